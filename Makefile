@@ -1,0 +1,42 @@
+# The two commands of the README, and a few for developers.
+#   make run    set up, build the program (Release) and start it with its bundled data
+#   make test   set up, build everything with sanitizers (Debug) and run all the tests
+JOBS ?= $(shell nproc)
+GENERATOR := -G Ninja
+HEADLESS := SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1
+
+.PHONY: run test setup build build-debug bench fuzz format clean
+
+setup:
+	@./deps/install.sh
+
+build: setup
+	@[ -f build/build.ninja ] || cmake -S . -B build $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
+	@cmake --build build -j $(JOBS)
+
+build-debug: setup
+	@[ -f build-debug/build.ninja ] || cmake -S . -B build-debug $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON
+	@cmake --build build-debug -j $(JOBS)
+
+run: build
+	@if [ -z "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ] && [ -z "$${SDL_VIDEODRIVER:-}" ]; then \
+	    echo "Quillmere needs a display and none was found: run it under Xvfb with 'xvfb-run -a -s \"-screen 0 1280x1024x24\" make run'."; \
+	    exit 1; fi
+	@cd build && ./Quillmere $(ARGS)
+
+test: build-debug
+	@cd build-debug && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
+
+bench: setup
+	@[ -f build-bench/build.ninja ] || cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQM_BENCH=ON -DQM_TESTS=OFF
+	@cmake --build build-bench -j $(JOBS) --target bench
+
+fuzz: setup
+	@[ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQM_FUZZ=ON -DQM_TESTS=OFF
+	@cmake --build build-fuzz -j $(JOBS)
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build build-debug build-bench build-fuzz

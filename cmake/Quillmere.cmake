@@ -1,0 +1,83 @@
+# Build helpers shared by every folder: warnings, sanitizers, precompiled headers and the
+# library / test / tool functions that keep each folder's CMakeLists.txt short.
+include_guard(GLOBAL)
+
+find_program(QM_CCACHE ccache)
+if(QM_CCACHE)
+    # Precompiled headers and ccache get along only with these sloppiness settings.
+    set(QM_LAUNCHER ${CMAKE_COMMAND} -E env
+        "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+        ${QM_CCACHE})
+    set(CMAKE_C_COMPILER_LAUNCHER ${QM_LAUNCHER})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${QM_LAUNCHER})
+endif()
+
+set(CMAKE_CXX_FLAGS_DEBUG "-O1 -g -fno-omit-frame-pointer")
+set(CMAKE_C_FLAGS_DEBUG "-O1 -g -fno-omit-frame-pointer")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -g1 -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-O2 -g1 -DNDEBUG")
+
+add_compile_options(-Wall -Wextra -Wshadow)
+add_compile_definitions(QM_VERSION="${PROJECT_VERSION}")
+
+if(QM_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+if(QM_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+set(QM_STD_PCH <algorithm> <cstdint> <cstring> <functional> <map> <memory> <string> <string_view>
+    <unordered_map> <utility> <vector>)
+
+# qm_library(NAME [LIBS lib...]): a static library of every .cpp in the calling folder.
+function(qm_library name)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    target_precompile_headers(${name} PRIVATE ${QM_STD_PCH})
+    set_property(GLOBAL APPEND PROPERTY QM_LIBRARIES ${name})
+endfunction()
+
+# qm_program(NAME SOURCES src... [LIBS lib...]): one of the shipped programs, in the build root.
+function(qm_program name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    install(TARGETS ${name} RUNTIME DESTINATION .)
+endfunction()
+
+# qm_test(NAME [LIBS lib...]): one GoogleTest executable of every .cpp in the calling test folder,
+# registered with CTest under the label NAME. Tests run in a scratch folder of their own and find
+# their fixtures through QM_TEST_SOURCE_DIR and the built data folder through QM_DATA_DIR.
+function(qm_test name)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    set(target ${name}_tests)
+    add_executable(${target} ${sources})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+    target_compile_definitions(${target} PRIVATE
+        QM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+        QM_DATA_DIR="${QM_DATA_DIR}"
+        QM_BUILD_DIR="${CMAKE_BINARY_DIR}")
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> ${QM_STD_PCH})
+    if(TARGET content)
+        add_dependencies(${target} content)
+    endif()
+    set(work ${CMAKE_BINARY_DIR}/tests/work/${name})
+    file(MAKE_DIRECTORY ${work} ${work}/config ${work}/run)
+    add_test(NAME ${name} COMMAND ${target} --gtest_color=no WORKING_DIRECTORY ${work})
+    # Headless services, and a settings store of the test's own rather than the user's.
+    set_tests_properties(${name} PROPERTIES LABELS ${name} TIMEOUT 900 ENVIRONMENT
+        "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;LIBGL_ALWAYS_SOFTWARE=1;XDG_CONFIG_HOME=${work}/config;XDG_RUNTIME_DIR=${work}/run")
+endfunction()

@@ -1,0 +1,7 @@
+#include "platform/Version.h"
+
+namespace Platform {
+
+const char* ProgramVersion() { return QM_VERSION; }
+
+}
