@@ -1,0 +1,10 @@
+#include "app/core/App.h"
+
+App& App::Get() {
+    static App s_app;
+    return s_app;
+}
+
+App::App() = default;
+
+App::~App() = default;

@@ -1,0 +1,2 @@
+// Forward declarations of the geometry library's types.
+#pragma once
