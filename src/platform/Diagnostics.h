@@ -1,0 +1,24 @@
+// Diagnostics for the floors below the application core: the platform layer and the geometry library
+// report through these, and the application installs its log and its fatal-error routine as the sinks
+// at start-up. Until then a log text goes to stderr and a fatal error prints and ends the process.
+#pragma once
+
+namespace Platform {
+
+using LogSink = void (*)(const char* text);
+using FatalSink = void (*)(const char* text);
+
+void SetLogSink(LogSink sink);
+void SetFatalSink(FatalSink sink);
+
+// Formats like printf (a 4096-byte buffer; longer texts are cut) and hands the text to the log sink.
+void Logf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Formats like printf and hands the text to the fatal sink, which ends the program. Should the sink
+// return (a fatal error during shutdown), the process ends with exit code 1.
+[[noreturn]] void Fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Writes a line to the debugger's output (stderr here).
+void DebugOutput(const char* text);
+
+} // namespace Platform
