@@ -1,5 +1,4 @@
-// An integer rectangle in screen or grid cells: left and top inclusive, right and bottom as the caller's
-// convention has them.
+// An integer rectangle of screen pixels or grid cells, given by its four edges.
 #pragma once
 
 struct Rect {

@@ -29,8 +29,8 @@ int ScreenDistanceSquared(int x0, int y0, int x1, int y1) {
 
 namespace {
 
-// Brings a far-out angle near the range first, so that the wrapping loops stay short: past a few thousand
-// turns, subtracting 2pi no longer changes a float and the loops would never end.
+// Brings a far-out angle near the range first, so that the wrapping loops stay short: they would take millions
+// of turns for an angle in the millions, and beyond about 1e8 subtracting 2pi no longer changes a float at all.
 float ReduceFarAngle(float angle) {
     constexpr float Far = 64.0f * TwoPi;
     if (std::fabs(angle) > Far) {

@@ -64,6 +64,17 @@ TEST(Matrix, InvertUndoesTheTransform) {
     inverse.Invert();
     EXPECT_TRUE((m * inverse).NearlyEqual(Matrix(), 1e-5f));
     ExpectNear(Vec3(3, 4, 5).Transform(m).Transform(inverse), Vec3(3, 4, 5), 1e-3f);
+
+    // A general matrix with a projective fourth column: every element of the product must be the identity's.
+    Matrix general(2, 1, 0, 1, -1, 3, 2, 0, 0, 1, 4, 2, 1, 0, -2, 3);
+    Matrix generalInverse = general;
+    generalInverse.Invert();
+    Matrix product = general * generalInverse;
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            EXPECT_NEAR(product.m[row][col], row == col ? 1.0f : 0.0f, 1e-5f) << row << "," << col;
+        }
+    }
 }
 
 TEST(Matrix, InvertOfSingularMatrixIsFatal) {
