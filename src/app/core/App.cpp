@@ -5,6 +5,6 @@ App& App::Get() {
     return s_app;
 }
 
-App::App() = default;
+App::App() { InstallDiagnosticSinks(); }
 
 App::~App() = default;
