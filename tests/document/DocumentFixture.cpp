@@ -17,8 +17,8 @@ void Region::RayPick(RayQuery& query) {
     if (!query.Accept(this) || pickDistance < 0.0f) {
         return;
     }
-    query.Offer(this, query.origin.Add(query.GetDirection().MulScalar(pickDistance)), Vec3(0, 1, 0), pickDistance,
-                0, 0);
+    query.Offer(this, query.origin.Add(query.GetDirection().MulScalar(pickDistance)), Vec3(0, 1, 0), pickDistance, 0,
+                0);
 }
 
 void StandInScene::AddObject(Object* object, bool flush) {
@@ -43,7 +43,9 @@ void StandInScene::DeleteObject(Object* object) {
     }
 }
 
-void StandInScene::DeselectAll() { list.DeselectAll(); }
+void StandInScene::DeselectAll() {
+    list.DeselectAll();
+}
 
 void StandInScene::Select(const std::vector<Object*>& objects) {
     list.DeselectAll();
@@ -59,8 +61,33 @@ void StandInScene::SelectPoints(const std::vector<ObjectPointRef>& points) {
     }
 }
 
-void StandInScene::ClearPointSelection() { list.ClearPointSelection(); }
+void StandInScene::ClearPointSelection() {
+    list.ClearPointSelection();
+}
 
-void StandInScene::GetSelectedPoints(std::vector<ObjectPointRef>& points) { list.GetSelectedPoints(points); }
+void StandInScene::GetSelectedPoints(std::vector<ObjectPointRef>& points) {
+    list.GetSelectedPoints(points);
+}
+
+std::string SavedText(StandInScene& scene) {
+    std::string text;
+    for (Object* object : scene.list.GetObjects()) {
+        text += std::string(object->GetClassName()) + " " + std::to_string(object->Index) + "/" +
+                std::to_string(object->Magic) + " group " + std::to_string(object->GetGroup().Index) + "/" +
+                std::to_string(object->GetGroup().Magic) + " flags " + std::to_string(object->GetFlags() & ~1u) + "\n";
+        if (ControlPointOutline* outline = object->GetOutline()) {
+            for (int32_t i = 0; i < outline->GetPointCount(); ++i) {
+                const Vec3 p = outline->GetPoint(i);
+                text += " P" + std::to_string(outline->GetPointId(i)) + " " + std::to_string(p.x) + "," +
+                        std::to_string(p.y) + "," + std::to_string(p.z) + "," +
+                        std::to_string(outline->GetPointSharpness(i)) + "\n";
+            }
+        }
+    }
+    for (int32_t id : scene.list.GetClassFilter()) {
+        text += "hidden " + std::to_string(id) + "\n";
+    }
+    return text;
+}
 
 } // namespace fixture

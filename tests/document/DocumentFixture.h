@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace fixture {
@@ -26,6 +27,7 @@ public:
     Matrix GetTransform() override { return transform; }
     void ApplyTransform(const Matrix& matrix) override { transform = matrix; }
     ControlPointOutline* GetOutline() override { return &outline; }
+    bool GetScreenRect(Rect& rect) override { return outline.GetCurveBounds(rect); }
     void OnOutlineChanged() override {
         ++outlineChanges;
         outline.GetCurve().SetSpline(outline.GetLocalPoints(), outline.GetSharpnessValues().data(),
@@ -80,8 +82,12 @@ public:
 };
 
 // Makes an object of a fixture class through the App's table.
-template <class T> T* Make() { return static_cast<T*>(App::Get().CreateControl(T::ClassId)); }
-inline void Destroy(Control* control) { App::Get().DestroyControl(control); }
+template <class T> T* Make() {
+    return static_cast<T*>(App::Get().CreateControl(T::ClassId));
+}
+inline void Destroy(Control* control) {
+    App::Get().DestroyControl(control);
+}
 
 // A scene whose queues apply at once; it counts the flags objects and commands raise.
 class StandInScene : public SceneHost {
@@ -119,5 +125,8 @@ public:
     bool modified = false;
     int32_t tool = 0;
 };
+
+// The document as text: what comparing before and after an undo looks at.
+std::string SavedText(StandInScene& scene);
 
 } // namespace fixture

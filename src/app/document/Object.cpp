@@ -75,8 +75,7 @@ void Object::Rotate(const Matrix& start, const Vec3& centre, const Vec3& unused,
     ApplyTransform(m);
 }
 
-void Object::Scale(const Matrix& start, const Vec3& centre, const Vec3& unused, const Vec3& scale,
-                   const Vec3& extra) {
+void Object::Scale(const Matrix& start, const Vec3& centre, const Vec3& unused, const Vec3& scale, const Vec3& extra) {
     (void)unused;
     Matrix m = start;
     m.Translate(centre.Negate());
@@ -180,8 +179,8 @@ Props& Object::GetDefaultProps() {
 void Object::BuildDefaultProps() {
     Props& table = GetDefaultProps();
     if (table.IsEmpty()) {
-        table.Add(Prop(1, FormatDocumentString(DocumentStringId::AddFormat, DocumentStringId::ObjectName),
-                       PropType::Title));
+        table.Add(
+            Prop(1, FormatDocumentString(DocumentStringId::AddFormat, DocumentStringId::ObjectName), PropType::Title));
     }
 }
 
@@ -208,4 +207,24 @@ bool ObjectPointRef::Less(const ObjectPointRef& other) const {
         return std::less<const Object*>()(object, other.object);
     }
     return pointIndex < other.pointIndex;
+}
+
+std::vector<Handle> HandlesOf(const std::vector<Object*>& objects) {
+    std::vector<Handle> handles;
+    handles.reserve(objects.size());
+    for (const Object* object : objects) {
+        handles.push_back(MakeHandle(object));
+    }
+    return handles;
+}
+
+std::vector<Object*> ResolveObjects(const std::vector<Handle>& handles) {
+    std::vector<Object*> objects;
+    objects.reserve(handles.size());
+    for (Handle handle : handles) {
+        if (Object* object = ResolveObjectHandle(handle)) {
+            objects.push_back(object);
+        }
+    }
+    return objects;
 }

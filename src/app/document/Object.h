@@ -166,6 +166,10 @@ public:
     bool IsTopLevel() const { return groupHandle.Index == -1 && (flags & ObjectFlags::Saved) != 0; }
     Handle GetGroup() const { return groupHandle; }
     uint32_t GetFlags() const { return flags; }
+    // The object list's insertion stamp: among objects of equal order the newer comes first, and an
+    // object taken out and put back (undo) returns to its place. 0 until first listed.
+    uint64_t GetListStamp() const { return listStamp; }
+    void SetListStamp(uint64_t stamp) { listStamp = stamp; }
 
     // Object's default property table: its title row.
     static void BuildDefaultProps();
@@ -176,6 +180,9 @@ protected:
     uint32_t flags = ObjectFlags::Initial;
     int32_t editLock = 0;
     Handle groupHandle = NullHandle;
+
+private:
+    uint64_t listStamp = 0;
 };
 
 // One control point of an object's outline, as point tools and point commands keep them.
@@ -191,5 +198,10 @@ struct ObjectPointRef {
     bool operator<(const ObjectPointRef& other) const { return Less(other); }
     bool operator==(const ObjectPointRef&) const = default;
 };
+
+// Lists of objects kept by handle, so that an object deleted meanwhile is skipped rather than
+// touched: the handles of objects, and the live scene objects that handles still name.
+std::vector<Handle> HandlesOf(const std::vector<Object*>& objects);
+std::vector<Object*> ResolveObjects(const std::vector<Handle>& handles);
 
 //@PERSIST2@

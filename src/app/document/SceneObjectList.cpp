@@ -10,11 +10,20 @@
 
 namespace {
 
+// Inserts before the first object with a greater key or an equal key and an older stamp. A new object
+// has the newest stamp, so it goes before every object of its key.
 template <class Key> void InsertOrdered(std::vector<Object*>& list, Object* object, Key key) {
     const uint32_t own = key(object);
-    auto at = std::find_if(list.begin(), list.end(), [&](const Object* other) { return key(other) >= own; });
+    const uint64_t stamp = object->GetListStamp();
+    auto at = std::find_if(list.begin(), list.end(), [&](const Object* other) {
+        const uint32_t theirs = key(other);
+        return theirs > own || (theirs == own && other->GetListStamp() <= stamp);
+    });
     list.insert(at, object);
 }
+
+// Stamps grow for the whole run, so that an object keeps its place even between lists.
+uint64_t s_nextStamp = 1;
 
 void Erase(std::vector<Object*>& list, const Object* object) {
     const auto found = std::find(list.begin(), list.end(), object);
@@ -39,6 +48,9 @@ bool RectContainsPoint(const Rect& rect, int x, int y) {
 void SceneObjectList::Add(Object* object) {
     if (object == nullptr) {
         return;
+    }
+    if (object->GetListStamp() == 0) {
+        object->SetListStamp(s_nextStamp++);
     }
     InsertOrdered(objects, object, [](const Object* o) { return o->GetListOrder(); });
     InsertOrdered(renderList, object, [](const Object* o) { return o->GetRenderPriority(); });
@@ -78,7 +90,9 @@ void SceneObjectList::ShowClass(int32_t classId) {
     classFilter.erase(std::remove(classFilter.begin(), classFilter.end(), classId), classFilter.end());
 }
 
-bool SceneObjectList::IsVisible(const Object* object) const { return !IsClassHidden(object->GetClassId()); }
+bool SceneObjectList::IsVisible(const Object* object) const {
+    return !IsClassHidden(object->GetClassId());
+}
 
 Object* SceneObjectList::GetUnfiltered(Object* object) const {
     return object != nullptr && IsVisible(object) ? object : nullptr;

@@ -23,7 +23,8 @@ public:
     SceneObjectList& operator=(const SceneObjectList&) = delete;
 
     // Ordered insertion by list order and by render priority: a new object goes before the first
-    // whose key is greater or equal, so among equal keys the newest comes first.
+    // whose key is greater or equal, so among equal keys the newest comes first. An object that was
+    // listed before goes back to its place among the objects of its key.
     void Add(Object* object);
     void Remove(Object* object);
     int32_t Find(const Object* object) const;
