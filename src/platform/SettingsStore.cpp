@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/Diagnostics.h"
+#include "platform/FileSystem.h"
 #include "platform/System.h"
 #include "platform/SystemLocal.h"
 
@@ -588,8 +589,8 @@ std::string GetSettingsStorePath(SettingsScope scope) {
         std::string folder = UserConfigFolder();
         return folder.empty() ? std::string() : folder + "user.settings";
     }
-    std::string folder = ExecutableFolder();
-    return folder.empty() ? std::string() : folder + "machine.settings";
+    std::string folder = ExecutableDirectory();
+    return folder.empty() ? std::string() : folder + (folder.back() == '/' ? "" : "/") + "machine.settings";
 }
 
 void SetSettingsStorePath(SettingsScope scope, std::string path) { s_storePaths[int(scope)] = std::move(path); }

@@ -78,8 +78,8 @@ private:
     bool writable = false;
 };
 
-// The file that holds a scope's store: UserConfigFolder() + "user.settings", or the executable's folder +
-// "machine.settings". A test (or a tool that works on another installation) names a file of its own;
+// The file that holds a scope's store: UserConfigFolder() + "user.settings", or "machine.settings" in
+// the executable's folder. A test (or a tool that works on another installation) names a file of its own;
 // an empty path restores the default.
 std::string GetSettingsStorePath(SettingsScope scope);
 void SetSettingsStorePath(SettingsScope scope, std::string path);

@@ -158,8 +158,6 @@ std::string ExecutablePath() {
     }
 }
 
-std::string ExecutableFolder() { return FolderOf(ExecutablePath()); }
-
 std::string UserConfigFolder() {
     std::string base;
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -207,21 +205,6 @@ bool MakeFolders(const std::string& path, mode_t mode) {
         }
     }
     return isFolder(path);
-}
-
-std::string CurrentFolder() {
-    std::vector<char> buffer(PATH_MAX);
-    while (!getcwd(buffer.data(), buffer.size())) {
-        if (errno != ERANGE) {
-            return {};
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-    std::string folder = buffer.data();
-    if (folder.back() != '/') {
-        folder += '/';
-    }
-    return folder;
 }
 
 std::string FolderOf(const std::string& path) {

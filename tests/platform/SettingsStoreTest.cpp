@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/Diagnostics.h"
+#include "platform/FileSystem.h"
 #include "platform/System.h"
 
 #include <csignal>
@@ -176,7 +177,7 @@ TEST_F(SettingsStoreTest, ScopesAreSeparateFiles) {
     EXPECT_EQ(Platform::GetSettingsStorePath(SettingsScope::User),
               std::string(std::getenv("XDG_CONFIG_HOME")) + "/Tessaly/Quillmere/user.settings");
     EXPECT_EQ(Platform::GetSettingsStorePath(SettingsScope::Machine),
-              Platform::ExecutableFolder() + "machine.settings");
+              Platform::ExecutableDirectory() + "/machine.settings");
 }
 
 TEST_F(SettingsStoreTest, NewStoresArePrivateAndOldOnesKeepTheirMode) {
