@@ -163,11 +163,20 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CleanupCommandLineTest,
 
 // Each set-up of the store that names no usable install folder; the working folder holds an installation
 // of its own, which a path built from an empty or relative value would reach.
-enum class StoreSetup { NoStore, OtherKey, NoValue, EmptyValue, IntegerValue, RelativeValue, MissingFolder };
+enum class StoreSetup {
+    NoStore,
+    DamagedStore,
+    OtherKey,
+    NoValue,
+    EmptyValue,
+    IntegerValue,
+    RelativeValue,
+    MissingFolder
+};
 
 std::string StoreSetupName(const ::testing::TestParamInfo<StoreSetup>& info) {
-    const char* names[] = {"NoStore",      "OtherKey",      "NoValue",      "EmptyValue",
-                           "IntegerValue", "RelativeValue", "MissingFolder"};
+    const char* names[] = {"NoStore",    "DamagedStore", "OtherKey",      "NoValue",
+                           "EmptyValue", "IntegerValue", "RelativeValue", "MissingFolder"};
     return names[int(info.param)];
 }
 
@@ -181,6 +190,10 @@ TEST_P(CleanupStoreTest, TouchesNothingWithoutAnInstallFolder) {
     Touch(root / "install/data/preview_here.bmp");
     switch (GetParam()) {
     case StoreSetup::NoStore: break;
+    case StoreSetup::DamagedStore: // it would name the working folder, were it not missing its first line
+        std::ofstream(root / "machine.settings")
+            << "[Software\\Tessaly\\Quillmere]\n\"Directory\"=text:\"" << root.string() << "\"\n";
+        break;
     case StoreSetup::OtherKey:
         ASSERT_TRUE(SettingsKey::Create(SettingsScope::Machine, "Software\\Tessaly\\Other")
                         ->SetString("Directory", install.string()));
@@ -203,10 +216,13 @@ TEST_P(CleanupStoreTest, TouchesNothingWithoutAnInstallFolder) {
     EXPECT_TRUE(fs::exists(root / "data/preview_here.bmp"));
     EXPECT_TRUE(fs::exists(root / "log.txt"));
     EXPECT_TRUE(fs::exists(root / "install/data/preview_here.bmp"));
+    // The tool only reads the store: even a damaged one stays as it was.
+    EXPECT_EQ(fs::exists(root / "machine.settings"), GetParam() != StoreSetup::NoStore);
+    EXPECT_FALSE(fs::exists(root / "machine.settings.corrupt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, CleanupStoreTest,
-                         ::testing::Values(StoreSetup::NoStore, StoreSetup::OtherKey, StoreSetup::NoValue,
-                                           StoreSetup::EmptyValue, StoreSetup::IntegerValue,
+                         ::testing::Values(StoreSetup::NoStore, StoreSetup::DamagedStore, StoreSetup::OtherKey,
+                                           StoreSetup::NoValue, StoreSetup::EmptyValue, StoreSetup::IntegerValue,
                                            StoreSetup::RelativeValue, StoreSetup::MissingFolder),
                          StoreSetupName);

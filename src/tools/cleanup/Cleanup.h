@@ -5,8 +5,8 @@
 // setting.
 //
 // The install folder comes from the machine's settings store, value "Directory" of the key
-// "Software\Tessaly\Quillmere". Nothing outside that folder is touched: symbolic links are neither followed
-// nor deleted, and only regular files are removed.
+// "Software\Tessaly\Quillmere". Nothing outside that folder is touched: no symbolic link inside it is
+// followed or deleted, and only regular files and emptied folders are removed.
 #pragma once
 
 #include <string>
