@@ -21,7 +21,7 @@ std::vector<uint8_t> EncodeTga(const Platform::Image& image)
     out.U8(0);     // no image id
     out.U8(0);     // no colour map
     out.U8(2);     // uncompressed true colour
-    out.Zeros(5);  // colour map specification
+    out.Zeros(5);  // colour map fields (no colour map)
     out.U16(0);    // x origin
     out.U16(0);    // y origin
     out.U16(uint32_t(image.width));
