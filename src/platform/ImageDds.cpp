@@ -150,6 +150,25 @@ uint32_t PixelFromBytes(DdsFormat format, const uint8_t* p) {
     }
 }
 
+// The layouts that are plain words get loops of their own; the others go pixel by pixel.
+void ExpandPixels(DdsFormat format, const uint8_t* p, std::vector<uint32_t>& pixels) {
+    const size_t count = pixels.size();
+    uint32_t* out = pixels.data();
+    if (format == DdsFormat::A8R8G8B8 || format == DdsFormat::X8R8G8B8) {
+        const uint32_t opaque = format == DdsFormat::X8R8G8B8 ? 0xFF000000u : 0;
+        for (size_t i = 0; i < count; ++i, p += 4) {
+            uint32_t c;
+            std::memcpy(&c, p, 4);
+            out[i] = c | opaque;
+        }
+        return;
+    }
+    const size_t step = size_t(BytesPerPixel(format));
+    for (size_t i = 0; i < count; ++i, p += step) {
+        out[i] = PixelFromBytes(format, p);
+    }
+}
+
 uint32_t Mix(uint32_t c0, uint32_t c1, uint32_t w0, uint32_t w1, uint32_t sum) {
     uint32_t out = 0;
     for (int shift = 0; shift < 24; shift += 8) {
@@ -317,12 +336,7 @@ bool DdsImage::Decompress(int face, int level, Image& out) const {
     if (IsBlockCompressed(format)) {
         DecompressBlocks(*surface, format, image);
     } else {
-        const size_t step = size_t(BytesPerPixel(format));
-        const uint8_t* p = surface->bytes.data();
-        for (uint32_t& pixel : image.pixels) {
-            pixel = PixelFromBytes(format, p);
-            p += step;
-        }
+        ExpandPixels(format, surface->bytes.data(), image.pixels);
     }
     image.hasAlpha = HasAlpha();
     if (format == DdsFormat::Dxt1) {

@@ -68,23 +68,49 @@ struct TgaLayout {
     int mapFirst = 0;
 };
 
-// Turns the bytes of one stored pixel into a colour; false for an index outside the colour map.
-bool PixelFromBytes(const TgaHeader& header, const TgaLayout& layout, const uint8_t* p, uint32_t& out) {
+// Turns `count` stored pixels into colours, choosing the layout once for the whole span; false for an
+// index outside the colour map.
+bool ConvertPixels(const TgaHeader& header, const TgaLayout& layout, const uint8_t* p, size_t count, uint32_t* out) {
     switch (layout.baseType) {
     case TgaMapped: {
-        int index = layout.pixelBytes == 1 ? p[0] : int(p[0]) | int(p[1]) << 8;
-        index -= layout.mapFirst;
-        if (index < 0 || size_t(index) >= layout.palette.size()) {
-            return false;
+        const size_t step = size_t(layout.pixelBytes);
+        const uint32_t* palette = layout.palette.data();
+        for (size_t i = 0; i < count; ++i, p += step) {
+            int index = (step == 1 ? int(p[0]) : int(p[0]) | int(p[1]) << 8) - layout.mapFirst;
+            if (index < 0 || size_t(index) >= layout.palette.size()) {
+                return false;
+            }
+            out[i] = palette[index];
         }
-        out = layout.palette[size_t(index)];
         return true;
     }
     case TgaGrey:
-        out = 0xFF000000u | uint32_t(p[0]) * 0x010101u;
+        for (size_t i = 0; i < count; ++i) {
+            out[i] = 0xFF000000u | uint32_t(p[i]) * 0x010101u;
+        }
         return true;
     default:
-        out = ColorFromBytes(p, header.pixelBits, layout.withAlpha);
+        break;
+    }
+    switch (header.pixelBits) {
+    case 24:
+        for (size_t i = 0; i < count; ++i, p += 3) {
+            out[i] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+        }
+        return true;
+    case 32: {
+        const uint32_t opaque = layout.withAlpha ? 0 : 0xFF000000u;
+        for (size_t i = 0; i < count; ++i, p += 4) {
+            uint32_t c;
+            std::memcpy(&c, p, 4);
+            out[i] = c | opaque;
+        }
+        return true;
+    }
+    default:
+        for (size_t i = 0; i < count; ++i, p += 2) {
+            out[i] = ColorFromBytes(p, header.pixelBits, layout.withAlpha);
+        }
         return true;
     }
 }
@@ -155,12 +181,7 @@ bool ReadPixels(ByteReader& reader, const TgaHeader& header, const TgaLayout& la
         if (!p) {
             return Refuse(Func, name, "the pixel data is truncated");
         }
-        for (; done < count; ++done, p += pixelBytes) {
-            if (!PixelFromBytes(header, layout, p, pixels[done])) {
-                return badIndex();
-            }
-        }
-        return true;
+        return ConvertPixels(header, layout, p, count, pixels.data()) || badIndex();
     }
     while (done < count) {
         uint8_t packet = 0;
@@ -175,10 +196,12 @@ bool ReadPixels(ByteReader& reader, const TgaHeader& header, const TgaLayout& la
         }
         // A packet that reaches past the last pixel is cut off there.
         size_t take = std::min(length, count - done);
-        for (size_t i = 0; i < take; ++i) {
-            if (!PixelFromBytes(header, layout, run ? p : p + i * pixelBytes, pixels[done + i])) {
-                return badIndex();
-            }
+        uint32_t* target = pixels.data() + done;
+        if (!ConvertPixels(header, layout, p, run ? 1 : take, target)) {
+            return badIndex();
+        }
+        if (run) {
+            std::fill(target + 1, target + take, target[0]);
         }
         done += take;
     }
