@@ -29,7 +29,11 @@ void Resource::Touch() {
     if (!IsLoaded()) {
         Load();
     }
-    MarkLoaded();
+    // A load that failed leaves the resource unloaded, so that callers can tell and the next use
+    // tries again; stamping it would make it count as loaded with no data.
+    if (IsLoaded()) {
+        MarkLoaded();
+    }
 }
 
 void Resource::MarkLoaded() {

@@ -63,7 +63,7 @@ std::string FormatFeetInches(float inches, int precision) {
     // Rounding can reach a whole foot (11.999 inches at two decimals): carry it into the feet.
     if (std::fabs(rest - 12.0f) < Tolerance) {
         rest = 0;
-        text = "0";
+        text.assign(1, '0');
         ++feet;
     }
     text += '"';
