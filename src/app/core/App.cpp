@@ -8,7 +8,7 @@ App& App::Get() {
     return s_app;
 }
 
-App::App() = default;
+App::App() { InstallDiagnosticSinks(); }
 
 App::~App() {
     shuttingDown = true;

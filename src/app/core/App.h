@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+class Prompter;
 class Settings;
 class SettingsBackend;
 class SettingsHost;
@@ -28,6 +30,38 @@ public:
     void SetShuttingDown(bool value) { shuttingDown = value; }
 
     // ---- Log, fatal errors and prompts (AppLog.cpp) ----
+
+    // Shows the text of a fatal error to the user (caption, text) and waits until it is read.
+    using FatalMessageBox = void (*)(const char* caption, const char* text);
+
+    // Makes Log and FatalError the sinks of the platform layer's diagnostics, so that every floor
+    // logs into the one log and ends through the one fatal path.
+    void InstallDiagnosticSinks();
+
+    // Opens the log (the default name for null) and writes one line; nothing while shutting down.
+    bool OpenLog(const char* name = nullptr);
+    void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // Ends the program with exit code 1 after logging the text and showing it in a message box
+    // captioned "Error" (a null or empty format logs "Terminating without message" and shows
+    // nothing). Returns at once, doing nothing, when the program is already shutting down.
+    void FatalError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // FatalError with the string-table text formatted with one argument text.
+    void FatalErrorId(int stringId, const char* argument);
+
+    // An error the user must see: logs the formatted string-table text and shows it with an OK
+    // button and the error icon. Nothing while shutting down.
+    void ErrorBox(int stringId, const char* argument);
+    // Asks the user with the string-table text formatted with the argument and returns the button
+    // pressed (PromptResult); 2 (Cancel) at once while shutting down.
+    int ShowPrompt(int stringId, const char* argument, unsigned flags);
+
+    // The prompt dialog (borrowed; null restores the stand-in that logs and takes the default).
+    void SetPrompter(Prompter* prompter);
+    // The message box of fatal errors (null restores the stand-in that writes to stderr).
+    void SetFatalMessageBox(FatalMessageBox box);
+    // While the walkthrough runs, log lines are not flushed one by one.
+    void SetRealtimeLogging(bool running);
 
     // ---- Engine objects, handles and the class registry (AppControls.cpp) ----
 
@@ -96,6 +130,8 @@ private:
     bool shuttingDown = false;
 
     // ---- state: log, fatal errors and prompts ----
+    Prompter* prompter = nullptr;
+    FatalMessageBox fatalMessageBox = nullptr;
 
     // ---- state: engine objects ----
     ControlTable controls;
