@@ -1,14 +1,12 @@
 // Shared resources: names, counted references, aging and the device passes of the App's libraries.
 #include "app/core/App.h"
 #include "app/core/Control.h"
+#include "app/core/Paths.h"
 #include "app/core/Resource.h"
 #include "app/core/ResourceLibrary.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <climits>
 
 namespace {
 
@@ -66,10 +64,12 @@ protected:
 TEST_F(ResourceTest, FindsByNameInAnyCaseAndInAbsoluteForm) {
     CountingResource* texture = AddTo(App::ResourceKind::Texture, "data\\default\\Grass.jpg");
     ResourceLibrary* library = app.GetLibrary(App::ResourceKind::Texture);
-    char folder[PATH_MAX];
-    ASSERT_NE(getcwd(folder, sizeof(folder)), nullptr);
+    std::string saved = InstallFolder();
+    SetInstallFolder("/opt/Quillmere/");
     EXPECT_EQ(library->Find("DATA\\DEFAULT\\grass.JPG"), texture);
-    EXPECT_EQ(library->Find(std::string(folder) + "/data\\default\\grass.jpg"), texture);
+    EXPECT_EQ(library->Find("/opt/quillmere/data\\default\\grass.jpg"), texture);
+    EXPECT_EQ(library->Find(".\\data/default/grass.jpg"), texture);
+    SetInstallFolder(saved);
     EXPECT_EQ(library->Find("data\\default\\other.jpg"), nullptr);
     EXPECT_EQ(texture->loads, 0); // finding neither loads nor stamps
     EXPECT_EQ(texture->GetRefCount(), 1);

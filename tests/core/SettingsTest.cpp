@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 namespace {
 
 // An environment map that loads unless its file is missing.
@@ -145,6 +147,29 @@ TEST(Settings, SettersWriteTheStoreAndANewSessionReadsThem) {
     EXPECT_FALSE(again.HasGamma());
     EXPECT_TRUE(again.HasAntiAliasing());
     EXPECT_FALSE(again.IsShowIntro());
+}
+
+TEST(Settings, TheSettingsStoreKeepsValuesAcrossSessions) {
+    ScratchFolder scratch;
+    Platform::SetSettingsStorePath(Platform::SettingsScope::User, scratch.Path() + "/user.settings");
+    {
+        StoreSettingsBackend store;
+        Settings settings(store, nullptr);
+        EXPECT_FALSE(settings.IsMetric()); // nothing stored yet
+        settings.SetMetric(true);
+        settings.SetAutoSaveFreq(7.9f);
+        settings.SetShowIntro(false);
+    }
+    StoreSettingsBackend store;
+    Settings again(store, nullptr);
+    EXPECT_TRUE(again.IsMetric());
+    EXPECT_FLOAT_EQ(again.GetAutoSaveFreq(), 7);
+    EXPECT_FALSE(again.IsShowIntro());
+    EXPECT_TRUE(again.HasCoronas());
+    auto key = Platform::SettingsKey::Open(Platform::SettingsScope::User, UserSettingsKey);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->GetInteger("AutoSaveFreq", 0), 7u);
+    Platform::SetSettingsStorePath(Platform::SettingsScope::User, "");
 }
 
 TEST(Settings, LoadResetsDocumentOptionsButKeepsStoredOnes) {

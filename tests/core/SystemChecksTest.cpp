@@ -1,7 +1,9 @@
 // The graphics-layer version check and the screen-saver blocker.
 #include "app/core/SystemChecks.h"
 
-#include "platform/Diagnostics.h"
+#include "app/core/App.h"
+#include "app/core/LogFile.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +11,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> s_logged;
-void Collect(const char* text) { s_logged.push_back(text); }
 
 TEST(SystemChecks, VersionRule) {
     struct Case {
@@ -38,12 +37,16 @@ TEST(SystemChecks, GraphicsLayerPassesAndLogsItsVersion) {
     EXPECT_EQ(minor, 0u);
     EXPECT_EQ(letter, 'c');
 
-    s_logged.clear();
-    Platform::SetLogSink(Collect);
+    ScratchFolder scratch;
+    std::string logPath = scratch.Path() + "/log.txt";
+    ASSERT_TRUE(App::Get().OpenLog(logPath.c_str()));
     bool passed = CheckDirectXVersion();
-    Platform::SetLogSink(nullptr);
+    LogFile::Get().Close();
     EXPECT_TRUE(passed);
-    EXPECT_EQ(s_logged, (std::vector<std::string>{"Checking DirectX version", "DirectX version 9.0C (ok)"}));
+    std::string log = ReadWholeFile(logPath);
+    size_t checking = log.find(" Checking DirectX version");
+    EXPECT_NE(checking, std::string::npos) << log;
+    EXPECT_GT(log.find(" DirectX version 9.0C (ok)"), checking) << log;
 }
 
 class RecordingInhibitor : public ScreenSaverInhibitor {
