@@ -191,11 +191,11 @@ TEST(Settings, TimesOfDayHaveTheirLightAndMaps) {
     FakeHost host;
     Settings settings(store, &host);
     const TimeOfDay& noon = settings.GetTimeOfDay(2);
-    EXPECT_NEAR(noon.sunDirection[0], 0, 1e-6);
-    EXPECT_NEAR(noon.sunDirection[1], -1, 1e-6);
+    EXPECT_NEAR(noon.sunDirection.x, 0, 1e-6);
+    EXPECT_NEAR(noon.sunDirection.y, -1, 1e-6);
     const TimeOfDay& sunset = settings.GetTimeOfDay(4);
-    EXPECT_NEAR(sunset.sunDirection[0], 0.966, 1e-3);
-    EXPECT_NEAR(sunset.sunDirection[1], -0.259, 1e-3);
+    EXPECT_NEAR(sunset.sunDirection.x, 0.966, 1e-3);
+    EXPECT_NEAR(sunset.sunDirection.y, -0.259, 1e-3);
     EXPECT_EQ(settings.GetTimeOfDay(5).ambientSound, "data\\sound\\ambient\\frogs.wav");
     EXPECT_FLOAT_EQ(settings.GetTimeOfDay(5).lampLevel, 0.8f);
 

@@ -3,6 +3,7 @@
 
 #include "app/core/App.h"
 #include "app/core/Settings.h"
+#include "geometry/ScalarMath.h"
 
 #include <cmath>
 #include <cstdio>
@@ -113,7 +114,7 @@ std::string FormatMeasurement(UnitKind kind, float value, int precision) {
         return FormatLength(value, precision);
     case UnitKind::Angle: {
         char text[32];
-        std::snprintf(text, sizeof(text), "%ld%s", std::lround(value), DegreeSign);
+        std::snprintf(text, sizeof(text), "%d%s", RoundToInt(value), DegreeSign);
         return text;
     }
     case UnitKind::Seconds:
