@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <strings.h>
 
-Settings* g_settings = nullptr;
-
 namespace {
 
 constexpr float RadiansPerDegree = 0.017453292f;
@@ -56,15 +54,10 @@ Settings::Settings(SettingsBackend& store, SettingsHost* owner)
         entry.lampLevel = row.lampLevel;
     }
     ReadAmbientSoundList();
-    g_settings = this;
     Load();
 }
 
-Settings::~Settings() {
-    if (g_settings == this) {
-        g_settings = nullptr;
-    }
-}
+Settings::~Settings() = default;
 
 void Settings::ReadAmbientSoundList() {
     ambientSounds = host->ListAmbientSounds();

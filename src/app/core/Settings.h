@@ -75,11 +75,8 @@ constexpr uint32_t DebugPickNormals = 0x40;
 // The view flag of a render made while the user drags in the view.
 constexpr uint32_t ViewFlagInteractiveDrag = 0x02;
 
-class Settings;
-
-// The program's settings while they exist (made by the App after the render device), else null.
-extern Settings* g_settings;
-
+// The program's one instance is made by the App after the render device and reached through
+// App::GetSettings.
 class Settings {
 public:
     // Builds the times of day and the ambient sound list, then loads the defaults and the stored
