@@ -12,10 +12,10 @@
 
 using SettingsScope = Platform::SettingsScope;
 
-// The per-user key of the program's options, and the per-machine key of the program (which holds the
-// install folder as "Directory").
-constexpr const char* UserSettingsKey = "Tessaly\\Quillmere\\Settings";
-constexpr const char* MachineProgramKey = "Tessaly\\Quillmere";
+// The per-user key of the program's options, and the per-machine key of the program, which holds the
+// install folder as "Directory" (the clean-up tool reads the same key).
+constexpr const char* UserSettingsKey = "Software\\Tessaly\\Quillmere\\Settings";
+constexpr const char* MachineProgramKey = "Software\\Tessaly\\Quillmere";
 
 class SettingsBackend {
 public:
