@@ -114,8 +114,8 @@ public:
 
     // ---- Settings (AppSettings.cpp) ----
 
-    // The store behind the per-user and per-machine values. Until one is installed the App keeps
-    // the values in memory.
+    // The store behind the per-user and per-machine values: the platform's settings store unless
+    // another is installed.
     void SetSettingsBackend(std::unique_ptr<SettingsBackend> backend);
     SettingsBackend& GetSettingsBackend();
     // Makes the program's Settings (after the render device exists) and deletes them at shutdown.
