@@ -148,17 +148,7 @@ uint32_t FileStream::ReadLine(char* destination, uint32_t capacity) {
     return uint32_t(length);
 }
 
-uint32_t FileStream::WriteLine(const char* text) {
-    if (!IsOpen()) {
-        return 0;
-    }
-    uint32_t length = uint32_t(std::strlen(text));
-    uint32_t written = Write(text, length);
-    if (written < length) {
-        return written;
-    }
-    return written + Write("\n", 1);
-}
+uint32_t FileStream::WriteLine(const char* text) { return WriteTextLine(text); }
 
 uint32_t FileStream::Seek(uint32_t position) {
     if (!IsOpen()) {
