@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/core/DataFileSystem.h"
 #include "app/core/DataStream.h"
 #include "app/core/Persist.h"
 #include "app/core/TextFormat.h"
+
+bool PropertyList::Load(const char* fileName) {
+    DataFileSystem* files = DataFileSystem::Current();
+    ScopedDataStream stream = files && fileName ? files->Open(fileName, false) : nullptr;
+    return stream && Load(*stream);
+}
 
 bool PropertyList::Load(DataStream& stream) {
     char line[Persist::LineCapacity];
