@@ -1,5 +1,8 @@
 #include "app/core/App.h"
 
+#include "app/core/Settings.h"
+#include "app/core/SettingsBackend.h"
+
 App& App::Get() {
     static App s_app;
     return s_app;
@@ -7,4 +10,10 @@ App& App::Get() {
 
 App::App() { InstallDiagnosticSinks(); }
 
-App::~App() = default;
+App::~App() {
+    shuttingDown = true;
+    // Engine objects go before the settings and the libraries, whose resources they still reference.
+    controls.DeleteAll();
+    DeleteSettings();
+    DeleteLibraries();
+}

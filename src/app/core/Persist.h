@@ -80,6 +80,13 @@ private:
     void WriteFloats(const char* name, const float* value, int count);
     std::string BoundString(const char* name, std::string_view value) const;
 
+    // Stored handles in the order of Index, then Magic.
+    struct HandleOrder {
+        bool operator()(const Handle& a, const Handle& b) const {
+            return a.Index != b.Index ? a.Index < b.Index : a.Magic < b.Magic;
+        }
+    };
+
     DataStream* stream;
-    std::map<Handle, Handle> objects;
+    std::map<Handle, Handle, HandleOrder> objects;
 };
