@@ -14,7 +14,7 @@ constexpr int Lines = 100000;
 
 // One object block of ten keys of every kind, repeated.
 void WriteDocument(Persist& out) {
-    const float pos[3] = {120.5f, -3.25f, 1e4f};
+    const Vec3 pos(120.5f, -3.25f, 1e4f);
     for (int i = 0; i < Lines / 10; ++i) {
         out.WriteString("[Class]", "Accessory");
         out.WriteInt("Index", i);
@@ -31,8 +31,8 @@ void WriteDocument(Persist& out) {
 
 uint32_t ReadDocument(Persist& in) {
     uint32_t sum = 0;
-    float pos[3];
-    const float zero[3] = {};
+    Vec3 pos;
+    const Vec3 zero;
     std::string text;
     for (int i = 0; i < Lines / 10; ++i) {
         int32_t index = 0, count = 0;

@@ -17,7 +17,9 @@ const char* const s_names[] = {"FileVersion", "[Settings]", "Index", "Magic", "P
 void ReadAll(Persist& in, uint8_t seed) {
     for (int i = 0; i < 64; ++i) {
         const char* name = s_names[(seed + i) % (sizeof s_names / sizeof s_names[0])];
-        float floats[16] = {}, defaults[16] = {};
+        float single = 0;
+        Vec3 vector;
+        Matrix matrix;
         int32_t ints[2] = {}, intDefaults[2] = {};
         int32_t value = 0;
         uint32_t unsignedValue = 0;
@@ -26,9 +28,9 @@ void ReadAll(Persist& in, uint8_t seed) {
         switch ((seed >> (i % 8)) % 10 + i % 3) {
         case 0: in.ReadInt(name, value, 0); break;
         case 1: in.ReadUInt(name, unsignedValue, 0); break;
-        case 2: in.ReadFloat(name, floats[0], 0); break;
-        case 3: in.ReadVec3(name, floats, defaults); break;
-        case 4: in.ReadMatrix(name, floats, defaults); break;
+        case 2: in.ReadFloat(name, single, 0); break;
+        case 3: in.ReadVec3(name, vector, Vec3()); break;
+        case 4: in.ReadMatrix(name, matrix, Matrix()); break;
         case 5: in.ReadString(name, text, ""); break;
         case 6: in.ReadText(name, text, ""); break;
         case 7: in.ReadInt2(name, ints, intDefaults); break;
@@ -51,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     memory.Seek(0);
     PropertyList list;
     list.Load(memory);
-    float v[3] = {}, d[3] = {};
-    list.GetVec3("Pos", v, d);
+    Vec3 v;
+    list.GetVec3("Pos", v, Vec3());
 
     static const std::string s_path = "/tmp/fuzz_persist_" + std::to_string(getpid()) + ".txt";
     if (std::FILE* file = std::fopen(s_path.c_str(), "wb")) {

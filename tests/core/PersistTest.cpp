@@ -38,11 +38,10 @@ void WriteDocument(const std::string& path, const std::string& longString, const
     out.WriteString("Equation", "a=b=c");
     out.WriteString("Long", longString);
     out.WriteText("Label", text);
-    const float pos[3] = {1.5f, -2.0f, 1e6f};
-    out.WriteVec3("Pos", pos);
-    float matrix[16];
+    out.WriteVec3("Pos", Vec3(1.5f, -2.0f, 1e6f));
+    Matrix matrix;
     for (int i = 0; i < 16; ++i) {
-        matrix[i] = float(i) * 0.5f - 3.0f;
+        matrix.m[i / 4][i % 4] = float(i) * 0.5f - 3.0f;
     }
     out.WriteMatrix("Matrix", matrix);
     out.Write("Skipped", "not asked for");
@@ -99,15 +98,15 @@ TEST(Persist, ADocumentReadsBackUnchanged) {
     EXPECT_EQ(absent, "none");
     EXPECT_TRUE(in.ReadText("Label", label, ""));
     EXPECT_EQ(label, text);
-    float pos[3] = {}, matrix[16] = {};
-    const float zero3[3] = {}, zero16[16] = {};
-    EXPECT_TRUE(in.ReadVec3("Pos", pos, zero3));
-    EXPECT_EQ(pos[0], 1.5f);
-    EXPECT_EQ(pos[1], -2.0f);
-    EXPECT_EQ(pos[2], 1e6f);
-    EXPECT_TRUE(in.ReadMatrix("Matrix", matrix, zero16));
+    Vec3 pos;
+    Matrix matrix;
+    EXPECT_TRUE(in.ReadVec3("Pos", pos, Vec3()));
+    EXPECT_EQ(pos.x, 1.5f);
+    EXPECT_EQ(pos.y, -2.0f);
+    EXPECT_EQ(pos.z, 1e6f);
+    EXPECT_TRUE(in.ReadMatrix("Matrix", matrix, Matrix::Identity()));
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(matrix[i], float(i) * 0.5f - 3.0f) << i;
+        EXPECT_EQ(matrix.m[i / 4][i % 4], float(i) * 0.5f - 3.0f) << i;
     }
     // The unread "Skipped" line blocks readers until a forward search passes it.
     int32_t count = 0;
@@ -163,11 +162,10 @@ TEST(Persist, SeekKeyFindsTheCurrentLineAndStopsAtTheEnd) {
 TEST(Persist, ShortNumberListsKeepWhatWasThere) {
     TextStream text("Pos=1,2\nSize=800,600\nFactors=0.5\n");
     Persist in(&text.stream);
-    float pos[3] = {7, 7, 7};
-    const float defaults[3] = {0, 0, 0};
-    EXPECT_TRUE(in.ReadVec3("Pos", pos, defaults));
-    EXPECT_EQ(pos[1], 2.0f);
-    EXPECT_EQ(pos[2], 7.0f);
+    Vec3 pos(7, 7, 7);
+    EXPECT_TRUE(in.ReadVec3("Pos", pos, Vec3()));
+    EXPECT_EQ(pos.y, 2.0f);
+    EXPECT_EQ(pos.z, 7.0f);
     int32_t size[2] = {0, 0};
     const int32_t noSize[2] = {640, 480};
     EXPECT_TRUE(in.ReadInt2("Size", size, noSize));
@@ -275,10 +273,9 @@ TEST(PropertyList, LoadsPairsAndAnswersInAnyOrder) {
     EXPECT_FALSE(off);
     EXPECT_FALSE(word);
     EXPECT_EQ(list.Find("Late"), nullptr); // the empty line ended the file
-    float v[3] = {};
-    const float d[3] = {1, 2, 3};
-    EXPECT_FALSE(list.GetVec3("Pos", v, d));
-    EXPECT_EQ(v[2], 3.0f);
+    Vec3 v;
+    EXPECT_FALSE(list.GetVec3("Pos", v, Vec3(1, 2, 3)));
+    EXPECT_EQ(v.z, 3.0f);
 }
 
 TEST(PropertyList, ALineWithoutEqualsSignFailsKeepingEarlierPairs) {

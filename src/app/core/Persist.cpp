@@ -92,12 +92,16 @@ bool Persist::ReadFloat2(const char* name, float out[2], const float defaultValu
     return ReadFloats(name, out, defaultValue, 2);
 }
 
-bool Persist::ReadVec3(const char* name, float out[3], const float defaultValue[3]) {
-    return ReadFloats(name, out, defaultValue, 3);
+bool Persist::ReadVec3(const char* name, Vec3& out, const Vec3& defaultValue) {
+    float values[3] = {out.x, out.y, out.z};
+    const float defaults[3] = {defaultValue.x, defaultValue.y, defaultValue.z};
+    bool found = ReadFloats(name, values, defaults, 3);
+    out = Vec3(values[0], values[1], values[2]);
+    return found;
 }
 
-bool Persist::ReadMatrix(const char* name, float out[16], const float defaultValue[16]) {
-    return ReadFloats(name, out, defaultValue, 16);
+bool Persist::ReadMatrix(const char* name, Matrix& out, const Matrix& defaultValue) {
+    return ReadFloats(name, &out.m[0][0], &defaultValue.m[0][0], 16);
 }
 
 bool Persist::ReadBool(const char* name, bool& out, bool defaultValue) {
@@ -175,9 +179,12 @@ void Persist::WriteFloats(const char* name, const float* value, int count) {
     Write(name, text);
 }
 
-void Persist::WriteVec3(const char* name, const float value[3]) { WriteFloats(name, value, 3); }
+void Persist::WriteVec3(const char* name, const Vec3& value) {
+    const float values[3] = {value.x, value.y, value.z};
+    WriteFloats(name, values, 3);
+}
 
-void Persist::WriteMatrix(const char* name, const float value[16]) { WriteFloats(name, value, 16); }
+void Persist::WriteMatrix(const char* name, const Matrix& value) { WriteFloats(name, &value.m[0][0], 16); }
 
 void Persist::WriteBool(const char* name, bool value) { Write(name, value ? "1" : "0"); }
 

@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "app/core/Handle.h"
+#include "geometry/Matrix.h"
+#include "geometry/Vector.h"
 
 class DataStream;
 
@@ -42,8 +44,8 @@ public:
     bool ReadUInt(const char* name, uint32_t& out, uint32_t defaultValue);
     bool ReadInt2(const char* name, int32_t out[2], const int32_t defaultValue[2]);
     bool ReadFloat2(const char* name, float out[2], const float defaultValue[2]);
-    bool ReadVec3(const char* name, float out[3], const float defaultValue[3]);      // x, y, z
-    bool ReadMatrix(const char* name, float out[16], const float defaultValue[16]);  // first row first
+    bool ReadVec3(const char* name, Vec3& out, const Vec3& defaultValue);
+    bool ReadMatrix(const char* name, Matrix& out, const Matrix& defaultValue); // first row first
     bool ReadBool(const char* name, bool& out, bool defaultValue);
     bool ReadString(const char* name, std::string& out, const char* defaultValue);
     // A string whose stored newline bytes become newlines again.
@@ -61,8 +63,8 @@ public:
     void WriteFloat(const char* name, float value);
     void WriteInt(const char* name, int32_t value);
     void WriteUInt(const char* name, uint32_t value);
-    void WriteVec3(const char* name, const float value[3]);
-    void WriteMatrix(const char* name, const float value[16]);
+    void WriteVec3(const char* name, const Vec3& value);
+    void WriteMatrix(const char* name, const Matrix& value);
     void WriteBool(const char* name, bool value);
     // Strings longer than StringWriteLimit bytes are cut (at a character boundary) and the cut is
     // logged as a warning.

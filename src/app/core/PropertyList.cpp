@@ -53,13 +53,15 @@ bool PropertyList::GetInt(const char* name, int32_t& out, int32_t defaultValue) 
     return pair != nullptr;
 }
 
-bool PropertyList::GetVec3(const char* name, float out[3], const float defaultValue[3]) const {
+bool PropertyList::GetVec3(const char* name, Vec3& out, const Vec3& defaultValue) const {
     const Pair* pair = Find(name);
     if (!pair) {
-        std::copy(defaultValue, defaultValue + 3, out);
+        out = defaultValue;
         return false;
     }
-    ScanFloats(pair->second, out, 3);
+    float values[3] = {out.x, out.y, out.z};
+    ScanFloats(pair->second, values, 3);
+    out = Vec3(values[0], values[1], values[2]);
     return true;
 }
 

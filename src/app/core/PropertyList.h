@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/Vector.h"
+
 class DataStream;
 
 class PropertyList {
@@ -26,7 +28,7 @@ public:
     // A value in degrees, given in radians; the default is taken as it is (already in radians).
     bool GetAngle(const char* name, float& out, float defaultValue) const;
     bool GetInt(const char* name, int32_t& out, int32_t defaultValue) const;
-    bool GetVec3(const char* name, float out[3], const float defaultValue[3]) const;
+    bool GetVec3(const char* name, Vec3& out, const Vec3& defaultValue) const;
     bool GetBool(const char* name, bool& out, bool defaultValue) const;
     bool GetString(const char* name, std::string& out, const char* defaultValue) const;
 
