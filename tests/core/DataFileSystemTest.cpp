@@ -12,6 +12,8 @@
 #include "app/core/LogFile.h"
 #include "app/core/MemoryStream.h"
 #include "app/core/PropertyList.h"
+#include "app/core/SettingsBackend.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -170,14 +172,45 @@ TEST_F(DataFileSystemTest, ArchivesUseTheirConfiguredKey) {
     WriteArchive(other, "data/keyed.dat", {{"data\\a.txt", std::string(256, 'k')}}, 0x11);
     DataFileSystem::Options options;
     options.installFolder = other.Path();
-    options.archiveKey = 0x11;
-    {
+    auto openWith = [&](std::optional<uint8_t> key) {
+        options.archiveKey = key;
         DataFileSystem keyed(options);
-        EXPECT_EQ(Contents(keyed.Open("data\\a.txt", true).get()), std::string(256, 'k'));
+        return Contents(keyed.Open("data\\a.txt", true).get());
+    };
+    EXPECT_EQ(openWith(0x11), std::string(256, 'k'));
+    EXPECT_EQ(openWith(ArchiveFormat::DefaultKey), "<none>");
+    EXPECT_EQ(openWith(std::nullopt), "<none>"); // the built-in key
+
+    // The machine's value stands in for a key not given.
+    App::Get().SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
+    App::Get().GetSettingsBackend().SetInt(SettingsScope::Machine, MachineProgramKey, "ArchiveKey", 0x11);
+    EXPECT_EQ(openWith(std::nullopt), std::string(256, 'k'));
+    App::Get().GetSettingsBackend().SetInt(SettingsScope::Machine, MachineProgramKey, "ArchiveKey", 300);
+    EXPECT_EQ(openWith(std::nullopt), "<none>");
+    EXPECT_NE(Log().find("Warning: Ignoring ArchiveKey 300: the archive key is a byte from 1 to 255"),
+              std::string::npos);
+    App::Get().SetSettingsBackend(nullptr);
+}
+
+TEST_F(DataFileSystemTest, TheMachinesInstallFolderServesAProgramStartedElsewhere) {
+    ScratchFolder elsewhere;
+    std::string before = Platform::GetCurrentDirectory();
+    ASSERT_TRUE(Platform::ChangeDirectory(elsewhere.Path()));
+    App::Get().SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
+    {
+        DataFileSystem withoutSetting;
+        EXPECT_EQ(InstallFolder(), CurrentDirectory());
+        EXPECT_EQ(Contents(withoutSetting.Open("data\\tree\\elm.qvm", true).get()), "<none>");
     }
-    options.archiveKey = ArchiveFormat::DefaultKey;
-    DataFileSystem wrongKey(options);
-    EXPECT_EQ(wrongKey.Open("data\\a.txt", true), nullptr);
+    App::Get().GetSettingsBackend().SetString(SettingsScope::Machine, MachineProgramKey, "Directory", install.Path());
+    {
+        DataFileSystem installed;
+        EXPECT_EQ(Platform::GetCurrentDirectory(), install.Path());
+        EXPECT_EQ(InstallFolder(), ToProgramPath(install.Path()) + "\\");
+        EXPECT_EQ(Contents(installed.Open("data\\tree\\elm.qvm", true).get()), "elm");
+    }
+    App::Get().SetSettingsBackend(nullptr);
+    ASSERT_TRUE(Platform::ChangeDirectory(before));
 }
 
 TEST(ArchiveSource, ScramblesWithTheSizesLowByteOrTheDefaultKey) {

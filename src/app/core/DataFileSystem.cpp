@@ -3,6 +3,7 @@
 #include "app/core/App.h"
 #include "app/core/ArchiveSource.h"
 #include "app/core/DirectorySource.h"
+#include "app/core/SettingsBackend.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -38,24 +39,48 @@ const DefaultFile& GetDefault(DefaultKind kind) {
 
 DataFileSystem::DataFileSystem() : DataFileSystem(Options{}) {}
 
+void DataFileSystem::SettleInstallFolder() {
+    SetInstallFolder(CurrentDirectory());
+    if (HoldsData(InstallFolder())) {
+        return;
+    }
+    // The installer records the install folder for programs started from elsewhere. Any failure
+    // leaves the current folder as the install folder.
+    std::string folder;
+    const SettingsBackend& settings = App::Get().GetSettingsBackend();
+    if (settings.GetString(SettingsScope::Machine, MachineProgramKey, InstallFolderValue, folder) && !folder.empty() &&
+        ChangeDirectory(folder)) {
+        SetInstallFolder(folder);
+    }
+}
+
+uint8_t DataFileSystem::ArchiveKey(const Options& options) {
+    if (options.archiveKey) {
+        return *options.archiveKey;
+    }
+    int32_t key = App::Get().GetSettingsBackend().GetIntOr(SettingsScope::Machine, MachineProgramKey, ArchiveKeyValue,
+                                                          ArchiveFormat::DefaultKey);
+    if (key < 1 || key > 255) {
+        App::Get().Log("Warning: Ignoring %s %d: the archive key is a byte from 1 to 255", ArchiveKeyValue, key);
+        return ArchiveFormat::DefaultKey;
+    }
+    return uint8_t(key);
+}
+
 DataFileSystem::DataFileSystem(const Options& options) {
     if (!options.installFolder.empty()) {
         SetInstallFolder(options.installFolder);
     } else {
-        SetInstallFolder(CurrentDirectory());
-        // The program's own folder stands where the installation records the install folder.
-        std::string programFolder = ToProgramPath(Platform::ExecutableDirectory());
-        if (!HoldsData(InstallFolder()) && HoldsData(programFolder) && ChangeDirectory(programFolder)) {
-            SetInstallFolder(programFolder);
-        }
+        SettleInstallFolder();
     }
+    uint8_t archiveKey = ArchiveKey(options);
     sources.push_back(std::make_unique<DirectorySource>());
     std::string install = Platform::HostPath(InstallFolder());
     std::string dataFolder = Platform::FindRelativePath(install, "data");
     if (!dataFolder.empty()) {
         for (const Platform::DirectoryEntry& entry : Platform::ListDirectory(dataFolder, "*.dat")) {
             if (!entry.isDirectory) {
-                auto archive = std::make_unique<ArchiveSource>(options.archiveKey);
+                auto archive = std::make_unique<ArchiveSource>(archiveKey);
                 archive->Load(InstallFolder() + "data\\" + entry.name);
                 sources.push_back(std::move(archive));
             }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,17 @@ enum class DefaultKind { Texture, CubeTexture, Model, Sound, Shader };
 class DataFileSystem {
 public:
     struct Options {
-        // The install folder; empty settles it as at start-up: the current folder, or the program's
-        // own folder when the current one holds no data (which then becomes current).
+        // The install folder; empty settles it as at start-up: the current folder, or, when that
+        // holds no data, the machine's "Directory" value (which then becomes current).
         std::string installFolder;
-        // The scrambling key of archive entries whose size has a low byte of 0.
-        uint8_t archiveKey = ArchiveFormat::DefaultKey;
+        // The scrambling key of archive entries whose size has a low byte of 0; when not given, the
+        // machine's "ArchiveKey" value (1 to 255), else the built-in key.
+        std::optional<uint8_t> archiveKey;
     };
+
+    // The per-machine values read at construction, under the program's machine key.
+    static constexpr const char* InstallFolderValue = "Directory";
+    static constexpr const char* ArchiveKeyValue = "ArchiveKey";
 
     DataFileSystem();
     explicit DataFileSystem(const Options& options);
@@ -59,5 +65,8 @@ public:
     const std::vector<std::unique_ptr<DataSource>>& GetSources() const { return sources; }
 
 private:
+    void SettleInstallFolder();
+    static uint8_t ArchiveKey(const Options& options);
+
     std::vector<std::unique_ptr<DataSource>> sources;
 };
