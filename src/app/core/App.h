@@ -38,8 +38,9 @@ public:
     // logs into the one log and ends through the one fatal path.
     void InstallDiagnosticSinks();
 
-    // Opens the log (the default name for null) and writes one line; nothing while shutting down.
+    // Opens the log file (the default name for null), truncating the previous log.
     bool OpenLog(const char* name = nullptr);
+    // Formats the text and writes it as one log line; nothing while shutting down.
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     // Ends the program with exit code 1 after logging the text and showing it in a message box
