@@ -2,11 +2,9 @@
 #include "common/ImageFiles.h"
 
 #include "common/ByteWriter.h"
+#include "common/JpegError.h"
 
-#include <csetjmp>
-#include <cstdio>
 #include <cstdlib>
-#include <jpeglib.h>
 
 namespace Content {
 
@@ -23,7 +21,7 @@ std::vector<uint8_t> EncodeTga(const Platform::Image& image)
     out.U8(0);     // no image id
     out.U8(0);     // no colour map
     out.U8(2);     // uncompressed true colour
-    out.Zeros(5);  // colour map specification
+    out.Zeros(5);  // colour map fields (no colour map)
     out.U16(0);    // x origin
     out.U16(0);    // y origin
     out.U16(uint32_t(image.width));
@@ -74,12 +72,6 @@ std::vector<uint8_t> EncodeBmp(const Platform::Image& image)
 
 namespace {
 
-// libjpeg reports errors by calling error_exit, which must not return; we jump back to the encoder.
-struct JpegError {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
 void OnJpegError(j_common_ptr info)
 {
     std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
@@ -87,15 +79,25 @@ void OnJpegError(j_common_ptr info)
 
 void OnJpegMessage(j_common_ptr, int) {}
 
+} // namespace
+
+jpeg_error_mgr* InstallJpegError(JpegError& error)
+{
+    jpeg_std_error(&error.manager);
+    error.manager.error_exit = OnJpegError;
+    error.manager.emit_message = OnJpegMessage;
+    return &error.manager;
+}
+
+namespace {
+
 // The libjpeg part of the encoder, kept free of objects with destructors because of the long jump.
 bool CompressJpeg(const Platform::Image& image, const std::vector<uint8_t>& rgb, int quality, unsigned char** buffer,
                   unsigned long* size)
 {
     jpeg_compress_struct info;
     JpegError error;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = OnJpegError;
-    error.manager.emit_message = OnJpegMessage;
+    info.err = InstallJpegError(error);
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&info);
         return false;

@@ -26,10 +26,9 @@ float HashUnit(uint32_t seed, int32_t a, int32_t b)
 
 uint32_t Noise::Lattice(int x, int y, int z) const
 {
-    uint32_t h = Hash32(seed + 0x68e31da4u);
-    h = Hash32(h ^ uint32_t(x));
-    h = Hash32(h ^ uint32_t(y));
-    return Hash32(h ^ uint32_t(z));
+    // Distinct odd multipliers spread the three coordinates before the mix.
+    uint32_t key = uint32_t(x) * 0x8da6b343u + uint32_t(y) * 0xd8163841u + uint32_t(z) * 0xcb1ab31fu;
+    return Hash32(Hash32(key) ^ seedKey);
 }
 
 static int Wrap(int v, int period)

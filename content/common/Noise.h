@@ -40,7 +40,7 @@ struct CellSample {
 
 class Noise {
 public:
-    explicit Noise(uint32_t seedValue) : seed(seedValue) {}
+    explicit Noise(uint32_t seed) : seedKey(Hash32(seed + 0x68e31da4u)) {}
 
     // Smoothly interpolated random lattice values, in [-1, 1].
     float Value(float x, float y, Period period = {}) const;
@@ -62,7 +62,7 @@ private:
     float Gradient(float x, float y, Period period, int layer) const;
     uint32_t Lattice(int x, int y, int z) const;
 
-    uint32_t seed;
+    uint32_t seedKey;
 };
 
 } // namespace Content
