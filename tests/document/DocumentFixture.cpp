@@ -69,25 +69,65 @@ void StandInScene::GetSelectedPoints(std::vector<ObjectPointRef>& points) {
     list.GetSelectedPoints(points);
 }
 
-std::string SavedText(StandInScene& scene) {
-    std::string text;
-    for (Object* object : scene.list.GetObjects()) {
-        text += std::string(object->GetClassName()) + " " + std::to_string(object->Index) + "/" +
-                std::to_string(object->Magic) + " group " + std::to_string(object->GetGroup().Index) + "/" +
-                std::to_string(object->GetGroup().Magic) + " flags " + std::to_string(object->GetFlags() & ~1u) + "\n";
-        if (ControlPointOutline* outline = object->GetOutline()) {
-            for (int32_t i = 0; i < outline->GetPointCount(); ++i) {
-                const Vec3 p = outline->GetPoint(i);
-                text += " P" + std::to_string(outline->GetPointId(i)) + " " + std::to_string(p.x) + "," +
-                        std::to_string(p.y) + "," + std::to_string(p.z) + "," +
-                        std::to_string(outline->GetPointSharpness(i)) + "\n";
-            }
+void Region::Save(Persist* writer) {
+    Object::Save(writer);
+    outline.Save(*writer);
+}
+
+void Region::Load(Persist* reader) {
+    Object::Load(reader);
+    outline.Load(*reader);
+    OnOutlineChanged();
+    outlineChanges = 0;
+}
+
+void Text::Save(Persist* writer) {
+    Object::Save(writer);
+    writer->WriteVec3("Pos", position);
+}
+
+void Text::Load(Persist* reader) {
+    Object::Load(reader);
+    reader->ReadVec3("Pos", position, Vec3());
+}
+
+std::string SavedText(const SceneObjectList& list) {
+    MemoryStream stream;
+    stream.SetSize(1 << 20);
+    Persist writer(&stream);
+    list.Save(writer);
+    return std::string(reinterpret_cast<const char*>(stream.Data()), stream.Tell());
+}
+
+LoadedText::LoadedText(const std::string& text) {
+    stream.SetData(text.data(), static_cast<uint32_t>(text.size()));
+}
+
+bool LoadText(LoadedText& loaded, SceneObjectList& list, std::string* error) {
+    return list.Load(loaded.reader, loaded.stream, error);
+}
+
+std::string RemapStoredHandles(const std::string& text, const Persist& reader) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind("Index=", 0) == 0 && i + 1 < lines.size() && lines[i + 1].rfind("Magic=", 0) == 0) {
+            const Handle stored{std::stoi(lines[i].substr(6)),
+                                static_cast<uint32_t>(std::stoul(lines[i + 1].substr(6)))};
+            const Handle now = RemapHandle(reader, stored);
+            out += "Index=" + std::to_string(now.Index) + "\nMagic=" + std::to_string(now.Magic) + "\n";
+            ++i;
+        } else {
+            out += lines[i] + "\n";
         }
     }
-    for (int32_t id : scene.list.GetClassFilter()) {
-        text += "hidden " + std::to_string(id) + "\n";
-    }
-    return text;
+    return out;
 }
 
 } // namespace fixture

@@ -4,6 +4,8 @@
 
 #include "app/core/App.h"
 #include "app/core/ClassInfo.h"
+#include "app/core/MemoryStream.h"
+#include "app/core/Persist.h"
 #include "app/document/ControlPointOutline.h"
 #include "app/document/Object.h"
 #include "app/document/SceneHost.h"
@@ -34,6 +36,8 @@ public:
                                      &outline.GetMatrix(), outline.IsClosed(), DrapeMode::None);
     }
     void RayPick(RayQuery& query) override;
+    void Save(Persist* writer) override;
+    void Load(Persist* reader) override;
 
     // Sets the outline from world points and builds its curve.
     void SetShape(const std::vector<Vec3>& points, bool closed) {
@@ -77,6 +81,8 @@ public:
         return m;
     }
     void ApplyTransform(const Matrix& matrix) override { position = matrix.GetTranslation(); }
+    void Save(Persist* writer) override;
+    void Load(Persist* reader) override;
 
     Vec3 position;
 };
@@ -126,7 +132,20 @@ public:
     int32_t tool = 0;
 };
 
-// The document as text: what comparing before and after an undo looks at.
-std::string SavedText(StandInScene& scene);
+// The document's objects as saved text: what comparing before and after an undo looks at.
+std::string SavedText(const SceneObjectList& list);
+inline std::string SavedText(StandInScene& scene) {
+    return SavedText(scene.list);
+}
+// Reads a text into the list; the reader is kept for its handle map.
+struct LoadedText {
+    explicit LoadedText(const std::string& text);
+    MemoryStream stream;
+    Persist reader{&stream};
+};
+bool LoadText(LoadedText& loaded, SceneObjectList& list, std::string* error = nullptr);
+// The text with every stored handle (an "Index" line and its "Magic" line) replaced by the handle of
+// the object the reader made for it, or the null handle.
+std::string RemapStoredHandles(const std::string& text, const Persist& reader);
 
 } // namespace fixture

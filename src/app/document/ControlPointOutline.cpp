@@ -1,6 +1,7 @@
 // Control-point outlines: point editing, the property views of sharpness and channels, and picking.
 #include "app/document/ControlPointOutline.h"
 
+#include "app/core/App.h"
 #include "app/core/Settings.h"
 #include "app/core/TextFormat.h"
 #include "app/document/Blob.h"
@@ -169,8 +170,9 @@ int32_t ControlPointOutline::InsertPointAt(const Vec3& world) {
     if (curve.PickNearPoint(world, &c, &k) >= FarValue) {
         return -1;
     }
-    if (g_settings != nullptr && g_settings->gridSnap) {
-        c = SnapToGrid(c, g_settings->gridSize);
+    const Settings* settings = App::Get().GetSettings();
+    if (settings != nullptr && settings->gridSnap) {
+        c = SnapToGrid(c, settings->gridSize);
     }
     c = c.Transform(GetInverse());
     const int32_t n = GetPointCount();
@@ -254,7 +256,9 @@ bool ControlPointOutline::DeletePoint(int32_t index) {
     return true;
 }
 
-void ControlPointOutline::ClearPointSelection() { std::fill(selected.begin(), selected.end(), 0); }
+void ControlPointOutline::ClearPointSelection() {
+    std::fill(selected.begin(), selected.end(), 0);
+}
 
 int32_t ControlPointOutline::CountSelectedSegments() const {
     const int32_t n = GetPointCount();

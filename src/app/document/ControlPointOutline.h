@@ -112,7 +112,14 @@ public:
     bool GetCurveBounds(Rect& rect) const { return curve.ScreenRect(&rect); }
     bool GetPointScreenRect(int32_t index, Rect& rect) const;
 
-    //@PERSIST@
+    // The outline's document keys: the closed flag, the channel and point counts, each point with its
+    // channel values, then each channel's range. Points are written in world space and read back with
+    // the identity matrix; the curve is the owner's to rebuild. A count out of range is refused with a
+    // warning in the log and leaves the outline as it was (false).
+    void Save(Persist& writer) const;
+    bool Load(Persist& reader);
+    static constexpr int32_t MaxPoints = 100000;
+    static constexpr int32_t MaxChannels = 64;
 
     const Matrix& GetMatrix() const { return matrix; }
     const std::vector<Vec3>& GetLocalPoints() const { return points; }

@@ -41,4 +41,9 @@ inline void ResetDefaultProps() {
 // Appends the rows of a base class's table after its title row.
 void AppendRowsAfterTitle(Props& table, const Props& base);
 
-//@PERSIST@
+// The document's "[DefaultProps]" block: the number of tables, the version, then each table's rows.
+// A block that does not match the program's tables is ignored with a log line; the tables read before
+// a mismatching one keep their new values.
+constexpr uint32_t DefaultPropsVersion = 272;
+void ReadDefaultProps(Persist& reader);
+void WriteDefaultProps(Persist& writer);

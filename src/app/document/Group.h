@@ -24,7 +24,11 @@ public:
 
     // Drops members that no longer live; with none left, asks the scene to delete the group.
     void Update() override;
-    //@PERSIST@
+    // After Object's keys: "Count", then each member's handle.
+    void Load(Persist* reader) override;
+    void Save(Persist* writer) override;
+    void ResolveHandles(Persist* reader) override;
+    static constexpr int32_t MaxMembers = 100000;
     void RayPick(RayQuery& query) override { (void)query; }
     bool GetScreenRect(Rect& rect) override;
     BoundingBox GetBounds() override;

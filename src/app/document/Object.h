@@ -60,7 +60,12 @@ public:
     const char* GetClassName() const override { return ClassName; }
     bool IsObject() const override { return true; }
 
-    //@PERSIST@
+    // The group handle comes first in every object's keys; loading marks the object dirty.
+    void Load(Persist* reader) override;
+    void Save(Persist* writer) override;
+    // After a document is read: the stored group handle becomes the handle of the group loaded for it,
+    // or the null handle when none was.
+    virtual void ResolveHandles(Persist* reader);
 
     // Picking with a ray query; the outline operations forward to the outline.
     virtual void RayPick(RayQuery& query) { (void)query; }
@@ -204,4 +209,9 @@ struct ObjectPointRef {
 std::vector<Handle> HandlesOf(const std::vector<Object*>& objects);
 std::vector<Object*> ResolveObjects(const std::vector<Handle>& handles);
 
-//@PERSIST2@
+// Writes and reads a handle as the two keys "Index" and "Magic"; each missing key reads as 0.
+void WriteHandle(Persist& writer, Handle handle);
+Handle ReadHandle(Persist& reader);
+// The handle of the live object loaded now for a stored handle; the null handle when none was, or
+// when it is gone again.
+Handle RemapHandle(const Persist& reader, Handle stored);

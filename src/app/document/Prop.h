@@ -49,6 +49,9 @@ struct Prop {
         : id(id_), value(std::move(value_)), type(type_), params(std::move(params_)), extra(std::move(extra_)) {}
 
     std::string GetParams() const { return params; }
+    // The value text under the key "ID<id>", as a multi-line text; a missing key gives the empty text.
+    void Load(Persist& reader);
+    void Save(Persist& writer) const;
 
     int32_t id = 0;
     std::string value;

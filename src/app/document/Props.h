@@ -35,6 +35,11 @@ public:
     float GetFloat(int32_t id, float defaultValue, bool* found = nullptr) const;
     std::string GetString(int32_t id, const std::string& defaultValue, bool* found = nullptr) const;
 
+    // The rows' values in a document: "Count", then "ID<id>" per row. A stored count that differs
+    // from the rows is logged and read no further (false, nothing changed).
+    bool Load(Persist& reader);
+    void Save(Persist& writer) const;
+
 private:
     const Prop* FindRow(int32_t id, bool* found) const;
 

@@ -9,9 +9,11 @@
 #include "geometry/Rect.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class LightmapContext;
+class DataStream;
 class Persist;
 class RayQuery;
 
@@ -72,7 +74,17 @@ public:
     void ForEachWithArg(void* context, intptr_t argument);
     void SortRenderList();
 
-    //@PERSIST@
+    // The "[SceneObjects]" block: each saved object as "[Class]", its own handle and its keys, then
+    // the hidden classes.
+    void Save(Persist& writer) const;
+    // Reads a "[SceneObjects]" block into this list (from the stream under the reader), creating each
+    // object by its class name, then resolves the loaded objects' stored handles. The objects keep
+    // the block's order. A second terrain,
+    // sky or one-per-scene object is dropped. A block that names an unknown class, or a class that is
+    // no scene object, fails the whole read: every object made so far is destroyed again, the list is
+    // left as it was, the reason goes to the log and to error, and the result is false.
+    bool Load(Persist& reader, DataStream& stream, std::string* error = nullptr);
+    static constexpr int32_t MaxFilterCount = 1024;
 
 private:
     bool IsVisible(const Object* object) const;
