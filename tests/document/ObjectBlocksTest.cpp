@@ -176,6 +176,25 @@ TEST_F(ObjectBlocks, DamagedCountsAreRefused) {
     EXPECT_TRUE(loadedList.GetClassFilter().empty());
 }
 
+TEST_F(ObjectBlocks, GroupsThatContainThemselvesStayHarmless) {
+    // A group in itself, and two groups in each other.
+    const std::string block = "[SceneObjects]=0\n"
+                              "[Class]=Group\nIndex=1\nMagic=1\nIndex=1\nMagic=1\nCount=1\nIndex=1\nMagic=1\n"
+                              "[Class]=Group\nIndex=2\nMagic=2\nIndex=3\nMagic=3\nCount=1\nIndex=3\nMagic=3\n"
+                              "[Class]=Group\nIndex=3\nMagic=3\nIndex=2\nMagic=2\nCount=1\nIndex=2\nMagic=2\n";
+    LoadedText loaded(block);
+    ASSERT_TRUE(LoadText(loaded, loadedList));
+    ASSERT_EQ(loadedList.GetCount(), 3);
+    for (Object* object : loadedList.GetObjects()) {
+        object->SetSelected(true);
+        EXPECT_TRUE(object->IsSelected());
+        (void)object->GetBounds();
+        Rect r;
+        EXPECT_FALSE(object->GetScreenRect(r));
+        object->SetSelected(false);
+    }
+}
+
 TEST(DefaultProps, TablesReadBackAndMismatchesAreIgnored) {
     Group::BuildDefaultProps();
     DefaultPropTableRegistry& registry = DefaultPropTableRegistry::Get();

@@ -29,6 +29,22 @@ Rect UnionRect(const Rect& a, const Rect& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
+// Marks a group as walking its members for the length of a scope; false when it already was.
+class WalkGuard {
+public:
+    explicit WalkGuard(bool& flag_) : flag(flag_), entered(!flag_) { flag = true; }
+    ~WalkGuard() {
+        if (entered) {
+            flag = false;
+        }
+    }
+    bool Entered() const { return entered; }
+
+private:
+    bool& flag;
+    bool entered;
+};
+
 bool IsHidden(Object* object) {
     SceneHost* scene = GetSceneHost();
     return scene != nullptr && scene->GetObjectList().GetUnfiltered(object) == nullptr;
@@ -86,6 +102,10 @@ void Group::Update() {
 }
 
 bool Group::GetScreenRect(Rect& rect) {
+    const WalkGuard guard(walking);
+    if (!guard.Entered()) {
+        return false;
+    }
     Rect r{INT_MAX, INT_MAX, -INT_MAX, -INT_MAX};
     int counted = 0;
     for (Object* member : LiveMembers()) {
@@ -106,7 +126,8 @@ bool Group::GetScreenRect(Rect& rect) {
 }
 
 BoundingBox Group::GetBounds() {
-    if (boundsDirty) {
+    const WalkGuard guard(walking);
+    if (boundsDirty && guard.Entered()) {
         bounds.Reset();
         const std::vector<Object*> live = LiveMembers();
         for (Object* member : live) {
@@ -129,6 +150,10 @@ void Group::SetGroup(Handle group) {
 
 void Group::SetSelected(bool selected) {
     if (IsSelected() == selected) {
+        return;
+    }
+    const WalkGuard guard(walking);
+    if (!guard.Entered()) {
         return;
     }
     int counted = 0;

@@ -53,4 +53,7 @@ private:
     std::vector<Handle> members;
     BoundingBox bounds;
     bool boundsDirty = true;
+    // Set while the group walks its members, so that a damaged document whose groups contain
+    // themselves (directly or through each other) cannot make the walk recurse without end.
+    bool walking = false;
 };
