@@ -110,6 +110,8 @@ TEST_F(CommandTest, AddObjectRoundTripAndCutOffDeletesTheObject) {
 }
 
 TEST_F(CommandTest, PasteAndRemoveRoundTrips) {
+    // Pasting an object of a hidden class shows the class; undo hides it again.
+    scene.list.HideClass(ClassIds::Text);
     Region* a = Make<Region>();
     Text* b = Make<Text>();
     ExpectUndoRedoRoundTrip(
@@ -117,7 +119,11 @@ TEST_F(CommandTest, PasteAndRemoveRoundTrips) {
             return std::unique_ptr<Command>(
                 std::make_unique<AddObjectsCommand>(std::vector<Object*>{}, std::vector<Object*>{a, b}));
         },
-        [&] { EXPECT_EQ(scene.list.GetCount(), 5); });
+        [&] {
+            EXPECT_EQ(scene.list.GetCount(), 5);
+            EXPECT_FALSE(scene.list.IsClassHidden(ClassIds::Text));
+        });
+    EXPECT_TRUE(scene.list.IsClassHidden(ClassIds::Text));
     ExpectUndoRedoRoundTrip(
         [&] {
             return std::unique_ptr<Command>(
@@ -148,7 +154,10 @@ TEST_F(CommandTest, DeletePointsRoundTrip) {
 TEST_F(CommandTest, DeletingTooManyPointsDeletesTheObject) {
     Region* triangle = Make<Region>();
     triangle->SetShape({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}}, true);
+    Text* fixed = Make<Text>();
+    triangle->attached = {fixed};
     scene.AddObject(triangle, true);
+    scene.AddObject(fixed, true);
     ExpectUndoRedoRoundTrip(
         [&] {
             return std::unique_ptr<Command>(std::make_unique<DeleteCommand>(
@@ -156,6 +165,7 @@ TEST_F(CommandTest, DeletingTooManyPointsDeletesTheObject) {
         },
         [&] {
             EXPECT_LT(scene.list.Find(triangle), 0);
+            EXPECT_LT(scene.list.Find(fixed), 0); // its attached object goes too
             EXPECT_EQ(line->GetPointCount(), 2);
         });
     EXPECT_EQ(triangle->GetPointCount(), 3);

@@ -1,7 +1,7 @@
 #include "app/document/ControlPointOutline.h"
 
-#include "DocumentFixture.h"
 #include "app/document/Blob.h"
+#include "DocumentFixture.h"
 #include "geometry/Constants.h"
 #include "geometry/GeometryTestUtil.h"
 #include "geometry/RayQuery.h"
@@ -151,6 +151,17 @@ TEST(ControlPointOutline, ChannelValuesFollowThePointEditRule) {
     EXPECT_TRUE(outline.SetChannelValue(1, 8));
     EXPECT_EQ(outline.Channel(1).values, (std::vector<float>{0, 0, 8, 8}));
     EXPECT_EQ(outline.CountSelectedSegments(), 2);
+
+    // The check-box view of channel 0 over the selected points 0, 2 and 3: values 5, 9 and 9.
+    Region owner(-1, 0);
+    owner.outline = outline;
+    owner.outline.SetPointSelected(0, false);
+    EXPECT_EQ(GetOutlineChannelCheck(&owner), 1);
+    owner.outline.SetPointSelected(0, true);
+    owner.outline.Channel(0).values[0] = 0;
+    EXPECT_EQ(GetOutlineChannelCheck(&owner), PropIntBlank);
+    owner.outline.ClearPointSelection();
+    EXPECT_EQ(GetOutlineChannelCheck(&owner), PropIntNone);
 
     scene.pointMode = false;
     std::string text;

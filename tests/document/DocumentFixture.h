@@ -36,6 +36,14 @@ public:
                                      &outline.GetMatrix(), outline.IsClosed(), DrapeMode::None);
     }
     void RayPick(RayQuery& query) override;
+    // The objects fixed to the outline: all of them for -1, else the one at the point.
+    void CollectAttached(std::vector<Object*>& list, int32_t mode) override {
+        for (size_t i = 0; i < attached.size(); ++i) {
+            if (mode == -1 || static_cast<size_t>(mode) == i) {
+                list.push_back(attached[i]);
+            }
+        }
+    }
     void Save(Persist* writer) override;
     void Load(Persist* reader) override;
 
@@ -47,6 +55,7 @@ public:
     }
 
     ControlPointOutline outline;
+    std::vector<Object*> attached;
     Matrix transform;
     int outlineChanges = 0;
     // What RayPick offers: a hit at this distance when it is not negative.

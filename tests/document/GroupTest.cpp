@@ -1,7 +1,9 @@
 #include "app/document/Group.h"
 
 #include "app/core/ClassIds.h"
+#include "app/core/ClassRegistry.h"
 #include "app/document/DefaultPropTables.h"
+#include "app/document/DocumentClasses.h"
 #include "DocumentFixture.h"
 #include "geometry/TopDownProjection.h"
 
@@ -40,6 +42,9 @@ protected:
 } // namespace
 
 TEST_F(GroupTest, IsARegisteredSceneObject) {
+    RegisterDocumentClasses();
+    EXPECT_FALSE(ClassRegistry::Get().IsPlaceholder(ClassIds::Group));
+    EXPECT_EQ(ClassRegistry::Get().FindByName("group"), &Group::GetClassInfo());
     Group* group = MakeGroup({a});
     EXPECT_STREQ(group->GetClassName(), "Group");
     EXPECT_TRUE(group->IsKindOf(ClassIds::Group));

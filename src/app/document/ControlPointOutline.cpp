@@ -6,6 +6,7 @@
 #include "app/core/TextFormat.h"
 #include "app/document/Blob.h"
 #include "app/document/Object.h"
+#include "app/document/Prop.h"
 #include "app/document/SceneHost.h"
 #include "geometry/Constants.h"
 #include "geometry/PointList.h"
@@ -461,4 +462,19 @@ bool ControlPointOutline::GetPointScreenRect(int32_t index, Rect& rect) const {
     }
     const Vec3 world = GetPoint(index);
     return ProjectToScreenRect(Matrix::Identity(), &world, 1, sizeof(Vec3), rect);
+}
+
+int32_t GetOutlineChannelCheck(Object* object) {
+    ControlPointOutline* outline = object != nullptr ? object->GetOutline() : nullptr;
+    if (outline == nullptr || outline->GetChannelCount() == 0) {
+        return PropIntNone;
+    }
+    const float value = outline->GetChannelValue(0);
+    if (value == OutlineNoValue) {
+        return PropIntNone;
+    }
+    if (value == OutlineMixedValue) {
+        return PropIntBlank;
+    }
+    return value > 0.0f ? 1 : 0;
 }

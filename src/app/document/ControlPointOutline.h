@@ -46,6 +46,11 @@ inline constexpr float OutlineNoValue = -9999999.0f;
 // A control point is picked within 16 pixels of the cursor (squared screen distance below 256).
 constexpr float PointPickPixelsSquared = 256.0f;
 
+// The check-box value of an outline's data channel 0 over the edited points: 1 when above 0, 0
+// otherwise; PropIntNone when no point is edited and PropIntBlank when the points differ. The same
+// for an object without an outline or channels: PropIntNone.
+int32_t GetOutlineChannelCheck(Object* object);
+
 class ControlPointOutline {
 public:
     ControlPointOutline() = default;

@@ -52,6 +52,10 @@ bool IsHidden(Object* object) {
 
 } // namespace
 
+ClassInfo& Group::GetClassInfo() {
+    return s_groupClass;
+}
+
 Group::Group(int32_t index, uint32_t magic) : Object(index, magic) {
     flags &= ~(ObjectFlags::LitReceiver | ObjectFlags::LitCaster);
 }

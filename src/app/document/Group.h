@@ -44,6 +44,7 @@ public:
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
+    static ClassInfo& GetClassInfo();
     static void StaticInit() { BuildDefaultProps(); }
 
 private:

@@ -16,9 +16,25 @@ SceneHost* Scene() {
     return GetSceneHost();
 }
 
-void ShowClassOf(const Object* object) {
+// Shows the object's class; true when it was hidden.
+bool ShowClassOf(const Object* object) {
+    SceneHost* scene = Scene();
+    if (scene == nullptr || !scene->GetObjectList().IsClassHidden(object->GetClassId())) {
+        return false;
+    }
+    scene->GetObjectList().ShowClass(object->GetClassId());
+    return true;
+}
+
+void ShowClasses(const std::vector<int32_t>& classIds, bool show) {
     if (SceneHost* scene = Scene()) {
-        scene->GetObjectList().ShowClass(object->GetClassId());
+        for (int32_t classId : classIds) {
+            if (show) {
+                scene->GetObjectList().ShowClass(classId);
+            } else {
+                scene->GetObjectList().HideClass(classId);
+            }
+        }
     }
 }
 
@@ -79,10 +95,7 @@ AddObjectCommand::AddObjectCommand(const std::vector<Object*>& previousSelection
     : Command(nameId), object(MakeHandle(object_)), previousSelection(HandlesOf(previousSelection_)) {
     if (object_ != nullptr) {
         classId = object_->GetClassId();
-        if (SceneHost* scene = Scene()) {
-            classWasHidden = scene->GetObjectList().IsClassHidden(classId);
-        }
-        ShowClassOf(object_);
+        classWasHidden = ShowClassOf(object_);
         object_->SetSelected(true);
     }
 }
@@ -94,8 +107,10 @@ AddObjectCommand::~AddObjectCommand() {
 }
 
 void AddObjectCommand::Do() {
+    if (classWasHidden) {
+        ShowClasses({classId}, true);
+    }
     if (SceneHost* scene = Scene()) {
-        scene->GetObjectList().ShowClass(classId);
         scene->DeselectAll();
         scene->AddObject(ResolveObjectHandle(object), true);
     }
@@ -105,9 +120,9 @@ void AddObjectCommand::Do() {
 void AddObjectCommand::Undo() {
     if (SceneHost* scene = Scene()) {
         scene->RemoveObject(ResolveObjectHandle(object), true);
-        if (classWasHidden) {
-            scene->GetObjectList().HideClass(classId);
-        }
+    }
+    if (classWasHidden) {
+        ShowClasses({classId}, false);
     }
     inScene = false;
     RestoreSelection(previousSelection);
@@ -117,7 +132,9 @@ AddObjectsCommand::AddObjectsCommand(const std::vector<Object*>& previousSelecti
                                      const std::vector<Object*>& objects_)
     : Command(DocumentStringId::Paste), previousSelection(HandlesOf(previousSelection_)), objects(HandlesOf(objects_)) {
     for (Object* object : objects_) {
-        ShowClassOf(object);
+        if (ShowClassOf(object)) {
+            shownClasses.push_back(object->GetClassId());
+        }
         object->SetSelected(true);
     }
 }
@@ -133,12 +150,14 @@ void AddObjectsCommand::Do() {
         scene->SetTool(ClassIds::MoveTool);
         scene->DeselectAll();
     }
+    ShowClasses(shownClasses, true);
     AddAll(objects);
     inScene = true;
 }
 
 void AddObjectsCommand::Undo() {
     RemoveAll(objects);
+    ShowClasses(shownClasses, false);
     inScene = false;
     RestoreSelection(previousSelection);
 }

@@ -27,7 +27,7 @@ private:
     bool classWasHidden = false;
 };
 
-// Objects pasted or made by a wizard.
+// Objects pasted or made by a wizard. Their classes are shown, and hidden again by an undo.
 class AddObjectsCommand : public Command {
 public:
     AddObjectsCommand(const std::vector<Object*>& previousSelection, const std::vector<Object*>& objects);
@@ -39,6 +39,7 @@ private:
     bool inScene = false;
     std::vector<Handle> previousSelection;
     std::vector<Handle> objects;
+    std::vector<int32_t> shownClasses;
 };
 
 // Objects cut or deleted, together with the objects fixed to them.
