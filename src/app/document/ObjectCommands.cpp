@@ -173,8 +173,12 @@ RemoveObjectsCommand::RemoveObjectsCommand(const std::vector<Object*>& objects_,
 void RemoveObjectsCommand::AppendAttached(Object* object, int32_t mode) {
     std::vector<Object*> attached;
     object->CollectAttached(attached, mode);
+    // An object fixed to several deleted points is listed once, so that undo adds it once.
     for (Object* a : attached) {
-        objects.push_back(MakeHandle(a));
+        const Handle handle = MakeHandle(a);
+        if (std::find(objects.begin(), objects.end(), handle) == objects.end()) {
+            objects.push_back(handle);
+        }
     }
 }
 
