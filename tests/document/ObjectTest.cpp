@@ -161,3 +161,25 @@ TEST(RayQuery, FilterIgnoredObjectAndFirstHit) {
     Destroy(b);
     Destroy(pond);
 }
+
+namespace {
+
+std::vector<Object*> s_panelObjects;
+
+PropDlg* RecordPanelObjects(std::vector<Object*> objects) {
+    s_panelObjects = std::move(objects);
+    return nullptr;
+}
+
+} // namespace
+
+TEST(Object, PropertyPanelComesFromTheInstalledFactory) {
+    Text* text = Make<Text>();
+    EXPECT_EQ(text->CreatePropDlg({text}), nullptr); // no user interface yet: no panel
+    Object::SetPanelFactory(RecordPanelObjects);
+    text->CreatePropDlg({text});
+    Object::SetPanelFactory(nullptr);
+    ASSERT_EQ(s_panelObjects.size(), 1u);
+    EXPECT_EQ(s_panelObjects[0], text);
+    Destroy(text);
+}

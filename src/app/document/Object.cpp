@@ -228,3 +228,15 @@ std::vector<Object*> ResolveObjects(const std::vector<Handle>& handles) {
     }
     return objects;
 }
+
+namespace {
+
+Object::PanelFactory s_panelFactory = nullptr;
+
+} // namespace
+
+void Object::SetPanelFactory(PanelFactory factory) { s_panelFactory = factory; }
+
+PropDlg* Object::CreatePropDlg(std::vector<Object*> objects) {
+    return s_panelFactory ? s_panelFactory(std::move(objects)) : nullptr;
+}

@@ -20,6 +20,7 @@
 #include <vector>
 
 class ControlPointOutline;
+class PropDlg;
 class HeightDeltaGrid;
 class LightmapContext;
 class RayQuery;
@@ -166,6 +167,13 @@ public:
         (void)blob;
     }
     virtual void GetProps(Props& list) { (void)list; }
+
+    // A new property panel over the selected objects, which it takes; the caller (the main window)
+    // owns the panel. The base makes the plain object panel through the factory that the user
+    // interface installs (null until it does); classes with a panel of their own override this.
+    virtual PropDlg* CreatePropDlg(std::vector<Object*> objects);
+    using PanelFactory = PropDlg* (*)(std::vector<Object*> objects);
+    static void SetPanelFactory(PanelFactory factory);
 
     // In no group and saved with the document.
     bool IsTopLevel() const { return groupHandle.Index == -1 && (flags & ObjectFlags::Saved) != 0; }
