@@ -27,3 +27,5 @@ bool FillerUsesColour(SpanFiller filler);
 
 // Runs the filler over n pixels from the span state's addresses, advancing every address and step.
 void RunSpanFiller(SpanFiller filler, SpanState& span, int n, const RasterState& state);
+// The same filler in plain channel-by-channel arithmetic, which the vector one must match bit for bit.
+void RunReferenceFiller(SpanFiller filler, SpanState& span, int n, const RasterState& state);

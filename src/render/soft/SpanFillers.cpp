@@ -5,9 +5,22 @@
 // t * 64, a colour lane already holds c * 64, a product of two such values is (a * b) >> 16 and is brought
 // back to a channel by further shifts, and every result is saturated to 0 ... 255. All four channels,
 // alpha included, go through every operation.
+//
+// Each filler exists twice: a plain one that works channel by channel, and one that holds a pixel's four
+// channels as 16-bit lanes of an SSE2 register, where the multiply-high, the arithmetic shifts, the
+// saturating add of the colour steps and the saturating pack are exactly the operations above. The plain
+// ones are the reference the tests hold the vector ones to, and serve where SSE2 is missing.
 #include "render/soft/SoftRasterLocal.h"
 
 #include <algorithm>
+#include <array>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define QM_SOFT_SSE2 1
+#else
+#define QM_SOFT_SSE2 0
+#endif
 
 namespace {
 
@@ -102,7 +115,84 @@ inline std::int32_t AddSaturated16(std::int32_t lane, std::int32_t step) {
     return std::clamp(lane + step, -32768, 32767);
 }
 
-template <SpanFiller F>
+// The plain channel arithmetic.
+struct ScalarMath {
+    using Lanes = std::array<std::int32_t, 4>;
+
+    static Lanes Load(const std::int32_t* lanes) { return {lanes[0], lanes[1], lanes[2], lanes[3]}; }
+    static void Store(const Lanes& lanes, std::int32_t* out) { std::copy(lanes.begin(), lanes.end(), out); }
+    static Lanes Step(const Lanes& lanes, const Lanes& steps) {
+        Lanes out;
+        for (int c = 0; c < 4; ++c) {
+            out[c] = AddSaturated16(lanes[c], steps[c]);
+        }
+        return out;
+    }
+    template <int Shift>
+    static std::uint32_t Modulate(std::uint32_t t, const Lanes& lanes) {
+        return ModulateLanes<Shift>(t, lanes.data());
+    }
+    template <int Shift>
+    static std::uint32_t ModulateTexel(std::uint32_t a, std::uint32_t b) {
+        return ModulateTexels<Shift>(a, b);
+    }
+    static std::uint32_t Blend(std::uint32_t t, std::uint32_t d, const Lanes& lanes) {
+        return BlendByLane(t, d, lanes[3]);
+    }
+    static std::uint32_t Billboard(std::uint32_t t, std::uint32_t d, const Lanes& lanes) {
+        return BlendBillboard(t, d, lanes[3]);
+    }
+};
+
+#if QM_SOFT_SSE2
+// The same arithmetic on the four 16-bit lanes of a register's low half.
+struct Sse2Math {
+    using Lanes = __m128i;
+
+    static Lanes Load(const std::int32_t* lanes) {
+        return _mm_setr_epi16(static_cast<short>(lanes[0]), static_cast<short>(lanes[1]),
+                              static_cast<short>(lanes[2]), static_cast<short>(lanes[3]), 0, 0, 0, 0);
+    }
+    static void Store(Lanes lanes, std::int32_t* out) {
+        out[0] = static_cast<std::int16_t>(_mm_extract_epi16(lanes, 0));
+        out[1] = static_cast<std::int16_t>(_mm_extract_epi16(lanes, 1));
+        out[2] = static_cast<std::int16_t>(_mm_extract_epi16(lanes, 2));
+        out[3] = static_cast<std::int16_t>(_mm_extract_epi16(lanes, 3));
+    }
+    static Lanes Step(Lanes lanes, Lanes steps) { return _mm_adds_epi16(lanes, steps); }
+    static __m128i Unpack(std::uint32_t pixel) {
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pixel)), _mm_setzero_si128());
+    }
+    static std::uint32_t Pack(__m128i words) {
+        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    }
+    static __m128i Alpha(__m128i words) { return _mm_shufflelo_epi16(words, 0xFF); }
+
+    template <int Shift>
+    static std::uint32_t Modulate(std::uint32_t t, Lanes lanes) {
+        return Pack(_mm_srai_epi16(_mm_mulhi_epi16(_mm_slli_epi16(Unpack(t), 6), lanes), Shift));
+    }
+    template <int Shift>
+    static std::uint32_t ModulateTexel(std::uint32_t a, std::uint32_t b) {
+        return Pack(_mm_srai_epi16(_mm_mulhi_epi16(_mm_slli_epi16(Unpack(a), 6), _mm_slli_epi16(Unpack(b), 6)), Shift));
+    }
+    static std::uint32_t Blend(std::uint32_t t, std::uint32_t d, Lanes lanes) {
+        const __m128i dw = Unpack(d);
+        const __m128i diff = _mm_slli_epi16(_mm_sub_epi16(Unpack(t), dw), 6);
+        return Pack(_mm_add_epi16(dw, _mm_srai_epi16(_mm_mulhi_epi16(diff, Alpha(lanes)), 4)));
+    }
+    static std::uint32_t Billboard(std::uint32_t t, std::uint32_t d, Lanes lanes) {
+        const __m128i dw = Unpack(d);
+        const __m128i tw = Unpack(t);
+        const __m128i diff = _mm_slli_epi16(_mm_sub_epi16(tw, dw), 6);
+        const __m128i byTexel = _mm_slli_epi16(_mm_mulhi_epi16(diff, Alpha(_mm_slli_epi16(tw, 6))), 2);
+        const __m128i byColour = _mm_slli_epi16(_mm_mulhi_epi16(byTexel, Alpha(lanes)), 2);
+        return Pack(_mm_add_epi16(dw, _mm_srai_epi16(byColour, 6)));
+    }
+};
+#endif
+
+template <SpanFiller F, typename Math>
 void Fill(SpanState& s, int n, const RasterState& state) {
     constexpr FillerTraits traits = Traits(F);
     constexpr bool lightmap = F == SpanFiller::Lightmapped || F == SpanFiller::LightmappedAlphaTest;
@@ -123,7 +213,8 @@ void Fill(SpanState& s, int n, const RasterState& state) {
     std::uint32_t* depth = s.depth;
     std::uint32_t z = s.z;
     std::uint32_t u0 = s.u0, v0 = s.v0, u1 = s.u1, v1 = s.v1, u2 = s.u2, v2 = s.v2;
-    std::int32_t lanes[4] = {s.lanes[0], s.lanes[1], s.lanes[2], s.lanes[3]};
+    typename Math::Lanes lanes = Math::Load(s.lanes);
+    const typename Math::Lanes laneSteps = Math::Load(s.laneSteps);
 
     for (int i = 0; i < n; ++i) {
         const std::uint32_t t = texels[((u0 >> 12) & widthMask) + (((v0 >> 12) & heightMask) << pitchShift)];
@@ -146,18 +237,18 @@ void Fill(SpanState& s, int n, const RasterState& state) {
             if constexpr (F == SpanFiller::Lightmapped || F == SpanFiller::LightmappedAlphaTest) {
                 const std::uint32_t l =
                     lmapTexels[((u1 >> 12) & lmap.widthMask) + (((v1 >> 12) & lmap.heightMask) << lmap.pitchShift)];
-                out = ModulateTexels<3>(t, l);
+                out = Math::template ModulateTexel<3>(t, l);
             } else if constexpr (F == SpanFiller::FrameTimesTexel) {
-                out = ModulateTexels<3>(*colour, t);
+                out = Math::template ModulateTexel<3>(*colour, t);
             } else if constexpr (F == SpanFiller::Water) {
-                out = BlendByLane(t, *colour, lanes[3]);
+                out = Math::Blend(t, *colour, lanes);
             } else if constexpr (F == SpanFiller::Billboard) {
-                out = BlendBillboard(t, *colour, lanes[3]);
+                out = Math::Billboard(t, *colour, lanes);
             } else if constexpr (F == SpanFiller::Lit || F == SpanFiller::Text || F == SpanFiller::LitAlphaTest ||
                                  F == SpanFiller::Region) {
-                out = ModulateLanes<4>(t, lanes);
+                out = Math::template Modulate<4>(t, lanes);
             } else if constexpr (F == SpanFiller::VertexLit || F == SpanFiller::VertexLitAlphaTest) {
-                out = ModulateLanes<3>(t, lanes);
+                out = Math::template Modulate<3>(t, lanes);
             } else {
                 out = t;
             }
@@ -180,9 +271,7 @@ void Fill(SpanState& s, int n, const RasterState& state) {
             v2 += s.dv2;
         }
         if constexpr (traits.colour) {
-            for (int c = 0; c < 4; ++c) {
-                lanes[c] = AddSaturated16(lanes[c], s.laneSteps[c]);
-            }
+            lanes = Math::Step(lanes, laneSteps);
         }
     }
 
@@ -195,31 +284,39 @@ void Fill(SpanState& s, int n, const RasterState& state) {
     s.v1 = v1;
     s.u2 = u2;
     s.v2 = v2;
-    for (int c = 0; c < 4; ++c) {
-        s.lanes[c] = lanes[c];
-    }
+    Math::Store(lanes, s.lanes);
 }
 
 using FillerFunction = void (*)(SpanState&, int, const RasterState&);
 
-constexpr FillerFunction s_fillers[] = {
-    nullptr,
-    Fill<SpanFiller::Copy>,
-    Fill<SpanFiller::Textured>,
-    Fill<SpanFiller::Lightmapped>,
-    Fill<SpanFiller::LightmappedAlphaTest>,
-    Fill<SpanFiller::FrameTimesTexel>,
-    Fill<SpanFiller::Water>,
-    Fill<SpanFiller::Billboard>,
-    Fill<SpanFiller::Lit>,
-    Fill<SpanFiller::VertexLit>,
-    Fill<SpanFiller::Text>,
-    Fill<SpanFiller::LitAlphaTest>,
-    Fill<SpanFiller::VertexLitAlphaTest>,
-    Fill<SpanFiller::Region>,
-    Fill<SpanFiller::ScreenSprite>,
+template <typename Math>
+struct FillerTable {
+    static constexpr FillerFunction fillers[] = {
+        nullptr,
+        Fill<SpanFiller::Copy, Math>,
+        Fill<SpanFiller::Textured, Math>,
+        Fill<SpanFiller::Lightmapped, Math>,
+        Fill<SpanFiller::LightmappedAlphaTest, Math>,
+        Fill<SpanFiller::FrameTimesTexel, Math>,
+        Fill<SpanFiller::Water, Math>,
+        Fill<SpanFiller::Billboard, Math>,
+        Fill<SpanFiller::Lit, Math>,
+        Fill<SpanFiller::VertexLit, Math>,
+        Fill<SpanFiller::Text, Math>,
+        Fill<SpanFiller::LitAlphaTest, Math>,
+        Fill<SpanFiller::VertexLitAlphaTest, Math>,
+        Fill<SpanFiller::Region, Math>,
+        Fill<SpanFiller::ScreenSprite, Math>,
+    };
+    static_assert(std::size(fillers) == static_cast<std::size_t>(SpanFiller::Count));
+
+    static void Run(SpanFiller filler, SpanState& span, int n, const RasterState& state) {
+        const auto index = static_cast<std::size_t>(filler);
+        if (index < std::size(fillers) && fillers[index] != nullptr) {
+            fillers[index](span, n, state);
+        }
+    }
 };
-static_assert(std::size(s_fillers) == static_cast<std::size_t>(SpanFiller::Count));
 
 } // namespace
 
@@ -236,8 +333,13 @@ bool FillerUsesColour(SpanFiller filler) {
 }
 
 void RunSpanFiller(SpanFiller filler, SpanState& span, int n, const RasterState& state) {
-    const auto index = static_cast<std::size_t>(filler);
-    if (index < std::size(s_fillers) && s_fillers[index] != nullptr) {
-        s_fillers[index](span, n, state);
-    }
+#if QM_SOFT_SSE2
+    FillerTable<Sse2Math>::Run(filler, span, n, state);
+#else
+    FillerTable<ScalarMath>::Run(filler, span, n, state);
+#endif
+}
+
+void RunReferenceFiller(SpanFiller filler, SpanState& span, int n, const RasterState& state) {
+    FillerTable<ScalarMath>::Run(filler, span, n, state);
 }
