@@ -186,6 +186,47 @@ TEST(SoftwarePipeline, ScreenFansLandOnTheirPixels) {
     EXPECT_EQ(target.Coverage().find('#'), std::string::npos);
 }
 
+TEST(SoftwarePipeline, LightmapCoordinatesSpanTheLightmap) {
+    // Lightmap coordinates 0 ... 1 across the screen: the left half samples a texel of 128 (the base stays as
+    // it is), the right half one of 255 (the base nearly doubles, saturating).
+    PipelineTarget target(8, 8, SoftRow::ModelLmap);
+    target.state.stage0 = {};
+    target.AddBaseLevel(4, 4, 0x80808080u);
+    target.textures.push_back({0x80808080u, 0xFFFFFFFFu});
+    target.state.stage1 = DescribeLevel(target.textures.back().data(), 2, 1, 8, 4);
+    target.SetMesh({Mesh(-1, 1, 0.5f), Mesh(1, 1, 0.5f), Mesh(1, -1, 0.5f), Mesh(-1, -1, 0.5f)});
+    const std::vector<float> lightmapUVs = {0, 0, 1, 0, 1, 1, 0, 1};
+    target.state.sources.lightmapUVs = lightmapUVs.data();
+    target.state.sources.lightmapUVCount = 4;
+    target.DrawList({0, 1, 2, 0, 2, 3});
+    for (int y = 0; y < 8; ++y) {
+        EXPECT_EQ(target.Pixel(3, y), 0x80808080u) << y;
+        EXPECT_EQ(target.Pixel(4, y), 0xFFFFFFFFu) << y;
+    }
+}
+
+TEST(SoftwarePipeline, RegionsDrawWhereTheirMaskIsSet) {
+    // The mask matrix maps clip x -1 ... 1 onto the 4-texel mask; its left two columns are set.
+    SoftTarget target(8, 8);
+    target.AddBaseLevel(4, 4, White);
+    target.SetMask(4, 4, 0);
+    for (int y = 0; y < 4; ++y) {
+        target.mask[y * 4] = target.mask[y * 4 + 1] = 0xFFFF;
+    }
+    target.state.row = static_cast<int>(SoftRow::Region);
+    target.state.worldToMaskUV = Matrix(0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1);
+    std::vector<ColorVertex> ground = {{{-1, 1, 0.5f}, White}, {{1, 1, 0.5f}, White}, {{1, -1, 0.5f}, White},
+                                       {{-1, -1, 0.5f}, White}};
+    target.state.sources.vertices16 = ground.data();
+    target.state.sources.vertex16Count = 4;
+    const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    target.pipeline.DrawTriangleList(4, indices, 6);
+    for (int y = 0; y < 8; ++y) {
+        EXPECT_EQ(target.Coverage().substr(y * 9, 9), "####....\n") << y;
+    }
+    EXPECT_EQ(target.Pixel(0, 0), 0xFEFEFEFEu); // white times white / 256
+}
+
 ColorVertex LineVertex(float x, float y, std::uint32_t colour) {
     ColorVertex v;
     v.position = {x, y, 0.5f};
