@@ -471,6 +471,14 @@ void SoftwarePipeline::DrawLineStrip(const ColorVertex* vertices, int count) {
 void SoftwarePipeline::DrawLines(const ColorVertex* vertices, int count, int stride) {
     // Lines always take line vertices with their colour, whichever row is current.
     attributes = GetSoftRowInfo(static_cast<int>(SoftRow::Line2d))->attributes;
+    // The caller's vertices are borrowed for this call only.
+    struct Borrow {
+        VertexSources& sources;
+        ~Borrow() {
+            sources.lineVertices = nullptr;
+            sources.lineVertexCount = 0;
+        }
+    } borrow{state.sources};
     state.sources.lineVertices = vertices;
     state.sources.lineVertexCount = vertices != nullptr ? count : 0;
     if (count < 2 || !PrepareDraw(count, VertexFetch::Line)) {

@@ -37,8 +37,10 @@ Attributes Gather(const ClipVertex& v) {
     return {{v.x, v.z, v.w, v.u0, v.v0, v.u1, v.v1, v.u2, v.v2, v.c0, v.c1, v.c2, v.c3}};
 }
 
+// nearest(c x 256) >> 2, held in a signed 16-bit lane.
 std::int32_t LaneFromChannel(double channel) {
-    return std::clamp(static_cast<std::int32_t>(std::llrint(channel * 256.0)) >> 2, -32768, 32767);
+    const long long scaled = std::llrint(std::clamp(channel, -1e6, 1e6) * 256.0) >> 2;
+    return static_cast<std::int32_t>(std::clamp<long long>(scaled, -32768, 32767));
 }
 
 std::uint32_t Fixed(double value, double scale) {
@@ -158,7 +160,8 @@ void SoftwareRaster::DrawTriangle(const ClipVertex* a, const ClipVertex* b, cons
     gradients[AttrX] = 1.0;
     depthStep = Fixed(gradients[AttrZ], DepthScale);
     for (int i = 0; i < 4; ++i) {
-        laneSteps[i] = static_cast<std::int32_t>(std::llrint(gradients[LaneChannel[i]] * 256.0)) >> 2;
+        // A step lives in a 16-bit lane like the colour it is added to; a steeper one saturates.
+        laneSteps[i] = LaneFromChannel(gradients[LaneChannel[i]]);
     }
 
     // Rotate, keeping the cyclic order, so that the top vertex comes first.
