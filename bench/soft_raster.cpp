@@ -1,6 +1,8 @@
 // Fill rate of the software rasteriser: two triangles covering a 1024 x 768 target with a 256 x 256
-// texture, per span filler. Items per second are pixels per second.
+// texture, per span filler (items per second are pixels per second); and a lit grid of small triangles
+// through the whole vertex pipeline (items per second are triangles per second).
 #include "render/soft/RasterState.h"
+#include "render/soft/SoftwarePipeline.h"
 #include "render/soft/SoftwareRaster.h"
 
 #include <benchmark/benchmark.h>
@@ -72,8 +74,63 @@ void BM_Water(benchmark::State& s) { FillScreen(s, SoftRow::Water, false); }
 void BM_Billboard(benchmark::State& s) { FillScreen(s, SoftRow::Sprite3d, false); }
 void BM_Region(benchmark::State& s) { FillScreen(s, SoftRow::Region, false); }
 
+// A 128 x 128 grid of quads seen in perspective, lit, about 20 pixels per triangle on screen.
+void BM_PipelineLitGrid(benchmark::State& bench) {
+    constexpr int Cells = 128;
+    RasterState state;
+    state.SetViewportSize(Width, Height);
+    state.Reset();
+    std::vector<std::uint32_t> colour(Width * Height), depth(Width * Height);
+    std::vector<ClipVertex> cache(MaxDrawVertices);
+    std::vector<std::uint8_t> codes(MaxDrawVertices);
+    std::vector<std::uint32_t> texels(64 * 64, 0xFF808080u);
+    state.colour = colour.data();
+    state.colourPitch = Width;
+    state.depth = depth.data();
+    state.vertexCache = cache.data();
+    state.clipCodes = codes.data();
+    state.stage0.levels[0] = DescribeLevel(texels.data(), 64, 64, 64 * 4, 4);
+    state.stage0.levelCount = 1;
+
+    std::vector<MeshVertex> vertices;
+    for (int z = 0; z <= Cells; ++z) {
+        for (int x = 0; x <= Cells; ++x) {
+            MeshVertex v;
+            v.position = {x - Cells * 0.5f, -2.0f, static_cast<float>(z) + 2.0f};
+            v.normal = {0, 1, 0};
+            v.u = x * 0.25f;
+            v.v = z * 0.25f;
+            vertices.push_back(v);
+        }
+    }
+    std::vector<std::uint16_t> indices;
+    for (int z = 0; z < Cells; ++z) {
+        for (int x = 0; x < Cells; ++x) {
+            const auto i = static_cast<std::uint16_t>(z * (Cells + 1) + x);
+            const auto up = static_cast<std::uint16_t>(i + Cells + 1);
+            indices.insert(indices.end(), {i, up, static_cast<std::uint16_t>(i + 1)});
+            indices.insert(indices.end(), {static_cast<std::uint16_t>(i + 1), up, static_cast<std::uint16_t>(up + 1)});
+        }
+    }
+    state.sources.meshVertices = vertices.data();
+    state.sources.meshVertexCount = static_cast<int>(vertices.size());
+    // A left-handed perspective projection with a 90-degree view; the view is the identity.
+    const float n = 1.0f, f = 200.0f;
+    state.worldViewProj = Matrix(0.75f, 0, 0, 0, 0, 1, 0, 0, 0, 0, f / (f - n), 1, 0, 0, -n * f / (f - n), 0);
+    state.row = static_cast<int>(SoftRow::Model);
+    SoftwareRaster raster(state);
+    SoftwarePipeline pipeline(state, raster);
+    for (auto _ : bench) {
+        std::fill(depth.begin(), depth.end(), 0xFFFFFFFFu);
+        pipeline.DrawTriangleList(static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
+        benchmark::ClobberMemory();
+    }
+    bench.SetItemsProcessed(bench.iterations() * static_cast<std::int64_t>(indices.size() / 3));
+}
+
 } // namespace
 
+BENCHMARK(BM_PipelineLitGrid);
 BENCHMARK(BM_Copy);
 BENCHMARK(BM_Lit);
 BENCHMARK(BM_LitAlphaTest);

@@ -15,6 +15,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr double DepthScale = 16777216.0; // 2^24
@@ -22,9 +26,21 @@ constexpr double TexelScale = 4096.0;     // 12 fraction bits
 constexpr int ChunkPixels = 32;           // perspective is re-evaluated this often
 constexpr double MinDoubledArea = 0.1;
 
-// The attributes an edge carries, in the order the left edge steps them.
-enum Attribute { AttrX, AttrZ, AttrQ, AttrU0, AttrV0, AttrU1, AttrV1, AttrU2, AttrV2, AttrC0, AttrC1, AttrC2, AttrC3,
+// The attributes an edge carries, in the order the left edge steps them. A triangle steps a prefix: up to
+// uv0 for the plain fillers, up to the colour for those that use it, on to uv1 and uv2 for the lightmap and
+// the mask.
+enum Attribute { AttrX, AttrZ, AttrQ, AttrU0, AttrV0, AttrC0, AttrC1, AttrC2, AttrC3, AttrU1, AttrV1, AttrU2, AttrV2,
                  AttributeCount };
+
+int SteppedAttributes(SpanFiller filler) {
+    if (FillerUsesMask(filler)) {
+        return AttrV2 + 1;
+    }
+    if (FillerUsesLightmap(filler)) {
+        return AttrV1 + 1;
+    }
+    return FillerUsesColour(filler) ? AttrC3 + 1 : AttrV0 + 1;
+}
 
 struct Attributes {
     double value[AttributeCount];
@@ -34,17 +50,26 @@ struct Attributes {
 constexpr int LaneChannel[4] = {AttrC2, AttrC1, AttrC0, AttrC3};
 
 Attributes Gather(const ClipVertex& v) {
-    return {{v.x, v.z, v.w, v.u0, v.v0, v.u1, v.v1, v.u2, v.v2, v.c0, v.c1, v.c2, v.c3}};
+    return {{v.x, v.z, v.w, v.u0, v.v0, v.c0, v.c1, v.c2, v.c3, v.u1, v.v1, v.u2, v.v2}};
+}
+
+// To the nearest integer, ties to even (the default rounding mode), without a library call.
+inline std::int64_t RoundNearest(double value) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    return _mm_cvtsd_si64(_mm_set_sd(value));
+#else
+    return std::llrint(value);
+#endif
 }
 
 // nearest(c x 256) >> 2, held in a signed 16-bit lane.
 std::int32_t LaneFromChannel(double channel) {
-    const long long scaled = std::llrint(std::clamp(channel, -1e6, 1e6) * 256.0) >> 2;
-    return static_cast<std::int32_t>(std::clamp<long long>(scaled, -32768, 32767));
+    const std::int64_t scaled = RoundNearest(std::clamp(channel, -1e6, 1e6) * 256.0) >> 2;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(scaled, -32768, 32767));
 }
 
 std::uint32_t Fixed(double value, double scale) {
-    return static_cast<std::uint32_t>(std::llrint(value * scale));
+    return static_cast<std::uint32_t>(RoundNearest(value * scale));
 }
 
 } // namespace
@@ -154,7 +179,8 @@ void SoftwareRaster::DrawTriangle(const ClipVertex* a, const ClipVertex* b, cons
 
     const double e1 = double(c->y) - a->y;
     const double e2 = double(b->y) - a->y;
-    for (int i = AttrZ; i < AttributeCount; ++i) {
+    const int stepped = SteppedAttributes(filler);
+    for (int i = AttrZ; i < stepped; ++i) {
         gradients[i] = (e1 * (vb.value[i] - va.value[i]) - e2 * (vc.value[i] - va.value[i])) / area;
     }
     gradients[AttrX] = 1.0;
@@ -188,18 +214,18 @@ void SoftwareRaster::DrawTriangle(const ClipVertex* a, const ClipVertex* b, cons
         SetupEdge(right, vt.value, vr.value, yt, yr, rt, 1);
         rightX = right.at[AttrX];
         if (rt < rl) {
-            SetupEdge(left, vt.value, vl.value, yt, yl, rt, AttributeCount);
+            SetupEdge(left, vt.value, vl.value, yt, yl, rt, stepped);
             DrawRows(left, rightX, right.step[AttrX], rt, rl);
         }
         if (rl < rr) {
-            SetupEdge(left, vl.value, vr.value, yl, yr, rl, AttributeCount);
+            SetupEdge(left, vl.value, vr.value, yl, yr, rl, stepped);
             DrawRows(left, rightX, right.step[AttrX], rl, rr);
         }
     } else {
         if (rt == rl) {
             return;
         }
-        SetupEdge(left, vt.value, vl.value, yt, yl, rt, AttributeCount);
+        SetupEdge(left, vt.value, vl.value, yt, yl, rt, stepped);
         if (rt < rr) {
             SetupEdge(right, vt.value, vr.value, yt, yr, rt, 1);
             rightX = right.at[AttrX];
@@ -269,10 +295,15 @@ void SoftwareRaster::DrawSpan(const EdgeState& left, double rightX, int row) {
     const bool lightmap = FillerUsesLightmap(filler);
     const bool mask = FillerUsesMask(filler);
     const double q0 = at[AttrQ] + o * d[AttrQ];
-    const double n0[6] = {at[AttrU0] + o * d[AttrU0], at[AttrV0] + o * d[AttrV0], at[AttrU1] + o * d[AttrU1],
-                          at[AttrV1] + o * d[AttrV1], at[AttrU2] + o * d[AttrU2], at[AttrV2] + o * d[AttrV2]};
-    const double* dn = &gradients[AttrU0];
+    // The perspective numerators in use: uv0, then uv1 and uv2 where the filler reads them.
+    static constexpr int numerators[6] = {AttrU0, AttrV0, AttrU1, AttrV1, AttrU2, AttrV2};
     const int used = mask ? 6 : (lightmap ? 4 : 2);
+    double n0[6];
+    double dn[6];
+    for (int k = 0; k < used; ++k) {
+        n0[k] = at[numerators[k]] + o * d[numerators[k]];
+        dn[k] = d[numerators[k]];
+    }
 
     double start[6];
     {
