@@ -95,12 +95,7 @@ void BM_PipelineLitGrid(benchmark::State& bench) {
     std::vector<MeshVertex> vertices;
     for (int z = 0; z <= Cells; ++z) {
         for (int x = 0; x <= Cells; ++x) {
-            MeshVertex v;
-            v.position = {x - Cells * 0.5f, -2.0f, static_cast<float>(z) + 2.0f};
-            v.normal = {0, 1, 0};
-            v.u = x * 0.25f;
-            v.v = z * 0.25f;
-            vertices.push_back(v);
+            vertices.push_back({x - Cells * 0.5f, -2.0f, z + 2.0f, 0.0f, 1.0f, 0.0f, x * 0.25f, z * 0.25f});
         }
     }
     std::vector<std::uint16_t> indices;

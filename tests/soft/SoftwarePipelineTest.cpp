@@ -12,10 +12,7 @@ namespace {
 constexpr std::uint32_t White = 0xFFFFFFFFu;
 
 MeshVertex Mesh(float x, float y, float z, Vec3 normal = {0, 0, 1}) {
-    MeshVertex v;
-    v.position = {x, y, z};
-    v.normal = normal;
-    return v;
+    return {x, y, z, normal.x, normal.y, normal.z, 0.0f, 0.0f};
 }
 
 // With the identity transform, mesh positions are clip-space positions with w = 1.
@@ -195,7 +192,7 @@ TEST(SoftwarePipeline, LightmapCoordinatesSpanTheLightmap) {
     target.textures.push_back({0x80808080u, 0xFFFFFFFFu});
     target.state.stage1 = DescribeLevel(target.textures.back().data(), 2, 1, 8, 4);
     target.SetMesh({Mesh(-1, 1, 0.5f), Mesh(1, 1, 0.5f), Mesh(1, -1, 0.5f), Mesh(-1, -1, 0.5f)});
-    const std::vector<float> lightmapUVs = {0, 0, 1, 0, 1, 1, 0, 1};
+    const std::vector<LightmapUV> lightmapUVs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     target.state.sources.lightmapUVs = lightmapUVs.data();
     target.state.sources.lightmapUVCount = 4;
     target.DrawList({0, 1, 2, 0, 2, 3});
@@ -215,8 +212,8 @@ TEST(SoftwarePipeline, RegionsDrawWhereTheirMaskIsSet) {
     }
     target.state.row = static_cast<int>(SoftRow::Region);
     target.state.worldToMaskUV = Matrix(0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1);
-    std::vector<ColorVertex> ground = {{{-1, 1, 0.5f}, White}, {{1, 1, 0.5f}, White}, {{1, -1, 0.5f}, White},
-                                       {{-1, -1, 0.5f}, White}};
+    std::vector<ColorVertex> ground = {{-1, 1, 0.5f, White}, {1, 1, 0.5f, White}, {1, -1, 0.5f, White},
+                                       {-1, -1, 0.5f, White}};
     target.state.sources.vertices16 = ground.data();
     target.state.sources.vertex16Count = 4;
     const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
@@ -228,10 +225,7 @@ TEST(SoftwarePipeline, RegionsDrawWhereTheirMaskIsSet) {
 }
 
 ColorVertex LineVertex(float x, float y, std::uint32_t colour) {
-    ColorVertex v;
-    v.position = {x, y, 0.5f};
-    v.colour = colour;
-    return v;
+    return {x, y, 0.5f, colour};
 }
 
 TEST(SoftwarePipeline, LinesTakeLineVerticesAndClipToTheScreen) {

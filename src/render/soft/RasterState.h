@@ -43,7 +43,7 @@ struct VertexSources {
     int vertex16Count = 0;
     const std::uint32_t* colours = nullptr;
     int colourCount = 0;
-    const float* lightmapUVs = nullptr; // two floats per vertex
+    const LightmapUV* lightmapUVs = nullptr;
     int lightmapUVCount = 0;
     const SpriteVertex* spriteVertices = nullptr;
     const ScreenVertex* screenVertices = nullptr;

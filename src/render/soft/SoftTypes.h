@@ -2,44 +2,42 @@
 // transformed vertex the pipeline gives the rasteriser, the shader-table rows and the span fillers.
 #pragma once
 
-#include "geometry/Vector.h"
-
 #include <cstdint>
 
 // Vertex formats of the drawing calls. A colour is 0xAARRGGBB.
 struct MeshVertex {
-    Vec3 position;
-    Vec3 normal;
-    float u = 0.0f;
-    float v = 0.0f;
+    float x, y, z;
+    float nx, ny, nz;
+    float u, v;
 };
 static_assert(sizeof(MeshVertex) == 32);
 
 struct ColorVertex {
-    Vec3 position;
-    std::uint32_t colour = 0;
+    float x, y, z;
+    std::uint32_t color;
 };
 static_assert(sizeof(ColorVertex) == 16);
 
 struct SpriteVertex {
-    Vec3 position;
-    std::uint32_t colour = 0;
-    float u = 0.0f;
-    float v = 0.0f;
+    float x, y, z;
+    std::uint32_t color;
+    float u, v;
 };
 static_assert(sizeof(SpriteVertex) == 24);
 
 // Already transformed: x and y in pixels, rhw the reciprocal of the clip-space w.
 struct ScreenVertex {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-    float rhw = 1.0f;
-    std::uint32_t colour = 0;
-    float u = 0.0f;
-    float v = 0.0f;
+    float x, y, z, rhw;
+    std::uint32_t color;
+    float u, v;
 };
 static_assert(sizeof(ScreenVertex) == 28);
+
+// One entry of a lightmap coordinate stream.
+struct LightmapUV {
+    float u, v;
+};
+static_assert(sizeof(LightmapUV) == 8);
 
 // One vertex of a draw call. Before projection x, y, z, w are clip-space; after it x and y are pixels
 // (y down), z is z / w (depth 0 ... 1) and w holds 1 / w. Colours are 0 ... 255 per channel.

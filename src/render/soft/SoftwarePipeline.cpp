@@ -29,6 +29,11 @@ void SetColour(ClipVertex& v, std::uint32_t colour) {
     v.c3 = static_cast<float>(colour >> 24);
 }
 
+template <typename V>
+Vec3 Position(const V& vertex) {
+    return {vertex.x, vertex.y, vertex.z};
+}
+
 void SetClipPosition(ClipVertex& v, const Vec3& p, const Matrix& m) {
     v.x = p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41;
     v.y = p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42;
@@ -103,13 +108,12 @@ void SoftwarePipeline::Fetch(ClipVertex& out, int index) const {
     switch (fetch) {
     case VertexFetch::MeshLit: {
         const MeshVertex& mv = src.meshVertices[index];
-        SetClipPosition(out, mv.position, wvp);
+        SetClipPosition(out, Position(mv), wvp);
         out.u0 = mv.u;
         out.v0 = mv.v;
         const Matrix& wv = state.worldView;
-        Vec3 n{mv.normal.x * wv._11 + mv.normal.y * wv._21 + mv.normal.z * wv._31,
-               mv.normal.x * wv._12 + mv.normal.y * wv._22 + mv.normal.z * wv._32,
-               mv.normal.x * wv._13 + mv.normal.y * wv._23 + mv.normal.z * wv._33};
+        Vec3 n{mv.nx * wv._11 + mv.ny * wv._21 + mv.nz * wv._31, mv.nx * wv._12 + mv.ny * wv._22 + mv.nz * wv._32,
+               mv.nx * wv._13 + mv.ny * wv._23 + mv.nz * wv._33};
         n.Normalize();
         const float d = n.Dot(state.lightDir);
         const Vec3& ambient = state.ambient;
@@ -131,26 +135,26 @@ void SoftwarePipeline::Fetch(ClipVertex& out, int index) const {
     case VertexFetch::MeshLightmap:
     case VertexFetch::MeshUV: {
         const MeshVertex& mv = src.meshVertices[index];
-        SetClipPosition(out, mv.position, wvp);
+        SetClipPosition(out, Position(mv), wvp);
         out.u0 = mv.u;
         out.v0 = mv.v;
         if (fetch == VertexFetch::MeshColour) {
             SetColour(out, src.colours[index]);
         } else if (fetch == VertexFetch::MeshLightmap) {
-            out.u1 = src.lightmapUVs[2 * index];
-            out.v1 = src.lightmapUVs[2 * index + 1];
+            out.u1 = src.lightmapUVs[index].u;
+            out.v1 = src.lightmapUVs[index].v;
         }
         break;
     }
     case VertexFetch::Water: {
         const MeshVertex& mv = src.meshVertices[index];
-        SetClipPosition(out, mv.position, wvp);
+        SetClipPosition(out, Position(mv), wvp);
         SetColour(out, src.colours[index]);
         out.c3 *= state.waterAlpha;
         // Reflect the view direction about the normal and map the reflection's x and z to the unit square.
-        Vec3 n = mv.normal;
+        Vec3 n{mv.nx, mv.ny, mv.nz};
         n.Normalize();
-        Vec3 e = mv.position - state.eyePos;
+        Vec3 e = Position(mv) - state.eyePos;
         e.Normalize();
         const Vec3 r = e - n * (2.0f * e.Dot(n));
         out.u0 = (r.x + 1.0f) * 0.5f;
@@ -161,23 +165,24 @@ void SoftwarePipeline::Fetch(ClipVertex& out, int index) const {
     case VertexFetch::Vertex16LMap:
     case VertexFetch::Vertex16Region: {
         const ColorVertex& cv = src.vertices16[index];
-        SetClipPosition(out, cv.position, wvp);
+        const Vec3 position = Position(cv);
+        SetClipPosition(out, position, wvp);
         const Matrix& uvMatrix = fetch == VertexFetch::Vertex16Detail ? state.worldToDetailUV
                                  : fetch == VertexFetch::Vertex16LMap ? state.worldToLMapUV
                                                                       : state.worldToUV;
-        SetGeneratedUV(out.u0, out.v0, cv.position, uvMatrix);
+        SetGeneratedUV(out.u0, out.v0, position, uvMatrix);
         if (attributes & AttrColour) {
-            SetColour(out, cv.colour);
+            SetColour(out, cv.color);
         }
         if (fetch == VertexFetch::Vertex16Region) {
-            SetGeneratedUV(out.u2, out.v2, cv.position, state.worldToMaskUV);
+            SetGeneratedUV(out.u2, out.v2, position, state.worldToMaskUV);
         }
         break;
     }
     case VertexFetch::Sprite: {
         const SpriteVertex& sv = src.spriteVertices[index];
-        SetClipPosition(out, sv.position, wvp);
-        SetColour(out, sv.colour);
+        SetClipPosition(out, Position(sv), wvp);
+        SetColour(out, sv.color);
         out.u0 = sv.u;
         out.v0 = sv.v;
         break;
@@ -196,8 +201,8 @@ void SoftwarePipeline::Fetch(ClipVertex& out, int index) const {
     }
     case VertexFetch::Line: {
         const ColorVertex& lv = src.lineVertices[index];
-        SetClipPosition(out, lv.position, wvp);
-        SetColour(out, lv.colour);
+        SetClipPosition(out, Position(lv), wvp);
+        SetColour(out, lv.color);
         break;
     }
     }
