@@ -26,6 +26,15 @@ public:
     void DrawLineList(const ColorVertex* vertices, int count);
     void DrawLineStrip(const ColorVertex* vertices, int count);
 
+    // The planes of the view volume the clip-space vertex lies outside (ClipLeft ... ClipFar).
+    static std::uint8_t ClipCode(const ClipVertex& v);
+
+private:
+    enum class Primitive { List, Strip };
+
+    static constexpr int MaxClipVertices = 16;
+
+    // The steps of a draw, for the row (fetch and attributes) the draw has set up.
     // Fills the vertex cache and clip codes for vertices 0 ... vertexCount - 1, projecting those inside
     // the view volume; gives the OR and the AND of all codes.
     void TransformVertices(int vertexCount, std::uint8_t& orCodes, std::uint8_t& andCodes);
@@ -35,13 +44,8 @@ public:
                      ClipVertex* out);
     // Moves the end points of an unprojected line onto the view volume; false when none of it is inside.
     bool ClipLine(ClipVertex& a, ClipVertex& b);
+    // Divides by w and maps to the viewport; x and y stay inside the target.
     void ProjectVertex(ClipVertex& v) const;
-    static std::uint8_t ClipCode(const ClipVertex& v);
-
-    static constexpr int MaxClipVertices = 16;
-
-private:
-    enum class Primitive { List, Strip };
 
     bool PrepareDraw(int vertexCount, VertexFetch fetch);
     void Fetch(ClipVertex& out, int index) const;

@@ -12,7 +12,8 @@ public:
     // textures. Gives SpanFiller::None when the row draws no triangles or a texture it needs is missing.
     SpanFiller SelectFiller(int row);
 
-    // Projected vertices (see ClipVertex) in the pipeline's winding; back-facing triangles are dropped.
+    // Projected vertices (see ClipVertex) inside the target, as the pipeline's projection leaves them, in
+    // its winding; back-facing triangles are dropped.
     void DrawTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c);
     // Projected end points; the colour is the first vertex's. No depth test or write.
     void DrawLine(const ClipVertex* a, const ClipVertex* b);
@@ -24,7 +25,7 @@ private:
     struct EdgeState {
         double at[AttributeCount] = {};
         double step[AttributeCount] = {};
-        int count = 1; // attributes stepped: x alone on a right edge, all of them on the left
+        int count = 1; // attributes stepped: x alone on a right edge, what the filler reads on the left
     };
 
     void ChooseMipLevel(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
