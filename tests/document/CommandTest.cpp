@@ -223,3 +223,20 @@ TEST_F(CommandTest, GroupAndUngroupRoundTrips) {
         });
     EXPECT_EQ(text->GetGroup(), group->GetHandle());
 }
+
+TEST_F(CommandTest, AppStackDoesUndoesAndClears) {
+    App& app = App::Get();
+    app.ClearUndo();
+    EXPECT_EQ(app.GetUndoName(), nullptr);
+    app.PushCommand(std::make_unique<SelectCommand>(std::vector<Object*>{}, std::vector<Object*>{text}));
+    EXPECT_TRUE(text->IsSelected()); // pushing does the command
+    EXPECT_STREQ(app.GetUndoName(), "Select");
+    app.Undo();
+    EXPECT_FALSE(text->IsSelected());
+    EXPECT_STREQ(app.GetRedoName(), "Select");
+    app.Redo();
+    EXPECT_TRUE(text->IsSelected());
+    app.ClearUndo();
+    EXPECT_EQ(app.GetUndoName(), nullptr);
+    EXPECT_EQ(app.GetRedoName(), nullptr);
+}
