@@ -297,8 +297,10 @@ void Texture::FadeMipAlpha() {
     }
     float step = FadeStep();
     for (int32_t level = 0; level < image->GetLevelCount(); ++level) {
-        float rest = 1.0f - float(level) * step;
-        uint32_t alpha = uint32_t(255.0f * (1.0f - rest * rest));
+        // The single-precision step is widened before the products, so the smallest level stays just
+        // short of opaque.
+        double rest = 1.0 - double(level) * double(step);
+        uint32_t alpha = uint32_t(255.0 * (1.0 - rest * rest));
         ForEachTexel(*image->GetLevel(level), [&](uint32_t c) { return (c & 0xFFFFFF) | (alpha << 24); });
     }
     flags &= uint16_t(~TextureMipContrastFaded);
@@ -316,7 +318,7 @@ void Texture::FadeMipContrast(bool byLevel) {
     }
     float step = FadeStep();
     for (int32_t level = 0; level < image->GetLevelCount(); ++level) {
-        int32_t gain = byLevel ? int32_t(255.0f * (1.0f - float(level) * step)) : 89;
+        int32_t gain = byLevel ? int32_t(255.0 * (1.0 - double(level) * double(step))) : 89;
         ForEachTexel(*image->GetLevel(level), [&](uint32_t c) {
             uint32_t result = c & 0xFF000000u;
             for (int shift = 0; shift < 24; shift += 8) {
