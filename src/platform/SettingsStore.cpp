@@ -1,9 +1,11 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/Diagnostics.h"
+#include "platform/FileSystem.h"
 #include "platform/System.h"
 #include "platform/SystemLocal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -315,9 +317,16 @@ bool ParseStore(std::string_view text, Store* store) {
 
 // ---- The file.
 
+enum class StoreUse { Read, Change };
+
+// Stores found damaged and reported already, so that every read of a damaged store does not log again.
+std::vector<std::string> s_reportedDamage;
+
 // Reads the store; a missing file is an empty store. False (logged) only when the file exists and cannot
-// be read, so that a store we could not see is never overwritten.
-bool LoadStore(const std::string& path, Store* store) {
+// be read, so that a store we could not see is never overwritten. A damaged store reads as empty; when it
+// is about to be changed, the damaged file is first moved aside for whoever wants to look into it, and
+// the change then writes a fresh store in its place. Reading alone leaves the file as it is.
+bool LoadStore(const std::string& path, Store* store, StoreUse use) {
     store->keys.clear();
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -348,15 +357,19 @@ bool LoadStore(const std::string& path, Store* store) {
     if (ParseStore(text, store)) {
         return true;
     }
-    // Keep the damaged file for whoever wants to look into it, and go on with an empty store.
-    std::string aside = path + ".corrupt";
-    if (rename(path.c_str(), aside.c_str()) == 0) {
-        Logf("Settings: %s is damaged; moved it to %s and started an empty store", path.c_str(), aside.c_str());
-    } else {
-        Logf("Settings: %s is damaged and cannot be moved aside (%s); reading it as empty", path.c_str(),
-             std::strerror(errno));
-    }
     store->keys.clear();
+    if (use == StoreUse::Change) {
+        std::string aside = path + ".corrupt";
+        if (rename(path.c_str(), aside.c_str()) == 0) {
+            Logf("Settings: %s is damaged; kept it as %s and wrote a new store", path.c_str(), aside.c_str());
+        } else {
+            Logf("Settings: %s is damaged and is replaced by a new store", path.c_str());
+        }
+        std::erase(s_reportedDamage, path);
+    } else if (std::find(s_reportedDamage.begin(), s_reportedDamage.end(), path) == s_reportedDamage.end()) {
+        Logf("Settings: %s is damaged; reading it as empty until the next change replaces it", path.c_str());
+        s_reportedDamage.push_back(path);
+    }
     return true;
 }
 
@@ -413,9 +426,8 @@ bool SaveStore(const std::string& path, const Store& store, mode_t newMode) {
     return true;
 }
 
-mode_t NewStoreMode(const std::string& path) {
-    return path == GetSettingsStorePath(SettingsScope::Machine) ? 0644 : 0600;
-}
+// A new user's store is private to the user; the machine's must be readable by every user.
+mode_t NewStoreMode(SettingsScope scope) { return scope == SettingsScope::Machine ? 0644 : 0600; }
 
 } // namespace
 
@@ -435,10 +447,10 @@ std::unique_ptr<SettingsKey> SettingsKey::Open(SettingsScope scope, std::string_
     }
     std::string storePath = GetSettingsStorePath(scope);
     Store store;
-    if (storePath.empty() || !LoadStore(storePath, &store) || !KeyExists(store, path)) {
+    if (storePath.empty() || !LoadStore(storePath, &store, StoreUse::Read) || !KeyExists(store, path)) {
         return nullptr;
     }
-    return std::unique_ptr<SettingsKey>(new SettingsKey(storePath, std::string(path), false));
+    return std::unique_ptr<SettingsKey>(new SettingsKey(scope, storePath, std::string(path), false));
 }
 
 std::unique_ptr<SettingsKey> SettingsKey::Create(SettingsScope scope, std::string_view path) {
@@ -448,22 +460,23 @@ std::unique_ptr<SettingsKey> SettingsKey::Create(SettingsScope scope, std::strin
     }
     std::string storePath = GetSettingsStorePath(scope);
     Store store;
-    if (storePath.empty() || !LoadStore(storePath, &store)) {
+    // A damaged store has no keys, so loading it for a change always ends in writing a fresh one.
+    if (storePath.empty() || !LoadStore(storePath, &store, StoreUse::Change)) {
         Logf("SettingsKey::Create: no store for %.*s", int(path.size()), path.data());
         return nullptr;
     }
     if (!KeyExists(store, path)) {
         store.keys.push_back(StoredKey{std::string(path), {}});
-        if (!SaveStore(storePath, store, NewStoreMode(storePath))) {
+        if (!SaveStore(storePath, store, NewStoreMode(scope))) {
             return nullptr;
         }
     }
-    return std::unique_ptr<SettingsKey>(new SettingsKey(storePath, std::string(path), true));
+    return std::unique_ptr<SettingsKey>(new SettingsKey(scope, storePath, std::string(path), true));
 }
 
 std::optional<SettingsValue> SettingsKey::QueryValue(std::string_view name) const {
     Store store;
-    if (!LoadStore(storePath, &store)) {
+    if (!LoadStore(storePath, &store, StoreUse::Read)) {
         return std::nullopt;
     }
     StoredKey* key = FindKey(store, keyPath);
@@ -503,7 +516,7 @@ bool SettingsKey::SetValue(std::string_view name, SettingsType type, std::span<c
         return false;
     }
     Store store;
-    if (!LoadStore(storePath, &store)) {
+    if (!LoadStore(storePath, &store, StoreUse::Change)) {
         return false;
     }
     StoredKey* key = FindKey(store, keyPath);
@@ -519,7 +532,7 @@ bool SettingsKey::SetValue(std::string_view name, SettingsType type, std::span<c
     }
     stored->value.type = type;
     stored->value.data.assign(data.begin(), data.end());
-    return SaveStore(storePath, store, NewStoreMode(storePath));
+    return SaveStore(storePath, store, NewStoreMode(scope));
 }
 
 bool SettingsKey::SetInteger(std::string_view name, uint32_t value) {
@@ -542,7 +555,7 @@ bool SettingsKey::DeleteValue(std::string_view name) {
         return false;
     }
     Store store;
-    if (!LoadStore(storePath, &store)) {
+    if (!LoadStore(storePath, &store, StoreUse::Change)) {
         return false;
     }
     StoredKey* key = FindKey(store, keyPath);
@@ -551,13 +564,13 @@ bool SettingsKey::DeleteValue(std::string_view name) {
         return false;
     }
     key->values.erase(key->values.begin() + (stored - key->values.data()));
-    return SaveStore(storePath, store, NewStoreMode(storePath));
+    return SaveStore(storePath, store, NewStoreMode(scope));
 }
 
 std::vector<std::string> SettingsKey::GetValueNames() const {
     std::vector<std::string> names;
     Store store;
-    if (LoadStore(storePath, &store)) {
+    if (LoadStore(storePath, &store, StoreUse::Read)) {
         if (StoredKey* key = FindKey(store, keyPath)) {
             for (const StoredValue& stored : key->values) {
                 names.push_back(stored.name);
@@ -576,8 +589,8 @@ std::string GetSettingsStorePath(SettingsScope scope) {
         std::string folder = UserConfigFolder();
         return folder.empty() ? std::string() : folder + "user.settings";
     }
-    std::string folder = ExecutableFolder();
-    return folder.empty() ? std::string() : folder + "machine.settings";
+    std::string folder = ExecutableDirectory();
+    return folder.empty() ? std::string() : folder + (folder.back() == '/' ? "" : "/") + "machine.settings";
 }
 
 void SetSettingsStorePath(SettingsScope scope, std::string path) { s_storePaths[int(scope)] = std::move(path); }

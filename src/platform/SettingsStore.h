@@ -9,9 +9,9 @@
 // - Every call reads the store afresh, and every change is on disk when the call returns: the whole store
 //   is written to a temporary file beside it, flushed to the disk, then renamed over it. A crash or a kill
 //   at any moment leaves either the old or the new store, never a mixture.
-// - A store that cannot be read as one is logged, moved aside as NAME.corrupt and treated as empty, so
-//   that the next change writes a fresh store. Nothing here is fatal; failures are results, and writing
-//   failures are logged.
+// - A store that cannot be read as one is logged and read as empty; the next change keeps the damaged
+//   file as NAME.corrupt and writes a fresh store in its place. Reading never changes the file. Nothing
+//   here is fatal; failures are results, and writing failures are logged.
 // - A key opened for reading refuses changes.
 #pragma once
 
@@ -68,17 +68,18 @@ public:
     std::vector<std::string> GetValueNames() const;
 
 private:
-    SettingsKey(std::string store, std::string path, bool canWrite)
-        : storePath(std::move(store)), keyPath(std::move(path)), writable(canWrite) {}
+    SettingsKey(SettingsScope keyScope, std::string store, std::string path, bool canWrite)
+        : scope(keyScope), storePath(std::move(store)), keyPath(std::move(path)), writable(canWrite) {}
     bool SetValue(std::string_view name, SettingsType type, std::span<const uint8_t> data);
 
+    SettingsScope scope;
     std::string storePath;
     std::string keyPath;
     bool writable = false;
 };
 
-// The file that holds a scope's store: UserConfigFolder() + "user.settings", or the executable's folder +
-// "machine.settings". A test (or a tool that works on another installation) names a file of its own;
+// The file that holds a scope's store: UserConfigFolder() + "user.settings", or "machine.settings" in
+// the executable's folder. A test (or a tool that works on another installation) names a file of its own;
 // an empty path restores the default.
 std::string GetSettingsStorePath(SettingsScope scope);
 void SetSettingsStorePath(SettingsScope scope, std::string path);

@@ -1,8 +1,8 @@
 #include "platform/Shell.h"
 
 #include "platform/Diagnostics.h"
+#include "platform/FileSystem.h"
 #include "platform/Process.h"
-#include "platform/SystemLocal.h"
 
 #include <vector>
 
@@ -32,8 +32,11 @@ std::string AbsolutePath(std::string_view path) {
     if (!path.empty() && path.front() == '/') {
         return std::string(path);
     }
-    std::string folder = CurrentFolder();
-    return folder.empty() ? std::string() : folder + std::string(path);
+    std::string folder = GetCurrentDirectory();
+    if (folder.empty()) {
+        return {};
+    }
+    return folder + (folder.back() == '/' ? "" : "/") + std::string(path);
 }
 
 } // namespace

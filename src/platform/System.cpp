@@ -158,8 +158,6 @@ std::string ExecutablePath() {
     }
 }
 
-std::string ExecutableFolder() { return FolderOf(ExecutablePath()); }
-
 std::string UserConfigFolder() {
     std::string base;
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -191,33 +189,22 @@ bool MakeFolders(const std::string& path, mode_t mode) {
     if (path.empty()) {
         return false;
     }
-    // Walk the path from its outermost folder inwards, making each one that is missing.
+    auto isFolder = [](const std::string& folder) {
+        struct stat info {};
+        return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    };
+    // Walk the path from its outermost folder inwards, making each one that is missing. A folder that
+    // exists may still refuse mkdir with another error than EEXIST (no write access to its parent).
     for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
         std::string part = path.substr(0, end);
-        if (!part.empty() && mkdir(part.c_str(), mode) != 0 && errno != EEXIST) {
+        if (!part.empty() && mkdir(part.c_str(), mode) != 0 && errno != EEXIST && !isFolder(part)) {
             return false;
         }
         if (end == std::string::npos) {
             break;
         }
     }
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string CurrentFolder() {
-    std::vector<char> buffer(PATH_MAX);
-    while (!getcwd(buffer.data(), buffer.size())) {
-        if (errno != ERANGE) {
-            return {};
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-    std::string folder = buffer.data();
-    if (folder.back() != '/') {
-        folder += '/';
-    }
-    return folder;
+    return isFolder(path);
 }
 
 std::string FolderOf(const std::string& path) {

@@ -39,9 +39,9 @@ struct SystemVersion {
 
 SystemVersion GetSystemVersion();
 
-// The running executable's full path and its folder; empty when the kernel will not tell.
+// The running executable's full path; empty when the kernel will not tell. (Its folder is
+// ExecutableDirectory of the file-system helpers.)
 std::string ExecutablePath();
-std::string ExecutableFolder();
 
 // The per-user settings folder, $XDG_CONFIG_HOME/Tessaly/Quillmere/ (default ~/.config); empty when the
 // user has no home folder. The folder is not created here; the services that write into it create it when

@@ -161,9 +161,15 @@ TEST(FileStream, TextModeWritesCrLfAndReadsBothLineEnds) {
     ASSERT_TRUE(in.Open((scratch.Path() + "\\mixed.txt").c_str(), "rt"));
     char line[16];
     std::vector<std::string> lines;
+    std::vector<uint32_t> positions; // raw offsets in the file, so that seeking back lands on a line
     while (in.ReadLine(line, sizeof line) > 0) {
         lines.push_back(line);
+        positions.push_back(in.Tell());
     }
+    EXPECT_EQ(positions, (std::vector<uint32_t>{5, 10, 19}));
+    in.Seek(5);
+    EXPECT_EQ(in.ReadLine(line, sizeof line), 3u);
+    EXPECT_STREQ(line, "win");
     EXPECT_EQ(lines, (std::vector<std::string>{"unix", "win", "lone\rcr"}));
 
     in.Seek(0);

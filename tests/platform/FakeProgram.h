@@ -7,7 +7,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+namespace {
 
 class FakeProgram {
 public:
@@ -54,3 +57,5 @@ private:
     std::string record;
     std::string savedPath;
 };
+
+} // namespace

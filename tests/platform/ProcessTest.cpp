@@ -6,8 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace {
+
 const std::vector<std::string> s_awkwardArguments = {
     "two words", "it's \"quoted\"", "a;rm -rf /", "$HOME `id` $(id)", "*", "-n", "--help", "", "line\nbreak"};
+
+} // namespace
 
 TEST(Process, PassesEveryArgumentAsItIs) {
     FakeProgram fake("recorder");

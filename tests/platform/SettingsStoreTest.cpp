@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/Diagnostics.h"
+#include "platform/FileSystem.h"
 #include "platform/System.h"
 
 #include <csignal>
@@ -176,7 +177,7 @@ TEST_F(SettingsStoreTest, ScopesAreSeparateFiles) {
     EXPECT_EQ(Platform::GetSettingsStorePath(SettingsScope::User),
               std::string(std::getenv("XDG_CONFIG_HOME")) + "/Tessaly/Quillmere/user.settings");
     EXPECT_EQ(Platform::GetSettingsStorePath(SettingsScope::Machine),
-              Platform::ExecutableFolder() + "machine.settings");
+              Platform::ExecutableDirectory() + "/machine.settings");
 }
 
 TEST_F(SettingsStoreTest, NewStoresArePrivateAndOldOnesKeepTheirMode) {
@@ -195,13 +196,18 @@ class CorruptStoreTest : public SettingsStoreTest, public ::testing::WithParamIn
 TEST_P(CorruptStoreTest, IsReportedMovedAsideAndReplaced) {
     std::string damaged = GetParam();
     WriteFile(userPath, damaged);
+    // Reading reports the damage once and leaves the file alone.
+    EXPECT_FALSE(SettingsKey::Open(SettingsScope::User, s_settingsKey));
     EXPECT_FALSE(SettingsKey::Open(SettingsScope::User, s_settingsKey));
     EXPECT_NE(s_log.find("damaged"), std::string::npos) << s_log;
-    EXPECT_EQ(ReadFile(userPath + ".corrupt"), damaged);
+    EXPECT_EQ(s_log.find('\n'), s_log.size() - 1) << s_log;
+    EXPECT_EQ(ReadFile(userPath), damaged);
+    EXPECT_FALSE(std::filesystem::exists(userPath + ".corrupt"));
 
     auto key = SettingsKey::Create(SettingsScope::User, s_settingsKey);
     ASSERT_TRUE(key);
     ASSERT_TRUE(key->SetInteger("Metric", 1));
+    EXPECT_EQ(ReadFile(userPath + ".corrupt"), damaged);
     s_log.clear();
     EXPECT_EQ(SettingsKey::Open(SettingsScope::User, s_settingsKey)->GetInteger("Metric", 0), 1u);
     EXPECT_EQ(s_log, "");

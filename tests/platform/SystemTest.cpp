@@ -27,7 +27,6 @@ TEST(System, FindsItsOwnExecutable) {
     std::string path = Platform::ExecutablePath();
     ASSERT_FALSE(path.empty());
     EXPECT_TRUE(std::filesystem::equivalent(path, "/proc/self/exe"));
-    EXPECT_EQ(Platform::ExecutableFolder(), path.substr(0, path.rfind('/') + 1));
     EXPECT_EQ(path.substr(path.rfind('/') + 1), "platform_tests");
 }
 

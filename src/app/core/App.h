@@ -38,8 +38,9 @@ public:
     // logs into the one log and ends through the one fatal path.
     void InstallDiagnosticSinks();
 
-    // Opens the log (the default name for null) and writes one line; nothing while shutting down.
+    // Opens the log file (the default name for null), truncating the previous log.
     bool OpenLog(const char* name = nullptr);
+    // Formats the text and writes it as one log line; nothing while shutting down.
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     // Ends the program with exit code 1 after logging the text and showing it in a message box
@@ -114,8 +115,8 @@ public:
 
     // ---- Settings (AppSettings.cpp) ----
 
-    // The store behind the per-user and per-machine values. Until one is installed the App keeps
-    // the values in memory.
+    // The store behind the per-user and per-machine values: the platform's settings store unless
+    // another is installed.
     void SetSettingsBackend(std::unique_ptr<SettingsBackend> backend);
     SettingsBackend& GetSettingsBackend();
     // Makes the program's Settings (after the render device exists) and deletes them at shutdown.

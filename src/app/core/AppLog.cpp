@@ -22,6 +22,8 @@ void PlatformFatalSink(const char* text) { App::Get().FatalError("%s", text); }
 } // namespace
 
 void App::InstallDiagnosticSinks() {
+    // Made before the App is complete, the log outlives it, so the App's destructor may still use it.
+    LogFile::Get();
     Platform::SetLogSink(PlatformLogSink);
     Platform::SetFatalSink(PlatformFatalSink);
 }

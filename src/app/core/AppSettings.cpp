@@ -8,7 +8,7 @@ void App::SetSettingsBackend(std::unique_ptr<SettingsBackend> backend) { setting
 
 SettingsBackend& App::GetSettingsBackend() {
     if (settingsBackend == nullptr) {
-        settingsBackend = std::make_unique<MemorySettingsBackend>();
+        settingsBackend = std::make_unique<StoreSettingsBackend>();
     }
     return *settingsBackend;
 }

@@ -4,7 +4,6 @@
 
 #include "app/core/App.h"
 #include "app/core/ClassInfo.h"
-#include "platform/Diagnostics.h"
 
 #include <cstring>
 #include <strings.h>
@@ -18,7 +17,7 @@ public:
     explicit PlaceholderClassInfo(const ClassTableEntry& row) : entry(row) {}
 
     Control* Create(int32_t, uint32_t) override {
-        Platform::Logf("ClassRegistry::Create: class %s is not available in this program", entry.name);
+        App::Get().Log("ClassRegistry::Create: class %s is not available in this program", entry.name);
         return nullptr;
     }
     int32_t GetClassId() const override { return entry.id; }
@@ -48,7 +47,7 @@ ClassRegistry::~ClassRegistry() = default;
 
 int32_t ClassRegistry::Register(ClassInfo* info) {
     if (info == nullptr) {
-        Platform::Logf("ClassRegistry::Register: no class info");
+        App::Get().Log("ClassRegistry::Register: no class info");
         return 0;
     }
     for (const ClassTableEntry& entry : GetClassTable()) {
@@ -56,11 +55,11 @@ int32_t ClassRegistry::Register(ClassInfo* info) {
             continue;
         }
         if (!IsPlaceholder(entry.id)) {
-            Platform::Logf("ClassRegistry::Register: class %s registered twice", entry.name);
+            App::Get().Log("ClassRegistry::Register: class %s registered twice", entry.name);
             return entry.id;
         }
         if (info->GetClassId() != entry.id) {
-            Platform::Logf("ClassRegistry::Register: class %s claims id %d, its slot is %d", entry.name,
+            App::Get().Log("ClassRegistry::Register: class %s claims id %d, its slot is %d", entry.name,
                            info->GetClassId(), entry.id);
         }
         entries[static_cast<size_t>(entry.id)] = info;
@@ -101,10 +100,9 @@ bool ClassRegistry::IsPlaceholder(int32_t classId) const {
 Control* ClassRegistry::Create(int32_t classId, int32_t index, uint32_t magic) {
     ClassInfo* info = Find(classId);
     if (info == nullptr) {
-        if (App::Get().IsShuttingDown()) {
-            return nullptr;
-        }
-        Platform::Fatal("Control class %d not found", classId);
+        // Returns only while the program is shutting down; the caller then gets nothing.
+        App::Get().FatalError("Control class %d not found", classId);
+        return nullptr;
     }
     return info->Create(index, magic);
 }
@@ -112,10 +110,8 @@ Control* ClassRegistry::Create(int32_t classId, int32_t index, uint32_t magic) {
 Control* ClassRegistry::CreateByName(const char* className, int32_t index, uint32_t magic) {
     ClassInfo* info = FindByName(className);
     if (info == nullptr) {
-        if (App::Get().IsShuttingDown()) {
-            return nullptr;
-        }
-        Platform::Fatal("Control class %s not found", className != nullptr ? className : "");
+        App::Get().FatalError("Control class %s not found", className != nullptr ? className : "");
+        return nullptr;
     }
     return info->Create(index, magic);
 }

@@ -1,8 +1,8 @@
 // Handle allocation, creation through the class registry and the two ways of deleting a control.
 #include "app/core/ControlTable.h"
 
+#include "app/core/App.h"
 #include "app/core/ClassRegistry.h"
-#include "platform/Diagnostics.h"
 
 #include <algorithm>
 
@@ -27,7 +27,7 @@ Handle ControlTable::AllocHandle() {
 
 void ControlTable::Store(Handle handle, Control* control) {
     if (static_cast<uint32_t>(handle.Index) >= entries.size()) {
-        Platform::Logf("ControlTable::Store: index %d outside the table", handle.Index);
+        App::Get().Log("ControlTable::Store: index %d outside the table", handle.Index);
         return;
     }
     entries[static_cast<size_t>(handle.Index)] = control;

@@ -7,6 +7,7 @@
 #include "app/core/Control.h"
 #include "app/core/Handle.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #include "app/core/DataStream.h"
 
+#include <cstring>
+
 namespace {
 
 uint32_t Copy(DataStream& from, DataStream& to, uint32_t count) {
@@ -27,3 +29,15 @@ uint32_t Copy(DataStream& from, DataStream& to, uint32_t count) {
 uint32_t DataStream::CopyTo(DataStream& destination, uint32_t count) { return Copy(*this, destination, count); }
 
 uint32_t DataStream::CopyFrom(DataStream& source, uint32_t count) { return Copy(source, *this, count); }
+
+uint32_t DataStream::WriteTextLine(const char* text) {
+    if (!IsOpen()) {
+        return 0;
+    }
+    uint32_t length = uint32_t(std::strlen(text));
+    uint32_t written = Write(text, length);
+    if (written < length) {
+        return written;
+    }
+    return written + Write("\n", 1);
+}

@@ -37,6 +37,8 @@ public:
 
 protected:
     DataStream() = default;
+    // WriteLine through Write: the text, then a newline unless the text fell short.
+    uint32_t WriteTextLine(const char* text);
     DataStream(const DataStream&) = delete;
     DataStream& operator=(const DataStream&) = delete;
 };

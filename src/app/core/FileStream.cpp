@@ -33,12 +33,19 @@ bool FileStream::Open(const char* fileName, const char* mode) {
     textMode = !binary;
     hostMode += 'b';
     file = std::fopen(Platform::HostPath(name).c_str(), hostMode.c_str());
+    position = 0;
+    if (file && hostMode[0] == 'a') {
+        std::fseek(file, 0, SEEK_END);
+        long end = std::ftell(file);
+        position = end < 0 ? 0 : uint64_t(end);
+    }
     return file != nullptr;
 }
 
 bool FileStream::TakeLineFeedAfterCr() {
     int next = std::getc(file);
     if (next == '\n') {
+        ++position;
         return true;
     }
     if (next != EOF) {
@@ -48,12 +55,24 @@ bool FileStream::TakeLineFeedAfterCr() {
 }
 
 bool FileStream::TakeLineEnd() {
-    long here = std::ftell(file);
     int next = std::getc(file);
-    if (next == '\n' || (next == '\r' && textMode && TakeLineFeedAfterCr())) {
+    if (next == '\n') {
+        ++position;
         return true;
     }
-    std::fseek(file, here, SEEK_SET);
+    if (next == '\r' && textMode) {
+        ++position;
+        if (TakeLineFeedAfterCr()) {
+            return true;
+        }
+        --position;
+        // Two bytes to give back: go to the position instead.
+        std::fseek(file, long(position), SEEK_SET);
+        return false;
+    }
+    if (next != EOF) {
+        std::ungetc(next, file);
+    }
     return false;
 }
 
@@ -68,6 +87,7 @@ uint32_t FileStream::Read(void* destination, uint32_t count) {
         if (read == 0) {
             break;
         }
+        position += read;
         if (!textMode) {
             produced += uint32_t(read);
             continue;
@@ -96,7 +116,9 @@ uint32_t FileStream::Write(const void* source, uint32_t count) {
     }
     const char* in = static_cast<const char*>(source);
     if (!textMode) {
-        return uint32_t(std::fwrite(in, 1, count, file));
+        size_t written = std::fwrite(in, 1, count, file);
+        position += written;
+        return uint32_t(written);
     }
     uint32_t done = 0;
     while (done < count) {
@@ -104,11 +126,14 @@ uint32_t FileStream::Write(const void* source, uint32_t count) {
         uint32_t run = newline ? uint32_t(static_cast<const char*>(newline) - (in + done)) : count - done;
         size_t written = std::fwrite(in + done, 1, run, file);
         done += uint32_t(written);
+        position += written;
         if (written < run) {
             break;
         }
         if (newline) {
-            if (std::fwrite("\r\n", 1, 2, file) < 2) {
+            size_t ended = std::fwrite("\r\n", 1, 2, file);
+            position += ended;
+            if (ended < 2) {
                 break;
             }
             ++done;
@@ -125,15 +150,23 @@ uint32_t FileStream::ReadLine(char* destination, uint32_t capacity) {
     if (!IsOpen() || capacity < 2 || capacity > uint32_t(INT_MAX)) {
         return 0;
     }
-    if (!std::fgets(destination, int(capacity), file)) {
-        destination[0] = 0;
+    // Up to and including a newline, at most capacity - 1 bytes (as fgets reads, but counting
+    // every byte, zero bytes included).
+    size_t length = 0;
+    int c = 0;
+    while (length + 1 < capacity && (c = getc_unlocked(file)) != EOF) {
+        destination[length++] = char(c);
+        if (c == '\n') {
+            break;
+        }
+    }
+    destination[length] = 0;
+    position += length;
+    if (length == 0) {
         return 0;
     }
-    size_t length = std::strlen(destination);
-    char* newline = static_cast<char*>(std::memchr(destination, '\n', length));
-    if (newline) {
-        *newline = 0;
-        length = size_t(newline - destination);
+    if (destination[length - 1] == '\n') {
+        destination[--length] = 0;
         if (textMode && length > 0 && destination[length - 1] == '\r') {
             destination[--length] = 0;
         }
@@ -148,47 +181,44 @@ uint32_t FileStream::ReadLine(char* destination, uint32_t capacity) {
     return uint32_t(length);
 }
 
-uint32_t FileStream::WriteLine(const char* text) {
-    if (!IsOpen()) {
-        return 0;
-    }
-    uint32_t length = uint32_t(std::strlen(text));
-    uint32_t written = Write(text, length);
-    if (written < length) {
-        return written;
-    }
-    return written + Write("\n", 1);
-}
+uint32_t FileStream::WriteLine(const char* text) { return WriteTextLine(text); }
 
-uint32_t FileStream::Seek(uint32_t position) {
+uint32_t FileStream::Seek(uint32_t to) {
     if (!IsOpen()) {
         return 0;
     }
-    return std::fseek(file, long(position), SEEK_SET) == 0 ? 0 : 1;
+    if (std::fseek(file, long(to), SEEK_SET) != 0) {
+        return 1;
+    }
+    position = to;
+    return 0;
 }
 
 uint32_t FileStream::SeekEnd() {
     if (!IsOpen()) {
         return 0;
     }
-    return std::fseek(file, 0, SEEK_END) == 0 ? 0 : 1;
+    if (std::fseek(file, 0, SEEK_END) != 0) {
+        return 1;
+    }
+    long end = std::ftell(file);
+    position = end < 0 ? 0 : uint64_t(end);
+    return 0;
 }
 
 uint32_t FileStream::Tell() {
     if (!IsOpen()) {
         return 0;
     }
-    long position = std::ftell(file);
-    return position < 0 ? 0 : (position > long(UINT32_MAX) ? UINT32_MAX : uint32_t(position));
+    return position > UINT32_MAX ? UINT32_MAX : uint32_t(position);
 }
 
 uint32_t FileStream::Size() {
     if (!IsOpen()) {
         return 0;
     }
-    long here = std::ftell(file);
     std::fseek(file, 0, SEEK_END);
     long end = std::ftell(file);
-    std::fseek(file, here < 0 ? 0 : here, SEEK_SET);
+    std::fseek(file, long(position), SEEK_SET);
     return end < 0 ? 0 : (end > long(UINT32_MAX) ? UINT32_MAX : uint32_t(end));
 }

@@ -4,6 +4,7 @@
 // the same.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -39,4 +40,6 @@ private:
     std::FILE* file = nullptr;
     std::string name;
     bool textMode = false;
+    // The position in the file, kept here because asking the host costs a system call per line.
+    uint64_t position = 0;
 };

@@ -55,17 +55,7 @@ uint32_t MemoryStream::ReadLine(char* destination, uint32_t capacity) {
     return length;
 }
 
-uint32_t MemoryStream::WriteLine(const char* text) {
-    if (!IsOpen()) {
-        return 0;
-    }
-    uint32_t length = uint32_t(std::strlen(text));
-    uint32_t written = Write(text, length);
-    if (written < length) {
-        return written;
-    }
-    return written + Write("\n", 1);
-}
+uint32_t MemoryStream::WriteLine(const char* text) { return WriteTextLine(text); }
 
 uint32_t MemoryStream::Seek(uint32_t to) {
     if (!IsOpen()) {

@@ -2,26 +2,12 @@
 #include "app/core/Resource.h"
 
 #include "app/core/App.h"
+#include "app/core/Paths.h"
 #include "app/core/ResourceLibrary.h"
 
 #include <strings.h>
-#include <unistd.h>
 
-#include <climits>
-
-std::string MakeResourceName(const std::string& fileName) {
-    // The program runs in its install folder, so the program folder is the current folder.
-    char folder[PATH_MAX];
-    if (getcwd(folder, sizeof(folder)) == nullptr) {
-        return fileName;
-    }
-    size_t length = std::strlen(folder);
-    if (fileName.size() > length && strncasecmp(fileName.c_str(), folder, length) == 0 &&
-        (fileName[length] == '/' || fileName[length] == '\\')) {
-        return fileName.substr(length + 1);
-    }
-    return fileName;
-}
+std::string MakeResourceName(const std::string& fileName) { return MakeRelativePath(fileName); }
 
 Resource::Resource(const std::string& fileName) : name(MakeResourceName(fileName)) {}
 
@@ -29,7 +15,11 @@ void Resource::Touch() {
     if (!IsLoaded()) {
         Load();
     }
-    MarkLoaded();
+    // A load that failed leaves the resource unloaded, so that callers can tell and the next use
+    // tries again; stamping it would make it count as loaded with no data.
+    if (IsLoaded()) {
+        MarkLoaded();
+    }
 }
 
 void Resource::MarkLoaded() {

@@ -9,7 +9,7 @@
 
 class Resource {
 public:
-    // The name is kept relative to the program folder, so that the absolute and the relative form of
+    // The name is kept relative to the install folder, so that the absolute and the relative form of
     // one file name the same resource.
     explicit Resource(const std::string& fileName);
     virtual ~Resource() = default;
@@ -49,8 +49,8 @@ private:
     std::string name;
 };
 
-// The name under which a file is kept as a resource: relative to the program folder when it lies
-// inside it, otherwise unchanged.
+// The name under which a file is kept as a resource: relative to the install folder when it lies
+// inside it.
 std::string MakeResourceName(const std::string& fileName);
 
 // A pointer to a resource that holds one reference on it.

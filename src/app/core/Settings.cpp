@@ -4,12 +4,10 @@
 
 #include "app/core/ClassIds.h"
 #include "app/core/SettingsBackend.h"
+#include "geometry/Matrix.h"
 
 #include <algorithm>
-#include <cmath>
 #include <strings.h>
-
-Settings* g_settings = nullptr;
 
 namespace {
 
@@ -20,8 +18,8 @@ struct TimeOfDayRow {
     float sunAngleDegrees;
     bool sunVisible;
     bool night;
-    std::array<float, 3> ambient;
-    std::array<float, 3> diffuse;
+    Vec3 ambient;
+    Vec3 diffuse;
     const char* sound;
     float lampLevel;
 };
@@ -48,23 +46,18 @@ Settings::Settings(SettingsBackend& store, SettingsHost* owner)
         entry.sunAngle = row.sunAngleDegrees * RadiansPerDegree;
         entry.sunVisible = row.sunVisible;
         entry.night = row.night;
-        // (-1, 0, 0) turned about Z by the sun angle is (-cos a, -sin a, 0), already of unit length.
-        entry.sunDirection = {-std::cos(entry.sunAngle), -std::sin(entry.sunAngle), 0};
+        entry.sunDirection = Vec3(-1, 0, 0).Transform(Matrix::RotationZ(entry.sunAngle));
+        entry.sunDirection.Normalize();
         entry.ambient = row.ambient;
         entry.diffuse = row.diffuse;
         entry.ambientSound = std::string(AmbientSoundFolder) + row.sound;
         entry.lampLevel = row.lampLevel;
     }
     ReadAmbientSoundList();
-    g_settings = this;
     Load();
 }
 
-Settings::~Settings() {
-    if (g_settings == this) {
-        g_settings = nullptr;
-    }
-}
+Settings::~Settings() = default;
 
 void Settings::ReadAmbientSoundList() {
     ambientSounds = host->ListAmbientSounds();

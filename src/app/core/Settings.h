@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/core/Resource.h"
+#include "geometry/Vector.h"
 
 #include <array>
 #include <cstdint>
@@ -55,9 +56,9 @@ struct TimeOfDay {
     bool sunVisible = false; // daylight: the sun flare is drawn and lamps make no light effects
     bool night = false;      // the moon is shown
     // The direction in which sunlight travels: (-1, 0, 0) turned about Z by the sun angle.
-    std::array<float, 3> sunDirection{};
-    std::array<float, 3> ambient{};
-    std::array<float, 3> diffuse{};
+    Vec3 sunDirection;
+    Vec3 ambient; // red, green, blue from 0 to 1
+    Vec3 diffuse;
     std::string ambientSound;
     // A lamp's light effect adds its corona only while this is above 0.
     float lampLevel = 0;
@@ -74,11 +75,8 @@ constexpr uint32_t DebugPickNormals = 0x40;
 // The view flag of a render made while the user drags in the view.
 constexpr uint32_t ViewFlagInteractiveDrag = 0x02;
 
-class Settings;
-
-// The program's settings while they exist (made by the App after the render device), else null.
-extern Settings* g_settings;
-
+// The program's one instance is made by the App after the render device and reached through
+// App::GetSettings.
 class Settings {
 public:
     // Builds the times of day and the ambient sound list, then loads the defaults and the stored

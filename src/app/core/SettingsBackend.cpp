@@ -1,5 +1,5 @@
-// The in-memory settings store. Key and value names compare without regard to case, as the desktop
-// store's do.
+// The two settings backends: the platform's settings store, and values in memory. Key and value names
+// compare without regard to case in both.
 #include "app/core/SettingsBackend.h"
 
 #include <algorithm>
@@ -67,4 +67,49 @@ void MemorySettingsBackend::SetBinary(SettingsScope scope, const std::string& ke
     ints.erase(id);
     strings.erase(id);
     binaries[id] = value;
+}
+
+bool StoreSettingsBackend::GetInt(SettingsScope scope, const std::string& key, const std::string& name,
+                                  int32_t& value) const {
+    auto opened = Platform::SettingsKey::Open(scope, key);
+    std::optional<Platform::SettingsValue> stored = opened ? opened->QueryValue(name) : std::nullopt;
+    if (!stored || stored->type != Platform::SettingsType::Integer) {
+        return false;
+    }
+    value = static_cast<int32_t>(stored->AsInteger());
+    return true;
+}
+
+bool StoreSettingsBackend::GetString(SettingsScope scope, const std::string& key, const std::string& name,
+                                     std::string& value) const {
+    auto opened = Platform::SettingsKey::Open(scope, key);
+    return opened && opened->GetString(name, &value);
+}
+
+bool StoreSettingsBackend::GetBinary(SettingsScope scope, const std::string& key, const std::string& name,
+                                     std::vector<uint8_t>& value) const {
+    auto opened = Platform::SettingsKey::Open(scope, key);
+    return opened && opened->GetBinary(name, &value);
+}
+
+// The store logs its own failures; a value that cannot be written is kept for the session only.
+void StoreSettingsBackend::SetInt(SettingsScope scope, const std::string& key, const std::string& name,
+                                  int32_t value) {
+    if (auto opened = Platform::SettingsKey::Create(scope, key)) {
+        opened->SetInteger(name, static_cast<uint32_t>(value));
+    }
+}
+
+void StoreSettingsBackend::SetString(SettingsScope scope, const std::string& key, const std::string& name,
+                                     const std::string& value) {
+    if (auto opened = Platform::SettingsKey::Create(scope, key)) {
+        opened->SetString(name, value);
+    }
+}
+
+void StoreSettingsBackend::SetBinary(SettingsScope scope, const std::string& key, const std::string& name,
+                                     const std::vector<uint8_t>& value) {
+    if (auto opened = Platform::SettingsKey::Create(scope, key)) {
+        opened->SetBinary(name, value);
+    }
 }

@@ -1,7 +1,8 @@
 // The store behind the program's per-user and per-machine values: named integer, string and binary
-// values under keys. The App installs the desktop's settings store; tests and a program without one
-// keep the values in memory.
+// values under keys. The program uses the desktop's settings store; tests may keep values in memory.
 #pragma once
+
+#include "platform/SettingsStore.h"
 
 #include <cstdint>
 #include <map>
@@ -9,12 +10,12 @@
 #include <tuple>
 #include <vector>
 
-enum class SettingsScope { User, Machine };
+using SettingsScope = Platform::SettingsScope;
 
-// The per-user key of the program's options, and the per-machine key of the program (which holds the
-// install folder as "Directory").
-constexpr const char* UserSettingsKey = "Tessaly\\Quillmere\\Settings";
-constexpr const char* MachineProgramKey = "Tessaly\\Quillmere";
+// The per-user key of the program's options, and the per-machine key of the program, which holds the
+// install folder as "Directory" (the clean-up tool reads the same key).
+constexpr const char* UserSettingsKey = "Software\\Tessaly\\Quillmere\\Settings";
+constexpr const char* MachineProgramKey = "Software\\Tessaly\\Quillmere";
 
 class SettingsBackend {
 public:
@@ -39,6 +40,21 @@ public:
         int32_t value = fallback;
         return GetInt(scope, key, name, value) ? value : fallback;
     }
+};
+
+// The settings store of the platform layer, which keeps values across runs.
+class StoreSettingsBackend final : public SettingsBackend {
+public:
+    bool GetInt(SettingsScope scope, const std::string& key, const std::string& name, int32_t& value) const override;
+    bool GetString(SettingsScope scope, const std::string& key, const std::string& name,
+                   std::string& value) const override;
+    bool GetBinary(SettingsScope scope, const std::string& key, const std::string& name,
+                   std::vector<uint8_t>& value) const override;
+    void SetInt(SettingsScope scope, const std::string& key, const std::string& name, int32_t value) override;
+    void SetString(SettingsScope scope, const std::string& key, const std::string& name,
+                   const std::string& value) override;
+    void SetBinary(SettingsScope scope, const std::string& key, const std::string& name,
+                   const std::vector<uint8_t>& value) override;
 };
 
 // Values kept in memory for the life of the object.

@@ -1,7 +1,8 @@
 // The graphics-layer version check and the screen-saver blocker.
 #include "app/core/SystemChecks.h"
 
-#include "platform/Diagnostics.h"
+#include "app/core/App.h"
+
 
 namespace {
 
@@ -37,7 +38,7 @@ bool IsDirectXVersionSupported(uint32_t major, uint32_t minor, char letter) {
 }
 
 bool CheckDirectXVersion() {
-    Platform::Logf("Checking DirectX version");
+    App::Get().Log("Checking DirectX version");
     uint32_t major = 0;
     uint32_t minor = 0;
     char letter = ' ';
@@ -48,7 +49,7 @@ bool CheckDirectXVersion() {
         letter = static_cast<char>(letter - 'a' + 'A');
     }
     bool supported = IsDirectXVersionSupported(major, minor, letter);
-    Platform::Logf("DirectX version %u.%u%c (%s)", major, minor, letter, supported ? "ok" : "not supported");
+    App::Get().Log("DirectX version %u.%u%c (%s)", major, minor, letter, supported ? "ok" : "not supported");
     return supported;
 }
 
@@ -69,7 +70,7 @@ void ScreenSaverBlocker::Acquire() {
 
 void ScreenSaverBlocker::Release() {
     if (count == 0) {
-        Platform::Logf("ScreenSaverBlocker::Release: no hold to give back");
+        App::Get().Log("ScreenSaverBlocker::Release: no hold to give back");
         return;
     }
     if (--count == 0 && inhibitor != nullptr) {

@@ -3,6 +3,7 @@
 
 #include "app/core/App.h"
 #include "app/core/Settings.h"
+#include "geometry/ScalarMath.h"
 
 #include <cmath>
 #include <cstdio>
@@ -63,7 +64,7 @@ std::string FormatFeetInches(float inches, int precision) {
     // Rounding can reach a whole foot (11.999 inches at two decimals): carry it into the feet.
     if (std::fabs(rest - 12.0f) < Tolerance) {
         rest = 0;
-        text = "0";
+        text.assign(1, '0');
         ++feet;
     }
     text += '"';
@@ -113,7 +114,7 @@ std::string FormatMeasurement(UnitKind kind, float value, int precision) {
         return FormatLength(value, precision);
     case UnitKind::Angle: {
         char text[32];
-        std::snprintf(text, sizeof(text), "%ld%s", std::lround(value), DegreeSign);
+        std::snprintf(text, sizeof(text), "%d%s", RoundToInt(value), DegreeSign);
         return text;
     }
     case UnitKind::Seconds:

@@ -1,0 +1,269 @@
+// Fonts over fontconfig (finding the file of a family) and FreeType (metrics and glyphs).
+#include "platform/Font.h"
+
+#include "platform/Diagnostics.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <utility>
+
+namespace Platform {
+
+namespace {
+
+FT_Library s_freeType = nullptr;
+
+FT_Library FreeType() {
+    if (!s_freeType && FT_Init_FreeType(&s_freeType) != 0) {
+        Logf("Font: FreeType could not be initialised");
+        s_freeType = nullptr;
+    }
+    return s_freeType;
+}
+
+bool FontConfig() {
+    static bool ready = [] {
+        if (FcInit() != FcTrue) {
+            Logf("Font: fontconfig could not be initialised");
+            return false;
+        }
+        // Fontconfig keeps its configuration and caches until told to let go of them.
+        std::atexit([] { FcFini(); });
+        return true;
+    }();
+    return ready;
+}
+
+// Well-known interface and document families of other desktops and the installed families that match
+// their metrics: Liberation Sans is metric-compatible with the common sans faces, Liberation Mono with the
+// common typewriter face, and DejaVu Sans is close to the humanist sans of the old web fonts.
+struct FamilyAlias {
+    const char* name;
+    const char* standIn;
+};
+constexpr FamilyAlias s_aliases[] = {
+    {"ms shell dlg", "Liberation Sans"},   {"ms shell dlg 2", "Liberation Sans"}, {"ms sans serif", "Liberation Sans"},
+    {"arial", "Liberation Sans"},          {"helvetica", "Liberation Sans"},      {"tahoma", "DejaVu Sans"},
+    {"verdana", "DejaVu Sans"},            {"trebuchet ms", "DejaVu Sans"},       {"courier new", "Liberation Mono"},
+    {"courier", "Liberation Mono"},        {"times new roman", "Liberation Serif"},
+};
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = char(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+int Round26(FT_Pos value) { return int((value + 32) >> 6); }
+
+} // namespace
+
+struct Font::Face {
+    FT_Face face = nullptr;
+    ~Face() {
+        if (face) {
+            FT_Done_Face(face);
+        }
+    }
+};
+
+uint32_t NextCodePoint(std::string_view text, size_t& i) {
+    uint8_t b0 = uint8_t(text[i]);
+    int extra = b0 < 0x80 ? 0 : (b0 >> 5) == 6 ? 1 : (b0 >> 4) == 14 ? 2 : (b0 >> 3) == 30 ? 3 : -1;
+    if (extra == 0) {
+        ++i;
+        return b0;
+    }
+    if (extra < 0 || i + size_t(extra) >= text.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    uint32_t cp = b0 & (0x3Fu >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        uint8_t b = uint8_t(text[i + size_t(k)]);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    i += size_t(extra) + 1;
+    return cp;
+}
+
+std::string Font::MapFamily(std::string_view family) {
+    std::string key = Lower(family);
+    for (const FamilyAlias& alias : s_aliases) {
+        if (key == alias.name) {
+            return alias.standIn;
+        }
+    }
+    return std::string(family);
+}
+
+std::string Font::FindFontFile(std::string_view family, FontWeight weight, bool italic) {
+    if (!FontConfig()) {
+        return {};
+    }
+    std::string mapped = MapFamily(family);
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(mapped.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, weight == FontWeight::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::string path;
+    FcChar8* file = nullptr;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        path = reinterpret_cast<const char*>(file);
+    }
+    if (match) {
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return path;
+}
+
+std::vector<std::string> Font::GetFamilyNames() {
+    std::vector<std::string> names;
+    if (!FontConfig()) {
+        return names;
+    }
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    std::set<std::string> unique;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8* family = nullptr;
+        // The first family name of a font is its primary one; the others are localised or style variants.
+        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch) {
+            unique.insert(reinterpret_cast<const char*>(family));
+        }
+    }
+    if (fonts) {
+        FcFontSetDestroy(fonts);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    names.assign(unique.begin(), unique.end());
+    return names;
+}
+
+std::unique_ptr<Font> Font::Create(std::string_view family, int pointSize, FontWeight weight, bool italic) {
+    std::string path = FindFontFile(family, weight, italic);
+    if (path.empty()) {
+        Logf("Font::Create: no installed font for \"%.*s\"", int(family.size()), family.data());
+        return nullptr;
+    }
+    // Sizes in points are for a 96-dpi screen: an 8-point font has an 11-pixel em.
+    int pixels = std::max(1, int(std::lround(std::abs(pointSize) * 96.0 / 72.0)));
+    return CreateFromFile(path, pixels);
+}
+
+std::unique_ptr<Font> Font::CreateFromFile(const std::string& path, int pixelSize) {
+    FT_Library library = FreeType();
+    if (!library || pixelSize <= 0) {
+        Logf("Font::CreateFromFile: cannot open %s at %d pixels", path.c_str(), pixelSize);
+        return nullptr;
+    }
+    auto face = std::make_unique<Face>();
+    if (FT_New_Face(library, path.c_str(), 0, &face->face) != 0) {
+        face->face = nullptr;
+        Logf("Font::CreateFromFile: cannot read %s", path.c_str());
+        return nullptr;
+    }
+    if (FT_Set_Pixel_Sizes(face->face, 0, FT_UInt(pixelSize)) != 0) {
+        Logf("Font::CreateFromFile: %s has no size %d", path.c_str(), pixelSize);
+        return nullptr;
+    }
+    std::unique_ptr<Font> font(new Font(std::move(face), path, pixelSize));
+    font->ReadMetrics();
+    return font;
+}
+
+Font::Font(std::unique_ptr<Face> face, std::string path, int pixelSize)
+    : m_face(std::move(face)), m_path(std::move(path)), m_pixelSize(pixelSize) {}
+
+Font::~Font() = default;
+
+void Font::ReadMetrics() {
+    FT_Face face = m_face->face;
+    double scale = double(m_pixelSize) / std::max<int>(face->units_per_EM, 1);
+    TextMetrics& m = m_metrics;
+    // The OS/2 table holds the ascent and descent that interface text is laid out with; fonts without it
+    // fall back to the horizontal header.
+    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const TT_HoriHeader* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+    double ascentUnits = os2 && os2->usWinAscent ? os2->usWinAscent : face->ascender;
+    double descentUnits = os2 && os2->usWinDescent ? os2->usWinDescent : -face->descender;
+    m.ascent = int(std::lround(ascentUnits * scale));
+    m.descent = int(std::lround(descentUnits * scale));
+    m.height = m.ascent + m.descent;
+    m.internalLeading = std::max(0, m.height - m_pixelSize);
+    if (hhea) {
+        double gap = hhea->Line_Gap - ((ascentUnits + descentUnits) - (hhea->Ascender - hhea->Descender));
+        m.externalLeading = std::max(0, int(std::lround(gap * scale)));
+    }
+    m.lineHeight = m.height + m.externalLeading;
+    if (os2 && os2->xAvgCharWidth > 0) {
+        m.averageCharWidth = int(std::lround(os2->xAvgCharWidth * scale));
+    } else {
+        m.averageCharWidth = GetGlyph('x').advance;
+    }
+    m.maxCharWidth = int(std::lround(double(face->max_advance_width) * scale));
+}
+
+const Glyph& Font::GetGlyph(uint32_t codePoint) {
+    auto found = m_glyphs.find(codePoint);
+    if (found != m_glyphs.end()) {
+        return found->second;
+    }
+    Glyph& glyph = m_glyphs[codePoint];
+    FT_Face face = m_face->face;
+    FT_UInt index = FT_Get_Char_Index(face, codePoint);
+    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0 ||
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+        return glyph; // an empty glyph that takes no room
+    }
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    glyph.width = int(bitmap.width);
+    glyph.height = int(bitmap.rows);
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.advance = Round26(slot->advance.x);
+    glyph.coverage.resize(size_t(glyph.width) * size_t(glyph.height));
+    for (int y = 0; y < glyph.height; ++y) {
+        const uint8_t* row = bitmap.buffer + ptrdiff_t(y) * bitmap.pitch;
+        std::memcpy(glyph.coverage.data() + size_t(y) * size_t(glyph.width), row, size_t(glyph.width));
+    }
+    return glyph;
+}
+
+Size Font::MeasureText(std::string_view text) {
+    int width = 0;
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = NextCodePoint(text, i);
+        if (cp >= 0x20) { // control characters take no room
+            width += GetGlyph(cp).advance;
+        }
+    }
+    return {width, m_metrics.height};
+}
+
+} // namespace Platform

@@ -1,0 +1,88 @@
+// Fonts for the user interface and for text drawn on canvases: a family name, a size in points and a
+// weight, resolved through the system's font configuration to an installed font file and rasterised with
+// anti-aliased glyphs. Family names that documents and dialogs name but that Linux does not ship map to
+// installed fonts of similar metrics.
+#pragma once
+
+#include "platform/Rect.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace Platform {
+
+enum class FontWeight { Normal = 400, Bold = 700 };
+
+// Metrics in pixels. The height is ascent plus descent; the line height adds the font's recommended gap.
+struct TextMetrics {
+    int ascent = 0;
+    int descent = 0;
+    int height = 0;
+    int internalLeading = 0; // the part of the height above the em square (room for accents)
+    int externalLeading = 0; // the gap the font asks for between lines
+    int averageCharWidth = 0;
+    int maxCharWidth = 0;
+    int lineHeight = 0;
+};
+
+// One rasterised glyph: coverage bytes (0 to 255), placed relative to the pen position on the baseline.
+struct Glyph {
+    int width = 0;
+    int height = 0;
+    int left = 0;    // from the pen position to the first column
+    int top = 0;     // from the baseline up to the first row
+    int advance = 0; // pen movement to the next glyph
+    std::vector<uint8_t> coverage;
+};
+
+class Font {
+public:
+    // Resolves the family (see MapFamily) and opens the best matching installed font. Null when no font
+    // can be opened at all, which is logged.
+    static std::unique_ptr<Font> Create(std::string_view family, int pointSize, FontWeight weight = FontWeight::Normal,
+                                        bool italic = false);
+    // Opens a font file at an em size in pixels: for tests and for fonts shipped with the data.
+    static std::unique_ptr<Font> CreateFromFile(const std::string& path, int pixelSize);
+
+    // The family that fontconfig is asked for: the Linux stand-in for well-known family names of other
+    // systems ("MS Shell Dlg", "Arial" and the like), else the name itself.
+    static std::string MapFamily(std::string_view family);
+    // The path of the installed font file that a family, weight and slant resolve to; empty when none.
+    static std::string FindFontFile(std::string_view family, FontWeight weight = FontWeight::Normal, bool italic = false);
+    // The installed font families, sorted and without repeats.
+    static std::vector<std::string> GetFamilyNames();
+
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    const TextMetrics& GetMetrics() const { return m_metrics; }
+    const std::string& GetFilePath() const { return m_path; }
+    int GetPixelSize() const { return m_pixelSize; }
+
+    // The glyph of a code point (the font's missing-glyph box when it has none); cached.
+    const Glyph& GetGlyph(uint32_t codePoint);
+    // Width of a UTF-8 text on one line and the font's height.
+    Size MeasureText(std::string_view text);
+
+private:
+    struct Face;
+    Font(std::unique_ptr<Face> face, std::string path, int pixelSize);
+    void ReadMetrics();
+
+    std::unique_ptr<Face> m_face;
+    std::string m_path;
+    int m_pixelSize = 0;
+    TextMetrics m_metrics;
+    std::unordered_map<uint32_t, Glyph> m_glyphs;
+};
+
+// Decodes the next code point of a UTF-8 text at position i and moves i past it; malformed bytes decode
+// as U+FFFD one byte at a time.
+uint32_t NextCodePoint(std::string_view text, size_t& i);
+
+} // namespace Platform

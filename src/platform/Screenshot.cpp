@@ -1,0 +1,60 @@
+// PNG output of window images through libpng.
+#include "platform/Screenshot.h"
+
+#include "platform/Diagnostics.h"
+#include "platform/Window.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace Platform {
+
+bool SaveScreenshot(Window& window, const std::string& path) {
+    Bitmap pixels = window.ReadPixels();
+    if (pixels.IsEmpty()) {
+        Logf("SaveScreenshot: the window shows nothing");
+        return false;
+    }
+    return WritePng(pixels, path);
+}
+
+bool WritePng(const Bitmap& bitmap, const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        Logf("WritePng: cannot create %s", path.c_str());
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = false;
+    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, png_uint_32(bitmap.Width()), png_uint_32(bitmap.Height()), 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        std::vector<png_byte> row(size_t(bitmap.Width()) * 3);
+        for (int y = 0; y < bitmap.Height(); ++y) {
+            const uint32_t* src = bitmap.Row(y);
+            for (int x = 0; x < bitmap.Width(); ++x) {
+                row[size_t(x) * 3 + 0] = png_byte(RedOf(src[x]));
+                row[size_t(x) * 3 + 1] = png_byte(GreenOf(src[x]));
+                row[size_t(x) * 3 + 2] = png_byte(BlueOf(src[x]));
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    if (std::fclose(file) != 0) {
+        ok = false;
+    }
+    if (!ok) {
+        Logf("WritePng: writing %s failed", path.c_str());
+    }
+    return ok;
+}
+
+} // namespace Platform

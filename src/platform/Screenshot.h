@@ -1,0 +1,18 @@
+// Screenshots of windows as PNG files, for looking at the program from outside (see also the
+// QM_SCREENSHOT switch of the window layer).
+#pragma once
+
+#include "platform/Bitmap.h"
+
+#include <string>
+
+namespace Platform {
+
+class Window;
+
+// Writes what the window's client area shows; false (logged) when the file cannot be written.
+bool SaveScreenshot(Window& window, const std::string& path);
+// Writes a bitmap as an 8-bit RGB PNG file.
+bool WritePng(const Bitmap& bitmap, const std::string& path);
+
+} // namespace Platform

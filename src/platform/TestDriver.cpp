@@ -1,0 +1,146 @@
+// Injection of mouse and keyboard events as SDL events, so that they take the path of real input.
+#include "platform/TestDriver.h"
+
+#include "platform/Input.h"
+#include "platform/Message.h"
+#include "platform/Window.h"
+#include "platform/WindowLocal.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace Platform::TestDriver {
+
+namespace {
+
+// The native window and the surface position of a client point.
+bool Locate(Window& window, Point client, uint32_t& nativeId, Point& surface) {
+    Window* top = window.GetTopLevel();
+    if (!top) {
+        return false;
+    }
+    nativeId = WindowInternals::NativeId(*top);
+    surface = WindowInternals::ClientRectInSurface(window).TopLeft() + client;
+    return nativeId != 0;
+}
+
+uint8_t NativeButton(MouseButton button) {
+    switch (button) {
+    case MouseButton::Left: return SDL_BUTTON_LEFT;
+    case MouseButton::Middle: return SDL_BUTTON_MIDDLE;
+    case MouseButton::Right: return SDL_BUTTON_RIGHT;
+    }
+    return SDL_BUTTON_LEFT;
+}
+
+void PushButton(Window& window, Point client, MouseButton button, bool down, int clicks) {
+    uint32_t id = 0;
+    Point at;
+    if (!Locate(window, client, id, at)) {
+        return;
+    }
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = id;
+    event.button.button = NativeButton(button);
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = uint8_t(std::clamp(clicks, 1, 255));
+    event.button.x = at.x;
+    event.button.y = at.y;
+    SDL_PushEvent(&event);
+}
+
+uint32_t ActiveNativeId() {
+    Window* target = Window::GetFocus() ? Window::GetFocus() : Window::GetActive();
+    Window* top = target ? target->GetTopLevel() : nullptr;
+    return top ? WindowInternals::NativeId(*top) : 0;
+}
+
+void PushKey(int32_t key, bool down, bool repeat) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = ActiveNativeId();
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.keysym.sym = NativeFromKey(key);
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
+    SDL_PushEvent(&event);
+}
+
+} // namespace
+
+void MouseMove(Window& window, Point client) {
+    uint32_t id = 0;
+    Point at;
+    if (!Locate(window, client, id, at)) {
+        return;
+    }
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = id;
+    event.motion.x = at.x;
+    event.motion.y = at.y;
+    SDL_PushEvent(&event);
+}
+
+void MouseDown(Window& window, Point client, MouseButton button, int clicks) {
+    PushButton(window, client, button, true, clicks);
+}
+
+void MouseUp(Window& window, Point client, MouseButton button) { PushButton(window, client, button, false, 1); }
+
+void Click(Window& window, Point client, MouseButton button) {
+    MouseMove(window, client);
+    Pump();
+    MouseDown(window, client, button);
+    Pump();
+    MouseUp(window, client, button);
+    Pump();
+}
+
+void Wheel(Window& window, Point client, int notches) {
+    uint32_t id = 0;
+    Point at;
+    if (!Locate(window, client, id, at)) {
+        return;
+    }
+    MouseMove(window, client);
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = id;
+    event.wheel.y = notches;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&event);
+}
+
+void KeyDown(int32_t key, bool repeat) { PushKey(key, true, repeat); }
+
+void KeyUp(int32_t key) { PushKey(key, false, false); }
+
+void TypeText(std::string_view utf8) {
+    // Text events carry up to 31 bytes; longer texts are cut between code points.
+    size_t i = 0;
+    while (i < utf8.size()) {
+        size_t end = std::min(utf8.size(), i + 31);
+        while (end > i + 1 && end < utf8.size() && (uint8_t(utf8[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = ActiveNativeId();
+        std::memcpy(event.text.text, utf8.data() + i, end - i);
+        SDL_PushEvent(&event);
+        i = end;
+    }
+}
+
+bool Pump() { return PumpPendingMessages(); }
+
+Bitmap ReadPixels(Window& window) {
+    Pump();
+    return window.ReadPixels();
+}
+
+} // namespace Platform::TestDriver

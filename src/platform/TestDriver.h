@@ -1,0 +1,39 @@
+// The test driver: input injected into any window as the user would give it (through the same event path
+// as the display's own events) and the pixels a window shows, for tests and screenshots.
+#pragma once
+
+#include "platform/Bitmap.h"
+#include "platform/Rect.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace Platform {
+
+class Window;
+
+enum class MouseButton { Left, Middle, Right };
+
+namespace TestDriver {
+
+// Mouse input at a point in the window's client coordinates. The events only queue; Pump delivers them.
+void MouseMove(Window& window, Point client);
+void MouseDown(Window& window, Point client, MouseButton button = MouseButton::Left, int clicks = 1);
+void MouseUp(Window& window, Point client, MouseButton button = MouseButton::Left);
+// Move, press and release, pumping the queue after each step.
+void Click(Window& window, Point client, MouseButton button = MouseButton::Left);
+// Turns the wheel by notches (positive away from the user) with the cursor at a client point.
+void Wheel(Window& window, Point client, int notches);
+
+// Key input goes to the window with the keyboard focus. A repeated down is what holding a key gives.
+void KeyDown(int32_t key, bool repeat = false);
+void KeyUp(int32_t key);
+void TypeText(std::string_view utf8);
+
+// Delivers everything queued, paints included, without waiting; false when a quit request came.
+bool Pump();
+// What the window's client area shows.
+Bitmap ReadPixels(Window& window);
+
+} // namespace TestDriver
+} // namespace Platform

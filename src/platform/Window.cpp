@@ -1,0 +1,1011 @@
+// The window tree: creation and destruction, geometry, visibility and clipping, invalidation and the
+// paint step, focus, capture, activation and the dispatch of messages to the handlers.
+#include "platform/Window.h"
+
+#include "platform/Canvas.h"
+#include "platform/Clock.h"
+#include "platform/Cursor.h"
+#include "platform/Diagnostics.h"
+#include "platform/WindowLocal.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace Platform {
+
+struct Window::TopLevel {
+    void* native = nullptr;
+    uint32_t nativeId = 0;
+    Bitmap surface;
+    bool dirty = true;
+};
+
+namespace {
+
+std::unordered_map<WindowId, Window*> s_registry;
+WindowId s_nextId = 1;
+std::vector<Window*> s_topLevels;
+InputState s_input;
+
+constexpr uint32_t SurfaceFill = 0xFFF0F0F0;
+
+template <typename Visit>
+void ForEachInTree(Window& window, const Visit& visit) {
+    visit(window);
+    for (Window* child = window.GetFirstChild(); child; child = child->GetNextSibling()) {
+        ForEachInTree(*child, visit);
+    }
+}
+
+bool IsShownFlag(const Window& window) { return (window.GetStyle() & WindowStyle::Visible) != 0; }
+
+} // namespace
+
+InputState& GetInputState() { return s_input; }
+
+std::vector<Window*>& WindowInternals::TopLevels() { return s_topLevels; }
+
+Window::Window() = default;
+
+Window::~Window() {
+    if (IsCreated()) {
+        Destroy();
+    }
+}
+
+Window* Window::FromId(WindowId id) {
+    auto found = s_registry.find(id);
+    return found == s_registry.end() ? nullptr : found->second;
+}
+
+bool Window::Register(uint32_t style, std::string_view text, int32_t controlId) {
+    m_style = style;
+    m_text = std::string(text);
+    m_controlId = controlId;
+    while (s_nextId == 0 || s_registry.count(s_nextId)) {
+        ++s_nextId;
+    }
+    m_id = s_nextId++;
+    s_registry[m_id] = this;
+    return true;
+}
+
+bool Window::CreateChild(Window& parent, const Rect& rect, int32_t controlId, uint32_t style, std::string_view text) {
+    if (IsCreated() || !parent.IsCreated()) {
+        Logf("Window::CreateChild: %s", IsCreated() ? "the window exists already" : "the parent window does not exist");
+        return false;
+    }
+    Register((style | WindowStyle::Child) & ~WindowStyle::Popup, text, controlId);
+    m_parent = &parent;
+    m_rect = rect.Normalized();
+    parent.m_children.push_back(this);
+    if (!AnnounceCreation()) {
+        return false;
+    }
+    if (IsVisible()) {
+        WindowInternals::InvalidateSurfaceArea(*GetTopLevel(), WindowInternals::ShapeInSurface(*this));
+    }
+    return true;
+}
+
+bool Window::CreateTopLevel(Window* owner, const Rect& screenRect, uint32_t style, std::string_view title) {
+    if (IsCreated()) {
+        Logf("Window::CreateTopLevel: the window exists already");
+        return false;
+    }
+    if (!IsWindowingReady() && !InitWindowing()) {
+        return false;
+    }
+    bool visible = (style & WindowStyle::Visible) != 0;
+    Register(style & ~(WindowStyle::Child | WindowStyle::Visible), title, 0);
+    m_owner = owner ? owner->GetTopLevel() : nullptr;
+    m_rect = screenRect.Normalized();
+    m_rect.right = std::max(m_rect.right, m_rect.left + 1);
+    m_rect.bottom = std::max(m_rect.bottom, m_rect.top + 1);
+    m_topLevel = std::make_unique<TopLevel>();
+    if (!CreateNativeWindow(*this, m_rect, m_style, m_text, m_topLevel->native, m_topLevel->nativeId)) {
+        s_registry.erase(m_id);
+        m_id = 0;
+        m_topLevel.reset();
+        return false;
+    }
+    m_topLevel->surface = Bitmap(m_rect.Width(), m_rect.Height(), SurfaceFill);
+    s_topLevels.push_back(this);
+    if (!AnnounceCreation()) {
+        return false;
+    }
+    if (visible) {
+        Show(ShowMode::Show);
+    }
+    return true;
+}
+
+bool Window::AnnounceCreation() {
+    WindowId id = m_id;
+    if (Send(MessageKind::Create) == 0) {
+        if (FromId(id)) {
+            Destroy();
+        }
+        return false;
+    }
+    Rect client = GetClientRect();
+    Send(MessageKind::Size, client.Width(), client.Height());
+    SendMove();
+    return FromId(id) != nullptr;
+}
+
+void Window::SendMove() {
+    Message move{m_id, MessageKind::Move};
+    move.point = m_rect.TopLeft();
+    Dispatch(move);
+}
+
+void Window::Destroy() {
+    if (!IsCreated()) {
+        return;
+    }
+    WindowId id = m_id;
+    // Bookkeeping first: the window gives up the capture and the focus without being told.
+    InputState& input = s_input;
+    if (input.capture && input.capture->IsDescendantOf(*this)) {
+        input.capture = nullptr;
+        CaptureNativeMouse(false);
+    }
+    if (input.focus && input.focus->IsDescendantOf(*this)) {
+        input.focus = nullptr;
+    }
+    if (input.hover && input.hover->IsDescendantOf(*this)) {
+        input.hover = nullptr;
+    }
+    Region uncovered;
+    Window* top = GetTopLevel();
+    if (m_parent && IsVisible()) {
+        uncovered = WindowInternals::ShapeInSurface(*this);
+    }
+    Send(MessageKind::Destroy);
+    if (!FromId(id)) {
+        return; // the handler destroyed the window itself
+    }
+    for (Window* owned : std::vector<Window*>(s_topLevels)) {
+        if (owned->m_owner == this && owned->IsCreated()) {
+            owned->Destroy();
+        }
+    }
+    while (!m_children.empty()) {
+        Window* child = m_children.back();
+        child->Destroy();
+        if (!m_children.empty() && m_children.back() == child) {
+            m_children.pop_back(); // a child that could not finish leaves the tree anyway
+        }
+    }
+    RemoveTimersOf(m_id);
+    s_registry.erase(m_id);
+    m_id = 0;
+    if (m_parent) {
+        auto& siblings = m_parent->m_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        if (!uncovered.IsEmpty() && top && top->IsCreated()) {
+            WindowInternals::InvalidateSurfaceArea(*top, uncovered);
+        }
+        m_parent = nullptr;
+    }
+    for (Window* other : s_topLevels) {
+        if (other->m_lastFocus && other->m_lastFocus->IsDescendantOf(*this)) {
+            other->m_lastFocus = nullptr;
+        }
+    }
+    if (m_topLevel) {
+        s_topLevels.erase(std::remove(s_topLevels.begin(), s_topLevels.end(), this), s_topLevels.end());
+        if (input.active == this) {
+            input.active = nullptr;
+        }
+        DestroyNativeWindow(m_topLevel->native);
+        m_topLevel.reset();
+    }
+    m_owner = nullptr;
+    m_update.Clear();
+    m_ncPending = false;
+    OnFinalDestroy();
+}
+
+Window* Window::GetTopLevel() {
+    Window* w = this;
+    while (w->m_parent) {
+        w = w->m_parent;
+    }
+    return w->IsCreated() ? w : nullptr;
+}
+
+bool Window::IsDescendantOf(const Window& ancestor) const {
+    for (const Window* w = this; w; w = w->m_parent) {
+        if (w == &ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Window* Window::GetFirstChild() const { return m_children.empty() ? nullptr : m_children.front(); }
+
+Window* Window::GetLastChild() const { return m_children.empty() ? nullptr : m_children.back(); }
+
+Window* Window::GetNextSibling() const {
+    if (!m_parent) {
+        return nullptr;
+    }
+    const auto& siblings = m_parent->m_children;
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    return it == siblings.end() || it + 1 == siblings.end() ? nullptr : *(it + 1);
+}
+
+Window* Window::GetPreviousSibling() const {
+    if (!m_parent) {
+        return nullptr;
+    }
+    const auto& siblings = m_parent->m_children;
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    return it == siblings.end() || it == siblings.begin() ? nullptr : *(it - 1);
+}
+
+Window* Window::FindChild(int32_t controlId) const {
+    for (Window* child : m_children) {
+        if (child->m_controlId == controlId) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+void Window::SetZOrder(ZOrder order) {
+    if (!m_parent) {
+        return;
+    }
+    auto& siblings = m_parent->m_children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    if (order == ZOrder::Top) {
+        siblings.insert(siblings.begin(), this);
+    } else {
+        siblings.push_back(this);
+    }
+    if (IsVisible()) {
+        WindowInternals::InvalidateSurfaceArea(*GetTopLevel(), WindowInternals::ShapeInSurface(*this));
+    }
+}
+
+void Window::PlaceBelow(Window& sibling) {
+    if (!m_parent || sibling.m_parent != m_parent || &sibling == this) {
+        return;
+    }
+    auto& siblings = m_parent->m_children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    siblings.insert(std::find(siblings.begin(), siblings.end(), &sibling) + 1, this);
+    if (IsVisible()) {
+        WindowInternals::InvalidateSurfaceArea(*GetTopLevel(), WindowInternals::ShapeInSurface(*this));
+    }
+}
+
+int Window::GetBorderWidth() const {
+    if (m_style & WindowStyle::ClientEdge) {
+        return 2;
+    }
+    return (m_style & WindowStyle::Border) ? 1 : 0;
+}
+
+Rect Window::GetClientRect() const {
+    int b = GetBorderWidth();
+    return {0, 0, std::max(0, m_rect.Width() - 2 * b), std::max(0, m_rect.Height() - 2 * b)};
+}
+
+Rect Window::GetWindowRect() const {
+    if (!m_parent) {
+        return m_rect;
+    }
+    Point origin = m_parent->ClientToScreen(Point{0, 0});
+    return m_rect.Offset(origin);
+}
+
+Point Window::ClientToScreen(Point p) const {
+    int b = GetBorderWidth();
+    Rect window = GetWindowRect();
+    return {p.x + window.left + b, p.y + window.top + b};
+}
+
+Point Window::ScreenToClient(Point p) const {
+    Point origin = ClientToScreen(Point{0, 0});
+    return p - origin;
+}
+
+Rect Window::ClientToScreen(const Rect& r) const { return r.Offset(ClientToScreen(Point{0, 0})); }
+
+Rect Window::ScreenToClient(const Rect& r) const {
+    Point origin = ClientToScreen(Point{0, 0});
+    return r.Offset(-origin.x, -origin.y);
+}
+
+void Window::Move(const Rect& rectIn) {
+    if (!IsCreated()) {
+        return;
+    }
+    Rect rect = rectIn.Normalized();
+    if (rect == m_rect) {
+        return;
+    }
+    bool moved = rect.TopLeft() != m_rect.TopLeft();
+    bool sized = rect.GetSize() != m_rect.GetSize();
+    if (m_parent) {
+        Region area;
+        bool visible = IsVisible();
+        if (visible) {
+            area = WindowInternals::ShapeInSurface(*this);
+        }
+        m_rect = rect;
+        if (visible) {
+            area.Add(WindowInternals::ShapeInSurface(*this));
+            WindowInternals::InvalidateSurfaceArea(*GetTopLevel(), area);
+        }
+    } else {
+        if (sized) {
+            rect.right = std::max(rect.right, rect.left + 1);
+            rect.bottom = std::max(rect.bottom, rect.top + 1);
+        }
+        m_rect = rect;
+        MoveNativeWindow(m_topLevel->native, rect);
+        if (sized) {
+            m_topLevel->surface.Resize(rect.Width(), rect.Height(), SurfaceFill);
+            WindowInternals::InvalidateSurfaceArea(*this, Region(m_topLevel->surface.GetBounds()));
+        }
+    }
+    if (moved) {
+        SendMove();
+    }
+    if (sized && IsCreated()) {
+        Rect client = GetClientRect();
+        Send(MessageKind::Size, client.Width(), client.Height());
+    }
+}
+
+void Window::SetRegion(std::optional<Region> region) {
+    Region area;
+    bool visible = IsCreated() && IsVisible();
+    if (visible) {
+        area = WindowInternals::ShapeInSurface(*this);
+    }
+    m_region = std::move(region);
+    if (visible) {
+        area.Add(WindowInternals::ShapeInSurface(*this));
+        WindowInternals::InvalidateSurfaceArea(*GetTopLevel(), area);
+    }
+}
+
+void Window::SetStyle(uint32_t style) {
+    if (m_parent) {
+        style |= WindowStyle::Child;
+    }
+    m_style = style;
+}
+
+bool Window::IsVisible() const {
+    if (!IsCreated()) {
+        return false;
+    }
+    for (const Window* w = this; w; w = w->m_parent) {
+        if (!IsShownFlag(*w) || (!w->m_parent && w->m_minimized)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Window::Show(ShowMode mode) {
+    if (!IsCreated()) {
+        return;
+    }
+    InputState& input = s_input;
+    if (mode == ShowMode::Hide) {
+        if (!IsShownFlag(*this)) {
+            return;
+        }
+        Region area;
+        bool visible = IsVisible();
+        if (visible && m_parent) {
+            area = WindowInternals::ShapeInSurface(*this);
+        }
+        if (input.capture && input.capture->IsDescendantOf(*this)) {
+            ReleaseCapture();
+        }
+        if (input.focus && input.focus->IsDescendantOf(*this)) {
+            WindowInternals::SetFocusTo(m_parent ? m_parent : nullptr);
+        }
+        m_style &= ~WindowStyle::Visible;
+        if (m_parent) {
+            if (visible) {
+                WindowInternals::InvalidateSurfaceArea(*GetTopLevel(), area);
+            }
+        } else {
+            ShowNativeWindow(m_topLevel->native, mode);
+            if (input.active == this) {
+                WindowInternals::SetActiveTopLevel(m_owner && m_owner->IsVisible() ? m_owner : nullptr);
+            }
+        }
+        return;
+    }
+    bool wasShown = IsShownFlag(*this);
+    m_style |= WindowStyle::Visible;
+    if (m_parent) {
+        if (!wasShown && IsVisible()) {
+            WindowInternals::InvalidateSurfaceArea(*GetTopLevel(), WindowInternals::ShapeInSurface(*this));
+        }
+        return;
+    }
+    m_minimized = mode == ShowMode::Minimize;
+    m_maximized = mode == ShowMode::Maximize || (m_maximized && mode == ShowMode::Show);
+    if (mode == ShowMode::Restore) {
+        m_maximized = false;
+    }
+    ShowNativeWindow(m_topLevel->native, mode);
+    if (!wasShown || mode == ShowMode::Restore) {
+        WindowInternals::InvalidateSurfaceArea(*this, Region(m_topLevel->surface.GetBounds()));
+    }
+    bool activates = mode != ShowMode::ShowNoActivate && mode != ShowMode::Minimize &&
+                     !(m_style & (WindowStyle::Tooltip | WindowStyle::Menu));
+    if (activates) {
+        WindowInternals::SetActiveTopLevel(this);
+    }
+}
+
+void Window::Enable(bool enable) {
+    if (!IsCreated() || enable == IsEnabled()) {
+        return;
+    }
+    if (enable) {
+        m_style &= ~WindowStyle::Disabled;
+    } else {
+        m_style |= WindowStyle::Disabled;
+        InputState& input = s_input;
+        if (input.capture && input.capture->IsDescendantOf(*this)) {
+            ReleaseCapture();
+        }
+    }
+    Send(MessageKind::Enable, enable ? 1 : 0);
+}
+
+void Window::SetText(std::string_view text) {
+    m_text = std::string(text);
+    if (m_topLevel) {
+        SetNativeTitle(m_topLevel->native, m_text);
+    }
+}
+
+void Window::Invalidate(bool erase) { InvalidateRect(GetClientRect(), erase); }
+
+void Window::InvalidateRect(const Rect& rect, bool erase) { InvalidateRegion(Region(rect), erase); }
+
+void Window::InvalidateRegion(const Region& region, bool erase) {
+    if (!IsVisible()) {
+        return;
+    }
+    Region add = region;
+    add.Intersect(GetClientRect());
+    if (add.IsEmpty()) {
+        return;
+    }
+    m_update.Add(add);
+    m_erase = m_erase || erase;
+}
+
+void Window::Validate() {
+    m_update.Clear();
+    m_erase = false;
+}
+
+void Window::ValidateRect(const Rect& rect) {
+    m_update.Subtract(rect);
+    if (m_update.IsEmpty()) {
+        m_erase = false;
+    }
+}
+
+bool Window::GetUpdateRect(Rect& rect) const {
+    rect = m_update.GetBounds();
+    return !m_update.IsEmpty();
+}
+
+void Window::Update() {
+    if (IsCreated() && (m_ncPending || !m_update.IsEmpty())) {
+        Dispatch(Message{m_id, MessageKind::Paint});
+    }
+}
+
+void Window::PaintNow() {
+    WindowId id = m_id;
+    if (m_ncPending) {
+        m_ncPending = false;
+        if (GetBorderWidth() > 0) {
+            Canvas frame(*this, CanvasArea::Window);
+            int b = GetBorderWidth();
+            frame.ExcludeClip({b, b, m_rect.Width() - b, m_rect.Height() - b});
+            OnNcPaint(frame);
+            if (!FromId(id)) {
+                return;
+            }
+        }
+    }
+    // The update region is taken before the handlers run (they see it through the canvas clip), so that
+    // what they invalidate while painting waits for the next paint.
+    Region update = std::move(m_update);
+    m_update.Clear();
+    bool erase = m_erase;
+    m_erase = false;
+    if (update.IsEmpty()) {
+        return;
+    }
+    Canvas canvas(*this, update);
+    if (erase) {
+        Message message{m_id, MessageKind::EraseBackground};
+        message.data = &canvas;
+        Dispatch(message);
+        if (!FromId(id)) {
+            return;
+        }
+    }
+    OnPaint(canvas);
+}
+
+bool Window::OnEraseBackground(Canvas& canvas) {
+    if (!m_background) {
+        return false;
+    }
+    canvas.FillSolid(canvas.GetClipBox(), *m_background);
+    return true;
+}
+
+void Window::OnNcPaint(Canvas& canvas) {
+    Rect r{0, 0, m_rect.Width(), m_rect.Height()};
+    if (m_style & WindowStyle::ClientEdge) {
+        canvas.Draw3dRect(r, MakeRgb(160, 160, 160), MakeRgb(255, 255, 255));
+        canvas.Draw3dRect(r.Inflate(-1, -1), MakeRgb(105, 105, 105), MakeRgb(227, 227, 227));
+    } else {
+        canvas.Draw3dRect(r, MakeRgb(100, 100, 100), MakeRgb(100, 100, 100));
+    }
+}
+
+void Window::OnSetFont(Font* font, bool redraw) {
+    m_font = font;
+    if (redraw) {
+        Invalidate();
+    }
+}
+
+void Window::OnSystemCommand(SystemCommand command) {
+    switch (command) {
+    case SystemCommand::Close: Send(MessageKind::Close); break;
+    case SystemCommand::Minimize: Show(ShowMode::Minimize); break;
+    case SystemCommand::Maximize: Show(ShowMode::Maximize); break;
+    case SystemCommand::Restore: Show(ShowMode::Restore); break;
+    case SystemCommand::ScreenSave: break; // the layer never starts a screen saver itself
+    }
+}
+
+Bitmap Window::ReadPixels() {
+    SurfaceTarget target;
+    if (!GetSurfaceTarget(*this, CanvasArea::Client, target)) {
+        return {};
+    }
+    Bitmap pixels(target.area.Width(), target.area.Height());
+    Canvas canvas(pixels);
+    canvas.Copy({0, 0}, *target.surface, target.area);
+    return pixels;
+}
+
+void Window::SetTimer(uint32_t timerId, uint32_t intervalMs) {
+    if (IsCreated()) {
+        AddTimer(m_id, timerId, std::max<uint32_t>(intervalMs, 1));
+    }
+}
+
+void Window::KillTimer(uint32_t timerId) { RemoveTimer(m_id, timerId); }
+
+Window* Window::SetFocus() {
+    Window* previous = s_input.focus;
+    if (IsCreated()) {
+        WindowInternals::SetFocusTo(this);
+    }
+    return previous;
+}
+
+Window* Window::SetCapture() {
+    InputState& input = s_input;
+    Window* previous = input.capture;
+    if (!IsCreated() || previous == this) {
+        return previous;
+    }
+    input.capture = this;
+    CaptureNativeMouse(true);
+    if (previous) {
+        previous->Send(MessageKind::CaptureChanged, 0, 0, m_id);
+    }
+    return previous;
+}
+
+Window* Window::GetFocus() { return s_input.focus; }
+
+Window* Window::GetCapture() { return s_input.capture; }
+
+Window* Window::GetActive() { return s_input.active; }
+
+void Window::ReleaseCapture() {
+    InputState& input = s_input;
+    Window* previous = input.capture;
+    if (!previous) {
+        return;
+    }
+    input.capture = nullptr;
+    CaptureNativeMouse(false);
+    previous->Send(MessageKind::CaptureChanged, 0, 0, 0);
+}
+
+Window* Window::FromPoint(Point screen) {
+    // The active window lies on top of the others; then the most recently created ones.
+    std::vector<Window*> order(s_topLevels.rbegin(), s_topLevels.rend());
+    if (s_input.active) {
+        order.erase(std::remove(order.begin(), order.end(), s_input.active), order.end());
+        order.insert(order.begin(), s_input.active);
+    }
+    for (Window* top : order) {
+        if (top->IsVisible() && top->m_rect.Contains(screen)) {
+            Window* hit = WindowInternals::HitTest(*top, screen - top->m_rect.TopLeft());
+            if (hit) {
+                return hit;
+            }
+        }
+    }
+    return nullptr;
+}
+
+int64_t Window::Send(MessageKind kind, int64_t param1, int64_t param2, WindowId source) {
+    Message message{m_id, kind, param1, param2};
+    message.source = source;
+    message.time = TickCountMs();
+    return IsCreated() ? Dispatch(message) : 0;
+}
+
+bool Window::Post(MessageKind kind, int64_t param1, int64_t param2, WindowId source) {
+    return PostMessage(m_id, kind, param1, param2, source);
+}
+
+int64_t Window::Dispatch(const Message& m) {
+    MouseEvent mouse{m.point, uint32_t(m.param2)};
+    switch (m.kind) {
+    case MessageKind::Create: return OnCreate() ? 1 : 0;
+    case MessageKind::Destroy: OnDestroy(); return 0;
+    case MessageKind::Size: OnSize({int32_t(m.param1), int32_t(m.param2)}); return 0;
+    case MessageKind::Move: OnMove(m.point); return 0;
+    case MessageKind::Paint: PaintNow(); return 0;
+    case MessageKind::EraseBackground: return m.data && OnEraseBackground(*static_cast<Canvas*>(m.data)) ? 1 : 0;
+    case MessageKind::NcPaint: {
+        Canvas frame(*this, CanvasArea::Window);
+        OnNcPaint(frame);
+        return 0;
+    }
+    case MessageKind::Command: return OnCommand(int32_t(m.param1), int32_t(m.param2), m.source) ? 1 : 0;
+    case MessageKind::DrawItem:
+        if (m.data) {
+            OnDrawItem(*static_cast<DrawItem*>(m.data));
+        }
+        return 1;
+    case MessageKind::ControlColour: return m.data && OnControlColour(*static_cast<ControlColour*>(m.data)) ? 1 : 0;
+    case MessageKind::GetDialogCode: return OnGetDialogCode();
+    case MessageKind::SetCheck: OnSetCheck(int32_t(m.param1)); return 0;
+    case MessageKind::GetCheck: return OnGetCheck();
+    case MessageKind::SetFont: OnSetFont(static_cast<Font*>(m.data), m.param1 != 0); return 0;
+    case MessageKind::SetCursor: return OnSetCursor(m.source) ? 1 : 0;
+    case MessageKind::Enable: OnEnable(m.param1 != 0); return 0;
+    case MessageKind::Close: OnClose(); return 0;
+    case MessageKind::SystemCommand: OnSystemCommand(SystemCommand(m.param1)); return 0;
+    case MessageKind::Timer: OnTimer(uint32_t(m.param1)); return 0;
+    case MessageKind::LButtonDown: OnLButtonDown(mouse); return 0;
+    case MessageKind::LButtonUp: OnLButtonUp(mouse); return 0;
+    case MessageKind::LButtonDoubleClick: OnLButtonDoubleClick(mouse); return 0;
+    case MessageKind::MButtonDown: OnMButtonDown(mouse); return 0;
+    case MessageKind::MButtonUp: OnMButtonUp(mouse); return 0;
+    case MessageKind::MButtonDoubleClick: OnMButtonDoubleClick(mouse); return 0;
+    case MessageKind::RButtonDown: OnRButtonDown(mouse); return 0;
+    case MessageKind::RButtonUp: OnRButtonUp(mouse); return 0;
+    case MessageKind::RButtonDoubleClick: OnRButtonDoubleClick(mouse); return 0;
+    case MessageKind::MouseMove: OnMouseMove(mouse); return 0;
+    case MessageKind::MouseWheel: {
+        MouseEvent wheel{m.point, CurrentMouseKeys()};
+        WindowId parent = m_parent ? m_parent->m_id : 0;
+        Point screen = ClientToScreen(m.point);
+        if (OnMouseWheel(int32_t(m.param1), wheel)) {
+            return 1;
+        }
+        // Unhandled wheel turns go up to the parent, as scrolling containers expect.
+        Window* up = FromId(parent);
+        if (!up) {
+            return 0;
+        }
+        Message forward = m;
+        forward.window = parent;
+        forward.point = up->ScreenToClient(screen);
+        return up->Dispatch(forward);
+    }
+    case MessageKind::MouseLeave: OnMouseLeave(); return 0;
+    case MessageKind::KeyDown: OnKeyDown({int32_t(m.param1), m.param2 != 0}); return 0;
+    case MessageKind::KeyUp: OnKeyUp({int32_t(m.param1), false}); return 0;
+    case MessageKind::Char: OnChar(uint32_t(m.param1)); return 0;
+    case MessageKind::SetFocus: OnSetFocus(m.source); return 0;
+    case MessageKind::KillFocus: OnKillFocus(m.source); return 0;
+    case MessageKind::Activate: OnActivate(m.param1 != 0, m.source); return 0;
+    case MessageKind::CaptureChanged: OnCaptureChanged(m.source); return 0;
+    case MessageKind::EnterSizeMove: OnEnterSizeMove(); return 0;
+    case MessageKind::ExitSizeMove: OnExitSizeMove(); return 0;
+    case MessageKind::DropFiles: OnDropFiles(m.paths); return 0;
+    default: return OnMessage(m);
+    }
+}
+
+// ---- Visibility, clipping and hit-testing in the tree ----
+
+Rect WindowInternals::WindowRectInSurface(const Window& window) {
+    if (!window.m_parent) {
+        return {0, 0, window.m_rect.Width(), window.m_rect.Height()};
+    }
+    Rect parentClient = ClientRectInSurface(*window.m_parent);
+    return window.m_rect.Offset(parentClient.TopLeft());
+}
+
+Rect WindowInternals::ClientRectInSurface(const Window& window) {
+    Rect r = WindowRectInSurface(window);
+    int b = window.GetBorderWidth();
+    Rect client{r.left + b, r.top + b, r.right - b, r.bottom - b};
+    if (client.IsEmpty()) {
+        return {r.left + b, r.top + b, r.left + b, r.top + b};
+    }
+    return client;
+}
+
+Region WindowInternals::ShapeInSurface(const Window& window) {
+    Rect r = WindowRectInSurface(window);
+    Region shape(r);
+    if (window.m_region) {
+        Region own = *window.m_region;
+        own.Offset(r.TopLeft());
+        shape.Intersect(own);
+    }
+    return shape;
+}
+
+Region WindowInternals::VisibleRegion(const Window& window, CanvasArea area) {
+    if (!window.IsVisible()) {
+        return {};
+    }
+    Region visible = ShapeInSurface(window);
+    if (area == CanvasArea::Client) {
+        visible.Intersect(ClientRectInSurface(window));
+    }
+    // Each ancestor's client area (and shape) limits the window, and siblings above it at every level
+    // cover it.
+    for (const Window* w = &window; w->m_parent; w = w->m_parent) {
+        const Window* parent = w->m_parent;
+        visible.Intersect(ClientRectInSurface(*parent));
+        if (parent->m_region) {
+            visible.Intersect(ShapeInSurface(*parent));
+        }
+        for (const Window* sibling : parent->m_children) {
+            if (sibling == w) {
+                break;
+            }
+            if (IsShownFlag(*sibling)) {
+                visible.Subtract(ShapeInSurface(*sibling));
+            }
+        }
+        if (visible.IsEmpty()) {
+            return visible;
+        }
+    }
+    for (const Window* child : window.m_children) {
+        if (IsShownFlag(*child)) {
+            visible.Subtract(ShapeInSurface(*child));
+        }
+    }
+    return visible;
+}
+
+Window* WindowInternals::HitTest(Window& top, Point p) {
+    Window* hit = &top;
+    for (;;) {
+        Window* deeper = nullptr;
+        if (!ClientRectInSurface(*hit).Contains(p)) {
+            break;
+        }
+        for (Window* child : hit->m_children) {
+            if (IsShownFlag(*child) && ShapeInSurface(*child).Contains(p)) {
+                deeper = child;
+                break;
+            }
+        }
+        if (!deeper) {
+            break;
+        }
+        hit = deeper;
+    }
+    return hit;
+}
+
+void WindowInternals::InvalidateSurfaceArea(Window& top, const Region& area) {
+    if (area.IsEmpty() || !top.IsVisible()) {
+        return;
+    }
+    ForEachInTree(top, [&](Window& w) {
+        if (!w.IsVisible()) {
+            return;
+        }
+        Region client = VisibleRegion(w, CanvasArea::Client);
+        client.Intersect(area);
+        if (!client.IsEmpty()) {
+            Rect origin = ClientRectInSurface(w);
+            client.Offset(Point{-origin.left, -origin.top});
+            w.m_update.Add(client);
+            w.m_erase = true;
+        }
+        if (w.GetBorderWidth() > 0) {
+            Region frame = VisibleRegion(w, CanvasArea::Window);
+            frame.Subtract(ClientRectInSurface(w));
+            if (frame.Intersects(area.GetBounds())) {
+                w.m_ncPending = true;
+            }
+        }
+    });
+}
+
+Window* WindowInternals::NextToPaint() {
+    for (Window* top : s_topLevels) {
+        if (!top->IsVisible()) {
+            continue;
+        }
+        Window* found = nullptr;
+        ForEachInTree(*top, [&](Window& w) {
+            if (!found && (w.m_ncPending || !w.m_update.IsEmpty()) && w.IsVisible()) {
+                found = &w;
+            }
+        });
+        if (found) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void WindowInternals::SetFocusTo(Window* window) {
+    InputState& input = s_input;
+    Window* previous = input.focus;
+    if (window == previous) {
+        return;
+    }
+    if (window) {
+        Window* top = window->GetTopLevel();
+        if (top && top != input.active && !(top->m_style & (WindowStyle::Tooltip | WindowStyle::Menu))) {
+            SetActiveTopLevel(top);
+            if (input.focus == window) {
+                return;
+            }
+            previous = input.focus;
+        }
+    }
+    input.focus = window;
+    WindowId next = window ? window->m_id : 0;
+    WindowId before = previous ? previous->m_id : 0;
+    if (previous) {
+        previous->Send(MessageKind::KillFocus, 0, 0, next);
+    }
+    if (window && Window::FromId(next) && input.focus == window) {
+        window->Send(MessageKind::SetFocus, 0, 0, before);
+    }
+}
+
+void WindowInternals::SetActiveTopLevel(Window* top) {
+    InputState& input = s_input;
+    Window* previous = input.active;
+    if (top == previous) {
+        return;
+    }
+    WindowId topId = top ? top->m_id : 0;
+    WindowId previousId = previous ? previous->m_id : 0;
+    // Another window taking over ends every drag: the capture goes, and the focus leaves with the old
+    // window, remembered so that it comes back with it.
+    if (input.capture) {
+        Window::ReleaseCapture();
+    }
+    input.active = top;
+    if (previous) {
+        if (input.focus && input.focus->IsDescendantOf(*previous)) {
+            previous->m_lastFocus = input.focus;
+            Window* lost = input.focus;
+            input.focus = nullptr;
+            lost->Send(MessageKind::KillFocus, 0, 0, 0);
+        }
+        if (Window::FromId(previousId)) {
+            previous->Send(MessageKind::Activate, 0, 0, topId);
+        }
+    }
+    if (top && Window::FromId(topId) && input.active == top) {
+        top->Send(MessageKind::Activate, 1, 0, previousId);
+        if (input.active == top && !input.focus) {
+            Window* restore = top->m_lastFocus && top->m_lastFocus->IsCreated() ? top->m_lastFocus : top;
+            SetFocusTo(restore);
+        }
+    }
+}
+
+void WindowInternals::OnNativeMoved(Window& window, Point screen) {
+    if (window.m_rect.TopLeft() == screen) {
+        return;
+    }
+    window.m_rect = Rect::FromSize(screen, window.m_rect.GetSize());
+    window.SendMove();
+}
+
+void WindowInternals::OnNativeResized(Window& window, Size size) {
+    if (window.m_rect.GetSize() == size || size.width <= 0 || size.height <= 0) {
+        return;
+    }
+    window.m_rect = Rect::FromSize(window.m_rect.TopLeft(), size);
+    window.m_topLevel->surface.Resize(size.width, size.height, SurfaceFill);
+    InvalidateSurfaceArea(window, Region(window.m_topLevel->surface.GetBounds()));
+    Rect client = window.GetClientRect();
+    window.Send(MessageKind::Size, client.Width(), client.Height());
+}
+
+void WindowInternals::OnNativeMinimized(Window& window, bool minimized, bool maximized) {
+    bool wasMinimized = window.m_minimized;
+    window.m_minimized = minimized;
+    window.m_maximized = maximized;
+    if (wasMinimized && !minimized) {
+        InvalidateSurfaceArea(window, Region(window.m_topLevel->surface.GetBounds()));
+    }
+}
+
+Bitmap* WindowInternals::Surface(Window& window) {
+    return window.m_topLevel ? &window.m_topLevel->surface : nullptr;
+}
+
+void* WindowInternals::Native(const Window& window) { return window.m_topLevel ? window.m_topLevel->native : nullptr; }
+
+bool WindowInternals::TakeDirty(Window& window) {
+    if (!window.m_topLevel || !window.m_topLevel->dirty) {
+        return false;
+    }
+    window.m_topLevel->dirty = false;
+    return true;
+}
+
+void MarkSurfaceDirty(Window* topLevel) {
+    if (topLevel && topLevel->m_topLevel) {
+        topLevel->m_topLevel->dirty = true;
+    }
+}
+
+uint32_t WindowInternals::NativeId(const Window& window) {
+    return window.m_topLevel ? window.m_topLevel->nativeId : 0;
+}
+
+bool GetSurfaceTarget(Window& window, CanvasArea area, SurfaceTarget& target) {
+    if (!window.IsCreated()) {
+        return false;
+    }
+    Window* top = window.GetTopLevel();
+    Bitmap* surface = top ? WindowInternals::Surface(*top) : nullptr;
+    if (!surface) {
+        return false;
+    }
+    target.surface = surface;
+    target.topLevel = top;
+    target.area = area == CanvasArea::Client ? WindowInternals::ClientRectInSurface(window)
+                                             : WindowInternals::WindowRectInSurface(window);
+    target.visible = WindowInternals::VisibleRegion(window, area);
+    target.visible.Intersect(surface->GetBounds());
+    return true;
+}
+
+} // namespace Platform

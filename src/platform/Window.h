@@ -1,0 +1,257 @@
+// Windows of the user interface. A top-level window is one window of the desktop with a retained surface
+// (its whole image in a CPU bitmap); child windows are our own tree inside it, with positions, z-order,
+// clipping, regions and hit-testing. Every window handles its messages through one dispatch that calls a
+// protected virtual per kind; the bookkeeping of focus, capture, painting and destruction happens in the
+// dispatch before the virtual is called.
+//
+// The Window object and the window it makes are separate: the object exists from construction, the window
+// from Create to Destroy (or the destructor). Z-order: the first child is the top one; a new child goes
+// below its existing siblings, so creation order is also the order of the sibling walks.
+#pragma once
+
+#include "platform/Bitmap.h"
+#include "platform/Message.h"
+#include "platform/Rect.h"
+#include "platform/Region.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform {
+
+class Canvas;
+class Cursor;
+class Font;
+
+// Style bits. The low 16 bits are free for controls (button kinds, owner drawing and the like); the
+// layer gives them no meaning.
+namespace WindowStyle {
+constexpr uint32_t Child = 1u << 31;
+constexpr uint32_t Popup = 1u << 30;     // a top-level window without the desktop's frame
+constexpr uint32_t Visible = 1u << 29;
+constexpr uint32_t Disabled = 1u << 28;
+constexpr uint32_t Border = 1u << 27;     // a 1-pixel border outside the client area
+constexpr uint32_t ClientEdge = 1u << 26; // a 2-pixel sunken border outside the client area
+constexpr uint32_t Caption = 1u << 25;    // a top-level window with the desktop's frame and title
+constexpr uint32_t Resizable = 1u << 24;
+constexpr uint32_t Group = 1u << 23;
+constexpr uint32_t TabStop = 1u << 22;
+constexpr uint32_t DoubleClicks = 1u << 21; // a second click in quick succession comes as a double-click
+constexpr uint32_t Tooltip = 1u << 20;      // a top-level window that never takes the activation
+constexpr uint32_t Menu = 1u << 19;         // a pop-up menu: never takes the activation
+constexpr uint32_t AcceptFiles = 1u << 18;  // receives dropped files
+constexpr uint32_t ControlMask = 0xFFFF;
+} // namespace WindowStyle
+
+enum class ShowMode { Hide, Show, ShowNoActivate, Maximize, Minimize, Restore };
+enum class ZOrder { Top, Bottom };
+
+struct MouseEvent {
+    Point point;      // client coordinates
+    uint32_t keys = 0; // MouseKeys held
+};
+
+struct KeyEvent {
+    int32_t key = 0;
+    bool repeat = false; // auto-repeat: the key was already down
+};
+
+class Window {
+public:
+    Window();
+    virtual ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // A child window at a rectangle of the parent's client area; the style gets the Child bit.
+    bool CreateChild(Window& parent, const Rect& rect, int32_t controlId, uint32_t style, std::string_view text = {});
+    // A top-level window at a screen rectangle (its whole window, border included), owned by another
+    // window or by none. Owned windows stay above their owner and are destroyed with it.
+    bool CreateTopLevel(Window* owner, const Rect& screenRect, uint32_t style, std::string_view title = {});
+    // Destroys the window, its children and the windows it owns; sends Destroy first, and calls
+    // OnFinalDestroy last, when nothing of the window is left (the object may then delete itself).
+    void Destroy();
+    bool IsCreated() const { return m_id != 0; }
+    WindowId GetId() const { return m_id; }
+    static Window* FromId(WindowId id);
+
+    // Tree.
+    Window* GetParent() const { return m_parent; }
+    Window* GetOwner() const { return m_owner; }
+    Window* GetTopLevel();
+    bool IsTopLevel() const { return IsCreated() && !m_parent; }
+    bool IsDescendantOf(const Window& ancestor) const;
+    Window* GetFirstChild() const;
+    Window* GetLastChild() const;
+    Window* GetNextSibling() const;
+    Window* GetPreviousSibling() const;
+    Window* FindChild(int32_t controlId) const;
+    int32_t GetControlId() const { return m_controlId; }
+    void SetControlId(int32_t id) { m_controlId = id; }
+    void SetZOrder(ZOrder order);
+    // Places this window directly below a sibling.
+    void PlaceBelow(Window& sibling);
+
+    // Geometry. The window rectangle includes the border; the client rectangle starts at (0, 0).
+    Rect GetWindowRect() const; // screen coordinates
+    Rect GetClientRect() const;
+    Rect GetRectInParent() const { return m_rect; } // parent client coordinates; screen for top-levels
+    void Move(const Rect& rectInParent);
+    Point ClientToScreen(Point p) const;
+    Point ScreenToClient(Point p) const;
+    Rect ClientToScreen(const Rect& r) const;
+    Rect ScreenToClient(const Rect& r) const;
+    // The thickness of the border on each side.
+    int GetBorderWidth() const;
+    // A window region (window coordinates) limits where the window paints and takes the mouse; none
+    // means the whole window rectangle.
+    void SetRegion(std::optional<Region> region);
+    const Region* GetRegion() const { return m_region ? &*m_region : nullptr; }
+
+    // State.
+    uint32_t GetStyle() const { return m_style; }
+    void SetStyle(uint32_t style);
+    void ModifyStyle(uint32_t remove, uint32_t add) { SetStyle((m_style & ~remove) | add); }
+    void Show(ShowMode mode);
+    // Whether this window and every ancestor are shown.
+    bool IsVisible() const;
+    bool IsMinimized() const { return m_minimized; }
+    bool IsMaximized() const { return m_maximized; }
+    void Enable(bool enable);
+    bool IsEnabled() const { return !(m_style & WindowStyle::Disabled); }
+    void SetText(std::string_view text);
+    const std::string& GetText() const { return m_text; }
+    Font* GetFont() const { return m_font; }
+    // The cursor shown over the window when its SetCursor answer leaves it to the layer (the arrow when
+    // none is set).
+    void SetClassCursor(const Cursor* cursor) { m_classCursor = cursor; }
+
+    // Painting. Invalidated areas are painted by the next paint message.
+    void Invalidate(bool erase = true);
+    void InvalidateRect(const Rect& rect, bool erase = true);
+    void InvalidateRegion(const Region& region, bool erase = true);
+    void Validate();
+    void ValidateRect(const Rect& rect);
+    const Region& GetUpdateRegion() const { return m_update; }
+    // The bounds of the update region; false when nothing waits to be painted.
+    bool GetUpdateRect(Rect& rect) const;
+    // Paints at once when anything waits to be painted.
+    void Update();
+    // What the client area shows, read from the surface.
+    Bitmap ReadPixels();
+
+    // Window timers, delivered as Timer messages through the loop; setting an id again restarts it.
+    void SetTimer(uint32_t timerId, uint32_t intervalMs);
+    void KillTimer(uint32_t timerId);
+
+    // Focus and capture. SetFocus and SetCapture return the window that held them before.
+    Window* SetFocus();
+    Window* SetCapture();
+    static Window* GetFocus();
+    static Window* GetCapture();
+    static void ReleaseCapture();
+    static Window* GetActive();
+    // The deepest window under a screen point that takes mouse input there (region holes pass through).
+    static Window* FromPoint(Point screen);
+
+    int64_t Send(MessageKind kind, int64_t param1 = 0, int64_t param2 = 0, WindowId source = 0);
+    bool Post(MessageKind kind, int64_t param1 = 0, int64_t param2 = 0, WindowId source = 0);
+    // The one dispatch: bookkeeping, then the virtual of the message's kind.
+    int64_t Dispatch(const Message& message);
+
+protected:
+    // Handlers. The defaults do what a plain window does; each is called by Dispatch only.
+    virtual bool OnCreate() { return true; }
+    virtual void OnDestroy() {}
+    virtual void OnFinalDestroy() {}
+    virtual void OnSize(Size) {}
+    virtual void OnMove(Point) {}
+    virtual void OnPaint(Canvas&) {}
+    virtual bool OnEraseBackground(Canvas& canvas); // fills with the background colour when one is set
+    virtual void OnNcPaint(Canvas& canvas);          // draws the border
+    virtual bool OnCommand(int32_t, int32_t, WindowId) { return false; }
+    virtual void OnDrawItem(DrawItem&) {}
+    virtual bool OnControlColour(ControlColour&) { return false; }
+    virtual int32_t OnGetDialogCode() { return 0; }
+    virtual void OnSetCheck(int32_t) {}
+    virtual int32_t OnGetCheck() { return 0; }
+    virtual void OnSetFont(Font* font, bool redraw);
+    virtual bool OnSetCursor(WindowId) { return false; }
+    virtual void OnEnable(bool) {}
+    virtual void OnClose() { Destroy(); }
+    virtual void OnSystemCommand(SystemCommand command);
+    virtual void OnTimer(uint32_t) {}
+    virtual void OnLButtonDown(const MouseEvent&) {}
+    virtual void OnLButtonUp(const MouseEvent&) {}
+    virtual void OnLButtonDoubleClick(const MouseEvent&) {}
+    virtual void OnMButtonDown(const MouseEvent&) {}
+    virtual void OnMButtonUp(const MouseEvent&) {}
+    virtual void OnMButtonDoubleClick(const MouseEvent&) {}
+    virtual void OnRButtonDown(const MouseEvent&) {}
+    virtual void OnRButtonUp(const MouseEvent&) {}
+    virtual void OnRButtonDoubleClick(const MouseEvent&) {}
+    virtual void OnMouseMove(const MouseEvent&) {}
+    virtual bool OnMouseWheel(int32_t, const MouseEvent&) { return false; } // false passes it to the parent
+    virtual void OnMouseLeave() {}
+    virtual void OnKeyDown(const KeyEvent&) {}
+    virtual void OnKeyUp(const KeyEvent&) {}
+    virtual void OnChar(uint32_t) {}
+    virtual void OnSetFocus(WindowId) {}
+    virtual void OnKillFocus(WindowId) {}
+    virtual void OnActivate(bool, WindowId) {}
+    virtual void OnCaptureChanged(WindowId) {}
+    virtual void OnEnterSizeMove() {}
+    virtual void OnExitSizeMove() {}
+    virtual void OnDropFiles(const std::vector<std::string>&) {}
+    // Every other kind, the program's own messages among them.
+    virtual int64_t OnMessage(const Message&) { return 0; }
+
+    // The colour the default erase fills with; none leaves the background alone.
+    void SetBackgroundColour(std::optional<uint32_t> colour) { m_background = colour; }
+
+private:
+    friend struct WindowInternals;
+    friend void MarkSurfaceDirty(Window* topLevel);
+    struct TopLevel;
+
+    bool Register(uint32_t style, std::string_view text, int32_t controlId);
+    void PaintNow();
+    // Sends Create, then the first Size and Move; false (the window destroyed) when the handler refuses.
+    bool AnnounceCreation();
+    void SendMove();
+
+    WindowId m_id = 0;
+    Window* m_parent = nullptr;
+    Window* m_owner = nullptr;
+    std::vector<Window*> m_children; // z-order, top first
+    Rect m_rect;
+    uint32_t m_style = 0;
+    int32_t m_controlId = 0;
+    std::string m_text;
+    Font* m_font = nullptr;
+    const Cursor* m_classCursor = nullptr;
+    std::optional<Region> m_region;
+    std::optional<uint32_t> m_background;
+    Region m_update;        // client coordinates
+    bool m_erase = false;   // the update region wants its background erased
+    bool m_ncPending = false;
+    bool m_minimized = false;
+    bool m_maximized = false;
+    Window* m_lastFocus = nullptr; // top-levels: the descendant that had the focus when it was deactivated
+    std::unique_ptr<TopLevel> m_topLevel;
+};
+
+// Starts the windowing layer (the display connection); false when no display can be opened.
+bool InitWindowing();
+void ShutdownWindowing();
+bool IsWindowingReady();
+// Whether the display is one that nobody looks at (the offscreen and dummy drivers of tests).
+bool IsHeadless();
+// The rectangle of the primary screen.
+Rect GetScreenRect();
+
+} // namespace Platform

@@ -1,0 +1,101 @@
+// The window layer's shared internals: the surface a window draws on, visibility and hit-testing in the
+// window tree, the input state, the queue's entry points for system events and the native side of
+// top-level windows. Private to the platform layer.
+#pragma once
+
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/Input.h"
+#include "platform/Message.h"
+#include "platform/Region.h"
+#include "platform/Window.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Platform {
+
+class Cursor;
+
+struct SurfaceTarget {
+    Bitmap* surface = nullptr;
+    Window* topLevel = nullptr;
+    Rect area;      // the client area or window rectangle in surface pixels
+    Region visible; // what of it shows, in surface pixels
+};
+
+// False when the window has no surface (not created, or its top-level window is gone).
+bool GetSurfaceTarget(Window& window, CanvasArea area, SurfaceTarget& target);
+// Something was drawn on a top-level window's surface: present it again.
+void MarkSurfaceDirty(Window* topLevel);
+
+// Focus, capture, the window under the mouse and the active top-level window, and the key states.
+struct InputState {
+    Window* focus = nullptr;
+    Window* capture = nullptr;
+    Window* hover = nullptr;
+    Window* active = nullptr;
+    bool asyncDown[Key::Count] = {};
+    bool syncDown[Key::Count] = {};
+    Point cursor; // screen
+    int wheelLines = 3;
+};
+InputState& GetInputState();
+
+// Access to the private parts of windows for the layer's own files.
+struct WindowInternals {
+    static std::vector<Window*>& TopLevels(); // in creation order
+    static Rect WindowRectInSurface(const Window& window);
+    static Rect ClientRectInSurface(const Window& window);
+    static Region ShapeInSurface(const Window& window);
+    static Region VisibleRegion(const Window& window, CanvasArea area);
+    // The deepest shown window of a top-level window's tree under a surface point.
+    static Window* HitTest(Window& topLevel, Point surfacePoint);
+    // Everything visible inside an area of a surface must be painted again.
+    static void InvalidateSurfaceArea(Window& topLevel, const Region& area);
+    static Window* NextToPaint();
+    static void SetActiveTopLevel(Window* topLevel);
+    static void SetFocusTo(Window* window);
+    static const Cursor* ClassCursor(const Window& window) { return window.m_classCursor; }
+    // A top-level window's size or position changed on the desktop.
+    static void OnNativeMoved(Window& window, Point screen);
+    static void OnNativeResized(Window& window, Size size);
+    static void OnNativeMinimized(Window& window, bool minimized, bool maximized);
+    static Bitmap* Surface(Window& window);
+    static void* Native(const Window& window);
+    static bool TakeDirty(Window& window); // true once after the surface changed
+    static uint32_t NativeId(const Window& window);
+};
+
+// Native top-level windows (WindowSystem.cpp).
+bool CreateNativeWindow(Window& window, const Rect& screenRect, uint32_t style, const std::string& title, void*& native,
+                        uint32_t& nativeId);
+void DestroyNativeWindow(void* native);
+void ShowNativeWindow(void* native, ShowMode mode);
+void MoveNativeWindow(void* native, const Rect& screenRect);
+void SetNativeTitle(void* native, const std::string& title);
+void PresentNativeWindow(void* native, const Bitmap& surface);
+Window* FindTopLevelByNativeId(uint32_t nativeId);
+// Moves system events into the queue as messages (WindowSystem.cpp).
+void TranslateSystemEvents();
+void CheckSizeMoveEnd();
+void WaitSystemEvent(uint32_t timeoutMs);
+void PresentSurfaces();
+void CaptureNativeMouse(bool capture);
+
+// The queue (MessageQueue.cpp).
+void QueueInput(Message message);
+void RemoveTimersOf(WindowId window);
+void AddTimer(WindowId window, uint32_t timerId, uint32_t intervalMs);
+void RemoveTimer(WindowId window, uint32_t timerId);
+
+// Key codes of the system's keys (Input.cpp).
+int32_t KeyFromNative(int32_t nativeKey);
+int32_t NativeFromKey(int32_t key);
+uint32_t CurrentMouseKeys();
+
+// Cursors (Cursor.cpp): the cursor the layer shows when a window leaves it to the layer.
+void ApplyDefaultCursor(const Window& window);
+void ReleaseNativeCursors();
+
+} // namespace Platform

@@ -1,0 +1,486 @@
+// The desktop side of the window layer, over SDL: the display connection, one SDL window per top-level
+// window showing its retained surface, and the translation of SDL's events into our messages. Mouse
+// messages go to the window under the cursor (or to the capture holder), key messages to the focus window.
+#include "platform/Window.h"
+
+#include "platform/Clock.h"
+#include "platform/Cursor.h"
+#include "platform/Diagnostics.h"
+#include "platform/Input.h"
+#include "platform/Screenshot.h"
+#include "platform/WindowLocal.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace Platform {
+
+namespace {
+
+bool s_ready = false;
+bool s_headless = false;
+
+// Dragging a window's frame gives only a stream of move and size events; the drag counts as over once
+// the stream has paused this long.
+constexpr uint32_t SizeMovePauseMs = 250;
+Window* s_sizeMoveWindow = nullptr;
+uint32_t s_sizeMoveLast = 0;
+
+std::vector<std::string> s_drops;
+
+// The program's screenshot switch: QM_SCREENSHOT names a file that gets the first top-level window's
+// image once QM_SCREENSHOT_DELAY_MS (default 1000) have passed since it appeared.
+bool s_screenshotDone = false;
+uint32_t s_firstShown = 0;
+
+SDL_Window* NativeOf(void* native) { return static_cast<SDL_Window*>(native); }
+
+void Post(Window* window, MessageKind kind, int64_t param1, int64_t param2, Point point) {
+    if (!window) {
+        return;
+    }
+    Message message{window->GetId(), kind, param1, param2};
+    message.point = point;
+    QueueInput(std::move(message));
+}
+
+bool TakesInput(Window* window) {
+    // A disabled window, or any window of a disabled top-level window (the owner of a modal box), takes
+    // no mouse or key input.
+    if (!window) {
+        return false;
+    }
+    for (Window* w = window; w; w = w->GetParent()) {
+        if (!w->IsEnabled()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void NoteSizeMove(Window& top) {
+    if (s_sizeMoveWindow != &top) {
+        if (s_sizeMoveWindow && s_sizeMoveWindow->IsCreated()) {
+            s_sizeMoveWindow->Send(MessageKind::ExitSizeMove);
+        }
+        s_sizeMoveWindow = &top;
+        top.Send(MessageKind::EnterSizeMove);
+    }
+    s_sizeMoveLast = TickCountMs();
+}
+
+// The window that a mouse event at a surface point of a top-level window goes to.
+Window* MouseTarget(Window& top, Point surfacePoint) {
+    InputState& input = GetInputState();
+    if (input.capture) {
+        return input.capture;
+    }
+    return WindowInternals::HitTest(top, surfacePoint);
+}
+
+void UpdateHover(Window* target) {
+    InputState& input = GetInputState();
+    if (input.hover != target) {
+        Post(input.hover, MessageKind::MouseLeave, 0, 0, {});
+        input.hover = target;
+    }
+}
+
+void TranslateMouseMotion(const SDL_MouseMotionEvent& e) {
+    Window* top = FindTopLevelByNativeId(e.windowID);
+    if (!top) {
+        return;
+    }
+    InputState& input = GetInputState();
+    Point surface{e.x, e.y};
+    input.cursor = top->GetWindowRect().TopLeft() + surface;
+    Window* target = MouseTarget(*top, surface);
+    UpdateHover(input.capture ? WindowInternals::HitTest(*top, surface) : target);
+    if (TakesInput(target) || target == input.capture) {
+        Post(target, MessageKind::MouseMove, 0, CurrentMouseKeys(), target->ScreenToClient(input.cursor));
+    }
+}
+
+void TranslateMouseButton(const SDL_MouseButtonEvent& e) {
+    Window* top = FindTopLevelByNativeId(e.windowID);
+    int32_t key = e.button == SDL_BUTTON_LEFT ? Key::LeftButton
+                  : e.button == SDL_BUTTON_RIGHT ? Key::RightButton
+                  : e.button == SDL_BUTTON_MIDDLE ? Key::MiddleButton
+                                                  : 0;
+    if (!top || key == 0) {
+        return;
+    }
+    InputState& input = GetInputState();
+    bool down = e.state == SDL_PRESSED;
+    input.asyncDown[key] = down;
+    Point surface{e.x, e.y};
+    input.cursor = top->GetWindowRect().TopLeft() + surface;
+    Window* target = MouseTarget(*top, surface);
+    if (!TakesInput(target) && target != input.capture) {
+        return;
+    }
+    int base = key == Key::LeftButton ? int(MessageKind::LButtonDown)
+               : key == Key::MiddleButton ? int(MessageKind::MButtonDown)
+                                          : int(MessageKind::RButtonDown);
+    // Down, up and double-click follow each other in the enumeration for every button.
+    int kind = base + (down ? 0 : 1);
+    if (down && e.clicks == 2 && (target->GetStyle() & WindowStyle::DoubleClicks)) {
+        kind = base + 2;
+    }
+    Post(target, MessageKind(kind), 0, CurrentMouseKeys(), target->ScreenToClient(input.cursor));
+}
+
+void TranslateWheel(const SDL_MouseWheelEvent& e) {
+    InputState& input = GetInputState();
+    int notches = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.y : e.y;
+    if (notches == 0) {
+        return;
+    }
+    // The wheel turns the window with the keyboard focus, as keys do; without one, the window under it.
+    Window* target = input.focus;
+    if (!target) {
+        Window* top = FindTopLevelByNativeId(e.windowID);
+        target = top ? WindowInternals::HitTest(*top, input.cursor - top->GetWindowRect().TopLeft()) : nullptr;
+    }
+    if (TakesInput(target)) {
+        Post(target, MessageKind::MouseWheel, int64_t(notches) * WheelDelta, CurrentMouseKeys(),
+             target->ScreenToClient(input.cursor));
+    }
+}
+
+Window* KeyTarget(uint32_t windowId) {
+    InputState& input = GetInputState();
+    if (input.focus) {
+        return input.focus;
+    }
+    return input.active ? input.active : FindTopLevelByNativeId(windowId);
+}
+
+void TranslateKey(const SDL_KeyboardEvent& e) {
+    int32_t key = KeyFromNative(e.keysym.sym);
+    if (key == 0) {
+        return;
+    }
+    InputState& input = GetInputState();
+    bool down = e.state == SDL_PRESSED;
+    bool wasDown = input.asyncDown[key];
+    input.asyncDown[key] = down;
+    Window* target = KeyTarget(e.windowID);
+    if (!TakesInput(target)) {
+        return;
+    }
+    if (!down) {
+        Post(target, MessageKind::KeyUp, key, 0, {});
+        return;
+    }
+    // Holding a key gives further downs without ups, each marked as a repeat.
+    Post(target, MessageKind::KeyDown, key, (e.repeat || wasDown) ? 1 : 0, {});
+    // These keys type characters of their own, which edit fields expect as character input.
+    if (key == Key::Backspace || key == Key::Tab || key == Key::Enter || key == Key::Escape) {
+        Post(target, MessageKind::Char, key, 0, {});
+    }
+}
+
+void TranslateText(const SDL_TextInputEvent& e) {
+    Window* target = KeyTarget(e.windowID);
+    if (!TakesInput(target)) {
+        return;
+    }
+    std::string_view text(e.text, strnlen(e.text, sizeof e.text));
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = NextCodePoint(text, i);
+        Post(target, MessageKind::Char, cp, 0, {});
+    }
+}
+
+void TranslateWindowEvent(const SDL_WindowEvent& e) {
+    Window* top = FindTopLevelByNativeId(e.windowID);
+    if (!top) {
+        return;
+    }
+    switch (e.event) {
+    case SDL_WINDOWEVENT_MOVED:
+        if (top->GetWindowRect().TopLeft() != Point{e.data1, e.data2}) {
+            NoteSizeMove(*top);
+            WindowInternals::OnNativeMoved(*top, {e.data1, e.data2});
+        }
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (top->GetWindowRect().GetSize() != Size{e.data1, e.data2}) {
+            NoteSizeMove(*top);
+            WindowInternals::OnNativeResized(*top, {e.data1, e.data2});
+        }
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED: WindowInternals::OnNativeMinimized(*top, true, false); break;
+    case SDL_WINDOWEVENT_MAXIMIZED: WindowInternals::OnNativeMinimized(*top, false, true); break;
+    case SDL_WINDOWEVENT_RESTORED: WindowInternals::OnNativeMinimized(*top, false, false); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (!(top->GetStyle() & (WindowStyle::Tooltip | WindowStyle::Menu))) {
+            WindowInternals::SetActiveTopLevel(top);
+        }
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (GetInputState().active == top) {
+            WindowInternals::SetActiveTopLevel(nullptr);
+        }
+        break;
+    case SDL_WINDOWEVENT_LEAVE: UpdateHover(nullptr); break;
+    case SDL_WINDOWEVENT_EXPOSED: MarkSurfaceDirty(top); break;
+    case SDL_WINDOWEVENT_CLOSE: Post(top, MessageKind::SystemCommand, int64_t(SystemCommand::Close), 0, {}); break;
+    default: break;
+    }
+}
+
+void Translate(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_MOUSEMOTION: TranslateMouseMotion(e.motion); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: TranslateMouseButton(e.button); break;
+    case SDL_MOUSEWHEEL: TranslateWheel(e.wheel); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: TranslateKey(e.key); break;
+    case SDL_TEXTINPUT: TranslateText(e.text); break;
+    case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
+    case SDL_DROPBEGIN: s_drops.clear(); break;
+    case SDL_DROPFILE:
+        if (e.drop.file) {
+            s_drops.emplace_back(e.drop.file);
+            SDL_free(e.drop.file);
+        }
+        break;
+    case SDL_DROPCOMPLETE: {
+        Window* top = FindTopLevelByNativeId(e.drop.windowID);
+        if (top && !s_drops.empty()) {
+            Window* target = WindowInternals::HitTest(*top, GetInputState().cursor - top->GetWindowRect().TopLeft());
+            while (target && !(target->GetStyle() & WindowStyle::AcceptFiles)) {
+                target = target->GetParent();
+            }
+            if (target) {
+                Message message{target->GetId(), MessageKind::DropFiles};
+                message.paths = std::move(s_drops);
+                QueueInput(std::move(message));
+            }
+        }
+        s_drops.clear();
+        break;
+    }
+    default: break;
+    }
+}
+
+void MaybeWriteScreenshot() {
+    if (s_screenshotDone) {
+        return;
+    }
+    const char* path = std::getenv("QM_SCREENSHOT");
+    if (!path || !*path) {
+        s_screenshotDone = true;
+        return;
+    }
+    auto& tops = WindowInternals::TopLevels();
+    if (tops.empty() || !tops.front()->IsVisible()) {
+        return;
+    }
+    uint32_t now = TickCountMs();
+    if (s_firstShown == 0) {
+        s_firstShown = now;
+    }
+    const char* delayText = std::getenv("QM_SCREENSHOT_DELAY_MS");
+    uint32_t delay = delayText ? uint32_t(std::strtoul(delayText, nullptr, 10)) : 1000;
+    if (now - s_firstShown < delay) {
+        return;
+    }
+    s_screenshotDone = true;
+    if (SaveScreenshot(*tops.front(), path)) {
+        Logf("Screenshot of the main window written to %s", path);
+    }
+}
+
+} // namespace
+
+bool InitWindowing() {
+    if (s_ready) {
+        return true;
+    }
+    // A screen saver blocker of the program's own decides when the screen saver may run.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Logf("InitWindowing: no display: %s", SDL_GetError());
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    s_headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    s_ready = true;
+    SDL_StartTextInput();
+    return true;
+}
+
+void ShutdownWindowing() {
+    if (!s_ready) {
+        return;
+    }
+    while (!WindowInternals::TopLevels().empty()) {
+        Window* top = WindowInternals::TopLevels().back();
+        top->Destroy();
+        auto& tops = WindowInternals::TopLevels();
+        if (!tops.empty() && tops.back() == top) {
+            tops.pop_back();
+        }
+    }
+    ReleaseNativeCursors();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    s_ready = false;
+}
+
+bool IsWindowingReady() { return s_ready; }
+
+bool IsHeadless() { return s_headless; }
+
+Rect GetScreenRect() {
+    SDL_Rect bounds{0, 0, 1280, 1024};
+    if (s_ready) {
+        SDL_GetDisplayBounds(0, &bounds);
+    }
+    return {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+}
+
+bool CreateNativeWindow(Window& window, const Rect& r, uint32_t style, const std::string& title, void*& native,
+                        uint32_t& nativeId) {
+    uint32_t flags = SDL_WINDOW_HIDDEN;
+    if (!(style & WindowStyle::Caption)) {
+        flags |= SDL_WINDOW_BORDERLESS;
+    }
+    if (style & WindowStyle::Resizable) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    if (style & WindowStyle::Tooltip) {
+        flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR;
+    } else if (style & WindowStyle::Menu) {
+        flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+    } else if (window.GetOwner()) {
+        flags |= SDL_WINDOW_SKIP_TASKBAR;
+    }
+    SDL_Window* created = SDL_CreateWindow(title.c_str(), r.left, r.top, r.Width(), r.Height(), flags);
+    if (!created) {
+        Logf("CreateNativeWindow: %s", SDL_GetError());
+        return false;
+    }
+    native = created;
+    nativeId = SDL_GetWindowID(created);
+    return true;
+}
+
+void DestroyNativeWindow(void* native) {
+    if (native) {
+        SDL_DestroyWindow(NativeOf(native));
+    }
+    if (s_sizeMoveWindow && !s_sizeMoveWindow->IsCreated()) {
+        s_sizeMoveWindow = nullptr;
+    }
+}
+
+void ShowNativeWindow(void* native, ShowMode mode) {
+    SDL_Window* w = NativeOf(native);
+    switch (mode) {
+    case ShowMode::Hide: SDL_HideWindow(w); break;
+    case ShowMode::Show:
+        SDL_ShowWindow(w);
+        SDL_RaiseWindow(w);
+        break;
+    case ShowMode::ShowNoActivate: SDL_ShowWindow(w); break;
+    case ShowMode::Maximize:
+        SDL_ShowWindow(w);
+        SDL_MaximizeWindow(w);
+        break;
+    case ShowMode::Minimize: SDL_MinimizeWindow(w); break;
+    case ShowMode::Restore:
+        SDL_ShowWindow(w);
+        SDL_RestoreWindow(w);
+        break;
+    }
+}
+
+void MoveNativeWindow(void* native, const Rect& r) {
+    SDL_Window* w = NativeOf(native);
+    SDL_SetWindowPosition(w, r.left, r.top);
+    SDL_SetWindowSize(w, r.Width(), r.Height());
+}
+
+void SetNativeTitle(void* native, const std::string& title) { SDL_SetWindowTitle(NativeOf(native), title.c_str()); }
+
+void PresentNativeWindow(void* native, const Bitmap& surface) {
+    SDL_Window* w = NativeOf(native);
+    SDL_Surface* target = SDL_GetWindowSurface(w);
+    if (!target) {
+        return;
+    }
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(surface.Pixels()), surface.Width(),
+                                                              surface.Height(), 32, surface.Width() * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!source) {
+        return;
+    }
+    // The alpha byte of the surface means nothing on screen.
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(source, nullptr, target, nullptr);
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurface(w);
+}
+
+Window* FindTopLevelByNativeId(uint32_t nativeId) {
+    for (Window* top : WindowInternals::TopLevels()) {
+        if (WindowInternals::NativeId(*top) == nativeId) {
+            return top;
+        }
+    }
+    return nullptr;
+}
+
+void TranslateSystemEvents() {
+    if (!s_ready) {
+        return;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        Translate(event);
+    }
+}
+
+void CheckSizeMoveEnd() {
+    if (s_sizeMoveWindow && TickCountMs() - s_sizeMoveLast >= SizeMovePauseMs) {
+        Window* window = s_sizeMoveWindow;
+        s_sizeMoveWindow = nullptr;
+        if (window->IsCreated()) {
+            window->Send(MessageKind::ExitSizeMove);
+        }
+    }
+}
+
+void WaitSystemEvent(uint32_t timeoutMs) {
+    if (s_ready) {
+        SDL_WaitEventTimeout(nullptr, int(timeoutMs));
+    } else {
+        SleepMs(timeoutMs);
+    }
+}
+
+void PresentSurfaces() {
+    for (Window* top : WindowInternals::TopLevels()) {
+        if (top->IsVisible() && WindowInternals::TakeDirty(*top)) {
+            PresentNativeWindow(WindowInternals::Native(*top), *WindowInternals::Surface(*top));
+        }
+    }
+    MaybeWriteScreenshot();
+}
+
+void CaptureNativeMouse(bool capture) {
+    if (s_ready && !s_headless) {
+        SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+    }
+}
+
+} // namespace Platform

@@ -1,0 +1,361 @@
+// Windows and messages on the headless display: queued versus sent delivery, timers, painting of
+// invalidated areas, capture, focus, region-shaped windows, key repeat, the wheel and reading back what a
+// window shows. Input comes through the test driver, the path of real input.
+#include "platform/Window.h"
+
+#include "platform/Canvas.h"
+#include "platform/Clock.h"
+#include "platform/Input.h"
+#include "platform/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace Platform;
+
+namespace {
+
+// Logs the messages it handles as short texts ("name:what") into a log shared by the windows of a test.
+class Recorder : public Window {
+public:
+    Recorder(std::vector<std::string>& log, std::string name, uint32_t fill = 0)
+        : m_log(log), m_name(std::move(name)), m_fill(fill) {}
+
+    Rect lastPaintClip;
+    int paints = 0;
+    bool handleWheel = true;
+
+protected:
+    void Note(const std::string& what) { m_log.push_back(m_name + ":" + what); }
+    static std::string At(Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+
+    void OnPaint(Canvas& canvas) override {
+        ++paints;
+        lastPaintClip = canvas.GetClipBox();
+        if (m_fill) {
+            canvas.FillSolid(GetClientRect(), m_fill);
+        }
+    }
+    void OnTimer(uint32_t id) override { Note("timer" + std::to_string(id)); }
+    void OnLButtonDown(const MouseEvent& e) override { Note("down " + At(e.point)); }
+    void OnLButtonUp(const MouseEvent& e) override { Note("up " + At(e.point)); }
+    void OnLButtonDoubleClick(const MouseEvent& e) override { Note("double " + At(e.point)); }
+    void OnMouseMove(const MouseEvent& e) override { Note("move " + At(e.point)); }
+    bool OnMouseWheel(int32_t delta, const MouseEvent&) override {
+        if (handleWheel) {
+            Note("wheel " + std::to_string(delta));
+        }
+        return handleWheel;
+    }
+    void OnKeyDown(const KeyEvent& e) override {
+        Note(std::string(e.repeat ? "repeat " : "key ") + std::to_string(e.key) + (IsKeyDown(e.key) ? " held" : ""));
+    }
+    void OnKeyUp(const KeyEvent& e) override { Note("keyup " + std::to_string(e.key)); }
+    void OnChar(uint32_t c) override { Note("char " + std::to_string(c)); }
+    void OnSetFocus(WindowId other) override { Note("setfocus from " + NameOf(other)); }
+    void OnKillFocus(WindowId other) override { Note("killfocus to " + NameOf(other)); }
+    void OnCaptureChanged(WindowId holder) override { Note("capturechanged to " + NameOf(holder)); }
+    void OnDestroy() override { Note("destroy"); }
+    void OnFinalDestroy() override { Note("final " + std::to_string(GetFirstChild() == nullptr)); }
+    int64_t OnMessage(const Message& m) override {
+        uint32_t n = uint32_t(m.kind) - uint32_t(MessageKind::User);
+        Note("user" + std::to_string(n));
+        if (n == 1) {
+            Post(UserMessage(2));
+            Send(UserMessage(3));
+        }
+        return 40 + n;
+    }
+
+private:
+    static std::string NameOf(WindowId id) {
+        Window* w = Window::FromId(id);
+        Recorder* r = dynamic_cast<Recorder*>(w);
+        return r ? r->m_name : "none";
+    }
+
+    std::vector<std::string>& m_log;
+    std::string m_name;
+    uint32_t m_fill;
+};
+
+class WindowTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        ASSERT_TRUE(InitWindowing());
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(top.CreateTopLevel(nullptr, {100, 100, 300, 250}, WindowStyle::Popup | WindowStyle::Visible));
+        TestDriver::Pump();
+        log.clear();
+    }
+
+    void TearDown() override {
+        Window::ReleaseCapture();
+        top.Destroy();
+        TestDriver::Pump();
+    }
+
+    std::vector<std::string> log;
+    Recorder top{log, "top", MakeRgb(200, 200, 200)};
+};
+
+using Log = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(WindowTest, PostedMessagesWaitWhileSentOnesRunAtOnce) {
+    EXPECT_EQ(43, top.Send(UserMessage(3)));
+    EXPECT_TRUE(top.Post(UserMessage(1)));
+    EXPECT_EQ(Log{"top:user3"}, log);
+    TestDriver::Pump();
+    // The handler of 1 posted 2 and sent 3: 3 ran inside it, 2 came from the queue afterwards.
+    EXPECT_EQ((Log{"top:user3", "top:user1", "top:user3", "top:user2"}), log);
+
+    // A message posted to a window that is destroyed before it is delivered is dropped.
+    Recorder gone(log, "gone");
+    ASSERT_TRUE(gone.CreateChild(top, {0, 0, 10, 10}, 1, WindowStyle::Visible));
+    gone.Post(UserMessage(5));
+    WindowId goneId = gone.GetId();
+    gone.Destroy();
+    log.clear();
+    TestDriver::Pump();
+    EXPECT_EQ(Log{}, log);
+    EXPECT_FALSE(PostMessage(goneId, UserMessage(5)));
+}
+
+TEST_F(WindowTest, TimersFireThroughTheLoopUntilKilled) {
+    top.SetTimer(7, 5);
+    uint32_t start = TickCountMs();
+    while (log.size() < 3 && TickCountMs() - start < 2000) {
+        PumpMessage();
+    }
+    EXPECT_EQ((Log{"top:timer7", "top:timer7", "top:timer7"}), log);
+    top.KillTimer(7);
+    log.clear();
+    SleepMs(20);
+    TestDriver::Pump();
+    EXPECT_EQ(Log{}, log);
+}
+
+TEST_F(WindowTest, OnlyInvalidatedAreasArePainted) {
+    Recorder child(log, "child", MakeRgb(0, 0, 255));
+    ASSERT_TRUE(child.CreateChild(top, {10, 10, 60, 60}, 1, WindowStyle::Visible));
+    TestDriver::Pump();
+    EXPECT_EQ(1, child.paints);
+    int topPaints = top.paints;
+
+    child.InvalidateRect({5, 5, 15, 20});
+    child.InvalidateRect({30, 30, 35, 35});
+    Rect pending;
+    ASSERT_TRUE(child.GetUpdateRect(pending));
+    EXPECT_EQ((Rect{5, 5, 35, 35}), pending);
+    child.ValidateRect({30, 30, 35, 35});
+    TestDriver::Pump();
+    EXPECT_EQ(2, child.paints);
+    EXPECT_EQ((Rect{5, 5, 15, 20}), child.lastPaintClip);
+    EXPECT_EQ(topPaints, top.paints); // the parent's pixels around the child stay as they are
+    EXPECT_FALSE(child.GetUpdateRect(pending));
+
+    child.Invalidate();
+    child.Validate();
+    TestDriver::Pump();
+    EXPECT_EQ(2, child.paints);
+
+    // Moving the child repaints what it uncovered in the parent, and the child at its new place.
+    child.Move({100, 10, 150, 60});
+    TestDriver::Pump();
+    EXPECT_EQ(topPaints + 1, top.paints);
+    EXPECT_EQ((Rect{10, 10, 60, 60}), top.lastPaintClip);
+    EXPECT_EQ(3, child.paints);
+}
+
+TEST_F(WindowTest, ReadingBackShowsWhatTheChildrenPainted) {
+    Recorder upper(log, "upper", MakeRgb(255, 0, 0));
+    Recorder lower(log, "lower", MakeRgb(0, 0, 255));
+    ASSERT_TRUE(upper.CreateChild(top, {10, 10, 50, 50}, 1, WindowStyle::Visible)); // created first: on top
+    ASSERT_TRUE(lower.CreateChild(top, {30, 30, 70, 70}, 2, WindowStyle::Visible | WindowStyle::Border));
+    Bitmap shown = TestDriver::ReadPixels(top);
+    ASSERT_EQ((Size{200, 150}), shown.GetSize());
+    EXPECT_EQ(MakeRgb(200, 200, 200), shown.GetPixel(5, 5) & RgbMask);
+    EXPECT_EQ(MakeRgb(255, 0, 0), shown.GetPixel(40, 40) & RgbMask); // the overlap shows the upper child
+    EXPECT_EQ(MakeRgb(100, 100, 100), shown.GetPixel(69, 60) & RgbMask); // the lower child's border
+    EXPECT_EQ(MakeRgb(0, 0, 255), shown.GetPixel(60, 60) & RgbMask);
+    // Its client area starts inside the border; the corner under the upper child shows that child.
+    Bitmap own = lower.ReadPixels();
+    EXPECT_EQ((Size{38, 38}), own.GetSize());
+    EXPECT_EQ(MakeRgb(255, 0, 0), own.GetPixel(0, 0) & RgbMask);
+    EXPECT_EQ(MakeRgb(0, 0, 255), own.GetPixel(37, 37) & RgbMask);
+
+    // Raising the lower child repaints the overlap with its own colour.
+    lower.SetZOrder(ZOrder::Top);
+    EXPECT_EQ(MakeRgb(0, 0, 255), TestDriver::ReadPixels(top).GetPixel(40, 40) & RgbMask);
+    EXPECT_EQ(&lower, top.GetFirstChild());
+    EXPECT_EQ(&upper, lower.GetNextSibling());
+    EXPECT_EQ(&lower, upper.GetPreviousSibling());
+    EXPECT_EQ(&upper, top.FindChild(1));
+
+    // Hiding it shows what lies below again.
+    lower.Show(ShowMode::Hide);
+    EXPECT_EQ(MakeRgb(200, 200, 200), TestDriver::ReadPixels(top).GetPixel(60, 60) & RgbMask);
+}
+
+TEST_F(WindowTest, CaptureMovesWithNoticesAndTakesTheMouseOutsideTheWindow) {
+    Recorder a(log, "a");
+    Recorder b(log, "b");
+    ASSERT_TRUE(a.CreateChild(top, {0, 0, 50, 50}, 1, WindowStyle::Visible));
+    ASSERT_TRUE(b.CreateChild(top, {100, 0, 150, 50}, 2, WindowStyle::Visible));
+    EXPECT_EQ(nullptr, a.SetCapture());
+    EXPECT_EQ(&a, b.SetCapture());
+    EXPECT_EQ(Log{"a:capturechanged to b"}, log);
+    log.clear();
+
+    // The holder gets the mouse wherever it is, in its own coordinates.
+    TestDriver::MouseDown(top, {20, 20});
+    TestDriver::Pump();
+    EXPECT_EQ(Log{"b:down -80,20"}, log);
+    log.clear();
+    Window::ReleaseCapture();
+    EXPECT_EQ(nullptr, Window::GetCapture());
+    EXPECT_EQ(Log{"b:capturechanged to none"}, log);
+    log.clear();
+    TestDriver::MouseUp(top, {20, 20});
+    TestDriver::Pump();
+    EXPECT_EQ(Log{"a:up 20,20"}, log);
+
+    // Another window taking the activation ends the capture too.
+    log.clear();
+    a.SetCapture();
+    Recorder other(log, "other");
+    ASSERT_TRUE(other.CreateTopLevel(nullptr, {400, 400, 450, 450}, WindowStyle::Popup | WindowStyle::Visible));
+    EXPECT_EQ(nullptr, Window::GetCapture());
+    EXPECT_EQ("a:capturechanged to none", log.front());
+}
+
+TEST_F(WindowTest, FocusMovesWithNoticesAndTakesTheKeys) {
+    Recorder a(log, "a");
+    Recorder b(log, "b");
+    ASSERT_TRUE(a.CreateChild(top, {0, 0, 50, 50}, 1, WindowStyle::Visible));
+    ASSERT_TRUE(b.CreateChild(top, {100, 0, 150, 50}, 2, WindowStyle::Visible));
+    a.SetFocus();
+    log.clear();
+    EXPECT_EQ(&a, b.SetFocus());
+    EXPECT_EQ(&b, Window::GetFocus());
+    EXPECT_EQ((Log{"a:killfocus to b", "b:setfocus from a"}), log);
+    log.clear();
+    TestDriver::KeyDown('Q');
+    TestDriver::KeyUp('Q');
+    TestDriver::TypeText("é");
+    TestDriver::Pump();
+    EXPECT_EQ((Log{"b:key 81 held", "b:keyup 81", "b:char 233"}), log);
+
+    // Destroying the focus window leaves no focus behind, and nothing reaches it.
+    b.Destroy();
+    EXPECT_EQ(nullptr, Window::GetFocus());
+}
+
+TEST_F(WindowTest, RegionHolePassesClicksToTheWindowBelow) {
+    Recorder ring(log, "ring");
+    Recorder inside(log, "inside");
+    ASSERT_TRUE(ring.CreateChild(top, {20, 20, 120, 120}, 1, WindowStyle::Visible));
+    ASSERT_TRUE(inside.CreateChild(top, {40, 40, 100, 100}, 2, WindowStyle::Visible));
+    inside.SetZOrder(ZOrder::Bottom);
+    // The ring keeps only an 8-pixel frame; the window below shows and takes clicks through its middle.
+    Region frame(Rect{0, 0, 100, 100});
+    frame.Subtract(Rect{8, 8, 92, 92});
+    ring.SetRegion(frame);
+    TestDriver::Pump();
+    log.clear();
+
+    TestDriver::Click(top, {70, 70});
+    TestDriver::Click(top, {24, 70});
+    TestDriver::Click(top, {10, 10});
+    EXPECT_EQ((Log{"inside:move 30,30", "inside:down 30,30", "inside:up 30,30", "ring:move 4,50", "ring:down 4,50",
+                   "ring:up 4,50", "top:move 10,10", "top:down 10,10", "top:up 10,10"}),
+              log);
+    EXPECT_EQ(&inside, Window::FromPoint(top.ClientToScreen(Point{70, 70})));
+    EXPECT_EQ(&ring, Window::FromPoint(top.ClientToScreen(Point{24, 70})));
+}
+
+TEST_F(WindowTest, HeldKeysRepeatTheirDownsWithoutUps) {
+    top.SetFocus();
+    log.clear();
+    TestDriver::KeyDown(Key::Right);
+    TestDriver::KeyDown(Key::Right, true);
+    TestDriver::KeyDown(Key::Right, true);
+    TestDriver::KeyUp(Key::Right);
+    TestDriver::Pump();
+    EXPECT_EQ((Log{"top:key 39 held", "top:repeat 39 held", "top:repeat 39 held", "top:keyup 39"}), log);
+    EXPECT_FALSE(IsKeyDown(Key::Right));
+    EXPECT_FALSE(IsKeyDownAsync(Key::Right));
+
+    // Keys that type control characters also come as character input.
+    log.clear();
+    TestDriver::KeyDown(Key::Backspace);
+    TestDriver::KeyUp(Key::Backspace);
+    TestDriver::Pump();
+    EXPECT_EQ((Log{"top:key 8 held", "top:char 8", "top:keyup 8"}), log);
+}
+
+TEST_F(WindowTest, WheelNotchesComeInSteps120AndUnhandledTurnsGoUp) {
+    Recorder child(log, "child");
+    ASSERT_TRUE(child.CreateChild(top, {0, 0, 50, 50}, 1, WindowStyle::Visible));
+    child.SetFocus();
+    ASSERT_EQ(&child, Window::GetFocus());
+    log.clear();
+    TestDriver::Wheel(child, {10, 10}, 1);
+    TestDriver::Wheel(child, {10, 10}, -2);
+    TestDriver::Pump();
+    child.handleWheel = false;
+    TestDriver::Wheel(child, {10, 10}, 3);
+    TestDriver::Pump();
+    EXPECT_EQ((Log{"child:move 10,10", "child:wheel 120", "child:move 10,10", "child:wheel -240", "child:move 10,10",
+                   "top:wheel 360"}),
+              log);
+    EXPECT_EQ(3, GetWheelScrollLines());
+}
+
+TEST_F(WindowTest, DoubleClicksOnlyForWindowsThatAskForThem) {
+    Recorder plain(log, "plain");
+    Recorder wants(log, "wants");
+    ASSERT_TRUE(plain.CreateChild(top, {0, 0, 50, 50}, 1, WindowStyle::Visible));
+    ASSERT_TRUE(wants.CreateChild(top, {100, 0, 150, 50}, 2, WindowStyle::Visible | WindowStyle::DoubleClicks));
+    TestDriver::MouseDown(plain, {1, 1}, MouseButton::Left, 2);
+    TestDriver::MouseDown(wants, {1, 1}, MouseButton::Left, 2);
+    TestDriver::Pump();
+    EXPECT_EQ((Log{"plain:down 1,1", "wants:double 1,1"}), log);
+    TestDriver::MouseUp(wants, {1, 1});
+    TestDriver::Pump();
+}
+
+TEST_F(WindowTest, DestroyNotifiesFirstAndFinishesAfterTheChildren) {
+    auto parent = std::make_unique<Recorder>(log, "parent");
+    Recorder child(log, "child");
+    ASSERT_TRUE(parent->CreateChild(top, {0, 0, 50, 50}, 1, WindowStyle::Visible));
+    ASSERT_TRUE(child.CreateChild(*parent, {0, 0, 10, 10}, 1, WindowStyle::Visible));
+    child.SetTimer(1, 1);
+    parent->Destroy();
+    EXPECT_EQ((Log{"parent:destroy", "child:destroy", "child:final 1", "parent:final 1"}), log);
+    EXPECT_FALSE(child.IsCreated());
+    EXPECT_EQ(nullptr, top.GetFirstChild());
+    log.clear();
+    SleepMs(5);
+    TestDriver::Pump();
+    EXPECT_EQ(Log{}, log); // the dead window's timer is gone
+}
+
+TEST_F(WindowTest, DisabledWindowsTakeNoInput) {
+    Recorder child(log, "child");
+    ASSERT_TRUE(child.CreateChild(top, {0, 0, 50, 50}, 1, WindowStyle::Visible));
+    child.Enable(false);
+    TestDriver::Click(top, {10, 10});
+    EXPECT_EQ(Log{}, log);
+    child.Enable(true);
+    TestDriver::Click(top, {10, 10});
+    EXPECT_EQ((Log{"child:move 10,10", "child:down 10,10", "child:up 10,10"}), log);
+}
