@@ -8,6 +8,7 @@
 #include "app/core/SystemChecks.h"
 #include "geometry/ScalarMath.h"
 #include "platform/Clock.h"
+#include "platform/ImageBmp.h"
 #include "render/RenderContext.h"
 
 #include <algorithm>
@@ -57,6 +58,9 @@ void BuildGammaRamp(bool brighten, int32_t timeOfDayIndex, GammaRamp& ramp, std:
 Device* Device::GetCurrent() { return s_current; }
 
 Device::Device() {
+    screenshotWriter = [](const std::string& path, const Platform::Image& image) {
+        return Platform::WriteBmpFile(path.c_str(), image);
+    };
     for (int i = 0; i < 256; ++i) {
         gammaTable[size_t(i)] = uint8_t(i);
     }
@@ -225,8 +229,9 @@ void Device::SetGammaRamp() {
     if (!HasDeviceObject()) {
         return;
     }
-    bool brighten = fullscreen && g_settings != nullptr && g_settings->HasGamma();
-    int32_t timeOfDay = g_settings != nullptr ? g_settings->GetTimeOfDayIndex() : 1;
+    Settings* settings = App::Get().GetSettings();
+    bool brighten = fullscreen && settings != nullptr && settings->HasGamma();
+    int32_t timeOfDay = settings != nullptr ? settings->GetTimeOfDayIndex() : 1;
     BuildGammaRamp(brighten, timeOfDay, gammaRamp, gammaTable);
     ApplyGammaRamp(gammaRamp);
 }

@@ -90,27 +90,27 @@ void RenderContext::BeginFrame() {
     device->RestoreRenderStates();
     device->SetTransforms(world, view, projection, worldView, worldViewProj);
     device->SetEyePos(cameraPos);
+    Settings* settings = App::Get().GetSettings();
     Vec3 light(0, 0, 1);
-    if (s_realtime && g_settings != nullptr) {
-        const auto& sun = g_settings->GetTimeOfDay().sunDirection;
-        light = TransformDirection(Vec3(sun[0], sun[1], sun[2]), view);
+    if (s_realtime && settings != nullptr) {
+        light = TransformDirection(settings->GetTimeOfDay().sunDirection, view);
         light.Normalize();
     }
     device->SetLightDir(light);
-    if (g_settings == nullptr) {
+    if (settings == nullptr) {
         return;
     }
-    const TimeOfDay& timeOfDay = g_settings->GetTimeOfDay();
-    device->SetLightAmbient(timeOfDay.ambient[0], timeOfDay.ambient[1], timeOfDay.ambient[2]);
-    device->SetLightDiffuse(timeOfDay.diffuse[0], timeOfDay.diffuse[1], timeOfDay.diffuse[2]);
-    auto* cube = static_cast<CubeTexture*>(g_settings->GetEnvironmentCubeMap());
+    const TimeOfDay& timeOfDay = settings->GetTimeOfDay();
+    device->SetLightAmbient(timeOfDay.ambient.x, timeOfDay.ambient.y, timeOfDay.ambient.z);
+    device->SetLightDiffuse(timeOfDay.diffuse.x, timeOfDay.diffuse.y, timeOfDay.diffuse.z);
+    auto* cube = static_cast<CubeTexture*>(settings->GetEnvironmentCubeMap());
     if (cube != nullptr) {
         cube->Touch();
     }
     if (cube != nullptr && cube->GetImage() != nullptr) {
         device->SetEnvironmentCube(cube);
     } else {
-        device->SetEnvironmentMap(static_cast<Texture*>(g_settings->GetEnvironmentMap()));
+        device->SetEnvironmentMap(static_cast<Texture*>(settings->GetEnvironmentMap()));
     }
 }
 

@@ -218,7 +218,7 @@ TEST(GammaRamp, FollowsTheCurveOfTheTimeOfDay) {
 
 TEST_F(RenderTest, GammaBrightensOnlyFullScreenWithTheSettingOn) {
     App::Get().CreateSettings(nullptr);
-    g_settings->SetGamma(true);
+    App::Get().GetSettings()->SetGamma(true);
     device->SetFullscreen(true);
     EXPECT_TRUE(device->IsFullscreen());
     EXPECT_NE(device->GetFullscreenSince(), 0u);
@@ -226,12 +226,12 @@ TEST_F(RenderTest, GammaBrightensOnlyFullScreenWithTheSettingOn) {
     EXPECT_EQ(device->appliedRamp.red[255], 65535);
     EXPECT_EQ(device->appliedRamp.red[25], 0);
 
-    g_settings->SetGamma(false);
+    App::Get().GetSettings()->SetGamma(false);
     device->SetGammaRamp();
     EXPECT_EQ(device->GetGammaTable()[25], 25);
     EXPECT_EQ(device->appliedRamp.red[25], 25 * 257);
 
-    g_settings->SetGamma(true);
+    App::Get().GetSettings()->SetGamma(true);
     device->SetGammaRamp();
     device->SetFullscreen(false);
     EXPECT_EQ(device->GetFullscreenSince(), 0u);
