@@ -3,7 +3,11 @@
 #include "render/RenderContext.h"
 
 #include "RenderTestSupport.h"
+#include "app/core/App.h"
+#include "app/core/Settings.h"
+#include "geometry/Constants.h"
 #include "render/RenderItem.h"
+#include "render/TextureLibrary.h"
 #include "render/TextLabelCache.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +192,87 @@ TEST_F(RenderTest, LabelsNeverReadUpsideDown) {
     context.DrawLabel("12'", Vec2(100, 50), Vec2(300, 50), 0xFFFFFFFF);
     EXPECT_EQ(device->screenFans.size(), 2u);
     SetTextLabelCache(nullptr);
+}
+
+class LibraryHost : public SettingsHost {
+public:
+    Resource* GetCubeTexture(const std::string& path) override { return ::GetCubeTexture(path); }
+    Resource* GetTexture(const std::string& path) override { return ::GetTexture(path, false); }
+};
+
+TEST_F(RenderTest, FramesTakeTheEnvironmentAndSunOfTheTimeOfDay) {
+    LibraryHost host;
+    App& app = App::Get();
+    app.CreateSettings(&host);
+    Settings* settings = app.GetSettings();
+    const std::string cubeName = "data\\envmap\\" + settings->GetTimeOfDay(2).name + "_env.dds";
+    std::array<std::vector<Platform::Image>, 6> faces;
+    for (auto& face : faces) {
+        face.emplace_back(4, 4, 0xFF0000FF);
+    }
+    reader.AddCube(cubeName, faces);
+
+    // Without a cube map of its own (nor the default) the 2D environment map is bound.
+    settings->SetTimeOfDay(1);
+    device->calls.clear();
+    { RenderContext context{Transform(), Matrix()}; }
+    EXPECT_EQ(device->CallsStartingWith("SetEnvironment"), std::vector<std::string>{"SetEnvironmentMap"});
+
+    settings->SetTimeOfDay(2);
+    device->calls.clear();
+    RenderContext::SetRealtimeActive(true);
+    { RenderContext context{Transform(), Matrix()}; }
+    RenderContext::SetRealtimeActive(false);
+    EXPECT_EQ(device->CallsStartingWith("SetEnvironment"), std::vector<std::string>{"SetEnvironmentCube"});
+    Vec3 sun = settings->GetTimeOfDay(2).sunDirection;
+    EXPECT_NEAR(device->lightDir.x, sun.x, 1e-5);
+    EXPECT_NEAR(device->lightDir.y, sun.y, 1e-5);
+    app.DeleteSettings();
+}
+
+// Clip space seen from above: x and z of the ground span the screen, everything at mid depth.
+Matrix TopDown() { return Matrix(0.02f, 0, 0, 0, 0, 0, 0, 0, 0, 0.02f, 0, 0, 0, 0, 0.5f, 1); }
+
+TEST_F(RenderTest, EdgeLengthsOfAClosedOutlineDoNotDependOnItsWinding) {
+    FixedWidthFonts fonts;
+    TextLabelCache cache(&fonts);
+    SetTextLabelCache(&cache);
+    RenderContext context{Transform(), TopDown()};
+    std::vector<Vec3> square = {{0, 0, 0}, {0, 0, 40}, {30, 0, 40}, {30, 0, 0}};
+    std::vector<Vec3> reversed(square.rbegin(), square.rend());
+    context.DrawEdgeLengths(square, Matrix(), true, false);
+    auto first = device->screenFans;
+    device->screenFans.clear();
+    context.DrawEdgeLengths(reversed, Matrix(), true, false);
+    ASSERT_EQ(first.size(), 4u);
+    ASSERT_EQ(device->screenFans.size(), 4u);
+    for (size_t label = 0; label < 4; ++label) {
+        for (size_t corner = 0; corner < 4; ++corner) {
+            EXPECT_NEAR(first[label][corner].x, device->screenFans[label][corner].x, 1e-3);
+            EXPECT_NEAR(first[label][corner].y, device->screenFans[label][corner].y, 1e-3);
+        }
+    }
+    // An open outline labels its edges only.
+    device->screenFans.clear();
+    context.DrawEdgeLengths(square, Matrix(), false, false);
+    EXPECT_EQ(device->screenFans.size(), 3u);
+    SetTextLabelCache(nullptr);
+}
+
+TEST_F(RenderTest, BillboardsFaceTheCameraAndTurnAboutTheViewAxis) {
+    RenderContext context{Transform(), Matrix()};
+    context.DrawBillboard(Vec3(1, 2, 3), nullptr, 0.5f, 0.0f, 0.5f);
+    context.DrawBillboard(Vec3(1, 2, 3), nullptr, 0.5f, Pi / 2, 1.0f);
+    ASSERT_EQ(device->spriteFans.size(), 2u);
+    const auto& upright = device->spriteFans[0];
+    EXPECT_FLOAT_EQ(upright[0].x, 0.5f);
+    EXPECT_FLOAT_EQ(upright[0].y, 1.5f);
+    EXPECT_FLOAT_EQ(upright[2].z, 3.0f);
+    EXPECT_EQ(upright[0].v, 1.0f);
+    EXPECT_EQ(upright[0].color, 0x7FFFFFFFu);
+    const auto& turned = device->spriteFans[1];
+    EXPECT_NEAR(turned[0].x, 1.5f, 1e-5);
+    EXPECT_NEAR(turned[0].y, 1.5f, 1e-5);
 }
 
 } // namespace
