@@ -1,9 +1,13 @@
 #include "render/Material.h"
 
+#include "app/core/DataStream.h"
+#include "app/core/TextFormat.h"
 #include "render/Device.h"
 #include "render/TextureLibrary.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -16,6 +20,19 @@ struct DefaultTextures {
 DefaultTextures& Defaults() {
     static DefaultTextures defaults;
     return defaults;
+}
+
+// A string field of a file block: up to its terminator, or all of it when it has none.
+std::string_view FieldText(const char* field, size_t size) {
+    const void* end = std::memchr(field, 0, size);
+    return {field, end != nullptr ? size_t(static_cast<const char*>(end) - field) : size};
+}
+
+// Names whose text after "shader_" is "water" ask for the water shader.
+bool NamesWaterShader(std::string_view name) {
+    std::string text(name);
+    const char* marker = FindNoCase(text.c_str(), "shader_");
+    return marker != nullptr && EqualNoCase(marker + 7, "water");
 }
 
 } // namespace
@@ -106,4 +123,36 @@ bool Material::IsTransparent() const {
         return base->HasAlpha();
     }
     return false;
+}
+
+bool Material::Read(DataStream& stream) {
+    MaterialBlock block;
+    if (stream.Read(&block, sizeof block) != sizeof block || block.tag != MaterialBlock::Tag) {
+        return false;
+    }
+    color = Color(block.red, block.green, block.blue, block.alpha);
+    std::string_view texture = FieldText(block.textureName, sizeof block.textureName);
+    if (!texture.empty()) {
+        baseTexture = GetTexture(std::string(texture), false);
+        solid = 0;
+    } else {
+        SetSolidColor(true);
+    }
+    shader = NamesWaterShader(FieldText(block.name, sizeof block.name)) ? ShaderRow::Water : ShaderRow::Model;
+    return true;
+}
+
+bool Material::Write(DataStream& stream) const {
+    MaterialBlock block;
+    std::memset(&block, 0, sizeof block);
+    block.tag = MaterialBlock::Tag;
+    if (!solid && baseTexture) {
+        const std::string& name = baseTexture->GetName();
+        std::memcpy(block.textureName, name.c_str(), std::min(name.size(), sizeof block.textureName - 1));
+    }
+    block.red = color.r;
+    block.green = color.g;
+    block.blue = color.b;
+    block.alpha = color.a;
+    return stream.Write(&block, sizeof block) == sizeof block;
 }

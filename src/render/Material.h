@@ -11,6 +11,22 @@
 
 #include <cstdint>
 
+class DataStream;
+
+// The material block of model files: a tag, a name (which may ask for the water shader), the base
+// texture's file name (empty for a solid material) and the colour. Strings are zero-filled.
+struct MaterialBlock {
+    static constexpr uint32_t Tag = 0x33333333;
+    uint32_t tag;
+    char name[256];
+    char textureName[256];
+    float red;
+    float green;
+    float blue;
+    float alpha;
+};
+static_assert(sizeof(MaterialBlock) == 532);
+
 enum class MaterialKind : int32_t { Ordinary = 0, Water = 1 };
 
 // Rows of the shader table that materials name.
@@ -55,6 +71,13 @@ public:
     void SetDetailTexture(Texture* texture);
     // Solid: alpha below 0.95. Textured: the base texture has alpha (asking loads it). Otherwise opaque.
     bool IsTransparent() const;
+
+    // One material block of a model file. Reading takes the colour, the base texture (a solid colour
+    // when the block names none) and the shader row; kind, owner, lightmap and detail textures keep
+    // what they were. False for a short block or a wrong tag, leaving the material as it was.
+    bool Read(DataStream& stream);
+    // Writes the block with an empty name; false when it was not written whole.
+    bool Write(DataStream& stream) const;
 
     Color color;
     uint8_t solid = 0;

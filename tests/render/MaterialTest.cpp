@@ -4,10 +4,13 @@
 
 #include "RenderTestSupport.h"
 #include "app/core/App.h"
+#include "app/core/MemoryStream.h"
 #include "render/RenderContext.h"
 #include "render/TextureLibrary.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -147,6 +150,88 @@ TEST_F(MaterialTest, DetailTexturesAreFadedOnce) {
     EXPECT_EQ(grain->GetImage()->GetLevel(0)->GetPixel(0, 0), faded);
     other.SetDetailTexture(nullptr);
     EXPECT_EQ(other.nearDetailTexture.Get(), nullptr);
+}
+
+MaterialBlock Block(const char* name, const char* texture, float alpha = 1.0f) {
+    MaterialBlock block;
+    std::memset(&block, 0, sizeof block);
+    block.tag = MaterialBlock::Tag;
+    std::strcpy(block.name, name);
+    std::strcpy(block.textureName, texture);
+    block.red = 0.25f;
+    block.green = 0.5f;
+    block.blue = 0.75f;
+    block.alpha = alpha;
+    return block;
+}
+
+bool ReadBlock(Material& material, const MaterialBlock& block, uint32_t size = sizeof(MaterialBlock)) {
+    MemoryStream stream;
+    stream.SetData(&block, size);
+    return material.Read(stream);
+}
+
+struct ShaderNameCase {
+    const char* name;
+    int32_t row;
+};
+
+class MaterialShaderNames : public MaterialTest, public ::testing::WithParamInterface<ShaderNameCase> {};
+
+TEST_P(MaterialShaderNames, OnlyWaterAfterTheMarkerPicksTheWaterRow) {
+    Material material;
+    material.SetShader(5);
+    ASSERT_TRUE(ReadBlock(material, Block(GetParam().name, "")));
+    EXPECT_EQ(material.shader, GetParam().row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MaterialShaderNames,
+                         ::testing::Values(ShaderNameCase{"pond_shader_WATER", 9}, ShaderNameCase{"Shader_water", 9},
+                                           ShaderNameCase{"shader_waterfall", 0}, ShaderNameCase{"water", 0},
+                                           ShaderNameCase{"", 0}));
+
+TEST_F(MaterialTest, ModelFileBlocksNameTheBaseTextureOrAColour) {
+    reader.AddImage("data\\plants\\leaf.tga", Platform::Image(4, 4, 0xFF00FF00));
+    Material textured;
+    ASSERT_TRUE(ReadBlock(textured, Block("leaves", "data\\plants\\leaf.tga")));
+    EXPECT_EQ(textured.baseTexture.Get(), FindTexture("data\\plants\\leaf.tga"));
+    EXPECT_EQ(textured.solid, 0);
+    EXPECT_EQ(textured.color, Color(0.25f, 0.5f, 0.75f, 1.0f));
+    EXPECT_EQ(textured.lightmapTexture.Get(), FindTexture(Material::DefaultLightmapFile));
+
+    Material solid;
+    ASSERT_TRUE(ReadBlock(solid, Block("paint", "", 0.5f)));
+    EXPECT_EQ(solid.solid, 1);
+    EXPECT_EQ(solid.baseTexture.Get(), nullptr);
+    EXPECT_TRUE(solid.IsTransparent());
+
+    Material untouched(Color(1, 0, 0, 1), nullptr, 3, false);
+    MaterialBlock wrongTag = Block("x", "");
+    wrongTag.tag = 0x22222222;
+    EXPECT_FALSE(ReadBlock(untouched, wrongTag));
+    EXPECT_FALSE(ReadBlock(untouched, Block("x", ""), sizeof(MaterialBlock) - 1));
+    EXPECT_EQ(untouched.shader, 3);
+    EXPECT_EQ(untouched.color, Color(1, 0, 0, 1));
+}
+
+TEST_F(MaterialTest, WrittenBlocksReadBack) {
+    reader.AddImage("data\\bark.jpg", Platform::Image(4, 4, 0xFF553311));
+    Material original(Color(0.1f, 0.2f, 0.3f, 0.4f), GetTexture("data\\bark.jpg", false), ShaderRow::Water, false);
+    MemoryStream stream;
+    stream.SetSize(sizeof(MaterialBlock));
+    ASSERT_TRUE(original.Write(stream));
+    const auto* block = reinterpret_cast<const MaterialBlock*>(stream.Data());
+    EXPECT_EQ(block->tag, MaterialBlock::Tag);
+    EXPECT_STREQ(block->name, "");
+    EXPECT_STREQ(block->textureName, "data\\bark.jpg");
+
+    stream.Seek(0);
+    Material copy;
+    ASSERT_TRUE(copy.Read(stream));
+    EXPECT_EQ(copy.baseTexture.Get(), original.baseTexture.Get());
+    EXPECT_EQ(copy.color, original.color);
+    // The name is not kept, so the water row is not either.
+    EXPECT_EQ(copy.shader, ShaderRow::Model);
 }
 
 } // namespace
