@@ -3,10 +3,12 @@
 // BMP files.
 #include "render/CanvasLabelFonts.h"
 #include "render/DataTextureReader.h"
+#include "render/RenderServices.h"
 
 #include "RenderTestSupport.h"
 #include "app/core/DataFileSystem.h"
 #include "platform/ImageFile.h"
+#include "render/Material.h"
 #include "render/RenderContext.h"
 #include "render/TextureLibrary.h"
 
@@ -97,6 +99,22 @@ TEST_F(PlatformWiringTest, ScreenshotsAreBmpFiles) {
     EXPECT_EQ(image.width, 50);
     EXPECT_EQ(image.height, 30);
     EXPECT_EQ(image.At(49, 29) & 0xFFFFFF, 0x808080u);
+}
+
+TEST_F(PlatformWiringTest, ServicesInstallTheReaderTheLabelsAndTheMaterialDefaults) {
+    {
+        RenderServices services;
+        EXPECT_NE(GetTextureFileReader(), nullptr);
+        EXPECT_EQ(GetTextLabelCache(), &services.GetLabelCache());
+        Material material;
+        ASSERT_NE(material.lightmapTexture.Get(), nullptr);
+        EXPECT_TRUE(material.lightmapTexture->IsOwnImage());
+        EXPECT_TRUE(material.farDetailTexture->IsOwnImage());
+        EXPECT_EQ(material.nearDetailTexture.Get(), FindTexture(Material::DefaultNearDetailFile));
+    }
+    EXPECT_EQ(GetTextureFileReader(), nullptr);
+    EXPECT_EQ(GetTextLabelCache(), nullptr);
+    EXPECT_EQ(Material().lightmapTexture.Get(), nullptr);
 }
 
 } // namespace
