@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 class RecordedItem : public RenderItem {
@@ -274,5 +276,33 @@ TEST_F(RenderTest, BillboardsFaceTheCameraAndTurnAboutTheViewAxis) {
     EXPECT_NEAR(turned[0].x, 1.5f, 1e-5);
     EXPECT_NEAR(turned[0].y, 1.5f, 1e-5);
 }
+
+struct ArrowCase {
+    Vec3 eye;
+    // The axis along which the triangle's base runs: the face is turned to the camera.
+    int baseAxis;
+};
+
+class Arrows : public RenderTest, public ::testing::WithParamInterface<ArrowCase> {};
+
+TEST_P(Arrows, TurnTheirFaceToTheCamera) {
+    Matrix view;
+    view.LookAt(GetParam().eye, Vec3(0, 0, 5), Vec3(0, 0, 1));
+    RenderContext context{Transform(view), Perspective()};
+    context.DrawArrow(Vec3(0, 0, 0), Vec3(0, 0, 10), 0.4f, 0xFFFF0000);
+    ASSERT_EQ(device->lineStrips.size(), 1u);
+    const auto& outline = device->lineStrips[0];
+    ASSERT_EQ(outline.size(), 4u);
+    // Base corners 2 units either side of the start, the tip at the end point, the outline closed.
+    EXPECT_NEAR(outline[1].z, 10.0f, 1e-4);
+    EXPECT_NEAR(outline[3].x, outline[0].x, 1e-5);
+    float base[3] = {outline[2].x - outline[0].x, outline[2].y - outline[0].y, outline[2].z - outline[0].z};
+    EXPECT_NEAR(std::fabs(base[GetParam().baseAxis]), 4.0f, 1e-4);
+    EXPECT_NEAR(base[2], 0.0f, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Arrows,
+                         ::testing::Values(ArrowCase{Vec3(0, 100, 5), 0}, ArrowCase{Vec3(100, 0, 5), 1},
+                                           ArrowCase{Vec3(-100, 0, 5), 1}, ArrowCase{Vec3(0, -100, 5), 0}));
 
 } // namespace
