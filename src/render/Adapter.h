@@ -16,8 +16,8 @@ struct DisplayMode {
 };
 
 // Texture abilities.
-constexpr uint32_t TextureCapsPow2 = 0x1;                // sizes must be powers of two...
-constexpr uint32_t TextureCapsNonPow2Conditional = 0x2;  // ...except under conditions the program meets
+constexpr uint32_t TextureCapsPow2 = 0x1;               // sizes must be powers of two...
+constexpr uint32_t TextureCapsNonPow2Conditional = 0x2; // ...except under conditions the program meets
 // Device abilities.
 constexpr uint32_t DeviceCapsPureDevice = 0x1;
 constexpr uint32_t DeviceCapsHwTransformAndLight = 0x2;

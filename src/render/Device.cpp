@@ -55,7 +55,9 @@ void BuildGammaRamp(bool brighten, int32_t timeOfDayIndex, GammaRamp& ramp, std:
     }
 }
 
-Device* Device::GetCurrent() { return s_current; }
+Device* Device::GetCurrent() {
+    return s_current;
+}
 
 Device::Device() {
     screenshotWriter = [](const std::string& path, const Platform::Image& image) {
@@ -105,8 +107,7 @@ void Device::BuildFullscreenModes(PixelFormat backBufferFormat) {
     fullscreenModes.clear();
     for (size_t i = 0; i < candidateCount; ++i) {
         const ScreenSize& candidate = candidates[i];
-        if (candidate.width <= maxWidth &&
-            std::find(offered.begin(), offered.end(), candidate) != offered.end()) {
+        if (candidate.width <= maxWidth && std::find(offered.begin(), offered.end(), candidate) != offered.end()) {
             fullscreenModes.push_back(candidate);
         }
     }
@@ -301,8 +302,7 @@ bool Device::CaptureFrontBuffer(TextureImage& texture) {
     if (Succeeded(result)) {
         // The frame goes unscaled into the top-left corner of the level.
         Rect area = frame.GetRect();
-        result = level != nullptr ? CopySurface(frame, nullptr, *level, &area, TextureFilter::None)
-                                  : ResultInvalidCall;
+        result = level != nullptr ? CopySurface(frame, nullptr, *level, &area, TextureFilter::None) : ResultInvalidCall;
     }
     if (Failed(result)) {
         App::Get().Log("DirectX error getting front buffer %XH: %s", uint32_t(result), DeviceResultName(result));

@@ -62,7 +62,8 @@ private:
 
 class IndexBuffer : public GpuBuffer {
 public:
-    IndexBuffer(uint32_t length, uint32_t usageFlags, MemoryPool memoryPool) : GpuBuffer(length, usageFlags, memoryPool) {}
+    IndexBuffer(uint32_t length, uint32_t usageFlags, MemoryPool memoryPool)
+        : GpuBuffer(length, usageFlags, memoryPool) {}
     const uint16_t* GetIndices() const { return reinterpret_cast<const uint16_t*>(GetData()); }
     uint32_t GetIndexCount() const { return GetLength() / 2; }
 };

@@ -62,11 +62,15 @@ uint32_t OutCode(const ClipPoint& c) {
     return code;
 }
 
-ColorVertex MakeColorVertex(const Vec3& p, uint32_t color) { return {p.x, p.y, p.z, color}; }
+ColorVertex MakeColorVertex(const Vec3& p, uint32_t color) {
+    return {p.x, p.y, p.z, color};
+}
 
 } // namespace
 
-void ReverseVec3Vector(std::vector<Vec3>& points) { std::reverse(points.begin(), points.end()); }
+void ReverseVec3Vector(std::vector<Vec3>& points) {
+    std::reverse(points.begin(), points.end());
+}
 
 RenderContext::RenderContext(const Transform& viewTransform, const Matrix& projectionMatrix)
     : Transform(viewTransform), view(viewTransform.matrix), projection(projectionMatrix), matrixStack(1) {
@@ -75,9 +79,13 @@ RenderContext::RenderContext(const Transform& viewTransform, const Matrix& proje
 
 RenderContext::~RenderContext() = default;
 
-Device* RenderContext::GetDevice() const { return Device::GetCurrent(); }
+Device* RenderContext::GetDevice() const {
+    return Device::GetCurrent();
+}
 
-void RenderContext::SetRealtimeActive(bool active) { s_realtime = active; }
+void RenderContext::SetRealtimeActive(bool active) {
+    s_realtime = active;
+}
 
 void RenderContext::BeginFrame() {
     Device* device = GetDevice();
@@ -220,9 +228,8 @@ void RenderContext::DrawMesh(Material& material, VertexBuffer* vertices, IndexBu
     GetDevice()->DrawIndexed(vertexCount, triangleCount);
 }
 
-void RenderContext::DrawMeshStrip(Material& material, VertexBuffer* vertices, IndexBuffer* indices,
-                                  int32_t vertexCount, int32_t triangleCount, VertexBuffer* lightmapUVs,
-                                  VertexBuffer* colors) {
+void RenderContext::DrawMeshStrip(Material& material, VertexBuffer* vertices, IndexBuffer* indices, int32_t vertexCount,
+                                  int32_t triangleCount, VertexBuffer* lightmapUVs, VertexBuffer* colors) {
     if (GetDevice() == nullptr) {
         return;
     }
@@ -418,8 +425,13 @@ void RenderContext::DrawLabel(const char* text, const Vec2& a, const Vec2& b, ui
     ScreenVertex vertices[4];
     for (int i = 0; i < 4; ++i) {
         Vec2 c = corners[i];
-        vertices[i] = {centre.x + c.x * cosine - c.y * sine, centre.y + c.x * sine + c.y * cosine, 1.0f, 1.0f, color,
-                       uvs[i][0] * tu, uvs[i][1] * tv};
+        vertices[i] = {centre.x + c.x * cosine - c.y * sine,
+                       centre.y + c.x * sine + c.y * cosine,
+                       1.0f,
+                       1.0f,
+                       color,
+                       uvs[i][0] * tu,
+                       uvs[i][1] * tv};
     }
     device->SetTexture0(texture);
     device->SelectShader(ShaderRow::Sprite2D);
@@ -522,4 +534,6 @@ void RenderContext::FlushTransparent() {
     s_flushing = false;
 }
 
-size_t RenderContext::GetTransparentCount() { return s_transparent.size(); }
+size_t RenderContext::GetTransparentCount() {
+    return s_transparent.size();
+}

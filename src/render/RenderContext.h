@@ -78,8 +78,7 @@ public:
     void DrawText(int32_t x, int32_t y, const char* text, uint32_t color);
     // A quad of half width a and half height b centred on the projected point.
     void DrawScreenSprite(const Vec3& point, Texture* texture, float a, float b, int32_t shaderRow, uint32_t color);
-    void DrawTexturedQuad(Texture* texture, const Rect& source, const Rect& target, int32_t shaderRow,
-                          uint32_t color);
+    void DrawTexturedQuad(Texture* texture, const Rect& source, const Rect& target, int32_t shaderRow, uint32_t color);
     // A camera-facing square; the caller has selected the shader.
     void DrawBillboard(const Vec3& point, Texture* texture, float halfSize, float angle, float alpha);
     // The text centred above the segment from a to b and turned along it, never upside down.
@@ -109,8 +108,8 @@ public:
     std::vector<Matrix>& GetBonePalette() { return bonePalette; }
 
 private:
-    void DrawMeshStreams(Material& material, VertexBuffer* vertices, IndexBuffer* indices,
-                         VertexBuffer* lightmapUVs, VertexBuffer* colors);
+    void DrawMeshStreams(Material& material, VertexBuffer* vertices, IndexBuffer* indices, VertexBuffer* lightmapUVs,
+                         VertexBuffer* colors);
     Device* GetDevice() const;
 
     Matrix world;

@@ -14,8 +14,7 @@ namespace {
 TextureFileReader* s_reader = nullptr;
 
 // Each texel of the level through a function of its colour.
-template <class Function>
-void ForEachTexel(Surface& surface, Function function) {
+template <class Function> void ForEachTexel(Surface& surface, Function function) {
     for (int32_t y = 0; y < surface.height; ++y) {
         for (int32_t x = 0; x < surface.width; ++x) {
             surface.SetPixel(x, y, function(surface.GetPixel(x, y)));
@@ -25,12 +24,18 @@ void ForEachTexel(Surface& surface, Function function) {
 
 } // namespace
 
-void SetTextureFileReader(TextureFileReader* reader) { s_reader = reader; }
-TextureFileReader* GetTextureFileReader() { return s_reader; }
+void SetTextureFileReader(TextureFileReader* reader) {
+    s_reader = reader;
+}
+TextureFileReader* GetTextureFileReader() {
+    return s_reader;
+}
 
 Texture::Texture(const std::string& fileName) : Resource(fileName) {}
 
-Texture::~Texture() { Texture::Unload(); }
+Texture::~Texture() {
+    Texture::Unload();
+}
 
 bool Texture::LoadFile(const std::string& path, PixelFormat format, uint32_t colorKey, TextureFilter filter) {
     Platform::Image file;
@@ -62,8 +67,8 @@ bool Texture::LoadFile(const std::string& path, PixelFormat format, uint32_t col
 void Texture::Load() {
     App& app = App::Get();
     bool keyed = (flags & TextureHasAlpha) != 0;
-    PixelFormat wanted = keyed || FindNoCase(GetName().c_str(), ".tga") != nullptr ? PixelFormat::A8R8G8B8
-                                                                                 : PixelFormat::X8R8G8B8;
+    PixelFormat wanted =
+        keyed || FindNoCase(GetName().c_str(), ".tga") != nullptr ? PixelFormat::A8R8G8B8 : PixelFormat::X8R8G8B8;
     uint32_t colorKey = keyed ? ColorKeyMagenta : 0;
     TextureFilter filter = keyed ? TextureFilter::Point : TextureFilter::Linear;
     flags &= uint16_t(~TextureOwnImage);
@@ -204,11 +209,10 @@ int32_t Texture::UnlockLevel(int32_t level) {
     return lock.count;
 }
 
-void Texture::Convert(int32_t newWidth, int32_t newHeight, PixelFormat format, bool regenerateMips,
-                      bool detectAlpha) {
+void Texture::Convert(int32_t newWidth, int32_t newHeight, PixelFormat format, bool regenerateMips, bool detectAlpha) {
     Touch();
-    if (image == nullptr || (image->GetFormat() == format && image->GetWidth() == newWidth &&
-                             image->GetHeight() == newHeight)) {
+    if (image == nullptr ||
+        (image->GetFormat() == format && image->GetWidth() == newWidth && image->GetHeight() == newHeight)) {
         return;
     }
     std::unique_ptr<TextureImage> converted =
@@ -217,8 +221,8 @@ void Texture::Convert(int32_t newWidth, int32_t newHeight, PixelFormat format, b
         CheckDeviceResult(ResultInvalidCall);
         return;
     }
-    CheckDeviceResult(CopySurface(*image->GetLevel(0), nullptr, *converted->GetLevel(0), nullptr,
-                                  TextureFilter::Point));
+    CheckDeviceResult(
+        CopySurface(*image->GetLevel(0), nullptr, *converted->GetLevel(0), nullptr, TextureFilter::Point));
     DropLockRecords();
     image = std::move(converted);
     width = uint16_t(newWidth);
@@ -347,7 +351,9 @@ TextureLock::~TextureLock() {
 
 CubeTexture::CubeTexture(const std::string& fileName) : Resource(fileName) {}
 
-CubeTexture::~CubeTexture() { CubeTexture::Unload(); }
+CubeTexture::~CubeTexture() {
+    CubeTexture::Unload();
+}
 
 bool CubeTexture::LoadFile(const std::string& path) {
     std::array<std::vector<Platform::Image>, 6> faces;

@@ -17,8 +17,8 @@
 #include <vector>
 
 // Flags of a texture.
-constexpr uint16_t TextureOwnImage = 0x1;        // its own file was loaded, or Create made it
-constexpr uint16_t TextureHasAlpha = 0x2;        // has transparency; set before loading, asks for the colour key
+constexpr uint16_t TextureOwnImage = 0x1; // its own file was loaded, or Create made it
+constexpr uint16_t TextureHasAlpha = 0x2; // has transparency; set before loading, asks for the colour key
 constexpr uint16_t TextureMipAlphaFaded = 0x4;
 constexpr uint16_t TextureMipContrastFaded = 0x8;
 

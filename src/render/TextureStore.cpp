@@ -1,6 +1,7 @@
 #include "render/TextureStore.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -16,24 +17,33 @@ bool IsValidSize(int32_t width, int32_t height, PixelFormat format) {
     return width > 0 && height > 0 && width <= MaxSurfaceSide && height <= MaxSurfaceSide && BytesPerPixel(format) > 0;
 }
 
-// The average of the source texels that the target texel covers, channel by channel.
+// The average of the source texels that the target texel covers, channel by channel. The 32-bit
+// layouts are summed straight from their rows, which is most of the work of refilling a mip chain.
 uint32_t AverageBox(const Surface& source, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     uint32_t sum[4] = {0, 0, 0, 0};
-    uint32_t count = 0;
+    bool direct = source.format == PixelFormat::A8R8G8B8 || source.format == PixelFormat::X8R8G8B8;
     for (int32_t y = y0; y < y1; ++y) {
+        const uint8_t* row = source.Row(y);
         for (int32_t x = x0; x < x1; ++x) {
-            uint32_t c = source.GetPixel(x, y);
-            for (int channel = 0; channel < 4; ++channel) {
-                sum[channel] += (c >> (channel * 8)) & 0xFF;
+            uint32_t c;
+            if (direct) {
+                std::memcpy(&c, row + size_t(x) * 4, 4);
+            } else {
+                c = source.GetPixel(x, y);
             }
-            ++count;
+            sum[0] += c & 0xFF;
+            sum[1] += (c >> 8) & 0xFF;
+            sum[2] += (c >> 16) & 0xFF;
+            sum[3] += c >> 24;
         }
     }
+    uint32_t count = uint32_t(x1 - x0) * uint32_t(y1 - y0);
     uint32_t result = 0;
     for (int channel = 0; channel < 4; ++channel) {
         result |= ((sum[channel] + count / 2) / count) << (channel * 8);
     }
-    return result;
+    // X8R8G8B8 reads as opaque whatever its spare byte holds.
+    return source.format == PixelFormat::X8R8G8B8 ? result | 0xFF000000u : result;
 }
 
 } // namespace
@@ -167,7 +177,9 @@ DeviceResult TextureImage::UnlockLevel(int32_t level) {
     return ResultOk;
 }
 
-bool TextureImage::IsLevelLocked(int32_t level) const { return GetLevel(level) != nullptr && locked[size_t(level)]; }
+bool TextureImage::IsLevelLocked(int32_t level) const {
+    return GetLevel(level) != nullptr && locked[size_t(level)];
+}
 
 void TextureImage::GenerateMips(TextureFilter filter) {
     for (size_t level = 1; level < levels.size(); ++level) {

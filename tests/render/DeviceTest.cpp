@@ -2,11 +2,11 @@
 // screenshots and the lost-device protocol.
 #include "render/Device.h"
 
-#include "RenderTestSupport.h"
 #include "app/core/App.h"
 #include "app/core/Control.h"
 #include "app/core/Settings.h"
 #include "render/RenderContext.h"
+#include "RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -93,13 +93,12 @@ TEST_P(DeviceVideoMemory, FollowsTheThirtyAndHundredMegabyteRules) {
     EXPECT_TRUE(LogHas(c.logLine)) << Log();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DeviceVideoMemory,
-    ::testing::Values(MemoryCase{30 * MB, true, true, "Adapter reports 30 MB video memory."},
-                      MemoryCase{30 * MB - MB / 10, false, false,
-                                 "Insufficient video memory (29 MB) -- minimum is 32 MB."},
-                      MemoryCase{100 * MB - 1, true, true, "Adapter reports 99 MB video memory."},
-                      MemoryCase{100 * MB, true, false, "Adapter reports 100 MB video memory."}));
+INSTANTIATE_TEST_SUITE_P(Cases, DeviceVideoMemory,
+                         ::testing::Values(MemoryCase{30 * MB, true, true, "Adapter reports 30 MB video memory."},
+                                           MemoryCase{30 * MB - MB / 10, false, false,
+                                                      "Insufficient video memory (29 MB) -- minimum is 32 MB."},
+                                           MemoryCase{100 * MB - 1, true, true, "Adapter reports 99 MB video memory."},
+                                           MemoryCase{100 * MB, true, false, "Adapter reports 100 MB video memory."}));
 
 TEST_F(RenderTest, VideoMemoryCheckFailsWithoutADevice) {
     TestDevice fresh;
@@ -174,7 +173,8 @@ TEST_F(RenderTest, OverlayQueueKeepsEightLinesAndSkipsEmptyText) {
 }
 
 TEST_F(RenderTest, DeviceResetMakesTheOverlayFont) {
-    EXPECT_EQ(device->CallsStartingWith("CreateOverlayFont"), std::vector<std::string>{"CreateOverlayFont MS Shell Dlg 14 400"});
+    EXPECT_EQ(device->CallsStartingWith("CreateOverlayFont"),
+              std::vector<std::string>{"CreateOverlayFont MS Shell Dlg 14 400"});
     EXPECT_TRUE(LogHas("Device::DeviceReset()"));
 }
 

@@ -2,11 +2,11 @@
 // references, the default lightmap and detail textures and the detail fade.
 #include "render/Material.h"
 
-#include "RenderTestSupport.h"
 #include "app/core/App.h"
 #include "app/core/MemoryStream.h"
 #include "render/RenderContext.h"
 #include "render/TextureLibrary.h"
+#include "RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@ class MaterialTest : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        for (const char* file : {Material::DefaultLightmapFile, Material::DefaultNearDetailFile,
-                                 Material::DefaultFarDetailFile}) {
+        for (const char* file :
+             {Material::DefaultLightmapFile, Material::DefaultNearDetailFile, Material::DefaultFarDetailFile}) {
             reader.AddImage(file, Platform::Image(4, 4, 0xFF808080));
         }
         LoadDefaultMaterialTextures();
@@ -131,9 +131,9 @@ TEST_F(MaterialTest, DrawingBindsTheDefaultsTheRowAndTheOwner) {
     app.GetControlTable().ClearEntry(&owner);
     device->calls.clear();
     context.DrawMeshStrip(material, &vertices, &indices, 3, 1, &vertices, &vertices);
-    EXPECT_EQ(device->calls, (std::vector<std::string>{"SetVertexStream", "SetColorStream", "SetLightmapUVStream",
-                                                       "SetIndices", "SetMaterial", "SelectShader 9",
-                                                       "DrawIndexedStrip 3 1"}));
+    EXPECT_EQ(device->calls,
+              (std::vector<std::string>{"SetVertexStream", "SetColorStream", "SetLightmapUVStream", "SetIndices",
+                                        "SetMaterial", "SelectShader 9", "DrawIndexedStrip 3 1"}));
 }
 
 TEST_F(MaterialTest, DetailTexturesAreFadedOnce) {

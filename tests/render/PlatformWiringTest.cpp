@@ -5,12 +5,12 @@
 #include "render/DataTextureReader.h"
 #include "render/RenderServices.h"
 
-#include "RenderTestSupport.h"
 #include "app/core/DataFileSystem.h"
 #include "platform/ImageFile.h"
 #include "render/Material.h"
 #include "render/RenderContext.h"
 #include "render/TextureLibrary.h"
+#include "RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 

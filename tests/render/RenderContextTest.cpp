@@ -2,13 +2,13 @@
 // viewport's edges, box culling, the matrix stack and labels that never read upside down.
 #include "render/RenderContext.h"
 
-#include "RenderTestSupport.h"
 #include "app/core/App.h"
 #include "app/core/Settings.h"
 #include "geometry/Constants.h"
 #include "render/RenderItem.h"
-#include "render/TextureLibrary.h"
 #include "render/TextLabelCache.h"
+#include "render/TextureLibrary.h"
+#include "RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -233,7 +233,9 @@ TEST_F(RenderTest, FramesTakeTheEnvironmentAndSunOfTheTimeOfDay) {
 }
 
 // Clip space seen from above: x and z of the ground span the screen, everything at mid depth.
-Matrix TopDown() { return Matrix(0.02f, 0, 0, 0, 0, 0, 0, 0, 0, 0.02f, 0, 0, 0, 0, 0.5f, 1); }
+Matrix TopDown() {
+    return Matrix(0.02f, 0, 0, 0, 0, 0, 0, 0, 0, 0.02f, 0, 0, 0, 0, 0.5f, 1);
+}
 
 TEST_F(RenderTest, EdgeLengthsOfAClosedOutlineDoNotDependOnItsWinding) {
     FixedWidthFonts fonts;

@@ -56,13 +56,27 @@ DeviceResult TestDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t
     return out != nullptr ? ResultOk : ResultInvalidCall;
 }
 
-void TestDevice::SetTexture0(Texture* texture) { boundTextures[0] = texture; }
-void TestDevice::SetTexture1(Texture* texture) { boundTextures[1] = texture; }
-void TestDevice::SetTexture2(Texture* texture) { boundTextures[2] = texture; }
-void TestDevice::SetTexture3(Texture* texture) { boundTextures[3] = texture; }
-void TestDevice::SetEnvironmentMap(Texture*) { Record("SetEnvironmentMap"); }
-void TestDevice::SetEnvironmentCube(CubeTexture*) { Record("SetEnvironmentCube"); }
-void TestDevice::SetMaterial(const Material&) { Record("SetMaterial"); }
+void TestDevice::SetTexture0(Texture* texture) {
+    boundTextures[0] = texture;
+}
+void TestDevice::SetTexture1(Texture* texture) {
+    boundTextures[1] = texture;
+}
+void TestDevice::SetTexture2(Texture* texture) {
+    boundTextures[2] = texture;
+}
+void TestDevice::SetTexture3(Texture* texture) {
+    boundTextures[3] = texture;
+}
+void TestDevice::SetEnvironmentMap(Texture*) {
+    Record("SetEnvironmentMap");
+}
+void TestDevice::SetEnvironmentCube(CubeTexture*) {
+    Record("SetEnvironmentCube");
+}
+void TestDevice::SetMaterial(const Material&) {
+    Record("SetMaterial");
+}
 
 void TestDevice::SetTransforms(const Matrix& world, const Matrix&, const Matrix&, const Matrix&, const Matrix&) {
     lastWorld = world;

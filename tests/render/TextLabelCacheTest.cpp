@@ -2,9 +2,9 @@
 // sizes capped at 512 and only pure black made transparent.
 #include "render/TextLabelCache.h"
 
-#include "RenderTestSupport.h"
 #include "app/core/App.h"
 #include "render/TextureLibrary.h"
+#include "RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 

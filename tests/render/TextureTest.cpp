@@ -2,9 +2,9 @@
 // chains and fades; cube textures; the processor-memory surfaces beneath them.
 #include "render/Texture.h"
 
-#include "RenderTestSupport.h"
 #include "app/core/App.h"
 #include "render/TextureLibrary.h"
+#include "RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -167,8 +167,7 @@ TEST_F(RenderTest, MipAlphaFadesFromTransparentToOpaque) {
         EXPECT_EQ(texel >> 24, expected[level]) << level;
         EXPECT_EQ(texel & 0xFFFFFF, 0x4080C0u);
     }
-    EXPECT_EQ(texture->GetFlags() & (TextureHasAlpha | TextureMipAlphaFaded),
-              TextureHasAlpha | TextureMipAlphaFaded);
+    EXPECT_EQ(texture->GetFlags() & (TextureHasAlpha | TextureMipAlphaFaded), TextureHasAlpha | TextureMipAlphaFaded);
     // A second fade does nothing; unloading forgets it.
     texture->GetImage()->GetLevel(1)->SetPixel(0, 0, 0xFF000000);
     texture->FadeMipAlpha();
@@ -276,6 +275,10 @@ TEST(TextureStore, CopiesConvertFormatsAndFilter) {
     Surface one(1, 1, PixelFormat::A8R8G8B8);
     ASSERT_EQ(CopySurface(source, nullptr, one, nullptr, TextureFilter::Linear), ResultOk);
     EXPECT_EQ(one.GetPixel(0, 0) >> 24, 0xBFu);
+    // Formats read texel by texel average to the same result as the 32-bit rows read directly.
+    Surface oneFromNarrow(1, 1, PixelFormat::A8R8G8B8);
+    ASSERT_EQ(CopySurface(narrow, nullptr, oneFromNarrow, nullptr, TextureFilter::Linear), ResultOk);
+    EXPECT_EQ(oneFromNarrow.GetPixel(0, 0), one.GetPixel(0, 0));
 
     Surface wide(4, 4, PixelFormat::X8R8G8B8);
     ASSERT_EQ(CopySurface(source, nullptr, wide, nullptr, TextureFilter::Point), ResultOk);
