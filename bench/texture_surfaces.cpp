@@ -18,16 +18,26 @@ Surface Gradient(int32_t side, PixelFormat format) {
     return surface;
 }
 
-void ShrinkPoint(benchmark::State& state) {
-    Surface source = Gradient(1024, PixelFormat::X8R8G8B8);
-    Surface target(512, 512, PixelFormat::X8R8G8B8);
+// Copies a source of the given side into a 512 x 512 target of the format.
+void CopyInto(benchmark::State& state, int32_t sourceSide, PixelFormat targetFormat, TextureFilter filter) {
+    Surface source = Gradient(sourceSide, PixelFormat::A8R8G8B8);
+    Surface target(512, 512, targetFormat);
     for (auto _ : state) {
-        CopySurface(source, nullptr, target, nullptr, TextureFilter::Point);
+        CopySurface(source, nullptr, target, nullptr, filter);
         benchmark::DoNotOptimize(target.bytes.data());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 512 * 512);
 }
+
+void ShrinkPoint(benchmark::State& state) {
+    CopyInto(state, 1024, PixelFormat::X8R8G8B8, TextureFilter::Point);
+}
 BENCHMARK(ShrinkPoint);
+
+void ConvertToFourBits(benchmark::State& state) {
+    CopyInto(state, 512, PixelFormat::A4R4G4B4, TextureFilter::None);
+}
+BENCHMARK(ConvertToFourBits);
 
 void MipChainLinear(benchmark::State& state) {
     auto texture = TextureImage::Create(512, 512, 0, 0, PixelFormat::A8R8G8B8, MemoryPool::Managed);
@@ -43,16 +53,5 @@ void MipChainLinear(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * texels);
 }
 BENCHMARK(MipChainLinear);
-
-void ConvertToFourBits(benchmark::State& state) {
-    Surface source = Gradient(512, PixelFormat::A8R8G8B8);
-    Surface target(512, 512, PixelFormat::A4R4G4B4);
-    for (auto _ : state) {
-        CopySurface(source, nullptr, target, nullptr, TextureFilter::None);
-        benchmark::DoNotOptimize(target.bytes.data());
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * 512 * 512);
-}
-BENCHMARK(ConvertToFourBits);
 
 } // namespace
