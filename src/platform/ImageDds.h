@@ -34,6 +34,8 @@ struct DdsImage {
     std::vector<DdsSurface> surfaces; // face by face, each face's levels from the largest
 
     bool IsCube() const { return faceCount == 6; }
+    // The format has an alpha channel. DXT1 has none, though its blocks may make texels transparent;
+    // Decompress sets the image's `hasAlpha` when they do.
     bool HasAlpha() const;
     // Null when the face or the level does not exist.
     const DdsSurface* GetSurface(int face, int level) const;

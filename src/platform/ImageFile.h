@@ -31,7 +31,9 @@ bool DecodeImage(std::span<const uint8_t> data, std::string_view name, Image& ou
 
 // The readers of single formats. Each returns false with a logged reason and an empty image on failure.
 // `hasAlpha` is set when the file carries an alpha channel: PNG (alpha or transparency chunk), TGA
-// (alpha bits in its descriptor) and DDS formats with alpha. BMP pixels are always opaque.
+// (32-bit colours, unless the fourth byte is 0 throughout and the descriptor counts no alpha bits;
+// 16-bit colours whose descriptor counts one), DDS formats with alpha and DXT1 images with transparent
+// texels. BMP and JPEG pixels are always opaque.
 bool DecodePng(std::span<const uint8_t> data, Image& out, const char* name = nullptr);
 bool DecodeJpeg(std::span<const uint8_t> data, Image& out, const char* name = nullptr);
 bool DecodeTga(std::span<const uint8_t> data, Image& out, const char* name = nullptr);

@@ -30,7 +30,12 @@ struct JpegErrors {
 
 [[noreturn]] void OnJpegError(j_common_ptr info) {
     auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-    (*info->err->format_message)(info, errors->message);
+    if (info->err->msg_code == JERR_NO_BACKING_STORE) {
+        // What the library says when the working-memory limit is reached.
+        std::snprintf(errors->message, sizeof errors->message, "the image needs more working memory than allowed");
+    } else {
+        (*info->err->format_message)(info, errors->message);
+    }
     std::longjmp(errors->jump, 1);
 }
 
@@ -46,11 +51,23 @@ void OnJpegMessage(j_common_ptr info, int level) {
     }
 }
 
+// Called as the library works through the data. A progressive file is read whole before the first row
+// comes out; stopping here once the data has run out keeps a short file from costing the time and
+// memory of the whole image it claims.
+void OnJpegProgress(j_common_ptr info) {
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    if (errors->truncated) {
+        std::snprintf(errors->message, sizeof errors->message, "the data ends before the image is complete");
+        std::longjmp(errors->jump, 1);
+    }
+}
+
 // Everything that is set up before the jump point and used after a jump lives here, out of the
 // decoding frame, so that no local variable's value is lost by the jump.
 struct JpegState {
     jpeg_decompress_struct info;
     JpegErrors errors;
+    jpeg_progress_mgr progress;
     bool created = false;
     const char* reason = nullptr; // why DecodeRows refused, when no library error jumped
 };
@@ -62,6 +79,8 @@ bool DecodeRows(JpegState& state, std::span<const uint8_t> data, Image& image) {
     jpeg_create_decompress(&info);
     state.created = true;
     jpeg_mem_src(&info, data.data(), (unsigned long)data.size());
+    state.progress.progress_monitor = OnJpegProgress;
+    info.progress = &state.progress;
     jpeg_read_header(&info, TRUE);
     if (info.image_width < 1 || info.image_height < 1 || info.image_width > unsigned(MaxImageSide) ||
         info.image_height > unsigned(MaxImageSide)) {

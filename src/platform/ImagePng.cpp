@@ -15,6 +15,7 @@ namespace Platform {
 namespace {
 
 constexpr const char* Func = "DecodePng";
+constexpr uint64_t MaxDeflateRatio = 1032;
 
 // Everything that is used after a jump lives here, out of the frame of the jump point.
 struct PngState {
@@ -60,6 +61,14 @@ bool ReadImage(PngState& state, Image& image) {
     }
     const int colorType = png_get_color_type(png, info);
     const bool hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS);
+    // Deflate packs at most 1032 bytes into one, so a file much shorter than its rows cannot hold
+    // them; it is refused before the pixels are allocated.
+    const uint64_t storedRow = (uint64_t(width) * png_get_channels(png, info) * png_get_bit_depth(png, info) + 7) / 8;
+    if ((storedRow + 1) * height > uint64_t(state.data.size()) * MaxDeflateRatio) {
+        state.reason = "the file is too short to hold its image";
+        return false;
+    }
+    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     png_set_expand(png);
     png_set_scale_16(png);
     png_set_gray_to_rgb(png);
@@ -71,12 +80,25 @@ bool ReadImage(PngState& state, Image& image) {
         state.reason = "the pixel layout could not be expanded to 32 bits";
         return false;
     }
-    image = Image(int(width), int(height));
-    state.rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) {
-        state.rows[y] = reinterpret_cast<png_bytep>(&image.At(0, int(y)));
+    if (interlaced) {
+        // The passes fill rows all over the image, so all of it is needed at once.
+        image = Image(int(width), int(height));
+        state.rows.resize(height);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            state.rows[y] = reinterpret_cast<png_bytep>(&image.At(0, int(y)));
+        }
+        png_read_image(png, state.rows.data());
+    } else {
+        // Rows are added as they are decoded, so that a damaged file that stops early never costs the
+        // memory of the whole image it claims to be.
+        image.pixels.reserve(size_t(width) * height);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            image.pixels.resize(size_t(y + 1) * width);
+            png_read_row(png, reinterpret_cast<png_bytep>(image.pixels.data() + size_t(y) * width), nullptr);
+        }
+        image.width = int(width);
+        image.height = int(height);
     }
-    png_read_image(png, state.rows.data());
     image.hasAlpha = hasAlpha;
     return true;
 }

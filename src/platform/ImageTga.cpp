@@ -1,5 +1,5 @@
 // Our TGA reader: colour-mapped, true-colour and grey images, uncompressed or run-length encoded, at
-// 8, 15, 16, 24 and 32 bits, with either origin. Alpha is kept when the descriptor gives alpha bits.
+// 8, 15, 16, 24 and 32 bits, with either origin, alpha kept.
 #include "platform/DecodeLocal.h"
 #include "platform/ImageFile.h"
 
@@ -162,10 +162,12 @@ bool CheckPixelFormat(const TgaHeader& header, TgaLayout& layout, const char* na
         return Refuse(Func, name, "%d-bit pixels are not supported for image type %d", bits, header.imageType);
     }
     layout.pixelBytes = (bits + 7) / 8;
-    // Alpha comes only from the formats that have room for it and a descriptor that counts alpha bits.
+    // A 32-bit colour always keeps its fourth byte as alpha, as many writers leave the descriptor's
+    // alpha bit count at 0 in files that do have alpha (DecodeTga undoes it for files whose fourth
+    // byte is unused). The top bit of a 16-bit colour is alpha only when the descriptor says so.
     int sourceBits = layout.baseType == TgaMapped ? header.mapEntryBits : bits;
-    layout.withAlpha = (header.descriptor & TgaAlphaBitsMask) != 0 && layout.baseType != TgaGrey &&
-                       (sourceBits == 16 || sourceBits == 32);
+    layout.withAlpha = layout.baseType != TgaGrey &&
+                       (sourceBits == 32 || (sourceBits == 16 && (header.descriptor & TgaAlphaBitsMask) != 0));
     return true;
 }
 
@@ -262,6 +264,15 @@ bool DecodeTga(std::span<const uint8_t> data, Image& out, const char* name) {
         }
     }
     image.hasAlpha = layout.withAlpha;
+    // A descriptor without alpha bits and a fourth byte of 0 everywhere: the byte is unused padding,
+    // not an image that is transparent throughout.
+    if (image.hasAlpha && (header.descriptor & TgaAlphaBitsMask) == 0 &&
+        std::all_of(image.pixels.begin(), image.pixels.end(), [](uint32_t c) { return c >> 24 == 0; })) {
+        for (uint32_t& c : image.pixels) {
+            c |= 0xFF000000u;
+        }
+        image.hasAlpha = false;
+    }
     out = std::move(image);
     return true;
 }

@@ -308,6 +308,9 @@ bool InitWindowing() {
     // A screen saver blocker of the program's own decides when the screen saver may run.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Window surfaces are plain memory that the video driver shows; the 3D devices present into them
+    // themselves. A GL renderer behind every window surface would only cost start-up time and memory.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Logf("InitWindowing: no display: %s", SDL_GetError());
         return false;

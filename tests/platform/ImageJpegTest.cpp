@@ -43,8 +43,8 @@ TEST(JpegDecode, GreyBecomesEqualChannels) {
 }
 
 // The frame header's size fields of a fixture.
-std::vector<uint8_t> WithSize(uint16_t width, uint16_t height) {
-    auto jpeg = ReadFixture("colour.jpg");
+std::vector<uint8_t> WithSize(uint16_t width, uint16_t height, const char* fixture = "colour.jpg") {
+    auto jpeg = ReadFixture(fixture);
     for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
         if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
             jpeg[i + 5] = uint8_t(height >> 8);
@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFile{"tooWide", [] { return WithSize(20000, 16); }},
                     BadFile{"zeroHeight", [] { return WithSize(16, 0); }},
                     // Within the limits, but the data covers a sliver of it.
-                    BadFile{"hugeClaim", [] { return WithSize(16384, 16384); }}),
+                    BadFile{"hugeClaim", [] { return WithSize(16384, 16384); }},
+                    BadFile{"hugeProgressiveClaim", [] { return WithSize(16384, 16384, "colour_progressive.jpg"); }}),
     CaseLabel<testing::TestParamInfo<BadFile>>);
 
 } // namespace

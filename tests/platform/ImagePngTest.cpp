@@ -173,6 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Damage, PngRefusal,
                                                  }},
                                          BadFile{"tooWide", [] { return WithSize(SmallRgbPng(), 20000, 4); }},
                                          BadFile{"tooTall", [] { return WithSize(SmallRgbPng(), 4, 0x7FFFFFFF); }},
+                                         // Within the limits, but far more rows than the file's bytes could hold.
+                                         BadFile{"hugeClaim", [] { return WithSize(SmallRgbPng(), 16384, 16384); }},
                                          BadFile{"zeroWidth", [] { return WithSize(SmallRgbPng(), 0, 4); }}),
                          CaseLabel<testing::TestParamInfo<BadFile>>);
 

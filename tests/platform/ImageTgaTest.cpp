@@ -33,7 +33,7 @@ uint32_t Grey(uint32_t c) {
 // The colour as the stored layout keeps it.
 uint32_t Expected(const TgaCase& c, uint32_t colour) {
     int bits = (c.imageType & 7) == 1 ? c.mapBits : c.bits;
-    bool alpha = c.alphaBits > 0 && (bits == 16 || bits == 32) && (c.imageType & 7) != 3;
+    bool alpha = (bits == 32 || (bits == 16 && c.alphaBits > 0)) && (c.imageType & 7) != 3;
     if ((c.imageType & 7) == 3) {
         return 0xFF000000u | Grey(colour) * 0x010101u;
     }
@@ -135,7 +135,7 @@ TEST_P(TgaDecode, ReadsEveryPixel) {
     ASSERT_EQ(image.width, 4);
     ASSERT_EQ(image.height, 3);
     int bits = (c.imageType & 7) == 1 ? c.mapBits : c.bits;
-    EXPECT_EQ(image.hasAlpha, c.alphaBits > 0 && (bits == 16 || bits == 32));
+    EXPECT_EQ(image.hasAlpha, bits == 32 || (bits == 16 && c.alphaBits > 0));
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 4; ++x) {
             EXPECT_EQ(image.At(x, y), Expected(c, Reference[y][x])) << x << "," << y;
@@ -156,6 +156,21 @@ INSTANTIATE_TEST_SUITE_P(
         TgaCase{"rleRgba32TopDown", 10, 32, 0, 8, true, false}, TgaCase{"rleArgb16", 10, 16, 0, 1, false, false},
         TgaCase{"rleGrey8", 11, 8, 0, 0, true, false}, TgaCase{"rleMapped8", 9, 8, 24, 0, false, false}),
     [](const testing::TestParamInfo<TgaCase>& p) { return std::string(p.param.label); });
+
+TEST(TgaDecode, UnusedFourthByteWithoutAlphaBitsIsOpaque) {
+    Bytes tga;
+    tga.U8(0).U8(0).U8(2).U16(0).U16(0).U8(0).U16(0).U16(0).U16(2).U16(1).U8(32).U8(0x20);
+    tga.U32(0x00102030).U32(0x00405060);
+    Platform::Image image;
+    ASSERT_TRUE(Platform::DecodeTga(tga.data, image));
+    EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0xFF102030, 0xFF405060}));
+    EXPECT_FALSE(image.hasAlpha);
+    // With the alpha bits counted, alpha 0 is alpha 0.
+    tga.data[17] = 0x28;
+    ASSERT_TRUE(Platform::DecodeTga(tga.data, image));
+    EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0x00102030, 0x00405060}));
+    EXPECT_TRUE(image.hasAlpha);
+}
 
 TEST(TgaDecode, PacketRunningPastTheLastPixelIsCutOff) {
     Bytes tga;
