@@ -75,7 +75,7 @@ Device::~Device() {
     }
 }
 
-bool Device::Init(RenderWindow* target, RenderWindow* fullscreenTarget) {
+bool Device::Init(Platform::Window* target, Platform::Window* fullscreenTarget) {
     s_current = this;
     window = target;
     fullscreenWindow = fullscreenTarget;

@@ -31,8 +31,9 @@ class RenderContext;
 class Texture;
 struct Transform;
 
-// The window a device presents into; the window layer supplies it.
-class RenderWindow;
+namespace Platform {
+class Window;
+}
 
 struct Viewport {
     uint32_t x = 0;
@@ -87,7 +88,7 @@ public:
 
     // Registers the device, creates it for the window, learns the offered full-screen modes and sets the
     // gamma ramp. False when the back end cannot be created; the caller then destroys the device.
-    virtual bool Init(RenderWindow* window, RenderWindow* fullscreenWindow);
+    virtual bool Init(Platform::Window* window, Platform::Window* fullscreenWindow);
     // Called at the start of every render context: back ends reset their state caches here.
     virtual void RestoreRenderStates() {}
     // Called every frame while the view updates: resets a lost device once the window system allows it.
@@ -227,8 +228,8 @@ public:
     const std::vector<ScreenSize>& GetFullscreenModes() const { return fullscreenModes; }
     const std::array<uint8_t, 256>& GetGammaTable() const { return gammaTable; }
     const GammaRamp& GetGammaRampValues() const { return gammaRamp; }
-    RenderWindow* GetWindow() const { return window; }
-    RenderWindow* GetFullscreenWindow() const { return fullscreenWindow; }
+    Platform::Window* GetWindow() const { return window; }
+    Platform::Window* GetFullscreenWindow() const { return fullscreenWindow; }
 
 protected:
     // ---- What the back ends do for the shared protocol ----
@@ -251,8 +252,8 @@ protected:
     Viewport viewport;
     bool lost = false;
     std::vector<ScreenSize> fullscreenModes;
-    RenderWindow* window = nullptr;
-    RenderWindow* fullscreenWindow = nullptr;
+    Platform::Window* window = nullptr;
+    Platform::Window* fullscreenWindow = nullptr;
     bool fullscreen = false;
     uint32_t fullscreenSince = 0;
     bool inScene = false;
