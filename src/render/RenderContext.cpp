@@ -504,6 +504,28 @@ void RenderContext::DrawArrow(const Vec3& from, const Vec3& to, float widthRatio
     DrawLineStrip(outline, 4, color);
 }
 
+void RenderContext::DrawDirectionArrow(const Vec3& from, const Vec3& to, float size, uint32_t color, DrapeMode drape) {
+    Vec3 d = to.Subtract(from);
+    float length = d.Normalize();
+    // The glyph in its own frame: the tip at the origin pointing along +z, barbs behind it, the shaft
+    // reaching back along -z.
+    std::vector<Vec3> glyph = {{-2, 0, -20}, {-2, 0, -10}, {-5, 0, -11}, {0, 0, 0},
+                               {5, 0, -11},  {2, 0, -10},  {2, 0, -20}};
+    for (Vec3& p : glyph) {
+        p.x *= size;
+        p.z *= size;
+    }
+    float tail = -std::max(20.0f * size, length);
+    glyph.front().z = tail;
+    glyph.back().z = tail;
+    Matrix frame;
+    frame.OrientTowards(to, to.Add(d), Vec3(0, 1, 0));
+    std::vector<float> sharp(glyph.size(), 1.0f);
+    std::vector<Vec3> outline;
+    SampleSpline(glyph, sharp.data(), outline, true, &frame, drape, SplineSamplesPerSegment);
+    DrawLineStrip(outline.data(), int32_t(outline.size()), color);
+}
+
 void RenderContext::AddTransparent(RenderItem* item) {
     if (item == nullptr) {
         return;

@@ -7,6 +7,7 @@
 #include "geometry/BoundingBox.h"
 #include "geometry/Matrix.h"
 #include "geometry/Rect.h"
+#include "geometry/Spline.h"
 #include "geometry/Vector.h"
 #include "render/Transform.h"
 #include "render/VertexFormats.h"
@@ -87,6 +88,9 @@ public:
     void DrawEdgeLengths(const std::vector<Vec3>& points, const Matrix& matrix, bool closed, bool flatten);
     // A triangle outline from one point to another, its face turned to the camera.
     void DrawArrow(const Vec3& from, const Vec3& to, float widthRatio, uint32_t color);
+    // A flat arrow glyph lying on the ground with its tip at `to` and its tail reaching back to `from`
+    // (at least 20 units times the size), its outline optionally draped on the surface.
+    void DrawDirectionArrow(const Vec3& from, const Vec3& to, float size, uint32_t color, DrapeMode drape);
 
     // ---- The transparent list ----
 

@@ -303,6 +303,41 @@ TEST_P(Arrows, TurnTheirFaceToTheCamera) {
     EXPECT_NEAR(base[2], 0.0f, 1e-4);
 }
 
+TEST_F(RenderTest, DirectionArrowsPointAtTheirTargetWithATailBackToTheStart) {
+    RenderContext context{Transform(), Matrix()};
+    context.DrawDirectionArrow(Vec3(0, 0, 0), Vec3(0, 0, 100), 1.0f, 0xFF00FF00, DrapeMode::None);
+    std::vector<ColorVertex> outline;
+    for (const auto& strip : device->lineStrips) {
+        outline.insert(outline.end(), strip.begin(), strip.end());
+    }
+    ASSERT_FALSE(outline.empty());
+    float minZ = 1e9f;
+    float maxZ = -1e9f;
+    float maxX = -1e9f;
+    for (const ColorVertex& v : outline) {
+        EXPECT_NEAR(v.y, 0.0f, 1e-4);
+        minZ = std::min(minZ, v.z);
+        maxZ = std::max(maxZ, v.z);
+        maxX = std::max(maxX, v.x);
+    }
+    EXPECT_NEAR(maxZ, 100.0f, 1e-3);
+    EXPECT_NEAR(minZ, 0.0f, 1e-3);
+    EXPECT_NEAR(maxX, 5.0f, 1e-3);
+    EXPECT_NEAR(outline.front().x, outline.back().x, 1e-4);
+    EXPECT_NEAR(outline.front().z, outline.back().z, 1e-4);
+
+    // A short arrow keeps a tail of 20 times its size.
+    device->lineStrips.clear();
+    context.DrawDirectionArrow(Vec3(0, 0, 95), Vec3(0, 0, 100), 0.5f, 0xFF00FF00, DrapeMode::None);
+    minZ = 1e9f;
+    for (const auto& strip : device->lineStrips) {
+        for (const ColorVertex& v : strip) {
+            minZ = std::min(minZ, v.z);
+        }
+    }
+    EXPECT_NEAR(minZ, 90.0f, 1e-3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, Arrows,
                          ::testing::Values(ArrowCase{Vec3(0, 100, 5), 0}, ArrowCase{Vec3(100, 0, 5), 1},
                                            ArrowCase{Vec3(-100, 0, 5), 1}, ArrowCase{Vec3(0, -100, 5), 0}));
