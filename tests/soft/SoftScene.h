@@ -40,6 +40,7 @@ struct SoftScene {
     float spriteHalfSize = 0.0f;
     float spriteAlpha = 1.0f;
     std::string spriteTexture;
+    std::string skyTexture = "scene\\sky.png"; // drawn over the whole frame first
     std::vector<ColorVertex> lines; // pairs
     std::string overlayText;
     std::map<std::string, Platform::Image> textures;
@@ -71,6 +72,13 @@ inline Platform::Image MakeSceneImage(int size, uint32_t (*texel)(int x, int y, 
         }
     }
     return image;
+}
+
+// Sky: a deeper blue overhead (top rows) fading to a pale horizon (bottom rows).
+inline uint32_t SkyTexel(int x, int y, int size) {
+    (void)x;
+    const float t = float(y) / float(size - 1);
+    return SceneArgb(255, int(70 + 110 * t), int(120 + 95 * t), int(190 + 50 * t));
 }
 
 // Lawn: two greens in large checks with a grain.
@@ -140,6 +148,7 @@ inline SoftScene BuildSoftScene() {
     view.LookAt({-90, 160, -330}, {10, 10, 60}, {0, 1, 0});
     scene.view = Transform(view);
 
+    scene.textures["scene\\sky.png"] = MakeSceneImage(64, SkyTexel);
     scene.textures["scene\\lawn.png"] = MakeSceneImage(64, LawnTexel);
     scene.textures["scene\\brick.png"] = MakeSceneImage(64, BrickTexel);
     scene.textures["scene\\wood.png"] = MakeSceneImage(32, WoodTexel);
@@ -248,6 +257,7 @@ public:
             parts.push_back(std::move(part));
         }
         sprite = GetTexture(scene.spriteTexture, true);
+        sky = GetTexture(scene.skyTexture, false);
     }
 
     // One whole frame: the scene, its overlay text, the end of the scene and the presentation.
@@ -266,6 +276,10 @@ public:
     }
 
     void Draw(RenderContext& context) {
+        const Viewport& viewport = device.GetViewport();
+        context.DrawTexturedQuad(sky.Get(), {0, 0, sky->GetWidth(), sky->GetHeight()},
+                                 {0, 0, int(viewport.width), int(viewport.height)}, ShaderRow::Sprite2D,
+                                 RenderContext::White);
         // Light from the upper left behind the camera, in view space.
         Vec3 sun(-0.4f, 0.8f, -0.45f);
         sun.Normalize();
@@ -305,5 +319,6 @@ private:
     const SoftScene& scene;
     std::vector<Part> parts;
     ResourceRef<Texture> sprite;
+    ResourceRef<Texture> sky;
 };
 
