@@ -16,11 +16,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
+#include <dlfcn.h>
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/glcorearb.h>
-#include <dirent.h>
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -112,51 +112,51 @@ void BM_SoftwareDevice(benchmark::State& bench) {
 
 // ---- The same scene through OpenGL on llvmpipe ----
 
-#define GL_FUNCTIONS(X)                                                                                             \
-    X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                                                                 \
-    X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                                                                 \
-    X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                                                               \
-    X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                                                               \
-    X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)                                                         \
-    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)                                                 \
-    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)                                                   \
-    X(PFNGLVIEWPORTPROC, glViewport)                                                                               \
-    X(PFNGLCLEARPROC, glClear)                                                                                     \
-    X(PFNGLENABLEPROC, glEnable)                                                                                   \
-    X(PFNGLDISABLEPROC, glDisable)                                                                                 \
-    X(PFNGLDEPTHFUNCPROC, glDepthFunc)                                                                             \
-    X(PFNGLDEPTHMASKPROC, glDepthMask)                                                                             \
-    X(PFNGLBLENDFUNCPROC, glBlendFunc)                                                                             \
-    X(PFNGLFRONTFACEPROC, glFrontFace)                                                                             \
-    X(PFNGLCREATESHADERPROC, glCreateShader)                                                                       \
-    X(PFNGLSHADERSOURCEPROC, glShaderSource)                                                                       \
-    X(PFNGLCOMPILESHADERPROC, glCompileShader)                                                                     \
-    X(PFNGLGETSHADERIVPROC, glGetShaderiv)                                                                         \
-    X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)                                                               \
-    X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                                                                     \
-    X(PFNGLATTACHSHADERPROC, glAttachShader)                                                                       \
-    X(PFNGLLINKPROGRAMPROC, glLinkProgram)                                                                         \
-    X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                                                                       \
-    X(PFNGLUSEPROGRAMPROC, glUseProgram)                                                                           \
-    X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)                                                           \
-    X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)                                                               \
-    X(PFNGLUNIFORM3FPROC, glUniform3f)                                                                             \
-    X(PFNGLUNIFORM1IPROC, glUniform1i)                                                                             \
-    X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                                                                 \
-    X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                                                                 \
-    X(PFNGLGENBUFFERSPROC, glGenBuffers)                                                                           \
-    X(PFNGLBINDBUFFERPROC, glBindBuffer)                                                                           \
-    X(PFNGLBUFFERDATAPROC, glBufferData)                                                                           \
-    X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)                                                         \
-    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)                                                 \
-    X(PFNGLGENTEXTURESPROC, glGenTextures)                                                                         \
-    X(PFNGLBINDTEXTUREPROC, glBindTexture)                                                                         \
-    X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                                                                           \
-    X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                                                                     \
-    X(PFNGLGENERATEMIPMAPPROC, glGenerateMipmap)                                                                   \
-    X(PFNGLDRAWELEMENTSPROC, glDrawElements)                                                                       \
-    X(PFNGLDRAWARRAYSPROC, glDrawArrays)                                                                           \
-    X(PFNGLREADPIXELSPROC, glReadPixels)                                                                           \
+#define GL_FUNCTIONS(X)                                                                                                \
+    X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                                                                     \
+    X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                                                                     \
+    X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                                                                   \
+    X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                                                                   \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)                                                             \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)                                                     \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)                                                       \
+    X(PFNGLVIEWPORTPROC, glViewport)                                                                                   \
+    X(PFNGLCLEARPROC, glClear)                                                                                         \
+    X(PFNGLENABLEPROC, glEnable)                                                                                       \
+    X(PFNGLDISABLEPROC, glDisable)                                                                                     \
+    X(PFNGLDEPTHFUNCPROC, glDepthFunc)                                                                                 \
+    X(PFNGLDEPTHMASKPROC, glDepthMask)                                                                                 \
+    X(PFNGLBLENDFUNCPROC, glBlendFunc)                                                                                 \
+    X(PFNGLFRONTFACEPROC, glFrontFace)                                                                                 \
+    X(PFNGLCREATESHADERPROC, glCreateShader)                                                                           \
+    X(PFNGLSHADERSOURCEPROC, glShaderSource)                                                                           \
+    X(PFNGLCOMPILESHADERPROC, glCompileShader)                                                                         \
+    X(PFNGLGETSHADERIVPROC, glGetShaderiv)                                                                             \
+    X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)                                                                   \
+    X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                                                                         \
+    X(PFNGLATTACHSHADERPROC, glAttachShader)                                                                           \
+    X(PFNGLLINKPROGRAMPROC, glLinkProgram)                                                                             \
+    X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                                                                           \
+    X(PFNGLUSEPROGRAMPROC, glUseProgram)                                                                               \
+    X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)                                                               \
+    X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)                                                                   \
+    X(PFNGLUNIFORM3FPROC, glUniform3f)                                                                                 \
+    X(PFNGLUNIFORM1IPROC, glUniform1i)                                                                                 \
+    X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                                                                     \
+    X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                                                                     \
+    X(PFNGLGENBUFFERSPROC, glGenBuffers)                                                                               \
+    X(PFNGLBINDBUFFERPROC, glBindBuffer)                                                                               \
+    X(PFNGLBUFFERDATAPROC, glBufferData)                                                                               \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)                                                             \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)                                                     \
+    X(PFNGLGENTEXTURESPROC, glGenTextures)                                                                             \
+    X(PFNGLBINDTEXTUREPROC, glBindTexture)                                                                             \
+    X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                                                                               \
+    X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                                                                         \
+    X(PFNGLGENERATEMIPMAPPROC, glGenerateMipmap)                                                                       \
+    X(PFNGLDRAWELEMENTSPROC, glDrawElements)                                                                           \
+    X(PFNGLDRAWARRAYSPROC, glDrawArrays)                                                                               \
+    X(PFNGLREADPIXELSPROC, glReadPixels)                                                                               \
     X(PFNGLGETSTRINGPROC, glGetString)
 
 struct Gl {
@@ -403,18 +403,18 @@ private:
 
     void MakeDraws(const SoftScene& scene) {
         // The sky: two triangles over the whole clip square.
-        std::vector<GlVertex> quad = {{-1, 1, 0.5f, 0, 0, 0, 0, 0, 1, 1, 1, 1},  {1, 1, 0.5f, 0, 0, 0, 1, 0, 1, 1, 1, 1},
-                                      {1, -1, 0.5f, 0, 0, 0, 1, 1, 1, 1, 1, 1},  {-1, 1, 0.5f, 0, 0, 0, 0, 0, 1, 1, 1, 1},
-                                      {1, -1, 0.5f, 0, 0, 0, 1, 1, 1, 1, 1, 1},  {-1, -1, 0.5f, 0, 0, 0, 0, 1, 1, 1, 1, 1}};
+        std::vector<GlVertex> quad = {
+            {-1, 1, 0.5f, 0, 0, 0, 0, 0, 1, 1, 1, 1}, {1, 1, 0.5f, 0, 0, 0, 1, 0, 1, 1, 1, 1},
+            {1, -1, 0.5f, 0, 0, 0, 1, 1, 1, 1, 1, 1}, {-1, 1, 0.5f, 0, 0, 0, 0, 0, 1, 1, 1, 1},
+            {1, -1, 0.5f, 0, 0, 0, 1, 1, 1, 1, 1, 1}, {-1, -1, 0.5f, 0, 0, 0, 0, 1, 1, 1, 1, 1}};
         sky = Make(quad, nullptr, Upload(scene.textures.at(scene.skyTexture)));
         for (const SceneMesh& mesh : scene.meshes) {
             std::vector<GlVertex> vertices;
             for (const MeshVertex& v : mesh.vertices) {
                 vertices.push_back(FromMesh(v));
             }
-            GLuint texture = mesh.texture.empty()
-                                 ? Upload(Platform::Image(4, 4, mesh.colour.ToArgb()))
-                                 : Upload(scene.textures.at(mesh.texture));
+            GLuint texture = mesh.texture.empty() ? Upload(Platform::Image(4, 4, mesh.colour.ToArgb()))
+                                                  : Upload(scene.textures.at(mesh.texture));
             meshes.push_back(Make(vertices, &mesh.indices, texture));
         }
         std::vector<GlVertex> lineVertices;
@@ -430,7 +430,8 @@ private:
         const float uvs[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
         GlVertex corners[4];
         for (int i = 0; i < 4; ++i) {
-            const Vec3 p = Vec3(centre.x + offsets[i][0], centre.y + offsets[i][1], centre.z).Transform(scene.view.inverse);
+            const Vec3 p =
+                Vec3(centre.x + offsets[i][0], centre.y + offsets[i][1], centre.z).Transform(scene.view.inverse);
             corners[i] = {p.x, p.y, p.z, 0, 0, 0, uvs[i][0], uvs[i][1], 1, 1, 1, scene.spriteAlpha};
         }
         std::vector<GlVertex> fan = {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]};
@@ -504,10 +505,11 @@ void RunLlvmpipe(benchmark::State& bench, int threads) {
     EGLConfig config = nullptr;
     EGLint configs = 0;
     egl.chooseConfig(display, configAttributes, &config, 1, &configs);
-    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
-                                        EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-    EGLContext context = egl.createContext(display, configs > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
-                                           contextAttributes);
+    const EGLint contextAttributes[] = {
+        EGL_CONTEXT_MAJOR_VERSION,           4,       EGL_CONTEXT_MINOR_VERSION, 5, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    EGLContext context =
+        egl.createContext(display, configs > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT || !egl.makeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
         egl.terminate(display);
         bench.SkipWithError("no OpenGL 4.5 core context");
@@ -515,8 +517,8 @@ void RunLlvmpipe(benchmark::State& bench, int threads) {
     }
     Gl gl;
     bool loaded = true;
-#define LOAD(type, name)                                                                                            \
-    gl.name = reinterpret_cast<type>(egl.getProcAddress(#name));                                                   \
+#define LOAD(type, name)                                                                                               \
+    gl.name = reinterpret_cast<type>(egl.getProcAddress(#name));                                                       \
     loaded = loaded && gl.name != nullptr;
     GL_FUNCTIONS(LOAD)
 #undef LOAD

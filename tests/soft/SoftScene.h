@@ -41,7 +41,7 @@ struct SoftScene {
     float spriteAlpha = 1.0f;
     std::string spriteTexture;
     std::string skyTexture = "scene\\sky.png"; // drawn over the whole frame first
-    std::vector<ColorVertex> lines; // pairs
+    std::vector<ColorVertex> lines;            // pairs
     std::string overlayText;
     std::map<std::string, Platform::Image> textures;
 
@@ -266,8 +266,8 @@ public:
             return false;
         }
         const Viewport& viewport = device.GetViewport();
-        RenderContext context(scene.view,
-                              SoftScene::Projection(float(viewport.width) / float(std::max<uint32_t>(1, viewport.height))));
+        RenderContext context(
+            scene.view, SoftScene::Projection(float(viewport.width) / float(std::max<uint32_t>(1, viewport.height))));
         Draw(context);
         device.AddOverlayText(8, 6, scene.overlayText.c_str(), 0xFFFFFFFFu);
         device.EndScene(context);
@@ -321,4 +321,3 @@ private:
     ResourceRef<Texture> sprite;
     ResourceRef<Texture> sky;
 };
-

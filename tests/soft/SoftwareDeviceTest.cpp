@@ -168,8 +168,10 @@ TEST_F(SoftwareDeviceTest, TexturesAreLockedForTheEffectOrTheDraw) {
 
 TEST_F(SoftwareDeviceTest, ASolidMaterialIsDrawnWithItsColourOnce) {
     ASSERT_TRUE(device->Init(&window, nullptr));
-    std::vector<MeshVertex> quad = {{-1, -1, 0.5f, 0, 0, -1, 0, 0}, {-1, 1, 0.5f, 0, 0, -1, 0, 0},
-                                    {1, 1, 0.5f, 0, 0, -1, 0, 0},   {1, -1, 0.5f, 0, 0, -1, 0, 0}};
+    std::vector<MeshVertex> quad = {{-1, -1, 0.5f, 0, 0, -1, 0, 0},
+                                    {-1, 1, 0.5f, 0, 0, -1, 0, 0},
+                                    {1, 1, 0.5f, 0, 0, -1, 0, 0},
+                                    {1, -1, 0.5f, 0, 0, -1, 0, 0}};
     std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
     std::unique_ptr<VertexBuffer> vertices;
     std::unique_ptr<IndexBuffer> indexBuffer;
@@ -262,6 +264,67 @@ TEST_F(SoftwareDeviceTest, RenderToBitmapLeavesTheViewAsItWas) {
     EXPECT_EQ(device->GetBackBuffer().Width(), Width);
     EXPECT_EQ(device->GetCaptureState(), 0);
     EXPECT_FALSE(device->IsRenderingOffscreen());
+}
+
+TEST_F(SoftwareDeviceTest, FullScreenShowsTheFullScreenWindow) {
+    Platform::Window full;
+    ASSERT_TRUE(full.CreateTopLevel(nullptr, {0, 0, 64, 48}, Platform::WindowStyle::Popup));
+    ASSERT_TRUE(device->Init(&window, &full));
+    device->SetFullscreen(true);
+    const Platform::Rect screen = Platform::GetScreenRect();
+    EXPECT_FALSE(device->IsLost());
+    EXPECT_TRUE(full.IsVisible());
+    EXPECT_EQ(device->GetViewport().width, uint32_t(screen.Width()));
+    EXPECT_EQ(device->GetBackBuffer().Height(), screen.Height());
+    Texture* red = SolidTexture("test\\red.png", 0xFFFF0000u);
+    ASSERT_TRUE(device->BeginScene());
+    DrawQuad(red, 0, 0, 8, 8);
+    EndFrame();
+    EXPECT_EQ(Platform::TestDriver::ReadPixels(full).GetPixel(2, 2) & 0xFFFFFF, 0xFF0000u);
+
+    device->SetFullscreen(false);
+    EXPECT_FALSE(full.IsVisible());
+    EXPECT_EQ(device->GetViewport().width, uint32_t(Width));
+    device.reset();
+    full.Destroy();
+}
+
+TEST_F(SoftwareDeviceTest, TheFrameRateAndScreenshotsComeFromTheFinishedFrame) {
+    ASSERT_TRUE(device->Init(&window, nullptr));
+    SoftwareDeviceHooks hooks;
+    hooks.frameTimes = [](FrameTimes& times) {
+        times = {100.0, 150.0, 10};
+        return true;
+    };
+    device->SetHooks(hooks);
+    const std::string shot = scratch + "/shot.bmp";
+    device->RequestScreenshot(shot);
+    Texture* blue = SolidTexture("test\\blue.png", 0xFF0000FFu);
+    ASSERT_TRUE(device->BeginScene());
+    DrawQuad(blue, 0, 0, 16, 16);
+    EndFrame();
+    // "40.0 fps" in white (grey at the glyphs' smoothed edges) near the bottom left corner, on black.
+    const Platform::Bitmap shown = Platform::TestDriver::ReadPixels(window);
+    int lit = 0;
+    int grey = 0;
+    for (int y = 0; y < Height; ++y) {
+        for (int x = 0; x < Width; ++x) {
+            const uint32_t c = shown.GetPixel(x, y) & 0xFFFFFF;
+            const bool inText = x >= 10 && x < 80 && y >= Height - 20 && y < Height - 4;
+            lit += c != 0 && x >= 16 ? (inText ? 1 : 1000) : 0;
+            grey += c != 0 && x >= 16 && Platform::RedOf(c) == Platform::GreenOf(c) &&
+                    Platform::GreenOf(c) == Platform::BlueOf(c);
+        }
+    }
+    EXPECT_GT(lit, 40);
+    EXPECT_LT(lit, 1000) << "nothing is drawn outside the line of text";
+    EXPECT_EQ(grey, lit);
+
+    const std::string bytes = ReadText(shot);
+    Platform::Image image;
+    ASSERT_TRUE(Platform::DecodeBmp({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, image));
+    EXPECT_EQ(image.width, Width);
+    EXPECT_EQ(image.pixels[0] & 0xFFFFFF, 0x0000FFu);
 }
 
 // Exposes the ramp the base class hands over, as full-screen brightening would.

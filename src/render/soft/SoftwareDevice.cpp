@@ -101,14 +101,8 @@ public:
     StreamLock(const StreamLock&) = delete;
     StreamLock& operator=(const StreamLock&) = delete;
 
-    template <typename T>
-    const T* As() const {
-        return static_cast<const T*>(bits);
-    }
-    template <typename T>
-    int Count() const {
-        return int(std::min<size_t>(length / sizeof(T), size_t(INT32_MAX)));
-    }
+    template <typename T> const T* As() const { return static_cast<const T*>(bits); }
+    template <typename T> int Count() const { return int(std::min<size_t>(length / sizeof(T), size_t(INT32_MAX))); }
 
 private:
     GpuBuffer* locked;
@@ -297,8 +291,8 @@ void SoftwareDevice::ApplyGammaRamp(const GammaRamp& gammaRampValues) {
     identityRamp = true;
     for (int i = 0; i < 256 && identityRamp; ++i) {
         const uint16_t identity = uint16_t(i * 257);
-        identityRamp = ramp.red[size_t(i)] == identity && ramp.green[size_t(i)] == identity &&
-                       ramp.blue[size_t(i)] == identity;
+        identityRamp =
+            ramp.red[size_t(i)] == identity && ramp.green[size_t(i)] == identity && ramp.blue[size_t(i)] == identity;
     }
 }
 
@@ -353,8 +347,8 @@ const Surface* SoftwareDevice::GetColourBuffer() const {
 
 // ---- Resources ----
 
-DeviceResult SoftwareDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t vertexFormat,
-                                                MemoryPool pool, std::unique_ptr<VertexBuffer>& out) {
+DeviceResult SoftwareDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t vertexFormat, MemoryPool pool,
+                                                std::unique_ptr<VertexBuffer>& out) {
     (void)pool;
     out = std::make_unique<VertexBuffer>(length, usage, vertexFormat, MemoryPool::SystemMemory);
     return ResultOk;
@@ -374,8 +368,8 @@ DeviceResult SoftwareDevice::CreateTexture(uint32_t width, uint32_t height, uint
     if (width > uint32_t(INT32_MAX) || height > uint32_t(INT32_MAX) || levels > uint32_t(INT32_MAX)) {
         return ResultInvalidCall;
     }
-    out = TextureImage::Create(int32_t(width), int32_t(height), int32_t(levels), usage, format,
-                               MemoryPool::SystemMemory);
+    out =
+        TextureImage::Create(int32_t(width), int32_t(height), int32_t(levels), usage, format, MemoryPool::SystemMemory);
     return out != nullptr ? ResultOk : ResultInvalidCall;
 }
 
@@ -557,8 +551,8 @@ void SoftwareDevice::EndScene(RenderContext& context) {
     }
     if (const Surface* colour = GetColourBuffer()) {
         CopyPixels(colour->bytes.data(), colour->pitch, colour->width, colour->height,
-                   reinterpret_cast<uint8_t*>(backBuffer.Pixels()), size_t(backBuffer.Width()) * 4,
-                   backBuffer.Width(), backBuffer.Height());
+                   reinterpret_cast<uint8_t*>(backBuffer.Pixels()), size_t(backBuffer.Width()) * 4, backBuffer.Width(),
+                   backBuffer.Height());
     }
     DrawTextOverlay(context);
     DrawFrameRate(context);
@@ -731,8 +725,8 @@ Platform::Image SoftwareDevice::RenderToBitmap(const Transform& view, Model* mod
             std::fill_n(reinterpret_cast<uint32_t*>(colour->Row(y)), colour->width, background);
         }
         const ViewProjection projection = hooks.viewProjection ? hooks.viewProjection() : ViewProjection{};
-        RenderContext context(view, PerspectiveLeftHanded(projection.fieldOfView, 1.0f, projection.nearDistance,
-                                                          projection.farDistance));
+        RenderContext context(
+            view, PerspectiveLeftHanded(projection.fieldOfView, 1.0f, projection.nearDistance, projection.farDistance));
         if (hooks.drawOffscreen) {
             hooks.drawOffscreen(context, model);
         }
