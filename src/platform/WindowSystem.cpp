@@ -308,6 +308,9 @@ bool InitWindowing() {
     // A screen saver blocker of the program's own decides when the screen saver may run.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Surfaces reach the screen through the display's own frame buffer; a GL-backed one would tie the
+    // window layer to the 3D driver.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Logf("InitWindowing: no display: %s", SDL_GetError());
         return false;
@@ -316,6 +319,15 @@ bool InitWindowing() {
     s_headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     s_ready = true;
     SDL_StartTextInput();
+    // SDL keeps its display connection and the libraries it loaded until it is shut down.
+    static bool s_atExit = false;
+    if (!s_atExit) {
+        s_atExit = true;
+        std::atexit([] {
+            ShutdownWindowing();
+            SDL_Quit();
+        });
+    }
     return true;
 }
 
