@@ -1,6 +1,7 @@
 // The message box window, its buttons and its modal loop.
 #include "platform/MessageBox.h"
 
+#include "platform/ButtonPress.h"
 #include "platform/Canvas.h"
 #include "platform/Diagnostics.h"
 #include "platform/Font.h"
@@ -54,7 +55,7 @@ protected:
     void OnPaint(Canvas& canvas) override {
         Rect r = GetClientRect();
         canvas.FillSolid(r, Face);
-        bool down = m_pressed && m_inside;
+        bool down = m_press.LooksPressed();
         canvas.Draw3dRect(r, down ? MakeRgb(100, 100, 100) : MakeRgb(255, 255, 255), MakeRgb(100, 100, 100));
         if (m_focused) {
             canvas.Draw3dRect(r.Inflate(-2, -2), MakeRgb(0, 90, 180), MakeRgb(0, 90, 180));
@@ -66,40 +67,34 @@ protected:
         canvas.DrawText(GetText(), text, TextFormat::SingleLine | TextFormat::Center | TextFormat::VCenter);
     }
     void OnLButtonDown(const MouseEvent&) override {
-        m_pressed = true;
-        m_inside = true;
-        SetCapture();
-        Invalidate();
+        if (m_press.OnDown(*this)) {
+            Invalidate();
+        }
     }
     void OnMouseMove(const MouseEvent& e) override {
-        bool inside = GetClientRect().Contains(e.point);
-        if (m_pressed && inside != m_inside) {
-            m_inside = inside;
+        if (m_press.OnMove(*this, e.point)) {
             Invalidate();
         }
     }
     void OnLButtonUp(const MouseEvent& e) override {
-        if (!m_pressed) {
-            return;
+        bool clicked = false;
+        if (m_press.OnUp(*this, e.point, clicked)) {
+            Invalidate();
         }
-        bool clicked = GetClientRect().Contains(e.point);
-        m_pressed = false;
-        ReleaseCapture();
-        Invalidate();
         if (clicked && GetParent()) {
             GetParent()->Send(MessageKind::Command, GetControlId(), 0, GetId());
         }
     }
     void OnCaptureChanged(WindowId) override {
-        m_pressed = false;
-        Invalidate();
+        if (m_press.OnCaptureLost()) {
+            Invalidate();
+        }
     }
 
 private:
     Font* m_font;
     bool& m_focused;
-    bool m_pressed = false;
-    bool m_inside = false;
+    ButtonPress m_press;
 };
 
 class BoxWindow : public Window {

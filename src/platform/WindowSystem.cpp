@@ -308,6 +308,9 @@ bool InitWindowing() {
     // A screen saver blocker of the program's own decides when the screen saver may run.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Signals keep their ordinary meaning (and the crash capture its own handlers): SDL would turn an
+    // interrupt into an event that nothing here asks for.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Surfaces reach the screen through the display's own frame buffer; a GL-backed one would tie the
     // window layer to the 3D driver.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
