@@ -11,7 +11,6 @@
 #include "platform/WindowLocal.h"
 
 #include <algorithm>
-#include <deque>
 #include <optional>
 #include <memory>
 #include <string>
@@ -49,7 +48,10 @@ std::vector<Choice> ChoicesOf(MessageBoxButtons buttons) {
 
 class BoxButton : public Window {
 public:
-    BoxButton(Font* font, bool& focused) : m_font(font), m_focused(focused) {}
+    explicit BoxButton(Font* font) : m_font(font) {}
+
+    // The button that Enter chooses; the box moves it with the arrow and tab keys.
+    bool focused = false;
 
 protected:
     void OnPaint(Canvas& canvas) override {
@@ -57,7 +59,7 @@ protected:
         canvas.FillSolid(r, Face);
         bool down = m_press.LooksPressed();
         canvas.Draw3dRect(r, down ? MakeRgb(100, 100, 100) : MakeRgb(255, 255, 255), MakeRgb(100, 100, 100));
-        if (m_focused) {
+        if (focused) {
             canvas.Draw3dRect(r.Inflate(-2, -2), MakeRgb(0, 90, 180), MakeRgb(0, 90, 180));
         }
         canvas.SetFont(m_font);
@@ -93,7 +95,6 @@ protected:
 
 private:
     Font* m_font;
-    bool& m_focused;
     ButtonPress m_press;
 };
 
@@ -101,8 +102,6 @@ class BoxWindow : public Window {
 public:
     BoxWindow(std::string_view text, MessageBoxIcon icon, MessageBoxButtons buttons)
         : m_text(text), m_icon(icon), m_choices(ChoicesOf(buttons)) {
-        m_focus.assign(m_choices.size(), false);
-        m_focus[0] = true;
         for (const Choice& c : m_choices) {
             if (c.result == MessageBoxResult::Cancel) {
                 m_escape = c.result;
@@ -141,8 +140,8 @@ public:
         int x = width - Margin - buttonsWidth;
         m_buttons.clear();
         for (size_t i = 0; i < m_choices.size(); ++i) {
-            bool& focused = m_focus[i];
-            m_buttons.push_back(std::make_unique<BoxButton>(m_font.get(), focused));
+            m_buttons.push_back(std::make_unique<BoxButton>(m_font.get()));
+            m_buttons.back()->focused = i == m_focused;
             Rect r = Rect::FromSize({x, height - Margin - ButtonHeight}, {ButtonWidth, ButtonHeight});
             m_buttons.back()->CreateChild(*this, r, int32_t(m_choices[i].result),
                                           WindowStyle::Visible | WindowStyle::TabStop, m_choices[i].label);
@@ -169,7 +168,7 @@ protected:
         return true;
     }
     void OnKeyDown(const KeyEvent& e) override {
-        size_t focused = size_t(std::find(m_focus.begin(), m_focus.end(), true) - m_focus.begin());
+        size_t focused = m_focused;
         if (e.key == Key::Enter || e.key == Key::Space) {
             Finish(m_choices[focused].result);
         } else if (e.key == Key::Escape) {
@@ -179,8 +178,9 @@ protected:
         } else if (e.key == Key::Left || e.key == Key::Right || e.key == Key::Tab) {
             bool back = e.key == Key::Left || (e.key == Key::Tab && IsKeyDown(Key::Shift));
             size_t next = (focused + (back ? m_choices.size() - 1 : 1)) % m_choices.size();
-            m_focus[focused] = false;
-            m_focus[next] = true;
+            m_buttons[focused]->focused = false;
+            m_buttons[next]->focused = true;
+            m_focused = next;
             m_buttons[focused]->Invalidate();
             m_buttons[next]->Invalidate();
         }
@@ -222,7 +222,7 @@ private:
     std::string m_text;
     MessageBoxIcon m_icon;
     std::vector<Choice> m_choices;
-    std::deque<bool> m_focus; // one flag per button; a deque keeps the references the buttons hold valid
+    size_t m_focused = 0;
     std::optional<MessageBoxResult> m_escape;
     std::unique_ptr<Font> m_font;
     std::unique_ptr<Font> m_iconFont;

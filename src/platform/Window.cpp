@@ -597,6 +597,13 @@ Bitmap Window::ReadPixels() {
     return pixels;
 }
 
+void Window::Present() {
+    Window* top = GetTopLevel();
+    if (top && top->IsVisible() && WindowInternals::TakeDirty(*top)) {
+        PresentNativeWindow(top->m_topLevel->native, top->m_topLevel->surface);
+    }
+}
+
 void Window::SetTimer(uint32_t timerId, uint32_t intervalMs) {
     if (IsCreated()) {
         AddTimer(m_id, timerId, std::max<uint32_t>(intervalMs, 1));

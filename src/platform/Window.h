@@ -143,6 +143,9 @@ public:
     void Update();
     // What the client area shows, read from the surface.
     Bitmap ReadPixels();
+    // Shows the top-level window's surface on the screen now, when anything was drawn on it since it was
+    // last shown (the loop does this by itself whenever it runs out of messages).
+    void Present();
 
     // Window timers, delivered as Timer messages through the loop; setting an id again restarts it.
     void SetTimer(uint32_t timerId, uint32_t intervalMs);

@@ -485,9 +485,7 @@ void WaitSystemEvent(uint32_t timeoutMs) {
 
 void PresentSurfaces() {
     for (Window* top : WindowInternals::TopLevels()) {
-        if (top->IsVisible() && WindowInternals::TakeDirty(*top)) {
-            PresentNativeWindow(WindowInternals::Native(*top), *WindowInternals::Surface(*top));
-        }
+        top->Present();
     }
     MaybeWriteScreenshot();
 }

@@ -44,9 +44,12 @@ Window* ButtonOf(Window& box, const char* label) {
 
 TEST_F(MessageBoxTest, ClickingAButtonAnswersWhileTheOwnerIsDisabled) {
     bool ownerEnabled = true;
+    bool captured = true;
     std::string caption;
+    owner.SetCapture(); // a drag in progress when the box opens
     SetMessageBoxObserver([&](Window& box) {
         ownerEnabled = owner.IsEnabled();
+        captured = Window::GetCapture() != nullptr;
         caption = box.GetText();
         Window* no = ButtonOf(box, "No");
         ASSERT_TRUE(no);
@@ -56,6 +59,7 @@ TEST_F(MessageBoxTest, ClickingAButtonAnswersWhileTheOwnerIsDisabled) {
                                              MessageBoxIcon::Question, MessageBoxButtons::YesNoCancel);
     EXPECT_EQ(MessageBoxResult::No, result);
     EXPECT_FALSE(ownerEnabled);
+    EXPECT_FALSE(captured);
     EXPECT_EQ("Quillmere", caption);
     EXPECT_TRUE(owner.IsEnabled());
 }

@@ -5,6 +5,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
+#include "platform/Cursor.h"
 #include "platform/Input.h"
 #include "platform/TestDriver.h"
 
@@ -44,6 +45,7 @@ protected:
     void OnLButtonUp(const MouseEvent& e) override { Note("up " + At(e.point)); }
     void OnLButtonDoubleClick(const MouseEvent& e) override { Note("double " + At(e.point)); }
     void OnMouseMove(const MouseEvent& e) override { Note("move " + At(e.point)); }
+    void OnMouseLeave() override { Note("leave"); }
     bool OnMouseWheel(int32_t delta, const MouseEvent&) override {
         if (handleWheel) {
             Note("wheel " + std::to_string(delta));
@@ -275,8 +277,8 @@ TEST_F(WindowTest, RegionHolePassesClicksToTheWindowBelow) {
     TestDriver::Click(top, {70, 70});
     TestDriver::Click(top, {24, 70});
     TestDriver::Click(top, {10, 10});
-    EXPECT_EQ((Log{"inside:move 30,30", "inside:down 30,30", "inside:up 30,30", "ring:move 4,50", "ring:down 4,50",
-                   "ring:up 4,50", "top:move 10,10", "top:down 10,10", "top:up 10,10"}),
+    EXPECT_EQ((Log{"inside:move 30,30", "inside:down 30,30", "inside:up 30,30", "inside:leave", "ring:move 4,50",
+                   "ring:down 4,50", "ring:up 4,50", "ring:leave", "top:move 10,10", "top:down 10,10", "top:up 10,10"}),
               log);
     EXPECT_EQ(&inside, Window::FromPoint(top.ClientToScreen(Point{70, 70})));
     EXPECT_EQ(&ring, Window::FromPoint(top.ClientToScreen(Point{24, 70})));
@@ -358,4 +360,40 @@ TEST_F(WindowTest, DisabledWindowsTakeNoInput) {
     child.Enable(true);
     TestDriver::Click(top, {10, 10});
     EXPECT_EQ((Log{"child:move 10,10", "child:down 10,10", "child:up 10,10"}), log);
+}
+
+TEST_F(WindowTest, CursorPositionMovesTheMouseAndLeavingIsReported) {
+    Recorder child(log, "child");
+    ASSERT_TRUE(child.CreateChild(top, {0, 0, 50, 50}, 1, WindowStyle::Visible));
+    Point screen = child.ClientToScreen(Point{5, 6});
+    SetCursorPos(screen);
+    EXPECT_EQ(screen, GetCursorPos());
+    TestDriver::Pump();
+    SetCursorPos(top.ClientToScreen(Point{80, 80}));
+    TestDriver::Pump();
+    EXPECT_EQ((Log{"child:move 5,6", "child:leave", "top:move 80,80"}), log);
+    EXPECT_EQ(top.ClientToScreen(Point{80, 80}), GetCursorPos());
+}
+
+TEST_F(WindowTest, WindowsChooseTheirCursorOnMouseMoves) {
+    Bitmap image(8, 8, 0xFF000000);
+    std::unique_ptr<Cursor> own = Cursor::Create(image, {3, 4});
+    ASSERT_TRUE(own);
+    EXPECT_EQ((Point{3, 4}), own->GetHotSpot());
+    EXPECT_EQ(nullptr, Cursor::Create(image, {8, 0})); // the hot spot must lie inside the image
+    Recorder child(log, "child");
+    ASSERT_TRUE(child.CreateChild(top, {0, 0, 50, 50}, 1, WindowStyle::Visible));
+    child.SetClassCursor(own.get());
+    TestDriver::MouseMove(top, {10, 10});
+    TestDriver::Pump();
+    EXPECT_EQ(own.get(), GetCursor());
+    TestDriver::MouseMove(top, {80, 80});
+    TestDriver::Pump();
+    EXPECT_EQ(Cursor::GetSystem(SystemCursor::Arrow), GetCursor());
+    EXPECT_EQ(Cursor::GetSystem(SystemCursor::Arrow), SetCursor(Cursor::GetSystem(SystemCursor::Wait)));
+    ShowCursor(false);
+    EXPECT_FALSE(IsCursorShown());
+    ShowCursor(true);
+    EXPECT_TRUE(IsCursorShown());
+    child.Destroy();
 }
