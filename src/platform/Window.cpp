@@ -194,10 +194,13 @@ void Window::Destroy() {
             other->m_lastFocus = nullptr;
         }
     }
+    Window* activateNext = nullptr;
     if (m_topLevel) {
         s_topLevels.erase(std::remove(s_topLevels.begin(), s_topLevels.end(), this), s_topLevels.end());
         if (input.active == this) {
             input.active = nullptr;
+            // A closed dialog hands the activation back to the window that owns it.
+            activateNext = m_owner && m_owner->IsVisible() ? m_owner : nullptr;
         }
         DestroyNativeWindow(m_topLevel->native);
         m_topLevel.reset();
@@ -205,6 +208,9 @@ void Window::Destroy() {
     m_owner = nullptr;
     m_update.Clear();
     m_ncPending = false;
+    if (activateNext) {
+        WindowInternals::SetActiveTopLevel(activateNext);
+    }
     OnFinalDestroy();
 }
 
@@ -438,10 +444,15 @@ void Window::Show(ShowMode mode) {
         return;
     }
     m_minimized = mode == ShowMode::Minimize;
-    m_maximized = mode == ShowMode::Maximize || (m_maximized && mode == ShowMode::Show);
-    if (mode == ShowMode::Restore) {
-        m_maximized = false;
+    // A maximised window covers the screen at once; where the desktop keeps room for its own panels it
+    // reports the size it gave, which then replaces this one.
+    if (mode == ShowMode::Maximize && !m_maximized) {
+        m_normalRect = m_rect;
+        Move(GetScreenRect());
+    } else if (mode == ShowMode::Restore && m_maximized && !m_normalRect.IsEmpty()) {
+        Move(m_normalRect);
     }
+    m_maximized = mode == ShowMode::Maximize || (m_maximized && mode != ShowMode::Restore);
     ShowNativeWindow(m_topLevel->native, mode);
     if (!wasShown || mode == ShowMode::Restore) {
         WindowInternals::InvalidateSurfaceArea(*this, Region(m_topLevel->surface.GetBounds()));

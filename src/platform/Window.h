@@ -232,6 +232,7 @@ private:
     Window* m_owner = nullptr;
     std::vector<Window*> m_children; // z-order, top first
     Rect m_rect;
+    Rect m_normalRect; // top-levels: the rectangle to restore a maximised window to
     uint32_t m_style = 0;
     int32_t m_controlId = 0;
     std::string m_text;

@@ -274,6 +274,13 @@ TEST_F(WindowTest, RegionHolePassesClicksToTheWindowBelow) {
     TestDriver::Pump();
     log.clear();
 
+    // It paints only its frame: the hole shows the window below.
+    Canvas(ring).FillSolid({0, 0, 100, 100}, MakeRgb(255, 0, 0));
+    Canvas(inside).FillSolid({0, 0, 60, 60}, MakeRgb(0, 0, 255));
+    Bitmap shown = top.ReadPixels();
+    EXPECT_EQ(MakeRgb(255, 0, 0), shown.GetPixel(24, 70) & RgbMask);
+    EXPECT_EQ(MakeRgb(0, 0, 255), shown.GetPixel(70, 70) & RgbMask);
+
     TestDriver::Click(top, {70, 70});
     TestDriver::Click(top, {24, 70});
     TestDriver::Click(top, {10, 10});
@@ -396,4 +403,30 @@ TEST_F(WindowTest, WindowsChooseTheirCursorOnMouseMoves) {
     ShowCursor(true);
     EXPECT_TRUE(IsCursorShown());
     child.Destroy();
+}
+
+TEST_F(WindowTest, MaximisingCoversTheScreenAndRestoringGoesBack) {
+    Recorder frame(log, "frame");
+    ASSERT_TRUE(frame.CreateTopLevel(nullptr, {10, 20, 210, 170}, WindowStyle::Caption));
+    frame.Show(ShowMode::Maximize);
+    EXPECT_TRUE(frame.IsMaximized());
+    EXPECT_EQ(GetScreenRect(), frame.GetWindowRect());
+    EXPECT_EQ(GetScreenRect().GetSize(), frame.ReadPixels().GetSize());
+    frame.Show(ShowMode::Restore);
+    EXPECT_FALSE(frame.IsMaximized());
+    EXPECT_EQ((Rect{10, 20, 210, 170}), frame.GetWindowRect());
+    frame.Show(ShowMode::Minimize);
+    EXPECT_TRUE(frame.IsMinimized());
+    EXPECT_FALSE(frame.IsVisible());
+}
+
+TEST_F(WindowTest, ClosingAnOwnedWindowActivatesItsOwnerAgain) {
+    Recorder dialog(log, "dialog");
+    ASSERT_TRUE(dialog.CreateTopLevel(&top, {50, 50, 150, 150}, WindowStyle::Caption | WindowStyle::Visible));
+    EXPECT_EQ(&dialog, Window::GetActive());
+    EXPECT_EQ(&top, dialog.GetOwner());
+    dialog.Send(MessageKind::SystemCommand, int64_t(SystemCommand::Close));
+    EXPECT_FALSE(dialog.IsCreated());
+    EXPECT_EQ(&top, Window::GetActive());
+    EXPECT_EQ(&top, Window::GetFocus());
 }
