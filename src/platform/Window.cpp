@@ -464,6 +464,12 @@ void Window::Show(ShowMode mode) {
     }
 }
 
+void Window::SetMinimumSize(Size size) {
+    if (m_topLevel) {
+        SetNativeMinimumSize(m_topLevel->native, size);
+    }
+}
+
 void Window::Enable(bool enable) {
     if (!IsCreated() || enable == IsEnabled()) {
         return;

@@ -120,6 +120,10 @@ public:
     // Whether this window and every ancestor are shown.
     bool IsVisible() const;
     bool IsMinimized() const { return m_minimized; }
+    // Top-levels: the screen rectangle the window has when it is neither maximised nor minimised.
+    Rect GetNormalRect() const { return m_maximized && !m_normalRect.IsEmpty() ? m_normalRect : m_rect; }
+    // Top-levels: the smallest size the user can drag the window's frame to.
+    void SetMinimumSize(Size size);
     bool IsMaximized() const { return m_maximized; }
     void Enable(bool enable);
     bool IsEnabled() const { return !(m_style & WindowStyle::Disabled); }

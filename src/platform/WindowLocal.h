@@ -74,6 +74,7 @@ void DestroyNativeWindow(void* native);
 void ShowNativeWindow(void* native, ShowMode mode);
 void MoveNativeWindow(void* native, const Rect& screenRect);
 void SetNativeTitle(void* native, const std::string& title);
+void SetNativeMinimumSize(void* native, Size size);
 void PresentNativeWindow(void* native, const Bitmap& surface);
 Window* FindTopLevelByNativeId(uint32_t nativeId);
 // Moves system events into the queue as messages (WindowSystem.cpp).

@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -426,6 +427,10 @@ void MoveNativeWindow(void* native, const Rect& r) {
 }
 
 void SetNativeTitle(void* native, const std::string& title) { SDL_SetWindowTitle(NativeOf(native), title.c_str()); }
+
+void SetNativeMinimumSize(void* native, Size size) {
+    SDL_SetWindowMinimumSize(NativeOf(native), std::max(size.width, 1), std::max(size.height, 1));
+}
 
 void PresentNativeWindow(void* native, const Bitmap& surface) {
     SDL_Window* w = NativeOf(native);

@@ -28,6 +28,7 @@ public:
     Rect lastPaintClip;
     int paints = 0;
     bool handleWheel = true;
+    bool noteSizes = false;
 
 protected:
     void Note(const std::string& what) { m_log.push_back(m_name + ":" + what); }
@@ -61,6 +62,13 @@ protected:
     void OnKillFocus(WindowId other) override { Note("killfocus to " + NameOf(other)); }
     void OnCaptureChanged(WindowId holder) override { Note("capturechanged to " + NameOf(holder)); }
     void OnDestroy() override { Note("destroy"); }
+    void OnSize(Size size) override {
+        if (noteSizes) {
+            Note("size " + std::to_string(size.width) + "x" + std::to_string(size.height));
+        }
+    }
+    void OnEnterSizeMove() override { Note("enter"); }
+    void OnExitSizeMove() override { Note("exit"); }
     void OnFinalDestroy() override { Note("final " + std::to_string(GetFirstChild() == nullptr)); }
     int64_t OnMessage(const Message& m) override {
         uint32_t n = uint32_t(m.kind) - uint32_t(MessageKind::User);
@@ -411,6 +419,7 @@ TEST_F(WindowTest, MaximisingCoversTheScreenAndRestoringGoesBack) {
     frame.Show(ShowMode::Maximize);
     EXPECT_TRUE(frame.IsMaximized());
     EXPECT_EQ(GetScreenRect(), frame.GetWindowRect());
+    EXPECT_EQ((Rect{10, 20, 210, 170}), frame.GetNormalRect());
     EXPECT_EQ(GetScreenRect().GetSize(), frame.ReadPixels().GetSize());
     frame.Show(ShowMode::Restore);
     EXPECT_FALSE(frame.IsMaximized());
@@ -429,4 +438,20 @@ TEST_F(WindowTest, ClosingAnOwnedWindowActivatesItsOwnerAgain) {
     EXPECT_FALSE(dialog.IsCreated());
     EXPECT_EQ(&top, Window::GetActive());
     EXPECT_EQ(&top, Window::GetFocus());
+}
+
+TEST_F(WindowTest, DraggingTheFrameIsOneSizeMoveThatEndsWhenTheDragPauses) {
+    top.noteSizes = true;
+    TestDriver::DragFrameTo(top, {240, 160});
+    TestDriver::Pump();
+    TestDriver::DragFrameTo(top, {260, 170});
+    TestDriver::Pump();
+    EXPECT_EQ((Log{"top:enter", "top:size 240x160", "top:size 260x170"}), log);
+    EXPECT_EQ((Size{260, 170}), TestDriver::ReadPixels(top).GetSize());
+    uint32_t start = TickCountMs();
+    while (log.size() < 4 && TickCountMs() - start < 2000) {
+        SleepMs(10);
+        TestDriver::Pump();
+    }
+    EXPECT_EQ("top:exit", log.back());
 }
