@@ -4,9 +4,11 @@ include_guard(GLOBAL)
 
 find_program(QM_CCACHE ccache)
 if(QM_CCACHE)
-    # Precompiled headers and ccache get along only with these sloppiness settings.
+    # Precompiled headers and ccache get along only with these sloppiness settings; the base folder
+    # lets a fresh clone elsewhere hit the cache of an earlier build.
     set(QM_LAUNCHER ${CMAKE_COMMAND} -E env
         "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+        "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" CCACHE_NOHASHDIR=1
         ${QM_CCACHE})
     set(CMAKE_C_COMPILER_LAUNCHER ${QM_LAUNCHER})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${QM_LAUNCHER})

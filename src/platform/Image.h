@@ -3,6 +3,7 @@
 // start from it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

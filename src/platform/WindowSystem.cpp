@@ -312,8 +312,8 @@ bool InitWindowing() {
     // Signals keep their ordinary meaning (and the crash capture its own handlers): SDL would turn an
     // interrupt into an event that nothing here asks for.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // Surfaces reach the screen through the display's own frame buffer; a GL-backed one would tie the
-    // window layer to the 3D driver.
+    // Window surfaces are plain memory that the video driver shows; the 3D devices present into them
+    // themselves. A GL renderer behind every window surface would only cost start-up time and memory.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Logf("InitWindowing: no display: %s", SDL_GetError());

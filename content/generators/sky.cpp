@@ -1,0 +1,277 @@
+// The sky for each time of day, and everything made from it: the six faces the sky box is textured
+// with, the environment cube map and the flat environment map that water and shiny surfaces reflect,
+// the sun's glow and the moon. One sky function of the view direction serves them all, so that the
+// reflections match the sky around them.
+//
+// Directions are in the world frame: y up, and the sun (or moon) stands in the x-y plane at the time
+// of day's sun angle above the +x horizon.
+#include "common/ImageFiles.h"
+#include "common/Noise.h"
+#include "common/Output.h"
+#include "common/Paint.h"
+
+#include <cmath>
+#include <string>
+
+using namespace Content;
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+struct Vec {
+    float x = 0;
+    float y = 0;
+    float z = 0;
+};
+
+float Dot(const Vec& a, const Vec& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+Vec Normalised(const Vec& v)
+{
+    float length = std::sqrt(Dot(v, v));
+    return length > 0.0f ? Vec{v.x / length, v.y / length, v.z / length} : Vec{0, 1, 0};
+}
+
+Rgba Add(const Rgba& a, const Rgba& b, float k)
+{
+    return Rgba{a.r + b.r * k, a.g + b.g * k, a.b + b.b * k, a.a};
+}
+
+struct TimeOfDay {
+    const char* name;
+    float sunAngle; // degrees above the +x horizon; at night the moon's
+    bool night;
+    uint32_t seed;
+    Rgba zenith;
+    Rgba horizon;
+    Rgba sunHorizon; // the horizon toward the sun
+    Rgba glow;       // the light around the sun
+    float glowStrength;
+    Rgba cloudLit;
+    Rgba cloudShade;
+    float cloudCover;   // 0 clear .. 1 overcast
+    float cloudStretch; // along x; long thin clouds at dawn and dusk
+    Rgba below;         // the lower half, under the haze of the horizon
+};
+
+const TimeOfDay s_times[] = {
+    {"sunrise", 15, false, 0x73756e72u, Rgb8(72, 98, 152), Rgb8(214, 170, 160), Rgb8(252, 178, 112),
+     Rgb8(255, 196, 130), 0.9f, Rgb8(255, 196, 160), Rgb8(132, 112, 132), 0.42f, 2.2f, Rgb8(96, 84, 88)},
+    {"morning", 45, false, 0x6d6f726eu, Rgb8(62, 112, 192), Rgb8(186, 210, 232), Rgb8(222, 226, 228),
+     Rgb8(255, 246, 220), 0.55f, Rgb8(255, 255, 252), Rgb8(170, 182, 200), 0.38f, 1.3f, Rgb8(108, 118, 124)},
+    {"noon", 90, false, 0x6e6f6f6eu, Rgb8(48, 104, 202), Rgb8(176, 206, 236), Rgb8(176, 206, 236),
+     Rgb8(255, 252, 236), 0.5f, Rgb8(255, 255, 255), Rgb8(176, 186, 204), 0.34f, 1.0f, Rgb8(110, 120, 130)},
+    {"afternoon", 135, false, 0x61667465u, Rgb8(58, 106, 190), Rgb8(192, 206, 222), Rgb8(228, 218, 198),
+     Rgb8(255, 238, 204), 0.55f, Rgb8(255, 250, 238), Rgb8(172, 176, 192), 0.4f, 1.3f, Rgb8(112, 114, 116)},
+    {"sunset", 165, false, 0x73756e73u, Rgb8(58, 66, 122), Rgb8(190, 128, 138), Rgb8(255, 146, 74),
+     Rgb8(255, 166, 96), 1.0f, Rgb8(255, 170, 120), Rgb8(104, 80, 110), 0.46f, 2.6f, Rgb8(78, 62, 70)},
+    {"evening", 135, true, 0x6576656eu, Rgb8(6, 10, 28), Rgb8(26, 36, 66), Rgb8(34, 44, 76), Rgb8(120, 136, 170),
+     0.12f, Rgb8(58, 66, 90), Rgb8(20, 24, 40), 0.25f, 1.5f, Rgb8(12, 14, 22)},
+};
+
+enum class Stars { Without, With };
+
+class Sky {
+public:
+    explicit Sky(const TimeOfDay& timeOfDay)
+        : time(timeOfDay), noise(timeOfDay.seed),
+          sun{std::cos(timeOfDay.sunAngle * kPi / 180.0f), std::sin(timeOfDay.sunAngle * kPi / 180.0f), 0.0f}
+    {
+    }
+
+    Rgba Colour(const Vec& direction, Stars stars) const
+    {
+        Vec d = Normalised(direction);
+        float toSun = Dot(d, sun);
+        float up = d.y;
+        if (up < 0.0f) {
+            // Under the horizon: the haze deepens into the colour of the lower half.
+            Rgba haze = Colour(Vec{d.x, 0.0f, d.z}, Stars::Without);
+            return Mix(haze, time.below, SmoothStep(0.0f, 0.25f, -up));
+        }
+        // Blue at the top, paler toward the horizon; the horizon warms toward the sun.
+        float towardSunFlat = Clamp01(0.5f + 0.5f * Dot(Normalised(Vec{d.x, 0.0f, d.z}), Normalised(Vec{sun.x, 0.0f, sun.z})));
+        Rgba horizon = Mix(time.horizon, time.sunHorizon, towardSunFlat * towardSunFlat);
+        float height = 1.0f - up;
+        Rgba sky = Mix(time.zenith, horizon, height * height * height);
+        // Glow around the sun: a wide soft part and a brighter core.
+        float s = Clamp01(toSun);
+        sky = Add(sky, time.glow, time.glowStrength * (0.35f * std::pow(s, 6.0f) + 0.65f * std::pow(s, 90.0f)));
+        if (stars == Stars::With && time.night && up > 0.02f)
+            sky = Add(sky, Rgb8(255, 250, 235), Star(d) * SmoothStep(0.02f, 0.2f, up));
+        // Clouds on a flat layer overhead, seen in perspective and thinning toward the horizon.
+        float nearHorizon = SmoothStep(0.0f, 0.18f, up);
+        if (nearHorizon <= 0.0f)
+            return sky;
+        float k = 1.0f / (up + 0.12f);
+        float cx = d.x * k / time.cloudStretch;
+        float cz = d.z * k;
+        float n = noise.FractalGradient(cx * 0.35f, cz * 0.35f, 1, Octaves{5, 0.5f}, false);
+        float billow = noise.FractalGradient(cx * 0.9f + 3.1f, cz * 0.9f, 1, Octaves{3, 0.5f}, false);
+        float from = 0.35f - time.cloudCover * 0.8f;
+        float cover = SmoothStep(from, from + 0.35f, n + 0.35f * billow) * nearHorizon;
+        Rgba cloud = Mix(time.cloudShade, time.cloudLit, Clamp01(0.35f + 0.5f * s + 0.3f * billow));
+        return Mix(sky, cloud, cover * 0.92f);
+    }
+
+private:
+    // Stars: at most one in each cell of a grid over the directions, a small soft point whose size
+    // stays below a texel of a sky face.
+    float Star(const Vec& d) const
+    {
+        constexpr float kScale = 90.0f;
+        float px = d.x * kScale;
+        float py = d.y * kScale;
+        float pz = d.z * kScale;
+        int ix = int(std::floor(px));
+        int iy = int(std::floor(py));
+        int iz = int(std::floor(pz));
+        float light = 0.0f;
+        for (int dz = -1; dz <= 1; ++dz) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    uint32_t h = Hash32(time.seed ^ Hash32(uint32_t(ix + dx) * 73856093u ^
+                                                             uint32_t(iy + dy) * 19349663u ^
+                                                             uint32_t(iz + dz) * 83492791u));
+                    if ((h & 0xFF) > 12) // about one cell in twenty holds a star
+                        continue;
+                    float sx = float(ix + dx) + float((h >> 8) & 0xFF) / 256.0f - px;
+                    float sy = float(iy + dy) + float((h >> 16) & 0xFF) / 256.0f - py;
+                    float sz = float(iz + dz) + float(h >> 24) / 256.0f - pz;
+                    float brightness = float(Hash32(h) & 0xFF) / 255.0f;
+                    float glow = std::exp(-(sx * sx + sy * sy + sz * sz) / 0.18f);
+                    light += (0.1f + 0.9f * brightness * brightness * brightness) * glow;
+                }
+            }
+        }
+        return light;
+    }
+
+    const TimeOfDay& time;
+    Noise noise;
+    Vec sun;
+};
+
+// The direction through texel (x, y) of a cube face, faces in the order +x, -x, +y, -y, +z, -z with
+// the usual cube-map orientation.
+Vec FaceDirection(int face, int x, int y, int size)
+{
+    float u = 2.0f * (float(x) + 0.5f) / float(size) - 1.0f;
+    float v = 2.0f * (float(y) + 0.5f) / float(size) - 1.0f;
+    switch (face) {
+    case 0: return Vec{1.0f, -v, -u};
+    case 1: return Vec{-1.0f, -v, u};
+    case 2: return Vec{u, 1.0f, v};
+    case 3: return Vec{u, -1.0f, -v};
+    case 4: return Vec{u, -v, 1.0f};
+    default: return Vec{-u, -v, -1.0f};
+    }
+}
+
+Picture Face(const Sky& sky, int face, int size, Stars stars)
+{
+    Picture picture(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            picture.At(x, y) = sky.Colour(FaceDirection(face, x, y, size), stars);
+    return picture;
+}
+
+// The flat environment map is looked up with the reflected direction's x and z, each taken from
+// [-1, 1] to [0, 1]; the upper half of the sky fills the disc, the horizon the corners.
+Picture FlatEnvironment(const Sky& sky, int size)
+{
+    Picture picture(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float rx = 2.0f * (float(x) + 0.5f) / float(size) - 1.0f;
+            float rz = 2.0f * (float(y) + 0.5f) / float(size) - 1.0f;
+            float ry = std::sqrt(std::fmax(0.0f, 1.0f - rx * rx - rz * rz));
+            picture.At(x, y) = sky.Colour(Vec{rx, ry, rz}, Stars::Without);
+        }
+    }
+    return picture;
+}
+
+// The sun's glow for additive drawing: black all round, a white-hot core fading through warm light.
+Picture SunGlow()
+{
+    constexpr int kSize = 128;
+    Picture picture(kSize, kSize);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            float r = std::hypot(float(x) + 0.5f - kSize * 0.5f, float(y) + 0.5f - kSize * 0.5f) / (kSize * 0.5f);
+            float core = 1.0f - SmoothStep(0.08f, 0.16f, r);
+            float halo = std::exp(-r * 5.0f) * (1.0f - SmoothStep(0.75f, 1.0f, r));
+            picture.At(x, y) = Add(Scale(Rgb8(255, 226, 170), halo), Rgb8(255, 252, 240), core);
+        }
+    }
+    return picture;
+}
+
+// The moon: a pale disc with darker seas, a few craters and a darkening limb, transparent around it.
+Picture Moon()
+{
+    constexpr int kSize = 64;
+    constexpr float kRadius = 28.0f;
+    constexpr float kCentre = kSize * 0.5f;
+    Noise noise(0x6d6f6f6eu);
+    const Rgba surface = Rgb8(236, 234, 222);
+    const Rgba sea = Rgb8(170, 172, 172);
+    Picture picture(kSize, kSize, Rgba{surface.r, surface.g, surface.b, 0.0f});
+    Picture disc(kSize, kSize, Rgba{0, 0, 0, 0});
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            float dx = (float(x) + 0.5f - kCentre) / kRadius;
+            float dy = (float(y) + 0.5f - kCentre) / kRadius;
+            float n = noise.FractalGradient(dx * 0.9f, dy * 0.9f, 1, Octaves{4, 0.55f}, false);
+            Rgba c = Mix(surface, sea, SmoothStep(0.0f, 0.3f, n));
+            float limb = std::sqrt(std::fmax(0.0f, 1.0f - dx * dx - dy * dy));
+            disc.At(x, y) = Scale(c, 0.72f + 0.28f * limb);
+        }
+    }
+    for (int i = 0; i < 7; ++i) {
+        float angle = HashUnit(0x63726174u, i, 0) * 2.0f * kPi;
+        float distance = std::sqrt(HashUnit(0x63726174u, i, 1)) * kRadius * 0.75f;
+        float radius = 1.5f + 2.5f * HashUnit(0x63726174u, i, 2);
+        float cx = kCentre + std::cos(angle) * distance;
+        float cy = kCentre + std::sin(angle) * distance;
+        DrawDisc(disc, cx, cy, radius, Rgba{0.62f, 0.62f, 0.62f, 0.35f});
+        DrawRing(disc, cx, cy, radius, 1.0f, Rgba{0.95f, 0.95f, 0.92f, 0.3f});
+    }
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            float coverage = Clamp01(kRadius + 0.5f - std::hypot(float(x) + 0.5f - kCentre, float(y) + 0.5f - kCentre));
+            Rgba c = disc.At(x, y);
+            picture.At(x, y) = Rgba{c.r, c.g, c.b, coverage};
+        }
+    }
+    return picture;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Output out(argc, argv);
+    static const char* const s_faceNames[6] = {"right", "left", "top", "bottom", "front", "back"};
+    for (const TimeOfDay& time : s_times) {
+        Sky sky(time);
+        std::string name = time.name;
+        for (int face = 0; face < 6; ++face)
+            out.Save("skybox/" + name + "_" + s_faceNames[face] + ".jpg",
+                     EncodeJpeg(Face(sky, face, 256, Stars::With).ToImage(false)));
+        CubeFaces cube;
+        for (int face = 0; face < 6; ++face)
+            cube[size_t(face)] = Face(sky, face, 64, Stars::Without).ToImage(false);
+        out.Save("envmap/" + name + "_env.dds", EncodeDdsCube(cube));
+        out.Save("envmap/" + name + "_env.jpg", EncodeJpeg(FlatEnvironment(sky, 256).ToImage(false)));
+    }
+    out.Save("skybox/sun.bmp", EncodeBmp(SunGlow().ToImage(false)));
+    out.Save("skybox/moon.tga", EncodeTga(Moon().ToImage(true)));
+    return out.Finish();
+}

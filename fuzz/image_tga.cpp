@@ -1,0 +1,9 @@
+// Fuzz target: the TGA reader on arbitrary bytes.
+#include "FuzzImage.h"
+#include "platform/ImageFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Platform::Image image;
+    FuzzImage::Check(Platform::DecodeTga(FuzzImage::Input(data, size), image, "fuzz"), image);
+    return 0;
+}

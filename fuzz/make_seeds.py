@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+# Writes small valid seed files for the image and sound fuzz targets into OUT/<target>/:
+#   fuzz/make_seeds.py build-fuzz/seeds
+#   build-fuzz/fuzz/fuzz_image_tga -max_total_time=60 build-fuzz/corpus/image_tga build-fuzz/seeds/image_tga
+import os
+import struct
+import sys
+import zlib
+
+out = sys.argv[1] if len(sys.argv) > 1 else 'seeds'
+here = os.path.dirname(os.path.abspath(__file__))
+fixtures = os.path.join(here, '..', 'tests', 'platform', 'fixtures', 'images')
+
+
+def save(target, name, data):
+    folder = os.path.join(out, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), 'wb') as f:
+        f.write(data)
+
+
+# TGA: true colour 24/32 raw and run-length, grey, colour-mapped, 16-bit.
+def tga(image_type, bits, w, h, pixels, descriptor=0, cmap=b'', cmap_len=0, cmap_bits=0):
+    header = struct.pack('<BBBHHBHHHHBB', 0, 1 if cmap_len else 0, image_type, 0, cmap_len, cmap_bits, 0, 0, w, h,
+                         bits, descriptor)
+    return header + cmap + pixels
+
+
+save('image_tga', 'rgb24', tga(2, 24, 2, 2, bytes(range(12))))
+save('image_tga', 'rgba32top', tga(2, 32, 2, 2, bytes(range(16)), 0x28))
+save('image_tga', 'rle24', tga(10, 24, 4, 2, b'\x83\x10\x20\x30\x03' + bytes(12)))
+save('image_tga', 'grey', tga(3, 8, 3, 1, b'\x00\x80\xff'))
+save('image_tga', 'mapped', tga(1, 8, 2, 2, b'\x00\x01\x01\x00', cmap=bytes(range(6)), cmap_len=2, cmap_bits=24))
+save('image_tga', 'rle16', tga(10, 16, 3, 1, b'\x82\xff\x7f', 0x01))
+
+
+def bmp(w, h, bits, rows):
+    stride = (w * bits + 31) // 32 * 4
+    data = b''.join(r.ljust(stride, b'\0') for r in rows)
+    return (b'BM' + struct.pack('<IHHI', 54 + len(data), 0, 0, 54) +
+            struct.pack('<IiiHHIIiiII', 40, w, h, 1, bits, 0, len(data), 0, 0, 0, 0) + data)
+
+
+save('image_bmp', 'rgb24', bmp(3, 2, 24, [bytes(range(9)), bytes(range(9, 18))]))
+save('image_bmp', 'rgb32topdown', bmp(2, -2, 32, [bytes(range(8)), bytes(range(8, 16))]))
+
+
+def dds(w, h, levels, pf, body, caps2=0):
+    flags = 0x1007 | (0x20000 if levels > 1 else 0)
+    header = struct.pack('<4sIIIIIII44x', b'DDS ', 124, flags, h, w, 0, 0, levels)
+    return header + pf + struct.pack('<IIIII', 0x1000, caps2, 0, 0, 0) + body
+
+
+def fourcc(code):
+    return struct.pack('<II4sIIIII', 32, 4, code, 0, 0, 0, 0, 0)
+
+
+argb = struct.pack('<IIIIIIII', 32, 0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000)
+rgb565 = struct.pack('<IIIIIIII', 32, 0x40, 0, 16, 0xF800, 0x7E0, 0x1F, 0)
+save('image_dds', 'dxt1mips', dds(8, 8, 4, fourcc(b'DXT1'), bytes(range(8)) * 4 + bytes(8) * 3))
+save('image_dds', 'dxt5', dds(4, 4, 1, fourcc(b'DXT5'), bytes(range(16))))
+save('image_dds', 'dxt3', dds(4, 8, 1, fourcc(b'DXT3'), bytes(range(32))))
+save('image_dds', 'argb', dds(2, 2, 2, argb, bytes(range(20))))
+save('image_dds', 'cube565', dds(1, 1, 1, rgb565, bytes(12), 0xFE00))
+
+
+def png(w, h, color_type, depth, raw_rows, extra=b''):
+    def chunk(kind, body):
+        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+    ihdr = struct.pack('>IIBBBBB', w, h, depth, color_type, 0, 0, 0)
+    idat = zlib.compress(b''.join(b'\0' + r for r in raw_rows))
+    return b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) + extra + chunk(b'IDAT', idat) + chunk(b'IEND', b'')
+
+
+save('image_png', 'rgb8', png(2, 2, 2, 8, [bytes(range(6)), bytes(range(6, 12))]))
+save('image_png', 'rgba16', png(1, 2, 6, 16, [bytes(range(8)), bytes(range(8, 16))]))
+save('image_png', 'grey1', png(9, 1, 0, 1, [b'\xa5\x80']))
+save('image_png', 'palette', png(2, 1, 3, 8, [b'\x00\x01'],
+                                 struct.pack('>I', 6) + b'PLTE' + bytes(6) + struct.pack('>I', zlib.crc32(b'PLTE' + bytes(6)))))
+
+for name in ('colour.jpg', 'colour_progressive.jpg', 'grey.jpg'):
+    with open(os.path.join(fixtures, name), 'rb') as f:
+        save('image_jpeg', name, f.read())
+
+
+def wave(chunks):
+    body = b'WAVE' + b''.join(chunks)
+    return b'RIFF' + struct.pack('<I', len(body)) + body
+
+
+def fmt(channels, rate, bits):
+    return b'fmt ' + struct.pack('<IHHIIHH', 16, 1, channels, rate, rate * channels * bits // 8, channels * bits // 8,
+                                 bits)
+
+
+save('wave', 'mono16', wave([fmt(1, 22050, 16), b'data' + struct.pack('<I', 4) + bytes(4)]))
+save('wave', 'stereo8', wave([b'LIST' + struct.pack('<I', 3) + b'abc\0', b'data' + struct.pack('<I', 4) + bytes(4),
+                              fmt(2, 8000, 8)]))
+
+# The dispatcher: one of each, with the first byte choosing the name.
+for target, pick in (('image_tga', 0), ('image_bmp', 1), ('image_png', 2), ('image_jpeg', 3), ('image_dds', 4)):
+    folder = os.path.join(out, target)
+    for name in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, name), 'rb') as f:
+            save('image_any', target + '_' + name, bytes([pick]) + f.read())

@@ -1,0 +1,98 @@
+// The App's log, fatal-error exit, error boxes and prompts.
+#include "app/core/App.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/core/LogFile.h"
+#include "app/core/Prompter.h"
+#include "app/core/StringTable.h"
+#include "app/core/TextFormat.h"
+#include "platform/Diagnostics.h"
+
+namespace {
+
+void StderrMessageBox(const char* caption, const char* text) { std::fprintf(stderr, "%s: %s\n", caption, text); }
+
+void PlatformLogSink(const char* text) { App::Get().Log("%s", text); }
+
+void PlatformFatalSink(const char* text) { App::Get().FatalError("%s", text); }
+
+} // namespace
+
+void App::InstallDiagnosticSinks() {
+    // Made before the App is complete, the log outlives it, so the App's destructor may still use it.
+    LogFile::Get();
+    Platform::SetLogSink(PlatformLogSink);
+    Platform::SetFatalSink(PlatformFatalSink);
+}
+
+bool App::OpenLog(const char* name) { return LogFile::Get().Open(name); }
+
+void App::Log(const char* format, ...) {
+    if (shuttingDown) {
+        return;
+    }
+    char text[LogFile::LineCapacity];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    LogFile::Get().Write(text);
+}
+
+void App::FatalError(const char* format, ...) {
+    if (shuttingDown) {
+        return;
+    }
+    // From here Log is silent, so the message goes to the log file directly; the line is flushed
+    // even during the walkthrough, since the process ends next.
+    shuttingDown = true;
+    LogFile& log = LogFile::Get();
+    log.SetDeferFlush(false);
+    if (format && *format) {
+        char text[LogFile::LineCapacity];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        log.Write(text);
+        (fatalMessageBox ? fatalMessageBox : StderrMessageBox)(LoadString(StringId::ErrorCaption), text);
+    } else {
+        log.Write("Terminating without message");
+    }
+    std::exit(1);
+}
+
+void App::FatalErrorId(int stringId, const char* argument) {
+    std::string text = FormatStringText(LoadString(stringId), argument);
+    FatalError("%s", text.c_str());
+}
+
+void App::ErrorBox(int stringId, const char* argument) {
+    if (shuttingDown) {
+        return;
+    }
+    Log("%s", FormatStringText(LoadString(stringId), argument).c_str());
+    ShowPrompt(stringId, argument, PromptFlags::Ok | PromptFlags::IconError);
+}
+
+int App::ShowPrompt(int stringId, const char* argument, unsigned flags) {
+    if (shuttingDown) {
+        return PromptResult::Cancel;
+    }
+    std::string text = FormatStringText(LoadString(stringId), argument);
+    if (prompter) {
+        return prompter->Show(text, flags);
+    }
+    int button = DefaultPromptButton(flags);
+    Log("Prompt %d: %s (answered %d)", stringId, text.c_str(), button);
+    return button;
+}
+
+void App::SetPrompter(Prompter* value) { prompter = value; }
+
+void App::SetFatalMessageBox(FatalMessageBox box) { fatalMessageBox = box; }
+
+void App::SetRealtimeLogging(bool running) { LogFile::Get().SetDeferFlush(running); }

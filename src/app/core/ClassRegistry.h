@@ -1,0 +1,60 @@
+// The registry of engine classes: the index of a class is its class id, and controls are made by id
+// or by name. The slots and their order come from one fixed table; each class's code plugs its
+// class-info into its slot when it is part of the program.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+class ClassInfo;
+class Control;
+
+// One row of the fixed class table: id, name and the name of the base class.
+struct ClassTableEntry {
+    int32_t id;
+    const char* name;
+    const char* baseName;
+};
+
+// The registered classes in id order (ids 1 to ClassIds::Count).
+std::span<const ClassTableEntry> GetClassTable();
+
+class ClassRegistry {
+public:
+    // The one registry, made on first use so that class-infos of any file can register during static
+    // initialisation.
+    static ClassRegistry& Get();
+
+    ClassRegistry(const ClassRegistry&) = delete;
+    ClassRegistry& operator=(const ClassRegistry&) = delete;
+
+    // Puts a class-info into the slot of its name and returns the slot's id. A name outside the
+    // table is appended and gets the next id.
+    int32_t Register(ClassInfo* info);
+
+    // A new control of the class with the handle (index, magic). A class that matches nothing is a
+    // fatal error; during shutdown, and for a class whose code is not in the program, the result is
+    // null.
+    Control* Create(int32_t classId, int32_t index, uint32_t magic);
+    Control* CreateByName(const char* className, int32_t index, uint32_t magic);
+
+    // Runs every class's StaticInit in id order; once, at start-up.
+    void InitClasses();
+
+    // The class-info of an id or name (names compare without regard to case), null when none.
+    ClassInfo* Find(int32_t classId) const;
+    ClassInfo* FindByName(const char* className) const;
+    // Whether the class of this id has only its placeholder entry so far.
+    bool IsPlaceholder(int32_t classId) const;
+    // Entries including the empty entry 0.
+    int32_t GetEntryCount() const { return static_cast<int32_t>(entries.size()); }
+
+private:
+    ClassRegistry();
+    ~ClassRegistry();
+
+    std::vector<ClassInfo*> entries;
+    std::vector<std::unique_ptr<ClassInfo>> placeholders;
+};

@@ -1,0 +1,22 @@
+// The program's user texts by number. A small table of the texts the core services show; the
+// resource store that holds every text of the program takes its place later.
+#pragma once
+
+namespace StringId {
+constexpr int ErrorOpening = 1100;       // "Error opening %s"
+constexpr int ErrorWriting = 1101;       // "Error writing %s. Is disk full?"
+constexpr int ErrorCaption = 1103;       // "Error"
+constexpr int AllFiles = 1105;           // "All files"
+constexpr int NotAWaterGarden = 3504;    // "File %s is not a valid water garden."
+constexpr int MovieAborted = 3505;       // "Movie creation aborted."
+constexpr int CancelWizard = 3512;       // "Are you sure you want to cancel the wizard?"
+constexpr int SoftwareEmulation = 3513;  // no compatible 3D adapter: software rendering is used
+constexpr int AppliedNextStart = 3514;   // "This change will be applied the next time the program is started."
+constexpr int ColorModeRequired = 3515;  // the display is not in 16- or 32-bit colour
+constexpr int ResolutionRequired = 3517; // the desktop is smaller than 800 x 600
+constexpr int VideoCardError = 3519;     // a video card call failed
+constexpr int DirectXRequired = 3521;    // the required graphics runtime is missing
+} // namespace StringId
+
+// The text of a string id; the empty text for an id the table does not hold.
+const char* LoadString(int id);

@@ -1,0 +1,264 @@
+#include "platform/FileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Diagnostics.h"
+
+namespace Platform {
+
+namespace {
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StatPath(std::string_view path, struct stat& info) {
+    std::string host = HostPath(path);
+    return !host.empty() && stat(host.c_str(), &info) == 0;
+}
+
+bool LstatExists(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// The canonical absolute form of an existing path, or empty.
+std::string Canonical(const std::string& path) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved) {
+        return {};
+    }
+    std::string result = resolved;
+    std::free(resolved);
+    return result;
+}
+
+bool IsInside(const std::string& path, const std::string& folder) {
+    if (folder == "/") {
+        return true;
+    }
+    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                              path[folder.size()] == '/');
+}
+
+// Finds one component in a folder: the exact name when it exists, else the first name in sorted
+// order that equals it without regard to case.
+std::string FindComponent(const std::string& folder, std::string_view component) {
+    std::string exact = folder + "/" + std::string(component);
+    if (LstatExists(exact)) {
+        return std::string(component);
+    }
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) {
+        return {};
+    }
+    std::string best;
+    while (dirent* entry = readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (EqualNoCase(name, component) && (best.empty() || name < best)) {
+            best = name;
+        }
+    }
+    closedir(dir);
+    return best;
+}
+
+std::vector<std::string_view> SplitComponents(std::string_view path) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/' || path[i] == '\\') {
+            std::string_view part = path.substr(start, i - start);
+            if (!part.empty() && part != ".") {
+                parts.push_back(part);
+            }
+            start = i + 1;
+        }
+    }
+    return parts;
+}
+
+} // namespace
+
+std::string HostPath(std::string_view path) {
+    std::string host(path);
+    std::replace(host.begin(), host.end(), '\\', '/');
+    return host;
+}
+
+std::string GetCurrentDirectory() {
+    char buffer[PATH_MAX];
+    if (!getcwd(buffer, sizeof buffer)) {
+        return {};
+    }
+    return buffer;
+}
+
+bool ChangeDirectory(std::string_view path) {
+    std::string host = HostPath(path);
+    return !host.empty() && chdir(host.c_str()) == 0;
+}
+
+std::string ExecutableDirectory() {
+    char buffer[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0) {
+        return GetCurrentDirectory();
+    }
+    std::string path(buffer, size_t(length));
+    size_t slash = path.rfind('/');
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+bool CreateDirectory(std::string_view path) {
+    std::string host = HostPath(path);
+    while (host.size() > 1 && host.back() == '/') {
+        host.pop_back();
+    }
+    if (host.empty()) {
+        return false;
+    }
+    if (mkdir(host.c_str(), 0777) == 0) {
+        return true;
+    }
+    return errno == EEXIST && DirectoryExists(host);
+}
+
+bool FileExists(std::string_view path) {
+    struct stat info {};
+    return StatPath(path, info) && S_ISREG(info.st_mode);
+}
+
+bool DirectoryExists(std::string_view path) {
+    struct stat info {};
+    return StatPath(path, info) && S_ISDIR(info.st_mode);
+}
+
+bool MatchWildcard(std::string_view name, std::string_view pattern) {
+    if (pattern == "*.*") {
+        return true;
+    }
+    // Iterative matching with one back-track point: the last '*' seen and the name position it
+    // has swallowed up to.
+    size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n]))) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') {
+        ++p;
+    }
+    return p == pattern.size();
+}
+
+std::vector<DirectoryEntry> ListDirectory(std::string_view folder, std::string_view pattern) {
+    std::vector<DirectoryEntry> entries;
+    std::string host = HostPath(folder);
+    if (host.empty()) {
+        host = ".";
+    }
+    DIR* dir = opendir(host.c_str());
+    if (!dir) {
+        return entries;
+    }
+    while (dirent* entry = readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name == "." || name == ".." || !MatchWildcard(name, pattern)) {
+            continue;
+        }
+        DirectoryEntry item;
+        item.name = std::string(name);
+        item.isDirectory = DirectoryExists(host + "/" + item.name);
+        entries.push_back(std::move(item));
+    }
+    closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+bool DeleteFile(std::string_view path) {
+    std::string host = HostPath(path);
+    return !host.empty() && unlink(host.c_str()) == 0;
+}
+
+bool RenameFile(std::string_view from, std::string_view to) {
+    std::string hostFrom = HostPath(from), hostTo = HostPath(to);
+    return !hostFrom.empty() && !hostTo.empty() && std::rename(hostFrom.c_str(), hostTo.c_str()) == 0;
+}
+
+std::string FindRelativePath(std::string_view base, std::string_view path, PathLookup lookup) {
+    std::string text(path);
+    if (path.empty()) {
+        return {};
+    }
+    if (path[0] == '/' || path[0] == '\\' || (path.size() >= 2 && path[1] == ':')) {
+        Logf("FindRelativePath: refusing absolute path %s", text.c_str());
+        return {};
+    }
+    std::vector<std::string_view> parts = SplitComponents(path);
+    if (std::find(parts.begin(), parts.end(), std::string_view("..")) != parts.end()) {
+        Logf("FindRelativePath: refusing path that climbs out of its folder: %s", text.c_str());
+        return {};
+    }
+    std::string root = Canonical(base.empty() ? std::string(".") : HostPath(base));
+    if (root.empty() || parts.empty()) {
+        return {};
+    }
+    std::string current = root;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        std::string found = FindComponent(current, parts[i]);
+        if (found.empty()) {
+            if (lookup == PathLookup::AllowNew && i + 1 == parts.size()) {
+                found = std::string(parts[i]);
+            } else {
+                return {};
+            }
+        }
+        current += "/" + found;
+    }
+    // Links may point anywhere; what they resolve to must still lie inside the base. A new last
+    // component is checked through its folder.
+    bool exists = LstatExists(current);
+    std::string resolved = exists ? Canonical(current) : Canonical(current.substr(0, current.rfind('/')));
+    if (exists && resolved.empty()) {
+        // A dangling link: refuse it rather than create a file wherever it points.
+        Logf("FindRelativePath: refusing dangling link %s", text.c_str());
+        return {};
+    }
+    if (resolved.empty() || !IsInside(resolved, root)) {
+        Logf("FindRelativePath: refusing path that leads out of its folder through a link: %s", text.c_str());
+        return {};
+    }
+    return current;
+}
+
+} // namespace Platform

@@ -1,0 +1,57 @@
+// Files and folders of the host: the current folder, folder creation, existence tests, listing with
+// wildcards, deleting and renaming, and the lookup that turns the program's backslash data paths into
+// host paths, finding each component without regard to case and never leaving the folder it starts in.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform {
+
+// The program writes paths with backslashes; the host separates with '/'. Every function below
+// accepts either separator and hands the host form to the system.
+std::string HostPath(std::string_view path);
+
+// The current folder as an absolute host path without a trailing separator; empty on failure.
+std::string GetCurrentDirectory();
+bool ChangeDirectory(std::string_view path);
+
+// The folder of the running program, as an absolute host path without a trailing separator.
+std::string ExecutableDirectory();
+
+// Creates one folder (its parent must exist); true when it exists afterwards.
+bool CreateDirectory(std::string_view path);
+
+bool FileExists(std::string_view path);      // a regular file (links followed)
+bool DirectoryExists(std::string_view path); // a folder (links followed)
+
+struct DirectoryEntry {
+    std::string name; // the name within the folder
+    bool isDirectory = false;
+};
+
+// The entries of a folder whose names match a wildcard pattern ('*' any run, '?' one character,
+// compared without regard to ASCII case; "*.*" matches every name, as does "*"), sorted by name.
+// "." and ".." are never listed. An unreadable folder lists nothing.
+std::vector<DirectoryEntry> ListDirectory(std::string_view folder, std::string_view pattern);
+
+// Whether a name matches a wildcard pattern as ListDirectory matches them.
+bool MatchWildcard(std::string_view name, std::string_view pattern);
+
+bool DeleteFile(std::string_view path);
+bool RenameFile(std::string_view from, std::string_view to);
+
+enum class PathLookup {
+    Existing, // every component must exist
+    AllowNew  // the last component may be missing (a file about to be created)
+};
+
+// Resolves a relative path below a base folder to a host path: components are separated by '\' or
+// '/', "." and empty components are skipped, and each component is found without regard to case
+// (an exact match wins, else the first match in name order). A path that does not exist (see
+// PathLookup) gives an empty result quietly; one that is absolute, holds ".." or leads out of the
+// base through a link is refused with an empty result and a log line naming the reason.
+std::string FindRelativePath(std::string_view base, std::string_view path, PathLookup lookup = PathLookup::Existing);
+
+} // namespace Platform

@@ -1,0 +1,91 @@
+#include "platform/Shell.h"
+
+#include "platform/Diagnostics.h"
+#include "platform/FileSystem.h"
+#include "platform/Process.h"
+
+#include <vector>
+
+namespace Platform {
+
+namespace {
+
+// True for a URL: a scheme of two or more letters, digits, '+', '-' or '.', starting with a letter and
+// followed by ':'. Two letters at least, so that a path such as "c:notes" is not taken for one.
+bool HasScheme(std::string_view text) {
+    size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon < 2) {
+        return false;
+    }
+    for (size_t i = 0; i < colon; ++i) {
+        char c = text[i];
+        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!(letter || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// An absolute form of a path, which can never begin with '-' and so never reads as an option.
+std::string AbsolutePath(std::string_view path) {
+    if (!path.empty() && path.front() == '/') {
+        return std::string(path);
+    }
+    std::string folder = GetCurrentDirectory();
+    if (folder.empty()) {
+        return {};
+    }
+    return folder + (folder.back() == '/' ? "" : "/") + std::string(path);
+}
+
+} // namespace
+
+bool ShellOpen(std::string_view target) {
+    if (target.empty()) {
+        Logf("ShellOpen: nothing to open");
+        return false;
+    }
+    std::string argument = HasScheme(target) ? std::string(target) : AbsolutePath(target);
+    if (argument.empty()) {
+        Logf("ShellOpen: no current folder for %.*s", int(target.size()), target.data());
+        return false;
+    }
+    return StartDetachedProcess({"xdg-open", argument});
+}
+
+bool ComposeMail(const MailMessage& mail) {
+    // xdg-email takes the values of --to, --subject, --body and --attach as they come, whatever their
+    // first character, but refuses an empty value; a bare address, by contrast, would be read as an
+    // option when it began with '-' and as a whole mailto: URL when it began with "mailto:".
+    std::vector<std::string> arguments = {"xdg-email", "--utf8"};
+    if (!mail.recipient.empty()) {
+        arguments.insert(arguments.end(), {"--to", mail.recipient});
+    }
+    if (!mail.subject.empty()) {
+        arguments.insert(arguments.end(), {"--subject", mail.subject});
+    }
+    if (!mail.body.empty()) {
+        arguments.insert(arguments.end(), {"--body", mail.body});
+    }
+    if (!mail.attachment.empty()) {
+        std::string attachment = AbsolutePath(mail.attachment);
+        if (attachment.empty()) {
+            Logf("ComposeMail: no current folder for %s", mail.attachment.c_str());
+            return false;
+        }
+        arguments.insert(arguments.end(), {"--attach", attachment});
+    }
+    ProcessId process = StartProcess(arguments);
+    if (process == InvalidProcessId) {
+        return false;
+    }
+    int code = WaitProcess(process);
+    if (code != 0) {
+        Logf("ComposeMail: xdg-email ended with %d", code);
+        return false;
+    }
+    return true;
+}
+
+} // namespace Platform

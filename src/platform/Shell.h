@@ -1,0 +1,31 @@
+// The desktop's shell services: opening a document, a folder or a web page in the application the user
+// chose for it, and composing a mail with an attachment in the user's mail program.
+//
+// Contract: both go through the freedesktop helpers (xdg-open, xdg-email, found on PATH) with argument
+// vectors, so no text given here reaches a shell. A text that the helper would take for one of its own
+// options is never passed as it stands: relative paths are made absolute, and mail fields travel as the
+// values of their options. Failures are logged and reported by the result.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Platform {
+
+// Opens a path (a document or a folder; relative paths are taken from the current folder) or a URL (a
+// text that begins with a scheme such as "https:" or "file:"). Returns once the helper has started, true
+// when it did; it does not wait for the application, which may run long after.
+bool ShellOpen(std::string_view target);
+
+struct MailMessage {
+    std::string recipient;  // a mail address, name@host; empty leaves the choice to the user
+    std::string subject;    // may be empty
+    std::string body;       // may be empty; newlines are kept
+    std::string attachment; // path of an existing file, or empty
+};
+
+// Opens a new mail in the user's mail program, ready for the user to send. Waits until the helper is
+// done and returns true when it reports that the mail was handed over.
+bool ComposeMail(const MailMessage& mail);
+
+} // namespace Platform

@@ -1,0 +1,215 @@
+#include "platform/System.h"
+
+#include "platform/SystemLocal.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysinfo.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Platform {
+
+namespace {
+
+// The value of one "Name:   1234 kB" line of a /proc file in bytes, or 0 when the line is missing.
+uint64_t ProcKilobytes(const char* file, const char* name) {
+    FILE* f = std::fopen(file, "re");
+    if (!f) {
+        return 0;
+    }
+    size_t nameLength = std::strlen(name);
+    char line[256];
+    uint64_t bytes = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, name, nameLength) == 0 && line[nameLength] == ':') {
+            bytes = std::strtoull(line + nameLength + 1, nullptr, 10) * 1024;
+            break;
+        }
+    }
+    std::fclose(f);
+    return bytes;
+}
+
+// The user half of the address space of this build: 47 bits on 64-bit Linux, 3 GB for 32-bit programs.
+constexpr uint64_t UserAddressSpace() { return sizeof(void*) == 8 ? (uint64_t(1) << 47) : (uint64_t(3) << 30); }
+
+// PRETTY_NAME of os-release, without its quotes; empty when there is none.
+std::string DistributionName() {
+    for (const char* file : {"/etc/os-release", "/usr/lib/os-release"}) {
+        FILE* f = std::fopen(file, "re");
+        if (!f) {
+            continue;
+        }
+        char line[512];
+        std::string name;
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::strncmp(line, "PRETTY_NAME=", 12) == 0) {
+                name = line + 12;
+                while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) {
+                    name.pop_back();
+                }
+                if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') && name.back() == name.front()) {
+                    name = name.substr(1, name.size() - 2);
+                }
+                break;
+            }
+        }
+        std::fclose(f);
+        if (!name.empty()) {
+            return name;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+MemoryStatus GetMemoryStatus() {
+    MemoryStatus status;
+    struct sysinfo info {};
+    if (sysinfo(&info) == 0) {
+        uint64_t unit = info.mem_unit ? info.mem_unit : 1;
+        status.totalPhysical = uint64_t(info.totalram) * unit;
+        status.totalSwap = uint64_t(info.totalswap) * unit;
+        status.freeSwap = uint64_t(info.freeswap) * unit;
+        // Free memory alone leaves out the page cache, which the kernel gives up on demand; the kernel's
+        // own estimate of available memory is the better figure, with free plus buffers where it has none.
+        status.availablePhysical = ProcKilobytes("/proc/meminfo", "MemAvailable");
+        if (status.availablePhysical == 0) {
+            status.availablePhysical = (uint64_t(info.freeram) + uint64_t(info.bufferram)) * unit;
+        }
+        if (status.availablePhysical > status.totalPhysical) {
+            status.availablePhysical = status.totalPhysical;
+        }
+        if (status.totalPhysical > 0) {
+            status.memoryLoad =
+                uint32_t((status.totalPhysical - status.availablePhysical) * 100 / status.totalPhysical);
+        }
+    }
+    rlimit limit{};
+    status.totalAddressSpace = UserAddressSpace();
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        uint64_t(limit.rlim_cur) < status.totalAddressSpace) {
+        status.totalAddressSpace = uint64_t(limit.rlim_cur);
+    }
+    uint64_t used = ProcKilobytes("/proc/self/status", "VmSize");
+    status.availableAddressSpace = used < status.totalAddressSpace ? status.totalAddressSpace - used : 0;
+    return status;
+}
+
+int ProcessorCount() {
+    long count = sysconf(_SC_NPROCESSORS_ONLN);
+    return count > 0 ? int(count) : 1;
+}
+
+std::string UserName() {
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name &&
+        found->pw_name[0]) {
+        return found->pw_name;
+    }
+    // Containers often run under a user id that has no passwd entry; the login variables may still know.
+    for (const char* variable : {"USER", "LOGNAME"}) {
+        const char* value = std::getenv(variable);
+        if (value && value[0]) {
+            return value;
+        }
+    }
+    return {};
+}
+
+SystemVersion GetSystemVersion() {
+    SystemVersion version;
+    utsname names{};
+    if (uname(&names) == 0) {
+        version.name = names.sysname;
+        version.release = names.release;
+    }
+    std::string distribution = DistributionName();
+    if (!distribution.empty()) {
+        version.name = distribution;
+    }
+    return version;
+}
+
+std::string ExecutablePath() {
+    // The link's target may be longer than any fixed buffer; grow until the whole path fits.
+    std::vector<char> buffer(256);
+    for (;;) {
+        ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0) {
+            return {};
+        }
+        if (size_t(length) < buffer.size()) {
+            return std::string(buffer.data(), size_t(length));
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string UserConfigFolder() {
+    std::string base;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/') {
+        base = config;
+    } else {
+        // A relative XDG_CONFIG_HOME is invalid by the XDG rules and is ignored like an unset one.
+        const char* home = std::getenv("HOME");
+        if (home && home[0] == '/') {
+            base = std::string(home) + "/.config";
+        } else {
+            passwd entry{};
+            passwd* found = nullptr;
+            char buffer[16384];
+            if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir) {
+                base = std::string(found->pw_dir) + "/.config";
+            } else {
+                return {};
+            }
+        }
+    }
+    if (base.back() != '/') {
+        base += '/';
+    }
+    return base + "Tessaly/Quillmere/";
+}
+
+bool MakeFolders(const std::string& path, mode_t mode) {
+    if (path.empty()) {
+        return false;
+    }
+    auto isFolder = [](const std::string& folder) {
+        struct stat info {};
+        return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    };
+    // Walk the path from its outermost folder inwards, making each one that is missing. A folder that
+    // exists may still refuse mkdir with another error than EEXIST (no write access to its parent).
+    for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        std::string part = path.substr(0, end);
+        if (!part.empty() && mkdir(part.c_str(), mode) != 0 && errno != EEXIST && !isFolder(part)) {
+            return false;
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+    }
+    return isFolder(path);
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+} // namespace Platform

@@ -1,0 +1,51 @@
+// Facts about the machine and the running program: memory status, processors, the user's name, the
+// operating system's version, where the executable lies and where the user's own settings live.
+//
+// Contract: every function answers at once from the kernel or the environment and never fails
+// outright. A figure that cannot be read is 0 and a text that cannot be read is empty, so that callers
+// such as the crash log print "Unknown" or 0 rather than stop. Folder paths end with a '/'.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Platform {
+
+// Memory figures in bytes. "Available" physical memory is what can be handed to programs without
+// swapping (page cache included), which is what a check for enough memory wants to know.
+struct MemoryStatus {
+    uint32_t memoryLoad = 0; // percent of physical memory in use, 0 to 100
+    uint64_t totalPhysical = 0;
+    uint64_t availablePhysical = 0;
+    uint64_t totalSwap = 0;
+    uint64_t freeSwap = 0;
+    uint64_t totalAddressSpace = 0; // what this process may map: its address-space limit or the user half
+    uint64_t availableAddressSpace = 0;
+};
+
+MemoryStatus GetMemoryStatus();
+
+// The number of processors online; at least 1.
+int ProcessorCount();
+
+// The login name of the user running the program; empty when it cannot be found.
+std::string UserName();
+
+// The operating system: its name (the distribution's, else the kernel's) and the kernel release.
+struct SystemVersion {
+    std::string name;    // "Debian GNU/Linux 12 (bookworm)"
+    std::string release; // "6.1.0-18-amd64"
+};
+
+SystemVersion GetSystemVersion();
+
+// The running executable's full path; empty when the kernel will not tell. (Its folder is
+// ExecutableDirectory of the file-system helpers.)
+std::string ExecutablePath();
+
+// The per-user settings folder, $XDG_CONFIG_HOME/Tessaly/Quillmere/ (default ~/.config); empty when the
+// user has no home folder. The folder is not created here; the services that write into it create it when
+// they first need it.
+std::string UserConfigFolder();
+
+} // namespace Platform

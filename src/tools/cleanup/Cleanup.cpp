@@ -1,0 +1,127 @@
+#include "tools/cleanup/Cleanup.h"
+
+#include "platform/Diagnostics.h"
+#include "platform/SettingsStore.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr const char* s_installKey = "Software\\Tessaly\\Quillmere";
+constexpr const char* s_installValue = "Directory";
+constexpr const char* s_previewPrefix = "preview_";
+
+// Everything below works relative to open folders (openat, unlinkat) and opens each folder with
+// O_NOFOLLOW, so a symbolic link, or a folder swapped for one while we work, never leads outside.
+constexpr int s_folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+std::vector<std::string> ListFolder(int folderFd) {
+    std::vector<std::string> names;
+    int listFd = dup(folderFd);
+    if (listFd < 0) {
+        return names;
+    }
+    DIR* dir = fdopendir(listFd);
+    if (!dir) {
+        close(listFd);
+        return names;
+    }
+    // The names are taken first and acted on after, since removing entries while reading a folder leaves
+    // it open which of the rest are still seen.
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(std::move(name));
+        }
+    }
+    closedir(dir);
+    return names;
+}
+
+bool IsRegularFile(int folderFd, const char* name) {
+    struct stat info {};
+    return fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+}
+
+void DeletePreviewFilesIn(int folderFd) {
+    for (const std::string& name : ListFolder(folderFd)) {
+        struct stat info {};
+        if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            int subFd = openat(folderFd, name.c_str(), s_folderFlags);
+            if (subFd >= 0) {
+                DeletePreviewFilesIn(subFd);
+                close(subFd);
+            }
+            // Removing fails, and the folder stays, when anything is left in it.
+            unlinkat(folderFd, name.c_str(), AT_REMOVEDIR);
+        } else if (S_ISREG(info.st_mode) && strncasecmp(name.c_str(), s_previewPrefix, 8) == 0) {
+            unlinkat(folderFd, name.c_str(), 0);
+        }
+    }
+}
+
+} // namespace
+
+void DeletePreviewFiles(const std::string& folder) {
+    std::string path = folder;
+    // A trailing '/' would make the kernel follow a link in the last name; the name alone is opened.
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    int folderFd = open(path.c_str(), s_folderFlags);
+    if (folderFd >= 0) {
+        DeletePreviewFilesIn(folderFd);
+        close(folderFd);
+    }
+}
+
+int CleanupMain(int argc, const char* const argv[]) {
+    if (argc != 2 || !argv || !argv[1] || strcasecmp(argv[1], "UNINSTALL") != 0) {
+        return 0;
+    }
+    std::unique_ptr<Platform::SettingsKey> key = Platform::SettingsKey::Open(Platform::SettingsScope::Machine,
+                                                                             s_installKey);
+    if (!key) {
+        return 1;
+    }
+    // The value is the install folder as an absolute path of this system, read whole whatever its length.
+    // A folder path that ended in a backslash on the installer's side ends in '/' here; a backslash inside
+    // the value is an ordinary character of a Linux name and stays as it is. An empty value names no folder,
+    // and a relative one would name a different folder depending on where the uninstaller runs us, so
+    // neither builds any path.
+    std::string directory;
+    if (!key->GetString(s_installValue, &directory) || directory.empty()) {
+        return 1;
+    }
+    if (directory.front() != '/') {
+        Platform::Logf("CleanupMain: the install folder \"%s\" is not an absolute path; nothing removed",
+                       directory.c_str());
+        return 1;
+    }
+    if (directory.back() != '/') {
+        directory += '/';
+    }
+    int installFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (installFd < 0) {
+        return 1;
+    }
+    int dataFd = openat(installFd, "data", s_folderFlags);
+    if (dataFd >= 0) {
+        DeletePreviewFilesIn(dataFd);
+        close(dataFd);
+        unlinkat(installFd, "data", AT_REMOVEDIR);
+    }
+    if (IsRegularFile(installFd, "log.txt")) {
+        unlinkat(installFd, "log.txt", 0);
+    }
+    close(installFd);
+    return 1;
+}

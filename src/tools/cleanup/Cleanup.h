@@ -1,0 +1,20 @@
+// The uninstall clean-up: run by the uninstaller as "cleanup UNINSTALL" once it has removed the installed
+// files, it removes what the design program made inside its install folder and the uninstaller does not
+// know of: the art previews (files named "preview_...") anywhere below data/, the folders that this leaves
+// empty, data/ itself when it ends up empty, and the log file log.txt. It shows nothing and changes no
+// setting.
+//
+// The install folder comes from the machine's settings store, value "Directory" of the key
+// "Software\Tessaly\Quillmere". Nothing outside that folder is touched: no symbolic link inside it is
+// followed or deleted, and only regular files and emptied folders are removed.
+#pragma once
+
+#include <string>
+
+// Runs the clean-up for a command line as main receives it. Returns 0 when the command line is not exactly
+// the one argument UNINSTALL (in any case) and 1 otherwise, whatever was or was not removed.
+int CleanupMain(int argc, const char* const argv[]);
+
+// Deletes the preview files below the folder and removes the sub-folders that this leaves empty; the folder
+// itself stays. Nothing happens when the folder cannot be opened or is a symbolic link.
+void DeletePreviewFiles(const std::string& folder);

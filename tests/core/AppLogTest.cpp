@@ -1,0 +1,175 @@
+// The log, the fatal-error exit, error boxes and prompts. Fatal paths run in child processes.
+#include "app/core/App.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "app/core/DirectXResult.h"
+#include "app/core/LogFile.h"
+#include "app/core/Prompter.h"
+#include "app/core/StringTable.h"
+#include "platform/Diagnostics.h"
+
+namespace {
+
+class AppLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "fast");
+        logPath = scratch.Path() + "/log.txt";
+        ASSERT_TRUE(App::Get().OpenLog(logPath.c_str()));
+    }
+    void TearDown() override {
+        LogFile::Get().Close();
+        App::Get().SetShuttingDown(false);
+        App::Get().SetPrompter(nullptr);
+    }
+    std::string Log() const { return ReadWholeFile(logPath); }
+
+    ScratchFolder scratch;
+    std::string logPath;
+};
+
+TEST_F(AppLogTest, WritesTimeStampedLinesWithCrLf) {
+    App::Get().Log("Warning: Error reading %s", "data\\a.txt");
+    App::Get().Log("App::Run");
+    std::string log = Log();
+    std::string first = " Warning: Error reading data\\a.txt\r\n";
+    ASSERT_EQ(log.size(), 8 + first.size() + 8 + 11);
+    EXPECT_EQ(log.substr(2, 1), ":");
+    EXPECT_EQ(log.substr(5, 1), ":");
+    EXPECT_EQ(log.substr(8, first.size()), first);
+    EXPECT_EQ(log.substr(log.size() - 11), " App::Run\r\n");
+}
+
+TEST_F(AppLogTest, CutsOverlongLinesToTheBufferWithoutSplittingCharacters) {
+    std::string text(4090, 'a');
+    text += "\xC3\xA9\xC3\xA9\xC3\xA9"; // three two-byte characters across the limit
+    App::Get().Log("%s", text.c_str());
+    std::string log = Log();
+    EXPECT_LE(log.size(), 4095u);
+    EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+    std::string kept = log.substr(9, log.size() - 11);
+    EXPECT_EQ(kept.size() % 2, 0u) << "a UTF-8 sequence was cut"; // 4090 a's and whole pairs
+}
+
+TEST_F(AppLogTest, LogsNothingWhileShuttingDown) {
+    App::Get().SetShuttingDown(true);
+    App::Get().Log("dropped");
+    App::Get().ErrorBox(StringId::ErrorOpening, "x.qmd");
+    EXPECT_EQ(App::Get().ShowPrompt(StringId::CancelWizard, nullptr, PromptFlags::YesNo), PromptResult::Cancel);
+    App::Get().FatalError("second fatal error"); // returns at once
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(AppLogTest, DefersFlushesDuringTheWalkthrough) {
+    App::Get().SetRealtimeLogging(true);
+    App::Get().Log("*** Starting Realtime ***");
+    EXPECT_EQ(Log(), "");
+    App::Get().SetRealtimeLogging(false);
+    EXPECT_NE(Log().find("*** Starting Realtime ***"), std::string::npos);
+    App::Get().Log("after");
+    EXPECT_NE(Log().find("after\r\n"), std::string::npos);
+}
+
+TEST_F(AppLogTest, FatalErrorLogsShowsAndExitsWithOne) {
+    EXPECT_EXIT(App::Get().FatalError("Texture %s already exists", "a.jpg"), ::testing::ExitedWithCode(1),
+                "Error: Texture a.jpg already exists");
+    EXPECT_NE(Log().find(" Texture a.jpg already exists\r\n"), std::string::npos);
+}
+
+TEST_F(AppLogTest, FatalErrorWithoutTextShowsNothing) {
+    const char* empty = "";
+    EXPECT_EXIT(App::Get().FatalError(empty, 0), ::testing::ExitedWithCode(1), "^$");
+    EXPECT_NE(Log().find(" Terminating without message\r\n"), std::string::npos);
+    EXPECT_EXIT(App::Get().FatalError(nullptr), ::testing::ExitedWithCode(1), "^$");
+}
+
+TEST_F(AppLogTest, FatalErrorDuringTheWalkthroughStillReachesTheLog) {
+    App::Get().SetRealtimeLogging(true);
+    EXPECT_EXIT(App::Get().FatalError("late"), ::testing::ExitedWithCode(1), "late");
+    App::Get().SetRealtimeLogging(false);
+    EXPECT_NE(Log().find(" late\r\n"), std::string::npos);
+}
+
+TEST_F(AppLogTest, FatalErrorIdShowsPercentSignsOfTheArgument) {
+    App::Get().SetFatalMessageBox([](const char* caption, const char* text) {
+        std::fprintf(stderr, "[%s] [%s]\n", caption, text);
+    });
+    EXPECT_EXIT(App::Get().FatalErrorId(StringId::ErrorOpening, "100%s %d.qmd"), ::testing::ExitedWithCode(1),
+                "\\[Error\\] \\[Error opening 100%s %d.qmd\\]");
+    App::Get().SetFatalMessageBox(nullptr);
+}
+
+TEST_F(AppLogTest, LowerFloorsLogAndEndThroughTheApp) {
+    Platform::Logf("Platform says %d", 7);
+    EXPECT_NE(Log().find(" Platform says 7\r\n"), std::string::npos);
+    EXPECT_EXIT(Platform::Fatal("Matrix is non-invertable"), ::testing::ExitedWithCode(1),
+                "Error: Matrix is non-invertable");
+    EXPECT_NE(Log().find(" Matrix is non-invertable\r\n"), std::string::npos);
+}
+
+TEST_F(AppLogTest, DirectXFailuresEndWithTheVideoCardMessage) {
+    CheckDirectXResult(0, "fine");
+    CheckDirectXResult(1, "fine too");
+    EXPECT_EQ(Log(), "");
+    EXPECT_EXIT(CheckDirectXResult(int32_t(0x8876086C), "invalid call"), ::testing::ExitedWithCode(1),
+                "Error: Your video card reported an error\\.");
+    std::string log = Log();
+    EXPECT_NE(log.find(" DirectX error 8876086CH: invalid call\r\n"), std::string::npos);
+    EXPECT_NE(log.find(" Your video card reported an error."), std::string::npos);
+}
+
+class RecordingPrompter : public Prompter {
+public:
+    int Show(const std::string& text, unsigned flags) override {
+        shown = text;
+        shownFlags = flags;
+        return PromptResult::No;
+    }
+    std::string shown;
+    unsigned shownFlags = 0;
+};
+
+TEST_F(AppLogTest, PromptsGoThroughThePrompterOrTakeTheDefault) {
+    RecordingPrompter prompter;
+    App::Get().SetPrompter(&prompter);
+    EXPECT_EQ(App::Get().ShowPrompt(StringId::CancelWizard, nullptr, PromptFlags::YesNo | PromptFlags::IconQuestion),
+              PromptResult::No);
+    EXPECT_EQ(prompter.shown, "Are you sure you want to cancel the wizard?");
+    App::Get().ErrorBox(StringId::NotAWaterGarden, "a.qmd");
+    EXPECT_EQ(prompter.shown, "File a.qmd is not a valid water garden.");
+    EXPECT_EQ(prompter.shownFlags, PromptFlags::IconError);
+    EXPECT_NE(Log().find(" File a.qmd is not a valid water garden.\r\n"), std::string::npos);
+
+    App::Get().SetPrompter(nullptr);
+    EXPECT_EQ(App::Get().ShowPrompt(StringId::CancelWizard, nullptr, PromptFlags::YesNo), PromptResult::Yes);
+    EXPECT_NE(Log().find("Are you sure you want to cancel the wizard?"), std::string::npos);
+}
+
+TEST(Prompter, DefaultButtons) {
+    struct Case {
+        unsigned flags;
+        int button;
+    } cases[] = {
+        {PromptFlags::Ok, PromptResult::Ok},
+        {PromptFlags::OkCancel | PromptFlags::DefaultButton2, PromptResult::Cancel},
+        {PromptFlags::YesNo | PromptFlags::IconQuestion, PromptResult::Yes},
+        {PromptFlags::YesNoCancel | PromptFlags::DefaultButton3, PromptResult::Cancel},
+        {PromptFlags::YesNo | PromptFlags::DefaultButton2, PromptResult::No},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DefaultPromptButton(c.flags), c.button) << c.flags;
+    }
+}
+
+TEST(StringTable, HoldsTheCoreTexts) {
+    EXPECT_STREQ(LoadString(StringId::ErrorCaption), "Error");
+    EXPECT_STREQ(LoadString(StringId::ErrorWriting), "Error writing %s. Is disk full?");
+    EXPECT_STREQ(LoadString(StringId::AllFiles), "All files");
+    EXPECT_STREQ(LoadString(StringId::DirectXRequired) , "DirectX version 9.0c or above is required for this "
+                                                        "program. Please install the latest version of DirectX.");
+    EXPECT_STREQ(LoadString(99999), "");
+}
+
+} // namespace

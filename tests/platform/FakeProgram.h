@@ -1,0 +1,61 @@
+// A stand-in for an outside program: a script, put in a folder at the front of PATH, that records the
+// arguments it was given (each followed by a zero byte) in a file and ends with a chosen exit code.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class FakeProgram {
+public:
+    FakeProgram(const std::string& name, int exitCode = 0) {
+        folder = std::filesystem::current_path() / "fakebin";
+        std::filesystem::create_directories(folder);
+        path = (folder / name).string();
+        record = (folder / (name + ".args")).string();
+        std::filesystem::remove(record);
+        // Written to a temporary name first, so that a reader never sees half a record.
+        std::ofstream(path) << "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" << record << ".tmp' && mv '" << record
+                            << ".tmp' '" << record << "'\nexit " << exitCode << "\n";
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        const char* oldPath = std::getenv("PATH");
+        savedPath = oldPath ? oldPath : "";
+        setenv("PATH", (folder.string() + ":" + savedPath).c_str(), 1);
+    }
+    ~FakeProgram() { setenv("PATH", savedPath.c_str(), 1); }
+
+    bool WasRun() const { return std::filesystem::exists(record); }
+
+    // The recorded arguments, after waiting up to ten seconds for a program that runs on its own.
+    std::vector<std::string> Arguments() const {
+        for (int i = 0; i < 1000 && !WasRun(); ++i) {
+            usleep(10000);
+        }
+        std::ifstream in(record, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        std::vector<std::string> arguments;
+        std::string text = bytes.str();
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.find('\0', start);
+            arguments.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        return arguments;
+    }
+
+    std::string path;
+
+private:
+    std::filesystem::path folder;
+    std::string record;
+    std::string savedPath;
+};
+
+} // namespace

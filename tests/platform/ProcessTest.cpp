@@ -1,0 +1,52 @@
+#include "platform/Process.h"
+
+#include "FakeProgram.h"
+
+#include <cerrno>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const std::vector<std::string> s_awkwardArguments = {
+    "two words", "it's \"quoted\"", "a;rm -rf /", "$HOME `id` $(id)", "*", "-n", "--help", "", "line\nbreak"};
+
+} // namespace
+
+TEST(Process, PassesEveryArgumentAsItIs) {
+    FakeProgram fake("recorder");
+    std::vector<std::string> arguments = {"recorder"};
+    arguments.insert(arguments.end(), s_awkwardArguments.begin(), s_awkwardArguments.end());
+    Platform::ProcessId process = Platform::StartProcess(arguments);
+    ASSERT_NE(process, Platform::InvalidProcessId);
+    EXPECT_EQ(Platform::WaitProcess(process), 0);
+    EXPECT_EQ(fake.Arguments(), s_awkwardArguments);
+
+    // A path is used as it stands, without a PATH search.
+    arguments[0] = fake.path;
+    EXPECT_EQ(Platform::WaitProcess(Platform::StartProcess(arguments)), 0);
+}
+
+TEST(Process, ReportsExitCodesAndFailures) {
+    EXPECT_EQ(Platform::WaitProcess(Platform::StartProcess({"sh", "-c", "exit 7"})), 7);
+    EXPECT_EQ(Platform::WaitProcess(Platform::StartProcess({"sh", "-c", "kill -9 $$"})), -1);
+    EXPECT_EQ(Platform::StartProcess({"no-such-program-anywhere"}), Platform::InvalidProcessId);
+    EXPECT_EQ(Platform::StartProcess({"/no/such/program"}), Platform::InvalidProcessId);
+    EXPECT_EQ(Platform::StartProcess({}), Platform::InvalidProcessId);
+    EXPECT_EQ(Platform::WaitProcess(Platform::InvalidProcessId), -1);
+    EXPECT_FALSE(Platform::StartDetachedProcess({"no-such-program-anywhere"}));
+}
+
+TEST(Process, DetachedProcessesAreCollected) {
+    ASSERT_TRUE(Platform::StartDetachedProcess({"true"}));
+    // Each start collects the detached children that have ended, so once it has ended no child is left.
+    bool anyChildLeft = true;
+    for (int i = 0; i < 100 && anyChildLeft; ++i) {
+        usleep(20000);
+        Platform::WaitProcess(Platform::StartProcess({"true"}));
+        siginfo_t info{};
+        // WNOWAIT looks without collecting, so a defunct child left behind stays visible.
+        anyChildLeft = !(waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD);
+    }
+    EXPECT_FALSE(anyChildLeft);
+}
