@@ -3,11 +3,11 @@
 // (0xAARRGGBB, top row first) and hands out views that walk the rows top-down or bottom-up.
 #pragma once
 
-#include <cstddef> // before Image.h, which uses size_t without including it
-#include <cstdint>
-
 #include "platform/Image.h"
 #include "platform/Rect.h"
+
+#include <cstddef>
+#include <cstdint>
 
 namespace Platform {
 

@@ -6,12 +6,16 @@
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
+#include "platform/ImageFile.h"
 #include "platform/Input.h"
+#include "platform/Screenshot.h"
 #include "platform/TestDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -454,4 +458,22 @@ TEST_F(WindowTest, DraggingTheFrameIsOneSizeMoveThatEndsWhenTheDragPauses) {
         TestDriver::Pump();
     }
     EXPECT_EQ("top:exit", log.back());
+}
+
+TEST_F(WindowTest, ScreenshotFilesHoldWhatTheWindowShows) {
+    Recorder child(log, "child", MakeRgb(0, 128, 255));
+    ASSERT_TRUE(child.CreateChild(top, {10, 10, 30, 30}, 1, WindowStyle::Visible));
+    TestDriver::Pump();
+    for (const char* name : {"shot.png", "shot.bmp"}) {
+        ASSERT_TRUE(SaveScreenshot(top, name)) << name;
+        std::ifstream file(name, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        Image image;
+        ASSERT_TRUE(DecodeImage(bytes, name, image)) << name;
+        EXPECT_EQ(200, image.width);
+        EXPECT_EQ(150, image.height);
+        EXPECT_EQ(MakeRgb(0, 128, 255), image.At(20, 20) & RgbMask) << name;
+        EXPECT_EQ(MakeRgb(200, 200, 200), image.At(5, 5) & RgbMask) << name;
+    }
+    EXPECT_FALSE(SaveScreenshot(top, "no/such/folder/shot.png"));
 }
