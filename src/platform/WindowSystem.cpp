@@ -387,6 +387,14 @@ bool CreateNativeWindow(Window& window, const Rect& r, uint32_t style, const std
     }
     native = created;
     nativeId = SDL_GetWindowID(created);
+    // An owned window (a dialog) stays above its owner on the desktop; menus and tool tips float above
+    // everything anyway. Desktops that cannot say so leave the order to the user.
+    Window* owner = window.GetOwner();
+    if (owner && !(style & (WindowStyle::Tooltip | WindowStyle::Menu))) {
+        if (SDL_Window* ownerNative = NativeOf(WindowInternals::Native(*owner))) {
+            SDL_SetWindowModalFor(created, ownerNative);
+        }
+    }
     return true;
 }
 

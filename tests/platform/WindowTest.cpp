@@ -477,3 +477,25 @@ TEST_F(WindowTest, ScreenshotFilesHoldWhatTheWindowShows) {
     }
     EXPECT_FALSE(SaveScreenshot(top, "no/such/folder/shot.png"));
 }
+
+TEST_F(WindowTest, DrawingOnAWindowOutsidePaintCanBeSavedAndPutBack) {
+    // What a rubber band does: keep the pixels under a line, draw the line, then restore them.
+    Recorder view(log, "view", MakeRgb(0, 128, 0));
+    ASSERT_TRUE(view.CreateChild(top, {20, 20, 120, 120}, 1, WindowStyle::Visible));
+    TestDriver::Pump();
+    Bitmap strip(100, 2);
+    Canvas(strip).Copy({0, 0}, Canvas(view), {0, 10, 100, 12});
+    {
+        Canvas canvas(view);
+        canvas.SetPen(Pen::Solid(MakeRgb(255, 255, 255)));
+        canvas.MoveTo({0, 10});
+        canvas.LineTo({100, 10});
+    }
+    EXPECT_EQ(MakeRgb(255, 255, 255), TestDriver::ReadPixels(view).GetPixel(50, 10) & RgbMask);
+    Canvas(view).Copy({0, 10}, strip, strip.GetBounds());
+    Bitmap shown = TestDriver::ReadPixels(view);
+    for (int x = 0; x < 100; ++x) {
+        ASSERT_EQ(MakeRgb(0, 128, 0), shown.GetPixel(x, 10) & RgbMask) << x;
+    }
+    EXPECT_EQ(1, view.paints); // none of this went through the paint step
+}
