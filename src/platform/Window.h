@@ -96,7 +96,9 @@ public:
     // Places this window directly below a sibling.
     void PlaceBelow(Window& sibling);
 
-    // Geometry. The window rectangle includes the border; the client rectangle starts at (0, 0).
+    // Geometry. The window rectangle includes the border; the client rectangle starts at (0, 0). A
+    // top-level window's rectangle is the part of the desktop it draws on: the desktop's own frame and
+    // title bar (style Caption) lie outside it.
     Rect GetWindowRect() const; // screen coordinates
     Rect GetClientRect() const;
     Rect GetRectInParent() const { return m_rect; } // parent client coordinates; screen for top-levels
