@@ -65,19 +65,34 @@ void InvalidateTree(Window& window) {
     }
 }
 
+// A 1280 x 1024 frame window (on the headless display unless another is chosen) and the interface font.
+struct Desk {
+    std::unique_ptr<Font> font;
+    Frame frame;
+
+    bool Open(benchmark::State& state) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        font = Font::Create("MS Shell Dlg", 8);
+        if (!InitWindowing() || !font ||
+            !frame.CreateTopLevel(nullptr, {0, 0, 1280, 1024}, WindowStyle::Popup | WindowStyle::Visible)) {
+            state.SkipWithError("no display or no font");
+            return false;
+        }
+        return true;
+    }
+};
+
 void ComposeAndPresent(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (!InitWindowing()) {
-        state.SkipWithError("no display");
+    Desk desk;
+    if (!desk.Open(state)) {
         return;
     }
-    std::unique_ptr<Font> font = Font::Create("MS Shell Dlg", 8);
-    Frame frame;
-    frame.CreateTopLevel(nullptr, {0, 0, 1280, 1024}, WindowStyle::Popup | WindowStyle::Visible);
+    Frame& frame = desk.frame;
+    Font* font = desk.font.get();
     std::vector<std::unique_ptr<Panel>> panels;
     for (int row = 0; row < 8; ++row) {
         for (int column = 0; column < 6; ++column) {
-            panels.push_back(std::make_unique<Panel>(font.get()));
+            panels.push_back(std::make_unique<Panel>(font));
             Rect r = Rect::FromSize({16 + column * 208, 16 + row * 124}, {192, 108});
             panels.back()->CreateChild(frame, r, 1, WindowStyle::Visible);
         }
@@ -88,9 +103,33 @@ void ComposeAndPresent(benchmark::State& state) {
         PumpPendingMessages(); // paints every window, then presents the surface
     }
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    frame.Destroy();
 }
 BENCHMARK(ComposeAndPresent)->Unit(benchmark::kMillisecond);
+
+// A property panel's worth of controls laid out again: every move repaints what it uncovers.
+void LayoutManyControls(benchmark::State& state) {
+    Desk desk;
+    if (!desk.Open(state)) {
+        return;
+    }
+    Window panel;
+    panel.CreateChild(desk.frame, {1020, 100, 1260, 1000}, 1, WindowStyle::Visible);
+    std::vector<std::unique_ptr<Panel>> rows;
+    for (int i = 0; i < int(state.range(0)); ++i) {
+        rows.push_back(std::make_unique<Panel>(desk.font.get()));
+        rows.back()->CreateChild(panel, Rect::FromSize({4, 4 + i * 22}, {230, 20}), i + 1, WindowStyle::Visible);
+    }
+    PumpPendingMessages();
+    int shift = 0;
+    for (auto _ : state) {
+        shift = 1 - shift;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            rows[i]->Move(Rect::FromSize({4 + shift, 4 + int(i) * 22}, {230, 20}));
+        }
+        PumpPendingMessages();
+    }
+}
+BENCHMARK(LayoutManyControls)->Arg(40)->Unit(benchmark::kMillisecond);
 
 void TextGlyphs(benchmark::State& state) {
     std::unique_ptr<Font> font = Font::Create("MS Shell Dlg", 8);

@@ -861,8 +861,11 @@ void WindowInternals::InvalidateSurfaceArea(Window& top, const Region& area) {
     if (area.IsEmpty() || !top.IsVisible()) {
         return;
     }
-    ForEachInTree(top, [&](Window& w) {
-        if (!w.IsVisible()) {
+    Rect bounds = area.GetBounds();
+    // Children lie inside their parent's client area, so a window outside the area's bounds rules out
+    // its whole subtree.
+    auto visit = [&](Window& w, auto& self) -> void {
+        if (!IsShownFlag(w) || !WindowRectInSurface(w).Intersects(bounds)) {
             return;
         }
         Region client = VisibleRegion(w, CanvasArea::Client);
@@ -876,11 +879,15 @@ void WindowInternals::InvalidateSurfaceArea(Window& top, const Region& area) {
         if (w.GetBorderWidth() > 0) {
             Region frame = VisibleRegion(w, CanvasArea::Window);
             frame.Subtract(ClientRectInSurface(w));
-            if (frame.Intersects(area.GetBounds())) {
+            if (frame.Intersects(bounds)) {
                 w.m_ncPending = true;
             }
         }
-    });
+        for (Window* child : w.m_children) {
+            self(*child, self);
+        }
+    };
+    visit(top, visit);
 }
 
 Window* WindowInternals::NextToPaint() {
