@@ -238,7 +238,10 @@ void SetMessageBoxObserver(std::function<void(Window& box)> observer) { s_observ
 
 MessageBoxResult ShowMessageBox(Window* owner, std::string_view text, std::string_view caption, MessageBoxIcon icon,
                                 MessageBoxButtons buttons) {
-    MessageBoxResult fallback = ChoicesOf(buttons).front().result;
+    // Nobody to ask: the answer that changes nothing (Cancel) where the box has one.
+    std::vector<Choice> choices = ChoicesOf(buttons);
+    MessageBoxResult fallback = choices.back().result == MessageBoxResult::Cancel ? MessageBoxResult::Cancel
+                                                                                   : choices.front().result;
     bool display = IsWindowingReady() || InitWindowing();
     if (!display || (IsHeadless() && !s_observer)) {
         Logf("%.*s: %.*s", int(caption.size()), caption.data(), int(text.size()), text.data());

@@ -16,7 +16,7 @@ enum class MessageBoxResult { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 // Shows the box and waits for the answer. Enter chooses the focused button (the first at the start),
 // Escape and the close button choose Cancel (OK for a box with only OK; a Yes/No box has no such way
 // out). Where nobody can see the box (no display, or a headless one with no observer) the text is
-// logged and the first button's answer returned.
+// logged and the answer is Cancel when the box has that button, else the first button's.
 MessageBoxResult ShowMessageBox(Window* owner, std::string_view text, std::string_view caption,
                                 MessageBoxIcon icon = MessageBoxIcon::None,
                                 MessageBoxButtons buttons = MessageBoxButtons::Ok);

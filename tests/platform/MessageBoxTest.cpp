@@ -89,8 +89,11 @@ TEST_F(MessageBoxTest, KeysChooseTheFocusedButtonOrCancel) {
     }
 }
 
-TEST_F(MessageBoxTest, WithNobodyToSeeItTheFirstButtonAnswers) {
+TEST_F(MessageBoxTest, WithNobodyToSeeItTheBoxAnswersCancelOrItsFirstButton) {
     // The headless display of the tests has no user: without an observer the box does not wait.
     EXPECT_EQ(MessageBoxResult::Yes,
               ShowMessageBox(&owner, "Nobody sees this", "Caption", MessageBoxIcon::Error, MessageBoxButtons::YesNo));
+    EXPECT_EQ(MessageBoxResult::Cancel, ShowMessageBox(&owner, "Nobody sees this", "Caption", MessageBoxIcon::Question,
+                                                       MessageBoxButtons::YesNoCancel));
+    EXPECT_EQ(MessageBoxResult::Ok, ShowMessageBox(nullptr, "Nobody sees this", "Caption"));
 }
