@@ -28,8 +28,8 @@ int16_t ToCell(float value) {
     if (!(scaled == scaled)) {
         return 0;
     }
-    return int16_t(std::clamp(scaled, float(std::numeric_limits<int16_t>::min()),
-                              float(std::numeric_limits<int16_t>::max())));
+    return int16_t(
+        std::clamp(scaled, float(std::numeric_limits<int16_t>::min()), float(std::numeric_limits<int16_t>::max())));
 }
 
 // One side of a polygon's outline as the scan walks down the rows: the edge it is on and the x and y it has at
@@ -37,7 +37,7 @@ int16_t ToCell(float value) {
 struct EdgeWalker {
     const Vec3* points = nullptr;
     int count = 0;
-    int step = 1; // +1 forwards through the list, -1 backwards
+    int step = 1;  // +1 forwards through the list, -1 backwards
     int index = 0; // the start of the current edge
     int lastRow = 0;
     float x = 0.0f;
@@ -132,7 +132,9 @@ void FillGridSpan(const Grid16& grid, Vec3 s, Vec3 q, int row) {
         return;
     }
     const int last = grid.width - 1;
-    const auto limit = [last](float column) { return !(column > 0.0f) ? 0 : column >= float(last) ? last : int(column); };
+    const auto limit = [last](float column) {
+        return !(column > 0.0f) ? 0 : column >= float(last) ? last : int(column);
+    };
     int start = limit(std::ceil(q.x - 0.5f));
     int end = limit(std::floor(s.x - 0.5f));
     if (end < start) {

@@ -5,8 +5,7 @@
 #include <cstddef>
 
 // The weighted sum around value(x, y); the caller divides by 16 as its values need. Only for inner cells.
-template <typename ValueAt>
-inline int Kernel121Sum(const ValueAt& value, int x, int y) {
+template <typename ValueAt> inline int Kernel121Sum(const ValueAt& value, int x, int y) {
     return 4 * value(x, y) + 2 * (value(x - 1, y) + value(x + 1, y) + value(x, y - 1) + value(x, y + 1)) +
            value(x - 1, y - 1) + value(x + 1, y - 1) + value(x - 1, y + 1) + value(x + 1, y + 1);
 }
