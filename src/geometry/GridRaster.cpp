@@ -238,18 +238,8 @@ void BuildGridSurface(const std::vector<Vec3>& railA, const std::vector<Vec3>& r
     indices.resize(size_t(6) * size_t(rows - 1) * size_t(columns - 1));
     GridTriangleIndices(indices.data(), columns, rows);
 
-    int segmentA = 0;
-    int segmentB = 0;
-    float startA = 0.0f;
-    float startB = 0.0f;
-    const float rowStep = 1.0f / float(rows - 1);
     const float columnStep = 1.0f / float(columns - 1);
-    float s = 0.0f;
-    for (int r = 0; r < rows; ++r, s += rowStep) {
-        Vec3 a;
-        Vec3 b;
-        PointAtDistance(railA, s * railLengthA, a, segmentA, startA, false);
-        PointAtDistance(railB, s * railLengthB, b, segmentB, startB, false);
+    WalkRails(railA, railB, railLengthA, railLengthB, rows, [&](int r, float, const Vec3& a, const Vec3& b) {
         Vec3 direction = b - a;
         const float width = direction.Normalize();
         Vec3* out = &vertices[size_t(r) * size_t(columns)];
@@ -258,5 +248,5 @@ void BuildGridSurface(const std::vector<Vec3>& railA, const std::vector<Vec3>& r
             out[k] = ScaleToGridUnits(a + direction * (t * width)) - origin;
         }
         out[columns - 1] = ScaleToGridUnits(b) - origin;
-    }
+    });
 }
