@@ -188,6 +188,7 @@ TEST_P(SeamStrip, SnapsToTheNeighboursVerticesAndWalksTheInnerLine) {
 INSTANTIATE_TEST_SUITE_P(MeshHelpers, SeamStrip,
                          testing::Combine(testing::Range(0, 4),
                                           testing::Values(std::make_tuple(33, 17), std::make_tuple(33, 33),
+                                                          std::make_tuple(17, 5), std::make_tuple(33, 5),
                                                           std::make_tuple(5, 3), std::make_tuple(9, 2))));
 
 TEST(MeshHelpers, SeamStripOfASmallPatch) {
