@@ -6,6 +6,7 @@
 #include "geometry/Kernel3x3Local.h"
 #include "geometry/MeshHelpers.h"
 #include "geometry/PointList.h"
+#include "geometry/RailWalkLocal.h"
 #include "geometry/Rect.h"
 #include "platform/Diagnostics.h"
 

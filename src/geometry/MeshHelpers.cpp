@@ -4,6 +4,7 @@
 #include "geometry/Constants.h"
 #include "geometry/Matrix.h"
 #include "geometry/PointList.h"
+#include "geometry/RailWalkLocal.h"
 #include "geometry/Rect.h"
 #include "platform/Diagnostics.h"
 

@@ -1,77 +1,128 @@
-// Lengths, distances along and nearest points of point lists.
+// Lengths, walks, containment and areas of point lists.
 #include "geometry/PointList.h"
 
 #include "geometry/Constants.h"
-#include "platform/Diagnostics.h"
 
-#include <algorithm>
+#include <cmath>
 
-float PathLength(const std::vector<Vec3>& points, bool closed) {
-    float length = 0.0f;
-    for (size_t i = 1; i < points.size(); ++i) {
-        length += points[i].Distance(points[i - 1]);
+float PathLengthOfArray(const Vec3* points, int count, bool closed) {
+    if (points == nullptr || count <= 0) {
+        return 0.0f;
     }
-    if (closed && !points.empty()) {
-        length += points.back().Distance(points.front());
+    float length = 0.0f;
+    for (int i = 1; i < count; ++i) {
+        length += points[i - 1].Distance(points[i]);
+    }
+    if (closed) {
+        length += points[count - 1].Distance(points[0]);
     }
     return length;
 }
 
-void PointAtDistance(const std::vector<Vec3>& points, float distance, Vec3& out, int& segment, float& startDistance,
-                     bool closed) {
-    if (points.empty()) {
-        Platform::Logf("PointAtDistance: the point list is empty");
-        out = Vec3();
-        return;
+float PathLength(const std::vector<Vec3>& points, bool closed) {
+    return PathLengthOfArray(points.data(), static_cast<int>(points.size()), closed);
+}
+
+Vec3 PointAtDistance(const std::vector<Vec3>& points, float s, int& segmentIndex, float& startDistance, bool closed) {
+    const int n = static_cast<int>(points.size());
+    if (n == 0) {
+        return {};
     }
-    const int last = int(points.size()) - 1;
-    if (segment < 0) {
-        segment = 0;
-        startDistance = 0.0f;
-    }
-    for (int round = 0; round < 2; ++round) {
-        for (; segment <= last; ++segment) {
-            const Vec3& start = points[size_t(segment)];
-            int next = segment + 1;
-            if (segment == last) {
-                if (!closed) {
-                    out = start;
-                    return;
-                }
-                next = 0;
+    bool restarted = false;
+    while (true) {
+        if (segmentIndex < 0 || segmentIndex >= n) {
+            // Ran past the last index: a closed list goes round once more from the start.
+            if (!closed || restarted) {
+                return points[static_cast<size_t>(n - 1)];
             }
-            const Vec3 step = points[size_t(next)] - start;
-            const float length = step.Length();
-            if (startDistance <= distance && distance <= startDistance + length) {
-                out = start + step * ((distance - startDistance) / (length < Tolerance ? 1.0f : length));
-                return;
-            }
-            startDistance += length;
-        }
-        if (!closed) {
-            break;
-        }
-        if (round == 0) {
-            segment = 0;
+            restarted = true;
+            segmentIndex = 0;
             startDistance = 0.0f;
         }
+        const Vec3& start = points[static_cast<size_t>(segmentIndex)];
+        int next = segmentIndex + 1;
+        if (segmentIndex == n - 1) {
+            if (!closed) {
+                return start;
+            }
+            next = 0;
+        }
+        const Vec3& nextPoint = points[static_cast<size_t>(next)];
+        const float length = start.Distance(nextPoint);
+        if (startDistance <= s && s <= startDistance + length) {
+            const float divisor = length < Tolerance ? 1.0f : length;
+            return start.Add(nextPoint.Subtract(start).MulScalar((s - startDistance) / divisor));
+        }
+        startDistance += length;
+        ++segmentIndex;
     }
-    out = points.back();
+}
+
+bool PointInPolygonXZ(const std::vector<Vec3>& points, const Vec2& point) {
+    const size_t n = points.size();
+    if (n < 3) {
+        return false;
+    }
+    const float tx = point.x;
+    const float tz = point.y;
+    bool inside = false;
+    const Vec3* previous = &points[n - 1];
+    for (const Vec3& v : points) {
+        const bool previousAbove = previous->z >= tz;
+        const bool currentAbove = v.z >= tz;
+        if (previousAbove != currentAbove) {
+            const bool previousRight = previous->x >= tx;
+            const bool currentRight = v.x >= tx;
+            if (previousRight && currentRight) {
+                inside = !inside;
+            } else if (previousRight != currentRight) {
+                const float crossing = v.x - (previous->x - v.x) * (v.z - tz) / (previous->z - v.z);
+                if (crossing >= tx) {
+                    inside = !inside;
+                }
+            }
+        }
+        previous = &v;
+    }
+    return inside;
+}
+
+float PolygonArea(const std::vector<Vec3>& points) {
+    const size_t n = points.size();
+    float sum = 0.0f;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3& a = points[i];
+        const Vec3& b = points[(i + 1) % n];
+        sum += a.x * b.z - a.z * b.x;
+    }
+    return std::fabs(sum) * 0.5f;
 }
 
 Vec3 ClosestPointOnSegment(const Vec3& p, const Vec3& a, const Vec3& b, float* parameter) {
-    const Vec3 ab = b - a;
+    const Vec3 ab = b.Subtract(a);
     const float lengthSquared = ab.LengthSquared();
     if (lengthSquared <= Tolerance) {
-        if (parameter) {
+        if (parameter != nullptr) {
             *parameter = 0.0f;
         }
         return a;
     }
-    float t = ab.Dot(p - a) / lengthSquared;
-    if (parameter) {
+    float t = ab.Dot(p.Subtract(a)) / lengthSquared;
+    if (parameter != nullptr) {
         *parameter = t;
     }
-    t = std::clamp(t, 0.0f, 1.0f);
-    return a + ab * t;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    return a.Add(ab.MulScalar(t));
+}
+
+void RemoveVec3At(std::vector<Vec3>& points, int index) {
+    if (index < 0 || static_cast<size_t>(index) >= points.size()) {
+        return;
+    }
+    points.erase(points.begin() + index);
+}
+
+int PushBackIndex(std::vector<Vec3>& points, const Vec3& point) {
+    points.push_back(point);
+    return static_cast<int>(points.size()) - 1;
 }
