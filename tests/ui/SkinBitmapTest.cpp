@@ -3,9 +3,14 @@
 #include "ui/SkinBitmap.h"
 
 #include "SkinTestSupport.h"
+#include "app/core/App.h"
+#include "app/core/LogFile.h"
 #include "platform/Canvas.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 using Platform::Bitmap;
 using Platform::MakeRgb;
@@ -129,8 +134,15 @@ TEST_F(SkinDataTest, LoadsAResourceAndMissesOneQuietly) {
     EXPECT_EQ("OK", face.GetCaption());
     EXPECT_EQ(Platform::TextFormat::Center | Platform::TextFormat::VCenter | Platform::TextFormat::SingleLine,
               face.GetTextFormat());
+    const std::string logPath = WorkFile("skin_bitmap_log.txt");
+    ASSERT_TRUE(App::Get().OpenLog(logPath.c_str()));
     SkinBitmap missing(987654, {}, 0);
+    LogFile::Get().Close();
     EXPECT_TRUE(missing.IsEmpty());
     EXPECT_EQ(nullptr, missing.GetPixels());
     missing.PutPixels(true);
+    std::ifstream file(logPath);
+    std::stringstream log;
+    log << file.rdbuf();
+    EXPECT_NE(std::string::npos, log.str().find("Warning: Error reading data\\ui\\skin\\987654.bmp")) << log.str();
 }

@@ -30,4 +30,7 @@ protected:
     std::unique_ptr<DataFileSystem> files;
 };
 
+// A file in the ui tests' work folder of the build, wherever the tests are started from.
+inline std::string WorkFile(const std::string& name) { return std::string(QM_BUILD_DIR) + "/tests/work/ui/" + name; }
+
 inline uint32_t GreyPixel(int v) { return 0xFF000000u | Platform::MakeRgb(v, v, v); }

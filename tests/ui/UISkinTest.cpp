@@ -259,20 +259,21 @@ TEST_F(UISkinTest, ComposedSample) {
         canvas.DrawText(text, box, Platform::TextFormat::Center | Platform::TextFormat::VCenter |
                                        Platform::TextFormat::SingleLine);
     }
-    const char* labels[] = {"Pressed", "Normal", "Hover", "Disabled", "Checked"};
-    for (int i = 0; i < 5; ++i) {
-        Rect r{24, 64 + i * 30, 130, 88 + i * 30};
+    using Painter = void (UISkin::*)(Canvas&, const Rect&, std::string_view, uint32_t, Point) const;
+    const std::pair<Painter, const char*> buttons[] = {{&UISkin::DrawButtonPressed, "Pressed"},
+                                                       {&UISkin::DrawButtonNormal, "Normal"},
+                                                       {&UISkin::DrawButtonHover, "Hover"},
+                                                       {&UISkin::DrawButtonDisabled, "Disabled"},
+                                                       {&UISkin::DrawButtonChecked, "Checked"}};
+    int y = 64;
+    for (const auto& [painter, label] : buttons) {
+        // A button paints itself in its own client coordinates, from (0, 0).
+        Rect r{24, y, 130, y + 24};
         canvas.Save();
         canvas.SetOrigin(r.TopLeft());
-        Rect local{0, 0, r.Width(), r.Height()};
-        switch (i) {
-        case 0: skin->DrawButtonPressed(canvas, local, labels[i], 0, r.TopLeft()); break;
-        case 1: skin->DrawButtonNormal(canvas, local, labels[i], 0, r.TopLeft()); break;
-        case 2: skin->DrawButtonHover(canvas, local, labels[i], 0, r.TopLeft()); break;
-        case 3: skin->DrawButtonDisabled(canvas, local, labels[i], 0, r.TopLeft()); break;
-        default: skin->DrawButtonChecked(canvas, local, labels[i], 0, r.TopLeft()); break;
-        }
+        (skin.get()->*painter)(canvas, Rect{0, 0, r.Width(), r.Height()}, label, 0, r.TopLeft());
         canvas.Restore();
+        y += 30;
     }
     skin->DrawImage(canvas, *skin->FindBitmap(2027), {144, 64}, {144, 64});
     canvas.FillSolid({149, 69, 225, 89}, MakeRgb(70, 130, 180));
@@ -300,5 +301,5 @@ TEST_F(UISkinTest, ComposedSample) {
         canvas.Copy({24 + s * 44, 240}, cell, cell.GetBounds());
     }
     SetInterfaceFont(nullptr);
-    EXPECT_TRUE(Platform::WriteBmpFile((std::string(QM_BUILD_DIR) + "/tests/work/ui/skin_sample.bmp").c_str(), sample.GetImage()));
+    EXPECT_TRUE(Platform::WriteBmpFile(WorkFile("skin_sample.bmp").c_str(), sample.GetImage()));
 }
