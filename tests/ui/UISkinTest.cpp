@@ -303,3 +303,51 @@ TEST_F(UISkinTest, ComposedSample) {
     SetInterfaceFont(nullptr);
     EXPECT_TRUE(Platform::WriteBmpFile(WorkFile("skin_sample.bmp").c_str(), sample.GetImage()));
 }
+
+// The background repeats without a seam: across its edges it changes no more than between any two
+// neighbouring rows or columns inside.
+TEST_F(UISkinTest, BackgroundTilesWithoutASeam) {
+    const Bitmap& tile = skin->GetBackground();
+    const int n = tile.Width();
+    auto step = [&](int x0, int y0, int x1, int y1) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) {
+            int shift = 8 * c;
+            d += std::abs(int(tile.GetPixel(x0, y0) >> shift & 0xFF) - int(tile.GetPixel(x1, y1) >> shift & 0xFF));
+        }
+        return d;
+    };
+    double across = 0;
+    double inside = 0;
+    for (int i = 0; i < n; ++i) {
+        across += step(n - 1, i, 0, i) + step(i, n - 1, i, 0);
+        inside += step(n / 2 - 1, i, n / 2, i) + step(i, n / 2 - 1, i, n / 2);
+    }
+    EXPECT_LT(across, inside * 1.5 + n);
+}
+
+// The tool buttons' faces and icons come in strips of 39-pixel frames with masks of the same size.
+TEST_F(UISkinTest, ToolButtonStripsHaveTheirFrames) {
+    const std::pair<int, int> strips[] = {{2070, 2129}, {2128, 2130}};
+    const int widths[] = {4 * 39, 45 * 2 * 39};
+    for (int k = 0; k < 2; ++k) {
+        SkinBitmap picture(strips[k].first, {}, 0);
+        SkinBitmap mask(strips[k].second, {}, 0);
+        EXPECT_EQ((Size{widths[k], 36}), picture.GetSize()) << strips[k].first;
+        EXPECT_EQ(picture.GetSize(), mask.GetSize()) << strips[k].second;
+    }
+    // Every icon the tool bars use covers some of its face, normal and disabled.
+    SkinBitmap mask(2130, {}, 0);
+    for (int icon : {0, 1, 2, 3, 4, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
+                     31, 32, 33, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44}) {
+        for (int frame = 0; frame < 2; ++frame) {
+            int covered = 0;
+            for (int y = 0; y < 36; ++y) {
+                for (int x = 0; x < 39; ++x) {
+                    covered += Platform::BlueOf(mask.GetPixel((2 * icon + frame) * 39 + x, y)) > 128;
+                }
+            }
+            EXPECT_GT(covered, 20) << "icon " << icon << " frame " << frame;
+        }
+    }
+}
