@@ -1,0 +1,8 @@
+// Links in the document floor's engine classes.
+#include "app/document/DocumentClasses.h"
+
+#include "app/document/Group.h"
+
+void RegisterDocumentClasses() {
+    (void)Group::GetClassInfo();
+}
