@@ -238,7 +238,7 @@ TEST_F(UISkinTest, OnCtlColorAnswersStaticKindsWithTheBackground) {
 TEST_F(UISkinTest, ComposedSample) {
     std::unique_ptr<Platform::Font> font = Platform::Font::Create("MS Shell Dlg", 8);
     SetInterfaceFont(font.get());
-    Bitmap sample(420, 300);
+    Bitmap sample(420, 330);
     Canvas canvas(sample);
     skin->FillBackground(canvas, sample.GetBounds(), {});
     skin->DrawPanelFrame(canvas, {0, 0, 420, 36}, {0, 0}, FrameKind::BottomStrip);
@@ -291,14 +291,26 @@ TEST_F(UISkinTest, ComposedSample) {
     skin->DrawTrack(canvas, {270, 166, 410, 182});
     skin->DrawImage(canvas, *skin->FindBitmap(2080), {144, 150}, {144, 150});
     skin->DrawImage(canvas, *skin->FindBitmap(2014), {270, 190}, {270, 190});
+    // Tool buttons: face state s with an icon blended over it, the disabled icon on the disabled face.
     SkinBitmap faces(2070, {}, 0);
     SkinBitmap faceMask(2129, {}, 0);
+    SkinBitmap icons(2128, {}, 0);
+    SkinBitmap iconMask(2130, {}, 0);
+    const int iconOf[4] = {29, 25, 16, 41};
     for (int s = 0; s < 4; ++s) {
         SkinBitmap cell(39, 36);
+        Point at{24 + s * 44, 240};
         Canvas cellCanvas(cell);
-        skin->FillBackground(cellCanvas, cell.GetBounds(), {24 + s * 44, 240});
+        skin->FillBackground(cellCanvas, cell.GetBounds(), at);
         faces.BlendMasked(cell, {0, 0}, {s * 39, 0, s * 39 + 39, 36}, faceMask, {0, 0});
-        canvas.Copy({24 + s * 44, 240}, cell, cell.GetBounds());
+        int x = 2 * iconOf[s] * 39 + (s == 3 ? 39 : 0);
+        icons.BlendMasked(cell, {0, 0}, {x, 0, x + 39, 36}, iconMask, s == 2 ? Point{1, 1} : Point{0, 0});
+        canvas.Copy(at, cell, cell.GetBounds());
+    }
+    // View tabs hang below a panel: normal, hover and the selected one, wider, 3 pixels further left.
+    skin->DrawPanelFrame(canvas, {0, 296, 420, 300}, {0, 296}, FrameKind::TopStrip);
+    for (Tab tab : {Tab{2053, 12}, Tab{2054, 105}, Tab{2055, 195}}) {
+        SkinBitmap(tab.id, {}, 0).DrawTransparent(canvas, {tab.x, 300});
     }
     SetInterfaceFont(nullptr);
     EXPECT_TRUE(Platform::WriteBmpFile(WorkFile("skin_sample.bmp").c_str(), sample.GetImage()));
