@@ -420,3 +420,16 @@ TEST_F(ViewTest, PrintCapturesTheFrameOnce) {
     document.realtime = true;
     EXPECT_FALSE(view->PreparePrinting());
 }
+
+TEST(ViewTransform, TurnedViewMatchesTheLookAtOfTheSameCamera) {
+    const Vec3 position(120, 60, -40);
+    Matrix turn = Matrix::RotationX(0.2f);
+    turn.RotateY(0.3f);
+    Transform turned;
+    turned.SetView(position, 0.3f, 0.2f);
+    Transform looking;
+    looking.SetLookAt(position, position.Add(Vec3(0, 0, 1).Transform(turn)), Vec3(0, 1, 0).Transform(turn));
+    // The translation row holds values near 100, so float rounding reaches a few 1e-5 there.
+    EXPECT_TRUE(turned.matrix.NearlyEqual(looking.matrix, 1e-3f));
+    EXPECT_TRUE((turned.matrix * turned.inverse).NearlyEqual(Matrix(), 1e-4f));
+}

@@ -88,9 +88,7 @@ void View::UpdateTransforms() {
         App::Get().Log("View::UpdateTransforms: the camera's eye is on its target; raising the eye");
         camera.eye.y += minDistance;
     }
-    Matrix look;
-    look.LookAt(camera.eye, camera.at, camera.up);
-    viewTransform = Transform(look);
+    viewTransform.SetLookAt(camera.eye, camera.at, camera.up);
     projection = BuildProjection(camera);
     window->SetListener(camera.eye, UnitOf(camera.at.Subtract(camera.eye)), Vec3(0.0f, 1.0f, 0.0f));
     window->SetRedraw();
