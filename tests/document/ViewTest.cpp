@@ -7,9 +7,9 @@
 #include "app/core/App.h"
 #include "app/core/MemoryStream.h"
 #include "app/core/Persist.h"
+#include "app/core/Settings.h"
 #include "app/document/DocumentClasses.h"
 #include "geometry/BitmapFile.h"
-#include "app/core/Settings.h"
 #include "geometry/RayIntersect.h"
 #include "geometry/RayQuery.h"
 #include "geometry/ScalarMath.h"
@@ -44,9 +44,14 @@ public:
     void SelectViewTab(int32_t id) override { tab = id; }
     void UpdateUI() override {}
     void SetListener(const Vec3& position, const Vec3&, const Vec3&) override { listener = position; }
-    bool ShowRealtimeSettings() override { return true; }
+    bool ShowRealtimeSettings() override {
+        ++dialogs;
+        return confirm;
+    }
 
     CursorPoint wrap;
+    bool confirm = true;
+    int32_t dialogs = 0;
     std::string screenshot;
     int32_t redraws = 0;
     int32_t renders = 0;
@@ -310,8 +315,9 @@ TEST_F(ViewTest, EdgeScrollSpeedGrowsIntoTheBand) {
         CursorPoint cursor;
         Vec3 move;
     };
-    for (const Case& c : {Case{{800 - 20 + 100, 300}, {20 * pixel, 0, 0}}, Case{{800 - 20 + 10, 300}, {2 * pixel, 0, 0}},
-                          Case{{400, 5}, {0, 0, 3 * pixel}}, Case{{5, 595}, {-3 * pixel, 0, -3 * pixel}}}) {
+    for (const Case& c :
+         {Case{{800 - 20 + 100, 300}, {20 * pixel, 0, 0}}, Case{{800 - 20 + 10, 300}, {2 * pixel, 0, 0}},
+          Case{{400, 5}, {0, 0, 3 * pixel}}, Case{{5, 595}, {-3 * pixel, 0, -3 * pixel}}}) {
         const Vec3 before = view->GetCurrentCamera().at;
         EXPECT_TRUE(view->EdgeScroll(c.cursor));
         ExpectNear(view->GetCurrentCamera().at.Subtract(before), c.move, 1e-2f);
@@ -404,6 +410,19 @@ TEST_F(ViewTest, CamerasRoundTripThroughTheDocument) {
     ExpectNear(view->GetCamera(View::TopDownMode).at, {10, 0, 20}, 1e-3f);
     ExpectNear(view->GetCamera(View::TopDownMode).up, {0, 0, 1}, 0.0f);
     ExpectNear(view->GetCamera(View::PerspectiveMode).eye, {100, 200, 300}, 1e-3f);
+}
+
+TEST_F(ViewTest, WalkthroughStartsOnlyWhenTheDialogIsConfirmed) {
+    window.confirm = false;
+    view->StartWalkthrough();
+    EXPECT_FALSE(document.realtime);
+    EXPECT_EQ(window.tab, View::TopDownCommand);
+    window.confirm = true;
+    view->StartWalkthrough();
+    EXPECT_TRUE(document.realtime);
+    // While it runs the command does nothing.
+    view->StartWalkthrough();
+    EXPECT_EQ(window.dialogs, 2);
 }
 
 TEST_F(ViewTest, PrintCapturesTheFrameOnce) {

@@ -57,13 +57,21 @@ View::~View() {
     }
 }
 
-View* View::Get() { return s_view; }
+View* View::Get() {
+    return s_view;
+}
 
-ClassInfo& View::GetClassInfo() { return s_viewClass; }
+ClassInfo& View::GetClassInfo() {
+    return s_viewClass;
+}
 
-void View::SetWindow(ViewWindow* newWindow) { window = newWindow; }
+void View::SetWindow(ViewWindow* newWindow) {
+    window = newWindow;
+}
 
-void View::SetDocument(ViewDocument* newDocument) { document = newDocument; }
+void View::SetDocument(ViewDocument* newDocument) {
+    document = newDocument;
+}
 
 // ---- Cameras, transform and projection ----
 
@@ -102,8 +110,7 @@ void View::SetClipRange(float nearDistance, float farDistance) {
 
 void View::SetViewMode(int32_t newMode) {
     if (newMode != TopDownMode && newMode != PerspectiveMode) {
-        App::Get().Log("View::SetViewMode: mode %d is neither top-down nor perspective; using perspective",
-                       newMode);
+        App::Get().Log("View::SetViewMode: mode %d is neither top-down nor perspective; using perspective", newMode);
         newMode = PerspectiveMode;
     }
     mode = newMode;
@@ -212,9 +219,13 @@ Rect View::GetClientRect() const {
     return client;
 }
 
-Rect View::GetDeviceRect() const { return window != nullptr ? window->GetDeviceViewport() : GetClientRect(); }
+Rect View::GetDeviceRect() const {
+    return window != nullptr ? window->GetDeviceViewport() : GetClientRect();
+}
 
-Matrix View::GetViewProjection() const { return viewTransform.matrix * projection; }
+Matrix View::GetViewProjection() const {
+    return viewTransform.matrix * projection;
+}
 
 uint32_t View::ProjectPoint(const Matrix& world, const Matrix& wvp, const Vec3& point, Vec3& screen) const {
     const Rect device = GetDeviceRect();
@@ -243,7 +254,7 @@ void View::GetPickRay(const Vec2& screen, Vec3& nearPoint, Vec3& farPoint) const
     const Rect device = GetDeviceRect();
     const float x = screen.x * static_cast<float>(device.GetWidth()) / static_cast<float>(client.GetWidth());
     const float y = screen.y * static_cast<float>(device.GetHeight()) / static_cast<float>(client.GetHeight());
-    Matrix inverse = viewTransform.matrix * BuildProjection(cameras[IsTopDown() ? 0 : 1]);
+    Matrix inverse = viewTransform.matrix * BuildProjection(GetCurrentCamera());
     inverse.Invert();
     nearPoint = UnprojectFromViewport({x + static_cast<float>(device.left), y + static_cast<float>(device.top), 0.0f},
                                       inverse, device);
@@ -252,7 +263,7 @@ void View::GetPickRay(const Vec2& screen, Vec3& nearPoint, Vec3& farPoint) const
 }
 
 void View::WorldToScreen(CursorPoint& out, const Vec3& world) const {
-    const Matrix m = viewTransform.matrix * BuildProjection(cameras[IsTopDown() ? 0 : 1]);
+    const Matrix m = viewTransform.matrix * BuildProjection(GetCurrentCamera());
     uint32_t clipFlags = 0;
     const Vec3 screen = ProjectToViewport(world, m, GetDeviceRect(), clipFlags);
     out.x = static_cast<int32_t>(screen.x);
@@ -279,8 +290,7 @@ bool View::PickObject(const Vec2& screen, Vec3& out, uint32_t rayFlags) {
     return true;
 }
 
-void View::DragOnPlane(Vec3& out, const Vec2& screen, const Vec3& reference, Vec3& first, Plane& plane,
-                       bool starting) {
+void View::DragOnPlane(Vec3& out, const Vec2& screen, const Vec3& reference, Vec3& first, Plane& plane, bool starting) {
     if (starting) {
         plane = Plane(Vec3(0.0f, 1.0f, 0.0f), -reference.y);
         first = {0.0f, 0.0f, 0.0f};

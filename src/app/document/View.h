@@ -64,8 +64,11 @@ public:
     void ZoomToSelection();
     void StartWalkthrough();
 
-    Camera& GetCamera(int32_t index) { return cameras[index == TopDownMode ? 0 : 1]; }
+    // Mode 0 (or below) names the top-down camera, any other the perspective one.
+    Camera& GetCamera(int32_t index) { return cameras[index <= TopDownMode ? 0 : 1]; }
+    const Camera& GetCamera(int32_t index) const { return cameras[index <= TopDownMode ? 0 : 1]; }
     Camera& GetCurrentCamera() { return GetCamera(mode); }
+    const Camera& GetCurrentCamera() const { return GetCamera(mode); }
     const Transform& GetViewTransform() const { return viewTransform; }
     const Matrix& GetProjection() const { return projection; }
     float GetNearClip() const { return nearClip; }
@@ -95,13 +98,11 @@ public:
     bool CastRay(const Vec2& screen, Vec3& out, uint32_t rayFlags) { return PickObject(screen, out, rayFlags); }
     // How far a drag moved on a plane: starting fixes the horizontal plane through reference and the
     // first hit; later calls give the hit's offset from that first hit.
-    void DragOnPlane(Vec3& out, const Vec2& screen, const Vec3& reference, Vec3& first, Plane& plane,
-                     bool starting);
+    void DragOnPlane(Vec3& out, const Vec2& screen, const Vec3& reference, Vec3& first, Plane& plane, bool starting);
 
     // ---- Navigation, with the cursor and camera saved when the drag began ----
     void ZoomByDrag(const CursorPoint& current, CursorPoint start, const Vec3& startEye);
-    void PanByDrag(const CursorPoint& current, const CursorPoint& start, const Vec3& startEye,
-                   const Vec3& startAt);
+    void PanByDrag(const CursorPoint& current, const CursorPoint& start, const Vec3& startEye, const Vec3& startAt);
     void OrbitByDrag(const CursorPoint& current, CursorPoint start, const Vec3& startEye);
     bool EdgeScroll(const CursorPoint& cursor);
     void FitCamera();

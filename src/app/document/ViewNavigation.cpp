@@ -86,8 +86,8 @@ void View::KeepAboveSurface(Vec3& eye, Vec3& at) {
         return;
     }
     const Vec3 dir = UnitOf(at.Subtract(eye));
-    RayQuery query(eye.Subtract(dir.MulScalar(SurfaceProbeBack)), eye.Add(dir.MulScalar(minDistance)),
-                   SurfaceRayFlags, nullptr, nullptr, nullptr, SurfaceRayCaller);
+    RayQuery query(eye.Subtract(dir.MulScalar(SurfaceProbeBack)), eye.Add(dir.MulScalar(minDistance)), SurfaceRayFlags,
+                   nullptr, nullptr, nullptr, SurfaceRayCaller);
     document->CastRay(query);
     if (!query.HasHit()) {
         return;
@@ -119,16 +119,14 @@ void View::ZoomByDrag(const CursorPoint& current, CursorPoint start, const Vec3&
     const float distance = offset.Length();
     const Vec3 dir = UnitOf(offset);
     // Dragging down moves away, up moves closer, in proportion to the distance.
-    const float wanted =
-        distance + distance / farClip * ZoomSpeed * static_cast<float>(current.y - start.y);
+    const float wanted = distance + distance / farClip * ZoomSpeed * static_cast<float>(current.y - start.y);
     Vec3 eye = camera.at.Subtract(dir.MulScalar(ClampDistance(wanted)));
     KeepAboveSurface(eye, camera.at);
     camera.eye = eye;
     UpdateTransforms();
 }
 
-void View::PanByDrag(const CursorPoint& current, const CursorPoint& start, const Vec3& startEye,
-                     const Vec3& startAt) {
+void View::PanByDrag(const CursorPoint& current, const CursorPoint& start, const Vec3& startEye, const Vec3& startAt) {
     Camera& camera = GetCurrentCamera();
     camera.eye = startEye;
     camera.at = startAt;
