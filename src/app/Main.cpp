@@ -1,18 +1,13 @@
-// Entry point of the design program. Until the main window exists it starts the core services from
-// the install folder, logs the start and ends.
-#include <cstdio>
-
+// Entry point of the design program: start-up, the message loop until the main window closes, shutdown.
 #include "app/core/App.h"
-#include "platform/FileSystem.h"
-#include "platform/Version.h"
 
-int main(int, char**) {
-    // Data paths and the log are relative to the install folder, the program's own folder.
-    Platform::ChangeDirectory(Platform::ExecutableDirectory());
+int main(int argc, char** argv) {
     App& app = App::Get();
-    app.OpenLog();
-    app.Log("Quillmere %s", Platform::ProgramVersion());
-    app.Log("App::InitInstance");
-    std::printf("Quillmere %s\n", Platform::ProgramVersion());
-    return 0;
+    if (!app.InitInstance(argc, argv)) {
+        app.ExitInstance();
+        return 0;
+    }
+    const int exitCode = app.Run();
+    app.ExitInstance();
+    return exitCode;
 }

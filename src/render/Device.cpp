@@ -201,7 +201,7 @@ void Device::SetFullscreen(bool on) {
 }
 
 void Device::SetViewportSize(int32_t width, int32_t height) {
-    viewport = Viewport{0, 0, uint32_t(std::max(0, width)), uint32_t(std::max(0, height)), 0.0f, 1.0f};
+    viewport = DeviceViewport{0, 0, uint32_t(std::max(0, width)), uint32_t(std::max(0, height)), 0.0f, 1.0f};
     if (HasDeviceObject()) {
         CheckDeviceResult(ApplyViewport(viewport));
     }

@@ -35,7 +35,7 @@ namespace Platform {
 class Window;
 }
 
-struct Viewport {
+struct DeviceViewport {
     uint32_t x = 0;
     uint32_t y = 0;
     uint32_t width = 0;
@@ -201,7 +201,7 @@ public:
 
     // ---- Overlay, screenshots, capture ----
     Rect GetViewportRect() const { return {0, 0, int32_t(viewport.width), int32_t(viewport.height)}; }
-    const Viewport& GetViewport() const { return viewport; }
+    const DeviceViewport& GetViewport() const { return viewport; }
     // Ignored when MaxOverlayLines are already queued.
     void AddOverlayText(int32_t x, int32_t y, const char* text, uint32_t color);
     int32_t GetOverlayCount() const { return overlayCount; }
@@ -242,14 +242,14 @@ protected:
     virtual DeviceResult PresentOnDevice() = 0;
     // ResultDeviceLost while the device cannot be reset yet, ResultDeviceNotReset once it can.
     virtual DeviceResult TestCooperativeLevel() = 0;
-    virtual DeviceResult ApplyViewport(const Viewport& view) = 0;
+    virtual DeviceResult ApplyViewport(const DeviceViewport& view) = 0;
     virtual void ApplyGammaRamp(const GammaRamp& ramp) = 0;
     virtual std::unique_ptr<OverlayFont> CreateOverlayFont(const char* face, int32_t height, int32_t weight) = 0;
     virtual PixelFormat GetBackBufferFormat() const = 0;
     // The frame just finished, as large as the viewport, in A8R8G8B8.
     virtual DeviceResult ReadFrontBuffer(Surface& frame) = 0;
 
-    Viewport viewport;
+    DeviceViewport viewport;
     bool lost = false;
     std::vector<ScreenSize> fullscreenModes;
     Platform::Window* window = nullptr;

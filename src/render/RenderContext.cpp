@@ -164,7 +164,7 @@ Rect ViewportRect(const Device* device) {
     if (device == nullptr) {
         return {};
     }
-    const Viewport& v = device->GetViewport();
+    const DeviceViewport& v = device->GetViewport();
     return {int(v.x), int(v.y), int(v.x + v.width), int(v.y + v.height)};
 }
 

@@ -103,7 +103,7 @@ protected:
     DeviceResult EndSceneOnDevice() override { return ResultOk; }
     DeviceResult PresentOnDevice() override;
     DeviceResult TestCooperativeLevel() override { return cooperativeLevel; }
-    DeviceResult ApplyViewport(const Viewport&) override { return ResultOk; }
+    DeviceResult ApplyViewport(const DeviceViewport&) override { return ResultOk; }
     void ApplyGammaRamp(const GammaRamp& ramp) override;
     std::unique_ptr<OverlayFont> CreateOverlayFont(const char* face, int32_t height, int32_t weight) override;
     PixelFormat GetBackBufferFormat() const override { return backBufferFormat; }

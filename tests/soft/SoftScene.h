@@ -265,7 +265,7 @@ public:
         if (!device.BeginScene()) {
             return false;
         }
-        const Viewport& viewport = device.GetViewport();
+        const DeviceViewport& viewport = device.GetViewport();
         RenderContext context(
             scene.view, SoftScene::Projection(float(viewport.width) / float(std::max<uint32_t>(1, viewport.height))));
         Draw(context);
@@ -276,7 +276,7 @@ public:
     }
 
     void Draw(RenderContext& context) {
-        const Viewport& viewport = device.GetViewport();
+        const DeviceViewport& viewport = device.GetViewport();
         context.DrawTexturedQuad(sky.Get(), {0, 0, sky->GetWidth(), sky->GetHeight()},
                                  {0, 0, int(viewport.width), int(viewport.height)}, ShaderRow::Sprite2D,
                                  RenderContext::White);

@@ -140,6 +140,99 @@ public:
     void DeleteSettings();
     Settings* GetSettings() const { return settings.get(); }
 
+    // ---- Start-up, message loop and idle frame (AppFrame.cpp; start-up and shutdown in app/AppStartup.cpp) ----
+
+    // The switches of the command line.
+    struct Switches {
+        bool software = false;  // always the software device
+        bool window = false;    // the walkthrough stays in a window
+        bool crashTest = false; // CTRL-F1 forces a crash
+        bool fps = false;       // the walkthrough shows the frame rate
+    };
+
+    // What the idle frame needs of the windows above the core; the main window supplies it.
+    class FrameHost {
+    public:
+        virtual ~FrameHost() = default;
+        // False while there is no main window, it is minimised or no window of the program is active.
+        virtual bool CanRunFrame() const = 0;
+        // Renders the view when a redraw was requested and nothing was rendered this frame yet; true
+        // when it rendered.
+        virtual bool RenderIfDirty() = 0;
+        // True while the main window is inside a sizing or moving loop, when nothing is rendered.
+        virtual bool IsSizingOrMoving() const = 0;
+    };
+
+    // The clock (milliseconds, wrapping) and the sleep of the loop; tests install their own.
+    using ClockFunction = uint32_t (*)();
+    using SleepFunction = void (*)(uint32_t milliseconds);
+
+    // Starts the program; false when it must end at once (another instance runs). Then Run until the
+    // quit message, and ExitInstance releases everything in the order of dependence.
+    bool InitInstance(int argc, char** argv);
+    int Run();
+    void ExitInstance();
+    // One idle frame: deletions, queued events, the clocks, the active controls' updates, the render
+    // when the view is dirty, resource aging and the frame statistics.
+    void Frame();
+    // Draws the active controls back to front into one render context (app/document/AppRender.cpp).
+    void Render();
+
+    // Input from the viewport and the full-screen window, offered to the active controls front to
+    // back until one handles it; true when one did.
+    bool OnLButtonDown(const CursorPoint* point);
+    bool OnLButtonUp(const CursorPoint* point);
+    bool OnMButtonDown(const CursorPoint* point);
+    bool OnMButtonUp(const CursorPoint* point);
+    bool OnRButtonDown(const CursorPoint* point);
+    bool OnRButtonUp(const CursorPoint* point);
+    bool OnMouseWheel(int32_t lines);
+    bool OnMouseMove(const CursorPoint* point);
+    bool OnKeyDown(int32_t key);
+    bool OnKeyUp(int32_t key);
+
+    // Reads the command line: switches after "/" or "-", a document path ending in ".qmd".
+    void ParseCommandLine(int argc, char** argv);
+    Switches& GetSwitches() { return switches; }
+    const Switches& GetSwitches() const { return switches; }
+    const std::string& GetDocumentPath() const { return documentPath; }
+
+    void SetFrameHost(FrameHost* host) { frameHost = host; }
+    FrameHost* GetFrameHost() const { return frameHost; }
+    void SetClock(ClockFunction clock, SleepFunction sleep);
+    uint32_t ReadClock() const;
+
+    // True while the program is the active application; frames run only then.
+    bool IsAppActive() const { return appActive; }
+    void SetAppActive(bool active) { appActive = active; }
+
+    // Game time advances only by frames; the step is capped at 0.1 s unless a fixed step is set (a movie
+    // being recorded), which every frame then takes whatever the wall clock says.
+    float GetGameTime() const { return gameTime; }
+    float GetFrameStep() const { return frameStep; }
+    int32_t GetFrameCounter() const { return frameCounter; }
+    void SetFixedStep(float step) { fixedStep = step; }
+    float GetFixedStep() const { return fixedStep; }
+
+    // The totals of the current statistics window: frames, update and render milliseconds.
+    struct FrameStatistics {
+        uint32_t frames = 0;
+        uint32_t windowStart = 0;
+        uint32_t updateMs = 0;
+        uint32_t renderMs = 0;
+    };
+    const FrameStatistics& GetFrameStatistics() const { return statistics; }
+    // The frame rate the statistics give: whole-millisecond averages, the frame at least 1 ms long.
+    float GetFramesPerSecond() const;
+
+    // The handle of the View's engine part, which input and updates reach first.
+    Handle GetViewHandle() const { return viewHandle; }
+    void SetViewHandle(Handle handle) { viewHandle = handle; }
+
+    // What start-up made on the floors above the core; it lives from InitInstance to ExitInstance.
+    struct StartupParts;
+    StartupParts* GetStartupParts() const { return startupParts.get(); }
+
 private:
     App();
     ~App();
@@ -166,4 +259,20 @@ private:
     // ---- state: settings ----
     std::unique_ptr<SettingsBackend> settingsBackend;
     std::unique_ptr<Settings> settings;
+
+    // ---- state: start-up, message loop and idle frame ----
+    Switches switches;
+    std::string documentPath;
+    FrameHost* frameHost = nullptr;
+    ClockFunction clockFunction = nullptr; // null: the program's millisecond clock
+    SleepFunction sleepFunction = nullptr; // null: the platform's sleep
+    bool appActive = true;
+    FrameStatistics statistics;
+    uint32_t lastFrameTime = 0;
+    float fixedStep = 0.0f;
+    float gameTime = 0.0f;
+    float frameStep = 0.0f;
+    int32_t frameCounter = 0;
+    Handle viewHandle;
+    std::unique_ptr<StartupParts, void (*)(StartupParts*)> startupParts{nullptr, nullptr};
 };

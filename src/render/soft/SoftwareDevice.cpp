@@ -712,7 +712,7 @@ Platform::Image SoftwareDevice::RenderToBitmap(const Transform& view, Model* mod
     }
     offscreen = true;
     CancelCapture();
-    const Viewport kept = viewport;
+    const DeviceViewport kept = viewport;
     Buffers keptFrame = std::move(frame);
     Platform::Bitmap target(width, height, 0xFF000000u);
     std::swap(backBuffer, target);

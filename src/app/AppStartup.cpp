@@ -1,0 +1,259 @@
+// Start-up and shutdown of the design program: the single-instance lock, the data folder, the log, the
+// skin, the class registry, the command line, the resource libraries, the main window with the view and
+// its render device, the settings, the document, and the window's first placement. Shutdown releases
+// everything in the reverse order of dependence: every resource before the device that made it.
+#include "app/core/App.h"
+
+#include "app/AppWin.h"
+#include "app/DocumentStandIn.h"
+#include "app/core/ClassRegistry.h"
+#include "app/core/DataFileSystem.h"
+#include "app/core/Paths.h"
+#include "app/core/Settings.h"
+#include "app/core/SettingsBackend.h"
+#include "app/core/StringTable.h"
+#include "app/core/Timing.h"
+#include "app/document/DefaultPropTables.h"
+#include "app/document/DocumentClasses.h"
+#include "app/document/View.h"
+#include "platform/Diagnostics.h"
+#include "platform/FileSystem.h"
+#include "platform/Font.h"
+#include "platform/MessageBox.h"
+#include "platform/NamedMutex.h"
+#include "platform/ResourceStore.h"
+#include "platform/Window.h"
+#include "render/Device.h"
+#include "render/RenderServices.h"
+#include "ui/UISkin.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr const char* InstanceMutexName = "QuillmereMutex";
+constexpr uint32_t InstanceWaitMs = 1000;
+constexpr const char* ProductName = "Quillmere";
+constexpr const char* HelpFileName = "help.chm";
+constexpr int ProductFullNameString = 1107;
+constexpr int FontString = 1764;
+constexpr int ResolutionString = 3517;
+constexpr int WelcomeCommand = 3157;
+constexpr int MinimumDesktopWidth = 800;
+constexpr int MinimumDesktopHeight = 600;
+constexpr const char* UIFontFamily = "MS Shell Dlg";
+constexpr int UIFontPoints = 8;
+constexpr const char* HardwareAllowedValue = "HWAccelAllowed";
+// The version the welcome line of the log names.
+constexpr int VersionMajor = 1;
+constexpr int VersionMinor = 3;
+constexpr const char* BuildStamp = "Mon Mar 21 16:28:44 2005";
+
+void ShowFatalMessage(const char* caption, const char* text) {
+    Platform::ShowMessageBox(AppWin::Get(), text != nullptr ? text : "", caption != nullptr ? caption : "",
+                             Platform::MessageBoxIcon::Error);
+}
+
+// The settings' questions about the device, the desktop and the command line.
+class StartupSettingsHost final : public SettingsHost {
+public:
+    bool IsSoftwareDevice() const override {
+        const Device* device = Device::GetCurrent();
+        return device == nullptr || device->IsSoftware();
+    }
+    bool HasLowVideoMemory() const override {
+        const Device* device = Device::GetCurrent();
+        return device != nullptr && device->HasLowVideoMemory();
+    }
+    int32_t GetDesktopWidth() const override { return Platform::GetScreenRect().Width(); }
+    bool IsWindowSwitchOn() const override { return App::Get().GetSwitches().window; }
+};
+
+// The data folder is looked for in the current folder first, then beside the program; the folder that
+// holds it becomes current, so that every relative path (the log's among them) lies in the install folder.
+void FindInstallFolder() {
+    if (Platform::DirectoryExists("data")) {
+        return;
+    }
+    const std::string beside = Platform::ExecutableDirectory();
+    if (!beside.empty() && Platform::DirectoryExists(beside + "/data")) {
+        Platform::ChangeDirectory(beside);
+    }
+}
+
+} // namespace
+
+// What start-up made on the floors above the core, in the order it was made.
+struct App::StartupParts {
+    std::unique_ptr<Platform::NamedMutex> instanceMutex;
+    bool windowingStarted = false;
+    std::unique_ptr<DataFileSystem> files;
+    std::string helpPath;
+    std::unique_ptr<UISkin> skin;
+    std::vector<std::string> fontNames;
+    std::string fontChoice;
+    std::unique_ptr<Platform::Font> uiFont;
+    int charWidth = 0;
+    int charHeight = 0;
+    int lineHeight = 0;
+    std::unique_ptr<RenderServices> renderServices;
+    std::unique_ptr<StartupSettingsHost> settingsHost;
+    std::unique_ptr<Device> device;
+    std::unique_ptr<AppWin> mainWindow;
+    DocumentStandIn* document = nullptr; // an engine object, owned by the table
+};
+
+namespace {
+
+void DeleteStartupParts(App::StartupParts* parts) { delete parts; }
+
+} // namespace
+
+bool App::InitInstance(int argc, char** argv) {
+    TimeInit();
+    startupParts = {new StartupParts, DeleteStartupParts};
+    StartupParts& parts = *startupParts;
+
+    // A second start ends quietly once the first instance has kept the lock for a second.
+    parts.instanceMutex = Platform::NamedMutex::Create(InstanceMutexName);
+    if (parts.instanceMutex == nullptr || !parts.instanceMutex->Wait(InstanceWaitMs)) {
+        startupParts.reset();
+        return false;
+    }
+    Platform::DebugOutput("App::InitInstance");
+    (void)ProductName;
+
+    FindInstallFolder();
+    DataFileSystem::Options options;
+    options.installFolder = Platform::GetCurrentDirectory();
+    parts.files = std::make_unique<DataFileSystem>(options);
+    parts.helpPath = Platform::HostPath(InstallFolder()) + "/" + HelpFileName;
+    OpenLog();
+    Platform::GetResources().LoadFolder(Platform::HostPath(InstallFolder()) + "/data/resources");
+
+    if (!Platform::InitWindowing()) {
+        std::fprintf(stderr, "Quillmere needs a display and none could be opened.\n");
+        Log("No display could be opened");
+        return false;
+    }
+    parts.windowingStarted = true;
+    SetFatalMessageBox(ShowFatalMessage);
+
+    parts.skin = std::make_unique<UISkin>();
+
+    // The Text object's font property offers "Font" followed by every installed family.
+    parts.fontNames = Platform::Font::GetFamilyNames();
+    std::sort(parts.fontNames.begin(), parts.fontNames.end());
+    parts.fontChoice = LoadString(FontString);
+    for (const std::string& name : parts.fontNames) {
+        parts.fontChoice += "," + name;
+    }
+
+    // The sound system joins here once it exists; the program runs silent until then.
+    RegisterDocumentClasses();
+    ClassRegistry::Get().InitClasses();
+
+    parts.uiFont = Platform::Font::Create(UIFontFamily, UIFontPoints);
+    if (parts.uiFont != nullptr) {
+        const Platform::TextMetrics& metrics = parts.uiFont->GetMetrics();
+        parts.charWidth = metrics.averageCharWidth;
+        parts.charHeight = metrics.height;
+        parts.lineHeight = metrics.lineHeight;
+    }
+
+    Platform::DebugOutput("App::Parse command line");
+    ParseCommandLine(argc, argv);
+    if (GetSettingsBackend().GetIntOr(SettingsScope::User, UserSettingsKey, HardwareAllowedValue, 1) == 0) {
+        switches.software = true;
+    }
+
+    CreateLibraries();
+    // The label cache and the default material textures need the libraries.
+    parts.renderServices = std::make_unique<RenderServices>();
+    Platform::DebugOutput("App: Init controls");
+
+    // The main window makes the View, its viewport and with it the render device.
+    parts.mainWindow = std::make_unique<AppWin>(switches.software ? DeviceChoice::SoftwareOnly : DeviceChoice::Automatic,
+                                                parts.device);
+    if (!parts.mainWindow->CreateFrame()) {
+        FatalError("Error creating view");
+        return false;
+    }
+    parts.skin->SetMainWindow(parts.mainWindow.get());
+    View* view = parts.mainWindow->GetView();
+    AddActiveControl(view);
+    SetViewHandle(view->GetHandle());
+
+    parts.settingsHost = std::make_unique<StartupSettingsHost>();
+    CreateSettings(parts.settingsHost.get());
+
+    // The document: the Scene takes this place once it is part of the program.
+    const Handle documentHandle = AllocHandle();
+    parts.document = new DocumentStandIn(documentHandle.Index, documentHandle.Magic);
+    controls.Store(documentHandle, parts.document);
+    AddActiveControl(parts.document);
+    view->SetDocument(parts.document);
+    parts.mainWindow->GetViewport()->SetScene(parts.document, parts.document);
+
+    Log("Welcome to %s, version %d.%d (build %s)", LoadString(ProductFullNameString), VersionMajor, VersionMinor,
+        BuildStamp);
+
+    Vec3 lot;
+    parts.document->GetTerrainSize(lot);
+    view->ResetCameras(lot);
+
+    const Platform::Rect desktop = Platform::GetScreenRect();
+    if (desktop.Width() < MinimumDesktopWidth || desktop.Height() < MinimumDesktopHeight) {
+        FatalErrorId(ResolutionString, "");
+        return false;
+    }
+
+    SetFrameHost(parts.mainWindow.get());
+    parts.mainWindow->ShowAtStoredPlacement();
+
+    if (!documentPath.empty()) {
+        Log("Opening documents waits for the document reader: %s", documentPath.c_str());
+    } else if (GetSettings() != nullptr && GetSettings()->IsShowIntro()) {
+        parts.mainWindow->Post(Platform::MessageKind::Command, WelcomeCommand);
+    }
+    return true;
+}
+
+void App::ExitInstance() {
+    SetShuttingDown(true);
+    DefaultPropTableRegistry::Get().Clear();
+    StartupParts* parts = startupParts.get();
+    if (parts == nullptr) {
+        return;
+    }
+    if (parts->instanceMutex != nullptr) {
+        parts->instanceMutex->Release();
+        parts->instanceMutex.reset();
+    }
+    // The windows go first, so that no message reaches a control that is being deleted.
+    SetFrameHost(nullptr);
+    if (parts->skin != nullptr) {
+        parts->skin->SetMainWindow(nullptr);
+    }
+    parts->mainWindow.reset();
+    activeControls.clear();
+    viewHandle = Handle();
+    ClearUndo();
+    FlushDeletes();
+    controls.DeleteAll();
+    parts->document = nullptr;
+    DeleteSettings();
+    parts->settingsHost.reset();
+    // Every resource goes before the device that made it.
+    parts->renderServices.reset();
+    DeleteLibraries();
+    parts->device.reset();
+    parts->uiFont.reset();
+    parts->skin.reset();
+    parts->files.reset();
+    if (parts->windowingStarted) {
+        Platform::ShutdownWindowing();
+    }
+    startupParts.reset();
+}

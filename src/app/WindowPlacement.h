@@ -1,0 +1,45 @@
+// The main window's placement as the program keeps it between runs: a 44-byte record stored as the
+// per-user binary value "AppWindow", read at start-up and written when the main window closes.
+#pragma once
+
+#include "platform/Rect.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace Platform {
+class Window;
+}
+
+// Little-endian 32-bit fields. The points of a minimised and a maximised window are kept for the
+// record's shape and written as -1; only the show state and the normal rectangle are applied.
+struct WindowPlacementRecord {
+    uint32_t length = 0;    // the record's size, 44
+    uint32_t flags = 0;     // none defined, 0
+    uint32_t showState = 0; // ShowNormal or ShowMaximized
+    int32_t minimizedX = -1;
+    int32_t minimizedY = -1;
+    int32_t maximizedX = -1;
+    int32_t maximizedY = -1;
+    int32_t normalLeft = 0; // the screen rectangle of the window when it is neither maximised nor minimised
+    int32_t normalTop = 0;
+    int32_t normalRight = 0;
+    int32_t normalBottom = 0;
+
+    static constexpr uint32_t ShowNormal = 1;
+    static constexpr uint32_t ShowMaximized = 3;
+};
+static_assert(sizeof(WindowPlacementRecord) == 44);
+
+// The setting that holds the record, in the program's per-user settings key.
+constexpr const char* WindowPlacementValue = "AppWindow";
+
+// The record of a window as it stands now.
+WindowPlacementRecord GetWindowPlacement(const Platform::Window& window);
+// The record in a stored value: none unless the value is exactly one record that names its own size and
+// a non-empty rectangle.
+std::optional<WindowPlacementRecord> ReadWindowPlacement(const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> WriteWindowPlacement(const WindowPlacementRecord& record);
+// Moves the window to the normal rectangle and shows it maximised or normal, as the record says.
+void ApplyWindowPlacement(Platform::Window& window, const WindowPlacementRecord& record);

@@ -1,0 +1,322 @@
+// The viewport window: the render device, input forwarding, rendering on request and lost-device checks.
+#include "ui/Viewport.h"
+
+#include "app/core/App.h"
+#include "app/core/Control.h"
+#include "platform/Canvas.h"
+#include "platform/Cursor.h"
+#include "platform/Input.h"
+#include "render/Device.h"
+#include "render/RenderContext.h"
+#include "render/soft/SoftwareDevice.h"
+
+#include <algorithm>
+
+namespace {
+
+// The string of the message that no device could be made.
+constexpr int DeviceErrorString = 3519;
+// The tools need a client area to work in even while the window is tiny or hidden.
+constexpr int MinClientSize = 8;
+constexpr int32_t PagePerNotch = -1;
+constexpr int32_t StepsPerPage = 10;
+
+CursorPoint ToCursorPoint(Platform::Point point) { return {point.x, point.y}; }
+
+} // namespace
+
+int32_t WheelSteps(int32_t scrollLines, int32_t delta) {
+    const int32_t notchDelta = static_cast<int16_t>(delta);
+    if (scrollLines == PagePerNotch) {
+        return notchDelta < 0 ? -StepsPerPage : (notchDelta > 0 ? StepsPerPage : 0);
+    }
+    return scrollLines * notchDelta / Platform::WheelDelta;
+}
+
+// The View's side of the viewport: the ViewWindow interface over the window, its device and the main
+// window link.
+class Viewport::ViewLink final : public ViewWindow {
+public:
+    explicit ViewLink(Viewport& owner) : viewport(owner) {}
+
+    bool HasDevice() const override { return viewport.device != nullptr; }
+    ::Rect GetClientRect() const override {
+        const Platform::Rect r = viewport.GetClientRectAtLeast8();
+        return {r.left, r.top, r.right, r.bottom};
+    }
+    ::Rect GetDeviceViewport() const override {
+        return viewport.device != nullptr ? viewport.device->GetViewportRect() : GetClientRect();
+    }
+    CursorPoint WrapCursor(const CursorPoint& point) override {
+        CursorPoint moved = point;
+        return viewport.WrapCursor(moved);
+    }
+    void SetRedraw() override { viewport.redrawRequested = true; }
+    void RenderView(const Transform& viewTransform, const Matrix& projection) override {
+        viewport.RenderView(viewTransform, projection);
+    }
+    void OnDeviceCheck() override { viewport.OnDeviceCheck(); }
+    bool IsSizingOrMoving() const override { return viewport.IsSizingOrMoving(); }
+    void RequestScreenshot(const std::string& path) override {
+        if (viewport.device != nullptr) {
+            viewport.device->RequestScreenshot(path);
+        }
+    }
+    void SelectViewTab(int32_t commandId) override {
+        if (viewport.mainWindow != nullptr) {
+            viewport.mainWindow->SelectViewTab(commandId);
+        }
+    }
+    void UpdateUI() override {
+        if (viewport.mainWindow != nullptr) {
+            viewport.mainWindow->UpdateUI();
+        }
+    }
+    // The sound system has no device yet; the listener follows the eye once it has.
+    void SetListener(const Vec3&, const Vec3&, const Vec3&) override {}
+    // The walkthrough settings dialog comes with the dialogs; until then nothing is confirmed.
+    bool ShowRealtimeSettings() override { return false; }
+
+private:
+    Viewport& viewport;
+};
+
+Viewport::Viewport(Platform::Window& parent, const Platform::Rect& rect, DeviceChoice choice,
+                   std::unique_ptr<Device>& deviceOwner)
+    : viewLink(std::make_unique<ViewLink>(*this)) {
+    using namespace Platform::WindowStyle;
+    if (!CreateChild(parent, rect, 0, Visible)) {
+        App::Get().FatalError("Error creating viewport window");
+        return;
+    }
+    App::Get().Log("Viewport: Creating device");
+    CreateDevice(choice, deviceOwner);
+    SetToolCursor(Platform::Cursor::GetSystem(Platform::SystemCursor::Arrow));
+}
+
+Viewport::~Viewport() = default;
+
+ViewWindow& Viewport::GetViewWindow() { return *viewLink; }
+
+void Viewport::CreateDevice(DeviceChoice choice, std::unique_ptr<Device>& deviceOwner) {
+    // The hardware device is tried first once it is part of the program; until then, and whenever
+    // software rendering is forced, the software device draws the view.
+    (void)choice;
+    auto software = std::make_unique<SoftwareDevice>();
+    SoftwareDeviceHooks hooks;
+    hooks.renderFrame = [] { App::Get().Render(); };
+    hooks.frameTimes = [this](FrameTimes& times) {
+        const App& app = App::Get();
+        if (!app.GetSwitches().fps || !IsRealtime() || app.GetFixedStep() != 0.0f) {
+            return false;
+        }
+        const App::FrameStatistics& stats = app.GetFrameStatistics();
+        times.frames = static_cast<int32_t>(stats.frames);
+        // The frame rate is worked out from whole-millisecond averages.
+        times.updateMs = stats.frames != 0 ? double(stats.updateMs / stats.frames) * stats.frames : 0.0;
+        times.renderMs = stats.frames != 0 ? double(stats.renderMs / stats.frames) * stats.frames : 0.0;
+        return true;
+    };
+    software->SetHooks(std::move(hooks));
+    software->SetSizeMoveQuery([this] { return IsSizingOrMoving(); });
+    if (!software->Init(this, nullptr)) {
+        software.reset();
+        App::Get().FatalErrorId(DeviceErrorString, "");
+        return;
+    }
+    device = software.get();
+    deviceOwner = std::move(software);
+}
+
+void Viewport::SetScene(Control* sceneControl, ViewDocument* viewDocument) {
+    scene = sceneControl;
+    document = viewDocument;
+    redrawRequested = true;
+}
+
+bool Viewport::IsRealtime() const { return document != nullptr && document->IsRealtime(); }
+
+bool Viewport::RenderIfDirty() {
+    if (!IsCreated() || device == nullptr) {
+        return false;
+    }
+    Platform::Rect update;
+    if (GetUpdateRect(update)) {
+        redrawRequested = true;
+    }
+    const int32_t frame = App::Get().GetFrameCounter();
+    if (!redrawRequested || frame == lastRenderedFrame || device->IsLost()) {
+        return false;
+    }
+    lastRenderedFrame = frame;
+    App::Get().Render();
+    redrawRequested = false;
+    return true;
+}
+
+void Viewport::RenderView(const Transform& viewTransform, const Matrix& projection) {
+    if (device == nullptr || !device->BeginScene()) {
+        return;
+    }
+    RenderContext context(viewTransform, projection);
+    if (!device->IsLost() && scene != nullptr) {
+        scene->Render(&context);
+    }
+    device->EndScene(context);
+    device->Present();
+    // The movie recorder's end of recording is checked here once the walkthrough records movies.
+}
+
+void Viewport::OnDeviceCheck() {
+    if (device == nullptr) {
+        return;
+    }
+    device->CheckLostDevice();
+    if (device->IsFullscreen() && device->IsLost()) {
+        App::Get().Log("Viewport: lost device detected. Minimizing app");
+        device->SetFullscreen(false);
+    }
+}
+
+Platform::Rect Viewport::GetClientRectAtLeast8() const {
+    Platform::Rect rect = GetClientRect();
+    rect.right = std::max(rect.right, MinClientSize);
+    rect.bottom = std::max(rect.bottom, MinClientSize);
+    return rect;
+}
+
+CursorPoint Viewport::GetCursorPos() const { return ToCursorPoint(ScreenToClient(Platform::GetCursorPos())); }
+
+void Viewport::SetCursorPos(const CursorPoint& point) { Platform::SetCursorPos(ClientToScreen(Platform::Point{point.x, point.y})); }
+
+CursorPoint Viewport::WrapCursor(CursorPoint& point) {
+    const Platform::Rect screen = GetWindowRect();
+    const Platform::Point before = ClientToScreen(Platform::Point{point.x, point.y});
+    Platform::Point after = before;
+    if (screen.IsEmpty()) {
+        return {};
+    }
+    if (after.x < screen.left) {
+        after.x = screen.right - 1;
+    } else if (after.x >= screen.right) {
+        after.x = screen.left;
+    }
+    if (after.y < screen.top) {
+        after.y = screen.bottom - 1;
+    } else if (after.y >= screen.bottom) {
+        after.y = screen.top;
+    }
+    if (after == before) {
+        return {};
+    }
+    Platform::SetCursorPos(after);
+    point = ToCursorPoint(ScreenToClient(after));
+    return {after.x - before.x, after.y - before.y};
+}
+
+const Platform::Cursor* Viewport::SetToolCursor(const Platform::Cursor* toolCursor) {
+    if (scene == nullptr) {
+        return nullptr;
+    }
+    if (IsRealtime()) {
+        cursor = nullptr;
+        Platform::ShowCursor(false);
+        return nullptr;
+    }
+    cursor = toolCursor;
+    const CursorPoint at = GetCursorPos();
+    if (GetClientRectAtLeast8().Contains(Platform::Point{at.x, at.y})) {
+        return Platform::SetCursor(cursor);
+    }
+    return nullptr;
+}
+
+void Viewport::OnLButtonDown(const Platform::MouseEvent& event) {
+    const CursorPoint point = ToCursorPoint(event.point);
+    App::Get().OnLButtonDown(&point);
+}
+void Viewport::OnLButtonUp(const Platform::MouseEvent& event) {
+    const CursorPoint point = ToCursorPoint(event.point);
+    App::Get().OnLButtonUp(&point);
+}
+void Viewport::OnMButtonDown(const Platform::MouseEvent& event) {
+    const CursorPoint point = ToCursorPoint(event.point);
+    App::Get().OnMButtonDown(&point);
+}
+void Viewport::OnMButtonUp(const Platform::MouseEvent& event) {
+    const CursorPoint point = ToCursorPoint(event.point);
+    App::Get().OnMButtonUp(&point);
+}
+void Viewport::OnRButtonDown(const Platform::MouseEvent& event) {
+    const CursorPoint point = ToCursorPoint(event.point);
+    App::Get().OnRButtonDown(&point);
+}
+void Viewport::OnRButtonUp(const Platform::MouseEvent& event) {
+    const CursorPoint point = ToCursorPoint(event.point);
+    App::Get().OnRButtonUp(&point);
+}
+
+void Viewport::OnMouseMove(const Platform::MouseEvent& event) {
+    // In full screen the walkthrough's own window takes the input.
+    if (device != nullptr && device->IsFullscreen()) {
+        return;
+    }
+    if (GetFocus() != this) {
+        SetFocus();
+    }
+    const CursorPoint point = ToCursorPoint(event.point);
+    App::Get().OnMouseMove(&point);
+}
+
+bool Viewport::OnMouseWheel(int32_t delta, const Platform::MouseEvent&) {
+    const int32_t steps = WheelSteps(Platform::GetWheelScrollLines(), delta);
+    if (steps != 0) {
+        App::Get().OnMouseWheel(steps);
+    }
+    return true;
+}
+
+void Viewport::OnKeyDown(const Platform::KeyEvent& event) { App::Get().OnKeyDown(event.key); }
+void Viewport::OnKeyUp(const Platform::KeyEvent& event) { App::Get().OnKeyUp(event.key); }
+
+void Viewport::OnSize(Platform::Size) {
+    App::Get().Log("Viewport resized");
+    // The device is made again at the new size by the next device check.
+    if (device != nullptr) {
+        device->OnDeviceLost();
+    }
+}
+
+bool Viewport::OnEraseBackground(Platform::Canvas&) {
+    // The device paints every pixel; only during the main window's sizing loop, when the device does not
+    // draw, is the background left to be erased.
+    return !IsSizingOrMoving();
+}
+
+void Viewport::OnPaint(Platform::Canvas&) {
+    if (device != nullptr && !device->IsLost() && scene != nullptr && !IsRealtime()) {
+        App::Get().Render();
+    }
+}
+
+bool Viewport::OnSetCursor(Platform::WindowId) {
+    if (IsRealtime()) {
+        cursor = nullptr;
+    }
+    Platform::SetCursor(cursor);
+    return true;
+}
+
+void Viewport::OnClose() {
+    // Closing the view closes the program through the main window, which asks about unsaved changes.
+    if (Platform::Window* top = GetTopLevel(); top != nullptr && top != this) {
+        top->Post(Platform::MessageKind::Close);
+    }
+}
+
+void Viewport::OnSystemCommand(Platform::SystemCommand command) {
+    if (command == Platform::SystemCommand::ScreenSave && IsRealtime()) {
+        return;
+    }
+    Window::OnSystemCommand(command);
+}

@@ -1,0 +1,104 @@
+// The viewport: the child window that shows the 3D view and owns the render device. It makes the device
+// when it is created, hands every mouse and key message to the App's active controls, renders a frame
+// when something asked for a redraw, and resets the device after it was lost. The View reaches it only
+// through the ViewWindow interface, which the viewport's link supplies.
+#pragma once
+
+#include "app/document/ViewHost.h"
+#include "platform/Window.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class Control;
+class Device;
+
+namespace Platform {
+class Cursor;
+}
+
+// How the render device is chosen.
+enum class DeviceChoice { Automatic, SoftwareOnly };
+
+class Viewport : public Platform::Window {
+public:
+    // The window the main window asks for while it is in a sizing or moving loop, and the view-tab and
+    // bar refresh that the bars will answer; any may stay empty.
+    struct MainWindowLink {
+        virtual ~MainWindowLink() = default;
+        virtual bool IsSizingOrMoving() const = 0;
+        virtual void SelectViewTab(int32_t commandId) = 0;
+        virtual void UpdateUI() = 0;
+    };
+
+    // Creates the window inside the parent at the rectangle and the render device into deviceOwner (which
+    // outlives the window). A window or device that cannot be made ends the program.
+    Viewport(Platform::Window& parent, const Platform::Rect& rect, DeviceChoice choice,
+             std::unique_ptr<Device>& deviceOwner);
+    ~Viewport() override;
+
+    // The document whose Render draws the scene, and what the view asks of it. Borrowed; null for none.
+    void SetScene(Control* scene, ViewDocument* document);
+    void SetMainWindowLink(MainWindowLink* link) { mainWindow = link; }
+
+    // The View's side of the viewport.
+    ViewWindow& GetViewWindow();
+
+    // Renders one frame when a redraw was asked for, at most once per frame counter value and not while
+    // the device is lost; true when it rendered.
+    bool RenderIfDirty();
+    // Renders the scene with the camera matrices and presents it.
+    void RenderView(const Transform& viewTransform, const Matrix& projection);
+    // Resets a lost device once the window system allows it.
+    virtual void OnDeviceCheck();
+
+    // Cursor and capture for the tools, in client coordinates of the viewport.
+    Platform::Rect GetClientRectAtLeast8() const;
+    CursorPoint GetCursorPos() const;
+    void SetCursorPos(const CursorPoint& point);
+    CursorPoint WrapCursor(CursorPoint& point);
+    const Platform::Cursor* SetToolCursor(const Platform::Cursor* cursor);
+
+    Device* GetDevice() const { return device; }
+    bool IsRealtime() const;
+
+    // Every part of the program that changes what the view shows sets it; a completed render clears it.
+    bool redrawRequested = true;
+
+protected:
+    void OnLButtonDown(const Platform::MouseEvent& event) override;
+    void OnLButtonUp(const Platform::MouseEvent& event) override;
+    void OnMButtonDown(const Platform::MouseEvent& event) override;
+    void OnMButtonUp(const Platform::MouseEvent& event) override;
+    void OnRButtonDown(const Platform::MouseEvent& event) override;
+    void OnRButtonUp(const Platform::MouseEvent& event) override;
+    void OnMouseMove(const Platform::MouseEvent& event) override;
+    bool OnMouseWheel(int32_t delta, const Platform::MouseEvent& event) override;
+    void OnKeyDown(const Platform::KeyEvent& event) override;
+    void OnKeyUp(const Platform::KeyEvent& event) override;
+    void OnSize(Platform::Size size) override;
+    bool OnEraseBackground(Platform::Canvas& canvas) override;
+    void OnPaint(Platform::Canvas& canvas) override;
+    bool OnSetCursor(Platform::WindowId under) override;
+    void OnClose() override;
+    void OnSystemCommand(Platform::SystemCommand command) override;
+
+private:
+    class ViewLink;
+
+    bool IsSizingOrMoving() const { return mainWindow != nullptr && mainWindow->IsSizingOrMoving(); }
+    void CreateDevice(DeviceChoice choice, std::unique_ptr<Device>& deviceOwner);
+
+    const Platform::Cursor* cursor = nullptr;
+    int32_t lastRenderedFrame = -1;
+    Device* device = nullptr;
+    Control* scene = nullptr;
+    ViewDocument* document = nullptr;
+    MainWindowLink* mainWindow = nullptr;
+    std::unique_ptr<ViewLink> viewLink;
+};
+
+// The wheel notches of a wheel message as the tools get them: lines per notch times the delta over one
+// notch, truncated; ten per notch when the system scrolls a page per notch. 0 passes nothing on.
+int32_t WheelSteps(int32_t scrollLines, int32_t delta);

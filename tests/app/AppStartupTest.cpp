@@ -1,0 +1,121 @@
+// Start-up and shutdown of the whole program, headless: the single-instance lock, the log of start-up,
+// the main window with the view drawn by the software device, the placement stored on close, and a
+// shutdown that leaves no window, device or lock behind.
+#include "app/AppWin.h"
+#include "app/core/App.h"
+#include "app/core/SettingsBackend.h"
+#include "platform/FileSystem.h"
+#include "platform/NamedMutex.h"
+#include "platform/TestDriver.h"
+#include "render/Device.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+// An install folder of the test's own: the built data folder beside a fresh log.
+class AppStartupTest : public testing::Test {
+protected:
+    void SetUp() override {
+        saved = Platform::GetCurrentDirectory();
+        const std::filesystem::path folder = std::filesystem::path(saved) / "install";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        // A copy, as data paths may not leave the install folder through a link.
+        std::filesystem::copy(QM_DATA_DIR, folder / "data", std::filesystem::copy_options::recursive);
+        ASSERT_TRUE(Platform::ChangeDirectory(folder.string()));
+    }
+    void TearDown() override { Platform::ChangeDirectory(saved); }
+
+    static std::string ReadLog() {
+        std::ifstream in("log.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string saved;
+};
+
+std::vector<char*> Arguments(std::initializer_list<const char*> args) {
+    std::vector<char*> argv{const_cast<char*>("Quillmere")};
+    for (const char* arg : args) {
+        argv.push_back(const_cast<char*>(arg));
+    }
+    return argv;
+}
+
+TEST_F(AppStartupTest, ASecondInstanceEndsWithoutAWindow) {
+    auto first = Platform::NamedMutex::Create("QuillmereMutex");
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->Wait(0));
+    std::vector<char*> argv = Arguments({});
+    EXPECT_FALSE(App::Get().InitInstance(static_cast<int>(argv.size()), argv.data()));
+    EXPECT_EQ(AppWin::Get(), nullptr);
+    EXPECT_EQ(App::Get().GetStartupParts(), nullptr);
+    first->Release();
+}
+
+TEST_F(AppStartupTest, StartsShowsTheViewAndShutsDownCleanly) {
+    App& app = App::Get();
+    app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
+    std::vector<char*> argv = Arguments({"-software", "/FPS"});
+    ASSERT_TRUE(app.InitInstance(static_cast<int>(argv.size()), argv.data()));
+
+    AppWin* window = AppWin::Get();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsMaximized());
+    ASSERT_NE(Device::GetCurrent(), nullptr);
+    EXPECT_TRUE(Device::GetCurrent()->IsSoftware());
+    EXPECT_TRUE(app.GetSwitches().software);
+    EXPECT_TRUE(app.GetSwitches().fps);
+    ASSERT_EQ(app.GetActiveControls().size(), 2u);
+    EXPECT_EQ(app.GetActiveControls()[0], app.ResolveHandle(app.GetViewHandle()));
+
+    // A few frames draw the new document's ground into the view.
+    for (int i = 0; i < 3; ++i) {
+        Platform::TestDriver::Pump();
+        app.Frame();
+    }
+    Viewport* viewport = window->GetViewport();
+    ASSERT_NE(viewport, nullptr);
+    EXPECT_FALSE(viewport->redrawRequested);
+    const Platform::Bitmap pixels = Platform::TestDriver::ReadPixels(*viewport);
+    int drawn = 0;
+    for (int y = 0; y < pixels.Height(); ++y) {
+        for (int x = 0; x < pixels.Width(); ++x) {
+            drawn += (pixels.GetPixel(x, y) & 0xFFFFFF) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(drawn, 100);
+
+    // Closing the main window ends the loop and stores the placement.
+    window->Post(Platform::MessageKind::Close);
+    EXPECT_EQ(app.Run(), 0);
+    std::vector<uint8_t> placement;
+    EXPECT_TRUE(app.GetSettingsBackend().GetBinary(SettingsScope::User, UserSettingsKey, "AppWindow", placement));
+    EXPECT_EQ(placement.size(), 44u);
+
+    app.ExitInstance();
+    EXPECT_EQ(AppWin::Get(), nullptr);
+    EXPECT_EQ(Device::GetCurrent(), nullptr);
+    EXPECT_EQ(app.GetActiveControls().size(), 0u);
+    auto again = Platform::NamedMutex::Create("QuillmereMutex");
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->Wait(0));
+
+    const std::string log = ReadLog();
+    for (const char* line : {"Forcing software rendering", "Fps reporting enabled", "Viewport: Creating device",
+                             "Welcome to Tessaly Quillmere, version 1.3 (build Mon Mar 21 16:28:44 2005)",
+                             "App::Run"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    }
+    app.SetSettingsBackend(nullptr);
+}
+
+} // namespace
