@@ -25,9 +25,12 @@
 #include "platform/Window.h"
 #include "render/Device.h"
 #include "render/RenderServices.h"
+#include "render/Texture.h"
+#include "render/TextureLibrary.h"
 #include "ui/UISkin.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -49,6 +52,14 @@ constexpr const char* HardwareAllowedValue = "HWAccelAllowed";
 constexpr int VersionMajor = 1;
 constexpr int VersionMinor = 3;
 constexpr const char* BuildStamp = "Mon Mar 21 16:28:44 2005";
+
+// The three outline-point symbols, then the four default textures.
+constexpr std::array<const char*, 7> HeldTextureFiles{
+    "data\\ui\\CtrlPoint.tga",           "data\\ui\\SelCtrlPoint.tga",         "data\\ui\\FirstCtrlPoint.tga",
+    "data\\default\\default_white.jpg",   "data\\default\\default_lmap.jpg",    "data\\default\\default_near_detail.jpg",
+    "data\\default\\default_far_detail.jpg"};
+constexpr size_t NearDetailTexture = 5;
+constexpr size_t FarDetailTexture = 6;
 
 void ShowFatalMessage(const char* caption, const char* text) {
     Platform::ShowMessageBox(AppWin::Get(), text != nullptr ? text : "", caption != nullptr ? caption : "",
@@ -98,6 +109,7 @@ struct App::StartupParts {
     int charHeight = 0;
     int lineHeight = 0;
     std::unique_ptr<RenderServices> renderServices;
+    std::array<ResourceRef<Texture>, HeldTextureFiles.size()> heldTextures;
     std::unique_ptr<StartupSettingsHost> settingsHost;
     std::unique_ptr<Device> device;
     std::unique_ptr<AppWin> mainWindow;
@@ -172,6 +184,7 @@ bool App::InitInstance(int argc, char** argv) {
     // The label cache and the default material textures need the libraries.
     parts.renderServices = std::make_unique<RenderServices>();
     Platform::DebugOutput("App: Init controls");
+    LoadCursors();
 
     // The main window makes the View, its viewport and with it the render device.
     parts.mainWindow = std::make_unique<AppWin>(switches.software ? DeviceChoice::SoftwareOnly : DeviceChoice::Automatic,
@@ -187,6 +200,17 @@ bool App::InitInstance(int argc, char** argv) {
 
     parts.settingsHost = std::make_unique<StartupSettingsHost>();
     CreateSettings(parts.settingsHost.get());
+
+    // Textures every part of the program draws with stay loaded for the whole run.
+    for (size_t i = 0; i < HeldTextureFiles.size(); ++i) {
+        parts.heldTextures[i] = GetTexture(HeldTextureFiles[i], false);
+    }
+    if (Texture* nearDetail = parts.heldTextures[NearDetailTexture].Get()) {
+        nearDetail->FadeMipContrast(true);
+    }
+    if (Texture* farDetail = parts.heldTextures[FarDetailTexture].Get()) {
+        farDetail->FadeMipContrast(false);
+    }
 
     // The document: the Scene takes this place once it is part of the program.
     const Handle documentHandle = AllocHandle();
@@ -246,12 +270,16 @@ void App::ExitInstance() {
     DeleteSettings();
     parts->settingsHost.reset();
     // Every resource goes before the device that made it.
+    for (ResourceRef<Texture>& texture : parts->heldTextures) {
+        texture = nullptr;
+    }
     parts->renderServices.reset();
     DeleteLibraries();
     parts->device.reset();
     parts->uiFont.reset();
     parts->skin.reset();
     parts->files.reset();
+    DestroyCursors();
     if (parts->windowingStarted) {
         Platform::ShutdownWindowing();
     }

@@ -91,7 +91,11 @@ Viewport::Viewport(Platform::Window& parent, const Platform::Rect& rect, DeviceC
     }
     App::Get().Log("Viewport: Creating device");
     CreateDevice(choice, deviceOwner);
-    SetToolCursor(Platform::Cursor::GetSystem(Platform::SystemCursor::Arrow));
+    // The arrow shows until a tool asks for its own cursor, the document not being there yet.
+    cursor = App::Get().GetCursor(0);
+    if (cursor == nullptr) {
+        cursor = Platform::Cursor::GetSystem(Platform::SystemCursor::Arrow);
+    }
 }
 
 Viewport::~Viewport() = default;

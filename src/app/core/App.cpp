@@ -2,6 +2,7 @@
 
 #include "app/core/Settings.h"
 #include "app/core/SettingsBackend.h"
+#include "platform/Cursor.h"
 
 App& App::Get() {
     static App s_app;

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace Platform {
+class Cursor;
+}
+
 class Command;
 class Prompter;
 class UndoStack;
@@ -229,6 +233,13 @@ public:
     Handle GetViewHandle() const { return viewHandle; }
     void SetViewHandle(Handle handle) { viewHandle = handle; }
 
+    // The cursor table: the arrow, the wait cursor and the tools' cursors by index (AppCursors.cpp). An
+    // entry whose resource did not load is null.
+    static constexpr int CursorCount = 33;
+    void LoadCursors();
+    void DestroyCursors();
+    const Platform::Cursor* GetCursor(int index) const;
+
     // What start-up made on the floors above the core; it lives from InitInstance to ExitInstance.
     struct StartupParts;
     StartupParts* GetStartupParts() const { return startupParts.get(); }
@@ -274,5 +285,7 @@ private:
     float frameStep = 0.0f;
     int32_t frameCounter = 0;
     Handle viewHandle;
+    std::vector<const Platform::Cursor*> cursors;
+    std::vector<std::unique_ptr<Platform::Cursor>> ownedCursors;
     std::unique_ptr<StartupParts, void (*)(StartupParts*)> startupParts{nullptr, nullptr};
 };
