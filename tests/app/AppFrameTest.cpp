@@ -81,7 +81,7 @@ protected:
         s_offsets.clear();
         s_read = 0;
         s_sleeps.clear();
-        app.SetClock(TestClock, TestSleep);
+        app.SetClock(TestClock, TestSleep, [](uint32_t) {});
         app.SetFrameHost(&host);
         app.SetFixedStep(0.0f);
         app.SetAppActive(true);
@@ -99,7 +99,7 @@ protected:
         app.DestroyControl(view);
         app.DestroyControl(scene);
         app.SetFrameHost(nullptr);
-        app.SetClock(nullptr, nullptr);
+        app.SetClock(nullptr, nullptr, nullptr);
         app.SetShuttingDown(false);
     }
     Probe* Make() {

@@ -167,7 +167,8 @@ public:
         virtual bool IsSizingOrMoving() const = 0;
     };
 
-    // The clock (milliseconds, wrapping) and the sleep of the loop; tests install their own.
+    // The clock (milliseconds, wrapping), the sleep of inactive frames and the wait for the next message
+    // between frames; tests install their own.
     using ClockFunction = uint32_t (*)();
     using SleepFunction = void (*)(uint32_t milliseconds);
 
@@ -203,7 +204,7 @@ public:
 
     void SetFrameHost(FrameHost* host) { frameHost = host; }
     FrameHost* GetFrameHost() const { return frameHost; }
-    void SetClock(ClockFunction clock, SleepFunction sleep);
+    void SetClock(ClockFunction clock, SleepFunction sleep, SleepFunction waitForMessage);
     uint32_t ReadClock() const;
 
     // True while the program is the active application; frames run only then.
@@ -277,6 +278,7 @@ private:
     FrameHost* frameHost = nullptr;
     ClockFunction clockFunction = nullptr; // null: the program's millisecond clock
     SleepFunction sleepFunction = nullptr; // null: the platform's sleep
+    SleepFunction waitFunction = nullptr;  // null: the platform's wait for a message
     bool appActive = true;
     FrameStatistics statistics;
     uint32_t lastFrameTime = 0;

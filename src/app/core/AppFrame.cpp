@@ -32,18 +32,27 @@ bool IsSwitch(std::string_view token) {
 
 uint32_t App::ReadClock() const { return clockFunction != nullptr ? clockFunction() : ProgramClock(); }
 
-void App::SetClock(ClockFunction clock, SleepFunction sleep) {
+void App::SetClock(ClockFunction clock, SleepFunction sleep, SleepFunction waitForMessage) {
     clockFunction = clock;
     sleepFunction = sleep;
+    waitFunction = waitForMessage;
 }
 
 int App::Run() {
     Log("App::Run");
     for (;;) {
         const uint32_t start = ReadClock();
-        while (ReadClock() - start < FrameIntervalMs) {
+        for (uint32_t elapsed = 0; elapsed < FrameIntervalMs; elapsed = ReadClock() - start) {
             Platform::Message message;
             if (!Platform::PeekMessage(message)) {
+                // Waiting for the next message, rather than asking again at once, leaves the processor
+                // free between frames and still answers a message as soon as it comes.
+                const uint32_t remaining = FrameIntervalMs - elapsed;
+                if (waitFunction != nullptr) {
+                    waitFunction(remaining);
+                } else {
+                    Platform::WaitMessage(remaining);
+                }
                 continue;
             }
             if (message.kind == Platform::MessageKind::Quit) {
