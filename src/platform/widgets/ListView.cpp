@@ -80,7 +80,9 @@ void ListView::Clear() {
     Invalidate();
 }
 
-bool ListView::IsChecked(int row) const { return row >= 0 && row < GetRowCount() && m_rows[size_t(row)].checked; }
+bool ListView::IsChecked(int row) const {
+    return row >= 0 && row < GetRowCount() && m_rows[size_t(row)].checked;
+}
 
 void ListView::SetChecked(int row, bool checked) {
     if (row >= 0 && row < GetRowCount()) {
@@ -95,9 +97,13 @@ void ListView::SetRowData(int row, int64_t data) {
     }
 }
 
-int64_t ListView::GetRowData(int row) const { return row >= 0 && row < GetRowCount() ? m_rows[size_t(row)].data : 0; }
+int64_t ListView::GetRowData(int row) const {
+    return row >= 0 && row < GetRowCount() ? m_rows[size_t(row)].data : 0;
+}
 
-bool ListView::HasCheckBoxes() const { return GetStyle() & ControlStyle::CheckBoxes; }
+bool ListView::HasCheckBoxes() const {
+    return GetStyle() & ControlStyle::CheckBoxes;
+}
 
 int ListView::GetHeaderHeight() const {
     if (GetStyle() & ControlStyle::NoHeader) {
@@ -214,14 +220,30 @@ bool ListView::OnMouseWheel(int32_t delta, const MouseEvent&) {
 void ListView::OnKeyDown(const KeyEvent& key) {
     int target = m_selection;
     switch (key.key) {
-    case Key::Up: target = m_selection - 1; break;
-    case Key::Down: target = m_selection + 1; break;
-    case Key::PageUp: target = m_selection - VisibleRows(); break;
-    case Key::PageDown: target = m_selection + VisibleRows(); break;
-    case Key::Home: target = 0; break;
-    case Key::End: target = GetRowCount() - 1; break;
-    case Key::Space: Toggle(m_selection); return;
-    default: Control::OnKeyDown(key); return;
+    case Key::Up:
+        target = m_selection - 1;
+        break;
+    case Key::Down:
+        target = m_selection + 1;
+        break;
+    case Key::PageUp:
+        target = m_selection - VisibleRows();
+        break;
+    case Key::PageDown:
+        target = m_selection + VisibleRows();
+        break;
+    case Key::Home:
+        target = 0;
+        break;
+    case Key::End:
+        target = GetRowCount() - 1;
+        break;
+    case Key::Space:
+        Toggle(m_selection);
+        return;
+    default:
+        Control::OnKeyDown(key);
+        return;
     }
     if (GetRowCount() > 0) {
         Choose(std::clamp(target, 0, GetRowCount() - 1));
@@ -289,8 +311,9 @@ void ListView::OnPaint(Canvas& canvas) {
             Rect highlight{x, rowRect.top, rowRect.right, rowRect.bottom};
             canvas.FillSolid(highlight, HasFocus() ? Theme::Highlight : Theme::InactiveHighlight);
         }
-        uint32_t colour = !IsEnabled() ? Theme::DisabledText : selected && HasFocus() ? Theme::HighlightText
-                                                                                      : Theme::Text;
+        uint32_t colour = !IsEnabled()             ? Theme::DisabledText
+                          : selected && HasFocus() ? Theme::HighlightText
+                                                   : Theme::Text;
         canvas.SetTextColour(colour);
         int columnLeft = 1;
         for (size_t c = 0; c < m_columns.size(); ++c) {

@@ -15,7 +15,9 @@ Font* GetDialogFont() {
     return s_font.get();
 }
 
-Font* FontOf(const Window& window) { return window.GetFont() ? window.GetFont() : GetDialogFont(); }
+Font* FontOf(const Window& window) {
+    return window.GetFont() ? window.GetFont() : GetDialogFont();
+}
 
 void SetWindowFont(Window& window, Font* font, bool redraw) {
     Message message(window.GetId(), MessageKind::SetFont, redraw ? 1 : 0);
@@ -58,10 +60,18 @@ void DrawArrow(Canvas& canvas, const Rect& rect, ArrowDirection direction, uint3
     for (int i = 0; i < 4; ++i) {
         int half = 3 - i;
         switch (direction) {
-        case ArrowDirection::Down: canvas.FillSolid({cx - half, cy - 2 + i, cx + half + 1, cy - 1 + i}, colour); break;
-        case ArrowDirection::Up: canvas.FillSolid({cx - half, cy + 1 - i, cx + half + 1, cy + 2 - i}, colour); break;
-        case ArrowDirection::Right: canvas.FillSolid({cx - 2 + i, cy - half, cx - 1 + i, cy + half + 1}, colour); break;
-        case ArrowDirection::Left: canvas.FillSolid({cx + 1 - i, cy - half, cx + 2 - i, cy + half + 1}, colour); break;
+        case ArrowDirection::Down:
+            canvas.FillSolid({cx - half, cy - 2 + i, cx + half + 1, cy - 1 + i}, colour);
+            break;
+        case ArrowDirection::Up:
+            canvas.FillSolid({cx - half, cy + 1 - i, cx + half + 1, cy + 2 - i}, colour);
+            break;
+        case ArrowDirection::Right:
+            canvas.FillSolid({cx - 2 + i, cy - half, cx - 1 + i, cy + half + 1}, colour);
+            break;
+        case ArrowDirection::Left:
+            canvas.FillSolid({cx + 1 - i, cy - half, cx + 2 - i, cy + half + 1}, colour);
+            break;
         }
     }
 }

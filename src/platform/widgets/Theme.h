@@ -14,19 +14,19 @@ class Font;
 class Window;
 
 namespace Theme {
-constexpr uint32_t Face = 0xF0F0F0;        // dialog and button faces
-constexpr uint32_t Light = 0xFFFFFF;       // bevel highlight
-constexpr uint32_t Shadow = 0xA0A0A0;      // bevel shadow
+constexpr uint32_t Face = 0xF0F0F0;   // dialog and button faces
+constexpr uint32_t Light = 0xFFFFFF;  // bevel highlight
+constexpr uint32_t Shadow = 0xA0A0A0; // bevel shadow
 constexpr uint32_t DarkShadow = 0x696969;
-constexpr uint32_t Frame = 0x7A7A7A;       // field and list borders
-constexpr uint32_t Field = 0xFFFFFF;       // edit and list backgrounds
+constexpr uint32_t Frame = 0x7A7A7A; // field and list borders
+constexpr uint32_t Field = 0xFFFFFF; // edit and list backgrounds
 constexpr uint32_t Text = 0x000000;
 constexpr uint32_t DisabledText = 0x6D6D6D;
-constexpr uint32_t Highlight = 0x3373C4;   // selected items
+constexpr uint32_t Highlight = 0x3373C4; // selected items
 constexpr uint32_t HighlightText = 0xFFFFFF;
 constexpr uint32_t InactiveHighlight = 0xD9D9D9;
 constexpr uint32_t Link = 0x0645AD;
-constexpr uint32_t Accent = 0x2E7BD6;      // progress bars, trackbar channels, default button rings
+constexpr uint32_t Accent = 0x2E7BD6; // progress bars, trackbar channels, default button rings
 constexpr uint32_t TooltipBack = 0xFFFFE1;
 
 // The font of dialogs and controls (8-point "MS Shell Dlg"), made once; null when no font can be made.
