@@ -17,14 +17,6 @@ bool Button::IsPushButton() const {
     return kind == ControlStyle::PushButton || kind == ControlStyle::DefaultButton;
 }
 
-bool Button::OnCreate() {
-    // A group box goes below its siblings, so that the controls it frames draw over it.
-    if (GetKind() == ControlStyle::GroupBox) {
-        SetZOrder(ZOrder::Bottom);
-    }
-    return true;
-}
-
 void Button::SetDefault(bool isDefault) {
     if (!IsPushButton() || (GetKind() == ControlStyle::DefaultButton) == isDefault) {
         return;

@@ -27,7 +27,6 @@ public:
     void Click(Delivery delivery = Delivery::Post);
 
 protected:
-    bool OnCreate() override;
     void OnPaint(Canvas& canvas) override;
     void OnDrawItem(DrawItem& item) override;
     void OnLButtonDown(const MouseEvent& e) override;

@@ -165,6 +165,16 @@ bool Dialog::BuildControls() {
             }
         }
     }
+    // Group boxes go below every other control, so that the controls they frame draw over them.
+    std::vector<Window*> frames;
+    for (Window* w = GetFirstChild(); w; w = w->GetNextSibling()) {
+        if (w->Send(MessageKind::GetDialogCode) == DialogCode::Static && dynamic_cast<Button*>(w)) {
+            frames.push_back(w);
+        }
+    }
+    for (Window* frame : frames) {
+        frame->SetZOrder(ZOrder::Bottom);
+    }
     return true;
 }
 

@@ -17,7 +17,10 @@ constexpr int s_checkWidth = 18;
 } // namespace
 
 void ListView::SetImageList(std::vector<Bitmap> images) {
-    m_images = std::move(images);
+    m_images.clear();
+    for (const Bitmap& image : images) {
+        m_images.push_back(Theme::Premultiplied(image));
+    }
     Invalidate();
 }
 
@@ -265,7 +268,7 @@ void ListView::OnPaint(Canvas& canvas) {
         }
         const Bitmap& image = m_images[size_t(index)];
         int y = cell.top + (cell.Height() - image.Height()) / 2;
-        canvas.AlphaBlend(Rect::FromSize({x, y}, image.GetSize()), image, image.GetBounds(), 255, false);
+        Theme::DrawImage(canvas, {x, y}, image);
         return image.Width() + 4;
     };
     if (headerHeight > 0) {

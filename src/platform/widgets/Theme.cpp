@@ -106,6 +106,24 @@ void DrawRadio(Canvas& canvas, Point p, bool checked, bool disabled, bool presse
     canvas.Restore();
 }
 
+Bitmap Premultiplied(const Bitmap& image) {
+    Bitmap result = image;
+    uint32_t* pixels = result.Pixels();
+    size_t count = size_t(result.Width()) * size_t(result.Height());
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t p = pixels[i];
+        uint32_t a = p >> 24;
+        auto scale = [a](uint32_t c) { return (c * a + 127) / 255; };
+        pixels[i] = (a << 24) | (scale((p >> 16) & 0xFF) << 16) | (scale((p >> 8) & 0xFF) << 8) | scale(p & 0xFF);
+    }
+    return result;
+}
+
+void DrawImage(Canvas& canvas, Point topLeft, const Bitmap& premultiplied) {
+    canvas.AlphaBlend(Rect::FromSize(topLeft, premultiplied.GetSize()), premultiplied, premultiplied.GetBounds(), 255,
+                      true);
+}
+
 std::string StripMnemonic(std::string_view text, char* mnemonic) {
     std::string out;
     if (mnemonic) {

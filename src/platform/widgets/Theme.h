@@ -52,6 +52,10 @@ void DrawRadio(Canvas& canvas, Point topLeft, bool checked, bool disabled, bool 
 // Text with its mnemonic ('&' before a letter underlines it; "&&" is one '&') in a rectangle, with
 // DrawText's format flags; returns the text's height.
 int DrawLabel(Canvas& canvas, std::string_view text, Rect rect, uint32_t format, uint32_t colour);
+// An image with its colours multiplied by its alpha, ready for DrawImage.
+Bitmap Premultiplied(const Bitmap& image);
+// Draws a premultiplied image with its alpha at a point.
+void DrawImage(Canvas& canvas, Point topLeft, const Bitmap& premultiplied);
 // The text without its mnemonic markers, and the mnemonic letter in upper case (0 when none).
 std::string StripMnemonic(std::string_view text, char* mnemonic = nullptr);
 
