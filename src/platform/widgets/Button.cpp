@@ -135,8 +135,8 @@ void Button::OnLButtonUp(const MouseEvent& e) {
     }
 }
 
-void Button::OnCaptureChanged(WindowId) {
-    if (m_pressed && !m_spaceDown) {
+void Button::OnCaptureChanged(WindowId holder) {
+    if (m_pressed && !m_spaceDown && holder != GetId()) {
         m_pressed = false;
         m_inside = false;
         Invalidate();
