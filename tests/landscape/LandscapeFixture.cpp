@@ -5,14 +5,6 @@
 
 namespace fixture {
 
-Scene::~Scene() {
-    for (Object* object : borrowed) {
-        list.Remove(object);
-    }
-    list.Clear();
-    SetSceneHost(nullptr);
-}
-
 Bump::Bump(Terrain& ground, const BoundingBox& box, int16_t value) : Object(-1, 0), terrain(ground), bounds(box) {
     SetValue(value);
 }

@@ -2,8 +2,7 @@
 // box of its own and a grid of deltas, and a fixture with the render environment and a default terrain.
 #pragma once
 
-#include "app/document/SceneHost.h"
-#include "app/document/SceneObjectList.h"
+#include "ListScene.h"
 #include "objects/landscape/HeightDeltaGrid.h"
 #include "objects/landscape/Terrain.h"
 #include "render/RenderTestSupport.h"
@@ -13,37 +12,7 @@
 
 namespace fixture {
 
-// The list holds the terrain (destroyed with the scene) and borrowed contributors (taken out first).
-class Scene : public SceneHost {
-public:
-    Scene() { SetSceneHost(this); }
-    ~Scene() override;
-
-    bool IsPointMode() const override { return false; }
-    bool IsRealtime() const override { return realtime; }
-    SceneObjectList& GetObjectList() override { return list; }
-    void SetSelectionChanged() override {}
-    void SetRedraw() override {}
-    void SetModified(bool) override {}
-    void AddObject(Object* object, bool) override {
-        if (object != nullptr && list.Find(object) < 0) {
-            list.Add(object);
-        }
-    }
-    void RemoveObject(Object* object, bool) override { list.Remove(object); }
-    void DeleteObject(Object* object) override { list.Remove(object); }
-    void FlushQueues() override {}
-    void DeselectAll() override {}
-    void Select(const std::vector<Object*>&) override {}
-    void SelectPoints(const std::vector<ObjectPointRef>&) override {}
-    void ClearPointSelection() override {}
-    void GetSelectedPoints(std::vector<ObjectPointRef>&) override {}
-    void SetTool(int32_t) override {}
-
-    SceneObjectList list;
-    std::vector<Object*> borrowed;
-    bool realtime = false;
-};
+using Scene = ListScene;
 
 // Shapes the ground under its box: every delta of its grid holds the same value, in sixteenths.
 class Bump : public Object {

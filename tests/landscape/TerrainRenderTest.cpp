@@ -221,3 +221,18 @@ TEST_F(TerrainRenderTest, LightmapIsLitThroughTheBuilderAndDrawnInItsOwnPass) {
     terrain->RenderLightmapPass(&context);
     EXPECT_TRUE(device->CallsStartingWith("DrawIndexedStrip").empty());
 }
+
+TEST_F(TerrainRenderTest, RegionPatchRedrawsOnlyTheTilesUnderItsBox) {
+    terrain->RebuildDirty();
+    RenderFrame();
+    device->calls.clear();
+    RenderContext context = MakeContext(Vec3(1344, 500, -100));
+    // Grid columns and rows 24 .. 41 cross the seam at 32: tiles 0 and 1 each way, and no others.
+    terrain->RenderRegionPatch(&context, GroundBox(150, 150, 250, 250), nullptr, nullptr, Matrix(), Matrix());
+    EXPECT_EQ(device->CallsStartingWith("SelectShader"), (std::vector<std::string>{"SelectShader 8"}));
+    EXPECT_EQ(device->CallsStartingWith("DrawIndexedStrip").size(), 4u);
+    // A box with no grid rectangle draws nothing.
+    device->calls.clear();
+    terrain->RenderRegionPatch(&context, GroundBox(-500, -500, -400, -400), nullptr, nullptr, Matrix(), Matrix());
+    EXPECT_TRUE(device->calls.empty());
+}

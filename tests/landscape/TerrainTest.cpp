@@ -270,3 +270,14 @@ TEST_F(TerrainTest, SavesItsTextureAndLoadsAsTheScenesTerrain) {
     EXPECT_EQ(loaded->GetDetailTexture()->GetName(), "data\\terrain\\detail\\terrain5~d.jpg");
     terrain = loaded;
 }
+
+TEST_F(TerrainTest, ClipSegmentKeepsThePartOverTheTerrain) {
+    bool clipped = false;
+    Vec3 a(-100, 5, 50), b(100, 5, 50);
+    ASSERT_TRUE(terrain->ClipSegment(a, b, clipped));
+    EXPECT_TRUE(clipped);
+    EXPECT_NEAR(a.x, 0.0f, 1e-4);
+    EXPECT_EQ(b, Vec3(100, 5, 50));
+    Vec3 c(-100, 0, -5), d(-50, 0, 3000);
+    EXPECT_FALSE(terrain->ClipSegment(c, d, clipped));
+}
