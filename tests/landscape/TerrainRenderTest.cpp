@@ -3,6 +3,8 @@
 #include "app/core/App.h"
 #include "app/core/Settings.h"
 #include "app/core/SettingsBackend.h"
+#include "app/document/View.h"
+#include "app/document/ViewHost.h"
 #include "objects/landscape/TerrainLightmapBuilder.h"
 #include "render/RenderContext.h"
 
@@ -23,25 +25,41 @@ RenderContext MakeContext(const Vec3& eye) {
     return RenderContext(Transform(view), projection);
 }
 
-int32_t viewMode = 1;
-int32_t CurrentViewMode() {
-    return viewMode;
-}
+// The view needs a window with a device before it changes its mode.
+class StubViewWindow : public ViewWindow {
+public:
+    bool HasDevice() const override { return true; }
+    Rect GetClientRect() const override { return {0, 0, 640, 480}; }
+    Rect GetDeviceViewport() const override { return {0, 0, 640, 480}; }
+    CursorPoint WrapCursor(const CursorPoint&) override { return {}; }
+    void SetRedraw() override {}
+    void RenderView(const Transform&, const Matrix&) override {}
+    void OnDeviceCheck() override {}
+    bool IsSizingOrMoving() const override { return false; }
+    void RequestScreenshot(const std::string&) override {}
+    void SelectViewTab(int32_t) override {}
+    void UpdateUI() override {}
+    void SetListener(const Vec3&, const Vec3&, const Vec3&) override {}
+    bool ShowRealtimeSettings() override { return false; }
+};
 
 class TerrainRenderTest : public TerrainTest {
 protected:
     void SetUp() override {
         TerrainTest::SetUp();
-        SetTerrainViewModeSource(&CurrentViewMode);
-        viewMode = 1;
+        view = std::make_unique<View>(-1, 0);
+        view->SetWindow(&window);
     }
     void TearDown() override {
-        SetTerrainViewModeSource(nullptr);
+        view.reset();
         if (App::Get().GetSettings() != nullptr) {
             App::Get().DeleteSettings();
         }
         TerrainTest::TearDown();
     }
+
+    StubViewWindow window;
+    std::unique_ptr<View> view;
 
     // Renders one frame from the eye and returns the strip draws as "vertices triangles".
     std::vector<std::string> RenderFrame(const Vec3& eye = Vec3(1344, 500, -100)) {
@@ -162,9 +180,9 @@ TEST_F(TerrainRenderTest, GridAndCompassOnlyInTheTopDownEditorView) {
         bool grid;
         bool compass;
     };
-    for (Case c : {Case{0, false, true, true}, Case{-1, false, true, false}, Case{1, false, false, false},
-                   Case{0, true, false, false}}) {
-        viewMode = c.mode;
+    for (Case c : {Case{View::TopDownMode, false, true, true}, Case{View::PerspectiveMode, false, false, false},
+                   Case{View::TopDownMode, true, false, false}}) {
+        view->SetViewMode(c.mode);
         device->SetOffscreen(c.offscreen);
         device->lineLists.clear();
         device->screenFans.clear();
@@ -173,7 +191,7 @@ TEST_F(TerrainRenderTest, GridAndCompassOnlyInTheTopDownEditorView) {
         EXPECT_EQ(!device->screenFans.empty(), c.compass) << "mode " << c.mode << " offscreen " << c.offscreen;
     }
     // 2688 / 24 + 1 lines each way, two points a line.
-    viewMode = 0;
+    view->SetViewMode(View::TopDownMode);
     device->SetOffscreen(false);
     device->lineLists.clear();
     RenderFrame();

@@ -200,10 +200,6 @@ private:
     std::array<std::array<ColorVertex, 16>, 4> skirt{};
 };
 
-// Where the terrain learns the view's mode (0 top-down, below 0 the other top-down modes), which decides
-// whether it draws the grid lines and the compass. Without one the view counts as a perspective view.
-void SetTerrainViewModeSource(int32_t (*source)());
-
 // Whether a rectangle has no area.
 inline bool IsRectEmpty(const Rect& rect) {
     return rect.right <= rect.left || rect.bottom <= rect.top;

@@ -7,6 +7,7 @@
 #include "app/core/App.h"
 #include "app/core/Settings.h"
 #include "app/document/SceneHost.h"
+#include "app/document/View.h"
 #include "geometry/MeshHelpers.h"
 #include "render/Device.h"
 #include "render/Material.h"
@@ -18,16 +19,15 @@
 
 namespace {
 
-int32_t (*s_viewModeSource)() = nullptr;
-
 bool IsRealtime() {
     SceneHost* host = GetSceneHost();
     return host != nullptr && host->IsRealtime();
 }
 
-// The view's mode: 0 top-down (negative modes count as top-down too); without a view, a perspective one.
+// The view's mode (top-down or perspective); without a view, a perspective one.
 int32_t ViewMode() {
-    return s_viewModeSource != nullptr ? s_viewModeSource() : 1;
+    const View* view = View::Get();
+    return view != nullptr ? view->GetViewMode() : View::PerspectiveMode;
 }
 
 // Squared eye distances within which levels 2 and 1 are drawn in the walkthrough.
@@ -41,10 +41,6 @@ template <class Buffer> void Fill(Buffer& buffer, const void* data, size_t bytes
 }
 
 } // namespace
-
-void SetTerrainViewModeSource(int32_t (*source)()) {
-    s_viewModeSource = source;
-}
 
 bool Terrain::CreateDeviceBuffers(Device& device) {
     if (!indexBuffers.empty()) {
@@ -116,10 +112,10 @@ void Terrain::Render(RenderContext* context) {
     const bool realtime = IsRealtime();
     const Settings* settings = App::Get().GetSettings();
     const int32_t mode = ViewMode();
-    if (!realtime && settings != nullptr && settings->showGrid && mode <= 0 && !device->IsRenderingOffscreen()) {
+    if (!realtime && settings != nullptr && settings->showGrid && mode <= View::TopDownMode && !device->IsRenderingOffscreen()) {
         DrawGridLines(context, bounds, settings->gridSize, 0xC0B8DBFE);
     }
-    if (mode == 0 && !realtime && !device->IsRenderingOffscreen() && compassTexture) {
+    if (mode == View::TopDownMode && !realtime && !device->IsRenderingOffscreen() && compassTexture) {
         context->DrawScreenSprite(Vec3(2768, 0, 1344), compassTexture.Get(), 120, 120, ShaderRow::Sprite2D,
                                   0xFFFFFFFF);
     }
