@@ -254,3 +254,26 @@ TEST_F(TerrainRenderTest, RegionPatchRedrawsOnlyTheTilesUnderItsBox) {
     terrain->RenderRegionPatch(&context, GroundBox(-500, -500, -400, -400), nullptr, nullptr, Matrix(), Matrix());
     EXPECT_TRUE(device->calls.empty());
 }
+
+namespace {
+
+class TwoPassDevice : public TestDevice {
+public:
+    int32_t GetPassCount(int32_t) override { return 2; }
+};
+
+} // namespace
+
+TEST_F(TerrainRenderTest, EveryPassOfAShaderDrawsEveryTile) {
+    device.reset();
+    device = std::make_unique<TwoPassDevice>();
+    ASSERT_TRUE(device->Init(nullptr, nullptr));
+    Roughen(5, 5);
+    terrain->RebuildDirty();
+    for (int frame = 0; frame < 2; ++frame) {
+        std::vector<std::string> draws = RenderFrame();
+        EXPECT_EQ(CountOf(draws, "25 44"), 2 * (14 * 14 - 1)) << "frame " << frame;
+        EXPECT_EQ(CountOf(draws, "1089 1916"), 2) << "frame " << frame;
+        EXPECT_EQ(CountOf(draws, "16 26"), 2 * 4) << "frame " << frame;
+    }
+}

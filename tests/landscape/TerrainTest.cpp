@@ -281,3 +281,19 @@ TEST_F(TerrainTest, ClipSegmentKeepsThePartOverTheTerrain) {
     Vec3 c(-100, 0, -5), d(-50, 0, 3000);
     EXPECT_FALSE(terrain->ClipSegment(c, d, clipped));
 }
+
+TEST_F(TerrainTest, NewTerrainRegistersWithItsLightmapPass) {
+    EXPECT_EQ(Terrain::GetSceneTerrain(), terrain);
+    EXPECT_EQ(terrain->GetColumns(), 448);
+    EXPECT_EQ(terrain->GetListOrder(), 1u);
+    EXPECT_EQ(terrain->GetRenderPriority(), 0x2000000u);
+    EXPECT_EQ(terrain->GetFlags() & 0x7Cu, 0x6Cu) << "lit both ways, saved, one per scene";
+    const std::vector<Object*>& objects = scene->list.GetObjects();
+    auto pass = std::find_if(objects.begin(), objects.end(),
+                             [](Object* o) { return o->IsKindOf(ClassIds::RenderTerrainLMap); });
+    ASSERT_NE(pass, objects.end());
+    EXPECT_EQ((*pass)->GetRenderPriority(), 0x5000000u);
+    EXPECT_EQ((*pass)->GetFlags() & 0x6Cu, 0x40u) << "never saved nor lit, one per scene";
+    (*pass)->SetSelected(true);
+    EXPECT_FALSE((*pass)->IsSelected());
+}

@@ -4,12 +4,13 @@
 #pragma once
 
 #include "app/document/Object.h"
+#include "objects/landscape/GroundPriorities.h"
 
 class RenderTerrainLMap : public Object {
     ENGINE_CLASS(RenderTerrainLMap, Object)
 
 public:
-    static constexpr uint32_t RenderPriority = 0x5000000;
+    static constexpr uint32_t RenderPriority = GroundPriority::TerrainLightmap;
 
     RenderTerrainLMap(int32_t index, uint32_t magic);
 

@@ -11,6 +11,7 @@
 #include "app/document/Object.h"
 #include "geometry/Plane.h"
 #include "geometry/Rect.h"
+#include "objects/landscape/GroundPriorities.h"
 #include "objects/landscape/TerrainTiles.h"
 #include "render/GpuBuffer.h"
 #include "render/Texture.h"
@@ -40,7 +41,7 @@ public:
     static constexpr int32_t DefaultSize = 2688;
     static constexpr const char* DefaultTexture = "data\\terrain\\terrain5.jpg";
     static constexpr const char* CompassTexture = "data\\ui\\compass2.tga";
-    static constexpr uint32_t RenderPriority = 0x2000000;
+    static constexpr uint32_t RenderPriority = GroundPriority::Terrain;
     // Shader rows of the terrain, its lightmap pass and the region patches.
     static constexpr int32_t ShaderTerrain = 5;
     static constexpr int32_t ShaderTerrainLightmap = 6;
