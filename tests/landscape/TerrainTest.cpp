@@ -3,6 +3,8 @@
 #include "app/core/App.h"
 #include "app/core/MemoryStream.h"
 #include "app/core/Persist.h"
+#include "app/core/Settings.h"
+#include "app/core/SettingsBackend.h"
 #include "objects/landscape/RenderTerrainLMap.h"
 
 #include <cmath>
@@ -296,4 +298,21 @@ TEST_F(TerrainTest, NewTerrainRegistersWithItsLightmapPass) {
     EXPECT_EQ((*pass)->GetFlags() & 0x6Cu, 0x40u) << "never saved nor lit, one per scene";
     (*pass)->SetSelected(true);
     EXPECT_FALSE((*pass)->IsSelected());
+}
+
+TEST_F(TerrainTest, WalkthroughShadingTakesTheSunOfTheTimeOfDay) {
+    App::Get().SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
+    App::Get().CreateSettings(nullptr);
+    const TimeOfDay& time = App::Get().GetSettings()->GetTimeOfDay();
+    auto luminance = [](const Vec3& c) { return 0.3f * c.x + 0.59f * c.y + 0.11f * c.z; };
+    auto shade = [&](float lit) {
+        return uint8_t(std::min(std::max(lit, 0.0f) * luminance(time.diffuse) + luminance(time.ambient), 1.0f) * 255);
+    };
+    terrain->RefreshModel();
+    EXPECT_EQ(terrain->GetShading(200, 200), shade(1.0f)) << "the editor's sun stands overhead";
+    scene->realtime = true;
+    terrain->RefreshModel();
+    EXPECT_EQ(terrain->GetShading(200, 200), shade(-time.sunDirection.y));
+    EXPECT_EQ(terrain->GetShading(0, 0), shade(-time.sunDirection.y));
+    App::Get().DeleteSettings();
 }
