@@ -159,8 +159,9 @@ std::vector<uint8_t> FixtureModel() {
     }
     body->SetSkin(std::move(skin));
     auto bodyNode = std::make_unique<ModelNode>("body", &model);
-    bodyNode->GetBones().push_back({nullptr, "bone_tip", Translation(0, -10, -30), 1, -1});
-    bodyNode->GetBones().push_back({nullptr, "bone_root", Translation(0, 0, -30), 2, -1});
+    // Offsets are the inverse bind poses in the space of the skeleton's parent, where the walk starts.
+    bodyNode->GetBones().push_back({nullptr, "bone_tip", Translation(0, -10, 0), 1, -1});
+    bodyNode->GetBones().push_back({nullptr, "bone_root", Matrix::Identity(), 2, -1});
     bodyNode->AddMesh(std::move(body));
     root.AddChild(std::move(bodyNode));
     return Bytes(model);

@@ -8,6 +8,10 @@
 
 void ModelTest::SetUp() {
     RenderTest::SetUp();
+    device.reset();
+    device = std::make_unique<DrawRecordingDevice>(drawWorlds);
+    ASSERT_TRUE(device->Init(nullptr, nullptr));
+    device->SetViewportSize(640, 480);
     DataFileSystem::Options options;
     options.installFolder = std::filesystem::path(QM_DATA_DIR).parent_path().string();
     files = std::make_unique<DataFileSystem>(options);

@@ -13,6 +13,19 @@
 #include <string>
 #include <vector>
 
+// The test device that also keeps the world matrix of every indexed draw.
+class DrawRecordingDevice : public TestDevice {
+public:
+    explicit DrawRecordingDevice(std::vector<Matrix>& worlds) : drawWorlds(worlds) {}
+    void DrawIndexed(int32_t vertexCount, int32_t triangleCount) override {
+        drawWorlds.push_back(lastWorld);
+        TestDevice::DrawIndexed(vertexCount, triangleCount);
+    }
+
+private:
+    std::vector<Matrix>& drawWorlds;
+};
+
 class ModelTest : public RenderTest {
 protected:
     static constexpr const char* FixtureName = "data\\test\\fixture.qvm";
@@ -28,4 +41,5 @@ protected:
     static std::vector<uint8_t> WrittenBytes(Model& model);
 
     std::unique_ptr<DataFileSystem> files;
+    std::vector<Matrix> drawWorlds;
 };
