@@ -479,8 +479,11 @@ void Mesh::RayPick(const Matrix& world, RayQuery& query, ModelNode* node) const 
         (material.kind == MaterialKind::Water && !(query.flags & RayQueryFlags::Water))) {
         return;
     }
+    // A node matrix of a model file may flatten its meshes; a flat mesh offers nothing to hit.
     Matrix toMesh = world;
-    toMesh.Invert();
+    if (!toMesh.TryInvert()) {
+        return;
+    }
     Vec3 origin = query.origin.Transform(toMesh);
     Vec3 direction = query.end.Transform(toMesh) - origin;
     float length = direction.Normalize();

@@ -211,6 +211,13 @@ TEST_F(ModelTest, HitTestFindsTheNearestPart) {
     RayQuery spray(Vec3(10, 5, -50), Vec3(10, 5, 50), RayQueryFlags::Objects);
     model->HitTest(spray, false);
     EXPECT_FALSE(spray.HasHit());
+
+    // A node matrix that flattens its meshes, as a damaged file may hold, makes them unpickable, no more.
+    Matrix flat = Matrix::Scaling(1, 0, 1);
+    model->FindNode("base")->SetMatrix(flat);
+    RayQuery flattened(Vec3(12, 100, 12), Vec3(12, -100, 12), RayQueryFlags::Objects);
+    model->HitTest(flattened, false);
+    EXPECT_FALSE(flattened.HasHit());
 }
 
 } // namespace
