@@ -180,6 +180,12 @@ void Mesh::SetSingleChart(bool wrapU, bool wrapV) {
     charts = std::make_shared<MeshChartList>(1, MeshChart{0, 0, uint8_t(wrapU ? 1 : 0), uint8_t(wrapV ? 1 : 0)});
 }
 
+void Mesh::ReleaseLighting() {
+    charts.reset();
+    lightmapUVBuffer.reset();
+    CreateColorBuffer();
+}
+
 bool Mesh::SetSkin(std::vector<SkinRecord> records) {
     if (!ownsBuffers || vertexCount == 0 || records.size() != size_t(vertexCount)) {
         App::Get().Log("Mesh::SetSkin: %zu skin records for %d vertices", records.size(), vertexCount);

@@ -92,6 +92,9 @@ public:
     void CreateLightmapUVBuffer();
     // One chart over every triangle, for surfaces that are one sheet.
     void SetSingleChart(bool wrapU, bool wrapV);
+    // Turns a lightmapped mesh into a vertex-coloured one: no charts, no lightmap coordinates, a white
+    // colour stream (lamps and glass that light themselves).
+    void ReleaseLighting();
     // Makes the mesh skinned: one record per vertex, the current vertices kept as the rest copy, no charts.
     // False, with nothing changed, when the record count is not the vertex count or the buffers are shared.
     bool SetSkin(std::vector<SkinRecord> records);

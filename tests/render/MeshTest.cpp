@@ -148,6 +148,41 @@ TEST_F(MeshTest, ChartsInterleavedComponentsAndSkinnedMeshes) {
     EXPECT_EQ(RenderContext::GetTransparentCount(), 0u);
 }
 
+TEST_F(MeshTest, ChartStartsPassSixteenBits) {
+    // A grid of 71,442 triangles and one triangle apart from it: the second chart starts past 65,535.
+    constexpr int Side = 190;
+    std::vector<MeshVertex> vertices;
+    for (int row = 0; row < Side; ++row) {
+        for (int column = 0; column < Side; ++column) {
+            vertices.push_back({float(column), 0, float(row), 0, 1, 0, 0, 0});
+        }
+    }
+    std::vector<uint16_t> indices;
+    for (int row = 0; row + 1 < Side; ++row) {
+        for (int column = 0; column + 1 < Side; ++column) {
+            uint16_t i = uint16_t(row * Side + column);
+            indices.insert(indices.end(), {i, uint16_t(i + Side), uint16_t(i + 1), uint16_t(i + 1),
+                                           uint16_t(i + Side), uint16_t(i + Side + 1)});
+        }
+    }
+    const uint16_t apart = uint16_t(vertices.size());
+    indices.insert(indices.end(), {apart, uint16_t(apart + 1), uint16_t(apart + 2)});
+    for (int k = 0; k < 3; ++k) {
+        vertices.push_back({float(k), 5, 0, 0, 1, 0, 0, 0});
+    }
+    Mesh mesh(vertices.data(), indices.data(), 0, int32_t(vertices.size()), int32_t(indices.size()), Material(),
+              false);
+    ASSERT_NE(mesh.GetCharts(), nullptr);
+    ASSERT_EQ(mesh.GetCharts()->size(), 2u);
+    EXPECT_EQ((*mesh.GetCharts())[1].firstTriangle, uint32_t(2 * (Side - 1) * (Side - 1)));
+    EXPECT_EQ((*mesh.GetCharts())[1].firstVertex, uint32_t(Side * Side));
+    EXPECT_GT((*mesh.GetCharts())[1].firstTriangle, 65535u);
+
+    mesh.ReleaseLighting();
+    EXPECT_EQ(mesh.GetCharts(), nullptr);
+    EXPECT_NE(mesh.GetColorBuffer(), nullptr);
+}
+
 TEST_F(MeshTest, ComputeNormalsSumsUnitFaceNormals) {
     auto mesh = MeshOf(UpQuad(0, true));
     mesh->ComputeNormals(false);

@@ -82,6 +82,42 @@ INSTANTIATE_TEST_SUITE_P(Conditions, SwayTest,
                          ::testing::Values(SwayCase{true, false, 2, true}, SwayCase{true, false, 0, false},
                                            SwayCase{true, true, 2, false}, SwayCase{false, false, 3, false}));
 
+struct CaptureCase {
+    int32_t state;
+    bool dynamic;
+    bool whole;
+    size_t draws; // of the static node's mesh and the dynamic node's mesh
+};
+
+class CaptureTest : public ModelTest, public ::testing::WithParamInterface<CaptureCase> {};
+
+TEST_P(CaptureTest, DynamicPartsDrawOverTheCapturedScene) {
+    static_cast<DrawRecordingDevice*>(device.get())->captureState = GetParam().state;
+    Model model("capture");
+    model.InitEmpty();
+    auto still = std::make_unique<ModelNode>("still", &model);
+    still->AddMesh(Triangle(0));
+    auto moving = std::make_unique<ModelNode>("moving", &model);
+    moving->AddMesh(Triangle(1));
+    ModelNode* movingNode = moving.get();
+    model.GetRoot().AddChild(std::move(still));
+    model.GetRoot().AddChild(std::move(moving));
+    if (GetParam().whole) {
+        model.SetDynamic(GetParam().dynamic, true);
+    } else if (GetParam().dynamic) {
+        movingNode->SetDynamic(true);
+    }
+    RenderContext context = FrontView();
+    model.Draw(context);
+    EXPECT_EQ(drawWorlds.size(), GetParam().draws);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, CaptureTest,
+                         ::testing::Values(CaptureCase{0, false, false, 2}, CaptureCase{2, false, false, 0},
+                                           CaptureCase{1, false, false, 2}, CaptureCase{2, true, true, 2},
+                                           CaptureCase{1, true, true, 0}, CaptureCase{1, true, false, 1},
+                                           CaptureCase{2, true, false, 1}));
+
 TEST_F(ModelTest, TreeOperations) {
     Model model("tree");
     model.InitEmpty();

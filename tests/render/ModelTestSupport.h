@@ -21,6 +21,8 @@ public:
         drawWorlds.push_back(lastWorld);
         TestDevice::DrawIndexed(vertexCount, triangleCount);
     }
+    int32_t GetCaptureState() const override { return captureState; }
+    int32_t captureState = 0;
 
 private:
     std::vector<Matrix>& drawWorlds;
