@@ -5,6 +5,7 @@
 #include "app/core/DataStream.h"
 #include "app/core/Settings.h"
 #include "geometry/Constants.h"
+#include "geometry/MeshHelpers.h"
 #include "geometry/Plane.h"
 #include "geometry/RayIntersect.h"
 #include "geometry/RayQuery.h"
@@ -155,6 +156,23 @@ bool Mesh::Create(int32_t vertices, int32_t triangles, const Material& meshMater
         return false;
     }
     return CreateBuffers(vertices, triangles * 3);
+}
+
+bool Mesh::CreateGrid(int32_t columns, int32_t rows, const Material& meshMaterial) {
+    if (columns < 2 || rows < 2 || int64_t(columns) * rows > MaxVertices) {
+        App::Get().Log("Mesh::CreateGrid: a grid of %d x %d vertices cannot be made", columns, rows);
+        material = meshMaterial;
+        Clear();
+        return false;
+    }
+    if (!Create(columns * rows, 2 * (columns - 1) * (rows - 1), meshMaterial)) {
+        return false;
+    }
+    BufferLock indices(indexBuffer.get());
+    if (indices.IsLocked()) {
+        GridTriangleIndices(indices.As<uint16_t>(), columns, rows);
+    }
+    return true;
 }
 
 void Mesh::CreateColorBuffer() {

@@ -87,6 +87,9 @@ public:
     // Empty buffers of those sizes for the caller to fill. False, with the mesh left empty, for negative
     // counts or more than MaxVertices vertices.
     bool Create(int32_t vertices, int32_t triangles, const Material& meshMaterial);
+    // A grid of columns x rows vertices for the caller to fill, its indices holding the grid's triangles.
+    // False, with the mesh left empty, for a grid smaller than 2 x 2 or larger than a mesh holds.
+    bool CreateGrid(int32_t columns, int32_t rows, const Material& meshMaterial);
     void CreateColorBuffer();
     void ResetColors();
     void CreateLightmapUVBuffer();

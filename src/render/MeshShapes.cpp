@@ -28,20 +28,55 @@ std::unique_ptr<Mesh> MeshOfArrays(const MeshArrays& arrays, const Material& mat
 
 } // namespace
 
-std::unique_ptr<Mesh> CreateGridMesh(int columns, int rows, const Material& material) {
-    if (columns < 2 || rows < 2 || int64_t(columns) * rows > Mesh::MaxVertices) {
-        App::Get().Log("CreateGridMesh: a grid of %d x %d vertices cannot be made", columns, rows);
-        return nullptr;
+namespace {
+
+// The first count indices of the buffer, locked for writing; null after a log line when it is too short.
+class IndexWrite {
+public:
+    IndexWrite(IndexBuffer& buffer, int count, const char* function) : lock(&buffer) {
+        if (count < 0 || buffer.GetLength() < uint32_t(count) * sizeof(uint16_t)) {
+            App::Get().Log("%s: %d indices do not fit a buffer of %u bytes", function, count, buffer.GetLength());
+            valid = false;
+        }
     }
-    auto mesh = std::make_unique<Mesh>();
-    if (!mesh->Create(columns * rows, 2 * (columns - 1) * (rows - 1), material)) {
-        return nullptr;
+    uint16_t* Get() const { return valid ? lock.As<uint16_t>() : nullptr; }
+
+private:
+    BufferLock lock;
+    bool valid = true;
+};
+
+} // namespace
+
+bool BuildTriStrip(IndexBuffer& buffer, int count, int rowLength, const Rect& rect) {
+    IndexWrite out(buffer, count, "BuildTriStrip");
+    if (out.Get() == nullptr) {
+        return false;
     }
-    BufferLock indices(mesh->GetIndexBuffer());
-    if (indices.IsLocked()) {
-        GridTriangleIndices(indices.As<uint16_t>(), columns, rows);
+    BuildTriStrip(out.Get(), count, rowLength, rect);
+    return true;
+}
+
+bool StitchStrip(IndexBuffer& buffer, PatchEdge edge, int count, int patchSize, int neighbourSize) {
+    IndexWrite out(buffer, count, "StitchStrip");
+    if (out.Get() == nullptr) {
+        return false;
     }
-    return mesh;
+    switch (edge) {
+    case PatchEdge::FirstRow:
+        StitchStripFirstRow(out.Get(), count, patchSize, neighbourSize);
+        break;
+    case PatchEdge::LastRow:
+        StitchStripLastRow(out.Get(), count, patchSize, neighbourSize);
+        break;
+    case PatchEdge::FirstColumn:
+        StitchStripFirstColumn(out.Get(), count, patchSize, neighbourSize);
+        break;
+    case PatchEdge::LastColumn:
+        StitchStripLastColumn(out.Get(), count, patchSize, neighbourSize);
+        break;
+    }
+    return true;
 }
 
 std::unique_ptr<Mesh> LoftMesh(const std::vector<Vec3>& railA, const std::vector<Vec3>& railB, int columns, int rows,

@@ -11,9 +11,15 @@
 class Material;
 class Mesh;
 
-// A mesh of columns x rows vertices for the caller to fill, its index buffer holding the grid's
-// triangles. Null, after a log line, for a grid smaller than 2 x 2 or larger than a mesh holds.
-std::unique_ptr<Mesh> CreateGridMesh(int columns, int rows, const Material& material);
+class IndexBuffer;
+struct Rect;
+
+// The strip and seam index lists of terrain patches written into index buffers from their start. False,
+// after a log line, when the buffer cannot hold count indices; a count that does not fit the rectangle or
+// the patch sizes ends the program as the index builders do.
+bool BuildTriStrip(IndexBuffer& buffer, int count, int rowLength, const Rect& rect);
+enum class PatchEdge { FirstRow, LastRow, FirstColumn, LastColumn };
+bool StitchStrip(IndexBuffer& buffer, PatchEdge edge, int count, int patchSize, int neighbourSize);
 
 // The loft between the rails as one charted sheet (wrapping in u for closed rails). Null, after a log
 // line, when the helpers refuse the rails or the grid.

@@ -211,9 +211,31 @@ TEST_F(MeshBuilderTest, LoftAndTubeMeshes) {
     EXPECT_NEAR(TriangleArea(tube->GetVertices(), tube->GetIndices()), 4 * std::sqrt(2.0f) * 10, 1e-3f);
 
     EXPECT_EQ(LoftMesh({}, {}, 3, 5, 1.0f, Material(), false, LoftMapping::Across), nullptr);
-    std::unique_ptr<Mesh> grid = CreateGridMesh(3, 2, Material());
-    ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(grid->GetIndices(), (std::vector<uint16_t>{0, 3, 1, 1, 3, 4, 1, 4, 2, 2, 4, 5}));
+    Mesh grid;
+    ASSERT_TRUE(grid.CreateGrid(3, 2, Material()));
+    EXPECT_EQ(grid.GetVertexCount(), 6);
+    EXPECT_EQ(grid.GetIndices(), (std::vector<uint16_t>{0, 3, 1, 1, 3, 4, 1, 4, 2, 2, 4, 5}));
+    EXPECT_FALSE(grid.CreateGrid(1, 5, Material()));
+    EXPECT_EQ(grid.GetVertexCount(), 0);
+}
+
+TEST_F(MeshBuilderTest, StripsFillIndexBuffers) {
+    // A 3 x 3 rectangle of a grid with rows of 5 vertices: 14 indices, the rows joined by a degenerate pair.
+    IndexBuffer strip(14 * 2, 0, MemoryPool::SystemMemory);
+    ASSERT_TRUE(BuildTriStrip(strip, 14, 5, Rect{1, 1, 4, 4}));
+    EXPECT_EQ(std::vector<uint16_t>(strip.GetIndices(), strip.GetIndices() + 6),
+              (std::vector<uint16_t>{6, 11, 7, 12, 8, 13}));
+    EXPECT_FALSE(strip.IsLocked());
+    IndexBuffer small(4, 0, MemoryPool::SystemMemory);
+    EXPECT_FALSE(BuildTriStrip(small, 14, 5, Rect{1, 1, 4, 4}));
+    EXPECT_TRUE(LogHas("BuildTriStrip: 14 indices do not fit a buffer of 4 bytes"));
+
+    IndexBuffer seam(32 * 2 * 2, 0, MemoryPool::SystemMemory);
+    ASSERT_TRUE(StitchStrip(seam, PatchEdge::FirstRow, 64, 33, 17));
+    // Only even edge columns are used against a neighbour of half the resolution.
+    for (int k = 0; k < 64; k += 2) {
+        EXPECT_EQ(seam.GetIndices()[k] % 2, 0);
+    }
 }
 
 } // namespace
