@@ -2,7 +2,9 @@
 #include "app/document/DocumentClasses.h"
 
 #include "app/document/Group.h"
+#include "app/document/Scene.h"
 
 void RegisterDocumentClasses() {
     (void)Group::GetClassInfo();
+    RegisterSceneClasses();
 }

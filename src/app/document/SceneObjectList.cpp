@@ -3,6 +3,7 @@
 
 #include "app/core/App.h"
 #include "app/document/LightmapContext.h"
+#include "app/document/SceneQueries.h"
 #include "geometry/RayQuery.h"
 
 #include <algorithm>
@@ -114,15 +115,7 @@ void SceneObjectList::ClearFrameChanges() {
     }
 }
 
-BoundingBox SceneObjectList::GetBounds() {
-    BoundingBox box;
-    for (Object* object : renderList) {
-        const BoundingBox b = object->GetBounds();
-        box.Extend(b.min);
-        box.Extend(b.max);
-    }
-    return box;
-}
+BoundingBox SceneObjectList::GetBounds() { return ObjectsBoundingBox(renderList); }
 
 void SceneObjectList::ClearLightingAll() {
     for (Object* object : renderList) {
