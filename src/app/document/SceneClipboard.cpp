@@ -21,15 +21,6 @@ namespace {
 // Pasted objects lie two feet off the copied ones in x and z.
 const Vec3 s_pasteOffset(24, 0, 24);
 
-// Takes the objects out of a scratch list without destroying them.
-std::vector<Object*> Release(SceneObjectList& list) {
-    std::vector<Object*> released = list.GetObjects();
-    for (Object* object : released) {
-        list.Remove(object);
-    }
-    return released;
-}
-
 } // namespace
 
 bool Scene::Copy() {
@@ -60,7 +51,7 @@ bool Scene::Copy() {
     Persist writer(&sink);
     writer.WriteFileVersion(FileVersion);
     copied.Save(writer);
-    Release(copied);
+    copied.ReleaseAll();
 
     const std::string& text = sink.GetText();
     bool copiedOk = Platform::ReplaceFile(transfer, text.data(), text.size());
@@ -109,7 +100,7 @@ void Scene::Paste() {
         return;
     }
     pasted.MoveObjects(s_pasteOffset);
-    const std::vector<Object*> added = Release(pasted);
+    const std::vector<Object*> added = pasted.ReleaseAll();
     if (added.empty()) {
         return;
     }

@@ -183,10 +183,11 @@ bool Scene::ReadDocument(Persist& reader, DataStream& stream, std::vector<int32_
     }
     stream.Seek(afterObjects);
 
-    const std::vector<Object*> read = staged.GetObjects();
-    for (Object* object : read) {
-        staged.Remove(object);
-        objects.Add(object);
+    // Added last first: each goes before the ones already added, so the block's order stays and no
+    // insertion has to search the list.
+    const std::vector<Object*> read = staged.ReleaseAll();
+    for (auto it = read.rbegin(); it != read.rend(); ++it) {
+        objects.Add(*it);
     }
     // Init empties the filter; the document's hidden classes come back at the end.
     filter = staged.GetClassFilter();

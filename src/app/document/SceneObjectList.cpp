@@ -77,6 +77,13 @@ void SceneObjectList::Clear() {
     }
 }
 
+std::vector<Object*> SceneObjectList::ReleaseAll() {
+    std::vector<Object*> released;
+    released.swap(objects);
+    renderList.clear();
+    return released;
+}
+
 bool SceneObjectList::IsClassHidden(int32_t classId) const {
     return std::find(classFilter.begin(), classFilter.end(), classId) != classFilter.end();
 }
