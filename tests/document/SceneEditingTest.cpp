@@ -247,3 +247,25 @@ TEST_F(SceneTest, DroppedOnePerSceneObjectLeavesTheHandleMap) {
     EXPECT_TRUE(loaded.reader.FindObject({2, 2}).IsNull());
     list.Clear();
 }
+
+TEST_F(SceneTest, RaysMeetTheNearestObjectOrOnlyTheTerrain) {
+    auto* ground = static_cast<Region*>(scene->GetTerrain());
+    ground->pickDistance = 1000;
+    Region* pond = AddRegion({0, 0, 0});
+    pond->pickDistance = 400;
+    Vec3 point;
+    Object* hit = nullptr;
+    const Vec3 from(0, 1200, 0), to(0, -1200, 0);
+    ASSERT_TRUE(CastRayIntoScene(from, to, &point, nullptr, &hit, nullptr, nullptr, 0, 0, 0));
+    EXPECT_EQ(hit, pond);
+    EXPECT_EQ(point, Vec3(0, 800, 0));
+    // Without the objects' flag only the terrain is tested.
+    ASSERT_TRUE(CastRayIntoScene(from, to, &point, nullptr, &hit, nullptr, nullptr, 0, 0x40000, 0));
+    EXPECT_EQ(hit, ground);
+    bool found = false;
+    EXPECT_EQ(SurfaceHeightAt({0, 0, 0}, &found, nullptr, &hit, nullptr, SurfaceMode::Terrain, nullptr, 0, 0), 200.0f);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(SurfaceHeightAt({0, 0, 0}, &found, nullptr, &hit, nullptr, SurfaceMode::Everything, nullptr, 0, 0),
+              800.0f);
+    EXPECT_EQ(hit, pond);
+}

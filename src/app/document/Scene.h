@@ -101,6 +101,13 @@ public:
     bool HasObject(const Object* object) const { return objects.Find(object) != -1; }
     void SetClassFilter(std::vector<int32_t> classIds) { objects.SetClassFilter(std::move(classIds)); }
     BoundingBox GetSelectionBounds();
+    void GetObjectsInRect(const Rect& rect, std::vector<Object*>& out) const { objects.GetObjectsInRect(rect, out); }
+    void GetPointsInRect(const Rect& rect, std::vector<ObjectPointRef>& out) const {
+        objects.GetPointsInRect(rect, out);
+    }
+    BoundingBox GetBounds() { return objects.GetBounds(); }
+    void LightObjects(LightmapContext* context) { objects.LightAll(context); }
+    void SortRenderList() { objects.SortRenderList(); }
 
     // Picking forwards to the object list; the debug flag adds the ray as a debug line.
     virtual void RayPick(RayQuery& query);
