@@ -49,6 +49,8 @@ public:
     // Writes the document through a new file that replaces the old one only once it is complete; a
     // failed save is reported and keeps the old file, the title and the modified flag.
     bool Save(const std::string& path);
+    // The scene's own keys: none, since the document is written by the operations above.
+    using Control::Save;
     // Save to the document's own path, or through the file dialog for a new one.
     bool SaveDocument();
     bool SaveDocumentAs();

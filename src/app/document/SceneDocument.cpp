@@ -60,10 +60,17 @@ Scene::Scene(int32_t index, uint32_t magic) : Control(index, magic) {
 }
 
 Scene::~Scene() {
-    StopEffects(nullptr);
-    DestroyTool();
-    FlushQueues(false);
-    objects.Clear();
+    // A scene deleted through the App's queue goes at shutdown, when the queue deletes every control:
+    // its tool, objects and effects may be gone already, and the rest go with the queue. A scene
+    // destroyed at once takes what it owns with it.
+    if (Magic != 0) {
+        StopEffects(nullptr);
+        DestroyTool();
+        FlushQueues(false);
+        objects.Clear();
+    } else {
+        objects.ReleaseAll();
+    }
     if (s_scene == this) {
         s_scene = nullptr;
     }
