@@ -7,6 +7,8 @@
 #include "app/document/SceneQueries.h"
 #include "app/document/UndoStack.h"
 
+#include <filesystem>
+
 using namespace fixture;
 
 namespace {
@@ -268,4 +270,67 @@ TEST_F(SceneTest, RaysMeetTheNearestObjectOrOnlyTheTerrain) {
     EXPECT_EQ(SurfaceHeightAt({0, 0, 0}, &found, nullptr, &hit, nullptr, SurfaceMode::Everything, nullptr, 0, 0),
               800.0f);
     EXPECT_EQ(hit, pond);
+}
+
+namespace {
+
+// A movie of a given number of frames written into a real file.
+class CountingMovie : public MovieRecording {
+public:
+    CountingMovie(std::string file, int frameCount, bool writesFail)
+        : fileName(std::move(file)), frames(frameCount), fails(writesFail) {
+        SceneTest::WriteFile(fileName, "RIFF");
+    }
+    bool WriteFrame() override { return ++written < frames; }
+    void ShowProgress(RenderContext* context) override {
+        (void)context;
+        ++progress;
+    }
+    bool IsOk() const override { return !fails; }
+    const std::string& GetFileName() const override { return fileName; }
+    void Close() override {}
+
+    std::string fileName;
+    int frames;
+    bool fails;
+    int written = 0;
+    int progress = 0;
+};
+
+} // namespace
+
+TEST_F(SceneTest, MovieEndsAfterItsLastFrameOrWhenTheUserStopsIt) {
+    App::Get().GetSettings()->shadowQuality = 0;
+    const std::string done = ScratchPath("done.avi");
+    scene->SetMovieRecorder(std::make_unique<CountingMovie>(done, 2, false));
+    ASSERT_TRUE(scene->StartRealtime());
+    EXPECT_TRUE(scene->IsRecordingMovie());
+    scene->CheckMovieFinished();
+    EXPECT_TRUE(scene->IsRealtime());
+    scene->CheckMovieFinished(); // the last frame ends the walkthrough
+    EXPECT_FALSE(scene->IsRealtime());
+    scene->Update();
+    EXPECT_EQ(services.movieDone, done);
+    EXPECT_TRUE(std::filesystem::exists(done));
+
+    struct Case {
+        bool stop;
+        bool fails;
+        std::string prompt;
+    };
+    const std::string failed = ScratchPath("failed.avi");
+    for (const Case& c : {Case{true, false, "Movie creation aborted."},
+                          Case{false, true, "Error writing " + failed + ". The disk may be full."}}) {
+        scene->SetMovieRecorder(std::make_unique<CountingMovie>(failed, 100, c.fails));
+        ASSERT_TRUE(scene->StartRealtime());
+        if (c.stop) {
+            scene->AbortMovie();
+        }
+        scene->StopRealtime();
+        scene->Update();
+        ASSERT_FALSE(prompter.texts.empty());
+        EXPECT_EQ(prompter.texts.back(), c.prompt);
+        EXPECT_FALSE(std::filesystem::exists(failed));
+        EXPECT_FALSE(scene->IsRecordingMovie());
+    }
 }

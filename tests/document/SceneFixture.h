@@ -34,6 +34,7 @@ public:
         return saveAnswer;
     }
     void SetEmptyPanel() override { ++emptyPanels; }
+    void ShowMovieDone(const std::string& fileName) override { movieDone = fileName; }
     void SetMultiSelectionPanel() override { ++multiPanels; }
 
     int redraws = 0;
@@ -48,6 +49,7 @@ public:
     int32_t askedMessage = 0;
     int saveAnswer = 7;
     int emptyPanels = 0;
+    std::string movieDone;
     int multiPanels = 0;
 };
 
@@ -85,6 +87,10 @@ public:
 };
 
 class SceneTest : public testing::Test {
+public:
+    static std::string ReadFile(const std::string& path);
+    static void WriteFile(const std::string& path, const std::string& text);
+
 protected:
     SceneTest();
     ~SceneTest() override;
@@ -95,8 +101,6 @@ protected:
     Region* AddRegion(const Vec3& centre);
     // A file in the test's scratch folder.
     std::string ScratchPath(const std::string& name) const;
-    static std::string ReadFile(const std::string& path);
-    static void WriteFile(const std::string& path, const std::string& text);
     // The document's object blocks as text, for comparing a document before and after.
     std::string ObjectsText() const { return SavedText(scene->GetObjectList()); }
 

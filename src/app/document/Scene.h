@@ -8,11 +8,13 @@
 
 #include "app/core/ClassInfo.h"
 #include "app/core/Control.h"
+#include "app/document/MovieRecording.h"
 #include "app/document/SceneHost.h"
 #include "app/document/SceneObjectList.h"
 #include "app/document/SceneServices.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -164,9 +166,18 @@ public:
     int32_t GetRealtimeStartFrame() const { return realtimeStartFrame; }
     void DeleteActors();
 
+    // The recorder of the movie being made, attached before the walkthrough starts.
+    void SetMovieRecorder(std::unique_ptr<MovieRecording> recorder) { movieRecorder = std::move(recorder); }
+    bool IsRecordingMovie() const { return realtime && movieRecorder != nullptr; }
+    void AbortMovie();
+    // After each rendered walkthrough frame: writes it, and ends the walkthrough after the last.
+    void CheckMovieFinished();
+
 private:
     void RefreshPanel();
     void LeaveWalkthroughState();
+    // After the walkthrough of a movie: closes the recorder and tells the user how it went.
+    void FinishMovie();
     // Reads a document from a stream whose version line was accepted; false, with the reason, when
     // it is damaged. Nothing of the current document changes before the whole file has been checked.
     bool ReadDocument(Persist& reader, DataStream& stream, std::vector<int32_t>& filter, std::string& reason);
@@ -200,6 +211,7 @@ private:
     std::vector<RunningEffect> effects;
     bool modified = false;
     std::string clipboardFormat;
+    std::unique_ptr<MovieRecording> movieRecorder;
     float lastSaveTime = 0;
 
     SceneServices standInServices;

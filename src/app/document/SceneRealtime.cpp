@@ -4,7 +4,11 @@
 #include "app/core/App.h"
 #include "app/core/ClassIds.h"
 #include "app/core/Settings.h"
+#include "app/core/Prompter.h"
+#include "app/core/StringTable.h"
 #include "app/document/Tool.h"
+#include "platform/FileSystem.h"
+
 
 void Scene::AddEffect(Control* effect, Control* owner) {
     if (effect == nullptr) {
@@ -130,4 +134,36 @@ void Scene::StopRealtime() {
     SetToolOf(ClassIds::MoveTool);
     services->RestoreWindowPlacement();
     services->SetMasterVolume(settings != nullptr ? settings->soundVolume : 100);
+}
+
+void Scene::AbortMovie() {
+    if (realtime && movieRecorder != nullptr) {
+        movieRecorder->SetStoppedByUser();
+    }
+}
+
+void Scene::CheckMovieFinished() {
+    if (movieRecorder != nullptr && realtime && !services->IsDeviceLost() && !movieRecorder->WriteFrame()) {
+        StopRealtime();
+    }
+}
+
+void Scene::FinishMovie() {
+    services->HoldScreenSaver();
+    const bool stopped = movieRecorder->IsStoppedByUser();
+    const bool ok = movieRecorder->IsOk();
+    const std::string fileName = movieRecorder->GetFileName();
+    movieRecorder->Close();
+    movieRecorder.reset();
+    if (!stopped && ok) {
+        services->ShowMovieDone(fileName);
+    } else {
+        if (stopped) {
+            App::Get().ShowPrompt(StringId::MovieAborted, nullptr, PromptFlags::Ok | PromptFlags::IconWarning);
+        } else {
+            App::Get().ShowPrompt(StringId::MovieWriteFailed, fileName.c_str(), PromptFlags::Ok | PromptFlags::IconError);
+        }
+        Platform::DeleteFile(fileName);
+    }
+    services->ReleaseScreenSaver();
 }

@@ -87,6 +87,8 @@ public:
     virtual bool BuildLightmaps() { return true; }
     virtual void CreatePerchList() {}
     virtual void DeletePerchList() {}
+    // The dialog after a movie was written.
+    virtual void ShowMovieDone(const std::string& fileName) { (void)fileName; }
     virtual void HoldScreenSaver() {}
     virtual void ReleaseScreenSaver() {}
 

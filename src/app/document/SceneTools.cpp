@@ -154,6 +154,9 @@ void Scene::RefreshPanel() {
 void Scene::Update() {
     if (realtime) {
         services->SetViewRedraw();
+    } else if (movieRecorder != nullptr) {
+        // A movie has just ended.
+        FinishMovie();
     }
     if (panelRefresh) {
         RefreshPanel();
@@ -203,4 +206,7 @@ void Scene::Render(RenderContext* context) {
         }
     }
     services->FlushTransparent(context);
+    if (IsRecordingMovie()) {
+        movieRecorder->ShowProgress(context);
+    }
 }
