@@ -84,7 +84,8 @@ void BM_SaveDocument(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(document.scene->Save(document.path));
     }
-    state.counters["objects/s"] = benchmark::Counter(double(ObjectCount), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["objects/s"] =
+        benchmark::Counter(double(ObjectCount), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
 
@@ -94,7 +95,8 @@ void BM_OpenDocument(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(document.scene->Open(document.path));
     }
-    state.counters["objects/s"] = benchmark::Counter(double(ObjectCount), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["objects/s"] =
+        benchmark::Counter(double(ObjectCount), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
 

@@ -17,7 +17,9 @@ namespace {
 
 WriteFunction s_write = nullptr;
 
-std::string Reason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string Reason(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 bool Fail(std::string* error, const std::string& reason) {
     if (error != nullptr) {
@@ -28,7 +30,9 @@ bool Fail(std::string* error, const std::string& reason) {
 
 } // namespace
 
-void SetReplaceFileWriteForTesting(WriteFunction function) { s_write = function; }
+void SetReplaceFileWriteForTesting(WriteFunction function) {
+    s_write = function;
+}
 
 bool ReplaceFile(std::string_view path, const void* data, size_t size, std::string* error) {
     const std::string target = HostPath(path);
@@ -58,8 +62,8 @@ bool ReplaceFile(std::string_view path, const void* data, size_t size, std::stri
     const char* bytes = static_cast<const char*>(data);
     size_t done = 0;
     while (done < size) {
-        const ssize_t written = s_write != nullptr ? s_write(fd, bytes + done, size - done)
-                                                   : write(fd, bytes + done, size - done);
+        const ssize_t written =
+            s_write != nullptr ? s_write(fd, bytes + done, size - done) : write(fd, bytes + done, size - done);
         if (written < 0 && errno == EINTR) {
             continue;
         }

@@ -4,8 +4,8 @@
 #include "app/core/App.h"
 #include "app/core/ClassIds.h"
 #include "app/core/Settings.h"
-#include "app/document/UndoStack.h"
 #include "app/document/SelectionCommands.h"
+#include "app/document/UndoStack.h"
 #include "platform/SafeFile.h"
 
 #include <cerrno>

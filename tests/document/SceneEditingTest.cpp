@@ -6,6 +6,7 @@
 #include "app/core/Settings.h"
 #include "app/document/SceneQueries.h"
 #include "app/document/UndoStack.h"
+#include "geometry/RayQuery.h"
 
 #include <filesystem>
 
@@ -13,7 +14,9 @@ using namespace fixture;
 
 namespace {
 
-bool InScene(Scene& scene, const Object* object) { return scene.HasObject(object); }
+bool InScene(Scene& scene, const Object* object) {
+    return scene.HasObject(object);
+}
 
 } // namespace
 
@@ -333,4 +336,47 @@ TEST_F(SceneTest, MovieEndsAfterItsLastFrameOrWhenTheUserStopsIt) {
         EXPECT_FALSE(std::filesystem::exists(failed));
         EXPECT_FALSE(scene->IsRecordingMovie());
     }
+}
+
+TEST_F(SceneTest, PointSelectionChangesAreOneUndoableCommand) {
+    Region* region = AddRegion({0, 0, 0});
+    region->SetSelected(true);
+    scene->SetPointMode(true);
+    const int32_t commands = App::Get().GetUndoStack().GetCount();
+    scene->SelectAll(true);
+    EXPECT_EQ(App::Get().GetUndoStack().GetCount(), commands + 1);
+    std::vector<ObjectPointRef> points;
+    scene->GetSelectedPoints(points);
+    EXPECT_EQ(points.size(), 3u);
+    App::Get().Undo();
+    scene->GetSelectedPoints(points);
+    EXPECT_TRUE(points.empty());
+    scene->SelectAll(false); // nothing selected, nothing to commit
+    EXPECT_EQ(App::Get().GetUndoStack().GetCount(), commands + 1);
+}
+
+TEST_F(SceneTest, GroupsTheTopLevelSelectionAndUngroupsIt) {
+    Text* a = AddText({0, 0, 0}, true);
+    scene->GroupSelection(); // one object makes no group
+    EXPECT_EQ(scene->GetObjectList().GetCount(), 3);
+    Text* b = AddText({9, 0, 0}, true);
+    scene->GroupSelection();
+    EXPECT_EQ(scene->GetObjectList().GetCount(), 5);
+    EXPECT_NE(a->GetGroup().Index, -1);
+    EXPECT_EQ(a->GetGroup(), b->GetGroup());
+    scene->UngroupSelection();
+    EXPECT_EQ(a->GetGroup().Index, -1);
+    EXPECT_EQ(scene->GetObjectList().GetCount(), 4);
+}
+
+TEST_F(SceneTest, PickRaysShowAsDebugLinesOnceWhenAsked) {
+    App::Get().GetSettings()->debugFlags = DebugPickRays;
+    RayQuery query(Vec3(0, 100, 0), Vec3(0, -100, 0), RayQueryFlags::Objects);
+    scene->RayPick(query); // nothing there: white to the ray's end
+    scene->Render(nullptr);
+    EXPECT_EQ(services.debugPoints, (std::vector<Vec3>{{0, 100, 0}, {0, -100, 0}}));
+    EXPECT_EQ(services.debugColours, (std::vector<uint32_t>{0xFFFFFFFFu, 0xFFFFFFFFu}));
+    services.debugPoints.clear();
+    scene->Render(nullptr);
+    EXPECT_TRUE(services.debugPoints.empty());
 }

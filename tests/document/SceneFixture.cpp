@@ -66,7 +66,9 @@ Region* SceneTest::AddRegion(const Vec3& c) {
     return region;
 }
 
-std::string SceneTest::ScratchPath(const std::string& name) const { return scratch + "/" + name; }
+std::string SceneTest::ScratchPath(const std::string& name) const {
+    return scratch + "/" + name;
+}
 
 std::string SceneTest::ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -2,10 +2,10 @@
 // services, a prompt that notes its texts, and a tool that records the input it receives.
 #pragma once
 
-#include "DocumentFixture.h"
 #include "app/core/Prompter.h"
 #include "app/document/Scene.h"
 #include "app/document/Tool.h"
+#include "DocumentFixture.h"
 
 #include <string>
 #include <vector>
@@ -35,6 +35,12 @@ public:
     }
     void SetEmptyPanel() override { ++emptyPanels; }
     void ShowMovieDone(const std::string& fileName) override { movieDone = fileName; }
+    void DrawDebugLines(RenderContext* context, const std::vector<Vec3>& points,
+                        const std::vector<uint32_t>& colours) override {
+        (void)context;
+        debugPoints = points;
+        debugColours = colours;
+    }
     void SetMultiSelectionPanel() override { ++multiPanels; }
 
     int redraws = 0;
@@ -50,6 +56,8 @@ public:
     int saveAnswer = 7;
     int emptyPanels = 0;
     std::string movieDone;
+    std::vector<Vec3> debugPoints;
+    std::vector<uint32_t> debugColours;
     int multiPanels = 0;
 };
 

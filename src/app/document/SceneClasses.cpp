@@ -36,10 +36,9 @@ private:
 // An object that keeps its place and its keys in the document and does nothing else.
 class StandInObject final : public Object {
 public:
-    StandInObject(int32_t index, uint32_t magic, int32_t id, const char* className, uint32_t order,
-                  uint32_t priority, const BoundingBox& box)
-        : Object(index, magic), classId(id), name(className), listOrder(order), renderPriority(priority),
-          bounds(box) {
+    StandInObject(int32_t index, uint32_t magic, int32_t id, const char* className, uint32_t order, uint32_t priority,
+                  const BoundingBox& box)
+        : Object(index, magic), classId(id), name(className), listOrder(order), renderPriority(priority), bounds(box) {
         flags |= ObjectFlags::OnePerScene;
     }
     bool IsKindOf(int32_t id) const override { return id == classId || Object::IsKindOf(id); }
@@ -109,8 +108,8 @@ void RegisterSceneClasses() {
         bool selection;
     };
     static constexpr ToolSlot s_tools[] = {
-        {ClassIds::MoveTool, "MoveTool", true},       {ClassIds::RotateTool, "RotateTool", true},
-        {ClassIds::ScaleTool, "ScaleTool", true},     {ClassIds::SubMoveTool, "SubMoveTool", true},
+        {ClassIds::MoveTool, "MoveTool", true},           {ClassIds::RotateTool, "RotateTool", true},
+        {ClassIds::ScaleTool, "ScaleTool", true},         {ClassIds::SubMoveTool, "SubMoveTool", true},
         {ClassIds::SubRotateTool, "SubRotateTool", true}, {ClassIds::SubScaleTool, "SubScaleTool", true},
         {ClassIds::RealtimeTool, "RealtimeTool", false},
     };

@@ -109,4 +109,6 @@ void Scene::Paste() {
     App::Get().PushCommand(std::make_unique<AddObjectsCommand>(previous, added));
 }
 
-bool Scene::CanPaste() const { return Platform::HasClipboardData(clipboardFormat); }
+bool Scene::CanPaste() const {
+    return Platform::HasClipboardData(clipboardFormat);
+}

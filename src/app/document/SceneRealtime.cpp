@@ -3,12 +3,11 @@
 
 #include "app/core/App.h"
 #include "app/core/ClassIds.h"
-#include "app/core/Settings.h"
 #include "app/core/Prompter.h"
+#include "app/core/Settings.h"
 #include "app/core/StringTable.h"
 #include "app/document/Tool.h"
 #include "platform/FileSystem.h"
-
 
 void Scene::AddEffect(Control* effect, Control* owner) {
     if (effect == nullptr) {
@@ -161,7 +160,8 @@ void Scene::FinishMovie() {
         if (stopped) {
             App::Get().ShowPrompt(StringId::MovieAborted, nullptr, PromptFlags::Ok | PromptFlags::IconWarning);
         } else {
-            App::Get().ShowPrompt(StringId::MovieWriteFailed, fileName.c_str(), PromptFlags::Ok | PromptFlags::IconError);
+            App::Get().ShowPrompt(StringId::MovieWriteFailed, fileName.c_str(),
+                                  PromptFlags::Ok | PromptFlags::IconError);
         }
         Platform::DeleteFile(fileName);
     }
