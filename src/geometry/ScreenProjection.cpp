@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -17,7 +18,7 @@ constexpr float ScreenLimit = 8000.0f;
 
 } // namespace
 
-Vec3 ScreenProjection::ProjectPoint(const Vec3& p, const Matrix& m, uint32_t& clipFlags) const {
+Vec3 ProjectToViewport(const Vec3& p, const Matrix& m, const Rect& client, uint32_t& clipFlags) {
     const float x = p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41;
     const float y = p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42;
     const float z = p.x * m._13 + p.y * m._23 + p.z * m._33 + m._43;
@@ -42,10 +43,26 @@ Vec3 ScreenProjection::ProjectPoint(const Vec3& p, const Matrix& m, uint32_t& cl
         clipFlags |= ClipFlags::Far;
     }
     const float invW = w > Tolerance ? 1.0f / w : 1.0f;
-    const Rect client = GetClientRect();
     return {static_cast<float>(client.left) + (x * invW + 1.0f) * 0.5f * static_cast<float>(client.GetWidth()),
             static_cast<float>(client.top) + (1.0f - y * invW) * 0.5f * static_cast<float>(client.GetHeight()),
             z * invW};
+}
+
+Vec3 UnprojectFromViewport(const Vec3& screen, const Matrix& inverse, const Rect& viewport) {
+    const float width = std::max(1.0f, static_cast<float>(viewport.GetWidth()));
+    const float height = std::max(1.0f, static_cast<float>(viewport.GetHeight()));
+    const float x = (screen.x - static_cast<float>(viewport.left)) / width * 2.0f - 1.0f;
+    const float y = 1.0f - (screen.y - static_cast<float>(viewport.top)) / height * 2.0f;
+    const Matrix& m = inverse;
+    const float z = screen.z;
+    const float w = x * m._14 + y * m._24 + z * m._34 + m._44;
+    const float invW = std::fabs(w) > 1e-12f ? 1.0f / w : 1.0f;
+    return {(x * m._11 + y * m._21 + z * m._31 + m._41) * invW, (x * m._12 + y * m._22 + z * m._32 + m._42) * invW,
+            (x * m._13 + y * m._23 + z * m._33 + m._43) * invW};
+}
+
+Vec3 ScreenProjection::ProjectPoint(const Vec3& p, const Matrix& m, uint32_t& clipFlags) const {
+    return ProjectToViewport(p, m, GetClientRect(), clipFlags);
 }
 
 Vec2 ScreenProjection::WorldToScreen(const Vec3& world) const {

@@ -36,6 +36,13 @@ public:
     Vec2 WorldToScreen(const Vec3& world) const;
 };
 
+// The point (x, y, z, 1) x m mapped to the pixels of the viewport rectangle (x right, y down; z the depth
+// 0..1), with its clip flags. The one projection under the view, the render context and picking.
+Vec3 ProjectToViewport(const Vec3& point, const Matrix& m, const Rect& viewport, uint32_t& clipFlags);
+// The reverse: the point whose projection through the matrix that `inverse` inverts lands on the
+// viewport pixel (screen.x, screen.y) at depth screen.z (0 near, 1 far).
+Vec3 UnprojectFromViewport(const Vec3& screen, const Matrix& inverse, const Rect& viewport);
+
 // The projection that picking uses; null until a view installs one. Not owned.
 void SetScreenProjection(ScreenProjection* projection);
 ScreenProjection* GetScreenProjection();

@@ -9,6 +9,7 @@
 #include "geometry/Constants.h"
 #include "geometry/Plane.h"
 #include "geometry/ScalarMath.h"
+#include "geometry/ScreenProjection.h"
 #include "render/Device.h"
 #include "render/Material.h"
 #include "render/RenderItem.h"
@@ -157,45 +158,30 @@ bool RenderContext::BoxInView(const BoundingBox& box) const {
     return common == 0;
 }
 
+namespace {
+
+Rect ViewportRect(const Device* device) {
+    if (device == nullptr) {
+        return {};
+    }
+    const Viewport& v = device->GetViewport();
+    return {int(v.x), int(v.y), int(v.x + v.width), int(v.y + v.height)};
+}
+
+} // namespace
+
 ScreenPoint RenderContext::ProjectPoint(const Vec3& point) const {
     ScreenPoint result;
-    Device* device = GetDevice();
-    float width = device != nullptr ? float(device->GetViewport().width) : 0.0f;
-    float height = device != nullptr ? float(device->GetViewport().height) : 0.0f;
-    ClipPoint c = TransformClip(point, worldViewProj);
-    if (c.z < 0 || c.w <= 0) {
-        result.clip |= ClipNear;
-    }
-    if (c.z > c.w) {
-        result.clip |= ClipFar;
-    }
-    float w = std::fabs(c.w) > 1e-12f ? c.w : 1e-12f;
-    result.x = (c.x / w * 0.5f + 0.5f) * width;
-    result.y = (0.5f - c.y / w * 0.5f) * height;
-    if (result.x < 0) {
-        result.clip |= ClipLeft;
-    }
-    if (result.x >= width) {
-        result.clip |= ClipRight;
-    }
-    if (result.y < 0) {
-        result.clip |= ClipAbove;
-    }
-    if (result.y >= height) {
-        result.clip |= ClipBelow;
-    }
+    const Vec3 screen = ProjectToViewport(point, worldViewProj, ViewportRect(GetDevice()), result.clip);
+    result.x = screen.x;
+    result.y = screen.y;
     return result;
 }
 
 Vec3 RenderContext::UnprojectScreenPoint(float x, float y, float depth) const {
-    Device* device = GetDevice();
-    float width = device != nullptr ? std::max(1.0f, float(device->GetViewport().width)) : 1.0f;
-    float height = device != nullptr ? std::max(1.0f, float(device->GetViewport().height)) : 1.0f;
     Matrix inverseWvp = worldViewProj;
     inverseWvp.Invert();
-    ClipPoint c = TransformClip(Vec3(x / width * 2.0f - 1.0f, 1.0f - y / height * 2.0f, depth), inverseWvp);
-    float w = std::fabs(c.w) > 1e-12f ? c.w : 1e-12f;
-    return {c.x / w, c.y / w, c.z / w};
+    return UnprojectFromViewport(Vec3(x, y, depth), inverseWvp, ViewportRect(GetDevice()));
 }
 
 void RenderContext::DrawMeshStreams(Material& material, VertexBuffer* vertices, IndexBuffer* indices,

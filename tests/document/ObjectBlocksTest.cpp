@@ -11,14 +11,6 @@ using namespace fixture;
 
 namespace {
 
-// An engine class that is not a scene object, in the slot of the view's engine part.
-struct View : Control {
-    static constexpr int32_t ClassId = ClassIds::View;
-    static constexpr const char* ClassName = "View";
-    using Control::Control;
-};
-ClassInfoOf<View> s_view;
-
 class ObjectBlocks : public testing::Test {
 protected:
     ~ObjectBlocks() override {

@@ -3,8 +3,10 @@
 
 #include "app/document/Group.h"
 #include "app/document/Scene.h"
+#include "app/document/View.h"
 
 void RegisterDocumentClasses() {
     (void)Group::GetClassInfo();
+    (void)View::GetClassInfo();
     RegisterSceneClasses();
 }
