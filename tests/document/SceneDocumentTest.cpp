@@ -78,6 +78,7 @@ TEST_F(SceneTest, SaveOpenSaveGivesTheSameBytes) {
     App::Get().GetSettings()->SetAutoDim(false);
     App::Get().GetSettings()->gridSize = 36;
     App::Get().GetSettings()->SetTimeOfDay(3);
+    view->SetCamera(View::PerspectiveMode, Vec3(100, 60, -50), Vec3(300, 0, 400));
     const std::string first = ScratchPath("garden.qmd");
     ASSERT_TRUE(scene->Save(first));
     EXPECT_EQ(scene->GetTitle(), first);
@@ -93,6 +94,8 @@ TEST_F(SceneTest, SaveOpenSaveGivesTheSameBytes) {
     EXPECT_EQ(scene->GetObjectList().GetCount(), 4);
     EXPECT_EQ(App::Get().GetSettings()->gridSize, 36);
     EXPECT_EQ(App::Get().GetSettings()->GetTimeOfDayIndex(), 3);
+    EXPECT_EQ(view->GetCamera(View::PerspectiveMode).eye, Vec3(100, 60, -50));
+    EXPECT_NE(firstBytes.find("[ViewSettings 1]"), std::string::npos);
     // The hidden classes come back although Init empties the filter, and hidden dimensions turn
     // AutoDim off.
     EXPECT_TRUE(scene->GetObjectList().IsClassHidden(ClassIds::Dimension));

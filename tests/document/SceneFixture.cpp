@@ -35,7 +35,10 @@ SceneTest::SceneTest() {
     App::Get().SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
     App::Get().CreateSettings(nullptr);
     App::Get().SetPrompter(&prompter);
+    view = static_cast<View*>(App::Get().CreateControl(ClassIds::View));
     scene = static_cast<Scene*>(App::Get().CreateControl(ClassIds::Scene));
+    view->SetWindow(&viewWindow);
+    view->SetDocument(&scene->GetViewDocument());
     scene->SetServices(&services);
     scene->New();
     char pattern[] = "scene-test-XXXXXX";
@@ -44,6 +47,7 @@ SceneTest::SceneTest() {
 
 SceneTest::~SceneTest() {
     App::Get().DestroyControl(scene);
+    App::Get().DestroyControl(view);
     App::Get().ClearUndo();
     App::Get().FlushDeletes();
     App::Get().SetPrompter(nullptr);

@@ -12,6 +12,7 @@
 #include "app/document/SceneHost.h"
 #include "app/document/SceneObjectList.h"
 #include "app/document/SceneServices.h"
+#include "app/document/ViewHost.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +37,9 @@ public:
 
     // The program's scene, null while there is none.
     static Scene* Get();
+
+    // The document as the view sees it.
+    ViewDocument& GetViewDocument() { return viewDocument; }
 
     // The answers of the floors above (borrowed; null restores the stand-ins).
     void SetServices(SceneServices* services);
@@ -187,6 +191,22 @@ private:
     bool ForwardKey(bool (Control::*handler)(int32_t), int32_t value);
     void DestroyTool();
 
+    // The view's questions, answered by the scene.
+    class SceneViewDocument final : public ViewDocument {
+    public:
+        explicit SceneViewDocument(Scene& owner) : scene(owner) {}
+        void CastRay(RayQuery& query) override { scene.RayPick(query); }
+        bool GetTerrainSize(Vec3& size) const override;
+        bool IsGroundChanging() const override;
+        BoundingBox GetSelectionBounds() override { return scene.GetSelectionBounds(); }
+        bool SurfaceHeightAt(float x, float z, float& height) override;
+        bool IsRealtime() const override { return scene.IsRealtime(); }
+        void StartRealtime() override { scene.StartRealtime(); }
+
+    private:
+        Scene& scene;
+    };
+
     struct RunningEffect {
         Control* effect = nullptr;
         Handle owner;
@@ -214,6 +234,7 @@ private:
     std::unique_ptr<MovieRecording> movieRecorder;
     float lastSaveTime = 0;
 
+    SceneViewDocument viewDocument{*this};
     SceneServices standInServices;
     SceneServices* services = &standInServices;
 };

@@ -87,8 +87,8 @@ void FillSlot(int32_t id, const char* className, StandInClassInfo::Factory facto
     ClassRegistry::Get().Register(StandIns().back().get());
 }
 
-// The default ground: 100 feet square, flat at height 0.
-const BoundingBox s_terrainBounds(Vec3(-600, 0, -600), Vec3(600, 0, 600));
+// The default ground: 100 feet square from the origin, flat at height 0.
+const BoundingBox s_terrainBounds(Vec3(0, 0, 0), Vec3(1200, 0, 1200));
 constexpr uint32_t SkyPriority = 0x1000000;
 constexpr uint32_t TerrainPriority = 0x2000000;
 

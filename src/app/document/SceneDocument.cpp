@@ -14,6 +14,7 @@
 #include "app/document/DocumentStrings.h"
 #include "app/document/DocumentTextSink.h"
 #include "app/document/Tool.h"
+#include "app/document/View.h"
 #include "platform/SafeFile.h"
 
 #include <cstdlib>
@@ -134,7 +135,9 @@ void Scene::Init(bool notify) {
         services->InitDefaultTerrain(terrain);
         objects.Add(terrain);
     }
-    services->ResetCameras(terrain);
+    if (View* view = View::Get(); view != nullptr && terrain != nullptr) {
+        view->ResetCameras(terrain->GetBounds().GetSize());
+    }
 
     panelRefresh = true;
     pointMode = false;
@@ -205,7 +208,9 @@ bool Scene::ReadDocument(Persist& reader, DataStream& stream, std::vector<int32_
     TakeSceneSingletons();
     Init(false);
     ReadDefaultProps(reader);
-    services->LoadView(reader);
+    if (View* view = View::Get()) {
+        view->Load(&reader);
+    }
     for (Object* object : std::vector<Object*>(objects.GetObjects())) {
         object->OnAdded();
         Broadcast(EventAdded, &object, sizeof object);
@@ -262,7 +267,9 @@ void Scene::WriteDocument(Persist& writer) {
     }
     objects.Save(writer);
     WriteDefaultProps(writer);
-    services->SaveView(writer);
+    if (View* view = View::Get()) {
+        view->Save(&writer);
+    }
 }
 
 std::string Scene::WriteDocumentText() {

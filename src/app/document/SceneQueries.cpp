@@ -133,3 +133,22 @@ BoundingBox ObjectsBoundingBox(const std::vector<Object*>& objects) {
     }
     return box;
 }
+
+bool Scene::SceneViewDocument::GetTerrainSize(Vec3& size) const {
+    if (scene.GetTerrain() == nullptr) {
+        return false;
+    }
+    size = scene.GetTerrain()->GetBounds().GetSize();
+    return true;
+}
+
+bool Scene::SceneViewDocument::IsGroundChanging() const {
+    const Object* ground = scene.GetTerrain();
+    return ground != nullptr && (ground->IsDirty() || ground->IsEditing());
+}
+
+bool Scene::SceneViewDocument::SurfaceHeightAt(float x, float z, float& height) {
+    bool hit = false;
+    height = ::SurfaceHeightAt(Vec3(x, 0, z), &hit, nullptr, nullptr, nullptr, SurfaceMode::Terrain, nullptr, 0, 0);
+    return hit;
+}

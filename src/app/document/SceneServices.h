@@ -1,4 +1,4 @@
-// What the Scene asks of the floors above the document: the view and its cameras, the main window
+// What the Scene asks of the floors above the document: the viewport window, the main window
 // and its panels, the render device, the sound, the lightmap build, the terrain and sky classes, the
 // running effects and the file dialog. Each part of the program that provides one of these installs
 // its answers; until then the defaults below stand in (nothing to show, nothing to build, no
@@ -13,7 +13,6 @@
 
 class Control;
 class Object;
-class Persist;
 class PropDlg;
 class RenderContext;
 
@@ -21,13 +20,8 @@ class SceneServices {
 public:
     virtual ~SceneServices() = default;
 
-    // ---- the view (the scene calls these while documents open, and every frame) ----
+    // ---- the viewport window (the scene calls these while documents open, and every frame) ----
     virtual void SetViewRedraw() {}
-    // Both cameras back to an overview of the terrain's extent.
-    virtual void ResetCameras(Object* terrain) { (void)terrain; }
-    // The "[ViewSettings %d]" blocks at the end of a document.
-    virtual void LoadView(Persist& reader) { (void)reader; }
-    virtual void SaveView(Persist& writer) { (void)writer; }
     // Renders at once when the view is marked for redraw.
     virtual void RenderIfDirty() {}
 
