@@ -55,8 +55,8 @@ GlContext::~GlContext() {
         if (surface != nullptr) {
             eglDestroySurface(display, surface);
         }
-        eglTerminate(display);
-        eglReleaseThread();
+        // The display stays initialised: it is the process's one connection to the driver, which the
+        // next context (after a device switch, say) takes up again, and terminating it unloads the driver.
     }
 }
 

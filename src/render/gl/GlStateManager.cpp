@@ -36,21 +36,21 @@ GLenum BlendToGl(uint32_t value) {
 }
 
 GLint AddressToGl(uint32_t value) {
-    switch (TextureAddress(value)) {
-    case TextureAddress::Wrap: return GL_REPEAT;
-    case TextureAddress::Clamp: return GL_CLAMP_TO_EDGE;
-    case TextureAddress::Border: return GL_CLAMP_TO_BORDER;
-    case TextureAddress::Mirror: return GL_MIRRORED_REPEAT;
+    switch (SamplerAddress(value)) {
+    case SamplerAddress::Wrap: return GL_REPEAT;
+    case SamplerAddress::Clamp: return GL_CLAMP_TO_EDGE;
+    case SamplerAddress::Border: return GL_CLAMP_TO_BORDER;
+    case SamplerAddress::Mirror: return GL_MIRRORED_REPEAT;
     }
     return GL_REPEAT;
 }
 
 // The minifying filter joins the filter within a level and the one between levels.
 GLint MinFilterToGl(uint32_t minFilter, uint32_t mipFilter) {
-    const bool linear = TextureFilter(minFilter) == TextureFilter::Linear;
-    switch (TextureFilter(mipFilter)) {
-    case TextureFilter::Point: return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-    case TextureFilter::Linear: return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    const bool linear = SamplerFilter(minFilter) == SamplerFilter::Linear;
+    switch (SamplerFilter(mipFilter)) {
+    case SamplerFilter::Point: return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    case SamplerFilter::Linear: return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
     default: return linear ? GL_LINEAR : GL_NEAREST;
     }
 }
@@ -118,9 +118,9 @@ void GlStateManager::ApplyRenderState(RenderStateId state, uint32_t value) {
     case RenderStateId::ZWriteEnable: glDepthMask(value != 0 ? GL_TRUE : GL_FALSE); break;
     case RenderStateId::ZFunc: glDepthFunc(CompareToGl(value)); break;
     case RenderStateId::CullMode:
-        // Screen y runs down, the frame buffer's y up: a face clockwise on the screen is counter-clockwise
-        // in OpenGL's window space. Front faces are those, so culling counter-clockwise ones culls the back.
-        glFrontFace(GL_CCW);
+        // The frame is read back top row first, so the screen shows OpenGL's window space unmirrored and
+        // a face clockwise on the screen is clockwise there too: those are the front faces.
+        glFrontFace(GL_CW);
         if (CullMode(value) == CullMode::None) {
             glDisable(GL_CULL_FACE);
         } else {
@@ -165,20 +165,20 @@ void GlStateManager::SetSamplerState(int32_t unit, SamplerStateId state, uint32_
 
 void GlStateManager::ApplySamplerState(int32_t unit, SamplerStateId state, uint32_t value, uint32_t sampler) {
     const auto& unitStates = samplerStates[size_t(unit)];
-    const auto known = [](uint32_t v, TextureFilter fallback) { return v == Unknown ? uint32_t(fallback) : v; };
+    const auto known = [](uint32_t v, SamplerFilter fallback) { return v == Unknown ? uint32_t(fallback) : v; };
     switch (state) {
     case SamplerStateId::AddressU: glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressToGl(value)); break;
     case SamplerStateId::AddressV: glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressToGl(value)); break;
     case SamplerStateId::MagFilter:
         glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
-                            TextureFilter(value) == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST);
+                            SamplerFilter(value) == SamplerFilter::Linear ? GL_LINEAR : GL_NEAREST);
         break;
     case SamplerStateId::MinFilter:
     case SamplerStateId::MipFilter:
         glSamplerParameteri(
             sampler, GL_TEXTURE_MIN_FILTER,
-            MinFilterToGl(known(unitStates[size_t(SamplerStateId::MinFilter)], TextureFilter::Linear),
-                          known(unitStates[size_t(SamplerStateId::MipFilter)], TextureFilter::None)));
+            MinFilterToGl(known(unitStates[size_t(SamplerStateId::MinFilter)], SamplerFilter::Linear),
+                          known(unitStates[size_t(SamplerStateId::MipFilter)], SamplerFilter::None)));
         break;
     default: break;
     }
