@@ -103,7 +103,7 @@ TEST(Object, DefaultTableHasItsTitle) {
     const Props& table = Object::GetDefaultProps();
     ASSERT_EQ(table.GetCount(), 1);
     EXPECT_EQ(table[0].id, 1);
-    EXPECT_EQ(table[0].type, PropType::Title);
+    EXPECT_EQ(table[0].type, PropType::PropTitle);
     EXPECT_EQ(table[0].value, "Add Object");
 }
 

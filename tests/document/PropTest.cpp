@@ -6,7 +6,7 @@
 
 TEST(Prop, FloatRowsCarryTheirParameters) {
     const Prop pitch = MakeFloatProp(7, UnitKind::Angle, 30.0f, 0, 0.0f, 70.0f, "Pitch");
-    EXPECT_EQ(pitch.type, PropType::Float);
+    EXPECT_EQ(pitch.type, PropType::PropFloat);
     EXPECT_EQ(pitch.value, "30.000000");
     EXPECT_EQ(pitch.params, "2,0,0.000000,70.000000,0.000000,70.000000,Pitch");
     EXPECT_EQ(MakeFloatProp(1, UnitKind::Length, PropFloatBlank, 1, 0, 10, "W").value, "");
@@ -17,9 +17,9 @@ TEST(Prop, FloatRowsCarryTheirParameters) {
     EXPECT_EQ(MakeIntRangeProp(2, INT_MIN, 0, 9, "N").value, "-2147483648");
     EXPECT_EQ(MakeIntRangeProp(2, PropIntNone, 0, 9, "N").value, "(NOSEL)");
     EXPECT_EQ(MakeIntRangeProp(2, PropIntBlank, 0, 9, "N", 1).params, "0,0,0,9,1,9,N");
-    EXPECT_EQ(MakeChoiceProp(3, PropIntBlank, "Show", PropType::Checkbox).value, "");
-    EXPECT_EQ(MakeIntProp(4, PropIntBlank, PropType::Choice, "Kind,a,b").value, "2147483647");
-    EXPECT_EQ(MakeColorProp(5, 0xFF102030u, PropType::Color, "Colour").value, "4279246896");
+    EXPECT_EQ(MakeChoiceProp(3, PropIntBlank, "Show", PropType::PropCheckbox).value, "");
+    EXPECT_EQ(MakeIntProp(4, PropIntBlank, PropType::PropChoice, "Kind,a,b").value, "2147483647");
+    EXPECT_EQ(MakeColorProp(5, 0xFF102030u, PropType::PropColor, "Colour").value, "4279246896");
 }
 
 TEST(Prop, ParsersReadWhatTheBuildersWrite) {
@@ -31,27 +31,27 @@ TEST(Prop, ParsersReadWhatTheBuildersWrite) {
     EXPECT_EQ(p.sliderMin, 0.0f);
     EXPECT_EQ(p.sliderMax, 20.0f);
     EXPECT_EQ(p.label, "Rock size "); // the reading stops at the parenthesis
-    EXPECT_EQ(ParseFloatParams(Prop(1, "", PropType::Float, "1,3")).precision, 3);
-    EXPECT_EQ(ParseFloatParams(Prop(1, "", PropType::Float, "1,3")).label, "");
-    EXPECT_EQ(ParseFloatParams(Prop(1, "", PropType::Float, "0,0,0,1,0,1,Width:")).label, "Width");
-    EXPECT_EQ(ParseFloatParams(Prop(1, "", PropType::Float, "0,0,0,1,0,1," + std::string(400, 'a'))).label.size(),
+    EXPECT_EQ(ParseFloatParams(Prop(1, "", PropType::PropFloat, "1,3")).precision, 3);
+    EXPECT_EQ(ParseFloatParams(Prop(1, "", PropType::PropFloat, "1,3")).label, "");
+    EXPECT_EQ(ParseFloatParams(Prop(1, "", PropType::PropFloat, "0,0,0,1,0,1,Width:")).label, "Width");
+    EXPECT_EQ(ParseFloatParams(Prop(1, "", PropType::PropFloat, "0,0,0,1,0,1," + std::string(400, 'a'))).label.size(),
               FloatParams::LabelCapacity);
 
     std::string label;
     std::vector<std::string> options{"stale"};
-    ParseChoiceParams(Prop(1, "", PropType::Choice, "Shape, Round,,Square "), label, options);
+    ParseChoiceParams(Prop(1, "", PropType::PropChoice, "Shape, Round,,Square "), label, options);
     EXPECT_EQ(label, "Shape");
     EXPECT_EQ(options, (std::vector<std::string>{"Round", "Square "}));
-    ParseChoiceParams(Prop(1, "", PropType::Choice, "Only a label"), label, options);
+    ParseChoiceParams(Prop(1, "", PropType::PropChoice, "Only a label"), label, options);
     EXPECT_EQ(label, "Only a label");
     EXPECT_TRUE(options.empty());
 }
 
 TEST(Props, FindEraseAndTypedQueries) {
     Props list;
-    list.Add(Prop(4, "12", PropType::Float));
-    list.Add(Prop(9, "2.5", PropType::Float));
-    list.Add(Prop(11, "hello", PropType::String));
+    list.Add(Prop(4, "12", PropType::PropFloat));
+    list.Add(Prop(9, "2.5", PropType::PropFloat));
+    list.Add(Prop(11, "hello", PropType::PropString));
     bool found = false;
     EXPECT_EQ(list.GetInt(4, -1, &found), 12);
     EXPECT_TRUE(found);
@@ -71,7 +71,7 @@ namespace {
 class RowObject : public fixture::Text {
 public:
     using Text::Text;
-    void GetProps(Props& list) override { list.Add(Prop(1, value, PropType::String)); }
+    void GetProps(Props& list) override { list.Add(Prop(1, value, PropType::PropString)); }
     std::string value;
 };
 

@@ -1,5 +1,7 @@
 #include "app/core/StringTable.h"
 
+#include "platform/ResourceStore.h"
+
 #include <iterator>
 
 namespace {
@@ -37,6 +39,11 @@ constexpr Entry s_strings[] = {
 } // namespace
 
 const char* LoadString(int id) {
+    // The texts of the loaded resource store come first; the table below keeps the core's own messages
+    // readable when the store could not be loaded (a damaged install reports through them).
+    if (const std::string* text = Platform::GetResources().GetString(id)) {
+        return text->c_str();
+    }
     auto first = std::begin(s_strings), last = std::end(s_strings);
     while (first < last) {
         auto middle = first + (last - first) / 2;

@@ -1,5 +1,5 @@
-// The program's user texts by number. A small table of the texts the core services show; the
-// resource store that holds every text of the program takes its place later.
+// The program's user texts by number, from the program's resource store; a small built-in table of the
+// core services' own messages stands in for texts that the store does not hold.
 #pragma once
 
 namespace StringId {

@@ -174,7 +174,7 @@ void Group::SetSelected(bool selected) {
 void Group::GetProps(Props& list) {
     if (list.IsEmpty()) {
         list.Add(
-            Prop(2, FormatDocumentString(DocumentStringId::EditFormat, DocumentStringId::GroupName), PropType::Title));
+            Prop(2, FormatDocumentString(DocumentStringId::EditFormat, DocumentStringId::GroupName), PropType::PropTitle));
     }
 }
 
@@ -189,7 +189,7 @@ void Group::BuildDefaultProps() {
         return;
     }
     Object::BuildDefaultProps();
-    table.Add(Prop(2, FormatDocumentString(DocumentStringId::AddFormat, DocumentStringId::GroupName), PropType::Title));
+    table.Add(Prop(2, FormatDocumentString(DocumentStringId::AddFormat, DocumentStringId::GroupName), PropType::PropTitle));
     AppendRowsAfterTitle(table, Object::GetDefaultProps());
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

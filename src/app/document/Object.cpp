@@ -180,7 +180,7 @@ void Object::BuildDefaultProps() {
     Props& table = GetDefaultProps();
     if (table.IsEmpty()) {
         table.Add(
-            Prop(1, FormatDocumentString(DocumentStringId::AddFormat, DocumentStringId::ObjectName), PropType::Title));
+            Prop(1, FormatDocumentString(DocumentStringId::AddFormat, DocumentStringId::ObjectName), PropType::PropTitle));
     }
 }
 

@@ -68,7 +68,7 @@ Prop MakeFloatProp(int32_t id, UnitKind unit, float value, int32_t precision, fl
     std::string params = FormatInt(static_cast<int32_t>(unit)) + "," + FormatInt(precision) + "," +
                          FormatFloat(hardMin) + "," + FormatFloat(hardMax) + "," + FormatFloat(low) + "," +
                          FormatFloat(high) + "," + label;
-    return Prop(id, FloatValueText(value), PropType::Float, std::move(params));
+    return Prop(id, FloatValueText(value), PropType::PropFloat, std::move(params));
 }
 
 Prop MakeIntRangeProp(int32_t id, int32_t value, int32_t minimum, int32_t maximum, const std::string& label,
@@ -77,7 +77,7 @@ Prop MakeIntRangeProp(int32_t id, int32_t value, int32_t minimum, int32_t maximu
     const int32_t high = sliderMax == PropIntBlank ? maximum : sliderMax;
     std::string params = "0,0," + FormatInt(minimum) + "," + FormatInt(maximum) + "," + FormatInt(low) + "," +
                          FormatInt(high) + "," + label;
-    return Prop(id, IntValueText(value), PropType::Float, std::move(params));
+    return Prop(id, IntValueText(value), PropType::PropFloat, std::move(params));
 }
 
 Prop MakeChoiceProp(int32_t id, int32_t value, const std::string& params, PropType type) {

@@ -14,22 +14,22 @@ class Persist;
 
 // The sixteen row types.
 enum class PropType : int32_t {
-    Title = 0,
-    Group = 1,
-    Static = 2,
-    String = 3,
-    Float = 4,
-    Texture = 5,
-    Model = 6,
-    Style = 7,
-    Button = 8,
-    Toggle = 9,
-    Checkbox = 10,
-    Choice = 11,
-    Color = 12,
-    Camera = 13,
-    Text = 14,
-    Radio = 15,
+    PropTitle = 0,
+    PropGroup = 1,
+    PropStatic = 2,
+    PropString = 3,
+    PropFloat = 4,
+    PropTexture = 5,
+    PropModel = 6,
+    PropStyle = 7,
+    PropButton = 8,
+    PropToggle = 9,
+    PropCheckbox = 10,
+    PropChoice = 11,
+    PropColor = 12,
+    PropCamera = 13,
+    PropText = 14,
+    PropRadio = 15,
 };
 
 // The value text of a row for which this object has no value; the empty text means the selected
@@ -55,7 +55,7 @@ struct Prop {
 
     int32_t id = 0;
     std::string value;
-    PropType type = PropType::Title;
+    PropType type = PropType::PropTitle;
     std::string params;
     // The folder the art browser opens, for art rows.
     std::string extra;

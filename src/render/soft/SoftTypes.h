@@ -1,43 +1,10 @@
-// The plain records the software renderer works on: the vertex formats callers hand to a draw, the
-// transformed vertex the pipeline gives the rasteriser, the shader-table rows and the span fillers.
+// The plain records the software renderer works on: the transformed vertex the pipeline gives the
+// rasteriser, the shader-table rows and the span fillers. The vertex formats are the render layer's.
 #pragma once
 
+#include "render/VertexFormats.h"
+
 #include <cstdint>
-
-// Vertex formats of the drawing calls. A colour is 0xAARRGGBB.
-struct MeshVertex {
-    float x, y, z;
-    float nx, ny, nz;
-    float u, v;
-};
-static_assert(sizeof(MeshVertex) == 32);
-
-struct ColorVertex {
-    float x, y, z;
-    std::uint32_t color;
-};
-static_assert(sizeof(ColorVertex) == 16);
-
-struct SpriteVertex {
-    float x, y, z;
-    std::uint32_t color;
-    float u, v;
-};
-static_assert(sizeof(SpriteVertex) == 24);
-
-// Already transformed: x and y in pixels, rhw the reciprocal of the clip-space w.
-struct ScreenVertex {
-    float x, y, z, rhw;
-    std::uint32_t color;
-    float u, v;
-};
-static_assert(sizeof(ScreenVertex) == 28);
-
-// One entry of a lightmap coordinate stream.
-struct LightmapUV {
-    float u, v;
-};
-static_assert(sizeof(LightmapUV) == 8);
 
 // One vertex of a draw call. Before projection x, y, z, w are clip-space; after it x and y are pixels
 // (y down), z is z / w (depth 0 ... 1) and w holds 1 / w. Colours are 0 ... 255 per channel.
@@ -65,12 +32,12 @@ constexpr int AttrUV2 = 0x02;
 constexpr int AttrColour = 0x04;
 
 // Clip-code bits: the vertex lies outside that plane of the view volume.
-constexpr std::uint8_t ClipLeft = 0x01;   // x < -w
-constexpr std::uint8_t ClipRight = 0x02;  // x > w
-constexpr std::uint8_t ClipTop = 0x04;    // y > w
-constexpr std::uint8_t ClipBottom = 0x08; // y < -w
-constexpr std::uint8_t ClipNear = 0x10;   // z < 0
-constexpr std::uint8_t ClipFar = 0x20;    // z > w
+constexpr std::uint8_t ClipBitLeft = 0x01;   // x < -w
+constexpr std::uint8_t ClipBitRight = 0x02;  // x > w
+constexpr std::uint8_t ClipBitTop = 0x04;    // y > w
+constexpr std::uint8_t ClipBitBottom = 0x08; // y < -w
+constexpr std::uint8_t ClipBitNear = 0x10;   // z < 0
+constexpr std::uint8_t ClipBitFar = 0x20;    // z > w
 
 // The rows of the shader table, in table order; the device selects one before drawing.
 enum class SoftRow : int {

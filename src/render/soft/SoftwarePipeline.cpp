@@ -50,11 +50,11 @@ void SetGeneratedUV(float& u, float& v, const Vec3& p, const Matrix& m) {
 // Signed distance from the plane of one clip-code bit; negative outside.
 float PlaneDistance(const ClipVertex& v, std::uint8_t plane) {
     switch (plane) {
-    case ClipLeft: return v.w + v.x;
-    case ClipRight: return v.w - v.x;
-    case ClipTop: return v.w - v.y;
-    case ClipBottom: return v.w + v.y;
-    case ClipNear: return v.z;
+    case ClipBitLeft: return v.w + v.x;
+    case ClipBitRight: return v.w - v.x;
+    case ClipBitTop: return v.w - v.y;
+    case ClipBitBottom: return v.w + v.y;
+    case ClipBitNear: return v.z;
     default: return v.w - v.z;
     }
 }
@@ -86,18 +86,18 @@ ClipVertex Interpolate(const ClipVertex& a, const ClipVertex& b, float t, int at
 }
 
 // Triangles are clipped against the near plane first, then the sides, then the far plane.
-constexpr std::uint8_t ClipOrder[] = {ClipNear, ClipLeft, ClipRight, ClipTop, ClipBottom, ClipFar};
+constexpr std::uint8_t ClipOrder[] = {ClipBitNear, ClipBitLeft, ClipBitRight, ClipBitTop, ClipBitBottom, ClipBitFar};
 
 } // namespace
 
 std::uint8_t SoftwarePipeline::ClipCode(const ClipVertex& v) {
     std::uint8_t code = 0;
-    if (v.x < -v.w) code |= ClipLeft;
-    if (v.x > v.w) code |= ClipRight;
-    if (v.y > v.w) code |= ClipTop;
-    if (v.y < -v.w) code |= ClipBottom;
-    if (v.z < 0.0f) code |= ClipNear;
-    if (v.z > v.w) code |= ClipFar;
+    if (v.x < -v.w) code |= ClipBitLeft;
+    if (v.x > v.w) code |= ClipBitRight;
+    if (v.y > v.w) code |= ClipBitTop;
+    if (v.y < -v.w) code |= ClipBitBottom;
+    if (v.z < 0.0f) code |= ClipBitNear;
+    if (v.z > v.w) code |= ClipBitFar;
     return code;
 }
 

@@ -26,7 +26,7 @@ public:
     void DrawLineList(const ColorVertex* vertices, int count);
     void DrawLineStrip(const ColorVertex* vertices, int count);
 
-    // The planes of the view volume the clip-space vertex lies outside (ClipLeft ... ClipFar).
+    // The planes of the view volume the clip-space vertex lies outside (ClipBitLeft ... ClipBitFar).
     static std::uint8_t ClipCode(const ClipVertex& v);
 
 private:

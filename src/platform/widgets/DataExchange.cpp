@@ -1,0 +1,240 @@
+// Data exchange between dialog controls and values, with the checks of numbers.
+#include "platform/widgets/Dialog.h"
+
+#include "platform/Diagnostics.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Edit.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/ListView.h"
+#include "platform/widgets/Notice.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace Platform {
+
+namespace {
+
+std::function<void(Dialog&, const std::string&)>& Reporter() {
+    static std::function<void(Dialog&, const std::string&)> s_reporter;
+    return s_reporter;
+}
+
+std::string Trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return {};
+    }
+    size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+std::string NumberText(double value, bool whole) {
+    char buffer[64];
+    if (whole) {
+        std::snprintf(buffer, sizeof buffer, "%.0f", value);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%g", value);
+    }
+    return buffer;
+}
+
+std::string RangeMessage(double minimum, double maximum, bool whole) {
+    std::string text = GetResources().GetStringPart(4407, 0);
+    if (text.empty()) {
+        text = "Please enter a number between %s and %s.";
+    }
+    std::string low = NumberText(minimum, whole), high = NumberText(maximum, whole);
+    size_t at = text.find("%s");
+    if (at != std::string::npos) {
+        text.replace(at, 2, low);
+        at = text.find("%s", at + low.size());
+        if (at != std::string::npos) {
+            text.replace(at, 2, high);
+        }
+    }
+    return text;
+}
+
+std::string Text(int32_t id, const char* fallback) {
+    std::string text = GetResources().GetStringPart(id, 0);
+    return text.empty() ? fallback : text;
+}
+
+} // namespace
+
+void SetValidationReporter(std::function<void(Dialog&, const std::string&)> reporter) {
+    Reporter() = std::move(reporter);
+}
+
+Window* DataExchange::Item(int32_t id) {
+    Window* item = m_dialog.GetItem(id);
+    if (!item) {
+        Logf("DataExchange::Item: the dialog has no control %d", id);
+    }
+    return item;
+}
+
+void DataExchange::Fail(int32_t id, std::string message) {
+    if (m_failedId == 0) {
+        m_failedId = id;
+        m_message = std::move(message);
+    }
+}
+
+bool Dialog::UpdateData(bool save) {
+    DataExchange dx(*this, save);
+    DoDataExchange(dx);
+    if (!dx.Failed()) {
+        return true;
+    }
+    if (Reporter()) {
+        Reporter()(*this, dx.GetMessage());
+    } else {
+        ShowNotice(this, dx.GetMessage(), GetText(), NoticeButtons::Ok);
+    }
+    if (Window* item = GetItem(dx.GetFailedId())) {
+        FocusControl(*item);
+    }
+    return false;
+}
+
+void ExchangeText(DataExchange& dx, int32_t id, std::string& value) {
+    Window* item = dx.Failed() ? nullptr : dx.Item(id);
+    if (!item) {
+        return;
+    }
+    if (dx.IsSaving()) {
+        value = item->GetText();
+    } else if (auto* edit = dynamic_cast<Edit*>(item)) {
+        edit->SetEditText(value);
+    } else {
+        item->SetText(value);
+    }
+}
+
+namespace {
+
+// Reads a number from a control; false (with the failure noted) when the text is not one.
+bool ReadNumber(DataExchange& dx, int32_t id, Window& item, bool whole, double minimum, double maximum,
+                double& out) {
+    std::string text = Trimmed(item.GetText());
+    const char* start = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    double value = whole ? double(std::strtoll(start, &end, 10)) : std::strtod(start, &end);
+    if (text.empty() || end != start + text.size() || errno == ERANGE || !std::isfinite(value)) {
+        dx.Fail(id, whole ? Text(4405, "Please enter a whole number.") : Text(4406, "Please enter a number."));
+        return false;
+    }
+    if (value < minimum || value > maximum) {
+        dx.Fail(id, RangeMessage(minimum, maximum, whole));
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+void WriteNumber(Window& item, const std::string& text) {
+    if (auto* edit = dynamic_cast<Edit*>(&item)) {
+        edit->SetEditText(text);
+    } else {
+        item.SetText(text);
+    }
+}
+
+} // namespace
+
+void ExchangeInt(DataExchange& dx, int32_t id, int& value, int minimum, int maximum) {
+    Window* item = dx.Failed() ? nullptr : dx.Item(id);
+    if (!item) {
+        return;
+    }
+    if (!dx.IsSaving()) {
+        WriteNumber(*item, std::to_string(value));
+        return;
+    }
+    double number = 0;
+    if (ReadNumber(dx, id, *item, true, minimum, maximum, number)) {
+        value = int(number);
+    }
+}
+
+void ExchangeFloat(DataExchange& dx, int32_t id, float& value, float minimum, float maximum) {
+    Window* item = dx.Failed() ? nullptr : dx.Item(id);
+    if (!item) {
+        return;
+    }
+    if (!dx.IsSaving()) {
+        WriteNumber(*item, NumberText(value, false));
+        return;
+    }
+    double number = 0;
+    if (ReadNumber(dx, id, *item, false, minimum, maximum, number)) {
+        value = float(number);
+    }
+}
+
+void ExchangeCheck(DataExchange& dx, int32_t id, bool& value) {
+    Window* item = dx.Failed() ? nullptr : dx.Item(id);
+    if (!item) {
+        return;
+    }
+    if (dx.IsSaving()) {
+        value = item->Send(MessageKind::GetCheck) == Checked;
+    } else {
+        item->Send(MessageKind::SetCheck, value ? Checked : Unchecked);
+    }
+}
+
+void ExchangeRadio(DataExchange& dx, int32_t firstId, int& index) {
+    Window* first = dx.Failed() ? nullptr : dx.Item(firstId);
+    if (!first) {
+        return;
+    }
+    std::vector<Window*> group = GetRadioGroup(*first);
+    if (dx.IsSaving()) {
+        index = -1;
+        for (size_t i = 0; i < group.size(); ++i) {
+            if (group[i]->Send(MessageKind::GetCheck) == Checked) {
+                index = int(i);
+                break;
+            }
+        }
+        return;
+    }
+    for (size_t i = 0; i < group.size(); ++i) {
+        group[i]->Send(MessageKind::SetCheck, int(i) == index ? Checked : Unchecked);
+    }
+}
+
+void ExchangeSelection(DataExchange& dx, int32_t id, int& index) {
+    Window* item = dx.Failed() ? nullptr : dx.Item(id);
+    if (!item) {
+        return;
+    }
+    if (auto* list = dynamic_cast<ListBox*>(item)) {
+        if (dx.IsSaving()) {
+            index = list->GetSelection();
+        } else {
+            list->SetSelection(index);
+        }
+    } else if (auto* combo = dynamic_cast<ComboBox*>(item)) {
+        if (dx.IsSaving()) {
+            index = combo->GetSelection();
+        } else {
+            combo->SetSelection(index);
+        }
+    } else if (auto* view = dynamic_cast<ListView*>(item)) {
+        if (dx.IsSaving()) {
+            index = view->GetSelection();
+        } else {
+            view->SetSelection(index);
+        }
+    } else {
+        Logf("ExchangeSelection: control %d holds no list", id);
+    }
+}
+
+} // namespace Platform

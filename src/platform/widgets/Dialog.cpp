@@ -1,0 +1,538 @@
+// Dialogs: creation from templates, the modal loop and keyboard navigation.
+#include "platform/widgets/Dialog.h"
+
+#include "platform/Canvas.h"
+#include "platform/ControlStyle.h"
+#include "platform/Cursor.h"
+#include "platform/Diagnostics.h"
+#include "platform/Font.h"
+#include "platform/Input.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Control.h"
+#include "platform/widgets/Edit.h"
+#include "platform/widgets/Static.h"
+#include "platform/widgets/Theme.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+namespace Platform {
+
+// The standard classes (ControlClasses.cpp).
+void RegisterStandardControls(std::map<std::string, ControlFactory, std::less<>>& classes);
+
+namespace {
+
+std::map<std::string, ControlFactory, std::less<>>& Classes() {
+    static std::map<std::string, ControlFactory, std::less<>> s_classes = [] {
+        std::map<std::string, ControlFactory, std::less<>> classes;
+        RegisterStandardControls(classes);
+        return classes;
+    }();
+    return s_classes;
+}
+
+std::function<void(Dialog&)>& Observer() {
+    static std::function<void(Dialog&)> s_observer;
+    return s_observer;
+}
+
+bool IsTabCandidate(Window& w) { return w.IsVisible() && w.IsEnabled(); }
+
+} // namespace
+
+void SetDialogObserver(std::function<void(Dialog& dialog)> observer) { Observer() = std::move(observer); }
+
+void RegisterControlClass(std::string name, ControlFactory factory) { Classes()[std::move(name)] = std::move(factory); }
+
+std::unique_ptr<Window> CreateControlOfClass(std::string_view name) {
+    auto it = Classes().find(name);
+    return it == Classes().end() ? nullptr : it->second();
+}
+
+DialogUnits DialogUnits::FromFont(Font* font) {
+    DialogUnits units;
+    if (!font) {
+        return units;
+    }
+    int width = font->MeasureText("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz").width;
+    units.baseX = std::max(1, (width / 26 + 1) / 2);
+    units.baseY = std::max(1, font->GetMetrics().height);
+    return units;
+}
+
+Rect DialogUnits::ToPixels(const Rect& r) const {
+    return {ToPixelsX(r.left), ToPixelsY(r.top), ToPixelsX(r.right), ToPixelsY(r.bottom)};
+}
+
+Dialog::Dialog(int32_t templateId) {
+    if (const DialogTemplate* found = GetResources().GetDialog(templateId)) {
+        m_template = *found;
+    } else {
+        Logf("Dialog::Dialog: no dialog template %d", templateId);
+        m_hasTemplate = false;
+    }
+}
+
+Dialog::Dialog(DialogTemplate dialogTemplate) : m_template(std::move(dialogTemplate)) {}
+
+Dialog::~Dialog() {
+    // The controls are children of the window: the window goes first, while they still exist.
+    Destroy();
+}
+
+void Dialog::AttachControl(int32_t id, Window& control) { m_attached.emplace_back(id, &control); }
+
+bool Dialog::Begin(Window* owner) {
+    if (!m_hasTemplate) {
+        return false;
+    }
+    if (m_template.fontFamily == "MS Shell Dlg" && m_template.fontPoints == 8) {
+        m_font = Theme::GetDialogFont();
+    } else {
+        m_ownFont = Font::Create(m_template.fontFamily, m_template.fontPoints);
+        m_font = m_ownFont ? m_ownFont.get() : Theme::GetDialogFont();
+    }
+    m_units = DialogUnits::FromFont(m_font);
+    m_owner = owner;
+    m_ended = false;
+    m_result = DialogResult::Cancel;
+    Rect client = m_units.ToPixels(m_template.rect);
+    Size size = client.GetSize();
+    // Centred over the owner, or on the screen.
+    Rect around = owner ? owner->GetWindowRect() : GetScreenRect();
+    Point at{around.left + (around.Width() - size.width) / 2, around.top + (around.Height() - size.height) / 2};
+    Rect screen = GetScreenRect();
+    at.x = std::clamp(at.x, screen.left, std::max(screen.left, screen.right - size.width));
+    at.y = std::clamp(at.y, screen.top, std::max(screen.top, screen.bottom - size.height));
+    uint32_t style = (m_template.style & ~WindowStyle::Visible) | WindowStyle::Caption;
+    return CreateTopLevel(owner, Rect::FromSize(at, size), style, m_template.caption);
+}
+
+bool Dialog::OnCreate() {
+    SetBackgroundColour(Theme::Face);
+    if (m_font) {
+        Window::OnSetFont(m_font, false);
+    }
+    return BuildControls();
+}
+
+bool Dialog::BuildControls() {
+    for (const DialogControlTemplate& item : m_template.controls) {
+        Window* control = nullptr;
+        for (auto& [id, attached] : m_attached) {
+            if (id == item.id) {
+                control = attached;
+            }
+        }
+        if (!control) {
+            std::unique_ptr<Window> made = CreateControlOfClass(item.className);
+            if (!made) {
+                Logf("Dialog::BuildControls: unknown control class \"%s\" (control %d); a static stands in",
+                     item.className.c_str(), item.id);
+                made = CreateControlOfClass("static");
+            }
+            control = made.get();
+            m_controls.push_back(std::move(made));
+        }
+        std::string text = item.text;
+        const Bitmap* image = nullptr;
+        if ((item.style & ControlStyle::Image) && text.size() > 1 && text[0] == '#') {
+            image = GetResources().GetBitmap(std::atoi(text.c_str() + 1));
+            if (!image) {
+                image = GetResources().GetIcon(std::atoi(text.c_str() + 1));
+            }
+            text.clear();
+        }
+        uint32_t style = item.style | WindowStyle::Visible;
+        if (!control->CreateChild(*this, m_units.ToPixels(item.rect), item.id, style, text)) {
+            Logf("Dialog::BuildControls: control %d of \"%s\" cannot be created", item.id, m_template.caption.c_str());
+            return false;
+        }
+        Theme::SetWindowFont(*control, m_font, false);
+        if (image) {
+            if (auto* picture = dynamic_cast<Static*>(control)) {
+                picture->SetImage(*image);
+            }
+        }
+    }
+    return true;
+}
+
+void Dialog::Finish() {
+    if (m_owner && m_modal) {
+        m_owner->Enable(m_ownerWasEnabled);
+    }
+    Destroy();
+    if (m_owner && m_modal && m_owner->IsCreated()) {
+        m_owner->SetFocus();
+    }
+    m_controls.clear();
+}
+
+int Dialog::DoModal(Window* owner) {
+    m_modal = true;
+    if (owner) {
+        m_ownerWasEnabled = owner->IsEnabled();
+    }
+    if (!Begin(owner)) {
+        m_modal = false;
+        return -1;
+    }
+    if (owner) {
+        owner->Enable(false);
+    }
+    UpdateData(false);
+    bool defaultFocus = OnInitDialog();
+    Show(ShowMode::Show);
+    if (defaultFocus && !m_ended) {
+        if (Window* first = NextTabStop(nullptr, false)) {
+            FocusControl(*first);
+        } else {
+            SetFocus();
+        }
+    }
+    if (Observer()) {
+        Observer()(*this);
+    } else if (IsHeadless()) {
+        Logf("Dialog::DoModal: \"%s\" shown where nobody sees it; it ends with Cancel", m_template.caption.c_str());
+        EndDialog(DialogResult::Cancel);
+    }
+    while (!m_ended) {
+        if (!PumpMessage()) {
+            int code = GetQuitCode();
+            m_result = DialogResult::Cancel;
+            m_ended = true;
+            PostQuit(code);
+        }
+    }
+    int result = m_result;
+    Finish();
+    m_modal = false;
+    return result;
+}
+
+bool Dialog::CreateModeless(Window* owner) {
+    m_modal = false;
+    if (!Begin(owner)) {
+        return false;
+    }
+    UpdateData(false);
+    bool defaultFocus = OnInitDialog();
+    Show(ShowMode::Show);
+    if (defaultFocus) {
+        if (Window* first = NextTabStop(nullptr, false)) {
+            FocusControl(*first);
+        }
+    }
+    if (Observer()) {
+        Observer()(*this);
+    }
+    return true;
+}
+
+bool Dialog::CreateAsChild(Window& parent, Point topLeft, int32_t controlId) {
+    if (!m_hasTemplate) {
+        return false;
+    }
+    Dialog* outer = nullptr;
+    for (Window* w = &parent; w && !outer; w = w->GetParent()) {
+        outer = dynamic_cast<Dialog*>(w);
+    }
+    m_font = outer && outer->m_font ? outer->m_font : Theme::GetDialogFont();
+    m_units = DialogUnits::FromFont(m_font);
+    m_ended = false;
+    Rect rect = Rect::FromSize(topLeft, m_units.ToPixels(m_template.rect).GetSize());
+    if (!CreateChild(parent, rect, controlId, WindowStyle::Visible)) {
+        return false;
+    }
+    UpdateData(false);
+    OnInitDialog();
+    return true;
+}
+
+void Dialog::EndDialog(int result) {
+    m_result = result;
+    m_ended = true;
+    if (!m_modal && IsTopLevel()) {
+        // A modeless dialog hides at once and is destroyed by a close message, outside the handler that
+        // ended it.
+        Show(ShowMode::Hide);
+        Post(MessageKind::Close);
+    }
+}
+
+void Dialog::OnOK() {
+    if (UpdateData(true)) {
+        EndDialog(DialogResult::Ok);
+    }
+}
+
+void Dialog::OnCancel() { EndDialog(DialogResult::Cancel); }
+
+void Dialog::OnClose() {
+    if (m_ended && !m_modal) {
+        Finish();
+    } else {
+        OnCancel();
+    }
+}
+
+bool Dialog::OnCommand(int32_t id, int32_t code, WindowId) {
+    if (code != Notify::Clicked) {
+        return false;
+    }
+    if (id == DialogResult::Ok) {
+        OnOK();
+        return true;
+    }
+    if (id == DialogResult::Cancel) {
+        OnCancel();
+        return true;
+    }
+    return false;
+}
+
+void Dialog::OnPaint(Canvas& canvas) { canvas.FillSolid(GetClientRect(), Theme::Face); }
+
+void Dialog::OnActivate(bool active, WindowId) {
+    // Coming back to the dialog gives the focus back to the control that had it.
+    if (active && (!GetFocus() || !GetFocus()->IsDescendantOf(*this))) {
+        if (Window* first = NextTabStop(nullptr, false)) {
+            first->SetFocus();
+        }
+    }
+}
+
+void Dialog::OnSetFocus(WindowId) {
+    if (Window* first = NextTabStop(nullptr, false)) {
+        FocusControl(*first);
+    }
+}
+
+Window* Dialog::GetItem(int32_t id) const {
+    for (Window* w = GetFirstChild(); w; w = w->GetNextSibling()) {
+        if (w->GetControlId() == id && id != 0) {
+            return w;
+        }
+        if (auto* child = dynamic_cast<Dialog*>(w)) {
+            if (Window* found = child->GetItem(id)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::string Dialog::GetItemText(int32_t id) const {
+    Window* item = GetItem(id);
+    return item ? item->GetText() : std::string();
+}
+
+void Dialog::SetItemText(int32_t id, std::string_view text) {
+    Window* item = GetItem(id);
+    if (!item) {
+        return;
+    }
+    if (auto* edit = dynamic_cast<Edit*>(item)) {
+        edit->SetEditText(text);
+    } else {
+        item->SetText(text);
+    }
+}
+
+Dialog* Dialog::GetOutermost() {
+    Dialog* outer = this;
+    for (Window* w = GetParent(); w; w = w->GetParent()) {
+        if (auto* dialog = dynamic_cast<Dialog*>(w)) {
+            outer = dialog;
+        }
+    }
+    return outer;
+}
+
+void Dialog::CollectTabOrder(std::vector<Window*>& order) {
+    // Every control in tree order, child dialogs' controls in their place; tab stops are picked later.
+    for (Window* w = GetFirstChild(); w; w = w->GetNextSibling()) {
+        if (auto* child = dynamic_cast<Dialog*>(w)) {
+            if (child->IsVisible()) {
+                child->CollectTabOrder(order);
+            }
+        } else {
+            order.push_back(w);
+        }
+    }
+}
+
+Window* Dialog::NextTabStop(Window* from, bool backwards) {
+    std::vector<Window*> all;
+    GetOutermost()->CollectTabOrder(all);
+    auto isStop = [](Window* w) { return (w->GetStyle() & WindowStyle::TabStop) && IsTabCandidate(*w); };
+    if (std::none_of(all.begin(), all.end(), isStop)) {
+        return nullptr;
+    }
+    // The place of the starting point (a control, or a window inside one), whether or not it is a tab
+    // stop itself: a radio button without one still tabs on from its own place.
+    auto it = all.end();
+    for (Window* w = from; w && it == all.end(); w = w->GetParent()) {
+        it = std::find(all.begin(), all.end(), w);
+    }
+    size_t count = all.size();
+    size_t start = it == all.end() ? (backwards ? 0 : count - 1) : size_t(it - all.begin());
+    Window* next = nullptr;
+    for (size_t step = 1; step <= count && !next; ++step) {
+        size_t i = backwards ? (start + count - step % count) % count : (start + step) % count;
+        if (isStop(all[i])) {
+            next = all[i];
+        }
+    }
+    // Entering a group of radio buttons lands on its checked button.
+    if (next->Send(MessageKind::GetDialogCode) & DialogCode::RadioButton) {
+        for (Window* radio : GetRadioGroup(*next)) {
+            if (radio->Send(MessageKind::GetCheck) == Checked && IsTabCandidate(*radio)) {
+                next = radio;
+                break;
+            }
+        }
+    }
+    return next;
+}
+
+void Dialog::FocusControl(Window& control) {
+    control.SetFocus();
+    if (auto* edit = dynamic_cast<Edit*>(&control)) {
+        if (!edit->IsMultiLine()) {
+            edit->SelectAll();
+        }
+    }
+}
+
+Window* Dialog::GetDefaultButton() const {
+    for (Window* w = GetFirstChild(); w; w = w->GetNextSibling()) {
+        if (w->Send(MessageKind::GetDialogCode) & DialogCode::DefaultPushButton) {
+            return w;
+        }
+        if (auto* child = dynamic_cast<Dialog*>(w)) {
+            if (Window* found = child->GetDefaultButton()) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool Dialog::MoveInGroup(Window& from, bool backwards) {
+    std::vector<Window*> group = GetGroupMembers(from);
+    std::erase_if(group, [&](Window* w) {
+        return w != &from && (!IsTabCandidate(*w) || (w->Send(MessageKind::GetDialogCode) & DialogCode::Static));
+    });
+    auto it = std::find(group.begin(), group.end(), &from);
+    if (group.size() < 2 || it == group.end()) {
+        return false;
+    }
+    Window* next;
+    if (backwards) {
+        next = it == group.begin() ? group.back() : *(it - 1);
+    } else {
+        next = it + 1 == group.end() ? group.front() : *(it + 1);
+    }
+    next->SetFocus();
+    if (auto* radio = dynamic_cast<Button*>(next)) {
+        if (radio->GetKind() == ControlStyle::RadioButton) {
+            radio->Click();
+        }
+    }
+    return true;
+}
+
+bool Dialog::HandleMnemonic(int32_t key) {
+    std::vector<Window*> all;
+    for (Window* w = GetFirstChild(); w; w = w->GetNextSibling()) {
+        all.push_back(w);
+    }
+    for (size_t i = 0; i < all.size(); ++i) {
+        char mnemonic = 0;
+        Theme::StripMnemonic(all[i]->GetText(), &mnemonic);
+        if (mnemonic == 0 || mnemonic != key || !IsTabCandidate(*all[i])) {
+            continue;
+        }
+        int32_t code = int32_t(all[i]->Send(MessageKind::GetDialogCode));
+        if (code & DialogCode::Static) {
+            // A label's mnemonic goes to the control after it.
+            for (size_t j = i + 1; j < all.size(); ++j) {
+                if ((all[j]->GetStyle() & WindowStyle::TabStop) && IsTabCandidate(*all[j])) {
+                    FocusControl(*all[j]);
+                    return true;
+                }
+            }
+            return false;
+        }
+        if (auto* button = dynamic_cast<Button*>(all[i])) {
+            button->SetFocus();
+            button->Click();
+            return true;
+        }
+        FocusControl(*all[i]);
+        return true;
+    }
+    return false;
+}
+
+bool Dialog::HandleDialogKey(Window& from, int32_t key) {
+    Dialog* outer = GetOutermost();
+    if (outer != this) {
+        return outer->HandleDialogKey(from, key);
+    }
+    int32_t code = &from == this ? 0 : int32_t(from.Send(MessageKind::GetDialogCode));
+    switch (key) {
+    case Key::Tab:
+        if (code & DialogCode::WantTab) {
+            return false;
+        }
+        if (Window* next = NextTabStop(&from, ShiftHeld())) {
+            FocusControl(*next);
+        }
+        return true;
+    case Key::Left:
+    case Key::Up:
+    case Key::Right:
+    case Key::Down:
+        if ((code & DialogCode::WantArrows) || &from == this) {
+            return false;
+        }
+        return MoveInGroup(from, key == Key::Left || key == Key::Up);
+    case Key::Enter: {
+        if (auto* button = dynamic_cast<Button*>(&from); button && button->IsPushButton()) {
+            button->Click();
+            return true;
+        }
+        Window* target = GetDefaultButton();
+        if (auto* button = dynamic_cast<Button*>(target)) {
+            button->Click();
+        } else if (!target) {
+            Post(MessageKind::Command, DialogResult::Ok, Notify::Clicked);
+        }
+        return true;
+    }
+    case Key::Escape:
+        if (Window* cancel = GetItem(DialogResult::Cancel); cancel && !cancel->IsEnabled()) {
+            return true;
+        }
+        Post(MessageKind::Command, DialogResult::Cancel, Notify::Clicked);
+        return true;
+    default:
+        if (AltHeld() || ((code & DialogCode::Static) || (code & DialogCode::Button))) {
+            if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
+                return HandleMnemonic(key);
+            }
+        }
+        return false;
+    }
+}
+
+WaitCursor::WaitCursor() : m_previous(SetCursor(Cursor::GetSystem(SystemCursor::Wait))) {}
+
+WaitCursor::~WaitCursor() { SetCursor(m_previous); }
+
+} // namespace Platform

@@ -1,0 +1,665 @@
+// Edit control: text layout into lines, caret and selection, keys, mouse, clipboard and undo.
+#include "platform/widgets/Edit.h"
+
+#include "platform/Canvas.h"
+#include "platform/Clipboard.h"
+#include "platform/ControlStyle.h"
+#include "platform/Cursor.h"
+#include "platform/Font.h"
+#include "platform/Input.h"
+#include "platform/widgets/Theme.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace Platform {
+
+namespace {
+constexpr size_t s_defaultLimit = 32767;
+constexpr int s_margin = 3;
+constexpr int s_scrollBarWidth = 6;
+} // namespace
+
+size_t NextCharBoundary(std::string_view text, size_t pos) {
+    if (pos >= text.size()) {
+        return text.size();
+    }
+    NextCodePoint(text, pos);
+    return pos;
+}
+
+size_t PreviousCharBoundary(std::string_view text, size_t pos) {
+    if (pos == 0) {
+        return 0;
+    }
+    pos = std::min(pos, text.size()) - 1;
+    while (pos > 0 && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) {
+        --pos;
+    }
+    return pos;
+}
+
+bool Edit::OnCreate() {
+    m_caret = m_anchor = 0;
+    return true;
+}
+
+bool Edit::IsMultiLine() const { return GetStyle() & ControlStyle::MultiLine; }
+bool Edit::IsReadOnly() const { return GetStyle() & ControlStyle::ReadOnly; }
+
+void Edit::SetReadOnly(bool readOnly) {
+    ModifyStyle(readOnly ? 0 : ControlStyle::ReadOnly, readOnly ? ControlStyle::ReadOnly : 0);
+    Invalidate();
+}
+
+size_t Edit::Clamp(size_t pos) const {
+    const std::string& text = GetText();
+    pos = std::min(pos, text.size());
+    // A position inside a code point moves back to its start.
+    while (pos > 0 && pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) {
+        --pos;
+    }
+    return pos;
+}
+
+size_t Edit::GetSelectionStart() const { return std::min(Clamp(m_caret), Clamp(m_anchor)); }
+size_t Edit::GetSelectionEnd() const { return std::max(Clamp(m_caret), Clamp(m_anchor)); }
+
+std::string Edit::GetSelectedText() const {
+    return GetText().substr(GetSelectionStart(), GetSelectionEnd() - GetSelectionStart());
+}
+
+void Edit::SetEditText(std::string_view text) {
+    SetText(text);
+    m_caret = m_anchor = GetText().size();
+    m_canUndo = false;
+    m_layoutValid = false;
+    m_scrollX = 0;
+    m_firstLine = 0;
+    ScrollToCaret();
+    Invalidate();
+}
+
+void Edit::SetSelection(size_t anchor, size_t caret) {
+    m_anchor = Clamp(anchor);
+    m_caret = Clamp(caret);
+    m_goalX = -1;
+    ScrollToCaret();
+    Invalidate();
+}
+
+Rect Edit::TextArea() const {
+    Rect r = GetClientRect().Inflate(-1, -1);
+    r.left += s_margin - 1;
+    r.right -= s_margin - 1;
+    if (IsMultiLine()) {
+        r.top += 1;
+        r.right -= s_scrollBarWidth;
+    }
+    return r;
+}
+
+void Edit::Layout() {
+    if (m_layoutValid && m_laidOut == GetText()) {
+        return;
+    }
+    m_laidOut = GetText();
+    m_layoutValid = true;
+    m_lines.clear();
+    const std::string& text = m_laidOut;
+    if (!IsMultiLine()) {
+        m_lines.push_back({0, text.size()});
+        return;
+    }
+    Font* font = Theme::FontOf(*this);
+    int width = TextArea().Width();
+    bool wrap = (GetStyle() & ControlStyle::WordWrap) && font && width > 0;
+    size_t start = 0;
+    while (true) {
+        size_t lineEnd = text.find('\n', start);
+        if (lineEnd == std::string::npos) {
+            lineEnd = text.size();
+        }
+        if (!wrap) {
+            m_lines.push_back({start, lineEnd});
+        } else {
+            // Breaks after the last space that fits; a word longer than the line breaks where it must.
+            size_t lineStart = start;
+            while (true) {
+                int x = 0;
+                size_t pos = lineStart;
+                size_t lastSpace = std::string::npos;
+                while (pos < lineEnd) {
+                    size_t next = NextCharBoundary(text, pos);
+                    int w = font->MeasureText(std::string_view(text).substr(pos, next - pos)).width;
+                    if (x + w > width && pos > lineStart) {
+                        break;
+                    }
+                    if (text[pos] == ' ') {
+                        lastSpace = pos;
+                    }
+                    x += w;
+                    pos = next;
+                }
+                if (pos >= lineEnd) {
+                    m_lines.push_back({lineStart, lineEnd});
+                    break;
+                }
+                size_t breakAt = lastSpace != std::string::npos ? lastSpace + 1 : pos;
+                m_lines.push_back({lineStart, breakAt});
+                lineStart = breakAt;
+            }
+        }
+        if (lineEnd >= text.size()) {
+            break;
+        }
+        start = lineEnd + 1;
+    }
+}
+
+int Edit::GetLineCount() {
+    Layout();
+    return int(m_lines.size());
+}
+
+int Edit::LineOf(size_t pos) {
+    Layout();
+    // A position at a wrap point belongs to the next line, the one it starts.
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        bool last = i + 1 == m_lines.size();
+        if (pos < m_lines[i].end || (pos == m_lines[i].end && (last || m_lines[i + 1].start != pos))) {
+            return int(i);
+        }
+    }
+    return int(m_lines.size()) - 1;
+}
+
+int Edit::XOf(size_t pos) {
+    Font* font = Theme::FontOf(*this);
+    if (!font) {
+        return 0;
+    }
+    const Line& line = m_lines[size_t(LineOf(pos))];
+    std::string_view text = GetText();
+    if (GetStyle() & ControlStyle::Password) {
+        size_t count = 0;
+        for (size_t i = line.start; i < pos; i = NextCharBoundary(text, i)) {
+            ++count;
+        }
+        return int(count) * font->MeasureText("*").width;
+    }
+    return font->MeasureText(text.substr(line.start, pos - line.start)).width;
+}
+
+size_t Edit::PositionInLine(int lineIndex, int x) {
+    Layout();
+    lineIndex = std::clamp(lineIndex, 0, int(m_lines.size()) - 1);
+    const Line& line = m_lines[size_t(lineIndex)];
+    Font* font = Theme::FontOf(*this);
+    if (!font) {
+        return line.start;
+    }
+    std::string_view text = GetText();
+    size_t pos = line.start;
+    int left = 0;
+    while (pos < line.end) {
+        size_t next = NextCharBoundary(text, pos);
+        int w = (GetStyle() & ControlStyle::Password) ? font->MeasureText("*").width
+                                                       : font->MeasureText(text.substr(pos, next - pos)).width;
+        if (x < left + w / 2) {
+            return pos;
+        }
+        left += w;
+        pos = next;
+    }
+    // A wrapped line ends before the first character of the next one.
+    bool wrapped = size_t(lineIndex) + 1 < m_lines.size() && m_lines[size_t(lineIndex) + 1].start == line.end;
+    return wrapped && line.end > line.start ? PreviousCharBoundary(text, line.end) : line.end;
+}
+
+size_t Edit::PositionAt(Point client) {
+    Layout();
+    Rect area = TextArea();
+    int lineHeight = std::max(1, Theme::FontOf(*this) ? Theme::FontOf(*this)->GetMetrics().height : 1);
+    int line = IsMultiLine() ? m_firstLine + (client.y - area.top) / lineHeight - (client.y < area.top ? 1 : 0) : 0;
+    return PositionInLine(line, client.x - area.left + m_scrollX);
+}
+
+void Edit::ScrollToCaret() {
+    if (!IsCreated()) {
+        return;
+    }
+    Layout();
+    Rect area = TextArea();
+    int x = XOf(Clamp(m_caret));
+    // Horizontal: keep the caret in view, jumping a third of the width so typing does not scroll on
+    // every character.
+    if (x < m_scrollX) {
+        m_scrollX = std::max(0, x - area.Width() / 3);
+    } else if (x > m_scrollX + area.Width() - 1) {
+        m_scrollX = x - area.Width() + area.Width() / 3;
+    }
+    if (IsMultiLine()) {
+        Font* font = Theme::FontOf(*this);
+        int lineHeight = std::max(1, font ? font->GetMetrics().height : 1);
+        int visible = std::max(1, area.Height() / lineHeight);
+        int line = LineOf(Clamp(m_caret));
+        if (line < m_firstLine) {
+            m_firstLine = line;
+        } else if (line >= m_firstLine + visible) {
+            m_firstLine = line - visible + 1;
+        }
+        m_firstLine = std::clamp(m_firstLine, 0, std::max(0, int(m_lines.size()) - 1));
+    }
+}
+
+void Edit::MoveCaret(size_t pos, bool extend) {
+    m_caret = Clamp(pos);
+    if (!extend) {
+        m_anchor = m_caret;
+    }
+    ScrollToCaret();
+    Invalidate();
+}
+
+void Edit::Edited(std::string text, size_t caret) {
+    m_undoText = GetText();
+    m_undoCaret = Clamp(m_caret);
+    m_canUndo = true;
+    SetText(text);
+    m_layoutValid = false;
+    m_caret = m_anchor = Clamp(caret);
+    m_goalX = -1;
+    ScrollToCaret();
+    Invalidate();
+    NotifyParent(Notify::Changed);
+}
+
+void Edit::ReplaceSelection(std::string_view insert) {
+    if (IsReadOnly()) {
+        return;
+    }
+    std::string accepted;
+    for (size_t i = 0; i < insert.size();) {
+        size_t next = NextCharBoundary(insert, i);
+        char c = insert[i];
+        bool keep = true;
+        if (c == '\r') {
+            keep = false;
+        } else if (c == '\n' && !IsMultiLine()) {
+            keep = false; // a pasted line break ends a single-line text
+        } else if ((GetStyle() & ControlStyle::Number) && !std::isdigit(static_cast<unsigned char>(c))) {
+            keep = false;
+        }
+        if (c == '\n' && !IsMultiLine()) {
+            break;
+        }
+        if (keep) {
+            accepted.append(insert.substr(i, next - i));
+        }
+        i = next;
+    }
+    size_t start = GetSelectionStart(), end = GetSelectionEnd();
+    const std::string& text = GetText();
+    size_t limit = m_limit ? m_limit : s_defaultLimit;
+    size_t room = limit > text.size() - (end - start) ? limit - (text.size() - (end - start)) : 0;
+    bool cut = false;
+    if (accepted.size() > room) {
+        // Cut at the last code point that still fits.
+        size_t keep = 0;
+        while (keep < accepted.size() && NextCharBoundary(accepted, keep) <= room) {
+            keep = NextCharBoundary(accepted, keep);
+        }
+        accepted.resize(keep);
+        cut = true;
+    }
+    if (accepted.empty() && start == end) {
+        if (cut) {
+            NotifyParent(Notify::MaxText);
+        }
+        return;
+    }
+    std::string result = text.substr(0, start) + accepted + text.substr(end);
+    // Without automatic scrolling a single-line edit takes only what fits its width.
+    if (!IsMultiLine() && !(GetStyle() & ControlStyle::AutoHScroll)) {
+        Font* font = Theme::FontOf(*this);
+        if (font && font->MeasureText(result).width > TextArea().Width() - 1) {
+            NotifyParent(Notify::MaxText);
+            return;
+        }
+    }
+    Edited(std::move(result), start + accepted.size());
+    if (cut) {
+        NotifyParent(Notify::MaxText);
+    }
+}
+
+void Edit::Undo() {
+    if (!m_canUndo || IsReadOnly()) {
+        return;
+    }
+    // Undo undoes itself: the text before the undo becomes the one to go back to.
+    std::string previous = m_undoText;
+    size_t caret = m_undoCaret;
+    Edited(std::move(previous), caret);
+}
+
+void Edit::Copy() {
+    if (GetSelectionStart() != GetSelectionEnd() && !(GetStyle() & ControlStyle::Password)) {
+        SetClipboardText(GetSelectedText());
+    }
+}
+
+void Edit::Cut() {
+    if (IsReadOnly() || (GetStyle() & ControlStyle::Password)) {
+        return;
+    }
+    Copy();
+    ReplaceSelection({});
+}
+
+void Edit::Paste() {
+    std::string text = GetClipboardText();
+    if (!text.empty()) {
+        ReplaceSelection(text);
+    }
+}
+
+bool Edit::IsWordChar(size_t pos) const {
+    const std::string& text = GetText();
+    if (pos >= text.size()) {
+        return false;
+    }
+    unsigned char c = static_cast<unsigned char>(text[pos]);
+    return c >= 0x80 || std::isalnum(c) || c == '_';
+}
+
+void Edit::OnKeyDown(const KeyEvent& key) {
+    const std::string& text = GetText();
+    bool shift = ShiftHeld();
+    bool ctrl = ControlHeld();
+    size_t caret = Clamp(m_caret);
+    bool hasSelection = GetSelectionStart() != GetSelectionEnd();
+    Layout();
+    switch (key.key) {
+    case Key::Left:
+        if (!shift && hasSelection) {
+            MoveCaret(GetSelectionStart(), false);
+        } else if (ctrl) {
+            size_t pos = PreviousCharBoundary(text, caret);
+            while (pos > 0 && !IsWordChar(pos)) {
+                pos = PreviousCharBoundary(text, pos);
+            }
+            while (pos > 0 && IsWordChar(PreviousCharBoundary(text, pos))) {
+                pos = PreviousCharBoundary(text, pos);
+            }
+            MoveCaret(pos, shift);
+        } else {
+            MoveCaret(PreviousCharBoundary(text, caret), shift);
+        }
+        m_goalX = -1;
+        return;
+    case Key::Right:
+        if (!shift && hasSelection) {
+            MoveCaret(GetSelectionEnd(), false);
+        } else if (ctrl) {
+            size_t pos = caret;
+            while (pos < text.size() && IsWordChar(pos)) {
+                pos = NextCharBoundary(text, pos);
+            }
+            while (pos < text.size() && !IsWordChar(pos)) {
+                pos = NextCharBoundary(text, pos);
+            }
+            MoveCaret(pos, shift);
+        } else {
+            MoveCaret(NextCharBoundary(text, caret), shift);
+        }
+        m_goalX = -1;
+        return;
+    case Key::Home:
+        MoveCaret(ctrl ? 0 : m_lines[size_t(LineOf(caret))].start, shift);
+        m_goalX = -1;
+        return;
+    case Key::End:
+        MoveCaret(ctrl ? text.size() : PositionInLine(LineOf(caret), 1 << 30), shift);
+        m_goalX = -1;
+        return;
+    case Key::Up:
+    case Key::Down:
+    case Key::PageUp:
+    case Key::PageDown: {
+        if (!IsMultiLine()) {
+            break;
+        }
+        Font* font = Theme::FontOf(*this);
+        int lineHeight = std::max(1, font ? font->GetMetrics().height : 1);
+        int page = std::max(1, TextArea().Height() / lineHeight);
+        int step = key.key == Key::Up ? -1 : key.key == Key::Down ? 1 : key.key == Key::PageUp ? -page : page;
+        if (m_goalX < 0) {
+            m_goalX = XOf(caret);
+        }
+        int goal = m_goalX;
+        MoveCaret(PositionInLine(LineOf(caret) + step, goal), shift);
+        m_goalX = goal;
+        return;
+    }
+    case Key::Backspace:
+        if (IsReadOnly()) {
+            return;
+        }
+        if (!hasSelection) {
+            m_anchor = PreviousCharBoundary(text, caret);
+        }
+        ReplaceSelection({});
+        return;
+    case Key::Delete:
+        if (shift) {
+            Cut();
+            return;
+        }
+        if (IsReadOnly()) {
+            return;
+        }
+        if (!hasSelection) {
+            m_anchor = NextCharBoundary(text, caret);
+        }
+        ReplaceSelection({});
+        return;
+    case Key::Insert:
+        if (ctrl) {
+            Copy();
+        } else if (shift) {
+            Paste();
+        }
+        return;
+    case Key::Enter:
+        if (IsMultiLine() && !ctrl) {
+            ReplaceSelection("\n");
+            return;
+        }
+        break;
+    default:
+        if (ctrl && !AltHeld()) {
+            switch (key.key) {
+            case 'A': SelectAll(); return;
+            case 'C': Copy(); return;
+            case 'X': Cut(); return;
+            case 'V': Paste(); return;
+            case 'Z': Undo(); return;
+            default: break;
+            }
+        }
+        break;
+    }
+    Control::OnKeyDown(key);
+}
+
+void Edit::OnChar(uint32_t codePoint) {
+    if (codePoint < 0x20 || codePoint == 0x7F || ControlHeld()) {
+        return; // editing keys arrive as key messages
+    }
+    char bytes[4];
+    size_t count = 0;
+    if (codePoint < 0x80) {
+        bytes[count++] = char(codePoint);
+    } else if (codePoint < 0x800) {
+        bytes[count++] = char(0xC0 | (codePoint >> 6));
+        bytes[count++] = char(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        bytes[count++] = char(0xE0 | (codePoint >> 12));
+        bytes[count++] = char(0x80 | ((codePoint >> 6) & 0x3F));
+        bytes[count++] = char(0x80 | (codePoint & 0x3F));
+    } else {
+        bytes[count++] = char(0xF0 | (codePoint >> 18));
+        bytes[count++] = char(0x80 | ((codePoint >> 12) & 0x3F));
+        bytes[count++] = char(0x80 | ((codePoint >> 6) & 0x3F));
+        bytes[count++] = char(0x80 | (codePoint & 0x3F));
+    }
+    ReplaceSelection(std::string_view(bytes, count));
+}
+
+void Edit::OnLButtonDown(const MouseEvent& e) {
+    SetFocus();
+    MoveCaret(PositionAt(e.point), (e.keys & MouseKeys::Shift) != 0);
+    m_goalX = -1;
+    m_dragging = true;
+    SetCapture();
+}
+
+void Edit::OnLButtonDoubleClick(const MouseEvent& e) {
+    size_t pos = PositionAt(e.point);
+    const std::string& text = GetText();
+    size_t start = pos, end = pos;
+    while (start > 0 && IsWordChar(PreviousCharBoundary(text, start))) {
+        start = PreviousCharBoundary(text, start);
+    }
+    while (end < text.size() && IsWordChar(end)) {
+        end = NextCharBoundary(text, end);
+    }
+    SetSelection(start, end);
+}
+
+void Edit::OnMouseMove(const MouseEvent& e) {
+    if (m_dragging) {
+        // Dragging beyond the edges scrolls, since the caret follows the point and stays in view.
+        MoveCaret(PositionAt(e.point), true);
+    }
+}
+
+void Edit::OnLButtonUp(const MouseEvent&) {
+    if (m_dragging) {
+        m_dragging = false;
+        ReleaseCapture();
+    }
+}
+
+bool Edit::OnMouseWheel(int32_t delta, const MouseEvent&) {
+    if (!IsMultiLine()) {
+        return false;
+    }
+    int lines = GetWheelScrollLines() < 0 ? 10 : GetWheelScrollLines();
+    m_firstLine = std::clamp(m_firstLine - delta / WheelDelta * lines, 0, std::max(0, GetLineCount() - 1));
+    Invalidate();
+    return true;
+}
+
+bool Edit::OnSetCursor(WindowId) {
+    SetCursor(Cursor::GetSystem(SystemCursor::IBeam));
+    return true;
+}
+
+void Edit::OnSetFocus(WindowId other) {
+    // Tabbing into a single-line field selects its text, so that typing replaces it.
+    if (!IsMultiLine() && !IsKeyDown(Key::LeftButton)) {
+        m_anchor = 0;
+        m_caret = GetText().size();
+        ScrollToCaret();
+    }
+    Control::OnSetFocus(other);
+}
+
+int32_t Edit::OnGetDialogCode() {
+    int32_t code = DialogCode::WantChars | DialogCode::WantArrows;
+    return IsMultiLine() ? code | DialogCode::WantAllKeys : code;
+}
+
+void Edit::OnSize(Size) {
+    m_layoutValid = false;
+    ScrollToCaret();
+}
+
+void Edit::OnPaint(Canvas& canvas) {
+    Rect r = GetClientRect();
+    bool enabled = IsEnabled();
+    canvas.FillSolid(r, enabled && !IsReadOnly() ? Theme::Field : Theme::Face);
+    Theme::DrawFieldFrame(canvas, r, HasFocus());
+    Font* font = Theme::FontOf(*this);
+    if (!font) {
+        return;
+    }
+    Layout();
+    canvas.SetFont(font);
+    Rect area = TextArea();
+    int lineHeight = std::max(1, font->GetMetrics().height);
+    canvas.Save();
+    canvas.IntersectClip(area);
+    size_t selStart = GetSelectionStart(), selEnd = GetSelectionEnd();
+    bool focused = HasFocus();
+    std::string_view text = GetText();
+    int top = IsMultiLine() ? area.top : area.top + (area.Height() - lineHeight) / 2;
+    for (int i = m_firstLine; i < int(m_lines.size()); ++i) {
+        int y = top + (i - m_firstLine) * lineHeight;
+        if (y >= area.bottom) {
+            break;
+        }
+        const Line& line = m_lines[size_t(i)];
+        std::string shown(text.substr(line.start, line.end - line.start));
+        if (GetStyle() & ControlStyle::Password) {
+            size_t count = 0;
+            for (size_t p = 0; p < shown.size(); p = NextCharBoundary(shown, p)) {
+                ++count;
+            }
+            shown.assign(count, '*');
+        }
+        int x = area.left - m_scrollX;
+        canvas.SetBackMode(BackMode::Transparent);
+        canvas.SetTextColour(enabled ? Theme::Text : Theme::DisabledText);
+        canvas.TextOut({x, y}, shown);
+        // The selected part is drawn again over its highlight.
+        size_t from = std::max(selStart, line.start), to = std::min(selEnd, line.end);
+        if (from < to) {
+            // Measured within this line, so that a selection ending at a wrap point stays on it.
+            int x0 = area.left - m_scrollX + (from == line.start ? 0 : XOf(from));
+            int x1 = area.left - m_scrollX + (to == line.end ? font->MeasureText(shown).width : XOf(to));
+            Rect highlight{x0, y, x1, y + lineHeight};
+            canvas.FillSolid(highlight, focused ? Theme::Highlight : Theme::InactiveHighlight);
+            canvas.Save();
+            canvas.IntersectClip(highlight);
+            canvas.SetTextColour(focused ? Theme::HighlightText : Theme::Text);
+            canvas.TextOut({x, y}, shown);
+            canvas.Restore();
+        }
+    }
+    if (focused && selStart == selEnd) {
+        size_t caret = Clamp(m_caret);
+        int line = LineOf(caret);
+        int x = area.left - m_scrollX + XOf(caret);
+        int y = top + (line - m_firstLine) * lineHeight;
+        canvas.FillSolid({x, y, x + 1, y + lineHeight}, Theme::Text);
+    }
+    canvas.Restore();
+    if (IsMultiLine()) {
+        // A slim bar shows which part of the text is in view.
+        Rect track{area.right + 1, r.top + 2, r.right - 2, r.bottom - 2};
+        int visible = std::max(1, area.Height() / lineHeight);
+        int total = std::max(int(m_lines.size()), visible);
+        canvas.FillSolid(track, 0xEBEBEB);
+        if (total > visible) {
+            int height = std::max(8, track.Height() * visible / total);
+            int y = track.top + (track.Height() - height) * m_firstLine / std::max(1, total - visible);
+            canvas.FillSolid({track.left, y, track.right, y + height}, Theme::Shadow);
+        }
+    }
+}
+
+} // namespace Platform

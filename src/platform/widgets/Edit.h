@@ -1,0 +1,94 @@
+// The edit control: single-line (caret, selection by keys and mouse, clipboard, undo of the last change,
+// horizontal auto-scroll, read-only mode, a length limit) and multi-line (Enter makes a new line, vertical
+// scrolling, word wrap). Positions are byte offsets of the UTF-8 text, always on code point boundaries.
+// The parent hears Notify::Changed after every change the user makes.
+#pragma once
+
+#include "platform/widgets/Control.h"
+
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+class Edit : public Control {
+public:
+    // Replaces the text as a program change: the selection goes to the end, the undo is forgotten and no
+    // change is notified.
+    void SetEditText(std::string_view text);
+    // The selection from start to end (start <= end); the caret sits at the end that was moved last.
+    void SetSelection(size_t anchor, size_t caret);
+    void SelectAll() { SetSelection(0, GetText().size()); }
+    size_t GetSelectionStart() const;
+    size_t GetSelectionEnd() const;
+    size_t GetCaret() const { return m_caret; }
+    std::string GetSelectedText() const;
+    // Replaces the selection as the user would type it (read-only mode and the limit apply).
+    void ReplaceSelection(std::string_view text);
+    void SetReadOnly(bool readOnly);
+    bool IsReadOnly() const;
+    bool IsMultiLine() const;
+    // The longest text in bytes (0: no limit besides the default of 32767).
+    void SetLimit(size_t bytes) { m_limit = bytes; }
+    bool CanUndo() const { return m_canUndo; }
+    void Undo();
+    void Cut();
+    void Copy();
+    void Paste();
+    // The first visible pixel column and the first visible line.
+    int GetScrollX() const { return m_scrollX; }
+    int GetFirstVisibleLine() const { return m_firstLine; }
+    int GetLineCount();
+
+protected:
+    bool OnCreate() override;
+    void OnSize(Size) override;
+    void OnPaint(Canvas& canvas) override;
+    void OnKeyDown(const KeyEvent& key) override;
+    void OnChar(uint32_t codePoint) override;
+    void OnLButtonDown(const MouseEvent& e) override;
+    void OnLButtonDoubleClick(const MouseEvent& e) override;
+    void OnMouseMove(const MouseEvent& e) override;
+    void OnLButtonUp(const MouseEvent& e) override;
+    bool OnMouseWheel(int32_t delta, const MouseEvent& e) override;
+    bool OnSetCursor(WindowId) override;
+    void OnSetFocus(WindowId other) override;
+    int32_t OnGetDialogCode() override;
+
+private:
+    struct Line {
+        size_t start = 0;
+        size_t end = 0; // before the line break, if any
+    };
+    Rect TextArea() const;
+    void Layout();
+    int LineOf(size_t pos);
+    int XOf(size_t pos);
+    size_t PositionAt(Point client);
+    size_t PositionInLine(int line, int x);
+    void MoveCaret(size_t pos, bool extend);
+    void ScrollToCaret();
+    void Edited(std::string text, size_t caret);
+    size_t Clamp(size_t pos) const;
+    bool IsWordChar(size_t pos) const;
+
+    size_t m_caret = 0;
+    size_t m_anchor = 0;
+    int m_scrollX = 0;
+    int m_firstLine = 0;
+    int m_goalX = -1; // where up and down keep the caret
+    size_t m_limit = 0;
+    bool m_dragging = false;
+    bool m_layoutValid = false;
+    std::string m_laidOut; // the text the lines were made for
+    std::vector<Line> m_lines;
+    bool m_canUndo = false;
+    std::string m_undoText;
+    size_t m_undoCaret = 0;
+};
+
+// Code point steps inside UTF-8 texts.
+size_t NextCharBoundary(std::string_view text, size_t pos);
+size_t PreviousCharBoundary(std::string_view text, size_t pos);
+
+} // namespace Platform

@@ -1,0 +1,316 @@
+// The report-mode list view with its header and check boxes.
+#include "platform/widgets/ListView.h"
+
+#include "platform/Canvas.h"
+#include "platform/ControlStyle.h"
+#include "platform/Font.h"
+#include "platform/Input.h"
+#include "platform/widgets/Theme.h"
+
+#include <algorithm>
+
+namespace Platform {
+
+namespace {
+const std::string s_empty;
+constexpr int s_checkWidth = 18;
+} // namespace
+
+void ListView::SetImageList(std::vector<Bitmap> images) {
+    m_images = std::move(images);
+    Invalidate();
+}
+
+int ListView::AddColumn(std::string title, int width, int image) {
+    m_columns.push_back({std::move(title), std::max(0, width), image});
+    Invalidate();
+    return int(m_columns.size()) - 1;
+}
+
+int ListView::GetColumnWidth(int column) const {
+    return column >= 0 && column < GetColumnCount() ? m_columns[size_t(column)].width : 0;
+}
+
+int ListView::AddRow(std::string text, int image) {
+    Row row;
+    row.cells.push_back(std::move(text));
+    row.image = image;
+    m_rows.push_back(std::move(row));
+    Invalidate();
+    return int(m_rows.size()) - 1;
+}
+
+void ListView::SetCell(int row, int column, std::string text) {
+    if (row < 0 || row >= GetRowCount() || column < 0) {
+        return;
+    }
+    auto& cells = m_rows[size_t(row)].cells;
+    if (size_t(column) >= cells.size()) {
+        cells.resize(size_t(column) + 1);
+    }
+    cells[size_t(column)] = std::move(text);
+    Invalidate();
+}
+
+const std::string& ListView::GetCell(int row, int column) const {
+    if (row < 0 || row >= GetRowCount() || column < 0 || size_t(column) >= m_rows[size_t(row)].cells.size()) {
+        return s_empty;
+    }
+    return m_rows[size_t(row)].cells[size_t(column)];
+}
+
+void ListView::DeleteRow(int row) {
+    if (row < 0 || row >= GetRowCount()) {
+        return;
+    }
+    m_rows.erase(m_rows.begin() + row);
+    if (m_selection == row) {
+        m_selection = -1;
+    } else if (m_selection > row) {
+        --m_selection;
+    }
+    m_top = std::clamp(m_top, 0, std::max(0, GetRowCount() - VisibleRows()));
+    Invalidate();
+}
+
+void ListView::Clear() {
+    m_rows.clear();
+    m_selection = -1;
+    m_top = 0;
+    Invalidate();
+}
+
+bool ListView::IsChecked(int row) const { return row >= 0 && row < GetRowCount() && m_rows[size_t(row)].checked; }
+
+void ListView::SetChecked(int row, bool checked) {
+    if (row >= 0 && row < GetRowCount()) {
+        m_rows[size_t(row)].checked = checked;
+        Invalidate();
+    }
+}
+
+void ListView::SetRowData(int row, int64_t data) {
+    if (row >= 0 && row < GetRowCount()) {
+        m_rows[size_t(row)].data = data;
+    }
+}
+
+int64_t ListView::GetRowData(int row) const { return row >= 0 && row < GetRowCount() ? m_rows[size_t(row)].data : 0; }
+
+bool ListView::HasCheckBoxes() const { return GetStyle() & ControlStyle::CheckBoxes; }
+
+int ListView::GetHeaderHeight() const {
+    if (GetStyle() & ControlStyle::NoHeader) {
+        return 0;
+    }
+    Font* font = Theme::FontOf(*this);
+    return (font ? font->GetMetrics().height : 13) + 8;
+}
+
+int ListView::GetRowHeight() const {
+    Font* font = Theme::FontOf(*this);
+    int height = (font ? font->GetMetrics().height : 13) + 4;
+    for (const Bitmap& image : m_images) {
+        height = std::max(height, image.Height() + 2);
+    }
+    return std::max(height, HasCheckBoxes() ? 17 : 0);
+}
+
+int ListView::VisibleRows() const {
+    return std::max(1, (GetClientRect().Height() - 2 - GetHeaderHeight()) / GetRowHeight());
+}
+
+void ListView::ScrollIntoView(int row) {
+    if (row < 0) {
+        return;
+    }
+    if (row < m_top) {
+        m_top = row;
+    } else if (row >= m_top + VisibleRows()) {
+        m_top = row - VisibleRows() + 1;
+    }
+}
+
+void ListView::SetSelection(int row) {
+    m_selection = row >= 0 && row < GetRowCount() ? row : -1;
+    ScrollIntoView(m_selection);
+    Invalidate();
+}
+
+void ListView::Choose(int row) {
+    if (row < 0 || row >= GetRowCount()) {
+        return;
+    }
+    bool changed = row != m_selection;
+    SetSelection(row);
+    if (changed) {
+        NotifyParent(Notify::SelectionChanged);
+    }
+}
+
+void ListView::Toggle(int row) {
+    if (!HasCheckBoxes() || row < 0 || row >= GetRowCount()) {
+        return;
+    }
+    m_rows[size_t(row)].checked = !m_rows[size_t(row)].checked;
+    m_changedRow = row;
+    Invalidate();
+    NotifyParent(Notify::Changed);
+}
+
+int ListView::HitTest(Point client, bool* onCheckBox) const {
+    if (onCheckBox) {
+        *onCheckBox = false;
+    }
+    int top = 1 + GetHeaderHeight();
+    if (client.y < top || !GetClientRect().Contains(client)) {
+        return -1;
+    }
+    int row = m_top + (client.y - top) / GetRowHeight();
+    if (row >= GetRowCount()) {
+        return -1;
+    }
+    if (onCheckBox && HasCheckBoxes()) {
+        *onCheckBox = GetCheckBoxRect(row).Inflate(2, 2).Contains(client);
+    }
+    return row;
+}
+
+Rect ListView::GetCheckBoxRect(int row) const {
+    int y = 1 + GetHeaderHeight() + (row - m_top) * GetRowHeight() + (GetRowHeight() - 13) / 2;
+    return {4, y, 17, y + 13};
+}
+
+void ListView::OnLButtonDown(const MouseEvent& e) {
+    SetFocus();
+    bool onCheckBox = false;
+    int row = HitTest(e.point, &onCheckBox);
+    if (row < 0) {
+        return;
+    }
+    Choose(row);
+    if (onCheckBox) {
+        Toggle(row);
+    }
+}
+
+void ListView::OnLButtonDoubleClick(const MouseEvent& e) {
+    bool onCheckBox = false;
+    int row = HitTest(e.point, &onCheckBox);
+    if (row >= 0 && onCheckBox) {
+        Toggle(row); // the second click of a double-click on the box toggles again, as a click would
+    } else if (row >= 0) {
+        NotifyParent(Notify::DoubleClicked, true);
+    }
+}
+
+bool ListView::OnMouseWheel(int32_t delta, const MouseEvent&) {
+    int lines = GetWheelScrollLines() < 0 ? VisibleRows() : GetWheelScrollLines();
+    m_top = std::clamp(m_top - delta / WheelDelta * lines, 0, std::max(0, GetRowCount() - VisibleRows()));
+    Invalidate();
+    return true;
+}
+
+void ListView::OnKeyDown(const KeyEvent& key) {
+    int target = m_selection;
+    switch (key.key) {
+    case Key::Up: target = m_selection - 1; break;
+    case Key::Down: target = m_selection + 1; break;
+    case Key::PageUp: target = m_selection - VisibleRows(); break;
+    case Key::PageDown: target = m_selection + VisibleRows(); break;
+    case Key::Home: target = 0; break;
+    case Key::End: target = GetRowCount() - 1; break;
+    case Key::Space: Toggle(m_selection); return;
+    default: Control::OnKeyDown(key); return;
+    }
+    if (GetRowCount() > 0) {
+        Choose(std::clamp(target, 0, GetRowCount() - 1));
+    }
+}
+
+void ListView::OnPaint(Canvas& canvas) {
+    Rect r = GetClientRect();
+    canvas.FillSolid(r, Theme::Field);
+    Theme::DrawFieldFrame(canvas, r, HasFocus());
+    canvas.SetFont(Theme::FontOf(*this));
+    canvas.SetBackMode(BackMode::Transparent);
+    canvas.Save();
+    canvas.IntersectClip(r.Inflate(-1, -1));
+    int headerHeight = GetHeaderHeight();
+    auto drawImage = [&](int index, int x, const Rect& cell) {
+        if (index < 0 || index >= int(m_images.size())) {
+            return 0;
+        }
+        const Bitmap& image = m_images[size_t(index)];
+        int y = cell.top + (cell.Height() - image.Height()) / 2;
+        canvas.AlphaBlend(Rect::FromSize({x, y}, image.GetSize()), image, image.GetBounds(), 255, false);
+        return image.Width() + 4;
+    };
+    if (headerHeight > 0) {
+        int x = 1;
+        for (const Column& column : m_columns) {
+            Rect cell{x, 1, x + column.width, 1 + headerHeight};
+            canvas.FillSolid(cell, 0xF7F7F7);
+            canvas.FillSolid({cell.left, cell.bottom - 1, cell.right, cell.bottom}, 0xD5D5D5);
+            canvas.FillSolid({cell.right - 1, cell.top + 3, cell.right, cell.bottom - 4}, 0xD5D5D5);
+            int textLeft = cell.left + 6;
+            textLeft += drawImage(column.image, textLeft, cell);
+            Rect textRect{textLeft, cell.top, cell.right - 4, cell.bottom};
+            canvas.SetTextColour(Theme::Text);
+            canvas.DrawText(column.title, textRect,
+                            TextFormat::VCenter | TextFormat::SingleLine | TextFormat::EndEllipsis);
+            x += column.width;
+        }
+        if (x < r.right - 1) {
+            canvas.FillSolid({x, 1, r.right - 1, 1 + headerHeight}, 0xF7F7F7);
+            canvas.FillSolid({x, headerHeight, r.right - 1, 1 + headerHeight}, 0xD5D5D5);
+        }
+    }
+    int rowHeight = GetRowHeight();
+    int total = 0;
+    for (const Column& column : m_columns) {
+        total += column.width;
+    }
+    for (int i = m_top; i < GetRowCount(); ++i) {
+        int y = 1 + headerHeight + (i - m_top) * rowHeight;
+        if (y >= r.bottom) {
+            break;
+        }
+        const Row& row = m_rows[size_t(i)];
+        bool selected = i == m_selection;
+        Rect rowRect{1, y, std::max(total + 1, r.right - 1), y + rowHeight};
+        int x = 1;
+        if (HasCheckBoxes()) {
+            Rect box = GetCheckBoxRect(i);
+            Theme::DrawCheckBox(canvas, box.TopLeft(), row.checked, !IsEnabled());
+            x += s_checkWidth;
+        }
+        if (selected) {
+            Rect highlight{x, rowRect.top, rowRect.right, rowRect.bottom};
+            canvas.FillSolid(highlight, HasFocus() ? Theme::Highlight : Theme::InactiveHighlight);
+        }
+        uint32_t colour = !IsEnabled() ? Theme::DisabledText : selected && HasFocus() ? Theme::HighlightText
+                                                                                      : Theme::Text;
+        canvas.SetTextColour(colour);
+        int columnLeft = 1;
+        for (size_t c = 0; c < m_columns.size(); ++c) {
+            Rect cell{std::max(columnLeft, x), y, columnLeft + m_columns[c].width, y + rowHeight};
+            int textLeft = cell.left + 4;
+            if (c == 0) {
+                textLeft += drawImage(row.image, textLeft, cell);
+            }
+            Rect textRect{textLeft, cell.top, cell.right - 4, cell.bottom};
+            if (c < row.cells.size() && textRect.right > textRect.left) {
+                canvas.DrawText(row.cells[c], textRect,
+                                TextFormat::VCenter | TextFormat::SingleLine | TextFormat::EndEllipsis);
+            }
+            columnLeft += m_columns[c].width;
+        }
+        if (selected && HasFocus()) {
+            Theme::DrawFocusRect(canvas, {x, rowRect.top, rowRect.right, rowRect.bottom});
+        }
+    }
+    canvas.Restore();
+}
+
+} // namespace Platform

@@ -1,0 +1,26 @@
+// The progress bar: a filled part of a sunken bar, from the minimum to the position.
+#pragma once
+
+#include "platform/widgets/Control.h"
+
+namespace Platform {
+
+class ProgressBar : public Control {
+public:
+    void SetRange(int minimum, int maximum);
+    void SetPosition(int position);
+    int GetPosition() const { return m_pos; }
+    // Moves the position by a step and returns the position before.
+    int StepBy(int step);
+
+protected:
+    void OnPaint(Canvas& canvas) override;
+    int32_t OnGetDialogCode() override { return DialogCode::Static; }
+
+private:
+    int m_min = 0;
+    int m_max = 100;
+    int m_pos = 0;
+};
+
+} // namespace Platform

@@ -1,0 +1,119 @@
+// Static texts, images and hyperlink labels.
+#include "platform/widgets/Static.h"
+
+#include "platform/Canvas.h"
+#include "platform/ControlStyle.h"
+#include "platform/Cursor.h"
+#include "platform/Input.h"
+#include "platform/Shell.h"
+#include "platform/widgets/Theme.h"
+
+namespace Platform {
+
+void Static::SetImage(const Bitmap& image) {
+    m_image = image;
+    Invalidate();
+}
+
+void Static::SetTextColour(std::optional<uint32_t> colour) {
+    m_colour = colour;
+    Invalidate();
+}
+
+void Static::PaintText(Canvas& canvas, uint32_t colour, bool underline) {
+    Rect r = GetClientRect();
+    canvas.SetFont(Theme::FontOf(*this));
+    uint32_t format = TextFormat::WordBreak;
+    if (GetStyle() & ControlStyle::AlignCenter) {
+        format |= TextFormat::Center;
+    } else if (GetStyle() & ControlStyle::AlignRight) {
+        format |= TextFormat::Right;
+    }
+    Theme::DrawLabel(canvas, GetText(), r, format, colour);
+    if (underline) {
+        Rect measure = r;
+        std::string plain = Theme::StripMnemonic(GetText());
+        canvas.DrawText(plain, measure, format | TextFormat::CalcRect);
+        int width = std::min(measure.Width(), r.Width());
+        int x = r.left;
+        if (format & TextFormat::Center) {
+            x = r.left + (r.Width() - width) / 2;
+        } else if (format & TextFormat::Right) {
+            x = r.right - width;
+        }
+        int baseline = r.top + canvas.GetTextMetrics().ascent + 1;
+        canvas.FillSolid({x, baseline, x + width, baseline + 1}, colour);
+    }
+}
+
+void Static::OnPaint(Canvas& canvas) {
+    Rect r = GetClientRect();
+    canvas.FillSolid(r, Theme::Face);
+    if (GetStyle() & ControlStyle::Sunken) {
+        canvas.Draw3dRect(r, Theme::Shadow, Theme::Light);
+        r = r.Inflate(-1, -1);
+    }
+    if (GetStyle() & ControlStyle::OwnerDraw) {
+        DrawItem item = MakeDrawItem(canvas, r);
+        OnDrawItem(item);
+        return;
+    }
+    if ((GetStyle() & ControlStyle::Image) && !m_image.IsEmpty()) {
+        // Images are drawn at their size, centred when the static is larger; alpha is honoured.
+        Rect to = Rect::FromSize({r.left + std::max(0, (r.Width() - m_image.Width()) / 2),
+                                  r.top + std::max(0, (r.Height() - m_image.Height()) / 2)},
+                                 m_image.GetSize());
+        canvas.AlphaBlend(to, m_image, m_image.GetBounds(), 255, false);
+        return;
+    }
+    PaintText(canvas, IsEnabled() ? m_colour.value_or(Theme::Text) : Theme::DisabledText, false);
+}
+
+void Static::OnLButtonDown(const MouseEvent&) {
+    if (GetStyle() & ControlStyle::Notify) {
+        NotifyParent(Notify::Clicked, true);
+    }
+}
+
+bool HyperLink::OnCreate() {
+    ModifyStyle(0, ControlStyle::Notify);
+    return true;
+}
+
+void HyperLink::OnPaint(Canvas& canvas) {
+    canvas.FillSolid(GetClientRect(), Theme::Face);
+    PaintText(canvas, IsEnabled() ? (m_visited ? 0x551A8B : Theme::Link) : Theme::DisabledText, true);
+    if (HasFocus()) {
+        Theme::DrawFocusRect(canvas, GetClientRect());
+    }
+}
+
+void HyperLink::Follow() {
+    m_visited = true;
+    Invalidate();
+    if (!m_target.empty()) {
+        ShellOpen(m_target);
+    }
+    NotifyParent(Notify::Clicked, true);
+}
+
+void HyperLink::OnLButtonDown(const MouseEvent&) {
+    if (IsEnabled()) {
+        Follow();
+    }
+}
+
+void HyperLink::OnKeyDown(const KeyEvent& key) {
+    if (key.key == Key::Space || key.key == Key::Enter) {
+        Follow();
+        return;
+    }
+    Control::OnKeyDown(key);
+}
+
+bool HyperLink::OnSetCursor(WindowId) {
+    SetCursor(Cursor::GetSystem(SystemCursor::Hand));
+    return true;
+}
+
+} // namespace Platform

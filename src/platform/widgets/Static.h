@@ -1,0 +1,52 @@
+// Static controls: a text (left, centred or right, wrapped at spaces) or an image, optionally sunken and
+// optionally reporting clicks; and the hyperlink-style label, a static that looks and acts like a link.
+#pragma once
+
+#include "platform/Bitmap.h"
+#include "platform/widgets/Control.h"
+
+#include <optional>
+
+namespace Platform {
+
+class Static : public Control {
+public:
+    // An image shown in place of the text (ControlStyle::Image); the static keeps its own copy.
+    void SetImage(const Bitmap& image);
+    const Bitmap& GetImage() const { return m_image; }
+    // The text colour; the theme's when none is set.
+    void SetTextColour(std::optional<uint32_t> colour);
+
+protected:
+    void OnPaint(Canvas& canvas) override;
+    void OnLButtonDown(const MouseEvent& e) override;
+    void OnDrawItem(DrawItem& item) override { AskParentToDraw(item); }
+    int32_t OnGetDialogCode() override { return DialogCode::Static; }
+    void PaintText(Canvas& canvas, uint32_t colour, bool underline);
+
+private:
+    Bitmap m_image;
+    std::optional<uint32_t> m_colour;
+};
+
+class HyperLink : public Static {
+public:
+    // The address opened on a click; empty leaves the click to the parent's command handler alone.
+    void SetTarget(std::string target) { m_target = std::move(target); }
+    bool WasVisited() const { return m_visited; }
+
+protected:
+    bool OnCreate() override;
+    void OnPaint(Canvas& canvas) override;
+    void OnLButtonDown(const MouseEvent& e) override;
+    void OnKeyDown(const KeyEvent& key) override;
+    bool OnSetCursor(WindowId) override;
+    int32_t OnGetDialogCode() override { return DialogCode::Button; }
+
+private:
+    void Follow();
+    std::string m_target;
+    bool m_visited = false;
+};
+
+} // namespace Platform
