@@ -5,6 +5,7 @@
 #include "app/core/LogFile.h"
 #include "render/gl/GlEffect.h"
 #include "render/gl/GlStateManager.h"
+#include "soft/SoftScene.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,17 @@ protected:
         char pattern[] = "gl_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         scratch = pattern;
-        ASSERT_TRUE(App::Get().OpenLog((scratch + "/log.txt").c_str()));
+        App& app = App::Get();
+        ASSERT_TRUE(app.OpenLog((scratch + "/log.txt").c_str()));
+        app.CreateLibraries();
+        SetTextureFileReader(&reader);
         device = std::make_unique<HwDevice>();
         device->SetFileReader(ReadDataFile);
     }
     void TearDown() override {
         device.reset();
+        App::Get().DeleteLibraries();
+        SetTextureFileReader(nullptr);
         LogFile::Get().Close();
         std::system(("rm -rf '" + scratch + "'").c_str());
     }
@@ -86,8 +92,8 @@ protected:
         const Matrix identity;
         device->SetTransforms(identity, identity, identity, identity, identity);
         device->SetLightAmbient(1, 1, 1);
-        device->SelectShader(0);
-        device->SetTexture0(nullptr);
+        device->SetMaterial(Material(Color(1, 1, 1, 1), nullptr, ShaderRow::Model, true));
+        device->SelectShader(ShaderRow::Model);
         device->SetVertexStream(vertices.get());
         device->SetIndices(triangle.get());
         device->DrawIndexed(3, 1);
@@ -96,6 +102,8 @@ protected:
     }
 
     std::string scratch;
+    SoftScene scene;
+    SceneTextureReader reader{scene};
     std::unique_ptr<HwDevice> device;
 };
 

@@ -6,9 +6,8 @@
 #include "app/core/DataFileSystem.h"
 #include "app/core/Settings.h"
 #include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Font.h"
 #include "platform/System.h"
+#include "render/CanvasOverlayFont.h"
 #include "render/EffectFile.h"
 #include "render/Material.h"
 #include "render/Texture.h"
@@ -34,42 +33,6 @@ bool ReadThroughDataFiles(const std::string& path, std::string& text) {
     text.resize(stream->Read(text.data(), uint32_t(text.size())));
     return true;
 }
-
-// Overlay text is written onto the frame when it is read back: the frame is read back for presentation
-// anyway, and the window system's fonts draw there as they do everywhere else.
-class GlOverlayFont : public OverlayFont {
-public:
-    explicit GlOverlayFont(std::unique_ptr<Platform::Font> textFont) : font(std::move(textFont)) {}
-    void DrawText(int32_t x, int32_t y, const char* text, uint32_t color) override {
-        lines.push_back({text != nullptr ? text : "", x, y, color});
-    }
-    // Writes the queued lines into the frame (A8R8G8B8, top row first) and empties the queue.
-    void Flush(Surface& frame) {
-        if (lines.empty()) {
-            return;
-        }
-        Platform::Bitmap bitmap(frame.width, frame.height);
-        for (int32_t y = 0; y < frame.height; ++y) {
-            std::memcpy(bitmap.Row(y), frame.Row(y), size_t(frame.width) * 4);
-        }
-        {
-            Platform::Canvas canvas(bitmap);
-            canvas.SetFont(font.get());
-            for (const OverlayLine& line : lines) {
-                canvas.SetTextColour(line.color);
-                canvas.TextOut({line.x, line.y}, line.text);
-            }
-        }
-        for (int32_t y = 0; y < frame.height; ++y) {
-            std::memcpy(frame.Row(y), bitmap.Row(y), size_t(frame.width) * 4);
-        }
-        lines.clear();
-    }
-
-private:
-    std::unique_ptr<Platform::Font> font;
-    std::vector<OverlayLine> lines;
-};
 
 GLenum PrimitiveToGl(int primitive) {
     static constexpr GLenum modes[] = {GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, GL_LINES, GL_LINE_STRIP};
@@ -406,12 +369,12 @@ void HwDevice::ApplyGammaRamp(const GammaRamp& ramp) {
 }
 
 std::unique_ptr<OverlayFont> HwDevice::CreateOverlayFont(const char* face, int32_t height, int32_t weight) {
-    (void)weight;
-    std::unique_ptr<Platform::Font> font = Platform::Font::Create(face, height);
-    if (!font) {
+    (void)weight; // the overlay is always drawn in the regular weight
+    std::unique_ptr<Platform::Font> font = OpenFontOfHeight(face, height);
+    if (font == nullptr) {
         return nullptr;
     }
-    return std::make_unique<GlOverlayFont>(std::move(font));
+    return std::make_unique<CanvasOverlayFont>(std::move(font), frame);
 }
 
 void HwDevice::Clear(uint32_t color) {
@@ -430,7 +393,16 @@ DeviceResult HwDevice::BeginSceneOnDevice() {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer);
     glBindVertexArray(vertexArray);
+    // Every frame starts from black at the far depth.
+    Clear(0);
     return ResultOk;
+}
+
+void HwDevice::EndScene(RenderContext& frameContext) {
+    // The finished frame is read back once; the overlay text is written into it there.
+    ReadBack();
+    DrawTextOverlay(frameContext);
+    Device::EndScene(frameContext);
 }
 
 DeviceResult HwDevice::EndSceneOnDevice() {
@@ -442,9 +414,9 @@ DeviceResult HwDevice::PresentOnDevice() {
     return context ? ResultOk : ResultDeviceLost;
 }
 
-DeviceResult HwDevice::ReadFrontBuffer(Surface& frame) {
+void HwDevice::ReadBack() {
     if (!context || drawFramebuffer == 0) {
-        return ResultInvalidCall;
+        return;
     }
     GLuint source = drawFramebuffer;
     if (resolveFramebuffer != 0) {
@@ -456,8 +428,10 @@ DeviceResult HwDevice::ReadFrontBuffer(Surface& frame) {
     }
     const int32_t width = int32_t(viewport.width);
     const int32_t height = int32_t(viewport.height);
-    frame = Surface(width, height, PixelFormat::A8R8G8B8);
-    std::vector<uint8_t> rows(size_t(width) * size_t(height) * 4);
+    if (frame.Width() != width || frame.Height() != height) {
+        frame = Platform::Bitmap(width, height);
+    }
+    std::vector<uint32_t> rows(size_t(width) * size_t(height));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(GLint(viewport.x), targetHeight - GLint(viewport.y) - height, width, height, GL_BGRA,
@@ -465,12 +439,22 @@ DeviceResult HwDevice::ReadFrontBuffer(Surface& frame) {
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer);
     // OpenGL's rows run bottom-up.
     for (int32_t y = 0; y < height; ++y) {
-        std::memcpy(frame.Row(y), rows.data() + size_t(height - 1 - y) * size_t(width) * 4, size_t(width) * 4);
+        std::memcpy(frame.Row(y), rows.data() + size_t(height - 1 - y) * size_t(width), size_t(width) * 4);
     }
-    if (auto* font = dynamic_cast<GlOverlayFont*>(overlayFont.get())) {
-        font->Flush(frame);
+}
+
+DeviceResult HwDevice::ReadFrontBuffer(Surface& out) {
+    if (inScene) {
+        ReadBack();
     }
-    return glGetError() == GL_NO_ERROR ? ResultOk : ResultDriverError;
+    if (frame.IsEmpty()) {
+        return ResultInvalidCall;
+    }
+    out = Surface(frame.Width(), frame.Height(), PixelFormat::A8R8G8B8);
+    for (int32_t y = 0; y < frame.Height(); ++y) {
+        std::memcpy(out.Row(y), frame.Row(y), size_t(frame.Width()) * 4);
+    }
+    return ResultOk;
 }
 
 DeviceResult HwDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t vertexFormat, MemoryPool memoryPool,

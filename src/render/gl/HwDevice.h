@@ -5,6 +5,7 @@
 // through a cache that drops repeated settings.
 #pragma once
 
+#include "platform/Bitmap.h"
 #include "render/Device.h"
 #include "render/ShaderTable.h"
 
@@ -80,6 +81,9 @@ public:
     void SetLightAmbient(float r, float g, float b) override;
     void SetLightDiffuse(float r, float g, float b) override;
 
+    // Writes the overlay text, then ends the scene.
+    void EndScene(RenderContext& frameContext) override;
+
     void BeginEffect(int32_t pass) override;
     void EndEffect() override;
     bool InEffect() const override { return inEffect; }
@@ -118,6 +122,8 @@ private:
     };
     enum class Primitive { Triangles, TriangleStrip, TriangleFan, Lines, LineStrip };
 
+    // Reads the frame buffer into frame, top row first.
+    void ReadBack();
     bool CreateTargets(bool depth24);
     void ReleaseTargets();
     bool LoadEffects();
@@ -156,6 +162,8 @@ private:
     int32_t targetHeight = 0;
     uint32_t vertexArray = 0;
     std::array<uint32_t, 3> streamBuffers{}; // vertices, second stream, indices
+    // The last frame read back: what is presented, captured and written over by the overlay text.
+    Platform::Bitmap frame;
     std::map<const TextureImage*, CachedTexture> textureCache;
     uint32_t whiteTexture = 0;
     VertexBuffer* meshStream = nullptr;

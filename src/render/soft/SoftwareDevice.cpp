@@ -10,6 +10,7 @@
 #include "platform/Font.h"
 #include "platform/System.h"
 #include "platform/Window.h"
+#include "render/CanvasOverlayFont.h"
 #include "render/Material.h"
 #include "render/RenderContext.h"
 #include "render/Texture.h"
@@ -22,46 +23,6 @@
 namespace {
 
 constexpr uint32_t ClearDepth = 0xFFFFFFFFu;
-
-// Overlay text drawn with the window layer's fonts straight into the device's back buffer.
-class CanvasOverlayFont : public OverlayFont {
-public:
-    CanvasOverlayFont(std::unique_ptr<Platform::Font> overlayFont, Platform::Bitmap& backBuffer)
-        : font(std::move(overlayFont)), target(backBuffer) {}
-
-    void DrawText(int32_t x, int32_t y, const char* text, uint32_t color) override {
-        if (text == nullptr || target.IsEmpty()) {
-            return;
-        }
-        Platform::Canvas canvas(target);
-        canvas.SetFont(font.get());
-        canvas.SetTextColour(color & Platform::RgbMask);
-        canvas.SetBackMode(Platform::BackMode::Transparent);
-        canvas.TextOut({x, y}, text);
-    }
-
-private:
-    std::unique_ptr<Platform::Font> font;
-    Platform::Bitmap& target;
-};
-
-// The font whose cell (ascent and descent) is at most the height in pixels, as large as that allows.
-std::unique_ptr<Platform::Font> OpenFontOfHeight(const char* face, int32_t height) {
-    const std::string path = Platform::Font::FindFontFile(face);
-    if (path.empty() || height <= 0) {
-        return nullptr;
-    }
-    for (int32_t em = height; em > 0; --em) {
-        std::unique_ptr<Platform::Font> font = Platform::Font::CreateFromFile(path, em);
-        if (font == nullptr) {
-            return nullptr;
-        }
-        if (font->GetMetrics().height <= height || em == 1) {
-            return font;
-        }
-    }
-    return nullptr;
-}
 
 // A left-handed perspective projection with depth 0 at the near and 1 at the far distance.
 Matrix PerspectiveLeftHanded(float fieldOfView, float aspect, float nearDistance, float farDistance) {
