@@ -2,7 +2,12 @@
 
 #include "render/BuiltDataFile.h"
 
+#include "app/core/LogFile.h"
+
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <memory>
 
 GlContext* GetTestContext() {
@@ -35,4 +40,29 @@ EffectParseResult ReadEffect(const std::string& dataPath) {
         return missing;
     }
     return ParseEffectFile(dataPath, text, ReadDataFile);
+}
+
+void DeviceTestBase::SetUp() {
+    char pattern[] = "gldev_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    scratch = pattern;
+    App& app = App::Get();
+    ASSERT_TRUE(app.OpenLog((scratch + "/log.txt").c_str()));
+    app.CreateLibraries();
+    app.SetCurrentTime(1000);
+    SetTextureFileReader(&reader);
+}
+
+void DeviceTestBase::TearDown() {
+    App::Get().DeleteLibraries();
+    SetTextureFileReader(nullptr);
+    LogFile::Get().Close();
+    std::system(("rm -rf '" + scratch + "'").c_str());
+}
+
+std::string DeviceTestBase::Log() const {
+    std::ifstream in(scratch + "/log.txt", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }

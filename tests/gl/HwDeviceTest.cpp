@@ -2,48 +2,27 @@
 
 #include "GlTestSupport.h"
 #include "app/core/App.h"
-#include "app/core/LogFile.h"
 #include "render/gl/GlEffect.h"
 #include "render/gl/GlStateManager.h"
-#include "soft/SoftScene.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 constexpr int32_t Width = 64;
 constexpr int32_t Height = 48;
 
-class HwDeviceTest : public testing::Test {
+class HwDeviceTest : public DeviceTestBase {
 protected:
     void SetUp() override {
-        char pattern[] = "gl_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        scratch = pattern;
-        App& app = App::Get();
-        ASSERT_TRUE(app.OpenLog((scratch + "/log.txt").c_str()));
-        app.CreateLibraries();
-        SetTextureFileReader(&reader);
+        DeviceTestBase::SetUp();
         device = std::make_unique<HwDevice>();
         device->SetFileReader(ReadDataFile);
     }
     void TearDown() override {
         device.reset();
-        App::Get().DeleteLibraries();
-        SetTextureFileReader(nullptr);
-        LogFile::Get().Close();
-        std::system(("rm -rf '" + scratch + "'").c_str());
-    }
-
-    std::string Log() const {
-        std::ifstream in(scratch + "/log.txt", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        DeviceTestBase::TearDown();
     }
 
     void Start() {
@@ -101,9 +80,6 @@ protected:
         device->SetIndices(nullptr);
     }
 
-    std::string scratch;
-    SoftScene scene;
-    SceneTextureReader reader{scene};
     std::unique_ptr<HwDevice> device;
 };
 

@@ -7,15 +7,12 @@
 #include "render/gl/HwDevice.h"
 
 #include "GlTestSupport.h"
-#include "app/core/LogFile.h"
 #include "platform/ImageBmp.h"
 #include "platform/ImageFile.h"
-#include "soft/SoftScene.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -39,17 +36,10 @@ double Psnr(const Platform::Image& a, const Platform::Image& b) {
 
 } // namespace
 
-TEST(HwScene, MatchesTheSoftwareDevicesImage001) {
-    char pattern[] = "glscene_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string scratch = pattern;
-    App& app = App::Get();
-    ASSERT_TRUE(app.OpenLog((scratch + "/log.txt").c_str()));
-    app.CreateLibraries();
-    app.SetCurrentTime(1000);
-    SoftScene scene = BuildSoftScene();
-    SceneTextureReader reader{scene};
-    SetTextureFileReader(&reader);
+using HwScene = DeviceTestBase;
+
+TEST_F(HwScene, MatchesTheSoftwareDevicesImage001) {
+    scene = BuildSoftScene();
     Platform::Image drawn;
     {
         HwDevice device;
@@ -64,11 +54,7 @@ TEST(HwScene, MatchesTheSoftwareDevicesImage001) {
             ASSERT_TRUE(device.CaptureFrontBuffer(*capture));
             drawn = SurfaceToImage(*capture->GetLevel(0));
         }
-        App::Get().DeleteLibraries();
     }
-    SetTextureFileReader(nullptr);
-    LogFile::Get().Close();
-    std::system(("rm -rf '" + scratch + "'").c_str());
 
     std::ifstream in(std::string(QM_TEST_SOURCE_DIR) + "/../soft/reference/scene_device001.bmp", std::ios::binary);
     std::ostringstream bytes;

@@ -7,10 +7,12 @@
 #include "app/core/Settings.h"
 #include "platform/Bitmap.h"
 #include "platform/System.h"
+#include "platform/Window.h"
 #include "render/CanvasOverlayFont.h"
 #include "render/EffectFile.h"
 #include "render/Material.h"
 #include "render/Texture.h"
+#include "render/WindowPresenter.h"
 #include "render/gl/GlEffect.h"
 #include "render/gl/GlLocal.h"
 #include "render/gl/GlStateManager.h"
@@ -112,6 +114,7 @@ bool HwDevice::CreateDevice() {
         app.Log("OpenGL unavailable: %s", reason.c_str());
     }
     SetAdapterFacts(facts);
+    SetUpPresentation();
     if (!CheckCaps()) {
         context.reset();
         return false;
@@ -288,11 +291,21 @@ void HwDevice::RestoreRenderStates() {
     }
 }
 
+void HwDevice::SetUpPresentation() {
+    WindowPresenter::ShowFullscreenWindow(fullscreen, fullscreenWindow);
+    if (Platform::Window* target = WindowPresenter::GetTarget(fullscreen, window, fullscreenWindow);
+        target != nullptr && target->IsCreated()) {
+        const Platform::Rect client = target->GetClientRect();
+        SetViewportSize(std::max(1, client.Width()), std::max(1, client.Height()));
+    }
+}
+
 DeviceResult HwDevice::Reset() {
     if (!context || !context->MakeCurrent()) {
         App::Get().Log("Device reset failed");
         return ResultDeviceLost;
     }
+    SetUpPresentation();
     Settings* settings = App::Get().GetSettings();
     multisampleCount = settings != nullptr && settings->HasAntiAliasing() ? ChooseMultisample(!fullscreen) : 0;
     return ResultOk;
@@ -333,7 +346,11 @@ void HwDevice::DeviceReset() {
 }
 
 DeviceResult HwDevice::TestCooperativeLevel() {
-    // An OpenGL context is not taken away as a whole; a lost device can be reset at once.
+    // An OpenGL context is not taken away as a whole: the device waits only for its window to return.
+    Platform::Window* target = WindowPresenter::GetTarget(fullscreen, window, fullscreenWindow);
+    if (target != nullptr && (!target->IsCreated() || target->IsMinimized())) {
+        return ResultDeviceLost;
+    }
     return lost ? ResultDeviceNotReset : ResultOk;
 }
 
@@ -363,9 +380,7 @@ DeviceResult HwDevice::ApplyViewport(const Viewport& view) {
 }
 
 void HwDevice::ApplyGammaRamp(const GammaRamp& ramp) {
-    // The ramp applies to the full-screen walkthrough, which the window layer presents; the device keeps
-    // its table (in the base) for captured images.
-    (void)ramp;
+    presenter.SetRamp(ramp);
 }
 
 std::unique_ptr<OverlayFont> HwDevice::CreateOverlayFont(const char* face, int32_t height, int32_t weight) {
@@ -411,7 +426,19 @@ DeviceResult HwDevice::EndSceneOnDevice() {
 }
 
 DeviceResult HwDevice::PresentOnDevice() {
-    return context ? ResultOk : ResultDeviceLost;
+    if (!context) {
+        return ResultDeviceLost;
+    }
+    // A device made without a window (off-screen work and tests) presents nowhere.
+    if (window == nullptr && fullscreenWindow == nullptr) {
+        return ResultOk;
+    }
+    Platform::Window* target = WindowPresenter::GetTarget(fullscreen, window, fullscreenWindow);
+    if (target == nullptr || !target->IsCreated()) {
+        return ResultDeviceLost;
+    }
+    presenter.Present(*target, frame);
+    return ResultOk;
 }
 
 void HwDevice::ReadBack() {

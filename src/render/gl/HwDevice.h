@@ -8,6 +8,7 @@
 #include "platform/Bitmap.h"
 #include "render/Device.h"
 #include "render/ShaderTable.h"
+#include "render/WindowPresenter.h"
 
 #include <array>
 #include <functional>
@@ -122,6 +123,8 @@ private:
     };
     enum class Primitive { Triangles, TriangleStrip, TriangleFan, Lines, LineStrip };
 
+    // Shows or hides the full-screen window and takes the viewport from the presentation window.
+    void SetUpPresentation();
     // Reads the frame buffer into frame, top row first.
     void ReadBack();
     bool CreateTargets(bool depth24);
@@ -164,6 +167,7 @@ private:
     std::array<uint32_t, 3> streamBuffers{}; // vertices, second stream, indices
     // The last frame read back: what is presented, captured and written over by the overlay text.
     Platform::Bitmap frame;
+    WindowPresenter presenter;
     std::map<const TextureImage*, CachedTexture> textureCache;
     uint32_t whiteTexture = 0;
     VertexBuffer* meshStream = nullptr;
