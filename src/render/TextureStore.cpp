@@ -174,6 +174,7 @@ DeviceResult TextureImage::UnlockLevel(int32_t level) {
         return ResultInvalidCall;
     }
     locked[size_t(level)] = 0;
+    ++revision;
     return ResultOk;
 }
 
@@ -185,6 +186,7 @@ void TextureImage::GenerateMips(TextureFilter filter) {
     for (size_t level = 1; level < levels.size(); ++level) {
         CopySurface(levels[0], nullptr, levels[level], nullptr, filter);
     }
+    ++revision;
 }
 
 std::unique_ptr<CubeTextureImage> CubeTextureImage::Create(int32_t size, int32_t levelCount, PixelFormat format) {

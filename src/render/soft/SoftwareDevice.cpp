@@ -10,9 +10,11 @@
 #include "platform/Font.h"
 #include "platform/System.h"
 #include "platform/Window.h"
+#include "render/CanvasOverlayFont.h"
 #include "render/Material.h"
 #include "render/RenderContext.h"
 #include "render/Texture.h"
+#include "render/WindowPresenter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,46 +24,6 @@
 namespace {
 
 constexpr uint32_t ClearDepth = 0xFFFFFFFFu;
-
-// Overlay text drawn with the window layer's fonts straight into the device's back buffer.
-class CanvasOverlayFont : public OverlayFont {
-public:
-    CanvasOverlayFont(std::unique_ptr<Platform::Font> overlayFont, Platform::Bitmap& backBuffer)
-        : font(std::move(overlayFont)), target(backBuffer) {}
-
-    void DrawText(int32_t x, int32_t y, const char* text, uint32_t color) override {
-        if (text == nullptr || target.IsEmpty()) {
-            return;
-        }
-        Platform::Canvas canvas(target);
-        canvas.SetFont(font.get());
-        canvas.SetTextColour(color & Platform::RgbMask);
-        canvas.SetBackMode(Platform::BackMode::Transparent);
-        canvas.TextOut({x, y}, text);
-    }
-
-private:
-    std::unique_ptr<Platform::Font> font;
-    Platform::Bitmap& target;
-};
-
-// The font whose cell (ascent and descent) is at most the height in pixels, as large as that allows.
-std::unique_ptr<Platform::Font> OpenFontOfHeight(const char* face, int32_t height) {
-    const std::string path = Platform::Font::FindFontFile(face);
-    if (path.empty() || height <= 0) {
-        return nullptr;
-    }
-    for (int32_t em = height; em > 0; --em) {
-        std::unique_ptr<Platform::Font> font = Platform::Font::CreateFromFile(path, em);
-        if (font == nullptr) {
-            return nullptr;
-        }
-        if (font->GetMetrics().height <= height || em == 1) {
-            return font;
-        }
-    }
-    return nullptr;
-}
 
 // A left-handed perspective projection with depth 0 at the near and 1 at the far distance.
 Matrix PerspectiveLeftHanded(float fieldOfView, float aspect, float nearDistance, float farDistance) {
@@ -174,21 +136,11 @@ void SoftwareDevice::SetViewportSize(int32_t width, int32_t height) {
 // ---- Creation, reset and presentation ----
 
 Platform::Window* SoftwareDevice::GetPresentationWindow() const {
-    if (fullscreen && fullscreenWindow != nullptr && fullscreenWindow->IsCreated()) {
-        return fullscreenWindow;
-    }
-    return window;
+    return WindowPresenter::GetTarget(fullscreen, window, fullscreenWindow);
 }
 
 DeviceResult SoftwareDevice::SetUpPresentation() {
-    if (fullscreenWindow != nullptr && fullscreenWindow->IsCreated()) {
-        if (fullscreen) {
-            fullscreenWindow->Move(Platform::GetScreenRect());
-            fullscreenWindow->Show(Platform::ShowMode::Show);
-        } else {
-            fullscreenWindow->Show(Platform::ShowMode::Hide);
-        }
-    }
+    WindowPresenter::ShowFullscreenWindow(fullscreen, fullscreenWindow);
     Platform::Window* target = GetPresentationWindow();
     if (target == nullptr || !target->IsCreated()) {
         return ResultInvalidCall;
@@ -287,13 +239,7 @@ DeviceResult SoftwareDevice::TestCooperativeLevel() {
 }
 
 void SoftwareDevice::ApplyGammaRamp(const GammaRamp& gammaRampValues) {
-    ramp = gammaRampValues;
-    identityRamp = true;
-    for (int i = 0; i < 256 && identityRamp; ++i) {
-        const uint16_t identity = uint16_t(i * 257);
-        identityRamp =
-            ramp.red[size_t(i)] == identity && ramp.green[size_t(i)] == identity && ramp.blue[size_t(i)] == identity;
-    }
+    presenter.SetRamp(gammaRampValues);
 }
 
 std::unique_ptr<OverlayFont> SoftwareDevice::CreateOverlayFont(const char* face, int32_t height, int32_t weight) {
@@ -310,23 +256,7 @@ DeviceResult SoftwareDevice::PresentOnDevice() {
     if (target == nullptr || !target->IsCreated()) {
         return ResultDeviceLost;
     }
-    const Platform::Bitmap* shown = &backBuffer;
-    if (!identityRamp) {
-        if (corrected.GetSize() != backBuffer.GetSize()) {
-            corrected.Resize(backBuffer.Width(), backBuffer.Height());
-        }
-        const size_t count = size_t(backBuffer.Width()) * size_t(backBuffer.Height());
-        const uint32_t* from = backBuffer.Pixels();
-        uint32_t* to = corrected.Pixels();
-        for (size_t i = 0; i < count; ++i) {
-            const uint32_t c = from[i];
-            to[i] = 0xFF000000u | uint32_t(ramp.red[(c >> 16) & 0xFF] >> 8) << 16 |
-                    uint32_t(ramp.green[(c >> 8) & 0xFF] >> 8) << 8 | uint32_t(ramp.blue[c & 0xFF] >> 8);
-        }
-        shown = &corrected;
-    }
-    Platform::Canvas canvas(*target);
-    canvas.Copy({0, 0}, *shown, shown->GetBounds());
+    presenter.Present(*target, backBuffer);
     return ResultOk;
 }
 

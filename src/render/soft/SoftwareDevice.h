@@ -9,6 +9,7 @@
 #pragma once
 
 #include "render/Device.h"
+#include "render/WindowPresenter.h"
 #include "render/soft/RasterState.h"
 #include "render/soft/SoftwarePipeline.h"
 #include "render/soft/SoftwareRaster.h"
@@ -208,12 +209,9 @@ private:
     SoftwareRaster raster{state};
     SoftwarePipeline pipeline{state, raster};
 
-    // The presentation: what EndScene finished, and the same after the gamma ramp when that is not the
-    // identity.
+    // The presentation: what EndScene finished, and what shows it in the window through the gamma ramp.
     Platform::Bitmap backBuffer;
-    Platform::Bitmap corrected;
-    GammaRamp ramp;
-    bool identityRamp = true;
+    WindowPresenter presenter;
     bool showFrameRate = true; // off while an off-screen render ends its scene
     SoftwareDeviceHooks hooks;
 };
