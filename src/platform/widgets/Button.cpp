@@ -8,7 +8,9 @@
 
 namespace Platform {
 
-uint32_t Button::GetKind() const { return GetStyle() & ControlStyle::ButtonKindMask & ~ControlStyle::OwnerDraw; }
+uint32_t Button::GetKind() const {
+    return GetStyle() & ControlStyle::ButtonKindMask & ~ControlStyle::OwnerDraw;
+}
 
 bool Button::IsPushButton() const {
     uint32_t kind = GetKind();
@@ -24,7 +26,7 @@ void Button::SetDefault(bool isDefault) {
     Invalidate();
 }
 
-void Button::Click() {
+void Button::Click(Delivery delivery) {
     if (!IsEnabled()) {
         return;
     }
@@ -34,7 +36,7 @@ void Button::Click() {
     } else if (kind == ControlStyle::RadioButton) {
         SetCheck(Checked);
     }
-    NotifyParent(Notify::Clicked, true);
+    NotifyParent(Notify::Clicked, delivery == Delivery::Post);
 }
 
 std::vector<Window*> GetGroupMembers(Window& member) {
@@ -82,11 +84,16 @@ void Button::OnSetCheck(int32_t state) {
 
 int32_t Button::OnGetDialogCode() {
     switch (GetKind()) {
-    case ControlStyle::DefaultButton: return DialogCode::Button | DialogCode::DefaultPushButton;
-    case ControlStyle::PushButton: return DialogCode::Button | DialogCode::PushButton;
-    case ControlStyle::RadioButton: return DialogCode::Button | DialogCode::RadioButton;
-    case ControlStyle::GroupBox: return DialogCode::Static;
-    default: return DialogCode::Button;
+    case ControlStyle::DefaultButton:
+        return DialogCode::Button | DialogCode::DefaultPushButton;
+    case ControlStyle::PushButton:
+        return DialogCode::Button | DialogCode::PushButton;
+    case ControlStyle::RadioButton:
+        return DialogCode::Button | DialogCode::RadioButton;
+    case ControlStyle::GroupBox:
+        return DialogCode::Static;
+    default:
+        return DialogCode::Button;
     }
 }
 
@@ -155,7 +162,7 @@ void Button::OnKeyUp(const KeyEvent& key) {
         m_pressed = false;
         m_inside = false;
         Invalidate();
-        Click();
+        Click(Delivery::Send);
     }
 }
 
@@ -194,8 +201,8 @@ void Button::OnPaint(Canvas& canvas) {
         if (m_pressed && m_inside) {
             textRect = textRect.Offset(1, 1);
         }
-        Theme::DrawLabel(canvas, GetText(), textRect,
-                         TextFormat::Center | TextFormat::VCenter | TextFormat::SingleLine, textColour);
+        Theme::DrawLabel(canvas, GetText(), textRect, TextFormat::Center | TextFormat::VCenter | TextFormat::SingleLine,
+                         textColour);
         if (HasFocus()) {
             Theme::DrawFocusRect(canvas, r.Inflate(-3, -3));
         }
@@ -219,10 +226,13 @@ void Button::OnPaint(Canvas& canvas) {
         canvas.DrawText(Theme::StripMnemonic(GetText()), measure, TextFormat::SingleLine | TextFormat::CalcRect);
         int height = measure.Height();
         int top = r.top + (r.Height() - height) / 2;
-        Theme::DrawFocusRect(canvas, {textRect.left - 2, top - 1, std::min(measure.right + 2, r.right), top + height + 1});
+        Theme::DrawFocusRect(canvas,
+                             {textRect.left - 2, top - 1, std::min(measure.right + 2, r.right), top + height + 1});
     }
 }
 
-void Button::OnDrawItem(DrawItem& item) { AskParentToDraw(item); }
+void Button::OnDrawItem(DrawItem& item) {
+    AskParentToDraw(item);
+}
 
 } // namespace Platform

@@ -20,8 +20,11 @@ public:
     void SetCheck(int32_t state) { Send(MessageKind::SetCheck, state); }
     // Shows the ring of the button that Enter presses (dialogs move it to the focused push button).
     void SetDefault(bool isDefault);
-    // The click as the user makes it: toggles a check box, checks a radio button, tells the parent.
-    void Click();
+    // The click as the user makes it: toggles a check box, checks a radio button, tells the parent. A
+    // mouse click is posted; a key that clicks sends it at once, so that what is typed after the key
+    // reaches the dialog after the click has been handled.
+    enum class Delivery { Post, Send };
+    void Click(Delivery delivery = Delivery::Post);
 
 protected:
     void OnPaint(Canvas& canvas) override;
