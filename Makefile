@@ -11,7 +11,7 @@ setup:
 	@./deps/install.sh
 
 build: setup
-	@[ -f build/build.ninja ] || cmake -S . -B build $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
+	@[ -f build/build.ninja ] || cmake -S . -B build $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQM_TESTS=OFF
 	@cmake --build build -j $(JOBS)
 
 build-debug: setup

@@ -16,8 +16,6 @@ namespace {
 
 constexpr uint32_t Opaque = 0xFF000000;
 
-enum BlitMode { BlitCopy, BlitTransparent, BlitAlpha };
-
 int Mod(int value, int m) {
     int r = value % m;
     return r < 0 ? r + m : r;
@@ -53,6 +51,15 @@ Brush Brush::Pattern(const Bitmap& pattern) {
 
 // Where a blit reads from: a pixel buffer, the part of it that may be read, and where logical (0, 0) of
 // the source lies in it.
+// What a blit does with each source pixel.
+struct Canvas::BlitOp {
+    enum class Kind { Copy, Transparent, Blend };
+    Kind kind = Kind::Copy;
+    uint32_t key = 0;         // Transparent: the colour left out
+    int alpha = 255;          // Blend: the constant alpha
+    bool sourceAlpha = false; // Blend: the source's own (premultiplied) alpha counts too
+};
+
 struct Canvas::Source {
     const uint32_t* pixels = nullptr;
     int stride = 0;
@@ -383,7 +390,7 @@ Canvas::Source Canvas::SourceOf(const Bitmap& bitmap) const {
     return {bitmap.Pixels(), bitmap.Width(), bitmap.GetBounds(), {0, 0}};
 }
 
-void Canvas::Blit(const Rect& to, const Source& sourceIn, const Rect& from, int mode, uint32_t key, int alpha) {
+void Canvas::Blit(const Rect& to, const Source& sourceIn, const Rect& from, const BlitOp& op) {
     if (!m_target || !sourceIn.pixels || to.IsEmpty() || from.IsEmpty()) {
         return;
     }
@@ -419,7 +426,7 @@ void Canvas::Blit(const Rect& to, const Source& sourceIn, const Rect& from, int 
             }
             const uint32_t* srow = source.pixels + ptrdiff_t(sy) * source.stride;
             uint32_t* drow = m_target->Row(y);
-            if (mode == BlitCopy && oneToOne) {
+            if (op.kind == BlitOp::Kind::Copy && oneToOne) {
                 int sx0 = std::max(columns[size_t(r.left - dst.left)], source.bounds.left);
                 int sx1 = std::min(columns[size_t(r.right - 1 - dst.left)] + 1, source.bounds.right);
                 if (sx0 < sx1) {
@@ -436,16 +443,17 @@ void Canvas::Blit(const Rect& to, const Source& sourceIn, const Rect& from, int 
                 }
                 uint32_t s = srow[sx];
                 m_drew = true;
-                if (mode == BlitCopy) {
+                if (op.kind == BlitOp::Kind::Copy) {
                     drow[x] = s;
-                } else if (mode == BlitTransparent) {
-                    if ((s & RgbMask) != key) {
+                } else if (op.kind == BlitOp::Kind::Transparent) {
+                    if ((s & RgbMask) != op.key) {
                         drow[x] = s;
                     }
                 } else {
                     uint32_t d = drow[x];
                     // With the source's own alpha the source colours are premultiplied: d = s * ca + d * (1 - sa).
-                    int sa = key ? int(s >> 24) * alpha / 255 : alpha;
+                    int alpha = op.alpha;
+                    int sa = op.sourceAlpha ? int(s >> 24) * alpha / 255 : alpha;
                     auto channel = [&](int shift) {
                         int sc = int(s >> shift) & 0xFF;
                         int dc = int(d >> shift) & 0xFF;
@@ -460,32 +468,31 @@ void Canvas::Blit(const Rect& to, const Source& sourceIn, const Rect& from, int 
 }
 
 void Canvas::Copy(Point to, const Canvas& source, const Rect& from) {
-    Blit(Rect::FromSize(to, from.GetSize()), SourceOf(source), from, BlitCopy, 0, 255);
+    Blit(Rect::FromSize(to, from.GetSize()), SourceOf(source), from, {});
 }
 
 void Canvas::Copy(Point to, const Bitmap& source, const Rect& from) {
-    Blit(Rect::FromSize(to, from.GetSize()), SourceOf(source), from, BlitCopy, 0, 255);
+    Blit(Rect::FromSize(to, from.GetSize()), SourceOf(source), from, {});
 }
 
 void Canvas::StretchCopy(const Rect& to, const Canvas& source, const Rect& from) {
-    Blit(to, SourceOf(source), from, BlitCopy, 0, 255);
+    Blit(to, SourceOf(source), from, {});
 }
 
 void Canvas::StretchCopy(const Rect& to, const Bitmap& source, const Rect& from) {
-    Blit(to, SourceOf(source), from, BlitCopy, 0, 255);
+    Blit(to, SourceOf(source), from, {});
 }
 
 void Canvas::TransparentCopy(const Rect& to, const Canvas& source, const Rect& from, uint32_t key) {
-    Blit(to, SourceOf(source), from, BlitTransparent, key & RgbMask, 255);
+    Blit(to, SourceOf(source), from, {BlitOp::Kind::Transparent, key & RgbMask});
 }
 
 void Canvas::TransparentCopy(const Rect& to, const Bitmap& source, const Rect& from, uint32_t key) {
-    Blit(to, SourceOf(source), from, BlitTransparent, key & RgbMask, 255);
+    Blit(to, SourceOf(source), from, {BlitOp::Kind::Transparent, key & RgbMask});
 }
 
 void Canvas::AlphaBlend(const Rect& to, const Bitmap& source, const Rect& from, int constantAlpha, bool sourceAlpha) {
-    // The key argument of the blit carries the per-pixel switch here.
-    Blit(to, SourceOf(source), from, BlitAlpha, sourceAlpha ? 1 : 0, std::clamp(constantAlpha, 0, 255));
+    Blit(to, SourceOf(source), from, {BlitOp::Kind::Blend, 0, std::clamp(constantAlpha, 0, 255), sourceAlpha});
 }
 
 TextMetrics Canvas::GetTextMetrics() const { return m_state.font ? m_state.font->GetMetrics() : TextMetrics{}; }

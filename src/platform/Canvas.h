@@ -159,6 +159,7 @@ public:
 
 private:
     struct Source;
+    struct BlitOp;
     struct State {
         Region clip; // physical coordinates
         Point origin;
@@ -177,7 +178,7 @@ private:
     Point ToPhysical(Point logical) const { return logical + m_state.origin + m_device; }
     Source SourceOf(const Canvas& canvas) const;
     Source SourceOf(const Bitmap& bitmap) const;
-    void Blit(const Rect& to, const Source& source, const Rect& from, int mode, uint32_t key, int alpha);
+    void Blit(const Rect& to, const Source& source, const Rect& from, const BlitOp& op);
     void FillPhysical(const Rect& physical, const Brush& brush);
     void PlotPixel(int x, int y, uint32_t colour);
     void PlotSpan(int x0, int x1, int y, uint32_t colour);

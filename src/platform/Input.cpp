@@ -85,15 +85,17 @@ Point GetCursorPos() { return GetInputState().cursor; }
 void SetCursorPos(Point screen) {
     InputState& input = GetInputState();
     input.cursor = screen;
-    // The system cursor moves with it when it lies over one of our windows; the move then comes back as
-    // a mouse message like any other.
+    // The system cursor moves with it when it lies over one of our windows; the move comes back as a
+    // mouse message like any other.
     for (Window* top : WindowInternals::TopLevels()) {
         Rect r = top->GetWindowRect();
         if (top->IsVisible() && r.Contains(screen)) {
             SDL_Window* native = static_cast<SDL_Window*>(WindowInternals::Native(*top));
-            if (native) {
+            if (native && !IsHeadless()) {
                 SDL_WarpMouseInWindow(native, screen.x - r.left, screen.y - r.top);
+                return;
             }
+            // A headless display has no cursor to warp: the move is made up here.
             SDL_Event event{};
             event.type = SDL_MOUSEMOTION;
             event.motion.windowID = WindowInternals::NativeId(*top);

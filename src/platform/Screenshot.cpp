@@ -2,6 +2,7 @@
 #include "platform/Screenshot.h"
 
 #include "platform/Diagnostics.h"
+#include "platform/ImageBmp.h"
 #include "platform/Window.h"
 
 #include <png.h>
@@ -17,7 +18,9 @@ bool SaveScreenshot(Window& window, const std::string& path) {
         Logf("SaveScreenshot: the window shows nothing");
         return false;
     }
-    return WritePng(pixels, path);
+    bool bmp = path.size() >= 4 && (path.compare(path.size() - 4, 4, ".bmp") == 0 ||
+                                     path.compare(path.size() - 4, 4, ".BMP") == 0);
+    return bmp ? WriteBmpFile(path.c_str(), pixels.GetImage()) : WritePng(pixels, path);
 }
 
 bool WritePng(const Bitmap& bitmap, const std::string& path) {

@@ -1,4 +1,4 @@
-// Screenshots of windows as PNG files, for looking at the program from outside (see also the
+// Screenshots of windows as PNG or BMP files, for looking at the program from outside (see also the
 // QM_SCREENSHOT switch of the window layer).
 #pragma once
 
@@ -10,7 +10,8 @@ namespace Platform {
 
 class Window;
 
-// Writes what the window's client area shows; false (logged) when the file cannot be written.
+// Writes what the window's client area shows, as BMP when the name ends in ".bmp", else as PNG; false
+// (logged) when the file cannot be written.
 bool SaveScreenshot(Window& window, const std::string& path);
 // Writes a bitmap as an 8-bit RGB PNG file.
 bool WritePng(const Bitmap& bitmap, const std::string& path);

@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "platform/System.h"
 #include "platform/SystemLocal.h"
+#include "platform/TextCase.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -46,19 +47,6 @@ struct Store {
 std::string s_storePaths[2];
 SettingsWriteHook s_writeHook = nullptr;
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // A key path is one or more non-empty names joined by backslashes, without control characters.
 bool IsValidKeyPath(std::string_view path) {

@@ -136,6 +136,19 @@ void TypeText(std::string_view utf8) {
     }
 }
 
+void DragFrameTo(Window& topLevel, Size size) {
+    if (!topLevel.IsTopLevel()) {
+        return;
+    }
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = WindowInternals::NativeId(topLevel);
+    event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    event.window.data1 = size.width;
+    event.window.data2 = size.height;
+    SDL_PushEvent(&event);
+}
+
 bool Pump() { return PumpPendingMessages(); }
 
 Bitmap ReadPixels(Window& window) {

@@ -30,6 +30,9 @@ void KeyDown(int32_t key, bool repeat = false);
 void KeyUp(int32_t key);
 void TypeText(std::string_view utf8);
 
+// The user drags a top-level window's frame to a new client size (as the desktop reports it).
+void DragFrameTo(Window& topLevel, Size size);
+
 // Delivers everything queued, paints included, without waiting; false when a quit request came.
 bool Pump();
 // What the window's client area shows.

@@ -1,5 +1,5 @@
-// The window tree: creation and destruction, geometry, visibility and clipping, invalidation and the
-// paint step, focus, capture, activation and the dispatch of messages to the handlers.
+// Windows: creation and destruction, geometry, showing and enabling, invalidation and the paint step,
+// timers, focus and capture, and the dispatch of messages to the handlers.
 #include "platform/Window.h"
 
 #include "platform/Canvas.h"
@@ -13,31 +13,12 @@
 
 namespace Platform {
 
-struct Window::TopLevel {
-    void* native = nullptr;
-    uint32_t nativeId = 0;
-    Bitmap surface;
-    bool dirty = true;
-};
-
 namespace {
 
 std::unordered_map<WindowId, Window*> s_registry;
 WindowId s_nextId = 1;
 std::vector<Window*> s_topLevels;
 InputState s_input;
-
-constexpr uint32_t SurfaceFill = 0xFFF0F0F0;
-
-template <typename Visit>
-void ForEachInTree(Window& window, const Visit& visit) {
-    visit(window);
-    for (Window* child = window.GetFirstChild(); child; child = child->GetNextSibling()) {
-        ForEachInTree(*child, visit);
-    }
-}
-
-bool IsShownFlag(const Window& window) { return (window.GetStyle() & WindowStyle::Visible) != 0; }
 
 } // namespace
 
@@ -194,10 +175,13 @@ void Window::Destroy() {
             other->m_lastFocus = nullptr;
         }
     }
+    Window* activateNext = nullptr;
     if (m_topLevel) {
         s_topLevels.erase(std::remove(s_topLevels.begin(), s_topLevels.end(), this), s_topLevels.end());
         if (input.active == this) {
             input.active = nullptr;
+            // A closed dialog hands the activation back to the window that owns it.
+            activateNext = m_owner && m_owner->IsVisible() ? m_owner : nullptr;
         }
         DestroyNativeWindow(m_topLevel->native);
         m_topLevel.reset();
@@ -205,6 +189,9 @@ void Window::Destroy() {
     m_owner = nullptr;
     m_update.Clear();
     m_ncPending = false;
+    if (activateNext) {
+        WindowInternals::SetActiveTopLevel(activateNext);
+    }
     OnFinalDestroy();
 }
 
@@ -438,10 +425,15 @@ void Window::Show(ShowMode mode) {
         return;
     }
     m_minimized = mode == ShowMode::Minimize;
-    m_maximized = mode == ShowMode::Maximize || (m_maximized && mode == ShowMode::Show);
-    if (mode == ShowMode::Restore) {
-        m_maximized = false;
+    // A maximised window covers the screen at once; where the desktop keeps room for its own panels it
+    // reports the size it gave, which then replaces this one.
+    if (mode == ShowMode::Maximize && !m_maximized) {
+        m_normalRect = m_rect;
+        Move(GetScreenRect());
+    } else if (mode == ShowMode::Restore && m_maximized && !m_normalRect.IsEmpty()) {
+        Move(m_normalRect);
     }
+    m_maximized = mode == ShowMode::Maximize || (m_maximized && mode != ShowMode::Restore);
     ShowNativeWindow(m_topLevel->native, mode);
     if (!wasShown || mode == ShowMode::Restore) {
         WindowInternals::InvalidateSurfaceArea(*this, Region(m_topLevel->surface.GetBounds()));
@@ -450,6 +442,12 @@ void Window::Show(ShowMode mode) {
                      !(m_style & (WindowStyle::Tooltip | WindowStyle::Menu));
     if (activates) {
         WindowInternals::SetActiveTopLevel(this);
+    }
+}
+
+void Window::SetMinimumSize(Size size) {
+    if (m_topLevel) {
+        SetNativeMinimumSize(m_topLevel->native, size);
     }
 }
 
@@ -595,6 +593,13 @@ Bitmap Window::ReadPixels() {
     Canvas canvas(pixels);
     canvas.Copy({0, 0}, *target.surface, target.area);
     return pixels;
+}
+
+void Window::Present() {
+    Window* top = GetTopLevel();
+    if (top && top->IsVisible() && WindowInternals::TakeDirty(*top)) {
+        PresentNativeWindow(top->m_topLevel->native, top->m_topLevel->surface);
+    }
 }
 
 void Window::SetTimer(uint32_t timerId, uint32_t intervalMs) {
@@ -743,269 +748,6 @@ int64_t Window::Dispatch(const Message& m) {
     case MessageKind::DropFiles: OnDropFiles(m.paths); return 0;
     default: return OnMessage(m);
     }
-}
-
-// ---- Visibility, clipping and hit-testing in the tree ----
-
-Rect WindowInternals::WindowRectInSurface(const Window& window) {
-    if (!window.m_parent) {
-        return {0, 0, window.m_rect.Width(), window.m_rect.Height()};
-    }
-    Rect parentClient = ClientRectInSurface(*window.m_parent);
-    return window.m_rect.Offset(parentClient.TopLeft());
-}
-
-Rect WindowInternals::ClientRectInSurface(const Window& window) {
-    Rect r = WindowRectInSurface(window);
-    int b = window.GetBorderWidth();
-    Rect client{r.left + b, r.top + b, r.right - b, r.bottom - b};
-    if (client.IsEmpty()) {
-        return {r.left + b, r.top + b, r.left + b, r.top + b};
-    }
-    return client;
-}
-
-Region WindowInternals::ShapeInSurface(const Window& window) {
-    Rect r = WindowRectInSurface(window);
-    Region shape(r);
-    if (window.m_region) {
-        Region own = *window.m_region;
-        own.Offset(r.TopLeft());
-        shape.Intersect(own);
-    }
-    return shape;
-}
-
-Region WindowInternals::VisibleRegion(const Window& window, CanvasArea area) {
-    if (!window.IsVisible()) {
-        return {};
-    }
-    Region visible = ShapeInSurface(window);
-    if (area == CanvasArea::Client) {
-        visible.Intersect(ClientRectInSurface(window));
-    }
-    // Each ancestor's client area (and shape) limits the window, and siblings above it at every level
-    // cover it.
-    for (const Window* w = &window; w->m_parent; w = w->m_parent) {
-        const Window* parent = w->m_parent;
-        visible.Intersect(ClientRectInSurface(*parent));
-        if (parent->m_region) {
-            visible.Intersect(ShapeInSurface(*parent));
-        }
-        for (const Window* sibling : parent->m_children) {
-            if (sibling == w) {
-                break;
-            }
-            if (IsShownFlag(*sibling)) {
-                visible.Subtract(ShapeInSurface(*sibling));
-            }
-        }
-        if (visible.IsEmpty()) {
-            return visible;
-        }
-    }
-    for (const Window* child : window.m_children) {
-        if (IsShownFlag(*child)) {
-            visible.Subtract(ShapeInSurface(*child));
-        }
-    }
-    return visible;
-}
-
-Window* WindowInternals::HitTest(Window& top, Point p) {
-    Window* hit = &top;
-    for (;;) {
-        Window* deeper = nullptr;
-        if (!ClientRectInSurface(*hit).Contains(p)) {
-            break;
-        }
-        for (Window* child : hit->m_children) {
-            if (IsShownFlag(*child) && ShapeInSurface(*child).Contains(p)) {
-                deeper = child;
-                break;
-            }
-        }
-        if (!deeper) {
-            break;
-        }
-        hit = deeper;
-    }
-    return hit;
-}
-
-void WindowInternals::InvalidateSurfaceArea(Window& top, const Region& area) {
-    if (area.IsEmpty() || !top.IsVisible()) {
-        return;
-    }
-    ForEachInTree(top, [&](Window& w) {
-        if (!w.IsVisible()) {
-            return;
-        }
-        Region client = VisibleRegion(w, CanvasArea::Client);
-        client.Intersect(area);
-        if (!client.IsEmpty()) {
-            Rect origin = ClientRectInSurface(w);
-            client.Offset(Point{-origin.left, -origin.top});
-            w.m_update.Add(client);
-            w.m_erase = true;
-        }
-        if (w.GetBorderWidth() > 0) {
-            Region frame = VisibleRegion(w, CanvasArea::Window);
-            frame.Subtract(ClientRectInSurface(w));
-            if (frame.Intersects(area.GetBounds())) {
-                w.m_ncPending = true;
-            }
-        }
-    });
-}
-
-Window* WindowInternals::NextToPaint() {
-    for (Window* top : s_topLevels) {
-        if (!top->IsVisible()) {
-            continue;
-        }
-        Window* found = nullptr;
-        ForEachInTree(*top, [&](Window& w) {
-            if (!found && (w.m_ncPending || !w.m_update.IsEmpty()) && w.IsVisible()) {
-                found = &w;
-            }
-        });
-        if (found) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-void WindowInternals::SetFocusTo(Window* window) {
-    InputState& input = s_input;
-    Window* previous = input.focus;
-    if (window == previous) {
-        return;
-    }
-    if (window) {
-        Window* top = window->GetTopLevel();
-        if (top && top != input.active && !(top->m_style & (WindowStyle::Tooltip | WindowStyle::Menu))) {
-            SetActiveTopLevel(top);
-            if (input.focus == window) {
-                return;
-            }
-            previous = input.focus;
-        }
-    }
-    input.focus = window;
-    WindowId next = window ? window->m_id : 0;
-    WindowId before = previous ? previous->m_id : 0;
-    if (previous) {
-        previous->Send(MessageKind::KillFocus, 0, 0, next);
-    }
-    if (window && Window::FromId(next) && input.focus == window) {
-        window->Send(MessageKind::SetFocus, 0, 0, before);
-    }
-}
-
-void WindowInternals::SetActiveTopLevel(Window* top) {
-    InputState& input = s_input;
-    Window* previous = input.active;
-    if (top == previous) {
-        return;
-    }
-    WindowId topId = top ? top->m_id : 0;
-    WindowId previousId = previous ? previous->m_id : 0;
-    // Another window taking over ends every drag: the capture goes, and the focus leaves with the old
-    // window, remembered so that it comes back with it.
-    if (input.capture) {
-        Window::ReleaseCapture();
-    }
-    input.active = top;
-    if (previous) {
-        if (input.focus && input.focus->IsDescendantOf(*previous)) {
-            previous->m_lastFocus = input.focus;
-            Window* lost = input.focus;
-            input.focus = nullptr;
-            lost->Send(MessageKind::KillFocus, 0, 0, 0);
-        }
-        if (Window::FromId(previousId)) {
-            previous->Send(MessageKind::Activate, 0, 0, topId);
-        }
-    }
-    if (top && Window::FromId(topId) && input.active == top) {
-        top->Send(MessageKind::Activate, 1, 0, previousId);
-        if (input.active == top && !input.focus) {
-            Window* restore = top->m_lastFocus && top->m_lastFocus->IsCreated() ? top->m_lastFocus : top;
-            SetFocusTo(restore);
-        }
-    }
-}
-
-void WindowInternals::OnNativeMoved(Window& window, Point screen) {
-    if (window.m_rect.TopLeft() == screen) {
-        return;
-    }
-    window.m_rect = Rect::FromSize(screen, window.m_rect.GetSize());
-    window.SendMove();
-}
-
-void WindowInternals::OnNativeResized(Window& window, Size size) {
-    if (window.m_rect.GetSize() == size || size.width <= 0 || size.height <= 0) {
-        return;
-    }
-    window.m_rect = Rect::FromSize(window.m_rect.TopLeft(), size);
-    window.m_topLevel->surface.Resize(size.width, size.height, SurfaceFill);
-    InvalidateSurfaceArea(window, Region(window.m_topLevel->surface.GetBounds()));
-    Rect client = window.GetClientRect();
-    window.Send(MessageKind::Size, client.Width(), client.Height());
-}
-
-void WindowInternals::OnNativeMinimized(Window& window, bool minimized, bool maximized) {
-    bool wasMinimized = window.m_minimized;
-    window.m_minimized = minimized;
-    window.m_maximized = maximized;
-    if (wasMinimized && !minimized) {
-        InvalidateSurfaceArea(window, Region(window.m_topLevel->surface.GetBounds()));
-    }
-}
-
-Bitmap* WindowInternals::Surface(Window& window) {
-    return window.m_topLevel ? &window.m_topLevel->surface : nullptr;
-}
-
-void* WindowInternals::Native(const Window& window) { return window.m_topLevel ? window.m_topLevel->native : nullptr; }
-
-bool WindowInternals::TakeDirty(Window& window) {
-    if (!window.m_topLevel || !window.m_topLevel->dirty) {
-        return false;
-    }
-    window.m_topLevel->dirty = false;
-    return true;
-}
-
-void MarkSurfaceDirty(Window* topLevel) {
-    if (topLevel && topLevel->m_topLevel) {
-        topLevel->m_topLevel->dirty = true;
-    }
-}
-
-uint32_t WindowInternals::NativeId(const Window& window) {
-    return window.m_topLevel ? window.m_topLevel->nativeId : 0;
-}
-
-bool GetSurfaceTarget(Window& window, CanvasArea area, SurfaceTarget& target) {
-    if (!window.IsCreated()) {
-        return false;
-    }
-    Window* top = window.GetTopLevel();
-    Bitmap* surface = top ? WindowInternals::Surface(*top) : nullptr;
-    if (!surface) {
-        return false;
-    }
-    target.surface = surface;
-    target.topLevel = top;
-    target.area = area == CanvasArea::Client ? WindowInternals::ClientRectInSurface(window)
-                                             : WindowInternals::WindowRectInSurface(window);
-    target.visible = WindowInternals::VisibleRegion(window, area);
-    target.visible.Intersect(surface->GetBounds());
-    return true;
 }
 
 } // namespace Platform

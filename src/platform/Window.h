@@ -96,7 +96,9 @@ public:
     // Places this window directly below a sibling.
     void PlaceBelow(Window& sibling);
 
-    // Geometry. The window rectangle includes the border; the client rectangle starts at (0, 0).
+    // Geometry. The window rectangle includes the border; the client rectangle starts at (0, 0). A
+    // top-level window's rectangle is the part of the desktop it draws on: the desktop's own frame and
+    // title bar (style Caption) lie outside it.
     Rect GetWindowRect() const; // screen coordinates
     Rect GetClientRect() const;
     Rect GetRectInParent() const { return m_rect; } // parent client coordinates; screen for top-levels
@@ -120,6 +122,10 @@ public:
     // Whether this window and every ancestor are shown.
     bool IsVisible() const;
     bool IsMinimized() const { return m_minimized; }
+    // Top-levels: the screen rectangle the window has when it is neither maximised nor minimised.
+    Rect GetNormalRect() const { return m_maximized && !m_normalRect.IsEmpty() ? m_normalRect : m_rect; }
+    // Top-levels: the smallest size the user can drag the window's frame to.
+    void SetMinimumSize(Size size);
     bool IsMaximized() const { return m_maximized; }
     void Enable(bool enable);
     bool IsEnabled() const { return !(m_style & WindowStyle::Disabled); }
@@ -143,6 +149,9 @@ public:
     void Update();
     // What the client area shows, read from the surface.
     Bitmap ReadPixels();
+    // Shows the top-level window's surface on the screen now, when anything was drawn on it since it was
+    // last shown (the loop does this by itself whenever it runs out of messages).
+    void Present();
 
     // Window timers, delivered as Timer messages through the loop; setting an id again restarts it.
     void SetTimer(uint32_t timerId, uint32_t intervalMs);
@@ -229,6 +238,7 @@ private:
     Window* m_owner = nullptr;
     std::vector<Window*> m_children; // z-order, top first
     Rect m_rect;
+    Rect m_normalRect; // top-levels: the rectangle to restore a maximised window to
     uint32_t m_style = 0;
     int32_t m_controlId = 0;
     std::string m_text;

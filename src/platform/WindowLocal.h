@@ -17,6 +17,19 @@ namespace Platform {
 
 class Cursor;
 
+// The desktop side of a top-level window: its native window and the surface it shows.
+struct Window::TopLevel {
+    void* native = nullptr;
+    uint32_t nativeId = 0;
+    Bitmap surface;
+    bool dirty = true;
+};
+
+// A new or resized surface starts out in the light grey of an unpainted window.
+constexpr uint32_t SurfaceFill = 0xFFF0F0F0;
+
+inline bool IsShownFlag(const Window& window) { return (window.GetStyle() & WindowStyle::Visible) != 0; }
+
 struct SurfaceTarget {
     Bitmap* surface = nullptr;
     Window* topLevel = nullptr;
@@ -74,6 +87,7 @@ void DestroyNativeWindow(void* native);
 void ShowNativeWindow(void* native, ShowMode mode);
 void MoveNativeWindow(void* native, const Rect& screenRect);
 void SetNativeTitle(void* native, const std::string& title);
+void SetNativeMinimumSize(void* native, Size size);
 void PresentNativeWindow(void* native, const Bitmap& surface);
 Window* FindTopLevelByNativeId(uint32_t nativeId);
 // Moves system events into the queue as messages (WindowSystem.cpp).

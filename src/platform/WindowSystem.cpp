@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -308,6 +309,9 @@ bool InitWindowing() {
     // A screen saver blocker of the program's own decides when the screen saver may run.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Signals keep their ordinary meaning (and the crash capture its own handlers): SDL would turn an
+    // interrupt into an event that nothing here asks for.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Window surfaces are plain memory that the video driver shows; the 3D devices present into them
     // themselves. A GL renderer behind every window surface would only cost start-up time and memory.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -319,6 +323,15 @@ bool InitWindowing() {
     s_headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     s_ready = true;
     SDL_StartTextInput();
+    // SDL keeps its display connection and the libraries it loaded until it is shut down.
+    static bool s_atExit = false;
+    if (!s_atExit) {
+        s_atExit = true;
+        std::atexit([] {
+            ShutdownWindowing();
+            SDL_Quit();
+        });
+    }
     return true;
 }
 
@@ -374,6 +387,14 @@ bool CreateNativeWindow(Window& window, const Rect& r, uint32_t style, const std
     }
     native = created;
     nativeId = SDL_GetWindowID(created);
+    // An owned window (a dialog) stays above its owner on the desktop; menus and tool tips float above
+    // everything anyway. Desktops that cannot say so leave the order to the user.
+    Window* owner = window.GetOwner();
+    if (owner && !(style & (WindowStyle::Tooltip | WindowStyle::Menu))) {
+        if (SDL_Window* ownerNative = NativeOf(WindowInternals::Native(*owner))) {
+            SDL_SetWindowModalFor(created, ownerNative);
+        }
+    }
     return true;
 }
 
@@ -414,6 +435,10 @@ void MoveNativeWindow(void* native, const Rect& r) {
 }
 
 void SetNativeTitle(void* native, const std::string& title) { SDL_SetWindowTitle(NativeOf(native), title.c_str()); }
+
+void SetNativeMinimumSize(void* native, Size size) {
+    SDL_SetWindowMinimumSize(NativeOf(native), std::max(size.width, 1), std::max(size.height, 1));
+}
 
 void PresentNativeWindow(void* native, const Bitmap& surface) {
     SDL_Window* w = NativeOf(native);
@@ -473,9 +498,7 @@ void WaitSystemEvent(uint32_t timeoutMs) {
 
 void PresentSurfaces() {
     for (Window* top : WindowInternals::TopLevels()) {
-        if (top->IsVisible() && WindowInternals::TakeDirty(*top)) {
-            PresentNativeWindow(WindowInternals::Native(*top), *WindowInternals::Surface(*top));
-        }
+        top->Present();
     }
     MaybeWriteScreenshot();
 }

@@ -3,6 +3,8 @@
 #include "app/core/ClassInfo.h"
 #include "app/core/Control.h"
 #include "app/core/ControlTable.h"
+#include "app/core/MemoryStream.h"
+#include "app/core/Persist.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +200,29 @@ TEST_F(ControlTableTest, EventsPostedDuringDeliveryWaitForTheNextFrame) {
     EXPECT_EQ(target->received, (std::vector<int32_t>{1, 2}));
     app.DestroyControl(target);
     app.DeliverEvents(); // the reposted event's target is gone: dropped
+}
+
+TEST(Handle, WritesIndexThenMagicAndReadsMissingKeysAsZero) {
+    MemoryStream stream;
+    stream.SetSize(256);
+    Persist writer(&stream);
+    Handle{12, 4000000000u}.Write(writer);
+    stream.Truncate(stream.Tell());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Data()), stream.Size()),
+              "Index=12\nMagic=4000000000\n");
+
+    stream.Seek(0);
+    Persist reader(&stream);
+    Handle read;
+    read.Read(reader);
+    EXPECT_EQ(read, (Handle{12, 4000000000u}));
+
+    MemoryStream other;
+    const std::string onlyMagic = "Magic=7\n";
+    other.SetData(onlyMagic.data(), static_cast<uint32_t>(onlyMagic.size()));
+    Persist partial(&other);
+    read.Read(partial);
+    EXPECT_EQ(read, (Handle{0, 7}));
 }
 
 TEST_F(ControlTableTest, DeleteAllReportsAndFreesWhatIsLeft) {

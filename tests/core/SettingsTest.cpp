@@ -1,6 +1,10 @@
 // Settings: defaults, the per-user values in the store, times of day, ambient sounds and the
 // dimension filter.
 #include "app/core/ClassIds.h"
+#include "app/core/DataFileSystem.h"
+#include "app/core/Paths.h"
+#include "app/core/MemoryStream.h"
+#include "app/core/Persist.h"
 #include "app/core/Settings.h"
 #include "app/core/SettingsBackend.h"
 
@@ -239,6 +243,25 @@ TEST(Settings, AmbientSoundListAndResolution) {
     EXPECT_EQ(settings.GetAmbientSound(true), "data\\sound\\ambient\\rain.wav");
 }
 
+TEST(Settings, AmbientSoundsComeFromTheDataFiles) {
+    ScratchFolder install;
+    install.Write("data/sound/ambient/rain.wav", "r");
+    install.Write("data/sound/ambient/Brook.wav", "b");
+    install.Write("data/sound/ambient/readme.txt", "not a sound");
+    std::string saved = InstallFolder();
+    DataFileSystem::Options options;
+    options.installFolder = install.Path();
+    {
+        DataFileSystem files(options);
+        MemorySettingsBackend store;
+        Settings settings(store, nullptr);
+        EXPECT_EQ(settings.GetAmbientSoundList(),
+                  (std::vector<std::string>{"None", "Default", "data\\sound\\ambient\\Brook.wav",
+                                            "data\\sound\\ambient\\rain.wav"}));
+    }
+    SetInstallFolder(saved);
+}
+
 TEST(Settings, AutoDimHidesAndShowsDimensions) {
     MemorySettingsBackend store;
     FakeHost host;
@@ -256,6 +279,90 @@ TEST(Settings, AutoDimHidesAndShowsDimensions) {
     settings.SetAutoDim(false);
     EXPECT_FALSE(settings.IsAutoDim());
     EXPECT_TRUE(host.filter.empty());
+}
+
+// A settings block written and read back through a memory stream.
+std::string WriteBlock(const Settings& settings) {
+    MemoryStream stream;
+    stream.SetSize(16384);
+    Persist writer(&stream);
+    writer.WriteFileVersion(102);
+    settings.Write(writer);
+    writer.Write("[SceneObjects]", "0");
+    return std::string(reinterpret_cast<const char*>(stream.Data()), stream.Tell());
+}
+
+// Reads the block and answers whether the next section is still there to read.
+bool ReadBlock(Settings& settings, const std::string& text) {
+    MemoryStream stream;
+    stream.SetData(text.data(), static_cast<uint32_t>(text.size()));
+    Persist reader(&stream);
+    reader.CheckFileVersion(102);
+    settings.Read(reader);
+    return reader.SeekKey("[SceneObjects]");
+}
+
+TEST(SettingsBlock, RoundTripsEveryDocumentOption) {
+    MemorySettingsBackend store;
+    FakeHost host;
+    Settings written(store, &host);
+    written.fullScreenRes[0] = 1280;
+    written.fullScreenRes[1] = 1024;
+    written.movieRes[0] = 320;
+    written.movieRes[1] = 240;
+    written.movieCodec = 0xFFFFFFF0u;
+    written.shadowQuality = 3;
+    written.rtViewFactors[0] = 0.25f;
+    written.rtViewFactors[1] = -0.125f;
+    written.rtViewWalkHeight = 66.5f;
+    written.rtCameraEnabled = true;
+    written.rtCameraIndex = 4;
+    written.SetAutoDim(false);
+    written.angleSnap = false;
+    written.gridSnap = false;
+    written.gridSize = 12.25f;
+    written.angleSnapSize = 0.5f;
+    written.showGrid = false;
+    written.ambientSound = "data\\sound\\ambient\\rain drops.wav";
+    written.soundVolume = 35;
+    written.SetTimeOfDay(5);
+    written.windAmt = 0;
+    written.wildlifeAmt = 3;
+    std::string text = WriteBlock(written);
+    EXPECT_NE(text.find("FileVersion=102\n[Settings]=0\nFullScreenRes=1280,1024\nMovieRes=320,240\n"),
+              std::string::npos)
+        << text;
+
+    Settings read(store, &host);
+    EXPECT_TRUE(ReadBlock(read, text));
+    // Every option was set away from its default, so the same text back means every key was read.
+    EXPECT_EQ(WriteBlock(read), text);
+    EXPECT_EQ(read.fullScreenRes[1], 1024);
+    EXPECT_EQ(read.movieCodec, 0xFFFFFFF0u);
+    EXPECT_FLOAT_EQ(read.rtViewFactors[1], -0.125f);
+    EXPECT_FALSE(read.IsAutoDim());
+    EXPECT_EQ(read.GetAmbientSound(false), "data\\sound\\ambient\\rain drops.wav");
+    EXPECT_EQ(read.GetTimeOfDayIndex(), 5);
+    EXPECT_EQ(host.skyTime, 5); // the time of day took effect through the sky
+    EXPECT_EQ(read.wildlifeAmt, 3);
+}
+
+TEST(SettingsBlock, MissingBlockOrKeysKeepTheDefaults) {
+    MemorySettingsBackend store;
+    Settings settings(store, nullptr);
+    ReadBlock(settings, "FileVersion=102\n[SceneObjects]=0\n");
+    EXPECT_FLOAT_EQ(settings.gridSize, 24);
+    EXPECT_EQ(settings.GetTimeOfDayIndex(), 1);
+
+    EXPECT_TRUE(ReadBlock(settings, "FileVersion=102\n[Settings]=0\nGridSize=6.000000\nWindAmt=1\n[SceneObjects]=0\n"));
+    EXPECT_FLOAT_EQ(settings.gridSize, 6);
+    EXPECT_EQ(settings.windAmt, 1);
+    EXPECT_EQ(settings.GetTimeOfDayIndex(), 1); // still morning
+    EXPECT_EQ(settings.shadowQuality, 2);
+
+    // A time of day outside the six entries keeps the current one.
+    ReadBlock(settings, "[Settings]=0\nTimeOfDay=9\n[SceneObjects]=0\n");
+    EXPECT_EQ(settings.GetTimeOfDayIndex(), 1);
 }
 
 } // namespace

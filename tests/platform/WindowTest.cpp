@@ -5,12 +5,17 @@
 
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
+#include "platform/Cursor.h"
+#include "platform/ImageFile.h"
 #include "platform/Input.h"
+#include "platform/Screenshot.h"
 #include "platform/TestDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,6 +32,7 @@ public:
     Rect lastPaintClip;
     int paints = 0;
     bool handleWheel = true;
+    bool noteSizes = false;
 
 protected:
     void Note(const std::string& what) { m_log.push_back(m_name + ":" + what); }
@@ -44,6 +50,7 @@ protected:
     void OnLButtonUp(const MouseEvent& e) override { Note("up " + At(e.point)); }
     void OnLButtonDoubleClick(const MouseEvent& e) override { Note("double " + At(e.point)); }
     void OnMouseMove(const MouseEvent& e) override { Note("move " + At(e.point)); }
+    void OnMouseLeave() override { Note("leave"); }
     bool OnMouseWheel(int32_t delta, const MouseEvent&) override {
         if (handleWheel) {
             Note("wheel " + std::to_string(delta));
@@ -59,6 +66,13 @@ protected:
     void OnKillFocus(WindowId other) override { Note("killfocus to " + NameOf(other)); }
     void OnCaptureChanged(WindowId holder) override { Note("capturechanged to " + NameOf(holder)); }
     void OnDestroy() override { Note("destroy"); }
+    void OnSize(Size size) override {
+        if (noteSizes) {
+            Note("size " + std::to_string(size.width) + "x" + std::to_string(size.height));
+        }
+    }
+    void OnEnterSizeMove() override { Note("enter"); }
+    void OnExitSizeMove() override { Note("exit"); }
     void OnFinalDestroy() override { Note("final " + std::to_string(GetFirstChild() == nullptr)); }
     int64_t OnMessage(const Message& m) override {
         uint32_t n = uint32_t(m.kind) - uint32_t(MessageKind::User);
@@ -272,11 +286,18 @@ TEST_F(WindowTest, RegionHolePassesClicksToTheWindowBelow) {
     TestDriver::Pump();
     log.clear();
 
+    // It paints only its frame: the hole shows the window below.
+    Canvas(ring).FillSolid({0, 0, 100, 100}, MakeRgb(255, 0, 0));
+    Canvas(inside).FillSolid({0, 0, 60, 60}, MakeRgb(0, 0, 255));
+    Bitmap shown = top.ReadPixels();
+    EXPECT_EQ(MakeRgb(255, 0, 0), shown.GetPixel(24, 70) & RgbMask);
+    EXPECT_EQ(MakeRgb(0, 0, 255), shown.GetPixel(70, 70) & RgbMask);
+
     TestDriver::Click(top, {70, 70});
     TestDriver::Click(top, {24, 70});
     TestDriver::Click(top, {10, 10});
-    EXPECT_EQ((Log{"inside:move 30,30", "inside:down 30,30", "inside:up 30,30", "ring:move 4,50", "ring:down 4,50",
-                   "ring:up 4,50", "top:move 10,10", "top:down 10,10", "top:up 10,10"}),
+    EXPECT_EQ((Log{"inside:move 30,30", "inside:down 30,30", "inside:up 30,30", "inside:leave", "ring:move 4,50",
+                   "ring:down 4,50", "ring:up 4,50", "ring:leave", "top:move 10,10", "top:down 10,10", "top:up 10,10"}),
               log);
     EXPECT_EQ(&inside, Window::FromPoint(top.ClientToScreen(Point{70, 70})));
     EXPECT_EQ(&ring, Window::FromPoint(top.ClientToScreen(Point{24, 70})));
@@ -358,4 +379,123 @@ TEST_F(WindowTest, DisabledWindowsTakeNoInput) {
     child.Enable(true);
     TestDriver::Click(top, {10, 10});
     EXPECT_EQ((Log{"child:move 10,10", "child:down 10,10", "child:up 10,10"}), log);
+}
+
+TEST_F(WindowTest, CursorPositionMovesTheMouseAndLeavingIsReported) {
+    Recorder child(log, "child");
+    ASSERT_TRUE(child.CreateChild(top, {0, 0, 50, 50}, 1, WindowStyle::Visible));
+    Point screen = child.ClientToScreen(Point{5, 6});
+    SetCursorPos(screen);
+    EXPECT_EQ(screen, GetCursorPos());
+    TestDriver::Pump();
+    SetCursorPos(top.ClientToScreen(Point{80, 80}));
+    TestDriver::Pump();
+    EXPECT_EQ((Log{"child:move 5,6", "child:leave", "top:move 80,80"}), log);
+    EXPECT_EQ(top.ClientToScreen(Point{80, 80}), GetCursorPos());
+}
+
+TEST_F(WindowTest, WindowsChooseTheirCursorOnMouseMoves) {
+    Bitmap image(8, 8, 0xFF000000);
+    std::unique_ptr<Cursor> own = Cursor::Create(image, {3, 4});
+    ASSERT_TRUE(own);
+    EXPECT_EQ((Point{3, 4}), own->GetHotSpot());
+    EXPECT_EQ(nullptr, Cursor::Create(image, {8, 0})); // the hot spot must lie inside the image
+    Recorder child(log, "child");
+    ASSERT_TRUE(child.CreateChild(top, {0, 0, 50, 50}, 1, WindowStyle::Visible));
+    child.SetClassCursor(own.get());
+    TestDriver::MouseMove(top, {10, 10});
+    TestDriver::Pump();
+    EXPECT_EQ(own.get(), GetCursor());
+    TestDriver::MouseMove(top, {80, 80});
+    TestDriver::Pump();
+    EXPECT_EQ(Cursor::GetSystem(SystemCursor::Arrow), GetCursor());
+    EXPECT_EQ(Cursor::GetSystem(SystemCursor::Arrow), SetCursor(Cursor::GetSystem(SystemCursor::Wait)));
+    ShowCursor(false);
+    EXPECT_FALSE(IsCursorShown());
+    ShowCursor(true);
+    EXPECT_TRUE(IsCursorShown());
+    child.Destroy();
+}
+
+TEST_F(WindowTest, MaximisingCoversTheScreenAndRestoringGoesBack) {
+    Recorder frame(log, "frame");
+    ASSERT_TRUE(frame.CreateTopLevel(nullptr, {10, 20, 210, 170}, WindowStyle::Caption));
+    frame.Show(ShowMode::Maximize);
+    EXPECT_TRUE(frame.IsMaximized());
+    EXPECT_EQ(GetScreenRect(), frame.GetWindowRect());
+    EXPECT_EQ((Rect{10, 20, 210, 170}), frame.GetNormalRect());
+    EXPECT_EQ(GetScreenRect().GetSize(), frame.ReadPixels().GetSize());
+    frame.Show(ShowMode::Restore);
+    EXPECT_FALSE(frame.IsMaximized());
+    EXPECT_EQ((Rect{10, 20, 210, 170}), frame.GetWindowRect());
+    frame.Show(ShowMode::Minimize);
+    EXPECT_TRUE(frame.IsMinimized());
+    EXPECT_FALSE(frame.IsVisible());
+}
+
+TEST_F(WindowTest, ClosingAnOwnedWindowActivatesItsOwnerAgain) {
+    Recorder dialog(log, "dialog");
+    ASSERT_TRUE(dialog.CreateTopLevel(&top, {50, 50, 150, 150}, WindowStyle::Caption | WindowStyle::Visible));
+    EXPECT_EQ(&dialog, Window::GetActive());
+    EXPECT_EQ(&top, dialog.GetOwner());
+    dialog.Send(MessageKind::SystemCommand, int64_t(SystemCommand::Close));
+    EXPECT_FALSE(dialog.IsCreated());
+    EXPECT_EQ(&top, Window::GetActive());
+    EXPECT_EQ(&top, Window::GetFocus());
+}
+
+TEST_F(WindowTest, DraggingTheFrameIsOneSizeMoveThatEndsWhenTheDragPauses) {
+    top.noteSizes = true;
+    TestDriver::DragFrameTo(top, {240, 160});
+    TestDriver::Pump();
+    TestDriver::DragFrameTo(top, {260, 170});
+    TestDriver::Pump();
+    EXPECT_EQ((Log{"top:enter", "top:size 240x160", "top:size 260x170"}), log);
+    EXPECT_EQ((Size{260, 170}), TestDriver::ReadPixels(top).GetSize());
+    uint32_t start = TickCountMs();
+    while (log.size() < 4 && TickCountMs() - start < 2000) {
+        SleepMs(10);
+        TestDriver::Pump();
+    }
+    EXPECT_EQ("top:exit", log.back());
+}
+
+TEST_F(WindowTest, ScreenshotFilesHoldWhatTheWindowShows) {
+    Recorder child(log, "child", MakeRgb(0, 128, 255));
+    ASSERT_TRUE(child.CreateChild(top, {10, 10, 30, 30}, 1, WindowStyle::Visible));
+    TestDriver::Pump();
+    for (const char* name : {"shot.png", "shot.bmp"}) {
+        ASSERT_TRUE(SaveScreenshot(top, name)) << name;
+        std::ifstream file(name, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        Image image;
+        ASSERT_TRUE(DecodeImage(bytes, name, image)) << name;
+        EXPECT_EQ(200, image.width);
+        EXPECT_EQ(150, image.height);
+        EXPECT_EQ(MakeRgb(0, 128, 255), image.At(20, 20) & RgbMask) << name;
+        EXPECT_EQ(MakeRgb(200, 200, 200), image.At(5, 5) & RgbMask) << name;
+    }
+    EXPECT_FALSE(SaveScreenshot(top, "no/such/folder/shot.png"));
+}
+
+TEST_F(WindowTest, DrawingOnAWindowOutsidePaintCanBeSavedAndPutBack) {
+    // What a rubber band does: keep the pixels under a line, draw the line, then restore them.
+    Recorder view(log, "view", MakeRgb(0, 128, 0));
+    ASSERT_TRUE(view.CreateChild(top, {20, 20, 120, 120}, 1, WindowStyle::Visible));
+    TestDriver::Pump();
+    Bitmap strip(100, 2);
+    Canvas(strip).Copy({0, 0}, Canvas(view), {0, 10, 100, 12});
+    {
+        Canvas canvas(view);
+        canvas.SetPen(Pen::Solid(MakeRgb(255, 255, 255)));
+        canvas.MoveTo({0, 10});
+        canvas.LineTo({100, 10});
+    }
+    EXPECT_EQ(MakeRgb(255, 255, 255), TestDriver::ReadPixels(view).GetPixel(50, 10) & RgbMask);
+    Canvas(view).Copy({0, 10}, strip, strip.GetBounds());
+    Bitmap shown = TestDriver::ReadPixels(view);
+    for (int x = 0; x < 100; ++x) {
+        ASSERT_EQ(MakeRgb(0, 128, 0), shown.GetPixel(x, 10) & RgbMask) << x;
+    }
+    EXPECT_EQ(1, view.paints); // none of this went through the paint step
 }

@@ -12,7 +12,9 @@ App::App() { InstallDiagnosticSinks(); }
 
 App::~App() {
     shuttingDown = true;
-    // Engine objects go before the settings and the libraries, whose resources they still reference.
+    // Commands hand back the objects they own first; then the engine objects go, before the settings
+    // and the libraries, whose resources they still reference.
+    undoStack.reset();
     controls.DeleteAll();
     DeleteSettings();
     DeleteLibraries();

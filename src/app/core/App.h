@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+class Command;
 class Prompter;
+class UndoStack;
 class Settings;
 class SettingsBackend;
 class SettingsHost;
@@ -113,6 +115,20 @@ public:
     void OnDeviceLost();
     void OnDeviceReset();
 
+    // ---- Undo commands (app/document/AppUndo.cpp) ----
+
+    // The undo stack of the document. Commands live on the document floor, so the stack is made
+    // there, on first use, and handed its deleter with it.
+    void PushCommand(std::unique_ptr<Command> command);
+    void Undo();
+    void Redo();
+    // The names for the Edit menu; null when there is nothing to undo or redo.
+    const char* GetUndoName() const;
+    const char* GetRedoName() const;
+    // Deletes every command (new and opened documents).
+    void ClearUndo();
+    UndoStack& GetUndoStack();
+
     // ---- Settings (AppSettings.cpp) ----
 
     // The store behind the per-user and per-machine values: the platform's settings store unless
@@ -143,6 +159,9 @@ private:
     std::vector<std::unique_ptr<ResourceLibrary>> libraries;
     uint32_t currentTime = 0;
     uint32_t lastAgingTime = 0;
+
+    // ---- state: undo ----
+    std::unique_ptr<UndoStack, void (*)(UndoStack*)> undoStack{nullptr, nullptr};
 
     // ---- state: settings ----
     std::unique_ptr<SettingsBackend> settingsBackend;

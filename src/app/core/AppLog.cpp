@@ -10,10 +10,21 @@
 #include "app/core/StringTable.h"
 #include "app/core/TextFormat.h"
 #include "platform/Diagnostics.h"
+#include "platform/MessageBox.h"
+#include "platform/Window.h"
 
 namespace {
 
-void StderrMessageBox(const char* caption, const char* text) { std::fprintf(stderr, "%s: %s\n", caption, text); }
+// Until a test or the program installs its own, a fatal error shows a system message box once the
+// windowing layer runs, and goes to stderr before that.
+void DefaultMessageBox(const char* caption, const char* text) {
+    if (Platform::IsWindowingReady()) {
+        Platform::ShowMessageBox(nullptr, text, caption, Platform::MessageBoxIcon::Error,
+                                 Platform::MessageBoxButtons::Ok);
+    } else {
+        std::fprintf(stderr, "%s: %s\n", caption, text);
+    }
+}
 
 void PlatformLogSink(const char* text) { App::Get().Log("%s", text); }
 
@@ -58,7 +69,7 @@ void App::FatalError(const char* format, ...) {
         std::vsnprintf(text, sizeof text, format, args);
         va_end(args);
         log.Write(text);
-        (fatalMessageBox ? fatalMessageBox : StderrMessageBox)(LoadString(StringId::ErrorCaption), text);
+        (fatalMessageBox ? fatalMessageBox : DefaultMessageBox)(LoadString(StringId::ErrorCaption), text);
     } else {
         log.Write("Terminating without message");
     }

@@ -2,11 +2,23 @@
 // helpers.
 #include "app/core/Control.h"
 
+#include "app/core/Persist.h"
+
 Handle MakeHandle(const Control* control) {
     if (control == nullptr) {
         return NullHandle;
     }
     return control->GetHandle();
+}
+
+void Handle::Write(Persist& writer) const {
+    writer.WriteInt("Index", Index);
+    writer.WriteUInt("Magic", Magic);
+}
+
+void Handle::Read(Persist& reader) {
+    reader.ReadInt("Index", Index, 0);
+    reader.ReadUInt("Magic", Magic, 0);
 }
 
 void Control::Broadcast(int32_t code, void* data, int32_t size) {

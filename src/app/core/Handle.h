@@ -6,12 +6,17 @@
 #include <cstdint>
 
 class Control;
+class Persist;
 
 struct Handle {
     int32_t Index = -1;
     uint32_t Magic = 0;
 
     bool IsNull() const { return Index == -1 && Magic == 0; }
+
+    // Documents keep a handle as the two keys "Index" and "Magic"; each reads as 0 when missing.
+    void Write(Persist& writer) const;
+    void Read(Persist& reader);
     friend bool operator==(const Handle&, const Handle&) = default;
 };
 

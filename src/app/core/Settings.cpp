@@ -3,6 +3,8 @@
 #include "app/core/Settings.h"
 
 #include "app/core/ClassIds.h"
+#include "app/core/DataFileSystem.h"
+#include "app/core/Paths.h"
 #include "app/core/SettingsBackend.h"
 #include "geometry/Matrix.h"
 
@@ -36,6 +38,14 @@ constexpr TimeOfDayRow s_timesOfDay[TimeOfDayCount] = {
 constexpr const char* AmbientSoundFolder = "data\\sound\\ambient\\";
 
 } // namespace
+
+std::vector<std::string> SettingsHost::ListAmbientSounds() const {
+    std::vector<std::string> found;
+    if (DataFileSystem* files = DataFileSystem::Current()) {
+        files->List(FileKind::Sound, AmbientSoundFolder, found);
+    }
+    return found;
+}
 
 Settings::Settings(SettingsBackend& store, SettingsHost* owner)
     : backend(store), host(owner != nullptr ? owner : &noHost) {

@@ -15,8 +15,8 @@ class Persist;
 class SettingsBackend;
 
 // What the settings ask of the floors above: the render device, the desktop, the sky, the scene's
-// hidden-class filter, the environment textures and the ambient sound files. A program part that has
-// none of these answers with the defaults below.
+// hidden-class filter and the environment textures, and the ambient sound files. A program part that
+// has none of these answers with the defaults below.
 class SettingsHost {
 public:
     virtual ~SettingsHost() = default;
@@ -45,8 +45,8 @@ public:
         return false;
     }
     virtual void SetClassFilter(const std::vector<int32_t>& classIds) { (void)classIds; }
-    // The sound files under "data\sound\ambient\", as the data file system lists them.
-    virtual std::vector<std::string> ListAmbientSounds() const { return {}; }
+    // The sound files under "data\sound\ambient\": by default, as the data file system lists them.
+    virtual std::vector<std::string> ListAmbientSounds() const;
 };
 
 // One of the six times of day and its lighting.

@@ -163,8 +163,6 @@ const char* SkipSpaces(const char* text) {
     return text;
 }
 
-char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
 const char* FindNoCase(const char* text, const char* pattern) {
     std::string_view wanted = pattern;
     std::string_view rest = text;
@@ -176,24 +174,6 @@ const char* FindNoCase(const char* text, const char* pattern) {
             return nullptr;
         }
     }
-}
-
-int CompareNoCase(std::string_view a, std::string_view b) {
-    size_t common = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < common; ++i) {
-        unsigned char x = static_cast<unsigned char>(ToLowerAscii(a[i]));
-        unsigned char y = static_cast<unsigned char>(ToLowerAscii(b[i]));
-        if (x != y) {
-            return x < y ? -1 : 1;
-        }
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && CompareNoCase(a, b) == 0; }
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
 }
 
 void CopyStringBounded(char* destination, const char* source, size_t size) {

@@ -2,6 +2,8 @@
 // user's locale, string-table texts with their one argument, and case-insensitive comparisons.
 #pragma once
 
+#include "platform/TextCase.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,11 +34,11 @@ std::string FormatStringText(const char* format, const char* argument);
 const char* SkipSpaces(const char* text);
 // The first place where the pattern occurs in the text, compared without regard to ASCII case.
 const char* FindNoCase(const char* text, const char* pattern);
-// ASCII-case-insensitive equality and ordering (the order of the C runtime's stricmp).
-bool EqualNoCase(std::string_view a, std::string_view b);
-int CompareNoCase(std::string_view a, std::string_view b);
-bool StartsWithNoCase(std::string_view text, std::string_view prefix);
-char ToLowerAscii(char c);
+// ASCII-case-insensitive equality and ordering, shared with the platform layer.
+using Platform::CompareNoCase;
+using Platform::EqualNoCase;
+using Platform::StartsWithNoCase;
+using Platform::ToLowerAscii;
 
 // Copies at most size - 1 characters of the source and terminates the destination; a size below 2
 // gives the empty text.

@@ -1,0 +1,14 @@
+# A texture copied onto the screen as it stands.
+include "screen.glsl"
+include "textured.glsl"
+
+technique Copy
+  pass P0
+    vertex screen_vs
+    fragment texel_fs
+    state ZEnable false
+    state ZWriteEnable false
+    state AlphaBlendEnable false
+    state AlphaTestEnable false
+  endpass
+endtechnique

@@ -1,0 +1,16 @@
+# The glow around a light: the texture times the vertex colour, added onto the screen.
+include "screen.glsl"
+include "textured.glsl"
+
+technique Glow
+  pass P0
+    vertex screen_vs
+    fragment texel_times_colour_fs
+    state ZEnable false
+    state ZWriteEnable false
+    state AlphaBlendEnable true
+    state SrcBlend one
+    state DestBlend one
+    state AlphaTestEnable false
+  endpass
+endtechnique

@@ -1,0 +1,522 @@
+// The skin of the user interface: the background texture every window shows, the shading masks of
+// frames, wells and the slider track, the button and tab faces, the ticks of check boxes and radio
+// buttons and the faces of the tool buttons. Each picture is a 24-bit BMP named by its resource
+// number under data/ui/skin/.
+//
+// The look: a pale sage-and-stone paper, soft rounded frames lit from the upper left, and buttons of
+// light leaf green with a darker rim. Shading masks are grey: 128 leaves the background as it is,
+// darker values darken it, lighter ones lighten it. Pieces drawn with a transparent key carry magenta
+// (255, 0, 255) wherever the background must show; their anti-aliased rims are blended toward the
+// background's mean colour, never toward magenta.
+#include "common/ImageFiles.h"
+#include "common/Noise.h"
+#include "common/Output.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace Content;
+using Platform::Image;
+
+namespace {
+
+constexpr int kSamples = 4; // supersamples per axis for anti-aliased edges
+
+struct Colour {
+    float r = 0;
+    float g = 0;
+    float b = 0;
+};
+
+constexpr Colour C(int r, int g, int b) { return Colour{float(r), float(g), float(b)}; }
+
+Colour Lerp(Colour a, Colour b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+uint32_t Pack(Colour c) {
+    auto q = [](float v) { return uint32_t(std::clamp(int(std::lround(v)), 0, 255)); };
+    return 0xFF000000u | q(c.r) << 16 | q(c.g) << 8 | q(c.b);
+}
+
+uint32_t Grey(float shade) {
+    uint32_t v = uint32_t(std::clamp(int(std::lround(shade)), 0, 255));
+    return 0xFF000000u | v << 16 | v << 8 | v;
+}
+
+constexpr uint32_t kKey = 0xFFFF00FFu;
+
+// The mean colour of the background texture: anti-aliased rims of keyed pieces fade toward it.
+constexpr Colour kPaper = C(217, 220, 204);
+
+// Signed distance to a rounded rectangle (negative inside) and how its outline faces the light.
+struct RoundRect {
+    float x0, y0, x1, y1, radius;
+
+    float Distance(float x, float y) const {
+        float hx = (x1 - x0) * 0.5f - radius;
+        float hy = (y1 - y0) * 0.5f - radius;
+        float qx = std::fabs(x - (x0 + x1) * 0.5f) - hx;
+        float qy = std::fabs(y - (y0 + y1) * 0.5f) - hy;
+        float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+        return outside + std::min(std::max(qx, qy), 0.0f) - radius;
+    }
+
+    // How much the nearest stretch of outline faces the light from the upper left (a little more
+    // from above): about 1 along the top, -1 along the bottom-right.
+    float Light(float x, float y) const {
+        constexpr float e = 0.25f;
+        float nx = Distance(x + e, y) - Distance(x - e, y);
+        float ny = Distance(x, y + e) - Distance(x, y - e);
+        float len = std::hypot(nx, ny);
+        if (len < 1e-6f) {
+            return 0.0f;
+        }
+        return -(nx * 0.55f + ny * 0.835f) / len;
+    }
+};
+
+// A grey mask from a shade function of the pixel position, supersampled.
+Image Mask(int w, int h, const std::function<float(float, float)>& shade) {
+    Image image(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            float sum = 0;
+            for (int sy = 0; sy < kSamples; ++sy) {
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    sum += shade(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples);
+                }
+            }
+            image.At(x, y) = Grey(sum / (kSamples * kSamples));
+        }
+    }
+    return image;
+}
+
+// A keyed piece: a colour function inside a shape; pixels less than half covered become the key,
+// the others are blended toward the paper by what they miss.
+Image Keyed(int w, int h, const std::function<float(float, float)>& distance,
+            const std::function<Colour(float, float)>& colour) {
+    Image image(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int inside = 0;
+            for (int sy = 0; sy < kSamples; ++sy) {
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    inside += distance(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples) < 0 ? 1 : 0;
+                }
+            }
+            float coverage = float(inside) / (kSamples * kSamples);
+            if (coverage < 0.5f) {
+                image.At(x, y) = kKey;
+                continue;
+            }
+            Colour c = colour(x + 0.5f, y + 0.5f);
+            image.At(x, y) = Pack(Lerp(kPaper, c, std::min(1.0f, coverage * 1.15f)));
+        }
+    }
+    return image;
+}
+
+Image Crop(const Image& from, int x, int y, int w, int h) {
+    Image image(w, h);
+    for (int r = 0; r < h; ++r) {
+        for (int k = 0; k < w; ++k) {
+            image.At(k, r) = from.At(x + k, y + r);
+        }
+    }
+    return image;
+}
+
+class Skin {
+public:
+    explicit Skin(Output& output) : out(output) {}
+
+    void Save(int id, const Image& image) {
+        char path[64];
+        std::snprintf(path, sizeof(path), "ui/skin/%d.bmp", id);
+        out.Save(path, EncodeBmp(image));
+    }
+
+    // Cuts a frame drawn on a (2a + 1)-square master into its eight pieces: the corners, and one
+    // column or row of each edge through the middle. Ids in the set's order: top edge, top-left,
+    // left edge, bottom-left, bottom edge, bottom-right, right edge, top-right.
+    void SaveFrameSet(const Image& master, int a, int b, const int (&ids)[8]) {
+        int n = master.width;
+        Save(ids[0], Crop(master, a, 0, 1, b));
+        Save(ids[1], Crop(master, 0, 0, a, a));
+        Save(ids[2], Crop(master, 0, a, b, 1));
+        Save(ids[3], Crop(master, 0, n - a, a, a));
+        Save(ids[4], Crop(master, a, n - b, 1, b));
+        Save(ids[5], Crop(master, n - a, n - a, a, a));
+        Save(ids[6], Crop(master, n - b, a, b, 1));
+        Save(ids[7], Crop(master, n - a, 0, a, a));
+    }
+
+    // Left cap, middle and right cap of a bar drawn on a (2 cap + 1)-wide master.
+    void SaveBar(const Image& master, int cap, int leftId, int middleId, int rightId) {
+        Save(leftId, Crop(master, 0, 0, cap, master.height));
+        Save(middleId, Crop(master, cap, 0, 1, master.height));
+        Save(rightId, Crop(master, cap + 1, 0, cap, master.height));
+    }
+
+private:
+    Output& out;
+};
+
+// ---- The background ----
+
+// Pale paper with a slow drift between sage and warm stone, a soft cloudiness and a fine grain. Every
+// term repeats over the 480-pixel tile, so the pattern has no seam.
+Image Background() {
+    constexpr int kSide = 480;
+    const Noise drift(7101);
+    const Noise cloud(7102);
+    const Noise fibre(7103);
+    const Colour sage = C(211, 218, 201);
+    const Colour stone = C(224, 222, 207);
+    Image image(kSide, kSide);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            float u = float(x) / kSide;
+            float v = float(y) / kSide;
+            float t = 0.5f + 0.5f * drift.FractalValue(u, v, 2, {3, 0.5f}, true);
+            Colour c = Lerp(sage, stone, std::clamp(t, 0.0f, 1.0f));
+            float soft = cloud.FractalGradient(u, v, 6, {4, 0.55f}, true) * 7.0f;
+            // A fine grain, like the fibres of paper.
+            float grain = fibre.FractalValue(u, v, 60, {2, 0.5f}, true) * 2.5f;
+            float speck = (HashUnit(7104, x, y) - 0.5f) * 3.0f;
+            float k = soft + grain + speck;
+            image.At(x, y) = Pack({c.r + k, c.g + k, c.b + k * 0.9f});
+        }
+    }
+    return image;
+}
+
+// ---- Frames ----
+
+// One band of a frame's profile: up to the given depth inside the outline the shade is base plus
+// lift times how much the outline faces the light.
+struct Band {
+    float depth;
+    float base;
+    float lift;
+};
+
+// A frame set cut from a master whose profile is a list of bands from the outline inward; outside the
+// outline and past the last band the mask is neutral.
+void FrameFromBands(Skin& skin, int a, int b, float radius, std::initializer_list<Band> bands, const int (&ids)[8]) {
+    const int n = 2 * a + 1;
+    RoundRect outline{0, 0, float(n), float(n), radius};
+    std::vector<Band> profile(bands);
+    Image master = Mask(n, n, [&](float x, float y) {
+        float t = -outline.Distance(x, y);
+        if (t >= 0) {
+            for (const Band& band : profile) {
+                if (t < band.depth) {
+                    return band.base + band.lift * outline.Light(x, y);
+                }
+            }
+        }
+        return 128.0f;
+    });
+    skin.SaveFrameSet(master, a, b, ids);
+}
+
+// The panel frame: a raised rim 8 pixels wide around the main panels (the 3D view, the property
+// panel, the bands of the main window): a dark outline, a lit bevel, a calm body and a soft inner lip
+// where the rim meets what it holds.
+void PanelFrame(Skin& skin) {
+    FrameFromBands(skin, 16, 8, 7.0f,
+                   {{1, 96, 0}, {2.2f, 136, 40}, {5.5f, 138, 8}, {6.8f, 130, -16}, {8, 108, 0}},
+                   {2078, 2072, 2076, 2074, 2073, 2075, 2077, 2079});
+}
+
+// The small frame of group boxes: a fine etched line, dark then light.
+void SmallFrame(Skin& skin) {
+    FrameFromBands(skin, 5, 3, 3.0f, {{1, 104, 0}, {2, 172, 0}, {3, 134, 0}},
+                   {2095, 2089, 2093, 2091, 2090, 2092, 2094, 2096});
+}
+
+// ---- Wells and picture frames ----
+
+// An inset well: shadowed along the top and left, lit along the bottom and right, with its floor at
+// the given shade from the rim's width inward.
+std::function<float(float, float)> Well(RoundRect shape, float rim, float floor) {
+    return [=](float x, float y) {
+        float t = -shape.Distance(x, y);
+        if (t < 0) {
+            return 128.0f;
+        }
+        float light = shape.Light(x, y);
+        if (t < 1) {
+            return 110.0f - 12.0f * light;
+        }
+        if (t < 2) {
+            return 128.0f - 36.0f * light;
+        }
+        if (t < rim) {
+            return 128.0f - 10.0f * light + (floor - 128.0f) * 0.4f;
+        }
+        return floor;
+    };
+}
+
+// The outer two pixels of a raised shape, a dark outline and a bevel lit from the upper left, and
+// neutral outside it; none further in, where the caller's own shading takes over.
+std::optional<float> RaisedRim(const RoundRect& shape, float x, float y, float outline, float bevel, float lift) {
+    float t = -shape.Distance(x, y);
+    if (t < 0) {
+        return 128.0f;
+    }
+    if (t < 1) {
+        return outline;
+    }
+    if (t < 2) {
+        return bevel + lift * shape.Light(x, y);
+    }
+    return std::nullopt;
+}
+
+// A raised frame around a picture: the rim, a calm body and an inset lip just outside the picture.
+std::function<float(float, float)> PictureFrame(RoundRect shape, float width) {
+    return [=](float x, float y) {
+        if (std::optional<float> rim = RaisedRim(shape, x, y, 98.0f, 138.0f, 34.0f)) {
+            return *rim;
+        }
+        float t = -shape.Distance(x, y);
+        if (t < width - 1) {
+            return 142.0f;
+        }
+        if (t < width) {
+            return 118.0f - 14.0f * shape.Light(x, y);
+        }
+        return 128.0f;
+    };
+}
+
+void Wells(Skin& skin) {
+    // Colour swatch: the colour fills (5, 5)-(81, 25); an empty well shows a pale floor.
+    skin.Save(2027, Mask(86, 30, Well({0, 0, 86, 30, 4}, 5, 160)));
+    // Check box and radio button wells: near-white floors for the ticks.
+    skin.Save(2085, Mask(16, 16, Well({1, 1, 15, 15, 3}, 3, 232)));
+    // A rounded rectangle whose radius is half its side is a circle.
+    skin.Save(2112, Mask(16, 16, Well({1, 1, 15, 15, 7}, 2, 232)));
+    // Preview frames: the picture covers (5, 5)-(81, 81) and (5, 5)-(133, 133).
+    skin.Save(2080, Mask(86, 86, PictureFrame({0, 0, 86, 86, 4}, 5)));
+    skin.Save(2014, Mask(138, 138, PictureFrame({0, 0, 138, 138, 4}, 5)));
+    // Thumbnail cell of the art browser: a card with the picture (5, 5)-(117, 117) and its label
+    // (5, 117)-(117, 133) below.
+    RoundRect card{1, 1, 121, 136, 5};
+    skin.Save(2012, Mask(122, 137, [=](float x, float y) {
+        if (std::optional<float> rim = RaisedRim(card, x, y, 108.0f, 136.0f, 24.0f)) {
+            return *rim;
+        }
+        bool inPicture = x >= 5 && x < 117 && y >= 5 && y < 117;
+        bool onLip = x >= 4 && x < 118 && y >= 4 && y < 118 && !inPicture;
+        if (inPicture) {
+            return 128.0f;
+        }
+        if (onLip) {
+            return 112.0f;
+        }
+        if (x >= 5 && x < 117 && y >= 118 && y < 133) {
+            return 150.0f;
+        }
+        return 140.0f;
+    }));
+}
+
+// The slider track: a narrow groove across the middle of the 16-pixel height.
+void Track(Skin& skin) {
+    constexpr int cap = 16;
+    constexpr int n = 2 * cap + 1;
+    RoundRect groove{4, 5, float(n - 4), 11, 3};
+    Image master = Mask(n, 16, [=](float x, float y) {
+        float t = -groove.Distance(x, y);
+        if (t < -1) {
+            return 128.0f;
+        }
+        float light = groove.Light(x, y);
+        if (t < 0) {
+            return 128.0f + 14.0f * std::max(-light, 0.0f); // a faint lit rim below the groove
+        }
+        if (t < 1) {
+            return 100.0f - 20.0f * light;
+        }
+        return 96.0f;
+    });
+    // The track is drawn as left cap, middle, right cap; cut the master the same way.
+    skin.SaveBar(master, cap, 2135, 2136, 2134);
+}
+
+// ---- Buttons ----
+
+struct ButtonLook {
+    Colour top;
+    Colour bottom;
+    Colour rim;
+    Colour innerLine; // the first row inside the rim: a highlight on raised faces, a shadow on sunken
+};
+
+void ButtonBarPieces(Skin& skin, const ButtonLook& look, int leftId, int middleId, int rightId) {
+    constexpr int cap = 10;
+    constexpr int n = 2 * cap + 1;
+    constexpr int h = 24;
+    RoundRect shape{0.5f, 1.0f, float(n) - 0.5f, float(h) - 1.0f, 6.0f};
+    Image master = Keyed(n, h, [=](float x, float y) { return shape.Distance(x, y); },
+                         [=](float x, float y) {
+                             float t = -shape.Distance(x, y);
+                             if (t < 1.1f) {
+                                 return look.rim;
+                             }
+                             if (y < 3.2f && t < 2.2f) {
+                                 return look.innerLine;
+                             }
+                             return Lerp(look.top, look.bottom, std::clamp((y - 2.0f) / (h - 4.0f), 0.0f, 1.0f));
+                         });
+    skin.SaveBar(master, cap, leftId, middleId, rightId);
+}
+
+void Buttons(Skin& skin) {
+    const ButtonLook normal{C(240, 242, 230), C(208, 217, 194), C(104, 122, 92), C(252, 253, 246)};
+    const ButtonLook hover{C(246, 249, 234), C(214, 230, 196), C(84, 124, 74), C(255, 255, 248)};
+    const ButtonLook pressed{C(184, 199, 166), C(206, 216, 190), C(78, 98, 68), C(160, 176, 144)};
+    const ButtonLook disabled{C(226, 226, 219), C(214, 214, 207), C(164, 166, 158), C(234, 234, 228)};
+    const ButtonLook checked{C(170, 198, 150), C(196, 216, 176), C(70, 106, 60), C(150, 178, 132)};
+    ButtonBarPieces(skin, pressed, 2100, 2101, 2102);
+    ButtonBarPieces(skin, normal, 2103, 2104, 2105);
+    ButtonBarPieces(skin, hover, 2106, 2107, 2108);
+    ButtonBarPieces(skin, disabled, 2109, 2110, 2111);
+    ButtonBarPieces(skin, checked, 2120, 2121, 2119);
+}
+
+// ---- Check boxes and radio buttons (drawn keyed over their wells) ----
+
+float Segment(float x, float y, float ax, float ay, float bx, float by) {
+    float px = x - ax;
+    float py = y - ay;
+    float dx = bx - ax;
+    float dy = by - ay;
+    float t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(px - dx * t, py - dy * t);
+}
+
+void Ticks(Skin& skin) {
+    const Colour ink = C(38, 98, 52);
+    const Colour muted = C(132, 146, 124);
+    const Colour greyed = C(212, 212, 206);
+    auto flat = [](Colour c) { return [=](float, float) { return c; }; };
+    auto none = [](float, float) { return 1.0f; };
+    auto tick = [](float x, float y) {
+        return std::min(Segment(x, y, 4.2f, 8.4f, 6.8f, 11.0f), Segment(x, y, 6.8f, 11.0f, 11.8f, 4.6f)) - 1.3f;
+    };
+    auto dash = [](float x, float y) { return Segment(x, y, 5.0f, 8.0f, 11.0f, 8.0f) - 1.2f; };
+    RoundRect box{2, 2, 14, 14, 2};
+    auto disc = [](float r) { return [=](float x, float y) { return std::hypot(x - 8.0f, y - 8.0f) - r; }; };
+    skin.Save(2088, Keyed(16, 16, none, flat(ink)));
+    skin.Save(2087, Keyed(16, 16, tick, flat(ink)));
+    skin.Save(2097, Keyed(16, 16, dash, flat(muted)));
+    skin.Save(2086, Keyed(16, 16, [=](float x, float y) { return box.Distance(x, y); }, flat(greyed)));
+    skin.Save(2115, Keyed(16, 16, none, flat(ink)));
+    skin.Save(2114, Keyed(16, 16, disc(3.4f), flat(ink)));
+    skin.Save(2116, Keyed(16, 16, disc(2.6f), flat(muted)));
+    skin.Save(2113, Keyed(16, 16, disc(5.2f), flat(greyed)));
+}
+
+// ---- Tabs ----
+
+// A tab face: rounded on the side away from the panel it belongs to. Category tabs stand on the band
+// below them (rounded at the top); view tabs hang from the view above them (rounded at the bottom).
+// The selected face is 6 pixels wider and reaches the panel edge; the others stop 3 pixels short.
+Image Tab(int w, int h, bool hanging, bool selected, Colour top, Colour bottom, Colour rim) {
+    float inset = selected ? 0.0f : 3.0f;
+    constexpr float r = 6.0f;
+    // The square side runs past the picture so that only the far corners are rounded.
+    RoundRect shape = hanging ? RoundRect{0.5f, -r - 1, float(w) - 0.5f, float(h) - inset, r}
+                              : RoundRect{0.5f, inset, float(w) - 0.5f, float(h) + r + 1, r};
+    return Keyed(w, h, [=](float x, float y) { return shape.Distance(x, y); }, [=](float x, float y) {
+        float t = -shape.Distance(x, y);
+        if (t < 1.1f) {
+            return rim;
+        }
+        float k = std::clamp((y - inset) / (h - inset), 0.0f, 1.0f);
+        return hanging ? Lerp(bottom, top, k) : Lerp(top, bottom, k);
+    });
+}
+
+void Tabs(Skin& skin) {
+    const Colour rim = C(108, 124, 96);
+    // Category tabs 100 x 24: normal 2052, selected 2050, hover 2049.
+    skin.Save(2052, Tab(100, 24, false, false, C(214, 221, 199), C(198, 207, 186), rim));
+    skin.Save(2050, Tab(106, 24, false, true, C(244, 245, 235), C(228, 232, 216), rim));
+    skin.Save(2049, Tab(100, 24, false, false, C(228, 236, 212), C(210, 222, 196), rim));
+    // View tabs 92 x 22: normal 2053, selected 2055, hover 2054.
+    skin.Save(2053, Tab(92, 22, true, false, C(214, 221, 199), C(198, 207, 186), rim));
+    skin.Save(2055, Tab(98, 22, true, true, C(244, 245, 235), C(228, 232, 216), rim));
+    skin.Save(2054, Tab(92, 22, true, false, C(228, 236, 212), C(210, 222, 196), rim));
+}
+
+// ---- Tool button faces ----
+
+// Four 39 x 36 frames (normal, hover, pressed, disabled) and their blend mask: the face is laid over
+// the background by the mask's blue byte. A resting button is flat; hover lifts a pale plate, the
+// pressed (or checked) state sinks a green one.
+void ToolFaces(Skin& skin) {
+    constexpr int cell = 39;
+    constexpr int h = 36;
+    RoundRect plate{2, 2, cell - 2, h - 2, 6};
+    Image faces(cell * 4, h);
+    Image mask(cell * 4, h);
+    for (int state = 0; state < 4; ++state) {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < cell; ++x) {
+                int inside = 0;
+                for (int sy = 0; sy < kSamples; ++sy) {
+                    for (int sx = 0; sx < kSamples; ++sx) {
+                        inside += plate.Distance(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples) < 0;
+                    }
+                }
+                float coverage = float(inside) / (kSamples * kSamples);
+                float t = -plate.Distance(x + 0.5f, y + 0.5f);
+                float light = plate.Light(x + 0.5f, y + 0.5f);
+                Colour c = kPaper;
+                float m = 0;
+                if (state == 1) {
+                    c = t < 1 ? C(120, 146, 106) : Lerp(C(248, 250, 240), C(226, 234, 214), float(y) / h);
+                    m = coverage * (t < 1 ? 230.0f : 190.0f);
+                } else if (state == 2) {
+                    c = t < 1 ? C(84, 108, 72) : t < 2.5f && light > 0 ? C(150, 170, 134) : C(186, 204, 168);
+                    m = coverage * 235.0f;
+                }
+                faces.At(state * cell + x, y) = Pack(c);
+                mask.At(state * cell + x, y) = Grey(m);
+            }
+        }
+    }
+    skin.Save(2070, faces);
+    skin.Save(2129, mask);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Output out(argc, argv);
+    Skin skin(out);
+    skin.Save(2071, Background());
+    PanelFrame(skin);
+    SmallFrame(skin);
+    Wells(skin);
+    Track(skin);
+    Buttons(skin);
+    Ticks(skin);
+    Tabs(skin);
+    ToolFaces(skin);
+    return out.Finish();
+}

@@ -1,0 +1,33 @@
+// The user texts of the document code by number: the names of the undo commands and the titles of
+// the default property tables. The program's resource store of every text takes their place later;
+// until then the core string table is asked first and this table fills in.
+#pragma once
+
+#include <string>
+
+namespace DocumentStringId {
+constexpr int Delete = 5001;          // "Delete" (points and objects)
+constexpr int DeleteObjects = 5002;   // "Delete"
+constexpr int Select = 5005;          // "Select"
+constexpr int SelectPoints = 5006;    // "Select"
+constexpr int InsertPoint = 5010;     // "Insert Point"
+constexpr int Group = 5014;           // "Group"
+constexpr int Ungroup = 5015;         // "Ungroup"
+constexpr int AddFormat = 1619;       // "Add %s"
+constexpr int ObjectName = 1620;      // "Object"
+constexpr int EditFormat = 1621;      // "Edit %s"
+constexpr int GroupName = 1622;       // "Group"
+constexpr int Cut = 57635;            // "Cut"
+constexpr int Paste = 57637;          // "Paste"
+constexpr int ProductName = 1107;     // "Tessaly Quillmere"
+constexpr int Untitled = 1110;        // "Untitled"
+constexpr int SaveChanges = 3501;     // the question before a modified document is replaced
+constexpr int SaveBeforeWizard = 3502; // the same question before a wizard
+} // namespace DocumentStringId
+
+// The whole text of a string id; empty for an unknown id.
+const char* DocumentString(int id);
+// The text up to its first line break (the name of a command).
+std::string DocumentStringFirstPart(int id);
+// The first text formatted with the second ("Add %s" with "Group").
+std::string FormatDocumentString(int formatId, int argumentId);

@@ -1,0 +1,194 @@
+// Colour bleeding, alpha blurs and spreading, colour tables.
+#include "geometry/ImageFilter.h"
+
+#include "geometry/Kernel3x3Local.h"
+#include "platform/Diagnostics.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsUsable(const void* pixels, int width, int height, const char* function) {
+    if (!pixels || width <= 0 || height <= 0) {
+        Platform::Logf("%s: no pixels (%d x %d)", function, width, height);
+        return false;
+    }
+    return true;
+}
+
+// The pixel at (x, y) of the rectangle, its neighbours taken across the edges as BleedColorKeyBorder says.
+void BleedEdgePixel(uint32_t* destination, const uint32_t* source, int stride, const Rect& rect, int x, int y,
+                    bool wrapX, bool wrapY) {
+    const int left = x > rect.left ? x - 1 : (wrapX ? rect.right - 1 : x);
+    const int right = x < rect.right - 1 ? x + 1 : (wrapX ? rect.left : x);
+    const int up = y > rect.top ? y - 1 : (wrapY ? rect.bottom - 1 : y);
+    const int down = y < rect.bottom - 1 ? y + 1 : (wrapY ? rect.top : y);
+    const size_t s = size_t(stride);
+    BleedColorKey(destination, source, size_t(y) * s, size_t(up) * s, size_t(down) * s, size_t(x), size_t(left),
+                  size_t(right), BleedKeyColor);
+}
+
+template <typename Pixel, typename AlphaOf, typename WithAlpha>
+void BlurAlpha(Pixel* pixels, int width, int height, int passes, int threshold, AlphaOf alphaOf, WithAlpha withAlpha) {
+    const size_t w = size_t(width);
+    std::vector<Pixel> copy(pixels, pixels + w * size_t(height));
+    const auto alpha = [&](int x, int y) { return int(alphaOf(pixels[size_t(y) * w + size_t(x)])); };
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 1; y < height - 1; ++y) {
+            for (int x = 1; x < width - 1; ++x) {
+                if (alpha(x, y) >= threshold) {
+                    Pixel& out = copy[size_t(y) * w + size_t(x)];
+                    out = withAlpha(out, Kernel121Sum(alpha, x, y) >> 4);
+                }
+            }
+        }
+        std::copy(copy.begin(), copy.end(), pixels);
+    }
+}
+
+uint32_t Alpha32(uint32_t p) {
+    return p >> 24;
+}
+
+uint32_t WithAlpha32(uint32_t p, int alpha) {
+    return (p & 0x00FFFFFFu) | uint32_t(alpha) << 24;
+}
+
+} // namespace
+
+void BleedColorKey(uint32_t* destination, const uint32_t* source, size_t row, size_t previousRow, size_t nextRow,
+                   size_t column, size_t leftColumn, size_t rightColumn, uint32_t key) {
+    uint32_t red = 0;
+    uint32_t green = 0;
+    uint32_t blue = 0;
+    uint32_t count = 0;
+    for (size_t r : {previousRow, row, nextRow}) {
+        for (size_t c : {leftColumn, column, rightColumn}) {
+            const uint32_t p = source[r + c];
+            if (p != key) {
+                red += (p >> 16) & 0xFF;
+                green += (p >> 8) & 0xFF;
+                blue += p & 0xFF;
+                ++count;
+            }
+        }
+    }
+    destination[row + column] =
+        count == 0 ? key : 0xFF000000u | (red / count) << 16 | (green / count) << 8 | (blue / count);
+}
+
+void BleedColorKeyBorder(uint32_t* destination, const uint32_t* source, int stride, const Rect& rect, bool wrapX,
+                         bool wrapY) {
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) {
+            BleedEdgePixel(destination, source, stride, rect, x, y, wrapX, wrapY);
+        }
+    }
+}
+
+void BleedColorKeyInner(uint32_t* destination, const uint32_t* source, int stride, const Rect& rect) {
+    const size_t s = size_t(stride);
+    for (int y = rect.top + 1; y < rect.bottom - 1; ++y) {
+        const size_t row = size_t(y) * s;
+        for (int x = rect.left + 1; x < rect.right - 1; ++x) {
+            BleedColorKey(destination, source, row, row - s, row + s, size_t(x), size_t(x - 1), size_t(x + 1),
+                          BleedKeyColor);
+        }
+    }
+}
+
+void BleedColorKeyRect(uint32_t* pixels, int stride, int height, const Rect& rect, bool wrapX, bool wrapY,
+                       std::vector<uint32_t>* scratch) {
+    if (!IsUsable(pixels, stride, height, "BleedColorKeyRect")) {
+        return;
+    }
+    const Rect r{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, stride),
+                 std::min(rect.bottom, height)};
+    if (r.left >= r.right || r.top >= r.bottom) {
+        return;
+    }
+    std::vector<uint32_t> own;
+    std::vector<uint32_t>& buffer = scratch ? *scratch : own;
+    const size_t total = size_t(stride) * size_t(height);
+    if (buffer.size() < total) {
+        buffer.resize(total);
+    }
+    uint32_t* out = buffer.data();
+    // The inside has all its neighbours at hand; only the outermost ring needs the edge rules.
+    BleedColorKeyInner(out, pixels, stride, r);
+    for (int y = r.top; y < r.bottom; ++y) {
+        const bool edgeRow = y == r.top || y == r.bottom - 1;
+        for (int x = r.left; x < r.right; x = (edgeRow || x == r.right - 1) ? x + 1 : r.right - 1) {
+            BleedEdgePixel(out, pixels, stride, r, x, y, wrapX, wrapY);
+        }
+    }
+    const size_t width = size_t(r.right - r.left);
+    for (int y = r.top; y < r.bottom; ++y) {
+        const size_t at = size_t(y) * size_t(stride) + size_t(r.left);
+        std::copy(out + at, out + at + width, pixels + at);
+    }
+    if (wrapX) {
+        for (int y = r.top; y < r.bottom; ++y) {
+            uint32_t* row = pixels + size_t(y) * size_t(stride);
+            row[r.left] = row[r.right - 1];
+        }
+    }
+    if (wrapY) {
+        const uint32_t* last = pixels + size_t(r.bottom - 1) * size_t(stride) + size_t(r.left);
+        std::copy(last, last + width, pixels + size_t(r.top) * size_t(stride) + size_t(r.left));
+    }
+}
+
+void BlurAlpha32(uint32_t* pixels, int width, int height, int passes, int threshold) {
+    if (IsUsable(pixels, width, height, "BlurAlpha32")) {
+        BlurAlpha(pixels, width, height, passes, threshold, Alpha32, WithAlpha32);
+    }
+}
+
+void BlurAlpha16(uint16_t* pixels, int width, int height, int passes, int threshold) {
+    if (IsUsable(pixels, width, height, "BlurAlpha16")) {
+        BlurAlpha(
+            pixels, width, height, passes, threshold, [](uint16_t p) { return uint32_t(p >> 12); },
+            [](uint16_t p, int alpha) { return uint16_t((p & 0x0FFF) | alpha << 12); });
+    }
+}
+
+void SpreadAlpha(uint32_t* pixels, int width, int height, int passes, int threshold, uint8_t value) {
+    if (!IsUsable(pixels, width, height, "SpreadAlpha")) {
+        return;
+    }
+    const size_t w = size_t(width);
+    std::vector<uint32_t> copy(pixels, pixels + w * size_t(height));
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 1; y < height - 1; ++y) {
+            for (int x = 1; x < width - 1; ++x) {
+                if (int(Alpha32(pixels[size_t(y) * w + size_t(x)])) > threshold) {
+                    continue;
+                }
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        if (dx != 0 || dy != 0) {
+                            uint32_t& p = copy[size_t(y + dy) * w + size_t(x + dx)];
+                            p = WithAlpha32(p, value);
+                        }
+                    }
+                }
+            }
+        }
+        std::copy(copy.begin(), copy.end(), pixels);
+    }
+}
+
+void ApplyColorTable(uint32_t* pixels, int stride, int width, int height, const uint8_t* table) {
+    if (!IsUsable(pixels, width, height, "ApplyColorTable") || !table || stride < width) {
+        return;
+    }
+    for (int y = 0; y < height; ++y) {
+        uint32_t* row = pixels + size_t(y) * size_t(stride);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = row[x];
+            row[x] = 0xFF000000u | uint32_t(table[(p >> 16) & 0xFF]) << 16 | uint32_t(table[(p >> 8) & 0xFF]) << 8 |
+                     table[p & 0xFF];
+        }
+    }
+}

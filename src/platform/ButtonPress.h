@@ -1,0 +1,29 @@
+// The press of a push-button-like window: it holds the mouse from the left button's press to its release,
+// looks pressed while the cursor stays over it, and counts a click only when released over it.
+#pragma once
+
+#include "platform/Rect.h"
+
+namespace Platform {
+
+class Window;
+
+class ButtonPress {
+public:
+    // Each returns whether the window must be repainted.
+    bool OnDown(Window& window);
+    bool OnMove(Window& window, Point client);
+    // True into clicked when the release counts as a click.
+    bool OnUp(Window& window, Point client, bool& clicked);
+    // The capture went elsewhere: the press ends without a click.
+    bool OnCaptureLost();
+
+    bool IsHeld() const { return m_pressed; }
+    bool LooksPressed() const { return m_pressed && m_inside; }
+
+private:
+    bool m_pressed = false;
+    bool m_inside = false;
+};
+
+} // namespace Platform

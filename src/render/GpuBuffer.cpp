@@ -1,0 +1,22 @@
+#include "render/GpuBuffer.h"
+
+GpuBuffer::GpuBuffer(uint32_t length, uint32_t usageFlags, MemoryPool memoryPool)
+    : bytes(length), usage(usageFlags), pool(memoryPool) {}
+
+DeviceResult GpuBuffer::Lock(uint32_t offset, uint32_t size, void** bits, uint32_t flags) {
+    (void)flags;
+    if (bits == nullptr || offset > bytes.size() || (size != 0 && size > bytes.size() - offset)) {
+        return ResultInvalidCall;
+    }
+    *bits = bytes.data() + offset;
+    ++lockCount;
+    return ResultOk;
+}
+
+DeviceResult GpuBuffer::Unlock() {
+    if (lockCount == 0) {
+        return ResultInvalidCall;
+    }
+    --lockCount;
+    return ResultOk;
+}

@@ -1,0 +1,69 @@
+// Vertex and index buffers held in processor memory. A buffer is locked to fill or read it and unlocked
+// before a draw uses it; the devices read the bytes directly. Index buffers hold 16-bit indices.
+#pragma once
+
+#include "render/DeviceResult.h"
+
+#include <cstdint>
+#include <vector>
+
+// Where a resource lives. Every pool is processor memory here; the pool still says whether a device
+// reset must re-create the resource (Default) or not (Managed, SystemMemory).
+enum class MemoryPool : int32_t { Default, Managed, SystemMemory };
+
+// Usage flags of buffers and textures.
+constexpr uint32_t UsageWriteOnly = 0x1;
+constexpr uint32_t UsageDynamic = 0x2;
+constexpr uint32_t UsageRenderTarget = 0x4;
+
+// Lock flags.
+constexpr uint32_t LockReadOnly = 0x1;
+constexpr uint32_t LockDiscard = 0x2;
+
+enum class IndexFormat : int32_t { Index16 };
+
+class GpuBuffer {
+public:
+    GpuBuffer(uint32_t length, uint32_t usage, MemoryPool pool);
+    virtual ~GpuBuffer() = default;
+
+    GpuBuffer(const GpuBuffer&) = delete;
+    GpuBuffer& operator=(const GpuBuffer&) = delete;
+
+    // Bytes from offset on; a size of 0 means to the end. Locks nest; each needs its unlock. A range
+    // outside the buffer is an invalid call.
+    DeviceResult Lock(uint32_t offset, uint32_t size, void** bits, uint32_t flags = 0);
+    // Unlocking a buffer that is not locked is an invalid call.
+    DeviceResult Unlock();
+
+    uint32_t GetLength() const { return uint32_t(bytes.size()); }
+    uint32_t GetUsage() const { return usage; }
+    MemoryPool GetPool() const { return pool; }
+    bool IsLocked() const { return lockCount > 0; }
+    const uint8_t* GetData() const { return bytes.data(); }
+
+private:
+    std::vector<uint8_t> bytes;
+    uint32_t usage;
+    MemoryPool pool;
+    int32_t lockCount = 0;
+};
+
+class VertexBuffer : public GpuBuffer {
+public:
+    // The vertex layout is the caller's; the buffer only keeps its tag.
+    VertexBuffer(uint32_t length, uint32_t usageFlags, uint32_t vertexFormat, MemoryPool memoryPool)
+        : GpuBuffer(length, usageFlags, memoryPool), format(vertexFormat) {}
+    uint32_t GetVertexFormat() const { return format; }
+
+private:
+    uint32_t format;
+};
+
+class IndexBuffer : public GpuBuffer {
+public:
+    IndexBuffer(uint32_t length, uint32_t usageFlags, MemoryPool memoryPool)
+        : GpuBuffer(length, usageFlags, memoryPool) {}
+    const uint16_t* GetIndices() const { return reinterpret_cast<const uint16_t*>(GetData()); }
+    uint32_t GetIndexCount() const { return GetLength() / 2; }
+};

@@ -1,0 +1,68 @@
+#include "render/TextureLibrary.h"
+
+#include "app/core/App.h"
+#include "render/Texture.h"
+
+namespace {
+
+ResourceLibrary* Library(App::ResourceKind kind, const char* function) {
+    ResourceLibrary* library = App::Get().GetLibrary(kind);
+    if (library == nullptr) {
+        App::Get().Log("%s: the resource libraries do not exist", function);
+    }
+    return library;
+}
+
+} // namespace
+
+Texture* FindTexture(const std::string& name) {
+    ResourceLibrary* library = Library(App::ResourceKind::Texture, "FindTexture");
+    return library != nullptr ? static_cast<Texture*>(library->Find(name)) : nullptr;
+}
+
+Texture* GetTexture(const std::string& name, bool hasAlpha) {
+    ResourceLibrary* library = Library(App::ResourceKind::Texture, "GetTexture");
+    if (library == nullptr) {
+        return nullptr;
+    }
+    if (auto* found = static_cast<Texture*>(library->Find(name))) {
+        if (hasAlpha) {
+            found->Touch();
+            if (!found->HasAlpha()) {
+                found->SetAlpha(0, ColorKeyMagenta, true);
+            }
+        }
+        return found;
+    }
+    auto texture = std::make_unique<Texture>(name);
+    texture->SetHasAlpha(hasAlpha);
+    texture->Touch();
+    return static_cast<Texture*>(library->Add(std::move(texture)));
+}
+
+CubeTexture* GetCubeTexture(const std::string& name) {
+    ResourceLibrary* library = Library(App::ResourceKind::CubeTexture, "GetCubeTexture");
+    if (library == nullptr) {
+        return nullptr;
+    }
+    if (auto* found = static_cast<CubeTexture*>(library->Find(name))) {
+        return found;
+    }
+    auto cube = std::make_unique<CubeTexture>(name);
+    cube->Touch();
+    return static_cast<CubeTexture*>(library->Add(std::move(cube)));
+}
+
+Texture* CreateTexture(const std::string& name, int32_t width, int32_t height, int32_t levels, PixelFormat format) {
+    ResourceLibrary* library = Library(App::ResourceKind::Texture, "CreateTexture");
+    if (library == nullptr) {
+        return nullptr;
+    }
+    if (library->Find(name) != nullptr) {
+        App::Get().FatalError("Texture %s already exists", name.c_str());
+        return nullptr;
+    }
+    auto texture = std::make_unique<Texture>(name);
+    texture->Create(width, height, levels, format);
+    return static_cast<Texture*>(library->Add(std::move(texture)));
+}

@@ -1,0 +1,22 @@
+// The getters of the App's texture and cube-texture libraries: every texture of one file is one shared
+// resource, found by name without regard to case.
+#pragma once
+
+#include "render/PixelFormat.h"
+
+#include <string>
+
+class CubeTexture;
+class Texture;
+
+// The texture of that file. With hasAlpha a new texture loads with magenta keyed out, and a texture
+// already in the library gets its magenta texels made transparent unless it has alpha already. Loads
+// a new texture at once; an existing one is returned as it is when hasAlpha is not asked.
+Texture* GetTexture(const std::string& name, bool hasAlpha);
+// The cube texture of that file, loaded when new.
+CubeTexture* GetCubeTexture(const std::string& name);
+// A texture that its owner fills: made with Create and added. A name that the library already holds
+// ends the program ("Texture %s already exists").
+Texture* CreateTexture(const std::string& name, int32_t width, int32_t height, int32_t levels, PixelFormat format);
+// The texture of that name in the library, or null; neither loads nor stamps it.
+Texture* FindTexture(const std::string& name);

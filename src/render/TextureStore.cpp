@@ -1,0 +1,217 @@
+#include "render/TextureStore.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Surfaces larger than this on a side are refused, so that sizes and byte counts stay far from overflow.
+constexpr int32_t MaxSurfaceSide = 16384;
+
+bool IsInside(const Rect& rect, const Surface& surface) {
+    return rect.left >= 0 && rect.top >= 0 && rect.right <= surface.width && rect.bottom <= surface.height &&
+           rect.left < rect.right && rect.top < rect.bottom;
+}
+
+bool IsValidSize(int32_t width, int32_t height, PixelFormat format) {
+    return width > 0 && height > 0 && width <= MaxSurfaceSide && height <= MaxSurfaceSide && BytesPerPixel(format) > 0;
+}
+
+// The average of the source texels that the target texel covers, channel by channel. The 32-bit
+// layouts are summed straight from their rows, which is most of the work of refilling a mip chain.
+uint32_t AverageBox(const Surface& source, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    uint32_t sum[4] = {0, 0, 0, 0};
+    bool direct = source.format == PixelFormat::A8R8G8B8 || source.format == PixelFormat::X8R8G8B8;
+    for (int32_t y = y0; y < y1; ++y) {
+        const uint8_t* row = source.Row(y);
+        for (int32_t x = x0; x < x1; ++x) {
+            uint32_t c;
+            if (direct) {
+                std::memcpy(&c, row + size_t(x) * 4, 4);
+            } else {
+                c = source.GetPixel(x, y);
+            }
+            sum[0] += c & 0xFF;
+            sum[1] += (c >> 8) & 0xFF;
+            sum[2] += (c >> 16) & 0xFF;
+            sum[3] += c >> 24;
+        }
+    }
+    uint32_t count = uint32_t(x1 - x0) * uint32_t(y1 - y0);
+    uint32_t result = 0;
+    for (int channel = 0; channel < 4; ++channel) {
+        result |= ((sum[channel] + count / 2) / count) << (channel * 8);
+    }
+    // X8R8G8B8 reads as opaque whatever its spare byte holds.
+    return source.format == PixelFormat::X8R8G8B8 ? result | 0xFF000000u : result;
+}
+
+} // namespace
+
+Surface::Surface(int32_t w, int32_t h, PixelFormat f)
+    : width(w), height(h), format(f), pitch(uint32_t(w) * uint32_t(BytesPerPixel(f))),
+      bytes(size_t(pitch) * size_t(h)) {}
+
+uint32_t Surface::GetPixel(int32_t x, int32_t y) const {
+    return ReadPixel(format, Row(y) + size_t(x) * size_t(BytesPerPixel(format)));
+}
+
+void Surface::SetPixel(int32_t x, int32_t y, uint32_t argb) {
+    WritePixel(format, Row(y) + size_t(x) * size_t(BytesPerPixel(format)), argb);
+}
+
+int32_t FullMipCount(int32_t width, int32_t height) {
+    int32_t count = 1;
+    int32_t side = std::max(width, height);
+    while (side > 1) {
+        side /= 2;
+        ++count;
+    }
+    return count;
+}
+
+DeviceResult CopySurface(const Surface& source, const Rect* sourceRect, Surface& target, const Rect* targetRect,
+                         TextureFilter filter, uint32_t colorKey) {
+    Rect from = sourceRect ? *sourceRect : source.GetRect();
+    Rect to = targetRect ? *targetRect : target.GetRect();
+    if (!IsInside(from, source) || !IsInside(to, target)) {
+        return ResultInvalidCall;
+    }
+    int64_t fromWidth = from.GetWidth();
+    int64_t fromHeight = from.GetHeight();
+    int64_t toWidth = to.GetWidth();
+    int64_t toHeight = to.GetHeight();
+    for (int32_t y = 0; y < toHeight; ++y) {
+        for (int32_t x = 0; x < toWidth; ++x) {
+            uint32_t c;
+            if (filter == TextureFilter::Linear && (fromWidth > toWidth || fromHeight > toHeight)) {
+                // A shrink averages the texels under the target texel.
+                int32_t x0 = from.left + int32_t(x * fromWidth / toWidth);
+                int32_t x1 = from.left + int32_t(std::max<int64_t>((x + 1) * fromWidth / toWidth, x0 - from.left + 1));
+                int32_t y0 = from.top + int32_t(y * fromHeight / toHeight);
+                int32_t y1 = from.top + int32_t(std::max<int64_t>((y + 1) * fromHeight / toHeight, y0 - from.top + 1));
+                c = AverageBox(source, x0, y0, x1, y1);
+            } else {
+                // The texel whose centre lies nearest the target texel's centre.
+                int32_t sx = from.left + int32_t(((2 * x + 1) * fromWidth) / (2 * toWidth));
+                int32_t sy = from.top + int32_t(((2 * y + 1) * fromHeight) / (2 * toHeight));
+                c = source.GetPixel(sx, sy);
+            }
+            if (colorKey != 0 && c == colorKey) {
+                c = 0;
+            }
+            target.SetPixel(to.left + x, to.top + y, c);
+        }
+    }
+    return ResultOk;
+}
+
+Surface ImageToSurface(const Platform::Image& image, PixelFormat format) {
+    Surface target(std::max(0, image.width), std::max(0, image.height), format);
+    for (int32_t y = 0; y < image.height; ++y) {
+        for (int32_t x = 0; x < image.width; ++x) {
+            target.SetPixel(x, y, image.At(x, y));
+        }
+    }
+    return target;
+}
+
+Platform::Image SurfaceToImage(const Surface& source, const Rect* rect) {
+    Rect area = rect ? *rect : source.GetRect();
+    area.right = std::min(area.right, source.width);
+    area.bottom = std::min(area.bottom, source.height);
+    Platform::Image image(std::max(0, area.GetWidth()), std::max(0, area.GetHeight()));
+    image.hasAlpha = HasAlphaChannel(source.format);
+    for (int32_t y = 0; y < image.height; ++y) {
+        for (int32_t x = 0; x < image.width; ++x) {
+            image.At(x, y) = source.GetPixel(area.left + x, area.top + y);
+        }
+    }
+    return image;
+}
+
+std::unique_ptr<TextureImage> TextureImage::Create(int32_t width, int32_t height, int32_t levelCount, uint32_t usage,
+                                                   PixelFormat format, MemoryPool pool) {
+    if (!IsValidSize(width, height, format) || levelCount < 0) {
+        return nullptr;
+    }
+    int32_t full = FullMipCount(width, height);
+    int32_t count = levelCount == 0 ? full : std::min(levelCount, full);
+    std::unique_ptr<TextureImage> texture(new TextureImage());
+    for (int32_t level = 0; level < count; ++level) {
+        texture->levels.emplace_back(std::max(1, width >> level), std::max(1, height >> level), format);
+    }
+    texture->locked.assign(size_t(count), 0);
+    texture->usage = usage;
+    texture->pool = pool;
+    return texture;
+}
+
+Surface* TextureImage::GetLevel(int32_t level) {
+    return level >= 0 && level < GetLevelCount() ? &levels[size_t(level)] : nullptr;
+}
+
+const Surface* TextureImage::GetLevel(int32_t level) const {
+    return level >= 0 && level < GetLevelCount() ? &levels[size_t(level)] : nullptr;
+}
+
+DeviceResult TextureImage::LockLevel(int32_t level, bool readOnly, uint8_t** bits, uint32_t* pitch) {
+    (void)readOnly;
+    Surface* surface = GetLevel(level);
+    if (surface == nullptr || bits == nullptr || locked[size_t(level)]) {
+        return ResultInvalidCall;
+    }
+    locked[size_t(level)] = 1;
+    *bits = surface->bytes.data();
+    if (pitch != nullptr) {
+        *pitch = surface->pitch;
+    }
+    return ResultOk;
+}
+
+DeviceResult TextureImage::UnlockLevel(int32_t level) {
+    if (GetLevel(level) == nullptr || !locked[size_t(level)]) {
+        return ResultInvalidCall;
+    }
+    locked[size_t(level)] = 0;
+    ++revision;
+    return ResultOk;
+}
+
+bool TextureImage::IsLevelLocked(int32_t level) const {
+    return GetLevel(level) != nullptr && locked[size_t(level)];
+}
+
+void TextureImage::GenerateMips(TextureFilter filter) {
+    for (size_t level = 1; level < levels.size(); ++level) {
+        CopySurface(levels[0], nullptr, levels[level], nullptr, filter);
+    }
+    ++revision;
+}
+
+std::unique_ptr<CubeTextureImage> CubeTextureImage::Create(int32_t size, int32_t levelCount, PixelFormat format) {
+    if (!IsValidSize(size, size, format) || levelCount < 0) {
+        return nullptr;
+    }
+    int32_t full = FullMipCount(size, size);
+    int32_t count = levelCount == 0 ? full : std::min(levelCount, full);
+    std::unique_ptr<CubeTextureImage> cube(new CubeTextureImage());
+    for (auto& face : cube->faces) {
+        for (int32_t level = 0; level < count; ++level) {
+            int32_t side = std::max(1, size >> level);
+            face.emplace_back(side, side, format);
+        }
+    }
+    return cube;
+}
+
+Surface* CubeTextureImage::GetFace(int32_t face, int32_t level) {
+    if (face < 0 || face >= FaceCount || level < 0 || level >= GetLevelCount()) {
+        return nullptr;
+    }
+    return &faces[size_t(face)][size_t(level)];
+}
+
+const Surface* CubeTextureImage::GetFace(int32_t face, int32_t level) const {
+    return const_cast<CubeTextureImage*>(this)->GetFace(face, level);
+}

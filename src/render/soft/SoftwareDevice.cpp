@@ -1,0 +1,681 @@
+// The software device: creation and reset of its presentation, the frame and its capture, texture stages
+// locked for the span fillers, the draw calls through the pipeline, off-screen renders and presenting
+// through the window layer with the gamma ramp applied here.
+#include "render/soft/SoftwareDevice.h"
+
+#include "app/core/App.h"
+#include "app/core/Settings.h"
+#include "app/core/StringTable.h"
+#include "platform/Canvas.h"
+#include "platform/Font.h"
+#include "platform/System.h"
+#include "platform/Window.h"
+#include "render/CanvasOverlayFont.h"
+#include "render/Material.h"
+#include "render/RenderContext.h"
+#include "render/Texture.h"
+#include "render/WindowPresenter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t ClearDepth = 0xFFFFFFFFu;
+
+// A left-handed perspective projection with depth 0 at the near and 1 at the far distance.
+Matrix PerspectiveLeftHanded(float fieldOfView, float aspect, float nearDistance, float farDistance) {
+    const float yScale = 1.0f / std::tan(fieldOfView * 0.5f);
+    const float xScale = yScale / aspect;
+    const float depth = farDistance / (farDistance - nearDistance);
+    return Matrix(xScale, 0, 0, 0, 0, yScale, 0, 0, 0, 0, depth, 1, 0, 0, -nearDistance * depth, 0);
+}
+
+// The same pixels from one 32-bit image into another, as far as both reach.
+void CopyPixels(const uint8_t* from, size_t fromPitch, int32_t fromWidth, int32_t fromHeight, uint8_t* to,
+                size_t toPitch, int32_t toWidth, int32_t toHeight) {
+    const int32_t width = std::min(fromWidth, toWidth);
+    const int32_t height = std::min(fromHeight, toHeight);
+    for (int32_t y = 0; y < height && width > 0; ++y) {
+        std::memcpy(to + size_t(y) * toPitch, from + size_t(y) * fromPitch, size_t(width) * 4);
+    }
+}
+
+// A vertex or index buffer locked for reading during one draw; a missing buffer gives no data.
+class StreamLock {
+public:
+    explicit StreamLock(GpuBuffer* buffer) : locked(buffer) {
+        void* data = nullptr;
+        if (locked == nullptr || locked->GetLength() == 0 || Failed(locked->Lock(0, 0, &data, LockReadOnly))) {
+            locked = nullptr;
+            return;
+        }
+        bits = data;
+        length = locked->GetLength();
+    }
+    ~StreamLock() {
+        if (locked != nullptr) {
+            locked->Unlock();
+        }
+    }
+    StreamLock(const StreamLock&) = delete;
+    StreamLock& operator=(const StreamLock&) = delete;
+
+    template <typename T> const T* As() const { return static_cast<const T*>(bits); }
+    template <typename T> int Count() const { return int(std::min<size_t>(length / sizeof(T), size_t(INT32_MAX))); }
+
+private:
+    GpuBuffer* locked;
+    const void* bits = nullptr;
+    uint32_t length = 0;
+};
+
+bool s_loggedIndexBuffer = false;
+
+} // namespace
+
+AdapterFacts GetSoftwareAdapterFacts() {
+    AdapterFacts facts;
+    facts.hasHardware = false;
+    facts.description = "Software renderer";
+    facts.availableTextureMemory = Platform::GetMemoryStatus().availablePhysical;
+    if (!Platform::IsWindowingReady()) {
+        facts.displayModeResult = ResultNotAvailable;
+        return facts;
+    }
+    const Platform::Rect screen = Platform::GetScreenRect();
+    facts.displayMode = {screen.Width(), screen.Height(), PixelFormat::X8R8G8B8};
+    // A frame can be shown at any size that fits on the screen; offer the usual ones among them.
+    static constexpr ScreenSize sizes[] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 960}, {1280, 1024}};
+    for (const ScreenSize& size : sizes) {
+        if (size.width <= screen.Width() && size.height <= screen.Height()) {
+            facts.modes.push_back({size.width, size.height, PixelFormat::X8R8G8B8});
+        }
+    }
+    facts.modes.push_back(facts.displayMode);
+    return facts;
+}
+
+SoftwareDevice::SoftwareDevice() : vertexCache(MaxDrawVertices), clipCodes(MaxDrawVertices) {
+    SetAdapterFacts(GetSoftwareAdapterFacts());
+    ResetState();
+}
+
+SoftwareDevice::~SoftwareDevice() {
+    UnlockStages();
+    for (ResourceRef<Texture>& texture : stageTextures) {
+        texture.Release();
+    }
+}
+
+void SoftwareDevice::ResetState() {
+    UnlockStages();
+    for (ResourceRef<Texture>& texture : stageTextures) {
+        texture.Release();
+    }
+    state.SetViewportSize(int(viewport.width), int(viewport.height));
+    state.Reset();
+    state.depth = frame.depth.empty() ? nullptr : frame.depth.data();
+    state.vertexCache = vertexCache.data();
+    state.clipCodes = clipCodes.data();
+    vertexStream = nullptr;
+    vertexStream16 = nullptr;
+    colourStream = nullptr;
+    lightmapUVStream = nullptr;
+    indexBuffer = nullptr;
+    inEffect = 0;
+}
+
+void SoftwareDevice::SetViewportSize(int32_t width, int32_t height) {
+    Device::SetViewportSize(width, height);
+    state.SetViewportSize(int(viewport.width), int(viewport.height));
+}
+
+// ---- Creation, reset and presentation ----
+
+Platform::Window* SoftwareDevice::GetPresentationWindow() const {
+    return WindowPresenter::GetTarget(fullscreen, window, fullscreenWindow);
+}
+
+DeviceResult SoftwareDevice::SetUpPresentation() {
+    WindowPresenter::ShowFullscreenWindow(fullscreen, fullscreenWindow);
+    Platform::Window* target = GetPresentationWindow();
+    if (target == nullptr || !target->IsCreated()) {
+        return ResultInvalidCall;
+    }
+    const Platform::Rect client = target->GetClientRect();
+    const int32_t width = std::max(1, client.Width());
+    const int32_t height = std::max(1, client.Height());
+    backBuffer.Resize(width, height, 0xFF000000u);
+    SetViewportSize(width, height);
+    captureState = 0;
+    return ResultOk;
+}
+
+bool SoftwareDevice::CreateDevice() {
+    App& app = App::Get();
+    app.Log("Software renderer: Creating device.");
+    if (Failed(adapter.displayModeResult)) {
+        app.Log("Unable to get adapter display mode (rc=%XH)", uint32_t(adapter.displayModeResult));
+        return false;
+    }
+    displayFormat = adapter.displayMode.format;
+    switch (displayFormat) {
+    case PixelFormat::R8G8B8:
+    case PixelFormat::A8R8G8B8:
+    case PixelFormat::X8R8G8B8:
+    case PixelFormat::R5G6B5:
+    case PixelFormat::A8B8G8R8:
+    case PixelFormat::X8B8G8R8:
+        break;
+    default:
+        app.FatalErrorId(StringId::ColorModeRequired, "");
+        return false;
+    }
+    app.Log("Using display format %s", PixelFormatName(displayFormat));
+    // The reference type is the fallback of the normal one; both present the same way here, so the second
+    // attempt fails for the same reason as the first and the log shows both.
+    for (int32_t type : {DeviceTypeHal, DeviceTypeRef}) {
+        deviceType = type;
+        const DeviceResult result = SetUpPresentation();
+        if (Succeeded(result)) {
+            SetDeviceCreated(true);
+            app.Log(type == DeviceTypeHal ? "Device creation succeeded Using HAL device."
+                                          : "Device creation succeeded Using REF device.");
+            return true;
+        }
+        app.Log(type == DeviceTypeHal ? "CreateDevice failed: %s (%XH). Trying again using REF device"
+                                      : "CreateDevice failed: %s (%XH). Giving up.",
+                DeviceResultName(result), uint32_t(result));
+    }
+    return false;
+}
+
+DeviceResult SoftwareDevice::Reset() {
+    return SetUpPresentation();
+}
+
+bool SoftwareDevice::MakeBuffers(Buffers& buffers) const {
+    const int32_t width = std::max<int32_t>(1, int32_t(viewport.width));
+    const int32_t height = std::max<int32_t>(1, int32_t(viewport.height));
+    buffers.colour = TextureImage::Create(width, height, 1, 0, PixelFormat::X8R8G8B8, MemoryPool::SystemMemory);
+    if (buffers.colour == nullptr) {
+        buffers.depth.clear();
+        return false;
+    }
+    buffers.depth.assign(size_t(width) * size_t(height), ClearDepth);
+    return true;
+}
+
+bool SoftwareDevice::BuffersFitViewport(const Buffers& buffers) const {
+    return buffers.colour != nullptr && buffers.colour->GetWidth() == int32_t(viewport.width) &&
+           buffers.colour->GetHeight() == int32_t(viewport.height) &&
+           buffers.depth.size() == size_t(viewport.width) * size_t(viewport.height);
+}
+
+void SoftwareDevice::CopyBuffers(const Buffers& from, Buffers& to) {
+    to.depth = from.depth;
+    to.colour->GetLevel(0)->bytes = from.colour->GetLevel(0)->bytes;
+}
+
+void SoftwareDevice::DeviceReset() {
+    Device::DeviceReset();
+    state.colour = nullptr;
+    if (!MakeBuffers(frame) || !MakeBuffers(captured)) {
+        CheckDeviceResult(ResultOutOfMemory);
+    }
+    ResetState();
+}
+
+DeviceResult SoftwareDevice::TestCooperativeLevel() {
+    Platform::Window* target = GetPresentationWindow();
+    // Frames cannot be shown while the window is gone or minimised; the device waits for it to return.
+    if (target == nullptr || !target->IsCreated() || target->IsMinimized()) {
+        return ResultDeviceLost;
+    }
+    return lost ? ResultDeviceNotReset : ResultOk;
+}
+
+void SoftwareDevice::ApplyGammaRamp(const GammaRamp& gammaRampValues) {
+    presenter.SetRamp(gammaRampValues);
+}
+
+std::unique_ptr<OverlayFont> SoftwareDevice::CreateOverlayFont(const char* face, int32_t height, int32_t weight) {
+    (void)weight; // the overlay is always drawn in the regular weight
+    std::unique_ptr<Platform::Font> font = OpenFontOfHeight(face, height);
+    if (font == nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<CanvasOverlayFont>(std::move(font), backBuffer);
+}
+
+DeviceResult SoftwareDevice::PresentOnDevice() {
+    Platform::Window* target = GetPresentationWindow();
+    if (target == nullptr || !target->IsCreated()) {
+        return ResultDeviceLost;
+    }
+    presenter.Present(*target, backBuffer);
+    return ResultOk;
+}
+
+DeviceResult SoftwareDevice::ReadFrontBuffer(Surface& image) {
+    if (backBuffer.IsEmpty()) {
+        return ResultInvalidCall;
+    }
+    image = Surface(std::max<int32_t>(1, int32_t(viewport.width)), std::max<int32_t>(1, int32_t(viewport.height)),
+                    PixelFormat::A8R8G8B8);
+    CopyPixels(reinterpret_cast<const uint8_t*>(backBuffer.Pixels()), size_t(backBuffer.Width()) * 4,
+               backBuffer.Width(), backBuffer.Height(), image.bytes.data(), image.pitch, image.width, image.height);
+    return ResultOk;
+}
+
+const Surface* SoftwareDevice::GetColourBuffer() const {
+    return frame.colour != nullptr ? frame.colour->GetLevel(0) : nullptr;
+}
+
+// ---- Resources ----
+
+DeviceResult SoftwareDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t vertexFormat, MemoryPool pool,
+                                                std::unique_ptr<VertexBuffer>& out) {
+    (void)pool;
+    out = std::make_unique<VertexBuffer>(length, usage, vertexFormat, MemoryPool::SystemMemory);
+    return ResultOk;
+}
+
+DeviceResult SoftwareDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, IndexFormat format, MemoryPool pool,
+                                               std::unique_ptr<IndexBuffer>& out) {
+    (void)format;
+    (void)pool;
+    out = std::make_unique<IndexBuffer>(length, usage, MemoryPool::SystemMemory);
+    return ResultOk;
+}
+
+DeviceResult SoftwareDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                                           PixelFormat format, MemoryPool pool, std::unique_ptr<TextureImage>& out) {
+    (void)pool;
+    if (width > uint32_t(INT32_MAX) || height > uint32_t(INT32_MAX) || levels > uint32_t(INT32_MAX)) {
+        return ResultInvalidCall;
+    }
+    out =
+        TextureImage::Create(int32_t(width), int32_t(height), int32_t(levels), usage, format, MemoryPool::SystemMemory);
+    return out != nullptr ? ResultOk : ResultInvalidCall;
+}
+
+// ---- State of the draws ----
+
+void SoftwareDevice::SelectShader(int32_t row) {
+    Device::SelectShader(row);
+    state.row = row;
+}
+
+void SoftwareDevice::SetMaterial(const Material& material) {
+    BindStage(0, material.baseTexture.Get());
+    std::fill(std::begin(state.materialColour), std::end(state.materialColour), 255.0f);
+}
+
+void SoftwareDevice::SetTransforms(const Matrix& world, const Matrix& view, const Matrix& projection,
+                                   const Matrix& worldView, const Matrix& worldViewProj) {
+    (void)world;
+    (void)view;
+    (void)projection;
+    state.worldView = worldView;
+    state.worldViewProj = worldViewProj;
+}
+
+void SoftwareDevice::SetLightDir(const Vec3& direction) {
+    state.lightDir = -direction;
+}
+
+void SoftwareDevice::SetLightAmbient(float r, float g, float b) {
+    state.ambient = Vec3(r, g, b) * 255.0f;
+}
+
+void SoftwareDevice::SetLightDiffuse(float r, float g, float b) {
+    state.diffuse = Vec3(r, g, b);
+}
+
+// ---- Texture stages ----
+
+void SoftwareDevice::BindStage(int32_t stage, Texture* texture) {
+    if (inEffect) {
+        UnlockStage(stage);
+    }
+    stageTextures[size_t(stage)] = texture;
+    if (inEffect) {
+        LockStage(stage);
+    }
+}
+
+void SoftwareDevice::LockStage(int32_t stage) {
+    UnlockStage(stage);
+    Texture* texture = stageTextures[size_t(stage)].Get();
+    if (texture == nullptr) {
+        return;
+    }
+    texture->Touch();
+    TextureImage* image = texture->GetImage();
+    if (image == nullptr) {
+        return;
+    }
+    // The base texture is sampled at every mip level; the lightmap (32-bit) and the mask (16-bit) at the top.
+    const int32_t levels = stage == 0 ? std::min(image->GetLevelCount(), MaxSamplerLevels) : 1;
+    const int texelBytes = stage == 2 ? 2 : 4;
+    for (int32_t level = 0; level < levels; ++level) {
+        uint32_t pitch = 0;
+        uint8_t* bits = texture->LockLevel(LockRead, &pitch, level);
+        if (bits == nullptr) {
+            break;
+        }
+        lockedLevels[size_t(stage)] = level + 1;
+        const Surface* surface = image->GetLevel(level);
+        const SamplerLevel described = DescribeLevel(bits, surface->width, surface->height, int(pitch), texelBytes);
+        if (!described.IsBound()) {
+            break;
+        }
+        if (stage == 0) {
+            state.stage0.levels[level] = described;
+            state.stage0.levelCount = level + 1;
+        } else if (stage == 1) {
+            state.stage1 = described;
+        } else {
+            state.stage2 = described;
+        }
+    }
+    if (stage == 0) {
+        state.stage0.hasAlpha = texture->HasAlpha();
+    }
+}
+
+void SoftwareDevice::UnlockStage(int32_t stage) {
+    Texture* texture = stageTextures[size_t(stage)].Get();
+    for (int32_t level = 0; texture != nullptr && level < lockedLevels[size_t(stage)]; ++level) {
+        texture->UnlockLevel(level);
+    }
+    lockedLevels[size_t(stage)] = 0;
+    if (stage == 0) {
+        state.stage0 = {};
+        state.current = {};
+    } else if (stage == 1) {
+        state.stage1 = {};
+    } else {
+        state.stage2 = {};
+    }
+}
+
+void SoftwareDevice::LockStages() {
+    for (int32_t stage = 0; stage < StageCount; ++stage) {
+        LockStage(stage);
+    }
+}
+
+void SoftwareDevice::UnlockStages() {
+    for (int32_t stage = 0; stage < StageCount; ++stage) {
+        UnlockStage(stage);
+    }
+}
+
+void SoftwareDevice::BeginEffect(int32_t pass) {
+    (void)pass;
+    inEffect = 1;
+    LockStages();
+}
+
+void SoftwareDevice::EndEffect() {
+    inEffect = 0;
+    UnlockStages();
+}
+
+// ---- The frame ----
+
+DeviceResult SoftwareDevice::BeginSceneOnDevice() {
+    return HasDeviceObject() ? ResultOk : ResultInvalidCall;
+}
+
+bool SoftwareDevice::BeginScene() {
+    ResetState();
+    if (!Device::BeginScene()) {
+        return false;
+    }
+    // A viewport changed without a reset gets buffers of its size; a capture of another size is useless.
+    if (!BuffersFitViewport(frame)) {
+        if (!MakeBuffers(frame)) {
+            inScene = false;
+            CheckDeviceResult(ResultOutOfMemory);
+            return false;
+        }
+        state.depth = frame.depth.data();
+    }
+    if (captureState == 2 && BuffersFitViewport(captured)) {
+        CopyBuffers(captured, frame);
+    } else {
+        if (captureState == 2) {
+            captureState = 0;
+        }
+        std::fill(frame.depth.begin(), frame.depth.end(), ClearDepth);
+    }
+    uint8_t* bits = nullptr;
+    uint32_t pitch = 0;
+    const DeviceResult result = frame.colour->LockLevel(0, false, &bits, &pitch);
+    if (Failed(result)) {
+        inScene = false;
+        CheckDeviceResult(result);
+        return false;
+    }
+    state.colour = reinterpret_cast<uint32_t*>(bits);
+    state.colourPitch = int(pitch / 4);
+    return true;
+}
+
+void SoftwareDevice::EndScene(RenderContext& context) {
+    if (frame.colour != nullptr && frame.colour->IsLevelLocked(0)) {
+        frame.colour->UnlockLevel(0);
+    }
+    state.colour = nullptr;
+    if (captureState == 1) {
+        EndSceneOnDevice();
+        inScene = false;
+        ResetState();
+        return;
+    }
+    if (const Surface* colour = GetColourBuffer()) {
+        CopyPixels(colour->bytes.data(), colour->pitch, colour->width, colour->height,
+                   reinterpret_cast<uint8_t*>(backBuffer.Pixels()), size_t(backBuffer.Width()) * 4, backBuffer.Width(),
+                   backBuffer.Height());
+    }
+    DrawTextOverlay(context);
+    DrawFrameRate(context);
+    Device::EndScene(context);
+    ResetState();
+}
+
+void SoftwareDevice::DrawFrameRate(RenderContext& context) {
+    FrameTimes times;
+    if (!showFrameRate || !hooks.frameTimes || !hooks.frameTimes(times) || times.frames <= 0) {
+        return;
+    }
+    const double frameMs = std::max(1.0, times.updateMs / times.frames + times.renderMs / times.frames);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f fps", 1000.0 / frameMs);
+    context.DrawText(10, int32_t(viewport.height) - 20, text, 0xFFFFFFFFu);
+}
+
+void SoftwareDevice::Present() {
+    if (captureState == 1) {
+        return;
+    }
+    Device::Present();
+}
+
+void SoftwareDevice::CaptureBuffers() {
+    if (lost) {
+        captureState = 0;
+        return;
+    }
+    // The captured image is a full render, not the quick one made while the user drags.
+    if (Settings* settings = App::Get().GetSettings()) {
+        settings->viewFlags &= ~ViewFlagInteractiveDrag;
+    }
+    if (!hooks.renderFrame) {
+        captureState = 0;
+        return;
+    }
+    captureState = 1;
+    hooks.renderFrame();
+    if (captureState != 1 || !BuffersFitViewport(frame)) {
+        captureState = 0;
+        return;
+    }
+    if (!BuffersFitViewport(captured) && !MakeBuffers(captured)) {
+        captureState = 0;
+        return;
+    }
+    CopyBuffers(frame, captured);
+    captureState = 2;
+}
+
+// ---- Draws ----
+
+void SoftwareDevice::DrawIndexedPrimitive(int32_t vertexCount, int32_t indexCount, bool strip) {
+    if (!CanDraw() || vertexCount <= 0 || indexCount <= 0) {
+        return;
+    }
+    StreamLock indices(indexBuffer);
+    if (indices.Count<uint16_t>() < indexCount) {
+        if (!s_loggedIndexBuffer) {
+            s_loggedIndexBuffer = true;
+            App::Get().Log("SoftwareDevice: draw refused, its index buffer holds %d of %d indices",
+                           indices.Count<uint16_t>(), indexCount);
+        }
+        return;
+    }
+    StreamLock meshVertices(vertexStream);
+    StreamLock vertices16(vertexStream16);
+    StreamLock colours(colourStream);
+    StreamLock lightmapUVs(lightmapUVStream);
+    VertexSources& sources = state.sources;
+    sources.meshVertices = meshVertices.As<MeshVertex>();
+    sources.meshVertexCount = meshVertices.Count<MeshVertex>();
+    sources.vertices16 = vertices16.As<ColorVertex>();
+    sources.vertex16Count = vertices16.Count<ColorVertex>();
+    sources.colours = colours.As<uint32_t>();
+    sources.colourCount = colours.Count<uint32_t>();
+    sources.lightmapUVs = lightmapUVs.As<LightmapUV>();
+    sources.lightmapUVCount = lightmapUVs.Count<LightmapUV>();
+    const bool bindHere = !inEffect;
+    if (bindHere) {
+        LockStages();
+    }
+    if (strip) {
+        pipeline.DrawTriangleStrip(vertexCount, indices.As<uint16_t>(), indexCount);
+    } else {
+        pipeline.DrawTriangleList(vertexCount, indices.As<uint16_t>(), indexCount);
+    }
+    if (bindHere) {
+        UnlockStages();
+    }
+    sources = {};
+}
+
+void SoftwareDevice::DrawIndexed(int32_t vertexCount, int32_t triangleCount) {
+    if (triangleCount > 0 && triangleCount <= INT32_MAX / 3) {
+        DrawIndexedPrimitive(vertexCount, triangleCount * 3, false);
+    }
+}
+
+void SoftwareDevice::DrawIndexedStrip(int32_t vertexCount, int32_t triangleCount) {
+    if (triangleCount > 0 && triangleCount <= INT32_MAX - 2) {
+        DrawIndexedPrimitive(vertexCount, triangleCount + 2, true);
+    }
+}
+
+void SoftwareDevice::DrawFan(int32_t count) {
+    const bool bindHere = !inEffect;
+    if (bindHere) {
+        LockStages();
+    }
+    pipeline.DrawFan(count);
+    if (bindHere) {
+        UnlockStages();
+    }
+    state.sources = {};
+}
+
+void SoftwareDevice::DrawSpriteFan(const SpriteVertex* vertices, int32_t count) {
+    if (!CanDraw() || vertices == nullptr) {
+        return;
+    }
+    state.sources.spriteVertices = vertices;
+    state.sources.memoryVertexCount = count;
+    DrawFan(count);
+}
+
+void SoftwareDevice::DrawScreenFan(const ScreenVertex* vertices, int32_t count) {
+    if (!CanDraw() || vertices == nullptr) {
+        return;
+    }
+    state.sources.screenVertices = vertices;
+    state.sources.memoryVertexCount = count;
+    DrawFan(count);
+}
+
+void SoftwareDevice::DrawLineList(const ColorVertex* vertices, int32_t count) {
+    if (CanDraw()) {
+        pipeline.DrawLineList(vertices, count);
+    }
+}
+
+void SoftwareDevice::DrawLineStrip(const ColorVertex* vertices, int32_t count) {
+    if (CanDraw()) {
+        pipeline.DrawLineStrip(vertices, count);
+    }
+}
+
+// ---- Off-screen renders ----
+
+Platform::Image SoftwareDevice::RenderToBitmap(const Transform& view, Model* model, int32_t width, int32_t height,
+                                               uint32_t background) {
+    if (width <= 0 || height <= 0 || !HasDeviceObject()) {
+        App::Get().Log("SoftwareDevice::RenderToBitmap: cannot render %dx%d", width, height);
+        return {};
+    }
+    offscreen = true;
+    CancelCapture();
+    const Viewport kept = viewport;
+    Buffers keptFrame = std::move(frame);
+    Platform::Bitmap target(width, height, 0xFF000000u);
+    std::swap(backBuffer, target);
+    SetViewportSize(width, height);
+
+    Platform::Image image;
+    if (MakeBuffers(frame) && BeginScene()) {
+        Surface* colour = frame.colour->GetLevel(0);
+        for (int32_t y = 0; y < colour->height; ++y) {
+            std::fill_n(reinterpret_cast<uint32_t*>(colour->Row(y)), colour->width, background);
+        }
+        const ViewProjection projection = hooks.viewProjection ? hooks.viewProjection() : ViewProjection{};
+        RenderContext context(
+            view, PerspectiveLeftHanded(projection.fieldOfView, 1.0f, projection.nearDistance, projection.farDistance));
+        if (hooks.drawOffscreen) {
+            hooks.drawOffscreen(context, model);
+        }
+        context.FlushTransparent();
+        showFrameRate = false;
+        EndScene(context);
+        showFrameRate = true;
+        image = SurfaceToImage(*colour);
+        for (uint32_t& pixel : image.pixels) {
+            pixel |= 0xFF000000u;
+        }
+    } else {
+        App::Get().Log("SoftwareDevice::RenderToBitmap: no buffers for %dx%d", width, height);
+    }
+
+    std::swap(backBuffer, target);
+    frame = std::move(keptFrame);
+    SetViewportSize(int32_t(kept.width), int32_t(kept.height));
+    ResetState();
+    offscreen = false;
+    return image;
+}

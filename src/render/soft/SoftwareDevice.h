@@ -1,0 +1,217 @@
+// The software render device: draws every frame on the processor into a colour buffer and a depth buffer of
+// its own, through the software vertex pipeline and rasteriser, and shows the finished frame in the client
+// area of its window through the window layer. Buffers and textures live in processor memory; textures are
+// locked while they are bound so that the span fillers read their texels directly. It has no shaders: each
+// shader row chooses a vertex fetch and a span filler of its own.
+//
+// The device keeps an image of the static scene on request (the capture): later frames start from the
+// captured colour and depth instead of drawing the static scene again.
+#pragma once
+
+#include "render/Device.h"
+#include "render/WindowPresenter.h"
+#include "render/soft/RasterState.h"
+#include "render/soft/SoftwarePipeline.h"
+#include "render/soft/SoftwareRaster.h"
+
+#include "app/core/Resource.h"
+#include "platform/Bitmap.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Texture;
+
+// The per-frame time totals of the program's frame statistics, from which the frame rate is shown.
+struct FrameTimes {
+    double updateMs = 0.0;
+    double renderMs = 0.0;
+    int32_t frames = 0;
+};
+
+// The projection of off-screen renders: the view's field of view (radians) and its near and far distances.
+struct ViewProjection {
+    float fieldOfView = 0.785398f;
+    float nearDistance = 12.0f;
+    float farDistance = 60000.0f;
+};
+
+// What the device asks of the program above it; the higher floors install these. Each may stay empty.
+struct SoftwareDeviceHooks {
+    // Renders one whole frame of the view (BeginScene ... EndScene), for the capture of the static scene.
+    std::function<void()> renderFrame;
+    // Draws the model, or every object of the scene when it is null, into an off-screen render.
+    std::function<void(RenderContext& context, Model* model)> drawOffscreen;
+    std::function<ViewProjection()> viewProjection;
+    // False when no frame-rate line is wanted (the "fps" switch is off, the walkthrough is not running or a
+    // movie is being recorded); otherwise the totals to show.
+    std::function<bool(FrameTimes& times)> frameTimes;
+};
+
+// The adapter as the software device sees it: no hardware, the screen's size in 32-bit colour, and the
+// standard sizes that fit on the screen.
+AdapterFacts GetSoftwareAdapterFacts();
+
+class SoftwareDevice : public Device {
+public:
+    static constexpr int32_t DeviceTypeHal = 1;
+    static constexpr int32_t DeviceTypeRef = 2;
+
+    SoftwareDevice();
+    ~SoftwareDevice() override;
+
+    void SetHooks(SoftwareDeviceHooks deviceHooks) { hooks = std::move(deviceHooks); }
+
+    bool IsSoftware() const override { return true; }
+    void SetViewportSize(int32_t width, int32_t height) override;
+
+    void CancelCapture() override { captureState = 0; }
+    int32_t GetCaptureState() const override { return captureState; }
+    // Renders one frame through the installed frame renderer and keeps its colour and depth.
+    void CaptureBuffers() override;
+
+    // Every resource lives in processor memory, whatever pool the caller asks for.
+    DeviceResult CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t vertexFormat, MemoryPool pool,
+                                    std::unique_ptr<VertexBuffer>& out) override;
+    DeviceResult CreateIndexBuffer(uint32_t length, uint32_t usage, IndexFormat format, MemoryPool pool,
+                                   std::unique_ptr<IndexBuffer>& out) override;
+    DeviceResult CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, PixelFormat format,
+                               MemoryPool pool, std::unique_ptr<TextureImage>& out) override;
+
+    void SelectShader(int32_t row) override;
+
+    // Stages 0 (base), 1 (lightmap) and 2 (mask); stage 3 and the environment maps are not sampled.
+    void SetTexture0(Texture* texture) override { BindStage(0, texture); }
+    void SetTexture1(Texture* texture) override { BindStage(1, texture); }
+    void SetTexture2(Texture* texture) override { BindStage(2, texture); }
+    void SetTexture3(Texture*) override {}
+    void SetEnvironmentMap(Texture*) override {}
+    void SetEnvironmentCube(CubeTexture*) override {}
+    // The material's base texture on stage 0; its colour is not applied again (solid materials come with a
+    // texture of their colour).
+    void SetMaterial(const Material& material) override;
+    void SetWaterAlpha(float alpha) override { state.waterAlpha = alpha; }
+    float GetWaterAlpha() const override { return state.waterAlpha; }
+    void SetVertexStream(VertexBuffer* meshVertices) override { vertexStream = meshVertices; }
+    void SetVertexStream16(VertexBuffer* colorVertices) override { vertexStream16 = colorVertices; }
+    void SetColorStream(VertexBuffer* colors) override { colourStream = colors; }
+    void SetLightmapUVStream(VertexBuffer* uvs) override { lightmapUVStream = uvs; }
+    void SetIndices(IndexBuffer* indices) override { indexBuffer = indices; }
+    void SetTransforms(const Matrix& world, const Matrix& view, const Matrix& projection, const Matrix& worldView,
+                       const Matrix& worldViewProj) override;
+    void SetWorldToUV(const Matrix& matrix) override { state.worldToUV = matrix; }
+    void SetWorldToMaskUV(const Matrix& matrix) override { state.worldToMaskUV = matrix; }
+    void SetWorldToLMapUV(const Matrix& matrix) override { state.worldToLMapUV = matrix; }
+    void SetWorldToDetailUV(const Matrix& matrix) override { state.worldToDetailUV = matrix; }
+    void SetEyePos(const Vec3& eye) override { state.eyePos = eye; }
+    void SetLightDir(const Vec3& direction) override;
+    void SetLightAmbient(float r, float g, float b) override;
+    void SetLightDiffuse(float r, float g, float b) override;
+
+    // Starts from the captured static scene when there is one, else from cleared depth.
+    bool BeginScene() override;
+    // Puts the frame and the overlay text into the back buffer; while capturing only ends the scene.
+    void EndScene(RenderContext& context) override;
+    void Present() override;
+
+    // Textures stay locked from BeginEffect to EndEffect.
+    void BeginEffect(int32_t pass) override;
+    void EndEffect() override;
+    bool InEffect() const override { return inEffect; }
+
+    // Draws outside BeginScene ... EndScene draw nothing.
+    void DrawIndexed(int32_t vertexCount, int32_t triangleCount) override;
+    void DrawIndexedStrip(int32_t vertexCount, int32_t triangleCount) override;
+    // A fan of more than 10 vertices draws nothing.
+    void DrawSpriteFan(const SpriteVertex* vertices, int32_t count) override;
+    void DrawScreenFan(const ScreenVertex* vertices, int32_t count) override;
+    void DrawLineList(const ColorVertex* vertices, int32_t count) override;
+    void DrawLineStrip(const ColorVertex* vertices, int32_t count) override;
+    // Renders into buffers of its own and gives them back as an opaque image; the device's own buffers,
+    // viewport and back buffer are as before the call, and the capture is cancelled.
+    Platform::Image RenderToBitmap(const Transform& view, Model* model, int32_t width, int32_t height,
+                                   uint32_t background) override;
+
+    bool CreateDevice() override;
+    DeviceResult Reset() override;
+    // Makes the colour and depth buffers (and their captured copies) for the viewport anew.
+    void DeviceReset() override;
+
+    int32_t GetDeviceType() const { return deviceType; }
+    PixelFormat GetDisplayFormat() const { return displayFormat; }
+    // The frame's colour buffer (level 0 of the colour texture), null before the device is reset.
+    const Surface* GetColourBuffer() const;
+    // What Present shows, before gamma correction.
+    const Platform::Bitmap& GetBackBuffer() const { return backBuffer; }
+
+protected:
+    DeviceResult BeginSceneOnDevice() override;
+    DeviceResult EndSceneOnDevice() override { return ResultOk; }
+    DeviceResult PresentOnDevice() override;
+    DeviceResult TestCooperativeLevel() override;
+    DeviceResult ApplyViewport(const Viewport&) override { return ResultOk; }
+    void ApplyGammaRamp(const GammaRamp& ramp) override;
+    std::unique_ptr<OverlayFont> CreateOverlayFont(const char* face, int32_t height, int32_t weight) override;
+    PixelFormat GetBackBufferFormat() const override { return displayFormat; }
+    DeviceResult ReadFrontBuffer(Surface& frame) override;
+
+private:
+    static constexpr int32_t StageCount = 3;
+
+    struct Buffers {
+        std::unique_ptr<TextureImage> colour;
+        std::vector<uint32_t> depth;
+    };
+
+    // Back to the state of a new frame: see RasterState::Reset; also drops the stage textures and the
+    // streams and leaves any effect.
+    void ResetState();
+    // The window frames are shown in: the full-screen window in full-screen mode, else the view's window.
+    Platform::Window* GetPresentationWindow() const;
+    // Shows or hides the full-screen window and sizes the back buffer to the presentation window.
+    DeviceResult SetUpPresentation();
+    // Colour and depth buffers of the viewport's size; false when they cannot be made.
+    bool MakeBuffers(Buffers& buffers) const;
+    bool BuffersFitViewport(const Buffers& buffers) const;
+    static void CopyBuffers(const Buffers& from, Buffers& to);
+
+    void BindStage(int32_t stage, Texture* texture);
+    void LockStage(int32_t stage);
+    void UnlockStage(int32_t stage);
+    void LockStages();
+    void UnlockStages();
+
+    bool CanDraw() const { return state.colour != nullptr && state.depth != nullptr; }
+    // Locks the streams for one indexed draw and hands their contents to the pipeline; unlocks after.
+    void DrawIndexedPrimitive(int32_t vertexCount, int32_t indexCount, bool strip);
+    void DrawFan(int32_t count);
+    void DrawFrameRate(RenderContext& context);
+
+    uint8_t inEffect = 0;
+    int32_t deviceType = DeviceTypeHal;
+    Buffers frame;
+    Buffers captured;
+    PixelFormat displayFormat = PixelFormat::Unknown;
+    std::array<ResourceRef<Texture>, StageCount> stageTextures;
+    std::array<int32_t, StageCount> lockedLevels{}; // levels locked on each stage
+    VertexBuffer* vertexStream = nullptr;
+    VertexBuffer* vertexStream16 = nullptr;
+    VertexBuffer* colourStream = nullptr;
+    VertexBuffer* lightmapUVStream = nullptr;
+    IndexBuffer* indexBuffer = nullptr;
+    std::vector<ClipVertex> vertexCache;
+    std::vector<uint8_t> clipCodes;
+    int32_t captureState = 0;
+
+    RasterState state;
+    SoftwareRaster raster{state};
+    SoftwarePipeline pipeline{state, raster};
+
+    // The presentation: what EndScene finished, and what shows it in the window through the gamma ramp.
+    Platform::Bitmap backBuffer;
+    WindowPresenter presenter;
+    bool showFrameRate = true; // off while an off-screen render ends its scene
+    SoftwareDeviceHooks hooks;
+};

@@ -1,0 +1,518 @@
+// Vertex fetch, lighting, clip codes, clipping and projection of the software renderer, and the walk over
+// a draw call's triangles and lines.
+#include "render/soft/SoftwarePipeline.h"
+
+#include "geometry/Constants.h"
+#include "platform/Diagnostics.h"
+
+#include <algorithm>
+
+namespace {
+
+// Bad draws are refused; each kind of refusal is logged the first time only, so a broken mesh drawn every
+// frame does not flood the log.
+bool s_loggedCount = false;
+bool s_loggedSource = false;
+bool s_loggedIndex = false;
+
+void LogOnce(bool& logged, const char* text, int a, int b) {
+    if (!logged) {
+        logged = true;
+        Platform::Logf(text, a, b);
+    }
+}
+
+void SetColour(ClipVertex& v, std::uint32_t colour) {
+    v.c0 = static_cast<float>((colour >> 16) & 0xFFu);
+    v.c1 = static_cast<float>((colour >> 8) & 0xFFu);
+    v.c2 = static_cast<float>(colour & 0xFFu);
+    v.c3 = static_cast<float>(colour >> 24);
+}
+
+template <typename V>
+Vec3 Position(const V& vertex) {
+    return {vertex.x, vertex.y, vertex.z};
+}
+
+void SetClipPosition(ClipVertex& v, const Vec3& p, const Matrix& m) {
+    v.x = p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41;
+    v.y = p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42;
+    v.z = p.x * m._13 + p.y * m._23 + p.z * m._33 + m._43;
+    v.w = p.x * m._14 + p.y * m._24 + p.z * m._34 + m._44;
+}
+
+// The first two columns of (p, 1) x m: texture coordinates generated from a world position.
+void SetGeneratedUV(float& u, float& v, const Vec3& p, const Matrix& m) {
+    u = p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41;
+    v = p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42;
+}
+
+// Signed distance from the plane of one clip-code bit; negative outside.
+float PlaneDistance(const ClipVertex& v, std::uint8_t plane) {
+    switch (plane) {
+    case ClipBitLeft: return v.w + v.x;
+    case ClipBitRight: return v.w - v.x;
+    case ClipBitTop: return v.w - v.y;
+    case ClipBitBottom: return v.w + v.y;
+    case ClipBitNear: return v.z;
+    default: return v.w - v.z;
+    }
+}
+
+ClipVertex Interpolate(const ClipVertex& a, const ClipVertex& b, float t, int attributes) {
+    auto lerp = [t](float from, float to) { return from + t * (to - from); };
+    ClipVertex v = a;
+    v.x = lerp(a.x, b.x);
+    v.y = lerp(a.y, b.y);
+    v.z = lerp(a.z, b.z);
+    v.w = lerp(a.w, b.w);
+    v.u0 = lerp(a.u0, b.u0);
+    v.v0 = lerp(a.v0, b.v0);
+    if (attributes & AttrUV1) {
+        v.u1 = lerp(a.u1, b.u1);
+        v.v1 = lerp(a.v1, b.v1);
+    }
+    if (attributes & AttrUV2) {
+        v.u2 = lerp(a.u2, b.u2);
+        v.v2 = lerp(a.v2, b.v2);
+    }
+    if (attributes & AttrColour) {
+        v.c0 = lerp(a.c0, b.c0);
+        v.c1 = lerp(a.c1, b.c1);
+        v.c2 = lerp(a.c2, b.c2);
+        v.c3 = lerp(a.c3, b.c3);
+    }
+    return v;
+}
+
+// Triangles are clipped against the near plane first, then the sides, then the far plane.
+constexpr std::uint8_t ClipOrder[] = {ClipBitNear, ClipBitLeft, ClipBitRight, ClipBitTop, ClipBitBottom, ClipBitFar};
+
+} // namespace
+
+std::uint8_t SoftwarePipeline::ClipCode(const ClipVertex& v) {
+    std::uint8_t code = 0;
+    if (v.x < -v.w) code |= ClipBitLeft;
+    if (v.x > v.w) code |= ClipBitRight;
+    if (v.y > v.w) code |= ClipBitTop;
+    if (v.y < -v.w) code |= ClipBitBottom;
+    if (v.z < 0.0f) code |= ClipBitNear;
+    if (v.z > v.w) code |= ClipBitFar;
+    return code;
+}
+
+void SoftwarePipeline::Fetch(ClipVertex& out, int index) const {
+    out = ClipVertex{};
+    const VertexSources& src = state.sources;
+    const Matrix& wvp = state.worldViewProj;
+    switch (fetch) {
+    case VertexFetch::MeshLit: {
+        const MeshVertex& mv = src.meshVertices[index];
+        SetClipPosition(out, Position(mv), wvp);
+        out.u0 = mv.u;
+        out.v0 = mv.v;
+        const Matrix& wv = state.worldView;
+        Vec3 n{mv.nx * wv._11 + mv.ny * wv._21 + mv.nz * wv._31, mv.nx * wv._12 + mv.ny * wv._22 + mv.nz * wv._32,
+               mv.nx * wv._13 + mv.ny * wv._23 + mv.nz * wv._33};
+        n.Normalize();
+        const float d = n.Dot(state.lightDir);
+        const Vec3& ambient = state.ambient;
+        if (d <= 0.0f) {
+            out.c0 = ambient.x;
+            out.c1 = ambient.y;
+            out.c2 = ambient.z;
+        } else {
+            const Vec3& diffuse = state.diffuse;
+            const float* material = state.materialColour;
+            out.c0 = std::min(d * diffuse.x * material[0] + ambient.x, 255.0f);
+            out.c1 = std::min(d * diffuse.y * material[1] + ambient.y, 255.0f);
+            out.c2 = std::min(d * diffuse.z * material[2] + ambient.z, 255.0f);
+        }
+        out.c3 = state.materialColour[3];
+        break;
+    }
+    case VertexFetch::MeshColour:
+    case VertexFetch::MeshLightmap:
+    case VertexFetch::MeshUV: {
+        const MeshVertex& mv = src.meshVertices[index];
+        SetClipPosition(out, Position(mv), wvp);
+        out.u0 = mv.u;
+        out.v0 = mv.v;
+        if (fetch == VertexFetch::MeshColour) {
+            SetColour(out, src.colours[index]);
+        } else if (fetch == VertexFetch::MeshLightmap) {
+            out.u1 = src.lightmapUVs[index].u;
+            out.v1 = src.lightmapUVs[index].v;
+        }
+        break;
+    }
+    case VertexFetch::Water: {
+        const MeshVertex& mv = src.meshVertices[index];
+        SetClipPosition(out, Position(mv), wvp);
+        SetColour(out, src.colours[index]);
+        out.c3 *= state.waterAlpha;
+        // Reflect the view direction about the normal and map the reflection's x and z to the unit square.
+        Vec3 n{mv.nx, mv.ny, mv.nz};
+        n.Normalize();
+        Vec3 e = Position(mv) - state.eyePos;
+        e.Normalize();
+        const Vec3 r = e - n * (2.0f * e.Dot(n));
+        out.u0 = (r.x + 1.0f) * 0.5f;
+        out.v0 = (r.z + 1.0f) * 0.5f;
+        break;
+    }
+    case VertexFetch::Vertex16Detail:
+    case VertexFetch::Vertex16LMap:
+    case VertexFetch::Vertex16Region: {
+        const ColorVertex& cv = src.vertices16[index];
+        const Vec3 position = Position(cv);
+        SetClipPosition(out, position, wvp);
+        const Matrix& uvMatrix = fetch == VertexFetch::Vertex16Detail ? state.worldToDetailUV
+                                 : fetch == VertexFetch::Vertex16LMap ? state.worldToLMapUV
+                                                                      : state.worldToUV;
+        SetGeneratedUV(out.u0, out.v0, position, uvMatrix);
+        if (attributes & AttrColour) {
+            SetColour(out, cv.color);
+        }
+        if (fetch == VertexFetch::Vertex16Region) {
+            SetGeneratedUV(out.u2, out.v2, position, state.worldToMaskUV);
+        }
+        break;
+    }
+    case VertexFetch::Sprite: {
+        const SpriteVertex& sv = src.spriteVertices[index];
+        SetClipPosition(out, Position(sv), wvp);
+        SetColour(out, sv.color);
+        out.u0 = sv.u;
+        out.v0 = sv.v;
+        break;
+    }
+    case VertexFetch::Screen: {
+        // Undo the viewport mapping and the divide so that screen vertices clip like any other.
+        const ScreenVertex& sv = src.screenVertices[index];
+        const float w = 1.0f / sv.rhw;
+        out.x = w * (sv.x - state.halfWidth) / state.halfWidth;
+        out.y = w * (state.halfHeight - sv.y) / state.halfHeight;
+        out.z = w * sv.z;
+        out.w = w;
+        out.u0 = sv.u;
+        out.v0 = sv.v;
+        break;
+    }
+    case VertexFetch::Line: {
+        const ColorVertex& lv = src.lineVertices[index];
+        SetClipPosition(out, Position(lv), wvp);
+        SetColour(out, lv.color);
+        break;
+    }
+    }
+}
+
+void SoftwarePipeline::ProjectVertex(ClipVertex& v) const {
+    const float w = 1.0f / v.w;
+    float x = (v.x * w + 1.0f) * state.halfWidth;
+    float y = (1.0f - v.y * w) * state.halfHeight;
+    // Kept inside the target; a position that is not a number lands on the edge.
+    v.x = x > 0.0f ? std::min(x, state.widthF) : 0.0f;
+    v.y = y > 0.0f ? std::min(y, state.heightF) : 0.0f;
+    v.z *= w;
+    v.w = w;
+    if (attributes & AttrUV1) {
+        v.u1 *= w * state.stage1.width;
+        v.v1 *= w * state.stage1.height;
+    }
+    if (attributes & AttrUV2) {
+        v.u2 *= w * state.stage2.width;
+        v.v2 *= w * state.stage2.height;
+    }
+}
+
+void SoftwarePipeline::TransformVertices(int vertexCount, std::uint8_t& orCodes, std::uint8_t& andCodes) {
+    std::uint8_t orAll = 0;
+    std::uint8_t andAll = 0xFF;
+    ClipVertex* cache = state.vertexCache;
+    std::uint8_t* codes = state.clipCodes;
+    for (int i = 0; i < vertexCount; ++i) {
+        Fetch(cache[i], i);
+        const std::uint8_t code = ClipCode(cache[i]);
+        orAll |= code;
+        andAll &= code;
+        codes[i] = code;
+        if (code == 0) {
+            ProjectVertex(cache[i]);
+        }
+    }
+    orCodes = orAll;
+    andCodes = vertexCount > 0 ? andAll : 0;
+}
+
+int SoftwarePipeline::ClipTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c,
+                                   std::uint8_t codes, ClipVertex* out) {
+    // Two polygons alternate as input and output of each plane; every plane adds at most one vertex.
+    ClipVertex buffers[2][MaxClipVertices];
+    ClipVertex* in = buffers[0];
+    ClipVertex* next = buffers[1];
+    in[0] = *a;
+    in[1] = *b;
+    in[2] = *c;
+    int count = 3;
+    for (std::uint8_t plane : ClipOrder) {
+        if ((codes & plane) == 0) {
+            continue;
+        }
+        int produced = 0;
+        for (int i = 0; i < count; ++i) {
+            const ClipVertex& p = in[i];
+            const ClipVertex& q = in[(i + 1) % count];
+            const float dp = PlaneDistance(p, plane);
+            const float dq = PlaneDistance(q, plane);
+            if (dp >= 0.0f) {
+                next[produced++] = p;
+                if (dq < 0.0f) {
+                    next[produced++] = Interpolate(p, q, dp / (dp - dq), attributes);
+                }
+            } else if (dq > 0.0f) {
+                next[produced++] = Interpolate(q, p, dq / (dq - dp), attributes);
+            }
+        }
+        if (produced < 3) {
+            return 0;
+        }
+        std::swap(in, next);
+        count = produced;
+    }
+    std::copy(in, in + count, out);
+    return count;
+}
+
+bool SoftwarePipeline::ClipLine(ClipVertex& a, ClipVertex& b) {
+    std::uint8_t codeA = ClipCode(a);
+    std::uint8_t codeB = ClipCode(b);
+    std::uint8_t usedA = 0;
+    std::uint8_t usedB = 0;
+    while ((codeA | codeB) != 0) {
+        if ((codeA & codeB) != 0) {
+            return false;
+        }
+        const bool moveA = codeA != 0;
+        ClipVertex& v = moveA ? a : b;
+        const ClipVertex& other = moveA ? b : a;
+        std::uint8_t& code = moveA ? codeA : codeB;
+        std::uint8_t& used = moveA ? usedA : usedB;
+        const std::uint8_t plane = static_cast<std::uint8_t>(code & -code); // lowest bit first
+        const float dv = PlaneDistance(v, plane);
+        const float dother = PlaneDistance(other, plane);
+        if (dv == dother) {
+            return false;
+        }
+        v = Interpolate(v, other, dv / (dv - dother), attributes);
+        used |= plane;
+        code = static_cast<std::uint8_t>(ClipCode(v) & ~used);
+    }
+    return true;
+}
+
+bool SoftwarePipeline::PrepareDraw(int vertexCount, VertexFetch rowFetch) {
+    fetch = rowFetch;
+    if (vertexCount <= 0) {
+        return false;
+    }
+    if (vertexCount > MaxDrawVertices || state.vertexCache == nullptr || state.clipCodes == nullptr) {
+        LogOnce(s_loggedCount, "SoftwarePipeline: draw of %d vertices refused (at most %d)", vertexCount,
+                MaxDrawVertices);
+        return false;
+    }
+    const VertexSources& src = state.sources;
+    int available = 0;
+    switch (rowFetch) {
+    case VertexFetch::MeshLit:
+    case VertexFetch::MeshUV:
+        available = src.meshVertices != nullptr ? src.meshVertexCount : 0;
+        break;
+    case VertexFetch::MeshColour:
+    case VertexFetch::Water:
+        available = src.meshVertices != nullptr && src.colours != nullptr
+                        ? std::min(src.meshVertexCount, src.colourCount) : 0;
+        break;
+    case VertexFetch::MeshLightmap:
+        available = src.meshVertices != nullptr && src.lightmapUVs != nullptr
+                        ? std::min(src.meshVertexCount, src.lightmapUVCount) : 0;
+        break;
+    case VertexFetch::Vertex16Detail:
+    case VertexFetch::Vertex16LMap:
+    case VertexFetch::Vertex16Region:
+        available = src.vertices16 != nullptr ? src.vertex16Count : 0;
+        break;
+    case VertexFetch::Sprite:
+        available = src.spriteVertices != nullptr ? src.memoryVertexCount : 0;
+        break;
+    case VertexFetch::Screen:
+        available = src.screenVertices != nullptr ? src.memoryVertexCount : 0;
+        break;
+    case VertexFetch::Line:
+        available = src.lineVertices != nullptr ? src.lineVertexCount : 0;
+        break;
+    }
+    if (available < vertexCount) {
+        LogOnce(s_loggedSource, "SoftwarePipeline: draw refused, its vertex sources hold %d of %d vertices",
+                available, vertexCount);
+        return false;
+    }
+    return true;
+}
+
+void SoftwarePipeline::DrawTriangleList(int vertexCount, const std::uint16_t* indices, int indexCount) {
+    DrawTriangles(Primitive::List, vertexCount, indices, indexCount);
+}
+
+void SoftwarePipeline::DrawTriangleStrip(int vertexCount, const std::uint16_t* indices, int indexCount) {
+    DrawTriangles(Primitive::Strip, vertexCount, indices, indexCount);
+}
+
+void SoftwarePipeline::DrawFan(int vertexCount) {
+    constexpr int MaxFanIndices = 24;
+    if (vertexCount < 3 || vertexCount * 3 - 6 > MaxFanIndices) {
+        return;
+    }
+    std::uint16_t indices[MaxFanIndices];
+    int count = 0;
+    for (int i = 1; i + 1 < vertexCount; ++i) {
+        indices[count++] = 0;
+        indices[count++] = static_cast<std::uint16_t>(i);
+        indices[count++] = static_cast<std::uint16_t>(i + 1);
+    }
+    DrawTriangleList(vertexCount, indices, count);
+}
+
+void SoftwarePipeline::DrawTriangles(Primitive primitive, int vertexCount, const std::uint16_t* indices,
+                                     int indexCount) {
+    if (raster.SelectFiller(state.row) == SpanFiller::None) {
+        return;
+    }
+    const SoftRowInfo* info = GetSoftRowInfo(state.row);
+    attributes = info->attributes;
+    const int triangles = primitive == Primitive::List ? indexCount / 3 : indexCount - 2;
+    if (triangles <= 0 || indices == nullptr || !PrepareDraw(vertexCount, info->fetch)) {
+        return;
+    }
+    const int used = primitive == Primitive::List ? triangles * 3 : indexCount;
+    for (int i = 0; i < used; ++i) {
+        if (indices[i] >= vertexCount) {
+            LogOnce(s_loggedIndex, "SoftwarePipeline: draw refused, index %d outside its %d vertices", indices[i],
+                    vertexCount);
+            return;
+        }
+    }
+
+    std::uint8_t orCodes = 0;
+    std::uint8_t andCodes = 0;
+    TransformVertices(vertexCount, orCodes, andCodes);
+    if (andCodes != 0) {
+        return;
+    }
+    const ClipVertex* cache = state.vertexCache;
+    const std::uint8_t* codes = state.clipCodes;
+    for (int t = 0; t < triangles; ++t) {
+        int ia, ib, ic;
+        bool swapped = false;
+        if (primitive == Primitive::List) {
+            ia = indices[3 * t];
+            ib = indices[3 * t + 1];
+            ic = indices[3 * t + 2];
+        } else {
+            // Every other strip triangle turns the other way; exchanging its last two keeps the winding.
+            ia = indices[t];
+            ib = indices[t + 1];
+            ic = indices[t + 2];
+            swapped = (t & 1) != 0;
+        }
+        if (orCodes != 0) {
+            const std::uint8_t ca = codes[ia], cb = codes[ib], cc = codes[ic];
+            if ((ca & cb & cc) != 0) {
+                continue;
+            }
+            if ((ca | cb | cc) != 0) {
+                DrawClipped(ia, ib, ic, swapped);
+                continue;
+            }
+        }
+        if (swapped) {
+            raster.DrawTriangle(&cache[ia], &cache[ic], &cache[ib]);
+        } else {
+            raster.DrawTriangle(&cache[ia], &cache[ib], &cache[ic]);
+        }
+    }
+}
+
+void SoftwarePipeline::DrawClipped(int ia, int ib, int ic, bool swapped) {
+    ClipVertex corners[3];
+    Fetch(corners[0], ia);
+    Fetch(corners[1], ib);
+    Fetch(corners[2], ic);
+    const std::uint8_t* codes = state.clipCodes;
+    ClipVertex polygon[MaxClipVertices];
+    const int count = ClipTriangle(&corners[0], &corners[1], &corners[2],
+                                   static_cast<std::uint8_t>(codes[ia] | codes[ib] | codes[ic]), polygon);
+    for (int i = 0; i < count; ++i) {
+        ProjectVertex(polygon[i]);
+    }
+    for (int j = 1; j + 1 < count; ++j) {
+        if (swapped) {
+            raster.DrawTriangle(&polygon[0], &polygon[j + 1], &polygon[j]);
+        } else {
+            raster.DrawTriangle(&polygon[0], &polygon[j], &polygon[j + 1]);
+        }
+    }
+}
+
+void SoftwarePipeline::DrawLineList(const ColorVertex* vertices, int count) {
+    DrawLines(vertices, count, 2);
+}
+
+void SoftwarePipeline::DrawLineStrip(const ColorVertex* vertices, int count) {
+    DrawLines(vertices, count, 1);
+}
+
+void SoftwarePipeline::DrawLines(const ColorVertex* vertices, int count, int stride) {
+    // Lines always take line vertices with their colour, whichever row is current.
+    attributes = GetSoftRowInfo(static_cast<int>(SoftRow::Line2d))->attributes;
+    // The caller's vertices are borrowed for this call only.
+    struct Borrow {
+        VertexSources& sources;
+        ~Borrow() {
+            sources.lineVertices = nullptr;
+            sources.lineVertexCount = 0;
+        }
+    } borrow{state.sources};
+    state.sources.lineVertices = vertices;
+    state.sources.lineVertexCount = vertices != nullptr ? count : 0;
+    if (count < 2 || !PrepareDraw(count, VertexFetch::Line)) {
+        return;
+    }
+    std::uint8_t orCodes = 0;
+    std::uint8_t andCodes = 0;
+    TransformVertices(count, orCodes, andCodes);
+    if (andCodes != 0) {
+        return;
+    }
+    const ClipVertex* cache = state.vertexCache;
+    const std::uint8_t* codes = state.clipCodes;
+    for (int i = 0; i + 1 < count; i += stride) {
+        const std::uint8_t ca = codes[i], cb = codes[i + 1];
+        if ((ca | cb) == 0) {
+            raster.DrawLine(&cache[i], &cache[i + 1]);
+            continue;
+        }
+        if ((ca & cb) != 0) {
+            continue;
+        }
+        ClipVertex a, b;
+        Fetch(a, i);
+        Fetch(b, i + 1);
+        if (ClipLine(a, b)) {
+            ProjectVertex(a);
+            ProjectVertex(b);
+            raster.DrawLine(&a, &b);
+        }
+    }
+}

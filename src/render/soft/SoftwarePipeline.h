@@ -1,0 +1,60 @@
+// The vertex half of the software renderer: fetches a draw call's vertices in the current row's way,
+// transforms, lights and clips them, divides by w, maps them to the viewport and hands triangles and lines
+// to the rasteriser.
+#pragma once
+
+#include "render/soft/RasterState.h"
+#include "render/soft/SoftRows.h"
+#include "render/soft/SoftwareRaster.h"
+
+#include <cstdint>
+
+class SoftwarePipeline {
+public:
+    // The state's vertex cache and clip codes must hold MaxDrawVertices entries.
+    SoftwarePipeline(RasterState& rasterState, SoftwareRaster& rasteriser) : state(rasterState), raster(rasteriser) {}
+
+    // Indexed triangles over vertices 0 ... vertexCount - 1 of the current sources. A call with more than
+    // MaxDrawVertices vertices, an index outside them, or a source shorter than vertexCount draws nothing.
+    void DrawTriangleList(int vertexCount, const std::uint16_t* indices, int indexCount);
+    void DrawTriangleStrip(int vertexCount, const std::uint16_t* indices, int indexCount);
+    // A fan of the memory vertices (sprite or screen vertices): triangles (0, i, i + 1). Its index list has
+    // room for 24 indices, so a fan of more than 10 vertices draws nothing.
+    void DrawFan(int vertexCount);
+
+    // Lines of colour vertices, always fetched as line vertices whatever row is current.
+    void DrawLineList(const ColorVertex* vertices, int count);
+    void DrawLineStrip(const ColorVertex* vertices, int count);
+
+    // The planes of the view volume the clip-space vertex lies outside (ClipBitLeft ... ClipBitFar).
+    static std::uint8_t ClipCode(const ClipVertex& v);
+
+private:
+    enum class Primitive { List, Strip };
+
+    static constexpr int MaxClipVertices = 16;
+
+    // The steps of a draw, for the row (fetch and attributes) the draw has set up.
+    // Fills the vertex cache and clip codes for vertices 0 ... vertexCount - 1, projecting those inside
+    // the view volume; gives the OR and the AND of all codes.
+    void TransformVertices(int vertexCount, std::uint8_t& orCodes, std::uint8_t& andCodes);
+    // Clips a triangle of unprojected vertices against the planes in codes; the polygon lands in out
+    // (room for MaxClipVertices) and its vertex count is returned, 0 when fewer than 3 remain.
+    int ClipTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c, std::uint8_t codes,
+                     ClipVertex* out);
+    // Moves the end points of an unprojected line onto the view volume; false when none of it is inside.
+    bool ClipLine(ClipVertex& a, ClipVertex& b);
+    // Divides by w and maps to the viewport; x and y stay inside the target.
+    void ProjectVertex(ClipVertex& v) const;
+
+    bool PrepareDraw(int vertexCount, VertexFetch fetch);
+    void Fetch(ClipVertex& out, int index) const;
+    void DrawTriangles(Primitive primitive, int vertexCount, const std::uint16_t* indices, int indexCount);
+    void DrawClipped(int ia, int ib, int ic, bool swapped);
+    void DrawLines(const ColorVertex* vertices, int count, int stride);
+
+    RasterState& state;
+    SoftwareRaster& raster;
+    VertexFetch fetch = VertexFetch::MeshUV;
+    int attributes = 0;
+};

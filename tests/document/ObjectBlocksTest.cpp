@@ -1,0 +1,219 @@
+// The document's object blocks: written and read back unchanged, with stored handles remapped to the
+// new objects, and refused whole when a block names a class the program cannot make.
+#include "app/document/SceneObjectList.h"
+
+#include "app/core/ClassIds.h"
+#include "app/document/DefaultPropTables.h"
+#include "app/document/Group.h"
+#include "DocumentFixture.h"
+
+using namespace fixture;
+
+namespace {
+
+class ObjectBlocks : public testing::Test {
+protected:
+    ~ObjectBlocks() override {
+        loadedList.Clear();
+        scene.list.Clear();
+    }
+
+    int32_t LiveControls() const { return App::Get().GetControlTable().GetLiveCount(); }
+
+    StandInScene scene;
+    SceneObjectList loadedList;
+};
+
+} // namespace
+
+TEST_F(ObjectBlocks, ReadBackUnchangedWithHandlesRemapped) {
+    Region* region = Make<Region>();
+    region->SetShape({{0, 0, 0}, {100, 0, 0}, {100, 0, 100}}, true);
+    region->outline.ResetChannels(2);
+    const float depths[] = {1.5f, 2.5f, 3.5f};
+    region->outline.SetChannelInfo(0, 0, 10, depths, false);
+    region->outline.SetChannelInfo(1, -5, 5, nullptr, true);
+    region->outline.SetPointSharpness(1, 0.25f);
+    Text* text = Make<Text>();
+    text->position = Vec3(1, 2, 3);
+    Text* loose = Make<Text>();
+    for (Object* o : std::vector<Object*>{region, text, loose}) {
+        scene.AddObject(o, true);
+    }
+    // Groups are saved after their members here, and the inner group before the outer one.
+    auto* inner = static_cast<Group*>(App::Get().CreateControl(ClassIds::Group));
+    inner->SetMembers({region, text});
+    auto* outer = static_cast<Group*>(App::Get().CreateControl(ClassIds::Group));
+    outer->SetMembers({inner, loose});
+    scene.AddObject(outer, true);
+    scene.AddObject(inner, true);
+    scene.list.HideClass(ClassIds::Pond);
+    scene.list.HideClass(ClassIds::Text);
+
+    const std::string saved = SavedText(scene);
+    LoadedText loaded(saved);
+    ASSERT_TRUE(LoadText(loaded, loadedList));
+    EXPECT_EQ(SavedText(loadedList), RemapStoredHandles(saved, loaded.reader));
+    EXPECT_EQ(loadedList.GetClassFilter(), (std::vector<int32_t>{ClassIds::Pond, ClassIds::Text}));
+
+    // The new objects refer to each other, not to the old ones.
+    ASSERT_EQ(loadedList.GetCount(), 5);
+    const std::vector<Object*>& objects = loadedList.GetObjects();
+    auto* newRegion = static_cast<Region*>(objects[4]);
+    auto* newInner = static_cast<Group*>(objects[0]);
+    auto* newOuter = static_cast<Group*>(objects[1]);
+    ASSERT_STREQ(newRegion->GetClassName(), "Region");
+    EXPECT_NE(newRegion, region);
+    EXPECT_EQ(newRegion->GetGroup(), newInner->GetHandle());
+    EXPECT_EQ(newInner->GetGroup(), newOuter->GetHandle());
+    EXPECT_EQ(ResolveObjectHandle(newInner->GetMembers()[0]), newRegion);
+    EXPECT_TRUE(newRegion->IsDirty());
+    EXPECT_EQ(newRegion->outline.Channel(0).values, (std::vector<float>{1.5f, 2.5f, 3.5f}));
+    EXPECT_TRUE(newRegion->outline.Channel(1).perSegment);
+    EXPECT_EQ(newRegion->outline.GetPointSharpness(1), 0.25f);
+    EXPECT_EQ(newRegion->outline.GetPointId(2), 1002);
+    EXPECT_EQ(newRegion->outline.GetNextId(), 1003);
+}
+
+TEST_F(ObjectBlocks, DanglingReferencesBecomeTheNullHandle) {
+    const std::string block = "[SceneObjects]=0\n"
+                              "[Class]=Text\nIndex=7\nMagic=70\nIndex=9\nMagic=90\nPos=1.0,2.0,3.0\n"
+                              "[Class]=Group\nIndex=8\nMagic=80\nIndex=-1\nMagic=0\nCount=2\n"
+                              "Index=7\nMagic=70\nIndex=55\nMagic=5\n"
+                              "[Class]=Text\nIndex=10\nMagic=100\n"
+                              "FilterCount=0\n";
+    LoadedText loaded(block);
+    ASSERT_TRUE(LoadText(loaded, loadedList));
+    ASSERT_EQ(loadedList.GetCount(), 3);
+    auto* text = static_cast<Text*>(loadedList.GetObjects()[0]);
+    auto* group = static_cast<Group*>(loadedList.GetObjects()[1]);
+    auto* bare = static_cast<Text*>(loadedList.GetObjects()[2]);
+    EXPECT_EQ(text->GetGroup(), NullHandle); // group 9/90 is not in the block
+    EXPECT_EQ(text->position, Vec3(1, 2, 3));
+    ASSERT_EQ(group->GetMembers().size(), 2u);
+    EXPECT_EQ(group->GetMembers()[0], text->GetHandle());
+    EXPECT_EQ(group->GetMembers()[1], NullHandle);
+    // Without "Index" and "Magic" the group handle reads as (0, 0), which names nothing.
+    EXPECT_EQ(bare->GetGroup(), NullHandle);
+    EXPECT_TRUE(bare->IsDirty());
+}
+
+TEST_F(ObjectBlocks, UnknownOrNonObjectClassFailsTheWholeRead) {
+    Text* existing = Make<Text>();
+    loadedList.Add(existing);
+    loadedList.HideClass(ClassIds::Region);
+    const int32_t live = LiveControls();
+    for (const char* bad : {"Gazebo", "View", "Scene"}) {
+        SCOPED_TRACE(bad);
+        const std::string block = std::string("[SceneObjects]=0\n[Class]=Text\nIndex=1\nMagic=2\n") +
+                                  "[Class]=Region\nIndex=3\nMagic=4\nClosed=1\nNumData=0\nNumPoints=0\n" +
+                                  "[Class]=" + bad + "\nIndex=5\nMagic=6\nFilterCount=1\n0=24\n";
+        LoadedText loaded(block);
+        std::string error;
+        EXPECT_FALSE(LoadText(loaded, loadedList, &error));
+        EXPECT_NE(error.find(bad), std::string::npos) << error;
+        EXPECT_EQ(loadedList.GetObjects(), (std::vector<Object*>{existing}));
+        EXPECT_EQ(loadedList.GetClassFilter(), (std::vector<int32_t>{ClassIds::Region}));
+        EXPECT_EQ(LiveControls(), live);
+    }
+}
+
+TEST_F(ObjectBlocks, SecondOnePerSceneObjectIsDropped) {
+    const std::string block = "[SceneObjects]=0\n"
+                              "[Class]=Terrain\nIndex=1\nMagic=1\nIndex=-1\nMagic=0\nClosed=0\nNumData=0\nNumPoints=0\n"
+                              "[Class]=Terrain\nIndex=2\nMagic=2\nIndex=-1\nMagic=0\nClosed=1\nNumData=0\nNumPoints=0\n"
+                              "[Class]=Text\nIndex=3\nMagic=3\nIndex=-1\nMagic=0\nPos=4.0,5.0,6.0\n"
+                              "FilterCount=1\n0=13\n";
+    const int32_t live = LiveControls();
+    LoadedText loaded(block);
+    ASSERT_TRUE(LoadText(loaded, loadedList));
+    ASSERT_EQ(loadedList.GetCount(), 2);
+    EXPECT_TRUE(loadedList.GetObjects()[0]->IsTerrain());
+    EXPECT_FALSE(static_cast<Terrain*>(loadedList.GetObjects()[0])->outline.IsClosed());
+    EXPECT_EQ(static_cast<Text*>(loadedList.GetObjects()[1])->position, Vec3(4, 5, 6));
+    EXPECT_EQ(loadedList.GetClassFilter(), (std::vector<int32_t>{13}));
+    EXPECT_EQ(LiveControls(), live + 2);
+    // Pasted into a document that has its terrain, a terrain record makes nothing.
+    scene.AddObject(Make<Terrain>(), true);
+    SceneObjectList paste;
+    LoadedText again(block);
+    ASSERT_TRUE(LoadText(again, paste));
+    EXPECT_EQ(paste.GetCount(), 1);
+    paste.Clear();
+}
+
+TEST_F(ObjectBlocks, DamagedCountsAreRefused) {
+    const std::string block = "[SceneObjects]=0\n"
+                              "[Class]=Region\nIndex=1\nMagic=1\nIndex=-1\nMagic=0\nClosed=1\nNumData=0\n"
+                              "NumPoints=2000000000\nP0=1,2,3,0,1000\n"
+                              "[Class]=Region\nIndex=2\nMagic=2\nIndex=-1\nMagic=0\nClosed=0\nNumData=-3\nNumPoints=1\n"
+                              "[Class]=Region\nIndex=3\nMagic=3\nIndex=-1\nMagic=0\nClosed=0\nNumData=1\nNumPoints=2\n"
+                              "P0=1,2,3,0.5,7\nD0,0=nan\nP1=4,5,6\nD1,0=2.5\nDataInfo0=0,10,1\n"
+                              "[Class]=Group\nIndex=4\nMagic=4\nIndex=-1\nMagic=0\nCount=-1\n"
+                              "FilterCount=99999999\n";
+    LoadedText loaded(block);
+    ASSERT_TRUE(LoadText(loaded, loadedList));
+    ASSERT_EQ(loadedList.GetCount(), 4);
+    auto* huge = static_cast<Region*>(loadedList.GetObjects()[0]);
+    auto* negative = static_cast<Region*>(loadedList.GetObjects()[1]);
+    auto* partial = static_cast<Region*>(loadedList.GetObjects()[2]);
+    EXPECT_EQ(huge->GetPointCount(), 0);
+    EXPECT_EQ(negative->GetPointCount(), 0);
+    ASSERT_EQ(partial->GetPointCount(), 2);
+    EXPECT_EQ(partial->outline.Channel(0).values, (std::vector<float>{0.0f, 2.5f}));
+    EXPECT_EQ(partial->outline.GetPointId(0), 7);
+    EXPECT_EQ(partial->outline.GetPointId(1), 0); // a point text without its id
+    EXPECT_EQ(partial->outline.GetPoint(1), Vec3(4, 5, 6));
+    EXPECT_TRUE(static_cast<Group*>(loadedList.GetObjects()[3])->GetMembers().empty());
+    EXPECT_TRUE(loadedList.GetClassFilter().empty());
+}
+
+TEST_F(ObjectBlocks, GroupsThatContainThemselvesStayHarmless) {
+    // A group in itself, and two groups in each other.
+    const std::string block = "[SceneObjects]=0\n"
+                              "[Class]=Group\nIndex=1\nMagic=1\nIndex=1\nMagic=1\nCount=1\nIndex=1\nMagic=1\n"
+                              "[Class]=Group\nIndex=2\nMagic=2\nIndex=3\nMagic=3\nCount=1\nIndex=3\nMagic=3\n"
+                              "[Class]=Group\nIndex=3\nMagic=3\nIndex=2\nMagic=2\nCount=1\nIndex=2\nMagic=2\n";
+    LoadedText loaded(block);
+    ASSERT_TRUE(LoadText(loaded, loadedList));
+    ASSERT_EQ(loadedList.GetCount(), 3);
+    for (Object* object : loadedList.GetObjects()) {
+        object->SetSelected(true);
+        EXPECT_TRUE(object->IsSelected());
+        (void)object->GetBounds();
+        Rect r;
+        EXPECT_FALSE(object->GetScreenRect(r));
+        object->SetSelected(false);
+    }
+}
+
+TEST(DefaultProps, TablesReadBackAndMismatchesAreIgnored) {
+    Group::BuildDefaultProps();
+    DefaultPropTableRegistry& registry = DefaultPropTableRegistry::Get();
+    ASSERT_GE(registry.GetCount(), 1);
+    Props& table = *registry.GetEntries()[0].table;
+    const std::string factory = table[0].value;
+
+    MemoryStream stream;
+    stream.SetSize(1 << 16);
+    Persist writer(&stream);
+    table[0].value = "Two\nlines";
+    WriteDefaultProps(writer);
+    const std::string written(reinterpret_cast<const char*>(stream.Data()), stream.Tell());
+    ResetDefaultProps();
+    EXPECT_EQ(table[0].value, factory);
+
+    LoadedText good(written);
+    ReadDefaultProps(good.reader);
+    EXPECT_EQ(table[0].value, "Two\nlines");
+    ResetDefaultProps();
+
+    for (const std::string& bad :
+         {std::string("[DefaultProps]=99\nVersion=272\n"),
+          "[DefaultProps]=" + std::to_string(registry.GetCount()) + "\nVersion=271\n",
+          "[DefaultProps]=" + std::to_string(registry.GetCount()) + "\nVersion=272\nCount=99\n"}) {
+        LoadedText damaged(bad);
+        ReadDefaultProps(damaged.reader);
+        EXPECT_EQ(table[0].value, factory);
+    }
+}

@@ -1,0 +1,195 @@
+#include "render/gl/HwDevice.h"
+
+#include "GlTestSupport.h"
+#include "app/core/App.h"
+#include "render/gl/GlEffect.h"
+#include "render/gl/GlStateManager.h"
+
+#include <gtest/gtest.h>
+
+
+namespace {
+
+constexpr int32_t Width = 64;
+constexpr int32_t Height = 48;
+
+class HwDeviceTest : public DeviceTestBase {
+protected:
+    void SetUp() override {
+        DeviceTestBase::SetUp();
+        device = std::make_unique<HwDevice>();
+        device->SetFileReader(ReadDataFile);
+    }
+    void TearDown() override {
+        device.reset();
+        DeviceTestBase::TearDown();
+    }
+
+    void Start() {
+        ASSERT_TRUE(device->Init(nullptr, nullptr)) << Log();
+        device->SetViewportSize(Width, Height);
+        device->RestoreRenderStates();
+        ASSERT_TRUE(device->BeginScene());
+        device->Clear(0xFF000000);
+    }
+
+    Surface Frame() {
+        TextureImage capture = *TextureImage::Create(Width, Height, 1, 0, PixelFormat::A8R8G8B8,
+                                                     MemoryPool::SystemMemory);
+        EXPECT_TRUE(device->CaptureFrontBuffer(capture));
+        return *capture.GetLevel(0);
+    }
+
+    // A quad in pixels (y down) with the sprite effect and the white default texture.
+    void ScreenQuad(float left, float top, float right, float bottom) {
+        const ScreenVertex quad[4] = {{left, top, 0.5f, 1.0f, 0xFFFFFFFF, 0, 0},
+                                      {right, top, 0.5f, 1.0f, 0xFFFFFFFF, 1, 0},
+                                      {right, bottom, 0.5f, 1.0f, 0xFFFFFFFF, 1, 1},
+                                      {left, bottom, 0.5f, 1.0f, 0xFFFFFFFF, 0, 1}};
+        device->SelectShader(14);
+        device->SetTexture0(nullptr);
+        device->DrawScreenFan(quad, 4);
+    }
+
+    // One mesh triangle given in clip space (identity transforms), lit white by the ambient light.
+    void ClipTriangle(const float (&xyz)[3][3]) {
+        std::unique_ptr<VertexBuffer> vertices;
+        std::unique_ptr<IndexBuffer> triangle;
+        device->CreateVertexBuffer(3 * sizeof(MeshVertex), 0, VertexFormatMesh, MemoryPool::Managed, vertices);
+        device->CreateIndexBuffer(6, 0, IndexFormat::Index16, MemoryPool::Managed, triangle);
+        void* bits = nullptr;
+        vertices->Lock(0, 0, &bits);
+        auto* mesh = static_cast<MeshVertex*>(bits);
+        for (int i = 0; i < 3; ++i) {
+            mesh[i] = {xyz[i][0], xyz[i][1], xyz[i][2], 0, 0, -1, 0, 0};
+        }
+        vertices->Unlock();
+        triangle->Lock(0, 0, &bits);
+        const uint16_t order[3] = {0, 1, 2};
+        std::memcpy(bits, order, sizeof(order));
+        triangle->Unlock();
+        const Matrix identity;
+        device->SetTransforms(identity, identity, identity, identity, identity);
+        device->SetLightAmbient(1, 1, 1);
+        device->SetMaterial(Material(Color(1, 1, 1, 1), nullptr, ShaderRow::Model, true));
+        device->SelectShader(ShaderRow::Model);
+        device->SetVertexStream(vertices.get());
+        device->SetIndices(triangle.get());
+        device->DrawIndexed(3, 1);
+        device->SetVertexStream(nullptr);
+        device->SetIndices(nullptr);
+    }
+
+    std::unique_ptr<HwDevice> device;
+};
+
+} // namespace
+
+TEST_F(HwDeviceTest, CreatesOnTheContextAndCompilesEveryEffect) {
+    Start();
+    const std::string log = Log();
+    EXPECT_NE(log.find("Hardware renderer: Creating device."), std::string::npos);
+    EXPECT_NE(log.find("Hardware device created successfully"), std::string::npos);
+    EXPECT_NE(log.find("Compiling data\\shader\\copytexture.fx"), std::string::npos);
+    EXPECT_NE(log.find("    ... using technique Lit"), std::string::npos);
+    for (int32_t row = 0; row < ShaderRowCount; ++row) {
+        EXPECT_NE(device->GetEffect(row), nullptr) << row;
+        EXPECT_EQ(device->GetPassCount(row), 1) << row;
+    }
+    EXPECT_FALSE(device->HasLowVideoMemory() && device->GetAdapterFacts().availableTextureMemory > (uint64_t(100) << 20));
+}
+
+TEST_F(HwDeviceTest, WithoutOpenGLTheDeviceIsNotCreated) {
+    device->SetContextFactory([](std::string& reason) {
+        reason = "forced";
+        return std::unique_ptr<GlContext>();
+    });
+    EXPECT_FALSE(device->Init(nullptr, nullptr));
+    const std::string log = Log();
+    EXPECT_NE(log.find("OpenGL unavailable: forced"), std::string::npos);
+    EXPECT_NE(log.find("No hardware support"), std::string::npos);
+    EXPECT_EQ(log.find("Hardware device created successfully"), std::string::npos);
+}
+
+// Screen vertices are pixels with y down: a quad over the left half of the top rows covers exactly those
+// pixels, and the frame reads back top row first.
+TEST_F(HwDeviceTest, ScreenVerticesAreTopDownPixels) {
+    Start();
+    ScreenQuad(0, 0, Width / 2.0f, 10);
+    const Surface frame = Frame();
+    EXPECT_EQ(frame.GetPixel(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(frame.GetPixel(Width / 2 - 1, 9), 0xFFFFFFFFu);
+    EXPECT_EQ(frame.GetPixel(Width / 2, 9) & 0xFFFFFF, 0u);
+    EXPECT_EQ(frame.GetPixel(0, 10) & 0xFFFFFF, 0u);
+    EXPECT_EQ(frame.GetPixel(0, Height - 1) & 0xFFFFFF, 0u);
+}
+
+// Clockwise triangles on the screen are drawn and counter-clockwise ones culled; clip depth runs 0 ... w,
+// so a triangle just in front of 0 is clipped away.
+TEST_F(HwDeviceTest, WindingAndDepthFollowTheDeviceConventions) {
+    struct Case {
+        const char* what;
+        float xyz[3][3];
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"clockwise", {{-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}}, true},
+        {"counter-clockwise", {{-1, 1, 0.5f}, {-1, -1, 0.5f}, {1, 1, 0.5f}}, false},
+        {"depth 0", {{-1, 1, 0.0f}, {1, 1, 0.0f}, {-1, -1, 0.0f}}, true},
+        {"depth below 0", {{-1, 1, -0.05f}, {1, 1, -0.05f}, {-1, -1, -0.05f}}, false},
+    };
+    Start();
+    for (const Case& c : cases) {
+        device->Clear(0xFF000000);
+        ClipTriangle(c.xyz);
+        const Surface frame = Frame();
+        EXPECT_EQ(frame.GetPixel(2, 2) == 0xFFFFFFFFu, c.drawn) << c.what;
+        EXPECT_EQ(frame.GetPixel(Width - 2, Height - 2) & 0xFFFFFF, 0u) << c.what;
+    }
+}
+
+TEST_F(HwDeviceTest, ResetRecreatesEveryResource) {
+    Start();
+    ScreenQuad(0, 0, Width, Height);
+    EXPECT_EQ(device->GetUploadedTextureCount(), 0);
+    const Surface before = Frame();
+    device->ResetDevice();
+    EXPECT_FALSE(device->IsLost());
+    for (int32_t row = 0; row < ShaderRowCount; ++row) {
+        EXPECT_EQ(device->GetEffect(row)->GetPassCount(), 1) << row;
+    }
+    device->RestoreRenderStates();
+    ASSERT_TRUE(device->BeginScene());
+    device->Clear(0xFF000000);
+    ScreenQuad(0, 0, Width, Height);
+    const Surface after = Frame();
+    EXPECT_EQ(before.bytes, after.bytes);
+    EXPECT_EQ(after.GetPixel(Width - 1, Height - 1), 0xFFFFFFFFu);
+}
+
+TEST_F(HwDeviceTest, MissingEffectFallsBackToTheModelEffect) {
+    device->SetFileReader([](const std::string& path, std::string& text) {
+        return path != "data\\shader\\corona.fx" && ReadDataFile(path, text);
+    });
+    Start();
+    EXPECT_NE(Log().find("Shader data\\shader\\corona.fx not found, loading default"), std::string::npos);
+    EXPECT_EQ(device->GetEffect(17)->GetTechniqueName(), "Lit");
+}
+
+using HwDeviceDeathTest = HwDeviceTest;
+
+TEST_F(HwDeviceDeathTest, AnEffectThatDoesNotCompileEndsStartUp) {
+    device->SetFileReader([](const std::string& path, std::string& text) {
+        if (!ReadDataFile(path, text)) {
+            return false;
+        }
+        if (path == "data\\shader\\water.fx") {
+            text += "code fragment broken_fs\nvoid main() { fragColor = nothing; }\nendcode\n";
+            const size_t at = text.find("fragment water_fs");
+            text.replace(at, 17, "fragment broken_fs");
+        }
+        return true;
+    });
+    EXPECT_EXIT(device->Init(nullptr, nullptr), testing::ExitedWithCode(1),
+                "Shader data\\\\shader\\\\water.fx does not contain any valid techniques for the current hardware.");
+}

@@ -1,0 +1,226 @@
+#include "RenderTestSupport.h"
+
+#include "app/core/App.h"
+#include "app/core/LogFile.h"
+#include "app/core/TextFormat.h"
+#include "render/Material.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+std::string Key(const std::string& path) {
+    std::string key = path;
+    for (char& c : key) {
+        c = ToLowerAscii(c == '/' ? '\\' : c);
+    }
+    return key;
+}
+
+class RecordingFont : public OverlayFont {
+public:
+    explicit RecordingFont(TestDevice* owner) : device(owner) {}
+    void DrawText(int32_t x, int32_t y, const char* text, uint32_t color) override {
+        (void)color;
+        device->overlayTexts.push_back(std::string(text) + "@" + std::to_string(x) + "," + std::to_string(y));
+    }
+
+private:
+    TestDevice* device;
+};
+
+} // namespace
+
+TestDevice::TestDevice() = default;
+TestDevice::~TestDevice() = default;
+
+DeviceResult TestDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t vertexFormat, MemoryPool pool,
+                                            std::unique_ptr<VertexBuffer>& out) {
+    out = std::make_unique<VertexBuffer>(length, usage, vertexFormat, pool);
+    return ResultOk;
+}
+
+DeviceResult TestDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, IndexFormat, MemoryPool pool,
+                                           std::unique_ptr<IndexBuffer>& out) {
+    out = std::make_unique<IndexBuffer>(length, usage, pool);
+    return ResultOk;
+}
+
+DeviceResult TestDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                                       PixelFormat format, MemoryPool pool, std::unique_ptr<TextureImage>& out) {
+    Record("CreateTexture " + std::to_string(width) + "x" + std::to_string(height));
+    out = TextureImage::Create(int32_t(width), int32_t(height), int32_t(levels), usage, format, pool);
+    return out != nullptr ? ResultOk : ResultInvalidCall;
+}
+
+void TestDevice::SetTexture0(Texture* texture) {
+    boundTextures[0] = texture;
+}
+void TestDevice::SetTexture1(Texture* texture) {
+    boundTextures[1] = texture;
+}
+void TestDevice::SetTexture2(Texture* texture) {
+    boundTextures[2] = texture;
+}
+void TestDevice::SetTexture3(Texture* texture) {
+    boundTextures[3] = texture;
+}
+void TestDevice::SetEnvironmentMap(Texture*) {
+    Record("SetEnvironmentMap");
+}
+void TestDevice::SetEnvironmentCube(CubeTexture*) {
+    Record("SetEnvironmentCube");
+}
+void TestDevice::SetMaterial(const Material&) {
+    Record("SetMaterial");
+}
+
+void TestDevice::SetTransforms(const Matrix& world, const Matrix&, const Matrix&, const Matrix&, const Matrix&) {
+    lastWorld = world;
+}
+
+void TestDevice::SelectShader(int32_t row) {
+    Device::SelectShader(row);
+    Record("SelectShader " + std::to_string(row));
+}
+
+void TestDevice::DrawIndexed(int32_t vertexCount, int32_t triangleCount) {
+    Record("DrawIndexed " + std::to_string(vertexCount) + " " + std::to_string(triangleCount));
+}
+
+void TestDevice::DrawIndexedStrip(int32_t vertexCount, int32_t triangleCount) {
+    Record("DrawIndexedStrip " + std::to_string(vertexCount) + " " + std::to_string(triangleCount));
+}
+
+void TestDevice::DrawSpriteFan(const SpriteVertex* vertices, int32_t count) {
+    spriteFans.emplace_back(vertices, vertices + count);
+}
+
+void TestDevice::DrawScreenFan(const ScreenVertex* vertices, int32_t count) {
+    screenFans.emplace_back(vertices, vertices + count);
+}
+
+void TestDevice::DrawLineList(const ColorVertex* vertices, int32_t count) {
+    lineLists.emplace_back(vertices, vertices + count);
+}
+
+void TestDevice::DrawLineStrip(const ColorVertex* vertices, int32_t count) {
+    lineStrips.emplace_back(vertices, vertices + count);
+}
+
+bool TestDevice::CreateDevice() {
+    SetDeviceCreated(createSucceeds);
+    return createSucceeds;
+}
+
+DeviceResult TestDevice::Reset() {
+    Record("Reset");
+    if (resetResults.empty()) {
+        return ResultOk;
+    }
+    DeviceResult result = resetResults.front();
+    resetResults.erase(resetResults.begin());
+    return result;
+}
+
+DeviceResult TestDevice::PresentOnDevice() {
+    Record("Present");
+    return presentResult;
+}
+
+void TestDevice::ApplyGammaRamp(const GammaRamp& ramp) {
+    appliedRamp = ramp;
+    ++rampsApplied;
+}
+
+std::unique_ptr<OverlayFont> TestDevice::CreateOverlayFont(const char* face, int32_t height, int32_t weight) {
+    Record(std::string("CreateOverlayFont ") + face + " " + std::to_string(height) + " " + std::to_string(weight));
+    return std::make_unique<RecordingFont>(this);
+}
+
+DeviceResult TestDevice::ReadFrontBuffer(Surface& frame) {
+    if (Failed(frontBufferResult)) {
+        return frontBufferResult;
+    }
+    frame = Surface(int32_t(GetViewport().width), int32_t(GetViewport().height), PixelFormat::A8R8G8B8);
+    for (int32_t y = 0; y < frame.height; ++y) {
+        for (int32_t x = 0; x < frame.width; ++x) {
+            frame.SetPixel(x, y, frontBufferColor);
+        }
+    }
+    return ResultOk;
+}
+
+std::vector<std::string> TestDevice::CallsStartingWith(const std::string& prefix) const {
+    std::vector<std::string> found;
+    for (const std::string& call : calls) {
+        if (call.rfind(prefix, 0) == 0) {
+            found.push_back(call);
+        }
+    }
+    return found;
+}
+
+bool MemoryTextureReader::ReadImage(const std::string& path, Platform::Image& out, bool& tga) {
+    reads.push_back(path);
+    auto found = images.find(Key(path));
+    if (found == images.end()) {
+        return false;
+    }
+    out = found->second;
+    tga = FindNoCase(path.c_str(), ".tga") != nullptr;
+    return true;
+}
+
+bool MemoryTextureReader::ReadCubeImage(const std::string& path, std::array<std::vector<Platform::Image>, 6>& faces) {
+    reads.push_back(path);
+    auto found = cubes.find(Key(path));
+    if (found == cubes.end()) {
+        return false;
+    }
+    faces = found->second;
+    return true;
+}
+
+void MemoryTextureReader::AddImage(const std::string& path, const Platform::Image& image) {
+    images[Key(path)] = image;
+}
+
+void MemoryTextureReader::AddCube(const std::string& path, const std::array<std::vector<Platform::Image>, 6>& faces) {
+    cubes[Key(path)] = faces;
+}
+
+void RenderTest::SetUp() {
+    char pattern[] = "render_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    scratch = pattern;
+    App& app = App::Get();
+    ASSERT_TRUE(app.OpenLog((scratch + "/log.txt").c_str()));
+    app.CreateLibraries();
+    app.SetCurrentTime(1000);
+    reader.AddImage(Texture::DefaultFile, Platform::Image(8, 8, 0xFF808080));
+    SetTextureFileReader(&reader);
+    device = std::make_unique<TestDevice>();
+    ASSERT_TRUE(device->Init(nullptr, nullptr));
+    device->SetViewportSize(640, 480);
+}
+
+void RenderTest::TearDown() {
+    ReleaseDefaultMaterialTextures();
+    device.reset();
+    App& app = App::Get();
+    app.DeleteLibraries();
+    SetTextureFileReader(nullptr);
+    LogFile::Get().Close();
+    std::system(("rm -rf '" + scratch + "'").c_str());
+}
+
+std::string RenderTest::Log() const {
+    std::ifstream in(scratch + "/log.txt", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}

@@ -1,0 +1,103 @@
+// A small software target for the rasteriser and pipeline tests: colour and depth buffers, a vertex
+// cache, textures kept alive for the samplers, and helpers to make projected vertices.
+#pragma once
+
+#include "render/soft/RasterState.h"
+#include "render/soft/SoftwarePipeline.h"
+#include "render/soft/SoftwareRaster.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SoftTarget {
+    static constexpr std::uint32_t Background = 0x00000000u;
+    static constexpr std::uint32_t ClearDepth = 0xFFFFFFFFu;
+
+    RasterState state;
+    SoftwareRaster raster{state};
+    SoftwarePipeline pipeline{state, raster};
+    std::vector<std::uint32_t> colour;
+    std::vector<std::uint32_t> depth;
+    std::vector<ClipVertex> cache = std::vector<ClipVertex>(MaxDrawVertices);
+    std::vector<std::uint8_t> codes = std::vector<std::uint8_t>(MaxDrawVertices);
+    std::vector<std::vector<std::uint32_t>> textures; // 32-bit texels, one vector per level or stage
+    std::vector<std::uint16_t> mask;
+
+    SoftTarget(int width, int height) {
+        state.SetViewportSize(width, height);
+        state.Reset();
+        colour.assign(static_cast<std::size_t>(width) * height, Background);
+        depth.assign(colour.size(), ClearDepth);
+        state.colour = colour.data();
+        state.colourPitch = width;
+        state.depth = depth.data();
+        state.vertexCache = cache.data();
+        state.clipCodes = codes.data();
+    }
+
+    int Width() const { return state.width; }
+    int Height() const { return state.height; }
+    std::uint32_t& Pixel(int x, int y) { return colour[static_cast<std::size_t>(y) * Width() + x]; }
+    std::uint32_t& Depth(int x, int y) { return depth[static_cast<std::size_t>(y) * Width() + x]; }
+    void Clear() {
+        std::fill(colour.begin(), colour.end(), Background);
+        std::fill(depth.begin(), depth.end(), ClearDepth);
+    }
+
+    // Adds a base-texture level of width x height texels, filled with one texel or by a function.
+    template <typename F>
+    void AddBaseLevel(int w, int h, F texelAt) {
+        std::vector<std::uint32_t> texels(static_cast<std::size_t>(w) * h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                texels[static_cast<std::size_t>(y) * w + x] = texelAt(x, y);
+            }
+        }
+        textures.push_back(std::move(texels));
+        BaseSampler& stage = state.stage0;
+        stage.levels[stage.levelCount++] = DescribeLevel(textures.back().data(), w, h, w * 4, 4);
+    }
+    void AddBaseLevel(int w, int h, std::uint32_t texel) {
+        AddBaseLevel(w, h, [texel](int, int) { return texel; });
+    }
+    void SetLightmap(int w, int h, std::uint32_t texel) {
+        textures.emplace_back(static_cast<std::size_t>(w) * h, texel);
+        state.stage1 = DescribeLevel(textures.back().data(), w, h, w * 4, 4);
+    }
+    void SetMask(int w, int h, std::uint16_t texel) {
+        mask.assign(static_cast<std::size_t>(w) * h, texel);
+        state.stage2 = DescribeLevel(mask.data(), w, h, w * 2, 2);
+    }
+
+    // The pixels as text, one line per row: '#' where the pixel differs from the background.
+    std::string Coverage() {
+        std::string text;
+        for (int y = 0; y < Height(); ++y) {
+            for (int x = 0; x < Width(); ++x) {
+                text += Pixel(x, y) != Background ? '#' : '.';
+            }
+            text += '\n';
+        }
+        return text;
+    }
+};
+
+// A projected vertex at pixel position (x, y) with depth z, 1 / w = q and texture coordinates (u, v).
+inline ClipVertex Projected(float x, float y, float z = 0.5f, float q = 1.0f, float u = 0.0f, float v = 0.0f) {
+    ClipVertex c;
+    c.x = x;
+    c.y = y;
+    c.z = z;
+    c.w = q;
+    c.u0 = u;
+    c.v0 = v;
+    return c;
+}
+
+inline void SetColour(ClipVertex& v, float r, float g, float b, float a) {
+    v.c0 = r;
+    v.c1 = g;
+    v.c2 = b;
+    v.c3 = a;
+}

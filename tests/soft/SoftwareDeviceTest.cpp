@@ -1,0 +1,382 @@
+// The software device on the window layer: creation for a window, frames presented into it and read back
+// through the test driver, texture stages, capture of the static scene, off-screen renders, and the fixed
+// scene compared pixel for pixel with its reference image. Run with QM_UPDATE_REFERENCE=1 to rewrite the
+// reference after a reviewed change; every run writes the scene it drew into the build tree for a look.
+#include "render/soft/SoftwareDevice.h"
+
+#include "app/core/LogFile.h"
+#include "platform/ImageBmp.h"
+#include "platform/ImageFile.h"
+#include "platform/TestDriver.h"
+#include "platform/Window.h"
+#include "soft/SoftScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+constexpr int Width = 320;
+constexpr int Height = 240;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class SoftwareDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "softdev_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        scratch = pattern;
+        App& app = App::Get();
+        ASSERT_TRUE(app.OpenLog((scratch + "/log.txt").c_str()));
+        app.CreateLibraries();
+        app.SetCurrentTime(1000);
+        SetTextureFileReader(&reader);
+        ASSERT_TRUE(Platform::InitWindowing());
+        ASSERT_TRUE(window.CreateTopLevel(nullptr, {0, 0, Width, Height},
+                                          Platform::WindowStyle::Popup | Platform::WindowStyle::Visible));
+        device = std::make_unique<SoftwareDevice>();
+    }
+    void TearDown() override {
+        device.reset();
+        window.Destroy();
+        App::Get().DeleteLibraries();
+        SetTextureFileReader(nullptr);
+        LogFile::Get().Close();
+        std::system(("rm -rf '" + scratch + "'").c_str());
+    }
+
+    std::string Log() const { return ReadText(scratch + "/log.txt"); }
+    bool LogHas(const std::string& text) const { return Log().find(text) != std::string::npos; }
+
+    // A frame of one screen-space quad of a texture at a pixel rectangle.
+    void DrawQuad(Texture* texture, float left, float top, float right, float bottom) {
+        const ScreenVertex quad[4] = {{left, top, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                      {right, top, 0.5f, 1, 0xFFFFFFFF, 1, 0},
+                                      {right, bottom, 0.5f, 1, 0xFFFFFFFF, 1, 1},
+                                      {left, bottom, 0.5f, 1, 0xFFFFFFFF, 0, 1}};
+        device->SetTexture0(texture);
+        device->SelectShader(ShaderRow::Sprite2D);
+        device->DrawScreenFan(quad, 4);
+    }
+    void EndFrame() {
+        RenderContext context{Transform(), Matrix()};
+        device->EndScene(context);
+        device->Present();
+    }
+    Texture* SolidTexture(const std::string& name, uint32_t colour) {
+        scene.textures[name] = Platform::Image(8, 8, colour);
+        return GetTexture(name, false);
+    }
+    uint32_t Shown(int x, int y) { return Platform::TestDriver::ReadPixels(window).GetPixel(x, y) & 0xFFFFFF; }
+
+    std::string scratch;
+    SoftScene scene;
+    SceneTextureReader reader{scene};
+    Platform::Window window;
+    std::unique_ptr<SoftwareDevice> device;
+};
+
+TEST_F(SoftwareDeviceTest, IsCreatedForTheWindowsClientArea) {
+    ASSERT_TRUE(device->Init(&window, nullptr));
+    EXPECT_TRUE(device->IsSoftware());
+    EXPECT_EQ(device->GetDeviceType(), SoftwareDevice::DeviceTypeHal);
+    EXPECT_EQ(device->GetViewport().width, uint32_t(Width));
+    EXPECT_EQ(device->GetViewport().height, uint32_t(Height));
+    ASSERT_NE(device->GetColourBuffer(), nullptr);
+    EXPECT_EQ(device->GetColourBuffer()->width, Width);
+    EXPECT_EQ(Device::GetCurrent(), device.get());
+    EXPECT_TRUE(LogHas("Software renderer: Creating device."));
+    EXPECT_TRUE(LogHas("Using display format X8R8G8B8"));
+    EXPECT_TRUE(LogHas("Device creation succeeded Using HAL device."));
+}
+
+TEST_F(SoftwareDeviceTest, CreationFailsWithoutAWindowOrADisplayMode) {
+    SoftwareDevice windowless;
+    EXPECT_FALSE(windowless.Init(nullptr, nullptr));
+    EXPECT_TRUE(LogHas("CreateDevice failed: Invalid call (8A3D0001H). Trying again using REF device"));
+    EXPECT_TRUE(LogHas("CreateDevice failed: Invalid call (8A3D0001H). Giving up."));
+
+    AdapterFacts facts = GetSoftwareAdapterFacts();
+    facts.displayModeResult = ResultNotAvailable;
+    device->SetAdapterFacts(facts);
+    EXPECT_FALSE(device->Init(&window, nullptr));
+    EXPECT_TRUE(LogHas("Unable to get adapter display mode (rc=8A3D0006H)"));
+}
+
+TEST_F(SoftwareDeviceTest, DisplayFormatsOfSixteenBitsOrMoreAreAccepted) {
+    AdapterFacts facts = GetSoftwareAdapterFacts();
+    facts.displayMode.format = PixelFormat::R5G6B5;
+    device->SetAdapterFacts(facts);
+    EXPECT_TRUE(device->Init(&window, nullptr));
+    EXPECT_EQ(device->GetDisplayFormat(), PixelFormat::R5G6B5);
+
+    facts.displayMode.format = PixelFormat::X1R5G5B5;
+    SoftwareDevice refused;
+    refused.SetAdapterFacts(facts);
+    EXPECT_EXIT(refused.Init(&window, nullptr), ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(SoftwareDeviceTest, FramesArePresentedIntoTheWindow) {
+    ASSERT_TRUE(device->Init(&window, nullptr));
+    Texture* red = SolidTexture("test\\red.png", 0xFFFF0000u);
+    ASSERT_TRUE(device->BeginScene());
+    DrawQuad(red, 10, 20, 50, 60);
+    const ColorVertex line[2] = {{-1, -0.5f, 0.5f, 0xFF00FF00u}, {1, -0.5f, 0.5f, 0xFF00FF00u}};
+    device->SelectShader(ShaderRow::Model); // lines keep to the line row's drawing whatever row is current
+    device->DrawLineList(line, 2);
+    EndFrame();
+    EXPECT_EQ(Shown(10, 20), 0xFF0000u);
+    EXPECT_EQ(Shown(49, 59), 0xFF0000u);
+    EXPECT_EQ(Shown(50, 60), 0x000000u);
+    EXPECT_EQ(Shown(100, Height * 3 / 4), 0x00FF00u);
+    EXPECT_FALSE(device->IsInScene());
+
+    // Draws outside a scene have nowhere to go.
+    DrawQuad(red, 100, 100, 140, 140);
+    EXPECT_EQ(device->GetColourBuffer()->GetPixel(120, 120) & 0xFFFFFF, 0u);
+}
+
+TEST_F(SoftwareDeviceTest, TexturesAreLockedForTheEffectOrTheDraw) {
+    ASSERT_TRUE(device->Init(&window, nullptr));
+    Texture* red = SolidTexture("test\\red.png", 0xFFFF0000u);
+    Texture* blue = SolidTexture("test\\blue.png", 0xFF0000FFu);
+    ASSERT_TRUE(device->BeginScene());
+    device->SetTexture0(red);
+    EXPECT_FALSE(red->GetImage()->IsLevelLocked(0)) << "outside an effect only a draw locks";
+    device->BeginEffect(0);
+    EXPECT_TRUE(red->GetImage()->IsLevelLocked(0));
+    EXPECT_TRUE(red->GetImage()->IsLevelLocked(red->LevelCount() - 1));
+    device->SetTexture0(blue);
+    EXPECT_FALSE(red->GetImage()->IsLevelLocked(0));
+    EXPECT_TRUE(blue->GetImage()->IsLevelLocked(0));
+    device->EndEffect();
+    EXPECT_FALSE(blue->GetImage()->IsLevelLocked(0));
+    const int32_t held = blue->GetRefCount();
+    EndFrame();
+    EXPECT_EQ(blue->GetRefCount(), held - 1) << "the end of the scene drops the stage textures";
+}
+
+TEST_F(SoftwareDeviceTest, ASolidMaterialIsDrawnWithItsColourOnce) {
+    ASSERT_TRUE(device->Init(&window, nullptr));
+    std::vector<MeshVertex> quad = {{-1, -1, 0.5f, 0, 0, -1, 0, 0},
+                                    {-1, 1, 0.5f, 0, 0, -1, 0, 0},
+                                    {1, 1, 0.5f, 0, 0, -1, 0, 0},
+                                    {1, -1, 0.5f, 0, 0, -1, 0, 0}};
+    std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+    std::unique_ptr<VertexBuffer> vertices;
+    std::unique_ptr<IndexBuffer> indexBuffer;
+    device->CreateVertexBuffer(uint32_t(quad.size() * sizeof(MeshVertex)), 0, VertexFormatMesh, MemoryPool::Default,
+                               vertices);
+    device->CreateIndexBuffer(uint32_t(indices.size() * 2), 0, IndexFormat::Index16, MemoryPool::Default, indexBuffer);
+    EXPECT_EQ(vertices->GetPool(), MemoryPool::SystemMemory);
+    void* bits = nullptr;
+    vertices->Lock(0, 0, &bits);
+    std::memcpy(bits, quad.data(), quad.size() * sizeof(MeshVertex));
+    vertices->Unlock();
+    indexBuffer->Lock(0, 0, &bits);
+    std::memcpy(bits, indices.data(), indices.size() * 2);
+    indexBuffer->Unlock();
+
+    Material grey(Color(0.5f, 0.5f, 0.5f, 1.0f), nullptr, ShaderRow::Model, true);
+    ASSERT_NE(grey.baseTexture.Get(), nullptr);
+    ASSERT_TRUE(device->BeginScene());
+    RenderContext context{Transform(), Matrix()};
+    device->SetLightDir({0, 0, 1}); // shining away from the eye, onto the quad's face
+    device->SetLightDiffuse(1, 1, 1);
+    context.DrawMesh(grey, vertices.get(), indexBuffer.get(), 4, 2, nullptr, nullptr);
+    const uint32_t drawn = device->GetColourBuffer()->GetPixel(Width / 2, Height / 2) & 0xFF;
+    EXPECT_NEAR(int(drawn), 0x7F, 1) << "the colour is in the texture only, not applied again";
+
+    // An index buffer shorter than the draw asks for refuses it.
+    context.DrawMesh(grey, vertices.get(), indexBuffer.get(), 4, 3, nullptr, nullptr);
+    EXPECT_TRUE(LogHas("draw refused, its index buffer holds 6 of 9 indices"));
+    device->EndScene(context);
+}
+
+TEST_F(SoftwareDeviceTest, CapturedSceneIsTheStartOfLaterFrames) {
+    ASSERT_TRUE(device->Init(&window, nullptr));
+    Texture* red = SolidTexture("test\\red.png", 0xFFFF0000u);
+    Texture* blue = SolidTexture("test\\blue.png", 0xFF0000FFu);
+    SoftwareDeviceHooks hooks;
+    int presentedWhileCapturing = 0;
+    hooks.renderFrame = [&] {
+        ASSERT_TRUE(device->BeginScene());
+        DrawQuad(red, 0, 0, 40, 40);
+        RenderContext context{Transform(), Matrix()};
+        device->EndScene(context);
+        device->Present();
+        presentedWhileCapturing += Shown(5, 5) == 0xFF0000u ? 1 : 0;
+    };
+    device->SetHooks(hooks);
+    device->CaptureBuffers();
+    EXPECT_EQ(device->GetCaptureState(), 2);
+    EXPECT_EQ(presentedWhileCapturing, 0) << "a capturing frame is neither copied nor presented";
+
+    ASSERT_TRUE(device->BeginScene());
+    DrawQuad(blue, 20, 20, 60, 60);
+    EndFrame();
+    EXPECT_EQ(Shown(5, 5), 0xFF0000u);
+    EXPECT_EQ(Shown(30, 30), 0x0000FFu);
+
+    device->CancelCapture();
+    ASSERT_TRUE(device->BeginScene());
+    EXPECT_EQ(device->GetCaptureState(), 0);
+    EndFrame();
+}
+
+TEST_F(SoftwareDeviceTest, RenderToBitmapLeavesTheViewAsItWas) {
+    ASSERT_TRUE(device->Init(&window, nullptr));
+    Texture* red = SolidTexture("test\\red.png", 0xFFFF0000u);
+    SoftwareDeviceHooks hooks;
+    hooks.renderFrame = [&] {
+        device->BeginScene();
+        RenderContext context{Transform(), Matrix()};
+        device->EndScene(context);
+    };
+    Model* asked = reinterpret_cast<Model*>(&hooks);
+    Model* given = nullptr;
+    hooks.drawOffscreen = [&](RenderContext&, Model* model) {
+        given = model;
+        DrawQuad(red, 0, 0, 8, 8);
+    };
+    device->SetHooks(hooks);
+    device->CaptureBuffers();
+    const Surface* before = device->GetColourBuffer();
+
+    Platform::Image image = device->RenderToBitmap(Transform(), asked, 32, 16, 0xFF102030u);
+    ASSERT_EQ(image.width, 32);
+    ASSERT_EQ(image.height, 16);
+    EXPECT_EQ(given, asked);
+    EXPECT_EQ(image.pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(image.pixels[31], 0xFF102030u);
+    EXPECT_EQ(device->GetColourBuffer(), before);
+    EXPECT_EQ(device->GetViewport().width, uint32_t(Width));
+    EXPECT_EQ(device->GetBackBuffer().Width(), Width);
+    EXPECT_EQ(device->GetCaptureState(), 0);
+    EXPECT_FALSE(device->IsRenderingOffscreen());
+}
+
+TEST_F(SoftwareDeviceTest, FullScreenShowsTheFullScreenWindow) {
+    Platform::Window full;
+    ASSERT_TRUE(full.CreateTopLevel(nullptr, {0, 0, 64, 48}, Platform::WindowStyle::Popup));
+    ASSERT_TRUE(device->Init(&window, &full));
+    device->SetFullscreen(true);
+    const Platform::Rect screen = Platform::GetScreenRect();
+    EXPECT_FALSE(device->IsLost());
+    EXPECT_TRUE(full.IsVisible());
+    EXPECT_EQ(device->GetViewport().width, uint32_t(screen.Width()));
+    EXPECT_EQ(device->GetBackBuffer().Height(), screen.Height());
+    Texture* red = SolidTexture("test\\red.png", 0xFFFF0000u);
+    ASSERT_TRUE(device->BeginScene());
+    DrawQuad(red, 0, 0, 8, 8);
+    EndFrame();
+    EXPECT_EQ(Platform::TestDriver::ReadPixels(full).GetPixel(2, 2) & 0xFFFFFF, 0xFF0000u);
+
+    device->SetFullscreen(false);
+    EXPECT_FALSE(full.IsVisible());
+    EXPECT_EQ(device->GetViewport().width, uint32_t(Width));
+    device.reset();
+    full.Destroy();
+}
+
+TEST_F(SoftwareDeviceTest, TheFrameRateAndScreenshotsComeFromTheFinishedFrame) {
+    ASSERT_TRUE(device->Init(&window, nullptr));
+    SoftwareDeviceHooks hooks;
+    hooks.frameTimes = [](FrameTimes& times) {
+        times = {100.0, 150.0, 10};
+        return true;
+    };
+    device->SetHooks(hooks);
+    const std::string shot = scratch + "/shot.bmp";
+    device->RequestScreenshot(shot);
+    Texture* blue = SolidTexture("test\\blue.png", 0xFF0000FFu);
+    ASSERT_TRUE(device->BeginScene());
+    DrawQuad(blue, 0, 0, 16, 16);
+    EndFrame();
+    // "40.0 fps" in white (grey at the glyphs' smoothed edges) near the bottom left corner, on black.
+    const Platform::Bitmap shown = Platform::TestDriver::ReadPixels(window);
+    int lit = 0;
+    int grey = 0;
+    for (int y = 0; y < Height; ++y) {
+        for (int x = 0; x < Width; ++x) {
+            const uint32_t c = shown.GetPixel(x, y) & 0xFFFFFF;
+            const bool inText = x >= 10 && x < 80 && y >= Height - 20 && y < Height - 4;
+            lit += c != 0 && x >= 16 ? (inText ? 1 : 1000) : 0;
+            grey += c != 0 && x >= 16 && Platform::RedOf(c) == Platform::GreenOf(c) &&
+                    Platform::GreenOf(c) == Platform::BlueOf(c);
+        }
+    }
+    EXPECT_GT(lit, 40);
+    EXPECT_LT(lit, 1000) << "nothing is drawn outside the line of text";
+    EXPECT_EQ(grey, lit);
+
+    const std::string bytes = ReadText(shot);
+    Platform::Image image;
+    ASSERT_TRUE(Platform::DecodeBmp({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, image));
+    EXPECT_EQ(image.width, Width);
+    EXPECT_EQ(image.pixels[0] & 0xFFFFFF, 0x0000FFu);
+}
+
+// Exposes the ramp the base class hands over, as full-screen brightening would.
+class RampedDevice : public SoftwareDevice {
+public:
+    using SoftwareDevice::ApplyGammaRamp;
+};
+
+TEST_F(SoftwareDeviceTest, TheGammaRampIsAppliedWhenPresenting) {
+    device = std::make_unique<RampedDevice>();
+    ASSERT_TRUE(device->Init(&window, nullptr));
+    Texture* grey = SolidTexture("test\\grey.png", 0xFF808080u);
+    GammaRamp ramp;
+    std::array<uint8_t, 256> table{};
+    BuildGammaRamp(true, 1, ramp, table);
+    static_cast<RampedDevice&>(*device).ApplyGammaRamp(ramp);
+    ASSERT_TRUE(device->BeginScene());
+    DrawQuad(grey, 0, 0, 16, 16);
+    EndFrame();
+    const uint32_t expected = uint32_t(ramp.red[0x80] >> 8);
+    EXPECT_EQ(Shown(4, 4), expected << 16 | expected << 8 | expected);
+    EXPECT_EQ(device->GetBackBuffer().GetPixel(4, 4) & 0xFF, 0x80u) << "the frame itself stays uncorrected";
+}
+
+TEST_F(SoftwareDeviceTest, SceneMatchesReference001) {
+    ASSERT_TRUE(device->Init(&window, nullptr));
+    scene = BuildSoftScene();
+    SceneOnDevice drawn(*device, scene);
+    ASSERT_TRUE(drawn.DrawFrame());
+    Platform::Image shown = Platform::TestDriver::ReadPixels(window).GetImage();
+    for (uint32_t& pixel : shown.pixels) {
+        pixel |= 0xFF000000u;
+    }
+    ASSERT_EQ(shown.width, Width);
+    ASSERT_EQ(shown.height, Height);
+    EXPECT_TRUE(Platform::WriteBmpFile((std::string(QM_BUILD_DIR) + "/soft_scene001.bmp").c_str(), shown));
+
+    const std::string reference = std::string(QM_TEST_SOURCE_DIR) + "/reference/scene_device001.bmp";
+    if (std::getenv("QM_UPDATE_REFERENCE") != nullptr) {
+        ASSERT_TRUE(Platform::WriteBmpFile(reference.c_str(), shown));
+    }
+    const std::string bytes = ReadText(reference);
+    Platform::Image expected;
+    ASSERT_TRUE(Platform::DecodeBmp({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, expected))
+        << "no reference at " << reference;
+    ASSERT_EQ(expected.width, Width);
+    ASSERT_EQ(expected.height, Height);
+    int differing = 0;
+    for (size_t i = 0; i < shown.pixels.size(); ++i) {
+        differing += (shown.pixels[i] & 0xFFFFFF) != (expected.pixels[i] & 0xFFFFFF) ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0) << "pixels differ; the drawn scene is soft_scene001.bmp in the build folder";
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+// Tests of the software vertex pipeline: fetch and lighting, clipping against the near plane and the
+// screen, strips, fans, lines and the refusal of bad draws, on small targets.
+#include "render/soft/SoftwarePipeline.h"
+
+#include "geometry/Constants.h"
+#include "soft/SoftTestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint32_t White = 0xFFFFFFFFu;
+
+MeshVertex Mesh(float x, float y, float z, Vec3 normal = {0, 0, 1}) {
+    return {x, y, z, normal.x, normal.y, normal.z, 0.0f, 0.0f};
+}
+
+// With the identity transform, mesh positions are clip-space positions with w = 1.
+struct PipelineTarget : SoftTarget {
+    std::vector<MeshVertex> mesh;
+    std::vector<std::uint32_t> vertexColours;
+
+    PipelineTarget(int width, int height, SoftRow row) : SoftTarget(width, height) {
+        AddBaseLevel(4, 4, White);
+        state.row = static_cast<int>(row);
+    }
+    void SetMesh(std::vector<MeshVertex> vertices) {
+        mesh = std::move(vertices);
+        state.sources.meshVertices = mesh.data();
+        state.sources.meshVertexCount = static_cast<int>(mesh.size());
+    }
+    void SetColours(std::vector<std::uint32_t> colours) {
+        vertexColours = std::move(colours);
+        state.sources.colours = vertexColours.data();
+        state.sources.colourCount = static_cast<int>(vertexColours.size());
+    }
+    void DrawList(std::vector<std::uint16_t> indices) {
+        pipeline.DrawTriangleList(static_cast<int>(mesh.size()), indices.data(), static_cast<int>(indices.size()));
+    }
+};
+
+TEST(SoftwarePipeline, CutsTrianglesAtTheNearPlaneBeforeTheDivide) {
+    // A screen-filling quad whose depth runs from -1 on the left to 1 on the right: the left half lies in
+    // front of the near plane and is cut off at clip x = 0, the middle of the 8-pixel target.
+    PipelineTarget target(8, 8, SoftRow::Model);
+    target.SetMesh({Mesh(-1, -1, -1), Mesh(-1, 1, -1), Mesh(1, 1, 1), Mesh(1, -1, 1)});
+    target.DrawList({1, 2, 3, 1, 3, 0});
+    for (int y = 0; y < 8; ++y) {
+        EXPECT_EQ(target.Coverage().substr(y * 9, 9), "....####\n") << y;
+        // Depth equals clip x at the pixel centre: 7.5 / 4 - 1 = 0.875.
+        EXPECT_NEAR(static_cast<double>(target.Depth(7, y)), 0.875 * 16777216.0, 2.0) << y;
+        EXPECT_EQ(target.Depth(3, y), SoftTarget::ClearDepth);
+    }
+}
+
+TEST(SoftwarePipeline, ClipsToTheScreenWithoutGapsOrOverlap) {
+    PipelineTarget target(8, 8, SoftRow::Skybox);
+    target.SetMesh({Mesh(-10, 10, 0.5f), Mesh(10, 10, 0.5f), Mesh(10, -12, 0.5f), Mesh(-9, -10, 0.5f)});
+    std::vector<int> counts(64, 0);
+    for (const std::vector<std::uint16_t>& triangle : {std::vector<std::uint16_t>{0, 1, 2}, {0, 2, 3}}) {
+        target.Clear();
+        target.DrawList(triangle);
+        for (int i = 0; i < 64; ++i) {
+            counts[i] += target.colour[i] == White ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(counts, std::vector<int>(64, 1));
+}
+
+TEST(SoftwarePipeline, NeverRasterisesWhatLiesOutside) {
+    PipelineTarget target(8, 8, SoftRow::Skybox);
+    // Wholly right of the view; beyond the far plane; and a triangle round a corner that misses the view.
+    target.SetMesh({Mesh(1.5f, -1, 0.5f), Mesh(1.5f, 1, 0.5f), Mesh(3, 0, 0.5f), Mesh(-1, 1, 2), Mesh(1, 1, 2),
+                    Mesh(1, -1, 2), Mesh(1.2f, 3, 0.5f), Mesh(3, 1.2f, 0.5f), Mesh(1.1f, 1.1f, 0.5f)});
+    target.DrawList({0, 1, 2, 3, 4, 5, 6, 7, 8});
+    EXPECT_EQ(target.Coverage().find('#'), std::string::npos);
+}
+
+TEST(SoftwarePipeline, StripsKeepEveryTriangleFrontFacing) {
+    PipelineTarget target(8, 8, SoftRow::Skybox);
+    // Top left, top right, bottom left, bottom right: the second triangle runs the other way round.
+    target.SetMesh({Mesh(-1, 1, 0.5f), Mesh(1, 1, 0.5f), Mesh(-1, -1, 0.5f), Mesh(1, -1, 0.5f)});
+    const std::uint16_t indices[] = {0, 1, 2, 3};
+    target.pipeline.DrawTriangleStrip(4, indices, 4);
+    EXPECT_EQ(target.Coverage().find('.'), std::string::npos);
+
+    // The same strip with its last vertex behind the near plane goes through the clipper, odd triangle too.
+    target.Clear();
+    target.SetMesh({Mesh(-1, 1, 0.5f), Mesh(1, 1, 0.5f), Mesh(-1, -1, 0.5f), Mesh(1, -1, -0.5f)});
+    target.pipeline.DrawTriangleStrip(4, indices, 4);
+    EXPECT_EQ(target.Pixel(7, 0), White);
+    EXPECT_EQ(target.Pixel(0, 7), White);
+    EXPECT_EQ(target.Pixel(7, 7), SoftTarget::Background);
+}
+
+TEST(SoftwarePipeline, RefusesBadDraws) {
+    PipelineTarget target(8, 8, SoftRow::Skybox);
+    target.SetMesh({Mesh(-1, 1, 0.5f), Mesh(1, 1, 0.5f), Mesh(-1, -1, 0.5f)});
+    // One index beyond the three vertices refuses the whole call, good triangle included.
+    target.DrawList({0, 1, 2, 0, 2, 3});
+    // More vertices than the sources hold.
+    const std::uint16_t indices[] = {0, 1, 2};
+    target.pipeline.DrawTriangleList(4, indices, 3);
+    // More vertices than the cache holds.
+    target.pipeline.DrawTriangleList(MaxDrawVertices + 1, indices, 3);
+    EXPECT_EQ(target.Coverage().find('#'), std::string::npos);
+    // The good triangle alone draws.
+    target.DrawList({0, 1, 2});
+    EXPECT_EQ(target.Pixel(0, 0), White);
+}
+
+TEST(SoftwarePipeline, LightsMeshVerticesWithinRange) {
+    PipelineTarget target(8, 8, SoftRow::Model);
+    target.state.ambient = {20, 30, 40};
+    target.state.diffuse = {1.0f, 0.5f, 0.25f};
+    target.state.lightDir = {0, 0, 1};
+    // The world-view turns +x to +z: the first normal ends up facing away from the light, the second
+    // (not of unit length) towards it, the third across it.
+    target.state.worldView = Matrix::RotationY(-HalfPi);
+    target.SetMesh({Mesh(-1, 1, 0.5f, {-1, 0, 0}), Mesh(1, 1, 0.5f, {3, 0, 0}), Mesh(-1, -1, 0.5f, {0, 1, 0})});
+    target.DrawList({0, 1, 2});
+    const ClipVertex* cache = target.state.vertexCache;
+    // Away: exactly the ambient colour.
+    EXPECT_EQ(cache[0].c0, 20.0f);
+    EXPECT_EQ(cache[0].c1, 30.0f);
+    EXPECT_EQ(cache[0].c2, 40.0f);
+    EXPECT_EQ(cache[0].c3, 255.0f);
+    // Towards: d x diffuse x 255 + ambient, never above 255.
+    EXPECT_EQ(cache[1].c0, 255.0f);
+    EXPECT_FLOAT_EQ(cache[1].c1, 255.0f * 0.5f + 30.0f);
+    EXPECT_FLOAT_EQ(cache[1].c2, 255.0f * 0.25f + 40.0f);
+    EXPECT_EQ(cache[2].c1, 30.0f);
+}
+
+TEST(SoftwarePipeline, FetchesColourStreamsAndWaterMapping) {
+    PipelineTarget target(8, 8, SoftRow::ModelVlit);
+    target.SetMesh({Mesh(-1, 1, 0.5f), Mesh(1, 1, 0.5f), Mesh(-1, -1, 0.5f)});
+    target.SetColours({0xFF0000FF, 0x80FF8040, 0x00000000});
+    target.DrawList({0, 1, 2});
+    const ClipVertex* cache = target.state.vertexCache;
+    EXPECT_EQ((std::array{cache[0].c0, cache[0].c1, cache[0].c2, cache[0].c3}), (std::array{0.f, 0.f, 255.f, 255.f}));
+    EXPECT_EQ((std::array{cache[1].c0, cache[1].c1, cache[1].c2, cache[1].c3}),
+              (std::array{255.f, 128.f, 64.f, 128.f}));
+
+    // Water: alpha times the water alpha; uv0 from the reflected view direction's x and z.
+    target.state.row = static_cast<int>(SoftRow::Water);
+    target.state.waterAlpha = 0.5f;
+    target.state.eyePos = {-10, 10, 0};
+    target.SetMesh({Mesh(0, 0, 0, {0, 2, 0}), Mesh(1, 1, 0.5f, {0, 1, 0}), Mesh(-1, -1, 0.5f, {0, 1, 0})});
+    target.DrawList({0, 1, 2});
+    EXPECT_EQ(cache[1].c3, 64.0f);
+    // From (-10, 10, 0) towards the origin the view reflects off the up normal to (0.707, 0.707, 0).
+    EXPECT_NEAR(cache[0].u0, (0.70710678f + 1.0f) * 0.5f, 1e-5f);
+    EXPECT_NEAR(cache[0].v0, 0.5f, 1e-6f);
+}
+
+TEST(SoftwarePipeline, ScreenFansLandOnTheirPixels) {
+    SoftTarget target(8, 8);
+    target.AddBaseLevel(4, 4, White);
+    target.state.row = static_cast<int>(SoftRow::Sprite2d);
+    std::vector<ScreenVertex> quad = {{1, 1, 0.5f, 1, 0, 0, 0}, {5, 1, 0.5f, 1, 0, 1, 0}, {5, 4, 0.5f, 1, 0, 1, 1},
+                                      {1, 4, 0.5f, 1, 0, 0, 1}};
+    target.state.sources.screenVertices = quad.data();
+    target.state.sources.memoryVertexCount = 4;
+    target.pipeline.DrawFan(4);
+    EXPECT_EQ(target.Coverage(), "........\n"
+                                 ".####...\n"
+                                 ".####...\n"
+                                 ".####...\n"
+                                 "........\n"
+                                 "........\n"
+                                 "........\n"
+                                 "........\n");
+    // Eleven vertices are more than the fan's index list holds: nothing is drawn.
+    target.Clear();
+    std::vector<ScreenVertex> many(11, quad[0]);
+    for (int i = 0; i < 4; ++i) {
+        many[i] = quad[i];
+    }
+    target.state.sources.screenVertices = many.data();
+    target.state.sources.memoryVertexCount = 11;
+    target.pipeline.DrawFan(11);
+    EXPECT_EQ(target.Coverage().find('#'), std::string::npos);
+}
+
+TEST(SoftwarePipeline, LightmapCoordinatesSpanTheLightmap) {
+    // Lightmap coordinates 0 ... 1 across the screen: the left half samples a texel of 128 (the base stays as
+    // it is), the right half one of 255 (the base nearly doubles, saturating).
+    PipelineTarget target(8, 8, SoftRow::ModelLmap);
+    target.state.stage0 = {};
+    target.AddBaseLevel(4, 4, 0x80808080u);
+    target.textures.push_back({0x80808080u, 0xFFFFFFFFu});
+    target.state.stage1 = DescribeLevel(target.textures.back().data(), 2, 1, 8, 4);
+    target.SetMesh({Mesh(-1, 1, 0.5f), Mesh(1, 1, 0.5f), Mesh(1, -1, 0.5f), Mesh(-1, -1, 0.5f)});
+    const std::vector<LightmapUV> lightmapUVs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    target.state.sources.lightmapUVs = lightmapUVs.data();
+    target.state.sources.lightmapUVCount = 4;
+    target.DrawList({0, 1, 2, 0, 2, 3});
+    for (int y = 0; y < 8; ++y) {
+        EXPECT_EQ(target.Pixel(3, y), 0x80808080u) << y;
+        EXPECT_EQ(target.Pixel(4, y), 0xFFFFFFFFu) << y;
+    }
+}
+
+TEST(SoftwarePipeline, RegionsDrawWhereTheirMaskIsSet) {
+    // The mask matrix maps clip x -1 ... 1 onto the 4-texel mask; its left two columns are set.
+    SoftTarget target(8, 8);
+    target.AddBaseLevel(4, 4, White);
+    target.SetMask(4, 4, 0);
+    for (int y = 0; y < 4; ++y) {
+        target.mask[y * 4] = target.mask[y * 4 + 1] = 0xFFFF;
+    }
+    target.state.row = static_cast<int>(SoftRow::Region);
+    target.state.worldToMaskUV = Matrix(0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1);
+    std::vector<ColorVertex> ground = {{-1, 1, 0.5f, White}, {1, 1, 0.5f, White}, {1, -1, 0.5f, White},
+                                       {-1, -1, 0.5f, White}};
+    target.state.sources.vertices16 = ground.data();
+    target.state.sources.vertex16Count = 4;
+    const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    target.pipeline.DrawTriangleList(4, indices, 6);
+    for (int y = 0; y < 8; ++y) {
+        EXPECT_EQ(target.Coverage().substr(y * 9, 9), "####....\n") << y;
+    }
+    EXPECT_EQ(target.Pixel(0, 0), 0xFEFEFEFEu); // white times white / 256
+}
+
+ColorVertex LineVertex(float x, float y, std::uint32_t colour) {
+    return {x, y, 0.5f, colour};
+}
+
+TEST(SoftwarePipeline, LinesTakeLineVerticesAndClipToTheScreen) {
+    SoftTarget target(8, 8);
+    target.state.row = static_cast<int>(SoftRow::Model); // lines ignore the current row
+    // Clip y 0.75 is screen row 1; x -0.75 ... 0.25 is pixel 1 ... 5. A third vertex makes no line.
+    const ColorVertex list[] = {LineVertex(-0.75f, 0.75f, 0xFF808080), LineVertex(0.25f, 0.75f, 0xFF808080),
+                                LineVertex(0.75f, -0.75f, 0xFFFFFFFF)};
+    target.pipeline.DrawLineList(list, 3);
+    EXPECT_EQ(target.Coverage(), "........\n"
+                                 ".####...\n"
+                                 "........\n"
+                                 "........\n"
+                                 "........\n"
+                                 "........\n"
+                                 "........\n"
+                                 "........\n");
+    EXPECT_EQ(target.Pixel(1, 1), 0xFF808080u);
+
+    // A strip of the same three vertices draws both segments, the second from (5, 1) towards (7, 7).
+    target.Clear();
+    target.pipeline.DrawLineStrip(list, 3);
+    EXPECT_EQ(target.Pixel(5, 1), 0xFF808080u);
+    EXPECT_NE(target.Coverage().substr(6 * 9, 9).find('#'), std::string::npos);
+    EXPECT_EQ(target.Pixel(7, 7), SoftTarget::Background); // its last pixel is left out
+
+    // Crossing the right edge: clipped at x = w, its end held to the last column and left out.
+    target.Clear();
+    const ColorVertex across[] = {LineVertex(0.0f, -0.25f, White), LineVertex(3.0f, -0.25f, White)};
+    target.pipeline.DrawLineList(across, 2);
+    EXPECT_EQ(target.Coverage().substr(5 * 9, 9), "....###.\n");
+}
+
+} // namespace

@@ -1,0 +1,395 @@
+// Pixel-exact tests of the triangle rasteriser, its span fillers and its lines on small targets.
+#include "render/soft/SoftwareRaster.h"
+
+#include "soft/SoftTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr std::uint32_t White = 0xFFFFFFFFu;
+
+struct Point {
+    float x, y;
+};
+
+double Cross(Point o, Point a, Point b) {
+    return (double(a.x) - o.x) * (double(b.y) - o.y) - (double(b.x) - o.x) * (double(a.y) - o.y);
+}
+
+// Draws one triangle with the copy filler in front-facing order, whatever order it was listed in.
+void DrawFlat(SoftTarget& target, Point a, Point b, Point c) {
+    if (Cross(a, b, c) < 0) {
+        std::swap(b, c);
+    }
+    const ClipVertex va = Projected(a.x, a.y), vb = Projected(b.x, b.y), vc = Projected(c.x, c.y);
+    target.raster.DrawTriangle(&va, &vb, &vc);
+}
+
+SoftTarget CopyTarget(int width, int height) {
+    SoftTarget target(width, height);
+    target.AddBaseLevel(4, 4, White);
+    target.raster.SelectFiller(static_cast<int>(SoftRow::Skybox));
+    return target;
+}
+
+// A mesh of triangles and the convex outline of the area they cover together.
+struct MeshCase {
+    const char* name;
+    std::vector<std::array<Point, 3>> triangles;
+    std::vector<Point> outline;
+};
+
+class SharedEdges : public testing::TestWithParam<MeshCase> {};
+
+TEST_P(SharedEdges, CoverEveryInsidePixelExactlyOnce) {
+    const MeshCase& mesh = GetParam();
+    SoftTarget target = CopyTarget(8, 8);
+    std::vector<int> counts(64, 0);
+    for (const auto& t : mesh.triangles) {
+        target.Clear();
+        DrawFlat(target, t[0], t[1], t[2]);
+        for (int i = 0; i < 64; ++i) {
+            counts[i] += target.colour[i] == White ? 1 : 0;
+        }
+    }
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const Point centre{x + 0.5f, y + 0.5f};
+            bool inside = true;
+            for (std::size_t i = 0; i < mesh.outline.size(); ++i) {
+                inside = inside && Cross(mesh.outline[i], mesh.outline[(i + 1) % mesh.outline.size()], centre) > 0;
+            }
+            const int count = counts[y * 8 + x];
+            EXPECT_LE(count, 1) << "pixel " << x << "," << y << " drawn twice";
+            if (inside) {
+                EXPECT_EQ(count, 1) << "gap at pixel " << x << "," << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meshes, SharedEdges,
+    testing::Values(
+        MeshCase{"SquareOnPixelCorners",
+                 {{{{1, 1}, {7, 1}, {7, 7}}}, {{{1, 1}, {7, 7}, {1, 7}}}},
+                 {{1, 1}, {7, 1}, {7, 7}, {1, 7}}},
+        MeshCase{"SquareOnPixelCentres",
+                 {{{{0.5f, 0.5f}, {6.5f, 0.5f}, {0.5f, 6.5f}}}, {{{6.5f, 0.5f}, {6.5f, 6.5f}, {0.5f, 6.5f}}}},
+                 {{0.5f, 0.5f}, {6.5f, 0.5f}, {6.5f, 6.5f}, {0.5f, 6.5f}}},
+        MeshCase{"GridThroughPixelCentres",
+                 {{{{0.5f, 0.5f}, {3.5f, 0.5f}, {3.5f, 3.5f}}}, {{{0.5f, 0.5f}, {3.5f, 3.5f}, {0.5f, 3.5f}}},
+                  {{{3.5f, 0.5f}, {7.5f, 0.5f}, {3.5f, 3.5f}}}, {{{7.5f, 0.5f}, {7.5f, 3.5f}, {3.5f, 3.5f}}},
+                  {{{0.5f, 3.5f}, {3.5f, 3.5f}, {0.5f, 7.5f}}}, {{{3.5f, 3.5f}, {3.5f, 7.5f}, {0.5f, 7.5f}}},
+                  {{{3.5f, 3.5f}, {7.5f, 3.5f}, {7.5f, 7.5f}}}, {{{3.5f, 3.5f}, {7.5f, 7.5f}, {3.5f, 7.5f}}}},
+                 {{0.5f, 0.5f}, {7.5f, 0.5f}, {7.5f, 7.5f}, {0.5f, 7.5f}}},
+        MeshCase{"FanAroundInteriorPoint",
+                 {{{{4.3f, 3.7f}, {1.2f, 0.9f}, {4.1f, 0.3f}}}, {{{4.3f, 3.7f}, {4.1f, 0.3f}, {7.3f, 1.4f}}},
+                  {{{4.3f, 3.7f}, {7.3f, 1.4f}, {7.8f, 4.2f}}}, {{{4.3f, 3.7f}, {7.8f, 4.2f}, {6.6f, 7.1f}}},
+                  {{{4.3f, 3.7f}, {6.6f, 7.1f}, {3.9f, 7.6f}}}, {{{4.3f, 3.7f}, {3.9f, 7.6f}, {0.8f, 6.2f}}},
+                  {{{4.3f, 3.7f}, {0.8f, 6.2f}, {0.4f, 3.3f}}}, {{{4.3f, 3.7f}, {0.4f, 3.3f}, {1.2f, 0.9f}}}},
+                 {{1.2f, 0.9f}, {4.1f, 0.3f}, {7.3f, 1.4f}, {7.8f, 4.2f}, {6.6f, 7.1f}, {3.9f, 7.6f}, {0.8f, 6.2f},
+                  {0.4f, 3.3f}}},
+        MeshCase{"StripOfSlivers",
+                 {{{{0.5f, 0.5f}, {2.25f, 0.5f}, {0.5f, 7.5f}}}, {{{2.25f, 0.5f}, {3.0f, 7.5f}, {0.5f, 7.5f}}},
+                  {{{2.25f, 0.5f}, {4.5f, 0.5f}, {3.0f, 7.5f}}}, {{{4.5f, 0.5f}, {5.75f, 7.5f}, {3.0f, 7.5f}}},
+                  {{{4.5f, 0.5f}, {7.5f, 0.5f}, {5.75f, 7.5f}}}, {{{7.5f, 0.5f}, {7.5f, 7.5f}, {5.75f, 7.5f}}}},
+                 {{0.5f, 0.5f}, {7.5f, 0.5f}, {7.5f, 7.5f}, {0.5f, 7.5f}}}),
+    [](const testing::TestParamInfo<MeshCase>& param) { return std::string(param.param.name); });
+
+TEST(SoftwareRaster, FillConventionTakesCentresOnTheRightAndBottomEdges) {
+    SoftTarget target = CopyTarget(8, 8);
+    // Vertices on pixel centres: the top row and left column of centres lie on edges and stay out, the
+    // centres on the slanted right edge (x + y = 7) are drawn.
+    DrawFlat(target, {0.5f, 0.5f}, {6.5f, 0.5f}, {0.5f, 6.5f});
+    EXPECT_EQ(target.Coverage(), "........\n"
+                                 ".#####..\n"
+                                 ".####...\n"
+                                 ".###....\n"
+                                 ".##.....\n"
+                                 ".#......\n"
+                                 "........\n"
+                                 "........\n");
+    target.Clear();
+    // Vertices on pixel corners: no centre lies on an edge.
+    DrawFlat(target, {0, 0}, {4, 0}, {0, 4});
+    EXPECT_EQ(target.Coverage(), "####....\n"
+                                 "###.....\n"
+                                 "##......\n"
+                                 "#.......\n"
+                                 "........\n"
+                                 "........\n"
+                                 "........\n"
+                                 "........\n");
+}
+
+TEST(SoftwareRaster, DropsBackFacesAndSlivers) {
+    SoftTarget target = CopyTarget(8, 8);
+    const ClipVertex a = Projected(0, 0), b = Projected(8, 0), c = Projected(0, 8);
+    target.raster.DrawTriangle(&a, &c, &b); // facing away
+    // Doubled area 0.09: below a tenth of a pixel, though its bottom edge holds the centre of pixel (1, 1).
+    const ClipVertex s0 = Projected(0.0f, 1.5f), s1 = Projected(3.0f, 1.5f), apex = Projected(1.5f, 1.47f);
+    target.raster.DrawTriangle(&s0, &apex, &s1);
+    EXPECT_EQ(target.Coverage().find('#'), std::string::npos);
+    // The same sliver a little taller is drawn.
+    const ClipVertex taller = Projected(1.5f, 1.4f);
+    target.raster.DrawTriangle(&s0, &taller, &s1);
+    EXPECT_EQ(target.Pixel(1, 1), White);
+}
+
+TEST(SoftwareRaster, DepthTestPassesLessOrEqual) {
+    SoftTarget target(4, 4);
+    target.AddBaseLevel(4, 4, 0xFF0000AAu);
+    ASSERT_EQ(target.raster.SelectFiller(static_cast<int>(SoftRow::Terrain)), SpanFiller::Lit);
+    auto draw = [&](float z, float grey) {
+        ClipVertex a = Projected(0, 0, z), b = Projected(8, 0, z), c = Projected(0, 8, z);
+        for (ClipVertex* v : {&a, &b, &c}) {
+            SetColour(*v, grey, grey, grey, 255);
+        }
+        target.raster.DrawTriangle(&a, &b, &c);
+        return target.Pixel(1, 1);
+    };
+    const std::uint32_t first = draw(0.5f, 255);
+    EXPECT_EQ(target.Depth(1, 1), 8388608u); // 0.5 * 2^24
+    EXPECT_NE(draw(0.5f, 128), first);       // equal depth passes
+    const std::uint32_t equal = target.Pixel(1, 1);
+    EXPECT_EQ(draw(0.6f, 255), equal); // farther fails and leaves depth alone
+    EXPECT_EQ(target.Depth(1, 1), 8388608u);
+    EXPECT_NE(draw(0.25f, 255), equal);
+    EXPECT_EQ(target.Depth(1, 1), 4194304u);
+}
+
+// One filler on a tiny triangle over pixel (1, 1) with a uniform texture, colour and destination.
+struct FillerCase {
+    const char* name;
+    SoftRow row;
+    bool alpha;            // the base texture's alpha flag
+    std::uint32_t texel;
+    std::uint32_t lightmap; // 0: no lightmap bound
+    int mask;               // -1: no mask bound
+    float colour[4];        // red, green, blue, alpha
+    float maskU;            // the mask coordinate at every vertex, in mask texels
+    std::uint32_t dest;
+    std::uint32_t depthBefore;
+    SpanFiller filler;
+    std::uint32_t expected;
+    bool depthWritten;
+};
+
+class SpanFillers : public testing::TestWithParam<FillerCase> {};
+
+TEST_P(SpanFillers, WriteTheKnownPixel) {
+    const FillerCase& fc = GetParam();
+    SoftTarget target(4, 4);
+    target.AddBaseLevel(4, 4, fc.texel);
+    target.state.stage0.hasAlpha = fc.alpha;
+    if (fc.lightmap != 0) {
+        target.SetLightmap(4, 4, fc.lightmap);
+    }
+    if (fc.mask >= 0) {
+        target.SetMask(4, 4, static_cast<std::uint16_t>(fc.mask));
+    }
+    target.Pixel(1, 1) = fc.dest;
+    target.Depth(1, 1) = fc.depthBefore;
+    ASSERT_EQ(target.raster.SelectFiller(static_cast<int>(fc.row)), fc.filler);
+
+    ClipVertex a = Projected(0, 0), b = Projected(4, 0), c = Projected(0, 4);
+    for (ClipVertex* v : {&a, &b, &c}) {
+        SetColour(*v, fc.colour[0], fc.colour[1], fc.colour[2], fc.colour[3]);
+        v->u2 = fc.maskU;
+        v->v2 = 1.5f;
+    }
+    target.raster.DrawTriangle(&a, &b, &c);
+    EXPECT_EQ(target.Pixel(1, 1), fc.expected) << std::hex << target.Pixel(1, 1);
+    EXPECT_EQ(target.Depth(1, 1), fc.depthWritten ? 8388608u : fc.depthBefore);
+}
+
+constexpr std::uint32_t Far = SoftTarget::ClearDepth;
+constexpr float Grey[4] = {128, 128, 128, 255};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SpanFillers,
+    testing::Values(
+        // Copy, text and the screen sprite ignore depth: the stored depth 0 would fail every test.
+        FillerCase{"CopyIgnoresDepth", SoftRow::Skybox, false, 0x80402010, 0, -1, {}, 0, 0x11, 0,
+                   SpanFiller::Copy, 0x80402010, false},
+        FillerCase{"Textured", SoftRow::TerrainLmap0, false, 0x80402010, 0x80808080, -1, {}, 0, 0x11, Far,
+                   SpanFiller::Textured, 0x80402010, true},
+        // t x l / 128: a lightmap of 128 leaves the texel, 255 nearly doubles it and saturates.
+        FillerCase{"LightmapOf128", SoftRow::ModelLmap, false, 0x80402010, 0x80808080, -1, {}, 0, 0x11, Far,
+                   SpanFiller::Lightmapped, 0x80402010, true},
+        FillerCase{"LightmapOf255", SoftRow::ModelEnvLmap, false, 0x80402010, 0xFFFFFFFF, -1, {}, 0, 0x11, Far,
+                   SpanFiller::Lightmapped, 0xFF7F3F1F, true},
+        FillerCase{"LightmappedAlphaFails", SoftRow::ModelLmap, true, 0x7F402010, 0x80808080, -1, {}, 0, 0x11, Far,
+                   SpanFiller::LightmappedAlphaTest, 0x11, false},
+        FillerCase{"LightmappedAlphaPasses", SoftRow::ModelLmap, true, 0x80402010, 0x80808080, -1, {}, 0, 0x11,
+                   Far, SpanFiller::LightmappedAlphaTest, 0x80402010, true},
+        // d x t / 128, no depth write.
+        FillerCase{"FrameTimesTexel", SoftRow::TerrainLmap1, false, 0xFF808000, 0, -1, {}, 0, 0x40404040, Far,
+                   SpanFiller::FrameTimesTexel, 0x7F404000, false},
+        // d + (t - d) x A / 256 with the colour's alpha alone.
+        FillerCase{"WaterAlpha0", SoftRow::Water, false, 0xA0C0E0FF, 0, -1, {255, 255, 255, 0}, 0, 0x20406080, Far,
+                   SpanFiller::Water, 0x20406080, false},
+        FillerCase{"WaterAlpha255", SoftRow::Fountain, false, 0xA0C0E0FF, 0, -1, {0, 0, 0, 255}, 0, 0x20406080,
+                   Far, SpanFiller::Water, 0x9FBFDFFE, false},
+        FillerCase{"WaterTowardsDarker", SoftRow::Water, false, 0x00000000, 0, -1, {0, 0, 0, 255}, 0, 0xFFFFFFFF,
+                   Far, SpanFiller::Water, 0x00000000, false},
+        // 128 x (128 / 256) x (128 / 256) = 32 per channel.
+        FillerCase{"Billboard", SoftRow::Sprite3d, false, 0x80808080, 0, -1, {255, 255, 255, 128}, 0, 0, Far,
+                   SpanFiller::Billboard, 0x20202020, false},
+        // t x C / 256 and t x C / 128.
+        FillerCase{"Lit", SoftRow::Model, false, 0x80FF8040, 0, -1, {128, 128, 128, 255}, 0, 0x11, Far,
+                   SpanFiller::Lit, 0x7F7F4020, true},
+        FillerCase{"LitIgnoresAlphaWithoutFlag", SoftRow::ModelEnv, false, 0x00FFFFFF, 0, -1, {255, 255, 255, 255},
+                   0, 0x11, Far, SpanFiller::Lit, 0x00FEFEFE, true},
+        FillerCase{"VertexLit", SoftRow::ModelVlit, false, 0x80FF8040, 0, -1, {128, 128, 128, 255}, 0, 0x11, Far,
+                   SpanFiller::VertexLit, 0xFFFF8040, true},
+        FillerCase{"TextIgnoresDepth", SoftRow::Text, false, 0x80FF8040, 0, -1, {128, 128, 128, 255}, 0, 0x11, 0,
+                   SpanFiller::Text, 0x7F7F4020, false},
+        // The alpha test passes from 0x7FFFFFFF up.
+        FillerCase{"LitAlphaAtThreshold", SoftRow::Model, true, 0x7FFFFFFF, 0, -1, {255, 255, 255, 255}, 0, 0x11,
+                   Far, SpanFiller::LitAlphaTest, 0x7EFEFEFE, true},
+        FillerCase{"LitAlphaBelowThreshold", SoftRow::Model, true, 0x7FFFFFFE, 0, -1, {255, 255, 255, 255}, 0, 0x11,
+                   Far, SpanFiller::LitAlphaTest, 0x11, false},
+        FillerCase{"VertexLitAlphaFails", SoftRow::ModelVlit, true, 0x40FFFFFF, 0, -1, {255, 255, 255, 255}, 0,
+                   0x11, Far, SpanFiller::VertexLitAlphaTest, 0x11, false},
+        FillerCase{"VertexLitAlphaPasses", SoftRow::ModelVlit, true, 0x80FF8040, 0, -1, {128, 128, 128, 255}, 0,
+                   0x11, Far, SpanFiller::VertexLitAlphaTest, 0xFFFF8040, true},
+        // Region: the mask texel must reach 0x7FFF and the mask does not repeat.
+        FillerCase{"RegionInsideMask", SoftRow::Region, false, 0x80FF8040, 0, 0x7FFF, {255, 255, 255, 255}, 1.5f,
+                   0x11, Far, SpanFiller::Region, 0x7FFE7F3F, false},
+        FillerCase{"RegionMaskTooLow", SoftRow::Region, false, 0x80FF8040, 0, 0x7FFE, {255, 255, 255, 255}, 1.5f,
+                   0x11, Far, SpanFiller::Region, 0x11, false},
+        FillerCase{"RegionBeyondMask", SoftRow::Region, false, 0x80FF8040, 0, 0xFFFF, {255, 255, 255, 255}, 5.5f,
+                   0x11, Far, SpanFiller::Region, 0x11, false},
+        FillerCase{"RegionBeforeMask", SoftRow::Region, false, 0x80FF8040, 0, 0xFFFF, {255, 255, 255, 255}, -2.5f,
+                   0x11, Far, SpanFiller::Region, 0x11, false},
+        FillerCase{"ScreenSpritePasses", SoftRow::Sprite2d, false, 0x80112233, 0, -1, {}, 0, 0x11, 0,
+                   SpanFiller::ScreenSprite, 0x80112233, false},
+        FillerCase{"ScreenSpriteFails", SoftRow::Sprite2d, false, 0x10112233, 0, -1, {}, 0, 0x11, 0,
+                   SpanFiller::ScreenSprite, 0x11, false},
+        // Rows whose textures are missing, and rows that never draw triangles.
+        FillerCase{"LightmapRowWithoutLightmap", SoftRow::ModelLmap, false, 0x80402010, 0, -1, {}, 0, 0x11, Far,
+                   SpanFiller::None, 0x11, false},
+        FillerCase{"RegionWithoutMask", SoftRow::Region, false, 0x80402010, 0, -1, {}, 0, 0x11, Far,
+                   SpanFiller::None, 0x11, false},
+        FillerCase{"Heightmap", SoftRow::Heightmap, false, 0x80402010, 0, -1, {}, 0, 0x11, Far, SpanFiller::None,
+                   0x11, false},
+        FillerCase{"Line2d", SoftRow::Line2d, false, 0x80402010, 0, -1, {}, 0, 0x11, Far, SpanFiller::None, 0x11,
+                   false},
+        FillerCase{"CopyTexture", SoftRow::CopyTexture, false, 0x80402010, 0, -1, {}, 0, 0x11, Far,
+                   SpanFiller::None, 0x11, false}),
+    [](const testing::TestParamInfo<FillerCase>& param) { return std::string(param.param.name); });
+
+TEST(SoftwareRaster, NoBaseTextureDrawsNothing) {
+    SoftTarget target(4, 4);
+    for (int row = 0; row < static_cast<int>(SoftRow::Count); ++row) {
+        EXPECT_EQ(target.raster.SelectFiller(row), SpanFiller::None) << row;
+    }
+    EXPECT_EQ(target.raster.SelectFiller(-1), SpanFiller::None);
+}
+
+// A 64-texel-wide texture whose texel is its column: the drawn pixel tells which u was sampled.
+SoftTarget PerspectiveTarget(int width) {
+    SoftTarget target(width, 2);
+    target.AddBaseLevel(128, 1, [](int x, int) { return 0xFF000000u | static_cast<std::uint32_t>(x); });
+    target.raster.SelectFiller(static_cast<int>(SoftRow::Skybox));
+    return target;
+}
+
+TEST(SoftwareRaster, TexturesArePerspectiveCorrectAtEveryThirtySecondPixel) {
+    // Row 0 spans 70 pixels; 1 / w falls from 1 to 0.25 across it while u runs from 0 to 0.75 of the width.
+    SoftTarget target = PerspectiveTarget(80);
+    const ClipVertex a = Projected(0, 0, 0.5f, 1.0f, 0.0f), b = Projected(70, 0, 0.5f, 0.25f, 0.75f),
+                     c = Projected(0, 70, 0.5f, 1.0f, 0.0f);
+    target.raster.DrawTriangle(&a, &b, &c);
+    // Along row 0 the numerator u/w is 0.75 * 0.25 * 128 * x / 70 and 1/w is 1 - 0.75 * x / 70.
+    auto exact = [](double x) { return (24.0 * x / 70.0) / (1.0 - 0.75 * x / 70.0); };
+    auto sampled = [&](int x) { return static_cast<int>(target.Pixel(x, 0) & 0xFF); };
+    const int last = static_cast<int>(std::floor(70.0 - 0.5 - 0.5)); // the right edge at row 0 is x = 69.5
+    ASSERT_EQ(target.Pixel(last + 1, 0), SoftTarget::Background);
+    // Chunks start at pixels 0, 32 and 64, where u is exact.
+    for (int x : {0, 32, 64}) {
+        EXPECT_EQ(sampled(x), static_cast<int>(exact(x + 0.5))) << x;
+    }
+    // In between u steps linearly from one chunk start to the next, far from the affine value.
+    const double linear16 = exact(0.5) + 16 * (exact(32.5) - exact(0.5)) / 32;
+    EXPECT_NEAR(sampled(16), linear16, 1.0);
+    EXPECT_GT(std::abs(sampled(48) - 0.75 * 128 * 48.5 / 70), 10.0);
+}
+
+TEST(SoftwareRaster, TextureCoordinatesRepeat) {
+    SoftTarget target = PerspectiveTarget(8);
+    // u from 1.0 to 2.0 of the width samples the texture again from its first column.
+    const ClipVertex a = Projected(0, 0, 0.5f, 1.0f, 1.0f), b = Projected(8, 0, 0.5f, 1.0f, 2.0f),
+                     c = Projected(0, 8, 0.5f, 1.0f, 1.0f);
+    target.raster.DrawTriangle(&a, &b, &c);
+    EXPECT_EQ(target.Pixel(0, 0) & 0xFF, 8u);  // u = 128 + 0.5 * 16 texels
+    EXPECT_EQ(target.Pixel(1, 0) & 0xFF, 24u); // 128 + 1.5 * 16
+}
+
+TEST(SoftwareRaster, MipLevelFollowsTexelsPerPixel) {
+    // A 64 x 64 texture with a distinct colour per level; a triangle of 8 x 8 pixels.
+    struct Case {
+        float uvExtent; // of the triangle, in texture widths: 8 x uvExtent texels per pixel
+        int level;
+    };
+    // The level divides the texel area per pixel by 4 until it is below 3, and stops at the last level.
+    for (const Case& c : {Case{0.125f, 0}, Case{0.25f, 1}, Case{1.0f, 3}, Case{4.0f, 5}, Case{64.0f, 6}}) {
+        SoftTarget target(8, 8);
+        for (int level = 0; level < 7; ++level) {
+            target.AddBaseLevel(64 >> level, 64 >> level, 0xFF000000u | static_cast<std::uint32_t>(level));
+        }
+        target.raster.SelectFiller(static_cast<int>(SoftRow::Skybox));
+        const ClipVertex a = Projected(0, 0, 0.5f, 1.0f, 0, 0), b = Projected(8, 0, 0.5f, 1.0f, c.uvExtent, 0),
+                         v = Projected(0, 8, 0.5f, 1.0f, 0, c.uvExtent);
+        target.raster.DrawTriangle(&a, &b, &v);
+        EXPECT_EQ(target.Pixel(1, 1), 0xFF000000u | static_cast<std::uint32_t>(c.level)) << c.uvExtent;
+    }
+}
+
+ClipVertex LineEnd(float x, float y, float grey) {
+    ClipVertex v = Projected(x, y);
+    SetColour(v, grey, grey, grey, grey);
+    return v;
+}
+
+TEST(SoftwareRaster, LinesLeaveOutTheirLastPixel) {
+    SoftTarget target(8, 8);
+    const ClipVertex a = LineEnd(1, 1, 128), b = LineEnd(5, 1, 128);
+    target.raster.DrawLine(&a, &b);
+    EXPECT_EQ(target.Coverage().substr(9, 9), ".####...\n");
+    EXPECT_EQ(target.Pixel(1, 1), 0x80808080u);
+
+    target.Clear();
+    const ClipVertex steep0 = LineEnd(0, 0, 255), steep1 = LineEnd(2, 6, 255);
+    target.raster.DrawLine(&steep0, &steep1);
+    EXPECT_EQ(target.Coverage(), "#.......\n"
+                                 "#.......\n"
+                                 ".#......\n"
+                                 ".#......\n"
+                                 ".#......\n"
+                                 "..#.....\n"
+                                 "........\n"
+                                 "........\n");
+
+    target.Clear();
+    const ClipVertex same = LineEnd(3.2f, 3.2f, 255), near = LineEnd(3.4f, 3.1f, 255);
+    target.raster.DrawLine(&same, &near); // both ends round to the same pixel
+    // End points beyond the target are held to its last column and row.
+    const ClipVertex edge0 = LineEnd(4, 7, 255), edge1 = LineEnd(8, 7, 255);
+    target.raster.DrawLine(&edge0, &edge1);
+    EXPECT_EQ(target.Coverage(), "........\n"
+                                 "........\n"
+                                 "........\n"
+                                 "........\n"
+                                 "........\n"
+                                 "........\n"
+                                 "........\n"
+                                 "....###.\n");
+}
+
+} // namespace

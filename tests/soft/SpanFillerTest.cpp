@@ -1,0 +1,95 @@
+// The vector span fillers against the plain ones: the same spans of random texels, destinations,
+// depths, colours and steps must give the same pixels, depths and end state.
+#include "render/soft/SoftRasterLocal.h"
+
+#include "soft/SoftTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+std::string FillerName(const testing::TestParamInfo<SpanFiller>& param) {
+    static const char* const names[] = {"None",  "Copy",         "Textured",  "Lightmapped", "LightmappedAlphaTest",
+                                        "FrameTimesTexel", "Water", "Billboard", "Lit", "VertexLit", "Text",
+                                        "LitAlphaTest", "VertexLitAlphaTest", "Region", "ScreenSprite"};
+    return names[static_cast<int>(param.param)];
+}
+
+class FillerAgreement : public testing::TestWithParam<SpanFiller> {};
+
+TEST_P(FillerAgreement, VectorMatchesPlain) {
+    const SpanFiller filler = GetParam();
+    constexpr int Pixels = 37;
+    std::mt19937 random(1234 + static_cast<int>(filler));
+    auto word = [&] { return static_cast<std::uint32_t>(random()); };
+    auto lane = [&](int limit) { return static_cast<std::int32_t>(random() % (2 * limit + 1)) - limit; };
+
+    SoftTarget target(Pixels, 1);
+    target.AddBaseLevel(8, 8, [&](int, int) { return word(); });
+    target.textures.emplace_back(64);
+    for (auto& texel : target.textures.back()) {
+        texel = word();
+    }
+    target.state.stage1 = DescribeLevel(target.textures.back().data(), 8, 8, 32, 4);
+    target.SetMask(8, 8, 0);
+    for (auto& texel : target.mask) {
+        texel = static_cast<std::uint16_t>(word());
+    }
+    target.state.current = target.state.stage0.levels[0];
+
+    for (int round = 0; round < 50; ++round) {
+        SpanState start;
+        std::vector<std::uint32_t> colour(Pixels), depth(Pixels);
+        for (int i = 0; i < Pixels; ++i) {
+            colour[i] = word();
+            depth[i] = 0x800000u + (word() & 0xFFFFu);
+        }
+        start.z = 0x800000u + (word() & 0xFFFFu);
+        start.dz = static_cast<std::uint32_t>(lane(200));
+        for (int c = 0; c < 4; ++c) {
+            // Lanes anywhere in the 16-bit range in some rounds, to exercise the saturating steps.
+            start.lanes[c] = round % 5 == 0 ? lane(32767) : lane(16320);
+            start.laneSteps[c] = round % 5 == 0 ? lane(32767) : lane(600);
+        }
+        for (std::uint32_t* value : {&start.u0, &start.v0, &start.du0, &start.dv0, &start.u1, &start.v1, &start.du1,
+                                     &start.dv1, &start.u2, &start.v2}) {
+            *value = word();
+        }
+        start.du2 = word() % 0x2000u;
+        start.dv2 = word() % 0x2000u;
+        start.u2 = word() % 0x10000u; // mostly inside the 8-texel mask, sometimes beyond it
+        start.v2 = word() % 0x10000u;
+
+        std::vector<std::uint32_t> plainColour = colour, plainDepth = depth;
+        SpanState plain = start;
+        plain.colour = plainColour.data();
+        plain.depth = plainDepth.data();
+        RunReferenceFiller(filler, plain, Pixels, target.state);
+
+        SpanState fast = start;
+        fast.colour = colour.data();
+        fast.depth = depth.data();
+        RunSpanFiller(filler, fast, Pixels, target.state);
+
+        ASSERT_EQ(colour, plainColour) << "round " << round;
+        ASSERT_EQ(depth, plainDepth) << "round " << round;
+        for (int c = 0; c < 4; ++c) {
+            ASSERT_EQ(fast.lanes[c], plain.lanes[c]) << "round " << round;
+        }
+        ASSERT_EQ(fast.u0, plain.u0);
+        ASSERT_EQ(fast.z, plain.z);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFiller, FillerAgreement,
+                         testing::Values(SpanFiller::Copy, SpanFiller::Textured, SpanFiller::Lightmapped,
+                                         SpanFiller::LightmappedAlphaTest, SpanFiller::FrameTimesTexel,
+                                         SpanFiller::Water, SpanFiller::Billboard, SpanFiller::Lit,
+                                         SpanFiller::VertexLit, SpanFiller::Text, SpanFiller::LitAlphaTest,
+                                         SpanFiller::VertexLitAlphaTest, SpanFiller::Region,
+                                         SpanFiller::ScreenSprite),
+                         FillerName);
+
+} // namespace

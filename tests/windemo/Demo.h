@@ -1,0 +1,77 @@
+// The demonstration of the window layer: a main window with a patterned background, a text panel, a
+// drawing panel and a button that counts its clicks.
+#pragma once
+
+#include "platform/ButtonPress.h"
+#include "platform/Canvas.h"
+#include "platform/Font.h"
+#include "platform/Window.h"
+
+#include <memory>
+#include <string>
+
+namespace WinDemo {
+
+constexpr int32_t ButtonId = 100;
+
+class TextPanel : public Platform::Window {
+public:
+    explicit TextPanel(Platform::Font* font) : m_font(font) {}
+    void SetMessage(const std::string& text);
+
+protected:
+    void OnPaint(Platform::Canvas& canvas) override;
+
+private:
+    Platform::Font* m_font;
+    std::string m_message;
+};
+
+class SketchPanel : public Platform::Window {
+protected:
+    void OnPaint(Platform::Canvas& canvas) override;
+};
+
+// A push button: pressed while the left button is held over it, a click when it is released over it.
+class DemoButton : public Platform::Window {
+public:
+    explicit DemoButton(Platform::Font* font) : m_font(font) {}
+    bool IsPressed() const { return m_press.LooksPressed(); }
+
+protected:
+    void OnPaint(Platform::Canvas& canvas) override;
+    void OnLButtonDown(const Platform::MouseEvent& e) override;
+    void OnMouseMove(const Platform::MouseEvent& e) override;
+    void OnLButtonUp(const Platform::MouseEvent& e) override;
+    void OnCaptureChanged(Platform::WindowId holder) override;
+
+private:
+    Platform::Font* m_font;
+    Platform::ButtonPress m_press;
+};
+
+class DemoWindow : public Platform::Window {
+public:
+    DemoWindow();
+    bool Create(const Platform::Rect& screenRect);
+    int GetClicks() const { return m_clicks; }
+    DemoButton& GetButton() { return m_button; }
+    TextPanel& GetTextPanel() { return m_text; }
+    SketchPanel& GetSketchPanel() { return m_sketch; }
+
+protected:
+    bool OnEraseBackground(Platform::Canvas& canvas) override;
+    void OnSize(Platform::Size size) override;
+    bool OnCommand(int32_t id, int32_t notification, Platform::WindowId source) override;
+    void OnClose() override;
+
+private:
+    std::unique_ptr<Platform::Font> m_font;
+    Platform::Brush m_background;
+    TextPanel m_text;
+    SketchPanel m_sketch;
+    DemoButton m_button;
+    int m_clicks = 0;
+};
+
+} // namespace WinDemo
