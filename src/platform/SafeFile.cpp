@@ -103,6 +103,13 @@ const std::string& PrivateTempFolder() {
             Logf("PrivateTempFolder: %s", std::strerror(errno));
             return std::string();
         }
+        // The files in it are removed after each use; the empty folder goes when the program ends. The
+        // path is kept in a plain buffer, which outlives every destructor that runs at exit.
+        static char s_made[4096];
+        if (pattern.size() < sizeof s_made) {
+            std::memcpy(s_made, pattern.c_str(), pattern.size() + 1);
+            std::atexit([] { rmdir(s_made); });
+        }
         return pattern + "/";
     }();
     return s_folder;

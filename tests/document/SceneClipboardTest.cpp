@@ -117,3 +117,18 @@ TEST_F(SceneTest, DamagedClipboardTextIsRefused) {
     scene->Paste();
     EXPECT_EQ(prompter.texts.size(), 3u);
 }
+
+TEST_F(SceneTest, PasteSkipsTheGroundAndSkyTheSceneHas) {
+    const std::string text = "FileVersion=102\r\n[SceneObjects]=0\r\n[Class]=Terrain\r\nIndex=1\r\nMagic=1\r\n"
+                             "[Class]=Skybox\r\nIndex=2\r\nMagic=2\r\n[Class]=Text\r\nIndex=3\r\nMagic=3\r\n"
+                             "Index=-1\r\nMagic=0\r\nPos=1,2,3\r\nFilterCount=0\r\n";
+    ASSERT_TRUE(
+        Platform::SetClipboardData(scene->GetClipboardFormat(), std::vector<uint8_t>(text.begin(), text.end())));
+    Object* terrain = scene->GetTerrain();
+    const int32_t count = scene->GetObjectList().GetCount();
+    scene->Paste();
+    EXPECT_EQ(scene->GetObjectList().GetCount(), count + 1);
+    EXPECT_EQ(scene->GetTerrain(), terrain);
+    ASSERT_EQ(TextsAt(*scene, 25).size(), 1u);
+    EXPECT_EQ(TextsAt(*scene, 25)[0]->position, Vec3(25, 2, 27));
+}
