@@ -162,6 +162,8 @@ TEST_F(ModelTest, InstancesShareTheSourceBuffers) {
     Mesh* copied = copy->FindNode("base")->GetMeshes()[0].get();
     EXPECT_FALSE(copied->OwnsBuffers());
     EXPECT_EQ(copied->GetVertexBuffer(), source->FindNode("base")->GetMeshes()[0]->GetVertexBuffer());
+    EXPECT_EQ(copy->FindNode("leaves_wind2")->GetSway(), source->FindNode("leaves_wind2")->GetSway());
+    EXPECT_EQ(copy->FindNode("fx_spray")->GetFlags(), source->FindNode("fx_spray")->GetFlags());
     // The copy's bones are bound within the copy.
     EXPECT_EQ(copy->FindNode("body")->GetBones()[0].bone, copy->FindNode("bone_root"));
 }
