@@ -1,5 +1,7 @@
 #include "render/gl/HwDevice.h"
 
+#include "render/RenderContext.h"
+
 #include "GlTestSupport.h"
 #include "app/core/App.h"
 #include "render/gl/GlEffect.h"
@@ -192,4 +194,32 @@ TEST_F(HwDeviceDeathTest, AnEffectThatDoesNotCompileEndsStartUp) {
     });
     EXPECT_EXIT(device->Init(nullptr, nullptr), testing::ExitedWithCode(1),
                 "Shader data\\\\shader\\\\water.fx does not contain any valid techniques for the current hardware.");
+}
+
+// The static scene is rendered once through the hook and becomes the start of later frames until the
+// capture is cancelled.
+TEST_F(HwDeviceTest, CapturedSceneIsTheStartOfLaterFrames) {
+    Start();
+    int rendered = 0;
+    DeviceHooks hooks;
+    hooks.renderFrame = [&] {
+        ++rendered;
+        EXPECT_EQ(device->GetCaptureState(), 1);
+        device->RestoreRenderStates();
+        ASSERT_TRUE(device->BeginScene());
+        ScreenQuad(0, 0, Width / 2.0f, Height);
+        RenderContext context{Transform(), Matrix()};
+        device->EndScene(context);
+        device->Present();
+    };
+    device->SetHooks(hooks);
+    device->CaptureBuffers();
+    EXPECT_EQ(rendered, 1);
+    EXPECT_EQ(device->GetCaptureState(), 2);
+
+    ASSERT_TRUE(device->BeginScene());
+    EXPECT_EQ(Frame().GetPixel(2, 2), 0xFFFFFFFFu);
+    device->CancelCapture();
+    ASSERT_TRUE(device->BeginScene());
+    EXPECT_EQ(Frame().GetPixel(2, 2) & 0xFFFFFF, 0u);
 }

@@ -184,11 +184,90 @@ bool HwDevice::CreateTargets(bool depth24) {
     }
     if (!complete) {
         ReleaseTargets();
+        return false;
+    }
+    if (multisampleCount == 0) {
+        CreateCaptureTargets();
+    }
+    return true;
+}
+
+bool HwDevice::CreateCaptureTargets() {
+    ReleaseCaptureTargets();
+    glGenFramebuffers(1, &captureFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, captureFramebuffer);
+    glGenRenderbuffers(1, &captureColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, captureColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, targetWidth, targetHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, captureColor);
+    glGenRenderbuffers(1, &captureDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, captureDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, depth16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, targetWidth,
+                          targetHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, captureDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer);
+    if (!complete) {
+        App::Get().Log("HwDevice: Failed to create back buffer for capturing %s (%XH)",
+                       DeviceResultName(ResultOutOfVideoMemory), uint32_t(ResultOutOfVideoMemory));
+        ReleaseCaptureTargets();
     }
     return complete;
 }
 
+void HwDevice::ReleaseCaptureTargets() {
+    const GLuint renderbuffers[] = {captureColor, captureDepth};
+    glDeleteRenderbuffers(2, renderbuffers);
+    glDeleteFramebuffers(1, &captureFramebuffer);
+    captureColor = captureDepth = captureFramebuffer = 0;
+    captureState = 0;
+}
+
+bool HwDevice::CopyBuffers(uint32_t from, uint32_t to) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, targetWidth, targetHeight, 0, 0, targetWidth, targetHeight,
+                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void HwDevice::CaptureBuffers() {
+    if (lost || captureFramebuffer == 0) {
+        return;
+    }
+    // The captured image is a full render, not the quick one made while the user drags.
+    if (Settings* settings = App::Get().GetSettings()) {
+        settings->viewFlags &= ~ViewFlagInteractiveDrag;
+    }
+    if (!hooks.renderFrame) {
+        return;
+    }
+    captureState = 1;
+    hooks.renderFrame();
+    if (captureState != 1) {
+        return;
+    }
+    if (!CopyBuffers(drawFramebuffer, captureFramebuffer)) {
+        App::Get().Log("HwDevice: Failed to capture back buffer %s (%XH)", DeviceResultName(ResultDriverError),
+                       uint32_t(ResultDriverError));
+        ReleaseCaptureTargets();
+        return;
+    }
+    captureState = 2;
+}
+
+void HwDevice::Present() {
+    if (captureState == 1) {
+        return;
+    }
+    Device::Present();
+}
+
 void HwDevice::ReleaseTargets() {
+    ReleaseCaptureTargets();
     const GLuint renderbuffers[] = {drawColor, drawDepth, resolveColor};
     glDeleteRenderbuffers(3, renderbuffers);
     const GLuint framebuffers[] = {drawFramebuffer, resolveFramebuffer};
@@ -301,6 +380,7 @@ void HwDevice::SetUpPresentation() {
 }
 
 DeviceResult HwDevice::Reset() {
+    captureState = 0;
     if (!context || !context->MakeCurrent()) {
         App::Get().Log("Device reset failed");
         return ResultDeviceLost;
@@ -408,12 +488,22 @@ DeviceResult HwDevice::BeginSceneOnDevice() {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer);
     glBindVertexArray(vertexArray);
-    // Every frame starts from black at the far depth.
-    Clear(0);
+    // Every frame starts from the captured static scene, or else from black at the far depth.
+    if (captureState == 2 && !CopyBuffers(captureFramebuffer, drawFramebuffer)) {
+        App::Get().Log("HwDevice: Failed to copy captured back buffer %s (%XH)", DeviceResultName(ResultDriverError),
+                       uint32_t(ResultDriverError));
+        ReleaseCaptureTargets();
+    }
+    if (captureState != 2) {
+        Clear(0);
+    }
     return ResultOk;
 }
 
 void HwDevice::EndScene(RenderContext& frameContext) {
+    if (captureState != 1) {
+        DrawFrameRate(hooks, frameContext, int32_t(viewport.height));
+    }
     // The finished frame is read back once; the overlay text is written into it there.
     ReadBack();
     DrawTextOverlay(frameContext);

@@ -497,14 +497,9 @@ void SoftwareDevice::EndScene(RenderContext& context) {
 }
 
 void SoftwareDevice::DrawFrameRate(RenderContext& context) {
-    FrameTimes times;
-    if (!showFrameRate || !hooks.frameTimes || !hooks.frameTimes(times) || times.frames <= 0) {
-        return;
+    if (showFrameRate) {
+        ::DrawFrameRate(hooks, context, int32_t(viewport.height));
     }
-    const double frameMs = std::max(1.0, times.updateMs / times.frames + times.renderMs / times.frames);
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f fps", 1000.0 / frameMs);
-    context.DrawText(10, int32_t(viewport.height) - 20, text, 0xFFFFFFFFu);
 }
 
 void SoftwareDevice::Present() {
