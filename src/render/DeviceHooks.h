@@ -2,6 +2,8 @@
 // empty. Both devices take the same hooks.
 #pragma once
 
+#include "geometry/Matrix.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -35,3 +37,7 @@ struct DeviceHooks {
 
 // Draws the "%.1f fps" line at the bottom left of the viewport when the hooks ask for it.
 void DrawFrameRate(const DeviceHooks& hooks, RenderContext& context, int32_t viewportHeight);
+
+// The left-handed perspective projection of an off-screen render, depth 0 at the near and 1 at the far
+// distance.
+Matrix OffscreenProjection(const ViewProjection& projection, float aspect);

@@ -223,3 +223,26 @@ TEST_F(HwDeviceTest, CapturedSceneIsTheStartOfLaterFrames) {
     ASSERT_TRUE(device->BeginScene());
     EXPECT_EQ(Frame().GetPixel(2, 2) & 0xFFFFFF, 0u);
 }
+
+TEST_F(HwDeviceTest, RendersOffScreenAtItsOwnSize) {
+    Start();
+    DeviceHooks hooks;
+    Model* asked = reinterpret_cast<Model*>(0x10);
+    Model* given = nullptr;
+    hooks.drawOffscreen = [&](RenderContext&, Model* model) {
+        given = model;
+        EXPECT_TRUE(device->IsRenderingOffscreen());
+        EXPECT_EQ(device->GetViewport().width, 20u);
+        ScreenQuad(0, 0, 10, 30);
+    };
+    device->SetHooks(hooks);
+    const Platform::Image image = device->RenderToBitmap(Transform(), asked, 20, 30, 0xFF0000FFu);
+    EXPECT_EQ(given, asked);
+    ASSERT_EQ(image.width, 20);
+    ASSERT_EQ(image.height, 30);
+    EXPECT_EQ(image.pixels[0], 0xFFFFFFFFu);
+    EXPECT_EQ(image.pixels[19], 0xFF0000FFu) << "the background";
+    EXPECT_FALSE(device->IsRenderingOffscreen());
+    EXPECT_EQ(device->GetViewport().width, uint32_t(Width));
+    EXPECT_EQ(device->GetViewport().height, uint32_t(Height));
+}

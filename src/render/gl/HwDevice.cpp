@@ -11,6 +11,7 @@
 #include "render/CanvasOverlayFont.h"
 #include "render/EffectFile.h"
 #include "render/Material.h"
+#include "render/RenderContext.h"
 #include "render/Texture.h"
 #include "render/WindowPresenter.h"
 #include "render/gl/GlEffect.h"
@@ -501,7 +502,7 @@ DeviceResult HwDevice::BeginSceneOnDevice() {
 }
 
 void HwDevice::EndScene(RenderContext& frameContext) {
-    if (captureState != 1) {
+    if (captureState != 1 && showFrameRate) {
         DrawFrameRate(hooks, frameContext, int32_t(viewport.height));
     }
     // The finished frame is read back once; the overlay text is written into it there.
@@ -922,11 +923,37 @@ void HwDevice::DrawLineStrip(const ColorVertex* vertices, int32_t count) {
 
 Platform::Image HwDevice::RenderToBitmap(const Transform& view, Model* model, int32_t width, int32_t height,
                                          uint32_t background) {
-    // Off-screen renders of models and scenes come with the preview; until then they give an empty image.
-    (void)view;
-    (void)model;
-    (void)width;
-    (void)height;
-    (void)background;
-    return {};
+    if (width <= 0 || height <= 0 || !HasDeviceObject()) {
+        App::Get().Log("HwDevice::RenderToBitmap: cannot render %dx%d", width, height);
+        return {};
+    }
+    offscreen = true;
+    CancelCapture();
+    const Viewport kept = viewport;
+    Platform::Bitmap keptFrame = frame;
+    // The frame buffers take the render's size for the while, and the view's again after it.
+    SetViewportSize(width, height);
+    Platform::Image image;
+    if (BeginScene()) {
+        Clear(background);
+        const ViewProjection projection = hooks.viewProjection ? hooks.viewProjection() : ViewProjection{};
+        RenderContext renderContext(view, OffscreenProjection(projection, float(width) / float(height)));
+        if (hooks.drawOffscreen) {
+            hooks.drawOffscreen(renderContext, model);
+        }
+        renderContext.FlushTransparent();
+        showFrameRate = false;
+        EndScene(renderContext);
+        showFrameRate = true;
+        image = frame.GetImage();
+        for (uint32_t& pixel : image.pixels) {
+            pixel |= 0xFF000000u;
+        }
+    } else {
+        App::Get().Log("HwDevice::RenderToBitmap: no buffers for %dx%d", width, height);
+    }
+    SetViewportSize(int32_t(kept.width), int32_t(kept.height));
+    frame = std::move(keptFrame);
+    offscreen = false;
+    return image;
 }

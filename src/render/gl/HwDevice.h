@@ -181,6 +181,8 @@ private:
     uint32_t captureDepth = 0;
     int32_t captureState = 0;
     DeviceHooks hooks;
+    // Off-screen renders leave out the frame-rate line.
+    bool showFrameRate = true;
     int32_t targetWidth = 0;
     int32_t targetHeight = 0;
     uint32_t vertexArray = 0;

@@ -25,14 +25,6 @@ namespace {
 
 constexpr uint32_t ClearDepth = 0xFFFFFFFFu;
 
-// A left-handed perspective projection with depth 0 at the near and 1 at the far distance.
-Matrix PerspectiveLeftHanded(float fieldOfView, float aspect, float nearDistance, float farDistance) {
-    const float yScale = 1.0f / std::tan(fieldOfView * 0.5f);
-    const float xScale = yScale / aspect;
-    const float depth = farDistance / (farDistance - nearDistance);
-    return Matrix(xScale, 0, 0, 0, 0, yScale, 0, 0, 0, 0, depth, 1, 0, 0, -nearDistance * depth, 0);
-}
-
 // The same pixels from one 32-bit image into another, as far as both reach.
 void CopyPixels(const uint8_t* from, size_t fromPitch, int32_t fromWidth, int32_t fromHeight, uint8_t* to,
                 size_t toPitch, int32_t toWidth, int32_t toHeight) {
@@ -656,8 +648,7 @@ Platform::Image SoftwareDevice::RenderToBitmap(const Transform& view, Model* mod
             std::fill_n(reinterpret_cast<uint32_t*>(colour->Row(y)), colour->width, background);
         }
         const ViewProjection projection = hooks.viewProjection ? hooks.viewProjection() : ViewProjection{};
-        RenderContext context(view, PerspectiveLeftHanded(projection.fieldOfView, 1.0f, projection.nearDistance,
-                                                          projection.farDistance));
+        RenderContext context(view, OffscreenProjection(projection, 1.0f));
         if (hooks.drawOffscreen) {
             hooks.drawOffscreen(context, model);
         }
