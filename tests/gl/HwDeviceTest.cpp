@@ -246,3 +246,34 @@ TEST_F(HwDeviceTest, RendersOffScreenAtItsOwnSize) {
     EXPECT_EQ(device->GetViewport().width, uint32_t(Width));
     EXPECT_EQ(device->GetViewport().height, uint32_t(Height));
 }
+
+// A texture's texels are sent again after they change.
+TEST_F(HwDeviceTest, ChangedTexelsAreUploadedAgain) {
+    Start();
+    scene.textures["red.png"] = Platform::Image(8, 8, 0xFFFF0000u);
+    ResourceRef<Texture> texture = GetTexture("red.png", false);
+    const ScreenVertex quad[4] = {{0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                  {float(Width), 0, 0.5f, 1, 0xFFFFFFFF, 1, 0},
+                                  {float(Width), float(Height), 0.5f, 1, 0xFFFFFFFF, 1, 1},
+                                  {0, float(Height), 0.5f, 1, 0xFFFFFFFF, 0, 1}};
+    const auto draw = [&] {
+        device->SelectShader(ShaderRow::CopyTexture);
+        device->SetTexture0(texture.Get());
+        device->DrawScreenFan(quad, 4);
+        return Frame().GetPixel(Width / 2, Height / 2);
+    };
+    EXPECT_EQ(draw(), 0xFFFF0000u);
+    TextureImage* image = texture->GetImage();
+    for (int32_t level = 0; level < image->GetLevelCount(); ++level) {
+        uint8_t* bits = nullptr;
+        ASSERT_EQ(image->LockLevel(level, false, &bits, nullptr), ResultOk);
+        Surface* surface = image->GetLevel(level);
+        for (int32_t y = 0; y < surface->height; ++y) {
+            for (int32_t x = 0; x < surface->width; ++x) {
+                surface->SetPixel(x, y, 0xFF00FF00u);
+            }
+        }
+        image->UnlockLevel(level);
+    }
+    EXPECT_EQ(draw(), 0xFF00FF00u);
+}
