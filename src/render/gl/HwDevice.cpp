@@ -104,10 +104,12 @@ bool HwDevice::CreateDevice() {
         facts.caps.textureFilterCaps = FilterCapsMipLinear;
         facts.caps.deviceCaps = DeviceCapsPureDevice | DeviceCapsHwTransformAndLight;
         facts.caps.vertexShaderVersion = 0xFFFE0300;
-        facts.displayMode = {int32_t(viewport.width), int32_t(viewport.height), PixelFormat::X8R8G8B8};
-        facts.modes = {{640, 480, PixelFormat::X8R8G8B8}, {800, 600, PixelFormat::X8R8G8B8},
-                       {1024, 768, PixelFormat::X8R8G8B8}, {1280, 960, PixelFormat::X8R8G8B8},
-                       {1280, 1024, PixelFormat::X8R8G8B8}};
+        if (Platform::IsWindowingReady()) {
+            WindowPresenter::ReadScreenModes(facts);
+        } else {
+            // Without a window system the device only draws off screen, in 32-bit colour.
+            facts.displayMode = {int32_t(viewport.width), int32_t(viewport.height), PixelFormat::X8R8G8B8};
+        }
         // A driver that does not tell its memory draws from the system's (as software rasterisers do).
         facts.availableTextureMemory =
             limits.textureMemory != 0 ? limits.textureMemory : Platform::GetMemoryStatus().availablePhysical;
