@@ -1,5 +1,6 @@
 #include "render/gl/HwDevice.h"
 
+#include "app/core/Settings.h"
 #include "render/RenderContext.h"
 
 #include "GlTestSupport.h"
@@ -276,4 +277,26 @@ TEST_F(HwDeviceTest, ChangedTexelsAreUploadedAgain) {
         image->UnlockLevel(level);
     }
     EXPECT_EQ(draw(), 0xFF00FF00u);
+}
+
+// With anti-aliasing on the frame is multisampled (four samples where the context offers them), still
+// reads back, and no static scene is kept.
+TEST_F(HwDeviceTest, AntiAliasingMultisamplesWithoutCapture) {
+    App& app = App::Get();
+    app.CreateSettings(nullptr);
+    app.GetSettings()->SetAntiAliasing(true);
+    // Asked before the device exists: the test context becomes the current one.
+    const int32_t samples = GetTestContext()->GetLimits().maxSamples;
+    Start();
+    EXPECT_EQ(device->GetMultisampleCount(), samples >= 4 ? 4 : samples >= 2 ? 2 : 0);
+    ScreenQuad(0, 0, Width / 2.0f, Height);
+    EXPECT_EQ(Frame().GetPixel(2, 2), 0xFFFFFFFFu);
+    int rendered = 0;
+    DeviceHooks hooks;
+    hooks.renderFrame = [&] { ++rendered; };
+    device->SetHooks(hooks);
+    device->CaptureBuffers();
+    EXPECT_EQ(rendered, device->GetMultisampleCount() > 0 ? 0 : 1);
+    device.reset();
+    app.DeleteSettings();
 }
