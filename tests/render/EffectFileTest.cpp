@@ -73,7 +73,7 @@ TEST(EffectFile, ReadsParametersTechniquesPassesAndStates) {
     EXPECT_EQ(pass.states[2].value, 128u);
     ASSERT_EQ(pass.samplers.size(), 1u);
     EXPECT_EQ(pass.samplers[0].parameter, 0);
-    EXPECT_EQ(pass.samplers[0].value, uint32_t(TextureAddress::Clamp));
+    EXPECT_EQ(pass.samplers[0].value, uint32_t(SamplerAddress::Clamp));
 }
 
 TEST(EffectFile, SharedParametersInLookupOrder) {
