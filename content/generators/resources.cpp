@@ -14,8 +14,7 @@ using namespace Content;
 constexpr int kCursorSize = 32;
 
 // The arrow's outline: tip at (1, 1), pointing up and to the left.
-static float Arrow(float x, float y)
-{
+static float Arrow(float x, float y) {
     // Inside the arrow when right of the left edge, above the lower-left edge and left of the diagonal.
     float left = 1.5f - x;
     float diagonal = (x - 1.5f) * 0.72f - (y - 1.5f) * 0.70f;
@@ -26,45 +25,56 @@ static float Arrow(float x, float y)
 }
 
 // Eight badge shapes centred at (24, 24), so that every tool cursor reads differently.
-static float Badge(int kind, float x, float y)
-{
+static float Badge(int kind, float x, float y) {
     float dx = x - 24.0f;
     float dy = y - 24.0f;
     switch (kind % 8) {
-    case 0: return std::hypot(dx, dy) - 5.0f;                                  // disc
-    case 1: return std::max(std::abs(dx), std::abs(dy)) - 4.5f;                // square
-    case 2: return (std::abs(dx) + std::abs(dy)) * 0.7071f - 4.0f;             // diamond
-    case 3: return std::min(std::max(std::abs(dx) - 6.0f, std::abs(dy) - 1.6f),
-                            std::max(std::abs(dy) - 6.0f, std::abs(dx) - 1.6f)); // plus
-    case 4: return std::max(dy - 4.0f, std::max(dx * 0.87f - dy * 0.5f, -dx * 0.87f - dy * 0.5f) - 2.5f); // triangle
-    case 5: return std::abs(std::hypot(dx, dy) - 4.5f) - 1.4f;                 // ring
-    case 6: return std::max(std::abs(dx) - 6.0f, std::abs(dy) - 3.0f);         // bar
-    default: return std::max(std::abs(dx) - 2.5f, std::abs(dy) - 6.0f);        // post
+    case 0:
+        return std::hypot(dx, dy) - 5.0f; // disc
+    case 1:
+        return std::max(std::abs(dx), std::abs(dy)) - 4.5f; // square
+    case 2:
+        return (std::abs(dx) + std::abs(dy)) * 0.7071f - 4.0f; // diamond
+    case 3:
+        return std::min(std::max(std::abs(dx) - 6.0f, std::abs(dy) - 1.6f),
+                        std::max(std::abs(dy) - 6.0f, std::abs(dx) - 1.6f)); // plus
+    case 4:
+        return std::max(dy - 4.0f, std::max(dx * 0.87f - dy * 0.5f, -dx * 0.87f - dy * 0.5f) - 2.5f); // triangle
+    case 5:
+        return std::abs(std::hypot(dx, dy) - 4.5f) - 1.4f; // ring
+    case 6:
+        return std::max(std::abs(dx) - 6.0f, std::abs(dy) - 3.0f); // bar
+    default:
+        return std::max(std::abs(dx) - 2.5f, std::abs(dy) - 6.0f); // post
     }
 }
 
-static Picture ToolCursor(int kind)
-{
+static Picture ToolCursor(int kind) {
     const Rgba rim = Rgb8(0, 0, 0);
     Picture picture(kCursorSize, kCursorSize, Rgba{0, 0, 0, 0});
-    FillShape(picture, [](float x, float y) { return Arrow(x, y) - 1.0f; }, rim);
+    FillShape(
+        picture, [](float x, float y) { return Arrow(x, y) - 1.0f; }, rim);
     FillShape(picture, Arrow, Rgb8(255, 255, 255));
     static const Rgba s_colours[] = {Rgb8(40, 110, 200), Rgb8(40, 150, 70), Rgb8(200, 120, 30), Rgb8(150, 60, 170)};
-    FillShape(picture, [kind](float x, float y) { return Badge(kind, x, y) - 1.2f; }, rim);
-    FillShape(picture, [kind](float x, float y) { return Badge(kind, x, y); }, s_colours[(kind / 8) % 4]);
+    FillShape(
+        picture, [kind](float x, float y) { return Badge(kind, x, y) - 1.2f; }, rim);
+    FillShape(
+        picture, [kind](float x, float y) { return Badge(kind, x, y); }, s_colours[(kind / 8) % 4]);
     return picture;
 }
 
 // The program's icon: a drop of water over a lawn, in a rounded square.
-static Picture ProgramIcon(int size, const Rgba& ground)
-{
+static Picture ProgramIcon(int size, const Rgba& ground) {
     float s = float(size) / 32.0f;
     Picture picture(size, size, Rgba{0, 0, 0, 0});
-    FillShape(picture, [s](float x, float y) {
-        float dx = std::max(std::abs(x - 16.0f * s) - 11.0f * s, 0.0f);
-        float dy = std::max(std::abs(y - 16.0f * s) - 11.0f * s, 0.0f);
-        return std::hypot(dx, dy) - 4.0f * s;
-    }, ground);
+    FillShape(
+        picture,
+        [s](float x, float y) {
+            float dx = std::max(std::abs(x - 16.0f * s) - 11.0f * s, 0.0f);
+            float dy = std::max(std::abs(y - 16.0f * s) - 11.0f * s, 0.0f);
+            return std::hypot(dx, dy) - 4.0f * s;
+        },
+        ground);
     auto drop = [s](float x, float y) {
         float dx = x - 16.0f * s;
         float dy = y - 19.0f * s;
@@ -72,16 +82,17 @@ static Picture ProgramIcon(int size, const Rgba& ground)
         float tip = std::max(std::abs(dx) - (dy + 14.0f * s) * 0.45f, std::max(-14.0f * s - dy, dy));
         return std::min(body, tip);
     };
-    FillShape(picture, [drop, s](float x, float y) { return drop(x, y) - 1.2f * s; }, Rgb8(20, 50, 90));
+    FillShape(
+        picture, [drop, s](float x, float y) { return drop(x, y) - 1.2f * s; }, Rgb8(20, 50, 90));
     FillShape(picture, drop, Rgb8(70, 150, 230));
-    FillShape(picture, [s](float x, float y) { return std::hypot(x - 13.5f * s, y - 18.0f * s) - 2.0f * s; },
-              Rgb8(200, 230, 255));
+    FillShape(
+        picture, [s](float x, float y) { return std::hypot(x - 13.5f * s, y - 18.0f * s) - 2.0f * s; },
+        Rgb8(200, 230, 255));
     return picture;
 }
 
 // The about box's picture: a pond in a garden at dusk, in broad flat bands.
-static Picture AboutPicture()
-{
+static Picture AboutPicture() {
     constexpr int w = 96, h = 96;
     Picture picture(w, h, Rgb8(250, 250, 250));
     for (int y = 0; y < h; ++y) {
@@ -91,21 +102,22 @@ static Picture AboutPicture()
                                          : Mix(Rgb8(90, 150, 70), Rgb8(50, 100, 45), (t - 0.55f) / 0.45f);
         }
     }
-    FillShape(picture, [](float x, float y) { return std::hypot((x - 48.0f) / 34.0f, (y - 72.0f) / 12.0f) - 1.0f; },
-              Rgb8(40, 95, 160));
-    FillShape(picture, [](float x, float y) { return std::hypot((x - 44.0f) / 16.0f, (y - 69.0f) / 3.0f) - 1.0f; },
-              Rgb8(120, 180, 230, 160));
+    FillShape(
+        picture, [](float x, float y) { return std::hypot((x - 48.0f) / 34.0f, (y - 72.0f) / 12.0f) - 1.0f; },
+        Rgb8(40, 95, 160));
+    FillShape(
+        picture, [](float x, float y) { return std::hypot((x - 44.0f) / 16.0f, (y - 69.0f) / 3.0f) - 1.0f; },
+        Rgb8(120, 180, 230, 160));
     DrawDisc(picture, 72.0f, 24.0f, 8.0f, Rgb8(255, 235, 170));
     return picture;
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     Output out(argc, argv);
     // The tool cursors the program loads at start-up.
-    const int cursors[] = {201, 2025, 2026, 203, 2024, 2022, 2006, 2007, 2031, 2032, 2033, 2053, 2034, 2035, 2036,
-                           2037, 2038, 2039, 2040, 2041, 2042, 2043, 2044, 2045, 2046, 2047, 2048, 2049, 2050, 2051,
-                           2052};
+    const int cursors[] = {201,  2025, 2026, 203,  2024, 2022, 2006, 2007, 2031, 2032, 2033,
+                           2053, 2034, 2035, 2036, 2037, 2038, 2039, 2040, 2041, 2042, 2043,
+                           2044, 2045, 2046, 2047, 2048, 2049, 2050, 2051, 2052};
     int kind = 0;
     for (int id : cursors) {
         out.Save("resources/images/cursor" + std::to_string(id) + ".tga", EncodeTga(ToolCursor(kind++).ToImage(true)));

@@ -76,7 +76,7 @@ Matrix& Matrix::operator*=(const Matrix& other) {
     return *this;
 }
 
-void Matrix::Invert() {
+bool Matrix::TryInvert() {
     // The inverse by cofactors, computed in double so that matrices with small scales keep their precision.
     double a[16];
     for (int i = 0; i < 16; ++i) {
@@ -118,11 +118,18 @@ void Matrix::Invert() {
 
     double det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
     if (det == 0.0 || !std::isfinite(det)) {
-        Platform::Fatal("Matrix is non-invertable");
+        return false;
     }
     double scale = 1.0 / det;
     for (int i = 0; i < 16; ++i) {
         m[i / 4][i % 4] = static_cast<float>(inv[i] * scale);
+    }
+    return true;
+}
+
+void Matrix::Invert() {
+    if (!TryInvert()) {
+        Platform::Fatal("Matrix is non-invertable");
     }
 }
 

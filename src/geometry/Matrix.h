@@ -42,6 +42,9 @@ struct Matrix {
     void Scale(float x, float y, float z);
     // Replaces the matrix by its inverse. Callers never pass a singular matrix; one that does ends the program.
     void Invert();
+    // Inverts when the matrix has an inverse; otherwise returns false and leaves the matrix as it was.
+    // For matrices that come from outside, such as the node matrices of model files.
+    bool TryInvert();
     // Each point becomes the x, y, z of (x, y, z, 1) x M; w is not divided out.
     void TransformPoints(Vec3* points, int count) const;
     // Compares the first three columns of all four rows; each difference must be strictly below the tolerance.

@@ -31,11 +31,11 @@ struct KeyName {
 };
 
 constexpr KeyName s_keyNames[] = {
-    {"Enter", Key::Enter},   {"Return", Key::Enter},  {"Del", Key::Delete},   {"Delete", Key::Delete},
-    {"Ins", Key::Insert},    {"Insert", Key::Insert}, {"Esc", Key::Escape},   {"Escape", Key::Escape},
-    {"Tab", Key::Tab},       {"Space", Key::Space},   {"Backspace", Key::Backspace},
-    {"Home", Key::Home},     {"End", Key::End},       {"PgUp", Key::PageUp},  {"PgDn", Key::PageDown},
-    {"Left", Key::Left},     {"Right", Key::Right},   {"Up", Key::Up},        {"Down", Key::Down},
+    {"Enter", Key::Enter}, {"Return", Key::Enter},  {"Del", Key::Delete},          {"Delete", Key::Delete},
+    {"Ins", Key::Insert},  {"Insert", Key::Insert}, {"Esc", Key::Escape},          {"Escape", Key::Escape},
+    {"Tab", Key::Tab},     {"Space", Key::Space},   {"Backspace", Key::Backspace}, {"Home", Key::Home},
+    {"End", Key::End},     {"PgUp", Key::PageUp},   {"PgDn", Key::PageDown},       {"Left", Key::Left},
+    {"Right", Key::Right}, {"Up", Key::Up},         {"Down", Key::Down},
 };
 
 struct StyleName {
@@ -395,8 +395,7 @@ struct ResourceStore::Parser {
                 }
             } else if (word == "control") {
                 DialogControlTemplate control;
-                if (!Word(control.className) || !Number(control.id) || !Quoted(control.text) ||
-                    !RectOf(control.rect)) {
+                if (!Word(control.className) || !Number(control.id) || !Quoted(control.text) || !RectOf(control.rect)) {
                     Fail(line, "a control is: control class id \"text\" x y w h [styles]");
                     return false;
                 }
@@ -551,20 +550,33 @@ void ResourceStore::Clear() {
 }
 
 namespace {
-template <typename Map>
-auto Find(const Map& map, int32_t id) -> const typename Map::mapped_type* {
+template <typename Map> auto Find(const Map& map, int32_t id) -> const typename Map::mapped_type* {
     auto it = map.find(id);
     return it == map.end() ? nullptr : &it->second;
 }
 } // namespace
 
-const std::string* ResourceStore::GetString(int32_t id) const { return Find(m_strings, id); }
-const MenuTemplate* ResourceStore::GetMenu(int32_t id) const { return Find(m_menus, id); }
-const AcceleratorTemplate* ResourceStore::GetAccelerators(int32_t id) const { return Find(m_accelerators, id); }
-const DialogTemplate* ResourceStore::GetDialog(int32_t id) const { return Find(m_dialogs, id); }
-const CursorResource* ResourceStore::GetCursor(int32_t id) const { return Find(m_cursors, id); }
-const Bitmap* ResourceStore::GetIcon(int32_t id) const { return Find(m_icons, id); }
-const Bitmap* ResourceStore::GetBitmap(int32_t id) const { return Find(m_bitmaps, id); }
+const std::string* ResourceStore::GetString(int32_t id) const {
+    return Find(m_strings, id);
+}
+const MenuTemplate* ResourceStore::GetMenu(int32_t id) const {
+    return Find(m_menus, id);
+}
+const AcceleratorTemplate* ResourceStore::GetAccelerators(int32_t id) const {
+    return Find(m_accelerators, id);
+}
+const DialogTemplate* ResourceStore::GetDialog(int32_t id) const {
+    return Find(m_dialogs, id);
+}
+const CursorResource* ResourceStore::GetCursor(int32_t id) const {
+    return Find(m_cursors, id);
+}
+const Bitmap* ResourceStore::GetIcon(int32_t id) const {
+    return Find(m_icons, id);
+}
+const Bitmap* ResourceStore::GetBitmap(int32_t id) const {
+    return Find(m_bitmaps, id);
+}
 
 std::string ResourceStore::GetStringPart(int32_t id, int part) const {
     const std::string* text = GetString(id);
@@ -573,15 +585,27 @@ std::string ResourceStore::GetStringPart(int32_t id, int part) const {
 
 bool ResourceStore::Has(ResourceType type, int32_t id) const {
     switch (type) {
-    case ResourceType::String: return GetString(id) != nullptr;
-    case ResourceType::Menu: return GetMenu(id) != nullptr;
-    case ResourceType::Accelerators: return GetAccelerators(id) != nullptr;
-    case ResourceType::Dialog: return GetDialog(id) != nullptr;
-    case ResourceType::Cursor: return GetCursor(id) != nullptr;
-    case ResourceType::Icon: return GetIcon(id) != nullptr;
-    case ResourceType::Bitmap: return GetBitmap(id) != nullptr;
+    case ResourceType::String:
+        return GetString(id) != nullptr;
+    case ResourceType::Menu:
+        return GetMenu(id) != nullptr;
+    case ResourceType::Accelerators:
+        return GetAccelerators(id) != nullptr;
+    case ResourceType::Dialog:
+        return GetDialog(id) != nullptr;
+    case ResourceType::Cursor:
+        return GetCursor(id) != nullptr;
+    case ResourceType::Icon:
+        return GetIcon(id) != nullptr;
+    case ResourceType::Bitmap:
+        return GetBitmap(id) != nullptr;
     }
     return false;
+}
+
+std::string GetResourceText(int32_t id, std::string_view fallback) {
+    const std::string* text = GetResources().GetString(id);
+    return text ? *text : std::string(fallback);
 }
 
 ResourceStore& GetResources() {

@@ -19,7 +19,7 @@ namespace Platform {
 enum class ResourceType { String, Menu, Accelerators, Dialog, Cursor, Icon, Bitmap };
 
 struct MenuItemTemplate {
-    std::string text;   // "&Open...\tCtrl+O": the mnemonic after '&', the shortcut after a tab
+    std::string text; // "&Open...\tCtrl+O": the mnemonic after '&', the shortcut after a tab
     int32_t command = 0;
     bool separator = false;
     bool popup = false; // a sub-menu with its own items
@@ -123,6 +123,9 @@ private:
 
 // The program-wide store that the program loads at start-up from its data folder.
 ResourceStore& GetResources();
+
+// A text of the program-wide store, or the fallback when the store does not hold it.
+std::string GetResourceText(int32_t id, std::string_view fallback);
 
 // The part of a text between newlines (see ResourceStore::GetStringPart).
 std::string TextPart(std::string_view text, int part);

@@ -71,12 +71,12 @@ constexpr Named s_blends[] = {
     {"destcolor", uint32_t(BlendFactor::DestColor)}, {"invdestcolor", uint32_t(BlendFactor::InvDestColor)},
 };
 constexpr Named s_addresses[] = {
-    {"wrap", uint32_t(TextureAddress::Wrap)}, {"clamp", uint32_t(TextureAddress::Clamp)},
-    {"border", uint32_t(TextureAddress::Border)}, {"mirror", uint32_t(TextureAddress::Mirror)},
+    {"wrap", uint32_t(SamplerAddress::Wrap)}, {"clamp", uint32_t(SamplerAddress::Clamp)},
+    {"border", uint32_t(SamplerAddress::Border)}, {"mirror", uint32_t(SamplerAddress::Mirror)},
 };
 constexpr Named s_filters[] = {
-    {"none", uint32_t(TextureFilter::None)}, {"point", uint32_t(TextureFilter::Point)},
-    {"linear", uint32_t(TextureFilter::Linear)},
+    {"none", uint32_t(SamplerFilter::None)}, {"point", uint32_t(SamplerFilter::Point)},
+    {"linear", uint32_t(SamplerFilter::Linear)},
 };
 
 enum class ValueKind { Bool, Compare, Cull, Blend, Byte, Address, Filter };

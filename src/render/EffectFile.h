@@ -76,8 +76,8 @@ enum class BlendFactor : uint32_t {
 
 // Sampler states a pass may set on one of its texture parameters.
 enum class SamplerStateId : int { AddressU, AddressV, MinFilter, MagFilter, MipFilter, Count };
-enum class TextureAddress : uint32_t { Wrap, Clamp, Border, Mirror };
-enum class TextureFilter : uint32_t { None, Point, Linear };
+enum class SamplerAddress : uint32_t { Wrap, Clamp, Border, Mirror };
+enum class SamplerFilter : uint32_t { None, Point, Linear };
 
 struct RenderStateSetting {
     RenderStateId state;

@@ -150,6 +150,10 @@ bool Material::Write(DataStream& stream) const {
     MaterialBlock block;
     std::memset(&block, 0, sizeof block);
     block.tag = MaterialBlock::Tag;
+    // The name is not kept, but a water material writes the name that reads back with the water shader.
+    if (shader == ShaderRow::Water) {
+        std::memcpy(block.name, "shader_water", sizeof "shader_water");
+    }
     if (!solid && baseTexture) {
         const std::string& name = baseTexture->GetName();
         std::memcpy(block.textureName, name.c_str(), std::min(name.size(), sizeof block.textureName - 1));

@@ -76,7 +76,8 @@ public:
     // when the block names none) and the shader row; kind, owner, lightmap and detail textures keep
     // what they were. False for a short block or a wrong tag, leaving the material as it was.
     bool Read(DataStream& stream);
-    // Writes the block with an empty name; false when it was not written whole.
+    // Writes the block with an empty name ("shader_water" for the water shader row); false when it was not
+    // written whole.
     bool Write(DataStream& stream) const;
 
     Color color;

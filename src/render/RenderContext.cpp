@@ -88,6 +88,14 @@ void RenderContext::SetRealtimeActive(bool active) {
     s_realtime = active;
 }
 
+bool RenderContext::IsRealtimeActive() {
+    return s_realtime;
+}
+
+bool RenderContext::IsFlushingTransparent() {
+    return s_flushing;
+}
+
 void RenderContext::BeginFrame() {
     Device* device = GetDevice();
     worldView = world * view;

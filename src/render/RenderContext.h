@@ -100,9 +100,12 @@ public:
     void FlushTransparent();
     // The items waiting on the list.
     static size_t GetTransparentCount();
+    // Whether FlushTransparent is drawing the list right now.
+    static bool IsFlushingTransparent();
 
     // While the walkthrough runs, the sun lights the scene; otherwise the light comes from the camera.
     static void SetRealtimeActive(bool active);
+    static bool IsRealtimeActive();
 
     const Matrix& GetWorld() const { return world; }
     const Matrix& GetView() const { return view; }

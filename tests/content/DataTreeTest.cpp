@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Data, GeneratedJpeg, testing::ValuesIn(JpegFiles()));
 
 TEST(DataTree, TargaSymbolsHaveAlpha)
 {
-    for (const char* name : {"ui/CtrlPoint.tga", "ui/SelCtrlPoint.tga", "ui/FirstCtrlPoint.tga", "skybox/moon.tga"}) {
+    for (const char* name : {"ui/CtrlPoint.tga", "ui/SelCtrlPoint.tga", "ui/FirstCtrlPoint.tga", "ui/compass2.tga",
+                             "skybox/moon.tga"}) {
         std::vector<uint8_t> file = ReadFile(DataPath(name));
         ASSERT_GE(file.size(), 18u) << name;
         uint32_t w = U16At(file, 12);

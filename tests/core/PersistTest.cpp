@@ -249,6 +249,9 @@ TEST(Persist, MapsStoredHandles) {
     EXPECT_EQ(reader.FindObject({3, 78}), (Handle{1, 6}));
     EXPECT_TRUE(reader.FindObject({4, 77}).IsNull());
     EXPECT_TRUE(reader.FindObject(NullHandle).IsNull());
+    reader.UnmapObject({3, 77});
+    EXPECT_TRUE(reader.FindObject({3, 77}).IsNull());
+    EXPECT_EQ(reader.FindObject({3, 78}), (Handle{1, 6}));
 }
 
 TEST(PropertyList, LoadsPairsAndAnswersInAnyOrder) {

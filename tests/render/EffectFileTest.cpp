@@ -1,11 +1,11 @@
 #include "render/EffectFile.h"
 #include "render/ShaderTable.h"
 
+#include "render/BuiltDataFile.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace {
 
@@ -73,7 +73,7 @@ TEST(EffectFile, ReadsParametersTechniquesPassesAndStates) {
     EXPECT_EQ(pass.states[2].value, 128u);
     ASSERT_EQ(pass.samplers.size(), 1u);
     EXPECT_EQ(pass.samplers[0].parameter, 0);
-    EXPECT_EQ(pass.samplers[0].value, uint32_t(TextureAddress::Clamp));
+    EXPECT_EQ(pass.samplers[0].value, uint32_t(SamplerAddress::Clamp));
 }
 
 TEST(EffectFile, SharedParametersInLookupOrder) {
@@ -164,28 +164,11 @@ TEST(EffectFile, ResolvesIncludeNamesIntoTheShaderFolder) {
 
 // Every effect the program ships reads without fault and declares only what its code may use.
 TEST(EffectFile, ShippedEffectsRead) {
-    const auto hostPath = [](const std::string& dataPath) {
-        std::string path = std::string(QM_DATA_DIR) + "/" + dataPath.substr(5);
-        for (char& c : path) {
-            c = c == '\\' ? '/' : c;
-        }
-        return path;
-    };
-    const auto readFile = [&](const std::string& dataPath, std::string& text) {
-        std::ifstream in(hostPath(dataPath), std::ios::binary);
-        if (!in) {
-            return false;
-        }
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        text = bytes.str();
-        return true;
-    };
     for (int32_t row = 0; row < ShaderRowCount; ++row) {
         const std::string file = GetShaderTableRow(row)->file;
         std::string text;
-        ASSERT_TRUE(readFile(file, text)) << file;
-        const EffectParseResult result = ParseEffectFile(file, text, readFile);
+        ASSERT_TRUE(ReadBuiltDataFile(file, text)) << file;
+        const EffectParseResult result = ParseEffectFile(file, text, ReadBuiltDataFile);
         EXPECT_TRUE(result.ok) << result.error;
     }
 }

@@ -222,7 +222,7 @@ TEST_F(MaterialTest, WrittenBlocksReadBack) {
     ASSERT_TRUE(original.Write(stream));
     const auto* block = reinterpret_cast<const MaterialBlock*>(stream.Data());
     EXPECT_EQ(block->tag, MaterialBlock::Tag);
-    EXPECT_STREQ(block->name, "");
+    EXPECT_STREQ(block->name, "shader_water");
     EXPECT_STREQ(block->textureName, "data\\bark.jpg");
 
     stream.Seek(0);
@@ -230,8 +230,13 @@ TEST_F(MaterialTest, WrittenBlocksReadBack) {
     ASSERT_TRUE(copy.Read(stream));
     EXPECT_EQ(copy.baseTexture.Get(), original.baseTexture.Get());
     EXPECT_EQ(copy.color, original.color);
-    // The name is not kept, so the water row is not either.
-    EXPECT_EQ(copy.shader, ShaderRow::Model);
+    // The name is not kept, but a water material writes one that reads back with the water row.
+    EXPECT_EQ(copy.shader, ShaderRow::Water);
+
+    Material plain(Color(1, 1, 1, 1), nullptr, ShaderRow::EnvironmentModel, true);
+    stream.Seek(0);
+    ASSERT_TRUE(plain.Write(stream));
+    EXPECT_STREQ(block->name, "");
 }
 
 } // namespace

@@ -2,12 +2,12 @@
 // exchange with refused values. Modal dialogs are answered by input queued from the dialog observer.
 #include "platform/widgets/Dialog.h"
 
-#include "WidgetTestSupport.h"
 #include "platform/ControlStyle.h"
 #include "platform/Font.h"
 #include "platform/Input.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Edit.h"
+#include "WidgetTestSupport.h"
 
 using namespace Platform;
 using namespace WidgetTest;

@@ -2,11 +2,11 @@
 // the clipboard, undo, read-only mode, the limit, auto-scroll and the multi-line behaviour.
 #include "platform/widgets/Edit.h"
 
-#include "WidgetTestSupport.h"
 #include "platform/Clipboard.h"
 #include "platform/ControlStyle.h"
 #include "platform/Input.h"
 #include "platform/widgets/Control.h"
+#include "WidgetTestSupport.h"
 
 using namespace Platform;
 using namespace WidgetTest;

@@ -1,10 +1,10 @@
 // The list view's rows, selection and check boxes, by mouse and keys.
 #include "platform/widgets/ListView.h"
 
-#include "WidgetTestSupport.h"
 #include "platform/ControlStyle.h"
 #include "platform/Input.h"
 #include "platform/widgets/Control.h"
+#include "WidgetTestSupport.h"
 
 using namespace Platform;
 using namespace WidgetTest;

@@ -2,10 +2,10 @@
 // enabling before a pop-up shows; menu-select notifications; accelerators behind their gate.
 #include "platform/widgets/Menu.h"
 
-#include "WidgetTestSupport.h"
 #include "platform/Input.h"
 #include "platform/widgets/Accelerators.h"
 #include "platform/widgets/Edit.h"
+#include "WidgetTestSupport.h"
 
 using namespace Platform;
 using namespace WidgetTest;
@@ -26,7 +26,9 @@ struct Listener : MenuListener {
     void OnMenuSelect(int32_t command) override { selected.push_back(command); }
 };
 
-Point Centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+Point Centre(const Rect& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
 
 // The index of the item of a command among a menu's items.
 size_t IndexOf(Menu& menu, int32_t command) {

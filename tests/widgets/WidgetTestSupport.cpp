@@ -4,6 +4,8 @@
 
 namespace WidgetTest {
 
-void Host::OnPaint(Platform::Canvas& canvas) { canvas.FillSolid(GetClientRect(), Platform::Theme::Face); }
+void Host::OnPaint(Platform::Canvas& canvas) {
+    canvas.FillSolid(GetClientRect(), Platform::Theme::Face);
+}
 
 } // namespace WidgetTest

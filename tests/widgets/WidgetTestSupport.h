@@ -4,8 +4,8 @@
 
 #include "platform/ResourceStore.h"
 #include "platform/TestDriver.h"
-#include "platform/Window.h"
 #include "platform/widgets/Theme.h"
+#include "platform/Window.h"
 
 #include <gtest/gtest.h>
 

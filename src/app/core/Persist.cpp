@@ -209,6 +209,8 @@ void Persist::WriteFileVersion(uint32_t version) { WriteUInt("FileVersion", vers
 
 void Persist::MapObject(Handle stored, Handle object) { objects[stored] = object; }
 
+void Persist::UnmapObject(Handle stored) { objects.erase(stored); }
+
 Handle Persist::FindObject(Handle stored) const {
     auto found = objects.find(stored);
     return found == objects.end() ? NullHandle : found->second;

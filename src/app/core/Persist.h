@@ -76,6 +76,8 @@ public:
     void MapObject(Handle stored, Handle object);
     // The object recorded for exactly that stored handle; the null handle when none was.
     Handle FindObject(Handle stored) const;
+    // Forgets the object recorded for a stored handle (an object dropped again after it was mapped).
+    void UnmapObject(Handle stored);
 
 private:
     bool ReadFloats(const char* name, float* out, const float* defaultValue, int count);

@@ -17,6 +17,7 @@ constexpr Entry s_strings[] = {
     {StringId::ErrorWriting, "Error writing %s. Is disk full?"},
     {StringId::ErrorCaption, "Error"},
     {StringId::AllFiles, "All files"},
+    {StringId::MovieWriteFailed, "Error writing %s. The disk may be full."},
     {StringId::NotAWaterGarden, "File %s is not a valid water garden."},
     {StringId::MovieAborted, "Movie creation aborted."},
     {StringId::CancelWizard, "Are you sure you want to cancel the wizard?"},

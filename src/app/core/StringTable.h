@@ -8,6 +8,7 @@ constexpr int ErrorWriting = 1101;       // "Error writing %s. Is disk full?"
 constexpr int ErrorCaption = 1103;       // "Error"
 constexpr int AllFiles = 1105;           // "All files"
 constexpr int NotAWaterGarden = 3504;    // "File %s is not a valid water garden."
+constexpr int MovieWriteFailed = 3503;   // "Error writing %s. The disk may be full."
 constexpr int MovieAborted = 3505;       // "Movie creation aborted."
 constexpr int CancelWizard = 3512;       // "Are you sure you want to cancel the wizard?"
 constexpr int SoftwareEmulation = 3513;  // no compatible 3D adapter: software rendering is used

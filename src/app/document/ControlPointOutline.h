@@ -19,6 +19,7 @@ class Blob;
 class Object;
 class Persist;
 class RayQuery;
+class RenderContext;
 
 // Per-point data of an outline (heights, widths, depths, as the owner needs).
 struct OutlineDataChannel {
@@ -116,6 +117,15 @@ public:
     void PickSegment(RayQuery& query, Object* object) const;
     bool GetCurveBounds(Rect& rect) const { return curve.ScreenRect(&rect); }
     bool GetPointScreenRect(int32_t index, Rect& rect) const;
+
+    // Drawing (OutlineRender.cpp). The markers: every control point as a screen sprite, the selected
+    // ones in the selection texture. Render draws the curve in the colour, the markers when asked and,
+    // with the "AutoDim" setting in point-edit mode, the edge lengths; outside a flush of the
+    // far-to-near list it queues itself there and draws when the list is drawn.
+    static constexpr const char* PointMarkerFile = "data\\ui\\CtrlPoint.tga";
+    static constexpr const char* SelectedPointMarkerFile = "data\\ui\\SelCtrlPoint.tga";
+    void DrawPointMarkers(RenderContext& context) const;
+    void Render(RenderContext& context, bool markers, bool lengths, uint32_t color) const;
 
     // The outline's document keys: the closed flag, the channel and point counts, each point with its
     // channel values, then each channel's range. Points are written in world space and read back with

@@ -25,6 +25,11 @@ constexpr DocumentText s_texts[] = {
     {DocumentStringId::GroupName, "Group"},
     {DocumentStringId::Cut, "Cut\nCut the selection and put it on the clipboard"},
     {DocumentStringId::Paste, "Paste\nInsert the clipboard's contents"},
+    {DocumentStringId::ProductName, "Tessaly Quillmere"},
+    {DocumentStringId::Untitled, "Untitled"},
+    {DocumentStringId::SaveChanges, "The water garden has been modified.\nDo you want to save your changes?"},
+    {DocumentStringId::SaveBeforeWizard,
+     "The wizard starts a new water garden, and this one has been modified.\nDo you want to save your changes?"},
 };
 
 } // namespace

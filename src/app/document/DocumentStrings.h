@@ -19,6 +19,10 @@ constexpr int EditFormat = 1621;      // "Edit %s"
 constexpr int GroupName = 1622;       // "Group"
 constexpr int Cut = 57635;            // "Cut"
 constexpr int Paste = 57637;          // "Paste"
+constexpr int ProductName = 1107;     // "Tessaly Quillmere"
+constexpr int Untitled = 1110;        // "Untitled"
+constexpr int SaveChanges = 3501;     // the question before a modified document is replaced
+constexpr int SaveBeforeWizard = 3502; // the same question before a wizard
 } // namespace DocumentStringId
 
 // The whole text of a string id; empty for an unknown id.

@@ -6,11 +6,23 @@
 #include "app/document/DocumentStrings.h"
 #include "app/document/SceneHost.h"
 #include "app/document/SceneObjectList.h"
+#include "render/RenderContext.h"
+#include "render/RenderItem.h"
 
 #include <algorithm>
 #include <climits>
 
 namespace {
+
+// The white frame around a selected group, drawn with the far-to-near list so that it lies over the scene.
+class GroupFrameItem : public RenderItem {
+public:
+    explicit GroupFrameItem(const Rect& frame) : RenderItem(0.0f), rect(frame) {}
+    void Draw(RenderContext& context) override { context.DrawScreenRect(rect, RenderContext::White); }
+
+private:
+    Rect rect;
+};
 
 ClassInfoOf<Group> s_groupClass;
 
@@ -127,6 +139,16 @@ bool Group::GetScreenRect(Rect& rect) {
     }
     rect = r;
     return !IsEmptyRect(r);
+}
+
+void Group::Render(RenderContext* context) {
+    const SceneHost* scene = GetSceneHost();
+    Rect rect;
+    if (context == nullptr || !IsSelected() || !GetGroup().IsNull() || (scene != nullptr && scene->IsRealtime()) ||
+        !GetScreenRect(rect)) {
+        return;
+    }
+    context->AddTransparent(new GroupFrameItem(rect));
 }
 
 BoundingBox Group::GetBounds() {

@@ -31,6 +31,9 @@ public:
     static constexpr int32_t MaxMembers = 100000;
     void RayPick(RayQuery& query) override { (void)query; }
     bool GetScreenRect(Rect& rect) override;
+    // A selected group in no group of its own outlines its members' screen rectangle in white, over the
+    // scene; nothing in the walkthrough.
+    void Render(RenderContext* context) override;
     BoundingBox GetBounds() override;
     void SetGroup(Handle group) override;
     void SetSelected(bool selected) override;

@@ -3,6 +3,7 @@
 
 #include "app/core/App.h"
 #include "app/document/LightmapContext.h"
+#include "app/document/SceneQueries.h"
 #include "geometry/RayQuery.h"
 
 #include <algorithm>
@@ -76,6 +77,13 @@ void SceneObjectList::Clear() {
     }
 }
 
+std::vector<Object*> SceneObjectList::ReleaseAll() {
+    std::vector<Object*> released;
+    released.swap(objects);
+    renderList.clear();
+    return released;
+}
+
 bool SceneObjectList::IsClassHidden(int32_t classId) const {
     return std::find(classFilter.begin(), classFilter.end(), classId) != classFilter.end();
 }
@@ -114,15 +122,7 @@ void SceneObjectList::ClearFrameChanges() {
     }
 }
 
-BoundingBox SceneObjectList::GetBounds() {
-    BoundingBox box;
-    for (Object* object : renderList) {
-        const BoundingBox b = object->GetBounds();
-        box.Extend(b.min);
-        box.Extend(b.max);
-    }
-    return box;
-}
+BoundingBox SceneObjectList::GetBounds() { return ObjectsBoundingBox(renderList); }
 
 void SceneObjectList::ClearLightingAll() {
     for (Object* object : renderList) {

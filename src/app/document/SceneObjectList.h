@@ -32,6 +32,9 @@ public:
     int32_t Find(const Object* object) const;
     // Destroys every object at once through the App; the class filter stays.
     void Clear();
+    // Takes every object out without destroying it and returns them in list order; the class filter
+    // stays. The caller owns them from here on.
+    std::vector<Object*> ReleaseAll();
     const std::vector<Object*>& GetObjects() const { return objects; }
     const std::vector<Object*>& GetRenderList() const { return renderList; }
     int32_t GetCount() const { return static_cast<int32_t>(objects.size()); }

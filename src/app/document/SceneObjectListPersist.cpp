@@ -85,6 +85,8 @@ bool SceneObjectList::Load(Persist& reader, DataStream& stream, std::string* err
             object->Load(&reader);
             if ((object->GetFlags() & ObjectFlags::OnePerScene) != 0 &&
                 DocumentHasKind(*this, loaded, object->GetClassId())) {
+                // References to the dropped object must not resolve to whatever reuses its slot.
+                reader.UnmapObject(stored);
                 App::Get().DestroyControl(object);
             } else {
                 loaded.push_back(object);

@@ -3,6 +3,7 @@
 
 #include "app/core/App.h"
 #include "geometry/BitmapFile.h"
+#include "platform/SafeFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -22,13 +23,15 @@ bool View::PreparePrinting() {
     if (printBitmap != nullptr) {
         return true;
     }
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    if (error) {
-        App::Get().Log("View::PreparePrinting: no temporary folder: %s", error.message().c_str());
+    // The fixed name lives in the user's private folder, where no other user can place a file or a
+    // link under it.
+    const std::string& folder = Platform::PrivateTempFolder();
+    if (folder.empty()) {
+        App::Get().Log("View::PreparePrinting: no private temporary folder");
         return false;
     }
-    const std::string path = (folder / PrintCaptureName).string();
+    const std::string path = folder + PrintCaptureName;
+    std::error_code error;
     window->SetRedraw();
     window->RequestScreenshot(path);
     window->RenderView(viewTransform, projection);

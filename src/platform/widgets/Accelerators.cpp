@@ -63,7 +63,9 @@ int AddMessageFilter(MessageFilter filter) {
     return filters.next++;
 }
 
-void RemoveMessageFilter(int id) { std::erase_if(GetFilters().list, [id](const auto& f) { return f.first == id; }); }
+void RemoveMessageFilter(int id) {
+    std::erase_if(GetFilters().list, [id](const auto& f) { return f.first == id; });
+}
 
 bool RunMessageFilters(const Message& message) {
     // A copy: a filter may add or remove filters while it runs.

@@ -8,7 +8,9 @@
 
 namespace Platform {
 
-uint32_t Button::GetKind() const { return GetStyle() & ControlStyle::ButtonKindMask & ~ControlStyle::OwnerDraw; }
+uint32_t Button::GetKind() const {
+    return GetStyle() & ControlStyle::ButtonKindMask & ~ControlStyle::OwnerDraw;
+}
 
 bool Button::IsPushButton() const {
     uint32_t kind = GetKind();
@@ -24,7 +26,7 @@ void Button::SetDefault(bool isDefault) {
     Invalidate();
 }
 
-void Button::Click() {
+void Button::Click(Delivery delivery) {
     if (!IsEnabled()) {
         return;
     }
@@ -34,7 +36,7 @@ void Button::Click() {
     } else if (kind == ControlStyle::RadioButton) {
         SetCheck(Checked);
     }
-    NotifyParent(Notify::Clicked, true);
+    NotifyParent(Notify::Clicked, delivery == Delivery::Post);
 }
 
 std::vector<Window*> GetGroupMembers(Window& member) {
@@ -82,21 +84,24 @@ void Button::OnSetCheck(int32_t state) {
 
 int32_t Button::OnGetDialogCode() {
     switch (GetKind()) {
-    case ControlStyle::DefaultButton: return DialogCode::Button | DialogCode::DefaultPushButton;
-    case ControlStyle::PushButton: return DialogCode::Button | DialogCode::PushButton;
-    case ControlStyle::RadioButton: return DialogCode::Button | DialogCode::RadioButton;
-    case ControlStyle::GroupBox: return DialogCode::Static;
-    default: return DialogCode::Button;
+    case ControlStyle::DefaultButton:
+        return DialogCode::Button | DialogCode::DefaultPushButton;
+    case ControlStyle::PushButton:
+        return DialogCode::Button | DialogCode::PushButton;
+    case ControlStyle::RadioButton:
+        return DialogCode::Button | DialogCode::RadioButton;
+    case ControlStyle::GroupBox:
+        return DialogCode::Static;
+    default:
+        return DialogCode::Button;
     }
 }
 
 void Button::OnLButtonDown(const MouseEvent&) {
-    if (GetKind() == ControlStyle::GroupBox) {
+    if (GetKind() == ControlStyle::GroupBox || m_spaceDown) {
         return;
     }
-    m_pressed = true;
-    m_inside = true;
-    SetCapture();
+    m_press.OnDown(*this);
     if (GetStyle() & WindowStyle::TabStop || GetKind() == ControlStyle::RadioButton) {
         SetFocus();
     }
@@ -104,44 +109,31 @@ void Button::OnLButtonDown(const MouseEvent&) {
 }
 
 void Button::OnMouseMove(const MouseEvent& e) {
-    if (!m_pressed || m_spaceDown) {
-        return;
-    }
-    bool inside = GetClientRect().Contains(e.point);
-    if (inside != m_inside) {
-        m_inside = inside;
+    if (m_press.OnMove(*this, e.point)) {
         Invalidate();
     }
 }
 
 void Button::OnLButtonUp(const MouseEvent& e) {
-    if (!m_pressed || m_spaceDown) {
-        return;
-    }
-    bool clicked = GetClientRect().Contains(e.point);
-    m_pressed = false;
-    m_inside = false;
-    ReleaseCapture();
-    Invalidate();
-    if (clicked) {
-        Click();
+    bool clicked = false;
+    if (m_press.OnUp(*this, e.point, clicked)) {
+        Invalidate();
+        if (clicked) {
+            Click();
+        }
     }
 }
 
-void Button::OnCaptureChanged(WindowId) {
-    if (m_pressed && !m_spaceDown) {
-        m_pressed = false;
-        m_inside = false;
+void Button::OnCaptureChanged(WindowId holder) {
+    if (holder != GetId() && m_press.OnCaptureLost()) {
         Invalidate();
     }
 }
 
 void Button::OnKeyDown(const KeyEvent& key) {
     if (key.key == Key::Space && GetKind() != ControlStyle::GroupBox) {
-        if (!key.repeat) {
+        if (!key.repeat && !m_press.IsHeld()) {
             m_spaceDown = true;
-            m_pressed = true;
-            m_inside = true;
             Invalidate();
         }
         return;
@@ -152,10 +144,8 @@ void Button::OnKeyDown(const KeyEvent& key) {
 void Button::OnKeyUp(const KeyEvent& key) {
     if (key.key == Key::Space && m_spaceDown) {
         m_spaceDown = false;
-        m_pressed = false;
-        m_inside = false;
         Invalidate();
-        Click();
+        Click(Delivery::Send);
     }
 }
 
@@ -163,7 +153,7 @@ void Button::OnPaint(Canvas& canvas) {
     Rect r = GetClientRect();
     if (GetStyle() & ControlStyle::OwnerDraw) {
         DrawItem item = MakeDrawItem(canvas, r);
-        item.selected = m_pressed && m_inside;
+        item.selected = LooksPressed();
         // A subclass draws its own face; a plain owner-drawn button asks its parent.
         OnDrawItem(item);
         return;
@@ -189,13 +179,13 @@ void Button::OnPaint(Canvas& canvas) {
     canvas.FillSolid(r, Theme::Face);
     if (IsPushButton()) {
         bool emphasised = kind == ControlStyle::DefaultButton || HasFocus();
-        Theme::DrawButtonFace(canvas, r, m_pressed && m_inside, emphasised && IsEnabled());
+        Theme::DrawButtonFace(canvas, r, LooksPressed(), emphasised && IsEnabled());
         Rect textRect = r;
-        if (m_pressed && m_inside) {
+        if (LooksPressed()) {
             textRect = textRect.Offset(1, 1);
         }
-        Theme::DrawLabel(canvas, GetText(), textRect,
-                         TextFormat::Center | TextFormat::VCenter | TextFormat::SingleLine, textColour);
+        Theme::DrawLabel(canvas, GetText(), textRect, TextFormat::Center | TextFormat::VCenter | TextFormat::SingleLine,
+                         textColour);
         if (HasFocus()) {
             Theme::DrawFocusRect(canvas, r.Inflate(-3, -3));
         }
@@ -203,7 +193,7 @@ void Button::OnPaint(Canvas& canvas) {
     }
     // Check boxes and radio buttons: the box at the left, vertically centred, the text beside it.
     Point box{r.left, r.top + (r.Height() - 13) / 2};
-    bool pressed = m_pressed && m_inside;
+    bool pressed = LooksPressed();
     if (kind == ControlStyle::RadioButton) {
         Theme::DrawRadio(canvas, box, m_check == Checked, !IsEnabled(), pressed);
     } else {
@@ -219,10 +209,13 @@ void Button::OnPaint(Canvas& canvas) {
         canvas.DrawText(Theme::StripMnemonic(GetText()), measure, TextFormat::SingleLine | TextFormat::CalcRect);
         int height = measure.Height();
         int top = r.top + (r.Height() - height) / 2;
-        Theme::DrawFocusRect(canvas, {textRect.left - 2, top - 1, std::min(measure.right + 2, r.right), top + height + 1});
+        Theme::DrawFocusRect(canvas,
+                             {textRect.left - 2, top - 1, std::min(measure.right + 2, r.right), top + height + 1});
     }
 }
 
-void Button::OnDrawItem(DrawItem& item) { AskParentToDraw(item); }
+void Button::OnDrawItem(DrawItem& item) {
+    AskParentToDraw(item);
+}
 
 } // namespace Platform

@@ -3,6 +3,7 @@
 // their painting to the owner's draw-item handler, or to a subclass's OnDrawItem.
 #pragma once
 
+#include "platform/ButtonPress.h"
 #include "platform/widgets/Control.h"
 
 namespace Platform {
@@ -20,8 +21,11 @@ public:
     void SetCheck(int32_t state) { Send(MessageKind::SetCheck, state); }
     // Shows the ring of the button that Enter presses (dialogs move it to the focused push button).
     void SetDefault(bool isDefault);
-    // The click as the user makes it: toggles a check box, checks a radio button, tells the parent.
-    void Click();
+    // The click as the user makes it: toggles a check box, checks a radio button, tells the parent. A
+    // mouse click is posted; a key that clicks sends it at once, so that what is typed after the key
+    // reaches the dialog after the click has been handled.
+    enum class Delivery { Post, Send };
+    void Click(Delivery delivery = Delivery::Post);
 
 protected:
     void OnPaint(Canvas& canvas) override;
@@ -39,9 +43,9 @@ protected:
 
 private:
     void UncheckGroupSiblings();
-    bool m_pressed = false; // the left button or space is held on the button
-    bool m_inside = false;
-    bool m_spaceDown = false;
+    bool LooksPressed() const { return m_spaceDown || m_press.LooksPressed(); }
+    ButtonPress m_press;     // the left button's press
+    bool m_spaceDown = false; // space is held on the button
     int32_t m_check = Unchecked;
 };
 

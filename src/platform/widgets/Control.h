@@ -16,10 +16,10 @@ constexpr int32_t SelectionChanged = 2; // list box, combo box, list view select
 constexpr int32_t Changed = 3;          // edit text changed, trackbar moved, check box of a list row toggled
 constexpr int32_t SetFocus = 4;
 constexpr int32_t KillFocus = 5;
-constexpr int32_t MaxText = 6;          // an edit refused input beyond its limit
+constexpr int32_t MaxText = 6; // an edit refused input beyond its limit
 constexpr int32_t DropDown = 7;
 constexpr int32_t CloseUp = 8;
-constexpr int32_t Scrolled = 9;         // trackbar: the thumb was released (the value is final)
+constexpr int32_t Scrolled = 9; // trackbar: the thumb was released (the value is final)
 } // namespace Notify
 
 // Answers of the get-dialog-code message: what a control wants from the dialog manager.

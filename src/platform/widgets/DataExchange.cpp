@@ -41,10 +41,7 @@ std::string NumberText(double value, bool whole) {
 }
 
 std::string RangeMessage(double minimum, double maximum, bool whole) {
-    std::string text = GetResources().GetStringPart(4407, 0);
-    if (text.empty()) {
-        text = "Please enter a number between %s and %s.";
-    }
+    std::string text = GetResourceText(4407, "Please enter a number between %s and %s.");
     std::string low = NumberText(minimum, whole), high = NumberText(maximum, whole);
     size_t at = text.find("%s");
     if (at != std::string::npos) {
@@ -55,11 +52,6 @@ std::string RangeMessage(double minimum, double maximum, bool whole) {
         }
     }
     return text;
-}
-
-std::string Text(int32_t id, const char* fallback) {
-    std::string text = GetResources().GetStringPart(id, 0);
-    return text.empty() ? fallback : text;
 }
 
 } // namespace
@@ -117,15 +109,15 @@ void ExchangeText(DataExchange& dx, int32_t id, std::string& value) {
 namespace {
 
 // Reads a number from a control; false (with the failure noted) when the text is not one.
-bool ReadNumber(DataExchange& dx, int32_t id, Window& item, bool whole, double minimum, double maximum,
-                double& out) {
+bool ReadNumber(DataExchange& dx, int32_t id, Window& item, bool whole, double minimum, double maximum, double& out) {
     std::string text = Trimmed(item.GetText());
     const char* start = text.c_str();
     char* end = nullptr;
     errno = 0;
     double value = whole ? double(std::strtoll(start, &end, 10)) : std::strtod(start, &end);
     if (text.empty() || end != start + text.size() || errno == ERANGE || !std::isfinite(value)) {
-        dx.Fail(id, whole ? Text(4405, "Please enter a whole number.") : Text(4406, "Please enter a number."));
+        dx.Fail(id, whole ? GetResourceText(4405, "Please enter a whole number.")
+                          : GetResourceText(4406, "Please enter a number."));
         return false;
     }
     if (value < minimum || value > maximum) {

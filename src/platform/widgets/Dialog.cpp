@@ -38,13 +38,19 @@ std::function<void(Dialog&)>& Observer() {
     return s_observer;
 }
 
-bool IsTabCandidate(Window& w) { return w.IsVisible() && w.IsEnabled(); }
+bool IsTabCandidate(Window& w) {
+    return w.IsVisible() && w.IsEnabled();
+}
 
 } // namespace
 
-void SetDialogObserver(std::function<void(Dialog& dialog)> observer) { Observer() = std::move(observer); }
+void SetDialogObserver(std::function<void(Dialog& dialog)> observer) {
+    Observer() = std::move(observer);
+}
 
-void RegisterControlClass(std::string name, ControlFactory factory) { Classes()[std::move(name)] = std::move(factory); }
+void RegisterControlClass(std::string name, ControlFactory factory) {
+    Classes()[std::move(name)] = std::move(factory);
+}
 
 std::unique_ptr<Window> CreateControlOfClass(std::string_view name) {
     auto it = Classes().find(name);
@@ -82,7 +88,9 @@ Dialog::~Dialog() {
     Destroy();
 }
 
-void Dialog::AttachControl(int32_t id, Window& control) { m_attached.emplace_back(id, &control); }
+void Dialog::AttachControl(int32_t id, Window& control) {
+    m_attached.emplace_back(id, &control);
+}
 
 bool Dialog::Begin(Window* owner) {
     if (!m_hasTemplate) {
@@ -157,6 +165,16 @@ bool Dialog::BuildControls() {
             }
         }
     }
+    // Group boxes go below every other control, so that the controls they frame draw over them.
+    std::vector<Window*> frames;
+    for (Window* w = GetFirstChild(); w; w = w->GetNextSibling()) {
+        if (w->Send(MessageKind::GetDialogCode) == DialogCode::Static && dynamic_cast<Button*>(w)) {
+            frames.push_back(w);
+        }
+    }
+    for (Window* frame : frames) {
+        frame->SetZOrder(ZOrder::Bottom);
+    }
     return true;
 }
 
@@ -165,14 +183,19 @@ void Dialog::Finish() {
         m_owner->Enable(m_ownerWasEnabled);
     }
     Destroy();
-    if (m_owner && m_modal && m_owner->IsCreated()) {
-        m_owner->SetFocus();
+    if (m_modal) {
+        if (Window* previous = Window::FromId(m_previousFocus)) {
+            previous->SetFocus();
+        } else if (m_owner && m_owner->IsCreated()) {
+            m_owner->SetFocus();
+        }
     }
     m_controls.clear();
 }
 
 int Dialog::DoModal(Window* owner) {
     m_modal = true;
+    m_previousFocus = GetFocus() ? GetFocus()->GetId() : 0;
     if (owner) {
         m_ownerWasEnabled = owner->IsEnabled();
     }
@@ -183,9 +206,11 @@ int Dialog::DoModal(Window* owner) {
     if (owner) {
         owner->Enable(false);
     }
+    // Shown before the initialisation, so that the focus the dialog gives there is not taken away by
+    // the activation.
+    Show(ShowMode::Show);
     UpdateData(false);
     bool defaultFocus = OnInitDialog();
-    Show(ShowMode::Show);
     if (defaultFocus && !m_ended) {
         if (Window* first = NextTabStop(nullptr, false)) {
             FocusControl(*first);
@@ -218,9 +243,9 @@ bool Dialog::CreateModeless(Window* owner) {
     if (!Begin(owner)) {
         return false;
     }
+    Show(ShowMode::Show);
     UpdateData(false);
     bool defaultFocus = OnInitDialog();
-    Show(ShowMode::Show);
     if (defaultFocus) {
         if (Window* first = NextTabStop(nullptr, false)) {
             FocusControl(*first);
@@ -269,7 +294,9 @@ void Dialog::OnOK() {
     }
 }
 
-void Dialog::OnCancel() { EndDialog(DialogResult::Cancel); }
+void Dialog::OnCancel() {
+    EndDialog(DialogResult::Cancel);
+}
 
 void Dialog::OnClose() {
     if (m_ended && !m_modal) {
@@ -294,7 +321,9 @@ bool Dialog::OnCommand(int32_t id, int32_t code, WindowId) {
     return false;
 }
 
-void Dialog::OnPaint(Canvas& canvas) { canvas.FillSolid(GetClientRect(), Theme::Face); }
+void Dialog::OnPaint(Canvas& canvas) {
+    canvas.FillSolid(GetClientRect(), Theme::Face);
+}
 
 void Dialog::OnActivate(bool active, WindowId) {
     // Coming back to the dialog gives the focus back to the control that had it.
@@ -440,7 +469,7 @@ bool Dialog::MoveInGroup(Window& from, bool backwards) {
     next->SetFocus();
     if (auto* radio = dynamic_cast<Button*>(next)) {
         if (radio->GetKind() == ControlStyle::RadioButton) {
-            radio->Click();
+            radio->Click(Button::Delivery::Send);
         }
     }
     return true;
@@ -470,7 +499,7 @@ bool Dialog::HandleMnemonic(int32_t key) {
         }
         if (auto* button = dynamic_cast<Button*>(all[i])) {
             button->SetFocus();
-            button->Click();
+            button->Click(Button::Delivery::Send);
             return true;
         }
         FocusControl(*all[i]);
@@ -504,14 +533,14 @@ bool Dialog::HandleDialogKey(Window& from, int32_t key) {
         return MoveInGroup(from, key == Key::Left || key == Key::Up);
     case Key::Enter: {
         if (auto* button = dynamic_cast<Button*>(&from); button && button->IsPushButton()) {
-            button->Click();
+            button->Click(Button::Delivery::Send);
             return true;
         }
         Window* target = GetDefaultButton();
         if (auto* button = dynamic_cast<Button*>(target)) {
-            button->Click();
+            button->Click(Button::Delivery::Send);
         } else if (!target) {
-            Post(MessageKind::Command, DialogResult::Ok, Notify::Clicked);
+            Send(MessageKind::Command, DialogResult::Ok, Notify::Clicked);
         }
         return true;
     }
@@ -519,7 +548,7 @@ bool Dialog::HandleDialogKey(Window& from, int32_t key) {
         if (Window* cancel = GetItem(DialogResult::Cancel); cancel && !cancel->IsEnabled()) {
             return true;
         }
-        Post(MessageKind::Command, DialogResult::Cancel, Notify::Clicked);
+        Send(MessageKind::Command, DialogResult::Cancel, Notify::Clicked);
         return true;
     default:
         if (AltHeld() || ((code & DialogCode::Static) || (code & DialogCode::Button))) {
@@ -533,6 +562,8 @@ bool Dialog::HandleDialogKey(Window& from, int32_t key) {
 
 WaitCursor::WaitCursor() : m_previous(SetCursor(Cursor::GetSystem(SystemCursor::Wait))) {}
 
-WaitCursor::~WaitCursor() { SetCursor(m_previous); }
+WaitCursor::~WaitCursor() {
+    SetCursor(m_previous);
+}
 
 } // namespace Platform

@@ -8,8 +8,8 @@
 #include "platform/ResourceStore.h"
 #include "platform/Window.h"
 
-#include <climits>
 #include <cfloat>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -124,6 +124,7 @@ private:
     std::vector<std::pair<int32_t, Window*>> m_attached;
     std::vector<std::unique_ptr<Window>> m_controls;
     Window* m_owner = nullptr;
+    WindowId m_previousFocus = 0; // where the focus goes back to when a modal dialog ends
     bool m_ownerWasEnabled = false;
     bool m_modal = false;
     bool m_ended = false;

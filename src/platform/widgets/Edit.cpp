@@ -40,12 +40,17 @@ size_t PreviousCharBoundary(std::string_view text, size_t pos) {
 }
 
 bool Edit::OnCreate() {
+    ModifyStyle(0, WindowStyle::DoubleClicks); // a double-click selects a word
     m_caret = m_anchor = 0;
     return true;
 }
 
-bool Edit::IsMultiLine() const { return GetStyle() & ControlStyle::MultiLine; }
-bool Edit::IsReadOnly() const { return GetStyle() & ControlStyle::ReadOnly; }
+bool Edit::IsMultiLine() const {
+    return GetStyle() & ControlStyle::MultiLine;
+}
+bool Edit::IsReadOnly() const {
+    return GetStyle() & ControlStyle::ReadOnly;
+}
 
 void Edit::SetReadOnly(bool readOnly) {
     ModifyStyle(readOnly ? 0 : ControlStyle::ReadOnly, readOnly ? ControlStyle::ReadOnly : 0);
@@ -62,8 +67,12 @@ size_t Edit::Clamp(size_t pos) const {
     return pos;
 }
 
-size_t Edit::GetSelectionStart() const { return std::min(Clamp(m_caret), Clamp(m_anchor)); }
-size_t Edit::GetSelectionEnd() const { return std::max(Clamp(m_caret), Clamp(m_anchor)); }
+size_t Edit::GetSelectionStart() const {
+    return std::min(Clamp(m_caret), Clamp(m_anchor));
+}
+size_t Edit::GetSelectionEnd() const {
+    return std::max(Clamp(m_caret), Clamp(m_anchor));
+}
 
 std::string Edit::GetSelectedText() const {
     return GetText().substr(GetSelectionStart(), GetSelectionEnd() - GetSelectionStart());
@@ -205,7 +214,7 @@ size_t Edit::PositionInLine(int lineIndex, int x) {
     while (pos < line.end) {
         size_t next = NextCharBoundary(text, pos);
         int w = (GetStyle() & ControlStyle::Password) ? font->MeasureText("*").width
-                                                       : font->MeasureText(text.substr(pos, next - pos)).width;
+                                                      : font->MeasureText(text.substr(pos, next - pos)).width;
         if (x < left + w / 2) {
             return pos;
         }
@@ -481,12 +490,23 @@ void Edit::OnKeyDown(const KeyEvent& key) {
     default:
         if (ctrl && !AltHeld()) {
             switch (key.key) {
-            case 'A': SelectAll(); return;
-            case 'C': Copy(); return;
-            case 'X': Cut(); return;
-            case 'V': Paste(); return;
-            case 'Z': Undo(); return;
-            default: break;
+            case 'A':
+                SelectAll();
+                return;
+            case 'C':
+                Copy();
+                return;
+            case 'X':
+                Cut();
+                return;
+            case 'V':
+                Paste();
+                return;
+            case 'Z':
+                Undo();
+                return;
+            default:
+                break;
             }
         }
         break;

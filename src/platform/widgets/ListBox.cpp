@@ -105,7 +105,9 @@ int ListBox::GetItemHeight() const {
     return (font ? font->GetMetrics().height : 13) + 2;
 }
 
-int ListBox::VisibleRows() const { return std::max(1, (GetClientRect().Height() - 2) / GetItemHeight()); }
+int ListBox::VisibleRows() const {
+    return std::max(1, (GetClientRect().Height() - 2) / GetItemHeight());
+}
 
 void ListBox::ScrollIntoView(int index) {
     if (index < 0) {
@@ -191,12 +193,24 @@ void ListBox::OnKeyDown(const KeyEvent& key) {
     int page = VisibleRows();
     int target = m_selection;
     switch (key.key) {
-    case Key::Up: target = m_selection < 0 ? 0 : m_selection - 1; break;
-    case Key::Down: target = m_selection + 1; break;
-    case Key::PageUp: target = m_selection - page; break;
-    case Key::PageDown: target = m_selection + page; break;
-    case Key::Home: target = 0; break;
-    case Key::End: target = GetCount() - 1; break;
+    case Key::Up:
+        target = m_selection < 0 ? 0 : m_selection - 1;
+        break;
+    case Key::Down:
+        target = m_selection + 1;
+        break;
+    case Key::PageUp:
+        target = m_selection - page;
+        break;
+    case Key::PageDown:
+        target = m_selection + page;
+        break;
+    case Key::Home:
+        target = 0;
+        break;
+    case Key::End:
+        target = GetCount() - 1;
+        break;
     default:
         if (key.key >= 'A' && key.key <= 'Z' && !ControlHeld() && !AltHeld()) {
             // A letter goes to the next entry that starts with it.
@@ -234,9 +248,9 @@ void ListBox::OnPaint(Canvas& canvas) {
         if (selected) {
             canvas.FillSolid(row, HasFocus() || m_hoverSelects ? Theme::Highlight : Theme::InactiveHighlight);
         }
-        uint32_t colour = !IsEnabled() ? Theme::DisabledText
+        uint32_t colour = !IsEnabled()                                 ? Theme::DisabledText
                           : selected && (HasFocus() || m_hoverSelects) ? Theme::HighlightText
-                                                                      : Theme::Text;
+                                                                       : Theme::Text;
         Rect textRect{row.left + 3, row.top, row.right - 2, row.bottom};
         canvas.SetTextColour(colour);
         canvas.SetBackMode(BackMode::Transparent);
@@ -288,7 +302,9 @@ private:
 };
 
 ComboBox::ComboBox() = default;
-ComboBox::~ComboBox() { Destroy(); }
+ComboBox::~ComboBox() {
+    Destroy();
+}
 
 int ComboBox::AddString(std::string text) {
     int index = int(m_items.size());
@@ -329,7 +345,9 @@ void ComboBox::Choose(int index) {
     }
 }
 
-bool ComboBox::IsDroppedDown() const { return m_drop && m_drop->IsCreated() && m_drop->IsVisible(); }
+bool ComboBox::IsDroppedDown() const {
+    return m_drop && m_drop->IsCreated() && m_drop->IsVisible();
+}
 
 void ComboBox::ShowDropDown(bool show) {
     if (show == IsDroppedDown()) {
@@ -395,19 +413,36 @@ int32_t ComboBox::OnGetDialogCode() {
     return DialogCode::WantArrows | DialogCode::WantChars | (IsDroppedDown() ? DialogCode::WantAllKeys : 0);
 }
 
-bool ComboBox::OnCommand(int32_t, int32_t, WindowId) { return false; }
+bool ComboBox::OnCommand(int32_t, int32_t, WindowId) {
+    return false;
+}
 
 void ComboBox::OnKeyDown(const KeyEvent& key) {
     if (IsDroppedDown()) {
         switch (key.key) {
-        case Key::Up: m_drop->MoveBy(-1); return;
-        case Key::Down: m_drop->MoveBy(1); return;
-        case Key::PageUp: m_drop->MoveBy(-10); return;
-        case Key::PageDown: m_drop->MoveBy(10); return;
-        case Key::Enter: m_drop->Pick(); return;
-        case Key::Escape: ShowDropDown(false); return;
-        case Key::Tab: m_drop->Pick(); break;
-        default: return;
+        case Key::Up:
+            m_drop->MoveBy(-1);
+            return;
+        case Key::Down:
+            m_drop->MoveBy(1);
+            return;
+        case Key::PageUp:
+            m_drop->MoveBy(-10);
+            return;
+        case Key::PageDown:
+            m_drop->MoveBy(10);
+            return;
+        case Key::Enter:
+            m_drop->Pick();
+            return;
+        case Key::Escape:
+            ShowDropDown(false);
+            return;
+        case Key::Tab:
+            m_drop->Pick();
+            break;
+        default:
+            return;
         }
     }
     if ((key.key == Key::Down && AltHeld()) || key.key == Key::F1 + 3) {
@@ -416,11 +451,24 @@ void ComboBox::OnKeyDown(const KeyEvent& key) {
     }
     int count = GetCount();
     switch (key.key) {
-    case Key::Up: if (count) Choose(std::max(0, m_selection - 1)); return;
-    case Key::Down: if (count) Choose(std::min(count - 1, m_selection + 1)); return;
-    case Key::Home: if (count) Choose(0); return;
-    case Key::End: if (count) Choose(count - 1); return;
-    default: break;
+    case Key::Up:
+        if (count)
+            Choose(std::max(0, m_selection - 1));
+        return;
+    case Key::Down:
+        if (count)
+            Choose(std::min(count - 1, m_selection + 1));
+        return;
+    case Key::Home:
+        if (count)
+            Choose(0);
+        return;
+    case Key::End:
+        if (count)
+            Choose(count - 1);
+        return;
+    default:
+        break;
     }
     if (key.key >= 'A' && key.key <= 'Z' && !ControlHeld() && !AltHeld()) {
         Choose(FindByLetter(m_items, m_selection, key.key));
@@ -439,8 +487,9 @@ void ComboBox::OnPaint(Canvas& canvas) {
         canvas.FillSolid(textRect, Theme::Highlight);
     }
     canvas.SetBackMode(BackMode::Transparent);
-    canvas.SetTextColour(!IsEnabled() ? Theme::DisabledText : HasFocus() && !IsDroppedDown() ? Theme::HighlightText
-                                                                                             : Theme::Text);
+    canvas.SetTextColour(!IsEnabled()                     ? Theme::DisabledText
+                         : HasFocus() && !IsDroppedDown() ? Theme::HighlightText
+                                                          : Theme::Text);
     Rect inner = textRect.Offset(2, 0);
     canvas.DrawText(GetText(), inner, TextFormat::VCenter | TextFormat::SingleLine | TextFormat::EndEllipsis);
     Rect arrow{r.right - 18, r.top, r.right - 2, r.bottom};

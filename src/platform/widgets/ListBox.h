@@ -29,6 +29,10 @@ public:
     int HitTest(Point client) const;
 
 protected:
+    bool OnCreate() override {
+        ModifyStyle(0, WindowStyle::DoubleClicks); // a double-click opens an entry
+        return true;
+    }
     void OnPaint(Canvas& canvas) override;
     void OnLButtonDown(const MouseEvent& e) override;
     void OnLButtonDoubleClick(const MouseEvent& e) override;

@@ -17,7 +17,10 @@ constexpr int s_checkWidth = 18;
 } // namespace
 
 void ListView::SetImageList(std::vector<Bitmap> images) {
-    m_images = std::move(images);
+    m_images.clear();
+    for (const Bitmap& image : images) {
+        m_images.push_back(Theme::Premultiplied(image));
+    }
     Invalidate();
 }
 
@@ -80,7 +83,9 @@ void ListView::Clear() {
     Invalidate();
 }
 
-bool ListView::IsChecked(int row) const { return row >= 0 && row < GetRowCount() && m_rows[size_t(row)].checked; }
+bool ListView::IsChecked(int row) const {
+    return row >= 0 && row < GetRowCount() && m_rows[size_t(row)].checked;
+}
 
 void ListView::SetChecked(int row, bool checked) {
     if (row >= 0 && row < GetRowCount()) {
@@ -95,9 +100,13 @@ void ListView::SetRowData(int row, int64_t data) {
     }
 }
 
-int64_t ListView::GetRowData(int row) const { return row >= 0 && row < GetRowCount() ? m_rows[size_t(row)].data : 0; }
+int64_t ListView::GetRowData(int row) const {
+    return row >= 0 && row < GetRowCount() ? m_rows[size_t(row)].data : 0;
+}
 
-bool ListView::HasCheckBoxes() const { return GetStyle() & ControlStyle::CheckBoxes; }
+bool ListView::HasCheckBoxes() const {
+    return GetStyle() & ControlStyle::CheckBoxes;
+}
 
 int ListView::GetHeaderHeight() const {
     if (GetStyle() & ControlStyle::NoHeader) {
@@ -214,14 +223,30 @@ bool ListView::OnMouseWheel(int32_t delta, const MouseEvent&) {
 void ListView::OnKeyDown(const KeyEvent& key) {
     int target = m_selection;
     switch (key.key) {
-    case Key::Up: target = m_selection - 1; break;
-    case Key::Down: target = m_selection + 1; break;
-    case Key::PageUp: target = m_selection - VisibleRows(); break;
-    case Key::PageDown: target = m_selection + VisibleRows(); break;
-    case Key::Home: target = 0; break;
-    case Key::End: target = GetRowCount() - 1; break;
-    case Key::Space: Toggle(m_selection); return;
-    default: Control::OnKeyDown(key); return;
+    case Key::Up:
+        target = m_selection - 1;
+        break;
+    case Key::Down:
+        target = m_selection + 1;
+        break;
+    case Key::PageUp:
+        target = m_selection - VisibleRows();
+        break;
+    case Key::PageDown:
+        target = m_selection + VisibleRows();
+        break;
+    case Key::Home:
+        target = 0;
+        break;
+    case Key::End:
+        target = GetRowCount() - 1;
+        break;
+    case Key::Space:
+        Toggle(m_selection);
+        return;
+    default:
+        Control::OnKeyDown(key);
+        return;
     }
     if (GetRowCount() > 0) {
         Choose(std::clamp(target, 0, GetRowCount() - 1));
@@ -243,7 +268,7 @@ void ListView::OnPaint(Canvas& canvas) {
         }
         const Bitmap& image = m_images[size_t(index)];
         int y = cell.top + (cell.Height() - image.Height()) / 2;
-        canvas.AlphaBlend(Rect::FromSize({x, y}, image.GetSize()), image, image.GetBounds(), 255, false);
+        Theme::DrawImage(canvas, {x, y}, image);
         return image.Width() + 4;
     };
     if (headerHeight > 0) {
@@ -289,8 +314,9 @@ void ListView::OnPaint(Canvas& canvas) {
             Rect highlight{x, rowRect.top, rowRect.right, rowRect.bottom};
             canvas.FillSolid(highlight, HasFocus() ? Theme::Highlight : Theme::InactiveHighlight);
         }
-        uint32_t colour = !IsEnabled() ? Theme::DisabledText : selected && HasFocus() ? Theme::HighlightText
-                                                                                      : Theme::Text;
+        uint32_t colour = !IsEnabled()             ? Theme::DisabledText
+                          : selected && HasFocus() ? Theme::HighlightText
+                                                   : Theme::Text;
         canvas.SetTextColour(colour);
         int columnLeft = 1;
         for (size_t c = 0; c < m_columns.size(); ++c) {

@@ -42,6 +42,10 @@ public:
     Rect GetCheckBoxRect(int row) const;
 
 protected:
+    bool OnCreate() override {
+        ModifyStyle(0, WindowStyle::DoubleClicks); // a double-click opens an entry
+        return true;
+    }
     void OnPaint(Canvas& canvas) override;
     void OnLButtonDown(const MouseEvent& e) override;
     void OnLButtonDoubleClick(const MouseEvent& e) override;

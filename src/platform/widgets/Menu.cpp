@@ -96,7 +96,9 @@ std::function<void(Window&)>& Observer() {
 constexpr int s_separatorHeight = 7;
 constexpr int s_checkColumn = 24;
 
-bool IsChoosable(const MenuItem& item) { return !item.separator && !item.disabled; }
+bool IsChoosable(const MenuItem& item) {
+    return !item.separator && !item.disabled;
+}
 
 // One open level of a menu: a frameless window that never takes the activation.
 class PopupWindow : public Window {
@@ -215,7 +217,9 @@ private:
 
 } // namespace
 
-void SetMenuObserver(std::function<void(Window& popup)> observer) { Observer() = std::move(observer); }
+void SetMenuObserver(std::function<void(Window& popup)> observer) {
+    Observer() = std::move(observer);
+}
 
 Rect GetPopupItemRect(Window& popup, size_t index) {
     auto* window = dynamic_cast<PopupWindow*>(&popup);
@@ -226,7 +230,8 @@ Rect GetPopupItemRect(Window& popup, size_t index) {
 // level) go to the session, everything else is dispatched as usual.
 class MenuSession {
 public:
-    MenuSession(Window& owner, MenuListener* listener, MenuBar* bar) : m_owner(owner), m_listener(listener), m_bar(bar) {}
+    MenuSession(Window& owner, MenuListener* listener, MenuBar* bar)
+        : m_owner(owner), m_listener(listener), m_bar(bar) {}
     ~MenuSession() { CloseFrom(0); }
 
     // Runs until a command is chosen (returned), the menu is left (0), or the user moves to another title
@@ -355,8 +360,12 @@ private:
         PopupWindow& popup = *m_levels[level];
         int index = popup.GetHighlight();
         switch (key) {
-        case Key::Up: MoveHighlight(level, -1); return;
-        case Key::Down: MoveHighlight(level, 1); return;
+        case Key::Up:
+            MoveHighlight(level, -1);
+            return;
+        case Key::Down:
+            MoveHighlight(level, 1);
+            return;
         case Key::Right:
             if (index >= 0 && popup.GetMenu().GetItem(size_t(index)).subMenu) {
                 OpenSubMenu(level, index, true);
@@ -388,7 +397,8 @@ private:
         case Key::F1 + 9:
             m_done = true;
             return;
-        default: break;
+        default:
+            break;
         }
         // A mnemonic: the only item with it is chosen; several are stepped through.
         std::vector<int> matches;
@@ -475,7 +485,8 @@ private:
                 Activate(level, index, false);
             }
             return;
-        default: return;
+        default:
+            return;
         }
     }
 
@@ -611,14 +622,25 @@ bool MenuBar::PreTranslate(const Message& m) {
         if (m_keyboardMode) {
             int count = int(m_menu->GetCount());
             switch (key) {
-            case Key::Left: m_hot = (m_hot - 1 + count) % count; Invalidate(); return true;
-            case Key::Right: m_hot = (m_hot + 1) % count; Invalidate(); return true;
+            case Key::Left:
+                m_hot = (m_hot - 1 + count) % count;
+                Invalidate();
+                return true;
+            case Key::Right:
+                m_hot = (m_hot + 1) % count;
+                Invalidate();
+                return true;
             case Key::Up:
             case Key::Down:
             case Key::Enter:
-            case Key::Space: OpenTitle(size_t(m_hot), true); return true;
-            case Key::Escape: LeaveKeyboardMode(); return true;
-            default: break;
+            case Key::Space:
+                OpenTitle(size_t(m_hot), true);
+                return true;
+            case Key::Escape:
+                LeaveKeyboardMode();
+                return true;
+            default:
+                break;
             }
             int title = TitleByMnemonic(key);
             if (title >= 0) {

@@ -100,7 +100,7 @@ private:
 
     Menu* m_menu = nullptr;
     MenuListener* m_listener = nullptr;
-    int m_hot = -1;     // highlighted title
+    int m_hot = -1;      // highlighted title
     bool m_open = false; // the hot title's pop-up is open
     bool m_keyboardMode = false;
     bool m_altAlone = false; // Alt went down and nothing else since

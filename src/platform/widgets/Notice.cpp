@@ -58,14 +58,21 @@ int ShowNotice(Window* owner, std::string_view text, std::string_view caption, N
     int buttonsTop = textHeightDu + 22;
     if (buttons == NoticeButtons::YesNo) {
         int left = widthDu / 2 - 53;
-        t.controls.push_back({"button", DialogResult::Yes, "&Yes",
+        t.controls.push_back({"button",
+                              DialogResult::Yes,
+                              "&Yes",
                               ControlStyle::DefaultButton | WindowStyle::TabStop | WindowStyle::Group,
                               {left, buttonsTop, left + 50, buttonsTop + 14}});
-        t.controls.push_back({"button", DialogResult::No, "&No", WindowStyle::TabStop,
+        t.controls.push_back({"button",
+                              DialogResult::No,
+                              "&No",
+                              WindowStyle::TabStop,
                               {left + 56, buttonsTop, left + 106, buttonsTop + 14}});
     } else {
         int left = widthDu / 2 - 25;
-        t.controls.push_back({"button", DialogResult::Ok, "OK",
+        t.controls.push_back({"button",
+                              DialogResult::Ok,
+                              "OK",
                               ControlStyle::DefaultButton | WindowStyle::TabStop | WindowStyle::Group,
                               {left, buttonsTop, left + 50, buttonsTop + 14}});
     }

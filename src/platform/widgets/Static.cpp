@@ -11,7 +11,7 @@
 namespace Platform {
 
 void Static::SetImage(const Bitmap& image) {
-    m_image = image;
+    m_image = Theme::Premultiplied(image);
     Invalidate();
 }
 
@@ -60,10 +60,10 @@ void Static::OnPaint(Canvas& canvas) {
     }
     if ((GetStyle() & ControlStyle::Image) && !m_image.IsEmpty()) {
         // Images are drawn at their size, centred when the static is larger; alpha is honoured.
-        Rect to = Rect::FromSize({r.left + std::max(0, (r.Width() - m_image.Width()) / 2),
-                                  r.top + std::max(0, (r.Height() - m_image.Height()) / 2)},
-                                 m_image.GetSize());
-        canvas.AlphaBlend(to, m_image, m_image.GetBounds(), 255, false);
+        Theme::DrawImage(canvas,
+                         {r.left + std::max(0, (r.Width() - m_image.Width()) / 2),
+                          r.top + std::max(0, (r.Height() - m_image.Height()) / 2)},
+                         m_image);
         return;
     }
     PaintText(canvas, IsEnabled() ? m_colour.value_or(Theme::Text) : Theme::DisabledText, false);

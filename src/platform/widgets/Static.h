@@ -11,7 +11,8 @@ namespace Platform {
 
 class Static : public Control {
 public:
-    // An image shown in place of the text (ControlStyle::Image); the static keeps its own copy.
+    // An image shown in place of the text (ControlStyle::Image), with its alpha; the static keeps its own
+    // copy, premultiplied.
     void SetImage(const Bitmap& image);
     const Bitmap& GetImage() const { return m_image; }
     // The text colour; the theme's when none is set.

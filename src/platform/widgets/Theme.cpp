@@ -15,7 +15,9 @@ Font* GetDialogFont() {
     return s_font.get();
 }
 
-Font* FontOf(const Window& window) { return window.GetFont() ? window.GetFont() : GetDialogFont(); }
+Font* FontOf(const Window& window) {
+    return window.GetFont() ? window.GetFont() : GetDialogFont();
+}
 
 void SetWindowFont(Window& window, Font* font, bool redraw) {
     Message message(window.GetId(), MessageKind::SetFont, redraw ? 1 : 0);
@@ -58,10 +60,18 @@ void DrawArrow(Canvas& canvas, const Rect& rect, ArrowDirection direction, uint3
     for (int i = 0; i < 4; ++i) {
         int half = 3 - i;
         switch (direction) {
-        case ArrowDirection::Down: canvas.FillSolid({cx - half, cy - 2 + i, cx + half + 1, cy - 1 + i}, colour); break;
-        case ArrowDirection::Up: canvas.FillSolid({cx - half, cy + 1 - i, cx + half + 1, cy + 2 - i}, colour); break;
-        case ArrowDirection::Right: canvas.FillSolid({cx - 2 + i, cy - half, cx - 1 + i, cy + half + 1}, colour); break;
-        case ArrowDirection::Left: canvas.FillSolid({cx + 1 - i, cy - half, cx + 2 - i, cy + half + 1}, colour); break;
+        case ArrowDirection::Down:
+            canvas.FillSolid({cx - half, cy - 2 + i, cx + half + 1, cy - 1 + i}, colour);
+            break;
+        case ArrowDirection::Up:
+            canvas.FillSolid({cx - half, cy + 1 - i, cx + half + 1, cy + 2 - i}, colour);
+            break;
+        case ArrowDirection::Right:
+            canvas.FillSolid({cx - 2 + i, cy - half, cx - 1 + i, cy + half + 1}, colour);
+            break;
+        case ArrowDirection::Left:
+            canvas.FillSolid({cx + 1 - i, cy - half, cx + 2 - i, cy + half + 1}, colour);
+            break;
         }
     }
 }
@@ -94,6 +104,24 @@ void DrawRadio(Canvas& canvas, Point p, bool checked, bool disabled, bool presse
         canvas.Ellipse({p.x + 4, p.y + 4, p.x + 9, p.y + 9});
     }
     canvas.Restore();
+}
+
+Bitmap Premultiplied(const Bitmap& image) {
+    Bitmap result = image;
+    uint32_t* pixels = result.Pixels();
+    size_t count = size_t(result.Width()) * size_t(result.Height());
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t p = pixels[i];
+        uint32_t a = p >> 24;
+        auto scale = [a](uint32_t c) { return (c * a + 127) / 255; };
+        pixels[i] = (a << 24) | (scale((p >> 16) & 0xFF) << 16) | (scale((p >> 8) & 0xFF) << 8) | scale(p & 0xFF);
+    }
+    return result;
+}
+
+void DrawImage(Canvas& canvas, Point topLeft, const Bitmap& premultiplied) {
+    canvas.AlphaBlend(Rect::FromSize(topLeft, premultiplied.GetSize()), premultiplied, premultiplied.GetBounds(), 255,
+                      true);
 }
 
 std::string StripMnemonic(std::string_view text, char* mnemonic) {

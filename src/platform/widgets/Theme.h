@@ -14,19 +14,19 @@ class Font;
 class Window;
 
 namespace Theme {
-constexpr uint32_t Face = 0xF0F0F0;        // dialog and button faces
-constexpr uint32_t Light = 0xFFFFFF;       // bevel highlight
-constexpr uint32_t Shadow = 0xA0A0A0;      // bevel shadow
+constexpr uint32_t Face = 0xF0F0F0;   // dialog and button faces
+constexpr uint32_t Light = 0xFFFFFF;  // bevel highlight
+constexpr uint32_t Shadow = 0xA0A0A0; // bevel shadow
 constexpr uint32_t DarkShadow = 0x696969;
-constexpr uint32_t Frame = 0x7A7A7A;       // field and list borders
-constexpr uint32_t Field = 0xFFFFFF;       // edit and list backgrounds
+constexpr uint32_t Frame = 0x7A7A7A; // field and list borders
+constexpr uint32_t Field = 0xFFFFFF; // edit and list backgrounds
 constexpr uint32_t Text = 0x000000;
 constexpr uint32_t DisabledText = 0x6D6D6D;
-constexpr uint32_t Highlight = 0x3373C4;   // selected items
+constexpr uint32_t Highlight = 0x3373C4; // selected items
 constexpr uint32_t HighlightText = 0xFFFFFF;
 constexpr uint32_t InactiveHighlight = 0xD9D9D9;
 constexpr uint32_t Link = 0x0645AD;
-constexpr uint32_t Accent = 0x2E7BD6;      // progress bars, trackbar channels, default button rings
+constexpr uint32_t Accent = 0x2E7BD6; // progress bars, trackbar channels, default button rings
 constexpr uint32_t TooltipBack = 0xFFFFE1;
 
 // The font of dialogs and controls (8-point "MS Shell Dlg"), made once; null when no font can be made.
@@ -52,6 +52,10 @@ void DrawRadio(Canvas& canvas, Point topLeft, bool checked, bool disabled, bool 
 // Text with its mnemonic ('&' before a letter underlines it; "&&" is one '&') in a rectangle, with
 // DrawText's format flags; returns the text's height.
 int DrawLabel(Canvas& canvas, std::string_view text, Rect rect, uint32_t format, uint32_t colour);
+// An image with its colours multiplied by its alpha, ready for DrawImage.
+Bitmap Premultiplied(const Bitmap& image);
+// Draws a premultiplied image with its alpha at a point.
+void DrawImage(Canvas& canvas, Point topLeft, const Bitmap& premultiplied);
 // The text without its mnemonic markers, and the mnemonic letter in upper case (0 when none).
 std::string StripMnemonic(std::string_view text, char* mnemonic = nullptr);
 

@@ -117,7 +117,8 @@ void ToolTip::RelayEvent(const Message& message) {
         m_current = -1;
         m_suppressed = false;
         return;
-    default: return;
+    default:
+        return;
     }
 }
 

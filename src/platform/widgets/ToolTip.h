@@ -46,8 +46,8 @@ private:
 
     std::vector<Tool> m_tools;
     uint32_t m_delay = 500;
-    int m_current = -1;   // the tool under the mouse
-    int m_waiting = -1;   // the tool whose delay runs
+    int m_current = -1;        // the tool under the mouse
+    int m_waiting = -1;        // the tool whose delay runs
     bool m_suppressed = false; // a press hid the tip; it stays away until the mouse leaves the tool
     Point m_lastScreen;
 };

@@ -15,7 +15,9 @@ constexpr int s_thumbLength = 10;
 constexpr int s_thumbThickness = 18;
 } // namespace
 
-bool Trackbar::IsVertical() const { return GetStyle() & ControlStyle::Vertical; }
+bool Trackbar::IsVertical() const {
+    return GetStyle() & ControlStyle::Vertical;
+}
 
 void Trackbar::SetRange(int minimum, int maximum) {
     m_min = std::min(minimum, maximum);
@@ -101,8 +103,8 @@ void Trackbar::OnLButtonUp(const MouseEvent&) {
     }
 }
 
-void Trackbar::OnCaptureChanged(WindowId) {
-    if (m_dragging) {
+void Trackbar::OnCaptureChanged(WindowId holder) {
+    if (m_dragging && holder != GetId()) {
         m_dragging = false;
         NotifyParent(Notify::Scrolled);
     }
@@ -111,24 +113,45 @@ void Trackbar::OnCaptureChanged(WindowId) {
 void Trackbar::OnKeyDown(const KeyEvent& key) {
     switch (key.key) {
     case Key::Left:
-    case Key::Up: MoveTo(m_pos - 1); return;
+    case Key::Up:
+        MoveTo(m_pos - 1);
+        return;
     case Key::Right:
-    case Key::Down: MoveTo(m_pos + 1); return;
-    case Key::PageUp: MoveTo(m_pos - m_page); return;
-    case Key::PageDown: MoveTo(m_pos + m_page); return;
-    case Key::Home: MoveTo(m_min); return;
-    case Key::End: MoveTo(m_max); return;
-    default: Control::OnKeyDown(key); return;
+    case Key::Down:
+        MoveTo(m_pos + 1);
+        return;
+    case Key::PageUp:
+        MoveTo(m_pos - m_page);
+        return;
+    case Key::PageDown:
+        MoveTo(m_pos + m_page);
+        return;
+    case Key::Home:
+        MoveTo(m_min);
+        return;
+    case Key::End:
+        MoveTo(m_max);
+        return;
+    default:
+        Control::OnKeyDown(key);
+        return;
     }
 }
 
 void Trackbar::OnKeyUp(const KeyEvent& key) {
     switch (key.key) {
-    case Key::Left: case Key::Up: case Key::Right: case Key::Down:
-    case Key::PageUp: case Key::PageDown: case Key::Home: case Key::End:
+    case Key::Left:
+    case Key::Up:
+    case Key::Right:
+    case Key::Down:
+    case Key::PageUp:
+    case Key::PageDown:
+    case Key::Home:
+    case Key::End:
         NotifyParent(Notify::Scrolled);
         return;
-    default: return;
+    default:
+        return;
     }
 }
 

@@ -17,7 +17,10 @@ public:
     int GetPosition() const { return m_pos; }
     void SetPageSize(int page) { m_page = page > 0 ? page : 1; }
     // Tick marks every n positions (0 for none).
-    void SetTickFrequency(int n) { m_ticks = n; Invalidate(); }
+    void SetTickFrequency(int n) {
+        m_ticks = n;
+        Invalidate();
+    }
     Rect GetThumbRect() const;
 
 protected:

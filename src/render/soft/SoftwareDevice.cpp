@@ -10,9 +10,11 @@
 #include "platform/Font.h"
 #include "platform/System.h"
 #include "platform/Window.h"
+#include "render/CanvasOverlayFont.h"
 #include "render/Material.h"
 #include "render/RenderContext.h"
 #include "render/Texture.h"
+#include "render/WindowPresenter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,54 +24,6 @@
 namespace {
 
 constexpr uint32_t ClearDepth = 0xFFFFFFFFu;
-
-// Overlay text drawn with the window layer's fonts straight into the device's back buffer.
-class CanvasOverlayFont : public OverlayFont {
-public:
-    CanvasOverlayFont(std::unique_ptr<Platform::Font> overlayFont, Platform::Bitmap& backBuffer)
-        : font(std::move(overlayFont)), target(backBuffer) {}
-
-    void DrawText(int32_t x, int32_t y, const char* text, uint32_t color) override {
-        if (text == nullptr || target.IsEmpty()) {
-            return;
-        }
-        Platform::Canvas canvas(target);
-        canvas.SetFont(font.get());
-        canvas.SetTextColour(color & Platform::RgbMask);
-        canvas.SetBackMode(Platform::BackMode::Transparent);
-        canvas.TextOut({x, y}, text);
-    }
-
-private:
-    std::unique_ptr<Platform::Font> font;
-    Platform::Bitmap& target;
-};
-
-// The font whose cell (ascent and descent) is at most the height in pixels, as large as that allows.
-std::unique_ptr<Platform::Font> OpenFontOfHeight(const char* face, int32_t height) {
-    const std::string path = Platform::Font::FindFontFile(face);
-    if (path.empty() || height <= 0) {
-        return nullptr;
-    }
-    for (int32_t em = height; em > 0; --em) {
-        std::unique_ptr<Platform::Font> font = Platform::Font::CreateFromFile(path, em);
-        if (font == nullptr) {
-            return nullptr;
-        }
-        if (font->GetMetrics().height <= height || em == 1) {
-            return font;
-        }
-    }
-    return nullptr;
-}
-
-// A left-handed perspective projection with depth 0 at the near and 1 at the far distance.
-Matrix PerspectiveLeftHanded(float fieldOfView, float aspect, float nearDistance, float farDistance) {
-    const float yScale = 1.0f / std::tan(fieldOfView * 0.5f);
-    const float xScale = yScale / aspect;
-    const float depth = farDistance / (farDistance - nearDistance);
-    return Matrix(xScale, 0, 0, 0, 0, yScale, 0, 0, 0, 0, depth, 1, 0, 0, -nearDistance * depth, 0);
-}
 
 // The same pixels from one 32-bit image into another, as far as both reach.
 void CopyPixels(const uint8_t* from, size_t fromPitch, int32_t fromWidth, int32_t fromHeight, uint8_t* to,
@@ -119,20 +73,7 @@ AdapterFacts GetSoftwareAdapterFacts() {
     facts.hasHardware = false;
     facts.description = "Software renderer";
     facts.availableTextureMemory = Platform::GetMemoryStatus().availablePhysical;
-    if (!Platform::IsWindowingReady()) {
-        facts.displayModeResult = ResultNotAvailable;
-        return facts;
-    }
-    const Platform::Rect screen = Platform::GetScreenRect();
-    facts.displayMode = {screen.Width(), screen.Height(), PixelFormat::X8R8G8B8};
-    // A frame can be shown at any size that fits on the screen; offer the usual ones among them.
-    static constexpr ScreenSize sizes[] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 960}, {1280, 1024}};
-    for (const ScreenSize& size : sizes) {
-        if (size.width <= screen.Width() && size.height <= screen.Height()) {
-            facts.modes.push_back({size.width, size.height, PixelFormat::X8R8G8B8});
-        }
-    }
-    facts.modes.push_back(facts.displayMode);
+    WindowPresenter::ReadScreenModes(facts);
     return facts;
 }
 
@@ -174,21 +115,11 @@ void SoftwareDevice::SetViewportSize(int32_t width, int32_t height) {
 // ---- Creation, reset and presentation ----
 
 Platform::Window* SoftwareDevice::GetPresentationWindow() const {
-    if (fullscreen && fullscreenWindow != nullptr && fullscreenWindow->IsCreated()) {
-        return fullscreenWindow;
-    }
-    return window;
+    return WindowPresenter::GetTarget(fullscreen, window, fullscreenWindow);
 }
 
 DeviceResult SoftwareDevice::SetUpPresentation() {
-    if (fullscreenWindow != nullptr && fullscreenWindow->IsCreated()) {
-        if (fullscreen) {
-            fullscreenWindow->Move(Platform::GetScreenRect());
-            fullscreenWindow->Show(Platform::ShowMode::Show);
-        } else {
-            fullscreenWindow->Show(Platform::ShowMode::Hide);
-        }
-    }
+    WindowPresenter::ShowFullscreenWindow(fullscreen, fullscreenWindow);
     Platform::Window* target = GetPresentationWindow();
     if (target == nullptr || !target->IsCreated()) {
         return ResultInvalidCall;
@@ -287,13 +218,7 @@ DeviceResult SoftwareDevice::TestCooperativeLevel() {
 }
 
 void SoftwareDevice::ApplyGammaRamp(const GammaRamp& gammaRampValues) {
-    ramp = gammaRampValues;
-    identityRamp = true;
-    for (int i = 0; i < 256 && identityRamp; ++i) {
-        const uint16_t identity = uint16_t(i * 257);
-        identityRamp =
-            ramp.red[size_t(i)] == identity && ramp.green[size_t(i)] == identity && ramp.blue[size_t(i)] == identity;
-    }
+    presenter.SetRamp(gammaRampValues);
 }
 
 std::unique_ptr<OverlayFont> SoftwareDevice::CreateOverlayFont(const char* face, int32_t height, int32_t weight) {
@@ -310,23 +235,7 @@ DeviceResult SoftwareDevice::PresentOnDevice() {
     if (target == nullptr || !target->IsCreated()) {
         return ResultDeviceLost;
     }
-    const Platform::Bitmap* shown = &backBuffer;
-    if (!identityRamp) {
-        if (corrected.GetSize() != backBuffer.GetSize()) {
-            corrected.Resize(backBuffer.Width(), backBuffer.Height());
-        }
-        const size_t count = size_t(backBuffer.Width()) * size_t(backBuffer.Height());
-        const uint32_t* from = backBuffer.Pixels();
-        uint32_t* to = corrected.Pixels();
-        for (size_t i = 0; i < count; ++i) {
-            const uint32_t c = from[i];
-            to[i] = 0xFF000000u | uint32_t(ramp.red[(c >> 16) & 0xFF] >> 8) << 16 |
-                    uint32_t(ramp.green[(c >> 8) & 0xFF] >> 8) << 8 | uint32_t(ramp.blue[c & 0xFF] >> 8);
-        }
-        shown = &corrected;
-    }
-    Platform::Canvas canvas(*target);
-    canvas.Copy({0, 0}, *shown, shown->GetBounds());
+    presenter.Present(*target, backBuffer);
     return ResultOk;
 }
 
@@ -561,14 +470,9 @@ void SoftwareDevice::EndScene(RenderContext& context) {
 }
 
 void SoftwareDevice::DrawFrameRate(RenderContext& context) {
-    FrameTimes times;
-    if (!showFrameRate || !hooks.frameTimes || !hooks.frameTimes(times) || times.frames <= 0) {
-        return;
+    if (showFrameRate) {
+        ::DrawFrameRate(hooks, context, int32_t(viewport.height));
     }
-    const double frameMs = std::max(1.0, times.updateMs / times.frames + times.renderMs / times.frames);
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f fps", 1000.0 / frameMs);
-    context.DrawText(10, int32_t(viewport.height) - 20, text, 0xFFFFFFFFu);
 }
 
 void SoftwareDevice::Present() {
@@ -725,8 +629,7 @@ Platform::Image SoftwareDevice::RenderToBitmap(const Transform& view, Model* mod
             std::fill_n(reinterpret_cast<uint32_t*>(colour->Row(y)), colour->width, background);
         }
         const ViewProjection projection = hooks.viewProjection ? hooks.viewProjection() : ViewProjection{};
-        RenderContext context(
-            view, PerspectiveLeftHanded(projection.fieldOfView, 1.0f, projection.nearDistance, projection.farDistance));
+        RenderContext context(view, OffscreenProjection(projection, 1.0f));
         if (hooks.drawOffscreen) {
             hooks.drawOffscreen(context, model);
         }

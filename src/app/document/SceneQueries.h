@@ -1,0 +1,50 @@
+// Walking the scene's objects and asking the scene about rays and the ground under a point.
+#pragma once
+
+#include "geometry/BoundingBox.h"
+#include "geometry/Vector.h"
+
+#include <cstdint>
+#include <vector>
+
+class Object;
+class SceneObjectList;
+
+// The scene's objects in list order. The list must not change while an iterator walks it.
+class SceneObjectIterator {
+public:
+    // Over the program's scene; over nothing while there is none.
+    SceneObjectIterator();
+    explicit SceneObjectIterator(const SceneObjectList& list);
+    // The next object, null at the end.
+    Object* Next();
+    void Restart() { position = 0; }
+
+private:
+    const SceneObjectList* list = nullptr;
+    size_t position = 0;
+};
+
+// Casts a ray from one point to another into the scene. On a hit the asked outputs get the hit point,
+// its normal, the object and its sub-index, and the result is true; otherwise they get (0, 0, 0),
+// (0, 1, 0), null and 0.
+bool CastRayIntoScene(const Vec3& from, const Vec3& to, Vec3* hitPoint, Vec3* normal, Object** object,
+                      const Object* ignored, int32_t* subIndex, uint32_t extraFlags, uint32_t removedFlags,
+                      int32_t callerWord);
+
+// Where the ground lies under a point.
+enum class SurfaceMode : int32_t {
+    Flat = 0,       // the point's own height
+    Terrain = 1,    // the terrain alone
+    Everything = 2, // the highest surface of any object
+};
+// The height of the surface under the position; the hit flag tells whether anything was met.
+float SurfaceHeightAt(const Vec3& position, bool* hit, Vec3* normal, Object** object, const Object* ignored,
+                      SurfaceMode mode, int32_t* subIndex, uint32_t extraFlags, uint32_t removedFlags);
+
+// One more than the highest render priority among the scene's objects of the class, and at least one
+// more than the minimum.
+uint32_t NextRenderPriority(int32_t classId, uint32_t minimum);
+
+// The box around the bounds of every object of the list; empty for none.
+BoundingBox ObjectsBoundingBox(const std::vector<Object*>& objects);

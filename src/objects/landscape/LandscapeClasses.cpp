@@ -1,0 +1,9 @@
+#include "objects/landscape/LandscapeClasses.h"
+
+#include "objects/landscape/RenderTerrainLMap.h"
+#include "objects/landscape/Terrain.h"
+
+void RegisterLandscapeClasses() {
+    (void)Terrain::GetClassInfo();
+    (void)RenderTerrainLMap::GetClassInfo();
+}

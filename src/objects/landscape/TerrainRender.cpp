@@ -1,0 +1,366 @@
+// Drawing the terrain: each visible tile picks its level of detail, takes a vertex buffer from the pool of
+// that level (kept from frame to frame while the level stays) and is drawn with the shared index lists;
+// then the skirt, the outline, the grid lines and the compass. The lightmap pass and the region patches
+// redraw the same tiles with the levels this frame chose.
+#include "objects/landscape/Terrain.h"
+
+#include "app/core/App.h"
+#include "app/core/Settings.h"
+#include "app/document/SceneHost.h"
+#include "app/document/View.h"
+#include "geometry/MeshHelpers.h"
+#include "render/Device.h"
+#include "render/Material.h"
+#include "render/RenderContext.h"
+#include "render/TextureLibrary.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool IsRealtime() {
+    SceneHost* host = GetSceneHost();
+    return host != nullptr && host->IsRealtime();
+}
+
+// The view's mode (top-down or perspective); without a view, a perspective one.
+int32_t ViewMode() {
+    const View* view = View::Get();
+    return view != nullptr ? view->GetViewMode() : View::PerspectiveMode;
+}
+
+// Squared eye distances within which levels 2 and 1 are drawn in the walkthrough.
+constexpr float LevelDistanceSquared[TileLevelCount] = {0.0f, 810000.0f, 360000.0f};
+
+template <class Buffer> void Fill(Buffer& buffer, const void* data, size_t bytes) {
+    void* bits = nullptr;
+    CheckDeviceResult(buffer.Lock(0, 0, &bits, 0));
+    std::memcpy(bits, data, bytes);
+    CheckDeviceResult(buffer.Unlock());
+}
+
+} // namespace
+
+bool Terrain::CreateDeviceBuffers(Device& device) {
+    if (!indexBuffers.empty()) {
+        return true;
+    }
+    for (size_t level = 0; level < TileLevelCount; ++level) {
+        BufferPool& pool = pools[level];
+        uint32_t bytes = uint32_t(TileLevelSide[level] * TileLevelSide[level]) * sizeof(ColorVertex);
+        for (int32_t i = 0; i < TileLevelPoolSize[level]; ++i) {
+            std::unique_ptr<VertexBuffer> buffer;
+            CheckDeviceResult(
+                device.CreateVertexBuffer(bytes, 0, VertexFormatColor, MemoryPool::SystemMemory, buffer));
+            if (buffer == nullptr) {
+                return false;
+            }
+            pool.buffers.push_back(std::move(buffer));
+            pool.owners.push_back(-1);
+            pool.freeList.push_back(static_cast<uint8_t>(i));
+        }
+    }
+    for (const std::vector<uint16_t>& list : GetTileIndexLists()) {
+        std::unique_ptr<IndexBuffer> buffer;
+        uint32_t bytes = uint32_t(list.size() * sizeof(uint16_t));
+        CheckDeviceResult(device.CreateIndexBuffer(bytes, 0, IndexFormat::Index16, MemoryPool::SystemMemory, buffer));
+        if (buffer == nullptr) {
+            return false;
+        }
+        Fill(*buffer, list.data(), bytes);
+        indexBuffers.push_back(std::move(buffer));
+    }
+    std::vector<uint16_t> strip(28);
+    BuildTriStrip(strip.data(), 28, 4, {0, 0, 4, 4});
+    for (size_t piece = 0; piece < 4; ++piece) {
+        CheckDeviceResult(device.CreateVertexBuffer(16 * sizeof(ColorVertex), 0, VertexFormatColor,
+                                                    MemoryPool::SystemMemory, skirtBuffers[piece]));
+        CheckDeviceResult(device.CreateIndexBuffer(28 * sizeof(uint16_t), 0, IndexFormat::Index16,
+                                                   MemoryPool::SystemMemory, skirtIndices[piece]));
+        if (skirtBuffers[piece] == nullptr || skirtIndices[piece] == nullptr) {
+            return false;
+        }
+        Fill(*skirtIndices[piece], strip.data(), 28 * sizeof(uint16_t));
+    }
+    skirtChanged = true;
+    return true;
+}
+
+void Terrain::Render(RenderContext* context) {
+    Device* device = Device::GetCurrent();
+    if (device == nullptr || device->GetCaptureState() == 2 || tiles.empty() || !CreateDeviceBuffers(*device)) {
+        return;
+    }
+    device->SetTexture0(groundTexture.Get());
+    // The lightmapped row samples the lightmap in stage 1.
+    device->SetTexture1(lightmap.Get());
+    device->SetTexture2(detailTexture.Get());
+    device->SetTexture3(farDetailTexture.Get());
+    device->SetWorldToUV(worldToUV);
+    device->SetWorldToDetailUV(worldToDetailUV);
+    device->SelectShader(lightmap ? ShaderTerrainLightmap : ShaderTerrain);
+
+    for (int32_t ty = 0; ty < tilesY; ++ty) {
+        for (int32_t tx = 0; tx < tilesX; ++tx) {
+            UpdateTileLevel(context, tx, ty);
+        }
+    }
+    DrawTiles(*device, {0, 0, tilesX, tilesY}, false);
+    DrawSkirt(context, *device);
+
+    const bool realtime = IsRealtime();
+    const Settings* settings = App::Get().GetSettings();
+    const int32_t mode = ViewMode();
+    if (!realtime && settings != nullptr && settings->showGrid && mode <= View::TopDownMode && !device->IsRenderingOffscreen()) {
+        DrawGridLines(context, bounds, settings->gridSize, 0xC0B8DBFE);
+    }
+    if (mode == View::TopDownMode && !realtime && !device->IsRenderingOffscreen() && compassTexture) {
+        context->DrawScreenSprite(Vec3(2768, 0, 1344), compassTexture.Get(), 120, 120, ShaderRow::Sprite2D,
+                                  0xFFFFFFFF);
+    }
+}
+
+void Terrain::UpdateTileLevel(RenderContext* context, int32_t tx, int32_t ty) {
+    TerrainTile& tile = GetTile(tx, ty);
+    tile.drawn = 0;
+    constexpr float tileSize = TileCells * CellSize;
+    BoundingBox box(Vec3(tx * tileSize, -1200, ty * tileSize), Vec3(tx * tileSize + 198, 1200, ty * tileSize + 198));
+    if (context != nullptr && !context->BoxInView(box)) {
+        tile.wantedLevel = NoTileLevel;
+        ReleaseTileBuffer(tile);
+        return;
+    }
+    int32_t wanted = tile.detailClass;
+    const Settings* settings = App::Get().GetSettings();
+    if (settings != nullptr && (settings->viewFlags & ViewFlagInteractiveDrag) != 0) {
+        wanted = 0;
+    }
+    const bool realtime = IsRealtime();
+    Device* device = Device::GetCurrent();
+    if (device != nullptr && device->GetCaptureState() != 1 && device->IsSoftware() && realtime) {
+        wanted = 0;
+    }
+    if (realtime && context != nullptr) {
+        float d2 = context->GetCameraPos().DistanceSquared(box.GetCenter());
+        while (wanted > 0 && d2 >= LevelDistanceSquared[wanted]) {
+            --wanted;
+        }
+    }
+    tile.wantedLevel = static_cast<uint8_t>(wanted);
+    if (tile.wantedLevel != tile.bufferLevel) {
+        ReleaseTileBuffer(tile);
+    }
+}
+
+void Terrain::DrawTiles(Device& device, const Rect& tileRect, bool reset) {
+    if (reset) {
+        for (int32_t ty = tileRect.top; ty < tileRect.bottom; ++ty) {
+            for (int32_t tx = tileRect.left; tx < tileRect.right; ++tx) {
+                GetTile(tx, ty).drawn = 0;
+            }
+        }
+    }
+    auto sweep = [&](bool cachedOnly) {
+        for (int32_t ty = tileRect.top; ty < tileRect.bottom; ++ty) {
+            for (int32_t tx = tileRect.left; tx < tileRect.right; ++tx) {
+                DrawTile(device, tx, ty, cachedOnly);
+            }
+        }
+    };
+    const int32_t passes = device.GetPassCount(device.GetShaderRow());
+    if (passes < 2) {
+        device.BeginEffect(0);
+        sweep(true);
+        sweep(false);
+        device.EndEffect();
+        return;
+    }
+    // Several passes: each pass draws every tile, so the drawn flags are cleared between passes. Tiles
+    // whose buffers are valid go first, before any tile has to refill (and perhaps evict) one.
+    for (bool cachedOnly : {true, false}) {
+        for (int32_t pass = 0; pass < passes; ++pass) {
+            device.BeginEffect(pass);
+            for (int32_t ty = tileRect.top; ty < tileRect.bottom; ++ty) {
+                for (int32_t tx = tileRect.left; tx < tileRect.right; ++tx) {
+                    TerrainTile& tile = GetTile(tx, ty);
+                    if (tile.drawn != 0) {
+                        continue;
+                    }
+                    DrawTile(device, tx, ty, cachedOnly);
+                    if (pass != passes - 1) {
+                        tile.drawn = 0;
+                    }
+                }
+            }
+            device.EndEffect();
+        }
+    }
+}
+
+void Terrain::DrawTile(Device& device, int32_t tx, int32_t ty, bool cachedOnly) {
+    TerrainTile& tile = GetTile(tx, ty);
+    if (tile.wantedLevel == NoTileLevel || tile.drawn != 0) {
+        return;
+    }
+    const int32_t level = tile.wantedLevel;
+    if (tile.bufferLevel != tile.wantedLevel || tile.bufferIndex == NoTileLevel) {
+        if (cachedOnly) {
+            return;
+        }
+        AcquireTileBuffer(tile, static_cast<int32_t>(TileIndex(tx, ty)), level);
+        VertexBuffer& buffer = *pools[static_cast<size_t>(level)].buffers[tile.bufferIndex];
+        void* bits = nullptr;
+        CheckDeviceResult(buffer.Lock(0, 0, &bits, 0));
+        FillTileVertices(static_cast<ColorVertex*>(bits), tx, ty, level);
+        CheckDeviceResult(buffer.Unlock());
+    }
+    BufferPool& pool = pools[static_cast<size_t>(level)];
+    device.SetVertexStream16(pool.buffers[tile.bufferIndex].get());
+
+    std::array<uint8_t, TileSideCount> neighbours{};
+    for (int32_t side = 0; side < TileSideCount; ++side) {
+        int32_t nx = std::clamp(tx + TileSideDx[static_cast<size_t>(side)], 0, tilesX - 1);
+        int32_t nz = std::clamp(ty + TileSideDz[static_cast<size_t>(side)], 0, tilesY - 1);
+        neighbours[static_cast<size_t>(side)] = GetTile(nx, nz).wantedLevel;
+    }
+    const int32_t vertexCount = TileLevelSide[static_cast<size_t>(level)] * TileLevelSide[static_cast<size_t>(level)];
+    for (int32_t list : SelectTileIndexLists(static_cast<uint8_t>(level), neighbours)) {
+        IndexBuffer* indices = indexBuffers[static_cast<size_t>(list)].get();
+        device.SetIndices(indices);
+        device.DrawIndexedStrip(vertexCount, static_cast<int32_t>(indices->GetIndexCount()) - 2);
+    }
+    tile.drawn = 1;
+    auto& use = pool.useList;
+    use.erase(std::remove(use.begin(), use.end(), tile.bufferIndex), use.end());
+    use.push_back(tile.bufferIndex);
+}
+
+void Terrain::AcquireTileBuffer(TerrainTile& tile, int32_t tileIndex, int32_t level) {
+    BufferPool& pool = pools[static_cast<size_t>(level)];
+    if (tile.bufferIndex != NoTileLevel) {
+        ReleaseTileBuffer(tile);
+    }
+    tile.bufferLevel = static_cast<uint8_t>(level);
+    uint8_t index;
+    if (!pool.freeList.empty()) {
+        index = pool.freeList.front();
+        pool.freeList.erase(pool.freeList.begin());
+        pool.useList.push_back(index);
+    } else {
+        // Evict the least recently drawn; the index keeps its place until the new owner is drawn.
+        index = pool.useList.front();
+        int32_t owner = pool.owners[index];
+        if (owner >= 0) {
+            TerrainTile& evicted = tiles[static_cast<size_t>(owner)];
+            evicted.bufferIndex = NoTileLevel;
+            evicted.bufferLevel = NoTileLevel;
+        }
+    }
+    pool.owners[index] = tileIndex;
+    tile.bufferIndex = index;
+}
+
+void Terrain::ReleaseTileBuffer(TerrainTile& tile) {
+    if (tile.bufferIndex != NoTileLevel && tile.bufferLevel < TileLevelCount) {
+        BufferPool& pool = pools[tile.bufferLevel];
+        if (tile.bufferIndex < pool.owners.size()) {
+            pool.owners[tile.bufferIndex] = -1;
+            pool.useList.erase(std::remove(pool.useList.begin(), pool.useList.end(), tile.bufferIndex),
+                               pool.useList.end());
+            pool.freeList.push_back(tile.bufferIndex);
+        }
+    }
+    tile.bufferIndex = NoTileLevel;
+    tile.bufferLevel = NoTileLevel;
+}
+
+void Terrain::ReleaseAllTileBuffers() {
+    for (TerrainTile& tile : tiles) {
+        ReleaseTileBuffer(tile);
+    }
+}
+
+void Terrain::DrawSkirt(RenderContext* context, Device& device) {
+    if (skirtChanged) {
+        for (size_t piece = 0; piece < 4; ++piece) {
+            Fill(*skirtBuffers[piece], skirt[piece].data(), sizeof(skirt[piece]));
+        }
+        skirtChanged = false;
+    }
+    if (lightmap) {
+        // Every skirt point reads the lightmap at (0, 0).
+        device.SetWorldToLMapUV(Matrix::Scaling(0, 0, 0));
+    }
+    const int32_t passes = device.GetPassCount(device.GetShaderRow());
+    for (int32_t pass = 0; pass < passes; ++pass) {
+        device.BeginEffect(pass);
+        for (size_t piece = 0; piece < 4; ++piece) {
+            device.SetVertexStream16(skirtBuffers[piece].get());
+            device.SetIndices(skirtIndices[piece].get());
+            device.DrawIndexedStrip(16, 26);
+        }
+        device.EndEffect();
+    }
+    if (!IsRealtime() && context != nullptr) {
+        const Vec3 outline[5] = {{0, 1, 0}, {extent.x, 1, 0}, {extent.x, 1, extent.z}, {0, 1, extent.z}, {0, 1, 0}};
+        context->DrawLineStrip(outline, 5, 0xFF000000);
+    }
+}
+
+void Terrain::DrawGridLines(RenderContext* context, const BoundingBox& box, float spacing, uint32_t color) {
+    if (context == nullptr || !(spacing > 0.0f)) {
+        return;
+    }
+    context->PushMatrix(Matrix::Identity(), true);
+    std::vector<ColorVertex> lines;
+    const int32_t nx = static_cast<int32_t>((box.max.x - box.min.x) / spacing) + 1;
+    const int32_t nz = static_cast<int32_t>((box.max.z - box.min.z) / spacing) + 1;
+    lines.reserve(static_cast<size_t>(nx + nz) * 2);
+    for (int32_t i = 0; i < nx; ++i) {
+        float x = box.min.x + i * spacing;
+        lines.push_back({x, 0, box.min.z, color});
+        lines.push_back({x, 0, box.max.z, color});
+    }
+    for (int32_t j = 0; j < nz; ++j) {
+        float z = box.min.z + j * spacing;
+        lines.push_back({box.min.x, 0, z, color});
+        lines.push_back({box.max.x, 0, z, color});
+    }
+    context->DrawLineList(lines.data(), static_cast<int32_t>(lines.size()));
+    context->PopMatrix();
+}
+
+void Terrain::RenderLightmapPass(RenderContext* context) {
+    Device* device = Device::GetCurrent();
+    if (device == nullptr || device->GetCaptureState() == 2 || !lightmap || tiles.empty() ||
+        !CreateDeviceBuffers(*device)) {
+        return;
+    }
+    device->SetTexture0(lightmap.Get());
+    device->SetTexture1(farDetailTexture.Get());
+    device->SetWorldToUV(worldToUV);
+    device->SetWorldToDetailUV(worldToDetailUV);
+    device->SetWorldToLMapUV(worldToLightmapUV);
+    device->SelectShader(ShaderLightmapPass);
+    DrawTiles(*device, {0, 0, tilesX, tilesY}, true);
+    DrawSkirt(context, *device);
+}
+
+void Terrain::RenderRegionPatch(RenderContext* context, const BoundingBox& box, Texture* mask, Texture* ground,
+                                const Matrix& patchWorldToUV, const Matrix& worldToMaskUV) {
+    (void)context;
+    Device* device = Device::GetCurrent();
+    Rect rect;
+    if (device == nullptr || device->GetCaptureState() == 2 || tiles.empty() || !BoxToGridRect(box, &rect) ||
+        !CreateDeviceBuffers(*device)) {
+        return;
+    }
+    device->SetTexture0(ground);
+    device->SetTexture2(mask);
+    device->SetTexture3(::FindTexture(Material::DefaultNearDetailFile));
+    device->SetWorldToUV(patchWorldToUV);
+    device->SetWorldToMaskUV(worldToMaskUV);
+    device->SelectShader(ShaderRegion);
+    DrawTiles(*device, TilesTouching(rect), true);
+}

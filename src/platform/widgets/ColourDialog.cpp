@@ -1,0 +1,193 @@
+// The colour chooser.
+#include "platform/widgets/ColourDialog.h"
+
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/Input.h"
+#include "platform/widgets/Theme.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace Platform {
+
+namespace {
+
+constexpr int32_t s_templateId = 4520;
+constexpr int32_t s_grid = 4522;
+constexpr int32_t s_preview = 4523;
+constexpr int32_t s_red = 4525;
+constexpr int32_t s_green = 4527;
+constexpr int32_t s_blue = 4529;
+
+// Six rows from light to dark of eight hues, with a row of greys last.
+constexpr uint32_t s_basic[ColourGrid::Columns * ColourGrid::Rows] = {
+    0xFF8080, 0xFFFF80, 0x80FF80, 0x00FF80, 0x80FFFF, 0x0080FF, 0xFF80C0, 0xFF80FF, 0xFF0000, 0xFFFF00,
+    0x80FF00, 0x00FF40, 0x00FFFF, 0x0080C0, 0x8080C0, 0xFF00FF, 0x804040, 0xFF8040, 0x00FF00, 0x008080,
+    0x004080, 0x8080FF, 0x800040, 0xFF0080, 0x800000, 0xFF8000, 0x008000, 0x008040, 0x0000FF, 0x0000A0,
+    0x800080, 0x8000FF, 0x400000, 0x804000, 0x004000, 0x004040, 0x000080, 0x000040, 0x400040, 0x400080,
+    0x000000, 0x404040, 0x808000, 0x808040, 0x808080, 0x408080, 0xC0C0C0, 0xFFFFFF,
+};
+
+} // namespace
+
+uint32_t ColourGrid::GetBasicColour(int index) {
+    return index >= 0 && index < Columns * Rows ? s_basic[index] : 0;
+}
+
+int ColourGrid::IndexOf(uint32_t colour) {
+    for (int i = 0; i < Columns * Rows; ++i) {
+        if (s_basic[i] == (colour & RgbMask)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+Rect ColourGrid::GetCellRect(int index) const {
+    Rect r = GetClientRect();
+    int w = r.Width() / Columns, h = r.Height() / Rows;
+    int x = index % Columns, y = index / Columns;
+    return {x * w, y * h, x * w + w, y * h + h};
+}
+
+void ColourGrid::SetSelection(int index) {
+    m_selection = index >= 0 && index < Columns * Rows ? index : -1;
+    Invalidate();
+}
+
+void ColourGrid::OnLButtonDown(const MouseEvent& e) {
+    SetFocus();
+    for (int i = 0; i < Columns * Rows; ++i) {
+        if (GetCellRect(i).Contains(e.point)) {
+            SetSelection(i);
+            NotifyParent(Notify::SelectionChanged);
+            return;
+        }
+    }
+}
+
+void ColourGrid::OnKeyDown(const KeyEvent& key) {
+    int index = std::max(m_selection, 0);
+    int x = index % Columns, y = index / Columns;
+    switch (key.key) {
+    case Key::Left:
+        x = (x + Columns - 1) % Columns;
+        break;
+    case Key::Right:
+        x = (x + 1) % Columns;
+        break;
+    case Key::Up:
+        y = (y + Rows - 1) % Rows;
+        break;
+    case Key::Down:
+        y = (y + 1) % Rows;
+        break;
+    default:
+        Control::OnKeyDown(key);
+        return;
+    }
+    SetSelection(y * Columns + x);
+    NotifyParent(Notify::SelectionChanged);
+}
+
+void ColourGrid::OnPaint(Canvas& canvas) {
+    canvas.FillSolid(GetClientRect(), Theme::Face);
+    for (int i = 0; i < Columns * Rows; ++i) {
+        Rect cell = GetCellRect(i).Inflate(-2, -2);
+        canvas.FillSolid(cell.Inflate(-1, -1), s_basic[i]);
+        canvas.Draw3dRect(cell, Theme::Shadow, Theme::Light);
+        if (i == m_selection) {
+            Rect ring = cell.Inflate(2, 2);
+            canvas.Draw3dRect(ring, Theme::Text, Theme::Text);
+            if (HasFocus()) {
+                Theme::DrawFocusRect(canvas, ring.Inflate(-1, -1));
+            }
+        }
+    }
+}
+
+// The preview of the colour as the parts give it.
+class ColourDialog::Preview : public Control {
+public:
+    uint32_t colour = 0;
+
+protected:
+    void OnPaint(Canvas& canvas) override {
+        Rect r = GetClientRect();
+        canvas.FillSolid(r, colour);
+        canvas.Draw3dRect(r, Theme::Shadow, Theme::Light);
+    }
+};
+
+ColourDialog::ColourDialog(uint32_t colour)
+    : Dialog(s_templateId), m_preview(std::make_unique<Preview>()), m_colour(colour & RgbMask) {
+    AttachControl(s_grid, m_grid);
+    AttachControl(s_preview, *m_preview);
+    m_red = RedOf(m_colour);
+    m_green = GreenOf(m_colour);
+    m_blue = BlueOf(m_colour);
+}
+
+ColourDialog::~ColourDialog() {
+    Destroy();
+}
+
+bool ColourDialog::OnInitDialog() {
+    if (const std::string* title = GetResources().GetString(4408)) {
+        SetText(*title);
+    }
+    m_grid.SetSelection(ColourGrid::IndexOf(m_colour));
+    m_preview->colour = m_colour;
+    return true;
+}
+
+void ColourDialog::DoDataExchange(DataExchange& dx) {
+    ExchangeInt(dx, s_red, m_red, 0, 255);
+    ExchangeInt(dx, s_green, m_green, 0, 255);
+    ExchangeInt(dx, s_blue, m_blue, 0, 255);
+    if (dx.IsSaving() && !dx.Failed()) {
+        m_colour = MakeRgb(m_red, m_green, m_blue);
+    }
+}
+
+void ColourDialog::ShowParts(uint32_t colour) {
+    m_updating = true;
+    SetItemText(s_red, std::to_string(RedOf(colour)));
+    SetItemText(s_green, std::to_string(GreenOf(colour)));
+    SetItemText(s_blue, std::to_string(BlueOf(colour)));
+    m_updating = false;
+}
+
+uint32_t ColourDialog::ReadParts() const {
+    auto part = [this](int32_t id) { return std::clamp(std::atoi(GetItemText(id).c_str()), 0, 255); };
+    return MakeRgb(part(s_red), part(s_green), part(s_blue));
+}
+
+bool ColourDialog::OnCommand(int32_t id, int32_t code, WindowId source) {
+    if (id == s_grid && code == Notify::SelectionChanged) {
+        uint32_t colour = ColourGrid::GetBasicColour(m_grid.GetSelection());
+        ShowParts(colour);
+        m_preview->colour = colour;
+        m_preview->Invalidate();
+        return true;
+    }
+    if ((id == s_red || id == s_green || id == s_blue) && code == Notify::Changed && !m_updating) {
+        m_preview->colour = ReadParts();
+        m_preview->Invalidate();
+        m_grid.SetSelection(ColourGrid::IndexOf(m_preview->colour));
+        return true;
+    }
+    return Dialog::OnCommand(id, code, source);
+}
+
+bool ChooseColour(Window* owner, uint32_t& colour) {
+    ColourDialog dialog(colour);
+    if (dialog.DoModal(owner) != DialogResult::Ok) {
+        return false;
+    }
+    colour = dialog.GetColour();
+    return true;
+}
+
+} // namespace Platform

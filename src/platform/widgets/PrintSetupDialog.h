@@ -1,0 +1,29 @@
+// The print set-up: the printers that the print service knows, to choose the one to print on; where no
+// print service is installed it says that printing is not set up.
+#pragma once
+
+#include "platform/Printers.h"
+#include "platform/widgets/Dialog.h"
+
+namespace Platform {
+
+class PrintSetupDialog : public Dialog {
+public:
+    // The printers to offer (GetPrinters for the real ones) and the one chosen before, if any.
+    PrintSetupDialog(PrinterList printers, std::string current);
+    const std::string& GetPrinter() const { return m_printer; }
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(DataExchange& dx) override;
+
+private:
+    PrinterList m_printers;
+    std::string m_printer;
+    int m_index = -1;
+};
+
+// Shows the set-up with the system's printers; true with the chosen printer.
+bool ShowPrintSetup(Window* owner, std::string& printer);
+
+} // namespace Platform

@@ -1,0 +1,127 @@
+// The recent-file list.
+#include "platform/widgets/RecentFileList.h"
+
+#include "platform/SettingsStore.h"
+#include "platform/widgets/Menu.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace Platform {
+
+namespace {
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The menu that holds an item of the command, and the item's place in it.
+Menu* FindHolder(Menu& menu, int32_t command, size_t& index) {
+    for (size_t i = 0; i < menu.GetCount(); ++i) {
+        MenuItem& item = menu.GetItem(i);
+        if (item.subMenu) {
+            if (Menu* found = FindHolder(*item.subMenu, command, index)) {
+                return found;
+            }
+        } else if (!item.separator && item.command == command) {
+            index = i;
+            return &menu;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+RecentFileList::RecentFileList(std::string settingsKey, size_t size) : m_key(std::move(settingsKey)), m_size(size) {}
+
+void RecentFileList::Load() {
+    m_entries.clear();
+    std::unique_ptr<SettingsKey> key = SettingsKey::Open(SettingsScope::User, m_key);
+    if (!key) {
+        return;
+    }
+    for (size_t i = 0; i < m_size; ++i) {
+        std::string path;
+        if (key->GetString("File" + std::to_string(i + 1), &path) && !path.empty()) {
+            m_entries.push_back(path);
+        }
+    }
+}
+
+void RecentFileList::Save() const {
+    std::unique_ptr<SettingsKey> key = SettingsKey::Create(SettingsScope::User, m_key);
+    if (!key) {
+        return;
+    }
+    for (size_t i = 0; i < m_size; ++i) {
+        std::string name = "File" + std::to_string(i + 1);
+        if (i < m_entries.size()) {
+            key->SetString(name, m_entries[i]);
+        } else {
+            key->DeleteValue(name);
+        }
+    }
+}
+
+void RecentFileList::Add(const std::string& path) {
+    if (path.empty()) {
+        return;
+    }
+    std::erase_if(m_entries, [&](const std::string& entry) { return EqualNoCase(entry, path); });
+    m_entries.insert(m_entries.begin(), path);
+    if (m_entries.size() > m_size) {
+        m_entries.resize(m_size);
+    }
+}
+
+void RecentFileList::Remove(size_t index) {
+    if (index < m_entries.size()) {
+        m_entries.erase(m_entries.begin() + std::ptrdiff_t(index));
+    }
+}
+
+void RecentFileList::UpdateMenu(Menu& menu, int32_t firstCommand) const {
+    size_t at = 0;
+    Menu* holder = FindHolder(menu, firstCommand, at);
+    if (!holder) {
+        return;
+    }
+    // Out go the old entries (the placeholder carries the first command too).
+    while (at < holder->GetCount()) {
+        const MenuItem& item = holder->GetItem(at);
+        if (item.separator || item.subMenu || item.command < firstCommand ||
+            item.command >= firstCommand + int32_t(m_size)) {
+            break;
+        }
+        holder->RemoveItem(at);
+    }
+    if (m_entries.empty()) {
+        MenuItem placeholder;
+        placeholder.text = "Recent File";
+        placeholder.command = firstCommand;
+        placeholder.disabled = true;
+        holder->InsertItem(at, std::move(placeholder));
+        return;
+    }
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const std::string& path = m_entries[i];
+        std::string name = path.substr(path.find_last_of("/\\") + 1);
+        // A '&' of the name is doubled, so that it shows instead of underlining.
+        std::string shown;
+        for (char c : name) {
+            shown += c;
+            if (c == '&') {
+                shown += '&';
+            }
+        }
+        MenuItem item;
+        item.text = "&" + std::to_string(i + 1) + " " + shown;
+        item.command = firstCommand + int32_t(i);
+        holder->InsertItem(at + i, std::move(item));
+    }
+}
+
+} // namespace Platform

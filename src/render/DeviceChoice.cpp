@@ -1,0 +1,27 @@
+// The hardware device first, the software device after it.
+#include "render/DeviceChoice.h"
+
+#include "app/core/App.h"
+#include "app/core/Settings.h"
+#include "app/core/StringTable.h"
+
+bool IsSoftwareRenderingForced(bool softwareSwitch, const Settings* settings) {
+    return softwareSwitch || (settings != nullptr && !settings->IsHWAccelAllowed());
+}
+
+std::unique_ptr<Device> CreateRenderDevice(const DeviceMakers& makers, bool softwareForced, Platform::Window* window,
+                                           Platform::Window* fullscreenWindow) {
+    if (!softwareForced && makers.hardware) {
+        std::unique_ptr<Device> hardware = makers.hardware();
+        if (hardware && hardware->Init(window, fullscreenWindow)) {
+            return hardware;
+        }
+    }
+    std::unique_ptr<Device> software = makers.software ? makers.software() : nullptr;
+    if (software && software->Init(window, fullscreenWindow)) {
+        return software;
+    }
+    software.reset();
+    App::Get().FatalErrorId(StringId::VideoCardError, "");
+    return nullptr;
+}

@@ -1,0 +1,26 @@
+// Choosing the render device: the hardware device unless software rendering is forced or the hardware
+// device cannot be made, else the software device; when neither can be made the program ends with the
+// video-card message. The host of the 3D view calls it with the two back ends' constructors, so that this
+// floor names neither back end.
+#pragma once
+
+#include "render/Device.h"
+
+#include <functional>
+#include <memory>
+
+struct DeviceMakers {
+    std::function<std::unique_ptr<Device>()> hardware;
+    std::function<std::unique_ptr<Device>()> software;
+};
+
+class Settings;
+
+// Whether the user forces the software device: the "software" command-line switch, or HWAccelAllowed at
+// 0 in the settings (none given counts as allowed).
+bool IsSoftwareRenderingForced(bool softwareSwitch, const Settings* settings);
+
+// softwareForced: the "software" command-line switch, or the HWAccelAllowed setting at 0. Null only when
+// the fatal-error path returns (in tests).
+std::unique_ptr<Device> CreateRenderDevice(const DeviceMakers& makers, bool softwareForced, Platform::Window* window,
+                                           Platform::Window* fullscreenWindow);

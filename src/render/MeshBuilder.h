@@ -1,0 +1,85 @@
+// Collects vertices and triangles from polygons, quads, boxes and existing meshes and turns them into one
+// mesh. In weld mode vertices that are equal in all eight floats become one, so that adjacent faces share
+// indices and the chart search of meshes sees them as one surface; in plain mode every vertex is kept.
+#pragma once
+
+#include "geometry/BoundingBox.h"
+#include "geometry/Matrix.h"
+#include "render/VertexFormats.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class Material;
+class Mesh;
+
+// The order of the weld map: position, normal, u, v compared float by float without tolerance, so 0 and
+// -0 are the same key.
+struct MeshVertexLess {
+    bool operator()(const MeshVertex& a, const MeshVertex& b) const;
+};
+
+// The distinct vertices in the order they were first added, and each one's index.
+class VertexWeldMap {
+public:
+    virtual ~VertexWeldMap() = default;
+
+    // The index of the equal vertex already held, or of the vertex appended.
+    uint16_t Add(const MeshVertex& vertex);
+    void Clear();
+    const std::vector<MeshVertex>& GetVertices() const { return vertices; }
+
+private:
+    std::map<MeshVertex, uint16_t, MeshVertexLess> indexOf;
+    std::vector<MeshVertex> vertices;
+};
+
+enum class WeldMode { Plain, Weld };
+
+class MeshBuilder {
+public:
+    // One builder holds at most this many vertices: indices are 16-bit.
+    static constexpr size_t MaxVertices = 65536;
+
+    explicit MeshBuilder(WeldMode mode);
+    virtual ~MeshBuilder() = default;
+
+    void Clear();
+    int32_t GetVertexCount() const;
+    const std::vector<uint16_t>& GetIndices() const { return indices; }
+    // The vertices collected, in index order.
+    const std::vector<MeshVertex>& GetVertices() const;
+
+    // Weld mode only: the index of the vertex, added when new.
+    uint16_t AddVertex(const MeshVertex& vertex);
+    // A planar polygon that may be concave, with its unit normal; uvMatrix maps a point to its texture
+    // coordinates (x and y of the transformed point). A polygon that cannot be triangulated is logged and
+    // skipped.
+    void AddConcavePoly(const std::vector<Vec3>& points, const Vec3& normal, const Matrix& uvMatrix);
+    // A planar quad as two triangles with planar texture coordinates of the given scale; a degenerate quad
+    // adds nothing.
+    void AddQuad(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float uvScale);
+    // The four sides of the box placed by the matrix, and the top and the bottom when asked.
+    void AddBox(const BoundingBox& box, const Matrix& matrix, float uvScale, bool top, bool bottom);
+    // The triangles of an existing mesh, transformed when a matrix is given (normals are not renormalised).
+    void AddMesh(const Mesh& mesh, const Matrix* matrix);
+    // AddMesh for every mesh of the list; returns the number of meshes.
+    int32_t AddMeshes(const std::vector<Mesh*>& meshes, const Matrix* matrix);
+
+    // A new mesh of what was collected (the builder keeps it); an empty mesh when there is no vertex or no
+    // index. Charted unless vertexLit, which gives it a white colour stream instead.
+    std::unique_ptr<Mesh> CreateMesh(const Material& material, bool vertexLit) const;
+
+private:
+    void Append(const MeshVertex& vertex);
+    // Whether `needed` more vertices fit the 16-bit index range; logs once when they do not.
+    bool HasRoom(size_t needed, const char* function);
+
+    WeldMode weld;
+    VertexWeldMap weldMap;
+    std::vector<MeshVertex> vertices;
+    std::vector<uint16_t> indices;
+    bool fullLogged = false;
+};

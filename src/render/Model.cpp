@@ -1,0 +1,291 @@
+// Models as resources: loading with the default model's stand-in, copies that share vertex data, and the
+// operations over the whole tree.
+#include "render/Model.h"
+
+#include "app/core/App.h"
+#include "app/core/DataFileSystem.h"
+#include "app/core/Settings.h"
+#include "app/core/TextFormat.h"
+#include "geometry/Constants.h"
+#include "geometry/RayIntersect.h"
+#include "geometry/RayQuery.h"
+#include "geometry/ScreenProjection.h"
+#include "render/Device.h"
+#include "render/Mesh.h"
+#include "render/RenderContext.h"
+
+namespace {
+
+template <class Visit> void VisitDepthFirst(ModelNode& node, const Matrix* parent, Visit& visit) {
+    Matrix matrix = parent != nullptr ? node.GetMatrix() * *parent : node.GetMatrix();
+    if (visit(node, parent != nullptr ? *parent : Matrix::Identity())) {
+        return;
+    }
+    for (const auto& child : node.GetChildren()) {
+        VisitDepthFirst(*child, &matrix, visit);
+    }
+}
+
+void ForEachNode(ModelNode& node, void (*visit)(ModelNode&)) {
+    visit(node);
+    for (const auto& child : node.GetChildren()) {
+        ForEachNode(*child, visit);
+    }
+}
+
+} // namespace
+
+Model::Model(const std::string& fileName) : Resource(fileName), root(std::make_unique<ModelNode>("", this)) {}
+
+Model::~Model() = default;
+
+const std::string& Model::GetName() const {
+    return source ? source->GetName() : Resource::GetName();
+}
+
+void Model::Load() {
+    flags |= ModelFlags::FromOwnFile;
+    if (ReadFile(Resource::GetName())) {
+        return;
+    }
+    App::Get().Log("Model %s not found, loading %s", Resource::GetName().c_str(), DefaultFile);
+    flags &= ~ModelFlags::FromOwnFile;
+    if (!ReadFile(DefaultFile)) {
+        App::Get().FatalError("Error opening %s", DefaultFile);
+    }
+}
+
+bool Model::ReadFile(const std::string& path) {
+    DataFileSystem* files = DataFileSystem::Current();
+    if (files == nullptr) {
+        return false;
+    }
+    ScopedDataStream stream = files->Open(path, true);
+    if (!stream) {
+        return false;
+    }
+    root = std::make_unique<ModelNode>("", this);
+    if (Read(*stream)) {
+        return true;
+    }
+    // Whatever a damaged file left in the tree goes; the caller reads the default in its place.
+    root = std::make_unique<ModelNode>("", this);
+    flags |= ModelFlags::BoundsStale;
+    return false;
+}
+
+void Model::Unload() {
+    root = std::make_unique<ModelNode>("", this);
+    source.Release();
+    flags |= ModelFlags::BoundsStale;
+    MarkUnloaded();
+}
+
+void Model::InitEmpty() {
+    Unload();
+    MarkLoaded();
+}
+
+void Model::CopyNode(const ModelNode& from, ModelNode& to) {
+    to.SetMatrix(from.GetMatrix());
+    to.flags = from.flags;
+    to.sway = from.sway;
+    to.bones = from.bones;
+    for (BoneBinding& binding : to.bones) {
+        binding.bone = nullptr;
+    }
+    for (const auto& mesh : from.meshes) {
+        to.AddMesh(std::make_unique<Mesh>(*mesh));
+    }
+    for (const auto& child : from.children) {
+        auto copy = std::make_unique<ModelNode>(child->GetName(), to.model);
+        CopyNode(*child, *copy);
+        to.AddChild(std::move(copy));
+    }
+}
+
+void Model::CopyFrom(Model& sourceModel) {
+    sourceModel.Touch();
+    root = std::make_unique<ModelNode>(sourceModel.GetRoot().GetName(), this);
+    CopyNode(sourceModel.GetRoot(), *root);
+    ForEachNode(*root, [](ModelNode& node) {
+        if (!node.GetBones().empty()) {
+            node.BindBones();
+            node.OrderBones();
+        }
+    });
+    source = &sourceModel;
+    flags = (flags & ~ModelFlags::FromOwnFile) | (sourceModel.GetFlags() & ModelFlags::FromOwnFile) |
+            ModelFlags::BoundsStale;
+    MarkLoaded();
+}
+
+void Model::SetRoot(std::unique_ptr<ModelNode> node) {
+    root = node ? std::move(node) : std::make_unique<ModelNode>("", this);
+    flags |= ModelFlags::BoundsStale;
+}
+
+ModelNode& Model::GetRoot() {
+    return *root;
+}
+
+const BoundingBox& Model::GetBounds() {
+    Touch();
+    if (flags & ModelFlags::BoundsStale) {
+        bounds.Reset();
+        root->AccumulateBounds(nullptr, bounds);
+        if (!bounds.IsValid()) {
+            Vec3 at = root->GetMatrix().GetTranslation();
+            bounds = BoundingBox(at, at);
+        }
+        flags &= ~ModelFlags::BoundsStale;
+    }
+    return bounds;
+}
+
+void Model::Draw(RenderContext& context) {
+    Touch();
+    Device* device = Device::GetCurrent();
+    const int32_t capture = device != nullptr ? device->GetCaptureState() : 0;
+    if (!(flags & ModelFlags::HasDynamicParts) && capture == 2) {
+        return;
+    }
+    if ((flags & ModelFlags::HasDynamicParts) && (flags & ModelFlags::WholeDynamic) && capture == 1) {
+        return;
+    }
+    if (!context.BoxInView(GetBounds())) {
+        return;
+    }
+    root->Draw(context);
+    Settings* settings = App::Get().GetSettings();
+    if (settings != nullptr && (settings->debugFlags & DebugBoundingBoxes)) {
+        context.DrawBoxEdges(bounds, RenderContext::White);
+    }
+}
+
+void Model::Submit(RenderContext& context, uint32_t color) {
+    context.AddTransparent(new ModelRenderItem(this, color));
+}
+
+void Model::UpdateTransforms() {
+    Touch();
+    root->BakeTransforms(nullptr);
+    flags |= ModelFlags::BoundsStale;
+}
+
+void Model::CollectMeshes(std::vector<Mesh*>& list) {
+    Touch();
+    root->CollectMeshes(list);
+}
+
+void Model::SetMaterial(const Material& material) {
+    Touch();
+    root->SetMaterial(material);
+}
+
+void Model::SetSortMode(MeshSortMode mode) {
+    Touch();
+    root->SetSortMode(mode);
+}
+
+void Model::SetDynamic(bool dynamic, bool whole) {
+    Touch();
+    if (whole) {
+        root->SetDynamic(dynamic);
+    }
+    if (dynamic) {
+        flags |= ModelFlags::HasDynamicParts | (whole ? ModelFlags::WholeDynamic : 0);
+    } else {
+        flags &= ~(ModelFlags::HasDynamicParts | ModelFlags::WholeDynamic);
+    }
+}
+
+int32_t Model::GetTriangleCount() {
+    Touch();
+    return root->GetTriangleCount();
+}
+
+bool Model::GetScreenRect(Rect* rect) {
+    Touch();
+    return root->GetScreenRect(nullptr, rect);
+}
+
+void Model::HitTest(RayQuery& query, bool byRectangle) {
+    Touch();
+    const uint32_t rootFlags = root->GetFlags();
+    if ((query.HasHit() && (query.flags & RayQueryFlags::FirstHit)) || !(rootFlags & ModelNodeFlags::Visible) ||
+        (rootFlags & ModelNodeFlags::NotPickable) ||
+        ((rootFlags & ModelNodeFlags::NotCoronaPickable) && query.callerWord == RayCaller::Corona)) {
+        return;
+    }
+    const BoundingBox& box = GetBounds();
+    if (query.callerWord == RayCaller::Selection && (byRectangle || (flags & ModelFlags::PickByRectangle))) {
+        // Picked by the screen rectangle: the hit lies where the ray meets a plane through the centre of the
+        // bounds facing along the ray.
+        ScreenProjection* view = GetScreenProjection();
+        Rect rect;
+        if (view == nullptr || !GetScreenRect(&rect)) {
+            return;
+        }
+        Vec2 at = view->WorldToScreen(query.origin);
+        if (at.x < float(rect.left) || at.x > float(rect.right) || at.y < float(rect.top) ||
+            at.y > float(rect.bottom)) {
+            return;
+        }
+        Vec3 centre = box.GetCenter();
+        Vec3 facing = query.GetDirection().Negate();
+        Vec3 point;
+        if (SegmentPlaneIntersection(query.origin, query.end, Plane(facing, -facing.Dot(centre)), point)) {
+            float distance = point.Distance(query.origin);
+            query.SetMeshHit(point, Vec3(0, 1, 0), distance, nullptr, 0);
+        }
+        return;
+    }
+    if (box.Overlaps(query.segmentBox) && RayIntersectsBox(box, query.origin, query.direction, query.length)) {
+        root->RayPick(nullptr, query);
+    }
+}
+
+ModelNode* Model::FindNode(const std::string& nodeName) {
+    ModelNode* found = nullptr;
+    auto visit = [&](ModelNode& node, const Matrix&) {
+        if (found == nullptr && EqualNoCase(node.GetName(), nodeName)) {
+            found = &node;
+        }
+        return found != nullptr;
+    };
+    VisitDepthFirst(*root, nullptr, visit);
+    return found;
+}
+
+void Model::FindNodesByPrefix(const std::string& prefix, std::vector<NodeMatch>& list) {
+    Touch();
+    auto visit = [&](ModelNode& node, const Matrix& parent) {
+        if (StartsWithNoCase(node.GetName(), prefix)) {
+            list.push_back({&node, parent});
+        }
+        return false;
+    };
+    VisitDepthFirst(*root, nullptr, visit);
+}
+
+std::unique_ptr<ModelNode> Model::RemoveNode(ModelNode* node) {
+    if (node == nullptr || node == root.get()) {
+        return nullptr;
+    }
+    std::unique_ptr<ModelNode> taken = root->RemoveChild(node);
+    if (taken) {
+        flags |= ModelFlags::BoundsStale;
+    }
+    return taken;
+}
+
+ModelRenderItem::ModelRenderItem(Model* outlined, uint32_t outlineColor)
+    : RenderItem(0.0f), model(outlined), color(outlineColor) {}
+
+void ModelRenderItem::Draw(RenderContext& context) {
+    Rect rect;
+    if (model && model->GetScreenRect(&rect)) {
+        context.DrawScreenRect(rect, color);
+    }
+}

@@ -1,0 +1,30 @@
+// Showing finished frames held in processor memory in a window: the window the frame goes to (the
+// full-screen window while the device is full screen, else the view), the full-screen window shown or
+// hidden to match, and the gamma ramp applied on the way when it is not the identity. Both devices
+// present this way: the software device its back buffer, the hardware device the frame it read back.
+#pragma once
+
+#include "platform/Bitmap.h"
+#include "render/Device.h"
+
+class WindowPresenter {
+public:
+    // The window frames go to; null when it does not exist.
+    static Platform::Window* GetTarget(bool fullscreen, Platform::Window* window, Platform::Window* fullscreenWindow);
+    // Shows the full-screen window over the whole screen while full screen, and hides it otherwise.
+    static void ShowFullscreenWindow(bool fullscreen, Platform::Window* fullscreenWindow);
+
+    // The display mode is the screen's size in 32-bit colour, and the usual sizes that fit on it are
+    // offered; without a window system the display mode cannot be read (displayModeResult says so).
+    static void ReadScreenModes(AdapterFacts& facts);
+
+    void SetRamp(const GammaRamp& gammaRamp);
+    bool IsIdentityRamp() const { return identityRamp; }
+    // Copies the frame into the target's client area, through the ramp.
+    void Present(Platform::Window& target, const Platform::Bitmap& frame);
+
+private:
+    Platform::Bitmap corrected;
+    GammaRamp ramp;
+    bool identityRamp = true;
+};

@@ -1,0 +1,244 @@
+// The document's life cycle: new, open, save and save as, and what a damaged or unwritable file does.
+#include "SceneFixture.h"
+
+#include "app/core/App.h"
+#include "app/core/ClassIds.h"
+#include "app/core/Settings.h"
+#include "app/document/SelectionCommands.h"
+#include "app/document/UndoStack.h"
+#include "platform/SafeFile.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+
+using namespace fixture;
+
+namespace {
+
+// A document of the current version without any block but the objects'.
+std::string ObjectsOnly(const std::string& objects) {
+    return "FileVersion=102\r\n[SceneObjects]=0\r\n" + objects + "FilterCount=0\r\n";
+}
+
+// The text with every stored handle renumbered in the order of first appearance, the null handle
+// kept: documents read again give their objects new handles, but the same structure.
+std::string NumberHandles(const std::string& text) {
+    std::map<std::string, int> numbers;
+    std::string out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::string line = text.substr(start, end - start);
+        const size_t next = text.find('\n', end);
+        if (line.rfind("Index=", 0) == 0 && line != "Index=-1\r\n" && next != std::string::npos &&
+            text.compare(end, 6, "Magic=") == 0) {
+            const std::string key = line + text.substr(end, next + 1 - end);
+            const int number = numbers.emplace(key, static_cast<int>(numbers.size()) + 1).first->second;
+            out += "Handle=" + std::to_string(number) + "\r\n";
+            start = next + 1;
+            continue;
+        }
+        out += line;
+        start = end;
+    }
+    return out;
+}
+
+int CountKind(Scene& scene, int32_t classId) {
+    int count = 0;
+    for (Object* object : scene.GetObjectList().GetObjects()) {
+        count += object->IsKindOf(classId) ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST_F(SceneTest, NewGivesAnUntitledDocumentWithGroundAndSky) {
+    AddText({1, 2, 3});
+    scene->SetModified(true);
+    scene->New();
+    EXPECT_EQ(scene->GetTitle(), "Untitled");
+    EXPECT_TRUE(scene->GetPath().empty());
+    EXPECT_FALSE(scene->IsModified());
+    ASSERT_NE(scene->GetTerrain(), nullptr);
+    ASSERT_NE(scene->GetSky(), nullptr);
+    EXPECT_EQ(scene->GetObjectList().GetCount(), 2);
+    ASSERT_NE(scene->GetTool(), nullptr);
+    EXPECT_EQ(scene->GetTool()->GetClassId(), ClassIds::MoveTool);
+    EXPECT_EQ(App::Get().GetUndoStack().GetCount(), 0);
+}
+
+TEST_F(SceneTest, SaveOpenSaveGivesTheSameBytes) {
+    AddText({10, 0, 20});
+    AddRegion({100, 0, 50});
+    scene->GetObjectList().HideClass(ClassIds::Dimension);
+    App::Get().GetSettings()->SetAutoDim(false);
+    App::Get().GetSettings()->gridSize = 36;
+    App::Get().GetSettings()->SetTimeOfDay(3);
+    view->SetCamera(View::PerspectiveMode, Vec3(100, 60, -50), Vec3(300, 0, 400));
+    const std::string first = ScratchPath("garden.qmd");
+    ASSERT_TRUE(scene->Save(first));
+    EXPECT_EQ(scene->GetTitle(), first);
+    EXPECT_FALSE(scene->IsModified());
+    const std::string firstBytes = ReadFile(first);
+    EXPECT_EQ(firstBytes.rfind("FileVersion=102\r\n[Settings]", 0), 0u) << firstBytes.substr(0, 40);
+
+    scene->New();
+    App::Get().GetSettings()->gridSize = 12;
+    ASSERT_TRUE(scene->Open(first));
+    EXPECT_EQ(scene->GetTitle(), first);
+    EXPECT_FALSE(scene->IsModified());
+    EXPECT_EQ(scene->GetObjectList().GetCount(), 4);
+    EXPECT_EQ(App::Get().GetSettings()->gridSize, 36);
+    EXPECT_EQ(App::Get().GetSettings()->GetTimeOfDayIndex(), 3);
+    EXPECT_EQ(view->GetCamera(View::PerspectiveMode).eye, Vec3(100, 60, -50));
+    EXPECT_NE(firstBytes.find("[ViewSettings 1]"), std::string::npos);
+    // The hidden classes come back although Init empties the filter, and hidden dimensions turn
+    // AutoDim off.
+    EXPECT_TRUE(scene->GetObjectList().IsClassHidden(ClassIds::Dimension));
+    EXPECT_FALSE(App::Get().GetSettings()->IsAutoDim());
+    App::Get().GetSettings()->SetAutoDim(true);
+    scene->GetObjectList().HideClass(ClassIds::Dimension);
+    ASSERT_TRUE(scene->Open(first));
+    EXPECT_FALSE(App::Get().GetSettings()->IsAutoDim());
+
+    const std::string second = ScratchPath("again.qmd");
+    ASSERT_TRUE(scene->Save(second));
+    EXPECT_EQ(NumberHandles(ReadFile(second)), NumberHandles(firstBytes));
+    // Saving the same document again gives the same bytes, handles and all.
+    const std::string third = ScratchPath("third.qmd");
+    ASSERT_TRUE(scene->Save(third));
+    EXPECT_EQ(ReadFile(third), ReadFile(second));
+}
+
+TEST_F(SceneTest, SaveAsAddsTheExtensionAndQuestionSavesWhenAsked) {
+    AddText({1, 0, 1});
+    scene->SetModified(true);
+    EXPECT_FALSE(scene->SaveDocument()); // a new document asks for a name; the user cancels
+    EXPECT_TRUE(scene->IsModified());
+
+    services.savePath = ScratchPath("named");
+    services.saveAnswer = 6; // yes
+    EXPECT_TRUE(scene->QuerySaveModified(3501));
+    EXPECT_EQ(services.askedMessage, 3501);
+    EXPECT_EQ(scene->GetPath(), ScratchPath("named.qmd"));
+    EXPECT_TRUE(std::filesystem::exists(ScratchPath("named.qmd")));
+    EXPECT_FALSE(scene->IsModified());
+
+    scene->SetModified(true);
+    services.saveAnswer = 2; // cancel
+    EXPECT_FALSE(scene->QuerySaveModified(3501));
+    services.saveAnswer = 7; // no
+    EXPECT_TRUE(scene->QuerySaveModified(3501));
+}
+
+TEST_F(SceneTest, DocumentWithoutSettingsBlockStillFindsItsObjects) {
+    const std::string path = ScratchPath("bare.qmd");
+    WriteFile(path, ObjectsOnly("[Class]=Text\r\nIndex=7\r\nMagic=9\r\nGroup=-1\r\nPos=5,6,7\r\n"));
+    ASSERT_TRUE(scene->Open(path));
+    EXPECT_EQ(CountKind(*scene, ClassIds::Text), 1);
+    // The document had neither terrain nor sky: it gets the default ones.
+    EXPECT_NE(scene->GetTerrain(), nullptr);
+    EXPECT_NE(scene->GetSky(), nullptr);
+}
+
+TEST_F(SceneTest, SecondTerrainRecordIsDropped) {
+    const std::string terrain = "[Class]=Terrain\r\nIndex=1\r\nMagic=1\r\nGroup=-1\r\n";
+    const std::string other = "[Class]=Terrain\r\nIndex=2\r\nMagic=2\r\nGroup=-1\r\n";
+    const std::string path = ScratchPath("two.qmd");
+    WriteFile(path, ObjectsOnly(terrain + other));
+    ASSERT_TRUE(scene->Open(path));
+    EXPECT_EQ(CountKind(*scene, ClassIds::Terrain), 1);
+    EXPECT_EQ(scene->GetObjectList().GetObjects().size(), 2u);
+}
+
+struct DamagedDocument {
+    const char* name;
+    std::string text;
+};
+
+class SceneDamagedDocumentTest : public SceneTest, public testing::WithParamInterface<DamagedDocument> {};
+
+TEST_P(SceneDamagedDocumentTest, IsRefusedAndTheOpenDocumentStays) {
+    AddText({3, 0, 4});
+    scene->SetModified(true);
+    const std::string before = ObjectsText();
+    const std::string title = scene->GetTitle();
+    const std::string path = ScratchPath("damaged.qmd");
+    WriteFile(path, GetParam().text);
+
+    EXPECT_FALSE(scene->Open(path));
+    EXPECT_EQ(ObjectsText(), before);
+    EXPECT_EQ(scene->GetTitle(), title);
+    EXPECT_TRUE(scene->IsModified());
+    ASSERT_FALSE(prompter.texts.empty());
+    EXPECT_NE(prompter.texts.back().find("damaged.qmd"), std::string::npos) << prompter.texts.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scene, SceneDamagedDocumentTest,
+    testing::Values(
+        DamagedDocument{"OlderVersion", "FileVersion=101\r\n[SceneObjects]=0\r\nFilterCount=0\r\n"},
+        DamagedDocument{"Missing", ""},
+        DamagedDocument{"UnknownClass", ObjectsOnly("[Class]=Gazebo\r\nIndex=1\r\nMagic=1\r\n")},
+        DamagedDocument{"NotASceneObject", ObjectsOnly("[Class]=MoveTool\r\nIndex=1\r\nMagic=1\r\n")},
+        DamagedDocument{"TimeOfDayOutOfRange",
+                        "FileVersion=102\r\n[Settings]=0\r\nTimeOfDay=6\r\n[SceneObjects]=0\r\nFilterCount=0\r\n"},
+        DamagedDocument{"TimeOfDayNotANumber",
+                        "FileVersion=102\r\n[Settings]=0\r\nTimeOfDay=dusk\r\n[SceneObjects]=0\r\nFilterCount=0\r\n"}),
+    [](const testing::TestParamInfo<DamagedDocument>& row) { return std::string(row.param.name); });
+
+TEST_F(SceneTest, UnopenableFileIsReportedAndChangesNothing) {
+    AddText({3, 0, 4});
+    const std::string before = ObjectsText();
+    EXPECT_FALSE(scene->Open(ScratchPath("nowhere.qmd")));
+    EXPECT_EQ(ObjectsText(), before);
+    ASSERT_FALSE(prompter.texts.empty());
+    EXPECT_EQ(prompter.texts.back().rfind("Error opening", 0), 0u);
+}
+
+namespace {
+
+ssize_t FailingDisk(int fd, const void* data, size_t size) {
+    (void)fd;
+    (void)data;
+    (void)size;
+    errno = ENOSPC;
+    return -1;
+}
+
+} // namespace
+
+TEST_F(SceneTest, FailedSaveKeepsTheOldFileAndTheModifiedState) {
+    AddText({1, 0, 1});
+    const std::string path = ScratchPath("keep.qmd");
+    ASSERT_TRUE(scene->Save(path));
+    const std::string saved = ReadFile(path);
+
+    AddText({2, 0, 2});
+    scene->SetModified(true);
+    Platform::SetReplaceFileWriteForTesting(&FailingDisk);
+    const bool result = scene->Save(path);
+    Platform::SetReplaceFileWriteForTesting(nullptr);
+
+    EXPECT_FALSE(result);
+    EXPECT_EQ(ReadFile(path), saved);
+    EXPECT_TRUE(scene->IsModified());
+    ASSERT_FALSE(prompter.texts.empty());
+    EXPECT_EQ(prompter.texts.back(), "Error writing " + path + ". Is disk full?");
+    // Nothing is left beside the document.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch)) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+
+    // A folder that does not exist fails the same way.
+    EXPECT_FALSE(scene->Save(ScratchPath("missing/garden.qmd")));
+    EXPECT_TRUE(scene->IsModified());
+    EXPECT_EQ(scene->GetPath(), path);
+}

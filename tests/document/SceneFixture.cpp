@@ -1,0 +1,88 @@
+// The Scene test fixture.
+#include "SceneFixture.h"
+
+#include "app/core/App.h"
+#include "app/core/Settings.h"
+#include "app/core/SettingsBackend.h"
+#include "app/document/DocumentClasses.h"
+#include "app/document/UndoStack.h"
+#include "platform/Window.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fixture {
+
+namespace {
+
+ClassInfoOf<PanTool> s_panTool;
+
+} // namespace
+
+void PanTool::OnSceneEvent(Control* sender, int32_t code, void* data, int32_t size) {
+    (void)sender;
+    if (size == sizeof(Object*)) {
+        sceneEvents.emplace_back(code, *static_cast<Object**>(data));
+    }
+}
+
+SceneTest::SceneTest() {
+    RegisterDocumentClasses();
+    // The clipboard lives in the windowing layer.
+    Platform::InitWindowing();
+    App::Get().SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
+    App::Get().CreateSettings(nullptr);
+    App::Get().SetPrompter(&prompter);
+    view = static_cast<View*>(App::Get().CreateControl(ClassIds::View));
+    scene = static_cast<Scene*>(App::Get().CreateControl(ClassIds::Scene));
+    view->SetWindow(&viewWindow);
+    view->SetDocument(&scene->GetViewDocument());
+    scene->SetServices(&services);
+    scene->New();
+    char pattern[] = "scene-test-XXXXXX";
+    scratch = mkdtemp(pattern);
+}
+
+SceneTest::~SceneTest() {
+    App::Get().DestroyControl(scene);
+    App::Get().DestroyControl(view);
+    App::Get().ClearUndo();
+    App::Get().FlushDeletes();
+    App::Get().SetPrompter(nullptr);
+    App::Get().DeleteSettings();
+    std::filesystem::remove_all(scratch);
+}
+
+Text* SceneTest::AddText(const Vec3& position, bool selected) {
+    Text* text = Make<Text>();
+    text->position = position;
+    text->SetSelected(selected);
+    scene->AddObject(text, true);
+    return text;
+}
+
+Region* SceneTest::AddRegion(const Vec3& c) {
+    Region* region = Make<Region>();
+    region->SetShape({{c.x - 10, 0, c.z - 10}, {c.x + 10, 0, c.z - 10}, {c.x + 10, 0, c.z + 10}}, true);
+    scene->AddObject(region, true);
+    return region;
+}
+
+std::string SceneTest::ScratchPath(const std::string& name) const {
+    return scratch + "/" + name;
+}
+
+std::string SceneTest::ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void SceneTest::WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+} // namespace fixture

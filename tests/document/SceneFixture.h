@@ -1,0 +1,142 @@
+// A real Scene for the document tests, with recording stand-ins for what the floors above answer: the
+// services, a prompt that notes its texts, and a tool that records the input it receives.
+#pragma once
+
+#include "app/core/Prompter.h"
+#include "app/document/Scene.h"
+#include "app/document/Tool.h"
+#include "app/document/View.h"
+#include "DocumentFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+class RecordingServices : public SceneServices {
+public:
+    void SetViewRedraw() override { ++redraws; }
+    void SetFullscreen(bool on) override { fullscreen = on; }
+    void ShowPanels(bool show) override { panelsShown = show; }
+    bool BuildLightmaps() override {
+        ++lightmapBuilds;
+        return !cancelLightmaps;
+    }
+    void SetMasterVolume(int32_t volume) override { masterVolume = volume; }
+    int32_t GetPanelHelpTopic() const override { return panelTopic; }
+    void ShowHelpTopic(int32_t topic) override { shownTopic = topic; }
+    bool ChooseSavePath(const std::string& current, std::string& path) override {
+        (void)current;
+        path = savePath;
+        return !savePath.empty();
+    }
+    int AskSaveChanges(int32_t messageId) override {
+        askedMessage = messageId;
+        return saveAnswer;
+    }
+    void SetEmptyPanel() override { ++emptyPanels; }
+    void ShowMovieDone(const std::string& fileName) override { movieDone = fileName; }
+    void DrawDebugLines(RenderContext* context, const std::vector<Vec3>& points,
+                        const std::vector<uint32_t>& colours) override {
+        (void)context;
+        debugPoints = points;
+        debugColours = colours;
+    }
+    void SetMultiSelectionPanel() override { ++multiPanels; }
+
+    int redraws = 0;
+    bool fullscreen = false;
+    bool panelsShown = false;
+    int lightmapBuilds = 0;
+    bool cancelLightmaps = false;
+    int32_t masterVolume = -1;
+    int32_t panelTopic = 0;
+    int32_t shownTopic = 0;
+    std::string savePath;
+    int32_t askedMessage = 0;
+    int saveAnswer = 7;
+    int emptyPanels = 0;
+    std::string movieDone;
+    std::vector<Vec3> debugPoints;
+    std::vector<uint32_t> debugColours;
+    int multiPanels = 0;
+};
+
+// The viewport window of the view: a device of 800 x 600 that draws nothing.
+class QuietViewWindow : public ViewWindow {
+public:
+    bool HasDevice() const override { return true; }
+    Rect GetClientRect() const override { return {0, 0, 800, 600}; }
+    Rect GetDeviceViewport() const override { return {0, 0, 800, 600}; }
+    CursorPoint WrapCursor(const CursorPoint&) override { return {}; }
+    void SetRedraw() override {}
+    void RenderView(const Transform&, const Matrix&) override {}
+    void OnDeviceCheck() override {}
+    bool IsSizingOrMoving() const override { return false; }
+    void RequestScreenshot(const std::string&) override {}
+    void SelectViewTab(int32_t) override {}
+    void UpdateUI() override {}
+    void SetListener(const Vec3&, const Vec3&, const Vec3&) override {}
+    bool ShowRealtimeSettings() override { return true; }
+};
+
+class RecordingPrompter : public Prompter {
+public:
+    int Show(const std::string& text, unsigned flags) override {
+        (void)flags;
+        texts.push_back(text);
+        return 1;
+    }
+    std::vector<std::string> texts;
+};
+
+// A tool in the slot of the pan tool: it takes left-button and key input and notes every event.
+class PanTool : public Tool {
+    ENGINE_CLASS(PanTool, Tool)
+
+public:
+    PanTool(int32_t index, uint32_t magic) : Tool(index, magic) {}
+    bool OnLButtonDown(const CursorPoint* point) override {
+        events.push_back("down " + std::to_string(point->x) + "," + std::to_string(point->y));
+        return true;
+    }
+    bool OnKeyDown(int32_t key) override {
+        events.push_back("key " + std::to_string(key));
+        return true;
+    }
+    void Activate() override { events.push_back("activate"); }
+    void SetCursor() override { events.push_back("cursor"); }
+    void OnSceneEvent(Control* sender, int32_t code, void* data, int32_t size) override;
+
+    std::vector<std::string> events;
+    // The scene's membership events: code and object.
+    std::vector<std::pair<int32_t, Object*>> sceneEvents;
+};
+
+class SceneTest : public testing::Test {
+public:
+    static std::string ReadFile(const std::string& path);
+    static void WriteFile(const std::string& path, const std::string& text);
+
+protected:
+    SceneTest();
+    ~SceneTest() override;
+
+    // A text object at the position, added to the scene at once.
+    Text* AddText(const Vec3& position, bool selected = false);
+    // A closed square region around the centre, added at once.
+    Region* AddRegion(const Vec3& centre);
+    // A file in the test's scratch folder.
+    std::string ScratchPath(const std::string& name) const;
+    // The document's object blocks as text, for comparing a document before and after.
+    std::string ObjectsText() const { return SavedText(scene->GetObjectList()); }
+
+    RecordingServices services;
+    RecordingPrompter prompter;
+    QuietViewWindow viewWindow;
+    View* view = nullptr;
+    Scene* scene = nullptr;
+    std::string scratch;
+};
+
+} // namespace fixture

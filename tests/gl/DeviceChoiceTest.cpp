@@ -1,0 +1,135 @@
+// Which device the 3D view gets, and the hardware device presenting into a window.
+#include "render/DeviceChoice.h"
+
+#include "GlTestSupport.h"
+#include "app/core/Settings.h"
+#include "app/core/SettingsBackend.h"
+#include "platform/TestDriver.h"
+#include "platform/Window.h"
+#include "render/gl/HwDevice.h"
+#include "render/soft/SoftwareDevice.h"
+
+#include <gtest/gtest.h>
+
+
+namespace {
+
+constexpr int Width = 64;
+constexpr int Height = 48;
+
+class DeviceChoiceTest : public DeviceTestBase {
+protected:
+    void SetUp() override {
+        DeviceTestBase::SetUp();
+        ASSERT_TRUE(Platform::InitWindowing());
+        ASSERT_TRUE(window.CreateTopLevel(nullptr, {0, 0, Width, Height},
+                                          Platform::WindowStyle::Popup | Platform::WindowStyle::Visible));
+        makers.hardware = [this]() -> std::unique_ptr<Device> {
+            ++hardwareMade;
+            auto hardware = std::make_unique<HwDevice>();
+            hardware->SetFileReader(ReadDataFile);
+            if (failOpenGL) {
+                hardware->SetContextFactory([](std::string& reason) {
+                    reason = "forced";
+                    return std::unique_ptr<GlContext>();
+                });
+            }
+            return hardware;
+        };
+        makers.software = [] { return std::make_unique<SoftwareDevice>(); };
+    }
+    void TearDown() override {
+        device.reset();
+        window.Destroy();
+        DeviceTestBase::TearDown();
+    }
+
+    Platform::Window window;
+    DeviceMakers makers;
+    int hardwareMade = 0;
+    bool failOpenGL = false;
+    std::unique_ptr<Device> device;
+};
+
+} // namespace
+
+// The hardware device is chosen, takes the window's client size, and its frames appear in the window.
+TEST_F(DeviceChoiceTest, HardwareDevicePresentsIntoTheWindow) {
+    device = CreateRenderDevice(makers, false, &window, nullptr);
+    ASSERT_NE(device, nullptr);
+    EXPECT_FALSE(device->IsSoftware());
+    EXPECT_EQ(device->GetViewport().width, uint32_t(Width));
+    ASSERT_TRUE(device->BeginScene());
+    const ScreenVertex quad[4] = {{0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                  {Width / 2.0f, 0, 0.5f, 1, 0xFFFFFFFF, 1, 0},
+                                  {Width / 2.0f, Height, 0.5f, 1, 0xFFFFFFFF, 1, 1},
+                                  {0, Height, 0.5f, 1, 0xFFFFFFFF, 0, 1}};
+    device->RestoreRenderStates();
+    device->SetTexture0(nullptr);
+    device->SelectShader(ShaderRow::Sprite2D);
+    device->DrawScreenFan(quad, 4);
+    RenderContext context{Transform(), Matrix()};
+    device->EndScene(context);
+    device->Present();
+    const Platform::Bitmap shown = Platform::TestDriver::ReadPixels(window);
+    EXPECT_EQ(shown.GetPixel(4, 4) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(shown.GetPixel(Width - 4, 4) & 0xFFFFFF, 0u);
+}
+
+TEST_F(DeviceChoiceTest, SoftwareDeviceWhenOpenGLFails) {
+    failOpenGL = true;
+    device = CreateRenderDevice(makers, false, &window, nullptr);
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(device->IsSoftware());
+    EXPECT_EQ(hardwareMade, 1);
+    EXPECT_NE(Log().find("OpenGL unavailable: forced"), std::string::npos);
+    EXPECT_EQ(Device::GetCurrent(), device.get());
+}
+
+TEST_F(DeviceChoiceTest, ForcedSoftwareNeverTriesTheHardware) {
+    device = CreateRenderDevice(makers, true, &window, nullptr);
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(device->IsSoftware());
+    EXPECT_EQ(hardwareMade, 0);
+}
+
+TEST_F(DeviceChoiceTest, NeitherDeviceEndsTheProgram) {
+    makers.software = [] { return std::unique_ptr<Device>(); };
+    failOpenGL = true;
+    // The message goes to the window system's message box here, so only the exit is seen.
+    EXPECT_EXIT(CreateRenderDevice(makers, false, &window, nullptr), testing::ExitedWithCode(1), "");
+}
+
+TEST(DeviceChoice, SwitchAndSettingForceSoftware) {
+    MemorySettingsBackend store;
+    Settings settings(store, nullptr);
+    EXPECT_FALSE(IsSoftwareRenderingForced(false, &settings));
+    EXPECT_TRUE(IsSoftwareRenderingForced(true, &settings));
+    settings.SetHWAccelAllowed(false);
+    EXPECT_TRUE(IsSoftwareRenderingForced(false, &settings));
+    EXPECT_FALSE(IsSoftwareRenderingForced(false, nullptr));
+}
+
+// Switching to full screen and back goes through the reset, and the frame takes the presentation
+// window's size each time.
+TEST_F(DeviceChoiceTest, FullScreenSwitchResetsTheHardwareDevice) {
+    Platform::Window fullscreenWindow;
+    ASSERT_TRUE(fullscreenWindow.CreateTopLevel(nullptr, {0, 0, 160, 120}, Platform::WindowStyle::Popup));
+    device = CreateRenderDevice(makers, false, &window, &fullscreenWindow);
+    ASSERT_NE(device, nullptr);
+    ASSERT_FALSE(device->IsSoftware());
+    device->SetFullscreen(true);
+    EXPECT_TRUE(device->IsFullscreen());
+    EXPECT_FALSE(device->IsLost());
+    const Platform::Rect screen = Platform::GetScreenRect();
+    EXPECT_EQ(device->GetViewport().width, uint32_t(screen.Width()));
+    EXPECT_TRUE(fullscreenWindow.IsVisible());
+    device->SetFullscreen(false);
+    EXPECT_EQ(device->GetViewport().width, uint32_t(Width));
+    EXPECT_FALSE(fullscreenWindow.IsVisible());
+    EXPECT_NE(Log().find("Setting fullscreen mode"), std::string::npos);
+    EXPECT_NE(Log().find("Resetting device"), std::string::npos);
+    ASSERT_TRUE(device->BeginScene());
+    device.reset();
+    fullscreenWindow.Destroy();
+}

@@ -1,0 +1,68 @@
+#include "GlTestSupport.h"
+
+#include "render/BuiltDataFile.h"
+
+#include "app/core/LogFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <memory>
+
+GlContext* GetTestContext() {
+    // Kept for the whole run and never destroyed, so that the driver stays loaded until the leak check.
+    static GlContext* s_context = nullptr;
+    static bool s_tried = false;
+    if (!s_tried) {
+        s_tried = true;
+        std::string reason;
+        s_context = GlContext::CreateHeadless(reason).release();
+        if (!s_context) {
+            std::fprintf(stderr, "no OpenGL context: %s\n", reason.c_str());
+        }
+    }
+    if (s_context) {
+        s_context->MakeCurrent();
+    }
+    return s_context;
+}
+
+bool ReadDataFile(const std::string& dataPath, std::string& text) {
+    return ReadBuiltDataFile(dataPath, text);
+}
+
+EffectParseResult ReadEffect(const std::string& dataPath) {
+    std::string text;
+    if (!ReadDataFile(dataPath, text)) {
+        EffectParseResult missing;
+        missing.error = "cannot open " + dataPath;
+        return missing;
+    }
+    return ParseEffectFile(dataPath, text, ReadDataFile);
+}
+
+void DeviceTestBase::SetUp() {
+    char pattern[] = "gldev_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    scratch = pattern;
+    App& app = App::Get();
+    ASSERT_TRUE(app.OpenLog((scratch + "/log.txt").c_str()));
+    app.CreateLibraries();
+    app.SetCurrentTime(1000);
+    SetTextureFileReader(&reader);
+}
+
+void DeviceTestBase::TearDown() {
+    App::Get().DeleteLibraries();
+    SetTextureFileReader(nullptr);
+    LogFile::Get().Close();
+    std::system(("rm -rf '" + scratch + "'").c_str());
+}
+
+std::string DeviceTestBase::Log() const {
+    std::ifstream in(scratch + "/log.txt", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}

@@ -1,0 +1,302 @@
+#include "render/gl/HwDevice.h"
+
+#include "app/core/Settings.h"
+#include "render/RenderContext.h"
+
+#include "GlTestSupport.h"
+#include "app/core/App.h"
+#include "render/gl/GlEffect.h"
+#include "render/gl/GlStateManager.h"
+
+#include <gtest/gtest.h>
+
+
+namespace {
+
+constexpr int32_t Width = 64;
+constexpr int32_t Height = 48;
+
+class HwDeviceTest : public DeviceTestBase {
+protected:
+    void SetUp() override {
+        DeviceTestBase::SetUp();
+        device = std::make_unique<HwDevice>();
+        device->SetFileReader(ReadDataFile);
+    }
+    void TearDown() override {
+        device.reset();
+        DeviceTestBase::TearDown();
+    }
+
+    void Start() {
+        ASSERT_TRUE(device->Init(nullptr, nullptr)) << Log();
+        device->SetViewportSize(Width, Height);
+        device->RestoreRenderStates();
+        ASSERT_TRUE(device->BeginScene());
+        device->Clear(0xFF000000);
+    }
+
+    Surface Frame() {
+        TextureImage capture = *TextureImage::Create(Width, Height, 1, 0, PixelFormat::A8R8G8B8,
+                                                     MemoryPool::SystemMemory);
+        EXPECT_TRUE(device->CaptureFrontBuffer(capture));
+        return *capture.GetLevel(0);
+    }
+
+    // A quad in pixels (y down) with the sprite effect and the white default texture.
+    void ScreenQuad(float left, float top, float right, float bottom) {
+        const ScreenVertex quad[4] = {{left, top, 0.5f, 1.0f, 0xFFFFFFFF, 0, 0},
+                                      {right, top, 0.5f, 1.0f, 0xFFFFFFFF, 1, 0},
+                                      {right, bottom, 0.5f, 1.0f, 0xFFFFFFFF, 1, 1},
+                                      {left, bottom, 0.5f, 1.0f, 0xFFFFFFFF, 0, 1}};
+        device->SelectShader(14);
+        device->SetTexture0(nullptr);
+        device->DrawScreenFan(quad, 4);
+    }
+
+    // One mesh triangle given in clip space (identity transforms), lit white by the ambient light.
+    void ClipTriangle(const float (&xyz)[3][3]) {
+        std::unique_ptr<VertexBuffer> vertices;
+        std::unique_ptr<IndexBuffer> triangle;
+        device->CreateVertexBuffer(3 * sizeof(MeshVertex), 0, VertexFormatMesh, MemoryPool::Managed, vertices);
+        device->CreateIndexBuffer(6, 0, IndexFormat::Index16, MemoryPool::Managed, triangle);
+        void* bits = nullptr;
+        vertices->Lock(0, 0, &bits);
+        auto* mesh = static_cast<MeshVertex*>(bits);
+        for (int i = 0; i < 3; ++i) {
+            mesh[i] = {xyz[i][0], xyz[i][1], xyz[i][2], 0, 0, -1, 0, 0};
+        }
+        vertices->Unlock();
+        triangle->Lock(0, 0, &bits);
+        const uint16_t order[3] = {0, 1, 2};
+        std::memcpy(bits, order, sizeof(order));
+        triangle->Unlock();
+        const Matrix identity;
+        device->SetTransforms(identity, identity, identity, identity, identity);
+        device->SetLightAmbient(1, 1, 1);
+        device->SetMaterial(Material(Color(1, 1, 1, 1), nullptr, ShaderRow::Model, true));
+        device->SelectShader(ShaderRow::Model);
+        device->SetVertexStream(vertices.get());
+        device->SetIndices(triangle.get());
+        device->DrawIndexed(3, 1);
+        device->SetVertexStream(nullptr);
+        device->SetIndices(nullptr);
+    }
+
+    std::unique_ptr<HwDevice> device;
+};
+
+} // namespace
+
+TEST_F(HwDeviceTest, CreatesOnTheContextAndCompilesEveryEffect) {
+    Start();
+    const std::string log = Log();
+    EXPECT_NE(log.find("Hardware renderer: Creating device."), std::string::npos);
+    EXPECT_NE(log.find("Hardware device created successfully"), std::string::npos);
+    EXPECT_NE(log.find("Compiling data\\shader\\copytexture.fx"), std::string::npos);
+    EXPECT_NE(log.find("    ... using technique Lit"), std::string::npos);
+    for (int32_t row = 0; row < ShaderRowCount; ++row) {
+        EXPECT_NE(device->GetEffect(row), nullptr) << row;
+        EXPECT_EQ(device->GetPassCount(row), 1) << row;
+    }
+    EXPECT_FALSE(device->HasLowVideoMemory() && device->GetAdapterFacts().availableTextureMemory > (uint64_t(100) << 20));
+}
+
+TEST_F(HwDeviceTest, WithoutOpenGLTheDeviceIsNotCreated) {
+    device->SetContextFactory([](std::string& reason) {
+        reason = "forced";
+        return std::unique_ptr<GlContext>();
+    });
+    EXPECT_FALSE(device->Init(nullptr, nullptr));
+    const std::string log = Log();
+    EXPECT_NE(log.find("OpenGL unavailable: forced"), std::string::npos);
+    EXPECT_NE(log.find("No hardware support"), std::string::npos);
+    EXPECT_EQ(log.find("Hardware device created successfully"), std::string::npos);
+}
+
+// Screen vertices are pixels with y down: a quad over the left half of the top rows covers exactly those
+// pixels, and the frame reads back top row first.
+TEST_F(HwDeviceTest, ScreenVerticesAreTopDownPixels) {
+    Start();
+    ScreenQuad(0, 0, Width / 2.0f, 10);
+    const Surface frame = Frame();
+    EXPECT_EQ(frame.GetPixel(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(frame.GetPixel(Width / 2 - 1, 9), 0xFFFFFFFFu);
+    EXPECT_EQ(frame.GetPixel(Width / 2, 9) & 0xFFFFFF, 0u);
+    EXPECT_EQ(frame.GetPixel(0, 10) & 0xFFFFFF, 0u);
+    EXPECT_EQ(frame.GetPixel(0, Height - 1) & 0xFFFFFF, 0u);
+}
+
+// Clockwise triangles on the screen are drawn and counter-clockwise ones culled; clip depth runs 0 ... w,
+// so a triangle just in front of 0 is clipped away.
+TEST_F(HwDeviceTest, WindingAndDepthFollowTheDeviceConventions) {
+    struct Case {
+        const char* what;
+        float xyz[3][3];
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"clockwise", {{-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}}, true},
+        {"counter-clockwise", {{-1, 1, 0.5f}, {-1, -1, 0.5f}, {1, 1, 0.5f}}, false},
+        {"depth 0", {{-1, 1, 0.0f}, {1, 1, 0.0f}, {-1, -1, 0.0f}}, true},
+        {"depth below 0", {{-1, 1, -0.05f}, {1, 1, -0.05f}, {-1, -1, -0.05f}}, false},
+    };
+    Start();
+    for (const Case& c : cases) {
+        device->Clear(0xFF000000);
+        ClipTriangle(c.xyz);
+        const Surface frame = Frame();
+        EXPECT_EQ(frame.GetPixel(2, 2) == 0xFFFFFFFFu, c.drawn) << c.what;
+        EXPECT_EQ(frame.GetPixel(Width - 2, Height - 2) & 0xFFFFFF, 0u) << c.what;
+    }
+}
+
+TEST_F(HwDeviceTest, ResetRecreatesEveryResource) {
+    Start();
+    ScreenQuad(0, 0, Width, Height);
+    EXPECT_EQ(device->GetUploadedTextureCount(), 0);
+    const Surface before = Frame();
+    device->ResetDevice();
+    EXPECT_FALSE(device->IsLost());
+    for (int32_t row = 0; row < ShaderRowCount; ++row) {
+        EXPECT_EQ(device->GetEffect(row)->GetPassCount(), 1) << row;
+    }
+    device->RestoreRenderStates();
+    ASSERT_TRUE(device->BeginScene());
+    device->Clear(0xFF000000);
+    ScreenQuad(0, 0, Width, Height);
+    const Surface after = Frame();
+    EXPECT_EQ(before.bytes, after.bytes);
+    EXPECT_EQ(after.GetPixel(Width - 1, Height - 1), 0xFFFFFFFFu);
+}
+
+TEST_F(HwDeviceTest, MissingEffectFallsBackToTheModelEffect) {
+    device->SetFileReader([](const std::string& path, std::string& text) {
+        return path != "data\\shader\\corona.fx" && ReadDataFile(path, text);
+    });
+    Start();
+    EXPECT_NE(Log().find("Shader data\\shader\\corona.fx not found, loading default"), std::string::npos);
+    EXPECT_EQ(device->GetEffect(17)->GetTechniqueName(), "Lit");
+}
+
+using HwDeviceDeathTest = HwDeviceTest;
+
+TEST_F(HwDeviceDeathTest, AnEffectThatDoesNotCompileEndsStartUp) {
+    device->SetFileReader([](const std::string& path, std::string& text) {
+        if (!ReadDataFile(path, text)) {
+            return false;
+        }
+        if (path == "data\\shader\\water.fx") {
+            text += "code fragment broken_fs\nvoid main() { fragColor = nothing; }\nendcode\n";
+            const size_t at = text.find("fragment water_fs");
+            text.replace(at, 17, "fragment broken_fs");
+        }
+        return true;
+    });
+    EXPECT_EXIT(device->Init(nullptr, nullptr), testing::ExitedWithCode(1),
+                "Shader data\\\\shader\\\\water.fx does not contain any valid techniques for the current hardware.");
+}
+
+// The static scene is rendered once through the hook and becomes the start of later frames until the
+// capture is cancelled.
+TEST_F(HwDeviceTest, CapturedSceneIsTheStartOfLaterFrames) {
+    Start();
+    int rendered = 0;
+    DeviceHooks hooks;
+    hooks.renderFrame = [&] {
+        ++rendered;
+        EXPECT_EQ(device->GetCaptureState(), 1);
+        device->RestoreRenderStates();
+        ASSERT_TRUE(device->BeginScene());
+        ScreenQuad(0, 0, Width / 2.0f, Height);
+        RenderContext context{Transform(), Matrix()};
+        device->EndScene(context);
+        device->Present();
+    };
+    device->SetHooks(hooks);
+    device->CaptureBuffers();
+    EXPECT_EQ(rendered, 1);
+    EXPECT_EQ(device->GetCaptureState(), 2);
+
+    ASSERT_TRUE(device->BeginScene());
+    EXPECT_EQ(Frame().GetPixel(2, 2), 0xFFFFFFFFu);
+    device->CancelCapture();
+    ASSERT_TRUE(device->BeginScene());
+    EXPECT_EQ(Frame().GetPixel(2, 2) & 0xFFFFFF, 0u);
+}
+
+TEST_F(HwDeviceTest, RendersOffScreenAtItsOwnSize) {
+    Start();
+    DeviceHooks hooks;
+    Model* asked = reinterpret_cast<Model*>(0x10);
+    Model* given = nullptr;
+    hooks.drawOffscreen = [&](RenderContext&, Model* model) {
+        given = model;
+        EXPECT_TRUE(device->IsRenderingOffscreen());
+        EXPECT_EQ(device->GetViewport().width, 20u);
+        ScreenQuad(0, 0, 10, 30);
+    };
+    device->SetHooks(hooks);
+    const Platform::Image image = device->RenderToBitmap(Transform(), asked, 20, 30, 0xFF0000FFu);
+    EXPECT_EQ(given, asked);
+    ASSERT_EQ(image.width, 20);
+    ASSERT_EQ(image.height, 30);
+    EXPECT_EQ(image.pixels[0], 0xFFFFFFFFu);
+    EXPECT_EQ(image.pixels[19], 0xFF0000FFu) << "the background";
+    EXPECT_FALSE(device->IsRenderingOffscreen());
+    EXPECT_EQ(device->GetViewport().width, uint32_t(Width));
+    EXPECT_EQ(device->GetViewport().height, uint32_t(Height));
+}
+
+// A texture's texels are sent again after they change.
+TEST_F(HwDeviceTest, ChangedTexelsAreUploadedAgain) {
+    Start();
+    scene.textures["red.png"] = Platform::Image(8, 8, 0xFFFF0000u);
+    ResourceRef<Texture> texture = GetTexture("red.png", false);
+    const ScreenVertex quad[4] = {{0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                  {float(Width), 0, 0.5f, 1, 0xFFFFFFFF, 1, 0},
+                                  {float(Width), float(Height), 0.5f, 1, 0xFFFFFFFF, 1, 1},
+                                  {0, float(Height), 0.5f, 1, 0xFFFFFFFF, 0, 1}};
+    const auto draw = [&] {
+        device->SelectShader(ShaderRow::CopyTexture);
+        device->SetTexture0(texture.Get());
+        device->DrawScreenFan(quad, 4);
+        return Frame().GetPixel(Width / 2, Height / 2);
+    };
+    EXPECT_EQ(draw(), 0xFFFF0000u);
+    TextureImage* image = texture->GetImage();
+    for (int32_t level = 0; level < image->GetLevelCount(); ++level) {
+        uint8_t* bits = nullptr;
+        ASSERT_EQ(image->LockLevel(level, false, &bits, nullptr), ResultOk);
+        Surface* surface = image->GetLevel(level);
+        for (int32_t y = 0; y < surface->height; ++y) {
+            for (int32_t x = 0; x < surface->width; ++x) {
+                surface->SetPixel(x, y, 0xFF00FF00u);
+            }
+        }
+        image->UnlockLevel(level);
+    }
+    EXPECT_EQ(draw(), 0xFF00FF00u);
+}
+
+// With anti-aliasing on the frame is multisampled (four samples where the context offers them), still
+// reads back, and no static scene is kept.
+TEST_F(HwDeviceTest, AntiAliasingMultisamplesWithoutCapture) {
+    App& app = App::Get();
+    app.CreateSettings(nullptr);
+    app.GetSettings()->SetAntiAliasing(true);
+    // Asked before the device exists: the test context becomes the current one.
+    const int32_t samples = GetTestContext()->GetLimits().maxSamples;
+    Start();
+    EXPECT_EQ(device->GetMultisampleCount(), samples >= 4 ? 4 : samples >= 2 ? 2 : 0);
+    ScreenQuad(0, 0, Width / 2.0f, Height);
+    EXPECT_EQ(Frame().GetPixel(2, 2), 0xFFFFFFFFu);
+    int rendered = 0;
+    DeviceHooks hooks;
+    hooks.renderFrame = [&] { ++rendered; };
+    device->SetHooks(hooks);
+    device->CaptureBuffers();
+    EXPECT_EQ(rendered, device->GetMultisampleCount() > 0 ? 0 : 1);
+    device.reset();
+    app.DeleteSettings();
+}

@@ -1,0 +1,75 @@
+// The fixed scene of the software device drawn by the hardware device, held to the software device's
+// reference image by its peak signal-to-noise ratio. Both images are written into the build folder
+// (gl_scene001.bmp, and the reference as gl_scene001_soft.bmp) for a person to compare. The two differ
+// mostly where the software device samples the nearest texel of a level chosen per triangle and the
+// hardware device filters between texels and levels; the floor below is what the hardware device reaches
+// today, and it is to rise to 30 dB once the texture sampling is brought closer.
+#include "render/gl/HwDevice.h"
+
+#include "GlTestSupport.h"
+#include "platform/ImageBmp.h"
+#include "platform/ImageFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr int Width = 320;
+constexpr int Height = 240;
+constexpr double MinimumPsnr = 28.0;
+
+double Psnr(const Platform::Image& a, const Platform::Image& b) {
+    double sum = 0.0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            const double d = double((a.pixels[i] >> shift) & 0xFF) - double((b.pixels[i] >> shift) & 0xFF);
+            sum += d * d;
+        }
+    }
+    const double mse = sum / (double(a.pixels.size()) * 3.0);
+    return mse == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+} // namespace
+
+using HwScene = DeviceTestBase;
+
+TEST_F(HwScene, MatchesTheSoftwareDevicesImage001) {
+    scene = BuildSoftScene();
+    Platform::Image drawn;
+    {
+        HwDevice device;
+        device.SetFileReader(ReadDataFile);
+        ASSERT_TRUE(device.Init(nullptr, nullptr));
+        device.SetViewportSize(Width, Height);
+        {
+            SceneOnDevice frame(device, scene);
+            ASSERT_TRUE(frame.DrawFrame());
+            std::unique_ptr<TextureImage> capture =
+                TextureImage::Create(Width, Height, 1, 0, PixelFormat::A8R8G8B8, MemoryPool::SystemMemory);
+            ASSERT_TRUE(device.CaptureFrontBuffer(*capture));
+            drawn = SurfaceToImage(*capture->GetLevel(0));
+        }
+    }
+
+    std::ifstream in(std::string(QM_TEST_SOURCE_DIR) + "/../soft/reference/scene_device001.bmp", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string reference = bytes.str();
+    Platform::Image expected;
+    ASSERT_TRUE(Platform::DecodeBmp({reinterpret_cast<const uint8_t*>(reference.data()), reference.size()}, expected));
+    ASSERT_EQ(expected.width, drawn.width);
+    ASSERT_EQ(expected.height, drawn.height);
+    EXPECT_TRUE(Platform::WriteBmpFile((std::string(QM_BUILD_DIR) + "/gl_scene001.bmp").c_str(), drawn));
+    EXPECT_TRUE(Platform::WriteBmpFile((std::string(QM_BUILD_DIR) + "/gl_scene001_soft.bmp").c_str(), expected));
+    const double psnr = Psnr(drawn, expected);
+    RecordProperty("psnr", std::to_string(psnr));
+    std::printf("hardware against software device: %.2f dB\n", psnr);
+    EXPECT_GE(psnr, MinimumPsnr) << "compare gl_scene001.bmp with gl_scene001_soft.bmp in the build folder";
+}

@@ -1,0 +1,279 @@
+#include "LandscapeFixture.h"
+
+#include "app/core/App.h"
+#include "app/core/Settings.h"
+#include "app/core/SettingsBackend.h"
+#include "app/document/View.h"
+#include "app/document/ViewHost.h"
+#include "objects/landscape/TerrainLightmapBuilder.h"
+#include "render/RenderContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+using fixture::GroundBox;
+using fixture::TerrainTest;
+
+namespace {
+
+// A camera at the eye whose view volume takes in the whole default terrain and then some.
+RenderContext MakeContext(const Vec3& eye) {
+    Matrix view;
+    view.SetTranslation(-eye.x, -eye.y, -eye.z);
+    Matrix projection = Matrix::Scaling(1.0f / 3000, 1.0f / 3000, 1.0f / 6000);
+    projection.SetTranslation(0, 0, 0.5f);
+    return RenderContext(Transform(view), projection);
+}
+
+// The view needs a window with a device before it changes its mode.
+class StubViewWindow : public ViewWindow {
+public:
+    bool HasDevice() const override { return true; }
+    Rect GetClientRect() const override { return {0, 0, 640, 480}; }
+    Rect GetDeviceViewport() const override { return {0, 0, 640, 480}; }
+    CursorPoint WrapCursor(const CursorPoint&) override { return {}; }
+    void SetRedraw() override {}
+    void RenderView(const Transform&, const Matrix&) override {}
+    void OnDeviceCheck() override {}
+    bool IsSizingOrMoving() const override { return false; }
+    void RequestScreenshot(const std::string&) override {}
+    void SelectViewTab(int32_t) override {}
+    void UpdateUI() override {}
+    void SetListener(const Vec3&, const Vec3&, const Vec3&) override {}
+    bool ShowRealtimeSettings() override { return false; }
+};
+
+class TerrainRenderTest : public TerrainTest {
+protected:
+    void SetUp() override {
+        TerrainTest::SetUp();
+        view = std::make_unique<View>(-1, 0);
+        view->SetWindow(&window);
+    }
+    void TearDown() override {
+        view.reset();
+        if (App::Get().GetSettings() != nullptr) {
+            App::Get().DeleteSettings();
+        }
+        TerrainTest::TearDown();
+    }
+
+    StubViewWindow window;
+    std::unique_ptr<View> view;
+
+    // Renders one frame from the eye and returns the strip draws as "vertices triangles".
+    std::vector<std::string> RenderFrame(const Vec3& eye = Vec3(1344, 500, -100)) {
+        device->calls.clear();
+        RenderContext context = MakeContext(eye);
+        terrain->Render(&context);
+        return device->CallsStartingWith("DrawIndexedStrip");
+    }
+    // Raises a block in the tile, rough enough for full detail.
+    void Roughen(int32_t tx, int32_t ty) {
+        float x = tx * 192.0f + 60;
+        float z = ty * 192.0f + 60;
+        AddBump(GroundBox(x, z, x + 40, z + 40), 16 * 20);
+    }
+};
+
+long CountOf(const std::vector<std::string>& draws, const std::string& draw) {
+    return std::count(draws.begin(), draws.end(), "DrawIndexedStrip " + draw);
+}
+
+// Lights every texel with one colour and counts what it is asked.
+class FlatLightBuilder : public TerrainLightmapBuilder {
+public:
+    int32_t GetPass() const override { return pass; }
+    bool IsCancelled() const override { return false; }
+    bool IsCountingPass() const override { return pass < 2; }
+    void AddExpectedCounts(int32_t meshes, int32_t texels, int32_t casters) override {
+        expected += meshes + texels + casters;
+    }
+    void CollectLightsInBox(const BoundingBox& box) override { lightBox = box; }
+    uint32_t LightVertices(const Vec3&, const Vec3&, int32_t, uint32_t) override {
+        ++lit;
+        return 0xFF406080;
+    }
+
+    int32_t pass = 0;
+    int32_t expected = 0;
+    int32_t lit = 0;
+    BoundingBox lightBox;
+};
+
+} // namespace
+
+TEST_F(TerrainRenderTest, FlatGroundDrawsEveryTileCoarseAndKeepsItsBuffers) {
+    terrain->RebuildDirty();
+    std::vector<std::string> draws = RenderFrame();
+    EXPECT_EQ(CountOf(draws, "25 44"), 14 * 14);
+    EXPECT_EQ(CountOf(draws, "16 26"), 4) << "the skirt";
+    EXPECT_EQ(draws.size(), 14u * 14u + 4u);
+    // The editor draws the outline; the buffers stay with their tiles from frame to frame.
+    ASSERT_FALSE(device->lineStrips.empty());
+    EXPECT_EQ(device->lineStrips.back().size(), 5u);
+    uint8_t index = terrain->GetTile(3, 3).bufferIndex;
+    ASSERT_NE(index, NoTileLevel);
+    RenderFrame();
+    EXPECT_EQ(terrain->GetTile(3, 3).bufferIndex, index);
+    EXPECT_EQ(terrain->GetTile(3, 3).bufferLevel, 0);
+}
+
+TEST_F(TerrainRenderTest, RoughTileStitchesToItsCoarseNeighbours) {
+    Roughen(5, 5);
+    terrain->RebuildDirty();
+    ASSERT_EQ(terrain->GetTile(5, 5).detailClass, 2);
+    std::vector<std::string> draws = RenderFrame();
+    EXPECT_EQ(CountOf(draws, "1089 1916"), 1) << "the interior";
+    EXPECT_EQ(CountOf(draws, "1089 62"), 4) << "four seams against level 0";
+    EXPECT_EQ(CountOf(draws, "25 44"), 14 * 14 - 1) << "the flat tiles draw whole";
+    // Heights changed under a drawn tile: its buffer is refilled with the new surface.
+    Roughen(7, 7);
+    terrain->RebuildDirty();
+    EXPECT_EQ(terrain->GetTile(7, 7).bufferIndex, NoTileLevel);
+}
+
+TEST_F(TerrainRenderTest, ManyRoughTilesAllDrawWhileBuffersRecycle) {
+    for (int32_t ty = 0; ty < 14; ++ty) {
+        for (int32_t tx = 0; tx < 14; ++tx) {
+            Roughen(tx, ty);
+        }
+    }
+    terrain->RebuildDirty();
+    for (int frame = 0; frame < 2; ++frame) {
+        std::vector<std::string> draws = RenderFrame();
+        EXPECT_EQ(CountOf(draws, "1089 2172"), 14 * 14) << "frame " << frame;
+    }
+}
+
+TEST_F(TerrainRenderTest, WalkthroughLevelsFollowTheEyeDistance) {
+    Roughen(5, 5);
+    terrain->RebuildDirty();
+    scene->realtime = true;
+    const Vec3 centre(5 * 192 + 99, 0, 5 * 192 + 99);
+    struct Case {
+        float distance;
+        uint8_t level;
+    };
+    for (Case c : {Case{500, 2}, Case{700, 1}, Case{950, 0}}) {
+        RenderFrame(centre + Vec3(0, 0, -c.distance));
+        EXPECT_EQ(terrain->GetTile(5, 5).wantedLevel, c.level) << c.distance;
+    }
+    // The software device draws everything coarse in the walkthrough.
+    device->software = true;
+    RenderFrame(centre + Vec3(0, 0, -100));
+    EXPECT_EQ(terrain->GetTile(5, 5).wantedLevel, 0);
+    // No outline in the walkthrough.
+    device->lineStrips.clear();
+    RenderFrame();
+    EXPECT_TRUE(device->lineStrips.empty());
+}
+
+TEST_F(TerrainRenderTest, GridAndCompassOnlyInTheTopDownEditorView) {
+    App::Get().SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
+    App::Get().CreateSettings(nullptr);
+    reader.AddImage(Terrain::CompassTexture, Platform::Image(8, 8, 0xFFFFFFFF));
+    terrain->RebuildDirty();
+    struct Case {
+        int32_t mode;
+        bool offscreen;
+        bool grid;
+        bool compass;
+    };
+    for (Case c : {Case{View::TopDownMode, false, true, true}, Case{View::PerspectiveMode, false, false, false},
+                   Case{View::TopDownMode, true, false, false}}) {
+        view->SetViewMode(c.mode);
+        device->SetOffscreen(c.offscreen);
+        device->lineLists.clear();
+        device->screenFans.clear();
+        RenderFrame();
+        EXPECT_EQ(!device->lineLists.empty(), c.grid) << "mode " << c.mode << " offscreen " << c.offscreen;
+        EXPECT_EQ(!device->screenFans.empty(), c.compass) << "mode " << c.mode << " offscreen " << c.offscreen;
+    }
+    // 2688 / 24 + 1 lines each way, two points a line.
+    view->SetViewMode(View::TopDownMode);
+    device->SetOffscreen(false);
+    device->lineLists.clear();
+    RenderFrame();
+    ASSERT_EQ(device->lineLists.size(), 1u);
+    EXPECT_EQ(device->lineLists[0].size(), 2u * 2u * 113u);
+}
+
+TEST_F(TerrainRenderTest, LightmapIsLitThroughTheBuilderAndDrawnInItsOwnPass) {
+    terrain->RebuildDirty();
+    RenderFrame();
+    FlatLightBuilder builder;
+    for (builder.pass = 0; builder.pass < 4; ++builder.pass) {
+        terrain->Light(&builder);
+    }
+    EXPECT_EQ(builder.expected, 256 * 256);
+    EXPECT_EQ(builder.lightBox, terrain->GetBounds());
+    // Texel rows and columns that map to the outer ring are not lit, then bled in.
+    EXPECT_EQ(builder.lit, 255 * 255);
+    Texture* lightmap = terrain->GetLightmap();
+    ASSERT_NE(lightmap, nullptr);
+    EXPECT_EQ(lightmap->GetWidth(), 256);
+    {
+        TextureLock lock(lightmap, LockRead, 0);
+        const auto* texels = reinterpret_cast<const uint32_t*>(lock.GetBits());
+        EXPECT_EQ(texels[0] & 0xFFFFFF, 0x406080u);
+        EXPECT_EQ(texels[128 * lock.GetPitch() / 4 + 128], 0xFF406080u);
+    }
+    // The lightmap carries the lighting now: the shading is full and every tile refills.
+    EXPECT_EQ(terrain->GetShading(100, 100), 255);
+    EXPECT_EQ(terrain->GetTile(3, 3).bufferIndex, NoTileLevel);
+
+    device->calls.clear();
+    RenderContext context = MakeContext(Vec3(1344, 500, -100));
+    terrain->Render(&context);
+    EXPECT_EQ(device->boundTextures[1], lightmap) << "the lightmapped row samples stage 1";
+    terrain->RenderLightmapPass(&context);
+    std::vector<std::string> rows = device->CallsStartingWith("SelectShader");
+    std::erase(rows, "SelectShader 16"); // the outline's lines
+    EXPECT_EQ(rows, (std::vector<std::string>{"SelectShader 6", "SelectShader 7"}));
+    EXPECT_EQ(device->boundTextures[0], lightmap);
+
+    terrain->ClearLighting();
+    EXPECT_EQ(terrain->GetLightmap(), nullptr);
+    device->calls.clear();
+    terrain->RenderLightmapPass(&context);
+    EXPECT_TRUE(device->CallsStartingWith("DrawIndexedStrip").empty());
+}
+
+TEST_F(TerrainRenderTest, RegionPatchRedrawsOnlyTheTilesUnderItsBox) {
+    terrain->RebuildDirty();
+    RenderFrame();
+    device->calls.clear();
+    RenderContext context = MakeContext(Vec3(1344, 500, -100));
+    // Grid columns and rows 24 .. 41 cross the seam at 32: tiles 0 and 1 each way, and no others.
+    terrain->RenderRegionPatch(&context, GroundBox(150, 150, 250, 250), nullptr, nullptr, Matrix(), Matrix());
+    EXPECT_EQ(device->CallsStartingWith("SelectShader"), (std::vector<std::string>{"SelectShader 8"}));
+    EXPECT_EQ(device->CallsStartingWith("DrawIndexedStrip").size(), 4u);
+    // A box with no grid rectangle draws nothing.
+    device->calls.clear();
+    terrain->RenderRegionPatch(&context, GroundBox(-500, -500, -400, -400), nullptr, nullptr, Matrix(), Matrix());
+    EXPECT_TRUE(device->calls.empty());
+}
+
+namespace {
+
+class TwoPassDevice : public TestDevice {
+public:
+    int32_t GetPassCount(int32_t) override { return 2; }
+};
+
+} // namespace
+
+TEST_F(TerrainRenderTest, EveryPassOfAShaderDrawsEveryTile) {
+    device.reset();
+    device = std::make_unique<TwoPassDevice>();
+    ASSERT_TRUE(device->Init(nullptr, nullptr));
+    Roughen(5, 5);
+    terrain->RebuildDirty();
+    for (int frame = 0; frame < 2; ++frame) {
+        std::vector<std::string> draws = RenderFrame();
+        EXPECT_EQ(CountOf(draws, "25 44"), 2 * (14 * 14 - 1)) << "frame " << frame;
+        EXPECT_EQ(CountOf(draws, "1089 1916"), 2) << "frame " << frame;
+        EXPECT_EQ(CountOf(draws, "16 26"), 2 * 4) << "frame " << frame;
+    }
+}
