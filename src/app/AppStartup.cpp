@@ -187,8 +187,7 @@ bool App::InitInstance(int argc, char** argv) {
     LoadCursors();
 
     // The main window makes the View, its viewport and with it the render device.
-    parts.mainWindow = std::make_unique<AppWin>(switches.software ? DeviceChoice::SoftwareOnly : DeviceChoice::Automatic,
-                                                parts.device);
+    parts.mainWindow = std::make_unique<AppWin>(parts.device);
     if (!parts.mainWindow->CreateFrame()) {
         FatalError("Error creating view");
         return false;

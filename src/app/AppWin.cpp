@@ -16,7 +16,7 @@ AppWin* s_mainWindow = nullptr;
 
 } // namespace
 
-AppWin::AppWin(DeviceChoice choice, std::unique_ptr<Device>& owner) : deviceChoice(choice), deviceOwner(owner) {
+AppWin::AppWin(std::unique_ptr<Device>& owner) : deviceOwner(owner) {
     s_mainWindow = this;
 }
 
@@ -48,7 +48,7 @@ bool AppWin::OnCreate() {
         App::Get().FatalError("Error creating view");
         return false;
     }
-    viewport = std::make_unique<Viewport>(*this, Platform::Rect{0, 0, 32, 32}, deviceChoice, deviceOwner);
+    viewport = std::make_unique<Viewport>(*this, Platform::Rect{0, 0, 32, 32}, deviceOwner);
     viewport->SetMainWindowLink(this);
     view->SetWindow(&viewport->GetViewWindow());
     return true;

@@ -17,7 +17,7 @@ class View;
 class AppWin final : public Platform::Window, public Viewport::MainWindowLink, public App::FrameHost {
 public:
     // The device the viewport makes goes into deviceOwner, which outlives the window.
-    AppWin(DeviceChoice deviceChoice, std::unique_ptr<Device>& deviceOwner);
+    explicit AppWin(std::unique_ptr<Device>& deviceOwner);
     ~AppWin() override;
 
     // The program's main window while it exists, else null.
@@ -68,7 +68,6 @@ private:
     void PaintBackground();
     void EndSizeMove();
 
-    DeviceChoice deviceChoice;
     std::unique_ptr<Device>& deviceOwner;
     bool movingOrSizing = false;
     bool backgroundStale = true;

@@ -8,14 +8,14 @@
 #include "platform/Input.h"
 #include "render/Device.h"
 #include "render/RenderContext.h"
+#include "render/DeviceChoice.h"
+#include "render/gl/HwDevice.h"
 #include "render/soft/SoftwareDevice.h"
 
 #include <algorithm>
 
 namespace {
 
-// The string of the message that no device could be made.
-constexpr int DeviceErrorString = 3519;
 // The tools need a client area to work in even while the window is tiny or hidden.
 constexpr int MinClientSize = 8;
 constexpr int32_t PagePerNotch = -1;
@@ -81,8 +81,7 @@ private:
     Viewport& viewport;
 };
 
-Viewport::Viewport(Platform::Window& parent, const Platform::Rect& rect, DeviceChoice choice,
-                   std::unique_ptr<Device>& deviceOwner)
+Viewport::Viewport(Platform::Window& parent, const Platform::Rect& rect, std::unique_ptr<Device>& deviceOwner)
     : viewLink(std::make_unique<ViewLink>(*this)) {
     using namespace Platform::WindowStyle;
     if (!CreateChild(parent, rect, 0, Visible)) {
@@ -90,7 +89,7 @@ Viewport::Viewport(Platform::Window& parent, const Platform::Rect& rect, DeviceC
         return;
     }
     App::Get().Log("Viewport: Creating device");
-    CreateDevice(choice, deviceOwner);
+    CreateDevice(deviceOwner);
     // The arrow shows until a tool asks for its own cursor, the document not being there yet.
     cursor = App::Get().GetCursor(0);
     if (cursor == nullptr) {
@@ -102,34 +101,39 @@ Viewport::~Viewport() = default;
 
 ViewWindow& Viewport::GetViewWindow() { return *viewLink; }
 
-void Viewport::CreateDevice(DeviceChoice choice, std::unique_ptr<Device>& deviceOwner) {
-    // The hardware device is tried first once it is part of the program; until then, and whenever
-    // software rendering is forced, the software device draws the view.
-    (void)choice;
-    auto software = std::make_unique<SoftwareDevice>();
-    SoftwareDeviceHooks hooks;
+void Viewport::CreateDevice(std::unique_ptr<Device>& deviceOwner) {
+    DeviceHooks hooks;
     hooks.renderFrame = [] { App::Get().Render(); };
     hooks.frameTimes = [this](FrameTimes& times) {
         const App& app = App::Get();
         if (!app.GetSwitches().fps || !IsRealtime() || app.GetFixedStep() != 0.0f) {
             return false;
         }
+        // The devices divide by the frame count; the averages are whole milliseconds.
         const App::FrameStatistics& stats = app.GetFrameStatistics();
         times.frames = static_cast<int32_t>(stats.frames);
-        // The frame rate is worked out from whole-millisecond averages.
-        times.updateMs = stats.frames != 0 ? double(stats.updateMs / stats.frames) * stats.frames : 0.0;
-        times.renderMs = stats.frames != 0 ? double(stats.renderMs / stats.frames) * stats.frames : 0.0;
+        if (stats.frames != 0) {
+            times.updateMs = double(stats.updateMs / stats.frames) * stats.frames;
+            times.renderMs = double(stats.renderMs / stats.frames) * stats.frames;
+        }
         return true;
     };
-    software->SetHooks(std::move(hooks));
-    software->SetSizeMoveQuery([this] { return IsSizingOrMoving(); });
-    if (!software->Init(this, nullptr)) {
-        software.reset();
-        App::Get().FatalErrorId(DeviceErrorString, "");
-        return;
+    DeviceMakers makers;
+    makers.hardware = [hooks]() -> std::unique_ptr<Device> {
+        auto hardware = std::make_unique<HwDevice>();
+        hardware->SetHooks(hooks);
+        return hardware;
+    };
+    makers.software = [hooks]() -> std::unique_ptr<Device> {
+        auto software = std::make_unique<SoftwareDevice>();
+        software->SetHooks(hooks);
+        return software;
+    };
+    deviceOwner = CreateRenderDevice(makers, App::Get().GetSwitches().software, this, nullptr);
+    device = deviceOwner.get();
+    if (device != nullptr) {
+        device->SetSizeMoveQuery([this] { return IsSizingOrMoving(); });
     }
-    device = software.get();
-    deviceOwner = std::move(software);
 }
 
 void Viewport::SetScene(Control* sceneControl, ViewDocument* viewDocument) {

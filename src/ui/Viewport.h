@@ -18,9 +18,6 @@ namespace Platform {
 class Cursor;
 }
 
-// How the render device is chosen.
-enum class DeviceChoice { Automatic, SoftwareOnly };
-
 class Viewport : public Platform::Window {
 public:
     // The window the main window asks for while it is in a sizing or moving loop, and the view-tab and
@@ -33,9 +30,9 @@ public:
     };
 
     // Creates the window inside the parent at the rectangle and the render device into deviceOwner (which
-    // outlives the window). A window or device that cannot be made ends the program.
-    Viewport(Platform::Window& parent, const Platform::Rect& rect, DeviceChoice choice,
-             std::unique_ptr<Device>& deviceOwner);
+    // outlives the window): the hardware device unless the App's "software" switch is on or it cannot be
+    // made, else the software device. A window or device that cannot be made ends the program.
+    Viewport(Platform::Window& parent, const Platform::Rect& rect, std::unique_ptr<Device>& deviceOwner);
     ~Viewport() override;
 
     // The document whose Render draws the scene, and what the view asks of it. Borrowed; null for none.
@@ -88,7 +85,7 @@ private:
     class ViewLink;
 
     bool IsSizingOrMoving() const { return mainWindow != nullptr && mainWindow->IsSizingOrMoving(); }
-    void CreateDevice(DeviceChoice choice, std::unique_ptr<Device>& deviceOwner);
+    void CreateDevice(std::unique_ptr<Device>& deviceOwner);
 
     const Platform::Cursor* cursor = nullptr;
     int32_t lastRenderedFrame = -1;

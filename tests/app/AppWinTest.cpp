@@ -20,7 +20,9 @@ protected:
         App::Get().SetShuttingDown(false);
         App::Get().SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
         RegisterDocumentClasses();
-        window = std::make_unique<AppWin>(DeviceChoice::SoftwareOnly, device);
+        // The software device keeps these tests to the processor.
+        App::Get().GetSwitches().software = true;
+        window = std::make_unique<AppWin>(device);
         ASSERT_TRUE(window->CreateFrame());
     }
     void TearDown() override {
@@ -29,6 +31,7 @@ protected:
         App::Get().DestroyControl(view);
         device.reset();
         App::Get().SetSettingsBackend(nullptr);
+        App::Get().GetSwitches().software = false;
     }
 
     static std::vector<uint8_t> Stored() {

@@ -50,9 +50,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Platform::InitWindowing());
         app.SetShuttingDown(false);
+        app.GetSwitches().software = true;
         ASSERT_TRUE(parent.CreateTopLevel(nullptr, {0, 0, 320, 240}, Platform::WindowStyle::Visible));
-        viewport = std::make_unique<Viewport>(parent, Platform::Rect{0, 0, 320, 240}, DeviceChoice::SoftwareOnly,
-                                              device);
+        viewport = std::make_unique<Viewport>(parent, Platform::Rect{0, 0, 320, 240}, device);
         app.AddActiveControl(&probe);
         app.SetFrameHost(&host);
         app.SetAppActive(true);
@@ -64,6 +64,7 @@ protected:
         device.reset();
         parent.Destroy();
         Platform::SetWheelScrollLines(3);
+        app.GetSwitches().software = false;
     }
 
     App& app = App::Get();
