@@ -53,13 +53,17 @@ public:
     // leaves the current document as it was; the result is false.
     bool Open(const std::string& path);
     // Writes the document through a new file that replaces the old one only once it is complete; a
-    // failed save is reported and keeps the old file, the title and the modified flag.
-    bool Save(const std::string& path);
+    // failed save is reported (to the user too, unless told not to) and keeps the old file, the title
+    // and the modified flag.
+    bool Save(const std::string& path, bool tellUser = true);
     // The scene's own keys: none, since the document is written by the operations above.
     using Control::Save;
     // Save to the document's own path, or through the file dialog for a new one.
     bool SaveDocument();
     bool SaveDocumentAs();
+    // The open command: outside the walkthrough, after the save-changes question, opens the file that
+    // the open dialog chose. False when nothing was opened.
+    bool OpenDocument();
     // Whether a command that replaces the document may go on (saving first when the user asks).
     bool QuerySaveModified(int32_t messageId);
     // The whole document as the file holds it (lines end in CR LF).
