@@ -8,6 +8,7 @@
 
 #include "app/core/ClassInfo.h"
 #include "app/core/Control.h"
+#include "app/document/DocumentAutoSave.h"
 #include "app/document/MovieRecording.h"
 #include "app/document/SceneHost.h"
 #include "app/document/SceneObjectList.h"
@@ -64,6 +65,8 @@ public:
     // The open command: outside the walkthrough, after the save-changes question, opens the file that
     // the open dialog chose. False when nothing was opened.
     bool OpenDocument();
+    // The clock of the automatic save, which runs as the frames update the scene (empty: the App's).
+    void SetAutoSaveClock(DocumentAutoSave::Clock clock) { autoSave.SetClock(std::move(clock)); }
     // Whether a command that replaces the document may go on (saving first when the user asks).
     bool QuerySaveModified(int32_t messageId);
     // The whole document as the file holds it (lines end in CR LF).
@@ -237,6 +240,7 @@ private:
     std::string clipboardFormat;
     std::unique_ptr<MovieRecording> movieRecorder;
     float lastSaveTime = 0;
+    DocumentAutoSave autoSave;
 
     SceneViewDocument viewDocument{*this};
     SceneServices standInServices;
