@@ -16,6 +16,7 @@
 #include "app/document/Tool.h"
 #include "app/document/View.h"
 #include "platform/SafeFile.h"
+#include "render/DebugLines.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +60,8 @@ Scene::Scene(int32_t index, uint32_t magic) : Control(index, magic) {
     lastSaveTime = ClockSeconds();
     s_scene = this;
     SetSceneHost(this);
+    // The renderer's debug lines (picked normals) are shown with the scene's own.
+    SetDebugLineSink([this](const Vec3& from, const Vec3& to, uint32_t colour) { AddDebugLine(from, to, colour); });
     clipboardFormat = std::string(DocumentString(DocumentStringId::ProductName)) + " " + FormatInt(FileVersion);
 }
 
@@ -76,6 +79,7 @@ Scene::~Scene() {
     }
     if (s_scene == this) {
         s_scene = nullptr;
+        SetDebugLineSink({});
     }
     if (GetSceneHost() == this) {
         SetSceneHost(nullptr);
