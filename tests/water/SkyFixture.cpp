@@ -18,7 +18,7 @@ void SkyTest::SetUp() {
     DataFileSystem::Options options;
     options.installFolder = std::filesystem::path(QM_DATA_DIR).parent_path().string();
     files = std::make_unique<DataFileSystem>(options);
-    App::Get().CreateSettings(nullptr);
+    App::Get().CreateSettings(&settingsHost);
     RegisterWaterClasses();
     RegisterDocumentClasses();
     scene = std::make_unique<ListScene>();

@@ -6,6 +6,7 @@
 #include "render/RenderTestSupport.h"
 
 #include "app/core/DataFileSystem.h"
+#include "app/core/Settings.h"
 #include "objects/water/Skybox.h"
 
 #include <memory>
@@ -31,6 +32,12 @@ public:
     int32_t captureState = 0;
 };
 
+// The settings tell the scene's sky of each new time of day, as the program's settings host does.
+class SkyTimeHost : public SettingsHost {
+public:
+    void SetSkyTimeOfDay(int32_t index) override { SetSceneSkyTimeOfDay(index); }
+};
+
 class SkyTest : public RenderTest {
 protected:
     void SetUp() override;
@@ -41,6 +48,7 @@ protected:
     ViewRecordingDevice& Recorder() { return static_cast<ViewRecordingDevice&>(*device); }
 
     std::unique_ptr<DataFileSystem> files;
+    SkyTimeHost settingsHost;
     std::unique_ptr<ListScene> scene;
     Skybox* sky = nullptr;
 };

@@ -57,7 +57,6 @@ TEST_F(SkyTest, SoftwareDeviceDrawsTheSkyAtNoonAndAtSunset) {
         Transform view;
         view.SetLookAt(eye, eye + shot.direction, Vec3(0, 1, 0));
         settings.SetTimeOfDay(shot.timeOfDay);
-        sky->SetTimeOfDay(shot.timeOfDay);
         shot.image = soft->RenderToBitmap(view, nullptr, 320, 240, clear);
         ASSERT_EQ(shot.image.width, 320);
         Platform::WritePng(Platform::Bitmap(shot.image), std::string(QM_BUILD_DIR) + "/tests/" + shot.file);

@@ -4,6 +4,8 @@
 
 #include "app/core/App.h"
 #include "app/core/ClassIds.h"
+#include "app/core/MemoryStream.h"
+#include "app/core/Persist.h"
 #include "app/core/Settings.h"
 #include "app/document/View.h"
 #include "render/Material.h"
@@ -77,9 +79,7 @@ TEST_P(SkyTimeOfDayTest, FacesAndMoonFollowTheTimeOfDay) {
     ASSERT_NE(sky, nullptr);
     Settings& settings = *App::Get().GetSettings();
     const int32_t index = GetParam();
-    // The settings tell the scene's sky, as the settings' host does.
     settings.SetTimeOfDay(index);
-    SetSceneSkyTimeOfDay(index);
     const TimeOfDay& entry = settings.GetTimeOfDay(index);
     EXPECT_EQ(sky->GetTimeOfDayIndex(), index);
     const std::vector<std::string> expected = {"right", "left", "top", "bottom", "front", "back"};
@@ -94,6 +94,33 @@ TEST_P(SkyTimeOfDayTest, FacesAndMoonFollowTheTimeOfDay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SixTimes, SkyTimeOfDayTest, ::testing::Range(0, TimeOfDayCount));
+
+TEST_F(SkyTest, ALoadedSkyRegistersItselfAndKeepsOnlyTheObjectKeys) {
+    App::Get().GetSettings()->SetTimeOfDay(4);
+    sky = MakeSky();
+    ASSERT_NE(sky, nullptr);
+    MemoryStream stream;
+    stream.SetSize(1 << 16);
+    {
+        Persist writer(&stream);
+        sky->Save(&writer);
+    }
+    const std::string saved(reinterpret_cast<const char*>(stream.Data()), stream.Tell());
+    EXPECT_EQ(saved.find("TimeOfDay"), std::string::npos) << saved;
+
+    auto* loaded = dynamic_cast<Skybox*>(App::Get().CreateControl(ClassIds::Skybox));
+    ASSERT_NE(loaded, nullptr);
+    MemoryStream input;
+    input.SetData(saved.data(), static_cast<uint32_t>(saved.size()));
+    Persist persist(&input);
+    loaded->Load(&persist);
+    EXPECT_EQ(Skybox::GetSceneSky(), loaded);
+    EXPECT_EQ(loaded->GetTimeOfDayIndex(), 4);
+    ASSERT_NE(loaded->GetModel(), nullptr);
+    EXPECT_FLOAT_EQ(loaded->GetModel()->GetRoot().GetMatrix()._33, Skybox::ModelScale);
+    App::Get().DestroyControl(loaded);
+    EXPECT_EQ(Skybox::GetSceneSky(), nullptr);
+}
 
 TEST_F(SkyTest, TheSameTimeOfDayAgainChangesNothing) {
     sky = MakeSky();
@@ -233,7 +260,6 @@ TEST_F(SkyTest, SunGlowFollowsTheCameraAndOutlivesATimeOfDayChange) {
 
     // Evening during the walkthrough: the faces change at once, the glow stays until the walk ends.
     settings.SetTimeOfDay(5);
-    sky->SetTimeOfDay(5);
     EXPECT_EQ(FaceTextures(*sky).front(), "data\\skybox\\evening_right.jpg");
     EXPECT_NE(sky->GetSunFlare(), nullptr);
     RecordedFlare::submitted = 0;
