@@ -26,23 +26,6 @@ template <class Visit> void VisitDepthFirst(ModelNode& node, const Matrix* paren
     }
 }
 
-void CopyNode(const ModelNode& from, ModelNode& to) {
-    to.SetMatrix(from.GetMatrix());
-    to.SetFlags(from.GetFlags());
-    to.GetBones() = from.GetBones();
-    for (BoneBinding& binding : to.GetBones()) {
-        binding.bone = nullptr;
-    }
-    for (const auto& mesh : from.GetMeshes()) {
-        to.AddMesh(std::make_unique<Mesh>(*mesh));
-    }
-    for (const auto& child : from.GetChildren()) {
-        auto copy = std::make_unique<ModelNode>(child->GetName(), to.GetModel());
-        CopyNode(*child, *copy);
-        to.AddChild(std::move(copy));
-    }
-}
-
 void ForEachNode(ModelNode& node, void (*visit)(ModelNode&)) {
     visit(node);
     for (const auto& child : node.GetChildren()) {
@@ -101,6 +84,24 @@ void Model::Unload() {
 void Model::InitEmpty() {
     Unload();
     MarkLoaded();
+}
+
+void Model::CopyNode(const ModelNode& from, ModelNode& to) {
+    to.SetMatrix(from.GetMatrix());
+    to.flags = from.flags;
+    to.sway = from.sway;
+    to.bones = from.bones;
+    for (BoneBinding& binding : to.bones) {
+        binding.bone = nullptr;
+    }
+    for (const auto& mesh : from.meshes) {
+        to.AddMesh(std::make_unique<Mesh>(*mesh));
+    }
+    for (const auto& child : from.children) {
+        auto copy = std::make_unique<ModelNode>(child->GetName(), to.model);
+        CopyNode(*child, *copy);
+        to.AddChild(std::move(copy));
+    }
 }
 
 void Model::CopyFrom(Model& sourceModel) {

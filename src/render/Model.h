@@ -232,6 +232,9 @@ public:
 
 private:
     bool ReadFile(const std::string& path);
+    // Local matrix, flags, sway and bones of the node, copies of its meshes that share their buffers, and
+    // its children likewise.
+    static void CopyNode(const ModelNode& from, ModelNode& to);
 
     uint32_t flags = ModelFlags::BoundsStale;
     ResourceRef<Model> source;

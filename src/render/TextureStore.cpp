@@ -1,5 +1,7 @@
 #include "render/TextureStore.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cstring>
 
@@ -130,6 +132,17 @@ Platform::Image SurfaceToImage(const Surface& source, const Rect* rect) {
     return image;
 }
 
+namespace {
+
+// Revisions are numbered across every texture image, so that an image made where a freed one lay never
+// shows a revision that a device saw on the freed one.
+uint32_t NextRevision() {
+    static std::atomic<uint32_t> s_revision{0};
+    return ++s_revision;
+}
+
+} // namespace
+
 std::unique_ptr<TextureImage> TextureImage::Create(int32_t width, int32_t height, int32_t levelCount, uint32_t usage,
                                                    PixelFormat format, MemoryPool pool) {
     if (!IsValidSize(width, height, format) || levelCount < 0) {
@@ -144,6 +157,7 @@ std::unique_ptr<TextureImage> TextureImage::Create(int32_t width, int32_t height
     texture->locked.assign(size_t(count), 0);
     texture->usage = usage;
     texture->pool = pool;
+    texture->revision = NextRevision();
     return texture;
 }
 
@@ -174,7 +188,7 @@ DeviceResult TextureImage::UnlockLevel(int32_t level) {
         return ResultInvalidCall;
     }
     locked[size_t(level)] = 0;
-    ++revision;
+    revision = NextRevision();
     return ResultOk;
 }
 
@@ -186,7 +200,7 @@ void TextureImage::GenerateMips(TextureFilter filter) {
     for (size_t level = 1; level < levels.size(); ++level) {
         CopySurface(levels[0], nullptr, levels[level], nullptr, filter);
     }
-    ++revision;
+    revision = NextRevision();
 }
 
 std::unique_ptr<CubeTextureImage> CubeTextureImage::Create(int32_t size, int32_t levelCount, PixelFormat format) {

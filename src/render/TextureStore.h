@@ -74,8 +74,8 @@ public:
 
     // Refills every level from 1 on from level 0 with the filter.
     void GenerateMips(TextureFilter filter);
-    // Advanced by every unlock and mip refill, so that a device holding a copy of the texels can tell
-    // when they may have changed.
+    // Changed by every unlock and mip refill, so that a device holding a copy of the texels can tell when
+    // they may have changed. Unique across all images, a new image's included.
     uint32_t GetRevision() const { return revision; }
 
 private:
@@ -85,7 +85,7 @@ private:
     std::vector<uint8_t> locked;
     uint32_t usage = 0;
     MemoryPool pool = MemoryPool::Managed;
-    uint32_t revision = 0;
+    uint32_t revision = 0; // set at creation
 };
 
 class CubeTextureImage {

@@ -24,6 +24,25 @@ void WindowPresenter::ShowFullscreenWindow(bool fullscreen, Platform::Window* fu
     }
 }
 
+void WindowPresenter::ReadScreenModes(AdapterFacts& facts) {
+    facts.modes.clear();
+    if (!Platform::IsWindowingReady()) {
+        facts.displayModeResult = ResultNotAvailable;
+        return;
+    }
+    const Platform::Rect screen = Platform::GetScreenRect();
+    facts.displayModeResult = ResultOk;
+    facts.displayMode = {screen.Width(), screen.Height(), PixelFormat::X8R8G8B8};
+    // A frame can be shown at any size that fits on the screen; offer the usual ones among them.
+    static constexpr ScreenSize sizes[] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 960}, {1280, 1024}};
+    for (const ScreenSize& size : sizes) {
+        if (size.width <= screen.Width() && size.height <= screen.Height()) {
+            facts.modes.push_back({size.width, size.height, PixelFormat::X8R8G8B8});
+        }
+    }
+    facts.modes.push_back(facts.displayMode);
+}
+
 void WindowPresenter::SetRamp(const GammaRamp& gammaRamp) {
     ramp = gammaRamp;
     identityRamp = true;

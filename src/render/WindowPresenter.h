@@ -14,6 +14,10 @@ public:
     // Shows the full-screen window over the whole screen while full screen, and hides it otherwise.
     static void ShowFullscreenWindow(bool fullscreen, Platform::Window* fullscreenWindow);
 
+    // The display mode is the screen's size in 32-bit colour, and the usual sizes that fit on it are
+    // offered; without a window system the display mode cannot be read (displayModeResult says so).
+    static void ReadScreenModes(AdapterFacts& facts);
+
     void SetRamp(const GammaRamp& gammaRamp);
     bool IsIdentityRamp() const { return identityRamp; }
     // Copies the frame into the target's client area, through the ramp.

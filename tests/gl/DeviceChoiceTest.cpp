@@ -109,3 +109,27 @@ TEST(DeviceChoice, SwitchAndSettingForceSoftware) {
     EXPECT_TRUE(IsSoftwareRenderingForced(false, &settings));
     EXPECT_FALSE(IsSoftwareRenderingForced(false, nullptr));
 }
+
+// Switching to full screen and back goes through the reset, and the frame takes the presentation
+// window's size each time.
+TEST_F(DeviceChoiceTest, FullScreenSwitchResetsTheHardwareDevice) {
+    Platform::Window fullscreenWindow;
+    ASSERT_TRUE(fullscreenWindow.CreateTopLevel(nullptr, {0, 0, 160, 120}, Platform::WindowStyle::Popup));
+    device = CreateRenderDevice(makers, false, &window, &fullscreenWindow);
+    ASSERT_NE(device, nullptr);
+    ASSERT_FALSE(device->IsSoftware());
+    device->SetFullscreen(true);
+    EXPECT_TRUE(device->IsFullscreen());
+    EXPECT_FALSE(device->IsLost());
+    const Platform::Rect screen = Platform::GetScreenRect();
+    EXPECT_EQ(device->GetViewport().width, uint32_t(screen.Width()));
+    EXPECT_TRUE(fullscreenWindow.IsVisible());
+    device->SetFullscreen(false);
+    EXPECT_EQ(device->GetViewport().width, uint32_t(Width));
+    EXPECT_FALSE(fullscreenWindow.IsVisible());
+    EXPECT_NE(Log().find("Setting fullscreen mode"), std::string::npos);
+    EXPECT_NE(Log().find("Resetting device"), std::string::npos);
+    ASSERT_TRUE(device->BeginScene());
+    device.reset();
+    fullscreenWindow.Destroy();
+}

@@ -1,5 +1,8 @@
 #include "render/gl/HwDevice.h"
 
+#include "app/core/Settings.h"
+#include "render/RenderContext.h"
+
 #include "GlTestSupport.h"
 #include "app/core/App.h"
 #include "render/gl/GlEffect.h"
@@ -192,4 +195,108 @@ TEST_F(HwDeviceDeathTest, AnEffectThatDoesNotCompileEndsStartUp) {
     });
     EXPECT_EXIT(device->Init(nullptr, nullptr), testing::ExitedWithCode(1),
                 "Shader data\\\\shader\\\\water.fx does not contain any valid techniques for the current hardware.");
+}
+
+// The static scene is rendered once through the hook and becomes the start of later frames until the
+// capture is cancelled.
+TEST_F(HwDeviceTest, CapturedSceneIsTheStartOfLaterFrames) {
+    Start();
+    int rendered = 0;
+    DeviceHooks hooks;
+    hooks.renderFrame = [&] {
+        ++rendered;
+        EXPECT_EQ(device->GetCaptureState(), 1);
+        device->RestoreRenderStates();
+        ASSERT_TRUE(device->BeginScene());
+        ScreenQuad(0, 0, Width / 2.0f, Height);
+        RenderContext context{Transform(), Matrix()};
+        device->EndScene(context);
+        device->Present();
+    };
+    device->SetHooks(hooks);
+    device->CaptureBuffers();
+    EXPECT_EQ(rendered, 1);
+    EXPECT_EQ(device->GetCaptureState(), 2);
+
+    ASSERT_TRUE(device->BeginScene());
+    EXPECT_EQ(Frame().GetPixel(2, 2), 0xFFFFFFFFu);
+    device->CancelCapture();
+    ASSERT_TRUE(device->BeginScene());
+    EXPECT_EQ(Frame().GetPixel(2, 2) & 0xFFFFFF, 0u);
+}
+
+TEST_F(HwDeviceTest, RendersOffScreenAtItsOwnSize) {
+    Start();
+    DeviceHooks hooks;
+    Model* asked = reinterpret_cast<Model*>(0x10);
+    Model* given = nullptr;
+    hooks.drawOffscreen = [&](RenderContext&, Model* model) {
+        given = model;
+        EXPECT_TRUE(device->IsRenderingOffscreen());
+        EXPECT_EQ(device->GetViewport().width, 20u);
+        ScreenQuad(0, 0, 10, 30);
+    };
+    device->SetHooks(hooks);
+    const Platform::Image image = device->RenderToBitmap(Transform(), asked, 20, 30, 0xFF0000FFu);
+    EXPECT_EQ(given, asked);
+    ASSERT_EQ(image.width, 20);
+    ASSERT_EQ(image.height, 30);
+    EXPECT_EQ(image.pixels[0], 0xFFFFFFFFu);
+    EXPECT_EQ(image.pixels[19], 0xFF0000FFu) << "the background";
+    EXPECT_FALSE(device->IsRenderingOffscreen());
+    EXPECT_EQ(device->GetViewport().width, uint32_t(Width));
+    EXPECT_EQ(device->GetViewport().height, uint32_t(Height));
+}
+
+// A texture's texels are sent again after they change.
+TEST_F(HwDeviceTest, ChangedTexelsAreUploadedAgain) {
+    Start();
+    scene.textures["red.png"] = Platform::Image(8, 8, 0xFFFF0000u);
+    ResourceRef<Texture> texture = GetTexture("red.png", false);
+    const ScreenVertex quad[4] = {{0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                  {float(Width), 0, 0.5f, 1, 0xFFFFFFFF, 1, 0},
+                                  {float(Width), float(Height), 0.5f, 1, 0xFFFFFFFF, 1, 1},
+                                  {0, float(Height), 0.5f, 1, 0xFFFFFFFF, 0, 1}};
+    const auto draw = [&] {
+        device->SelectShader(ShaderRow::CopyTexture);
+        device->SetTexture0(texture.Get());
+        device->DrawScreenFan(quad, 4);
+        return Frame().GetPixel(Width / 2, Height / 2);
+    };
+    EXPECT_EQ(draw(), 0xFFFF0000u);
+    TextureImage* image = texture->GetImage();
+    for (int32_t level = 0; level < image->GetLevelCount(); ++level) {
+        uint8_t* bits = nullptr;
+        ASSERT_EQ(image->LockLevel(level, false, &bits, nullptr), ResultOk);
+        Surface* surface = image->GetLevel(level);
+        for (int32_t y = 0; y < surface->height; ++y) {
+            for (int32_t x = 0; x < surface->width; ++x) {
+                surface->SetPixel(x, y, 0xFF00FF00u);
+            }
+        }
+        image->UnlockLevel(level);
+    }
+    EXPECT_EQ(draw(), 0xFF00FF00u);
+}
+
+// With anti-aliasing on the frame is multisampled (four samples where the context offers them), still
+// reads back, and no static scene is kept.
+TEST_F(HwDeviceTest, AntiAliasingMultisamplesWithoutCapture) {
+    App& app = App::Get();
+    app.CreateSettings(nullptr);
+    app.GetSettings()->SetAntiAliasing(true);
+    // Asked before the device exists: the test context becomes the current one.
+    const int32_t samples = GetTestContext()->GetLimits().maxSamples;
+    Start();
+    EXPECT_EQ(device->GetMultisampleCount(), samples >= 4 ? 4 : samples >= 2 ? 2 : 0);
+    ScreenQuad(0, 0, Width / 2.0f, Height);
+    EXPECT_EQ(Frame().GetPixel(2, 2), 0xFFFFFFFFu);
+    int rendered = 0;
+    DeviceHooks hooks;
+    hooks.renderFrame = [&] { ++rendered; };
+    device->SetHooks(hooks);
+    device->CaptureBuffers();
+    EXPECT_EQ(rendered, device->GetMultisampleCount() > 0 ? 0 : 1);
+    device.reset();
+    app.DeleteSettings();
 }

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <fstream>
 #include <sstream>
 
@@ -66,5 +68,8 @@ TEST_F(HwScene, MatchesTheSoftwareDevicesImage001) {
     ASSERT_EQ(expected.height, drawn.height);
     EXPECT_TRUE(Platform::WriteBmpFile((std::string(QM_BUILD_DIR) + "/gl_scene001.bmp").c_str(), drawn));
     EXPECT_TRUE(Platform::WriteBmpFile((std::string(QM_BUILD_DIR) + "/gl_scene001_soft.bmp").c_str(), expected));
-    EXPECT_GE(Psnr(drawn, expected), MinimumPsnr) << "compare gl_scene001.bmp with gl_scene001_soft.bmp in the build folder";
+    const double psnr = Psnr(drawn, expected);
+    RecordProperty("psnr", std::to_string(psnr));
+    std::printf("hardware against software device: %.2f dB\n", psnr);
+    EXPECT_GE(psnr, MinimumPsnr) << "compare gl_scene001.bmp with gl_scene001_soft.bmp in the build folder";
 }

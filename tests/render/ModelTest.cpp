@@ -5,6 +5,7 @@
 #include "app/core/App.h"
 #include "app/core/Settings.h"
 #include "geometry/RayQuery.h"
+#include "geometry/TopDownProjection.h"
 #include "render/Mesh.h"
 #include "render/ModelLibrary.h"
 #include "render/RenderContext.h"
@@ -161,6 +162,8 @@ TEST_F(ModelTest, InstancesShareTheSourceBuffers) {
     Mesh* copied = copy->FindNode("base")->GetMeshes()[0].get();
     EXPECT_FALSE(copied->OwnsBuffers());
     EXPECT_EQ(copied->GetVertexBuffer(), source->FindNode("base")->GetMeshes()[0]->GetVertexBuffer());
+    EXPECT_EQ(copy->FindNode("leaves_wind2")->GetSway(), source->FindNode("leaves_wind2")->GetSway());
+    EXPECT_EQ(copy->FindNode("fx_spray")->GetFlags(), source->FindNode("fx_spray")->GetFlags());
     // The copy's bones are bound within the copy.
     EXPECT_EQ(copy->FindNode("body")->GetBones()[0].bone, copy->FindNode("bone_root"));
 }
@@ -254,6 +257,36 @@ TEST_F(ModelTest, HitTestFindsTheNearestPart) {
     RayQuery flattened(Vec3(12, 100, 12), Vec3(12, -100, 12), RayQueryFlags::Objects);
     model->HitTest(flattened, false);
     EXPECT_FALSE(flattened.HasHit());
+}
+
+TEST_F(ModelTest, ScreenRectangleFramesAndPicks) {
+    const TopDownProjection view;
+    Model* model = GetModel(FixtureName);
+    Rect rect;
+    ASSERT_TRUE(model->GetScreenRect(&rect));
+    // The slab spans -20 to 20 on both ground axes; the skinned strip reaches z = 30. Hidden nodes add nothing.
+    // Right and bottom lie one past the last pixel.
+    EXPECT_EQ(rect, (Rect{-20, -20, 21, 31}));
+
+    // The selection frame goes on the far-to-near list and outlines the rectangle's sides on the screen.
+    RenderContext context = FrontView();
+    model->Submit(context, 0xFFFFFFFF);
+    EXPECT_EQ(RenderContext::GetTransparentCount(), 1u);
+    context.FlushTransparent();
+    EXPECT_EQ(device->lineLists.size(), 1u);
+
+    // Picked by its rectangle, a selection ray hits the plane through the centre of the bounds.
+    RayQuery query(Vec3(0, 100, 0), Vec3(0, -100, 0), RayQueryFlags::Objects, nullptr, nullptr, nullptr,
+                   RayCaller::Selection);
+    model->HitTest(query, true);
+    ASSERT_TRUE(query.HasHit());
+    EXPECT_EQ(query.hitNode, nullptr);
+    EXPECT_NEAR(query.hitPoint.y, model->GetBounds().GetCenter().y, 1e-4f);
+    EXPECT_EQ(query.hitNormal, Vec3(0, 1, 0));
+    RayQuery outside(Vec3(300, 100, 0), Vec3(300, -100, 0), RayQueryFlags::Objects, nullptr, nullptr, nullptr,
+                     RayCaller::Selection);
+    model->HitTest(outside, true);
+    EXPECT_FALSE(outside.HasHit());
 }
 
 } // namespace

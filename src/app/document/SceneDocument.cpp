@@ -279,12 +279,14 @@ std::string Scene::WriteDocumentText() {
     return sink.GetText();
 }
 
-bool Scene::Save(const std::string& file) {
+bool Scene::Save(const std::string& file, bool tellUser) {
     const std::string text = WriteDocumentText();
     std::string reason;
     if (!Platform::ReplaceFile(file, text.data(), text.size(), &reason)) {
         App::Get().Log("Scene::Save: %s: %s", file.c_str(), reason.c_str());
-        App::Get().ErrorBox(StringId::ErrorWriting, file.c_str());
+        if (tellUser) {
+            App::Get().ErrorBox(StringId::ErrorWriting, file.c_str());
+        }
         return false;
     }
     modified = false;
@@ -308,6 +310,17 @@ bool Scene::SaveDocumentAs() {
         chosen += ".qmd";
     }
     return Save(chosen);
+}
+
+bool Scene::OpenDocument() {
+    if (realtime || !QuerySaveModified(DocumentStringId::SaveChanges)) {
+        return false;
+    }
+    std::string chosen;
+    if (!services->ChooseOpenPath(chosen) || chosen.empty()) {
+        return false;
+    }
+    return Open(chosen);
 }
 
 bool Scene::QuerySaveModified(int32_t messageId) {

@@ -98,12 +98,10 @@ int32_t Button::OnGetDialogCode() {
 }
 
 void Button::OnLButtonDown(const MouseEvent&) {
-    if (GetKind() == ControlStyle::GroupBox) {
+    if (GetKind() == ControlStyle::GroupBox || m_spaceDown) {
         return;
     }
-    m_pressed = true;
-    m_inside = true;
-    SetCapture();
+    m_press.OnDown(*this);
     if (GetStyle() & WindowStyle::TabStop || GetKind() == ControlStyle::RadioButton) {
         SetFocus();
     }
@@ -111,44 +109,31 @@ void Button::OnLButtonDown(const MouseEvent&) {
 }
 
 void Button::OnMouseMove(const MouseEvent& e) {
-    if (!m_pressed || m_spaceDown) {
-        return;
-    }
-    bool inside = GetClientRect().Contains(e.point);
-    if (inside != m_inside) {
-        m_inside = inside;
+    if (m_press.OnMove(*this, e.point)) {
         Invalidate();
     }
 }
 
 void Button::OnLButtonUp(const MouseEvent& e) {
-    if (!m_pressed || m_spaceDown) {
-        return;
-    }
-    bool clicked = GetClientRect().Contains(e.point);
-    m_pressed = false;
-    m_inside = false;
-    ReleaseCapture();
-    Invalidate();
-    if (clicked) {
-        Click();
+    bool clicked = false;
+    if (m_press.OnUp(*this, e.point, clicked)) {
+        Invalidate();
+        if (clicked) {
+            Click();
+        }
     }
 }
 
-void Button::OnCaptureChanged(WindowId) {
-    if (m_pressed && !m_spaceDown) {
-        m_pressed = false;
-        m_inside = false;
+void Button::OnCaptureChanged(WindowId holder) {
+    if (holder != GetId() && m_press.OnCaptureLost()) {
         Invalidate();
     }
 }
 
 void Button::OnKeyDown(const KeyEvent& key) {
     if (key.key == Key::Space && GetKind() != ControlStyle::GroupBox) {
-        if (!key.repeat) {
+        if (!key.repeat && !m_press.IsHeld()) {
             m_spaceDown = true;
-            m_pressed = true;
-            m_inside = true;
             Invalidate();
         }
         return;
@@ -159,8 +144,6 @@ void Button::OnKeyDown(const KeyEvent& key) {
 void Button::OnKeyUp(const KeyEvent& key) {
     if (key.key == Key::Space && m_spaceDown) {
         m_spaceDown = false;
-        m_pressed = false;
-        m_inside = false;
         Invalidate();
         Click(Delivery::Send);
     }
@@ -170,7 +153,7 @@ void Button::OnPaint(Canvas& canvas) {
     Rect r = GetClientRect();
     if (GetStyle() & ControlStyle::OwnerDraw) {
         DrawItem item = MakeDrawItem(canvas, r);
-        item.selected = m_pressed && m_inside;
+        item.selected = LooksPressed();
         // A subclass draws its own face; a plain owner-drawn button asks its parent.
         OnDrawItem(item);
         return;
@@ -196,9 +179,9 @@ void Button::OnPaint(Canvas& canvas) {
     canvas.FillSolid(r, Theme::Face);
     if (IsPushButton()) {
         bool emphasised = kind == ControlStyle::DefaultButton || HasFocus();
-        Theme::DrawButtonFace(canvas, r, m_pressed && m_inside, emphasised && IsEnabled());
+        Theme::DrawButtonFace(canvas, r, LooksPressed(), emphasised && IsEnabled());
         Rect textRect = r;
-        if (m_pressed && m_inside) {
+        if (LooksPressed()) {
             textRect = textRect.Offset(1, 1);
         }
         Theme::DrawLabel(canvas, GetText(), textRect, TextFormat::Center | TextFormat::VCenter | TextFormat::SingleLine,
@@ -210,7 +193,7 @@ void Button::OnPaint(Canvas& canvas) {
     }
     // Check boxes and radio buttons: the box at the left, vertically centred, the text beside it.
     Point box{r.left, r.top + (r.Height() - 13) / 2};
-    bool pressed = m_pressed && m_inside;
+    bool pressed = LooksPressed();
     if (kind == ControlStyle::RadioButton) {
         Theme::DrawRadio(canvas, box, m_check == Checked, !IsEnabled(), pressed);
     } else {

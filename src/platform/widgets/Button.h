@@ -3,6 +3,7 @@
 // their painting to the owner's draw-item handler, or to a subclass's OnDrawItem.
 #pragma once
 
+#include "platform/ButtonPress.h"
 #include "platform/widgets/Control.h"
 
 namespace Platform {
@@ -42,9 +43,9 @@ protected:
 
 private:
     void UncheckGroupSiblings();
-    bool m_pressed = false; // the left button or space is held on the button
-    bool m_inside = false;
-    bool m_spaceDown = false;
+    bool LooksPressed() const { return m_spaceDown || m_press.LooksPressed(); }
+    ButtonPress m_press;     // the left button's press
+    bool m_spaceDown = false; // space is held on the button
     int32_t m_check = Unchecked;
 };
 

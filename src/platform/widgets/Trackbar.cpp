@@ -103,8 +103,8 @@ void Trackbar::OnLButtonUp(const MouseEvent&) {
     }
 }
 
-void Trackbar::OnCaptureChanged(WindowId) {
-    if (m_dragging) {
+void Trackbar::OnCaptureChanged(WindowId holder) {
+    if (m_dragging && holder != GetId()) {
         m_dragging = false;
         NotifyParent(Notify::Scrolled);
     }

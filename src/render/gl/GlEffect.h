@@ -67,7 +67,7 @@ public:
     // The device is lost: the programs go. Reset makes them again from the file.
     void OnLostDevice();
     bool OnResetDevice(std::string& error);
-    // Whether the viewport uniform of the screen-vertex programs needs the size again.
+    // The viewport size with which vertices given in pixels are mapped to clip space.
     void SetViewportSize(float width, float height);
 
 private:

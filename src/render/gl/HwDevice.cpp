@@ -11,6 +11,7 @@
 #include "render/CanvasOverlayFont.h"
 #include "render/EffectFile.h"
 #include "render/Material.h"
+#include "render/RenderContext.h"
 #include "render/Texture.h"
 #include "render/WindowPresenter.h"
 #include "render/gl/GlEffect.h"
@@ -103,10 +104,12 @@ bool HwDevice::CreateDevice() {
         facts.caps.textureFilterCaps = FilterCapsMipLinear;
         facts.caps.deviceCaps = DeviceCapsPureDevice | DeviceCapsHwTransformAndLight;
         facts.caps.vertexShaderVersion = 0xFFFE0300;
-        facts.displayMode = {int32_t(viewport.width), int32_t(viewport.height), PixelFormat::X8R8G8B8};
-        facts.modes = {{640, 480, PixelFormat::X8R8G8B8}, {800, 600, PixelFormat::X8R8G8B8},
-                       {1024, 768, PixelFormat::X8R8G8B8}, {1280, 960, PixelFormat::X8R8G8B8},
-                       {1280, 1024, PixelFormat::X8R8G8B8}};
+        if (Platform::IsWindowingReady()) {
+            WindowPresenter::ReadScreenModes(facts);
+        } else {
+            // Without a window system the device only draws off screen, in 32-bit colour.
+            facts.displayMode = {int32_t(viewport.width), int32_t(viewport.height), PixelFormat::X8R8G8B8};
+        }
         // A driver that does not tell its memory draws from the system's (as software rasterisers do).
         facts.availableTextureMemory =
             limits.textureMemory != 0 ? limits.textureMemory : Platform::GetMemoryStatus().availablePhysical;
@@ -184,11 +187,90 @@ bool HwDevice::CreateTargets(bool depth24) {
     }
     if (!complete) {
         ReleaseTargets();
+        return false;
+    }
+    if (multisampleCount == 0) {
+        CreateCaptureTargets();
+    }
+    return true;
+}
+
+bool HwDevice::CreateCaptureTargets() {
+    ReleaseCaptureTargets();
+    glGenFramebuffers(1, &captureFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, captureFramebuffer);
+    glGenRenderbuffers(1, &captureColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, captureColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, targetWidth, targetHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, captureColor);
+    glGenRenderbuffers(1, &captureDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, captureDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, depth16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, targetWidth,
+                          targetHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, captureDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer);
+    if (!complete) {
+        App::Get().Log("HwDevice: Failed to create back buffer for capturing %s (%XH)",
+                       DeviceResultName(ResultOutOfVideoMemory), uint32_t(ResultOutOfVideoMemory));
+        ReleaseCaptureTargets();
     }
     return complete;
 }
 
+void HwDevice::ReleaseCaptureTargets() {
+    const GLuint renderbuffers[] = {captureColor, captureDepth};
+    glDeleteRenderbuffers(2, renderbuffers);
+    glDeleteFramebuffers(1, &captureFramebuffer);
+    captureColor = captureDepth = captureFramebuffer = 0;
+    captureState = 0;
+}
+
+bool HwDevice::CopyBuffers(uint32_t from, uint32_t to) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, targetWidth, targetHeight, 0, 0, targetWidth, targetHeight,
+                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void HwDevice::CaptureBuffers() {
+    if (lost || captureFramebuffer == 0) {
+        return;
+    }
+    // The captured image is a full render, not the quick one made while the user drags.
+    if (Settings* settings = App::Get().GetSettings()) {
+        settings->viewFlags &= ~ViewFlagInteractiveDrag;
+    }
+    if (!hooks.renderFrame) {
+        return;
+    }
+    captureState = 1;
+    hooks.renderFrame();
+    if (captureState != 1) {
+        return;
+    }
+    if (!CopyBuffers(drawFramebuffer, captureFramebuffer)) {
+        App::Get().Log("HwDevice: Failed to capture back buffer %s (%XH)", DeviceResultName(ResultDriverError),
+                       uint32_t(ResultDriverError));
+        ReleaseCaptureTargets();
+        return;
+    }
+    captureState = 2;
+}
+
+void HwDevice::Present() {
+    if (captureState == 1) {
+        return;
+    }
+    Device::Present();
+}
+
 void HwDevice::ReleaseTargets() {
+    ReleaseCaptureTargets();
     const GLuint renderbuffers[] = {drawColor, drawDepth, resolveColor};
     glDeleteRenderbuffers(3, renderbuffers);
     const GLuint framebuffers[] = {drawFramebuffer, resolveFramebuffer};
@@ -301,6 +383,7 @@ void HwDevice::SetUpPresentation() {
 }
 
 DeviceResult HwDevice::Reset() {
+    captureState = 0;
     if (!context || !context->MakeCurrent()) {
         App::Get().Log("Device reset failed");
         return ResultDeviceLost;
@@ -408,12 +491,22 @@ DeviceResult HwDevice::BeginSceneOnDevice() {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer);
     glBindVertexArray(vertexArray);
-    // Every frame starts from black at the far depth.
-    Clear(0);
+    // Every frame starts from the captured static scene, or else from black at the far depth.
+    if (captureState == 2 && !CopyBuffers(captureFramebuffer, drawFramebuffer)) {
+        App::Get().Log("HwDevice: Failed to copy captured back buffer %s (%XH)", DeviceResultName(ResultDriverError),
+                       uint32_t(ResultDriverError));
+        ReleaseCaptureTargets();
+    }
+    if (captureState != 2) {
+        Clear(0);
+    }
     return ResultOk;
 }
 
 void HwDevice::EndScene(RenderContext& frameContext) {
+    if (captureState != 1 && showFrameRate) {
+        DrawFrameRate(hooks, frameContext, int32_t(viewport.height));
+    }
     // The finished frame is read back once; the overlay text is written into it there.
     ReadBack();
     DrawTextOverlay(frameContext);
@@ -832,11 +925,37 @@ void HwDevice::DrawLineStrip(const ColorVertex* vertices, int32_t count) {
 
 Platform::Image HwDevice::RenderToBitmap(const Transform& view, Model* model, int32_t width, int32_t height,
                                          uint32_t background) {
-    // Off-screen renders of models and scenes come with the preview; until then they give an empty image.
-    (void)view;
-    (void)model;
-    (void)width;
-    (void)height;
-    (void)background;
-    return {};
+    if (width <= 0 || height <= 0 || !HasDeviceObject()) {
+        App::Get().Log("HwDevice::RenderToBitmap: cannot render %dx%d", width, height);
+        return {};
+    }
+    offscreen = true;
+    CancelCapture();
+    const Viewport kept = viewport;
+    Platform::Bitmap keptFrame = frame;
+    // The frame buffers take the render's size for the while, and the view's again after it.
+    SetViewportSize(width, height);
+    Platform::Image image;
+    if (BeginScene()) {
+        Clear(background);
+        const ViewProjection projection = hooks.viewProjection ? hooks.viewProjection() : ViewProjection{};
+        RenderContext renderContext(view, OffscreenProjection(projection, float(width) / float(height)));
+        if (hooks.drawOffscreen) {
+            hooks.drawOffscreen(renderContext, model);
+        }
+        renderContext.FlushTransparent();
+        showFrameRate = false;
+        EndScene(renderContext);
+        showFrameRate = true;
+        image = frame.GetImage();
+        for (uint32_t& pixel : image.pixels) {
+            pixel |= 0xFF000000u;
+        }
+    } else {
+        App::Get().Log("HwDevice::RenderToBitmap: no buffers for %dx%d", width, height);
+    }
+    SetViewportSize(int32_t(kept.width), int32_t(kept.height));
+    frame = std::move(keptFrame);
+    offscreen = false;
+    return image;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/Bitmap.h"
 #include "render/Device.h"
+#include "render/DeviceHooks.h"
 #include "render/ShaderTable.h"
 #include "render/WindowPresenter.h"
 
@@ -34,6 +35,7 @@ public:
     ~HwDevice() override;
 
     void SetContextFactory(ContextFactory factory) { contextFactory = std::move(factory); }
+    void SetHooks(DeviceHooks deviceHooks) { hooks = std::move(deviceHooks); }
     void SetFileReader(FileReader reader) { fileReader = std::move(reader); }
 
     bool Init(Platform::Window* window, Platform::Window* fullscreenWindow) override;
@@ -42,6 +44,14 @@ public:
     DeviceResult Reset() override;
     void ResetDevice() override;
     void DeviceReset() override;
+
+    // The static scene of the walkthrough: rendered once without what changes from frame to frame, kept,
+    // and put back at the start of later frames instead of clearing. Not kept while multisampling.
+    void CancelCapture() override { captureState = 0; }
+    int32_t GetCaptureState() const override { return captureState; }
+    void CaptureBuffers() override;
+    // Nothing is shown while the static scene is being rendered.
+    void Present() override;
 
     // 4 when the context offers four samples, else 2 when it offers two, else 0.
     int32_t ChooseMultisample(bool windowed) const;
@@ -123,6 +133,10 @@ private:
     };
     enum class Primitive { Triangles, TriangleStrip, TriangleFan, Lines, LineStrip };
 
+    bool CreateCaptureTargets();
+    void ReleaseCaptureTargets();
+    // Copies colour and depth between two frame buffers of the target's size; false on failure.
+    bool CopyBuffers(uint32_t from, uint32_t to);
     // Shows or hides the full-screen window and takes the viewport from the presentation window.
     void SetUpPresentation();
     // Reads the frame buffer into frame, top row first.
@@ -161,6 +175,14 @@ private:
     uint32_t drawDepth = 0;
     uint32_t resolveFramebuffer = 0;
     uint32_t resolveColor = 0;
+    // The captured static scene.
+    uint32_t captureFramebuffer = 0;
+    uint32_t captureColor = 0;
+    uint32_t captureDepth = 0;
+    int32_t captureState = 0;
+    DeviceHooks hooks;
+    // Off-screen renders leave out the frame-rate line.
+    bool showFrameRate = true;
     int32_t targetWidth = 0;
     int32_t targetHeight = 0;
     uint32_t vertexArray = 0;

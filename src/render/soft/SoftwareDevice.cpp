@@ -25,14 +25,6 @@ namespace {
 
 constexpr uint32_t ClearDepth = 0xFFFFFFFFu;
 
-// A left-handed perspective projection with depth 0 at the near and 1 at the far distance.
-Matrix PerspectiveLeftHanded(float fieldOfView, float aspect, float nearDistance, float farDistance) {
-    const float yScale = 1.0f / std::tan(fieldOfView * 0.5f);
-    const float xScale = yScale / aspect;
-    const float depth = farDistance / (farDistance - nearDistance);
-    return Matrix(xScale, 0, 0, 0, 0, yScale, 0, 0, 0, 0, depth, 1, 0, 0, -nearDistance * depth, 0);
-}
-
 // The same pixels from one 32-bit image into another, as far as both reach.
 void CopyPixels(const uint8_t* from, size_t fromPitch, int32_t fromWidth, int32_t fromHeight, uint8_t* to,
                 size_t toPitch, int32_t toWidth, int32_t toHeight) {
@@ -81,20 +73,7 @@ AdapterFacts GetSoftwareAdapterFacts() {
     facts.hasHardware = false;
     facts.description = "Software renderer";
     facts.availableTextureMemory = Platform::GetMemoryStatus().availablePhysical;
-    if (!Platform::IsWindowingReady()) {
-        facts.displayModeResult = ResultNotAvailable;
-        return facts;
-    }
-    const Platform::Rect screen = Platform::GetScreenRect();
-    facts.displayMode = {screen.Width(), screen.Height(), PixelFormat::X8R8G8B8};
-    // A frame can be shown at any size that fits on the screen; offer the usual ones among them.
-    static constexpr ScreenSize sizes[] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 960}, {1280, 1024}};
-    for (const ScreenSize& size : sizes) {
-        if (size.width <= screen.Width() && size.height <= screen.Height()) {
-            facts.modes.push_back({size.width, size.height, PixelFormat::X8R8G8B8});
-        }
-    }
-    facts.modes.push_back(facts.displayMode);
+    WindowPresenter::ReadScreenModes(facts);
     return facts;
 }
 
@@ -491,14 +470,9 @@ void SoftwareDevice::EndScene(RenderContext& context) {
 }
 
 void SoftwareDevice::DrawFrameRate(RenderContext& context) {
-    FrameTimes times;
-    if (!showFrameRate || !hooks.frameTimes || !hooks.frameTimes(times) || times.frames <= 0) {
-        return;
+    if (showFrameRate) {
+        ::DrawFrameRate(hooks, context, int32_t(viewport.height));
     }
-    const double frameMs = std::max(1.0, times.updateMs / times.frames + times.renderMs / times.frames);
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f fps", 1000.0 / frameMs);
-    context.DrawText(10, int32_t(viewport.height) - 20, text, 0xFFFFFFFFu);
 }
 
 void SoftwareDevice::Present() {
@@ -655,8 +629,7 @@ Platform::Image SoftwareDevice::RenderToBitmap(const Transform& view, Model* mod
             std::fill_n(reinterpret_cast<uint32_t*>(colour->Row(y)), colour->width, background);
         }
         const ViewProjection projection = hooks.viewProjection ? hooks.viewProjection() : ViewProjection{};
-        RenderContext context(
-            view, PerspectiveLeftHanded(projection.fieldOfView, 1.0f, projection.nearDistance, projection.farDistance));
+        RenderContext context(view, OffscreenProjection(projection, 1.0f));
         if (hooks.drawOffscreen) {
             hooks.drawOffscreen(context, model);
         }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "render/Device.h"
+#include "render/DeviceHooks.h"
 #include "render/WindowPresenter.h"
 #include "render/soft/RasterState.h"
 #include "render/soft/SoftwarePipeline.h"
@@ -24,31 +25,8 @@
 
 class Texture;
 
-// The per-frame time totals of the program's frame statistics, from which the frame rate is shown.
-struct FrameTimes {
-    double updateMs = 0.0;
-    double renderMs = 0.0;
-    int32_t frames = 0;
-};
-
-// The projection of off-screen renders: the view's field of view (radians) and its near and far distances.
-struct ViewProjection {
-    float fieldOfView = 0.785398f;
-    float nearDistance = 12.0f;
-    float farDistance = 60000.0f;
-};
-
-// What the device asks of the program above it; the higher floors install these. Each may stay empty.
-struct SoftwareDeviceHooks {
-    // Renders one whole frame of the view (BeginScene ... EndScene), for the capture of the static scene.
-    std::function<void()> renderFrame;
-    // Draws the model, or every object of the scene when it is null, into an off-screen render.
-    std::function<void(RenderContext& context, Model* model)> drawOffscreen;
-    std::function<ViewProjection()> viewProjection;
-    // False when no frame-rate line is wanted (the "fps" switch is off, the walkthrough is not running or a
-    // movie is being recorded); otherwise the totals to show.
-    std::function<bool(FrameTimes& times)> frameTimes;
-};
+// The software device's hooks are those every device takes.
+using SoftwareDeviceHooks = DeviceHooks;
 
 // The adapter as the software device sees it: no hardware, the screen's size in 32-bit colour, and the
 // standard sizes that fit on the screen.

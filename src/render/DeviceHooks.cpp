@@ -1,0 +1,26 @@
+// The frame-rate line both devices draw.
+#include "render/DeviceHooks.h"
+
+#include "render/RenderContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+void DrawFrameRate(const DeviceHooks& hooks, RenderContext& context, int32_t viewportHeight) {
+    FrameTimes times;
+    if (!hooks.frameTimes || !hooks.frameTimes(times) || times.frames <= 0) {
+        return;
+    }
+    const double frameMs = std::max(1.0, times.updateMs / times.frames + times.renderMs / times.frames);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f fps", 1000.0 / frameMs);
+    context.DrawText(10, viewportHeight - 20, text, 0xFFFFFFFFu);
+}
+
+Matrix OffscreenProjection(const ViewProjection& projection, float aspect) {
+    const float yScale = 1.0f / std::tan(projection.fieldOfView * 0.5f);
+    const float xScale = yScale / aspect;
+    const float depth = projection.farDistance / (projection.farDistance - projection.nearDistance);
+    return Matrix(xScale, 0, 0, 0, 0, yScale, 0, 0, 0, 0, depth, 1, 0, 0, -projection.nearDistance * depth, 0);
+}
