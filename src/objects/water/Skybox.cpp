@@ -3,6 +3,7 @@
 #include "app/core/App.h"
 #include "app/core/Settings.h"
 #include "app/core/TextFormat.h"
+#include "app/document/ModelIterators.h"
 #include "app/document/SceneHost.h"
 #include "app/document/View.h"
 #include "objects/landscape/GroundPriorities.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -123,9 +123,8 @@ void Skybox::SetTimeOfDay(int32_t index) {
     }
     skyModel = std::move(fresh);
 
-    std::vector<Mesh*> meshes;
-    skyModel->CollectMeshes(meshes);
-    for (Mesh* mesh : meshes) {
+    ModelMeshIterator meshes(skyModel.get());
+    while (Mesh* mesh = meshes.Next()) {
         mesh->material.SetShader(ShaderRow::Sky);
         Texture* base = mesh->material.baseTexture.Get();
         if (base == nullptr) {
