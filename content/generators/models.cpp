@@ -1,7 +1,7 @@
 // The bundled models: the default model that stands in for any missing model file (a bright orange
-// diamond on a post, so a missing model is easy to spot in a garden) and the fixture model of the tests
-// (several nodes and materials, a hidden effect node, a wind node, a water surface and a skinned part).
-// Both are written with the renderer's own model writer.
+// diamond on a post, so a missing model is easy to spot in a garden), the sky box and the fixture model
+// of the tests (several nodes and materials, a hidden effect node, a wind node, a water surface and a
+// skinned part). All are written with the renderer's own model writer.
 #include "common/Output.h"
 
 #include "app/core/App.h"
@@ -13,6 +13,7 @@
 #include "render/Texture.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace Content;
@@ -55,6 +56,12 @@ std::vector<uint8_t> Bytes(Model& model) {
         return {};
     }
     return sink.bytes;
+}
+
+// A texture that is only named, never read: the writer stores its file name.
+Texture* NamedTexture(const std::string& name) {
+    return static_cast<Texture*>(
+        App::Get().GetLibrary(App::ResourceKind::Texture)->Add(std::make_unique<Texture>(name)));
 }
 
 // Eight faces around a centre, each its own flat-shaded triangle.
@@ -107,12 +114,11 @@ std::vector<uint8_t> FixtureModel() {
     ModelNode& root = model.GetRoot();
     root.SetName("fixture");
 
-    // A textured base slab. The texture is only named, never read, by the writer.
+    // A textured base slab.
     MeshBuilder slab(WeldMode::Weld);
     slab.AddBox(BoundingBox(Vec3(-20, 0, -20), Vec3(20, 4, 20)), Matrix::Identity(), 0.08f, true, true);
     Material textured = Solid(1, 1, 1, 1);
-    textured.baseTexture = static_cast<Texture*>(
-        App::Get().GetLibrary(App::ResourceKind::Texture)->Add(std::make_unique<Texture>(Texture::DefaultFile)));
+    textured.baseTexture = NamedTexture(Texture::DefaultFile);
     textured.solid = 0;
     root.AddChild(NodeWithMesh(model, "base", Matrix::Identity(), slab.CreateMesh(textured, false)));
 
@@ -167,12 +173,60 @@ std::vector<uint8_t> FixtureModel() {
     return Bytes(model);
 }
 
+// The sky: a box of half size 1 around the origin, seen from inside, one mesh per face textured with the
+// morning's faces (the program swaps in another time of day by name). Each face's corners follow the
+// sky generator's face directions, so a face shows upright from the centre with its texture's u to the
+// right and v downwards; the triangles wind clockwise as seen from inside. The texture coordinates stop
+// half a texel short of the edges, so filtering never wraps round to a face's other side.
+std::vector<uint8_t> SkyboxModel() {
+    Model model("data\\skybox\\skybox.qvm");
+    model.InitEmpty();
+    ModelNode& root = model.GetRoot();
+    root.SetName("skybox");
+    struct Face {
+        const char* name;
+        Vec3 centre, right, down;
+    };
+    const Face faces[6] = {
+        {"right", Vec3(1, 0, 0), Vec3(0, 0, -1), Vec3(0, -1, 0)},
+        {"left", Vec3(-1, 0, 0), Vec3(0, 0, 1), Vec3(0, -1, 0)},
+        {"top", Vec3(0, 1, 0), Vec3(1, 0, 0), Vec3(0, 0, 1)},
+        {"bottom", Vec3(0, -1, 0), Vec3(1, 0, 0), Vec3(0, 0, -1)},
+        {"front", Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(0, -1, 0)},
+        {"back", Vec3(0, 0, -1), Vec3(-1, 0, 0), Vec3(0, -1, 0)},
+    };
+    constexpr float Inset = 0.5f / 256.0f;
+    for (const Face& face : faces) {
+        std::vector<MeshVertex> corners;
+        const float steps[2] = {-1, 1};
+        for (float v : steps) {
+            for (float u : steps) {
+                const Vec3 p = face.centre + face.right * u + face.down * v;
+                // The normal faces the eye at the centre.
+                const Vec3 n = face.centre * -1.0f;
+                const float s = u < 0 ? Inset : 1 - Inset;
+                const float t = v < 0 ? Inset : 1 - Inset;
+                corners.push_back({p.x, p.y, p.z, n.x, n.y, n.z, s, t});
+            }
+        }
+        // Corners 0 top left, 1 top right, 2 bottom left, 3 bottom right.
+        const std::vector<uint16_t> indices = {0, 1, 3, 0, 3, 2};
+        const std::string texture = std::string("data\\skybox\\morning_") + face.name + ".jpg";
+        Material material(Color(1, 1, 1, 1), NamedTexture(texture), ShaderRow::Sky, false);
+        auto mesh = std::make_unique<Mesh>(corners.data(), indices.data(), 0, int32_t(corners.size()),
+                                           int32_t(indices.size()), material, false);
+        root.AddChild(NodeWithMesh(model, face.name, Matrix::Identity(), std::move(mesh)));
+    }
+    return Bytes(model);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Output out(argc, argv);
     App::Get().CreateLibraries();
     out.Save("default/default.qvm", DefaultModel());
+    out.Save("skybox/skybox.qvm", SkyboxModel());
     out.Save("test/fixture.qvm", FixtureModel());
     App::Get().DeleteLibraries();
     return out.Finish();

@@ -207,6 +207,40 @@ void Device::SetViewportSize(int32_t width, int32_t height) {
     }
 }
 
+// The variants by row: the model (0, 1 vertex-lit, 2 lightmapped), the environment-mapped model (3, 4
+// lightmapped) and the terrain (5, 6 lightmapped). Only the plain model has a vertex-lit form.
+int32_t Device::GetLightmappedShader(int32_t row) {
+    switch (row) {
+    case 0:
+    case 1:
+        return 2;
+    case 3:
+        return 4;
+    case 5:
+        return 6;
+    default:
+        return row;
+    }
+}
+
+int32_t Device::GetVertexLitShader(int32_t row) {
+    return row == 0 || row == 2 ? 1 : row;
+}
+
+int32_t Device::GetUnlitShader(int32_t row) {
+    switch (row) {
+    case 1:
+    case 2:
+        return 0;
+    case 4:
+        return 3;
+    case 6:
+        return 5;
+    default:
+        return row;
+    }
+}
+
 void Device::SetTexture(int32_t stage, Texture* texture) {
     switch (stage) {
     case 0:

@@ -122,6 +122,11 @@ public:
         return 1;
     }
     int32_t GetShaderRow() const { return shaderRow; }
+    // The row that shades the same surfaces lightmapped, vertex-lit or unlit; rows without such a variant
+    // answer themselves.
+    static int32_t GetLightmappedShader(int32_t row);
+    static int32_t GetVertexLitShader(int32_t row);
+    static int32_t GetUnlitShader(int32_t row);
 
     // ---- State of the next draws: set by the render context and the objects that draw ----
     virtual void SetTexture0(Texture* texture) = 0;

@@ -11,8 +11,10 @@
 #include "geometry/RayQuery.h"
 #include "geometry/ScreenProjection.h"
 #include "render/BufferLock.h"
+#include "render/DebugLines.h"
 #include "render/Device.h"
 #include "render/DeviceResult.h"
+#include "render/MeshLightmapBuilder.h"
 #include "render/RenderContext.h"
 
 #include <algorithm>
@@ -22,6 +24,9 @@
 namespace {
 
 constexpr uint32_t DebugLineColor = 0xFFFFFF00;
+constexpr float PickNormalLength = 20.0f;
+// Vertex lighting takes every light sample the build's quality allows.
+constexpr uint32_t AllSamples = uint32_t(std::numeric_limits<int32_t>::max());
 
 uint32_t DebugFlags() {
     Settings* settings = App::Get().GetSettings();
@@ -539,6 +544,9 @@ void Mesh::RayPick(const Matrix& world, RayQuery& query, ModelNode* node) const 
             normal = RotateDirection(normal, world);
             normal.Normalize();
             query.SetMeshHit(worldHit, normal, distance, node, int32_t(material.kind));
+            if (DebugFlags() & DebugPickNormals) {
+                AddDebugLine(worldHit, worldHit + normal * PickNormalLength, DebugLineColor);
+            }
             if (query.flags & RayQueryFlags::FirstHit) {
                 return;
             }
@@ -563,6 +571,100 @@ bool Mesh::GetScreenRect(const Matrix& world, Rect* rect) const {
         }
     }
     return true;
+}
+
+void Mesh::Light(const Matrix& world, MeshLightmapBuilder& builder) {
+    if (vertexCount == 0) {
+        return;
+    }
+    const int32_t triangles = indexCount / 3;
+    switch (builder.GetPass()) {
+    case LightmapPass::CountCasters:
+        builder.AddExpectedCounts(0, 0, triangles);
+        break;
+    case LightmapPass::CountReceivers:
+        builder.AddExpectedCounts(charts ? triangles : 0, !charts && colorBuffer ? vertexCount : 0, 0);
+        break;
+    case LightmapPass::AddCasters:
+        AddShadowCasters(world, builder);
+        break;
+    case LightmapPass::Light:
+        if (charts) {
+            builder.LightmapMesh(*this, world);
+            // A cancelled build leaves charts without their lightmap; they keep the shading they had.
+            if (!builder.IsCancelled()) {
+                material.shader = Device::GetLightmappedShader(material.shader);
+            }
+        } else if (colorBuffer) {
+            LightVertices(world, builder);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Mesh::AddShadowCasters(const Matrix& world, MeshLightmapBuilder& builder) {
+    std::vector<MeshVertex> vertices = GetVertices();
+    std::vector<uint16_t> indices = GetIndices();
+    if (vertices.empty() || indices.size() < 3) {
+        return;
+    }
+    const Matrix toGrid = world * builder.GetShadowMatrix();
+    std::vector<Vec3> positions;
+    positions.reserve(vertices.size());
+    for (const MeshVertex& v : vertices) {
+        positions.push_back(PositionOf(v).Transform(toGrid));
+    }
+    const uint32_t triangles = uint32_t(indices.size() / 3);
+    if (!charts || charts->empty()) {
+        builder.AddShadowCasters(positions.data(), indices.data(), int32_t(triangles));
+        return;
+    }
+    for (size_t k = 0; k < charts->size() && !builder.IsCancelled(); ++k) {
+        const uint32_t first = std::min((*charts)[k].firstTriangle, triangles);
+        const uint32_t end = k + 1 < charts->size() ? std::min((*charts)[k + 1].firstTriangle, triangles) : triangles;
+        if (end > first) {
+            builder.AddShadowCasters(positions.data(), indices.data() + size_t(first) * 3, int32_t(end - first));
+        }
+    }
+}
+
+void Mesh::LightVertices(const Matrix& world, MeshLightmapBuilder& builder) {
+    std::vector<MeshVertex> vertices = GetVertices();
+    if (vertices.empty() || !colorBuffer) {
+        return;
+    }
+    std::vector<Vec3> positions;
+    positions.reserve(vertices.size());
+    BoundingBox box;
+    for (const MeshVertex& v : vertices) {
+        positions.push_back(PositionOf(v).Transform(world));
+        box.Extend(positions.back());
+    }
+    builder.CollectLightsInBox(box);
+    BufferLock lock(colorBuffer.get());
+    if (!lock.IsLocked()) {
+        return;
+    }
+    uint32_t* colors = lock.As<uint32_t>();
+    const size_t count = std::min(vertices.size(), size_t(lock.GetLength() / 4));
+    for (size_t i = 0; i < count; ++i) {
+        Vec3 normal = RotateDirection(NormalOf(vertices[i]), world);
+        normal.Normalize();
+        const uint32_t colour = builder.LightVertices(positions[i], normal, 1, AllSamples);
+        // After a cancel the builder answers 0 (black); the vertices not lit yet keep their colours.
+        if (builder.IsCancelled()) {
+            return;
+        }
+        colors[i] = colour;
+    }
+    material.shader = Device::GetVertexLitShader(material.shader);
+}
+
+void Mesh::ClearLightmap() {
+    material.shader = Device::GetUnlitShader(material.shader);
+    material.lightmapTexture.Release();
 }
 
 bool Mesh::Read(DataStream& stream, uint32_t available, uint32_t boneCount) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 class DataStream;
+class MeshLightmapBuilder;
 class ModelNode;
 class RayQuery;
 class RenderContext;
@@ -128,6 +129,18 @@ public:
     void RayPick(const Matrix& world, RayQuery& query, ModelNode* node) const;
     // The screen rectangle of the vertices placed by world; an empty rect is replaced, another one grown.
     bool GetScreenRect(const Matrix& world, Rect* rect) const;
+
+    // ---- Lighting: the mesh's part of the lightmap build's passes ----
+
+    // Counts in passes 0 and 1, adds the triangles to the shadow grid in pass 2, and in pass 3 lightmaps a
+    // charted mesh or lights the vertices of one with a colour stream. An empty mesh does nothing.
+    void Light(const Matrix& world, MeshLightmapBuilder& builder);
+    // The triangles, placed by world, into the shadow grid: chart by chart, or all at once without charts.
+    void AddShadowCasters(const Matrix& world, MeshLightmapBuilder& builder);
+    // One lit colour per vertex placed by world into the colour stream; then the vertex-lit shader row.
+    void LightVertices(const Matrix& world, MeshLightmapBuilder& builder);
+    // Back to the unlit shader row, without a lightmap texture.
+    void ClearLightmap();
 
     // ---- Model file block ----
 

@@ -246,6 +246,16 @@ void Model::HitTest(RayQuery& query, bool byRectangle) {
     }
 }
 
+void Model::Light(MeshLightmapBuilder& builder) {
+    Touch();
+    root->Light(nullptr, builder);
+}
+
+void Model::ClearLighting() {
+    Touch();
+    root->ClearLighting();
+}
+
 ModelNode* Model::FindNode(const std::string& nodeName) {
     ModelNode* found = nullptr;
     auto visit = [&](ModelNode& node, const Matrix&) {

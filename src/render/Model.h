@@ -20,6 +20,7 @@
 class DataStream;
 class Material;
 class Mesh;
+class MeshLightmapBuilder;
 class Model;
 class RayQuery;
 class RenderContext;
@@ -138,11 +139,16 @@ public:
     void SetSortMode(MeshSortMode mode);
     void SetMaterial(const Material& material);
     void SetDynamic(bool dynamic);
+    void ClearLighting();
 
     void Draw(RenderContext& context);
     void RayPick(const Matrix* parent, RayQuery& query);
     void AccumulateBounds(const Matrix* parent, BoundingBox& box) const;
     bool GetScreenRect(const Matrix* parent, Rect* rect) const;
+    // The node's part of a lightmap pass: visible nodes that cast shadows (the caster passes) or receive
+    // light (the others) hand the builder to their children and then their meshes, under the accumulated
+    // matrix, or the identity while the passes only count.
+    void Light(const Matrix* parent, MeshLightmapBuilder& builder);
     // Bakes the accumulated matrices into the meshes that own their buffers and resets every local matrix.
     void BakeTransforms(const Matrix* parent);
 
@@ -220,6 +226,10 @@ public:
     int32_t GetTriangleCount();
     bool GetScreenRect(Rect* rect);
     void HitTest(RayQuery& query, bool byRectangle);
+    // The model's part of a lightmap pass, from the root without a parent matrix.
+    void Light(MeshLightmapBuilder& builder);
+    // Every mesh back to its unlit shading, without a lightmap.
+    void ClearLighting();
     // The first node depth first whose name equals the argument without regard to case.
     ModelNode* FindNode(const std::string& nodeName);
     void FindNodesByPrefix(const std::string& prefix, std::vector<NodeMatch>& list);

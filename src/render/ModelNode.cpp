@@ -9,6 +9,7 @@
 #include "geometry/RayQuery.h"
 #include "render/Device.h"
 #include "render/Mesh.h"
+#include "render/MeshLightmapBuilder.h"
 #include "render/RenderContext.h"
 
 #include <algorithm>
@@ -185,6 +186,15 @@ void ModelNode::SetDynamic(bool dynamic) {
     }
 }
 
+void ModelNode::ClearLighting() {
+    for (const auto& child : children) {
+        child->ClearLighting();
+    }
+    for (const auto& mesh : meshes) {
+        mesh->ClearLightmap();
+    }
+}
+
 bool ModelNode::MeshesExcluded(int32_t captureState) const {
     bool dynamic = (flags & ModelNodeFlags::Dynamic) != 0;
     return (dynamic && captureState == 1) || (!dynamic && captureState == 2);
@@ -321,6 +331,23 @@ bool ModelNode::GetScreenRect(const Matrix* parent, Rect* rect) const {
         projected |= mesh->GetScreenRect(matrix, rect);
     }
     return projected;
+}
+
+void ModelNode::Light(const Matrix* parent, MeshLightmapBuilder& builder) {
+    const int32_t pass = builder.GetPass();
+    const bool casterPass = pass == LightmapPass::CountCasters || pass == LightmapPass::AddCasters;
+    const uint32_t needed = casterPass ? ModelNodeFlags::CastsShadows : ModelNodeFlags::ReceivesLight;
+    if (!(flags & ModelNodeFlags::Visible) || !(flags & needed)) {
+        return;
+    }
+    const bool counting = pass == LightmapPass::CountCasters || pass == LightmapPass::CountReceivers;
+    const Matrix matrix = counting ? Matrix::Identity() : Accumulate(parent);
+    for (const auto& child : children) {
+        child->Light(&matrix, builder);
+    }
+    for (const auto& mesh : meshes) {
+        mesh->Light(matrix, builder);
+    }
 }
 
 void ModelNode::BakeTransforms(const Matrix* parent) {

@@ -30,6 +30,10 @@ public:
         path = savePath;
         return !savePath.empty();
     }
+    bool ChooseOpenPath(std::string& path) override {
+        path = openPath;
+        return !openPath.empty();
+    }
     int AskSaveChanges(int32_t messageId) override {
         askedMessage = messageId;
         return saveAnswer;
@@ -53,6 +57,7 @@ public:
     int32_t panelTopic = 0;
     int32_t shownTopic = 0;
     std::string savePath;
+    std::string openPath;
     int32_t askedMessage = 0;
     int saveAnswer = 7;
     int emptyPanels = 0;

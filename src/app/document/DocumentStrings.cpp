@@ -26,10 +26,13 @@ constexpr DocumentText s_texts[] = {
     {DocumentStringId::Cut, "Cut\nCut the selection and put it on the clipboard"},
     {DocumentStringId::Paste, "Paste\nInsert the clipboard's contents"},
     {DocumentStringId::ProductName, "Tessaly Quillmere"},
+    {DocumentStringId::BitmapFiles, "Bitmap files"},
+    {DocumentStringId::StyleFiles, "Style files"},
+    {DocumentStringId::SampleGardens, "Sample Water Gardens"},
     {DocumentStringId::Untitled, "Untitled"},
     {DocumentStringId::SaveChanges, "The water garden has been modified.\nDo you want to save your changes?"},
     {DocumentStringId::SaveBeforeWizard,
-     "The wizard starts a new water garden, and this one has been modified.\nDo you want to save your changes?"},
+     "This wizard will erase the current water garden. Do you want to save your changes before continuing?"},
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "app/core/ClassInfo.h"
 #include "app/core/Control.h"
+#include "app/document/DocumentAutoSave.h"
 #include "app/document/MovieRecording.h"
 #include "app/document/SceneHost.h"
 #include "app/document/SceneObjectList.h"
@@ -53,13 +54,19 @@ public:
     // leaves the current document as it was; the result is false.
     bool Open(const std::string& path);
     // Writes the document through a new file that replaces the old one only once it is complete; a
-    // failed save is reported and keeps the old file, the title and the modified flag.
-    bool Save(const std::string& path);
+    // failed save is reported (to the user too, unless told not to) and keeps the old file, the title
+    // and the modified flag.
+    bool Save(const std::string& path, bool tellUser = true);
     // The scene's own keys: none, since the document is written by the operations above.
     using Control::Save;
     // Save to the document's own path, or through the file dialog for a new one.
     bool SaveDocument();
     bool SaveDocumentAs();
+    // The open command: outside the walkthrough, after the save-changes question, opens the file that
+    // the open dialog chose. False when nothing was opened.
+    bool OpenDocument();
+    // The clock of the automatic save, which runs as the frames update the scene (empty: the App's).
+    void SetAutoSaveClock(DocumentAutoSave::Clock clock) { autoSave.SetClock(std::move(clock)); }
     // Whether a command that replaces the document may go on (saving first when the user asks).
     bool QuerySaveModified(int32_t messageId);
     // The whole document as the file holds it (lines end in CR LF).
@@ -233,6 +240,7 @@ private:
     std::string clipboardFormat;
     std::unique_ptr<MovieRecording> movieRecorder;
     float lastSaveTime = 0;
+    DocumentAutoSave autoSave;
 
     SceneViewDocument viewDocument{*this};
     SceneServices standInServices;

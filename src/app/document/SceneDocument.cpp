@@ -16,6 +16,7 @@
 #include "app/document/Tool.h"
 #include "app/document/View.h"
 #include "platform/SafeFile.h"
+#include "render/DebugLines.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +60,8 @@ Scene::Scene(int32_t index, uint32_t magic) : Control(index, magic) {
     lastSaveTime = ClockSeconds();
     s_scene = this;
     SetSceneHost(this);
+    // The renderer's debug lines (picked normals) are shown with the scene's own.
+    SetDebugLineSink([this](const Vec3& from, const Vec3& to, uint32_t colour) { AddDebugLine(from, to, colour); });
     clipboardFormat = std::string(DocumentString(DocumentStringId::ProductName)) + " " + FormatInt(FileVersion);
 }
 
@@ -76,6 +79,7 @@ Scene::~Scene() {
     }
     if (s_scene == this) {
         s_scene = nullptr;
+        SetDebugLineSink({});
     }
     if (GetSceneHost() == this) {
         SetSceneHost(nullptr);
@@ -279,12 +283,14 @@ std::string Scene::WriteDocumentText() {
     return sink.GetText();
 }
 
-bool Scene::Save(const std::string& file) {
+bool Scene::Save(const std::string& file, bool tellUser) {
     const std::string text = WriteDocumentText();
     std::string reason;
     if (!Platform::ReplaceFile(file, text.data(), text.size(), &reason)) {
         App::Get().Log("Scene::Save: %s: %s", file.c_str(), reason.c_str());
-        App::Get().ErrorBox(StringId::ErrorWriting, file.c_str());
+        if (tellUser) {
+            App::Get().ErrorBox(StringId::ErrorWriting, file.c_str());
+        }
         return false;
     }
     modified = false;
@@ -308,6 +314,17 @@ bool Scene::SaveDocumentAs() {
         chosen += ".qmd";
     }
     return Save(chosen);
+}
+
+bool Scene::OpenDocument() {
+    if (realtime || !QuerySaveModified(DocumentStringId::SaveChanges)) {
+        return false;
+    }
+    std::string chosen;
+    if (!services->ChooseOpenPath(chosen) || chosen.empty()) {
+        return false;
+    }
+    return Open(chosen);
 }
 
 bool Scene::QuerySaveModified(int32_t messageId) {

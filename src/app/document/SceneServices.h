@@ -1,8 +1,9 @@
 // What the Scene asks of the floors above the document: the viewport window, the main window
 // and its panels, the render device, the sound, the lightmap build, the terrain and sky classes, the
-// running effects and the file dialog. Each part of the program that provides one of these installs
+// running effects and the file dialogs. Each part of the program that provides one of these installs
 // its answers; until then the defaults below stand in (nothing to show, nothing to build, no
-// effects), so the document works on its own, as in the tests and the benchmarks.
+// effects; the file dialogs are the program's own), so the document works on its own, as in the tests
+// and the benchmarks.
 #pragma once
 
 #include "geometry/Vector.h"
@@ -53,11 +54,9 @@ public:
         return 7;
     }
     // The document file to save to (the Save As dialog); false when the user cancels.
-    virtual bool ChooseSavePath(const std::string& current, std::string& path) {
-        (void)current;
-        (void)path;
-        return false;
-    }
+    virtual bool ChooseSavePath(const std::string& current, std::string& path);
+    // The document file to open (the sample gardens' open dialog); false when the user cancels.
+    virtual bool ChooseOpenPath(std::string& path);
 
     // ---- the render device and the walkthrough window ----
     virtual bool IsDeviceLost() const { return false; }

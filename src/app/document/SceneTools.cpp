@@ -201,6 +201,9 @@ void Scene::Update() {
         }
     }
     objects.ClearFrameChanges();
+    if (const Settings* settings = App::Get().GetSettings()) {
+        autoSave.Update(*this, *settings);
+    }
 }
 
 void Scene::Render(RenderContext* context) {

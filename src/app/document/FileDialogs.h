@@ -1,0 +1,30 @@
+// The program's file dialogs: opening a sample garden, saving a garden, a style file, a screen shot and
+// a model. Each shows the standard open or save dialog with a filter for its kind of file and "All
+// files", owned by the given window (the active window when none is given). On OK the path is the
+// chosen file and the result true; on Cancel the path is emptied and the result false. Afterwards the
+// current folder is the install folder again, whatever the dialog did.
+#pragma once
+
+#include "platform/widgets/FileDialog.h"
+
+#include <string>
+
+namespace Platform {
+class Window;
+}
+
+// The dialog's options for a kind of file: its name, its extension (".qmd") and, for the open dialog,
+// whether the file must exist. Saving asks before replacing a file and needs an existing folder.
+Platform::FileDialogOptions MakeFileDialogOptions(Platform::FileDialogKind kind, const std::string& kindName,
+                                                  const std::string& extension, const std::string& initialFolder);
+
+// Opens a garden from the sample gardens' folder below the install folder.
+bool OpenSampleDialog(std::string& path, Platform::Window* parent = nullptr);
+// Saves a garden; it starts in the folder of the current document's path (the current folder for a new
+// one) with the document's file name.
+bool DocumentSaveDialog(const std::string& current, std::string& path, Platform::Window* parent = nullptr);
+bool StyleFileDialog(std::string& path, Platform::Window* parent, const std::string& initialFolder);
+// Screen shots and models start in the folder of the previous choice, at first a folder of their own
+// below the install folder (made when missing).
+bool ScreenshotDialog(std::string& path, Platform::Window* parent = nullptr);
+bool ModelFileDialog(std::string& path, Platform::Window* parent = nullptr);

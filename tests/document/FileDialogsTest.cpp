@@ -1,0 +1,128 @@
+// The program's file dialogs: their filters, where they start, what they remember, and the current
+// folder afterwards; and the open command on top of them.
+#include "app/document/FileDialogs.h"
+
+#include "app/core/Paths.h"
+#include "platform/FileSystem.h"
+#include "platform/Input.h"
+#include "platform/ResourceStore.h"
+#include "platform/TestDriver.h"
+#include "platform/Window.h"
+#include "platform/widgets/Dialog.h"
+#include "SceneFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+class FileDialogsTest : public testing::Test {
+protected:
+    FileDialogsTest() {
+        Platform::InitWindowing();
+        // The dialog's layout comes from the program's resources; only it is taken, so that the texts of
+        // the other tests stay the built-in ones.
+        Platform::ResourceStore resources;
+        if (resources.LoadFolder(std::string(QM_DATA_DIR) + "/resources")) {
+            Platform::GetResources().SetDialog(4500, *resources.GetDialog(4500));
+        }
+        savedCurrent = std::filesystem::current_path();
+        char pattern[] = "dialogs-XXXXXX";
+        install = std::filesystem::absolute(mkdtemp(pattern)).string() + "/";
+        savedInstall = InstallFolder();
+        SetInstallFolder(install);
+    }
+    ~FileDialogsTest() override {
+        Platform::SetDialogObserver({});
+        SetInstallFolder(savedInstall);
+        std::filesystem::current_path(savedCurrent);
+        std::filesystem::remove_all(install);
+    }
+    // Answers the next file dialog by typing the name and pressing Enter, noting the folder it showed.
+    void TypeIntoDialog(const std::string& name) {
+        Platform::SetDialogObserver([this, name](Platform::Dialog& shown) {
+            if (auto* dialog = dynamic_cast<Platform::FileDialog*>(&shown)) {
+                shownFolder = dialog->GetFolder();
+                Platform::TestDriver::TypeText(name);
+                Platform::TestDriver::KeyDown(Platform::Key::Enter);
+            }
+        });
+    }
+    std::string install;
+    std::string savedInstall;
+    std::filesystem::path savedCurrent;
+    std::string shownFolder;
+};
+
+} // namespace
+
+TEST(FileDialogOptions, FilterTheKindAndAllFiles) {
+    const auto save = MakeFileDialogOptions(Platform::FileDialogKind::Save, "Style files", ".sty", "");
+    EXPECT_EQ(save.filter, "Style files (*.sty)|*.sty|All files (*.*)|*.*||");
+    EXPECT_EQ(save.defaultExtension, "*.sty");
+    EXPECT_EQ(save.flags, Platform::FileDialogFlags::OverwritePrompt | Platform::FileDialogFlags::PathMustExist);
+    EXPECT_TRUE(save.initialFolder.empty());
+    const auto open = MakeFileDialogOptions(Platform::FileDialogKind::Open, "Sample Water Gardens", ".qmd", "\\x\\y\\");
+    EXPECT_EQ(open.flags, Platform::FileDialogFlags::FileMustExist);
+    EXPECT_EQ(open.initialFolder, "/x/y/");
+}
+
+TEST_F(FileDialogsTest, ScreenShotsStartInTheirFolderThenInTheLastOneChosen) {
+    TypeIntoDialog("first");
+    std::string path;
+    ASSERT_TRUE(ScreenshotDialog(path));
+    EXPECT_EQ(path, install + "Screen Shots/first.bmp");
+    EXPECT_EQ(shownFolder, install + "Screen Shots");
+    EXPECT_EQ(Platform::HostPath(CurrentDirectory()), install);
+
+    std::filesystem::create_directories(install + "elsewhere");
+    TypeIntoDialog("../elsewhere/second");
+    ASSERT_TRUE(ScreenshotDialog(path));
+    EXPECT_EQ(path, install + "elsewhere/second.bmp");
+    TypeIntoDialog("third");
+    ASSERT_TRUE(ScreenshotDialog(path));
+    EXPECT_EQ(path, install + "elsewhere/third.bmp");
+}
+
+TEST_F(FileDialogsTest, CancelEmptiesThePathAndRestoresTheInstallFolder) {
+    std::filesystem::create_directories(install + "Sample Water Gardens");
+    Platform::SetDialogObserver([](Platform::Dialog& shown) { shown.EndDialog(Platform::DialogResult::Cancel); });
+    std::string path = "stale";
+    EXPECT_FALSE(OpenSampleDialog(path));
+    EXPECT_TRUE(path.empty());
+    EXPECT_EQ(Platform::HostPath(CurrentDirectory()), install);
+}
+
+TEST_F(FileDialogsTest, SavingAGardenStartsBesideTheCurrentFile) {
+    std::filesystem::create_directories(install + "gardens");
+    TypeIntoDialog("copy");
+    std::string path;
+    ASSERT_TRUE(DocumentSaveDialog(install + "gardens/pond.qmd", path));
+    EXPECT_EQ(shownFolder, install + "gardens");
+    EXPECT_EQ(path, install + "gardens/copy.qmd");
+}
+
+namespace fixture {
+
+TEST_F(SceneTest, OpenCommandAsksFirstThenOpensTheChosenFile) {
+    const std::string file = ScratchPath("sample.qmd");
+    AddText({1, 0, 1});
+    ASSERT_TRUE(scene->Save(file));
+    scene->New();
+    scene->SetModified(true);
+    services.openPath = file;
+    services.saveAnswer = 2; // cancel: nothing is opened
+    EXPECT_FALSE(scene->OpenDocument());
+    EXPECT_TRUE(scene->GetPath().empty());
+    services.saveAnswer = 7; // no
+    EXPECT_TRUE(scene->OpenDocument());
+    EXPECT_EQ(scene->GetPath(), file);
+    EXPECT_FALSE(scene->IsModified());
+    services.openPath.clear(); // the dialog was cancelled
+    EXPECT_FALSE(scene->OpenDocument());
+    EXPECT_EQ(scene->GetPath(), file);
+}
+
+} // namespace fixture

@@ -1,0 +1,46 @@
+#include "SkyFixture.h"
+
+#include "app/core/App.h"
+#include "app/core/ClassIds.h"
+#include "app/document/DocumentClasses.h"
+#include "objects/water/WaterClasses.h"
+
+#include <filesystem>
+
+namespace skyfixture {
+
+void SkyTest::SetUp() {
+    RenderTest::SetUp();
+    device.reset();
+    device = std::make_unique<ViewRecordingDevice>();
+    ASSERT_TRUE(device->Init(nullptr, nullptr));
+    device->SetViewportSize(640, 480);
+    DataFileSystem::Options options;
+    options.installFolder = std::filesystem::path(QM_DATA_DIR).parent_path().string();
+    files = std::make_unique<DataFileSystem>(options);
+    App::Get().CreateSettings(&settingsHost);
+    RegisterWaterClasses();
+    RegisterDocumentClasses();
+    scene = std::make_unique<ListScene>();
+}
+
+void SkyTest::TearDown() {
+    scene.reset();
+    App::Get().FlushDeletes();
+    App::Get().DeleteSettings();
+    files.reset();
+    RenderTest::TearDown();
+}
+
+Skybox* SkyTest::MakeSky() {
+    Control* control = App::Get().CreateControl(ClassIds::Skybox);
+    auto* made = dynamic_cast<Skybox*>(control);
+    if (made == nullptr) {
+        return nullptr;
+    }
+    scene->AddObject(made, false);
+    RegisterSceneSky(made);
+    return made;
+}
+
+} // namespace skyfixture
