@@ -150,6 +150,7 @@ public:
         return true;
     }
 
+    const std::string& GetMessage() const { return m_text; }
     bool IsDone() const { return m_done; }
     MessageBoxResult GetResult() const { return m_result; }
     MessageBoxResult GetEscapeResult() const { return m_escape.value_or(m_choices.front().result); }
@@ -236,12 +237,27 @@ private:
 
 void SetMessageBoxObserver(std::function<void(Window& box)> observer) { s_observer = std::move(observer); }
 
+std::string GetMessageBoxText(const Window& box) {
+    const auto* shown = dynamic_cast<const BoxWindow*>(&box);
+    return shown ? shown->GetMessage() : std::string();
+}
+
 MessageBoxResult ShowMessageBox(Window* owner, std::string_view text, std::string_view caption, MessageBoxIcon icon,
-                                MessageBoxButtons buttons) {
-    // Nobody to ask: the answer that changes nothing (Cancel) where the box has one.
+                                MessageBoxButtons buttons, std::optional<MessageBoxResult> unseenAnswer) {
+    // Nobody to ask: the caller's safe answer, else the answer that changes nothing (Cancel) where the
+    // box has one.
     std::vector<Choice> choices = ChoicesOf(buttons);
     MessageBoxResult fallback = choices.back().result == MessageBoxResult::Cancel ? MessageBoxResult::Cancel
                                                                                    : choices.front().result;
+    if (unseenAnswer) {
+        bool offered = std::any_of(choices.begin(), choices.end(),
+                                   [&](const Choice& c) { return c.result == *unseenAnswer; });
+        if (offered) {
+            fallback = *unseenAnswer;
+        } else {
+            Logf("ShowMessageBox: the unseen answer %d is not one of the box's buttons", int(*unseenAnswer));
+        }
+    }
     bool display = IsWindowingReady() || InitWindowing();
     if (!display || (IsHeadless() && !s_observer)) {
         Logf("%.*s: %.*s", int(caption.size()), caption.data(), int(text.size()), text.data());
@@ -255,6 +271,7 @@ MessageBoxResult ShowMessageBox(Window* owner, std::string_view text, std::strin
     }
     // A modal box ends every drag and keeps its owner from taking input until it is answered.
     Window::ReleaseCapture();
+    WindowId previousFocus = Window::GetFocus() ? Window::GetFocus()->GetId() : 0;
     Window* ownerTop = owner ? owner->GetTopLevel() : nullptr;
     WindowId ownerId = ownerTop ? ownerTop->GetId() : 0;
     bool ownerWasEnabled = ownerTop && ownerTop->IsEnabled();
@@ -287,6 +304,10 @@ MessageBoxResult ShowMessageBox(Window* owner, std::string_view text, std::strin
     box.Destroy();
     if (ownerTop && ownerTop->IsVisible()) {
         WindowInternals::SetActiveTopLevel(ownerTop);
+    }
+    // The keys go back to the control that had them before the box asked.
+    if (Window* previous = Window::FromId(previousFocus)) {
+        previous->SetFocus();
     }
     return result;
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace Platform {
@@ -16,13 +18,19 @@ enum class MessageBoxResult { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 // Shows the box and waits for the answer. Enter chooses the focused button (the first at the start),
 // Escape and the close button choose Cancel (OK for a box with only OK; a Yes/No box has no such way
 // out). Where nobody can see the box (no display, or a headless one with no observer) the text is
-// logged and the answer is Cancel when the box has that button, else the first button's.
+// logged and the answer is Cancel when the box has that button, else the first button's. A question
+// whose first button must not be taken unasked (Yes to "replace the file?") names its own unseen answer,
+// which must be one of its buttons.
 MessageBoxResult ShowMessageBox(Window* owner, std::string_view text, std::string_view caption,
                                 MessageBoxIcon icon = MessageBoxIcon::None,
-                                MessageBoxButtons buttons = MessageBoxButtons::Ok);
+                                MessageBoxButtons buttons = MessageBoxButtons::Ok,
+                                std::optional<MessageBoxResult> unseenAnswer = std::nullopt);
 
 // For tests: called with the box's window once it is on screen, so that the test can answer it with
 // injected input. An empty function removes the observer.
 void SetMessageBoxObserver(std::function<void(Window& box)> observer);
+
+// The text a shown box says (its caption is the window's own text); empty for any other window.
+std::string GetMessageBoxText(const Window& box);
 
 } // namespace Platform

@@ -45,12 +45,13 @@ Window* ButtonOf(Window& box, const char* label) {
 TEST_F(MessageBoxTest, ClickingAButtonAnswersWhileTheOwnerIsDisabled) {
     bool ownerEnabled = true;
     bool captured = true;
-    std::string caption;
+    std::string caption, text;
     owner.SetCapture(); // a drag in progress when the box opens
     SetMessageBoxObserver([&](Window& box) {
         ownerEnabled = owner.IsEnabled();
         captured = Window::GetCapture() != nullptr;
         caption = box.GetText();
+        text = GetMessageBoxText(box);
         Window* no = ButtonOf(box, "No");
         ASSERT_TRUE(no);
         TestDriver::Click(*no, {10, 10});
@@ -61,6 +62,8 @@ TEST_F(MessageBoxTest, ClickingAButtonAnswersWhileTheOwnerIsDisabled) {
     EXPECT_FALSE(ownerEnabled);
     EXPECT_FALSE(captured);
     EXPECT_EQ("Quillmere", caption);
+    EXPECT_EQ("Save the changes to the garden?", text);
+    EXPECT_EQ("", GetMessageBoxText(owner));
     EXPECT_TRUE(owner.IsEnabled());
 }
 
@@ -96,4 +99,9 @@ TEST_F(MessageBoxTest, WithNobodyToSeeItTheBoxAnswersCancelOrItsFirstButton) {
     EXPECT_EQ(MessageBoxResult::Cancel, ShowMessageBox(&owner, "Nobody sees this", "Caption", MessageBoxIcon::Question,
                                                        MessageBoxButtons::YesNoCancel));
     EXPECT_EQ(MessageBoxResult::Ok, ShowMessageBox(nullptr, "Nobody sees this", "Caption"));
+    // A question that must not be taken unasked names its own answer; one the box does not offer is ignored.
+    EXPECT_EQ(MessageBoxResult::No, ShowMessageBox(&owner, "Replace it?", "Caption", MessageBoxIcon::Question,
+                                                   MessageBoxButtons::YesNo, MessageBoxResult::No));
+    EXPECT_EQ(MessageBoxResult::Yes, ShowMessageBox(&owner, "Replace it?", "Caption", MessageBoxIcon::Question,
+                                                    MessageBoxButtons::YesNo, MessageBoxResult::Cancel));
 }

@@ -5,6 +5,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
+#include "platform/MessageBox.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/ColourDialog.h"
 #include "platform/widgets/ListView.h"
@@ -14,6 +15,7 @@
 #include "WidgetTestSupport.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 using namespace Platform;
@@ -37,6 +39,7 @@ protected:
     }
     void TearDown() override {
         SetDialogObserver({});
+        SetMessageBoxObserver({});
         WidgetFixture::TearDown();
     }
     std::string folder;
@@ -93,17 +96,22 @@ TEST_F(CommonDialogTest, OpensAFileWithTheMouse) {
 TEST_F(CommonDialogTest, OpenRefusesAMissingFileAndSaveAsksBeforeReplacing) {
     options.flags = FileDialogFlags::FileMustExist;
     std::vector<std::string> notices;
-    SetDialogObserver([&](Dialog& shown) {
-        if (dynamic_cast<FileDialog*>(&shown)) {
-            TestDriver::TypeText("missing");
+    auto enterName = [](std::string name) {
+        SetDialogObserver([name](Dialog&) {
+            TestDriver::TypeText(name);
             TestDriver::KeyDown(Key::Enter);
-        } else {
-            // Answered directly: keys queued now would go to the notice, which has the focus.
-            notices.push_back(shown.GetItemText(-1));
-            shown.EndDialog(DialogResult::Ok);
-            TestDriver::KeyDown(Key::Escape); // then Cancel on the file dialog
-        }
-    });
+        });
+    };
+    // Boxes are answered directly: keys queued while one is up would go to it, as it has the focus.
+    auto answerBoxes = [&notices](MessageBoxResult answer, std::function<void()> then) {
+        SetMessageBoxObserver([&notices, answer, then](Window& box) {
+            notices.push_back(GetMessageBoxText(box));
+            box.Send(MessageKind::Command, int32_t(answer));
+            then();
+        });
+    };
+    enterName("missing");
+    answerBoxes(MessageBoxResult::Ok, [] { TestDriver::KeyDown(Key::Escape); }); // then Cancel on the file dialog
     std::string path = "unchanged";
     EXPECT_FALSE(ShowFileDialog(&host, options, path));
     EXPECT_TRUE(path.empty());
@@ -114,21 +122,26 @@ TEST_F(CommonDialogTest, OpenRefusesAMissingFileAndSaveAsksBeforeReplacing) {
     options.kind = FileDialogKind::Save;
     options.flags = FileDialogFlags::OverwritePrompt;
     notices.clear();
-    SetDialogObserver([&](Dialog& shown) {
-        if (dynamic_cast<FileDialog*>(&shown)) {
-            TestDriver::TypeText("b");
-            TestDriver::KeyDown(Key::Enter);
-        } else {
-            notices.push_back(shown.GetItemText(-1));
-            shown.EndDialog(DialogResult::No);
-            TestDriver::TypeText("new"); // the name field has the focus again, its text selected
-            TestDriver::KeyDown(Key::Enter);
-        }
+    enterName("b");
+    answerBoxes(MessageBoxResult::No, [] {
+        TestDriver::TypeText("new"); // the name field has the focus again, its text selected
+        TestDriver::KeyDown(Key::Enter);
     });
     ASSERT_TRUE(ShowFileDialog(&host, options, path));
     EXPECT_EQ(path, folder + "/new.qmd");
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0], "b.qmd already exists.\nDo you want to replace it?");
+
+    // With nobody to answer the question, the existing file is never the one chosen.
+    SetMessageBoxObserver({});
+    SetDialogObserver([&](Dialog&) {
+        TestDriver::TypeText("b");
+        TestDriver::KeyDown(Key::Enter);
+        TestDriver::TypeText("other"); // the refused name stays in the field
+        TestDriver::KeyDown(Key::Enter);
+    });
+    ASSERT_TRUE(ShowFileDialog(&host, options, path));
+    EXPECT_EQ(path, folder + "/bother.qmd");
 }
 
 TEST_F(CommonDialogTest, PrintSetupListsPrintersOrSaysPrintingIsNotSetUp) {

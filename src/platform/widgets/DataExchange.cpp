@@ -2,11 +2,11 @@
 #include "platform/widgets/Dialog.h"
 
 #include "platform/Diagnostics.h"
+#include "platform/MessageBox.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/ListView.h"
-#include "platform/widgets/Notice.h"
 
 #include <cerrno>
 #include <cmath>
@@ -84,7 +84,7 @@ bool Dialog::UpdateData(bool save) {
     if (Reporter()) {
         Reporter()(*this, dx.GetMessage());
     } else {
-        ShowNotice(this, dx.GetMessage(), GetText(), NoticeButtons::Ok);
+        ShowMessageBox(this, dx.GetMessage(), GetText());
     }
     if (Window* item = GetItem(dx.GetFailedId())) {
         FocusControl(*item);

@@ -3,10 +3,10 @@
 
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
+#include "platform/MessageBox.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/ListView.h"
-#include "platform/widgets/Notice.h"
 
 #include <algorithm>
 #include <cctype>
@@ -350,18 +350,20 @@ bool FileDialog::Accept(const std::string& chosen) {
     }
     std::string folder = Parent(path);
     if (!DirectoryExists(folder)) {
-        ShowNotice(this, Format(GetResourceText(4410, "%s\nThis folder cannot be opened."), folder), GetText(),
-                   NoticeButtons::Ok);
+        ShowMessageBox(this, Format(GetResourceText(4410, "%s\nThis folder cannot be opened."), folder), GetText());
         return false;
     }
     if (!saving && (m_options.flags & FileDialogFlags::FileMustExist) && !FileExists(path)) {
-        ShowNotice(this, Format(GetResourceText(4403, "%s\nFile not found.\nCheck the file name and try again."), leaf),
-                   GetText(), NoticeButtons::Ok);
+        ShowMessageBox(this,
+                       Format(GetResourceText(4403, "%s\nFile not found.\nCheck the file name and try again."), leaf),
+                       GetText());
         return false;
     }
     if (saving && (m_options.flags & FileDialogFlags::OverwritePrompt) && FileExists(path)) {
-        if (ShowNotice(this, Format(GetResourceText(4402, "%s already exists.\nDo you want to replace it?"), leaf),
-                       GetText(), NoticeButtons::YesNo) != DialogResult::Yes) {
+        // Where nobody can answer, the file stays as it is.
+        if (ShowMessageBox(this, Format(GetResourceText(4402, "%s already exists.\nDo you want to replace it?"), leaf),
+                           GetText(), MessageBoxIcon::Question, MessageBoxButtons::YesNo,
+                           MessageBoxResult::No) != MessageBoxResult::Yes) {
             return false;
         }
     }
