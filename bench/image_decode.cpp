@@ -59,11 +59,11 @@ std::vector<uint8_t> Bmp() {
 }
 
 std::vector<uint8_t> Png() {
-    DecodeTest::PngSpec spec;
-    spec.width = Side;
-    spec.height = Side;
-    spec.colorType = 6;
-    return DecodeTest::MakePng(spec, [](int x, int y, int c) {
+    DecodeTest::PngSpec desc;
+    desc.width = Side;
+    desc.height = Side;
+    desc.colorType = 6;
+    return DecodeTest::MakePng(desc, [](int x, int y, int c) {
         uint32_t p = Pixel(x, y);
         return c == 3 ? p >> 24 : (p >> (16 - 8 * c)) & 0xFF;
     });

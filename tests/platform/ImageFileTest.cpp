@@ -41,8 +41,8 @@ TEST(DecodeImage, SignatureWinsOverTheName) {
     ASSERT_TRUE(Platform::DecodeImage(bmp, "really-a-bitmap.jpg", image));
     EXPECT_EQ(image.pixels, source.pixels);
 
-    PngSpec spec;
-    auto png = MakePng(spec, [](int, int, int c) { return uint32_t(c * 100); });
+    PngSpec desc;
+    auto png = MakePng(desc, [](int, int, int c) { return uint32_t(c * 100); });
     ASSERT_TRUE(Platform::DecodeImage(png, "named.tga", image));
     EXPECT_EQ(image.At(0, 0), 0xFF0064C8u);
     EXPECT_EQ(Platform::ImageFileTypeFromBytes(png), ImageFileType::Png);

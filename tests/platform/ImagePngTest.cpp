@@ -39,31 +39,31 @@ class PngDecode : public testing::TestWithParam<PngCase> {};
 
 TEST_P(PngDecode, ExpandsToExpectedPixels) {
     const PngCase& c = GetParam();
-    PngSpec spec;
-    spec.width = 9;
-    spec.height = 7;
-    spec.colorType = c.colorType;
-    spec.bitDepth = c.bitDepth;
-    spec.interlaced = c.interlaced;
+    PngSpec desc;
+    desc.width = 9;
+    desc.height = 7;
+    desc.colorType = c.colorType;
+    desc.bitDepth = c.bitDepth;
+    desc.interlaced = c.interlaced;
     std::vector<uint32_t> palette;
     const uint32_t entries = std::min(40u, 1u << c.bitDepth);
     if (c.colorType == 3) {
         for (uint32_t i = 0; i < entries; ++i) {
             uint32_t rgb = (i * 7 % 256) << 16 | (i * 13 % 256) << 8 | (i * 29 % 256);
             palette.push_back(rgb);
-            spec.palette.insert(spec.palette.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
+            desc.palette.insert(desc.palette.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
         }
     }
     uint32_t transparentGrey = 0;
     if (c.transparency && c.colorType == 3) {
         for (uint32_t i = 0; i < entries; ++i) {
-            spec.transparency.push_back(uint8_t(i * 6));
+            desc.transparency.push_back(uint8_t(i * 6));
         }
     } else if (c.transparency && c.colorType == 0) {
         transparentGrey = Sample(c, 2, 3, 0);
-        spec.transparency = {uint8_t(transparentGrey >> 8), uint8_t(transparentGrey)};
+        desc.transparency = {uint8_t(transparentGrey >> 8), uint8_t(transparentGrey)};
     }
-    auto png = MakePng(spec, [&](int x, int y, int ch) { return Sample(c, x, y, ch); });
+    auto png = MakePng(desc, [&](int x, int y, int ch) { return Sample(c, x, y, ch); });
 
     Platform::Image image;
     ASSERT_TRUE(Platform::DecodePng(png, image, c.label));
@@ -135,10 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PngCase>& p) { return std::string(p.param.label); });
 
 std::vector<uint8_t> SmallRgbPng(int width = 4, int height = 4) {
-    PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    return MakePng(spec, [](int x, int y, int c) { return uint32_t(x * 50 + y * 20 + c * 7); });
+    PngSpec desc;
+    desc.width = width;
+    desc.height = height;
+    return MakePng(desc, [](int x, int y, int c) { return uint32_t(x * 50 + y * 20 + c * 7); });
 }
 
 // Rewrites the IHDR size and its CRC.

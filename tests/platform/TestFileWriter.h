@@ -97,28 +97,28 @@ inline int PngChannels(int colorType) {
 }
 
 // `sample(x, y, channel)` gives each stored value at the bit depth.
-inline std::vector<uint8_t> MakePng(const PngSpec& spec, const std::function<uint32_t(int, int, int)>& sample) {
-    const int channels = PngChannels(spec.colorType);
+inline std::vector<uint8_t> MakePng(const PngSpec& desc, const std::function<uint32_t(int, int, int)>& sample) {
+    const int channels = PngChannels(desc.colorType);
     std::vector<uint8_t> raw;
     auto addRows = [&](int x0, int y0, int dx, int dy) {
-        for (int y = y0; y < spec.height; y += dy) {
-            if (x0 >= spec.width) {
+        for (int y = y0; y < desc.height; y += dy) {
+            if (x0 >= desc.width) {
                 return;
             }
             raw.push_back(0); // filter: none
             int bitsUsed = 0;
             uint8_t partial = 0;
-            for (int x = x0; x < spec.width; x += dx) {
+            for (int x = x0; x < desc.width; x += dx) {
                 for (int c = 0; c < channels; ++c) {
                     uint32_t v = sample(x, y, c);
-                    if (spec.bitDepth == 16) {
+                    if (desc.bitDepth == 16) {
                         raw.push_back(uint8_t(v >> 8));
                         raw.push_back(uint8_t(v));
-                    } else if (spec.bitDepth == 8) {
+                    } else if (desc.bitDepth == 8) {
                         raw.push_back(uint8_t(v));
                     } else {
-                        partial = uint8_t(partial | v << (8 - spec.bitDepth - bitsUsed));
-                        bitsUsed += spec.bitDepth;
+                        partial = uint8_t(partial | v << (8 - desc.bitDepth - bitsUsed));
+                        bitsUsed += desc.bitDepth;
                         if (bitsUsed == 8) {
                             raw.push_back(partial);
                             partial = 0;
@@ -132,7 +132,7 @@ inline std::vector<uint8_t> MakePng(const PngSpec& spec, const std::function<uin
             }
         }
     };
-    if (spec.interlaced) {
+    if (desc.interlaced) {
         const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                   {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
         for (const auto& p : passes) {
@@ -144,14 +144,14 @@ inline std::vector<uint8_t> MakePng(const PngSpec& spec, const std::function<uin
     Bytes png;
     png.Text("\x89PNG\r\n\x1a\n");
     Bytes header;
-    header.U32BE(uint32_t(spec.width)).U32BE(uint32_t(spec.height)).U8(spec.bitDepth).U8(spec.colorType);
-    header.U8(0).U8(0).U8(spec.interlaced ? 1 : 0);
+    header.U32BE(uint32_t(desc.width)).U32BE(uint32_t(desc.height)).U8(desc.bitDepth).U8(desc.colorType);
+    header.U8(0).U8(0).U8(desc.interlaced ? 1 : 0);
     PngChunk(png, "IHDR", header.data);
-    if (!spec.palette.empty()) {
-        PngChunk(png, "PLTE", spec.palette);
+    if (!desc.palette.empty()) {
+        PngChunk(png, "PLTE", desc.palette);
     }
-    if (!spec.transparency.empty()) {
-        PngChunk(png, "tRNS", spec.transparency);
+    if (!desc.transparency.empty()) {
+        PngChunk(png, "tRNS", desc.transparency);
     }
     PngChunk(png, "IDAT", ZlibStored(raw));
     PngChunk(png, "IEND", {});

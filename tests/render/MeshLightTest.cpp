@@ -120,11 +120,11 @@ protected:
                                   {"receiver", ModelNodeFlags::CastsShadows, 4, true},
                                   {"hidden", ModelNodeFlags::Visible, 8, false}};
         float offset = 10;
-        for (const NodeSpec& spec : specs) {
-            auto node = std::make_unique<ModelNode>(spec.name, model.get());
-            node->SetFlags(node->GetFlags() & ~spec.cleared);
+        for (const NodeSpec& desc : specs) {
+            auto node = std::make_unique<ModelNode>(desc.name, model.get());
+            node->SetFlags(node->GetFlags() & ~desc.cleared);
             node->SetMatrix(Translation(offset, 0, 0));
-            node->AddMesh(Fan(spec.triangles, spec.vertexLit));
+            node->AddMesh(Fan(desc.triangles, desc.vertexLit));
             meshes.push_back(node->GetMeshes()[0].get());
             model->GetRoot().AddChild(std::move(node));
             offset += 10;

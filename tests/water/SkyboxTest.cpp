@@ -42,15 +42,15 @@ struct RecordedFlare final : SunFlare {
     static inline int made = 0;
     static inline int submitted = 0;
     static inline Vec3 position;
-    static inline SunFlareSpec spec;
+    static inline SunFlareSpec desc;
     void SetPosition(const Vec3& p) override { position = p; }
     void Update() override {}
     void Submit(RenderContext&) override { ++submitted; }
 };
 
-std::unique_ptr<SunFlare> MakeRecordedFlare(const SunFlareSpec& spec) {
+std::unique_ptr<SunFlare> MakeRecordedFlare(const SunFlareSpec& desc) {
     ++RecordedFlare::made;
-    RecordedFlare::spec = spec;
+    RecordedFlare::desc = desc;
     return std::make_unique<RecordedFlare>();
 }
 
@@ -246,8 +246,8 @@ TEST_F(SkyTest, SunGlowFollowsTheCameraAndOutlivesATimeOfDayChange) {
     scene->realtime = true;
     sky->RefreshModel();
     ASSERT_NE(sky->GetSunFlare(), nullptr);
-    EXPECT_EQ(RecordedFlare::spec.texture, Skybox::SunTexture);
-    EXPECT_FLOAT_EQ(RecordedFlare::spec.radius, 80.0f);
+    EXPECT_EQ(RecordedFlare::desc.texture, Skybox::SunTexture);
+    EXPECT_FLOAT_EQ(RecordedFlare::desc.radius, 80.0f);
 
     const Vec3 sun = settings.GetTimeOfDay().sunDirection;
     for (const Vec3& eye : {Vec3(0, 60, 0), Vec3(1500, 80, -700)}) {

@@ -215,15 +215,15 @@ void Skybox::RefreshModel() {
         !settings->HasCoronas() || s_sunFlareFactory == nullptr) {
         return;
     }
-    SunFlareSpec spec;
-    spec.texture = SunTexture;
-    spec.position = Vec3(0, 0, 0);
-    spec.direction = Vec3(0, -1, 0);
-    spec.radius = SunRadius;
+    SunFlareSpec desc;
+    desc.texture = SunTexture;
+    desc.position = Vec3(0, 0, 0);
+    desc.direction = Vec3(0, -1, 0);
+    desc.radius = SunRadius;
     // No fade with distance.
-    spec.farDistance = 9999999.0f;
-    spec.colour = Color(1, 1, 1, 1);
-    sunFlare = s_sunFlareFactory(spec);
+    desc.farDistance = 9999999.0f;
+    desc.colour = Color(1, 1, 1, 1);
+    sunFlare = s_sunFlareFactory(desc);
 }
 
 void Skybox::SetSelected(bool selected) {

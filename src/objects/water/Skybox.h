@@ -38,7 +38,7 @@ public:
 };
 
 // The corona code installs the maker of the sky's glow; until it does the sky has no glow.
-using SunFlareFactory = std::unique_ptr<SunFlare> (*)(const SunFlareSpec& spec);
+using SunFlareFactory = std::unique_ptr<SunFlare> (*)(const SunFlareSpec& desc);
 
 class Skybox : public Object {
     ENGINE_CLASS(Skybox, Object)
