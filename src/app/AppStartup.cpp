@@ -5,7 +5,6 @@
 #include "app/core/App.h"
 
 #include "app/AppWin.h"
-#include "app/DocumentStandIn.h"
 #include "app/core/ClassRegistry.h"
 #include "app/core/DataFileSystem.h"
 #include "app/core/Paths.h"
@@ -15,6 +14,9 @@
 #include "app/core/Timing.h"
 #include "app/document/DefaultPropTables.h"
 #include "app/document/DocumentClasses.h"
+#include "app/document/Scene.h"
+#include "app/document/SceneServices.h"
+#include "app/core/ClassIds.h"
 #include "app/document/View.h"
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
@@ -24,6 +26,7 @@
 #include "platform/ResourceStore.h"
 #include "platform/Window.h"
 #include "render/Device.h"
+#include "render/RenderContext.h"
 #include "render/RenderServices.h"
 #include "render/Texture.h"
 #include "render/TextureLibrary.h"
@@ -55,11 +58,52 @@ constexpr const char* BuildStamp = "Mon Mar 21 16:28:44 2005";
 
 // The three outline-point symbols, then the four default textures.
 constexpr std::array<const char*, 7> HeldTextureFiles{
-    "data\\ui\\CtrlPoint.tga",           "data\\ui\\SelCtrlPoint.tga",         "data\\ui\\FirstCtrlPoint.tga",
-    "data\\default\\default_white.jpg",   "data\\default\\default_lmap.jpg",    "data\\default\\default_near_detail.jpg",
+    "data\\ui\\CtrlPoint.tga",
+    "data\\ui\\SelCtrlPoint.tga",
+    "data\\ui\\FirstCtrlPoint.tga",
+    "data\\default\\default_white.jpg",
+    "data\\default\\default_lmap.jpg",
+    "data\\default\\default_near_detail.jpg",
     "data\\default\\default_far_detail.jpg"};
 constexpr size_t NearDetailTexture = 5;
 constexpr size_t FarDetailTexture = 6;
+
+// What the Scene asks of the main window, the viewport and the device.
+class StartupSceneServices final : public SceneServices {
+public:
+    void SetViewRedraw() override {
+        if (Viewport* viewport = GetViewport()) {
+            viewport->redrawRequested = true;
+        }
+    }
+    void RenderIfDirty() override {
+        if (Viewport* viewport = GetViewport()) {
+            viewport->RenderIfDirty();
+        }
+    }
+    void UpdateUI() override {
+        if (AppWin* window = AppWin::Get()) {
+            window->UpdateUI();
+        }
+    }
+    bool IsDeviceLost() const override {
+        const Device* device = Device::GetCurrent();
+        return device == nullptr || device->IsLost();
+    }
+    int32_t GetCaptureState() const override {
+        const Device* device = Device::GetCurrent();
+        return device != nullptr ? device->GetCaptureState() : 0;
+    }
+    void FlushTransparent(RenderContext* context) override {
+        if (context != nullptr) {
+            context->FlushTransparent();
+        }
+    }
+    int32_t GetFrameCounter() const override { return App::Get().GetFrameCounter(); }
+
+private:
+    static Viewport* GetViewport() { return AppWin::Get() != nullptr ? AppWin::Get()->GetViewport() : nullptr; }
+};
 
 void ShowFatalMessage(const char* caption, const char* text) {
     Platform::ShowMessageBox(AppWin::Get(), text != nullptr ? text : "", caption != nullptr ? caption : "",
@@ -113,7 +157,8 @@ struct App::StartupParts {
     std::unique_ptr<StartupSettingsHost> settingsHost;
     std::unique_ptr<Device> device;
     std::unique_ptr<AppWin> mainWindow;
-    DocumentStandIn* document = nullptr; // an engine object, owned by the table
+    StartupSceneServices sceneServices;
+    Scene* scene = nullptr; // an engine object, owned by the table
 };
 
 namespace {
@@ -211,20 +256,20 @@ bool App::InitInstance(int argc, char** argv) {
         farDetail->FadeMipContrast(false);
     }
 
-    // The document: the Scene takes this place once it is part of the program.
-    const Handle documentHandle = AllocHandle();
-    parts.document = new DocumentStandIn(documentHandle.Index, documentHandle.Magic);
-    controls.Store(documentHandle, parts.document);
-    AddActiveControl(parts.document);
-    view->SetDocument(parts.document);
-    parts.mainWindow->GetViewport()->SetScene(parts.document, parts.document);
+    parts.scene = static_cast<Scene*>(CreateControl(ClassIds::Scene));
+    if (parts.scene == nullptr) {
+        FatalError("Error creating view");
+        return false;
+    }
+    parts.scene->SetServices(&parts.sceneServices);
+    AddActiveControl(parts.scene);
+    view->SetDocument(&parts.scene->GetViewDocument());
+    parts.mainWindow->GetViewport()->SetScene(parts.scene, &parts.scene->GetViewDocument());
 
     Log("Welcome to %s, version %d.%d (build %s)", LoadString(ProductFullNameString), VersionMajor, VersionMinor,
         BuildStamp);
 
-    Vec3 lot;
-    parts.document->GetTerrainSize(lot);
-    view->ResetCameras(lot);
+    parts.scene->New();
 
     const Platform::Rect desktop = Platform::GetScreenRect();
     if (desktop.Width() < MinimumDesktopWidth || desktop.Height() < MinimumDesktopHeight) {
@@ -236,7 +281,7 @@ bool App::InitInstance(int argc, char** argv) {
     parts.mainWindow->ShowAtStoredPlacement();
 
     if (!documentPath.empty()) {
-        Log("Opening documents waits for the document reader: %s", documentPath.c_str());
+        parts.scene->Open(documentPath);
     } else if (GetSettings() != nullptr && GetSettings()->IsShowIntro()) {
         parts.mainWindow->Post(Platform::MessageKind::Command, WelcomeCommand);
     }
@@ -265,7 +310,7 @@ void App::ExitInstance() {
     ClearUndo();
     FlushDeletes();
     controls.DeleteAll();
-    parts->document = nullptr;
+    parts->scene = nullptr;
     DeleteSettings();
     parts->settingsHost.reset();
     // Every resource goes before the device that made it.

@@ -195,7 +195,9 @@ Platform::Rect Viewport::GetClientRectAtLeast8() const {
 
 CursorPoint Viewport::GetCursorPos() const { return ToCursorPoint(ScreenToClient(Platform::GetCursorPos())); }
 
-void Viewport::SetCursorPos(const CursorPoint& point) { Platform::SetCursorPos(ClientToScreen(Platform::Point{point.x, point.y})); }
+void Viewport::SetCursorPos(const CursorPoint& point) {
+    Platform::SetCursorPos(ClientToScreen(Platform::Point{point.x, point.y}));
+}
 
 CursorPoint Viewport::WrapCursor(CursorPoint& point) {
     const Platform::Rect screen = GetWindowRect();
