@@ -18,6 +18,8 @@
 #include "app/document/SceneServices.h"
 #include "app/core/ClassIds.h"
 #include "app/document/View.h"
+#include "objects/landscape/LandscapeClasses.h"
+#include "objects/water/WaterClasses.h"
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 #include "platform/Font.h"
@@ -209,6 +211,8 @@ bool App::InitInstance(int argc, char** argv) {
 
     // The sound system joins here once it exists; the program runs silent until then.
     RegisterDocumentClasses();
+    RegisterLandscapeClasses();
+    RegisterWaterClasses();
     ClassRegistry::Get().InitClasses();
 
     parts.uiFont = Platform::Font::Create(UIFontFamily, UIFontPoints);
