@@ -19,6 +19,8 @@
 #include "app/core/ClassIds.h"
 #include "app/document/View.h"
 #include "objects/landscape/LandscapeClasses.h"
+#include "objects/landscape/Terrain.h"
+#include "objects/water/Skybox.h"
 #include "objects/water/WaterClasses.h"
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
@@ -102,6 +104,13 @@ public:
         }
     }
     int32_t GetFrameCounter() const override { return App::Get().GetFrameCounter(); }
+    // A new document's ground and sky: the real classes, made through the registry, set themselves up.
+    void InitDefaultTerrain(Object* terrain) override {
+        if (terrain != nullptr && terrain->IsTerrain()) {
+            static_cast<Terrain*>(terrain)->InitDefault();
+        }
+    }
+    void RegisterSky(Object* sky) override { RegisterSceneSky(sky); }
 
 private:
     static Viewport* GetViewport() { return AppWin::Get() != nullptr ? AppWin::Get()->GetViewport() : nullptr; }
@@ -125,6 +134,7 @@ public:
     }
     int32_t GetDesktopWidth() const override { return Platform::GetScreenRect().Width(); }
     bool IsWindowSwitchOn() const override { return App::Get().GetSwitches().window; }
+    void SetSkyTimeOfDay(int32_t index) override { SetSceneSkyTimeOfDay(index); }
 };
 
 // The data folder is looked for in the current folder first, then beside the program; the folder that
@@ -210,9 +220,10 @@ bool App::InitInstance(int argc, char** argv) {
     }
 
     // The sound system joins here once it exists; the program runs silent until then.
-    RegisterDocumentClasses();
+    // The real terrain and sky first: the document's stand-ins only fill slots still empty.
     RegisterLandscapeClasses();
     RegisterWaterClasses();
+    RegisterDocumentClasses();
     ClassRegistry::Get().InitClasses();
 
     parts.uiFont = Platform::Font::Create(UIFontFamily, UIFontPoints);
