@@ -5,6 +5,7 @@
 #include "app/core/App.h"
 
 #include "app/AppWin.h"
+#include "app/MainWindowServices.h"
 #include "app/core/ClassRegistry.h"
 #include "app/core/DataFileSystem.h"
 #include "app/core/Paths.h"
@@ -73,7 +74,7 @@ constexpr size_t NearDetailTexture = 5;
 constexpr size_t FarDetailTexture = 6;
 
 // What the Scene asks of the main window, the viewport and the device.
-class StartupSceneServices final : public SceneServices {
+class StartupSceneServices final : public MainWindowSceneServices {
 public:
     void SetViewRedraw() override {
         if (Viewport* viewport = GetViewport()) {

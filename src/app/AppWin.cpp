@@ -1,22 +1,48 @@
-// The main window: creation of the View and its viewport, layout, the skinned background, activation,
-// the sizing loop and the stored placement.
+// The main window: creation of the menus, the View and its viewport, layout, the skinned background, the
+// property panel, UpdateUI, activation, the sizing loop, closing and the stored placement.
 #include "app/AppWin.h"
 
+#include "app/AppMenus.h"
+#include "app/ToolTable.h"
 #include "app/WindowPlacement.h"
 #include "app/core/ClassIds.h"
+#include "app/core/Settings.h"
 #include "app/core/SettingsBackend.h"
 #include "app/core/StringTable.h"
+#include "app/core/Timing.h"
+#include "app/document/Scene.h"
+#include "app/document/Tool.h"
 #include "app/document/View.h"
 #include "platform/Canvas.h"
+#include "platform/Input.h"
+#include "platform/widgets/Accelerators.h"
+#include "platform/widgets/Dialog.h"
+#include "platform/widgets/RecentFileList.h"
+#include "platform/widgets/Theme.h"
+#include "render/Device.h"
+#include "ui/PropDlg.h"
 #include "ui/UISkin.h"
+
+#include <csignal>
 
 namespace {
 
 AppWin* s_mainWindow = nullptr;
 
+// The menu bar and the context menu, and the accelerator table that goes with the menu bar.
+constexpr int32_t MainMenuId = 206;
+constexpr int32_t ContextMenuId = 2127;
+constexpr int32_t AcceleratorsId = 206;
+// The status bar's text when there is no tool.
+constexpr int32_t ReadyString = 57345;
+// Leaving the full-screen walkthrough this soon after entering it is the desktop taking the activation
+// back while the display mode changes, not the user switching away.
+constexpr uint32_t FullscreenSettleMs = 3001;
+
 } // namespace
 
-AppWin::AppWin(std::unique_ptr<Device>& owner) : deviceOwner(owner) {
+AppWin::AppWin(std::unique_ptr<Device>& owner)
+    : deviceOwner(owner), recentFiles(std::make_unique<Platform::RecentFileList>()) {
     s_mainWindow = this;
 }
 
@@ -29,6 +55,10 @@ AppWin::~AppWin() {
 
 AppWin* AppWin::Get() { return s_mainWindow; }
 
+int32_t AppWin::GetClassImage(int32_t objectClassId) const { return ::GetClassImage(objectClassId); }
+
+int32_t AppWin::GetToolCommand(int32_t toolClassId) const { return ::GetToolCommand(toolClassId); }
+
 bool AppWin::CreateFrame() {
     using namespace Platform::WindowStyle;
     const Platform::Rect screen = Platform::GetScreenRect();
@@ -40,7 +70,41 @@ bool AppWin::CreateFrame() {
     return view != nullptr;
 }
 
+void AppWin::CreateMenus() {
+    mainMenu = Platform::Menu::Load(MainMenuId);
+    if (mainMenu == nullptr) {
+        mainMenu = std::make_unique<Platform::Menu>();
+    }
+    contextMenu = Platform::Menu::Load(ContextMenuId);
+    if (contextMenu == nullptr) {
+        contextMenu = std::make_unique<Platform::Menu>();
+    }
+    recentFiles->Load();
+    recentFiles->UpdateMenu(*mainMenu, MenuCommands::FirstRecentFile);
+
+    menuBar = std::make_unique<Platform::MenuBar>();
+    menuBar->CreateChild(*this, {0, 0, GetClientRect().Width(), 20}, 0, Platform::WindowStyle::Visible);
+    Platform::Theme::SetWindowFont(*menuBar, Platform::Theme::GetDialogFont());
+    menuBar->SetMenu(mainMenu.get());
+    menuBar->SetListener(this);
+
+    accelerators = Platform::AcceleratorTable::Load(AcceleratorsId);
+    if (accelerators == nullptr) {
+        accelerators = std::make_unique<Platform::AcceleratorTable>();
+    }
+    // The accelerators are single keys and Ctrl combinations that an edit field needs for itself, so
+    // they only act while the 3D view has the keyboard focus.
+    accelerators->SetGate([this] {
+        const Platform::Window* focus = Platform::Window::GetFocus();
+        return viewport != nullptr && focus != nullptr && (focus == viewport.get() || focus->IsDescendantOf(*viewport));
+    });
+    messageFilter = Platform::AddMessageFilter([this](const Platform::Message& message) {
+        return PreTranslateMessage(message);
+    });
+}
+
 bool AppWin::OnCreate() {
+    CreateMenus();
     // The View's engine part is made through the class registry, like every engine object; the viewport
     // it looks through is this window's child and makes the render device.
     view = static_cast<View*>(App::Get().CreateControl(ClassIds::View));
@@ -51,14 +115,22 @@ bool AppWin::OnCreate() {
     viewport = std::make_unique<Viewport>(*this, Platform::Rect{0, 0, 32, 32}, deviceOwner);
     viewport->SetMainWindowLink(this);
     view->SetWindow(&viewport->GetViewWindow());
+    SelectCategory(FirstCategoryCommand);
+    SetPropertyPanel(nullptr);
     return true;
 }
 
 void AppWin::OnDestroy() {
+    if (messageFilter != 0) {
+        Platform::RemoveMessageFilter(messageFilter);
+        messageFilter = 0;
+    }
+    propertyPanel.reset();
     if (view != nullptr) {
         view->SetWindow(nullptr);
     }
     viewport.reset();
+    menuBar.reset();
 }
 
 void AppWin::ShowAtStoredPlacement() {
@@ -76,10 +148,33 @@ void AppWin::ShowAtStoredPlacement() {
 }
 
 void AppWin::Layout() {
-    // The bars and the property panel take their bands from this rectangle once they exist; what is
-    // left, inside the gap, is the view's.
+    bool moved = false;
+    auto place = [&moved, this](Platform::Window& window, const Platform::Rect& rect) {
+        if (window.GetRectInParent() != rect) {
+            window.Move(rect);
+            moved = true;
+        }
+        (void)this;
+    };
     Platform::Rect r = GetClientRect();
+    if (menuBar != nullptr && menuBar->IsVisible()) {
+        place(*menuBar, {r.left, r.top, r.right, r.top + menuBar->GetBarHeight()});
+        r.top += menuBar->GetBarHeight();
+    }
     r.bottom -= PanelGap;
+    if (propertyPanel != nullptr && propertyPanel->IsCreated()) {
+        Platform::Rect column{r.right - PanelColumn + PanelGap, r.top + PanelGap, r.right - PanelGap,
+                              r.bottom - PanelGap};
+        if (column.bottom < column.top) {
+            column.bottom = column.top;
+        }
+        panelRect = column;
+        place(*propertyPanel, column);
+        propertyPanel->Show(Platform::ShowMode::ShowNoActivate);
+        r.right -= PanelColumn;
+    } else {
+        panelRect = {};
+    }
     Platform::Rect target{r.left + PanelGap, r.top + PanelGap, r.right - PanelGap, r.bottom};
     if (target.right < target.left) {
         target.right = target.left;
@@ -87,19 +182,191 @@ void AppWin::Layout() {
     if (target.bottom < target.top) {
         target.bottom = target.top;
     }
-    if (target == viewRect) {
-        return;
-    }
     viewRect = target;
     if (viewport != nullptr) {
-        viewport->Move(viewRect);
+        place(*viewport, viewRect);
+    }
+    if (moved) {
+        backgroundStale = true;
+        Invalidate();
+    }
+}
+
+void AppWin::SetPropertyPanel(std::unique_ptr<PropDlg> panel) {
+    if (panel == nullptr && propertyPanel != nullptr && propertyPanel->IsEmpty()) {
+        return;
+    }
+    propertyPanel.reset();
+    propertyPanel = panel != nullptr ? std::move(panel) : std::make_unique<PropDlg>();
+    if (!panelsShown) {
+        // The walkthrough shows no panel; the next selection change after it makes one again.
+        propertyPanel.reset();
+    } else if (!propertyPanel->Create(*this)) {
+        App::Get().Log("AppWin::SetPropertyPanel: the panel's window could not be made");
+        propertyPanel.reset();
+    }
+    Layout();
+}
+
+void AppWin::ShowPanels(bool show) {
+    if (panelsShown == show) {
+        return;
+    }
+    panelsShown = show;
+    const Platform::ShowMode mode = show ? Platform::ShowMode::ShowNoActivate : Platform::ShowMode::Hide;
+    if (menuBar != nullptr) {
+        menuBar->Show(mode);
+    }
+    if (!show) {
+        propertyPanel.reset();
     }
     backgroundStale = true;
+    Layout();
     Invalidate();
 }
 
+void AppWin::SelectCategory(int32_t commandId) {
+    selectedCategory = commandId;
+}
+
+void AppWin::SelectViewTab(int32_t commandId) { (void)commandId; }
+
+void AppWin::ShowStatusText(const std::string& text) { statusText = text; }
+
+void AppWin::ShowToolPrompt() {
+    const Scene* scene = Scene::Get();
+    const Tool* tool = scene != nullptr ? scene->GetTool() : nullptr;
+    const int32_t command = tool != nullptr ? tool->GetCommandId() : 0;
+    ShowStatusText(command != 0 ? Platform::GetResources().GetStringPart(command, 2) : LoadString(ReadyString));
+}
+
+void AppWin::OnMenuSelect(int32_t commandId) {
+    if (commandId > 0) {
+        ShowStatusText(Platform::GetResources().GetStringPart(commandId, 1));
+    } else if (commandId == 0) {
+        ShowStatusText({});
+    } else {
+        ShowToolPrompt();
+    }
+}
+
+void AppWin::UpdateTitle(Scene& scene) {
+    // The title names the document by its file name; a new document shows its title ("Untitled").
+    const std::string title = std::string(LoadString(CaptionString)) + " - " + FileNameOfPath(scene.GetTitle());
+    if (GetText() != title) {
+        SetText(title);
+    }
+}
+
+void AppWin::UpdateMenuStates(Scene& scene) {
+    Settings* settings = App::Get().GetSettings();
+    std::vector<Object*> selected;
+    scene.GetSelection(selected, true);
+    const EditCommandState edit = GetEditCommandState(selected, scene.IsPointMode(), scene.CanPaste());
+    const int32_t viewMode = view != nullptr ? view->GetViewMode() : View::PerspectiveMode;
+    for (Platform::Menu* menu : {mainMenu.get(), contextMenu.get()}) {
+        // Everything the program can run first; then what the document allows of that.
+        ForEachCommandItem(*menu, [this, menu](int32_t command) { menu->EnableCommand(command, IsCommandAvailable(command)); });
+        ApplyEditCommandState(*menu, edit);
+        for (int32_t command : {MenuCommands::BringToTop, MenuCommands::SendToBottom}) {
+            if (!IsCommandAvailable(command)) {
+                menu->EnableCommand(command, false);
+            }
+        }
+    }
+    const char* undoName = App::Get().GetUndoName();
+    const char* redoName = App::Get().GetRedoName();
+    mainMenu->SetCommandText(MenuCommands::Undo, UndoMenuText(undoName));
+    mainMenu->EnableCommand(MenuCommands::Undo, undoName != nullptr);
+    mainMenu->SetCommandText(MenuCommands::Redo, RedoMenuText(redoName));
+    mainMenu->EnableCommand(MenuCommands::Redo, redoName != nullptr);
+
+    if (settings != nullptr) {
+        mainMenu->CheckCommand(MenuCommands::Dimensions, settings->IsAutoDim());
+        mainMenu->CheckCommand(MenuCommands::GridSnap, settings->gridSnap);
+        mainMenu->CheckCommand(MenuCommands::AngleSnap, settings->angleSnap);
+    }
+    for (int32_t command = MenuCommands::TopDown; command <= MenuCommands::Walkthrough; ++command) {
+        mainMenu->CheckCommand(command, command == MenuCommands::TopDown + viewMode);
+    }
+}
+
 void AppWin::UpdateUI() {
-    // The title, menus and tool buttons follow the document once the bars exist.
+    Scene* scene = Scene::Get();
+    if (scene == nullptr || mainMenu == nullptr) {
+        return;
+    }
+    ShowToolPrompt();
+    UpdateTitle(*scene);
+    UpdateMenuStates(*scene);
+    if (menuBar != nullptr) {
+        menuBar->Invalidate();
+    }
+    if (!scene->IsRealtime() && selectedCategory != 0) {
+        SelectCategory(selectedCategory);
+    }
+}
+
+void AppWin::AddRecentFile(const std::string& path) {
+    if (path.empty()) {
+        return;
+    }
+    recentFiles->Add(path);
+    recentFiles->Save();
+    if (mainMenu != nullptr) {
+        recentFiles->UpdateMenu(*mainMenu, MenuCommands::FirstRecentFile);
+    }
+}
+
+void AppWin::ShowContextMenu(Platform::Point screen) {
+    const Scene* scene = Scene::Get();
+    if (scene == nullptr || scene->IsRealtime() || contextMenu == nullptr) {
+        return;
+    }
+    Platform::Menu* popup = contextMenu->GetSubMenu(0);
+    if (popup == nullptr) {
+        return;
+    }
+    UpdateUI();
+    if (const int32_t command = Platform::TrackPopupMenu(*popup, screen, *this, this); command != 0) {
+        ExecuteCommand(command);
+    }
+}
+
+bool AppWin::PreTranslateMessage(const Platform::Message& message) {
+    Platform::Window* target = Platform::Window::FromId(message.window);
+    if (target == nullptr || target->GetTopLevel() != this) {
+        return false;
+    }
+    if (menuBar != nullptr && menuBar->IsVisible() && menuBar->PreTranslate(message)) {
+        return true;
+    }
+    if (message.kind != Platform::MessageKind::KeyDown) {
+        return false;
+    }
+    if (message.param1 == Platform::Key::F1) {
+        OnHelp(false);
+        return true;
+    }
+    return accelerators != nullptr && accelerators->Translate(message, *this);
+}
+
+void AppWin::OnHelp(bool onMenuItem) {
+    Scene* scene = Scene::Get();
+    const bool realtime = scene != nullptr && scene->IsRealtime();
+    if (!onMenuItem && App::Get().GetSwitches().crashTest && Platform::IsKeyDown(Platform::Key::Control)) {
+        App::Get().Log("CrashTest: Forcing a crash");
+        // The signal of a bad memory access, so that the crash capture runs exactly as it would for one.
+        std::raise(SIGSEGV);
+        return;
+    }
+    if (realtime || scene == nullptr) {
+        return;
+    }
+    // The help file's contents are not part of the program yet; the context help asks the Scene.
+    if (!onMenuItem) {
+        scene->ShowContextHelp();
+    }
 }
 
 bool AppWin::CanRunFrame() const { return IsCreated() && !IsMinimized() && App::Get().IsAppActive(); }
@@ -119,9 +386,15 @@ void AppWin::PaintBackground() {
     if (const UISkin* skin = UISkin::Get()) {
         skin->FillBackground(canvas, client, origin);
         if (!movingOrSizing) {
-            const Platform::Rect frame{viewRect.left - PanelGap, viewRect.top - PanelGap, viewRect.right + PanelGap,
-                                       viewRect.bottom + PanelGap};
-            skin->DrawPanelFrame(canvas, frame, origin + frame.TopLeft(), FrameKind::Whole);
+            auto frame = [&](const Platform::Rect& inner, FrameKind kind) {
+                const Platform::Rect outer{inner.left - PanelGap, inner.top - PanelGap, inner.right + PanelGap,
+                                           inner.bottom + PanelGap};
+                skin->DrawPanelFrame(canvas, outer, origin + outer.TopLeft(), kind);
+            };
+            frame(viewRect, FrameKind::Whole);
+            if (propertyPanel != nullptr && propertyPanel->IsVisible()) {
+                frame(panelRect, FrameKind::Whole);
+            }
         }
     } else {
         canvas.FillSolid(client, 0x808080);
@@ -138,7 +411,69 @@ bool AppWin::OnEraseBackground(Platform::Canvas& canvas) {
     return true;
 }
 
-void AppWin::OnActivate(bool active, Platform::WindowId) { App::Get().SetAppActive(active); }
+void AppWin::OnActivate(bool active, Platform::WindowId) {
+    // Until the device, the document and the view exist there is no walkthrough to look after.
+    if (Device::GetCurrent() == nullptr || Scene::Get() == nullptr || view == nullptr) {
+        App::Get().SetAppActive(active);
+        return;
+    }
+    Post(active ? ActivatedMessage : DeactivatedMessage);
+}
+
+int64_t AppWin::OnMessage(const Platform::Message& message) {
+    if (message.kind == ActivatedMessage) {
+        OnActivated();
+    } else if (message.kind == DeactivatedMessage) {
+        OnDeactivated();
+    }
+    return 0;
+}
+
+void AppWin::OnActivated() {
+    App& app = App::Get();
+    app.SetAppActive(true);
+    const Scene* scene = Scene::Get();
+    const Settings* settings = app.GetSettings();
+    if (scene == nullptr || !scene->IsRealtime() || settings == nullptr || !settings->fullScreenAllowed) {
+        return;
+    }
+    app.Log("App activated during realtime.");
+    Platform::Window* active = Platform::Window::GetActive();
+    if (dynamic_cast<Platform::Dialog*>(active) != nullptr) {
+        app.Log("Activating, but not setting fullscreen (dialog active)");
+        return;
+    }
+    Device* device = Device::GetCurrent();
+    if (device != nullptr && !device->IsFullscreen()) {
+        Show(Platform::ShowMode::Restore);
+        app.Log("Returning to fullscreen mode. Active window=%u", active != nullptr ? active->GetId() : 0u);
+        device->SetFullscreen(true);
+    }
+}
+
+void AppWin::OnDeactivated() {
+    App& app = App::Get();
+    app.SetAppActive(false);
+    const Scene* scene = Scene::Get();
+    if (scene == nullptr || !scene->IsRealtime()) {
+        return;
+    }
+    app.Log("App deactivated during realtime");
+    Device* device = Device::GetCurrent();
+    if (device == nullptr || !device->IsFullscreen()) {
+        return;
+    }
+    const uint32_t sinceFullscreen = TimeMs() - device->GetFullscreenSince();
+    if (sinceFullscreen < FullscreenSettleMs) {
+        app.Log("Resetting activation (time since fullscreen=%d)", static_cast<int>(sinceFullscreen));
+        if (Platform::Window* fullscreenWindow = device->GetFullscreenWindow()) {
+            fullscreenWindow->SetFocus();
+        }
+        return;
+    }
+    device->SetFullscreen(false);
+    Show(Platform::ShowMode::Minimize);
+}
 
 void AppWin::OnSetFocus(Platform::WindowId) {
     if (viewport != nullptr) {
@@ -169,6 +504,12 @@ void AppWin::OnCaptureChanged(Platform::WindowId holder) {
 }
 
 void AppWin::OnClose() {
+    if (Scene* scene = Scene::Get()) {
+        scene->StopRealtime();
+        if (!scene->QuerySaveModified(3501)) {
+            return;
+        }
+    }
     // The placement of a minimised window would bring the program back as an icon.
     if (!IsMinimized()) {
         App::Get().GetSettingsBackend().SetBinary(SettingsScope::User, UserSettingsKey, WindowPlacementValue,

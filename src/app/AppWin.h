@@ -1,20 +1,33 @@
-// The main window: the program's top-level frame. It hosts the View and its viewport, lays them out,
-// paints the skin's background without flicker, keeps the App's active flag and the sizing state, and
-// saves its placement when it closes. The menus, bars and the property panel take their places in the
-// layout as they are added.
+// The main window: the program's top-level frame. It hosts the menu bar, the View and its viewport and the
+// property panel, lays them out, paints the skin's background without flicker, routes the numbered
+// commands of the menus, the accelerators and the bars to their handlers (AppCommands.cpp), keeps the
+// menus in step with the document (UpdateUI, AppMenus.cpp), keeps the App's active flag and the sizing
+// state, and saves its placement when it closes.
 #pragma once
 
 #include "app/core/App.h"
 #include "platform/Bitmap.h"
 #include "platform/Window.h"
+#include "platform/widgets/Menu.h"
 #include "ui/Viewport.h"
 
 #include <memory>
+#include <string>
 
 class Device;
+class PropDlg;
+class Scene;
 class View;
 
-class AppWin final : public Platform::Window, public Viewport::MainWindowLink, public App::FrameHost {
+namespace Platform {
+class AcceleratorTable;
+class RecentFileList;
+} // namespace Platform
+
+class AppWin final : public Platform::Window,
+                     public Viewport::MainWindowLink,
+                     public App::FrameHost,
+                     public Platform::MenuListener {
 public:
     // The device the viewport makes goes into deviceOwner, which outlives the window.
     explicit AppWin(std::unique_ptr<Device>& deviceOwner);
@@ -35,9 +48,44 @@ public:
     // The client rectangle of the view (the viewport) inside the main window.
     Platform::Rect GetViewRect() const { return viewRect; }
 
+    // ---- the tool table (ToolTable.h) ----
+    int32_t GetClassImage(int32_t objectClassId) const;
+    int32_t GetToolCommand(int32_t toolClassId) const;
+
+    // ---- the property panel ----
+    // Replaces the panel; null makes the empty panel, unless the current one is empty already.
+    void SetPropertyPanel(std::unique_ptr<PropDlg> panel);
+    PropDlg* GetPropertyPanel() const { return propertyPanel.get(); }
+    // Shows or hides the menu bar, the bars and the panel (the walkthrough runs without them).
+    void ShowPanels(bool show);
+    bool ArePanelsShown() const { return panelsShown; }
+
+    // ---- menus and commands ----
+    Platform::Menu* GetMainMenu() const { return mainMenu.get(); }
+    Platform::Menu* GetContextMenu() const { return contextMenu.get(); }
+    // The context menu's first pop-up at a screen point; nothing during the walkthrough.
+    void ShowContextMenu(Platform::Point screen);
+    // Runs a command's handler; false for a command that is not the main window's or that cannot run
+    // in this program yet (its menu item is greyed).
+    bool ExecuteCommand(int32_t commandId);
+    // Whether the program has what the command needs; commands that cannot run stay greyed.
+    bool IsCommandAvailable(int32_t commandId) const;
+    // Keys before they reach the focused window: the menu bar's keys, the help key, and the accelerators
+    // while the viewport has the focus. True when the key was taken.
+    bool PreTranslateMessage(const Platform::Message& message);
+    // The help key: on a window, the crash test or the context help; on a menu item, the help contents.
+    void OnHelp(bool onMenuItem);
+    // The text the status bar shows now.
+    const std::string& GetStatusText() const { return statusText; }
+    // The recent documents, newest first; a document that is opened or saved goes to the top.
+    void AddRecentFile(const std::string& path);
+    const Platform::RecentFileList& GetRecentFiles() const { return *recentFiles; }
+
     // Viewport::MainWindowLink
     bool IsSizingOrMoving() const override { return movingOrSizing; }
-    void SelectViewTab(int32_t commandId) override { (void)commandId; }
+    void SelectViewTab(int32_t commandId) override;
+    // The title, the tool prompt, the tool buttons, the Undo and Redo texts, the ticks and the enabling
+    // of both menus, as the document stands.
     void UpdateUI() override;
 
     // App::FrameHost
@@ -50,6 +98,11 @@ public:
     static constexpr int MinimumSize = 600;
     // The gap of skin background around every panel.
     static constexpr int PanelGap = 8;
+    // The panel column: the panel's width with the gap on both sides.
+    static constexpr int PanelColumn = 243;
+    // The program's own messages after an activation change, handled once the loop runs again.
+    static constexpr Platform::MessageKind ActivatedMessage = Platform::UserMessage(5);   // 0x405
+    static constexpr Platform::MessageKind DeactivatedMessage = Platform::UserMessage(6); // 0x406
 
 protected:
     bool OnCreate() override;
@@ -63,16 +116,54 @@ protected:
     void OnCaptureChanged(Platform::WindowId holder) override;
     void OnClose() override;
     void OnSystemCommand(Platform::SystemCommand command) override;
+    bool OnCommand(int32_t id, int32_t code, Platform::WindowId source) override;
+    int64_t OnMessage(const Platform::Message& message) override;
+
+    // Platform::MenuListener
+    void OnMenuSelect(int32_t commandId) override;
 
 private:
     void PaintBackground();
     void EndSizeMove();
+    void CreateMenus();
+    void ShowStatusText(const std::string& text);
+    void ShowToolPrompt();
+    void UpdateTitle(Scene& scene);
+    void UpdateMenuStates(Scene& scene);
+    void OnActivated();
+    void OnDeactivated();
+
+    // Command handlers (AppCommands.cpp).
+    void OnFileCommand(int32_t id);
+    void OnEditCommand(int32_t id);
+    void OnToolCommand(int32_t id);
+    void OnSettingsCommand(int32_t id);
+    void OnViewCommand(int32_t id);
+    void OnHelpCommand(int32_t id);
+    void OpenRecentFile(int32_t id);
+    // Shows the tool bar of a category tab (1900 to 1904) and hides the other four.
+    void SelectCategory(int32_t commandId);
+    void ShowAbout();
+    struct CommandHandler;
+    static const CommandHandler* FindHandler(int32_t commandId);
 
     std::unique_ptr<Device>& deviceOwner;
     bool movingOrSizing = false;
+    std::unique_ptr<PropDlg> propertyPanel;
+    std::unique_ptr<Platform::Menu> mainMenu;
+    std::unique_ptr<Platform::Menu> contextMenu;
+    std::unique_ptr<Platform::MenuBar> menuBar;
+    std::unique_ptr<Platform::AcceleratorTable> accelerators;
+    std::unique_ptr<Platform::RecentFileList> recentFiles;
+    int messageFilter = 0;
+    int32_t selectedCategory = 0;
+    bool panelsShown = true;
+    std::string statusText;
+    std::string printer;
     bool backgroundStale = true;
     Platform::Bitmap background;
     View* view = nullptr; // an engine object, owned by the App's table
     std::unique_ptr<Viewport> viewport;
     Platform::Rect viewRect;
+    Platform::Rect panelRect;
 };

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Message.h"
 #include "platform/TextCase.h"
+#include "platform/widgets/Accelerators.h"
 
 #include <string_view>
 
@@ -58,7 +59,10 @@ int App::Run() {
             if (message.kind == Platform::MessageKind::Quit) {
                 return static_cast<int>(message.param1);
             }
-            Platform::DispatchMessage(message);
+            // The main window's menu bar and accelerators see keys before the focused window does.
+            if (!Platform::RunMessageFilters(message)) {
+                Platform::DispatchMessage(message);
+            }
         }
         Frame();
     }

@@ -1,0 +1,320 @@
+// The main window's command handlers: what every command of the menus, the accelerators and the bars
+// does. Most only forward to the Scene, the View or the App. A command whose part of the program is not
+// there has no handler; its menu item stays greyed and its accelerator does nothing.
+#include "app/AppWin.h"
+
+#include "app/AppMenus.h"
+#include "app/ToolTable.h"
+#include "app/core/ClassIds.h"
+#include "app/core/ClassRegistry.h"
+#include "app/core/Prompter.h"
+#include "app/core/Settings.h"
+#include "app/core/SettingsBackend.h"
+#include "app/core/StringTable.h"
+#include "app/document/Scene.h"
+#include "app/document/View.h"
+#include "platform/Shell.h"
+#include "platform/widgets/Dialog.h"
+#include "platform/widgets/PrintSetupDialog.h"
+#include "platform/widgets/RecentFileList.h"
+
+#include <cstdio>
+
+namespace {
+
+// The save-changes question before a command replaces the document.
+constexpr int32_t SaveChangesString = 3501;
+constexpr int32_t TechnicalSupportString = 3520;
+
+// The about box: its dialog, and the text control that shows the version.
+constexpr int32_t AboutDialog = 200;
+constexpr int32_t AboutVersionControl = 4270;
+constexpr int VersionMajor = 1;
+constexpr int VersionMinor = 3;
+
+// Where the maker can be reached: values of the program's machine-wide settings, so that a distributor
+// can change them without a new build.
+constexpr const char* SupportContactValue = "SupportContact";
+constexpr const char* WebsiteValue = "Website";
+constexpr const char* DefaultSupportContact = "support@tessaly.example";
+constexpr const char* DefaultWebsite = "https://www.tessaly.example/";
+
+std::string MachineSetting(const char* name, const char* fallback) {
+    std::string value;
+    if (!App::Get().GetSettingsBackend().GetString(SettingsScope::Machine, MachineProgramKey, name, value) ||
+        value.empty()) {
+        value = fallback;
+    }
+    return value;
+}
+
+// The address is a setting, so it is only handed to the desktop when it is a web address: anything else
+// (a path, a program, an option of the opener) could make the shell do something the user did not ask.
+bool IsWebAddress(const std::string& address) {
+    return address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0;
+}
+
+class AboutBox final : public Platform::Dialog {
+public:
+    AboutBox() : Dialog(AboutDialog) {}
+
+protected:
+    bool OnInitDialog() override {
+        char version[64];
+        std::snprintf(version, sizeof version, "%s\nVersion %d.%d", LoadString(AppWin::CaptionString), VersionMajor,
+                      VersionMinor);
+        SetItemText(AboutVersionControl, version);
+        return true;
+    }
+};
+
+} // namespace
+
+struct AppWin::CommandHandler {
+    int32_t first;
+    int32_t last;
+    void (AppWin::*run)(int32_t id);
+};
+
+const AppWin::CommandHandler* AppWin::FindHandler(int32_t id) {
+    using namespace MenuCommands;
+    static constexpr CommandHandler s_handlers[] = {
+        {New, New, &AppWin::OnFileCommand},
+        {Open, Open, &AppWin::OnFileCommand},
+        {Save, Save, &AppWin::OnFileCommand},
+        {SaveAs, SaveAs, &AppWin::OnFileCommand},
+        {OpenSample, OpenSample, &AppWin::OnFileCommand},
+        {PrintSetup, PrintSetup, &AppWin::OnFileCommand},
+        {FirstRecentFile, LastRecentFile, &AppWin::OpenRecentFile},
+        {Exit, Exit, &AppWin::OnFileCommand},
+        {Undo, Undo, &AppWin::OnEditCommand},
+        {Redo, Redo, &AppWin::OnEditCommand},
+        {Cut, Cut, &AppWin::OnEditCommand},
+        {Copy, Copy, &AppWin::OnEditCommand},
+        {Paste, Paste, &AppWin::OnEditCommand},
+        {Delete, SelectNone, &AppWin::OnEditCommand},
+        {Group, Ungroup, &AppWin::OnEditCommand},
+        {ToolCommands::FirstAdd, ToolCommands::LastAdd, &AppWin::OnToolCommand},
+        {ToolCommands::AddRealtimeCamera, ToolCommands::AddRealtimeCamera, &AppWin::OnToolCommand},
+        {ToolCommands::AddTreeEditor, ToolCommands::AddTreeEditor, &AppWin::OnToolCommand},
+        {ToolCommands::Move, ToolCommands::Orbit, &AppWin::OnToolCommand},
+        {Dimensions, AngleSnap, &AppWin::OnSettingsCommand},
+        {TopDown, Perspective, &AppWin::OnViewCommand},
+        {ToolCommands::ZoomToSelection, ToolCommands::ZoomToSelection, &AppWin::OnViewCommand},
+        {FirstCategoryCommand, FirstCategoryCommand + CategoryCount - 1, &AppWin::OnViewCommand},
+        {TechnicalSupport, TechnicalSupport, &AppWin::OnHelpCommand},
+        {Website, Website, &AppWin::OnHelpCommand},
+        {About, About, &AppWin::OnHelpCommand},
+    };
+    for (const CommandHandler& handler : s_handlers) {
+        if (id >= handler.first && id <= handler.last) {
+            return &handler;
+        }
+    }
+    return nullptr;
+}
+
+bool AppWin::IsCommandAvailable(int32_t id) const {
+    if (FindHandler(id) == nullptr) {
+        return false;
+    }
+    if (id >= MenuCommands::FirstRecentFile && id <= MenuCommands::LastRecentFile) {
+        return static_cast<size_t>(id - MenuCommands::FirstRecentFile) < recentFiles->GetEntries().size();
+    }
+    // A tool command works once its tool is part of the program.
+    if (const int32_t toolClass = GetCommandTool(id); toolClass != 0) {
+        return !ClassRegistry::Get().IsPlaceholder(toolClass);
+    }
+    return true;
+}
+
+bool AppWin::ExecuteCommand(int32_t id) {
+    const CommandHandler* handler = FindHandler(id);
+    if (handler == nullptr || !IsCommandAvailable(id) || Scene::Get() == nullptr) {
+        return false;
+    }
+    (this->*handler->run)(id);
+    if (IsCreated()) {
+        UpdateUI();
+    }
+    return true;
+}
+
+bool AppWin::OnCommand(int32_t id, int32_t, Platform::WindowId) {
+    ExecuteCommand(id);
+    return true;
+}
+
+void AppWin::OnFileCommand(int32_t id) {
+    Scene& scene = *Scene::Get();
+    switch (id) {
+    case MenuCommands::New:
+        if (!scene.IsRealtime() && scene.QuerySaveModified(SaveChangesString)) {
+            scene.New();
+        }
+        break;
+    case MenuCommands::Open:
+    case MenuCommands::OpenSample:
+        scene.OpenDocument();
+        break;
+    case MenuCommands::Save:
+    case MenuCommands::SaveAs:
+        if (id == MenuCommands::Save ? scene.SaveDocument() : scene.SaveDocumentAs()) {
+            AddRecentFile(scene.GetPath());
+        }
+        break;
+    case MenuCommands::PrintSetup:
+        Platform::ShowPrintSetup(this, printer);
+        break;
+    case MenuCommands::Exit:
+        Post(Platform::MessageKind::Close);
+        break;
+    default:
+        break;
+    }
+}
+
+void AppWin::OpenRecentFile(int32_t id) {
+    Scene& scene = *Scene::Get();
+    const std::string path = recentFiles->GetEntries()[static_cast<size_t>(id - MenuCommands::FirstRecentFile)];
+    if (!scene.IsRealtime() && scene.QuerySaveModified(SaveChangesString)) {
+        scene.Open(path);
+    }
+}
+
+void AppWin::OnEditCommand(int32_t id) {
+    Scene& scene = *Scene::Get();
+    switch (id) {
+    case MenuCommands::Undo:
+        App::Get().Undo();
+        break;
+    case MenuCommands::Redo:
+        App::Get().Redo();
+        break;
+    case MenuCommands::Cut:
+        scene.Cut();
+        break;
+    case MenuCommands::Copy:
+        scene.Copy();
+        break;
+    case MenuCommands::Paste:
+        scene.Paste();
+        break;
+    case MenuCommands::Delete:
+        scene.DeleteSelection();
+        break;
+    case MenuCommands::SelectAll:
+    case MenuCommands::SelectNone:
+        scene.SelectAll(id == MenuCommands::SelectAll);
+        break;
+    case MenuCommands::Group:
+        scene.GroupSelection();
+        break;
+    case MenuCommands::Ungroup:
+        scene.UngroupSelection();
+        break;
+    default:
+        break;
+    }
+}
+
+void AppWin::OnToolCommand(int32_t id) {
+    Scene& scene = *Scene::Get();
+    int32_t toolClass = GetCommandTool(id);
+    // In the point-edit mode the object tools work on the selected points.
+    if (scene.IsPointMode()) {
+        switch (id) {
+        case ToolCommands::Move:
+            toolClass = ClassIds::SubMoveTool;
+            break;
+        case ToolCommands::Rotate:
+            toolClass = ClassIds::SubRotateTool;
+            break;
+        case ToolCommands::Scale:
+            toolClass = ClassIds::SubScaleTool;
+            break;
+        default:
+            break;
+        }
+    }
+    scene.SetToolOf(toolClass);
+}
+
+void AppWin::OnSettingsCommand(int32_t id) {
+    Settings* settings = App::Get().GetSettings();
+    if (settings == nullptr) {
+        return;
+    }
+    switch (id) {
+    case MenuCommands::GridSnap:
+        settings->gridSnap = !settings->gridSnap;
+        break;
+    case MenuCommands::AngleSnap:
+        settings->angleSnap = !settings->angleSnap;
+        break;
+    case MenuCommands::Dimensions:
+        settings->SetAutoDim(!settings->IsAutoDim());
+        if (viewport != nullptr) {
+            viewport->redrawRequested = true;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void AppWin::OnViewCommand(int32_t id) {
+    if (id >= FirstCategoryCommand && id < FirstCategoryCommand + CategoryCount) {
+        SelectCategory(id);
+        return;
+    }
+    if (view == nullptr) {
+        return;
+    }
+    switch (id) {
+    case MenuCommands::TopDown:
+        view->SelectTopDown();
+        break;
+    case MenuCommands::Perspective:
+        view->SelectPerspective();
+        break;
+    case ToolCommands::ZoomToSelection:
+        view->ZoomToSelection();
+        break;
+    default:
+        break;
+    }
+}
+
+void AppWin::OnHelpCommand(int32_t id) {
+    if (Scene::Get()->IsRealtime()) {
+        return;
+    }
+    switch (id) {
+    case MenuCommands::TechnicalSupport: {
+        const std::string contact = MachineSetting(SupportContactValue, DefaultSupportContact);
+        App::Get().ShowPrompt(TechnicalSupportString, contact.c_str(), PromptFlags::IconInformation);
+        break;
+    }
+    case MenuCommands::Website: {
+        const std::string address = MachineSetting(WebsiteValue, DefaultWebsite);
+        if (!IsWebAddress(address)) {
+            App::Get().Log("AppWin: the website setting \"%s\" is not a web address", address.c_str());
+            break;
+        }
+        Show(Platform::ShowMode::Minimize);
+        Platform::ShellOpen(address);
+        break;
+    }
+    case MenuCommands::About:
+        ShowAbout();
+        break;
+    default:
+        break;
+    }
+}
+
+void AppWin::ShowAbout() {
+    AboutBox box;
+    box.DoModal(this);
+}

@@ -1,0 +1,84 @@
+// The Scene's questions that the main window answers.
+#include "app/MainWindowServices.h"
+
+#include "app/AppWin.h"
+#include "app/WindowPlacement.h"
+#include "app/core/Prompter.h"
+#include "app/document/FileDialogs.h"
+#include "ui/PropDlg.h"
+
+#include <memory>
+
+void MainWindowSceneServices::ShowPanels(bool show) {
+    if (AppWin* window = AppWin::Get()) {
+        window->ShowPanels(show);
+    }
+}
+
+void MainWindowSceneServices::UpdateUI() {
+    if (AppWin* window = AppWin::Get()) {
+        window->UpdateUI();
+    }
+}
+
+void MainWindowSceneServices::SetEmptyPanel() { SetPropertyPanel(nullptr); }
+
+void MainWindowSceneServices::SetMultiSelectionPanel() {
+    // A selection of several classes has no rows in common yet: its panel is an empty one.
+    SetPropertyPanel(new PropDlg());
+}
+
+void MainWindowSceneServices::SetPropertyPanel(PropDlg* panel) {
+    std::unique_ptr<PropDlg> owned(panel);
+    if (AppWin* window = AppWin::Get()) {
+        window->SetPropertyPanel(std::move(owned));
+    }
+}
+
+bool MainWindowSceneServices::UpdatePropertyPanel(int32_t classId, const std::vector<Object*>& objects) {
+    AppWin* window = AppWin::Get();
+    PropDlg* panel = window != nullptr ? window->GetPropertyPanel() : nullptr;
+    if (panel == nullptr || panel->GetClassId() != classId || panel->IsBusy() || panel->GetObjects().empty()) {
+        return false;
+    }
+    panel->SetObjects(objects);
+    return true;
+}
+
+int32_t MainWindowSceneServices::GetPanelHelpTopic() const {
+    const AppWin* window = AppWin::Get();
+    const PropDlg* panel = window != nullptr ? window->GetPropertyPanel() : nullptr;
+    return panel != nullptr && !panel->IsEmpty() ? panel->GetHelpTopic() : 0;
+}
+
+void MainWindowSceneServices::SaveWindowPlacement() {
+    if (const AppWin* window = AppWin::Get()) {
+        placement = WriteWindowPlacement(GetWindowPlacement(*window));
+    }
+}
+
+void MainWindowSceneServices::RestoreWindowPlacement() {
+    AppWin* window = AppWin::Get();
+    if (window == nullptr) {
+        return;
+    }
+    if (const std::optional<WindowPlacementRecord> record = ReadWindowPlacement(placement)) {
+        ApplyWindowPlacement(*window, *record);
+    }
+}
+
+void MainWindowSceneServices::AddRecentFile(const std::string& path) {
+    if (AppWin* window = AppWin::Get()) {
+        window->AddRecentFile(path);
+    }
+}
+
+int MainWindowSceneServices::AskSaveChanges(int32_t messageId) {
+    return App::Get().ShowPrompt(messageId, nullptr, PromptFlags::YesNoCancel | PromptFlags::IconWarning);
+}
+
+bool MainWindowSceneServices::ChooseSavePath(const std::string& current, std::string& path) {
+    return DocumentSaveDialog(current, path, AppWin::Get());
+}
+
+bool MainWindowSceneServices::ChooseOpenPath(std::string& path) { return OpenSampleDialog(path, AppWin::Get()); }

@@ -1,0 +1,26 @@
+// The Scene's questions that the main window answers: its panels, its menus and title, the save-changes
+// question, the recent documents, the file dialogs over it and its placement around the walkthrough.
+// The program's scene services derive from this and add the device's and the viewport's answers.
+#pragma once
+
+#include "app/document/SceneServices.h"
+
+class MainWindowSceneServices : public SceneServices {
+public:
+    void ShowPanels(bool show) override;
+    void UpdateUI() override;
+    void SetEmptyPanel() override;
+    void SetMultiSelectionPanel() override;
+    void SetPropertyPanel(PropDlg* panel) override;
+    bool UpdatePropertyPanel(int32_t classId, const std::vector<Object*>& objects) override;
+    int32_t GetPanelHelpTopic() const override;
+    void SaveWindowPlacement() override;
+    void RestoreWindowPlacement() override;
+    void AddRecentFile(const std::string& path) override;
+    int AskSaveChanges(int32_t messageId) override;
+    bool ChooseSavePath(const std::string& current, std::string& path) override;
+    bool ChooseOpenPath(std::string& path) override;
+
+private:
+    std::vector<uint8_t> placement;
+};

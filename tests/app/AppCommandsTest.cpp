@@ -1,0 +1,366 @@
+// The main window's commands with a real document: the file commands through the file dialogs, undo
+// and redo from the Edit menu, the enabling of both menus, the accelerators and the keyboard focus, and
+// the walkthrough's guard on New.
+#include "app/AppMenus.h"
+#include "app/AppWin.h"
+#include "app/MainWindowServices.h"
+#include "app/ToolTable.h"
+#include "app/core/ClassIds.h"
+#include "app/core/ClassInfo.h"
+#include "app/core/Prompter.h"
+#include "app/core/Settings.h"
+#include "app/core/SettingsBackend.h"
+#include "app/document/DocumentClasses.h"
+#include "app/document/Scene.h"
+#include "app/document/Tool.h"
+#include "app/document/View.h"
+#include "platform/Input.h"
+#include "platform/ResourceStore.h"
+#include "platform/TestDriver.h"
+#include "platform/widgets/Accelerators.h"
+#include "platform/widgets/Dialog.h"
+#include "platform/widgets/Edit.h"
+#include "platform/widgets/FileDialog.h"
+#include "platform/widgets/RecentFileList.h"
+#include "render/Device.h"
+#include "ui/PropDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+// A ground region as far as the menus care: an object of the region class.
+class Region : public Object {
+    ENGINE_CLASS(Region, Object)
+
+public:
+    Region(int32_t index, uint32_t magic) : Object(index, magic) {}
+    BoundingBox GetBounds() override { return BoundingBox(Vec3(0, 0, 0), Vec3(10, 0, 10)); }
+    Matrix GetTransform() override { return Matrix::Identity(); }
+    void ApplyTransform(const Matrix&) override {}
+};
+
+ClassInfoOf<Region> s_regionInfo;
+
+class AnsweringPrompter : public Prompter {
+public:
+    int Show(const std::string& text, unsigned) override {
+        texts.push_back(text);
+        return answer;
+    }
+    std::vector<std::string> texts;
+    int answer = PromptResult::No;
+};
+
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Platform::InitWindowing());
+        static const bool s_loaded = Platform::GetResources().LoadFolder(std::string(QM_DATA_DIR) + "/resources");
+        ASSERT_TRUE(s_loaded);
+        App& app = App::Get();
+        app.SetShuttingDown(false);
+        app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
+        RegisterDocumentClasses();
+        app.CreateSettings(nullptr);
+        app.SetPrompter(&prompter);
+        app.GetSwitches().software = true;
+        window = std::make_unique<AppWin>(device);
+        ASSERT_TRUE(window->CreateFrame());
+        scene = static_cast<Scene*>(app.CreateControl(ClassIds::Scene));
+        scene->SetServices(&services);
+        window->GetView()->SetDocument(&scene->GetViewDocument());
+        window->GetViewport()->SetScene(scene, &scene->GetViewDocument());
+        scene->New();
+        window->Show(Platform::ShowMode::Show);
+        Pump();
+        char pattern[] = "mainwin-XXXXXX";
+        scratch = std::filesystem::absolute(mkdtemp(pattern)).string();
+    }
+    void TearDown() override {
+        Platform::SetDialogObserver({});
+        View* view = window->GetView();
+        window.reset();
+        App& app = App::Get();
+        app.DestroyControl(scene);
+        app.DestroyControl(view);
+        app.ClearUndo();
+        app.FlushDeletes();
+        device.reset();
+        app.SetPrompter(nullptr);
+        app.DeleteSettings();
+        app.SetSettingsBackend(nullptr);
+        app.GetSwitches().software = false;
+        std::filesystem::remove_all(scratch);
+    }
+
+    // The loop of the program: the main window's keys first, then the focused window.
+    static void Pump() { Platform::PumpPendingFilteredMessages(); }
+
+    Region* AddRegion(bool selected) {
+        auto* region = static_cast<Region*>(App::Get().CreateControl(ClassIds::Region));
+        region->SetSelected(selected);
+        scene->AddObject(region, true);
+        return region;
+    }
+
+    const Platform::MenuItem& MainItem(int32_t command) { return *window->GetMainMenu()->FindCommand(command); }
+    const Platform::MenuItem& ContextItem(int32_t command) {
+        return *window->GetContextMenu()->FindCommand(command);
+    }
+    // Whether the command is enabled in both menus; the test fails when the menus disagree.
+    bool EnabledInBoth(int32_t command) {
+        EXPECT_EQ(MainItem(command).disabled, ContextItem(command).disabled) << command;
+        return !MainItem(command).disabled;
+    }
+
+    // Answers the next file dialog with a path typed into its name field.
+    void AnswerFileDialog(const std::string& path) {
+        Platform::SetDialogObserver([path](Platform::Dialog& shown) {
+            if (dynamic_cast<Platform::FileDialog*>(&shown) != nullptr) {
+                Platform::TestDriver::TypeText(path);
+                Platform::TestDriver::KeyDown(Platform::Key::Enter);
+            }
+        });
+    }
+
+    AnsweringPrompter prompter;
+    MainWindowSceneServices services;
+    std::unique_ptr<Device> device;
+    std::unique_ptr<AppWin> window;
+    Scene* scene = nullptr;
+    std::string scratch;
+};
+
+TEST_F(MainWindowTest, FileCommandsRoundTripADocumentThroughTheDialogs) {
+    AddRegion(false);
+    const std::string path = scratch + "/pond.qmd";
+    AnswerFileDialog(path);
+    ASSERT_TRUE(window->ExecuteCommand(MenuCommands::SaveAs));
+    EXPECT_EQ(scene->GetPath(), path);
+    EXPECT_FALSE(scene->IsModified());
+    EXPECT_EQ(window->GetText(), "Tessaly Quillmere - pond.qmd");
+    ASSERT_FALSE(window->GetRecentFiles().GetEntries().empty());
+    EXPECT_EQ(window->GetRecentFiles().GetEntries().front(), path);
+    const size_t objects = scene->GetObjectList().GetCount();
+
+    // New asks nothing for a saved document and leaves only the ground and the sky.
+    window->ExecuteCommand(MenuCommands::New);
+    EXPECT_TRUE(prompter.texts.empty());
+    EXPECT_EQ(scene->GetObjectList().GetCount(), objects - 1);
+    EXPECT_EQ(window->GetText(), "Tessaly Quillmere - Untitled");
+
+    // A modified document asks first; Cancel keeps it.
+    AddRegion(false);
+    scene->SetModified(true);
+    prompter.answer = PromptResult::Cancel;
+    window->ExecuteCommand(MenuCommands::Open);
+    ASSERT_EQ(prompter.texts.size(), 1u);
+    EXPECT_NE(prompter.texts[0].find("Do you want to save your changes?"), std::string::npos);
+    EXPECT_TRUE(scene->GetPath().empty());
+
+    // No: the chosen file replaces it.
+    prompter.answer = PromptResult::No;
+    AnswerFileDialog(path);
+    window->ExecuteCommand(MenuCommands::Open);
+    EXPECT_EQ(scene->GetPath(), path);
+    EXPECT_EQ(scene->GetObjectList().GetCount(), objects);
+
+    // The recent-file item opens it again.
+    window->ExecuteCommand(MenuCommands::New);
+    EXPECT_NE(MainItem(MenuCommands::FirstRecentFile).text.find("pond.qmd"), std::string::npos);
+    EXPECT_FALSE(MainItem(MenuCommands::FirstRecentFile).disabled);
+    window->ExecuteCommand(MenuCommands::FirstRecentFile);
+    EXPECT_EQ(scene->GetPath(), path);
+}
+
+TEST_F(MainWindowTest, UndoAndRedoNameTheirCommandAndGreyWhenEmpty) {
+    window->UpdateUI();
+    EXPECT_EQ(MainItem(MenuCommands::Undo).text, "&Undo \tCtrl+Z");
+    EXPECT_TRUE(MainItem(MenuCommands::Undo).disabled);
+    EXPECT_TRUE(MainItem(MenuCommands::Redo).disabled);
+
+    AddRegion(false);
+    window->ExecuteCommand(MenuCommands::SelectAll);
+    const std::string name = App::Get().GetUndoName() != nullptr ? App::Get().GetUndoName() : "";
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(MainItem(MenuCommands::Undo).text, "&Undo " + name + "\tCtrl+Z");
+    EXPECT_FALSE(MainItem(MenuCommands::Undo).disabled);
+    EXPECT_TRUE(MainItem(MenuCommands::Redo).disabled);
+
+    window->ExecuteCommand(MenuCommands::Undo);
+    EXPECT_TRUE(MainItem(MenuCommands::Undo).disabled);
+    EXPECT_EQ(MainItem(MenuCommands::Redo).text, "&Redo " + name + "\tCtrl+Shift+Z");
+    EXPECT_FALSE(MainItem(MenuCommands::Redo).disabled);
+
+    window->ExecuteCommand(MenuCommands::Redo);
+    EXPECT_FALSE(MainItem(MenuCommands::Undo).disabled);
+    EXPECT_TRUE(MainItem(MenuCommands::Redo).disabled);
+}
+
+TEST_F(MainWindowTest, TheSelectionEnablesTheEditCommandsInBothMenus) {
+    using namespace MenuCommands;
+    Region* first = AddRegion(false);
+    Region* second = AddRegion(false);
+    window->UpdateUI();
+    for (int32_t command : {Cut, Copy, Delete, Group, Ungroup, BringToTop}) {
+        EXPECT_FALSE(EnabledInBoth(command)) << command;
+    }
+
+    first->SetSelected(true);
+    window->UpdateUI();
+    EXPECT_TRUE(EnabledInBoth(Cut));
+    EXPECT_TRUE(EnabledInBoth(Delete));
+    EXPECT_FALSE(EnabledInBoth(Group)) << "one object is no group";
+
+    // Two selected, one of them in a group: only one top-level object, so no Group.
+    second->SetSelected(true);
+    second->SetGroup(first->GetHandle());
+    window->UpdateUI();
+    EXPECT_FALSE(EnabledInBoth(Group));
+    second->SetGroup(NullHandle);
+    window->UpdateUI();
+    EXPECT_TRUE(EnabledInBoth(Group));
+
+    // The point-edit mode leaves only Delete.
+    scene->SetPointMode(true);
+    window->UpdateUI();
+    EXPECT_FALSE(EnabledInBoth(Copy));
+    EXPECT_FALSE(EnabledInBoth(Group));
+    EXPECT_TRUE(EnabledInBoth(Delete));
+}
+
+TEST_F(MainWindowTest, ARegionInTheSelectionAllowsTheRenderOrder) {
+    Region* region = AddRegion(true);
+    EXPECT_TRUE(GetEditCommandState({region}, false, false).regionOrder);
+    EXPECT_FALSE(GetEditCommandState({region}, true, false).regionOrder) << "not in the point-edit mode";
+    EXPECT_FALSE(GetEditCommandState({scene->GetTerrain()}, false, false).regionOrder);
+    EXPECT_TRUE(GetEditCommandState({}, false, true).paste);
+    EXPECT_FALSE(GetEditCommandState({}, true, true).paste);
+}
+
+TEST_F(MainWindowTest, ThePointEditingToolsPressTheirObjectToolsButtons) {
+    EXPECT_EQ(ToolCommandShown(ClassIds::SubMoveTool), ToolCommands::Move);
+    EXPECT_EQ(ToolCommandShown(ClassIds::SubRotateTool), ToolCommands::Rotate);
+    EXPECT_EQ(ToolCommandShown(ClassIds::SubScaleTool), ToolCommands::Scale);
+    EXPECT_EQ(window->GetToolCommand(ClassIds::AddPondTool), 1204);
+    EXPECT_EQ(window->GetToolCommand(ClassIds::SubMoveTool), 0) << "not in the table itself";
+    EXPECT_EQ(window->GetClassImage(ClassIds::Pond), 29);
+    EXPECT_EQ(window->GetClassImage(ClassIds::Terrain), -1);
+
+    // Move in the point-edit mode makes the point tool current.
+    scene->SetPointMode(true);
+    window->ExecuteCommand(ToolCommands::Move);
+    ASSERT_NE(scene->GetTool(), nullptr);
+    EXPECT_EQ(scene->GetTool()->GetClassId(), ClassIds::SubMoveTool);
+    scene->SetPointMode(false);
+    window->ExecuteCommand(ToolCommands::Rotate);
+    EXPECT_EQ(scene->GetTool()->GetClassId(), ClassIds::RotateTool);
+}
+
+TEST_F(MainWindowTest, AcceleratorsActOnlyWhileTheViewHasTheFocus) {
+    Region* region = AddRegion(true);
+    Platform::Edit field;
+    ASSERT_TRUE(field.CreateChild(*window->GetPropertyPanel(), {4, 4, 120, 24}, 100,
+                                  Platform::WindowStyle::Visible | Platform::WindowStyle::TabStop));
+    field.SetFocus();
+    Platform::TestDriver::KeyDown(Platform::Key::Delete);
+    Platform::TestDriver::KeyUp(Platform::Key::Delete);
+    Pump();
+    EXPECT_TRUE(scene->HasObject(region)) << "Delete in a field edits the field";
+
+    window->GetViewport()->SetFocus();
+    Platform::TestDriver::KeyDown(Platform::Key::Delete);
+    Platform::TestDriver::KeyUp(Platform::Key::Delete);
+    Pump();
+    scene->FlushQueues();
+    EXPECT_FALSE(scene->HasObject(region));
+
+    // Ctrl+G toggles the grid snap and its tick.
+    Settings& settings = *App::Get().GetSettings();
+    const bool snap = settings.gridSnap;
+    Platform::TestDriver::KeyDown(Platform::Key::Control);
+    Platform::TestDriver::KeyDown('G');
+    Platform::TestDriver::KeyUp('G');
+    Platform::TestDriver::KeyUp(Platform::Key::Control);
+    Pump();
+    EXPECT_EQ(settings.gridSnap, !snap);
+    EXPECT_EQ(MainItem(MenuCommands::GridSnap).checked, !snap);
+}
+
+TEST_F(MainWindowTest, NewDoesNothingWhileTheWalkthroughRuns) {
+    Region* region = AddRegion(false);
+    scene->SetModified(true);
+    ASSERT_TRUE(scene->StartRealtime());
+    window->ExecuteCommand(MenuCommands::New);
+    EXPECT_TRUE(prompter.texts.empty());
+    EXPECT_TRUE(scene->HasObject(region));
+    scene->StopRealtime();
+}
+
+TEST_F(MainWindowTest, CommandsWithoutTheirPartStayGreyed) {
+    window->UpdateUI();
+    // Tools, dialogs and help that the program does not have yet.
+    for (int32_t command : {1204, 1303, 1404, 2202, 3141, 3161, MenuCommands::WelcomeMenu, MenuCommands::Print}) {
+        EXPECT_TRUE(MainItem(command).disabled) << command;
+        EXPECT_FALSE(window->ExecuteCommand(command)) << command;
+    }
+    for (int32_t command : {MenuCommands::New, MenuCommands::Save, MenuCommands::TopDown, MenuCommands::About,
+                            ToolCommands::Move, MenuCommands::GridSnap}) {
+        EXPECT_FALSE(MainItem(command).disabled) << command;
+    }
+}
+
+TEST_F(MainWindowTest, CloseAsksToSaveAndCancelKeepsTheWindow) {
+    scene->SetModified(true);
+    prompter.answer = PromptResult::Cancel;
+    window->Send(Platform::MessageKind::Close);
+    EXPECT_TRUE(window->IsCreated());
+    ASSERT_EQ(prompter.texts.size(), 1u);
+    prompter.answer = PromptResult::No;
+    window->Send(Platform::MessageKind::Close);
+    EXPECT_FALSE(window->IsCreated());
+    EXPECT_FALSE(Platform::TestDriver::Pump()) << "closing ends the program";
+}
+
+TEST_F(MainWindowTest, TheMenuShowsTheItemsPromptAndThenTheToolsAgain) {
+    window->UpdateUI();
+    const std::string toolPrompt = window->GetStatusText();
+    EXPECT_FALSE(toolPrompt.empty());
+    auto& listener = static_cast<Platform::MenuListener&>(*window);
+    listener.OnMenuSelect(MenuCommands::Save);
+    EXPECT_EQ(window->GetStatusText(), "Save the water garden");
+    listener.OnMenuSelect(0);
+    EXPECT_EQ(window->GetStatusText(), "");
+    listener.OnMenuSelect(-1);
+    EXPECT_EQ(window->GetStatusText(), toolPrompt);
+}
+
+TEST_F(MainWindowTest, AnEmptyPanelIsKeptAndAnotherReplacesIt) {
+    PropDlg* empty = window->GetPropertyPanel();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->IsEmpty());
+    EXPECT_EQ(empty->GetControlId(), PropDlg::ChildId);
+    EXPECT_EQ(empty->GetClientRect().Width(), PropDlg::Width);
+    window->SetPropertyPanel(nullptr);
+    EXPECT_EQ(window->GetPropertyPanel(), empty);
+
+    Props rows;
+    rows.Add(Prop(1, "x", PropType::PropStatic));
+    window->SetPropertyPanel(std::make_unique<PropDlg>(&rows, nullptr));
+    EXPECT_FALSE(window->GetPropertyPanel()->IsEmpty());
+    window->SetPropertyPanel(nullptr);
+    EXPECT_TRUE(window->GetPropertyPanel()->IsEmpty());
+
+    // The walkthrough hides the panels and the menu bar; showing them makes a panel again.
+    window->ShowPanels(false);
+    EXPECT_EQ(window->GetPropertyPanel(), nullptr);
+    window->ShowPanels(true);
+    scene->New();
+    EXPECT_NE(window->GetPropertyPanel(), nullptr);
+}
+
+} // namespace
