@@ -193,8 +193,10 @@ void ToolButtonBar::OnLButtonUp(const Platform::MouseEvent& e) {
     if (pressed == -1) {
         return;
     }
-    const int32_t commandId = buttons[size_t(pressed)].commandId;
-    const bool send = inside;
+    const ToolButton& button = buttons[size_t(pressed)];
+    const int32_t commandId = button.commandId;
+    // A button disabled while it was held down sends nothing either.
+    const bool send = inside && button.state != Disabled;
     pressed = -1;
     inside = false;
     hover = -1;

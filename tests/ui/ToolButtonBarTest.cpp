@@ -182,6 +182,14 @@ TEST_F(ToolButtonBarTest, DisabledButtonIgnoresTheMouseUntilCleared) {
     Platform::TestDriver::Click(*bar, orbit);
     ASSERT_EQ(1u, main.commands.size());
     EXPECT_EQ(1305, main.commands[0].id);
+
+    // Disabled while held down: the release sends nothing.
+    MouseDown(*bar, orbit);
+    Pump();
+    bar->SetChecked(1305, ToolButtonBar::Disabled);
+    MouseUp(*bar, orbit);
+    Pump();
+    EXPECT_EQ(1u, main.commands.size());
 }
 
 // The hover timer picks up the cursor wherever it is, unless a window holds the capture; a disabled
