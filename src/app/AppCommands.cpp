@@ -141,7 +141,10 @@ bool AppWin::ExecuteCommand(int32_t id) {
 }
 
 bool AppWin::OnCommand(int32_t id, int32_t, Platform::WindowId) {
-    ExecuteCommand(id);
+    // A tab selects itself before its command runs; one whose command cannot run goes back.
+    if (!ExecuteCommand(id) && IsCreated()) {
+        UpdateUI();
+    }
     return true;
 }
 

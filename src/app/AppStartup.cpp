@@ -35,6 +35,7 @@
 #include "render/RenderServices.h"
 #include "render/Texture.h"
 #include "render/TextureLibrary.h"
+#include "ui/InterfaceText.h"
 #include "ui/UISkin.h"
 
 #include <algorithm>
@@ -248,6 +249,8 @@ bool App::InitInstance(int argc, char** argv) {
     LoadCursors();
 
     // The main window makes the View, its viewport and with it the render device.
+    // The bars draw their captions and the status text in the interface font.
+    SetInterfaceFont(parts.uiFont.get());
     parts.mainWindow = std::make_unique<AppWin>(parts.device);
     if (!parts.mainWindow->CreateFrame()) {
         FatalError("Error creating view");
@@ -336,6 +339,7 @@ void App::ExitInstance() {
     parts->renderServices.reset();
     DeleteLibraries();
     parts->device.reset();
+    SetInterfaceFont(nullptr);
     parts->uiFont.reset();
     parts->skin.reset();
     parts->files.reset();

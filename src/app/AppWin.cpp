@@ -19,8 +19,14 @@
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/RecentFileList.h"
 #include "platform/widgets/Theme.h"
+#include "app/document/DesktopHelpers.h"
 #include "render/Device.h"
+#include "ui/InterfaceText.h"
 #include "ui/PropDlg.h"
+#include "ui/SkinBitmap.h"
+#include "ui/StatusBar.h"
+#include "ui/TabBar.h"
+#include "ui/ToolButtonBar.h"
 #include "ui/UISkin.h"
 
 #include <csignal>
@@ -33,8 +39,12 @@ AppWin* s_mainWindow = nullptr;
 constexpr int32_t MainMenuId = 206;
 constexpr int32_t ContextMenuId = 2127;
 constexpr int32_t AcceleratorsId = 206;
-// The status bar's text when there is no tool.
-constexpr int32_t ReadyString = 57345;
+// The view-mode tabs and the category tabs: their faces (normal, selected, hover).
+constexpr int32_t ViewTabCount = 3;
+constexpr int32_t ViewTabFaces[] = {2053, 2055, 2054};
+constexpr int32_t CategoryTabFaces[] = {2052, 2050, 2049};
+// The tool buttons' faces and their mask, the icons and their mask.
+constexpr int32_t ButtonImageIds[] = {2070, 2129, 2128, 2130};
 // Leaving the full-screen walkthrough this soon after entering it is the desktop taking the activation
 // back while the display mode changes, not the user switching away.
 constexpr uint32_t FullscreenSettleMs = 3001;
@@ -103,8 +113,45 @@ void AppWin::CreateMenus() {
     });
 }
 
+void AppWin::CreateBars() {
+    for (size_t i = 0; i < buttonImages.size(); ++i) {
+        buttonImages[i] = std::make_unique<SkinBitmap>(ButtonImageIds[i], std::string(), 0);
+    }
+    statusBar = std::make_unique<StatusBar>();
+    statusBar->Create(*this);
+    categoryTabs = std::make_unique<TabBar>(*this, FirstCategoryCommand, CategoryCount, CategoryTabFaces[0],
+                                            CategoryTabFaces[1], CategoryTabFaces[2], false);
+    categoryTabs->Show(Platform::ShowMode::ShowNoActivate);
+    const Platform::Point barOrigin{0, categoryTabs->GetRectInParent().bottom + PanelGap};
+    for (int32_t category = 0; category < CategoryCount; ++category) {
+        std::vector<ToolButtonItem> items;
+        for (const ToolBarCell& cell : ::GetCategoryBar(category)) {
+            items.push_back({cell.commandId, cell.imageIndex});
+        }
+        categoryBars[static_cast<size_t>(category)] =
+            std::make_unique<ToolButtonBar>(*this, items, *buttonImages[0], *buttonImages[1], *buttonImages[2],
+                                            *buttonImages[3], ToolBarCellSize, false, barOrigin);
+        categoryBars[static_cast<size_t>(category)]->Show(Platform::ShowMode::ShowNoActivate);
+    }
+    std::vector<ToolButtonItem> viewItems;
+    for (const ToolBarCell& cell : ::GetViewBar()) {
+        viewItems.push_back({cell.commandId, cell.imageIndex});
+    }
+    const Platform::Point viewOrigin{0, categoryBars[0]->GetRectInParent().bottom};
+    viewBar = std::make_unique<ToolButtonBar>(*this, viewItems, *buttonImages[0], *buttonImages[1], *buttonImages[2],
+                                              *buttonImages[3], ToolBarCellSize, true, viewOrigin);
+    viewBar->Show(Platform::ShowMode::ShowNoActivate);
+}
+
+ToolButtonBar* AppWin::GetCategoryBar(int32_t index) const {
+    return index >= 0 && index < CategoryCount ? categoryBars[static_cast<size_t>(index)].get() : nullptr;
+}
+
 bool AppWin::OnCreate() {
     CreateMenus();
+    viewTabs = std::make_unique<TabBar>(*this, MenuCommands::TopDown, ViewTabCount, ViewTabFaces[0], ViewTabFaces[1],
+                                        ViewTabFaces[2], true);
+    viewTabs->Show(Platform::ShowMode::ShowNoActivate);
     // The View's engine part is made through the class registry, like every engine object; the viewport
     // it looks through is this window's child and makes the render device.
     view = static_cast<View*>(App::Get().CreateControl(ClassIds::View));
@@ -115,6 +162,8 @@ bool AppWin::OnCreate() {
     viewport = std::make_unique<Viewport>(*this, Platform::Rect{0, 0, 32, 32}, deviceOwner);
     viewport->SetMainWindowLink(this);
     view->SetWindow(&viewport->GetViewWindow());
+    viewTabs->SelectTab(MenuCommands::TopDown + view->GetViewMode());
+    CreateBars();
     SelectCategory(FirstCategoryCommand);
     SetPropertyPanel(nullptr);
     return true;
@@ -130,6 +179,16 @@ void AppWin::OnDestroy() {
         view->SetWindow(nullptr);
     }
     viewport.reset();
+    statusBar.reset();
+    categoryTabs.reset();
+    for (std::unique_ptr<ToolButtonBar>& bar : categoryBars) {
+        bar.reset();
+    }
+    viewBar.reset();
+    viewTabs.reset();
+    for (std::unique_ptr<SkinBitmap>& image : buttonImages) {
+        image.reset();
+    }
     menuBar.reset();
 }
 
@@ -149,22 +208,48 @@ void AppWin::ShowAtStoredPlacement() {
 
 void AppWin::Layout() {
     bool moved = false;
-    auto place = [&moved, this](Platform::Window& window, const Platform::Rect& rect) {
+    auto place = [&moved](Platform::Window& window, const Platform::Rect& rect) {
         if (window.GetRectInParent() != rect) {
             window.Move(rect);
             moved = true;
         }
-        (void)this;
+    };
+    // A window's own visibility: the main window itself is still hidden while it is being made.
+    auto shown = [](const auto& window) {
+        return window != nullptr && (window->GetStyle() & Platform::WindowStyle::Visible) != 0;
     };
     Platform::Rect r = GetClientRect();
-    if (menuBar != nullptr && menuBar->IsVisible()) {
+    if (shown(menuBar)) {
         place(*menuBar, {r.left, r.top, r.right, r.top + menuBar->GetBarHeight()});
         r.top += menuBar->GetBarHeight();
     }
+    if (shown(statusBar)) {
+        // Two lines of the interface font; the dialog font's height stands in before it is set.
+        Platform::Font* font = GetInterfaceFont();
+        const int height = 2 * (font != nullptr ? FontCharHeight(*font) : Platform::DialogUnits().baseY);
+        place(*statusBar, {r.left, r.bottom - height, r.right, r.bottom});
+        r.bottom -= height;
+    }
     r.bottom -= PanelGap;
+    categoryBand = {};
+    if (shown(categoryTabs)) {
+        const int tabHeight = categoryTabs->GetHeight();
+        place(*categoryTabs, {r.left, r.top, r.right, r.top + tabHeight});
+        categoryBand = {0, r.top, r.right, r.top + tabHeight};
+        r.top += tabHeight + PanelGap;
+        const int barHeight = categoryBars[0] != nullptr ? categoryBars[0]->GetClientRect().Height() : 0;
+        for (std::unique_ptr<ToolButtonBar>& bar : categoryBars) {
+            if (bar != nullptr) {
+                place(*bar, {0, r.top, r.right, r.top + barHeight});
+            }
+        }
+        r.top += barHeight;
+        categoryBand.bottom = r.top;
+    }
+    const int viewTabHeight = shown(viewTabs) ? viewTabs->GetRectInParent().Height() : 0;
     if (propertyPanel != nullptr && propertyPanel->IsCreated()) {
         Platform::Rect column{r.right - PanelColumn + PanelGap, r.top + PanelGap, r.right - PanelGap,
-                              r.bottom - PanelGap};
+                              r.bottom - viewTabHeight + PanelGap - PanelGap};
         if (column.bottom < column.top) {
             column.bottom = column.top;
         }
@@ -174,6 +259,17 @@ void AppWin::Layout() {
         r.right -= PanelColumn;
     } else {
         panelRect = {};
+    }
+    if (shown(viewBar)) {
+        const Platform::Rect bar = viewBar->GetRectInParent();
+        place(*viewBar, Platform::Rect::FromSize({r.left, r.top}, {bar.Width(), bar.Height()}));
+        r.left += bar.Width();
+    }
+    if (shown(viewTabs)) {
+        const Platform::Rect tabs = viewTabs->GetRectInParent();
+        place(*viewTabs, Platform::Rect::FromSize({r.left + PanelGap, r.bottom - tabs.Height()},
+                                                  {tabs.Width(), tabs.Height()}));
+        r.bottom -= tabs.Height();
     }
     Platform::Rect target{r.left + PanelGap, r.top + PanelGap, r.right - PanelGap, r.bottom};
     if (target.right < target.left) {
@@ -214,10 +310,20 @@ void AppWin::ShowPanels(bool show) {
     }
     panelsShown = show;
     const Platform::ShowMode mode = show ? Platform::ShowMode::ShowNoActivate : Platform::ShowMode::Hide;
-    if (menuBar != nullptr) {
-        menuBar->Show(mode);
+    for (Platform::Window* window : std::initializer_list<Platform::Window*>{
+             menuBar.get(), statusBar.get(), categoryTabs.get(), viewBar.get(), viewTabs.get()}) {
+        if (window != nullptr) {
+            window->Show(mode);
+        }
     }
-    if (!show) {
+    for (std::unique_ptr<ToolButtonBar>& bar : categoryBars) {
+        if (bar != nullptr) {
+            bar->Show(mode);
+        }
+    }
+    if (show) {
+        SelectCategory(selectedCategory);
+    } else {
         propertyPanel.reset();
     }
     backgroundStale = true;
@@ -226,27 +332,83 @@ void AppWin::ShowPanels(bool show) {
 }
 
 void AppWin::SelectCategory(int32_t commandId) {
+    const int32_t index = commandId - FirstCategoryCommand;
+    if (index < 0 || index >= CategoryCount) {
+        return;
+    }
     selectedCategory = commandId;
+    if (categoryTabs != nullptr) {
+        categoryTabs->SelectTab(commandId);
+    }
+    const bool barsShown = panelsShown && categoryTabs != nullptr;
+    for (int32_t i = 0; i < CategoryCount; ++i) {
+        if (ToolButtonBar* bar = categoryBars[static_cast<size_t>(i)].get()) {
+            bar->Show(barsShown && i == index ? Platform::ShowMode::ShowNoActivate : Platform::ShowMode::Hide);
+        }
+    }
 }
 
-void AppWin::SelectViewTab(int32_t commandId) { (void)commandId; }
+void AppWin::SelectViewTab(int32_t commandId) {
+    if (viewTabs != nullptr) {
+        viewTabs->SelectTab(commandId);
+    }
+    UpdateUI();
+}
 
-void AppWin::ShowStatusText(const std::string& text) { statusText = text; }
+std::string AppWin::GetStatusText() const { return statusBar != nullptr ? statusBar->GetShownText() : std::string(); }
+
+void AppWin::ShowStatusText(const char* text) {
+    if (statusBar != nullptr) {
+        statusBar->SetText(text);
+    }
+}
 
 void AppWin::ShowToolPrompt() {
-    const Scene* scene = Scene::Get();
-    const Tool* tool = scene != nullptr ? scene->GetTool() : nullptr;
-    const int32_t command = tool != nullptr ? tool->GetCommandId() : 0;
-    ShowStatusText(command != 0 ? Platform::GetResources().GetStringPart(command, 2) : LoadString(ReadyString));
+    if (statusBar != nullptr) {
+        statusBar->ShowToolPrompt();
+    }
 }
 
 void AppWin::OnMenuSelect(int32_t commandId) {
     if (commandId > 0) {
-        ShowStatusText(Platform::GetResources().GetStringPart(commandId, 1));
+        ShowStatusText(Platform::GetResources().GetStringPart(commandId, 1).c_str());
     } else if (commandId == 0) {
-        ShowStatusText({});
+        ShowStatusText(nullptr);
     } else {
         ShowToolPrompt();
+    }
+}
+
+void AppWin::UpdateToolButtons(Scene& scene) {
+    std::vector<ToolButtonBar*> bars;
+    for (std::unique_ptr<ToolButtonBar>& bar : categoryBars) {
+        bars.push_back(bar.get());
+    }
+    bars.push_back(viewBar.get());
+    const Tool* tool = scene.GetTool();
+    const int32_t current = tool != nullptr ? ToolCommandShown(tool->GetClassId()) : 0;
+    const bool topDown = view != nullptr && view->IsTopDown();
+    for (ToolButtonBar* bar : bars) {
+        if (bar == nullptr) {
+            continue;
+        }
+        bar->ClearChecked();
+        const bool isViewBar = bar == viewBar.get();
+        for (int32_t i = 0; i < bar->GetButtonCount(); ++i) {
+            const int32_t command = bar->GetButtonCommand(i);
+            if (command != 0 && !IsCommandAvailable(command)) {
+                bar->SetChecked(command, ToolButtonBar::Disabled);
+            }
+        }
+        const bool categoryTool = current >= ToolCommands::FirstAdd && current <= ToolCommands::LastAdd;
+        const bool viewTool = current >= ToolCommands::Move && current <= ToolCommands::LastView;
+        if ((isViewBar && viewTool) || (!isViewBar && categoryTool)) {
+            bar->SetChecked(current, ToolButtonBar::Checked);
+        }
+        // Orbiting has no meaning when looking straight down.
+        if (isViewBar && topDown) {
+            bar->SetChecked(ToolCommands::Orbit, ToolButtonBar::Disabled);
+        }
     }
 }
 
@@ -298,7 +460,12 @@ void AppWin::UpdateUI() {
     }
     ShowToolPrompt();
     UpdateTitle(*scene);
+    UpdateToolButtons(*scene);
     UpdateMenuStates(*scene);
+    // A tab whose command could not run (the walkthrough) does not stay selected.
+    if (viewTabs != nullptr && view != nullptr) {
+        viewTabs->SelectTab(MenuCommands::TopDown + view->GetViewMode());
+    }
     if (menuBar != nullptr) {
         menuBar->Invalidate();
     }
@@ -391,8 +558,17 @@ void AppWin::PaintBackground() {
                                            inner.bottom + PanelGap};
                 skin->DrawPanelFrame(canvas, outer, origin + outer.TopLeft(), kind);
             };
+            if (!categoryBand.IsEmpty()) {
+                const Platform::Rect band{0, categoryBand.top, client.right, categoryBand.bottom + PanelGap};
+                skin->DrawPanelFrame(canvas, band, origin + band.TopLeft(), FrameKind::BottomStrip);
+            }
+            if (statusBar != nullptr && (statusBar->GetStyle() & Platform::WindowStyle::Visible) != 0) {
+                const Platform::Rect bar = statusBar->GetRectInParent();
+                const Platform::Rect band{0, bar.top - PanelGap, client.right, bar.bottom};
+                skin->DrawPanelFrame(canvas, band, origin + band.TopLeft(), FrameKind::TopStrip);
+            }
             frame(viewRect, FrameKind::Whole);
-            if (propertyPanel != nullptr && propertyPanel->IsVisible()) {
+            if (propertyPanel != nullptr && !panelRect.IsEmpty()) {
                 frame(panelRect, FrameKind::Whole);
             }
         }

@@ -11,12 +11,17 @@
 #include "platform/widgets/Menu.h"
 #include "ui/Viewport.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
 class Device;
 class PropDlg;
 class Scene;
+class SkinBitmap;
+class StatusBar;
+class TabBar;
+class ToolButtonBar;
 class View;
 
 namespace Platform {
@@ -76,7 +81,13 @@ public:
     // The help key: on a window, the crash test or the context help; on a menu item, the help contents.
     void OnHelp(bool onMenuItem);
     // The text the status bar shows now.
-    const std::string& GetStatusText() const { return statusText; }
+    std::string GetStatusText() const;
+    // The bars, for the layout's users and for tests.
+    StatusBar* GetStatusBar() const { return statusBar.get(); }
+    TabBar* GetCategoryTabs() const { return categoryTabs.get(); }
+    TabBar* GetViewTabs() const { return viewTabs.get(); }
+    ToolButtonBar* GetCategoryBar(int32_t index) const;
+    ToolButtonBar* GetViewBar() const { return viewBar.get(); }
     // The recent documents, newest first; a document that is opened or saved goes to the top.
     void AddRecentFile(const std::string& path);
     const Platform::RecentFileList& GetRecentFiles() const { return *recentFiles; }
@@ -126,8 +137,10 @@ private:
     void PaintBackground();
     void EndSizeMove();
     void CreateMenus();
-    void ShowStatusText(const std::string& text);
+    void CreateBars();
+    void ShowStatusText(const char* text);
     void ShowToolPrompt();
+    void UpdateToolButtons(Scene& scene);
     void UpdateTitle(Scene& scene);
     void UpdateMenuStates(Scene& scene);
     void OnActivated();
@@ -158,7 +171,13 @@ private:
     int messageFilter = 0;
     int32_t selectedCategory = 0;
     bool panelsShown = true;
-    std::string statusText;
+    std::unique_ptr<StatusBar> statusBar;
+    std::unique_ptr<TabBar> categoryTabs;
+    std::unique_ptr<TabBar> viewTabs;
+    // The button faces and their mask, the icons and their mask.
+    std::array<std::unique_ptr<SkinBitmap>, 4> buttonImages;
+    std::array<std::unique_ptr<ToolButtonBar>, 5> categoryBars;
+    std::unique_ptr<ToolButtonBar> viewBar;
     std::string printer;
     bool backgroundStale = true;
     Platform::Bitmap background;
@@ -166,4 +185,5 @@ private:
     std::unique_ptr<Viewport> viewport;
     Platform::Rect viewRect;
     Platform::Rect panelRect;
+    Platform::Rect categoryBand;
 };

@@ -6,6 +6,8 @@
 #include "app/MainWindowServices.h"
 #include "app/ToolTable.h"
 #include "app/core/ClassIds.h"
+#include "app/core/DataFileSystem.h"
+#include "app/core/Paths.h"
 #include "app/core/ClassInfo.h"
 #include "app/core/Prompter.h"
 #include "app/core/Settings.h"
@@ -14,6 +16,7 @@
 #include "app/document/Scene.h"
 #include "app/document/Tool.h"
 #include "app/document/View.h"
+#include "platform/Font.h"
 #include "platform/Input.h"
 #include "platform/ResourceStore.h"
 #include "platform/TestDriver.h"
@@ -23,6 +26,11 @@
 #include "platform/widgets/FileDialog.h"
 #include "platform/widgets/RecentFileList.h"
 #include "render/Device.h"
+#include "ui/StatusBar.h"
+#include "ui/TabBar.h"
+#include "ui/ToolButtonBar.h"
+#include "ui/UISkin.h"
+#include "ui/InterfaceText.h"
 #include "ui/PropDlg.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +52,16 @@ public:
 };
 
 ClassInfoOf<Region> s_regionInfo;
+
+// An orbit tool, so that its button is one the program can use.
+class OrbitTool : public Tool {
+    ENGINE_CLASS(OrbitTool, Tool)
+
+public:
+    OrbitTool(int32_t index, uint32_t magic) : Tool(index, magic) {}
+};
+
+ClassInfoOf<OrbitTool> s_orbitInfo;
 
 class AnsweringPrompter : public Prompter {
 public:
@@ -68,6 +86,13 @@ protected:
         app.CreateSettings(nullptr);
         app.SetPrompter(&prompter);
         app.GetSwitches().software = true;
+        // The skin and the interface font of the bars, from the build's data folder.
+        DataFileSystem::Options options;
+        options.installFolder = QM_BUILD_DIR;
+        files = std::make_unique<DataFileSystem>(options);
+        skin = std::make_unique<UISkin>();
+        font = Platform::Font::Create("MS Shell Dlg", 8);
+        SetInterfaceFont(font.get());
         window = std::make_unique<AppWin>(device);
         ASSERT_TRUE(window->CreateFrame());
         scene = static_cast<Scene*>(app.CreateControl(ClassIds::Scene));
@@ -94,6 +119,11 @@ protected:
         app.DeleteSettings();
         app.SetSettingsBackend(nullptr);
         app.GetSwitches().software = false;
+        SetInterfaceFont(nullptr);
+        font.reset();
+        skin.reset();
+        files.reset();
+        SetInstallFolder(savedInstall);
         std::filesystem::remove_all(scratch);
     }
 
@@ -127,6 +157,10 @@ protected:
         });
     }
 
+    std::string savedInstall = InstallFolder();
+    std::unique_ptr<DataFileSystem> files;
+    std::unique_ptr<UISkin> skin;
+    std::unique_ptr<Platform::Font> font;
     AnsweringPrompter prompter;
     MainWindowSceneServices services;
     std::unique_ptr<Device> device;
@@ -329,14 +363,14 @@ TEST_F(MainWindowTest, CloseAsksToSaveAndCancelKeepsTheWindow) {
 TEST_F(MainWindowTest, TheMenuShowsTheItemsPromptAndThenTheToolsAgain) {
     window->UpdateUI();
     const std::string toolPrompt = window->GetStatusText();
-    EXPECT_FALSE(toolPrompt.empty());
     auto& listener = static_cast<Platform::MenuListener&>(*window);
     listener.OnMenuSelect(MenuCommands::Save);
     EXPECT_EQ(window->GetStatusText(), "Save the water garden");
-    listener.OnMenuSelect(0);
-    EXPECT_EQ(window->GetStatusText(), "");
     listener.OnMenuSelect(-1);
     EXPECT_EQ(window->GetStatusText(), toolPrompt);
+    listener.OnMenuSelect(MenuCommands::Save);
+    listener.OnMenuSelect(0);
+    EXPECT_EQ(window->GetStatusText(), "") << "a sub-menu clears the text";
 }
 
 TEST_F(MainWindowTest, AnEmptyPanelIsKeptAndAnotherReplacesIt) {
@@ -361,6 +395,82 @@ TEST_F(MainWindowTest, AnEmptyPanelIsKeptAndAnotherReplacesIt) {
     window->ShowPanels(true);
     scene->New();
     EXPECT_NE(window->GetPropertyPanel(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheToolBarsShowTheCurrentToolAndTheViewMode) {
+    scene->SetToolOf(ClassIds::SubMoveTool);
+    window->UpdateUI();
+    ToolButtonBar& viewBar = *window->GetViewBar();
+    EXPECT_EQ(viewBar.GetState(ToolCommands::Move), ToolButtonBar::Checked);
+    EXPECT_EQ(viewBar.GetState(ToolCommands::Rotate), ToolButtonBar::Normal);
+    EXPECT_EQ(viewBar.GetState(ToolCommands::Pan), ToolButtonBar::Disabled) << "no pan tool in the program yet";
+    EXPECT_EQ(window->GetCategoryBar(3)->GetState(1204), ToolButtonBar::Disabled) << "no pond tool yet";
+
+    // Orbit has no use looking straight down.
+    window->ExecuteCommand(MenuCommands::Perspective);
+    EXPECT_EQ(viewBar.GetState(ToolCommands::Orbit), ToolButtonBar::Normal);
+    EXPECT_TRUE(MainItem(MenuCommands::Perspective).checked);
+    window->ExecuteCommand(MenuCommands::TopDown);
+    EXPECT_EQ(viewBar.GetState(ToolCommands::Orbit), ToolButtonBar::Disabled);
+    EXPECT_TRUE(MainItem(MenuCommands::TopDown).checked);
+    EXPECT_FALSE(MainItem(MenuCommands::Perspective).checked);
+    EXPECT_EQ(window->GetViewTabs()->GetSelectedId(), MenuCommands::TopDown);
+}
+
+TEST_F(MainWindowTest, TabsSwitchTheCategoryBarAndTheView) {
+    TabBar& categories = *window->GetCategoryTabs();
+    Platform::TestDriver::Click(categories, categories.GetTabRect(3).TopLeft() + Platform::Point{6, 6});
+    Pump();
+    EXPECT_EQ(categories.GetSelectedId(), 1903);
+    for (int32_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(window->GetCategoryBar(i)->IsVisible(), i == 3) << i;
+    }
+
+    TabBar& views = *window->GetViewTabs();
+    window->ExecuteCommand(MenuCommands::Perspective);
+    Platform::TestDriver::Click(views, views.GetTabRect(0).TopLeft() + Platform::Point{6, 6});
+    Pump();
+    EXPECT_TRUE(window->GetView()->IsTopDown());
+    // The walkthrough's tab cannot start it yet and does not stay selected.
+    Platform::TestDriver::Click(views, views.GetTabRect(2).TopLeft() + Platform::Point{6, 6});
+    Pump();
+    EXPECT_EQ(views.GetSelectedId(), MenuCommands::TopDown);
+}
+
+TEST_F(MainWindowTest, TheLayoutStacksTheBarsAroundTheView) {
+    window->Show(Platform::ShowMode::Maximize);
+    Pump();
+    const Platform::Rect client = window->GetClientRect();
+    const Platform::Rect status = window->GetStatusBar()->GetRectInParent();
+    const Platform::Rect tabs = window->GetCategoryTabs()->GetRectInParent();
+    const Platform::Rect bar = window->GetCategoryBar(0)->GetRectInParent();
+    const Platform::Rect viewBar = window->GetViewBar()->GetRectInParent();
+    const Platform::Rect viewTabs = window->GetViewTabs()->GetRectInParent();
+    const Platform::Rect view = window->GetViewRect();
+    const Platform::Rect panel = window->GetPropertyPanel()->GetRectInParent();
+    EXPECT_EQ(status.bottom, client.bottom);
+    EXPECT_EQ(bar.top, tabs.bottom + AppWin::PanelGap);
+    EXPECT_EQ(viewBar.top, bar.bottom);
+    EXPECT_EQ(view.left, viewBar.right + AppWin::PanelGap);
+    EXPECT_EQ(view.top, bar.bottom + AppWin::PanelGap);
+    EXPECT_EQ(view.bottom, viewTabs.top);
+    EXPECT_EQ(viewTabs.bottom, status.top - AppWin::PanelGap);
+    EXPECT_EQ(panel.right, client.right - AppWin::PanelGap);
+    EXPECT_EQ(panel.Width(), PropDlg::Width);
+    EXPECT_EQ(view.right, panel.left - 2 * AppWin::PanelGap);
+
+    // The walkthrough hides every bar; the view takes their room.
+    window->ShowPanels(false);
+    EXPECT_FALSE(window->GetStatusBar()->IsVisible());
+    EXPECT_FALSE(window->GetViewBar()->IsVisible());
+    EXPECT_LT(window->GetViewRect().top, view.top);
+    window->ShowPanels(true);
+    EXPECT_TRUE(window->GetCategoryBar(0)->IsVisible());
+    EXPECT_FALSE(window->GetCategoryBar(1)->IsVisible());
 }
 
 } // namespace

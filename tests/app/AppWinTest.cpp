@@ -70,14 +70,13 @@ TEST_F(AppWinTest, WithoutAPlacementTheWindowIsMaximisedAndFramesTheView) {
     EXPECT_TRUE(window->IsMaximized());
     Platform::TestDriver::Pump();
 
-    // The view fills the client area below the menu bar and left of the panel column, inside the
-    // skin's gap.
+    // The view lies among the bars, left of the panel column, inside the skin's gap.
     const Platform::Rect client = window->GetClientRect();
     const Platform::Rect view = window->GetViewRect();
-    EXPECT_EQ(view.left, 8);
-    EXPECT_GE(view.top, 8);
+    EXPECT_GT(view.left, 8);
+    EXPECT_GT(view.top, 8);
     EXPECT_EQ(view.right, client.right - AppWin::PanelColumn - 8);
-    EXPECT_EQ(view.bottom, client.bottom - 8);
+    EXPECT_LT(view.bottom, client.bottom - 8);
     EXPECT_EQ(window->GetViewport()->GetRectInParent(), view);
 
     // Around it the skin's background shows, not the empty black of a window nobody painted.
