@@ -474,3 +474,62 @@ TEST_F(MainWindowTest, TheLayoutStacksTheBarsAroundTheView) {
 }
 
 } // namespace
+
+namespace {
+
+// Notes the help topics the scene asks for.
+class HelpServices : public MainWindowSceneServices {
+public:
+    void ShowHelpTopic(int32_t topic) override { topics.push_back(topic); }
+    std::vector<int32_t> topics;
+};
+
+TEST_F(MainWindowTest, TheHelpKeyAsksForTheContextHelp) {
+    HelpServices help;
+    scene->SetServices(&help);
+    window->GetViewport()->SetFocus();
+    Platform::TestDriver::KeyDown(Platform::Key::F1);
+    Platform::TestDriver::KeyUp(Platform::Key::F1);
+    Pump();
+    EXPECT_EQ(help.topics.size(), 1u);
+    // Without the crash-test switch CTRL changes nothing.
+    Platform::TestDriver::KeyDown(Platform::Key::Control);
+    Platform::TestDriver::KeyDown(Platform::Key::F1);
+    Platform::TestDriver::KeyUp(Platform::Key::F1);
+    Platform::TestDriver::KeyUp(Platform::Key::Control);
+    Pump();
+    EXPECT_EQ(help.topics.size(), 2u);
+    scene->SetServices(&services);
+}
+
+TEST_F(MainWindowTest, TheActivationReachesTheAppThroughTheQueue) {
+    ASSERT_NE(Device::GetCurrent(), nullptr);
+    window->Send(Platform::MessageKind::Activate, 0);
+    EXPECT_TRUE(App::Get().IsAppActive()) << "the change waits for the loop";
+    Pump();
+    EXPECT_FALSE(App::Get().IsAppActive());
+    window->Send(Platform::MessageKind::Activate, 1);
+    Pump();
+    EXPECT_TRUE(App::Get().IsAppActive());
+}
+
+TEST_F(MainWindowTest, HelpCommandsShowTheVersionAndTheSupportContact) {
+    std::string version;
+    Platform::SetDialogObserver([&version](Platform::Dialog& shown) {
+        version = shown.GetItemText(4270);
+        Platform::TestDriver::KeyDown(Platform::Key::Enter);
+    });
+    window->ExecuteCommand(MenuCommands::About);
+    EXPECT_NE(version.find("1.3"), std::string::npos) << version;
+
+    window->ExecuteCommand(MenuCommands::TechnicalSupport);
+    ASSERT_EQ(prompter.texts.size(), 1u);
+    EXPECT_NE(prompter.texts[0].find("support@"), std::string::npos) << prompter.texts[0];
+
+    // The website is a setting: anything but a web address is not handed to the desktop.
+    App::Get().GetSettingsBackend().SetString(SettingsScope::Machine, MachineProgramKey, "Website", "/bin/sh");
+    window->ExecuteCommand(MenuCommands::Website);
+    EXPECT_FALSE(window->IsMinimized());
+}
+
+} // namespace
