@@ -533,3 +533,31 @@ TEST_F(MainWindowTest, HelpCommandsShowTheVersionAndTheSupportContact) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheContextMenuRunsTheChosenCommandOutsideTheWalkthrough) {
+    Region* region = AddRegion(true);
+    int shown = 0;
+    // Delete is the fourth item of the context menu.
+    Platform::SetMenuObserver([&shown](Platform::Window& popup) {
+        ++shown;
+        const Platform::Rect item = Platform::GetPopupItemRect(popup, 3);
+        const Platform::Point point = item.TopLeft() + Platform::Point{8, item.Height() / 2};
+        Platform::TestDriver::MouseMove(popup, point);
+        Platform::TestDriver::MouseDown(popup, point);
+        Platform::TestDriver::MouseUp(popup, point);
+    });
+    window->ShowContextMenu(window->ClientToScreen(Platform::Point{300, 300}));
+    scene->FlushQueues();
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(scene->HasObject(region));
+
+    ASSERT_TRUE(scene->StartRealtime());
+    window->ShowContextMenu(window->ClientToScreen(Platform::Point{300, 300}));
+    EXPECT_EQ(shown, 1) << "no menu during the walkthrough";
+    scene->StopRealtime();
+    Platform::SetMenuObserver({});
+}
+
+} // namespace
