@@ -30,6 +30,7 @@
 #include "platform/ResourceStore.h"
 #include "platform/Window.h"
 #include "render/Device.h"
+#include "render/ModelLibrary.h"
 #include "render/RenderContext.h"
 #include "render/RenderServices.h"
 #include "render/Texture.h"
@@ -328,6 +329,8 @@ void App::ExitInstance() {
     parts->scene = nullptr;
     DeleteSettings();
     parts->settingsHost.reset();
+    // The model copies let go of the models they were made from before any model goes.
+    ReleaseModelInstances();
     // Every resource goes before the device that made it.
     for (ResourceRef<Texture>& texture : parts->heldTextures) {
         texture = nullptr;

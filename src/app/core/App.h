@@ -119,6 +119,11 @@ public:
     void OnDeviceLost();
     void OnDeviceReset();
 
+    // The counter behind the names of things made at run time, which no data file has ("RockBorder%d",
+    // "$LMapSheet_%d", the keys of model copies): every caller takes the next value.
+    int32_t NextNameNumber() { return ++nameCounter; }
+    int32_t GetNameCounter() const { return nameCounter; }
+
     // ---- Undo commands (app/document/AppUndo.cpp) ----
 
     // The undo stack of the document. Commands live on the document floor, so the stack is made
@@ -264,6 +269,7 @@ private:
     std::vector<std::unique_ptr<ResourceLibrary>> libraries;
     uint32_t currentTime = 0;
     uint32_t lastAgingTime = 0;
+    int32_t nameCounter = 0;
 
     // ---- state: undo ----
     std::unique_ptr<UndoStack, void (*)(UndoStack*)> undoStack{nullptr, nullptr};
