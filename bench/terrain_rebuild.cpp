@@ -122,10 +122,10 @@ private:
     int32_t height;
 };
 
-// One frame of the whole default terrain on the software device into a 1024 x 768 target, seen through
-// the editing camera a new document starts with: the plan from above (argument 0) or the perspective
-// (argument 1). The time covers the scene's start, the terrain's draw and the scene's end, not the
-// presentation into the window.
+// One frame of the whole default terrain (with the mounds above) on the software device into a 1024 x 768
+// target, seen through the editing camera a new document starts with: the plan from above, grid lines
+// and all (argument 0), or the perspective (argument 1). The time covers the scene's start, the terrain's
+// draw and the scene's end, not the presentation into the window.
 void TerrainDraw(benchmark::State& state) {
     constexpr int32_t Width = 1024;
     constexpr int32_t Height = 768;
