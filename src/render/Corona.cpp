@@ -26,8 +26,8 @@ CoronaScene* GetCoronaScene() {
 
 Corona::Corona(const std::string& textureName, const Vec3& at, const Vec3& facing, float inner, float outer,
                float halfSize, float far, const Color& tint, const Control* ownerControl)
-    : texture(::GetTexture(textureName, false)), position(at), direction(facing), innerAngle(inner),
-      outerAngle(outer), size(halfSize), nearDistance(far < NoFadeDistance ? far * 0.5f : far), farDistance(far),
+    : texture(::GetTexture(textureName, false)), position(at), direction(facing), innerAngle(inner), outerAngle(outer),
+      size(halfSize), nearDistance(far < NoFadeDistance ? far * 0.5f : far), farDistance(far),
       colour(tint.r, tint.g, tint.b, 1.0f), lastTestTime(App::Get().GetGameTime() - TestInterval),
       owner(MakeHandle(ownerControl)) {}
 

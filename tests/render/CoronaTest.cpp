@@ -154,23 +154,23 @@ TEST_P(CoronaFadeTest, FadesWithDistanceAndAngle) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CoronaFadeTest,
-    ::testing::Values(FadeCase{"no fade far out", Corona::NoFadeDistance, 0.2f, 0.6f, 50000, 1.0f, 1.0f},
-                      FadeCase{"inside near", 1000, 0, 0, 400, 0, 1.0f},
-                      FadeCase{"halfway near to far", 1000, 0, 0, 750, 0, 0.5f},
-                      FadeCase{"at far", 1000, 0, 0, 1000, 0, -1},
-                      FadeCase{"on the axis", 1000, 0.2f, 0.6f, 100, 0, 1.0f},
-                      FadeCase{"at the inner angle", 1000, 0.2f, 0.6f, 100, 0.2f, 1.0f},
-                      FadeCase{"halfway inner to outer", 1000, 0.2f, 0.6f, 100, 0.4f, 0.75f},
-                      FadeCase{"beyond the outer angle", 1000, 0.2f, 0.6f, 100, 0.7f, -1}),
-    [](const ::testing::TestParamInfo<FadeCase>& param) {
-        std::string name = param.param.what;
-        for (char& ch : name) {
-            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, CoronaFadeTest,
+                         ::testing::Values(FadeCase{"no fade far out", Corona::NoFadeDistance, 0.2f, 0.6f, 50000, 1.0f,
+                                                    1.0f},
+                                           FadeCase{"inside near", 1000, 0, 0, 400, 0, 1.0f},
+                                           FadeCase{"halfway near to far", 1000, 0, 0, 750, 0, 0.5f},
+                                           FadeCase{"at far", 1000, 0, 0, 1000, 0, -1},
+                                           FadeCase{"on the axis", 1000, 0.2f, 0.6f, 100, 0, 1.0f},
+                                           FadeCase{"at the inner angle", 1000, 0.2f, 0.6f, 100, 0.2f, 1.0f},
+                                           FadeCase{"halfway inner to outer", 1000, 0.2f, 0.6f, 100, 0.4f, 0.75f},
+                                           FadeCase{"beyond the outer angle", 1000, 0.2f, 0.6f, 100, 0.7f, -1}),
+                         [](const ::testing::TestParamInfo<FadeCase>& param) {
+                             std::string name = param.param.what;
+                             for (char& ch : name) {
+                                 ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             }
+                             return name;
+                         });
 
 TEST_F(CoronaTest, NearIsHalfOfFarUnlessThereIsNoFade) {
     Corona faded("a.bmp", Vec3(), Vec3(0, -1, 0), 0, 0, 8, 600, Color(1, 1, 1, 1), nullptr);

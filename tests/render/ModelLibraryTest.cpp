@@ -67,7 +67,8 @@ TEST_F(ModelTest, CreatingADuplicateModelIsFatal) {
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(made->IsLoaded());
     EXPECT_EQ(made->GetTriangleCount(), 0);
-    EXPECT_EXIT(CreateModel("rockborder1"), testing::ExitedWithCode(1), "Attempt to create duplicate model rockborder1");
+    EXPECT_EXIT(CreateModel("rockborder1"), testing::ExitedWithCode(1),
+                "Attempt to create duplicate model rockborder1");
 }
 
 class ModelTeardownTest : public ModelTest, public ::testing::WithParamInterface<bool> {};

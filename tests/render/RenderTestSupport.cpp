@@ -236,7 +236,9 @@ public:
 
 uint32_t s_fixedClock = 0;
 
-uint32_t FixedClock() { return s_fixedClock; }
+uint32_t FixedClock() {
+    return s_fixedClock;
+}
 void NoSleep(uint32_t) {}
 
 } // namespace

@@ -9,8 +9,8 @@
 #include "platform/Screenshot.h"
 #include "platform/Window.h"
 #include "render/DataTextureReader.h"
-#include "render/RenderContext.h"
 #include "render/gl/HwDevice.h"
+#include "render/RenderContext.h"
 
 #include <cstdlib>
 #include <string>
