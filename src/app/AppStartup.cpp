@@ -231,6 +231,8 @@ void TakeHandedOverDocument(App::StartupParts& parts) {
 } // namespace
 
 bool App::InitInstance(int argc, char** argv) {
+    // A start after a shutdown in the same process (the tests, the benchmarks) logs and runs frames again.
+    SetShuttingDown(false);
     TimeInit();
     startupParts = {new StartupParts, DeleteStartupParts};
     StartupParts& parts = *startupParts;
