@@ -219,13 +219,18 @@ bool OpenDocumentFile(Scene* scene, const std::string& path) {
     return scene->Open(path);
 }
 
-// At every pass of the loop: a document handed over by a second start opens here.
+// At every pass of the loop: a document handed over by a second start opens here, in a window the user
+// can see, since the save question may come first.
 void TakeHandedOverDocument(App::StartupParts& parts) {
     std::string path;
-    if (InstanceHandoff::Take(parts.handoffPath, path)) {
-        App::Get().Log("Opening %s for a second start", path.c_str());
-        OpenDocumentFile(parts.scene, path);
+    if (!InstanceHandoff::Take(parts.handoffPath, path)) {
+        return;
     }
+    App::Get().Log("Opening %s for a second start", path.c_str());
+    if (parts.mainWindow != nullptr && parts.mainWindow->IsMinimized()) {
+        parts.mainWindow->Show(Platform::ShowMode::Restore);
+    }
+    OpenDocumentFile(parts.scene, path);
 }
 
 } // namespace
@@ -237,7 +242,6 @@ bool App::InitInstance(int argc, char** argv) {
     startupParts = {new StartupParts, DeleteStartupParts};
     StartupParts& parts = *startupParts;
 
-    // A second start ends quietly once the first instance has kept the lock for a second.
     // A second start ends quietly once the first instance has kept the lock for a second, handing the
     // document it was given to the running instance. It opens no log: that would empty the running
     // instance's.
@@ -409,7 +413,7 @@ void App::ExitInstance() {
     parts->effectLibrary.reset();
     DeleteSettings();
     parts->settingsHost.reset();
-    // The sound output closes before the sounds of its library are deleted with the libraries.
+    // The sound output closes here; the sounds of the sound library go with the libraries below.
     parts->sceneServices.sound = nullptr;
     if (parts->sound != nullptr) {
         parts->sound->Shutdown();

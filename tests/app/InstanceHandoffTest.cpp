@@ -3,6 +3,7 @@
 // the save-changes question.
 #include "app/InstanceHandoff.h"
 
+#include "app/AppWin.h"
 #include "app/core/App.h"
 #include "app/core/Prompter.h"
 #include "app/core/SettingsBackend.h"
@@ -198,12 +199,14 @@ TEST_F(RunningInstanceTest, OpensAHandedOverDocumentAfterTheSaveQuestion) {
     EXPECT_TRUE(scene.IsModified());
     EXPECT_FALSE(fs::exists(instanceRequest));
 
-    // No discards the changes and opens the document, even while the program is in the background.
+    // No discards the changes and opens the document, even while the program is minimised, which it
+    // is then no longer.
     prompter.answer = PromptResult::No;
-    App::Get().SetAppActive(false);
+    AppWin::Get()->Show(Platform::ShowMode::Minimize);
+    ASSERT_TRUE(AppWin::Get()->IsMinimized());
     ASSERT_TRUE(InstanceHandoff::Send(instanceRequest, document));
     App::Get().Frame();
-    App::Get().SetAppActive(true);
+    EXPECT_FALSE(AppWin::Get()->IsMinimized());
     EXPECT_EQ(prompter.asked, 2);
     EXPECT_EQ(scene.GetPath(), document);
     EXPECT_FALSE(scene.IsModified());
