@@ -7,6 +7,7 @@
 #include "app/core/ResourceLibrary.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,6 +210,12 @@ public:
 
     void SetFrameHost(FrameHost* host) { frameHost = host; }
     FrameHost* GetFrameHost() const { return frameHost; }
+    // What the floors above do in the loop (empty for nothing): everyPass at the start of every pass of
+    // the idle frame, whether or not the frame then runs (a document that a second start handed over);
+    // afterStep in every frame that runs, once game time has advanced and before the controls update
+    // (the renderer's animation clock).
+    using FrameHook = std::function<void()>;
+    void SetFrameHooks(FrameHook everyPass, FrameHook afterStep);
     void SetClock(ClockFunction clock, SleepFunction sleep, SleepFunction waitForMessage);
     uint32_t ReadClock() const;
 
@@ -282,6 +289,8 @@ private:
     Switches switches;
     std::string documentPath;
     FrameHost* frameHost = nullptr;
+    FrameHook passHook;
+    FrameHook stepHook;
     ClockFunction clockFunction = nullptr; // null: the program's millisecond clock
     SleepFunction sleepFunction = nullptr; // null: the platform's sleep
     SleepFunction waitFunction = nullptr;  // null: the platform's wait for a message
