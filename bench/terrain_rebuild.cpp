@@ -6,7 +6,7 @@
 #include "app/core/LogFile.h"
 #include "app/core/Settings.h"
 #include "app/document/View.h"
-#include "app/document/ViewHost.h"
+#include "app/document/HeadlessViewWindow.h"
 #include "objects/landscape/HeightDeltaGrid.h"
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Terrain.h"
@@ -99,29 +99,6 @@ void SmallRectangle(benchmark::State& state) {
 
 // ---- Drawing ----
 
-// The viewport window as the view sees it: a device of the target's size and nothing else.
-class TargetWindow : public ViewWindow {
-public:
-    TargetWindow(int32_t targetWidth, int32_t targetHeight) : width(targetWidth), height(targetHeight) {}
-    bool HasDevice() const override { return true; }
-    Rect GetClientRect() const override { return {0, 0, width, height}; }
-    Rect GetDeviceViewport() const override { return {0, 0, width, height}; }
-    CursorPoint WrapCursor(const CursorPoint&) override { return {}; }
-    void SetRedraw() override {}
-    void RenderView(const Transform&, const Matrix&) override {}
-    void OnDeviceCheck() override {}
-    bool IsSizingOrMoving() const override { return false; }
-    void RequestScreenshot(const std::string&) override {}
-    void SelectViewTab(int32_t) override {}
-    void UpdateUI() override {}
-    void SetListener(const Vec3&, const Vec3&, const Vec3&) override {}
-    bool ShowRealtimeSettings() override { return false; }
-
-private:
-    int32_t width;
-    int32_t height;
-};
-
 // One frame of the whole default terrain (with the mounds above) on the software device into a 1024 x 768
 // target, seen through the editing camera a new document starts with: the plan from above, grid lines
 // and all (argument 0), or the perspective (argument 1). The time covers the scene's start, the terrain's
@@ -158,7 +135,7 @@ void TerrainDraw(benchmark::State& state) {
             Ground ground(Terrain::DefaultSize);
             ground.terrain->InvalidateRect(nullptr);
             ground.terrain->RebuildDirty();
-            TargetWindow target(Width, Height);
+            HeadlessViewWindow target(Width, Height);
             View view(-1, 0);
             view.SetWindow(&target);
             view.ResetCameras(ground.terrain->GetExtent());
