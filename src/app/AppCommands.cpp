@@ -4,7 +4,6 @@
 #include "app/AppWin.h"
 
 #include "app/AppMenus.h"
-#include "app/ToolTable.h"
 #include "app/core/ClassIds.h"
 #include "app/core/ClassRegistry.h"
 #include "app/core/Prompter.h"
@@ -13,6 +12,7 @@
 #include "app/core/StringTable.h"
 #include "app/document/Scene.h"
 #include "app/document/View.h"
+#include "app/ToolTable.h"
 #include "platform/Shell.h"
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/PrintSetupDialog.h"
@@ -22,8 +22,6 @@
 
 namespace {
 
-// The save-changes question before a command replaces the document.
-constexpr int32_t SaveChangesString = 3501;
 constexpr int32_t TechnicalSupportString = 3520;
 
 // The about box: its dialog, and the text control that shows the version.

@@ -51,9 +51,12 @@ constexpr int32_t Website = 3173;
 constexpr int32_t About = 57664;
 } // namespace MenuCommands
 
+// The question before a command replaces or closes a modified document.
+constexpr int32_t SaveChangesString = 3501;
+
 // The edit commands that the selection allows.
 struct EditCommandState {
-    bool cutCopy = false;     // Cut and Copy
+    bool cutCopy = false; // Cut and Copy
     bool paste = false;
     bool regionOrder = false; // Bring to top and Send to bottom
     bool deleteSelection = false;

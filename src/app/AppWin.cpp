@@ -3,23 +3,23 @@
 #include "app/AppWin.h"
 
 #include "app/AppMenus.h"
-#include "app/ToolTable.h"
-#include "app/WindowPlacement.h"
 #include "app/core/ClassIds.h"
 #include "app/core/Settings.h"
 #include "app/core/SettingsBackend.h"
 #include "app/core/StringTable.h"
 #include "app/core/Timing.h"
+#include "app/document/DesktopHelpers.h"
 #include "app/document/Scene.h"
 #include "app/document/Tool.h"
 #include "app/document/View.h"
+#include "app/ToolTable.h"
+#include "app/WindowPlacement.h"
 #include "platform/Canvas.h"
 #include "platform/Input.h"
 #include "platform/widgets/Accelerators.h"
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/RecentFileList.h"
 #include "platform/widgets/Theme.h"
-#include "app/document/DesktopHelpers.h"
 #include "render/Device.h"
 #include "ui/InterfaceText.h"
 #include "ui/PropDlg.h"
@@ -63,11 +63,17 @@ AppWin::~AppWin() {
     }
 }
 
-AppWin* AppWin::Get() { return s_mainWindow; }
+AppWin* AppWin::Get() {
+    return s_mainWindow;
+}
 
-int32_t AppWin::GetClassImage(int32_t objectClassId) const { return ::GetClassImage(objectClassId); }
+int32_t AppWin::GetClassImage(int32_t objectClassId) const {
+    return ::GetClassImage(objectClassId);
+}
 
-int32_t AppWin::GetToolCommand(int32_t toolClassId) const { return ::GetToolCommand(toolClassId); }
+int32_t AppWin::GetToolCommand(int32_t toolClassId) const {
+    return ::GetToolCommand(toolClassId);
+}
 
 bool AppWin::CreateFrame() {
     using namespace Platform::WindowStyle;
@@ -108,9 +114,8 @@ void AppWin::CreateMenus() {
         const Platform::Window* focus = Platform::Window::GetFocus();
         return viewport != nullptr && focus != nullptr && (focus == viewport.get() || focus->IsDescendantOf(*viewport));
     });
-    messageFilter = Platform::AddMessageFilter([this](const Platform::Message& message) {
-        return PreTranslateMessage(message);
-    });
+    messageFilter =
+        Platform::AddMessageFilter([this](const Platform::Message& message) { return PreTranslateMessage(message); });
 }
 
 void AppWin::CreateBars() {
@@ -267,8 +272,8 @@ void AppWin::Layout() {
     }
     if (shown(viewTabs)) {
         const Platform::Rect tabs = viewTabs->GetRectInParent();
-        place(*viewTabs, Platform::Rect::FromSize({r.left + PanelGap, r.bottom - tabs.Height()},
-                                                  {tabs.Width(), tabs.Height()}));
+        place(*viewTabs,
+              Platform::Rect::FromSize({r.left + PanelGap, r.bottom - tabs.Height()}, {tabs.Width(), tabs.Height()}));
         r.bottom -= tabs.Height();
     }
     Platform::Rect target{r.left + PanelGap, r.top + PanelGap, r.right - PanelGap, r.bottom};
@@ -323,6 +328,7 @@ void AppWin::ShowPanels(bool show) {
     }
     if (show) {
         SelectCategory(selectedCategory);
+        SetPropertyPanel(nullptr);
     } else {
         propertyPanel.reset();
     }
@@ -355,7 +361,9 @@ void AppWin::SelectViewTab(int32_t commandId) {
     UpdateUI();
 }
 
-std::string AppWin::GetStatusText() const { return statusBar != nullptr ? statusBar->GetShownText() : std::string(); }
+std::string AppWin::GetStatusText() const {
+    return statusBar != nullptr ? statusBar->GetShownText() : std::string();
+}
 
 void AppWin::ShowStatusText(const char* text) {
     if (statusBar != nullptr) {
@@ -428,7 +436,8 @@ void AppWin::UpdateMenuStates(Scene& scene) {
     const int32_t viewMode = view != nullptr ? view->GetViewMode() : View::PerspectiveMode;
     for (Platform::Menu* menu : {mainMenu.get(), contextMenu.get()}) {
         // Everything the program can run first; then what the document allows of that.
-        ForEachCommandItem(*menu, [this, menu](int32_t command) { menu->EnableCommand(command, IsCommandAvailable(command)); });
+        ForEachCommandItem(
+            *menu, [this, menu](int32_t command) { menu->EnableCommand(command, IsCommandAvailable(command)); });
         ApplyEditCommandState(*menu, edit);
         for (int32_t command : {MenuCommands::BringToTop, MenuCommands::SendToBottom}) {
             if (!IsCommandAvailable(command)) {
@@ -536,9 +545,13 @@ void AppWin::OnHelp(bool onMenuItem) {
     }
 }
 
-bool AppWin::CanRunFrame() const { return IsCreated() && !IsMinimized() && App::Get().IsAppActive(); }
+bool AppWin::CanRunFrame() const {
+    return IsCreated() && !IsMinimized() && App::Get().IsAppActive();
+}
 
-bool AppWin::RenderIfDirty() { return viewport != nullptr && viewport->RenderIfDirty(); }
+bool AppWin::RenderIfDirty() {
+    return viewport != nullptr && viewport->RenderIfDirty();
+}
 
 void AppWin::OnSize(Platform::Size) {
     backgroundStale = true;
@@ -657,7 +670,9 @@ void AppWin::OnSetFocus(Platform::WindowId) {
     }
 }
 
-void AppWin::OnEnterSizeMove() { movingOrSizing = true; }
+void AppWin::OnEnterSizeMove() {
+    movingOrSizing = true;
+}
 
 void AppWin::EndSizeMove() {
     if (!movingOrSizing) {
@@ -671,7 +686,9 @@ void AppWin::EndSizeMove() {
     Invalidate();
 }
 
-void AppWin::OnExitSizeMove() { EndSizeMove(); }
+void AppWin::OnExitSizeMove() {
+    EndSizeMove();
+}
 
 void AppWin::OnCaptureChanged(Platform::WindowId holder) {
     if (holder != GetId()) {
@@ -682,7 +699,7 @@ void AppWin::OnCaptureChanged(Platform::WindowId holder) {
 void AppWin::OnClose() {
     if (Scene* scene = Scene::Get()) {
         scene->StopRealtime();
-        if (!scene->QuerySaveModified(3501)) {
+        if (!scene->QuerySaveModified(SaveChangesString)) {
             return;
         }
     }

@@ -7,8 +7,8 @@
 
 #include "app/core/App.h"
 #include "platform/Bitmap.h"
-#include "platform/Window.h"
 #include "platform/widgets/Menu.h"
+#include "platform/Window.h"
 #include "ui/Viewport.h"
 
 #include <array>

@@ -2,9 +2,9 @@
 #include "app/MainWindowServices.h"
 
 #include "app/AppWin.h"
-#include "app/WindowPlacement.h"
 #include "app/core/Prompter.h"
 #include "app/document/FileDialogs.h"
+#include "app/WindowPlacement.h"
 #include "ui/PropDlg.h"
 
 #include <memory>
@@ -21,7 +21,9 @@ void MainWindowSceneServices::UpdateUI() {
     }
 }
 
-void MainWindowSceneServices::SetEmptyPanel() { SetPropertyPanel(nullptr); }
+void MainWindowSceneServices::SetEmptyPanel() {
+    SetPropertyPanel(nullptr);
+}
 
 void MainWindowSceneServices::SetMultiSelectionPanel() {
     // A selection of several classes has no rows in common yet: its panel is an empty one.
@@ -81,4 +83,6 @@ bool MainWindowSceneServices::ChooseSavePath(const std::string& current, std::st
     return DocumentSaveDialog(current, path, AppWin::Get());
 }
 
-bool MainWindowSceneServices::ChooseOpenPath(std::string& path) { return OpenSampleDialog(path, AppWin::Get()); }
+bool MainWindowSceneServices::ChooseOpenPath(std::string& path) {
+    return OpenSampleDialog(path, AppWin::Get());
+}

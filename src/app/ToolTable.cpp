@@ -60,7 +60,8 @@ constexpr std::array<std::span<const ToolBarCell>, CategoryCount> s_categories{s
                                                                                s_water, s_utilities};
 
 // The empty cell between the object tools and the view tools.
-constexpr ToolBarCell s_view[] = {{1300, 3}, {1301, 4}, {1302, 13}, {0, -1}, {1303, 12}, {1304, 10}, {1307, 11}, {1305, 2}};
+constexpr ToolBarCell s_view[] = {{1300, 3},  {1301, 4},  {1302, 13}, {0, -1},
+                                  {1303, 12}, {1304, 10}, {1307, 11}, {1305, 2}};
 
 // The point-editing tools and the object tools whose buttons they press.
 constexpr std::pair<int32_t, int32_t> s_pointTools[] = {
@@ -71,7 +72,9 @@ constexpr std::pair<int32_t, int32_t> s_pointTools[] = {
 
 } // namespace
 
-std::span<const ToolEntry> GetToolTable() { return s_tools; }
+std::span<const ToolEntry> GetToolTable() {
+    return s_tools;
+}
 
 int32_t GetClassImage(int32_t objectClassId) {
     for (const ToolEntry& entry : s_tools) {
@@ -116,4 +119,6 @@ std::span<const ToolBarCell> GetCategoryBar(int32_t category) {
     return s_categories[static_cast<size_t>(category)];
 }
 
-std::span<const ToolBarCell> GetViewBar() { return s_view; }
+std::span<const ToolBarCell> GetViewBar() {
+    return s_view;
+}

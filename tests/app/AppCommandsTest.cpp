@@ -3,12 +3,10 @@
 // the walkthrough's guard on New.
 #include "app/AppMenus.h"
 #include "app/AppWin.h"
-#include "app/MainWindowServices.h"
-#include "app/ToolTable.h"
 #include "app/core/ClassIds.h"
+#include "app/core/ClassInfo.h"
 #include "app/core/DataFileSystem.h"
 #include "app/core/Paths.h"
-#include "app/core/ClassInfo.h"
 #include "app/core/Prompter.h"
 #include "app/core/Settings.h"
 #include "app/core/SettingsBackend.h"
@@ -16,6 +14,8 @@
 #include "app/document/Scene.h"
 #include "app/document/Tool.h"
 #include "app/document/View.h"
+#include "app/MainWindowServices.h"
+#include "app/ToolTable.h"
 #include "platform/Font.h"
 #include "platform/Input.h"
 #include "platform/ResourceStore.h"
@@ -26,12 +26,12 @@
 #include "platform/widgets/FileDialog.h"
 #include "platform/widgets/RecentFileList.h"
 #include "render/Device.h"
+#include "ui/InterfaceText.h"
+#include "ui/PropDlg.h"
 #include "ui/StatusBar.h"
 #include "ui/TabBar.h"
 #include "ui/ToolButtonBar.h"
 #include "ui/UISkin.h"
-#include "ui/InterfaceText.h"
-#include "ui/PropDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -138,9 +138,7 @@ protected:
     }
 
     const Platform::MenuItem& MainItem(int32_t command) { return *window->GetMainMenu()->FindCommand(command); }
-    const Platform::MenuItem& ContextItem(int32_t command) {
-        return *window->GetContextMenu()->FindCommand(command);
-    }
+    const Platform::MenuItem& ContextItem(int32_t command) { return *window->GetContextMenu()->FindCommand(command); }
     // Whether the command is enabled in both menus; the test fails when the menus disagree.
     bool EnabledInBoth(int32_t command) {
         EXPECT_EQ(MainItem(command).disabled, ContextItem(command).disabled) << command;
@@ -393,8 +391,8 @@ TEST_F(MainWindowTest, AnEmptyPanelIsKeptAndAnotherReplacesIt) {
     window->ShowPanels(false);
     EXPECT_EQ(window->GetPropertyPanel(), nullptr);
     window->ShowPanels(true);
-    scene->New();
-    EXPECT_NE(window->GetPropertyPanel(), nullptr);
+    ASSERT_NE(window->GetPropertyPanel(), nullptr);
+    EXPECT_TRUE(window->GetPropertyPanel()->IsEmpty());
 }
 
 } // namespace
