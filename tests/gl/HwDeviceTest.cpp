@@ -54,34 +54,51 @@ protected:
         device->DrawScreenFan(quad, 4);
     }
 
-    // One mesh triangle given in clip space (identity transforms), lit white by the ambient light.
-    void ClipTriangle(const float (&xyz)[3][3]) {
+    struct Triangle {
         std::unique_ptr<VertexBuffer> vertices;
-        std::unique_ptr<IndexBuffer> triangle;
-        device->CreateVertexBuffer(3 * sizeof(MeshVertex), 0, VertexFormatMesh, MemoryPool::Managed, vertices);
-        device->CreateIndexBuffer(6, 0, IndexFormat::Index16, MemoryPool::Managed, triangle);
+        std::unique_ptr<IndexBuffer> indices;
+    };
+
+    // A mesh triangle's buffers, with its corners given in clip space.
+    Triangle MakeTriangle(const float (&xyz)[3][3]) {
+        Triangle triangle;
+        device->CreateVertexBuffer(3 * sizeof(MeshVertex), 0, VertexFormatMesh, MemoryPool::Managed,
+                                   triangle.vertices);
+        device->CreateIndexBuffer(6, 0, IndexFormat::Index16, MemoryPool::Managed, triangle.indices);
+        MoveTriangle(triangle, xyz);
         void* bits = nullptr;
-        vertices->Lock(0, 0, &bits);
+        triangle.indices->Lock(0, 0, &bits);
+        const uint16_t order[3] = {0, 1, 2};
+        std::memcpy(bits, order, sizeof(order));
+        triangle.indices->Unlock();
+        return triangle;
+    }
+
+    static void MoveTriangle(Triangle& triangle, const float (&xyz)[3][3]) {
+        void* bits = nullptr;
+        triangle.vertices->Lock(0, 0, &bits);
         auto* mesh = static_cast<MeshVertex*>(bits);
         for (int i = 0; i < 3; ++i) {
             mesh[i] = {xyz[i][0], xyz[i][1], xyz[i][2], 0, 0, -1, 0, 0};
         }
-        vertices->Unlock();
-        triangle->Lock(0, 0, &bits);
-        const uint16_t order[3] = {0, 1, 2};
-        std::memcpy(bits, order, sizeof(order));
-        triangle->Unlock();
+        triangle.vertices->Unlock();
+    }
+
+    // Draws the triangle with identity transforms, lit white by the ambient light.
+    void DrawTriangle(const Triangle& triangle) {
         const Matrix identity;
         device->SetTransforms(identity, identity, identity, identity, identity);
         device->SetLightAmbient(1, 1, 1);
         device->SetMaterial(Material(Color(1, 1, 1, 1), nullptr, ShaderRow::Model, true));
         device->SelectShader(ShaderRow::Model);
-        device->SetVertexStream(vertices.get());
-        device->SetIndices(triangle.get());
+        device->SetVertexStream(triangle.vertices.get());
+        device->SetIndices(triangle.indices.get());
         device->DrawIndexed(3, 1);
         device->SetVertexStream(nullptr);
         device->SetIndices(nullptr);
     }
+
+    void ClipTriangle(const float (&xyz)[3][3]) { DrawTriangle(MakeTriangle(xyz)); }
 
     std::unique_ptr<HwDevice> device;
 };
@@ -168,6 +185,35 @@ TEST_F(HwDeviceTest, ResetRecreatesEveryResource) {
     const Surface after = Frame();
     EXPECT_EQ(before.bytes, after.bytes);
     EXPECT_EQ(after.GetPixel(Width - 1, Height - 1), 0xFFFFFFFFu);
+}
+
+// A buffer's bytes reach the device on its first draw and again only after an unlock; a reset drops every
+// copy and the next draw makes it again.
+TEST_F(HwDeviceTest, BuffersAreCopiedOnlyWhenTheyChanged) {
+    const float topLeft[3][3] = {{-1, 1, 0.5f}, {0, 1, 0.5f}, {-1, 0, 0.5f}};
+    const float bottomRight[3][3] = {{0, 0, 0.5f}, {1, 0, 0.5f}, {0, -1, 0.5f}};
+    Start();
+    Triangle triangle = MakeTriangle(topLeft);
+    DrawTriangle(triangle);
+    DrawTriangle(triangle);
+    EXPECT_EQ(device->GetBufferUploadCount(), 2) << "vertices and indices once each";
+    EXPECT_EQ(Frame().GetPixel(2, 2), 0xFFFFFFFFu);
+
+    MoveTriangle(triangle, bottomRight);
+    device->Clear(0xFF000000);
+    DrawTriangle(triangle);
+    EXPECT_EQ(device->GetBufferUploadCount(), 3) << "only the vertices changed";
+    Surface frame = Frame();
+    EXPECT_EQ(frame.GetPixel(2, 2) & 0xFFFFFF, 0u);
+    EXPECT_EQ(frame.GetPixel(Width / 2 + 2, Height / 2 + 2), 0xFFFFFFFFu);
+
+    device->ResetDevice();
+    device->RestoreRenderStates();
+    ASSERT_TRUE(device->BeginScene());
+    device->Clear(0xFF000000);
+    DrawTriangle(triangle);
+    EXPECT_EQ(device->GetBufferUploadCount(), 5);
+    EXPECT_EQ(Frame().GetPixel(Width / 2 + 2, Height / 2 + 2), 0xFFFFFFFFu);
 }
 
 TEST_F(HwDeviceTest, MissingEffectFallsBackToTheModelEffect) {

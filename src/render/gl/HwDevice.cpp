@@ -14,6 +14,7 @@
 #include "render/RenderContext.h"
 #include "render/Texture.h"
 #include "render/WindowPresenter.h"
+#include "render/gl/GlBufferCache.h"
 #include "render/gl/GlEffect.h"
 #include "render/gl/GlLocal.h"
 #include "render/gl/GlStateManager.h"
@@ -60,11 +61,25 @@ void ColorAttribute(GLsizei stride, size_t offset) {
     glVertexAttribPointer(AttrColor, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offset));
 }
 
+// One level of a texture or of a cube face, as 32-bit texels whatever format it is kept in.
+void UploadLevel(GLenum target, int32_t level, const Surface& texels) {
+    const Surface* surface = &texels;
+    Surface converted;
+    if (surface->format != PixelFormat::A8R8G8B8) {
+        converted = Surface(surface->width, surface->height, PixelFormat::A8R8G8B8);
+        CopySurface(*surface, nullptr, converted, nullptr, TextureFilter::None);
+        surface = &converted;
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(surface->pitch / 4));
+    glTexImage2D(target, level, GL_RGBA8, surface->width, surface->height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 surface->bytes.data());
+}
+
 } // namespace
 
 HwDevice::HwDevice()
     : contextFactory(GlContext::CreateHeadless), fileReader(ReadThroughDataFiles), pool(new GlEffectPool),
-      stateManager(new GlStateManager) {}
+      stateManager(new GlStateManager), bufferCache(std::make_shared<GlBufferCache>()) {}
 
 HwDevice::~HwDevice() {
     if (context) {
@@ -284,6 +299,11 @@ void HwDevice::ReleaseDeviceObjects() {
         glDeleteTextures(1, &cached.name);
     }
     textureCache.clear();
+    for (const auto& [image, cached] : cubeCache) {
+        glDeleteTextures(1, &cached.name);
+    }
+    cubeCache.clear();
+    bufferCache->Release();
     glDeleteTextures(1, &whiteTexture);
     whiteTexture = 0;
     glDeleteBuffers(GLsizei(streamBuffers.size()), streamBuffers.data());
@@ -579,14 +599,14 @@ DeviceResult HwDevice::ReadFrontBuffer(Surface& out) {
 
 DeviceResult HwDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t vertexFormat, MemoryPool memoryPool,
                                           std::unique_ptr<VertexBuffer>& out) {
-    out = std::make_unique<VertexBuffer>(length, usage, vertexFormat, memoryPool);
+    out = std::make_unique<GlVertexBuffer>(length, usage, vertexFormat, memoryPool, bufferCache);
     return ResultOk;
 }
 
 DeviceResult HwDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, IndexFormat format, MemoryPool memoryPool,
                                          std::unique_ptr<IndexBuffer>& out) {
     (void)format;
-    out = std::make_unique<IndexBuffer>(length, usage, memoryPool);
+    out = std::make_unique<GlIndexBuffer>(length, usage, memoryPool, bufferCache);
     return ResultOk;
 }
 
@@ -612,16 +632,7 @@ uint32_t HwDevice::Upload(const TextureImage& image, uint32_t name) {
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     for (int32_t level = 0; level < image.GetLevelCount(); ++level) {
-        const Surface* surface = image.GetLevel(level);
-        Surface converted;
-        if (surface->format != PixelFormat::A8R8G8B8) {
-            converted = Surface(surface->width, surface->height, PixelFormat::A8R8G8B8);
-            CopySurface(*surface, nullptr, converted, nullptr, TextureFilter::None);
-            surface = &converted;
-        }
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(surface->pitch / 4));
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, surface->width, surface->height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                     surface->bytes.data());
+        UploadLevel(GL_TEXTURE_2D, level, *image.GetLevel(level));
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, image.GetLevelCount() - 1);
@@ -675,14 +686,51 @@ void HwDevice::SetTexture3(Texture* texture) {
     BindTexture(3, texture, true);
 }
 void HwDevice::SetEnvironmentMap(Texture* texture) {
-    BindTexture(4, texture, false);
+    // The environment-mapped effects reflect a cube; a flat map has no place in them, so they reflect
+    // nothing (an empty cube reads black).
+    (void)texture;
+    pool->SetTexture(4, 0, true);
+    CommitIfInEffect();
 }
 
 void HwDevice::SetEnvironmentCube(CubeTexture* cube) {
-    // The effects read the environment as a flat map; a cube leaves it unbound.
-    (void)cube;
-    pool->SetTexture(4, 0);
+    pool->SetTexture(4, CubeName(cube), true);
     CommitIfInEffect();
+}
+
+uint32_t HwDevice::CubeName(CubeTexture* cube) {
+    if (cube == nullptr) {
+        return 0;
+    }
+    cube->Touch();
+    const CubeTextureImage* image = cube->GetImage();
+    if (image == nullptr) {
+        return 0;
+    }
+    CachedTexture& cached = cubeCache[image];
+    if (cached.name != 0 && cached.revision == image->GetRevision()) {
+        return cached.name;
+    }
+    if (cached.name == 0) {
+        glGenTextures(1, &cached.name);
+    }
+    cached.revision = image->GetRevision();
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cached.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    for (int32_t face = 0; face < CubeTextureImage::FaceCount; ++face) {
+        for (int32_t level = 0; level < image->GetLevelCount(); ++level) {
+            UploadLevel(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), level, *image->GetFace(face, level));
+        }
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, image->GetLevelCount() - 1);
+    // The unit's binding changed behind the cache.
+    stateManager->Reset();
+    return cached.name;
+}
+
+int32_t HwDevice::GetBufferUploadCount() const {
+    return bufferCache->GetUploadCount();
 }
 
 void HwDevice::SetMaterial(const Material& material) {
@@ -798,7 +846,9 @@ bool HwDevice::BindLayout(VertexLayout layout, const void* vertices, int32_t ver
         if (buffer == nullptr) {
             return false;
         }
-        upload(slot, buffer->GetData(), buffer->GetLength());
+        if (bufferCache->Bind(GL_ARRAY_BUFFER, *buffer) == 0) {
+            upload(slot, buffer->GetData(), buffer->GetLength());
+        }
         return true;
     };
     switch (layout) {
@@ -861,8 +911,11 @@ void HwDevice::Draw(Primitive primitive, const void* vertices, int32_t vertexCou
         if (indices == nullptr) {
             return;
         }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamBuffers[2]);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices->GetLength()), indices->GetData(), GL_STREAM_DRAW);
+        if (bufferCache->Bind(GL_ELEMENT_ARRAY_BUFFER, *indices) == 0) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamBuffers[2]);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices->GetLength()), indices->GetData(),
+                         GL_STREAM_DRAW);
+        }
         elementCount = std::min<int32_t>(elementCount, int32_t(indices->GetIndexCount()));
     }
     const auto issue = [&] {

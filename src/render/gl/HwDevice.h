@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+class GlBufferCache;
 class GlContext;
 class GlEffect;
 class GlEffectPool;
@@ -111,6 +112,8 @@ public:
     // reset, and the effect of a row.
     const GlStateManager& GetStateManager() const { return *stateManager; }
     int32_t GetUploadedTextureCount() const { return int32_t(textureCache.size()); }
+    // How many times vertex or index bytes were copied to the device since it was made.
+    int32_t GetBufferUploadCount() const;
     const GlEffect* GetEffect(int32_t row) const;
     // Clears the target to the colour (0xAARRGGBB) and depth 1.
     void Clear(uint32_t color);
@@ -147,6 +150,7 @@ private:
     void ReleaseDeviceObjects();
     uint32_t TextureName(Texture* texture);
     uint32_t Upload(const TextureImage& image, uint32_t name);
+    uint32_t CubeName(CubeTexture* cube);
     void BindTexture(int32_t parameter, Texture* texture, bool whiteWhenNull);
     void SetMatrix(const char* parameter, const Matrix& matrix);
     void SetVector(const char* parameter, const float* values, int32_t count);
@@ -186,11 +190,14 @@ private:
     int32_t targetWidth = 0;
     int32_t targetHeight = 0;
     uint32_t vertexArray = 0;
-    std::array<uint32_t, 3> streamBuffers{}; // vertices, second stream, indices
+    // For vertices given with the draw and buffers the device did not make: vertices, second stream, indices.
+    std::array<uint32_t, 3> streamBuffers{};
     // The last frame read back: what is presented, captured and written over by the overlay text.
     Platform::Bitmap frame;
     WindowPresenter presenter;
     std::map<const TextureImage*, CachedTexture> textureCache;
+    std::map<const CubeTextureImage*, CachedTexture> cubeCache;
+    std::shared_ptr<GlBufferCache> bufferCache;
     uint32_t whiteTexture = 0;
     VertexBuffer* meshStream = nullptr;
     VertexBuffer* stream16 = nullptr;
