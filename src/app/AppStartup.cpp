@@ -244,6 +244,7 @@ bool App::InitInstance(int argc, char** argv) {
     // The label cache and the default material textures need the libraries.
     parts.renderServices = std::make_unique<RenderServices>();
     Platform::DebugOutput("App: Init controls");
+    PreloadShaders();
     LoadCursors();
 
     // The main window makes the View, its viewport and with it the render device.
@@ -328,6 +329,7 @@ void App::ExitInstance() {
     parts->scene = nullptr;
     DeleteSettings();
     parts->settingsHost.reset();
+    ReleaseEffectPool();
     // Every resource goes before the device that made it.
     for (ResourceRef<Texture>& texture : parts->heldTextures) {
         texture = nullptr;

@@ -17,6 +17,8 @@ class Cursor;
 
 class Command;
 class Prompter;
+class Shader;
+class ShaderMaker;
 class UndoStack;
 class Settings;
 class SettingsBackend;
@@ -118,6 +120,26 @@ public:
     // Device loss and reset: every library in list order, then every active control front to back.
     void OnDeviceLost();
     void OnDeviceReset();
+
+    // ---- Shaders (AppShaders.cpp) ----
+
+    // The hardware device installs the maker of its shaders when it is made and takes it away when it
+    // goes; without one (no device, or the software device) there are no shaders.
+    void SetShaderMaker(ShaderMaker* maker) { shaderMaker = maker; }
+    ShaderMaker* GetShaderMaker() const { return shaderMaker; }
+    // The shared shader of an effect file: found in the shader library, or made, compiled and added.
+    // Null, without touching the library, when there is no hardware device.
+    Shader* GetShader(const std::string& fileName);
+    // Compiles every effect file of the shader folder through GetShader, so that every effect is ready
+    // (or the program has ended on a broken one) before the first frame.
+    void PreloadShaders();
+    // The parameter pool that every effect shares. The App holds it from the making of the hardware
+    // device to shutdown, where it lets go of it before the libraries and the device go (and the device
+    // lets go of its shaders); the device and its shaders hold it as well, so it lasts as long as the last
+    // of them.
+    void SetEffectPool(std::shared_ptr<void> pool) { effectPool = std::move(pool); }
+    bool HasEffectPool() const { return effectPool != nullptr; }
+    void ReleaseEffectPool();
 
     // ---- Undo commands (app/document/AppUndo.cpp) ----
 
@@ -264,6 +286,10 @@ private:
     std::vector<std::unique_ptr<ResourceLibrary>> libraries;
     uint32_t currentTime = 0;
     uint32_t lastAgingTime = 0;
+
+    // ---- state: shaders ----
+    ShaderMaker* shaderMaker = nullptr;
+    std::shared_ptr<void> effectPool;
 
     // ---- state: undo ----
     std::unique_ptr<UndoStack, void (*)(UndoStack*)> undoStack{nullptr, nullptr};

@@ -16,6 +16,7 @@
 #include "render/WindowPresenter.h"
 #include "render/gl/GlBufferCache.h"
 #include "render/gl/GlEffect.h"
+#include "render/gl/GlShader.h"
 #include "render/gl/GlLocal.h"
 #include "render/gl/GlStateManager.h"
 
@@ -78,17 +79,26 @@ void UploadLevel(GLenum target, int32_t level, const Surface& texels) {
 } // namespace
 
 HwDevice::HwDevice()
-    : contextFactory(GlContext::CreateHeadless), fileReader(ReadThroughDataFiles), pool(new GlEffectPool),
+    : contextFactory(GlContext::CreateHeadless), fileReader(ReadThroughDataFiles), pool(std::make_shared<GlEffectPool>()),
       stateManager(new GlStateManager), bufferCache(std::make_shared<GlBufferCache>()) {}
 
 HwDevice::~HwDevice() {
+    App& app = App::Get();
     if (context) {
         context->MakeCurrent();
-        ReleaseDeviceObjects();
-        for (auto& effect : effects) {
-            effect.reset();
+        // The shaders stay in the App's library, but their programs go with this context.
+        if (ResourceLibrary* library = app.GetLibrary(App::ResourceKind::Shader)) {
+            library->OnDeviceLost();
+            ReleaseShaders();
         }
+        ReleaseDeviceObjects();
         stateManager->Release();
+    }
+    if (shaderServices) {
+        shaderServices->alive = false;
+    }
+    if (shaderMaker != nullptr && app.GetShaderMaker() == shaderMaker.get()) {
+        app.SetShaderMaker(nullptr);
     }
 }
 
@@ -97,7 +107,7 @@ bool HwDevice::Init(Platform::Window* target, Platform::Window* fullscreenTarget
         return false;
     }
     stateManager->Reset();
-    return LoadEffects();
+    return TakeShaders();
 }
 
 bool HwDevice::CreateDevice() {
@@ -312,53 +322,52 @@ void HwDevice::ReleaseDeviceObjects() {
     vertexArray = 0;
 }
 
-bool HwDevice::LoadEffects() {
+bool HwDevice::TakeShaders() {
     App& app = App::Get();
-    for (int32_t row = 0; row < ShaderRowCount; ++row) {
-        std::string path = GetShaderTableRow(row)->file;
-        app.Log("Compiling %s", path.c_str());
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            std::string text;
-            EffectParseResult parsed;
-            if (fileReader && fileReader(path, text)) {
-                parsed = ParseEffectFile(path, text, fileReader);
-                if (!parsed.ok) {
-                    app.Log("%s", parsed.error.c_str());
-                }
-            }
-            if (parsed.ok) {
-                std::string error;
-                effects[size_t(row)] = GlEffect::Create(path, std::move(parsed.effect), *pool, *stateManager,
-                                                        context->GetLimits(), error);
-                if (!effects[size_t(row)]) {
-                    app.Log("%s", error.c_str());
-                    app.FatalError("Shader %s does not contain any valid techniques for the current hardware.",
-                                   path.c_str());
-                    return false;
-                }
-                if (attempt == 0) {
-                    app.Log("    ... using technique %s", effects[size_t(row)]->GetTechniqueName().c_str());
-                }
-                break;
-            }
-            if (attempt == 1) {
-                app.FatalError("Unable to load shader %s", path.c_str());
-                return false;
-            }
-            app.Log("Shader %s not found, loading default", path.c_str());
-            path = DefaultShaderFile;
-        }
-        effects[size_t(row)]->SetViewportSize(float(viewport.width), float(viewport.height));
+    if (!shaderServices) {
+        shaderServices = std::make_shared<GlShaderServices>();
+        shaderServices->pool = pool;
+        shaderServices->states = stateManager.get();
+        shaderServices->limits = context->GetLimits();
+        shaderServices->reader = fileReader;
+        shaderMaker = std::make_unique<GlShaderMaker>(shaderServices, [this] { ReleaseShaders(); });
     }
-    return true;
+    shaderServices->viewportWidth = float(std::max<uint32_t>(1, viewport.width));
+    shaderServices->viewportHeight = float(std::max<uint32_t>(1, viewport.height));
+    app.SetShaderMaker(shaderMaker.get());
+    app.SetEffectPool(pool);
+    parameterShader = app.GetShader(DefaultShaderFile);
+    bool complete = parameterShader && parameterShader->IsCompiled();
+    for (int32_t row = 0; row < ShaderRowCount; ++row) {
+        shaders[size_t(row)] = app.GetShader(GetShaderTableRow(row)->file);
+        complete = complete && shaders[size_t(row)] && shaders[size_t(row)]->IsCompiled();
+    }
+    if (!complete) {
+        app.Log("HwDevice: the effects are not ready");
+    }
+    return complete;
+}
+
+void HwDevice::ReleaseShaders() {
+    parameterShader.Release();
+    for (ResourceRef<Shader>& shader : shaders) {
+        shader.Release();
+    }
+}
+
+GlShader* HwDevice::RowShader(int32_t row) const {
+    // Every shader of the library is the hardware device's own kind.
+    return row >= 0 && row < ShaderRowCount ? static_cast<GlShader*>(shaders[size_t(row)].Get()) : nullptr;
 }
 
 const GlEffect* HwDevice::GetEffect(int32_t row) const {
-    return row >= 0 && row < ShaderRowCount ? effects[size_t(row)].get() : nullptr;
+    const GlShader* shader = RowShader(row);
+    return shader != nullptr ? shader->GetEffect() : nullptr;
 }
 
 GlEffect* HwDevice::CurrentEffect() const {
-    return shaderRow >= 0 && shaderRow < ShaderRowCount ? effects[size_t(shaderRow)].get() : nullptr;
+    GlShader* shader = RowShader(shaderRow);
+    return shader != nullptr ? shader->Prepare() : nullptr;
 }
 
 void HwDevice::RestoreRenderStates() {
@@ -416,12 +425,8 @@ DeviceResult HwDevice::Reset() {
 
 void HwDevice::ResetDevice() {
     if (context) {
+        // The shaders release their programs when the App passes the loss on to its libraries.
         context->MakeCurrent();
-        for (auto& effect : effects) {
-            if (effect) {
-                effect->OnLostDevice();
-            }
-        }
         ReleaseDeviceObjects();
         stateManager->Release();
     }
@@ -436,14 +441,8 @@ void HwDevice::DeviceReset() {
         glGenVertexArrays(1, &vertexArray);
         glBindVertexArray(vertexArray);
         glGenBuffers(GLsizei(streamBuffers.size()), streamBuffers.data());
+        // The shaders make their programs again when the App passes the reset on to its libraries.
         stateManager->Reset();
-        for (auto& effect : effects) {
-            std::string error;
-            if (effect && !effect->OnResetDevice(error)) {
-                App::Get().Log("%s", error.c_str());
-                CheckDeviceResult(ResultDriverError);
-            }
-        }
     }
     Device::DeviceReset();
 }
@@ -474,10 +473,9 @@ DeviceResult HwDevice::ApplyViewport(const DeviceViewport& view) {
     if (context->GetLimits().clipControl) {
         glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     }
-    for (auto& effect : effects) {
-        if (effect) {
-            effect->SetViewportSize(float(view.width), float(view.height));
-        }
+    if (shaderServices) {
+        shaderServices->viewportWidth = float(std::max<uint32_t>(1, view.width));
+        shaderServices->viewportHeight = float(std::max<uint32_t>(1, view.height));
     }
     return ResultOk;
 }
@@ -621,8 +619,8 @@ void HwDevice::SelectShader(int32_t row) {
 }
 
 int32_t HwDevice::GetPassCount(int32_t row) {
-    const GlEffect* effect = GetEffect(row);
-    return effect != nullptr ? effect->GetPassCount() : 0;
+    GlShader* shader = RowShader(row);
+    return shader != nullptr ? shader->PassCount() : 0;
 }
 
 uint32_t HwDevice::Upload(const TextureImage& image, uint32_t name) {

@@ -5,9 +5,11 @@
 // through a cache that drops repeated settings.
 #pragma once
 
+#include "app/core/Resource.h"
 #include "platform/Bitmap.h"
 #include "render/Device.h"
 #include "render/DeviceHooks.h"
+#include "render/Shader.h"
 #include "render/ShaderTable.h"
 #include "render/WindowPresenter.h"
 
@@ -21,6 +23,9 @@ class GlBufferCache;
 class GlContext;
 class GlEffect;
 class GlEffectPool;
+class GlShader;
+class GlShaderMaker;
+struct GlShaderServices;
 class GlStateManager;
 struct GlLimits;
 
@@ -109,7 +114,7 @@ public:
                                    uint32_t background) override;
 
     // For tests and the benchmark: the state cache's counts, the OpenGL texture names made since the last
-    // reset, and the effect of a row.
+    // reset, and the effect of a row (null while its shader has none).
     const GlStateManager& GetStateManager() const { return *stateManager; }
     int32_t GetUploadedTextureCount() const { return int32_t(textureCache.size()); }
     // How many times vertex or index bytes were copied to the device since it was made.
@@ -146,7 +151,11 @@ private:
     void ReadBack();
     bool CreateTargets(bool depth24);
     void ReleaseTargets();
-    bool LoadEffects();
+    // Takes references to the default effect and to every row's effect through the App's shader library;
+    // false when one of them has nothing compiled.
+    bool TakeShaders();
+    void ReleaseShaders();
+    GlShader* RowShader(int32_t row) const;
     void ReleaseDeviceObjects();
     uint32_t TextureName(Texture* texture);
     uint32_t Upload(const TextureImage& image, uint32_t name);
@@ -164,9 +173,14 @@ private:
     ContextFactory contextFactory;
     FileReader fileReader;
     std::unique_ptr<GlContext> context;
-    std::unique_ptr<GlEffectPool> pool;
+    std::shared_ptr<GlEffectPool> pool;
     std::unique_ptr<GlStateManager> stateManager;
-    std::array<std::unique_ptr<GlEffect>, ShaderRowCount> effects;
+    // What the shaders borrow from the device, and the maker the App asks for them while the device lives.
+    std::shared_ptr<GlShaderServices> shaderServices;
+    std::unique_ptr<GlShaderMaker> shaderMaker;
+    // model.fx, through which every parameter is set, and one shader per row of the shader table.
+    ResourceRef<Shader> parameterShader;
+    std::array<ResourceRef<Shader>, ShaderRowCount> shaders;
     PixelFormat backBufferFormat = PixelFormat::X8R8G8B8;
     PixelFormat depthFormat = PixelFormat::Unknown; // stands for 24 bits unless R5G6B5
     bool depth16 = false;
