@@ -2,6 +2,7 @@
 
 #include "app/core/Settings.h"
 #include "render/RenderContext.h"
+#include "render/TextureLibrary.h"
 
 #include "GlTestSupport.h"
 #include "app/core/App.h"
@@ -84,13 +85,13 @@ protected:
         triangle.vertices->Unlock();
     }
 
-    // Draws the triangle with identity transforms, lit white by the ambient light.
-    void DrawTriangle(const Triangle& triangle) {
+    // Draws the triangle with identity transforms, lit white by the ambient light, in a solid colour.
+    void DrawTriangle(const Triangle& triangle, int32_t row = ShaderRow::Model, Color colour = Color(1, 1, 1, 1)) {
         const Matrix identity;
         device->SetTransforms(identity, identity, identity, identity, identity);
         device->SetLightAmbient(1, 1, 1);
-        device->SetMaterial(Material(Color(1, 1, 1, 1), nullptr, ShaderRow::Model, true));
-        device->SelectShader(ShaderRow::Model);
+        device->SetMaterial(Material(colour, nullptr, row, true));
+        device->SelectShader(row);
         device->SetVertexStream(triangle.vertices.get());
         device->SetIndices(triangle.indices.get());
         device->DrawIndexed(3, 1);
@@ -214,6 +215,50 @@ TEST_F(HwDeviceTest, BuffersAreCopiedOnlyWhenTheyChanged) {
     DrawTriangle(triangle);
     EXPECT_EQ(device->GetBufferUploadCount(), 5);
     EXPECT_EQ(Frame().GetPixel(Width / 2 + 2, Height / 2 + 2), 0xFFFFFFFFu);
+}
+
+namespace {
+
+// Serves the fixed scene's textures, and one cube map whose every face is red.
+class RedCubeReader : public SceneTextureReader {
+public:
+    using SceneTextureReader::SceneTextureReader;
+    bool ReadCubeImage(const std::string& path, std::array<std::vector<Platform::Image>, 6>& faces) override {
+        if (path != "red.dds") {
+            return false;
+        }
+        for (auto& face : faces) {
+            face = {Platform::Image(4, 4, 0xFFFF0000u), Platform::Image(2, 2, 0xFFFF0000u),
+                    Platform::Image(1, 1, 0xFFFF0000u)};
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+// The environment-mapped effects mirror the environment cube in a surface: a black one shows a quarter of
+// the cube's red; with a flat environment map bound instead it mirrors nothing and stays black.
+TEST_F(HwDeviceTest, EnvironmentCubeIsMirrored) {
+    RedCubeReader cubes{scene};
+    SetTextureFileReader(&cubes);
+    const float whole[3][3] = {{-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}};
+    Start();
+    Triangle triangle = MakeTriangle(whole);
+    ResourceRef<CubeTexture> cube = GetCubeTexture("red.dds");
+    ASSERT_NE(cube->GetImage(), nullptr);
+    device->SetEnvironmentCube(cube.Get());
+    DrawTriangle(triangle, ShaderRow::EnvironmentModel, Color(0, 0, 0, 1));
+    const uint32_t mirrored = Frame().GetPixel(2, 2);
+    EXPECT_NEAR(int((mirrored >> 16) & 0xFF), 64, 2);
+    EXPECT_EQ(mirrored & 0xFFFF, 0u);
+
+    device->Clear(0xFF000000);
+    device->SetEnvironmentMap(nullptr);
+    DrawTriangle(triangle, ShaderRow::EnvironmentModel, Color(0, 0, 0, 1));
+    EXPECT_EQ(Frame().GetPixel(2, 2) & 0xFFFFFF, 0u);
+    cube.Release();
+    SetTextureFileReader(&reader);
 }
 
 TEST_F(HwDeviceTest, MissingEffectFallsBackToTheModelEffect) {
