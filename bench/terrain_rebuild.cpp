@@ -1,15 +1,31 @@
 // How long the terrain takes to rebuild its surface: the whole default terrain, the largest terrain, and a
-// small dirty rectangle under one object, each with a few dozen ground-shaping objects in the scene.
+// small dirty rectangle under one object, each with a few dozen ground-shaping objects in the scene; and
+// how long the software device takes to draw the whole default terrain in one frame.
 #include "app/core/App.h"
+#include "app/core/DataFileSystem.h"
+#include "app/core/LogFile.h"
+#include "app/core/Settings.h"
+#include "app/document/View.h"
+#include "app/document/HeadlessViewWindow.h"
 #include "objects/landscape/HeightDeltaGrid.h"
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Terrain.h"
+#include "platform/Window.h"
+#include "render/RenderContext.h"
+#include "render/RenderServices.h"
+#include "render/soft/SoftwareDevice.h"
 
 #include "../tests/landscape/ListScene.h"
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -81,8 +97,83 @@ void SmallRectangle(benchmark::State& state) {
     }
 }
 
+// ---- Drawing ----
+
+// One frame of the whole default terrain (with the mounds above) on the software device into a 1024 x 768
+// target, seen through the editing camera a new document starts with: the plan from above, grid lines
+// and all (argument 0), or the perspective (argument 1). The time covers the scene's start, the terrain's
+// draw and the scene's end, not the presentation into the window.
+void TerrainDraw(benchmark::State& state) {
+    constexpr int32_t Width = 1024;
+    constexpr int32_t Height = 768;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    App& app = App::Get();
+    const std::string log = "/tmp/bench_terrain_draw_" + std::to_string(getpid()) + ".log";
+    app.OpenLog(log.c_str());
+    app.CreateLibraries();
+    app.SetCurrentTime(1000);
+    DataFileSystem::Options options;
+    options.installFolder = std::filesystem::path(QM_DATA_DIR).parent_path().string();
+    auto files = std::make_unique<DataFileSystem>(options);
+    app.CreateSettings(nullptr);
+    if (!Platform::InitWindowing()) {
+        state.SkipWithError("no display for the window");
+        return;
+    }
+    {
+        Platform::Window window;
+        window.CreateTopLevel(nullptr, {0, 0, Width, Height},
+                              Platform::WindowStyle::Popup | Platform::WindowStyle::Visible);
+        SoftwareDevice device;
+        if (!device.Init(&window, nullptr)) {
+            state.SkipWithError("the software device was not created");
+            return;
+        }
+        device.SetViewportSize(Width, Height);
+        auto services = std::make_unique<RenderServices>();
+        {
+            Ground ground(Terrain::DefaultSize);
+            ground.terrain->InvalidateRect(nullptr);
+            ground.terrain->RebuildDirty();
+            HeadlessViewWindow target(Width, Height);
+            View view(-1, 0);
+            view.SetWindow(&target);
+            view.ResetCameras(ground.terrain->GetExtent());
+            if (state.range(0) == 1) {
+                view.SetViewMode(View::PerspectiveMode);
+            }
+            for (auto _ : state) {
+                if (!device.BeginScene()) {
+                    state.SkipWithError("the scene did not begin");
+                    break;
+                }
+                RenderContext context(view.GetViewTransform(), view.GetProjection());
+                ground.terrain->Render(&context);
+                context.FlushTransparent();
+                device.EndScene(context);
+            }
+            view.SetWindow(nullptr);
+            // A check that the ground was drawn: the share of the target it covers.
+            const Platform::Bitmap& frame = device.GetBackBuffer();
+            int64_t covered = 0;
+            for (int32_t i = 0; i < frame.Width() * frame.Height(); ++i) {
+                covered += (frame.Pixels()[i] & 0xFFFFFFu) != 0 ? 1 : 0;
+            }
+            state.counters["covered"] = double(covered) / double(int64_t(Width) * Height);
+        }
+        services.reset();
+    }
+    app.DeleteSettings();
+    files.reset();
+    app.DeleteLibraries();
+    LogFile::Get().Close();
+    std::remove(log.c_str());
+}
+
 } // namespace
 
 // The default terrain (448 x 448 vertices) and the largest one the program makes (twice the size each way).
 BENCHMARK(WholeRebuild)->Arg(Terrain::DefaultSize)->Arg(2 * Terrain::DefaultSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(SmallRectangle)->Arg(Terrain::DefaultSize)->Arg(2 * Terrain::DefaultSize)->Unit(benchmark::kMicrosecond);
+// The plan and the perspective camera of a new document.
+BENCHMARK(TerrainDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

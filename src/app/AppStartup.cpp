@@ -1,18 +1,23 @@
 // Start-up and shutdown of the design program: the single-instance lock, the data folder, the log, the
-// skin, the class registry, the command line, the resource libraries, the main window with the view and
-// its render device, the settings, the document, and the window's first placement. Shutdown releases
-// everything in the reverse order of dependence: every resource before the device that made it.
+// skin, the sound system, the class registry, the command line, the resource libraries, the main window
+// with the view and its render device, the settings, the document and its effect library, and the
+// window's first placement. Shutdown releases everything in the reverse order of dependence: every
+// resource before the device that made it.
 #include "app/core/App.h"
 
 #include "app/AppWin.h"
+#include "app/InstanceHandoff.h"
 #include "app/core/ClassRegistry.h"
 #include "app/core/DataFileSystem.h"
 #include "app/core/Paths.h"
+#include "app/core/Prompter.h"
 #include "app/core/Settings.h"
 #include "app/core/SettingsBackend.h"
 #include "app/core/StringTable.h"
+#include "app/core/SystemChecks.h"
 #include "app/core/Timing.h"
 #include "app/document/DefaultPropTables.h"
+#include "app/document/DocumentStrings.h"
 #include "app/document/DocumentClasses.h"
 #include "app/document/Scene.h"
 #include "app/document/SceneServices.h"
@@ -20,6 +25,8 @@
 #include "app/document/View.h"
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Terrain.h"
+#include "objects/water/EffectLibrary.h"
+#include "objects/water/SoundSystem.h"
 #include "objects/water/Skybox.h"
 #include "objects/water/WaterClasses.h"
 #include "platform/Diagnostics.h"
@@ -30,6 +37,8 @@
 #include "platform/ResourceStore.h"
 #include "platform/Window.h"
 #include "render/Device.h"
+#include "render/Model.h"
+#include "render/ModelLibrary.h"
 #include "render/RenderContext.h"
 #include "render/RenderServices.h"
 #include "render/Texture.h"
@@ -112,6 +121,27 @@ public:
     }
     void RegisterSky(Object* sky) override { RegisterSceneSky(sky); }
 
+    // The question before a modified document is replaced: yes saves, no discards, cancel keeps it.
+    int AskSaveChanges(int32_t messageId) override {
+        return App::Get().ShowPrompt(messageId, "", PromptFlags::YesNoCancel | PromptFlags::IconQuestion);
+    }
+    void SetMasterVolume(int32_t volume) override {
+        if (sound != nullptr) {
+            sound->SetMasterVolume(volume);
+        }
+    }
+    Effect* CreateEffect(const char* name, const Vec3& position, const Vec3& direction) override {
+        return effectLibrary != nullptr ? effectLibrary->CreateEffect(name, position, direction) : nullptr;
+    }
+    void HoldScreenSaver() override { screenSaver.Acquire(); }
+    void ReleaseScreenSaver() override { screenSaver.Release(); }
+
+    // Borrowed from start-up, which makes them and deletes them after the Scene.
+    SoundSystem* sound = nullptr;
+    EffectLibrary* effectLibrary = nullptr;
+    // Held while the walkthrough runs; a blocker gives back what it holds when it goes.
+    ScreenSaverBlocker screenSaver;
+
 private:
     static Viewport* GetViewport() { return AppWin::Get() != nullptr ? AppWin::Get()->GetViewport() : nullptr; }
 };
@@ -154,10 +184,13 @@ void FindInstallFolder() {
 // What start-up made on the floors above the core, in the order it was made.
 struct App::StartupParts {
     std::unique_ptr<Platform::NamedMutex> instanceMutex;
+    // Where a second start leaves the document it hands over.
+    std::string handoffPath;
     bool windowingStarted = false;
     std::unique_ptr<DataFileSystem> files;
     std::string helpPath;
     std::unique_ptr<UISkin> skin;
+    std::unique_ptr<SoundSystem> sound;
     std::vector<std::string> fontNames;
     std::string fontChoice;
     std::unique_ptr<Platform::Font> uiFont;
@@ -171,25 +204,63 @@ struct App::StartupParts {
     std::unique_ptr<AppWin> mainWindow;
     StartupSceneServices sceneServices;
     Scene* scene = nullptr; // an engine object, owned by the table
+    std::unique_ptr<EffectLibrary> effectLibrary;
 };
 
 namespace {
 
 void DeleteStartupParts(App::StartupParts* parts) { delete parts; }
 
+// The App's answer to a document it is asked to open from outside (a second start): only while the
+// walkthrough is not running, and only after the user had the chance to save the current document.
+bool OpenDocumentFile(Scene* scene, const std::string& path) {
+    if (scene == nullptr || scene->IsRealtime() || !scene->QuerySaveModified(DocumentStringId::SaveChanges)) {
+        return false;
+    }
+    return scene->Open(path);
+}
+
+// At every pass of the loop: a document handed over by a second start opens here, in a window the user
+// can see, since the save question may come first.
+void TakeHandedOverDocument(App::StartupParts& parts) {
+    std::string path;
+    if (!InstanceHandoff::Take(parts.handoffPath, path)) {
+        return;
+    }
+    App::Get().Log("Opening %s for a second start", path.c_str());
+    if (parts.mainWindow != nullptr && parts.mainWindow->IsMinimized()) {
+        parts.mainWindow->Show(Platform::ShowMode::Restore);
+    }
+    OpenDocumentFile(parts.scene, path);
+}
+
 } // namespace
 
 bool App::InitInstance(int argc, char** argv) {
+    // A start after a shutdown in the same process (the tests, the benchmarks) logs and runs frames again.
+    SetShuttingDown(false);
     TimeInit();
     startupParts = {new StartupParts, DeleteStartupParts};
     StartupParts& parts = *startupParts;
 
-    // A second start ends quietly once the first instance has kept the lock for a second.
+    // A second start ends quietly once the first instance has kept the lock for a second, handing the
+    // document it was given to the running instance. It opens no log: that would empty the running
+    // instance's.
     parts.instanceMutex = Platform::NamedMutex::Create(InstanceMutexName);
     if (parts.instanceMutex == nullptr || !parts.instanceMutex->Wait(InstanceWaitMs)) {
+        if (parts.instanceMutex != nullptr) {
+            ParseCommandLine(argc, argv);
+            if (!documentPath.empty()) {
+                InstanceHandoff::Send(InstanceHandoff::RequestPathFor(parts.instanceMutex->GetLockPath()),
+                                      documentPath);
+            }
+        }
         startupParts.reset();
         return false;
     }
+    parts.handoffPath = InstanceHandoff::RequestPathFor(parts.instanceMutex->GetLockPath());
+    // A request left by a second start that ran while no instance did is stale.
+    Platform::DeleteFile(parts.handoffPath);
     Platform::DebugOutput("App::InitInstance");
     (void)ProductName;
 
@@ -219,7 +290,10 @@ bool App::InitInstance(int argc, char** argv) {
         parts.fontChoice += "," + name;
     }
 
-    // The sound system joins here once it exists; the program runs silent until then.
+    // Made without a device; the main window opens it.
+    parts.sound = std::make_unique<SoundSystem>();
+    parts.sceneServices.sound = parts.sound.get();
+
     // The real terrain and sky first: the document's stand-ins only fill slots still empty.
     RegisterLandscapeClasses();
     RegisterWaterClasses();
@@ -257,6 +331,7 @@ bool App::InitInstance(int argc, char** argv) {
     View* view = parts.mainWindow->GetView();
     AddActiveControl(view);
     SetViewHandle(view->GetHandle());
+    parts.sound->Init(parts.mainWindow.get());
 
     parts.settingsHost = std::make_unique<StartupSettingsHost>();
     CreateSettings(parts.settingsHost.get());
@@ -278,6 +353,12 @@ bool App::InitInstance(int argc, char** argv) {
         return false;
     }
     parts.scene->SetServices(&parts.sceneServices);
+    // The document's effect definitions come with it; without them the walkthrough only lacks effects.
+    parts.effectLibrary = std::make_unique<EffectLibrary>();
+    if (!parts.effectLibrary->Load()) {
+        Log("Error loading effect library");
+    }
+    parts.sceneServices.effectLibrary = parts.effectLibrary.get();
     AddActiveControl(parts.scene);
     view->SetDocument(&parts.scene->GetViewDocument());
     parts.mainWindow->GetViewport()->SetScene(parts.scene, &parts.scene->GetViewDocument());
@@ -294,6 +375,8 @@ bool App::InitInstance(int argc, char** argv) {
     }
 
     SetFrameHost(parts.mainWindow.get());
+    SetFrameHooks([&parts] { TakeHandedOverDocument(parts); },
+                  [] { ModelNode::SetGameTime(App::Get().GetGameTime()); });
     parts.mainWindow->ShowAtStoredPlacement();
 
     if (!documentPath.empty()) {
@@ -317,6 +400,7 @@ void App::ExitInstance() {
     }
     // The windows go first, so that no message reaches a control that is being deleted.
     SetFrameHost(nullptr);
+    SetFrameHooks(nullptr, nullptr);
     if (parts->skin != nullptr) {
         parts->skin->SetMainWindow(nullptr);
     }
@@ -327,9 +411,19 @@ void App::ExitInstance() {
     FlushDeletes();
     controls.DeleteAll();
     parts->scene = nullptr;
+    parts->sceneServices.effectLibrary = nullptr;
+    parts->effectLibrary.reset();
     DeleteSettings();
     parts->settingsHost.reset();
     ReleaseEffectPool();
+    // The model copies let go of the models they were made from before any model goes.
+    ReleaseModelInstances();
+    // The sound output closes here; the sounds of the sound library go with the libraries below.
+    parts->sceneServices.sound = nullptr;
+    if (parts->sound != nullptr) {
+        parts->sound->Shutdown();
+        parts->sound.reset();
+    }
     // Every resource goes before the device that made it.
     for (ResourceRef<Texture>& texture : parts->heldTextures) {
         texture = nullptr;

@@ -211,6 +211,8 @@ public:
     void CopyFrom(Model& sourceModel);
     // The file name; a copy answers its source's.
     const std::string& GetName() const;
+    // The model a copy was made from; null for any other model.
+    Model* GetSource() const { return source.Get(); }
 
     void SetRoot(std::unique_ptr<ModelNode> node);
     ModelNode& GetRoot();

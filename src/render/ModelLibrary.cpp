@@ -1,3 +1,4 @@
+// The App's model library: shared models by file name, generated models and keyed private copies.
 #include "render/ModelLibrary.h"
 
 #include "app/core/App.h"
@@ -34,7 +35,8 @@ Model* CreateModel(const std::string& name) {
         return nullptr;
     }
     if (library->Find(name) != nullptr) {
-        App::Get().Log("CreateModel: a model named %s exists already", name.c_str());
+        App::Get().FatalError("Attempt to create duplicate model %s", name.c_str());
+        // Only while shutting down does the fatal path return; nobody may take the other model's name.
         return nullptr;
     }
     auto model = std::make_unique<Model>(name);
@@ -42,12 +44,42 @@ Model* CreateModel(const std::string& name) {
     return static_cast<Model*>(library->Add(std::move(model)));
 }
 
-std::unique_ptr<Model> GetModelInstance(const std::string& name) {
-    Model* loaded = GetModel(name);
-    if (loaded == nullptr) {
+std::string ModelInstanceKey(const std::string& name, const std::string& instance) {
+    return name + "|" + instance;
+}
+
+Model* GetModelInstance(const std::string& name, const std::string& instance) {
+    ResourceLibrary* library = Library("GetModelInstance");
+    if (library == nullptr) {
         return nullptr;
     }
-    auto copy = std::make_unique<Model>(name);
-    copy->CopyFrom(*loaded);
+    const std::string key =
+        ModelInstanceKey(name, instance.empty() ? std::to_string(App::Get().NextNameNumber()) : instance);
+    auto* copy = static_cast<Model*>(library->Find(key));
+    if (copy != nullptr && copy->IsLoaded()) {
+        return copy;
+    }
+    Model* base = GetModel(name);
+    if (base == nullptr) {
+        return nullptr;
+    }
+    if (copy == nullptr) {
+        copy = static_cast<Model*>(library->Add(std::make_unique<Model>(key)));
+    }
+    // A copy that aging unloaded has no file to reload from: it is made again from its base.
+    copy->CopyFrom(*base);
     return copy;
+}
+
+void ReleaseModelInstances() {
+    ResourceLibrary* library = App::Get().GetLibrary(App::ResourceKind::Model);
+    if (library == nullptr) {
+        return;
+    }
+    library->ForEach([](Resource& resource) {
+        auto& model = static_cast<Model&>(resource);
+        if (model.GetSource() != nullptr) {
+            model.Unload();
+        }
+    });
 }

@@ -1,15 +1,24 @@
 // The getters of the App's model library: one shared model per file, models that objects fill in memory,
-// and copies of a loaded model that share its vertex data.
+// and private copies of a loaded model that share its vertex data.
 #pragma once
 
-#include <memory>
 #include <string>
 
 class Model;
 
 // The model of that file, loaded on first use (the default model stands in for a missing file).
 Model* GetModel(const std::string& name);
-// An empty model held by the library under that name, counting as loaded; null when the name is taken.
+// An empty model held by the library under that name, counting as loaded. A name the library already
+// holds ends the program ("Attempt to create duplicate model %s").
 Model* CreateModel(const std::string& name);
-// A copy of the model of that file for the caller; its meshes share the library model's buffers.
-std::unique_ptr<Model> GetModelInstance(const std::string& name);
+// An object's own copy of the model of that file, which it may recolour or deform without touching the
+// shared one; its meshes share the shared model's buffers. The copy is kept under "name|instance"; an
+// empty instance text takes the next value of the App's name counter, so every such call makes a new
+// copy, while a named instance asked for again is the copy made the first time. The caller holds it
+// through a ResourceRef, or aging may unload it.
+Model* GetModelInstance(const std::string& name, const std::string& instance);
+// The key of a copy in the library.
+std::string ModelInstanceKey(const std::string& name, const std::string& instance);
+// Unloads every copy in the library, so that each lets go of the model it was made from. Shutdown runs
+// it before the library goes.
+void ReleaseModelInstances();

@@ -5,6 +5,7 @@
 #include "app/core/Prompter.h"
 #include "app/document/Scene.h"
 #include "app/document/Tool.h"
+#include "app/document/HeadlessViewWindow.h"
 #include "app/document/View.h"
 #include "DocumentFixture.h"
 
@@ -67,24 +68,6 @@ public:
     int multiPanels = 0;
 };
 
-// The viewport window of the view: a device of 800 x 600 that draws nothing.
-class QuietViewWindow : public ViewWindow {
-public:
-    bool HasDevice() const override { return true; }
-    Rect GetClientRect() const override { return {0, 0, 800, 600}; }
-    Rect GetDeviceViewport() const override { return {0, 0, 800, 600}; }
-    CursorPoint WrapCursor(const CursorPoint&) override { return {}; }
-    void SetRedraw() override {}
-    void RenderView(const Transform&, const Matrix&) override {}
-    void OnDeviceCheck() override {}
-    bool IsSizingOrMoving() const override { return false; }
-    void RequestScreenshot(const std::string&) override {}
-    void SelectViewTab(int32_t) override {}
-    void UpdateUI() override {}
-    void SetListener(const Vec3&, const Vec3&, const Vec3&) override {}
-    bool ShowRealtimeSettings() override { return true; }
-};
-
 class RecordingPrompter : public Prompter {
 public:
     int Show(const std::string& text, unsigned flags) override {
@@ -138,7 +121,7 @@ protected:
 
     RecordingServices services;
     RecordingPrompter prompter;
-    QuietViewWindow viewWindow;
+    HeadlessViewWindow viewWindow{800, 600, true};
     View* view = nullptr;
     Scene* scene = nullptr;
     std::string scratch;

@@ -4,7 +4,7 @@
 #include "app/core/Settings.h"
 #include "app/core/SettingsBackend.h"
 #include "app/document/View.h"
-#include "app/document/ViewHost.h"
+#include "app/document/HeadlessViewWindow.h"
 #include "objects/landscape/TerrainLightmapBuilder.h"
 #include "render/RenderContext.h"
 
@@ -25,24 +25,6 @@ RenderContext MakeContext(const Vec3& eye) {
     return RenderContext(Transform(view), projection);
 }
 
-// The view needs a window with a device before it changes its mode.
-class StubViewWindow : public ViewWindow {
-public:
-    bool HasDevice() const override { return true; }
-    Rect GetClientRect() const override { return {0, 0, 640, 480}; }
-    Rect GetDeviceViewport() const override { return {0, 0, 640, 480}; }
-    CursorPoint WrapCursor(const CursorPoint&) override { return {}; }
-    void SetRedraw() override {}
-    void RenderView(const Transform&, const Matrix&) override {}
-    void OnDeviceCheck() override {}
-    bool IsSizingOrMoving() const override { return false; }
-    void RequestScreenshot(const std::string&) override {}
-    void SelectViewTab(int32_t) override {}
-    void UpdateUI() override {}
-    void SetListener(const Vec3&, const Vec3&, const Vec3&) override {}
-    bool ShowRealtimeSettings() override { return false; }
-};
-
 class TerrainRenderTest : public TerrainTest {
 protected:
     void SetUp() override {
@@ -58,7 +40,7 @@ protected:
         TerrainTest::TearDown();
     }
 
-    StubViewWindow window;
+    HeadlessViewWindow window{640, 480};
     std::unique_ptr<View> view;
 
     // Renders one frame from the eye and returns the strip draws as "vertices triangles".

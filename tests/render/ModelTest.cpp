@@ -154,9 +154,10 @@ TEST_F(ModelTest, TreeOperations) {
 }
 
 TEST_F(ModelTest, InstancesShareTheSourceBuffers) {
-    std::unique_ptr<Model> copy = GetModelInstance(FixtureName);
+    ResourceRef<Model> copy = GetModelInstance(FixtureName, "");
     Model* source = GetModel(FixtureName);
-    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->GetSource(), source);
     EXPECT_EQ(copy->GetName(), FixtureName);
     EXPECT_TRUE(copy->GetFlags() & ModelFlags::FromOwnFile);
     Mesh* copied = copy->FindNode("base")->GetMeshes()[0].get();

@@ -224,3 +224,37 @@ std::string RenderTest::Log() const {
     text << in.rdbuf();
     return text.str();
 }
+
+namespace {
+
+class AlwaysRunningHost : public App::FrameHost {
+public:
+    bool CanRunFrame() const override { return true; }
+    bool RenderIfDirty() override { return false; }
+    bool IsSizingOrMoving() const override { return false; }
+};
+
+uint32_t s_fixedClock = 0;
+
+uint32_t FixedClock() {
+    return s_fixedClock;
+}
+void NoSleep(uint32_t) {}
+
+} // namespace
+
+void RunFixedFrame(float seconds) {
+    App& app = App::Get();
+    AlwaysRunningHost host;
+    if (s_fixedClock < app.GetCurrentTime()) {
+        s_fixedClock = app.GetCurrentTime();
+    }
+    s_fixedClock += uint32_t(seconds * 1000.0f);
+    app.SetClock(FixedClock, NoSleep, NoSleep);
+    app.SetFrameHost(&host);
+    app.SetFixedStep(seconds);
+    app.Frame();
+    app.SetFixedStep(0.0f);
+    app.SetFrameHost(nullptr);
+    app.SetClock(nullptr, nullptr, nullptr);
+}

@@ -140,3 +140,8 @@ protected:
     MemoryTextureReader reader;
     std::unique_ptr<TestDevice> device;
 };
+
+// One idle frame of the App whose clock moves by the step and whose frame step is fixed to it, so that
+// game time and frame time are known. Nothing but the frame's own bookkeeping runs (no control is
+// active in these tests).
+void RunFixedFrame(float seconds);

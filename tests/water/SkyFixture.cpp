@@ -43,4 +43,16 @@ Skybox* SkyTest::MakeSky() {
     return made;
 }
 
+std::unique_ptr<Platform::Window> SkyTest::OpenLookWindow(int32_t width, int32_t height) {
+    device.reset();
+    if (!Platform::InitWindowing()) {
+        return nullptr;
+    }
+    auto window = std::make_unique<Platform::Window>();
+    if (!window->CreateTopLevel(nullptr, {0, 0, width, height}, Platform::WindowStyle::Popup)) {
+        return nullptr;
+    }
+    return window;
+}
+
 } // namespace skyfixture

@@ -8,6 +8,7 @@
 #include "app/core/DataFileSystem.h"
 #include "app/core/Settings.h"
 #include "objects/water/Skybox.h"
+#include "platform/Window.h"
 
 #include <memory>
 #include <vector>
@@ -45,6 +46,9 @@ protected:
 
     // A new sky in the scene, registered as the scene does it.
     Skybox* MakeSky();
+    // A hidden window of that size for a real device to draw into, in place of the recording device;
+    // null when windows cannot be made here.
+    std::unique_ptr<Platform::Window> OpenLookWindow(int32_t width, int32_t height);
     ViewRecordingDevice& Recorder() { return static_cast<ViewRecordingDevice&>(*device); }
 
     std::unique_ptr<DataFileSystem> files;

@@ -31,12 +31,10 @@ TEST_F(SkyTest, SoftwareDeviceDrawsTheSkyAtNoonAndAtSunset) {
     SetTextureFileReader(&dataReader);
     sky = MakeSky();
     ASSERT_NE(sky, nullptr);
-    device.reset();
-    ASSERT_TRUE(Platform::InitWindowing());
-    Platform::Window window;
-    ASSERT_TRUE(window.CreateTopLevel(nullptr, {0, 0, 320, 240}, Platform::WindowStyle::Popup));
+    std::unique_ptr<Platform::Window> window = OpenLookWindow(320, 240);
+    ASSERT_NE(window, nullptr);
     auto soft = std::make_unique<SoftwareDevice>();
-    ASSERT_TRUE(soft->Init(&window, nullptr));
+    ASSERT_TRUE(soft->Init(window.get(), nullptr));
     SoftwareDeviceHooks hooks;
     hooks.drawOffscreen = [&](RenderContext& context, Model*) { sky->Render(&context); };
     soft->SetHooks(hooks);
@@ -68,7 +66,7 @@ TEST_F(SkyTest, SoftwareDeviceDrawsTheSkyAtNoonAndAtSunset) {
         }
     }
     soft.reset();
-    window.Destroy();
+    window->Destroy();
     SetTextureFileReader(&reader);
 
     // Noon: blue overhead, deeper at the top of the frame than at the horizon.

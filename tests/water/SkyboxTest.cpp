@@ -37,23 +37,6 @@ RenderContext LookFrom(const Vec3& eye, const Vec3& direction = Vec3(1, 0.2f, 0.
     return RenderContext(view, PerspectiveFov(1.2f, 4.0f / 3.0f, 6.0f, 24000.0f));
 }
 
-// A glow that records how the sky drives it.
-struct RecordedFlare final : SunFlare {
-    static inline int made = 0;
-    static inline int submitted = 0;
-    static inline Vec3 position;
-    static inline SunFlareSpec desc;
-    void SetPosition(const Vec3& p) override { position = p; }
-    void Update() override {}
-    void Submit(RenderContext&) override { ++submitted; }
-};
-
-std::unique_ptr<SunFlare> MakeRecordedFlare(const SunFlareSpec& desc) {
-    ++RecordedFlare::made;
-    RecordedFlare::desc = desc;
-    return std::make_unique<RecordedFlare>();
-}
-
 } // namespace
 
 TEST_F(SkyTest, TakesTheScenesSkySlotAndCannotBeSelected) {
@@ -201,8 +184,6 @@ class SkyWalkthroughTest : public SkyTest, public ::testing::WithParamInterface<
 
 TEST_P(SkyWalkthroughTest, SunGlowByDayMoonByNight) {
     const WalkthroughCase& c = GetParam();
-    Skybox::SetSunFlareFactory(MakeRecordedFlare);
-    RecordedFlare::made = 0;
     Settings& settings = *App::Get().GetSettings();
     settings.SetCoronas(c.coronas);
     for (int32_t i = 0; i < TimeOfDayCount; ++i) {
@@ -217,14 +198,14 @@ TEST_P(SkyWalkthroughTest, SunGlowByDayMoonByNight) {
     sky->MarkForRebuild();
     sky->RefreshModel();
     EXPECT_EQ(sky->GetSunFlare() != nullptr, c.flare);
-    EXPECT_EQ(RecordedFlare::made, c.flare ? 1 : 0);
 
     // Towards where the sun or the moon stands.
     RenderContext context = LookFrom(Vec3(100, 60, 100), settings.GetTimeOfDay().sunDirection * -1.0f);
     device->screenFans.clear();
     sky->Render(&context);
+    // A new glow has not faded in yet, so only the moon can show.
     EXPECT_EQ(!device->screenFans.empty(), c.moon);
-    Skybox::SetSunFlareFactory(nullptr);
+    EXPECT_EQ(RenderContext::GetTransparentCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SkyWalkthroughTest,
@@ -236,7 +217,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, SkyWalkthroughTest,
                                            WalkthroughCase{"evening", false, false, false, true}));
 
 TEST_F(SkyTest, SunGlowFollowsTheCameraAndOutlivesATimeOfDayChange) {
-    Skybox::SetSunFlareFactory(MakeRecordedFlare);
     Settings& settings = *App::Get().GetSettings();
     settings.SetCoronas(true);
     settings.SetTimeOfDay(2);
@@ -245,30 +225,39 @@ TEST_F(SkyTest, SunGlowFollowsTheCameraAndOutlivesATimeOfDayChange) {
     View view(-1, 0);
     scene->realtime = true;
     sky->RefreshModel();
-    ASSERT_NE(sky->GetSunFlare(), nullptr);
-    EXPECT_EQ(RecordedFlare::desc.texture, Skybox::SunTexture);
-    EXPECT_FLOAT_EQ(RecordedFlare::desc.radius, 80.0f);
+    Corona* flare = sky->GetSunFlare();
+    ASSERT_NE(flare, nullptr);
+    ASSERT_NE(flare->GetTexture(), nullptr);
+    EXPECT_EQ(flare->GetTexture()->GetName(), Skybox::SunTexture);
+    EXPECT_FLOAT_EQ(flare->GetSize(), 80.0f);
+    EXPECT_FLOAT_EQ(flare->GetNearDistance(), Corona::NoFadeDistance);
 
     const Vec3 sun = settings.GetTimeOfDay().sunDirection;
     for (const Vec3& eye : {Vec3(0, 60, 0), Vec3(1500, 80, -700)}) {
         view.GetCurrentCamera().eye = eye;
+        RunFixedFrame(0.125f);
         sky->Update();
-        const Vec3 offset = RecordedFlare::position - eye;
+        const Vec3 offset = flare->GetPosition() - eye;
         EXPECT_NEAR(offset.Length(), Skybox::SunDistance, 0.5f);
         EXPECT_NEAR(offset.Dot(sun), -Skybox::SunDistance, 0.5f);
     }
+    // Nothing stood between the eye and the sun, so the glow has faded in.
+    EXPECT_TRUE(flare->IsVisible());
+    EXPECT_FLOAT_EQ(flare->GetFade(), 1.0f);
 
-    // Evening during the walkthrough: the faces change at once, the glow stays until the walk ends.
+    // Evening during the walkthrough: the faces change at once, the glow stays until the walk ends and is
+    // drawn instead of the moon.
     settings.SetTimeOfDay(5);
     EXPECT_EQ(FaceTextures(*sky).front(), "data\\skybox\\evening_right.jpg");
-    EXPECT_NE(sky->GetSunFlare(), nullptr);
-    RecordedFlare::submitted = 0;
-    RenderContext context = LookFrom(Vec3(0, 60, 0));
+    EXPECT_EQ(sky->GetSunFlare(), flare);
+    RenderContext context = LookFrom(view.GetCurrentCamera().eye, sun * -1.0f);
     device->screenFans.clear();
     sky->Render(&context);
-    EXPECT_EQ(RecordedFlare::submitted, 1);
-    EXPECT_TRUE(device->screenFans.empty()) << "no moon while the glow is up";
+    EXPECT_TRUE(device->screenFans.empty()) << "the glow waits for the flush";
+    context.FlushTransparent();
+    ASSERT_EQ(device->screenFans.size(), 1u);
+    EXPECT_EQ(device->GetShaderRow(), ShaderRow::Corona);
+    EXPECT_EQ(device->screenFans[0][0].color, 0xFFFFFFFFu);
     sky->MarkForRebuild();
     EXPECT_EQ(sky->GetSunFlare(), nullptr);
-    Skybox::SetSunFlareFactory(nullptr);
 }

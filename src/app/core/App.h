@@ -7,6 +7,7 @@
 #include "app/core/ResourceLibrary.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,6 +122,11 @@ public:
     void OnDeviceLost();
     void OnDeviceReset();
 
+    // The counter behind the names of things made at run time, which no data file has ("RockBorder%d",
+    // "$LMapSheet_%d", the keys of model copies): every caller takes the next value.
+    int32_t NextNameNumber() { return ++nameCounter; }
+    int32_t GetNameCounter() const { return nameCounter; }
+
     // ---- Shaders (AppShaders.cpp) ----
 
     // The hardware device installs the maker of its shaders when it is made and takes it away when it
@@ -226,6 +232,12 @@ public:
 
     void SetFrameHost(FrameHost* host) { frameHost = host; }
     FrameHost* GetFrameHost() const { return frameHost; }
+    // What the floors above do in the loop (empty for nothing): everyPass at the start of every pass of
+    // the idle frame, whether or not the frame then runs (a document that a second start handed over);
+    // afterStep in every frame that runs, once game time has advanced and before the controls update
+    // (the renderer's animation clock).
+    using FrameHook = std::function<void()>;
+    void SetFrameHooks(FrameHook everyPass, FrameHook afterStep);
     void SetClock(ClockFunction clock, SleepFunction sleep, SleepFunction waitForMessage);
     uint32_t ReadClock() const;
 
@@ -286,6 +298,7 @@ private:
     std::vector<std::unique_ptr<ResourceLibrary>> libraries;
     uint32_t currentTime = 0;
     uint32_t lastAgingTime = 0;
+    int32_t nameCounter = 0;
 
     // ---- state: shaders ----
     ShaderMaker* shaderMaker = nullptr;
@@ -302,6 +315,8 @@ private:
     Switches switches;
     std::string documentPath;
     FrameHost* frameHost = nullptr;
+    FrameHook passHook;
+    FrameHook stepHook;
     ClockFunction clockFunction = nullptr; // null: the program's millisecond clock
     SleepFunction sleepFunction = nullptr; // null: the platform's sleep
     SleepFunction waitFunction = nullptr;  // null: the platform's wait for a message

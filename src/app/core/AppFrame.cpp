@@ -38,6 +38,11 @@ void App::SetClock(ClockFunction clock, SleepFunction sleep, SleepFunction waitF
     waitFunction = waitForMessage;
 }
 
+void App::SetFrameHooks(FrameHook everyPass, FrameHook afterStep) {
+    passHook = std::move(everyPass);
+    stepHook = std::move(afterStep);
+}
+
 int App::Run() {
     Log("App::Run");
     for (;;) {
@@ -67,6 +72,9 @@ int App::Run() {
 void App::Frame() {
     const uint32_t now = ReadClock();
     SetCurrentTime(now);
+    if (passHook && !IsShuttingDown()) {
+        passHook();
+    }
     if (frameHost == nullptr || IsShuttingDown() || !appActive || !frameHost->CanRunFrame()) {
         if (sleepFunction != nullptr) {
             sleepFunction(InactiveSleepMs);
@@ -88,6 +96,9 @@ void App::Frame() {
     }
     gameTime += frameStep;
     ++frameCounter;
+    if (stepHook) {
+        stepHook();
+    }
 
     // An update may change the list (the walkthrough, a control removed), so index rather than iterate.
     for (size_t i = 0; i < activeControls.size(); ++i) {

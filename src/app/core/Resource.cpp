@@ -35,6 +35,18 @@ bool ResourceLibrary::NameLess::operator()(const std::string& a, const std::stri
 }
 
 ResourceLibrary::~ResourceLibrary() {
+    // A resource may hold references on others of its library (a model copy holds the model it was made
+    // from), so the ones that nothing else holds go first, and each round frees what the last released.
+    bool freed = true;
+    while (freed) {
+        freed = false;
+        for (auto& resource : resources) {
+            if (resource != nullptr && resource->GetRefCount() <= 1) {
+                resource.reset();
+                freed = true;
+            }
+        }
+    }
     resources.clear();
     names.clear();
 }

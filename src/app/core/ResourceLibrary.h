@@ -30,6 +30,15 @@ public:
     // threshold time.
     void Age(uint32_t threshold);
 
+    // Every resource in the library's order.
+    template <class Visit> void ForEach(Visit visit) {
+        for (auto& resource : resources) {
+            if (resource != nullptr) {
+                visit(*resource);
+            }
+        }
+    }
+
     bool IsAging() const { return aging; }
     void SetAging(bool value) { aging = value; }
     size_t GetCount() const { return names.size(); }

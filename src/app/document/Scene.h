@@ -9,6 +9,7 @@
 #include "app/core/ClassInfo.h"
 #include "app/core/Control.h"
 #include "app/document/DocumentAutoSave.h"
+#include "app/document/EffectList.h"
 #include "app/document/MovieRecording.h"
 #include "app/document/SceneHost.h"
 #include "app/document/SceneObjectList.h"
@@ -21,6 +22,7 @@
 #include <vector>
 
 class DataStream;
+class Effect;
 class Tool;
 
 class Scene : public Control, public SceneHost {
@@ -165,12 +167,16 @@ public:
     bool IsPanelRefreshPending() const { return panelRefresh; }
 
     // ---- effects and the walkthrough (SceneRealtime.cpp) ----
-    void AddEffect(Control* effect, Control* owner);
-    Control* StartEffect(const char* name, const Vec3& position, const Vec3& direction, Control* owner);
+    // Records the owner in the effect and lists it.
+    void AddEffect(Effect* effect, Control* owner);
+    // The effect of that name from the effect library, placed and listed; null (nothing changes) when
+    // the library has no such effect.
+    Effect* StartEffect(const char* name, const Vec3& position, const Vec3& direction, Control* owner);
     // With no owner every effect stops.
     void StopEffects(Control* owner);
-    void RemoveEffect(Control* effect);
-    int32_t GetEffectCount() const { return static_cast<int32_t>(effects.size()); }
+    void RemoveEffect(Effect* effect);
+    int32_t GetEffectCount() const { return static_cast<int32_t>(effects.GetCount()); }
+    const EffectList& GetEffects() const { return effects; }
 
     bool StartRealtime();
     void StopRealtime();
@@ -214,11 +220,6 @@ private:
         Scene& scene;
     };
 
-    struct RunningEffect {
-        Control* effect = nullptr;
-        Handle owner;
-    };
-
     std::string title;
     std::string path;
     SceneObjectList objects;
@@ -235,7 +236,7 @@ private:
     bool pointMode = false;
     bool realtime = false;
     int32_t realtimeStartFrame = 0;
-    std::vector<RunningEffect> effects;
+    EffectList effects;
     bool modified = false;
     std::string clipboardFormat;
     std::unique_ptr<MovieRecording> movieRecorder;

@@ -76,6 +76,7 @@ Scene::~Scene() {
         objects.Clear();
     } else {
         objects.ReleaseAll();
+        effects.ReleaseAll();
     }
     if (s_scene == this) {
         s_scene = nullptr;

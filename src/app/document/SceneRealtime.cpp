@@ -6,43 +6,33 @@
 #include "app/core/Prompter.h"
 #include "app/core/Settings.h"
 #include "app/core/StringTable.h"
+#include "app/document/Effect.h"
 #include "app/document/Tool.h"
 #include "platform/FileSystem.h"
 
-void Scene::AddEffect(Control* effect, Control* owner) {
+void Scene::AddEffect(Effect* effect, Control* owner) {
     if (effect == nullptr) {
         return;
     }
-    effects.push_back({effect, owner != nullptr ? owner->GetHandle() : NullHandle});
+    effect->SetOwner(HandleOf(owner));
+    effects.Add(effect);
 }
 
-Control* Scene::StartEffect(const char* name, const Vec3& position, const Vec3& direction, Control* owner) {
-    Control* effect = services->CreateEffect(name, position, direction);
+Effect* Scene::StartEffect(const char* name, const Vec3& position, const Vec3& direction, Control* owner) {
+    Effect* effect = services->CreateEffect(name, position, direction);
     AddEffect(effect, owner);
     return effect;
 }
 
 void Scene::StopEffects(Control* owner) {
-    const Handle handle = owner != nullptr ? owner->GetHandle() : NullHandle;
-    for (size_t i = 0; i < effects.size();) {
-        if (owner == nullptr || effects[i].owner == handle) {
-            App::Get().DeleteControl(effects[i].effect);
-            effects.erase(effects.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
+    if (owner == nullptr) {
+        effects.DeleteAll();
+    } else {
+        effects.DeleteOwnedBy(owner->GetHandle());
     }
 }
 
-void Scene::RemoveEffect(Control* effect) {
-    for (size_t i = 0; i < effects.size(); ++i) {
-        if (effects[i].effect == effect) {
-            App::Get().DeleteControl(effect);
-            effects.erase(effects.begin() + static_cast<std::ptrdiff_t>(i));
-            return;
-        }
-    }
-}
+void Scene::RemoveEffect(Effect* effect) { effects.Remove(effect); }
 
 void Scene::DeleteActors() {
     FlushQueues(true);

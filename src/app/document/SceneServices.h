@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class Control;
+class Effect;
 class Object;
 class PropDlg;
 class RenderContext;
@@ -92,15 +92,10 @@ public:
     // A new sky takes its time of day from the settings.
     virtual void RegisterSky(Object* sky) { (void)sky; }
     // A running effect made from the effect library's definition; null when the library has none.
-    virtual Control* CreateEffect(const char* name, const Vec3& position, const Vec3& direction) {
+    virtual Effect* CreateEffect(const char* name, const Vec3& position, const Vec3& direction) {
         (void)name;
         (void)position;
         (void)direction;
         return nullptr;
-    }
-    // Updates a running effect for the frame; false once it has finished.
-    virtual bool UpdateEffect(Control* effect) {
-        (void)effect;
-        return true;
     }
 };

@@ -190,15 +190,7 @@ void Scene::Update() {
     }
     objects.UpdateAll();
     if (realtime) {
-        // Effects that report they have finished are deleted.
-        for (size_t i = 0; i < effects.size();) {
-            if (services->UpdateEffect(effects[i].effect)) {
-                ++i;
-            } else {
-                App::Get().DeleteControl(effects[i].effect);
-                effects.erase(effects.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-        }
+        effects.UpdateAll();
     }
     objects.ClearFrameChanges();
     if (const Settings* settings = App::Get().GetSettings()) {
@@ -212,9 +204,7 @@ void Scene::Render(RenderContext* context) {
     Settings* settings = App::Get().GetSettings();
     const bool dragging = settings != nullptr && (settings->viewFlags & ViewFlagInteractiveDrag) != 0;
     if (realtime && !capturing && !dragging) {
-        for (const RunningEffect& running : effects) {
-            running.effect->Render(context);
-        }
+        effects.RenderAll(context);
     }
     services->FlushTransparent(context);
     if (!capturing) {

@@ -13,8 +13,6 @@
 
 namespace {
 
-int32_t s_lightmapCounter = 0;
-
 struct LightmapQuality {
     int32_t size;
     int32_t bleedPasses;
@@ -49,7 +47,7 @@ void Terrain::CreateLightmap(TerrainLightmapBuilder& builder) {
     }
 
     char name[64];
-    std::snprintf(name, sizeof(name), "$TerrainLMap_%d", ++s_lightmapCounter);
+    std::snprintf(name, sizeof(name), "$TerrainLMap_%d", App::Get().NextNameNumber());
     lightmap = ::CreateTexture(name, size, size, 1, PixelFormat::A8R8G8B8);
     if (!lightmap) {
         return;

@@ -5,7 +5,9 @@
 #include "app/core/TextFormat.h"
 #include "app/document/ModelIterators.h"
 #include "app/document/SceneHost.h"
+#include "app/document/SceneQueries.h"
 #include "app/document/View.h"
+#include "geometry/RayQuery.h"
 #include "objects/landscape/GroundPriorities.h"
 #include "render/Device.h"
 #include "render/Material.h"
@@ -22,7 +24,22 @@ namespace {
 
 ClassInfoOf<Skybox> s_skyboxClass;
 Skybox* s_sceneSky = nullptr;
-SunFlareFactory s_sunFlareFactory = nullptr;
+
+// The scene behind every corona: the view's camera and rays through the document's objects. Every
+// document has its sky, so the sky puts it in place when it registers.
+class DocumentCoronaScene final : public CoronaScene {
+public:
+    Vec3 GetCameraEye() const override {
+        const View* view = View::Get();
+        return view != nullptr ? view->GetCurrentCamera().eye : Vec3(0, 0, 0);
+    }
+    bool IsBlocked(const Vec3& from, const Vec3& to, Handle owner) const override {
+        return CastRayIntoScene(from, to, nullptr, nullptr, nullptr, ResolveObjectHandle(owner), nullptr,
+                                RayQueryFlags::FirstHit, 0, RayCaller::Corona);
+    }
+};
+
+DocumentCoronaScene s_coronaScene;
 
 const TimeOfDay* TimeOfDayEntry(int32_t index) {
     Settings* settings = App::Get().GetSettings();
@@ -58,7 +75,7 @@ Skybox::~Skybox() {
     }
     sunFlare.reset();
     moonTexture.Release();
-    skyModel.reset();
+    skyModel.Release();
 }
 
 ClassInfo& Skybox::GetClassInfo() {
@@ -67,10 +84,6 @@ ClassInfo& Skybox::GetClassInfo() {
 
 Skybox* Skybox::GetSceneSky() {
     return s_sceneSky;
-}
-
-void Skybox::SetSunFlareFactory(SunFlareFactory factory) {
-    s_sunFlareFactory = factory;
 }
 
 uint32_t Skybox::GetRenderPriority() const {
@@ -83,10 +96,13 @@ void Skybox::Register() {
     } else {
         App::Get().Log("Skybox::Register: no settings, the sky keeps its textures");
     }
-    if (skyModel != nullptr) {
+    if (skyModel) {
         skyModel->GetRoot().SetMatrix(Matrix::Scaling(ModelScale, ModelScale, ModelScale));
     }
     s_sceneSky = this;
+    if (GetCoronaScene() == nullptr) {
+        SetCoronaScene(&s_coronaScene);
+    }
     bounds = BoundingBox(Vec3(0, 0, 0), Vec3(0, 0, 0));
 }
 
@@ -113,17 +129,17 @@ void Skybox::SetTimeOfDay(int32_t index) {
     timeOfDay = index;
 
     // A fresh instance each time, so the faces always start from the model's own names.
-    std::unique_ptr<Model> fresh = GetModelInstance(ModelFile);
+    Model* fresh = GetModelInstance(ModelFile, "");
     if (fresh == nullptr) {
         App::Get().Log("Skybox::SetTimeOfDay: no sky model");
         return;
     }
-    if (skyModel != nullptr) {
+    if (skyModel) {
         fresh->GetRoot().SetMatrix(skyModel->GetRoot().GetMatrix());
     }
-    skyModel = std::move(fresh);
+    skyModel = fresh;
 
-    ModelMeshIterator meshes(skyModel.get());
+    ModelMeshIterator meshes(skyModel.Get());
     while (Mesh* mesh = meshes.Next()) {
         mesh->material.SetShader(ShaderRow::Sky);
         Texture* base = mesh->material.baseTexture.Get();
@@ -159,7 +175,7 @@ void Skybox::Draw(RenderContext& context) {
         return;
     }
 
-    if (skyModel != nullptr) {
+    if (skyModel) {
         // The view's own lens, so the sky meets the scene at the same angles.
         Matrix projection = context.GetProjection();
         if (const View* view = View::Get(); view != nullptr && device != nullptr) {
@@ -212,18 +228,12 @@ void Skybox::RefreshModel() {
     Settings* settings = App::Get().GetSettings();
     const TimeOfDay* entry = TimeOfDayEntry(timeOfDay);
     if ((device != nullptr && device->IsSoftware()) || entry == nullptr || !entry->sunVisible || settings == nullptr ||
-        !settings->HasCoronas() || s_sunFlareFactory == nullptr) {
+        !settings->HasCoronas()) {
         return;
     }
-    SunFlareSpec desc;
-    desc.texture = SunTexture;
-    desc.position = Vec3(0, 0, 0);
-    desc.direction = Vec3(0, -1, 0);
-    desc.radius = SunRadius;
-    // No fade with distance.
-    desc.farDistance = 9999999.0f;
-    desc.colour = Color(1, 1, 1, 1);
-    sunFlare = s_sunFlareFactory(desc);
+    // The sun is as bright from every side and at every distance.
+    sunFlare = std::make_unique<Corona>(SunTexture, Vec3(0, 0, 0), Vec3(0, -1, 0), 0.0f, 0.0f, SunRadius,
+                                        Corona::NoFadeDistance, Color(1, 1, 1, 1), nullptr);
 }
 
 void Skybox::SetSelected(bool selected) {

@@ -6,39 +6,14 @@
 
 #include "app/core/Resource.h"
 #include "app/document/Object.h"
-#include "geometry/Color.h"
+#include "render/Corona.h"
+#include "render/Model.h"
 #include "render/Texture.h"
 
 #include <memory>
 #include <string>
 
-class Model;
 class RenderContext;
-
-// What the sun's glow is made from: a glow texture seen from a point in a direction, faded by angle and
-// by distance.
-struct SunFlareSpec {
-    std::string texture;
-    Vec3 position;
-    Vec3 direction;
-    float innerAngle = 0;
-    float outerAngle = 0;
-    float radius = 0;
-    float farDistance = 0;
-    Color colour{1, 1, 1, 1};
-};
-
-// The glow as the sky drives it: moved every update, then faded, then queued for drawing.
-class SunFlare {
-public:
-    virtual ~SunFlare() = default;
-    virtual void SetPosition(const Vec3& position) = 0;
-    virtual void Update() = 0;
-    virtual void Submit(RenderContext& context) = 0;
-};
-
-// The corona code installs the maker of the sky's glow; until it does the sky has no glow.
-using SunFlareFactory = std::unique_ptr<SunFlare> (*)(const SunFlareSpec& desc);
 
 class Skybox : public Object {
     ENGINE_CLASS(Skybox, Object)
@@ -64,7 +39,6 @@ public:
     static ClassInfo& GetClassInfo();
     // The sky that registered last, null when none lives.
     static Skybox* GetSceneSky();
-    static void SetSunFlareFactory(SunFlareFactory factory);
 
     // Takes the settings' time of day, scales the model and becomes the scene's sky.
     void Register();
@@ -85,8 +59,8 @@ public:
     // The sky cannot be selected: every call leaves it unselected.
     void SetSelected(bool selected) override;
 
-    Model* GetModel() const { return skyModel.get(); }
-    SunFlare* GetSunFlare() const { return sunFlare.get(); }
+    Model* GetModel() const { return skyModel.Get(); }
+    Corona* GetSunFlare() const { return sunFlare.get(); }
     Texture* GetMoonTexture() const { return moonTexture.Get(); }
     int32_t GetTimeOfDayIndex() const { return timeOfDay; }
 
@@ -97,9 +71,10 @@ public:
 private:
     void Draw(RenderContext& context);
 
-    std::unique_ptr<Model> skyModel;
+    // The sky's own copy of the sky model, re-textured for each time of day.
+    ResourceRef<Model> skyModel;
     BoundingBox bounds;
-    std::unique_ptr<SunFlare> sunFlare;
+    std::unique_ptr<Corona> sunFlare;
     ResourceRef<Texture> moonTexture;
     int32_t timeOfDay = -1;
 };

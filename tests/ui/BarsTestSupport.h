@@ -1,0 +1,86 @@
+// Helpers of the bar tests: a main window that paints the skin background and notes the command
+// messages it gets, the skin and the interface font, and command strings of the tests' own.
+#pragma once
+
+#include "SkinTestSupport.h"
+#include "platform/Canvas.h"
+#include "platform/Font.h"
+#include "platform/Message.h"
+#include "platform/ResourceStore.h"
+#include "platform/TestDriver.h"
+#include "platform/Window.h"
+#include "ui/InterfaceText.h"
+#include "ui/UISkin.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bars {
+
+struct CommandSeen {
+    int32_t id = 0;
+    int32_t code = 0;
+    Platform::WindowId source = 0;
+};
+
+class MainWindow : public Platform::Window {
+public:
+    std::vector<CommandSeen> commands;
+
+protected:
+    bool OnCommand(int32_t id, int32_t code, Platform::WindowId source) override {
+        commands.push_back({id, code, source});
+        return true;
+    }
+    void OnPaint(Platform::Canvas& canvas) override {
+        if (UISkin* skin = UISkin::Get()) {
+            skin->FillBackground(canvas, GetClientRect(), ClientToScreen(Platform::Point{}));
+        }
+    }
+    bool OnEraseBackground(Platform::Canvas&) override { return true; }
+};
+
+class BarsTest : public SkinDataTest {
+protected:
+    void SetUp() override {
+        SkinDataTest::SetUp();
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        ASSERT_TRUE(Platform::InitWindowing());
+        skin = std::make_unique<UISkin>();
+        font = Platform::Font::Create("MS Shell Dlg", 8);
+        ASSERT_NE(nullptr, font);
+        SetInterfaceFont(font.get());
+        ASSERT_TRUE(main.CreateTopLevel(nullptr, {100, 60, 740, 540},
+                                        Platform::WindowStyle::Popup | Platform::WindowStyle::Visible));
+        skin->SetMainWindow(&main);
+    }
+    void TearDown() override {
+        skin->SetMainWindow(nullptr);
+        main.Destroy();
+        Platform::TestDriver::Pump();
+        SetInterfaceFont(nullptr);
+        font.reset();
+        skin.reset();
+        Platform::GetResources().Clear();
+        SkinDataTest::TearDown();
+    }
+
+    static void SetString(int32_t id, const std::string& text) { Platform::GetResources().SetString(id, text); }
+    static void Pump() { Platform::TestDriver::Pump(); }
+
+    // What a child window shows, read from the main window's surface.
+    Platform::Bitmap Shown(Platform::Window& child) {
+        Pump();
+        return Platform::TestDriver::ReadPixels(child);
+    }
+
+    MainWindow main;
+    std::unique_ptr<UISkin> skin;
+    std::unique_ptr<Platform::Font> font;
+};
+
+} // namespace bars
