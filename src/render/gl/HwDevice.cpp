@@ -761,6 +761,10 @@ void HwDevice::SetMatrix(const char* parameter, const Matrix& matrix) {
 }
 
 void HwDevice::CommitIfInEffect() {
+    // Every parameter is set through the default effect, which counts as used by it.
+    if (parameterShader) {
+        parameterShader->Touch();
+    }
     if (inEffect) {
         if (GlEffect* effect = CurrentEffect()) {
             effect->CommitChanges();

@@ -163,6 +163,7 @@ private:
     void BindTexture(int32_t parameter, Texture* texture, bool whiteWhenNull);
     void SetMatrix(const char* parameter, const Matrix& matrix);
     void SetVector(const char* parameter, const float* values, int32_t count);
+    // After a parameter changed: stamps the default effect's use and commits to the open pass.
     void CommitIfInEffect();
     // Points the vertex attributes at the data for the current row's layout; false when a stream is missing.
     bool BindLayout(VertexLayout layout, const void* vertices, int32_t vertexCount);
