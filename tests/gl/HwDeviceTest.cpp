@@ -261,6 +261,64 @@ TEST_F(HwDeviceTest, EnvironmentCubeIsMirrored) {
     SetTextureFileReader(&reader);
 }
 
+// A mesh samples its base texture at one level per triangle, as the software device picks it: texels of
+// level 0 per pixel of the triangle at least 3, then every level down divides that by 4.
+TEST_F(HwDeviceTest, MeshTrianglesSampleTheSoftwareDevicesMipLevel) {
+    scene.textures["levels.png"] = Platform::Image(64, 64, 0xFFFFFFFFu);
+    ResourceRef<Texture> texture = GetTexture("levels.png", false);
+    TextureImage* image = texture->GetImage();
+    ASSERT_GE(image->GetLevelCount(), 4);
+    const uint32_t levelColours[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+    for (int32_t level = 0; level < 4; ++level) {
+        uint8_t* bits = nullptr;
+        ASSERT_EQ(image->LockLevel(level, false, &bits, nullptr), ResultOk);
+        Surface* surface = image->GetLevel(level);
+        for (int32_t y = 0; y < surface->height; ++y) {
+            for (int32_t x = 0; x < surface->width; ++x) {
+                surface->SetPixel(x, y, levelColours[level]);
+            }
+        }
+        image->UnlockLevel(level);
+    }
+    struct Case {
+        int32_t pixels; // the triangle's legs on the screen, while its texture coordinates span the texture
+        int32_t level;
+    };
+    const Case cases[] = {{40, 0}, {32, 1}, {16, 2}, {8, 3}};
+    Start();
+    for (const Case& c : cases) {
+        device->Clear(0xFF000000);
+        std::unique_ptr<VertexBuffer> vertices;
+        std::unique_ptr<IndexBuffer> indices;
+        device->CreateVertexBuffer(3 * sizeof(MeshVertex), 0, VertexFormatMesh, MemoryPool::Managed, vertices);
+        device->CreateIndexBuffer(6, 0, IndexFormat::Index16, MemoryPool::Managed, indices);
+        void* bits = nullptr;
+        vertices->Lock(0, 0, &bits);
+        const float right = -1.0f + 2.0f * float(c.pixels) / Width;
+        const float down = 1.0f - 2.0f * float(c.pixels) / Height;
+        auto* mesh = static_cast<MeshVertex*>(bits);
+        mesh[0] = {-1, 1, 0.5f, 0, 0, -1, 0, 0};
+        mesh[1] = {right, 1, 0.5f, 0, 0, -1, 1, 0};
+        mesh[2] = {-1, down, 0.5f, 0, 0, -1, 0, 1};
+        vertices->Unlock();
+        indices->Lock(0, 0, &bits);
+        const uint16_t order[3] = {0, 1, 2};
+        std::memcpy(bits, order, sizeof(order));
+        indices->Unlock();
+        const Matrix identity;
+        device->SetTransforms(identity, identity, identity, identity, identity);
+        device->SetLightAmbient(1, 1, 1);
+        device->SetMaterial(Material(Color(1, 1, 1, 1), texture.Get(), ShaderRow::Model, false));
+        device->SelectShader(ShaderRow::Model);
+        device->SetVertexStream(vertices.get());
+        device->SetIndices(indices.get());
+        device->DrawIndexed(3, 1);
+        device->SetVertexStream(nullptr);
+        device->SetIndices(nullptr);
+        EXPECT_EQ(Frame().GetPixel(1, 1), levelColours[c.level]) << c.pixels << " pixels";
+    }
+}
+
 TEST_F(HwDeviceTest, MissingEffectFallsBackToTheModelEffect) {
     device->SetFileReader([](const std::string& path, std::string& text) {
         return path != "data\\shader\\corona.fx" && ReadDataFile(path, text);
