@@ -1,15 +1,19 @@
 // Frames of the software device's fixed scene on each device at 640 x 480: the whole frame from the start
 // of the scene to the presentation into the window (items per second are frames per second). The
-// hardware device runs on whatever OpenGL the machine has, Mesa's llvmpipe on machines without a GPU.
+// hardware device runs on whatever OpenGL the machine has, Mesa's llvmpipe on machines without a GPU; its
+// figures also tell how many buffer copies reached the device per frame after the first (0 while the
+// scene's buffers stay unchanged) and what share of the last frame's state settings the cache dropped.
 #include "../tests/soft/SoftScene.h"
 
 #include "app/core/LogFile.h"
 #include "platform/Window.h"
+#include "render/gl/GlStateManager.h"
 #include "render/gl/HwDevice.h"
 #include "render/soft/SoftwareDevice.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -44,10 +48,12 @@ void SceneFrames(benchmark::State& bench, bool hardware) {
                           Platform::WindowStyle::Popup | Platform::WindowStyle::Visible);
     {
         std::unique_ptr<Device> device;
+        HwDevice* gl = nullptr;
         if (hardware) {
-            auto gl = std::make_unique<HwDevice>();
-            gl->SetFileReader(ReadBuiltData);
-            device = std::move(gl);
+            auto made = std::make_unique<HwDevice>();
+            made->SetFileReader(ReadBuiltData);
+            gl = made.get();
+            device = std::move(made);
         } else {
             device = std::make_unique<SoftwareDevice>();
         }
@@ -55,10 +61,19 @@ void SceneFrames(benchmark::State& bench, bool hardware) {
             bench.SkipWithError("the device cannot be made here");
         } else {
             SceneOnDevice frame(*device, scene);
+            frame.DrawFrame();
+            const int32_t uploadsBefore = gl != nullptr ? gl->GetBufferUploadCount() : 0;
             for (auto _ : bench) {
                 frame.DrawFrame();
             }
             bench.SetItemsProcessed(bench.iterations());
+            if (gl != nullptr) {
+                const double frames = double(std::max<int64_t>(1, int64_t(bench.iterations())));
+                bench.counters["buffer_copies_per_frame"] = double(gl->GetBufferUploadCount() - uploadsBefore) / frames;
+                const GlStateManager& states = gl->GetStateManager();
+                bench.counters["states_dropped"] =
+                    double(states.GetFilteredCount()) / double(std::max<uint32_t>(1, states.GetCallCount()));
+            }
         }
     }
     window.Destroy();
@@ -77,5 +92,7 @@ void BM_SceneHardware(benchmark::State& bench) {
 
 } // namespace
 
-BENCHMARK(BM_SceneSoftware)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SceneHardware)->Unit(benchmark::kMillisecond);
+// Wall-clock time: the OpenGL driver draws on threads of its own, which the process's processor time of
+// the calling thread would leave out.
+BENCHMARK(BM_SceneSoftware)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SceneHardware)->Unit(benchmark::kMillisecond)->UseRealTime();

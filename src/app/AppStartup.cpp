@@ -320,6 +320,7 @@ bool App::InitInstance(int argc, char** argv) {
     // The label cache and the default material textures need the libraries.
     parts.renderServices = std::make_unique<RenderServices>();
     Platform::DebugOutput("App: Init controls");
+    PreloadShaders();
     LoadCursors();
 
     // The bars draw their captions and the status text in the interface font.
@@ -418,6 +419,7 @@ void App::ExitInstance() {
     parts->effectLibrary.reset();
     DeleteSettings();
     parts->settingsHost.reset();
+    ReleaseEffectPool();
     // The model copies let go of the models they were made from before any model goes.
     ReleaseModelInstances();
     // The sound output closes here; the sounds of the sound library go with the libraries below.

@@ -264,4 +264,16 @@ bool IsHeadless();
 // The rectangle of the primary screen.
 Rect GetScreenRect();
 
+// A mode of the primary screen: its size and how many bits a pixel has.
+struct ScreenMode {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bitsPerPixel = 0;
+};
+// Every mode the primary screen offers, as the display reports them; empty before windowing starts and
+// for displays (the offscreen one) that list none.
+std::vector<ScreenMode> GetScreenModes();
+// The mode the primary screen is in; the screen's size at 32 bits when the display does not tell.
+ScreenMode GetCurrentScreenMode();
+
 } // namespace Platform

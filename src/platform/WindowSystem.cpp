@@ -364,6 +364,31 @@ Rect GetScreenRect() {
     return {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
 }
 
+std::vector<ScreenMode> GetScreenModes() {
+    std::vector<ScreenMode> modes;
+    if (!s_ready) {
+        return modes;
+    }
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode{};
+        // Drivers without real modes (the offscreen one) list an empty one.
+        if (SDL_GetDisplayMode(0, i, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+            modes.push_back({mode.w, mode.h, int32_t(SDL_BITSPERPIXEL(mode.format))});
+        }
+    }
+    return modes;
+}
+
+ScreenMode GetCurrentScreenMode() {
+    SDL_DisplayMode mode{};
+    if (s_ready && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+        return {mode.w, mode.h, int32_t(SDL_BITSPERPIXEL(mode.format))};
+    }
+    const Rect screen = GetScreenRect();
+    return {screen.Width(), screen.Height(), 32};
+}
+
 bool CreateNativeWindow(Window& window, const Rect& r, uint32_t style, const std::string& title, void*& native,
                         uint32_t& nativeId) {
     uint32_t flags = SDL_WINDOW_HIDDEN;

@@ -13,7 +13,7 @@ constexpr std::array<SharedParameter, SharedParameterCount> s_shared{{
     {"tex1", EffectParamType::Texture},
     {"tex2", EffectParamType::Texture},
     {"tex3", EffectParamType::Texture},
-    {"emap", EffectParamType::Texture},
+    {"emap", EffectParamType::TextureCube},
     {"WaterAlpha", EffectParamType::Float},
     {"LightDir", EffectParamType::Float3},
     {"LightAmbient", EffectParamType::Float4},
@@ -41,7 +41,8 @@ struct Named {
 };
 
 constexpr Named s_types[] = {
-    {"texture", uint32_t(EffectParamType::Texture)}, {"float", uint32_t(EffectParamType::Float)},
+    {"texture", uint32_t(EffectParamType::Texture)}, {"texturecube", uint32_t(EffectParamType::TextureCube)},
+    {"float", uint32_t(EffectParamType::Float)},
     {"float2", uint32_t(EffectParamType::Float2)},   {"float3", uint32_t(EffectParamType::Float3)},
     {"float4", uint32_t(EffectParamType::Float4)},   {"matrix", uint32_t(EffectParamType::Matrix)},
 };
@@ -49,7 +50,7 @@ constexpr Named s_types[] = {
 constexpr Named s_stages[] = {
     {"vertex", uint32_t(CodeStage::Vertex)},       {"fragment", uint32_t(CodeStage::Fragment)},
     {"common", uint32_t(CodeStage::Common)},       {"vertexlib", uint32_t(CodeStage::VertexLibrary)},
-    {"fragmentlib", uint32_t(CodeStage::FragmentLibrary)},
+    {"fragmentlib", uint32_t(CodeStage::FragmentLibrary)}, {"geometry", uint32_t(CodeStage::Geometry)},
 };
 
 constexpr Named s_bools[] = {{"false", 0}, {"true", 1}};
@@ -210,6 +211,7 @@ private:
     EffectPass* pass = nullptr;
     bool passHasVertex = false;
     bool passHasFragment = false;
+    bool passHasGeometry = false;
     // Where the open technique or pass began, for the message when it is never ended.
     std::string techniqueFile;
     int techniqueLine = 0;
@@ -220,7 +222,7 @@ private:
     struct PendingRef {
         int technique;
         int pass;
-        bool vertex;
+        CodeStage stage;
         std::string name;
         std::string file;
         int line;
@@ -275,7 +277,7 @@ bool Reader::ReadFile(const std::string& path, std::string_view text, bool topLe
                 return Fail(path, lineNumber, "code inside a technique");
             }
             if (words.size() != 3) {
-                return Fail(path, lineNumber, "expected: code vertex|fragment|common|vertexlib|fragmentlib NAME");
+                return Fail(path, lineNumber, "expected: code vertex|fragment|geometry|common|vertexlib|fragmentlib NAME");
             }
             const std::optional<uint32_t> stage = Lookup(s_stages, words[1]);
             if (!stage) {
@@ -343,6 +345,7 @@ bool Reader::Directive(const std::string& file, int line, const std::vector<std:
             pass->name = words[1];
             passHasVertex = false;
             passHasFragment = false;
+            passHasGeometry = false;
             passFile = file;
             passLine = line;
             return true;
@@ -404,19 +407,22 @@ bool Reader::PassDirective(const std::string& file, int line, const std::vector<
         pass = nullptr;
         return true;
     }
-    if (word == "vertex" || word == "fragment") {
+    if (word == "vertex" || word == "fragment" || word == "geometry") {
         if (words.size() != 2) {
             return Fail(file, line, "expected: " + word + " CODENAME");
         }
-        const bool vertex = word == "vertex";
-        bool& named = vertex ? passHasVertex : passHasFragment;
+        const CodeStage stage =
+            word == "vertex" ? CodeStage::Vertex : word == "fragment" ? CodeStage::Fragment : CodeStage::Geometry;
+        bool& named = stage == CodeStage::Vertex     ? passHasVertex
+                      : stage == CodeStage::Fragment ? passHasFragment
+                                                     : passHasGeometry;
         if (named) {
             return Fail(file, line, "pass '" + pass->name + "' names its " + word + " code twice");
         }
         named = true;
         const int techniqueIndex = int(effect.techniques.size()) - 1;
         const int passIndex = int(technique->passes.size()) - 1;
-        refs.push_back({techniqueIndex, passIndex, vertex, words[1], file, line});
+        refs.push_back({techniqueIndex, passIndex, stage, words[1], file, line});
         return true;
     }
     if (word == "state") {
@@ -439,7 +445,9 @@ bool Reader::PassDirective(const std::string& file, int line, const std::vector<
             return Fail(file, line, "expected: sampler TEXTURE STATE VALUE");
         }
         const int index = FindSharedParameter(words[1]);
-        if (index < 0 || GetSharedParameters()[size_t(index)].type != EffectParamType::Texture ||
+        const bool texture = index >= 0 && (GetSharedParameters()[size_t(index)].type == EffectParamType::Texture ||
+                                            GetSharedParameters()[size_t(index)].type == EffectParamType::TextureCube);
+        if (!texture ||
             !effect.DeclaresParameter(index)) {
             return Fail(file, line, "'" + words[1] + "' is not a declared texture parameter");
         }
@@ -469,13 +477,16 @@ bool Reader::Finish(const std::string& path) {
     }
     for (const PendingRef& r : refs) {
         const int code = FindCode(r.name);
-        const CodeStage wanted = r.vertex ? CodeStage::Vertex : CodeStage::Fragment;
-        if (code < 0 || effect.code[size_t(code)].stage != wanted) {
-            return Fail(r.file, r.line,
-                        std::string("no ") + (r.vertex ? "vertex" : "fragment") + " code named '" + r.name + "'");
+        if (code < 0 || effect.code[size_t(code)].stage != r.stage) {
+            const char* stageName = r.stage == CodeStage::Vertex     ? "vertex"
+                                    : r.stage == CodeStage::Fragment ? "fragment"
+                                                                     : "geometry";
+            return Fail(r.file, r.line, std::string("no ") + stageName + " code named '" + r.name + "'");
         }
         EffectPass& target = effect.techniques[size_t(r.technique)].passes[size_t(r.pass)];
-        (r.vertex ? target.vertexCode : target.fragmentCode) = code;
+        (r.stage == CodeStage::Vertex     ? target.vertexCode
+         : r.stage == CodeStage::Fragment ? target.fragmentCode
+                                          : target.geometryCode) = code;
     }
     return true;
 }

@@ -15,6 +15,7 @@
 //     pass P0
 //       vertex lit_vs
 //       fragment lit_fs
+//       geometry per_triangle_gs      (optional)
 //       state ZWriteEnable false
 //       sampler tex0 AddressU clamp
 //     endpass
@@ -28,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-enum class EffectParamType { Texture, Float, Float2, Float3, Float4, Matrix };
+enum class EffectParamType { Texture, TextureCube, Float, Float2, Float3, Float4, Matrix };
 
 struct SharedParameter {
     const char* name;
@@ -90,9 +91,9 @@ struct SamplerStateSetting {
     uint32_t value;
 };
 
-// A pass's program is its vertex or fragment block, after every common block and every library block of
-// that stage, in the order they were read.
-enum class CodeStage { Vertex, Fragment, Common, VertexLibrary, FragmentLibrary };
+// A pass's program is its vertex, geometry (optional) and fragment block, each after every common block
+// and every library block of that stage, in the order they were read.
+enum class CodeStage { Vertex, Fragment, Common, VertexLibrary, FragmentLibrary, Geometry };
 
 struct EffectCode {
     std::string name;
@@ -106,6 +107,7 @@ struct EffectPass {
     std::string name;
     int vertexCode = -1;   // index into EffectFile::code
     int fragmentCode = -1; // index into EffectFile::code
+    int geometryCode = -1; // index into EffectFile::code; -1 when the pass has none
     std::vector<RenderStateSetting> states;
     std::vector<SamplerStateSetting> samplers;
 };

@@ -1,7 +1,18 @@
 #include "render/GpuBuffer.h"
 
+#include <atomic>
+
+namespace {
+
+uint32_t NextRevision() {
+    static std::atomic<uint32_t> s_revision{0};
+    return ++s_revision;
+}
+
+} // namespace
+
 GpuBuffer::GpuBuffer(uint32_t length, uint32_t usageFlags, MemoryPool memoryPool)
-    : bytes(length), usage(usageFlags), pool(memoryPool) {}
+    : bytes(length), revision(NextRevision()), usage(usageFlags), pool(memoryPool) {}
 
 DeviceResult GpuBuffer::Lock(uint32_t offset, uint32_t size, void** bits, uint32_t flags) {
     (void)flags;
@@ -18,5 +29,6 @@ DeviceResult GpuBuffer::Unlock() {
         return ResultInvalidCall;
     }
     --lockCount;
+    revision = NextRevision();
     return ResultOk;
 }

@@ -41,9 +41,14 @@ public:
     MemoryPool GetPool() const { return pool; }
     bool IsLocked() const { return lockCount > 0; }
     const uint8_t* GetData() const { return bytes.data(); }
+    // Changed by every unlock, so that a device holding a copy of the bytes can tell when to copy them
+    // again. Numbered across every buffer, so a buffer made where a freed one lay never shows a revision
+    // that a device saw on the freed one.
+    uint32_t GetRevision() const { return revision; }
 
 private:
     std::vector<uint8_t> bytes;
+    uint32_t revision;
     uint32_t usage;
     MemoryPool pool;
     int32_t lockCount = 0;

@@ -216,6 +216,7 @@ std::unique_ptr<CubeTextureImage> CubeTextureImage::Create(int32_t size, int32_t
             face.emplace_back(side, side, format);
         }
     }
+    cube->revision = NextRevision();
     return cube;
 }
 

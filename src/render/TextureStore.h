@@ -100,9 +100,12 @@ public:
     PixelFormat GetFormat() const { return faces[0][0].format; }
     Surface* GetFace(int32_t face, int32_t level);
     const Surface* GetFace(int32_t face, int32_t level) const;
+    // Set at creation: a cube's faces are filled once, when it is read, before anything draws with it.
+    uint32_t GetRevision() const { return revision; }
 
 private:
     CubeTextureImage() = default;
 
     std::array<std::vector<Surface>, FaceCount> faces;
+    uint32_t revision = 0;
 };

@@ -24,23 +24,40 @@ void WindowPresenter::ShowFullscreenWindow(bool fullscreen, Platform::Window* fu
     }
 }
 
+namespace {
+
+// The back-buffer format that a screen of that depth shows.
+PixelFormat FormatOfDepth(int32_t bitsPerPixel) {
+    switch (bitsPerPixel) {
+    case 15: return PixelFormat::X1R5G5B5;
+    case 16: return PixelFormat::R5G6B5;
+    case 24:
+    case 32: return PixelFormat::X8R8G8B8;
+    default: return PixelFormat::Unknown;
+    }
+}
+
+} // namespace
+
 void WindowPresenter::ReadScreenModes(AdapterFacts& facts) {
     facts.modes.clear();
     if (!Platform::IsWindowingReady()) {
         facts.displayModeResult = ResultNotAvailable;
         return;
     }
-    const Platform::Rect screen = Platform::GetScreenRect();
+    const Platform::ScreenMode current = Platform::GetCurrentScreenMode();
     facts.displayModeResult = ResultOk;
-    facts.displayMode = {screen.Width(), screen.Height(), PixelFormat::X8R8G8B8};
-    // A frame can be shown at any size that fits on the screen; offer the usual ones among them.
-    static constexpr ScreenSize sizes[] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 960}, {1280, 1024}};
-    for (const ScreenSize& size : sizes) {
-        if (size.width <= screen.Width() && size.height <= screen.Height()) {
-            facts.modes.push_back({size.width, size.height, PixelFormat::X8R8G8B8});
+    facts.displayMode = {current.width, current.height, FormatOfDepth(current.bitsPerPixel)};
+    for (const Platform::ScreenMode& mode : Platform::GetScreenModes()) {
+        const PixelFormat format = FormatOfDepth(mode.bitsPerPixel);
+        if (format != PixelFormat::Unknown) {
+            facts.modes.push_back({mode.width, mode.height, format});
         }
     }
-    facts.modes.push_back(facts.displayMode);
+    // A display that lists no modes still offers the one it is in.
+    if (facts.modes.empty()) {
+        facts.modes.push_back(facts.displayMode);
+    }
 }
 
 void WindowPresenter::SetRamp(const GammaRamp& gammaRamp) {

@@ -14,8 +14,9 @@ public:
     // Shows the full-screen window over the whole screen while full screen, and hides it otherwise.
     static void ShowFullscreenWindow(bool fullscreen, Platform::Window* fullscreenWindow);
 
-    // The display mode is the screen's size in 32-bit colour, and the usual sizes that fit on it are
-    // offered; without a window system the display mode cannot be read (displayModeResult says so).
+    // The display mode is the one the screen is in, and the modes offered are those the display lists
+    // (at least the current one); without a window system the display mode cannot be read
+    // (displayModeResult says so).
     static void ReadScreenModes(AdapterFacts& facts);
 
     void SetRamp(const GammaRamp& gammaRamp);

@@ -133,3 +133,34 @@ TEST_F(DeviceChoiceTest, FullScreenSwitchResetsTheHardwareDevice) {
     device.reset();
     fullscreenWindow.Destroy();
 }
+
+// The modes offered for full screen are the display's own (the current one where the display lists none),
+// among the usual sizes, or 640 x 480 alone when none of them is there.
+TEST_F(DeviceChoiceTest, FullScreenModesComeFromTheDisplay) {
+    device = CreateRenderDevice(makers, false, &window, nullptr);
+    ASSERT_NE(device, nullptr);
+    std::vector<Platform::ScreenMode> screen = Platform::GetScreenModes();
+    const Platform::ScreenMode current = Platform::GetCurrentScreenMode();
+    if (screen.empty()) {
+        screen.push_back(current);
+    }
+    const AdapterFacts& facts = device->GetAdapterFacts();
+    EXPECT_EQ(facts.displayMode.width, current.width);
+    EXPECT_EQ(facts.displayMode.height, current.height);
+    ASSERT_EQ(facts.modes.size(), screen.size());
+    for (size_t i = 0; i < screen.size(); ++i) {
+        EXPECT_EQ(facts.modes[i].width, screen[i].width);
+        EXPECT_EQ(facts.modes[i].height, screen[i].height);
+    }
+    const std::vector<ScreenSize>& offered = device->GetFullscreenModes();
+    ASSERT_FALSE(offered.empty());
+    const auto listed = [&](const ScreenSize& size) {
+        return std::any_of(screen.begin(), screen.end(), [&](const Platform::ScreenMode& mode) {
+            return mode.width == size.width && mode.height == size.height;
+        });
+    };
+    for (const ScreenSize& size : offered) {
+        EXPECT_TRUE(listed(size) || (offered.size() == 1 && size.width == 640 && size.height == 480))
+            << size.width << " x " << size.height;
+    }
+}

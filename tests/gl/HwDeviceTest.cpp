@@ -2,6 +2,7 @@
 
 #include "app/core/Settings.h"
 #include "render/RenderContext.h"
+#include "render/TextureLibrary.h"
 
 #include "GlTestSupport.h"
 #include "app/core/App.h"
@@ -54,34 +55,51 @@ protected:
         device->DrawScreenFan(quad, 4);
     }
 
-    // One mesh triangle given in clip space (identity transforms), lit white by the ambient light.
-    void ClipTriangle(const float (&xyz)[3][3]) {
+    struct Triangle {
         std::unique_ptr<VertexBuffer> vertices;
-        std::unique_ptr<IndexBuffer> triangle;
-        device->CreateVertexBuffer(3 * sizeof(MeshVertex), 0, VertexFormatMesh, MemoryPool::Managed, vertices);
-        device->CreateIndexBuffer(6, 0, IndexFormat::Index16, MemoryPool::Managed, triangle);
+        std::unique_ptr<IndexBuffer> indices;
+    };
+
+    // A mesh triangle's buffers, with its corners given in clip space.
+    Triangle MakeTriangle(const float (&xyz)[3][3]) {
+        Triangle triangle;
+        device->CreateVertexBuffer(3 * sizeof(MeshVertex), 0, VertexFormatMesh, MemoryPool::Managed,
+                                   triangle.vertices);
+        device->CreateIndexBuffer(6, 0, IndexFormat::Index16, MemoryPool::Managed, triangle.indices);
+        MoveTriangle(triangle, xyz);
         void* bits = nullptr;
-        vertices->Lock(0, 0, &bits);
+        triangle.indices->Lock(0, 0, &bits);
+        const uint16_t order[3] = {0, 1, 2};
+        std::memcpy(bits, order, sizeof(order));
+        triangle.indices->Unlock();
+        return triangle;
+    }
+
+    static void MoveTriangle(Triangle& triangle, const float (&xyz)[3][3]) {
+        void* bits = nullptr;
+        triangle.vertices->Lock(0, 0, &bits);
         auto* mesh = static_cast<MeshVertex*>(bits);
         for (int i = 0; i < 3; ++i) {
             mesh[i] = {xyz[i][0], xyz[i][1], xyz[i][2], 0, 0, -1, 0, 0};
         }
-        vertices->Unlock();
-        triangle->Lock(0, 0, &bits);
-        const uint16_t order[3] = {0, 1, 2};
-        std::memcpy(bits, order, sizeof(order));
-        triangle->Unlock();
+        triangle.vertices->Unlock();
+    }
+
+    // Draws the triangle with identity transforms, lit white by the ambient light, in a solid colour.
+    void DrawTriangle(const Triangle& triangle, int32_t row = ShaderRow::Model, Color colour = Color(1, 1, 1, 1)) {
         const Matrix identity;
         device->SetTransforms(identity, identity, identity, identity, identity);
         device->SetLightAmbient(1, 1, 1);
-        device->SetMaterial(Material(Color(1, 1, 1, 1), nullptr, ShaderRow::Model, true));
-        device->SelectShader(ShaderRow::Model);
-        device->SetVertexStream(vertices.get());
-        device->SetIndices(triangle.get());
+        device->SetMaterial(Material(colour, nullptr, row, true));
+        device->SelectShader(row);
+        device->SetVertexStream(triangle.vertices.get());
+        device->SetIndices(triangle.indices.get());
         device->DrawIndexed(3, 1);
         device->SetVertexStream(nullptr);
         device->SetIndices(nullptr);
     }
+
+    void ClipTriangle(const float (&xyz)[3][3]) { DrawTriangle(MakeTriangle(xyz)); }
 
     std::unique_ptr<HwDevice> device;
 };
@@ -168,6 +186,137 @@ TEST_F(HwDeviceTest, ResetRecreatesEveryResource) {
     const Surface after = Frame();
     EXPECT_EQ(before.bytes, after.bytes);
     EXPECT_EQ(after.GetPixel(Width - 1, Height - 1), 0xFFFFFFFFu);
+}
+
+// A buffer's bytes reach the device on its first draw and again only after an unlock; a reset drops every
+// copy and the next draw makes it again.
+TEST_F(HwDeviceTest, BuffersAreCopiedOnlyWhenTheyChanged) {
+    const float topLeft[3][3] = {{-1, 1, 0.5f}, {0, 1, 0.5f}, {-1, 0, 0.5f}};
+    const float bottomRight[3][3] = {{0, 0, 0.5f}, {1, 0, 0.5f}, {0, -1, 0.5f}};
+    Start();
+    Triangle triangle = MakeTriangle(topLeft);
+    DrawTriangle(triangle);
+    DrawTriangle(triangle);
+    EXPECT_EQ(device->GetBufferUploadCount(), 2) << "vertices and indices once each";
+    EXPECT_EQ(Frame().GetPixel(2, 2), 0xFFFFFFFFu);
+
+    MoveTriangle(triangle, bottomRight);
+    device->Clear(0xFF000000);
+    DrawTriangle(triangle);
+    EXPECT_EQ(device->GetBufferUploadCount(), 3) << "only the vertices changed";
+    Surface frame = Frame();
+    EXPECT_EQ(frame.GetPixel(2, 2) & 0xFFFFFF, 0u);
+    EXPECT_EQ(frame.GetPixel(Width / 2 + 2, Height / 2 + 2), 0xFFFFFFFFu);
+
+    device->ResetDevice();
+    device->RestoreRenderStates();
+    ASSERT_TRUE(device->BeginScene());
+    device->Clear(0xFF000000);
+    DrawTriangle(triangle);
+    EXPECT_EQ(device->GetBufferUploadCount(), 5);
+    EXPECT_EQ(Frame().GetPixel(Width / 2 + 2, Height / 2 + 2), 0xFFFFFFFFu);
+}
+
+namespace {
+
+// Serves the fixed scene's textures, and one cube map whose every face is red.
+class RedCubeReader : public SceneTextureReader {
+public:
+    using SceneTextureReader::SceneTextureReader;
+    bool ReadCubeImage(const std::string& path, std::array<std::vector<Platform::Image>, 6>& faces) override {
+        if (path != "red.dds") {
+            return false;
+        }
+        for (auto& face : faces) {
+            face = {Platform::Image(4, 4, 0xFFFF0000u), Platform::Image(2, 2, 0xFFFF0000u),
+                    Platform::Image(1, 1, 0xFFFF0000u)};
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+// The environment-mapped effects mirror the environment cube in a surface: a black one shows a quarter of
+// the cube's red; with a flat environment map bound instead it mirrors nothing and stays black.
+TEST_F(HwDeviceTest, EnvironmentCubeIsMirrored) {
+    RedCubeReader cubes{scene};
+    SetTextureFileReader(&cubes);
+    const float whole[3][3] = {{-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}};
+    Start();
+    Triangle triangle = MakeTriangle(whole);
+    ResourceRef<CubeTexture> cube = GetCubeTexture("red.dds");
+    ASSERT_NE(cube->GetImage(), nullptr);
+    device->SetEnvironmentCube(cube.Get());
+    DrawTriangle(triangle, ShaderRow::EnvironmentModel, Color(0, 0, 0, 1));
+    const uint32_t mirrored = Frame().GetPixel(2, 2);
+    EXPECT_NEAR(int((mirrored >> 16) & 0xFF), 64, 2);
+    EXPECT_EQ(mirrored & 0xFFFF, 0u);
+
+    device->Clear(0xFF000000);
+    device->SetEnvironmentMap(nullptr);
+    DrawTriangle(triangle, ShaderRow::EnvironmentModel, Color(0, 0, 0, 1));
+    EXPECT_EQ(Frame().GetPixel(2, 2) & 0xFFFFFF, 0u);
+    cube.Release();
+    SetTextureFileReader(&reader);
+}
+
+// A mesh samples its base texture at one level per triangle, as the software device picks it: texels of
+// level 0 per pixel of the triangle at least 3, then every level down divides that by 4.
+TEST_F(HwDeviceTest, MeshTrianglesSampleTheSoftwareDevicesMipLevel) {
+    scene.textures["levels.png"] = Platform::Image(64, 64, 0xFFFFFFFFu);
+    ResourceRef<Texture> texture = GetTexture("levels.png", false);
+    TextureImage* image = texture->GetImage();
+    ASSERT_GE(image->GetLevelCount(), 4);
+    const uint32_t levelColours[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+    for (int32_t level = 0; level < 4; ++level) {
+        uint8_t* bits = nullptr;
+        ASSERT_EQ(image->LockLevel(level, false, &bits, nullptr), ResultOk);
+        Surface* surface = image->GetLevel(level);
+        for (int32_t y = 0; y < surface->height; ++y) {
+            for (int32_t x = 0; x < surface->width; ++x) {
+                surface->SetPixel(x, y, levelColours[level]);
+            }
+        }
+        image->UnlockLevel(level);
+    }
+    struct Case {
+        int32_t pixels; // the triangle's legs on the screen, while its texture coordinates span the texture
+        int32_t level;
+    };
+    const Case cases[] = {{40, 0}, {32, 1}, {16, 2}, {8, 3}};
+    Start();
+    for (const Case& c : cases) {
+        device->Clear(0xFF000000);
+        std::unique_ptr<VertexBuffer> vertices;
+        std::unique_ptr<IndexBuffer> indices;
+        device->CreateVertexBuffer(3 * sizeof(MeshVertex), 0, VertexFormatMesh, MemoryPool::Managed, vertices);
+        device->CreateIndexBuffer(6, 0, IndexFormat::Index16, MemoryPool::Managed, indices);
+        void* bits = nullptr;
+        vertices->Lock(0, 0, &bits);
+        const float right = -1.0f + 2.0f * float(c.pixels) / Width;
+        const float down = 1.0f - 2.0f * float(c.pixels) / Height;
+        auto* mesh = static_cast<MeshVertex*>(bits);
+        mesh[0] = {-1, 1, 0.5f, 0, 0, -1, 0, 0};
+        mesh[1] = {right, 1, 0.5f, 0, 0, -1, 1, 0};
+        mesh[2] = {-1, down, 0.5f, 0, 0, -1, 0, 1};
+        vertices->Unlock();
+        indices->Lock(0, 0, &bits);
+        const uint16_t order[3] = {0, 1, 2};
+        std::memcpy(bits, order, sizeof(order));
+        indices->Unlock();
+        const Matrix identity;
+        device->SetTransforms(identity, identity, identity, identity, identity);
+        device->SetLightAmbient(1, 1, 1);
+        device->SetMaterial(Material(Color(1, 1, 1, 1), texture.Get(), ShaderRow::Model, false));
+        device->SelectShader(ShaderRow::Model);
+        device->SetVertexStream(vertices.get());
+        device->SetIndices(indices.get());
+        device->DrawIndexed(3, 1);
+        device->SetVertexStream(nullptr);
+        device->SetIndices(nullptr);
+        EXPECT_EQ(Frame().GetPixel(1, 1), levelColours[c.level]) << c.pixels << " pixels";
+    }
 }
 
 TEST_F(HwDeviceTest, MissingEffectFallsBackToTheModelEffect) {

@@ -1,9 +1,9 @@
 // The fixed scene of the software device drawn by the hardware device, held to the software device's
-// reference image by its peak signal-to-noise ratio. Both images are written into the build folder
-// (gl_scene001.bmp, and the reference as gl_scene001_soft.bmp) for a person to compare. The two differ
-// mostly where the software device samples the nearest texel of a level chosen per triangle and the
-// hardware device filters between texels and levels; the floor below is what the hardware device reaches
-// today, and it is to rise to 30 dB once the texture sampling is brought closer.
+// reference image by its peak signal-to-noise ratio over the whole frame and by the mean difference in
+// every block of it, so that one object drawn wrong cannot hide in a good average. Both images are written
+// into the build folder (gl_scene001.bmp, and the reference as gl_scene001_soft.bmp) for a person to
+// compare. What is left between them is texel edges where the two devices' coordinates differ by a
+// fraction of a texel, and steps of lines.
 #include "render/gl/HwDevice.h"
 
 #include "GlTestSupport.h"
@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <fstream>
@@ -22,7 +24,10 @@ namespace {
 
 constexpr int Width = 320;
 constexpr int Height = 240;
-constexpr double MinimumPsnr = 28.0;
+constexpr double MinimumPsnr = 30.0;
+// Blocks of 40 x 40 pixels: the mean difference of a channel in any of them, out of 255.
+constexpr int Block = 40;
+constexpr double MaximumBlockError = 6.0;
 
 double Psnr(const Platform::Image& a, const Platform::Image& b) {
     double sum = 0.0;
@@ -34,6 +39,35 @@ double Psnr(const Platform::Image& a, const Platform::Image& b) {
     }
     const double mse = sum / (double(a.pixels.size()) * 3.0);
     return mse == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+struct BlockError {
+    double mean = 0.0;
+    int x = 0;
+    int y = 0;
+};
+
+BlockError WorstBlock(const Platform::Image& a, const Platform::Image& b) {
+    BlockError worst;
+    for (int by = 0; by < a.height; by += Block) {
+        for (int bx = 0; bx < a.width; bx += Block) {
+            double sum = 0.0;
+            int count = 0;
+            for (int y = by; y < std::min(by + Block, a.height); ++y) {
+                for (int x = bx; x < std::min(bx + Block, a.width); ++x) {
+                    const size_t i = size_t(y) * size_t(a.width) + size_t(x);
+                    for (int shift = 0; shift < 24; shift += 8) {
+                        sum += std::abs(int((a.pixels[i] >> shift) & 0xFF) - int((b.pixels[i] >> shift) & 0xFF));
+                    }
+                    count += 3;
+                }
+            }
+            if (sum / count > worst.mean) {
+                worst = {sum / count, bx, by};
+            }
+        }
+    }
+    return worst;
 }
 
 } // namespace
@@ -72,4 +106,7 @@ TEST_F(HwScene, MatchesTheSoftwareDevicesImage001) {
     RecordProperty("psnr", std::to_string(psnr));
     std::printf("hardware against software device: %.2f dB\n", psnr);
     EXPECT_GE(psnr, MinimumPsnr) << "compare gl_scene001.bmp with gl_scene001_soft.bmp in the build folder";
+    const BlockError worst = WorstBlock(drawn, expected);
+    std::printf("worst block at (%d, %d): mean difference %.2f\n", worst.x, worst.y, worst.mean);
+    EXPECT_LE(worst.mean, MaximumBlockError) << "the block at (" << worst.x << ", " << worst.y << ") differs";
 }

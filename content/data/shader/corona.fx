@@ -12,5 +12,8 @@ technique Glow
     state SrcBlend one
     state DestBlend one
     state AlphaTestEnable false
+    sampler tex0 MinFilter linear
+    sampler tex0 MagFilter linear
+    sampler tex0 MipFilter linear
   endpass
 endtechnique

@@ -11,5 +11,8 @@ technique Water
     state SrcBlend srcalpha
     state DestBlend invsrcalpha
     state AlphaTestEnable false
+    sampler tex0 MinFilter linear
+    sampler tex0 MagFilter linear
+    sampler tex0 MipFilter linear
   endpass
 endtechnique

@@ -1,17 +1,19 @@
-# Meshes with an environment map, drawn lit by the sun like plain meshes.
-include "mesh.glsl"
-include "textured.glsl"
-parameter texture emap
+# Meshes with an environment map: lit by the sun like plain meshes, with the environment cube mirrored in
+# them.
+include "environment.glsl"
 
 technique Lit
   pass P0
-    vertex mesh_lit_vs
-    fragment texel_times_colour_fs
+    vertex env_lit_vs
+    fragment env_lit_fs
     state ZEnable true
     state ZWriteEnable true
     state AlphaBlendEnable false
     state AlphaTestEnable true
     state AlphaFunc greaterequal
     state AlphaRef 128
+    sampler tex0 MinFilter linear
+    sampler tex0 MagFilter linear
+    sampler tex0 MipFilter linear
   endpass
 endtechnique

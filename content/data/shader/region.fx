@@ -27,5 +27,8 @@ technique Region
     state AlphaTestEnable false
     sampler tex2 AddressU border
     sampler tex2 AddressV border
+    sampler tex0 MinFilter linear
+    sampler tex0 MagFilter linear
+    sampler tex0 MipFilter linear
   endpass
 endtechnique

@@ -12,5 +12,8 @@ technique Sprite
     state AlphaTestEnable true
     state AlphaFunc greaterequal
     state AlphaRef 128
+    sampler tex0 MinFilter linear
+    sampler tex0 MagFilter linear
+    sampler tex0 MipFilter linear
   endpass
 endtechnique

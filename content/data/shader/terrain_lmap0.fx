@@ -12,5 +12,8 @@ technique TerrainBase
     state ZWriteEnable true
     state AlphaBlendEnable false
     state AlphaTestEnable false
+    sampler tex0 MinFilter linear
+    sampler tex0 MagFilter linear
+    sampler tex0 MipFilter linear
   endpass
 endtechnique

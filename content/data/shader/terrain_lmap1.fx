@@ -13,5 +13,8 @@ technique TerrainLightmap
     state SrcBlend destcolor
     state DestBlend srccolor
     state AlphaTestEnable false
+    sampler tex0 MinFilter linear
+    sampler tex0 MagFilter linear
+    sampler tex0 MipFilter linear
   endpass
 endtechnique

@@ -18,6 +18,8 @@ class Cursor;
 
 class Command;
 class Prompter;
+class Shader;
+class ShaderMaker;
 class UndoStack;
 class Settings;
 class SettingsBackend;
@@ -124,6 +126,26 @@ public:
     // "$LMapSheet_%d", the keys of model copies): every caller takes the next value.
     int32_t NextNameNumber() { return ++nameCounter; }
     int32_t GetNameCounter() const { return nameCounter; }
+
+    // ---- Shaders (AppShaders.cpp) ----
+
+    // The hardware device installs the maker of its shaders when it is made and takes it away when it
+    // goes; without one (no device, or the software device) there are no shaders.
+    void SetShaderMaker(ShaderMaker* maker) { shaderMaker = maker; }
+    ShaderMaker* GetShaderMaker() const { return shaderMaker; }
+    // The shared shader of an effect file: found in the shader library, or made, compiled and added.
+    // Null, without touching the library, when there is no hardware device.
+    Shader* GetShader(const std::string& fileName);
+    // Compiles every effect file of the shader folder through GetShader, so that every effect is ready
+    // (or the program has ended on a broken one) before the first frame.
+    void PreloadShaders();
+    // The parameter pool that every effect shares. The App holds it from the making of the hardware
+    // device to shutdown, where it lets go of it before the libraries and the device go (and the device
+    // lets go of its shaders); the device and its shaders hold it as well, so it lasts as long as the last
+    // of them.
+    void SetEffectPool(std::shared_ptr<void> pool) { effectPool = std::move(pool); }
+    bool HasEffectPool() const { return effectPool != nullptr; }
+    void ReleaseEffectPool();
 
     // ---- Undo commands (app/document/AppUndo.cpp) ----
 
@@ -277,6 +299,10 @@ private:
     uint32_t currentTime = 0;
     uint32_t lastAgingTime = 0;
     int32_t nameCounter = 0;
+
+    // ---- state: shaders ----
+    ShaderMaker* shaderMaker = nullptr;
+    std::shared_ptr<void> effectPool;
 
     // ---- state: undo ----
     std::unique_ptr<UndoStack, void (*)(UndoStack*)> undoStack{nullptr, nullptr};

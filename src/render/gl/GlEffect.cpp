@@ -36,6 +36,23 @@ vec4 ScreenToClip(vec4 p)
 }
 )";
 
+// Geometry programs see clip positions as the vertex programs left them; the distances to the near and far
+// planes are told in clip depth 0 ... w whichever depth range the device uses.
+constexpr const char* s_geometryPrelude = R"(uniform vec2 qm_Viewport;
+float NearPlaneDistance(vec4 clip)
+{
+#if QM_DEPTH_MINUS_ONE
+    return 0.5 * (clip.z + clip.w);
+#else
+    return clip.z;
+#endif
+}
+float FarPlaneDistance(vec4 clip)
+{
+    return clip.w - NearPlaneDistance(clip);
+}
+)";
+
 // The alpha test compares the alpha as a byte with the reference, as the fixed pipelines did.
 constexpr const char* s_fragmentPrelude = R"(out vec4 fragColor;
 uniform int qm_AlphaFunc;
@@ -59,6 +76,7 @@ bool AlphaTestPasses(float alpha)
 const char* GlslType(EffectParamType type) {
     switch (type) {
     case EffectParamType::Texture: return "sampler2D";
+    case EffectParamType::TextureCube: return "samplerCube";
     case EffectParamType::Float: return "float";
     case EffectParamType::Float2: return "vec2";
     case EffectParamType::Float3: return "vec3";
@@ -166,10 +184,12 @@ bool GlEffect::Build(std::string& error) {
     return false;
 }
 
-std::string GlEffect::StageSource(const EffectPass& pass, bool vertex) const {
+std::string GlEffect::StageSource(const EffectPass& pass, CodeStage stage) const {
     std::string source = "#version 330 core\n";
     source += clipControl ? "#define QM_DEPTH_MINUS_ONE 0\n" : "#define QM_DEPTH_MINUS_ONE 1\n";
-    source += vertex ? s_vertexPrelude : s_fragmentPrelude;
+    source += stage == CodeStage::Vertex     ? s_vertexPrelude
+              : stage == CodeStage::Fragment ? s_fragmentPrelude
+                                             : s_geometryPrelude;
     for (const int parameter : file.parameters) {
         const SharedParameter& shared = GetSharedParameters()[size_t(parameter)];
         source += std::string("uniform ") + GlslType(shared.type) + " " + shared.name + ";\n";
@@ -183,13 +203,19 @@ std::string GlEffect::StageSource(const EffectPass& pass, bool vertex) const {
         source += "#line " + std::to_string(code.line) + " " + std::to_string(sourceNumber(code.file)) + "\n";
         source += code.text;
     };
-    const CodeStage library = vertex ? CodeStage::VertexLibrary : CodeStage::FragmentLibrary;
+    // Geometry programs take the common blocks only; the others their stage's library blocks as well.
+    const CodeStage library = stage == CodeStage::Vertex     ? CodeStage::VertexLibrary
+                              : stage == CodeStage::Fragment ? CodeStage::FragmentLibrary
+                                                             : CodeStage::Common;
     for (const EffectCode& code : file.code) {
         if (code.stage == CodeStage::Common || code.stage == library) {
             append(code);
         }
     }
-    append(file.code[size_t(vertex ? pass.vertexCode : pass.fragmentCode)]);
+    const int own = stage == CodeStage::Vertex     ? pass.vertexCode
+                    : stage == CodeStage::Fragment ? pass.fragmentCode
+                                                   : pass.geometryCode;
+    append(file.code[size_t(own)]);
     return source;
 }
 
@@ -209,21 +235,34 @@ bool GlEffect::BuildTechnique(int32_t index, std::vector<Program>& out, std::str
     };
     for (const EffectPass& pass : tech.passes) {
         std::string reason;
-        const GLuint vertexShader = CompileStage(GL_VERTEX_SHADER, StageSource(pass, true), reason);
+        const GLuint vertexShader = CompileStage(GL_VERTEX_SHADER, StageSource(pass, CodeStage::Vertex), reason);
         if (vertexShader == 0) {
             return fail("pass " + pass.name + " vertex code: " + reason);
         }
-        const GLuint fragmentShader = CompileStage(GL_FRAGMENT_SHADER, StageSource(pass, false), reason);
+        GLuint geometryShader = 0;
+        if (pass.geometryCode >= 0) {
+            geometryShader = CompileStage(GL_GEOMETRY_SHADER, StageSource(pass, CodeStage::Geometry), reason);
+            if (geometryShader == 0) {
+                glDeleteShader(vertexShader);
+                return fail("pass " + pass.name + " geometry code: " + reason);
+            }
+        }
+        const GLuint fragmentShader = CompileStage(GL_FRAGMENT_SHADER, StageSource(pass, CodeStage::Fragment), reason);
         if (fragmentShader == 0) {
             glDeleteShader(vertexShader);
+            glDeleteShader(geometryShader);
             return fail("pass " + pass.name + " fragment code: " + reason);
         }
         Program program;
         program.name = glCreateProgram();
         glAttachShader(program.name, vertexShader);
+        if (geometryShader != 0) {
+            glAttachShader(program.name, geometryShader);
+        }
         glAttachShader(program.name, fragmentShader);
         glLinkProgram(program.name);
         glDeleteShader(vertexShader);
+        glDeleteShader(geometryShader);
         glDeleteShader(fragmentShader);
         GLint linked = GL_FALSE;
         glGetProgramiv(program.name, GL_LINK_STATUS, &linked);

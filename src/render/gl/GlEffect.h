@@ -84,7 +84,7 @@ private:
              bool clipControl);
     bool Build(std::string& error);
     bool BuildTechnique(int32_t index, std::vector<Program>& out, std::string& error);
-    std::string StageSource(const EffectPass& pass, bool vertex) const;
+    std::string StageSource(const EffectPass& pass, CodeStage stage) const;
     void Upload(Program& program);
 
     std::string path;

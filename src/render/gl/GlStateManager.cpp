@@ -188,9 +188,12 @@ void GlStateManager::SetTexture(int32_t unit, uint32_t texture, bool cube) {
     if (unit < 0 || unit >= TextureUnits) {
         return;
     }
-    // A cube and a flat texture of the same name cannot both exist, so the name alone is the key.
-    if (Filter(textures[size_t(unit)], texture)) {
+    // The key tells a cube from a flat texture, so that an empty cube and an empty flat texture differ. A
+    // unit holds one kind at a time: the other kind's binding is cleared, so a sampler of either kind never
+    // reads what an earlier program left there.
+    if (Filter(textures[size_t(unit)], cube ? (texture | CubeKey) : texture)) {
         glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glBindTexture(cube ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP, 0);
         glBindTexture(cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, texture);
     }
 }

@@ -12,6 +12,8 @@ class GlStateManager {
 public:
     static constexpr int32_t TextureUnits = 8;
     static constexpr uint32_t Unknown = 0xFFFFFFFFu;
+    // Set in the cached texture of a unit that holds a cube.
+    static constexpr uint32_t CubeKey = 0x40000000u;
 
     GlStateManager() = default;
     // Release must have run while the context was current; the context may be gone by now.

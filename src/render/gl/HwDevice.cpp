@@ -14,7 +14,9 @@
 #include "render/RenderContext.h"
 #include "render/Texture.h"
 #include "render/WindowPresenter.h"
+#include "render/gl/GlBufferCache.h"
 #include "render/gl/GlEffect.h"
+#include "render/gl/GlShader.h"
 #include "render/gl/GlLocal.h"
 #include "render/gl/GlStateManager.h"
 
@@ -60,20 +62,43 @@ void ColorAttribute(GLsizei stride, size_t offset) {
     glVertexAttribPointer(AttrColor, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offset));
 }
 
+// One level of a texture or of a cube face, as 32-bit texels whatever format it is kept in.
+void UploadLevel(GLenum target, int32_t level, const Surface& texels) {
+    const Surface* surface = &texels;
+    Surface converted;
+    if (surface->format != PixelFormat::A8R8G8B8) {
+        converted = Surface(surface->width, surface->height, PixelFormat::A8R8G8B8);
+        CopySurface(*surface, nullptr, converted, nullptr, TextureFilter::None);
+        surface = &converted;
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(surface->pitch / 4));
+    glTexImage2D(target, level, GL_RGBA8, surface->width, surface->height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 surface->bytes.data());
+}
+
 } // namespace
 
 HwDevice::HwDevice()
-    : contextFactory(GlContext::CreateHeadless), fileReader(ReadThroughDataFiles), pool(new GlEffectPool),
-      stateManager(new GlStateManager) {}
+    : contextFactory(GlContext::CreateHeadless), fileReader(ReadThroughDataFiles), pool(std::make_shared<GlEffectPool>()),
+      stateManager(new GlStateManager), bufferCache(std::make_shared<GlBufferCache>()) {}
 
 HwDevice::~HwDevice() {
+    App& app = App::Get();
     if (context) {
         context->MakeCurrent();
-        ReleaseDeviceObjects();
-        for (auto& effect : effects) {
-            effect.reset();
+        // The shaders stay in the App's library, but their programs go with this context.
+        if (ResourceLibrary* library = app.GetLibrary(App::ResourceKind::Shader)) {
+            library->OnDeviceLost();
+            ReleaseShaders();
         }
+        ReleaseDeviceObjects();
         stateManager->Release();
+    }
+    if (shaderServices) {
+        shaderServices->alive = false;
+    }
+    if (shaderMaker != nullptr && app.GetShaderMaker() == shaderMaker.get()) {
+        app.SetShaderMaker(nullptr);
     }
 }
 
@@ -82,7 +107,7 @@ bool HwDevice::Init(Platform::Window* target, Platform::Window* fullscreenTarget
         return false;
     }
     stateManager->Reset();
-    return LoadEffects();
+    return TakeShaders();
 }
 
 bool HwDevice::CreateDevice() {
@@ -284,6 +309,11 @@ void HwDevice::ReleaseDeviceObjects() {
         glDeleteTextures(1, &cached.name);
     }
     textureCache.clear();
+    for (const auto& [image, cached] : cubeCache) {
+        glDeleteTextures(1, &cached.name);
+    }
+    cubeCache.clear();
+    bufferCache->Release();
     glDeleteTextures(1, &whiteTexture);
     whiteTexture = 0;
     glDeleteBuffers(GLsizei(streamBuffers.size()), streamBuffers.data());
@@ -292,53 +322,52 @@ void HwDevice::ReleaseDeviceObjects() {
     vertexArray = 0;
 }
 
-bool HwDevice::LoadEffects() {
+bool HwDevice::TakeShaders() {
     App& app = App::Get();
-    for (int32_t row = 0; row < ShaderRowCount; ++row) {
-        std::string path = GetShaderTableRow(row)->file;
-        app.Log("Compiling %s", path.c_str());
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            std::string text;
-            EffectParseResult parsed;
-            if (fileReader && fileReader(path, text)) {
-                parsed = ParseEffectFile(path, text, fileReader);
-                if (!parsed.ok) {
-                    app.Log("%s", parsed.error.c_str());
-                }
-            }
-            if (parsed.ok) {
-                std::string error;
-                effects[size_t(row)] = GlEffect::Create(path, std::move(parsed.effect), *pool, *stateManager,
-                                                        context->GetLimits(), error);
-                if (!effects[size_t(row)]) {
-                    app.Log("%s", error.c_str());
-                    app.FatalError("Shader %s does not contain any valid techniques for the current hardware.",
-                                   path.c_str());
-                    return false;
-                }
-                if (attempt == 0) {
-                    app.Log("    ... using technique %s", effects[size_t(row)]->GetTechniqueName().c_str());
-                }
-                break;
-            }
-            if (attempt == 1) {
-                app.FatalError("Unable to load shader %s", path.c_str());
-                return false;
-            }
-            app.Log("Shader %s not found, loading default", path.c_str());
-            path = DefaultShaderFile;
-        }
-        effects[size_t(row)]->SetViewportSize(float(viewport.width), float(viewport.height));
+    if (!shaderServices) {
+        shaderServices = std::make_shared<GlShaderServices>();
+        shaderServices->pool = pool;
+        shaderServices->states = stateManager.get();
+        shaderServices->limits = context->GetLimits();
+        shaderServices->reader = fileReader;
+        shaderMaker = std::make_unique<GlShaderMaker>(shaderServices, [this] { ReleaseShaders(); });
     }
-    return true;
+    shaderServices->viewportWidth = float(std::max<uint32_t>(1, viewport.width));
+    shaderServices->viewportHeight = float(std::max<uint32_t>(1, viewport.height));
+    app.SetShaderMaker(shaderMaker.get());
+    app.SetEffectPool(pool);
+    parameterShader = app.GetShader(DefaultShaderFile);
+    bool complete = parameterShader && parameterShader->IsCompiled();
+    for (int32_t row = 0; row < ShaderRowCount; ++row) {
+        shaders[size_t(row)] = app.GetShader(GetShaderTableRow(row)->file);
+        complete = complete && shaders[size_t(row)] && shaders[size_t(row)]->IsCompiled();
+    }
+    if (!complete) {
+        app.Log("HwDevice: the effects are not ready");
+    }
+    return complete;
+}
+
+void HwDevice::ReleaseShaders() {
+    parameterShader.Release();
+    for (ResourceRef<Shader>& shader : shaders) {
+        shader.Release();
+    }
+}
+
+GlShader* HwDevice::RowShader(int32_t row) const {
+    // Every shader of the library is the hardware device's own kind.
+    return row >= 0 && row < ShaderRowCount ? static_cast<GlShader*>(shaders[size_t(row)].Get()) : nullptr;
 }
 
 const GlEffect* HwDevice::GetEffect(int32_t row) const {
-    return row >= 0 && row < ShaderRowCount ? effects[size_t(row)].get() : nullptr;
+    const GlShader* shader = RowShader(row);
+    return shader != nullptr ? shader->GetEffect() : nullptr;
 }
 
 GlEffect* HwDevice::CurrentEffect() const {
-    return shaderRow >= 0 && shaderRow < ShaderRowCount ? effects[size_t(shaderRow)].get() : nullptr;
+    GlShader* shader = RowShader(shaderRow);
+    return shader != nullptr ? shader->Prepare() : nullptr;
 }
 
 void HwDevice::RestoreRenderStates() {
@@ -396,12 +425,8 @@ DeviceResult HwDevice::Reset() {
 
 void HwDevice::ResetDevice() {
     if (context) {
+        // The shaders release their programs when the App passes the loss on to its libraries.
         context->MakeCurrent();
-        for (auto& effect : effects) {
-            if (effect) {
-                effect->OnLostDevice();
-            }
-        }
         ReleaseDeviceObjects();
         stateManager->Release();
     }
@@ -416,14 +441,8 @@ void HwDevice::DeviceReset() {
         glGenVertexArrays(1, &vertexArray);
         glBindVertexArray(vertexArray);
         glGenBuffers(GLsizei(streamBuffers.size()), streamBuffers.data());
+        // The shaders make their programs again when the App passes the reset on to its libraries.
         stateManager->Reset();
-        for (auto& effect : effects) {
-            std::string error;
-            if (effect && !effect->OnResetDevice(error)) {
-                App::Get().Log("%s", error.c_str());
-                CheckDeviceResult(ResultDriverError);
-            }
-        }
     }
     Device::DeviceReset();
 }
@@ -454,10 +473,9 @@ DeviceResult HwDevice::ApplyViewport(const DeviceViewport& view) {
     if (context->GetLimits().clipControl) {
         glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     }
-    for (auto& effect : effects) {
-        if (effect) {
-            effect->SetViewportSize(float(view.width), float(view.height));
-        }
+    if (shaderServices) {
+        shaderServices->viewportWidth = float(std::max<uint32_t>(1, view.width));
+        shaderServices->viewportHeight = float(std::max<uint32_t>(1, view.height));
     }
     return ResultOk;
 }
@@ -579,14 +597,14 @@ DeviceResult HwDevice::ReadFrontBuffer(Surface& out) {
 
 DeviceResult HwDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t vertexFormat, MemoryPool memoryPool,
                                           std::unique_ptr<VertexBuffer>& out) {
-    out = std::make_unique<VertexBuffer>(length, usage, vertexFormat, memoryPool);
+    out = std::make_unique<GlVertexBuffer>(length, usage, vertexFormat, memoryPool, bufferCache);
     return ResultOk;
 }
 
 DeviceResult HwDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, IndexFormat format, MemoryPool memoryPool,
                                          std::unique_ptr<IndexBuffer>& out) {
     (void)format;
-    out = std::make_unique<IndexBuffer>(length, usage, memoryPool);
+    out = std::make_unique<GlIndexBuffer>(length, usage, memoryPool, bufferCache);
     return ResultOk;
 }
 
@@ -601,8 +619,8 @@ void HwDevice::SelectShader(int32_t row) {
 }
 
 int32_t HwDevice::GetPassCount(int32_t row) {
-    const GlEffect* effect = GetEffect(row);
-    return effect != nullptr ? effect->GetPassCount() : 0;
+    GlShader* shader = RowShader(row);
+    return shader != nullptr ? shader->PassCount() : 0;
 }
 
 uint32_t HwDevice::Upload(const TextureImage& image, uint32_t name) {
@@ -612,16 +630,7 @@ uint32_t HwDevice::Upload(const TextureImage& image, uint32_t name) {
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     for (int32_t level = 0; level < image.GetLevelCount(); ++level) {
-        const Surface* surface = image.GetLevel(level);
-        Surface converted;
-        if (surface->format != PixelFormat::A8R8G8B8) {
-            converted = Surface(surface->width, surface->height, PixelFormat::A8R8G8B8);
-            CopySurface(*surface, nullptr, converted, nullptr, TextureFilter::None);
-            surface = &converted;
-        }
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(surface->pitch / 4));
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, surface->width, surface->height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                     surface->bytes.data());
+        UploadLevel(GL_TEXTURE_2D, level, *image.GetLevel(level));
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, image.GetLevelCount() - 1);
@@ -675,14 +684,51 @@ void HwDevice::SetTexture3(Texture* texture) {
     BindTexture(3, texture, true);
 }
 void HwDevice::SetEnvironmentMap(Texture* texture) {
-    BindTexture(4, texture, false);
+    // The environment-mapped effects reflect a cube; a flat map has no place in them, so they reflect
+    // nothing (an empty cube reads black).
+    (void)texture;
+    pool->SetTexture(4, 0, true);
+    CommitIfInEffect();
 }
 
 void HwDevice::SetEnvironmentCube(CubeTexture* cube) {
-    // The effects read the environment as a flat map; a cube leaves it unbound.
-    (void)cube;
-    pool->SetTexture(4, 0);
+    pool->SetTexture(4, CubeName(cube), true);
     CommitIfInEffect();
+}
+
+uint32_t HwDevice::CubeName(CubeTexture* cube) {
+    if (cube == nullptr) {
+        return 0;
+    }
+    cube->Touch();
+    const CubeTextureImage* image = cube->GetImage();
+    if (image == nullptr) {
+        return 0;
+    }
+    CachedTexture& cached = cubeCache[image];
+    if (cached.name != 0 && cached.revision == image->GetRevision()) {
+        return cached.name;
+    }
+    if (cached.name == 0) {
+        glGenTextures(1, &cached.name);
+    }
+    cached.revision = image->GetRevision();
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cached.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    for (int32_t face = 0; face < CubeTextureImage::FaceCount; ++face) {
+        for (int32_t level = 0; level < image->GetLevelCount(); ++level) {
+            UploadLevel(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), level, *image->GetFace(face, level));
+        }
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, image->GetLevelCount() - 1);
+    // The unit's binding changed behind the cache.
+    stateManager->Reset();
+    return cached.name;
+}
+
+int32_t HwDevice::GetBufferUploadCount() const {
+    return bufferCache->GetUploadCount();
 }
 
 void HwDevice::SetMaterial(const Material& material) {
@@ -715,6 +761,10 @@ void HwDevice::SetMatrix(const char* parameter, const Matrix& matrix) {
 }
 
 void HwDevice::CommitIfInEffect() {
+    // Every parameter is set through the default effect, which counts as used by it.
+    if (parameterShader) {
+        parameterShader->Touch();
+    }
     if (inEffect) {
         if (GlEffect* effect = CurrentEffect()) {
             effect->CommitChanges();
@@ -798,7 +848,9 @@ bool HwDevice::BindLayout(VertexLayout layout, const void* vertices, int32_t ver
         if (buffer == nullptr) {
             return false;
         }
-        upload(slot, buffer->GetData(), buffer->GetLength());
+        if (bufferCache->Bind(GL_ARRAY_BUFFER, *buffer) == 0) {
+            upload(slot, buffer->GetData(), buffer->GetLength());
+        }
         return true;
     };
     switch (layout) {
@@ -861,8 +913,11 @@ void HwDevice::Draw(Primitive primitive, const void* vertices, int32_t vertexCou
         if (indices == nullptr) {
             return;
         }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamBuffers[2]);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices->GetLength()), indices->GetData(), GL_STREAM_DRAW);
+        if (bufferCache->Bind(GL_ELEMENT_ARRAY_BUFFER, *indices) == 0) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamBuffers[2]);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices->GetLength()), indices->GetData(),
+                         GL_STREAM_DRAW);
+        }
         elementCount = std::min<int32_t>(elementCount, int32_t(indices->GetIndexCount()));
     }
     const auto issue = [&] {

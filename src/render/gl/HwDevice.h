@@ -5,9 +5,11 @@
 // through a cache that drops repeated settings.
 #pragma once
 
+#include "app/core/Resource.h"
 #include "platform/Bitmap.h"
 #include "render/Device.h"
 #include "render/DeviceHooks.h"
+#include "render/Shader.h"
 #include "render/ShaderTable.h"
 #include "render/WindowPresenter.h"
 
@@ -17,9 +19,13 @@
 #include <memory>
 #include <string>
 
+class GlBufferCache;
 class GlContext;
 class GlEffect;
 class GlEffectPool;
+class GlShader;
+class GlShaderMaker;
+struct GlShaderServices;
 class GlStateManager;
 struct GlLimits;
 
@@ -108,9 +114,11 @@ public:
                                    uint32_t background) override;
 
     // For tests and the benchmark: the state cache's counts, the OpenGL texture names made since the last
-    // reset, and the effect of a row.
+    // reset, and the effect of a row (null while its shader has none).
     const GlStateManager& GetStateManager() const { return *stateManager; }
     int32_t GetUploadedTextureCount() const { return int32_t(textureCache.size()); }
+    // How many times vertex or index bytes were copied to the device since it was made.
+    int32_t GetBufferUploadCount() const;
     const GlEffect* GetEffect(int32_t row) const;
     // Clears the target to the colour (0xAARRGGBB) and depth 1.
     void Clear(uint32_t color);
@@ -143,13 +151,19 @@ private:
     void ReadBack();
     bool CreateTargets(bool depth24);
     void ReleaseTargets();
-    bool LoadEffects();
+    // Takes references to the default effect and to every row's effect through the App's shader library;
+    // false when one of them has nothing compiled.
+    bool TakeShaders();
+    void ReleaseShaders();
+    GlShader* RowShader(int32_t row) const;
     void ReleaseDeviceObjects();
     uint32_t TextureName(Texture* texture);
     uint32_t Upload(const TextureImage& image, uint32_t name);
+    uint32_t CubeName(CubeTexture* cube);
     void BindTexture(int32_t parameter, Texture* texture, bool whiteWhenNull);
     void SetMatrix(const char* parameter, const Matrix& matrix);
     void SetVector(const char* parameter, const float* values, int32_t count);
+    // After a parameter changed: stamps the default effect's use and commits to the open pass.
     void CommitIfInEffect();
     // Points the vertex attributes at the data for the current row's layout; false when a stream is missing.
     bool BindLayout(VertexLayout layout, const void* vertices, int32_t vertexCount);
@@ -160,9 +174,14 @@ private:
     ContextFactory contextFactory;
     FileReader fileReader;
     std::unique_ptr<GlContext> context;
-    std::unique_ptr<GlEffectPool> pool;
+    std::shared_ptr<GlEffectPool> pool;
     std::unique_ptr<GlStateManager> stateManager;
-    std::array<std::unique_ptr<GlEffect>, ShaderRowCount> effects;
+    // What the shaders borrow from the device, and the maker the App asks for them while the device lives.
+    std::shared_ptr<GlShaderServices> shaderServices;
+    std::unique_ptr<GlShaderMaker> shaderMaker;
+    // model.fx, through which every parameter is set, and one shader per row of the shader table.
+    ResourceRef<Shader> parameterShader;
+    std::array<ResourceRef<Shader>, ShaderRowCount> shaders;
     PixelFormat backBufferFormat = PixelFormat::X8R8G8B8;
     PixelFormat depthFormat = PixelFormat::Unknown; // stands for 24 bits unless R5G6B5
     bool depth16 = false;
@@ -186,11 +205,14 @@ private:
     int32_t targetWidth = 0;
     int32_t targetHeight = 0;
     uint32_t vertexArray = 0;
-    std::array<uint32_t, 3> streamBuffers{}; // vertices, second stream, indices
+    // For vertices given with the draw and buffers the device did not make: vertices, second stream, indices.
+    std::array<uint32_t, 3> streamBuffers{};
     // The last frame read back: what is presented, captured and written over by the overlay text.
     Platform::Bitmap frame;
     WindowPresenter presenter;
     std::map<const TextureImage*, CachedTexture> textureCache;
+    std::map<const CubeTextureImage*, CachedTexture> cubeCache;
+    std::shared_ptr<GlBufferCache> bufferCache;
     uint32_t whiteTexture = 0;
     VertexBuffer* meshStream = nullptr;
     VertexBuffer* stream16 = nullptr;
