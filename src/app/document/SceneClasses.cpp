@@ -61,17 +61,20 @@ private:
 
 class StandInTool final : public Tool {
 public:
-    StandInTool(int32_t index, uint32_t magic, int32_t id, const char* className, bool selectionTool)
-        : Tool(index, magic), classId(id), name(className), worksOnSelection(selectionTool) {}
+    StandInTool(int32_t index, uint32_t magic, int32_t id, const char* className, bool selectionTool,
+                int32_t command)
+        : Tool(index, magic), classId(id), name(className), worksOnSelection(selectionTool), commandId(command) {}
     bool IsKindOf(int32_t id) const override { return id == classId || Tool::IsKindOf(id); }
     int32_t GetClassId() const override { return classId; }
     const char* GetClassName() const override { return name; }
     bool RedrawsOnActivate() const override { return worksOnSelection; }
+    int32_t GetCommandId() const override { return commandId; }
 
 private:
     int32_t classId;
     const char* name;
     bool worksOnSelection;
+    int32_t commandId;
 };
 
 std::vector<std::unique_ptr<StandInClassInfo>>& StandIns() {
@@ -106,16 +109,20 @@ void RegisterSceneClasses() {
         int32_t id;
         const char* name;
         bool selection;
+        int32_t command; // whose string gives the status-bar prompt
     };
     static constexpr ToolSlot s_tools[] = {
-        {ClassIds::MoveTool, "MoveTool", true},           {ClassIds::RotateTool, "RotateTool", true},
-        {ClassIds::ScaleTool, "ScaleTool", true},         {ClassIds::SubMoveTool, "SubMoveTool", true},
-        {ClassIds::SubRotateTool, "SubRotateTool", true}, {ClassIds::SubScaleTool, "SubScaleTool", true},
-        {ClassIds::RealtimeTool, "RealtimeTool", false},
+        {ClassIds::MoveTool, "MoveTool", true, 1300},
+        {ClassIds::RotateTool, "RotateTool", true, 1301},
+        {ClassIds::ScaleTool, "ScaleTool", true, 1302},
+        {ClassIds::SubMoveTool, "SubMoveTool", true, 1306},
+        {ClassIds::SubRotateTool, "SubRotateTool", true, 1308},
+        {ClassIds::SubScaleTool, "SubScaleTool", true, 1309},
+        {ClassIds::RealtimeTool, "RealtimeTool", false, 1310},
     };
     for (const ToolSlot& slot : s_tools) {
         FillSlot(slot.id, slot.name, [slot](int32_t index, uint32_t magic) {
-            return new StandInTool(index, magic, slot.id, slot.name, slot.selection);
+            return new StandInTool(index, magic, slot.id, slot.name, slot.selection, slot.command);
         });
     }
 }
