@@ -101,6 +101,25 @@ TEST_F(TerrainRenderTest, FlatGroundDrawsEveryTileCoarseAndKeepsItsBuffers) {
     EXPECT_EQ(terrain->GetTile(3, 3).bufferLevel, 0);
 }
 
+// Back faces are culled, so the skirt shows only when its pieces turn the way the tiles do: along a row
+// and then on to the next row, seen from above. Each piece's triangles must have the tiles' turn.
+TEST_F(TerrainRenderTest, SkirtFacesUpLikeTheTiles) {
+    auto turn = [](const Vec3& origin, const Vec3& alongRow, const Vec3& nextRow) {
+        Vec3 a = alongRow - origin;
+        Vec3 b = nextRow - origin;
+        return a.z * b.x - a.x * b.z; // the y of a x b
+    };
+    // A tile's first row runs along x and its next row lies further along z.
+    const float tileTurn = turn(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 0, 1));
+    for (int32_t piece = 0; piece < 4; ++piece) {
+        const ColorVertex* v = terrain->GetSkirtVertices(piece);
+        auto at = [&](int32_t i) { return Vec3(v[i].x, v[i].y, v[i].z); };
+        SCOPED_TRACE(piece);
+        EXPECT_GT(turn(at(0), at(1), at(4)) * tileTurn, 0.0f);
+        EXPECT_GT(turn(at(10), at(11), at(14)) * tileTurn, 0.0f);
+    }
+}
+
 TEST_F(TerrainRenderTest, RoughTileStitchesToItsCoarseNeighbours) {
     Roughen(5, 5);
     terrain->RebuildDirty();

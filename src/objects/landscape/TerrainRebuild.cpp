@@ -231,10 +231,10 @@ void Terrain::BuildSkirt() {
         Vec3 innerStart, innerEnd, outerStart, outerEnd;
     };
     const Edge edges[4] = {
-        {{1, 0, 1}, {sx - 1, 0, 1}, {-far, 0, -far}, {sx + far, 0, -far}},
-        {{sx - 1, 0, sz - 1}, {1, 0, sz - 1}, {sx + far, 0, sz + far}, {-far, 0, sz + far}},
-        {{1, 0, sz - 1}, {1, 0, 1}, {-far, 0, sz + far}, {-far, 0, -far}},
-        {{sx - 1, 0, 1}, {sx - 1, 0, sz - 1}, {sx + far, 0, -far}, {sx + far, 0, sz + far}},
+        {{sx - 1, 0, 1}, {1, 0, 1}, {sx + far, 0, -far}, {-far, 0, -far}},
+        {{1, 0, sz - 1}, {sx - 1, 0, sz - 1}, {-far, 0, sz + far}, {sx + far, 0, sz + far}},
+        {{1, 0, 1}, {1, 0, sz - 1}, {-far, 0, -far}, {-far, 0, sz + far}},
+        {{sx - 1, 0, sz - 1}, {sx - 1, 0, 1}, {sx + far, 0, sz + far}, {sx + far, 0, -far}},
     };
     for (size_t piece = 0; piece < 4; ++piece) {
         const Edge& e = edges[piece];
