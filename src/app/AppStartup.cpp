@@ -6,6 +6,7 @@
 #include "app/core/App.h"
 
 #include "app/AppWin.h"
+#include "app/EditToolLink.h"
 #include "app/InstanceHandoff.h"
 #include "app/MainWindowServices.h"
 #include "app/core/ClassRegistry.h"
@@ -296,7 +297,8 @@ bool App::InitInstance(int argc, char** argv) {
     parts.sound = std::make_unique<SoundSystem>();
     parts.sceneServices.sound = parts.sound.get();
 
-    // The real terrain and sky first: the document's stand-ins only fill slots still empty.
+    // The real terrain, sky and tools first: the document's stand-ins only fill slots still empty.
+    InstallEditTools();
     RegisterLandscapeClasses();
     RegisterWaterClasses();
     RegisterDocumentClasses();

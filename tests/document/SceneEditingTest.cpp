@@ -121,7 +121,7 @@ TEST_F(SceneTest, CurrentToolReceivesTheInput) {
     const CursorPoint point{12, 34};
     EXPECT_TRUE(scene->OnLButtonDown(&point));
     EXPECT_TRUE(scene->OnKeyDown(27));
-    EXPECT_FALSE(scene->OnRButtonDown(&point)); // the tool leaves it unhandled
+    EXPECT_FALSE(scene->OnLButtonUp(&point)); // the tool leaves it unhandled
     EXPECT_EQ(scene->SetToolOf(ClassIds::PanTool), pan);
     EXPECT_EQ(pan->events, (std::vector<std::string>{"activate", "down 12,34", "key 27", "cursor"}));
 

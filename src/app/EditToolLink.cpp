@@ -1,0 +1,55 @@
+// The tools' window answers over the main window and its viewport, looked up at every call so that
+// they hold nothing across the main window's life.
+#include "app/EditToolLink.h"
+
+#include "app/AppWin.h"
+#include "app/core/App.h"
+#include "app/document/Tool.h"
+#include "edittools/EditToolClasses.h"
+#include "platform/Input.h"
+#include "render/Device.h"
+#include "ui/Viewport.h"
+
+namespace {
+
+class MainWindowToolWindow final : public ToolWindow {
+public:
+    void SetCapture() override {
+        if (Viewport* viewport = GetViewport()) {
+            viewport->SetCapture();
+        }
+    }
+    void ReleaseCapture() override { Platform::Window::ReleaseCapture(); }
+    void SetToolCursor(int32_t index) override {
+        if (Viewport* viewport = GetViewport()) {
+            viewport->SetToolCursor(App::Get().GetCursor(index));
+        }
+    }
+    void ShowContextMenu(const CursorPoint& point) override {
+        AppWin* window = AppWin::Get();
+        Viewport* viewport = GetViewport();
+        if (window != nullptr && viewport != nullptr) {
+            window->ShowContextMenu(viewport->ClientToScreen(Platform::Point{point.x, point.y}));
+        }
+    }
+    bool IsButtonDown(int32_t button) const override { return Platform::IsKeyDown(button); }
+    Rect GetDeviceViewport() const override {
+        const Viewport* viewport = GetViewport();
+        if (viewport == nullptr || viewport->GetDevice() == nullptr) {
+            return ToolWindow::GetDeviceViewport();
+        }
+        return viewport->GetDevice()->GetViewportRect();
+    }
+
+private:
+    static Viewport* GetViewport() { return AppWin::Get() != nullptr ? AppWin::Get()->GetViewport() : nullptr; }
+};
+
+MainWindowToolWindow s_toolWindow;
+
+} // namespace
+
+void InstallEditTools() {
+    RegisterEditToolClasses();
+    Tool::SetWindow(&s_toolWindow);
+}

@@ -1,0 +1,60 @@
+// A headless Scene and View for the tool tests, with a tool window that records the capture, the
+// cursors and the context menus the tools ask for and answers the button state the test sets.
+#pragma once
+
+#include "app/document/HeadlessViewWindow.h"
+#include "app/document/Scene.h"
+#include "app/document/Tool.h"
+#include "app/document/View.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace fixture {
+
+class RecordingToolWindow : public ToolWindow {
+public:
+    void SetCapture() override { captured = true; }
+    void ReleaseCapture() override { captured = false; }
+    void SetToolCursor(int32_t index) override { cursors.push_back(index); }
+    void ShowContextMenu(const CursorPoint& point) override { menus.push_back(point); }
+    bool IsButtonDown(int32_t button) const override;
+    Rect GetDeviceViewport() const override { return {0, 0, 800, 600}; }
+
+    bool captured = false;
+    bool leftDown = false;
+    bool rightDown = false;
+    std::vector<int32_t> cursors;
+    std::vector<CursorPoint> menus;
+};
+
+class ToolTest : public testing::Test {
+protected:
+    ToolTest();
+    ~ToolTest() override;
+
+    // The current tool after choosing the class.
+    Tool* Choose(int32_t classId);
+    // Input through the scene, as the viewport delivers it.
+    bool Press(int32_t button, int32_t x, int32_t y);
+    bool Release(int32_t button, int32_t x, int32_t y);
+    bool Move(int32_t x, int32_t y);
+    // A perspective camera looking down at the middle of the lot from the south; the plan camera as
+    // the lot reset left it.
+    void LookInPerspective();
+    void LookTopDown();
+    const Camera& CurrentCamera() const { return view->GetCurrentCamera(); }
+
+    RecordingToolWindow window;
+    HeadlessViewWindow viewWindow{800, 600};
+    View* view = nullptr;
+    Scene* scene = nullptr;
+};
+
+// Button names for Press and Release.
+constexpr int32_t Left = 0;
+constexpr int32_t Middle = 1;
+constexpr int32_t Right = 2;
+
+} // namespace fixture
