@@ -32,7 +32,12 @@ public:
             window->ShowContextMenu(viewport->ClientToScreen(Platform::Point{point.x, point.y}));
         }
     }
-    bool IsButtonDown(int32_t button) const override { return Platform::IsKeyDown(button); }
+    bool IsKeyDown(int32_t button) const override { return Platform::IsKeyDown(button); }
+    CursorPoint WrapCursor(const CursorPoint& point) override {
+        CursorPoint moved = point;
+        Viewport* viewport = GetViewport();
+        return viewport != nullptr ? viewport->WrapCursor(moved) : CursorPoint{};
+    }
     Rect GetDeviceViewport() const override {
         const Viewport* viewport = GetViewport();
         if (viewport == nullptr || viewport->GetDevice() == nullptr) {

@@ -15,17 +15,7 @@ bool ViewTool::OnLButtonDown(const CursorPoint* point) {
     return true;
 }
 
-bool ViewTool::OnLButtonUp(const CursorPoint* point) {
-    MousePos = *point;
-    if (CameraDrag != CameraDragKind::None) {
-        return true;
-    }
-    if (!Captured) {
-        return false;
-    }
-    EndCapture();
-    return true;
-}
+bool ViewTool::OnLButtonUp(const CursorPoint* point) { return ReleaseLeftDrag(point) != LeftRelease::NoCapture; }
 
 bool ViewTool::OnMouseMove(const CursorPoint* point) {
     // The middle and right button drags keep working, and a drag of theirs is not also the tool's.

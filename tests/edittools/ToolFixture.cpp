@@ -7,12 +7,28 @@
 #include "app/core/SettingsBackend.h"
 #include "app/document/DocumentClasses.h"
 #include "edittools/EditToolClasses.h"
+#include "objects/landscape/Terrain.h"
 #include "platform/Input.h"
 
 namespace fixture {
 
-bool RecordingToolWindow::IsButtonDown(int32_t button) const {
-    return button == Platform::Key::LeftButton ? leftDown : button == Platform::Key::RightButton && rightDown;
+bool RecordingToolWindow::IsKeyDown(int32_t key) const {
+    switch (key) {
+    case Platform::Key::LeftButton:
+        return leftDown;
+    case Platform::Key::RightButton:
+        return rightDown;
+    case Platform::Key::Shift:
+        return shiftDown;
+    default:
+        return false;
+    }
+}
+
+void ToolSceneServices::InitDefaultTerrain(Object* terrain) {
+    if (auto* ground = dynamic_cast<Terrain*>(terrain)) {
+        ground->InitDefault();
+    }
 }
 
 ToolTest::ToolTest() {
@@ -25,8 +41,9 @@ ToolTest::ToolTest() {
     scene = static_cast<Scene*>(App::Get().CreateControl(ClassIds::Scene));
     view->SetWindow(&viewWindow);
     view->SetDocument(&scene->GetViewDocument());
+    scene->SetServices(&services);
     scene->New();
-    view->ResetCameras(Vec3(1200, 0, 1200));
+    view->ResetCameras(Vec3(2688, 0, 2688));
     LookInPerspective();
 }
 
@@ -56,17 +73,29 @@ constexpr ButtonHandler s_releases[] = {&Control::OnLButtonUp, &Control::OnMButt
 
 bool ToolTest::Press(int32_t button, int32_t x, int32_t y) {
     const CursorPoint point{x, y};
-    return (scene->*s_presses[button])(&point);
+    return ((target != nullptr ? static_cast<Control*>(target) : scene)->*s_presses[button])(&point);
 }
 
 bool ToolTest::Release(int32_t button, int32_t x, int32_t y) {
     const CursorPoint point{x, y};
-    return (scene->*s_releases[button])(&point);
+    return ((target != nullptr ? static_cast<Control*>(target) : scene)->*s_releases[button])(&point);
 }
 
 bool ToolTest::Move(int32_t x, int32_t y) {
     const CursorPoint point{x, y};
-    return scene->OnMouseMove(&point);
+    return target != nullptr ? target->OnMouseMove(&point) : scene->OnMouseMove(&point);
+}
+
+bool ToolTest::KeyDown(int32_t key) { return target != nullptr ? target->OnKeyDown(key) : scene->OnKeyDown(key); }
+
+bool ToolTest::KeyUp(int32_t key) { return target != nullptr ? target->OnKeyUp(key) : scene->OnKeyUp(key); }
+
+void ToolTest::Update() {
+    if (target != nullptr) {
+        target->Update();
+    } else {
+        scene->Update();
+    }
 }
 
 void ToolTest::LookInPerspective() {

@@ -19,14 +19,21 @@ public:
     void ReleaseCapture() override { captured = false; }
     void SetToolCursor(int32_t index) override { cursors.push_back(index); }
     void ShowContextMenu(const CursorPoint& point) override { menus.push_back(point); }
-    bool IsButtonDown(int32_t button) const override;
+    bool IsKeyDown(int32_t button) const override;
     Rect GetDeviceViewport() const override { return {0, 0, 800, 600}; }
 
     bool captured = false;
     bool leftDown = false;
     bool rightDown = false;
+    bool shiftDown = false;
     std::vector<int32_t> cursors;
     std::vector<CursorPoint> menus;
+};
+
+// A new document's ground is the real terrain at its default size.
+class ToolSceneServices : public SceneServices {
+public:
+    void InitDefaultTerrain(Object* terrain) override;
 };
 
 class ToolTest : public testing::Test {
@@ -36,10 +43,14 @@ protected:
 
     // The current tool after choosing the class.
     Tool* Choose(int32_t classId);
-    // Input through the scene, as the viewport delivers it.
+    // Input through the scene, as the viewport delivers it, or to the target tool when one is set.
     bool Press(int32_t button, int32_t x, int32_t y);
     bool Release(int32_t button, int32_t x, int32_t y);
     bool Move(int32_t x, int32_t y);
+    bool KeyDown(int32_t key);
+    bool KeyUp(int32_t key);
+    // A frame's update of the scene, or of the target tool.
+    void Update();
     // A perspective camera looking down at the middle of the lot from the south; the plan camera as
     // the lot reset left it.
     void LookInPerspective();
@@ -47,9 +58,22 @@ protected:
     const Camera& CurrentCamera() const { return view->GetCurrentCamera(); }
 
     RecordingToolWindow window;
+    ToolSceneServices services;
     HeadlessViewWindow viewWindow{800, 600};
     View* view = nullptr;
     Scene* scene = nullptr;
+    Tool* target = nullptr;
+};
+
+// A tool with nothing but the base's navigation, made outside the registry; menu says whether its
+// right click opens the context menu.
+class PlainTool final : public Tool {
+public:
+    explicit PlainTool(bool menu = false) : Tool(-1, 0), withMenu(menu) {}
+    bool CanShowContextMenu() const override { return withMenu; }
+
+private:
+    bool withMenu;
 };
 
 // Button names for Press and Release.

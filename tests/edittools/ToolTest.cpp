@@ -1,5 +1,5 @@
 // The tool base: the camera drags on the middle and right buttons and on both buttons, the wheel, the
-// arrow keys, the context menu of a right click and the mouse capture, driven through the Scene.
+// arrow keys, the context menu of a right click and the mouse capture.
 #include "ToolFixture.h"
 
 #include "app/core/ClassIds.h"
@@ -8,17 +8,11 @@
 namespace fixture {
 namespace {
 
-// A tool whose right click opens the context menu, made outside the registry.
-class MenuTool final : public Tool {
-public:
-    MenuTool() : Tool(-1, 0) {}
-    bool CanShowContextMenu() const override { return true; }
-};
-
 bool Moved(const Vec3& a, const Vec3& b) { return a.Distance(b) > 0.5f; }
 
 TEST_F(ToolTest, MiddleDragPansFromTheCameraAtThePress) {
-    Choose(ClassIds::MoveTool);
+    PlainTool plain;
+    target = &plain;
     const Camera before = CurrentCamera();
     EXPECT_TRUE(Press(Middle, 400, 300));
     EXPECT_TRUE(window.captured);
@@ -34,12 +28,12 @@ TEST_F(ToolTest, MiddleDragPansFromTheCameraAtThePress) {
     EXPECT_TRUE(Release(Middle, 500, 300));
     EXPECT_FALSE(window.captured);
     EXPECT_EQ(Tool::ArrowCursor, window.cursors.back());
-    EXPECT_EQ(Tool::CameraDragKind::None, scene->GetTool()->GetCameraDrag());
+    EXPECT_EQ(Tool::CameraDragKind::None, target->GetCameraDrag());
     EXPECT_FALSE(Move(520, 300)) << "no drag after the release";
 }
 
 TEST_F(ToolTest, RightDragOrbitsInPerspectiveWithoutAMenu) {
-    MenuTool tool;
+    PlainTool tool(true);
     const Camera before = CurrentCamera();
     const CursorPoint press{400, 300};
     const CursorPoint moved{460, 300};
@@ -58,7 +52,7 @@ TEST_F(ToolTest, RightDragOrbitsInPerspectiveWithoutAMenu) {
 }
 
 TEST_F(ToolTest, RightClickWithoutDragAsksForTheContextMenu) {
-    MenuTool tool;
+    PlainTool tool(true);
     const CursorPoint press{120, 80};
     EXPECT_TRUE(tool.OnRButtonDown(&press));
     EXPECT_TRUE(tool.OnRButtonUp(&press));
@@ -68,7 +62,8 @@ TEST_F(ToolTest, RightClickWithoutDragAsksForTheContextMenu) {
     EXPECT_FALSE(window.captured);
 
     // A tool without a menu leaves the click to itself.
-    Choose(ClassIds::MoveTool);
+    PlainTool plain;
+    target = &plain;
     EXPECT_TRUE(Press(Right, 120, 80));
     EXPECT_FALSE(Release(Right, 120, 80));
     EXPECT_EQ(1u, window.menus.size());
@@ -77,7 +72,7 @@ TEST_F(ToolTest, RightClickWithoutDragAsksForTheContextMenu) {
 
 TEST_F(ToolTest, TopDownRightDragKeepsTheCameraAndStillOpensTheMenu) {
     LookTopDown();
-    MenuTool tool;
+    PlainTool tool(true);
     const Camera before = CurrentCamera();
     const CursorPoint press{400, 300};
     const CursorPoint moved{480, 360};
@@ -90,35 +85,38 @@ TEST_F(ToolTest, TopDownRightDragKeepsTheCameraAndStillOpensTheMenu) {
 }
 
 TEST_F(ToolTest, RightPressThenMiddlePressBecomesAPan) {
-    Choose(ClassIds::MoveTool);
+    PlainTool plain;
+    target = &plain;
     const Camera before = CurrentCamera();
     EXPECT_TRUE(Press(Right, 400, 300));
     EXPECT_TRUE(Press(Middle, 400, 300));
-    EXPECT_EQ(Tool::CameraDragKind::Pan, scene->GetTool()->GetCameraDrag());
+    EXPECT_EQ(Tool::CameraDragKind::Pan, target->GetCameraDrag());
     EXPECT_TRUE(Move(400, 360));
     EXPECT_TRUE(Moved(before.at, CurrentCamera().at)) << "a pan moves the look-at point, an orbit does not";
     EXPECT_TRUE(Release(Right, 400, 360));
     EXPECT_FALSE(window.captured);
-    EXPECT_EQ(Tool::CameraDragKind::None, scene->GetTool()->GetCameraDrag());
+    EXPECT_EQ(Tool::CameraDragKind::None, target->GetCameraDrag());
     EXPECT_TRUE(Release(Middle, 400, 360)) << "nothing runs: handled";
 }
 
 TEST_F(ToolTest, WheelZoomsOnlyWhileNoDragRuns) {
-    Choose(ClassIds::MoveTool);
+    PlainTool plain;
+    target = &plain;
     const Camera before = CurrentCamera();
-    EXPECT_TRUE(scene->OnMouseWheel(-3));
+    EXPECT_TRUE(target->OnMouseWheel(-3));
     const float closer = CurrentCamera().eye.Distance(CurrentCamera().at);
     EXPECT_LT(closer, before.eye.Distance(before.at));
     EXPECT_FALSE(Moved(before.at, CurrentCamera().at));
 
     EXPECT_TRUE(Press(Middle, 400, 300));
     const Vec3 eye = CurrentCamera().eye;
-    EXPECT_FALSE(scene->OnMouseWheel(3));
+    EXPECT_FALSE(target->OnMouseWheel(3));
     EXPECT_FALSE(Moved(eye, CurrentCamera().eye));
 }
 
 TEST_F(ToolTest, BothButtonsZoomAndLeaveNoCapture) {
-    Choose(ClassIds::MoveTool);
+    PlainTool plain;
+    target = &plain;
     // Left held first: the right press during the move takes over as a zoom.
     window.leftDown = true;
     EXPECT_FALSE(Press(Left, 400, 300));
@@ -126,7 +124,7 @@ TEST_F(ToolTest, BothButtonsZoomAndLeaveNoCapture) {
     EXPECT_TRUE(Press(Right, 400, 300));
     const float distance = CurrentCamera().eye.Distance(CurrentCamera().at);
     EXPECT_TRUE(Move(400, 340));
-    EXPECT_EQ(Tool::CameraDragKind::Zoom, scene->GetTool()->GetCameraDrag());
+    EXPECT_EQ(Tool::CameraDragKind::Zoom, target->GetCameraDrag());
     EXPECT_EQ(Tool::ZoomCursor, window.cursors.back());
     EXPECT_GT(CurrentCamera().eye.Distance(CurrentCamera().at), distance) << "dragging down moves away";
     window.rightDown = false;
@@ -141,7 +139,7 @@ TEST_F(ToolTest, BothButtonsZoomAndLeaveNoCapture) {
     window.leftDown = true;
     EXPECT_TRUE(Press(Left, 400, 300));
     EXPECT_TRUE(Move(400, 280));
-    EXPECT_EQ(Tool::CameraDragKind::Zoom, scene->GetTool()->GetCameraDrag());
+    EXPECT_EQ(Tool::CameraDragKind::Zoom, target->GetCameraDrag());
     window.leftDown = false;
     EXPECT_TRUE(Release(Left, 400, 280)) << "the zoom runs until the right button goes up";
     window.rightDown = false;
@@ -151,31 +149,33 @@ TEST_F(ToolTest, BothButtonsZoomAndLeaveNoCapture) {
 }
 
 TEST_F(ToolTest, ArrowKeysScrollTowardTheLaterKeyOfAnAxis) {
-    Choose(ClassIds::MoveTool);
+    PlainTool plain;
+    target = &plain;
     const Vec3 start = CurrentCamera().at;
-    EXPECT_TRUE(scene->OnKeyDown(Platform::Key::Right));
-    EXPECT_TRUE(scene->OnKeyDown(Platform::Key::Left));
-    scene->Update();
+    EXPECT_TRUE(KeyDown(Platform::Key::Right));
+    EXPECT_TRUE(KeyDown(Platform::Key::Left));
+    Update();
     const Vec3 scrolled = CurrentCamera().at;
     EXPECT_GT(scrolled.x, start.x) << "right wins over left";
     EXPECT_NEAR(start.z, scrolled.z, 1e-3f);
-    EXPECT_TRUE(scene->OnKeyUp(Platform::Key::Right));
-    EXPECT_TRUE(scene->OnKeyUp(Platform::Key::Left));
-    EXPECT_FALSE(scene->OnKeyDown('A'));
-    scene->Update();
+    EXPECT_TRUE(KeyUp(Platform::Key::Right));
+    EXPECT_TRUE(KeyUp(Platform::Key::Left));
+    EXPECT_FALSE(KeyDown('A'));
+    Update();
     EXPECT_FALSE(Moved(scrolled, CurrentCamera().at));
 }
 
 TEST_F(ToolTest, ChangingToolDuringADragReleasesTheCapture) {
-    Choose(ClassIds::MoveTool);
+    Choose(ClassIds::PanTool);
     EXPECT_TRUE(Press(Middle, 400, 300));
     ASSERT_TRUE(window.captured);
-    Choose(ClassIds::RotateTool);
+    Choose(ClassIds::ZoomTool);
     EXPECT_FALSE(window.captured);
 }
 
 TEST_F(ToolTest, LeftClickDuringACameraDragIsSwallowed) {
-    Choose(ClassIds::MoveTool);
+    PlainTool plain;
+    target = &plain;
     EXPECT_FALSE(Press(Left, 10, 10)) << "no drag: the tool's own business";
     EXPECT_FALSE(Release(Left, 10, 10));
     EXPECT_TRUE(Press(Middle, 400, 300));

@@ -93,6 +93,18 @@ bool Tool::OnLButtonUp(const CursorPoint* point) {
     return CameraDrag != CameraDragKind::None;
 }
 
+Tool::LeftRelease Tool::ReleaseLeftDrag(const CursorPoint* point) {
+    MousePos = *point;
+    if (CameraDrag != CameraDragKind::None) {
+        return LeftRelease::CameraDrag;
+    }
+    if (!Captured) {
+        return LeftRelease::NoCapture;
+    }
+    EndCapture();
+    return LeftRelease::Ended;
+}
+
 bool Tool::OnMButtonDown(const CursorPoint* point) {
     MousePos = *point;
     const bool otherDrag = CameraDrag != CameraDragKind::None && CameraDrag != CameraDragKind::RightPressed;
@@ -162,8 +174,8 @@ bool Tool::OnRButtonUp(const CursorPoint* point) {
 bool Tool::OnMouseMove(const CursorPoint* point) {
     MousePos = *point;
     const CursorPoint p = *point;
-    if (CameraDrag != CameraDragKind::Zoom && s_window->IsButtonDown(Platform::Key::LeftButton) &&
-        s_window->IsButtonDown(Platform::Key::RightButton)) {
+    if (CameraDrag != CameraDragKind::Zoom && s_window->IsKeyDown(Platform::Key::LeftButton) &&
+        s_window->IsKeyDown(Platform::Key::RightButton)) {
         if (CameraDrag == CameraDragKind::RightPressed) {
             CameraDrag = CameraDragKind::None;
         }

@@ -29,11 +29,17 @@ public:
     virtual void SetToolCursor(int32_t index) { (void)index; }
     // Opens the view's context menu at a client point of the viewport.
     virtual void ShowContextMenu(const CursorPoint& point) { (void)point; }
-    // Whether the mouse button (Platform::Key::LeftButton, RightButton) was down when the input being
-    // handled was made.
-    virtual bool IsButtonDown(int32_t button) const {
+    // Whether the key or mouse button (Platform::Key codes) was down when the input being handled was
+    // made.
+    virtual bool IsKeyDown(int32_t button) const {
         (void)button;
         return false;
+    }
+    // Keeps a dragged cursor inside the viewport by warping it to the opposite edge; how far the point
+    // moved, (0, 0) when it did not.
+    virtual CursorPoint WrapCursor(const CursorPoint& point) {
+        (void)point;
+        return {};
     }
     // The render device's viewport in pixels; the stand-in answers the view's client rectangle.
     virtual Rect GetDeviceViewport() const;
@@ -108,6 +114,10 @@ public:
     bool IsCaptured() const { return Captured; }
 
 protected:
+    // What a left release meets: a camera drag (which the release leaves alone), no drag of the tool's
+    // own, or the end of the tool's own drag, whose capture it has then released.
+    enum class LeftRelease { CameraDrag, NoCapture, Ended };
+    LeftRelease ReleaseLeftDrag(const CursorPoint* point);
     // Shows entry index of the App's cursor table.
     static void ShowCursor(int32_t index);
     // Takes the capture and keeps the current camera's eye and look-at point, from which the camera

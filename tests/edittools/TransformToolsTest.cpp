@@ -1,0 +1,216 @@
+// The selection tool and the move, rotate and scale tools: click and rectangle selection, stepping
+// through objects behind one another, SHIFT, the drags and their undo steps.
+#include "edittools/TransformTools.h"
+
+#include "ToolFixture.h"
+
+#include "app/core/App.h"
+#include "app/core/ClassIds.h"
+#include "app/core/Settings.h"
+#include "app/document/Object.h"
+#include "app/document/UndoStack.h"
+#include "geometry/RayIntersect.h"
+#include "geometry/RayQuery.h"
+#include "platform/Input.h"
+
+#include <cmath>
+
+namespace fixture {
+namespace {
+
+// A pickable box standing on the ground, in the slot of the rock class.
+class Rock : public Object {
+    ENGINE_CLASS(Rock, Object)
+
+public:
+    Rock(int32_t index, uint32_t magic) : Object(index, magic) {}
+    BoundingBox GetBounds() override {
+        return {position.Subtract(Vec3(20, 0, 20)), position.Add(Vec3(20, height, 20))};
+    }
+    Matrix GetTransform() override {
+        Matrix m = Matrix::RotationY(yaw);
+        m.SetTranslation(position);
+        return m;
+    }
+    void ApplyTransform(const Matrix& matrix) override {
+        position = matrix.GetTranslation();
+        yaw = std::atan2(matrix.m[2][0], matrix.m[0][0]);
+    }
+    void RayPick(RayQuery& query) override {
+        Vec3 hit;
+        if (query.Accept(this) &&
+            RayIntersectsBox(GetBounds(), query.origin, query.direction, query.length, &hit)) {
+            query.Offer(this, hit, Vec3(0, 1, 0), hit.Distance(query.origin), 0, 0);
+        }
+    }
+    bool GetScreenRect(Rect& rect) override {
+        CursorPoint a;
+        CursorPoint b;
+        View::Get()->WorldToScreen(a, position.Subtract(Vec3(20, 0, 20)));
+        View::Get()->WorldToScreen(b, position.Add(Vec3(20, 0, 20)));
+        rect = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        return true;
+    }
+    Vec3 position;
+    float height = 20;
+    float yaw = 0;
+};
+
+ClassInfoOf<Rock> s_rockInfo;
+
+class SelectTest : public ToolTest {
+protected:
+    SelectTest() {
+        LookTopDown();
+        App::Get().GetSettings()->gridSnap = false;
+    }
+    Rock* AddRock(const Vec3& position, float height = 20) {
+        auto* rock = static_cast<Rock*>(App::Get().CreateControl(ClassIds::Rock));
+        rock->position = position;
+        rock->height = height;
+        scene->AddObject(rock, true);
+        return rock;
+    }
+    CursorPoint ScreenOf(const Vec3& world) const {
+        CursorPoint p;
+        view->WorldToScreen(p, world);
+        return p;
+    }
+    void Click(const CursorPoint& p) {
+        Press(Left, p.x, p.y);
+        Release(Left, p.x, p.y);
+    }
+    void Drag(const CursorPoint& from, const CursorPoint& to) {
+        // The drag starts with the first move beyond the click tolerance.
+        Press(Left, from.x, from.y);
+        Move(from.x + 3, from.y);
+        Move(to.x, to.y);
+        Release(Left, to.x, to.y);
+    }
+    int32_t UndoCount() { return App::Get().GetUndoStack().GetCount(); }
+};
+
+TEST_F(SelectTest, ClickSelectsAndShiftTogglesAndEmptyClickClears) {
+    Choose(ClassIds::MoveTool);
+    Rock* a = AddRock({500, 0, 500});
+    Rock* b = AddRock({700, 0, 700});
+    Click(ScreenOf({500, 20, 500}));
+    EXPECT_TRUE(a->IsSelected());
+    EXPECT_FALSE(b->IsSelected());
+    window.shiftDown = true;
+    Click(ScreenOf({700, 20, 700}));
+    EXPECT_TRUE(a->IsSelected());
+    EXPECT_TRUE(b->IsSelected());
+    Click(ScreenOf({500, 20, 500}));
+    EXPECT_FALSE(a->IsSelected()) << "SHIFT-click on a selected object deselects it";
+    const int32_t steps = UndoCount();
+    Click(ScreenOf({100, 0, 100}));
+    EXPECT_TRUE(b->IsSelected()) << "SHIFT-click on nothing changes nothing";
+    EXPECT_EQ(steps, UndoCount());
+    window.shiftDown = false;
+    Click(ScreenOf({100, 0, 100}));
+    EXPECT_FALSE(b->IsSelected());
+}
+
+TEST_F(SelectTest, RepeatedClicksStepThroughObjectsBehindOneAnother) {
+    LookInPerspective();
+    Choose(ClassIds::MoveTool);
+    Rock* nearRock = AddRock({600, 0, 400}, 400);
+    Rock* farRock = AddRock({600, 0, 600}, 400);
+    const CursorPoint spot = ScreenOf({600, 300, 380});
+    Click(spot);
+    EXPECT_TRUE(nearRock->IsSelected());
+    Click(spot);
+    EXPECT_TRUE(farRock->IsSelected());
+    EXPECT_FALSE(nearRock->IsSelected());
+    Click(spot);
+    EXPECT_TRUE(nearRock->IsSelected());
+    EXPECT_FALSE(farRock->IsSelected());
+}
+
+TEST_F(SelectTest, RectangleSelectsWhatLiesWhollyInside) {
+    Choose(ClassIds::MoveTool);
+    Rock* inside = AddRock({500, 0, 500});
+    Rock* across = AddRock({700, 0, 500});
+    const CursorPoint a = ScreenOf({450, 0, 450});
+    const CursorPoint b = ScreenOf({700, 0, 550});
+    Drag(a, b);
+    EXPECT_TRUE(inside->IsSelected());
+    EXPECT_FALSE(across->IsSelected());
+    // The same gesture again ends with the same selection: no further undo step.
+    const int32_t steps = UndoCount();
+    Drag(a, b);
+    EXPECT_EQ(steps, UndoCount());
+}
+
+TEST_F(SelectTest, PressWithinTwoPixelsIsAClick) {
+    Choose(ClassIds::MoveTool);
+    Rock* rock = AddRock({500, 0, 500});
+    const CursorPoint p = ScreenOf({500, 20, 500});
+    Press(Left, p.x, p.y);
+    Move(p.x + 2, p.y - 2);
+    Release(Left, p.x + 2, p.y - 2);
+    EXPECT_TRUE(rock->IsSelected()) << "a click on the rock";
+    EXPECT_EQ(Vec3(500, 0, 500).Distance(rock->position), 0.0f) << "no drag";
+}
+
+TEST_F(SelectTest, DraggingAnUnselectedObjectMovesItInTwoUndoSteps) {
+    Choose(ClassIds::MoveTool);
+    Rock* rock = AddRock({500, 0, 500});
+    const int32_t steps = UndoCount();
+    Drag(ScreenOf({500, 20, 500}), ScreenOf({600, 20, 540}));
+    EXPECT_TRUE(rock->IsSelected());
+    EXPECT_NEAR(600, rock->position.x, 12.0f) << "less the first three pixels";
+    EXPECT_NEAR(540, rock->position.z, 12.0f);
+    EXPECT_FALSE(rock->IsEditing());
+    EXPECT_EQ(steps + 2, UndoCount()) << "the selection, then the move";
+    App::Get().Undo();
+    EXPECT_NEAR(500, rock->position.x, 1e-3f);
+    EXPECT_NEAR(500, rock->position.z, 1e-3f);
+    App::Get().Redo();
+    EXPECT_NEAR(600, rock->position.x, 12.0f) << "less the first three pixels";
+}
+
+TEST_F(SelectTest, MoveSnapsToTheGridKeepingTheOffset) {
+    App::Get().GetSettings()->gridSnap = true;
+    Choose(ClassIds::MoveTool);
+    Rock* rock = AddRock({505, 0, 505});
+    rock->SetSelected(true);
+    Drag(ScreenOf({505, 20, 505}), ScreenOf({555, 20, 505}));
+    EXPECT_NEAR(553, rock->position.x, 1e-3f) << "two grid steps of 24 from 505";
+    EXPECT_NEAR(505, rock->position.z, 1e-3f);
+}
+
+TEST_F(SelectTest, RotateSnapsToFifteenDegreesAndScaleStopsAtTheSmallest) {
+    Choose(ClassIds::RotateTool);
+    Rock* rock = AddRock({500, 0, 500});
+    rock->SetSelected(true);
+    const CursorPoint p = ScreenOf({500, 20, 500});
+    // 40 pixels left is 24 degrees: snapped to 30.
+    Drag(p, {p.x - 40, p.y});
+    EXPECT_NEAR(30.0f, std::fabs(rock->yaw) * 180.0f / 3.14159265f, 0.05f);
+    EXPECT_NEAR(500, rock->position.x, 1e-2f) << "a lone object turns about itself";
+
+    Choose(ClassIds::ScaleTool);
+    EXPECT_EQ(544, scene->GetTool()->GetHelpTopic());
+    Drag(p, {p.x, p.y + 200});
+    EXPECT_FALSE(rock->IsEditing());
+}
+
+TEST_F(SelectTest, LeavingTheToolDuringADragEndsTheEdit) {
+    Choose(ClassIds::MoveTool);
+    Rock* rock = AddRock({500, 0, 500});
+    rock->SetSelected(true);
+    const CursorPoint p = ScreenOf({500, 20, 500});
+    const int32_t steps = UndoCount();
+    Press(Left, p.x, p.y);
+    Move(p.x + 30, p.y);
+    ASSERT_TRUE(rock->IsEditing());
+    Choose(ClassIds::PanTool);
+    EXPECT_FALSE(rock->IsEditing());
+    EXPECT_EQ(steps, UndoCount()) << "an unfinished drag commits nothing";
+    EXPECT_FALSE(window.captured);
+}
+
+} // namespace
+} // namespace fixture
