@@ -89,6 +89,8 @@ DragState::DragState(Object* dragged)
     centre = startPosition;
 }
 
+bool DragState::IsAlive() const { return App::Get().ResolveHandle(handle) == object; }
+
 TransformTool::TransformTool(int32_t index, uint32_t magic, int32_t cursor, int32_t command, int32_t topic)
     : SelectTool(index, magic), actionCursor(cursor), commandId(command), helpTopic(topic) {
     ApplyEditLimit();
@@ -98,7 +100,7 @@ TransformTool::~TransformTool() {
     // A drag ended by leaving the tool commits nothing; the objects keep their last transform.
     if (Dragging && !App::Get().IsShuttingDown()) {
         for (const auto& state : DragStates) {
-            if (App::Get().ResolveHandle(state->handle) == state->object) {
+            if (state->IsAlive()) {
                 state->object->EndEdit();
             }
         }
@@ -158,6 +160,7 @@ bool TransformTool::OnMouseMove(const CursorPoint* point) {
         return handled;
     }
     Pressed = false;
+    DropDeletedStates();
     for (const auto& state : DragStates) {
         if (!Dragging) {
             state->object->BeginEdit(EditKind::Drag);
@@ -170,6 +173,7 @@ bool TransformTool::OnMouseMove(const CursorPoint* point) {
 }
 
 bool TransformTool::OnLButtonUp(const CursorPoint* point) {
+    DropDeletedStates();
     if (Captured && !DragStates.empty() && Dragging) {
         for (const auto& state : DragStates) {
             state->object->EndEdit();
@@ -179,6 +183,10 @@ bool TransformTool::OnLButtonUp(const CursorPoint* point) {
     }
     DragStates.clear();
     return SelectTool::OnLButtonUp(point);
+}
+
+void TransformTool::DropDeletedStates() {
+    std::erase_if(DragStates, [](const std::unique_ptr<DragState>& state) { return !state->IsAlive(); });
 }
 
 void TransformTool::WrapCursor() {

@@ -20,6 +20,8 @@ public:
     // Puts the object where the drag has taken it, or back where it started.
     virtual void Apply() = 0;
     virtual void Restore() = 0;
+    // False once the object was deleted (by a key pressed during the drag, say).
+    bool IsAlive() const;
 
     Object* object;
     // The object's handle, for a drag that ends with the tool when the object may be gone.
@@ -59,6 +61,8 @@ protected:
     bool Dragging = false;
 
 private:
+    void DropDeletedStates();
+
     int32_t actionCursor;
     int32_t commandId;
     int32_t helpTopic;

@@ -212,5 +212,24 @@ TEST_F(SelectTest, LeavingTheToolDuringADragEndsTheEdit) {
     EXPECT_FALSE(window.captured);
 }
 
+TEST_F(SelectTest, AnObjectDeletedDuringADragDropsOutOfIt) {
+    Choose(ClassIds::MoveTool);
+    Rock* kept = AddRock({500, 0, 500});
+    Rock* deleted = AddRock({700, 0, 500});
+    kept->SetSelected(true);
+    deleted->SetSelected(true);
+    const CursorPoint p = ScreenOf({500, 20, 500});
+    Press(Left, p.x, p.y);
+    Move(p.x + 3, p.y);
+    scene->DeleteObject(deleted, true);
+    Move(p.x + 40, p.y);
+    Release(Left, p.x + 40, p.y);
+    App::Get().FlushDeletes();
+    EXPECT_GT(kept->position.x, 505.0f);
+    EXPECT_FALSE(kept->IsEditing());
+    App::Get().Undo();
+    EXPECT_NEAR(500, kept->position.x, 1e-3f);
+}
+
 } // namespace
 } // namespace fixture
