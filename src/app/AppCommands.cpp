@@ -15,6 +15,8 @@
 #include "app/ToolTable.h"
 #include "platform/Shell.h"
 #include "platform/widgets/Dialog.h"
+#include "platform/PrintJob.h"
+#include "platform/widgets/PrintDialog.h"
 #include "platform/widgets/PrintSetupDialog.h"
 #include "platform/widgets/RecentFileList.h"
 
@@ -66,6 +68,53 @@ protected:
     }
 };
 
+// Printing as the main window offers it to the view: the print dialog over the main window, starting
+// from the printer of the print set-up (and changing it), and the page sent to the print service.
+class FramePrinter final : public ViewPrinter {
+public:
+    FramePrinter(AppWin& window, std::string& chosen, std::string title) : owner(window), printer(chosen) {
+        options.title = std::move(title);
+    }
+
+    bool ShowPrintDialog() override {
+        options.printer = printer;
+        if (!Platform::ShowPrintDialog(&owner, options)) {
+            return false;
+        }
+        printer = options.printer;
+        return true;
+    }
+
+    void PrintPage(const Platform::Bitmap& frame) override {
+        switch (Platform::SubmitPrintJob(frame, options)) {
+        case Platform::PrintResult::Submitted:
+            break;
+        case Platform::PrintResult::NoPrintService:
+            App::Get().ErrorBox(NoPrintServiceString, nullptr);
+            break;
+        case Platform::PrintResult::BadOptions:
+            App::Get().ErrorBox(BadPrinterString, options.printer.c_str());
+            break;
+        case Platform::PrintResult::WriteFailed:
+            App::Get().ErrorBox(PageNotWrittenString, nullptr);
+            break;
+        case Platform::PrintResult::Refused:
+            App::Get().ErrorBox(PrinterRefusedString, options.printer.c_str());
+            break;
+        }
+    }
+
+private:
+    static constexpr int NoPrintServiceString = 4404;
+    static constexpr int PrinterRefusedString = 4413;
+    static constexpr int PageNotWrittenString = 4414;
+    static constexpr int BadPrinterString = 4415;
+
+    AppWin& owner;
+    std::string& printer;
+    Platform::PrintOptions options;
+};
+
 } // namespace
 
 struct AppWin::CommandHandler {
@@ -83,6 +132,7 @@ const AppWin::CommandHandler* AppWin::FindHandler(int32_t id) {
         {SaveAs, SaveAs, &AppWin::OnFileCommand},
         {OpenSample, OpenSample, &AppWin::OnFileCommand},
         {PrintSetup, PrintSetup, &AppWin::OnFileCommand},
+        {Print, Print, &AppWin::OnViewCommand},
         {FirstRecentFile, LastRecentFile, &AppWin::OpenRecentFile},
         {Exit, Exit, &AppWin::OnFileCommand},
         {Undo, Undo, &AppWin::OnEditCommand},
@@ -282,6 +332,11 @@ void AppWin::OnViewCommand(int32_t id) {
     case ToolCommands::ZoomToSelection:
         view->ZoomToSelection();
         break;
+    case MenuCommands::Print: {
+        FramePrinter framePrinter(*this, printer, Scene::Get()->GetTitle());
+        view->Print(framePrinter);
+        break;
+    }
     default:
         break;
     }

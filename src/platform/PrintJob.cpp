@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -110,41 +111,50 @@ std::optional<int> RunAndWait(const std::vector<std::string>& arguments) {
     return WaitProcess(process);
 }
 
-// Writes the document to a new file that only this user can read, under a name nobody can predict.
+// Writes the document to a scratch file; false (with the file removed) when any write fails.
 bool WriteTemporaryFile(const std::string& text, std::string& path) {
-    const std::string& folder = PrivateTempFolder();
-    if (folder.empty()) {
+    path = CreateScratchFile("print");
+    if (path.empty()) {
         return false;
     }
-    std::string pattern = folder + "print-XXXXXX";
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) {
-        Logf("SubmitPrintJob: %s", std::strerror(errno));
-        return false;
-    }
+    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
     size_t done = 0;
-    while (done < text.size()) {
+    while (fd >= 0 && done < text.size()) {
         const ssize_t n = write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
-            Logf("SubmitPrintJob: writing %s: %s", pattern.c_str(), std::strerror(errno));
-            close(fd);
-            unlink(pattern.c_str());
-            return false;
+            break;
         }
         done += size_t(n);
     }
-    if (close(fd) != 0) {
-        unlink(pattern.c_str());
+    const bool closed = fd >= 0 && close(fd) == 0;
+    if (done < text.size() || !closed) {
+        Logf("SubmitPrintJob: writing %s: %s", path.c_str(), std::strerror(errno));
+        unlink(path.c_str());
         return false;
     }
-    path = pattern;
     return true;
 }
 
 } // namespace
+
+std::string CreateScratchFile(std::string_view stem) {
+    const std::string& folder = PrivateTempFolder();
+    if (folder.empty()) {
+        return {};
+    }
+    std::string pattern = folder + std::string(stem) + "-XXXXXX";
+    // mkstemp makes the file with mode 0600 and fails rather than open anything already there.
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        Logf("CreateScratchFile: %s", std::strerror(errno));
+        return {};
+    }
+    close(fd);
+    return pattern;
+}
 
 PageSize PageSizeForLocale(std::string_view locale) {
     // language[_REGION][.codeset][@modifier]

@@ -66,6 +66,10 @@ enum class PrintResult {
 // be started. Tests inject one so that no job ever reaches a real printer.
 using PrintSpawner = std::function<std::optional<int>(const std::vector<std::string>& arguments)>;
 
+// A new empty file that only this user can read, in the program's private temporary folder under a name
+// nobody can predict (the stem, then random letters); its path, or empty when none could be made.
+std::string CreateScratchFile(std::string_view stem);
+
 // Writes the page into a private temporary file, runs lp on it (through the spawner when one is given)
 // and removes the file again; lp has copied it to the spool by the time it exits.
 PrintResult SubmitPrintJob(const Bitmap& picture, const PrintOptions& options, const PrintSpawner& spawner = {});

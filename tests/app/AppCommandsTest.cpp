@@ -24,6 +24,7 @@
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/FileDialog.h"
+#include "platform/widgets/PrintDialog.h"
 #include "platform/widgets/RecentFileList.h"
 #include "render/Device.h"
 #include "ui/InterfaceText.h"
@@ -333,10 +334,29 @@ TEST_F(MainWindowTest, NewDoesNothingWhileTheWalkthroughRuns) {
     scene->StopRealtime();
 }
 
+TEST_F(MainWindowTest, PrintReachesTheViewWhichAsksForThePrinterOutsideTheWalkthrough) {
+    window->UpdateUI();
+    EXPECT_FALSE(MainItem(MenuCommands::Print).disabled);
+    int dialogs = 0;
+    Platform::SetDialogObserver([&dialogs](Platform::Dialog& shown) {
+        if (shown.GetItem(Platform::PrintDialog::CopiesEdit) != nullptr) {
+            ++dialogs;
+        }
+        Platform::TestDriver::KeyDown(Platform::Key::Escape);
+    });
+    ASSERT_TRUE(window->ExecuteCommand(MenuCommands::Print));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(window->GetView()->GetPrintBitmap(), nullptr);
+    ASSERT_TRUE(scene->StartRealtime());
+    window->ExecuteCommand(MenuCommands::Print);
+    EXPECT_EQ(dialogs, 1);
+    scene->StopRealtime();
+}
+
 TEST_F(MainWindowTest, CommandsWithoutTheirPartStayGreyed) {
     window->UpdateUI();
     // Tools, dialogs and help that the program does not have yet.
-    for (int32_t command : {1204, 1303, 1404, 2202, 3141, 3161, MenuCommands::WelcomeMenu, MenuCommands::Print}) {
+    for (int32_t command : {1204, 1303, 1404, 2202, 3141, 3161, MenuCommands::WelcomeMenu}) {
         EXPECT_TRUE(MainItem(command).disabled) << command;
         EXPECT_FALSE(window->ExecuteCommand(command)) << command;
     }
