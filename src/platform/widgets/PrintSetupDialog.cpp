@@ -19,10 +19,7 @@ PrintSetupDialog::PrintSetupDialog(PrinterList printers, std::string current)
 
 bool PrintSetupDialog::OnInitDialog() {
     SetText(GetResourceText(4409, "Print Setup"));
-    if (FillPrinterChoice(*this, s_printerCombo, s_status, m_printers, m_index) &&
-        !m_printers.defaultName.empty()) {
-        SetItemText(s_status, "The system's default printer is " + m_printers.defaultName + ".");
-    }
+    FillPrinterChoice(*this, s_printerCombo, s_status, m_printers, m_index);
     return true;
 }
 
@@ -60,6 +57,9 @@ bool FillPrinterChoice(Dialog& dialog, int32_t comboId, int32_t statusId, const 
         combo->SetSelection(index);
     }
     if (!printers.names.empty()) {
+        if (!printers.defaultName.empty()) {
+            dialog.SetItemText(statusId, "The system's default printer is " + printers.defaultName + ".");
+        }
         return true;
     }
     dialog.SetItemText(statusId, NoPrinterText(printers));
