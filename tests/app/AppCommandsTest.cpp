@@ -347,6 +347,18 @@ TEST_F(MainWindowTest, PrintReachesTheViewWhichAsksForThePrinterOutsideTheWalkth
     ASSERT_TRUE(window->ExecuteCommand(MenuCommands::Print));
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(window->GetView()->GetPrintBitmap(), nullptr);
+
+    // Confirmed, the page gets the frame the device rendered, at the viewport's size.
+    struct ConfirmingPrinter : ViewPrinter {
+        bool ShowPrintDialog() override { return true; }
+        void PrintPage(const Platform::Bitmap& frame) override { size = frame.GetSize(); }
+        Platform::Size size;
+    } printer;
+    window->GetView()->Update(); // the frame loop's device check brings the device to the window's size
+    window->GetView()->Print(printer);
+    const Rect client = window->GetView()->GetClientRect();
+    EXPECT_EQ(printer.size.width, client.right - client.left);
+    EXPECT_EQ(printer.size.height, client.bottom - client.top);
     ASSERT_TRUE(scene->StartRealtime());
     window->ExecuteCommand(MenuCommands::Print);
     EXPECT_EQ(dialogs, 1);
