@@ -344,7 +344,13 @@ TEST_F(MainWindowTest, PrintReachesTheViewWhichAsksForThePrinterOutsideTheWalkth
         }
         Platform::TestDriver::KeyDown(Platform::Key::Escape);
     });
-    ASSERT_TRUE(window->ExecuteCommand(MenuCommands::Print));
+    // Ctrl+P in the view is the menu's Print.
+    window->GetViewport()->SetFocus();
+    Platform::TestDriver::KeyDown(Platform::Key::Control);
+    Platform::TestDriver::KeyDown('P');
+    Platform::TestDriver::KeyUp('P');
+    Platform::TestDriver::KeyUp(Platform::Key::Control);
+    Pump();
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(window->GetView()->GetPrintBitmap(), nullptr);
 

@@ -2,6 +2,8 @@
 // the submission through an injected spawner, so that no job reaches a real printer.
 #include "platform/PrintJob.h"
 
+#include "FakeProgram.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -211,6 +213,22 @@ TEST(PrintJob, SubmitHandsLpAPrivateFileAndRemovesIt) {
     options.printer = "Office";
     EXPECT_EQ(SubmitPrintJob(Bitmap(), options, counting), PrintResult::WriteFailed);
     EXPECT_EQ(calls, 0);
+}
+
+TEST(PrintJob, SubmitRunsTheLpOnThePath) {
+    PrintOptions options;
+    options.printer = "Office";
+    options.title = "Garden";
+    {
+        FakeProgram lp("lp");
+        EXPECT_EQ(SubmitPrintJob(Bitmap(2, 2), options), PrintResult::Submitted);
+        const std::vector<std::string> arguments = lp.Arguments();
+        ASSERT_EQ(arguments.size(), 5u);
+        EXPECT_EQ(arguments[1], "Office");
+        EXPECT_EQ(arguments[3], "Garden");
+    }
+    FakeProgram failing("lp", 1);
+    EXPECT_EQ(SubmitPrintJob(Bitmap(2, 2), options), PrintResult::Refused);
 }
 
 } // namespace
