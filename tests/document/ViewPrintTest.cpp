@@ -114,8 +114,6 @@ TEST_F(ViewPrintTest, AHeldFrameIsUsedAndCancellingDeletesIt) {
     ASSERT_TRUE(view->PreparePrinting(printer));
     EXPECT_TRUE(view->PreparePrinting(printer));
     EXPECT_EQ(window.renders, 1);
-    // A 2:1 frame fills the width of a portrait page and sits in its middle.
-    EXPECT_EQ(view->GetPrintPlacement(1000, 1400), (Rect{0, 450, 1000, 950}));
     printer.confirm = false;
     EXPECT_FALSE(view->PreparePrinting(printer));
     EXPECT_EQ(view->GetPrintBitmap(), nullptr);

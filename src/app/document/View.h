@@ -137,8 +137,6 @@ public:
     bool PreparePrinting(ViewPrinter& printer);
     const Platform::Bitmap* GetPrintBitmap() const { return printBitmap.get(); }
     void EndPrinting() { printBitmap.reset(); }
-    // The rectangle of a page of the size that shows the captured frame whole and centred.
-    Rect GetPrintPlacement(int32_t pageWidth, int32_t pageHeight) const;
 
     // ---- Control ----
     void Render(RenderContext* context) override;

@@ -46,21 +46,3 @@ bool View::CapturePrintFrame() {
     }
     return printBitmap != nullptr;
 }
-
-Rect View::GetPrintPlacement(int32_t pageWidth, int32_t pageHeight) const {
-    if (printBitmap == nullptr || pageWidth <= 0 || pageHeight <= 0) {
-        return {};
-    }
-    // The largest size of the frame's shape that fits the page, centred on it.
-    const int64_t width = printBitmap->Width();
-    const int64_t height = printBitmap->Height();
-    int64_t fitWidth = pageWidth;
-    int64_t fitHeight = fitWidth * height / width;
-    if (fitHeight > pageHeight) {
-        fitHeight = pageHeight;
-        fitWidth = fitHeight * width / height;
-    }
-    const int32_t left = static_cast<int32_t>((pageWidth - fitWidth) / 2);
-    const int32_t top = static_cast<int32_t>((pageHeight - fitHeight) / 2);
-    return {left, top, left + static_cast<int32_t>(fitWidth), top + static_cast<int32_t>(fitHeight)};
-}
