@@ -15,6 +15,7 @@
 #include "app/ToolTable.h"
 #include "app/WindowPlacement.h"
 #include "platform/Canvas.h"
+#include "platform/Help.h"
 #include "platform/Input.h"
 #include "platform/widgets/Accelerators.h"
 #include "platform/widgets/Dialog.h"
@@ -539,10 +540,15 @@ void AppWin::OnHelp(bool onMenuItem) {
     if (realtime || scene == nullptr) {
         return;
     }
-    // The help file's contents are not part of the program yet; the context help asks the Scene.
-    if (!onMenuItem) {
+    if (onMenuItem) {
+        GetHelp().Show(Platform::HelpPage::Contents);
+    } else {
         scene->ShowContextHelp();
     }
+}
+
+void AppWin::OnMenuHelp(int32_t) {
+    OnHelp(true);
 }
 
 bool AppWin::CanRunFrame() const {

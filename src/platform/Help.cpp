@@ -1,0 +1,152 @@
+#include "platform/Help.h"
+
+#include "platform/Diagnostics.h"
+#include "platform/Shell.h"
+
+#include <charconv>
+#include <fstream>
+
+namespace Platform {
+
+namespace {
+
+bool IsNameCharacter(char c, bool allowDot) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           (allowDot && c == '.');
+}
+
+// A host path as the path of a file: URL. Letters, digits, "-._~" and the separators stand as they
+// are; every other byte (spaces, '#', '?', '%', non-ASCII) is percent-encoded so that it stays part of
+// the path.
+std::string EncodeUrlPath(std::string_view path) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : path) {
+        if (IsNameCharacter(c, true) || c == '~' || c == '/') {
+            encoded += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            encoded += '%';
+            encoded += digits[byte >> 4];
+            encoded += digits[byte & 15];
+        }
+    }
+    return encoded;
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+} // namespace
+
+HelpBook::HelpBook(std::string helpFolder) : folder(std::move(helpFolder)), opener(ShellOpen) {
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    ReadTopicMap();
+}
+
+bool HelpBook::IsPlainPageName(std::string_view page) {
+    const size_t hash = page.find('#');
+    const std::string_view file = page.substr(0, hash);
+    constexpr std::string_view extension = ".html";
+    if (file.size() <= extension.size() || file.front() == '.' ||
+        file.substr(file.size() - extension.size()) != extension) {
+        return false;
+    }
+    for (const char c : file) {
+        if (!IsNameCharacter(c, true)) {
+            return false;
+        }
+    }
+    if (hash == std::string_view::npos) {
+        return true;
+    }
+    const std::string_view anchor = page.substr(hash + 1);
+    if (anchor.empty()) {
+        return false;
+    }
+    for (const char c : anchor) {
+        if (!IsNameCharacter(c, false)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The map has one topic a line: its number, then the page (with an optional anchor). Empty lines and
+// lines that begin with '#' are notes for whoever edits the map.
+void HelpBook::ReadTopicMap() {
+    const std::string path = folder + "/" + TopicMapFile;
+    std::ifstream in(path);
+    if (!in) {
+        Logf("HelpBook: no topic map at %s; topics open the contents", path.c_str());
+        return;
+    }
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        const std::string_view text = Trim(line);
+        if (text.empty() || text.front() == '#') {
+            continue;
+        }
+        int32_t topic = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), topic);
+        const std::string_view page = Trim(text.substr(static_cast<size_t>(end - text.data())));
+        if (error != std::errc() || topic <= 0 || page.size() == text.size() || !IsPlainPageName(page)) {
+            Logf("HelpBook: line %d of the topic map is not a topic and a page: %s", lineNumber, line.c_str());
+            continue;
+        }
+        if (!topics.emplace(topic, std::string(page)).second) {
+            Logf("HelpBook: topic %d is mapped twice; line %d is ignored", topic, lineNumber);
+        }
+    }
+}
+
+std::string HelpBook::MakeUrl(std::string_view page) const {
+    const size_t hash = page.find('#');
+    std::string url = "file://" + EncodeUrlPath(folder + "/" + std::string(page.substr(0, hash)));
+    if (hash != std::string_view::npos) {
+        url += page.substr(hash);
+    }
+    return url;
+}
+
+std::string HelpBook::GetPageUrl(HelpPage page) const {
+    switch (page) {
+    case HelpPage::Index:
+        return MakeUrl(IndexPage);
+    case HelpPage::Search:
+        return MakeUrl(SearchPage);
+    case HelpPage::Contents:
+        break;
+    }
+    return MakeUrl(ContentsPage);
+}
+
+std::string HelpBook::GetTopicUrl(int32_t topic) const {
+    const auto found = topics.find(topic);
+    if (found == topics.end()) {
+        Logf("HelpBook: there is no help topic %d; showing the contents", topic);
+        return GetPageUrl(HelpPage::Contents);
+    }
+    return MakeUrl(found->second);
+}
+
+bool HelpBook::Show(HelpPage page) const {
+    return opener && opener(GetPageUrl(page));
+}
+
+bool HelpBook::ShowTopic(int32_t topic) const {
+    return opener && opener(GetTopicUrl(topic));
+}
+
+} // namespace Platform
