@@ -78,6 +78,30 @@ TEST(HelpBook, PagesAndUnknownTopicsOpenThroughTheOpener) {
     }
 }
 
+TEST(HelpBook, EveryLinkOfThePagesLeadsToAPageAndAnchorThatExist) {
+    constexpr std::string_view marker = "href=\"";
+    int links = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(s_builtHelp)) {
+        if (entry.path().extension() != ".html") {
+            continue;
+        }
+        const std::string text = ReadFile(entry.path().string());
+        for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at)) {
+            at += marker.size();
+            const std::string href = text.substr(at, text.find('"', at) - at);
+            const size_t hash = href.find('#');
+            const std::string target = ReadFile(s_builtHelp + "/" + href.substr(0, hash));
+            ++links;
+            EXPECT_FALSE(target.empty()) << entry.path().filename() << " -> " << href;
+            if (hash != std::string::npos) {
+                EXPECT_NE(target.find("id=\"" + href.substr(hash + 1) + "\""), std::string::npos)
+                    << entry.path().filename() << " -> " << href;
+            }
+        }
+    }
+    EXPECT_GT(links, 100);
+}
+
 TEST(HelpBook, TopicMapKeepsOnlyPagesInsideTheFolder) {
     // A folder whose name needs encoding in a URL.
     const std::filesystem::path folder = std::filesystem::current_path() / "help book #1 %";
