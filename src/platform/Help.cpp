@@ -1,6 +1,7 @@
 #include "platform/Help.h"
 
 #include "platform/Diagnostics.h"
+#include "platform/FileSystem.h"
 #include "platform/Shell.h"
 
 #include <charconv>
@@ -47,6 +48,10 @@ std::string_view Trim(std::string_view text) {
 } // namespace
 
 HelpBook::HelpBook(std::string helpFolder) : folder(std::move(helpFolder)), opener(ShellOpen) {
+    // A file: URL needs an absolute path.
+    if (folder.empty() || folder.front() != '/') {
+        folder = GetCurrentDirectory() + "/" + folder;
+    }
     while (folder.size() > 1 && folder.back() == '/') {
         folder.pop_back();
     }
@@ -111,6 +116,15 @@ void HelpBook::ReadTopicMap() {
     }
 }
 
+bool HelpBook::Open(std::string_view page) const {
+    const std::string file = folder + "/" + std::string(page.substr(0, page.find('#')));
+    if (!FileExists(file)) {
+        Logf("HelpBook: the help page %s is missing", file.c_str());
+        return false;
+    }
+    return opener && opener(MakeUrl(page));
+}
+
 std::string HelpBook::MakeUrl(std::string_view page) const {
     const size_t hash = page.find('#');
     std::string url = "file://" + EncodeUrlPath(folder + "/" + std::string(page.substr(0, hash)));
@@ -120,33 +134,41 @@ std::string HelpBook::MakeUrl(std::string_view page) const {
     return url;
 }
 
-std::string HelpBook::GetPageUrl(HelpPage page) const {
+const char* HelpBook::GetPageName(HelpPage page) {
     switch (page) {
     case HelpPage::Index:
-        return MakeUrl(IndexPage);
+        return IndexPage;
     case HelpPage::Search:
-        return MakeUrl(SearchPage);
+        return SearchPage;
     case HelpPage::Contents:
         break;
     }
-    return MakeUrl(ContentsPage);
+    return ContentsPage;
 }
 
-std::string HelpBook::GetTopicUrl(int32_t topic) const {
+std::string_view HelpBook::GetTopicPage(int32_t topic) const {
     const auto found = topics.find(topic);
     if (found == topics.end()) {
         Logf("HelpBook: there is no help topic %d; showing the contents", topic);
-        return GetPageUrl(HelpPage::Contents);
+        return ContentsPage;
     }
-    return MakeUrl(found->second);
+    return found->second;
+}
+
+std::string HelpBook::GetPageUrl(HelpPage page) const {
+    return MakeUrl(GetPageName(page));
+}
+
+std::string HelpBook::GetTopicUrl(int32_t topic) const {
+    return MakeUrl(GetTopicPage(topic));
 }
 
 bool HelpBook::Show(HelpPage page) const {
-    return opener && opener(GetPageUrl(page));
+    return Open(GetPageName(page));
 }
 
 bool HelpBook::ShowTopic(int32_t topic) const {
-    return opener && opener(GetTopicUrl(topic));
+    return Open(GetTopicPage(topic));
 }
 
 } // namespace Platform

@@ -35,7 +35,8 @@ public:
 
     void SetOpener(Opener newOpener) { opener = std::move(newOpener); }
 
-    // Opens a page or a topic; false when nothing could be opened.
+    // Opens a page or a topic; false when its page is missing or the opener fails (both logged by the
+    // opener or here).
     bool Show(HelpPage page) const;
     bool ShowTopic(int32_t topic) const;
 
@@ -52,6 +53,10 @@ public:
 
 private:
     void ReadTopicMap();
+    static const char* GetPageName(HelpPage page);
+    // The page (with its anchor) of a topic; the contents for a topic the map does not know.
+    std::string_view GetTopicPage(int32_t topic) const;
+    bool Open(std::string_view page) const;
     std::string MakeUrl(std::string_view page) const;
 
     std::string folder;

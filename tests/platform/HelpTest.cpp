@@ -133,10 +133,16 @@ TEST(HelpBook, TopicMapKeepsOnlyPagesInsideTheFolder) {
     EXPECT_EQ(book.GetTopicUrl(1), base + "index.html");
     std::filesystem::remove_all(folder);
 
-    // Without a map every topic opens the contents.
-    const Platform::HelpBook empty((std::filesystem::current_path() / "no help here").string());
+    // Without a map every topic opens the contents; without the pages nothing opens.
+    Platform::HelpBook empty("no help here");
+    bool opened = false;
+    empty.SetOpener([&opened](std::string_view) { return opened = true; });
     EXPECT_TRUE(empty.GetTopics().empty());
-    EXPECT_EQ(empty.GetTopicUrl(118).substr(empty.GetTopicUrl(118).size() - 11), "/index.html");
+    EXPECT_EQ(empty.GetTopicUrl(118),
+              "file://" + std::filesystem::current_path().string() + "/no%20help%20here/index.html");
+    EXPECT_FALSE(empty.ShowTopic(118));
+    EXPECT_FALSE(empty.Show(Platform::HelpPage::Search));
+    EXPECT_FALSE(opened);
 }
 
 } // namespace
