@@ -522,6 +522,12 @@ bool AppWin::PreTranslateMessage(const Platform::Message& message) {
         return false;
     }
     if (message.param1 == Platform::Key::F1) {
+        // In the walkthrough F1 is the walkthrough's own key (its key help); only the crash test takes it.
+        const Scene* scene = Scene::Get();
+        const bool crashTest = App::Get().GetSwitches().crashTest && Platform::IsKeyDown(Platform::Key::Control);
+        if (scene != nullptr && scene->IsRealtime() && !crashTest) {
+            return false;
+        }
         OnHelp(false);
         return true;
     }

@@ -75,6 +75,21 @@ public:
 
 ClassInfoOf<RotateTool> s_rotateInfo;
 
+// The walkthrough's tool, noting the keys that reach it.
+class RealtimeTool : public Tool {
+    ENGINE_CLASS(RealtimeTool, Tool)
+
+public:
+    RealtimeTool(int32_t index, uint32_t magic) : Tool(index, magic) {}
+    bool OnKeyDown(int32_t key) override {
+        s_keys.push_back(key);
+        return true;
+    }
+    static inline std::vector<int32_t> s_keys;
+};
+
+ClassInfoOf<RealtimeTool> s_realtimeInfo;
+
 class AnsweringPrompter : public Prompter {
 public:
     int Show(const std::string& text, unsigned) override {
@@ -566,6 +581,15 @@ TEST_F(MainWindowTest, HelpCommandsOpenTheirPagesOutsideTheWalkthrough) {
     window->ShowHelpTopic(547);
     window->OnHelp(true);
     window->OnHelp(false);
+    // F1 in the walkthrough is the walkthrough's own key.
+    RealtimeTool::s_keys.clear();
+    App::Get().AddActiveControl(scene);
+    window->GetViewport()->SetFocus();
+    Platform::TestDriver::KeyDown(Platform::Key::F1);
+    Platform::TestDriver::KeyUp(Platform::Key::F1);
+    Pump();
+    App::Get().RemoveActiveControl(scene);
+    EXPECT_EQ(RealtimeTool::s_keys, std::vector<int32_t>{Platform::Key::F1});
     scene->StopRealtime();
     EXPECT_TRUE(opened.empty());
 }
