@@ -6,6 +6,7 @@
 #include "app/AppMenus.h"
 #include "app/core/ClassIds.h"
 #include "app/core/ClassRegistry.h"
+#include "app/core/Paths.h"
 #include "app/core/Prompter.h"
 #include "app/core/Settings.h"
 #include "app/core/SettingsBackend.h"
@@ -13,6 +14,8 @@
 #include "app/document/Scene.h"
 #include "app/document/View.h"
 #include "app/ToolTable.h"
+#include "platform/FileSystem.h"
+#include "platform/Help.h"
 #include "platform/Shell.h"
 #include "platform/widgets/Dialog.h"
 #include "platform/PrintJob.h"
@@ -25,6 +28,9 @@
 namespace {
 
 constexpr int32_t TechnicalSupportString = 3520;
+
+// The help pages' folder in the install folder.
+constexpr const char* HelpFolder = "help";
 
 // The about box: its dialog, and the text control that shows the version.
 constexpr int32_t AboutDialog = 200;
@@ -150,6 +156,10 @@ const AppWin::CommandHandler* AppWin::FindHandler(int32_t id) {
         {TopDown, Perspective, &AppWin::OnViewCommand},
         {ToolCommands::ZoomToSelection, ToolCommands::ZoomToSelection, &AppWin::OnViewCommand},
         {FirstCategoryCommand, FirstCategoryCommand + CategoryCount - 1, &AppWin::OnViewCommand},
+        {HelpContents, HelpContents, &AppWin::OnHelpCommand},
+        {HelpSearch, HelpSearch, &AppWin::OnHelpCommand},
+        {ContextHelp, ContextHelp, &AppWin::OnHelpCommand},
+        {HelpIndex, HelpIndex, &AppWin::OnHelpCommand},
         {TechnicalSupport, TechnicalSupport, &AppWin::OnHelpCommand},
         {Website, Website, &AppWin::OnHelpCommand},
         {About, About, &AppWin::OnHelpCommand},
@@ -347,6 +357,19 @@ void AppWin::OnHelpCommand(int32_t id) {
         return;
     }
     switch (id) {
+    case MenuCommands::ContextHelp:
+        Scene::Get()->ShowContextHelp();
+        break;
+    case MenuCommands::HelpContents:
+        GetHelp().Show(Platform::HelpPage::Contents);
+        break;
+    case MenuCommands::HelpIndex:
+        GetHelp().Show(Platform::HelpPage::Index);
+        break;
+    case MenuCommands::HelpSearch:
+        // The search page opens with an empty query.
+        GetHelp().Show(Platform::HelpPage::Search);
+        break;
     case MenuCommands::TechnicalSupport: {
         const std::string contact = MachineSetting(SupportContactValue, DefaultSupportContact);
         App::Get().ShowPrompt(TechnicalSupportString, contact.c_str(), PromptFlags::IconInformation);
@@ -368,6 +391,25 @@ void AppWin::OnHelpCommand(int32_t id) {
     default:
         break;
     }
+}
+
+void AppWin::ShowHelpTopic(int32_t topic) {
+    const Scene* scene = Scene::Get();
+    if (scene != nullptr && scene->IsRealtime()) {
+        return;
+    }
+    GetHelp().ShowTopic(topic);
+}
+
+Platform::HelpBook& AppWin::GetHelp() {
+    if (help == nullptr) {
+        std::string folder = Platform::HostPath(InstallFolder());
+        if (folder.empty() || folder.back() != '/') {
+            folder += '/';
+        }
+        help = std::make_unique<Platform::HelpBook>(folder + HelpFolder);
+    }
+    return *help;
 }
 
 void AppWin::ShowAbout() {
