@@ -6,6 +6,7 @@
 #include "app/AppMenus.h"
 #include "app/core/ClassIds.h"
 #include "app/core/ClassRegistry.h"
+#include "app/core/Paths.h"
 #include "app/core/Prompter.h"
 #include "app/core/Settings.h"
 #include "app/core/SettingsBackend.h"
@@ -13,8 +14,12 @@
 #include "app/document/Scene.h"
 #include "app/document/View.h"
 #include "app/ToolTable.h"
+#include "platform/FileSystem.h"
+#include "platform/Help.h"
 #include "platform/Shell.h"
 #include "platform/widgets/Dialog.h"
+#include "platform/PrintJob.h"
+#include "platform/widgets/PrintDialog.h"
 #include "platform/widgets/PrintSetupDialog.h"
 #include "platform/widgets/RecentFileList.h"
 
@@ -23,6 +28,9 @@
 namespace {
 
 constexpr int32_t TechnicalSupportString = 3520;
+
+// The help pages' folder in the install folder.
+constexpr const char* HelpFolder = "help";
 
 // The about box: its dialog, and the text control that shows the version.
 constexpr int32_t AboutDialog = 200;
@@ -66,6 +74,53 @@ protected:
     }
 };
 
+// Printing as the main window offers it to the view: the print dialog over the main window, starting
+// from the printer of the print set-up (and changing it), and the page sent to the print service.
+class FramePrinter final : public ViewPrinter {
+public:
+    FramePrinter(AppWin& window, std::string& chosen, std::string title) : owner(window), printer(chosen) {
+        options.title = std::move(title);
+    }
+
+    bool ShowPrintDialog() override {
+        options.printer = printer;
+        if (!Platform::ShowPrintDialog(&owner, options)) {
+            return false;
+        }
+        printer = options.printer;
+        return true;
+    }
+
+    void PrintPage(const Platform::Bitmap& frame) override {
+        switch (Platform::SubmitPrintJob(frame, options)) {
+        case Platform::PrintResult::Submitted:
+            break;
+        case Platform::PrintResult::NoPrintService:
+            App::Get().ErrorBox(NoPrintServiceString, nullptr);
+            break;
+        case Platform::PrintResult::BadOptions:
+            App::Get().ErrorBox(BadPrinterString, options.printer.c_str());
+            break;
+        case Platform::PrintResult::WriteFailed:
+            App::Get().ErrorBox(PageNotWrittenString, nullptr);
+            break;
+        case Platform::PrintResult::Refused:
+            App::Get().ErrorBox(PrinterRefusedString, options.printer.c_str());
+            break;
+        }
+    }
+
+private:
+    static constexpr int NoPrintServiceString = 4404;
+    static constexpr int PrinterRefusedString = 4413;
+    static constexpr int PageNotWrittenString = 4414;
+    static constexpr int BadPrinterString = 4415;
+
+    AppWin& owner;
+    std::string& printer;
+    Platform::PrintOptions options;
+};
+
 } // namespace
 
 struct AppWin::CommandHandler {
@@ -83,6 +138,7 @@ const AppWin::CommandHandler* AppWin::FindHandler(int32_t id) {
         {SaveAs, SaveAs, &AppWin::OnFileCommand},
         {OpenSample, OpenSample, &AppWin::OnFileCommand},
         {PrintSetup, PrintSetup, &AppWin::OnFileCommand},
+        {Print, Print, &AppWin::OnViewCommand},
         {FirstRecentFile, LastRecentFile, &AppWin::OpenRecentFile},
         {Exit, Exit, &AppWin::OnFileCommand},
         {Undo, Undo, &AppWin::OnEditCommand},
@@ -100,6 +156,10 @@ const AppWin::CommandHandler* AppWin::FindHandler(int32_t id) {
         {TopDown, Perspective, &AppWin::OnViewCommand},
         {ToolCommands::ZoomToSelection, ToolCommands::ZoomToSelection, &AppWin::OnViewCommand},
         {FirstCategoryCommand, FirstCategoryCommand + CategoryCount - 1, &AppWin::OnViewCommand},
+        {HelpContents, HelpContents, &AppWin::OnHelpCommand},
+        {HelpSearch, HelpSearch, &AppWin::OnHelpCommand},
+        {ContextHelp, ContextHelp, &AppWin::OnHelpCommand},
+        {HelpIndex, HelpIndex, &AppWin::OnHelpCommand},
         {TechnicalSupport, TechnicalSupport, &AppWin::OnHelpCommand},
         {Website, Website, &AppWin::OnHelpCommand},
         {About, About, &AppWin::OnHelpCommand},
@@ -282,6 +342,11 @@ void AppWin::OnViewCommand(int32_t id) {
     case ToolCommands::ZoomToSelection:
         view->ZoomToSelection();
         break;
+    case MenuCommands::Print: {
+        FramePrinter framePrinter(*this, printer, Scene::Get()->GetTitle());
+        view->Print(framePrinter);
+        break;
+    }
     default:
         break;
     }
@@ -292,6 +357,19 @@ void AppWin::OnHelpCommand(int32_t id) {
         return;
     }
     switch (id) {
+    case MenuCommands::ContextHelp:
+        Scene::Get()->ShowContextHelp();
+        break;
+    case MenuCommands::HelpContents:
+        GetHelp().Show(Platform::HelpPage::Contents);
+        break;
+    case MenuCommands::HelpIndex:
+        GetHelp().Show(Platform::HelpPage::Index);
+        break;
+    case MenuCommands::HelpSearch:
+        // The search page opens with an empty query.
+        GetHelp().Show(Platform::HelpPage::Search);
+        break;
     case MenuCommands::TechnicalSupport: {
         const std::string contact = MachineSetting(SupportContactValue, DefaultSupportContact);
         App::Get().ShowPrompt(TechnicalSupportString, contact.c_str(), PromptFlags::IconInformation);
@@ -313,6 +391,25 @@ void AppWin::OnHelpCommand(int32_t id) {
     default:
         break;
     }
+}
+
+void AppWin::ShowHelpTopic(int32_t topic) {
+    const Scene* scene = Scene::Get();
+    if (scene != nullptr && scene->IsRealtime()) {
+        return;
+    }
+    GetHelp().ShowTopic(topic);
+}
+
+Platform::HelpBook& AppWin::GetHelp() {
+    if (help == nullptr) {
+        std::string folder = Platform::HostPath(InstallFolder());
+        if (folder.empty() || folder.back() != '/') {
+            folder += '/';
+        }
+        help = std::make_unique<Platform::HelpBook>(folder + HelpFolder);
+    }
+    return *help;
 }
 
 void AppWin::ShowAbout() {

@@ -57,7 +57,6 @@ namespace {
 constexpr const char* InstanceMutexName = "QuillmereMutex";
 constexpr uint32_t InstanceWaitMs = 1000;
 constexpr const char* ProductName = "Quillmere";
-constexpr const char* HelpFileName = "help.chm";
 constexpr int ProductFullNameString = 1107;
 constexpr int FontString = 1764;
 constexpr int ResolutionString = 3517;
@@ -191,7 +190,6 @@ struct App::StartupParts {
     std::string handoffPath;
     bool windowingStarted = false;
     std::unique_ptr<DataFileSystem> files;
-    std::string helpPath;
     std::unique_ptr<UISkin> skin;
     std::unique_ptr<SoundSystem> sound;
     std::vector<std::string> fontNames;
@@ -271,7 +269,6 @@ bool App::InitInstance(int argc, char** argv) {
     DataFileSystem::Options options;
     options.installFolder = Platform::GetCurrentDirectory();
     parts.files = std::make_unique<DataFileSystem>(options);
-    parts.helpPath = Platform::HostPath(InstallFolder()) + "/" + HelpFileName;
     OpenLog();
     Platform::GetResources().LoadFolder(Platform::HostPath(InstallFolder()) + "/data/resources");
 

@@ -15,6 +15,7 @@
 #include "app/ToolTable.h"
 #include "app/WindowPlacement.h"
 #include "platform/Canvas.h"
+#include "platform/Help.h"
 #include "platform/Input.h"
 #include "platform/widgets/Accelerators.h"
 #include "platform/widgets/Dialog.h"
@@ -521,6 +522,12 @@ bool AppWin::PreTranslateMessage(const Platform::Message& message) {
         return false;
     }
     if (message.param1 == Platform::Key::F1) {
+        // In the walkthrough F1 is the walkthrough's own key (its key help); only the crash test takes it.
+        const Scene* scene = Scene::Get();
+        const bool crashTest = App::Get().GetSwitches().crashTest && Platform::IsKeyDown(Platform::Key::Control);
+        if (scene != nullptr && scene->IsRealtime() && !crashTest) {
+            return false;
+        }
         OnHelp(false);
         return true;
     }
@@ -539,10 +546,15 @@ void AppWin::OnHelp(bool onMenuItem) {
     if (realtime || scene == nullptr) {
         return;
     }
-    // The help file's contents are not part of the program yet; the context help asks the Scene.
-    if (!onMenuItem) {
+    if (onMenuItem) {
+        GetHelp().Show(Platform::HelpPage::Contents);
+    } else {
         scene->ShowContextHelp();
     }
+}
+
+void AppWin::OnMenuHelp(int32_t) {
+    OnHelp(true);
 }
 
 bool AppWin::CanRunFrame() const {

@@ -26,6 +26,7 @@ class View;
 
 namespace Platform {
 class AcceleratorTable;
+class HelpBook;
 class RecentFileList;
 } // namespace Platform
 
@@ -80,6 +81,10 @@ public:
     bool PreTranslateMessage(const Platform::Message& message);
     // The help key: on a window, the crash test or the context help; on a menu item, the help contents.
     void OnHelp(bool onMenuItem);
+    // Opens the help at a numbered topic; nothing during the walkthrough.
+    void ShowHelpTopic(int32_t topic);
+    // The program's help pages, in the install folder's help folder (read on first use).
+    Platform::HelpBook& GetHelp();
     // The text the status bar shows now.
     std::string GetStatusText() const;
     // The bars, for the layout's users and for tests.
@@ -132,6 +137,7 @@ protected:
 
     // Platform::MenuListener
     void OnMenuSelect(int32_t commandId) override;
+    void OnMenuHelp(int32_t commandId) override;
 
 private:
     void PaintBackground();
@@ -179,6 +185,7 @@ private:
     std::array<std::unique_ptr<ToolButtonBar>, 5> categoryBars;
     std::unique_ptr<ToolButtonBar> viewBar;
     std::string printer;
+    std::unique_ptr<Platform::HelpBook> help;
     bool backgroundStale = true;
     Platform::Bitmap background;
     View* view = nullptr; // an engine object, owned by the App's table

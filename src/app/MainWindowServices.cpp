@@ -53,6 +53,12 @@ int32_t MainWindowSceneServices::GetPanelHelpTopic() const {
     return panel != nullptr && !panel->IsEmpty() ? panel->GetHelpTopic() : 0;
 }
 
+void MainWindowSceneServices::ShowHelpTopic(int32_t topic) {
+    if (AppWin* window = AppWin::Get()) {
+        window->ShowHelpTopic(topic);
+    }
+}
+
 void MainWindowSceneServices::SaveWindowPlacement() {
     if (const AppWin* window = AppWin::Get()) {
         placement = WriteWindowPlacement(GetWindowPlacement(*window));

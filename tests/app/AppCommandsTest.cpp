@@ -17,6 +17,7 @@
 #include "app/MainWindowServices.h"
 #include "app/ToolTable.h"
 #include "platform/Font.h"
+#include "platform/Help.h"
 #include "platform/Input.h"
 #include "platform/ResourceStore.h"
 #include "platform/TestDriver.h"
@@ -24,6 +25,7 @@
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/FileDialog.h"
+#include "platform/widgets/PrintDialog.h"
 #include "platform/widgets/RecentFileList.h"
 #include "render/Device.h"
 #include "ui/InterfaceText.h"
@@ -63,6 +65,32 @@ public:
 
 ClassInfoOf<OrbitTool> s_orbitInfo;
 
+// A rotate tool with its help topic, so that the context help has a tool topic to find.
+class RotateTool : public Tool {
+    ENGINE_CLASS(RotateTool, Tool)
+
+public:
+    RotateTool(int32_t index, uint32_t magic) : Tool(index, magic) {}
+    int32_t GetHelpTopic() const override { return 543; }
+};
+
+ClassInfoOf<RotateTool> s_rotateInfo;
+
+// The walkthrough's tool, noting the keys that reach it.
+class RealtimeTool : public Tool {
+    ENGINE_CLASS(RealtimeTool, Tool)
+
+public:
+    RealtimeTool(int32_t index, uint32_t magic) : Tool(index, magic) {}
+    bool OnKeyDown(int32_t key) override {
+        s_keys.push_back(key);
+        return true;
+    }
+    static inline std::vector<int32_t> s_keys;
+};
+
+ClassInfoOf<RealtimeTool> s_realtimeInfo;
+
 class AnsweringPrompter : public Prompter {
 public:
     int Show(const std::string& text, unsigned) override {
@@ -94,6 +122,8 @@ protected:
         font = Platform::Font::Create("MS Shell Dlg", 8);
         SetInterfaceFont(font.get());
         window = std::make_unique<AppWin>(device);
+        // The tests never start a browser.
+        window->GetHelp().SetOpener([](std::string_view) { return false; });
         ASSERT_TRUE(window->CreateFrame());
         scene = static_cast<Scene*>(app.CreateControl(ClassIds::Scene));
         scene->SetServices(&services);
@@ -333,10 +363,47 @@ TEST_F(MainWindowTest, NewDoesNothingWhileTheWalkthroughRuns) {
     scene->StopRealtime();
 }
 
+TEST_F(MainWindowTest, PrintReachesTheViewWhichAsksForThePrinterOutsideTheWalkthrough) {
+    window->UpdateUI();
+    EXPECT_FALSE(MainItem(MenuCommands::Print).disabled);
+    int dialogs = 0;
+    Platform::SetDialogObserver([&dialogs](Platform::Dialog& shown) {
+        if (shown.GetItem(Platform::PrintDialog::CopiesEdit) != nullptr) {
+            ++dialogs;
+        }
+        Platform::TestDriver::KeyDown(Platform::Key::Escape);
+    });
+    // Ctrl+P in the view is the menu's Print.
+    window->GetViewport()->SetFocus();
+    Platform::TestDriver::KeyDown(Platform::Key::Control);
+    Platform::TestDriver::KeyDown('P');
+    Platform::TestDriver::KeyUp('P');
+    Platform::TestDriver::KeyUp(Platform::Key::Control);
+    Pump();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(window->GetView()->GetPrintBitmap(), nullptr);
+
+    // Confirmed, the page gets the frame the device rendered, at the viewport's size.
+    struct ConfirmingPrinter : ViewPrinter {
+        bool ShowPrintDialog() override { return true; }
+        void PrintPage(const Platform::Bitmap& frame) override { size = frame.GetSize(); }
+        Platform::Size size;
+    } printer;
+    window->GetView()->Update(); // the frame loop's device check brings the device to the window's size
+    window->GetView()->Print(printer);
+    const Rect client = window->GetView()->GetClientRect();
+    EXPECT_EQ(printer.size.width, client.right - client.left);
+    EXPECT_EQ(printer.size.height, client.bottom - client.top);
+    ASSERT_TRUE(scene->StartRealtime());
+    window->ExecuteCommand(MenuCommands::Print);
+    EXPECT_EQ(dialogs, 1);
+    scene->StopRealtime();
+}
+
 TEST_F(MainWindowTest, CommandsWithoutTheirPartStayGreyed) {
     window->UpdateUI();
     // Tools, dialogs and help that the program does not have yet.
-    for (int32_t command : {1204, 1303, 1404, 2202, 3141, 3161, MenuCommands::WelcomeMenu, MenuCommands::Print}) {
+    for (int32_t command : {1204, 1303, 1404, 2202, 3141, MenuCommands::WelcomeMenu}) {
         EXPECT_TRUE(MainItem(command).disabled) << command;
         EXPECT_FALSE(window->ExecuteCommand(command)) << command;
     }
@@ -498,6 +565,98 @@ TEST_F(MainWindowTest, TheHelpKeyAsksForTheContextHelp) {
     Pump();
     EXPECT_EQ(help.topics.size(), 2u);
     scene->SetServices(&services);
+}
+
+// Notes the pages that the help would show, instead of starting a browser.
+std::vector<std::string>& WatchHelp(AppWin& window) {
+    static std::vector<std::string> s_opened;
+    s_opened.clear();
+    window.GetHelp().SetOpener([](std::string_view url) {
+        s_opened.emplace_back(url);
+        return true;
+    });
+    return s_opened;
+}
+
+// The page of a help URL, with its anchor.
+std::string PageOf(const std::string& url) {
+    return url.substr(url.rfind('/') + 1);
+}
+
+TEST_F(MainWindowTest, HelpCommandsOpenTheirPagesOutsideTheWalkthrough) {
+    std::vector<std::string>& opened = WatchHelp(*window);
+    window->UpdateUI();
+    const int32_t commands[] = {MenuCommands::HelpContents, MenuCommands::HelpIndex, MenuCommands::HelpSearch,
+                                MenuCommands::ContextHelp};
+    for (const int32_t command : commands) {
+        EXPECT_FALSE(MainItem(command).disabled) << command;
+        EXPECT_TRUE(window->ExecuteCommand(command)) << command;
+    }
+    window->ShowHelpTopic(547);
+    // F1 on an item of an open menu closes the menu and shows the contents; the item does not run.
+    const int32_t objects = scene->GetObjectList().GetCount();
+    Platform::SetMenuObserver([](Platform::Window&) {
+        Platform::TestDriver::KeyDown(Platform::Key::Down);
+        Platform::TestDriver::KeyDown(Platform::Key::F1);
+    });
+    window->ShowContextMenu(window->ClientToScreen(Platform::Point{300, 300}));
+    Platform::SetMenuObserver({});
+    EXPECT_EQ(scene->GetObjectList().GetCount(), objects);
+    std::vector<std::string> pages;
+    for (const std::string& url : opened) {
+        EXPECT_EQ(url.rfind("file://" + std::string(QM_BUILD_DIR) + "/help/", 0), 0u) << url;
+        pages.push_back(PageOf(url));
+    }
+    // The context help of an almost empty scene is the getting-started topic.
+    EXPECT_EQ(pages, (std::vector<std::string>{"index.html", "keywords.html", "search.html", "overview.html#start",
+                                               "editing.html#group", "index.html"}));
+
+    opened.clear();
+    ASSERT_TRUE(scene->StartRealtime());
+    for (const int32_t command : commands) {
+        window->ExecuteCommand(command);
+    }
+    window->ShowHelpTopic(547);
+    window->OnHelp(true);
+    window->OnHelp(false);
+    // F1 in the walkthrough is the walkthrough's own key.
+    RealtimeTool::s_keys.clear();
+    App::Get().AddActiveControl(scene);
+    window->GetViewport()->SetFocus();
+    Platform::TestDriver::KeyDown(Platform::Key::F1);
+    Platform::TestDriver::KeyUp(Platform::Key::F1);
+    Pump();
+    App::Get().RemoveActiveControl(scene);
+    EXPECT_EQ(RealtimeTool::s_keys, std::vector<int32_t>{Platform::Key::F1});
+    scene->StopRealtime();
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(MainWindowTest, ContextHelpPrefersTheToolThenThePanelThenTheSceneSize) {
+    std::vector<std::string>& opened = WatchHelp(*window);
+    scene->SetToolOf(ClassIds::RotateTool);
+    window->ExecuteCommand(MenuCommands::ContextHelp);
+    scene->SetToolOf(ClassIds::MoveTool);
+    // A panel that shows rows gives its own topic; an empty one gives none.
+    class GroupPanel : public PropDlg {
+    public:
+        bool IsEmpty() const override { return false; }
+        int32_t GetHelpTopic() const override { return 547; }
+    };
+    AddRegion(true);
+    window->SetPropertyPanel(std::make_unique<GroupPanel>());
+    window->ExecuteCommand(MenuCommands::ContextHelp);
+    window->SetPropertyPanel(nullptr);
+    window->ExecuteCommand(MenuCommands::ContextHelp);
+    AddRegion(false);
+    window->ExecuteCommand(MenuCommands::ContextHelp);
+    std::vector<std::string> pages;
+    for (const std::string& url : opened) {
+        pages.push_back(PageOf(url));
+    }
+    // Three objects (the terrain, the sky, a region) are few; four are more than a few.
+    EXPECT_EQ(pages, (std::vector<std::string>{"editing.html#rotate", "editing.html#group", "overview.html#start",
+                                               "editing.html#several"}));
 }
 
 TEST_F(MainWindowTest, TheActivationReachesTheAppThroughTheQueue) {

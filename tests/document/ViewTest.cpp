@@ -1,5 +1,5 @@
 // The view's cameras: navigation in plan and perspective, the ground clearance, screen and world
-// conversion, the document block and the print capture, with stand-ins for the viewport and the scene.
+// conversion, the document block, with stand-ins for the viewport and the scene.
 #include "app/document/View.h"
 
 #include "DocumentFixture.h"
@@ -423,21 +423,6 @@ TEST_F(ViewTest, WalkthroughStartsOnlyWhenTheDialogIsConfirmed) {
     // While it runs the command does nothing.
     view->StartWalkthrough();
     EXPECT_EQ(window.dialogs, 2);
-}
-
-TEST_F(ViewTest, PrintCapturesTheFrameOnce) {
-    ASSERT_TRUE(view->PreparePrinting());
-    ASSERT_NE(view->GetPrintBitmap(), nullptr);
-    EXPECT_EQ(view->GetPrintBitmap()->Width(), 64);
-    EXPECT_EQ(window.renders, 1);
-    EXPECT_TRUE(view->PreparePrinting());
-    EXPECT_EQ(window.renders, 1);
-    // A 2:1 frame fills the width of a portrait page and sits in its middle.
-    EXPECT_EQ(view->GetPrintPlacement(1000, 1400), (Rect{0, 450, 1000, 950}));
-    view->EndPrinting();
-    EXPECT_EQ(view->GetPrintBitmap(), nullptr);
-    document.realtime = true;
-    EXPECT_FALSE(view->PreparePrinting());
 }
 
 TEST(ViewTransform, TurnedViewMatchesTheLookAtOfTheSameCamera) {

@@ -16,6 +16,17 @@
 
 #include <memory>
 
+// What printing the view needs of the program around it: the print dialog and the print service. The
+// main window supplies the real ones.
+class ViewPrinter {
+public:
+    virtual ~ViewPrinter() = default;
+    // The print dialog; false when the user cancelled it.
+    virtual bool ShowPrintDialog() = 0;
+    // Lays the captured frame on the page and hands it to the printer.
+    virtual void PrintPage(const Platform::Bitmap& frame) = 0;
+};
+
 class View : public Control, public ScreenProjection {
     ENGINE_CLASS(View, Control)
 
@@ -119,12 +130,13 @@ public:
 
     // ---- Printing: a one-page document of the captured frame ----
 
-    // Captures the frame for printing unless one is held; false when there is nothing to print.
-    bool PreparePrinting();
+    // Prints the current view (command 57607): prepares, prints the one page and ends.
+    void Print(ViewPrinter& printer);
+    // Nothing to print without a scene or during the walkthrough; otherwise the print dialog, then the
+    // frame is captured unless one is held. False when printing stops (cancelled, or no frame).
+    bool PreparePrinting(ViewPrinter& printer);
     const Platform::Bitmap* GetPrintBitmap() const { return printBitmap.get(); }
     void EndPrinting() { printBitmap.reset(); }
-    // The rectangle of a page of the size that shows the captured frame whole and centred.
-    Rect GetPrintPlacement(int32_t pageWidth, int32_t pageHeight) const;
 
     // ---- Control ----
     void Render(RenderContext* context) override;
@@ -145,6 +157,8 @@ private:
     // above the ground.
     void MoveCurrentCamera(const Vec3& eye, const Vec3& at);
     Rect GetDeviceRect() const;
+    // Renders one frame into a scratch file and reads it back into printBitmap.
+    bool CapturePrintFrame();
 
     ViewWindow* window = nullptr;
     ViewDocument* document = nullptr;

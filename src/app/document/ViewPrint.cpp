@@ -3,60 +3,46 @@
 
 #include "app/core/App.h"
 #include "geometry/BitmapFile.h"
-#include "platform/SafeFile.h"
+#include "platform/PrintJob.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <unistd.h>
 
-namespace {
+void View::Print(ViewPrinter& printer) {
+    if (!PreparePrinting(printer)) {
+        return;
+    }
+    printer.PrintPage(*printBitmap);
+    EndPrinting();
+}
 
-// The scratch file the device writes the captured frame to.
-constexpr const char* PrintCaptureName = "___$$$print.tmp";
-
-} // namespace
-
-bool View::PreparePrinting() {
+bool View::PreparePrinting(ViewPrinter& printer) {
     if (document == nullptr || document->IsRealtime() || window == nullptr) {
         return false;
     }
-    if (printBitmap != nullptr) {
-        return true;
-    }
-    // The fixed name lives in the user's private folder, where no other user can place a file or a
-    // link under it.
-    const std::string& folder = Platform::PrivateTempFolder();
-    if (folder.empty()) {
-        App::Get().Log("View::PreparePrinting: no private temporary folder");
+    if (!printer.ShowPrintDialog()) {
+        EndPrinting();
         return false;
     }
-    const std::string path = folder + PrintCaptureName;
-    std::error_code error;
+    return printBitmap != nullptr || CapturePrintFrame();
+}
+
+bool View::CapturePrintFrame() {
+    // The device writes the frame to a file made for it alone, which nobody else can foresee or replace,
+    // and the file goes as soon as it is read.
+    const std::string path = Platform::CreateScratchFile("capture");
+    if (path.empty()) {
+        App::Get().Log("View::PreparePrinting: no scratch file for the frame");
+        return false;
+    }
     window->SetRedraw();
     window->RequestScreenshot(path);
     window->RenderView(viewTransform, projection);
+    // A frame that was not finished must not write the file later.
+    window->RequestScreenshot(std::string());
     printBitmap = LoadBitmapFile(path);
-    std::filesystem::remove(path, error);
+    unlink(path.c_str());
     if (printBitmap != nullptr && printBitmap->IsEmpty()) {
         printBitmap.reset();
     }
     return printBitmap != nullptr;
-}
-
-Rect View::GetPrintPlacement(int32_t pageWidth, int32_t pageHeight) const {
-    if (printBitmap == nullptr || pageWidth <= 0 || pageHeight <= 0) {
-        return {};
-    }
-    // The largest size of the frame's shape that fits the page, centred on it.
-    const int64_t width = printBitmap->Width();
-    const int64_t height = printBitmap->Height();
-    int64_t fitWidth = pageWidth;
-    int64_t fitHeight = fitWidth * height / width;
-    if (fitHeight > pageHeight) {
-        fitHeight = pageHeight;
-        fitWidth = fitHeight * width / height;
-    }
-    const int32_t left = static_cast<int32_t>((pageWidth - fitWidth) / 2);
-    const int32_t top = static_cast<int32_t>((pageHeight - fitHeight) / 2);
-    return {left, top, left + static_cast<int32_t>(fitWidth), top + static_cast<int32_t>(fitHeight)};
 }

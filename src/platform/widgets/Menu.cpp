@@ -240,6 +240,7 @@ public:
         m_done = false;
         m_result = 0;
         m_switchTo = -1;
+        m_helpRequested = false;
         if (!Open(menu, screen)) {
             return 0;
         }
@@ -266,6 +267,9 @@ public:
         CloseFrom(0);
         if (m_listener) {
             m_listener->OnMenuSelect(-1);
+            if (m_helpRequested) {
+                m_listener->OnMenuHelp(m_helpCommand);
+            }
         }
         return m_result;
     }
@@ -397,6 +401,14 @@ private:
         case Key::F1 + 9:
             m_done = true;
             return;
+        case Key::F1: {
+            // Help on the highlighted item: the menu closes first, so that the help does not open under it.
+            const MenuItem* item = index >= 0 ? &popup.GetMenu().GetItem(size_t(index)) : nullptr;
+            m_helpCommand = item != nullptr && !item->subMenu && !item->separator ? item->command : 0;
+            m_helpRequested = true;
+            m_done = true;
+            return;
+        }
         default:
             break;
         }
@@ -497,6 +509,8 @@ private:
     bool m_done = false;
     int32_t m_result = 0;
     int m_switchTo = -1;
+    bool m_helpRequested = false;
+    int32_t m_helpCommand = 0;
 };
 
 int32_t TrackPopupMenu(Menu& menu, Point screen, Window& owner, MenuListener* listener) {

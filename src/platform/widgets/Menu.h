@@ -56,6 +56,9 @@ public:
     virtual void OnInitMenuPopup(Menu&) {}
     // An item was highlighted: its command (0 for a sub-menu or nothing); -1 when the menu closed.
     virtual void OnMenuSelect(int32_t) {}
+    // F1 was pressed in the menu, which has closed: the command of the highlighted item (0 for a
+    // sub-menu or nothing).
+    virtual void OnMenuHelp(int32_t) {}
 };
 
 // Shows a pop-up menu with its top-left corner at a screen point (moved to stay on the screen) and

@@ -14,45 +14,12 @@ constexpr int32_t s_status = 4543;
 } // namespace
 
 PrintSetupDialog::PrintSetupDialog(PrinterList printers, std::string current)
-    : Dialog(s_templateId), m_printers(std::move(printers)), m_printer(std::move(current)) {
-    auto at = [this](const std::string& name) {
-        auto it = std::find(m_printers.names.begin(), m_printers.names.end(), name);
-        return it == m_printers.names.end() ? -1 : int(it - m_printers.names.begin());
-    };
-    m_index = at(m_printer);
-    if (m_index < 0) {
-        m_index = at(m_printers.defaultName);
-    }
-    if (m_index < 0 && !m_printers.names.empty()) {
-        m_index = 0;
-    }
-}
+    : Dialog(s_templateId), m_printers(std::move(printers)), m_printer(std::move(current)),
+      m_index(PreselectPrinter(m_printers, m_printer)) {}
 
 bool PrintSetupDialog::OnInitDialog() {
     SetText(GetResourceText(4409, "Print Setup"));
-    auto* combo = dynamic_cast<ComboBox*>(GetItem(s_printerCombo));
-    for (const std::string& name : m_printers.names) {
-        if (combo) {
-            combo->AddString(name);
-        }
-    }
-    if (combo) {
-        combo->SetSelection(m_index);
-    }
-    bool none = m_printers.names.empty();
-    if (none) {
-        SetItemText(s_status, m_printers.serviceAvailable
-                                  ? GetResourceText(4411, "No printer is set up yet.")
-                                  : GetResourceText(4404, "Printing is not set up on this computer."));
-        if (combo) {
-            combo->Enable(false);
-        }
-        if (Window* ok = GetItem(DialogResult::Ok)) {
-            ok->Enable(false);
-        }
-    } else if (!m_printers.defaultName.empty()) {
-        SetItemText(s_status, "The system's default printer is " + m_printers.defaultName + ".");
-    }
+    FillPrinterChoice(*this, s_printerCombo, s_status, m_printers, m_index);
     return true;
 }
 
@@ -61,6 +28,48 @@ void PrintSetupDialog::DoDataExchange(DataExchange& dx) {
     if (dx.IsSaving() && m_index >= 0 && size_t(m_index) < m_printers.names.size()) {
         m_printer = m_printers.names[size_t(m_index)];
     }
+}
+
+int PreselectPrinter(const PrinterList& printers, const std::string& current) {
+    for (const std::string& wanted : {current, printers.defaultName}) {
+        auto it = std::find(printers.names.begin(), printers.names.end(), wanted);
+        if (!wanted.empty() && it != printers.names.end()) {
+            return int(it - printers.names.begin());
+        }
+    }
+    return printers.names.empty() ? -1 : 0;
+}
+
+std::string NoPrinterText(const PrinterList& printers) {
+    if (!printers.names.empty()) {
+        return {};
+    }
+    return printers.serviceAvailable ? GetResourceText(4411, "No printer is set up yet.")
+                                     : GetResourceText(4404, "Printing is not set up on this computer.");
+}
+
+bool FillPrinterChoice(Dialog& dialog, int32_t comboId, int32_t statusId, const PrinterList& printers, int index) {
+    auto* combo = dynamic_cast<ComboBox*>(dialog.GetItem(comboId));
+    if (combo != nullptr) {
+        for (const std::string& name : printers.names) {
+            combo->AddString(name);
+        }
+        combo->SetSelection(index);
+    }
+    if (!printers.names.empty()) {
+        if (!printers.defaultName.empty()) {
+            dialog.SetItemText(statusId, "The system's default printer is " + printers.defaultName + ".");
+        }
+        return true;
+    }
+    dialog.SetItemText(statusId, NoPrinterText(printers));
+    if (combo != nullptr) {
+        combo->Enable(false);
+    }
+    if (Window* ok = dialog.GetItem(DialogResult::Ok)) {
+        ok->Enable(false);
+    }
+    return false;
 }
 
 bool ShowPrintSetup(Window* owner, std::string& printer) {

@@ -2,6 +2,7 @@
 //   widgets_gallery controls   a dialog with every kind of control
 //   widgets_gallery menu       the menu bar with its Edit menu open
 //   widgets_gallery file       the open file dialog on the data folder
+//   widgets_gallery print      the print dialog with two stand-in printers
 #include "platform/Canvas.h"
 #include "platform/ResourceStore.h"
 #include "platform/widgets/Accelerators.h"
@@ -11,6 +12,7 @@
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/Menu.h"
+#include "platform/widgets/PrintDialog.h"
 #include "platform/widgets/ProgressBar.h"
 #include "platform/widgets/Theme.h"
 #include "platform/widgets/Trackbar.h"
@@ -124,6 +126,9 @@ int main(int argc, char** argv) {
         options.fileName = "menus.txt";
         std::string path;
         ShowFileDialog(&main, options, path);
+    } else if (what == "print") {
+        PrintDialog dialog(PrinterList{true, {"Office", "Shed"}, "Shed"}, PrintOptions{});
+        dialog.DoModal(&main);
     }
     while (PumpFilteredMessage()) {
     }

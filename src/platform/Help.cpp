@@ -1,0 +1,174 @@
+#include "platform/Help.h"
+
+#include "platform/Diagnostics.h"
+#include "platform/FileSystem.h"
+#include "platform/Shell.h"
+
+#include <charconv>
+#include <fstream>
+
+namespace Platform {
+
+namespace {
+
+bool IsNameCharacter(char c, bool allowDot) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           (allowDot && c == '.');
+}
+
+// A host path as the path of a file: URL. Letters, digits, "-._~" and the separators stand as they
+// are; every other byte (spaces, '#', '?', '%', non-ASCII) is percent-encoded so that it stays part of
+// the path.
+std::string EncodeUrlPath(std::string_view path) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : path) {
+        if (IsNameCharacter(c, true) || c == '~' || c == '/') {
+            encoded += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            encoded += '%';
+            encoded += digits[byte >> 4];
+            encoded += digits[byte & 15];
+        }
+    }
+    return encoded;
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+} // namespace
+
+HelpBook::HelpBook(std::string helpFolder) : folder(std::move(helpFolder)), opener(ShellOpen) {
+    // A file: URL needs an absolute path.
+    if (folder.empty() || folder.front() != '/') {
+        folder = GetCurrentDirectory() + "/" + folder;
+    }
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    ReadTopicMap();
+}
+
+bool HelpBook::IsPlainPageName(std::string_view page) {
+    const size_t hash = page.find('#');
+    const std::string_view file = page.substr(0, hash);
+    constexpr std::string_view extension = ".html";
+    if (file.size() <= extension.size() || file.front() == '.' ||
+        file.substr(file.size() - extension.size()) != extension) {
+        return false;
+    }
+    for (const char c : file) {
+        if (!IsNameCharacter(c, true)) {
+            return false;
+        }
+    }
+    if (hash == std::string_view::npos) {
+        return true;
+    }
+    const std::string_view anchor = page.substr(hash + 1);
+    if (anchor.empty()) {
+        return false;
+    }
+    for (const char c : anchor) {
+        if (!IsNameCharacter(c, false)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The map has one topic a line: its number, then the page (with an optional anchor). Empty lines and
+// lines that begin with '#' are notes for whoever edits the map.
+void HelpBook::ReadTopicMap() {
+    const std::string path = folder + "/" + TopicMapFile;
+    std::ifstream in(path);
+    if (!in) {
+        Logf("HelpBook: no topic map at %s; topics open the contents", path.c_str());
+        return;
+    }
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        const std::string_view text = Trim(line);
+        if (text.empty() || text.front() == '#') {
+            continue;
+        }
+        int32_t topic = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), topic);
+        const std::string_view page = Trim(text.substr(static_cast<size_t>(end - text.data())));
+        if (error != std::errc() || topic <= 0 || page.size() == text.size() || !IsPlainPageName(page)) {
+            Logf("HelpBook: line %d of the topic map is not a topic and a page: %s", lineNumber, line.c_str());
+            continue;
+        }
+        if (!topics.emplace(topic, std::string(page)).second) {
+            Logf("HelpBook: topic %d is mapped twice; line %d is ignored", topic, lineNumber);
+        }
+    }
+}
+
+bool HelpBook::Open(std::string_view page) const {
+    const std::string file = folder + "/" + std::string(page.substr(0, page.find('#')));
+    if (!FileExists(file)) {
+        Logf("HelpBook: the help page %s is missing", file.c_str());
+        return false;
+    }
+    return opener && opener(MakeUrl(page));
+}
+
+std::string HelpBook::MakeUrl(std::string_view page) const {
+    const size_t hash = page.find('#');
+    std::string url = "file://" + EncodeUrlPath(folder + "/" + std::string(page.substr(0, hash)));
+    if (hash != std::string_view::npos) {
+        url += page.substr(hash);
+    }
+    return url;
+}
+
+const char* HelpBook::GetPageName(HelpPage page) {
+    switch (page) {
+    case HelpPage::Index:
+        return IndexPage;
+    case HelpPage::Search:
+        return SearchPage;
+    case HelpPage::Contents:
+        break;
+    }
+    return ContentsPage;
+}
+
+std::string_view HelpBook::GetTopicPage(int32_t topic) const {
+    const auto found = topics.find(topic);
+    if (found == topics.end()) {
+        Logf("HelpBook: there is no help topic %d; showing the contents", topic);
+        return ContentsPage;
+    }
+    return found->second;
+}
+
+std::string HelpBook::GetPageUrl(HelpPage page) const {
+    return MakeUrl(GetPageName(page));
+}
+
+std::string HelpBook::GetTopicUrl(int32_t topic) const {
+    return MakeUrl(GetTopicPage(topic));
+}
+
+bool HelpBook::Show(HelpPage page) const {
+    return Open(GetPageName(page));
+}
+
+bool HelpBook::ShowTopic(int32_t topic) const {
+    return Open(GetTopicPage(topic));
+}
+
+} // namespace Platform

@@ -1,0 +1,67 @@
+// The program's help: HTML pages in the help folder beside the program's data, opened in the user's
+// browser. Besides the contents, the alphabetical index and the search page, the book answers numbered
+// topics: the windows, tools and panels of the program name their topic by number, and the folder's
+// topic map ("topics.txt") says which page, and where on it, each number opens.
+//
+// Contract: every URL is built from the folder given at construction and the page names of the topic
+// map; a page name from the map is used only when it is a plain file name in that folder. A topic that
+// the map does not know is logged and opens the contents instead. Opening goes through the opener
+// (the shell's by default), so that tests can watch what would be shown.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace Platform {
+
+enum class HelpPage { Contents, Index, Search };
+
+class HelpBook {
+public:
+    // Hands a URL to whatever shows it; true when it was handed over.
+    using Opener = std::function<bool(std::string_view url)>;
+
+    static constexpr const char* TopicMapFile = "topics.txt";
+    static constexpr const char* ContentsPage = "index.html";
+    static constexpr const char* IndexPage = "keywords.html";
+    static constexpr const char* SearchPage = "search.html";
+
+    // The help folder as a host path; its topic map is read here. A missing map is logged, and every
+    // topic then opens the contents.
+    explicit HelpBook(std::string folder);
+
+    void SetOpener(Opener newOpener) { opener = std::move(newOpener); }
+
+    // Opens a page or a topic; false when its page is missing or the opener fails (both logged by the
+    // opener or here).
+    bool Show(HelpPage page) const;
+    bool ShowTopic(int32_t topic) const;
+
+    // The file: URL that a page or a topic opens.
+    std::string GetPageUrl(HelpPage page) const;
+    std::string GetTopicUrl(int32_t topic) const;
+    bool HasTopic(int32_t topic) const { return topics.count(topic) != 0; }
+    const std::map<int32_t, std::string>& GetTopics() const { return topics; }
+
+    // Whether a topic map entry names a page in the folder: a file name ending in ".html" and made of
+    // letters, digits, '-', '_' and '.', not starting with '.', optionally followed by '#' and an
+    // anchor of letters, digits, '-' and '_'.
+    static bool IsPlainPageName(std::string_view page);
+
+private:
+    void ReadTopicMap();
+    static const char* GetPageName(HelpPage page);
+    // The page (with its anchor) of a topic; the contents for a topic the map does not know.
+    std::string_view GetTopicPage(int32_t topic) const;
+    bool Open(std::string_view page) const;
+    std::string MakeUrl(std::string_view page) const;
+
+    std::string folder;
+    std::map<int32_t, std::string> topics; // topic -> page, with its anchor when it has one
+    Opener opener;
+};
+
+} // namespace Platform
