@@ -2,12 +2,7 @@
 
 #include "render/BuiltDataFile.h"
 
-#include "app/core/LogFile.h"
-
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <memory>
 
 // The OpenGL driver loads and unloads libraries with thread-local storage as contexts come and go; the
@@ -47,29 +42,4 @@ EffectParseResult ReadEffect(const std::string& dataPath) {
         return missing;
     }
     return ParseEffectFile(dataPath, text, ReadDataFile);
-}
-
-void DeviceTestBase::SetUp() {
-    char pattern[] = "gldev_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    scratch = pattern;
-    App& app = App::Get();
-    ASSERT_TRUE(app.OpenLog((scratch + "/log.txt").c_str()));
-    app.CreateLibraries();
-    app.SetCurrentTime(1000);
-    SetTextureFileReader(&reader);
-}
-
-void DeviceTestBase::TearDown() {
-    App::Get().DeleteLibraries();
-    SetTextureFileReader(nullptr);
-    LogFile::Get().Close();
-    std::system(("rm -rf '" + scratch + "'").c_str());
-}
-
-std::string DeviceTestBase::Log() const {
-    std::ifstream in(scratch + "/log.txt", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }

@@ -14,18 +14,16 @@ bool ReadDataFile(const std::string& dataPath, std::string& text);
 EffectParseResult ReadEffect(const std::string& dataPath);
 
 #include "soft/SoftScene.h"
+#include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
 // A scratch folder with the log in it, the App's libraries, and the fixed scene's textures served to them.
-class DeviceTestBase : public testing::Test {
+class DeviceTestBase : public LibrariesTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-    // The whole log written so far.
-    std::string Log() const;
+    void SetUp() override { OpenLibraries("gldev", &reader); }
+    void TearDown() override { CloseLibraries(); }
 
-    std::string scratch;
     SoftScene scene;
     SceneTextureReader reader{scene};
 };

@@ -5,7 +5,7 @@
 #include "ListScene.h"
 #include "objects/landscape/HeightDeltaGrid.h"
 #include "objects/landscape/Terrain.h"
-#include "render/RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 
 #include <memory>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "app/document/View.h"
 #include "render/Material.h"
 #include "render/RenderContext.h"
-#include "RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 
 #include <cctype>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "app/core/Control.h"
 #include "app/core/Settings.h"
 #include "render/RenderContext.h"
-#include "RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "app/core/MemoryStream.h"
 #include "render/RenderContext.h"
 #include "render/TextureLibrary.h"
-#include "RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 

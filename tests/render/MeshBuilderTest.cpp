@@ -1,6 +1,6 @@
 // The mesh builder: welding, concave polygons (with holes cut in by a slit), quads, boxes, appended meshes,
 // the meshes it makes, and the shapes lofted and swept into meshes.
-#include "RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 
 #include "render/Mesh.h"
 #include "render/MeshBuilder.h"

@@ -1,6 +1,6 @@
 // The meshes' and models' part of the lightmap build: which passes visit which nodes and meshes, what they
 // hand the builder, vertex lighting, clearing the lighting again, and the shader rows they switch between.
-#include "RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 
 #include "app/core/App.h"
 #include "app/core/Settings.h"

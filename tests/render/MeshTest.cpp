@@ -1,5 +1,5 @@
 // Meshes: when they queue themselves far to near, chart building, normals, picking and shared buffers.
-#include "RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 
 #include "geometry/RayQuery.h"
 #include "render/Mesh.h"

@@ -2,7 +2,7 @@
 // generator wrote the fixture model) and helpers that read model files from bytes.
 #pragma once
 
-#include "RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 
 #include "app/core/DataFileSystem.h"
 #include "app/core/MemoryStream.h"

@@ -1,6 +1,6 @@
 // Drawing polylines and control-point outlines: the strips sent to the device, the point markers and the
 // deferral to the far-to-near list.
-#include "RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 
 #include "app/document/ControlPointOutline.h"
 #include "geometry/Polyline.h"

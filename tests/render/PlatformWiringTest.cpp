@@ -10,7 +10,7 @@
 #include "render/Material.h"
 #include "render/RenderContext.h"
 #include "render/TextureLibrary.h"
-#include "RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 

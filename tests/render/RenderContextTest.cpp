@@ -8,7 +8,7 @@
 #include "render/RenderItem.h"
 #include "render/TextLabelCache.h"
 #include "render/TextureLibrary.h"
-#include "RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 

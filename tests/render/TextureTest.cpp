@@ -4,7 +4,7 @@
 
 #include "app/core/App.h"
 #include "render/TextureLibrary.h"
-#include "RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 

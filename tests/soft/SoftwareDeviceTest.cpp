@@ -4,12 +4,12 @@
 // reference after a reviewed change; every run writes the scene it drew into the build tree for a look.
 #include "render/soft/SoftwareDevice.h"
 
-#include "app/core/LogFile.h"
 #include "platform/ImageBmp.h"
 #include "platform/ImageFile.h"
 #include "platform/TestDriver.h"
 #include "platform/Window.h"
 #include "soft/SoftScene.h"
+#include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +30,10 @@ std::string ReadText(const std::string& path) {
     return text.str();
 }
 
-class SoftwareDeviceTest : public ::testing::Test {
+class SoftwareDeviceTest : public LibrariesTest {
 protected:
     void SetUp() override {
-        char pattern[] = "softdev_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        scratch = pattern;
-        App& app = App::Get();
-        ASSERT_TRUE(app.OpenLog((scratch + "/log.txt").c_str()));
-        app.CreateLibraries();
-        app.SetCurrentTime(1000);
-        SetTextureFileReader(&reader);
+        ASSERT_NO_FATAL_FAILURE(OpenLibraries("softdev", &reader));
         ASSERT_TRUE(Platform::InitWindowing());
         ASSERT_TRUE(window.CreateTopLevel(nullptr, {0, 0, Width, Height},
                                           Platform::WindowStyle::Popup | Platform::WindowStyle::Visible));
@@ -49,14 +42,8 @@ protected:
     void TearDown() override {
         device.reset();
         window.Destroy();
-        App::Get().DeleteLibraries();
-        SetTextureFileReader(nullptr);
-        LogFile::Get().Close();
-        std::system(("rm -rf '" + scratch + "'").c_str());
+        CloseLibraries();
     }
-
-    std::string Log() const { return ReadText(scratch + "/log.txt"); }
-    bool LogHas(const std::string& text) const { return Log().find(text) != std::string::npos; }
 
     // A frame of one screen-space quad of a texture at a pixel rectangle.
     void DrawQuad(Texture* texture, float left, float top, float right, float bottom) {
@@ -79,7 +66,6 @@ protected:
     }
     uint32_t Shown(int x, int y) { return Platform::TestDriver::ReadPixels(window).GetPixel(x, y) & 0xFFFFFF; }
 
-    std::string scratch;
     SoftScene scene;
     SceneTextureReader reader{scene};
     Platform::Window window;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "landscape/ListScene.h"
-#include "render/RenderTestSupport.h"
+#include "support/RenderTestSupport.h"
 
 #include "app/core/DataFileSystem.h"
 #include "app/core/Settings.h"

@@ -1,6 +1,6 @@
-// What the render tests share: a device that draws nothing and records what it is asked, an image
-// reader that serves images from memory, and a fixture that sets up the App's libraries, a log in a
-// scratch folder, the reader and an initialised device.
+// What the tests of drawing share: a fixture base with the App's libraries and a log in a scratch folder,
+// a device that draws nothing and records what it is asked, an image reader that serves images from
+// memory, and a fixture that sets up the libraries, the reader and an initialised device.
 #pragma once
 
 #include "render/Device.h"
@@ -125,18 +125,30 @@ private:
     std::map<std::string, std::array<std::vector<Platform::Image>, 6>> cubes;
 };
 
-// A fresh environment per test: scratch folder and log, the App's six libraries, the memory reader
-// with the default texture in it, and an initialised test device with a 640 x 480 viewport.
-class RenderTest : public ::testing::Test {
+// A fixture base for the tests of devices and what draws through them: a scratch folder of its own with
+// the App's log in it, and the App's libraries at a fixed time with a reader serving their textures.
+class LibrariesTest : public ::testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    // Makes the folder (named after the prefix), opens the log and the libraries and installs the
+    // reader; a fatal failure when the folder or the log cannot be made.
+    void OpenLibraries(const char* prefix, TextureFileReader* reader);
+    // Deletes the libraries, takes the reader out, closes the log and removes the folder.
+    void CloseLibraries();
 
     // The whole log written so far.
     std::string Log() const;
     bool LogHas(const std::string& text) const { return Log().find(text) != std::string::npos; }
 
     std::string scratch;
+};
+
+// A fresh environment per test: scratch folder and log, the App's six libraries, the memory reader
+// with the default texture in it, and an initialised test device with a 640 x 480 viewport.
+class RenderTest : public LibrariesTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
     MemoryTextureReader reader;
     std::unique_ptr<TestDevice> device;
 };

@@ -193,16 +193,34 @@ void MemoryTextureReader::AddCube(const std::string& path, const std::array<std:
     cubes[Key(path)] = faces;
 }
 
-void RenderTest::SetUp() {
-    char pattern[] = "render_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+void LibrariesTest::OpenLibraries(const char* prefix, TextureFileReader* reader) {
+    std::string pattern = std::string(prefix) + "_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     scratch = pattern;
     App& app = App::Get();
     ASSERT_TRUE(app.OpenLog((scratch + "/log.txt").c_str()));
     app.CreateLibraries();
     app.SetCurrentTime(1000);
+    SetTextureFileReader(reader);
+}
+
+void LibrariesTest::CloseLibraries() {
+    App::Get().DeleteLibraries();
+    SetTextureFileReader(nullptr);
+    LogFile::Get().Close();
+    std::system(("rm -rf '" + scratch + "'").c_str());
+}
+
+std::string LibrariesTest::Log() const {
+    std::ifstream in(scratch + "/log.txt", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void RenderTest::SetUp() {
     reader.AddImage(Texture::DefaultFile, Platform::Image(8, 8, 0xFF808080));
-    SetTextureFileReader(&reader);
+    ASSERT_NO_FATAL_FAILURE(OpenLibraries("render", &reader));
     device = std::make_unique<TestDevice>();
     ASSERT_TRUE(device->Init(nullptr, nullptr));
     device->SetViewportSize(640, 480);
@@ -211,18 +229,7 @@ void RenderTest::SetUp() {
 void RenderTest::TearDown() {
     ReleaseDefaultMaterialTextures();
     device.reset();
-    App& app = App::Get();
-    app.DeleteLibraries();
-    SetTextureFileReader(nullptr);
-    LogFile::Get().Close();
-    std::system(("rm -rf '" + scratch + "'").c_str());
-}
-
-std::string RenderTest::Log() const {
-    std::ifstream in(scratch + "/log.txt", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    CloseLibraries();
 }
 
 namespace {
