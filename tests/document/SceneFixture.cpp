@@ -2,8 +2,6 @@
 #include "SceneFixture.h"
 
 #include "app/core/App.h"
-#include "app/core/Settings.h"
-#include "app/core/SettingsBackend.h"
 #include "app/document/DocumentClasses.h"
 #include "app/document/UndoStack.h"
 #include "platform/Window.h"
@@ -32,26 +30,15 @@ SceneTest::SceneTest() {
     RegisterDocumentClasses();
     // The clipboard lives in the windowing layer.
     Platform::InitWindowing();
-    App::Get().SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
-    App::Get().CreateSettings(nullptr);
     App::Get().SetPrompter(&prompter);
-    view = static_cast<View*>(App::Get().CreateControl(ClassIds::View));
-    scene = static_cast<Scene*>(App::Get().CreateControl(ClassIds::Scene));
-    view->SetWindow(&viewWindow);
-    view->SetDocument(&scene->GetViewDocument());
-    scene->SetServices(&services);
-    scene->New();
+    OpenScene(viewWindow, services);
     char pattern[] = "scene-test-XXXXXX";
     scratch = mkdtemp(pattern);
 }
 
 SceneTest::~SceneTest() {
-    App::Get().DestroyControl(scene);
-    App::Get().DestroyControl(view);
-    App::Get().ClearUndo();
-    App::Get().FlushDeletes();
+    CloseScene();
     App::Get().SetPrompter(nullptr);
-    App::Get().DeleteSettings();
     std::filesystem::remove_all(scratch);
 }
 

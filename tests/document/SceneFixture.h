@@ -8,6 +8,7 @@
 #include "app/document/HeadlessViewWindow.h"
 #include "app/document/View.h"
 #include "DocumentFixture.h"
+#include "support/HeadlessScene.h"
 
 #include <string>
 #include <vector>
@@ -101,7 +102,7 @@ public:
     std::vector<std::pair<int32_t, Object*>> sceneEvents;
 };
 
-class SceneTest : public testing::Test {
+class SceneTest : public HeadlessSceneTest {
 public:
     static std::string ReadFile(const std::string& path);
     static void WriteFile(const std::string& path, const std::string& text);
@@ -122,8 +123,6 @@ protected:
     RecordingServices services;
     RecordingPrompter prompter;
     HeadlessViewWindow viewWindow{800, 600, true};
-    View* view = nullptr;
-    Scene* scene = nullptr;
     std::string scratch;
 };
 

@@ -2,9 +2,6 @@
 #include "ToolFixture.h"
 
 #include "app/core/App.h"
-#include "app/core/ClassIds.h"
-#include "app/core/Settings.h"
-#include "app/core/SettingsBackend.h"
 #include "app/document/DocumentClasses.h"
 #include "edittools/EditToolClasses.h"
 #include "objects/landscape/Terrain.h"
@@ -34,25 +31,14 @@ void ToolSceneServices::InitDefaultTerrain(Object* terrain) {
 ToolTest::ToolTest() {
     RegisterEditToolClasses();
     RegisterDocumentClasses();
-    App::Get().SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
-    App::Get().CreateSettings(nullptr);
     Tool::SetWindow(&window);
-    view = static_cast<View*>(App::Get().CreateControl(ClassIds::View));
-    scene = static_cast<Scene*>(App::Get().CreateControl(ClassIds::Scene));
-    view->SetWindow(&viewWindow);
-    view->SetDocument(&scene->GetViewDocument());
-    scene->SetServices(&services);
-    scene->New();
+    OpenScene(viewWindow, services);
     view->ResetCameras(Vec3(2688, 0, 2688));
     LookInPerspective();
 }
 
 ToolTest::~ToolTest() {
-    App::Get().DestroyControl(scene);
-    App::Get().DestroyControl(view);
-    App::Get().ClearUndo();
-    App::Get().FlushDeletes();
-    App::Get().DeleteSettings();
+    CloseScene();
     Tool::SetWindow(nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "app/document/Scene.h"
 #include "app/document/Tool.h"
 #include "app/document/View.h"
+#include "support/HeadlessScene.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ public:
     void InitDefaultTerrain(Object* terrain) override;
 };
 
-class ToolTest : public testing::Test {
+class ToolTest : public HeadlessSceneTest {
 protected:
     ToolTest();
     ~ToolTest() override;
@@ -60,8 +61,6 @@ protected:
     RecordingToolWindow window;
     ToolSceneServices services;
     HeadlessViewWindow viewWindow{800, 600};
-    View* view = nullptr;
-    Scene* scene = nullptr;
     Tool* target = nullptr;
 };
 

@@ -1,0 +1,26 @@
+// The headless scene fixture base.
+#include "HeadlessScene.h"
+
+#include "app/core/App.h"
+#include "app/core/ClassIds.h"
+#include "app/core/Settings.h"
+#include "app/core/SettingsBackend.h"
+
+void HeadlessSceneTest::OpenScene(ViewWindow& window, SceneServices& services) {
+    App::Get().SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
+    App::Get().CreateSettings(nullptr);
+    view = static_cast<View*>(App::Get().CreateControl(ClassIds::View));
+    scene = static_cast<Scene*>(App::Get().CreateControl(ClassIds::Scene));
+    view->SetWindow(&window);
+    view->SetDocument(&scene->GetViewDocument());
+    scene->SetServices(&services);
+    scene->New();
+}
+
+void HeadlessSceneTest::CloseScene() {
+    App::Get().DestroyControl(scene);
+    App::Get().DestroyControl(view);
+    App::Get().ClearUndo();
+    App::Get().FlushDeletes();
+    App::Get().DeleteSettings();
+}
