@@ -9,12 +9,11 @@
 #include "platform/NamedMutex.h"
 #include "platform/TestDriver.h"
 #include "render/Device.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -33,12 +32,7 @@ protected:
     }
     void TearDown() override { Platform::ChangeDirectory(saved); }
 
-    static std::string ReadLog() {
-        std::ifstream in("log.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    static std::string ReadLog() { return ReadWholeFile("log.txt"); }
 
     std::string saved;
 };

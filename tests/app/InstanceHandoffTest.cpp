@@ -10,29 +10,16 @@
 #include "app/document/Scene.h"
 #include "platform/FileSystem.h"
 #include "platform/NamedMutex.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 // A scratch folder as the current one, with a document file in it.
 class InstanceHandoffTest : public testing::Test {
@@ -44,7 +31,7 @@ protected:
         fs::create_directories(folder);
         ASSERT_TRUE(Platform::ChangeDirectory(folder.string()));
         document = (folder / "Garden.QMD").string();
-        WriteText(document, "FileVersion=102\n");
+        WriteWholeFile(document, "FileVersion=102\n");
         request = (folder / "QuillmereMutex.open").string();
     }
     void TearDown() override { Platform::ChangeDirectory(saved); }
@@ -62,7 +49,7 @@ TEST_F(InstanceHandoffTest, TheRequestSitsBesideTheLock) {
 TEST_F(InstanceHandoffTest, CarriesAnAbsoluteDocumentPathOnce) {
     // A relative path is the second start's, from its own current folder.
     ASSERT_TRUE(InstanceHandoff::Send(request, "Garden.QMD"));
-    EXPECT_EQ(ReadText(request), document + "\n");
+    EXPECT_EQ(ReadWholeFile(request), document + "\n");
 
     std::string taken;
     ASSERT_TRUE(InstanceHandoff::Take(request, taken));
@@ -87,7 +74,7 @@ TEST_P(RefusedRequestTest, IsRemovedAndNothingOpens) {
     if (const size_t at = text.find('@'); at != std::string::npos) {
         text.replace(at, 1, folder.string());
     }
-    WriteText(request, text);
+    WriteWholeFile(request, text);
     std::string taken = "unchanged";
     EXPECT_FALSE(InstanceHandoff::Take(request, taken));
     EXPECT_EQ(taken, "unchanged");
@@ -105,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InstanceHandoffTest, ALinkInPlaceOfTheRequestIsNotFollowed) {
     const std::string elsewhere = (folder / "elsewhere").string();
-    WriteText(elsewhere, document + "\n");
+    WriteWholeFile(elsewhere, document + "\n");
     fs::create_symlink(elsewhere, request);
     std::string taken;
     EXPECT_FALSE(InstanceHandoff::Take(request, taken));
@@ -130,15 +117,15 @@ TEST_F(InstanceHandoffTest, ASecondStartHandsItsDocumentOverAndLeavesTheLogAlone
     auto first = Platform::NamedMutex::Create("QuillmereMutex");
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(first->Wait(0));
-    WriteText("log.txt", "the running instance's log\n");
+    WriteWholeFile("log.txt", "the running instance's log\n");
     const std::string instanceRequest = InstanceHandoff::RequestPathFor(first->GetLockPath());
     fs::remove(instanceRequest);
 
     std::vector<char*> argv = Arguments({"-software", "Garden.QMD"});
     EXPECT_FALSE(App::Get().InitInstance(static_cast<int>(argv.size()), argv.data()));
     EXPECT_EQ(App::Get().GetStartupParts(), nullptr);
-    EXPECT_EQ(ReadText(instanceRequest), document + "\n");
-    EXPECT_EQ(ReadText("log.txt"), "the running instance's log\n");
+    EXPECT_EQ(ReadWholeFile(instanceRequest), document + "\n");
+    EXPECT_EQ(ReadWholeFile("log.txt"), "the running instance's log\n");
 
     // Without a document nothing is handed over.
     fs::remove(instanceRequest);

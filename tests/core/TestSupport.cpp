@@ -5,7 +5,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <sstream>
 
 #include "platform/FileSystem.h"
 
@@ -30,9 +29,4 @@ void ScratchFolder::Write(const std::string& relative, const std::string& bytes)
     std::ofstream out(full, std::ios::binary);
     out << bytes;
     ASSERT_TRUE(out.good()) << full;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

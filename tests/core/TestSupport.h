@@ -1,6 +1,8 @@
 // Helpers shared by the core tests: a scratch folder of the test's own and whole-file reads.
 #pragma once
 
+#include "support/Files.h"
+
 #include <string>
 
 // A fresh folder under the test's working folder, removed again when the object goes.
@@ -18,5 +20,3 @@ public:
 private:
     std::string path;
 };
-
-std::string ReadWholeFile(const std::string& path);

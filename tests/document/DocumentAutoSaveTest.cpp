@@ -38,7 +38,7 @@ TEST_F(AutoSaveTest, SavesAChangedGardenEveryIntervalWithoutAsking) {
     EXPECT_TRUE(scene->IsModified());
     RunFrameAt(130);
     EXPECT_FALSE(scene->IsModified());
-    EXPECT_NE(ReadFile(file).find("7.500000"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(file).find("7.500000"), std::string::npos);
     EXPECT_TRUE(prompter.texts.empty());
 
     // An unchanged garden is not written again.

@@ -83,7 +83,7 @@ TEST_F(SceneTest, SaveOpenSaveGivesTheSameBytes) {
     ASSERT_TRUE(scene->Save(first));
     EXPECT_EQ(scene->GetTitle(), first);
     EXPECT_FALSE(scene->IsModified());
-    const std::string firstBytes = ReadFile(first);
+    const std::string firstBytes = ReadWholeFile(first);
     EXPECT_EQ(firstBytes.rfind("FileVersion=102\r\n[Settings]", 0), 0u) << firstBytes.substr(0, 40);
 
     scene->New();
@@ -107,11 +107,11 @@ TEST_F(SceneTest, SaveOpenSaveGivesTheSameBytes) {
 
     const std::string second = ScratchPath("again.qmd");
     ASSERT_TRUE(scene->Save(second));
-    EXPECT_EQ(NumberHandles(ReadFile(second)), NumberHandles(firstBytes));
+    EXPECT_EQ(NumberHandles(ReadWholeFile(second)), NumberHandles(firstBytes));
     // Saving the same document again gives the same bytes, handles and all.
     const std::string third = ScratchPath("third.qmd");
     ASSERT_TRUE(scene->Save(third));
-    EXPECT_EQ(ReadFile(third), ReadFile(second));
+    EXPECT_EQ(ReadWholeFile(third), ReadWholeFile(second));
 }
 
 TEST_F(SceneTest, SaveAsAddsTheExtensionAndQuestionSavesWhenAsked) {
@@ -137,7 +137,7 @@ TEST_F(SceneTest, SaveAsAddsTheExtensionAndQuestionSavesWhenAsked) {
 
 TEST_F(SceneTest, DocumentWithoutSettingsBlockStillFindsItsObjects) {
     const std::string path = ScratchPath("bare.qmd");
-    WriteFile(path, ObjectsOnly("[Class]=Text\r\nIndex=7\r\nMagic=9\r\nGroup=-1\r\nPos=5,6,7\r\n"));
+    WriteWholeFile(path, ObjectsOnly("[Class]=Text\r\nIndex=7\r\nMagic=9\r\nGroup=-1\r\nPos=5,6,7\r\n"));
     ASSERT_TRUE(scene->Open(path));
     EXPECT_EQ(CountKind(*scene, ClassIds::Text), 1);
     // The document had neither terrain nor sky: it gets the default ones.
@@ -149,7 +149,7 @@ TEST_F(SceneTest, SecondTerrainRecordIsDropped) {
     const std::string terrain = "[Class]=Terrain\r\nIndex=1\r\nMagic=1\r\nGroup=-1\r\n";
     const std::string other = "[Class]=Terrain\r\nIndex=2\r\nMagic=2\r\nGroup=-1\r\n";
     const std::string path = ScratchPath("two.qmd");
-    WriteFile(path, ObjectsOnly(terrain + other));
+    WriteWholeFile(path, ObjectsOnly(terrain + other));
     ASSERT_TRUE(scene->Open(path));
     EXPECT_EQ(CountKind(*scene, ClassIds::Terrain), 1);
     EXPECT_EQ(scene->GetObjectList().GetObjects().size(), 2u);
@@ -168,7 +168,7 @@ TEST_P(SceneDamagedDocumentTest, IsRefusedAndTheOpenDocumentStays) {
     const std::string before = ObjectsText();
     const std::string title = scene->GetTitle();
     const std::string path = ScratchPath("damaged.qmd");
-    WriteFile(path, GetParam().text);
+    WriteWholeFile(path, GetParam().text);
 
     EXPECT_FALSE(scene->Open(path));
     EXPECT_EQ(ObjectsText(), before);
@@ -216,7 +216,7 @@ TEST_F(SceneTest, FailedSaveKeepsTheOldFileAndTheModifiedState) {
     AddText({1, 0, 1});
     const std::string path = ScratchPath("keep.qmd");
     ASSERT_TRUE(scene->Save(path));
-    const std::string saved = ReadFile(path);
+    const std::string saved = ReadWholeFile(path);
 
     AddText({2, 0, 2});
     scene->SetModified(true);
@@ -225,7 +225,7 @@ TEST_F(SceneTest, FailedSaveKeepsTheOldFileAndTheModifiedState) {
     Platform::SetReplaceFileWriteForTesting(nullptr);
 
     EXPECT_FALSE(result);
-    EXPECT_EQ(ReadFile(path), saved);
+    EXPECT_EQ(ReadWholeFile(path), saved);
     EXPECT_TRUE(scene->IsModified());
     ASSERT_FALSE(prompter.texts.empty());
     EXPECT_EQ(prompter.texts.back(), "Error writing " + path + ". Is disk full?");

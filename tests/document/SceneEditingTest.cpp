@@ -282,7 +282,7 @@ class CountingMovie : public MovieRecording {
 public:
     CountingMovie(std::string file, int frameCount, bool writesFail)
         : fileName(std::move(file)), frames(frameCount), fails(writesFail) {
-        SceneTest::WriteFile(fileName, "RIFF");
+        WriteWholeFile(fileName, "RIFF");
     }
     bool WriteFrame() override { return ++written < frames; }
     void ShowProgress(RenderContext* context) override {

@@ -7,8 +7,6 @@
 #include "platform/Window.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace fixture {
@@ -59,17 +57,6 @@ Region* SceneTest::AddRegion(const Vec3& c) {
 
 std::string SceneTest::ScratchPath(const std::string& name) const {
     return scratch + "/" + name;
-}
-
-std::string SceneTest::ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void SceneTest::WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 } // namespace fixture

@@ -8,6 +8,7 @@
 #include "app/document/HeadlessViewWindow.h"
 #include "app/document/View.h"
 #include "DocumentFixture.h"
+#include "support/Files.h"
 #include "support/HeadlessScene.h"
 
 #include <string>
@@ -103,10 +104,6 @@ public:
 };
 
 class SceneTest : public HeadlessSceneTest {
-public:
-    static std::string ReadFile(const std::string& path);
-    static void WriteFile(const std::string& path, const std::string& text);
-
 protected:
     SceneTest();
     ~SceneTest() override;

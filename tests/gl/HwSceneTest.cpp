@@ -9,6 +9,7 @@
 #include "GlTestSupport.h"
 #include "platform/ImageBmp.h"
 #include "platform/ImageFile.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <string>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -92,10 +91,8 @@ TEST_F(HwScene, MatchesTheSoftwareDevicesImage001) {
         }
     }
 
-    std::ifstream in(std::string(QM_TEST_SOURCE_DIR) + "/../soft/reference/scene_device001.bmp", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string reference = bytes.str();
+    const std::string reference =
+        ReadWholeFile(std::string(QM_TEST_SOURCE_DIR) + "/../soft/reference/scene_device001.bmp");
     Platform::Image expected;
     ASSERT_TRUE(Platform::DecodeBmp({reinterpret_cast<const uint8_t*>(reference.data()), reference.size()}, expected));
     ASSERT_EQ(expected.width, drawn.width);

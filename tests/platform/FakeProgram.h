@@ -2,10 +2,11 @@
 // arguments it was given (each followed by a zero byte) in a file and ends with a chosen exit code.
 #pragma once
 
+#include "support/Files.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -37,11 +38,8 @@ public:
         for (int i = 0; i < 1000 && !WasRun(); ++i) {
             usleep(10000);
         }
-        std::ifstream in(record, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
         std::vector<std::string> arguments;
-        std::string text = bytes.str();
+        std::string text = ReadWholeFile(record);
         for (size_t start = 0; start < text.size();) {
             size_t end = text.find('\0', start);
             arguments.push_back(text.substr(start, end - start));

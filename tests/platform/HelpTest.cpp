@@ -1,23 +1,16 @@
 #include "platform/Help.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 const std::string s_builtHelp = std::string(QM_BUILD_DIR) + "/help";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Every help topic that a tool, a panel, a dialog, a wizard or the scene asks for.
 const int32_t s_programTopics[] = {
@@ -42,7 +35,7 @@ TEST(HelpBook, EveryTopicOfTheProgramOpensAnAnchorThatExists) {
         ASSERT_EQ(url.rfind(prefix, 0), 0u) << url;
         const std::string page = url.substr(prefix.size());
         const size_t hash = page.find('#');
-        const std::string text = ReadFile(s_builtHelp + "/" + page.substr(0, hash));
+        const std::string text = ReadWholeFile(s_builtHelp + "/" + page.substr(0, hash));
         ASSERT_FALSE(text.empty()) << topic << " " << page;
         if (hash != std::string::npos) {
             EXPECT_NE(text.find("id=\"" + page.substr(hash + 1) + "\""), std::string::npos) << topic << " " << page;
@@ -69,7 +62,7 @@ TEST(HelpBook, PagesAndUnknownTopicsOpenThroughTheOpener) {
         EXPECT_TRUE(std::filesystem::is_regular_file(s_builtHelp + "/" + page)) << page;
     }
     // Every page of the book can be found by the search page.
-    const std::string index = ReadFile(s_builtHelp + "/search-index.js");
+    const std::string index = ReadWholeFile(s_builtHelp + "/search-index.js");
     for (const auto& entry : std::filesystem::directory_iterator(s_builtHelp)) {
         const std::string name = entry.path().filename().string();
         if (entry.path().extension() == ".html" && name != "search.html" && name != "keywords.html") {
@@ -85,12 +78,12 @@ TEST(HelpBook, EveryLinkOfThePagesLeadsToAPageAndAnchorThatExist) {
         if (entry.path().extension() != ".html") {
             continue;
         }
-        const std::string text = ReadFile(entry.path().string());
+        const std::string text = ReadWholeFile(entry.path().string());
         for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at)) {
             at += marker.size();
             const std::string href = text.substr(at, text.find('"', at) - at);
             const size_t hash = href.find('#');
-            const std::string target = ReadFile(s_builtHelp + "/" + href.substr(0, hash));
+            const std::string target = ReadWholeFile(s_builtHelp + "/" + href.substr(0, hash));
             ++links;
             EXPECT_FALSE(target.empty()) << entry.path().filename() << " -> " << href;
             if (hash != std::string::npos) {

@@ -1,22 +1,15 @@
 // Files replaced through a new file and rename, and the private scratch folder.
 #include "platform/SafeFile.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 } // namespace
 
@@ -26,7 +19,7 @@ TEST(SafeFile, ReplacesTheFileAndKeepsItsPermissions) {
     chmod(path.c_str(), 0640);
     std::string error;
     ASSERT_TRUE(Platform::ReplaceFile(path, "new text", 8, &error)) << error;
-    EXPECT_EQ(Contents(path), "new text");
+    EXPECT_EQ(ReadWholeFile(path), "new text");
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);

@@ -3,12 +3,11 @@
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 #include "platform/System.h"
+#include "support/Files.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,17 +22,6 @@ constexpr const char* s_settingsKey = "Software\\Tessaly\\Quillmere\\Settings";
 
 std::string s_log;
 void CaptureLog(const char* text) { s_log += text; s_log += '\n'; }
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::string& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Each test gets stores of its own in a fresh folder, and the log as text.
 class SettingsStoreTest : public ::testing::Test {
@@ -195,19 +183,19 @@ class CorruptStoreTest : public SettingsStoreTest, public ::testing::WithParamIn
 
 TEST_P(CorruptStoreTest, IsReportedMovedAsideAndReplaced) {
     std::string damaged = GetParam();
-    WriteFile(userPath, damaged);
+    WriteWholeFile(userPath, damaged);
     // Reading reports the damage once and leaves the file alone.
     EXPECT_FALSE(SettingsKey::Open(SettingsScope::User, s_settingsKey));
     EXPECT_FALSE(SettingsKey::Open(SettingsScope::User, s_settingsKey));
     EXPECT_NE(s_log.find("damaged"), std::string::npos) << s_log;
     EXPECT_EQ(s_log.find('\n'), s_log.size() - 1) << s_log;
-    EXPECT_EQ(ReadFile(userPath), damaged);
+    EXPECT_EQ(ReadWholeFile(userPath), damaged);
     EXPECT_FALSE(std::filesystem::exists(userPath + ".corrupt"));
 
     auto key = SettingsKey::Create(SettingsScope::User, s_settingsKey);
     ASSERT_TRUE(key);
     ASSERT_TRUE(key->SetInteger("Metric", 1));
-    EXPECT_EQ(ReadFile(userPath + ".corrupt"), damaged);
+    EXPECT_EQ(ReadWholeFile(userPath + ".corrupt"), damaged);
     s_log.clear();
     EXPECT_EQ(SettingsKey::Open(SettingsScope::User, s_settingsKey)->GetInteger("Metric", 0), 1u);
     EXPECT_EQ(s_log, "");
@@ -231,7 +219,7 @@ TEST_F(SettingsStoreTest, KillBeforeTheRenameKeepsTheOldStore) {
     auto key = SettingsKey::Create(SettingsScope::User, s_settingsKey);
     ASSERT_TRUE(key);
     ASSERT_TRUE(key->SetString("Directory", "/old"));
-    std::string before = ReadFile(userPath);
+    std::string before = ReadWholeFile(userPath);
 
     pid_t child = fork();
     if (child == 0) {
@@ -250,11 +238,11 @@ TEST_F(SettingsStoreTest, KillBeforeTheRenameKeepsTheOldStore) {
         if (entry.path().filename().string().starts_with("user.settings.") &&
             entry.path().extension() != ".corrupt") {
             ++temporaries;
-            EXPECT_NE(ReadFile(entry.path().string()).find("/new"), std::string::npos);
+            EXPECT_NE(ReadWholeFile(entry.path().string()).find("/new"), std::string::npos);
         }
     }
     EXPECT_EQ(temporaries, 1u);
-    EXPECT_EQ(ReadFile(userPath), before);
+    EXPECT_EQ(ReadWholeFile(userPath), before);
     std::string text;
     EXPECT_TRUE(key->GetString("Directory", &text));
     EXPECT_EQ(text, "/old");

@@ -10,25 +10,17 @@
 #include "platform/Window.h"
 #include "soft/SoftScene.h"
 #include "support/RenderTestSupport.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace {
 
 constexpr int Width = 320;
 constexpr int Height = 240;
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class SoftwareDeviceTest : public LibrariesTest {
 protected:
@@ -306,7 +298,7 @@ TEST_F(SoftwareDeviceTest, TheFrameRateAndScreenshotsComeFromTheFinishedFrame) {
     EXPECT_LT(lit, 1000) << "nothing is drawn outside the line of text";
     EXPECT_EQ(grey, lit);
 
-    const std::string bytes = ReadText(shot);
+    const std::string bytes = ReadWholeFile(shot);
     Platform::Image image;
     ASSERT_TRUE(Platform::DecodeBmp({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, image));
     EXPECT_EQ(image.width, Width);
@@ -352,7 +344,7 @@ TEST_F(SoftwareDeviceTest, SceneMatchesReference001) {
     if (std::getenv("QM_UPDATE_REFERENCE") != nullptr) {
         ASSERT_TRUE(Platform::WriteBmpFile(reference.c_str(), shown));
     }
-    const std::string bytes = ReadText(reference);
+    const std::string bytes = ReadWholeFile(reference);
     Platform::Image expected;
     ASSERT_TRUE(Platform::DecodeBmp({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, expected))
         << "no reference at " << reference;

@@ -5,14 +5,13 @@
 #include "render/soft/SoftwarePipeline.h"
 
 #include "soft/SoftTestUtil.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -28,17 +27,6 @@ std::string ToPpm(const std::vector<std::uint32_t>& pixels) {
         out += static_cast<char>(p & 0xFF);
     }
     return out;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 Matrix Perspective(float aspect) {
@@ -115,16 +103,16 @@ TEST(SoftwareScene, MatchesReference001) {
     const std::string actual = ToPpm(DrawScene());
     const std::string reference = std::string(QM_TEST_SOURCE_DIR) + "/reference/scene001.ppm";
     if (std::getenv("QM_UPDATE_REFERENCE") != nullptr) {
-        WriteFile(reference, actual);
+        WriteWholeFile(reference, actual);
     }
-    const std::string expected = ReadFile(reference);
+    const std::string expected = ReadWholeFile(reference);
     ASSERT_EQ(expected.size(), actual.size()) << "no reference at " << reference;
     int differing = 0;
     for (std::size_t i = 0; i < actual.size(); ++i) {
         differing += actual[i] != expected[i] ? 1 : 0;
     }
     if (differing != 0) {
-        WriteFile("scene001_actual.ppm", actual);
+        WriteWholeFile("scene001_actual.ppm", actual);
     }
     EXPECT_EQ(differing, 0) << "bytes differ; the drawn image is scene001_actual.ppm in the scratch folder";
 }

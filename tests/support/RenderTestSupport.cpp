@@ -4,10 +4,9 @@
 #include "app/core/LogFile.h"
 #include "app/core/TextFormat.h"
 #include "render/Material.h"
+#include "support/Files.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -212,10 +211,7 @@ void LibrariesTest::CloseLibraries() {
 }
 
 std::string LibrariesTest::Log() const {
-    std::ifstream in(scratch + "/log.txt", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadWholeFile(scratch + "/log.txt");
 }
 
 void RenderTest::SetUp() {

@@ -6,11 +6,10 @@
 #include "app/core/App.h"
 #include "app/core/LogFile.h"
 #include "platform/Canvas.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 using Platform::Bitmap;
 using Platform::MakeRgb;
@@ -141,8 +140,6 @@ TEST_F(SkinDataTest, LoadsAResourceAndMissesOneQuietly) {
     EXPECT_TRUE(missing.IsEmpty());
     EXPECT_EQ(nullptr, missing.GetPixels());
     missing.PutPixels(true);
-    std::ifstream file(logPath);
-    std::stringstream log;
-    log << file.rdbuf();
-    EXPECT_NE(std::string::npos, log.str().find("Warning: Error reading data\\ui\\skin\\987654.bmp")) << log.str();
+    const std::string log = ReadWholeFile(logPath);
+    EXPECT_NE(std::string::npos, log.find("Warning: Error reading data\\ui\\skin\\987654.bmp")) << log;
 }

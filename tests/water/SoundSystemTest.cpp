@@ -5,20 +5,12 @@
 #include "app/core/App.h"
 #include "objects/water/EffectLibrary.h"
 #include "objects/water/WaveBuffer.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace {
-
-std::string ReadLog(const char* name) {
-    std::ifstream in(name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(SoundSystem, RunsSilentAndSoundsLoadEmpty) {
     App& app = App::Get();
@@ -51,7 +43,7 @@ TEST(SoundSystem, RunsSilentAndSoundsLoadEmpty) {
     app.DeleteLibraries();
     app.OpenLog("other-log.txt");
 
-    const std::string log = ReadLog("sound-log.txt");
+    const std::string log = ReadWholeFile("sound-log.txt");
     EXPECT_NE(log.find("sound is off"), std::string::npos);
     const std::string unable = "Unable to load data\\sound\\Splash.wav: sound is disabled";
     const size_t first = log.find(unable);
