@@ -8,8 +8,6 @@
 
 #include "GlTestSupport.h"
 #include "platform/ImageBmp.h"
-#include "platform/ImageFile.h"
-#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -91,10 +89,8 @@ TEST_F(HwScene, MatchesTheSoftwareDevicesImage001) {
         }
     }
 
-    const std::string reference =
-        ReadWholeFile(std::string(QM_TEST_SOURCE_DIR) + "/../soft/reference/scene_device001.bmp");
     Platform::Image expected;
-    ASSERT_TRUE(Platform::DecodeBmp({reinterpret_cast<const uint8_t*>(reference.data()), reference.size()}, expected));
+    ASSERT_TRUE(ReadBmpImage(std::string(QM_TEST_SOURCE_DIR) + "/../soft/reference/scene_device001.bmp", expected));
     ASSERT_EQ(expected.width, drawn.width);
     ASSERT_EQ(expected.height, drawn.height);
     EXPECT_TRUE(Platform::WriteBmpFile((std::string(QM_BUILD_DIR) + "/gl_scene001.bmp").c_str(), drawn));

@@ -5,12 +5,10 @@
 #include "render/soft/SoftwareDevice.h"
 
 #include "platform/ImageBmp.h"
-#include "platform/ImageFile.h"
 #include "platform/TestDriver.h"
 #include "platform/Window.h"
 #include "soft/SoftScene.h"
 #include "support/RenderTestSupport.h"
-#include "support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -298,9 +296,8 @@ TEST_F(SoftwareDeviceTest, TheFrameRateAndScreenshotsComeFromTheFinishedFrame) {
     EXPECT_LT(lit, 1000) << "nothing is drawn outside the line of text";
     EXPECT_EQ(grey, lit);
 
-    const std::string bytes = ReadWholeFile(shot);
     Platform::Image image;
-    ASSERT_TRUE(Platform::DecodeBmp({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, image));
+    ASSERT_TRUE(ReadBmpImage(shot, image));
     EXPECT_EQ(image.width, Width);
     EXPECT_EQ(image.pixels[0] & 0xFFFFFF, 0x0000FFu);
 }
@@ -344,10 +341,8 @@ TEST_F(SoftwareDeviceTest, SceneMatchesReference001) {
     if (std::getenv("QM_UPDATE_REFERENCE") != nullptr) {
         ASSERT_TRUE(Platform::WriteBmpFile(reference.c_str(), shown));
     }
-    const std::string bytes = ReadWholeFile(reference);
     Platform::Image expected;
-    ASSERT_TRUE(Platform::DecodeBmp({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, expected))
-        << "no reference at " << reference;
+    ASSERT_TRUE(ReadBmpImage(reference, expected)) << "no reference at " << reference;
     ASSERT_EQ(expected.width, Width);
     ASSERT_EQ(expected.height, Height);
     int differing = 0;

@@ -3,6 +3,7 @@
 #include "app/core/App.h"
 #include "app/core/LogFile.h"
 #include "app/core/TextFormat.h"
+#include "platform/ImageFile.h"
 #include "render/Material.h"
 #include "support/Files.h"
 
@@ -226,6 +227,11 @@ void RenderTest::TearDown() {
     ReleaseDefaultMaterialTextures();
     device.reset();
     CloseLibraries();
+}
+
+bool ReadBmpImage(const std::string& path, Platform::Image& out) {
+    const std::string bytes = ReadWholeFile(path);
+    return Platform::DecodeBmp({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, out);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // memory, and a fixture that sets up the libraries, the reader and an initialised device.
 #pragma once
 
+#include "platform/Image.h"
 #include "render/Device.h"
 #include "render/Texture.h"
 
@@ -152,6 +153,10 @@ protected:
     MemoryTextureReader reader;
     std::unique_ptr<TestDevice> device;
 };
+
+// A BMP file decoded, for images drawn and compared with a reference; false when it cannot be read or
+// decoded.
+bool ReadBmpImage(const std::string& path, Platform::Image& out);
 
 // One idle frame of the App whose clock moves by the step and whose frame step is fixed to it, so that
 // game time and frame time are known. Nothing but the frame's own bookkeeping runs (no control is
