@@ -6,6 +6,7 @@
 #include "app/core/App.h"
 #include "app/document/Tool.h"
 #include "edittools/EditToolClasses.h"
+#include "platform/Canvas.h"
 #include "platform/Input.h"
 #include "render/Device.h"
 #include "ui/Viewport.h"
@@ -46,7 +47,34 @@ public:
         return viewport->GetDevice()->GetViewportRect();
     }
 
+    Rect GetClientRect() const override {
+        const Viewport* viewport = GetViewport();
+        if (viewport == nullptr) {
+            return {};
+        }
+        const Platform::Rect client = viewport->GetClientRect();
+        return {client.left, client.top, client.right, client.bottom};
+    }
+    void ReadSurface(const Rect& area, Platform::Bitmap& into, int32_t x, int32_t y) override {
+        if (Viewport* viewport = GetViewport()) {
+            const Platform::Canvas surface(*viewport);
+            Platform::Canvas(into).Copy({x, y}, surface, ToPlatform(area));
+        }
+    }
+    void WriteSurface(const Rect& area, const Platform::Bitmap& from, int32_t x, int32_t y) override {
+        if (Viewport* viewport = GetViewport()) {
+            Platform::Canvas(*viewport).Copy({area.left, area.top}, from,
+                                             Platform::Rect{x, y, x + area.GetWidth(), y + area.GetHeight()});
+        }
+    }
+    void FillSurface(const Rect& area, uint32_t colour) override {
+        if (Viewport* viewport = GetViewport()) {
+            Platform::Canvas(*viewport).FillSolid(ToPlatform(area), colour);
+        }
+    }
+
 private:
+    static Platform::Rect ToPlatform(const Rect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
     static Viewport* GetViewport() { return AppWin::Get() != nullptr ? AppWin::Get()->GetViewport() : nullptr; }
 };
 

@@ -65,6 +65,7 @@ bool SelectTool::OnLButtonDown(const CursorPoint* point) {
     BeginCapture();
     Pressed = true;
     RectActive = false;
+    Band.Reset();
     return true;
 }
 
@@ -76,6 +77,10 @@ bool SelectTool::OnMouseMove(const CursorPoint* point) {
         if (!RectActive && (std::abs(point->x - DragStart.x) > ClickTolerance ||
                             std::abs(point->y - DragStart.y) > ClickTolerance)) {
             RectActive = true;
+            Band.Begin();
+        }
+        if (RectActive && Pressed) {
+            Band.Update(DragStart, *point);
         }
         return true;
     }
@@ -118,17 +123,39 @@ bool SelectTool::OnLButtonUp(const CursorPoint* point) {
     }
     Pressed = false;
     RectActive = false;
+    // The release asks for a redraw, but the view shows the pixels under the band until it comes.
+    Band.End();
     return true;
 }
 
 void SelectTool::Update() {
-    if (Captured && RectActive && !Pressed) {
-        // An object drag of the transform tools redraws every frame.
+    // An object drag of the transform tools and the camera drags redraw every frame; the rubber band
+    // (a left press still pending) moves over the last image without re-rendering it.
+    if (Captured && !Pressed) {
         if (Scene* scene = Scene::Get()) {
             scene->SetRedraw();
         }
     }
-    Tool::Update();
+    if (KeyScroll()) {
+        const CursorPoint point = MousePos;
+        OnMouseMove(&point);
+    }
+    if (RectNeedsRedraw) {
+        RectNeedsRedraw = false;
+        if (Pressed) {
+            Band.Update(DragStart, MousePos);
+        }
+    }
+}
+
+void SelectTool::Render(RenderContext* context) {
+    (void)context;
+    if (Band.IsShown()) {
+        // The new image replaced the pixels under the band; the next update draws it again over them.
+        Band.Reset();
+        Band.Begin();
+        RectNeedsRedraw = true;
+    }
 }
 
 void SelectTool::ClickSelect(const CursorPoint& point, bool extend) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/document/Tool.h"
+#include "edittools/SelectionRect.h"
 
 #include <vector>
 
@@ -29,6 +30,7 @@ public:
     bool OnLButtonUp(const CursorPoint* point) override;
     bool OnMouseMove(const CursorPoint* point) override;
     void Update() override;
+    void Render(RenderContext* context) override;
     bool RedrawsOnActivate() const override { return true; }
     bool CanShowContextMenu() const override { return !Pressed && !RectActive && !Captured; }
     // The selection tool has no command of its own; it stands for the Move command.
@@ -58,4 +60,8 @@ protected:
     bool Pressed = false;
     // The mouse moved more than the click tolerance from the press.
     bool RectActive = false;
+    // The rubber band on the viewport's surface.
+    SelectionRect Band;
+    // The 3D view was re-rendered while the rubber band was shown: it must be drawn again.
+    bool RectNeedsRedraw = false;
 };

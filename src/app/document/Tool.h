@@ -13,8 +13,12 @@
 
 #include <cstdint>
 
+namespace Platform {
+class Bitmap;
+}
+
 // What the tools need of the windows above the document: the viewport's mouse capture and cursor, the
-// main window's context menu and the state of the mouse buttons. The main window installs its answers
+// main window's context menu, the state of the mouse buttons and the viewport's retained surface. The main window installs its answers
 // with Tool::SetWindow; until then the stand-in captures nothing, shows nothing and reports every
 // button up, which is how the tools run headless.
 class ToolWindow {
@@ -43,6 +47,29 @@ public:
     }
     // The render device's viewport in pixels; the stand-in answers the view's client rectangle.
     virtual Rect GetDeviceViewport() const;
+
+    // The viewport's retained surface, on which a tool draws over the 3D image until the next render
+    // replaces it. Areas are client pixels inside the client rectangle; the bitmap position is where
+    // the area's top-left pixel goes or comes from. The stand-in has no surface: an empty client
+    // rectangle, and nothing is read or written.
+    virtual Rect GetClientRect() const { return {}; }
+    virtual void ReadSurface(const Rect& area, Platform::Bitmap& into, int32_t x, int32_t y) {
+        (void)area;
+        (void)into;
+        (void)x;
+        (void)y;
+    }
+    virtual void WriteSurface(const Rect& area, const Platform::Bitmap& from, int32_t x, int32_t y) {
+        (void)area;
+        (void)from;
+        (void)x;
+        (void)y;
+    }
+    // Fills an area with a colour (0x00RRGGBB).
+    virtual void FillSurface(const Rect& area, uint32_t colour) {
+        (void)area;
+        (void)colour;
+    }
 };
 
 class Tool : public Control {
