@@ -79,7 +79,7 @@ bool SelectTool::OnMouseMove(const CursorPoint* point) {
             RectActive = true;
             Band.Begin();
         }
-        if (RectActive && Pressed) {
+        if (RectActive && Pressed && DrawsBand()) {
             Band.Update(DragStart, *point);
         }
         return true;
@@ -142,7 +142,7 @@ void SelectTool::Update() {
     }
     if (RectNeedsRedraw) {
         RectNeedsRedraw = false;
-        if (Pressed) {
+        if (Pressed && DrawsBand()) {
             Band.Update(DragStart, MousePos);
         }
     }

@@ -41,6 +41,8 @@ public:
     virtual void SetActionCursor() { ShowCursor(ArrowCursor); }
     virtual void SetHoverCursor() { ShowCursor(ArrowCursor); }
     virtual void SetIdleCursor() { ShowCursor(ArrowCursor); }
+    // Whether a drag of the press shows the rubber band; the transform tools drag objects instead.
+    virtual bool DrawsBand() const { return true; }
     // Whether the tool works on the object.
     virtual bool CanEdit(Object* object) const {
         (void)object;

@@ -45,6 +45,8 @@ public:
     void SetHoverCursor() override { ShowCursor(actionCursor); }
     void SetIdleCursor() override { ShowCursor(ArrowCursor); }
     int32_t GetCommandId() const override { return commandId; }
+    // A press on a selected object drags the objects; only a press beside them draws the band.
+    bool DrawsBand() const override { return DragStates.empty(); }
     int32_t GetHelpTopic() const override { return helpTopic; }
 
 protected:

@@ -2,6 +2,7 @@
 // exactly the pixels it covered, and how the selection tool draws it again after a re-render.
 #include "edittools/SelectionRect.h"
 
+#include "SurfaceToolWindow.h"
 #include "ToolFixture.h"
 
 #include "app/core/ClassIds.h"
@@ -13,55 +14,6 @@ namespace {
 constexpr int32_t SurfaceWidth = 64;
 constexpr int32_t SurfaceHeight = 48;
 constexpr uint32_t White = 0xFFFFFF;
-
-// A tool window whose viewport surface is a pixel buffer; every pixel starts distinct, so a pixel put
-// back in the wrong place shows.
-class SurfaceToolWindow : public RecordingToolWindow {
-public:
-    SurfaceToolWindow() { Paint(0); }
-    // Stands for a new 3D image: a pattern that differs from every earlier one.
-    void Paint(uint32_t seed) {
-        for (int32_t y = 0; y < SurfaceHeight; ++y) {
-            for (int32_t x = 0; x < SurfaceWidth; ++x) {
-                surface.SetPixel(x, y, (seed << 16) | static_cast<uint32_t>(y * SurfaceWidth + x + 1));
-            }
-        }
-    }
-    Rect GetClientRect() const override { return {0, 0, SurfaceWidth, SurfaceHeight}; }
-    void ReadSurface(const Rect& area, Platform::Bitmap& into, int32_t x, int32_t y) override {
-        ExpectInside(area);
-        for (int32_t row = 0; row < area.GetHeight(); ++row) {
-            for (int32_t column = 0; column < area.GetWidth(); ++column) {
-                into.SetPixel(x + column, y + row, surface.GetPixel(area.left + column, area.top + row));
-            }
-        }
-    }
-    void WriteSurface(const Rect& area, const Platform::Bitmap& from, int32_t x, int32_t y) override {
-        ExpectInside(area);
-        for (int32_t row = 0; row < area.GetHeight(); ++row) {
-            for (int32_t column = 0; column < area.GetWidth(); ++column) {
-                surface.SetPixel(area.left + column, area.top + row, from.GetPixel(x + column, y + row));
-            }
-        }
-    }
-    void FillSurface(const Rect& area, uint32_t colour) override {
-        ExpectInside(area);
-        for (int32_t row = area.top; row < area.bottom; ++row) {
-            for (int32_t column = area.left; column < area.right; ++column) {
-                surface.SetPixel(column, row, colour);
-            }
-        }
-    }
-
-    Platform::Bitmap surface{SurfaceWidth, SurfaceHeight};
-
-private:
-    static void ExpectInside(const Rect& area) {
-        EXPECT_TRUE(area.left >= 0 && area.top >= 0 && area.right <= SurfaceWidth && area.bottom <= SurfaceHeight &&
-                    area.left < area.right && area.top < area.bottom)
-            << area.left << "," << area.top << "," << area.right << "," << area.bottom;
-    }
-};
 
 // Whether a pixel belongs to the frame as it is drawn: rows top and top+1 and bottom and bottom+1 from
 // left to right (when wider than 4), columns left and left+1 and right-2 and right-1 from top+2 to

@@ -2,6 +2,7 @@
 // through objects behind one another, SHIFT, the drags and their undo steps.
 #include "edittools/TransformTools.h"
 
+#include "SurfaceToolWindow.h"
 #include "ToolFixture.h"
 
 #include "app/core/App.h"
@@ -169,6 +170,26 @@ TEST_F(SelectTest, DraggingAnUnselectedObjectMovesItInTwoUndoSteps) {
     EXPECT_NEAR(500, rock->position.z, 1e-3f);
     App::Get().Redo();
     EXPECT_NEAR(600, rock->position.x, 12.0f) << "less the first three pixels";
+}
+
+// A press on a selected object drags the objects: no rubber band may appear over the view, not even on the
+// first move, which the selection part of the tool sees before the object drag takes over.
+TEST_F(SelectTest, DraggingAnObjectDrawsNoBand) {
+    SurfaceToolWindow surfaceWindow(800, 600);
+    Tool::SetWindow(&surfaceWindow);
+    Choose(ClassIds::MoveTool);
+    // Already selected, so the press keeps the selection part of the tool pressed.
+    AddRock({500, 0, 500})->SetSelected(true);
+    const Platform::Bitmap image = surfaceWindow.surface;
+    const CursorPoint from = ScreenOf({500, 20, 500});
+    Press(Left, from.x, from.y);
+    for (int32_t step = 1; step <= 4; ++step) {
+        Move(from.x + 10 * step, from.y + 5 * step);
+        Update();
+        EXPECT_EQ(image.GetImage().pixels, surfaceWindow.surface.GetImage().pixels) << "move " << step;
+    }
+    Release(Left, from.x + 40, from.y + 20);
+    Tool::SetWindow(&window);
 }
 
 TEST_F(SelectTest, MoveSnapsToTheGridKeepingTheOffset) {
