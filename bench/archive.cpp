@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "ArchiveWriter.h"
-#include "app/core/ArchiveSource.h"
+#include "core/ArchiveSource.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // scene's buffers stay unchanged) and what share of the last frame's state settings the cache dropped.
 #include "../tests/soft/SoftScene.h"
 
-#include "app/core/LogFile.h"
+#include "core/LogFile.h"
 #include "platform/Window.h"
 #include "render/gl/GlStateManager.h"
 #include "render/gl/HwDevice.h"

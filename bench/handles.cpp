@@ -1,6 +1,6 @@
 // Handle resolution and the deferred-deletion flush over a table of 100,000 controls.
-#include "app/core/Control.h"
-#include "app/core/ControlTable.h"
+#include "core/Control.h"
+#include "core/ControlTable.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // and picking rays against the loaded model.
 #include <benchmark/benchmark.h>
 
-#include "app/core/MemoryStream.h"
-#include "geometry/RayQuery.h"
+#include "core/MemoryStream.h"
+#include "render/MeshRayQuery.h"
 #include "render/Material.h"
 #include "render/Mesh.h"
 #include "render/Model.h"
@@ -94,7 +94,7 @@ void BM_PickModel(benchmark::State& state) {
         float x = float((step * 37u) % (Patches * Side * 10u));
         float z = float((step * 53u) % (Side * 10u));
         ++step;
-        RayQuery query(Vec3(x, 500, z), Vec3(x, -500, z), RayQueryFlags::Objects);
+        MeshRayQuery query(Vec3(x, 500, z), Vec3(x, -500, z), RayQueryFlags::Objects);
         model.HitTest(query, false);
         hits += query.HasHit() ? 1 : 0;
     }

@@ -4,9 +4,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/core/FileStream.h"
-#include "app/core/MemoryStream.h"
-#include "app/core/Persist.h"
+#include "core/FileStream.h"
+#include "core/MemoryStream.h"
+#include "core/Persist.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/core/App.h"
-#include "app/core/ClassInfo.h"
-#include "app/core/Persist.h"
-#include "app/core/SettingsBackend.h"
-#include "app/document/DocumentClasses.h"
-#include "app/document/Scene.h"
+#include "core/App.h"
+#include "core/ClassInfo.h"
+#include "core/Persist.h"
+#include "core/SettingsBackend.h"
+#include "document/DocumentClasses.h"
+#include "document/Scene.h"
 
 namespace {
 

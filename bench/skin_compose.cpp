@@ -2,7 +2,7 @@
 // 1280 x 960 client area with the panel frames of its view and property panel, and a row of buttons.
 #include <benchmark/benchmark.h>
 
-#include "app/core/DataFileSystem.h"
+#include "core/DataFileSystem.h"
 #include "platform/Canvas.h"
 #include "ui/UISkin.h"
 

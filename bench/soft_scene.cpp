@@ -11,7 +11,7 @@
 #include "render/soft/SoftwareDevice.h"
 
 #include "../tests/soft/SoftScene.h"
-#include "app/core/LogFile.h"
+#include "core/LogFile.h"
 #include "platform/Window.h"
 
 #include <benchmark/benchmark.h>

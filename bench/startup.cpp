@@ -4,8 +4,8 @@
 // frame rate of the editing view once it runs. Headless on the software device, with the build's own
 // data folder, without the welcome screen; the program's own settings are left untouched.
 #include "app/AppWin.h"
-#include "app/core/App.h"
-#include "app/core/SettingsBackend.h"
+#include "core/App.h"
+#include "core/SettingsBackend.h"
 #include "platform/FileSystem.h"
 #include "platform/TestDriver.h"
 #include "render/Device.h"

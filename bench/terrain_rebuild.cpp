@@ -1,13 +1,13 @@
 // How long the terrain takes to rebuild its surface: the whole default terrain, the largest terrain, and a
 // small dirty rectangle under one object, each with a few dozen ground-shaping objects in the scene; and
 // how long the software device takes to draw the whole default terrain in one frame.
-#include "app/core/App.h"
-#include "app/core/DataFileSystem.h"
-#include "app/core/LogFile.h"
-#include "app/core/Settings.h"
-#include "app/document/View.h"
-#include "app/document/HeadlessViewWindow.h"
-#include "objects/landscape/HeightDeltaGrid.h"
+#include "core/App.h"
+#include "core/DataFileSystem.h"
+#include "core/LogFile.h"
+#include "core/Settings.h"
+#include "document/View.h"
+#include "support/HeadlessViewWindow.h"
+#include "document/HeightDeltaGrid.h"
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Terrain.h"
 #include "platform/Window.h"

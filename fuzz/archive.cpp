@@ -5,7 +5,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/core/ArchiveSource.h"
+#include "core/ArchiveSource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string s_path = "/tmp/fuzz_archive_" + std::to_string(getpid()) + ".dat";

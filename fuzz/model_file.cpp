@@ -1,9 +1,9 @@
 // Fuzz target: the model file reader over arbitrary bytes, then what a read model is used for (bounds,
 // picking, the screen-free tree operations) and a write and second read of what came in. Seeds: the
 // generated models under the build's data/default and data/test folders.
-#include "app/core/App.h"
-#include "app/core/MemoryStream.h"
-#include "geometry/RayQuery.h"
+#include "core/App.h"
+#include "core/MemoryStream.h"
+#include "render/MeshRayQuery.h"
 #include "render/Model.h"
 #include "render/Texture.h"
 
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             model.GetBounds();
             model.GetTriangleCount();
             model.FindNode("bone");
-            RayQuery query(Vec3(0, 1000, 0), Vec3(0, -1000, 0), RayQueryFlags::Objects | RayQueryFlags::Water);
+            MeshRayQuery query(Vec3(0, 1000, 0), Vec3(0, -1000, 0), RayQueryFlags::Objects | RayQueryFlags::Water);
             model.HitTest(query, false);
 
             MemoryStream written;

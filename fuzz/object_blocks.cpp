@@ -1,15 +1,15 @@
 // Fuzz target: the document's "[SceneObjects]" block reader over arbitrary text, with the object keys
 // of outlines and groups, the handle remapping after the read, and a save and second read of what
 // came in. The shaped classes stand in the slots of two real ones, so that outlines are read too.
-#include "app/core/App.h"
-#include "app/core/ClassIds.h"
-#include "app/core/ClassInfo.h"
-#include "app/core/MemoryStream.h"
-#include "app/core/Persist.h"
-#include "app/document/ControlPointOutline.h"
-#include "app/document/DefaultPropTables.h"
-#include "app/document/Group.h"
-#include "app/document/SceneObjectList.h"
+#include "core/App.h"
+#include "core/ClassIds.h"
+#include "core/ClassInfo.h"
+#include "core/MemoryStream.h"
+#include "core/Persist.h"
+#include "document/ControlPointOutline.h"
+#include "document/DefaultPropTables.h"
+#include "document/Group.h"
+#include "document/SceneObjectList.h"
 
 #include <cstdint>
 #include <string>

@@ -5,10 +5,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/core/FileStream.h"
-#include "app/core/MemoryStream.h"
-#include "app/core/Persist.h"
-#include "app/core/PropertyList.h"
+#include "core/FileStream.h"
+#include "core/MemoryStream.h"
+#include "core/Persist.h"
+#include "core/PropertyList.h"
 
 namespace {
 

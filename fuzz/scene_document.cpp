@@ -1,11 +1,11 @@
 // Fuzz target: whole documents opened by the Scene over arbitrary bytes: the version line, the
 // settings block, the object block read aside before the open document is cleared, the default
 // property tables. A document that opens must save and open again.
-#include "app/core/App.h"
-#include "app/core/ClassIds.h"
-#include "app/core/SettingsBackend.h"
-#include "app/document/DocumentClasses.h"
-#include "app/document/Scene.h"
+#include "core/App.h"
+#include "core/ClassIds.h"
+#include "core/SettingsBackend.h"
+#include "document/DocumentClasses.h"
+#include "document/Scene.h"
 #include "platform/Diagnostics.h"
 #include "platform/SafeFile.h"
 

@@ -4,8 +4,8 @@
 // skinned part). All are written with the renderer's own model writer.
 #include "common/Output.h"
 
-#include "app/core/App.h"
-#include "app/core/DataStream.h"
+#include "core/App.h"
+#include "core/DataStream.h"
 #include "render/Material.h"
 #include "render/Mesh.h"
 #include "render/MeshBuilder.h"

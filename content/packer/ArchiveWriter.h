@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/ArchiveFormat.h"
+#include "core/ArchiveFormat.h"
 
 struct PackEntry {
     std::string name;  // the data path relative to the install folder ("data\tree\oak.qvm")

@@ -1,8 +1,8 @@
 // What the menus show.
 #include "app/AppMenus.h"
 
-#include "app/core/ClassIds.h"
-#include "app/document/Object.h"
+#include "core/ClassIds.h"
+#include "document/Object.h"
 #include "platform/widgets/Menu.h"
 
 EditCommandState GetEditCommandState(const std::vector<Object*>& selected, bool pointMode, bool canPaste) {

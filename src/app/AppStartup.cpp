@@ -3,34 +3,34 @@
 // with the view and its render device, the settings, the document and its effect library, and the
 // window's first placement. Shutdown releases everything in the reverse order of dependence: every
 // resource before the device that made it.
-#include "app/core/App.h"
+#include "core/App.h"
 
 #include "app/AppWin.h"
 #include "app/EditToolLink.h"
 #include "app/InstanceHandoff.h"
 #include "app/MainWindowServices.h"
-#include "app/core/ClassRegistry.h"
-#include "app/core/DataFileSystem.h"
-#include "app/core/Paths.h"
-#include "app/core/Prompter.h"
-#include "app/core/Settings.h"
-#include "app/core/SettingsBackend.h"
-#include "app/core/StringTable.h"
-#include "app/core/SystemChecks.h"
-#include "app/core/Timing.h"
-#include "app/document/DefaultPropTables.h"
-#include "app/document/DocumentStrings.h"
-#include "app/document/DocumentClasses.h"
-#include "app/document/Scene.h"
-#include "app/document/SceneServices.h"
-#include "app/core/ClassIds.h"
-#include "app/document/View.h"
+#include "core/ClassRegistry.h"
+#include "core/DataFileSystem.h"
+#include "core/Paths.h"
+#include "core/Prompter.h"
+#include "core/Settings.h"
+#include "core/SettingsBackend.h"
+#include "core/StringTable.h"
+#include "core/SystemChecks.h"
+#include "core/Timing.h"
+#include "document/DefaultPropTables.h"
+#include "document/DocumentStrings.h"
+#include "document/DocumentClasses.h"
+#include "document/Scene.h"
+#include "document/SceneServices.h"
+#include "core/ClassIds.h"
+#include "document/View.h"
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Terrain.h"
-#include "objects/water/EffectLibrary.h"
-#include "objects/water/SoundSystem.h"
-#include "objects/water/Skybox.h"
-#include "objects/water/WaterClasses.h"
+#include "objects/ambient/EffectLibrary.h"
+#include "sound/SoundSystem.h"
+#include "objects/ambient/Skybox.h"
+#include "objects/ambient/AmbientClasses.h"
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 #include "platform/Font.h"
@@ -297,7 +297,7 @@ bool App::InitInstance(int argc, char** argv) {
     // The real terrain, sky and tools first: the document's stand-ins only fill slots still empty.
     InstallEditTools();
     RegisterLandscapeClasses();
-    RegisterWaterClasses();
+    RegisterAmbientClasses();
     RegisterDocumentClasses();
     ClassRegistry::Get().InitClasses();
 

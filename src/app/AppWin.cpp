@@ -2,16 +2,17 @@
 // property panel, UpdateUI, activation, the sizing loop, closing and the stored placement.
 #include "app/AppWin.h"
 
+#include "app/DeviceBackEnds.h"
 #include "app/AppMenus.h"
-#include "app/core/ClassIds.h"
-#include "app/core/Settings.h"
-#include "app/core/SettingsBackend.h"
-#include "app/core/StringTable.h"
-#include "app/core/Timing.h"
-#include "app/document/DesktopHelpers.h"
-#include "app/document/Scene.h"
-#include "app/document/Tool.h"
-#include "app/document/View.h"
+#include "core/ClassIds.h"
+#include "core/Settings.h"
+#include "core/SettingsBackend.h"
+#include "core/StringTable.h"
+#include "core/Timing.h"
+#include "document/DesktopHelpers.h"
+#include "document/Scene.h"
+#include "document/Tool.h"
+#include "document/View.h"
 #include "app/ToolTable.h"
 #include "app/WindowPlacement.h"
 #include "platform/Canvas.h"
@@ -165,7 +166,7 @@ bool AppWin::OnCreate() {
         App::Get().FatalError("Error creating view");
         return false;
     }
-    viewport = std::make_unique<Viewport>(*this, Platform::Rect{0, 0, 32, 32}, deviceOwner);
+    viewport = std::make_unique<Viewport>(*this, Platform::Rect{0, 0, 32, 32}, GetDeviceBackEnds(), deviceOwner);
     viewport->SetMainWindowLink(this);
     view->SetWindow(&viewport->GetViewWindow());
     viewTabs->SelectTab(MenuCommands::TopDown + view->GetViewMode());

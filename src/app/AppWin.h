@@ -5,7 +5,7 @@
 // state, and saves its placement when it closes.
 #pragma once
 
-#include "app/core/App.h"
+#include "core/App.h"
 #include "platform/Bitmap.h"
 #include "platform/widgets/Menu.h"
 #include "platform/Window.h"

@@ -3,8 +3,8 @@
 #include "app/EditToolLink.h"
 
 #include "app/AppWin.h"
-#include "app/core/App.h"
-#include "app/document/Tool.h"
+#include "core/App.h"
+#include "document/Tool.h"
 #include "edittools/EditToolClasses.h"
 #include "platform/Canvas.h"
 #include "platform/Input.h"

@@ -1,6 +1,6 @@
 #include "app/InstanceHandoff.h"
 
-#include "app/core/App.h"
+#include "core/App.h"
 #include "platform/FileSystem.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCase.h"

@@ -1,5 +1,5 @@
 // Entry point of the design program: start-up, the message loop until the main window closes, shutdown.
-#include "app/core/App.h"
+#include "core/App.h"
 
 int main(int argc, char** argv) {
     App& app = App::Get();

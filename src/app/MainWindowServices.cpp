@@ -2,8 +2,8 @@
 #include "app/MainWindowServices.h"
 
 #include "app/AppWin.h"
-#include "app/core/Prompter.h"
-#include "app/document/FileDialogs.h"
+#include "core/Prompter.h"
+#include "document/FileDialogs.h"
 #include "app/WindowPlacement.h"
 #include "ui/PropDlg.h"
 

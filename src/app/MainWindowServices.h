@@ -3,7 +3,7 @@
 // The program's scene services derive from this and add the device's and the viewport's answers.
 #pragma once
 
-#include "app/document/SceneServices.h"
+#include "document/SceneServices.h"
 
 class MainWindowSceneServices : public SceneServices {
 public:

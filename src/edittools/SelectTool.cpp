@@ -1,10 +1,10 @@
 // Selecting by click and by rectangle.
 #include "edittools/SelectTool.h"
 
-#include "app/document/Object.h"
-#include "app/document/Scene.h"
-#include "app/document/View.h"
-#include "geometry/RayQuery.h"
+#include "document/Object.h"
+#include "document/Scene.h"
+#include "document/View.h"
+#include "document/RayQuery.h"
 #include "platform/Input.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // The object transform tools build on it.
 #pragma once
 
-#include "app/document/Tool.h"
+#include "document/Tool.h"
 #include "edittools/SelectionRect.h"
 
 #include <vector>

@@ -3,7 +3,7 @@
 // pixels under its four edges in strips and puts them back where the frame moves away.
 #pragma once
 
-#include "app/document/Tool.h"
+#include "document/Tool.h"
 #include "platform/Bitmap.h"
 
 #include <climits>

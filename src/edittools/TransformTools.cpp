@@ -1,12 +1,12 @@
 // The move, rotate and scale tools, their drag states and the undo step of a drag.
 #include "edittools/TransformTools.h"
 
-#include "app/core/App.h"
-#include "app/core/Settings.h"
-#include "app/document/Command.h"
-#include "app/document/Object.h"
-#include "app/document/Scene.h"
-#include "app/document/View.h"
+#include "core/App.h"
+#include "core/Settings.h"
+#include "document/Command.h"
+#include "document/Object.h"
+#include "document/Scene.h"
+#include "document/View.h"
 #include "geometry/ScalarMath.h"
 #include "objects/landscape/Terrain.h"
 #include "platform/Input.h"

@@ -1,7 +1,7 @@
 // The pan, zoom and orbit tools.
 #include "edittools/ViewTools.h"
 
-#include "app/document/View.h"
+#include "document/View.h"
 
 bool ViewTool::OnLButtonDown(const CursorPoint* point) {
     MousePos = *point;

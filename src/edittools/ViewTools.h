@@ -3,7 +3,7 @@
 // the arrow keys.
 #pragma once
 
-#include "app/document/Tool.h"
+#include "document/Tool.h"
 
 // What the three share: the left-button drag from the camera saved at the press.
 class ViewTool : public Tool {

@@ -1,6 +1,6 @@
 #include "render/BufferLock.h"
 
-#include "app/core/DirectXResult.h"
+#include "core/DirectXResult.h"
 
 BufferLock::BufferLock(GpuBuffer* locked, uint32_t flags) {
     if (locked == nullptr) {

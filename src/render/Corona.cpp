@@ -1,8 +1,8 @@
 // Coronas: the occlusion test of a moving camera, the fade, and the sprite's distance and cone fades.
 #include "render/Corona.h"
 
-#include "app/core/App.h"
-#include "app/core/Settings.h"
+#include "core/App.h"
+#include "core/Settings.h"
 #include "render/Material.h"
 #include "render/RenderContext.h"
 #include "render/TextureLibrary.h"

@@ -5,8 +5,8 @@
 // render. Nothing is drawn while the "Coronas" setting is off.
 #pragma once
 
-#include "app/core/Handle.h"
-#include "app/core/Resource.h"
+#include "core/Handle.h"
+#include "core/Resource.h"
 #include "geometry/Color.h"
 #include "geometry/Vector.h"
 #include "render/RenderItem.h"

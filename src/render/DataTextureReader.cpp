@@ -1,6 +1,6 @@
 #include "render/DataTextureReader.h"
 
-#include "app/core/DataFileSystem.h"
+#include "core/DataFileSystem.h"
 #include "platform/ImageDds.h"
 #include "platform/ImageFile.h"
 

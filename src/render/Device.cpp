@@ -2,10 +2,10 @@
 // switching, the gamma ramp, the lost-device protocol, the overlay queue and screenshots.
 #include "render/Device.h"
 
-#include "app/core/App.h"
-#include "app/core/Settings.h"
-#include "app/core/StringTable.h"
-#include "app/core/SystemChecks.h"
+#include "core/App.h"
+#include "core/Settings.h"
+#include "core/StringTable.h"
+#include "core/SystemChecks.h"
 #include "geometry/ScalarMath.h"
 #include "platform/Clock.h"
 #include "platform/ImageBmp.h"

@@ -1,9 +1,9 @@
 // The hardware device first, the software device after it.
 #include "render/DeviceChoice.h"
 
-#include "app/core/App.h"
-#include "app/core/Settings.h"
-#include "app/core/StringTable.h"
+#include "core/App.h"
+#include "core/Settings.h"
+#include "core/StringTable.h"
 
 bool IsSoftwareRenderingForced(bool softwareSwitch, const Settings* settings) {
     return softwareSwitch || (settings != nullptr && !settings->IsHWAccelAllowed());

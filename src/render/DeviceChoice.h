@@ -5,6 +5,7 @@
 #pragma once
 
 #include "render/Device.h"
+#include "render/DeviceHooks.h"
 
 #include <functional>
 #include <memory>
@@ -12,6 +13,13 @@
 struct DeviceMakers {
     std::function<std::unique_ptr<Device>()> hardware;
     std::function<std::unique_ptr<Device>()> software;
+};
+
+// The two back ends as the program's top floor hands them to the host of the 3D view: each makes its
+// device with the hooks the host gives.
+struct DeviceFactories {
+    std::function<std::unique_ptr<Device>(const DeviceHooks& hooks)> hardware;
+    std::function<std::unique_ptr<Device>(const DeviceHooks& hooks)> software;
 };
 
 class Settings;

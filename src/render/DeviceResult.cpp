@@ -1,6 +1,6 @@
 #include "render/DeviceResult.h"
 
-#include "app/core/DirectXResult.h"
+#include "core/DirectXResult.h"
 
 const char* DeviceResultName(DeviceResult result) {
     switch (result) {

@@ -1,7 +1,7 @@
 #include "render/Material.h"
 
-#include "app/core/DataStream.h"
-#include "app/core/TextFormat.h"
+#include "core/DataStream.h"
+#include "core/TextFormat.h"
 #include "render/Device.h"
 #include "render/TextureLibrary.h"
 

@@ -4,8 +4,8 @@
 // counted texture references.
 #pragma once
 
-#include "app/core/Handle.h"
-#include "app/core/Resource.h"
+#include "core/Handle.h"
+#include "core/Resource.h"
 #include "geometry/Color.h"
 #include "render/Texture.h"
 

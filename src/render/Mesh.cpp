@@ -1,14 +1,14 @@
 // Meshes: buffers, geometry, drawing, picking and skinning, and the mesh block of model files.
 #include "render/Mesh.h"
 
-#include "app/core/App.h"
-#include "app/core/DataStream.h"
-#include "app/core/Settings.h"
+#include "core/App.h"
+#include "core/DataStream.h"
+#include "core/Settings.h"
 #include "geometry/Constants.h"
 #include "geometry/MeshHelpers.h"
 #include "geometry/Plane.h"
 #include "geometry/RayIntersect.h"
-#include "geometry/RayQuery.h"
+#include "render/MeshRayQuery.h"
 #include "geometry/ScreenProjection.h"
 #include "render/BufferLock.h"
 #include "render/DebugLines.h"
@@ -503,7 +503,7 @@ void Mesh::ApplySkin(RenderContext& context) {
     }
 }
 
-void Mesh::RayPick(const Matrix& world, RayQuery& query, ModelNode* node) const {
+void Mesh::RayPick(const Matrix& world, MeshRayQuery& query, ModelNode* node) const {
     if (vertexCount == 0 || (query.HasHit() && (query.flags & RayQueryFlags::FirstHit)) ||
         (material.kind == MaterialKind::Water && !(query.flags & RayQueryFlags::Water))) {
         return;

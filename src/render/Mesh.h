@@ -19,7 +19,7 @@
 class DataStream;
 class MeshLightmapBuilder;
 class ModelNode;
-class RayQuery;
+class MeshRayQuery;
 class RenderContext;
 
 // One connected group of triangles that the lightmap builder lays out as one rectangle. Its triangles run
@@ -126,7 +126,7 @@ public:
     // ---- Queries ----
 
     // The nearest hit of the ray on this mesh placed by world; node is recorded as the hit node.
-    void RayPick(const Matrix& world, RayQuery& query, ModelNode* node) const;
+    void RayPick(const Matrix& world, MeshRayQuery& query, ModelNode* node) const;
     // The screen rectangle of the vertices placed by world; an empty rect is replaced, another one grown.
     bool GetScreenRect(const Matrix& world, Rect* rect) const;
 

@@ -1,7 +1,7 @@
 // The mesh builder and its weld map.
 #include "render/MeshBuilder.h"
 
-#include "app/core/App.h"
+#include "core/App.h"
 #include "geometry/Constants.h"
 #include "geometry/MeshHelpers.h"
 #include "geometry/Plane.h"

@@ -1,6 +1,6 @@
 #include "render/MeshShapes.h"
 
-#include "app/core/App.h"
+#include "core/App.h"
 #include "render/BufferLock.h"
 #include "render/Mesh.h"
 

@@ -2,13 +2,13 @@
 // operations over the whole tree.
 #include "render/Model.h"
 
-#include "app/core/App.h"
-#include "app/core/DataFileSystem.h"
-#include "app/core/Settings.h"
-#include "app/core/TextFormat.h"
+#include "core/App.h"
+#include "core/DataFileSystem.h"
+#include "core/Settings.h"
+#include "core/TextFormat.h"
 #include "geometry/Constants.h"
 #include "geometry/RayIntersect.h"
-#include "geometry/RayQuery.h"
+#include "render/MeshRayQuery.h"
 #include "geometry/ScreenProjection.h"
 #include "render/Device.h"
 #include "render/Mesh.h"
@@ -210,7 +210,7 @@ bool Model::GetScreenRect(Rect* rect) {
     return root->GetScreenRect(nullptr, rect);
 }
 
-void Model::HitTest(RayQuery& query, bool byRectangle) {
+void Model::HitTest(MeshRayQuery& query, bool byRectangle) {
     Touch();
     const uint32_t rootFlags = root->GetFlags();
     if ((query.HasHit() && (query.flags & RayQueryFlags::FirstHit)) || !(rootFlags & ModelNodeFlags::Visible) ||

@@ -6,7 +6,7 @@
 // start of a name or right after an underscore makes the node sway in the walkthrough's wind.
 #pragma once
 
-#include "app/core/Resource.h"
+#include "core/Resource.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/Matrix.h"
 #include "geometry/Rect.h"
@@ -22,7 +22,7 @@ class Material;
 class Mesh;
 class MeshLightmapBuilder;
 class Model;
-class RayQuery;
+class MeshRayQuery;
 class RenderContext;
 enum class MeshSortMode : int32_t;
 
@@ -142,7 +142,7 @@ public:
     void ClearLighting();
 
     void Draw(RenderContext& context);
-    void RayPick(const Matrix* parent, RayQuery& query);
+    void RayPick(const Matrix* parent, MeshRayQuery& query);
     void AccumulateBounds(const Matrix* parent, BoundingBox& box) const;
     bool GetScreenRect(const Matrix* parent, Rect* rect) const;
     // The node's part of a lightmap pass: visible nodes that cast shadows (the caster passes) or receive
@@ -227,7 +227,7 @@ public:
     void SetDynamic(bool dynamic, bool whole);
     int32_t GetTriangleCount();
     bool GetScreenRect(Rect* rect);
-    void HitTest(RayQuery& query, bool byRectangle);
+    void HitTest(MeshRayQuery& query, bool byRectangle);
     // The model's part of a lightmap pass, from the root without a parent matrix.
     void Light(MeshLightmapBuilder& builder);
     // Every mesh back to its unlit shading, without a lightmap.

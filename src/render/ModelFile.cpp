@@ -2,9 +2,9 @@
 // through a temporary file that replaces the old one only when it was written whole.
 #include "render/Model.h"
 
-#include "app/core/App.h"
-#include "app/core/DataStream.h"
-#include "app/core/FileStream.h"
+#include "core/App.h"
+#include "core/DataStream.h"
+#include "core/FileStream.h"
 #include "platform/FileSystem.h"
 #include "render/Mesh.h"
 

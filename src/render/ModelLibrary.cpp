@@ -1,7 +1,7 @@
 // The App's model library: shared models by file name, generated models and keyed private copies.
 #include "render/ModelLibrary.h"
 
-#include "app/core/App.h"
+#include "core/App.h"
 #include "render/Model.h"
 
 namespace {

@@ -2,11 +2,11 @@
 // bounds, and bone binding.
 #include "render/Model.h"
 
-#include "app/core/App.h"
-#include "app/core/Settings.h"
-#include "app/core/TextFormat.h"
+#include "core/App.h"
+#include "core/Settings.h"
+#include "core/TextFormat.h"
 #include "geometry/Random.h"
-#include "geometry/RayQuery.h"
+#include "render/MeshRayQuery.h"
 #include "render/Device.h"
 #include "render/Mesh.h"
 #include "render/MeshLightmapBuilder.h"
@@ -284,7 +284,7 @@ void ModelNode::BuildSkinPalette(std::vector<Matrix>& palette, const std::vector
     }
 }
 
-void ModelNode::RayPick(const Matrix* parent, RayQuery& query) {
+void ModelNode::RayPick(const Matrix* parent, MeshRayQuery& query) {
     if (!(flags & ModelNodeFlags::Visible) || (flags & ModelNodeFlags::NotPickable) ||
         ((flags & ModelNodeFlags::NotCoronaPickable) && query.callerWord == RayCaller::Corona)) {
         return;

@@ -1,10 +1,10 @@
 // The render pass: camera matrices, the matrix stack, the drawing primitives and the transparent list.
 #include "render/RenderContext.h"
 
-#include "app/core/App.h"
-#include "app/core/Control.h"
-#include "app/core/Settings.h"
-#include "app/core/Units.h"
+#include "core/App.h"
+#include "core/Control.h"
+#include "core/Settings.h"
+#include "core/Units.h"
 #include "geometry/Color.h"
 #include "geometry/Constants.h"
 #include "geometry/Plane.h"

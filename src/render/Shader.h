@@ -5,7 +5,7 @@
 // are none.
 #pragma once
 
-#include "app/core/Resource.h"
+#include "core/Resource.h"
 
 #include <cstdint>
 #include <string>

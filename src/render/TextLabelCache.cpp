@@ -1,6 +1,6 @@
 #include "render/TextLabelCache.h"
 
-#include "app/core/TextFormat.h"
+#include "core/TextFormat.h"
 #include "geometry/ScalarMath.h"
 #include "render/TextureLibrary.h"
 

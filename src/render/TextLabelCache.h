@@ -3,7 +3,7 @@
 // transparent; the cache keeps 128 such entries and reuses the one used longest ago when all are taken.
 #pragma once
 
-#include "app/core/Resource.h"
+#include "core/Resource.h"
 #include "render/Texture.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 // Loading, converting, locking and fading textures; loading cube textures.
 #include "render/Texture.h"
 
-#include "app/core/App.h"
-#include "app/core/TextFormat.h"
+#include "core/App.h"
+#include "core/TextFormat.h"
 #include "geometry/ScalarMath.h"
 #include "render/Device.h"
 

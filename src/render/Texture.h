@@ -5,7 +5,7 @@
 // time of day. Both live in the managed pool and need nothing on a device reset.
 #pragma once
 
-#include "app/core/Resource.h"
+#include "core/Resource.h"
 #include "platform/Image.h"
 #include "render/PixelFormat.h"
 #include "render/TextureStore.h"

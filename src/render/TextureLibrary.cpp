@@ -1,6 +1,6 @@
 #include "render/TextureLibrary.h"
 
-#include "app/core/App.h"
+#include "core/App.h"
 #include "render/Texture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The property panel's frame: its window in the main window's right column.
 #include "ui/PropDlg.h"
 
-#include "app/core/ClassInfo.h"
-#include "app/document/Object.h"
+#include "core/ClassInfo.h"
+#include "document/Object.h"
 #include "platform/Canvas.h"
 #include "ui/UISkin.h"
 

@@ -4,7 +4,7 @@
 // panels keep what they were made with for the group windows that will show their rows.
 #pragma once
 
-#include "app/document/Props.h"
+#include "document/Props.h"
 #include "platform/Window.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // system (so that they may also come from a data archive).
 #include "ui/SkinResources.h"
 
-#include "app/core/App.h"
-#include "app/core/DataFileSystem.h"
+#include "core/App.h"
+#include "core/DataFileSystem.h"
 #include "platform/ImageFile.h"
 
 #include <cstdio>

@@ -1,12 +1,12 @@
 // The status bar: its text child, the margins it keeps around the text, and the tool prompt.
 #include "ui/StatusBar.h"
 
-#include "app/core/App.h"
-#include "app/core/StringTable.h"
-#include "app/document/DesktopHelpers.h"
-#include "app/document/DocumentStrings.h"
-#include "app/document/Scene.h"
-#include "app/document/Tool.h"
+#include "core/App.h"
+#include "core/StringTable.h"
+#include "document/DesktopHelpers.h"
+#include "document/DocumentStrings.h"
+#include "document/Scene.h"
+#include "document/Tool.h"
 #include "platform/Canvas.h"
 #include "platform/Font.h"
 #include "ui/BarsLocal.h"

@@ -1,8 +1,8 @@
 // Skinned tabs: their places, hover tracking with the mouse capture, clicks and painting.
 #include "ui/TabBar.h"
 
-#include "app/core/App.h"
-#include "app/document/DesktopHelpers.h"
+#include "core/App.h"
+#include "document/DesktopHelpers.h"
 #include "platform/Canvas.h"
 #include "ui/BarsLocal.h"
 #include "ui/InterfaceText.h"

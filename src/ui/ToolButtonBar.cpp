@@ -2,8 +2,8 @@
 // capture, the hover timer, tool tips and painting.
 #include "ui/ToolButtonBar.h"
 
-#include "app/core/App.h"
-#include "app/document/DesktopHelpers.h"
+#include "core/App.h"
+#include "document/DesktopHelpers.h"
 #include "platform/Canvas.h"
 #include "platform/Font.h"
 #include "platform/Input.h"

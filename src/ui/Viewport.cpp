@@ -1,16 +1,14 @@
 // The viewport window: the render device, input forwarding, rendering on request and lost-device checks.
 #include "ui/Viewport.h"
 
-#include "app/core/App.h"
-#include "app/core/Control.h"
+#include "core/App.h"
+#include "core/Control.h"
 #include "platform/Canvas.h"
 #include "platform/Cursor.h"
 #include "platform/Input.h"
 #include "render/Device.h"
 #include "render/RenderContext.h"
 #include "render/DeviceChoice.h"
-#include "render/gl/HwDevice.h"
-#include "render/soft/SoftwareDevice.h"
 
 #include <algorithm>
 
@@ -81,7 +79,8 @@ private:
     Viewport& viewport;
 };
 
-Viewport::Viewport(Platform::Window& parent, const Platform::Rect& rect, std::unique_ptr<Device>& deviceOwner)
+Viewport::Viewport(Platform::Window& parent, const Platform::Rect& rect, const DeviceFactories& factories,
+                   std::unique_ptr<Device>& deviceOwner)
     : viewLink(std::make_unique<ViewLink>(*this)) {
     using namespace Platform::WindowStyle;
     if (!CreateChild(parent, rect, 0, Visible)) {
@@ -89,7 +88,7 @@ Viewport::Viewport(Platform::Window& parent, const Platform::Rect& rect, std::un
         return;
     }
     App::Get().Log("Viewport: Creating device");
-    CreateDevice(deviceOwner);
+    CreateDevice(factories, deviceOwner);
     // The arrow shows until a tool asks for its own cursor, the document not being there yet.
     cursor = App::Get().GetCursor(0);
     if (cursor == nullptr) {
@@ -101,7 +100,7 @@ Viewport::~Viewport() = default;
 
 ViewWindow& Viewport::GetViewWindow() { return *viewLink; }
 
-void Viewport::CreateDevice(std::unique_ptr<Device>& deviceOwner) {
+void Viewport::CreateDevice(const DeviceFactories& factories, std::unique_ptr<Device>& deviceOwner) {
     DeviceHooks hooks;
     hooks.renderFrame = [] { App::Get().Render(); };
     hooks.frameTimes = [this](FrameTimes& times) {
@@ -119,16 +118,12 @@ void Viewport::CreateDevice(std::unique_ptr<Device>& deviceOwner) {
         return true;
     };
     DeviceMakers makers;
-    makers.hardware = [hooks]() -> std::unique_ptr<Device> {
-        auto hardware = std::make_unique<HwDevice>();
-        hardware->SetHooks(hooks);
-        return hardware;
-    };
-    makers.software = [hooks]() -> std::unique_ptr<Device> {
-        auto software = std::make_unique<SoftwareDevice>();
-        software->SetHooks(hooks);
-        return software;
-    };
+    if (factories.hardware) {
+        makers.hardware = [&factories, hooks] { return factories.hardware(hooks); };
+    }
+    if (factories.software) {
+        makers.software = [&factories, hooks] { return factories.software(hooks); };
+    }
     deviceOwner = CreateRenderDevice(makers, App::Get().GetSwitches().software, this, nullptr);
     device = deviceOwner.get();
     if (device != nullptr) {

@@ -4,7 +4,7 @@
 // through the ViewWindow interface, which the viewport's link supplies.
 #pragma once
 
-#include "app/document/ViewHost.h"
+#include "document/ViewHost.h"
 #include "platform/Window.h"
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 class Control;
 class Device;
+struct DeviceFactories;
 
 namespace Platform {
 class Cursor;
@@ -32,7 +33,9 @@ public:
     // Creates the window inside the parent at the rectangle and the render device into deviceOwner (which
     // outlives the window): the hardware device unless the App's "software" switch is on or it cannot be
     // made, else the software device. A window or device that cannot be made ends the program.
-    Viewport(Platform::Window& parent, const Platform::Rect& rect, std::unique_ptr<Device>& deviceOwner);
+    // The device is made at once from the back ends the program hands in (hardware unless software is forced).
+    Viewport(Platform::Window& parent, const Platform::Rect& rect, const DeviceFactories& factories,
+             std::unique_ptr<Device>& deviceOwner);
     ~Viewport() override;
 
     // The document whose Render draws the scene, and what the view asks of it. Borrowed; null for none.
@@ -85,7 +88,7 @@ private:
     class ViewLink;
 
     bool IsSizingOrMoving() const { return mainWindow != nullptr && mainWindow->IsSizingOrMoving(); }
-    void CreateDevice(std::unique_ptr<Device>& deviceOwner);
+    void CreateDevice(const DeviceFactories& factories, std::unique_ptr<Device>& deviceOwner);
 
     const Platform::Cursor* cursor = nullptr;
     int32_t lastRenderedFrame = -1;

@@ -1,6 +1,6 @@
 // The idle frame's hooks for the floors above: one at every pass, even while the program waits in the
 // background, and one once game time has advanced in every frame that runs.
-#include "app/core/App.h"
+#include "core/App.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The message loop and the idle frame on a clock of the test's own: the 16 ms rule, the step cap and the
 // fixed step, frames that wait while the program is inactive, queued events, the frame rate, input
 // dispatch through the active controls, and the command line.
-#include "app/core/App.h"
+#include "core/App.h"
 
 #include "platform/Message.h"
 #include "platform/Window.h"

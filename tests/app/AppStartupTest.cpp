@@ -2,9 +2,9 @@
 // the main window with the new document in the view of the software device, the placement stored on
 // close, and a shutdown that leaves no window, device or lock behind.
 #include "app/AppWin.h"
-#include "app/core/App.h"
-#include "app/core/SettingsBackend.h"
-#include "app/document/Scene.h"
+#include "core/App.h"
+#include "core/SettingsBackend.h"
+#include "document/Scene.h"
 #include "platform/FileSystem.h"
 #include "platform/NamedMutex.h"
 #include "platform/TestDriver.h"

@@ -2,9 +2,9 @@
 // around the view, and a close while minimised that keeps the stored placement.
 #include "app/AppWin.h"
 
-#include "app/core/SettingsBackend.h"
-#include "app/document/DocumentClasses.h"
-#include "app/document/View.h"
+#include "core/SettingsBackend.h"
+#include "document/DocumentClasses.h"
+#include "document/View.h"
 #include "app/WindowPlacement.h"
 #include "platform/TestDriver.h"
 #include "render/Device.h"

@@ -3,7 +3,8 @@
 // active controls, and a close that goes to the main window.
 #include "ui/Viewport.h"
 
-#include "app/core/App.h"
+#include "app/DeviceBackEnds.h"
+#include "core/App.h"
 #include "platform/Input.h"
 #include "platform/TestDriver.h"
 #include "render/Device.h"
@@ -52,7 +53,7 @@ protected:
         app.SetShuttingDown(false);
         app.GetSwitches().software = true;
         ASSERT_TRUE(parent.CreateTopLevel(nullptr, {0, 0, 320, 240}, Platform::WindowStyle::Visible));
-        viewport = std::make_unique<Viewport>(parent, Platform::Rect{0, 0, 320, 240}, device);
+        viewport = std::make_unique<Viewport>(parent, Platform::Rect{0, 0, 320, 240}, GetDeviceBackEnds(), device);
         app.AddActiveControl(&probe);
         app.SetFrameHost(&host);
         app.SetAppActive(true);

@@ -1,13 +1,13 @@
 // The log, the fatal-error exit, error boxes and prompts. Fatal paths run in child processes.
-#include "app/core/App.h"
+#include "core/App.h"
 
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "app/core/DirectXResult.h"
-#include "app/core/LogFile.h"
-#include "app/core/Prompter.h"
-#include "app/core/StringTable.h"
+#include "core/DirectXResult.h"
+#include "core/LogFile.h"
+#include "core/Prompter.h"
+#include "core/StringTable.h"
 #include "platform/Diagnostics.h"
 
 namespace {

@@ -1,3 +1,3 @@
-#include "app/core/App.h"
+#include "core/App.h"
 
 TEST(App, IsOneInstance) { EXPECT_EQ(&App::Get(), &App::Get()); }

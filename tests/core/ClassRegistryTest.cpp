@@ -1,8 +1,8 @@
 // The class ids are part of the document format: the whole table is pinned here.
-#include "app/core/ClassIds.h"
-#include "app/core/ClassInfo.h"
-#include "app/core/ClassRegistry.h"
-#include "app/core/Control.h"
+#include "core/ClassIds.h"
+#include "core/ClassInfo.h"
+#include "core/ClassRegistry.h"
+#include "core/Control.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Handles, the control table, deferred deletion, creation through the class registry and broadcasts.
-#include "app/core/App.h"
-#include "app/core/ClassInfo.h"
-#include "app/core/Control.h"
-#include "app/core/ControlTable.h"
-#include "app/core/MemoryStream.h"
-#include "app/core/Persist.h"
+#include "core/App.h"
+#include "core/ClassInfo.h"
+#include "core/Control.h"
+#include "core/ControlTable.h"
+#include "core/MemoryStream.h"
+#include "core/Persist.h"
 
 #include <gtest/gtest.h>
 

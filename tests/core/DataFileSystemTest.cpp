@@ -1,18 +1,18 @@
 // The data file system: plain files before archives, case-insensitive backslash paths, paths that
 // stay inside the install folder, listings, defaults for missing files, and damaged archives.
-#include "app/core/DataFileSystem.h"
+#include "core/DataFileSystem.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "ArchiveWriter.h"
 #include "TestSupport.h"
-#include "app/core/App.h"
-#include "app/core/ArchiveSource.h"
-#include "app/core/LogFile.h"
-#include "app/core/MemoryStream.h"
-#include "app/core/PropertyList.h"
-#include "app/core/SettingsBackend.h"
+#include "core/App.h"
+#include "core/ArchiveSource.h"
+#include "core/LogFile.h"
+#include "core/MemoryStream.h"
+#include "core/PropertyList.h"
+#include "core/SettingsBackend.h"
 #include "platform/FileSystem.h"
 
 namespace {

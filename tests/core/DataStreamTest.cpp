@@ -1,12 +1,12 @@
 // File and memory streams: lines, copies, seeking, text-mode line ends and closed streams.
-#include "app/core/DataStream.h"
+#include "core/DataStream.h"
 
 #include <gtest/gtest.h>
 #include <vector>
 
 #include "TestSupport.h"
-#include "app/core/FileStream.h"
-#include "app/core/MemoryStream.h"
+#include "core/FileStream.h"
+#include "core/MemoryStream.h"
 
 namespace {
 

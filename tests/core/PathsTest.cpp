@@ -1,5 +1,5 @@
 // Program path helpers: splitting, relative and absolute forms, folder creation and file kinds.
-#include "app/core/Paths.h"
+#include "core/Paths.h"
 
 #include <gtest/gtest.h>
 

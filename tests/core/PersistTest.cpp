@@ -1,17 +1,17 @@
 // Name=value persistence: a document written by Persist reads back unchanged, readers keep the
 // strict order with defaults, and property lists answer in any order.
-#include "app/core/Persist.h"
+#include "core/Persist.h"
 
 #include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "app/core/App.h"
-#include "app/core/FileStream.h"
-#include "app/core/LogFile.h"
-#include "app/core/MemoryStream.h"
-#include "app/core/PropertyList.h"
+#include "core/App.h"
+#include "core/FileStream.h"
+#include "core/LogFile.h"
+#include "core/MemoryStream.h"
+#include "core/PropertyList.h"
 
 namespace {
 

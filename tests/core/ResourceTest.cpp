@@ -1,9 +1,9 @@
 // Shared resources: names, counted references, aging and the device passes of the App's libraries.
-#include "app/core/App.h"
-#include "app/core/Control.h"
-#include "app/core/Paths.h"
-#include "app/core/Resource.h"
-#include "app/core/ResourceLibrary.h"
+#include "core/App.h"
+#include "core/Control.h"
+#include "core/Paths.h"
+#include "core/Resource.h"
+#include "core/ResourceLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Settings: defaults, the per-user values in the store, times of day, ambient sounds and the
 // dimension filter.
-#include "app/core/ClassIds.h"
-#include "app/core/DataFileSystem.h"
-#include "app/core/Paths.h"
-#include "app/core/MemoryStream.h"
-#include "app/core/Persist.h"
-#include "app/core/Settings.h"
-#include "app/core/SettingsBackend.h"
+#include "core/ClassIds.h"
+#include "core/DataFileSystem.h"
+#include "core/Paths.h"
+#include "core/MemoryStream.h"
+#include "core/Persist.h"
+#include "core/Settings.h"
+#include "core/SettingsBackend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The graphics-layer version check and the screen-saver blocker.
-#include "app/core/SystemChecks.h"
+#include "core/SystemChecks.h"
 
-#include "app/core/App.h"
-#include "app/core/LogFile.h"
+#include "core/App.h"
+#include "core/LogFile.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

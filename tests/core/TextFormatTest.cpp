@@ -1,5 +1,5 @@
 // Numbers in the "C" locale, string-table texts with their argument, case-insensitive helpers.
-#include "app/core/TextFormat.h"
+#include "core/TextFormat.h"
 
 #include <clocale>
 #include <cmath>

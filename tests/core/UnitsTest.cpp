@@ -1,7 +1,7 @@
 // Value formatting and length parsing in feet and inches and in metric units.
-#include "app/core/App.h"
-#include "app/core/Settings.h"
-#include "app/core/Units.h"
+#include "core/App.h"
+#include "core/Settings.h"
+#include "core/Units.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "app/document/ControlPointOutline.h"
+#include "document/ControlPointOutline.h"
 
-#include "app/document/Blob.h"
+#include "document/Blob.h"
 #include "DocumentFixture.h"
 #include "geometry/Constants.h"
 #include "geometry/GeometryTestUtil.h"
-#include "geometry/RayQuery.h"
+#include "document/RayQuery.h"
 #include "geometry/TopDownProjection.h"
 
 using namespace fixture;

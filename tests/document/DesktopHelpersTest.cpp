@@ -1,12 +1,12 @@
 // The desktop helpers: string parts, line splitting, cursor wrapping, texture sequences, display
 // format names, font names, model iterators, child window placement and the resource texts.
-#include "app/document/DesktopHelpers.h"
+#include "document/DesktopHelpers.h"
 
-#include "app/core/App.h"
-#include "app/core/StringTable.h"
-#include "app/core/TextFormat.h"
-#include "app/document/DocumentStrings.h"
-#include "app/document/ModelIterators.h"
+#include "core/App.h"
+#include "core/StringTable.h"
+#include "core/TextFormat.h"
+#include "document/DocumentStrings.h"
+#include "document/ModelIterators.h"
 #include "platform/ResourceStore.h"
 #include "platform/Window.h"
 #include "render/Mesh.h"

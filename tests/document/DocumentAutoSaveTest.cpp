@@ -1,6 +1,6 @@
 // The automatic save, run by the scene's frame update with a clock the test moves.
-#include "app/core/App.h"
-#include "app/core/Settings.h"
+#include "core/App.h"
+#include "core/Settings.h"
 #include "SceneFixture.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "DocumentFixture.h"
 
-#include "geometry/RayQuery.h"
+#include "document/RayQuery.h"
 
 namespace fixture {
 

@@ -2,14 +2,14 @@
 // classes in the slots of real ones (a shaped object with an outline, a pond, a terrain).
 #pragma once
 
-#include "app/core/App.h"
-#include "app/core/ClassInfo.h"
-#include "app/core/MemoryStream.h"
-#include "app/core/Persist.h"
-#include "app/document/ControlPointOutline.h"
-#include "app/document/Object.h"
-#include "app/document/SceneHost.h"
-#include "app/document/SceneObjectList.h"
+#include "core/App.h"
+#include "core/ClassInfo.h"
+#include "core/MemoryStream.h"
+#include "core/Persist.h"
+#include "document/ControlPointOutline.h"
+#include "document/Object.h"
+#include "document/SceneHost.h"
+#include "document/SceneObjectList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The program's file dialogs: their filters, where they start, what they remember, and the current
 // folder afterwards; and the open command on top of them.
-#include "app/document/FileDialogs.h"
+#include "document/FileDialogs.h"
 
-#include "app/core/Paths.h"
+#include "core/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
 #include "platform/ResourceStore.h"

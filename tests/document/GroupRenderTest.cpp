@@ -1,7 +1,7 @@
 // A selected group outlines its members' screen rectangle once, over the scene.
-#include "app/core/ClassIds.h"
-#include "app/document/DocumentClasses.h"
-#include "app/document/Group.h"
+#include "core/ClassIds.h"
+#include "document/DocumentClasses.h"
+#include "document/Group.h"
 #include "DocumentFixture.h"
 #include "geometry/TopDownProjection.h"
 #include "render/RenderContext.h"

@@ -1,9 +1,9 @@
-#include "app/document/Group.h"
+#include "document/Group.h"
 
-#include "app/core/ClassIds.h"
-#include "app/core/ClassRegistry.h"
-#include "app/document/DefaultPropTables.h"
-#include "app/document/DocumentClasses.h"
+#include "core/ClassIds.h"
+#include "core/ClassRegistry.h"
+#include "document/DefaultPropTables.h"
+#include "document/DocumentClasses.h"
 #include "DocumentFixture.h"
 #include "geometry/TopDownProjection.h"
 

@@ -1,10 +1,10 @@
 // The document's object blocks: written and read back unchanged, with stored handles remapped to the
 // new objects, and refused whole when a block names a class the program cannot make.
-#include "app/document/SceneObjectList.h"
+#include "document/SceneObjectList.h"
 
-#include "app/core/ClassIds.h"
-#include "app/document/DefaultPropTables.h"
-#include "app/document/Group.h"
+#include "core/ClassIds.h"
+#include "document/DefaultPropTables.h"
+#include "document/Group.h"
 #include "DocumentFixture.h"
 
 using namespace fixture;

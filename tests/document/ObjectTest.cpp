@@ -1,9 +1,9 @@
-#include "app/document/Object.h"
+#include "document/Object.h"
 
 #include "DocumentFixture.h"
 #include "geometry/Constants.h"
 #include "geometry/GeometryTestUtil.h"
-#include "geometry/RayQuery.h"
+#include "document/RayQuery.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/document/Props.h"
+#include "document/Props.h"
 
 #include "DocumentFixture.h"
 

@@ -1,9 +1,9 @@
 // Copy, cut and paste of objects through the clipboard's private format.
 #include "SceneFixture.h"
 
-#include "app/core/App.h"
-#include "app/core/ClassIds.h"
-#include "app/document/UndoStack.h"
+#include "core/App.h"
+#include "core/ClassIds.h"
+#include "document/UndoStack.h"
 #include "platform/Clipboard.h"
 
 #include <algorithm>

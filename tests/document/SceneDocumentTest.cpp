@@ -1,11 +1,11 @@
 // The document's life cycle: new, open, save and save as, and what a damaged or unwritable file does.
 #include "SceneFixture.h"
 
-#include "app/core/App.h"
-#include "app/core/ClassIds.h"
-#include "app/core/Settings.h"
-#include "app/document/SelectionCommands.h"
-#include "app/document/UndoStack.h"
+#include "core/App.h"
+#include "core/ClassIds.h"
+#include "core/Settings.h"
+#include "document/SelectionCommands.h"
+#include "document/UndoStack.h"
 #include "platform/SafeFile.h"
 
 #include <cerrno>

@@ -1,12 +1,12 @@
 // The Scene's queues, selection, tools, input and the walkthrough's start and stop.
 #include "SceneFixture.h"
 
-#include "app/core/App.h"
-#include "app/core/ClassIds.h"
-#include "app/core/Settings.h"
-#include "app/document/SceneQueries.h"
-#include "app/document/UndoStack.h"
-#include "geometry/RayQuery.h"
+#include "core/App.h"
+#include "core/ClassIds.h"
+#include "core/Settings.h"
+#include "document/SceneQueries.h"
+#include "document/UndoStack.h"
+#include "document/RayQuery.h"
 
 #include <filesystem>
 

@@ -1,9 +1,9 @@
 // The Scene test fixture.
 #include "SceneFixture.h"
 
-#include "app/core/App.h"
-#include "app/document/DocumentClasses.h"
-#include "app/document/UndoStack.h"
+#include "core/App.h"
+#include "document/DocumentClasses.h"
+#include "document/UndoStack.h"
 #include "platform/Window.h"
 
 #include <filesystem>

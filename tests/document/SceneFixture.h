@@ -2,11 +2,11 @@
 // services, a prompt that notes its texts, and a tool that records the input it receives.
 #pragma once
 
-#include "app/core/Prompter.h"
-#include "app/document/Scene.h"
-#include "app/document/Tool.h"
-#include "app/document/HeadlessViewWindow.h"
-#include "app/document/View.h"
+#include "core/Prompter.h"
+#include "document/Scene.h"
+#include "document/Tool.h"
+#include "support/HeadlessViewWindow.h"
+#include "document/View.h"
 #include "DocumentFixture.h"
 #include "support/Files.h"
 #include "support/HeadlessScene.h"

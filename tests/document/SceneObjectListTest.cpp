@@ -1,9 +1,9 @@
-#include "app/document/SceneObjectList.h"
+#include "document/SceneObjectList.h"
 
 #include "DocumentFixture.h"
-#include "app/core/ClassIds.h"
-#include "app/document/LightmapContext.h"
-#include "geometry/RayQuery.h"
+#include "core/ClassIds.h"
+#include "document/LightmapContext.h"
+#include "document/RayQuery.h"
 
 using namespace fixture;
 

@@ -1,12 +1,12 @@
 // Printing the view with a stand-in device and printer: when nothing is printed, cancelling, capturing the
 // frame once through a private scratch file, and a capture that fails.
-#include "app/document/View.h"
+#include "document/View.h"
 
 #include "DocumentFixture.h"
 
-#include "app/core/App.h"
-#include "app/document/DocumentClasses.h"
-#include "app/document/HeadlessViewWindow.h"
+#include "core/App.h"
+#include "document/DocumentClasses.h"
+#include "support/HeadlessViewWindow.h"
 #include "geometry/BitmapFile.h"
 #include "platform/SafeFile.h"
 

@@ -1,17 +1,17 @@
 // The view's cameras: navigation in plan and perspective, the ground clearance, screen and world
 // conversion, the document block, with stand-ins for the viewport and the scene.
-#include "app/document/View.h"
+#include "document/View.h"
 
 #include "DocumentFixture.h"
 
-#include "app/core/App.h"
-#include "app/core/MemoryStream.h"
-#include "app/core/Persist.h"
-#include "app/core/Settings.h"
-#include "app/document/DocumentClasses.h"
+#include "core/App.h"
+#include "core/MemoryStream.h"
+#include "core/Persist.h"
+#include "core/Settings.h"
+#include "document/DocumentClasses.h"
 #include "geometry/BitmapFile.h"
 #include "geometry/RayIntersect.h"
-#include "geometry/RayQuery.h"
+#include "document/RayQuery.h"
 #include "geometry/ScalarMath.h"
 
 #include <gtest/gtest.h>

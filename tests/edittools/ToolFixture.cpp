@@ -1,8 +1,8 @@
 // The tool test fixture.
 #include "ToolFixture.h"
 
-#include "app/core/App.h"
-#include "app/document/DocumentClasses.h"
+#include "core/App.h"
+#include "document/DocumentClasses.h"
 #include "edittools/EditToolClasses.h"
 #include "objects/landscape/Terrain.h"
 #include "platform/Input.h"

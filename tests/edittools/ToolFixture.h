@@ -2,10 +2,10 @@
 // cursors and the context menus the tools ask for and answers the button state the test sets.
 #pragma once
 
-#include "app/document/HeadlessViewWindow.h"
-#include "app/document/Scene.h"
-#include "app/document/Tool.h"
-#include "app/document/View.h"
+#include "support/HeadlessViewWindow.h"
+#include "document/Scene.h"
+#include "document/Tool.h"
+#include "document/View.h"
 #include "support/HeadlessScene.h"
 
 #include <gtest/gtest.h>

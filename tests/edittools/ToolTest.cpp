@@ -2,7 +2,7 @@
 // arrow keys, the context menu of a right click and the mouse capture.
 #include "ToolFixture.h"
 
-#include "app/core/ClassIds.h"
+#include "core/ClassIds.h"
 #include "platform/Input.h"
 
 namespace fixture {

@@ -5,13 +5,13 @@
 #include "SurfaceToolWindow.h"
 #include "ToolFixture.h"
 
-#include "app/core/App.h"
-#include "app/core/ClassIds.h"
-#include "app/core/Settings.h"
-#include "app/document/Object.h"
-#include "app/document/UndoStack.h"
+#include "core/App.h"
+#include "core/ClassIds.h"
+#include "core/Settings.h"
+#include "document/Object.h"
+#include "document/UndoStack.h"
 #include "geometry/RayIntersect.h"
-#include "geometry/RayQuery.h"
+#include "document/RayQuery.h"
 #include "platform/Input.h"
 
 #include <cmath>

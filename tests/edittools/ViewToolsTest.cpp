@@ -4,8 +4,8 @@
 
 #include "ToolFixture.h"
 
-#include "app/core/ClassIds.h"
-#include "app/core/ClassRegistry.h"
+#include "core/ClassIds.h"
+#include "core/ClassRegistry.h"
 #include "platform/Input.h"
 
 namespace fixture {

@@ -2,8 +2,8 @@
 #include "render/DeviceChoice.h"
 
 #include "GlTestSupport.h"
-#include "app/core/Settings.h"
-#include "app/core/SettingsBackend.h"
+#include "core/Settings.h"
+#include "core/SettingsBackend.h"
 #include "platform/TestDriver.h"
 #include "platform/Window.h"
 #include "render/gl/HwDevice.h"

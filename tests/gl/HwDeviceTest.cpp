@@ -1,11 +1,11 @@
 #include "render/gl/HwDevice.h"
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "render/RenderContext.h"
 #include "render/TextureLibrary.h"
 
 #include "GlTestSupport.h"
-#include "app/core/App.h"
+#include "core/App.h"
 #include "render/gl/GlEffect.h"
 #include "render/gl/GlStateManager.h"
 

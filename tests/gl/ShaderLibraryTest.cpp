@@ -4,8 +4,8 @@
 #include "render/gl/HwDevice.h"
 
 #include "GlTestSupport.h"
-#include "app/core/App.h"
-#include "app/core/DataFileSystem.h"
+#include "core/App.h"
+#include "core/DataFileSystem.h"
 #include "platform/Window.h"
 #include "render/soft/SoftwareDevice.h"
 

@@ -1,6 +1,6 @@
 #include "LandscapeFixture.h"
 
-#include "app/core/App.h"
+#include "core/App.h"
 #include "objects/landscape/LandscapeClasses.h"
 
 namespace fixture {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ListScene.h"
-#include "objects/landscape/HeightDeltaGrid.h"
+#include "document/HeightDeltaGrid.h"
 #include "objects/landscape/Terrain.h"
 #include "support/RenderTestSupport.h"
 

@@ -2,8 +2,8 @@
 // while it lives. It owns what the list holds except the borrowed objects, which it takes out first.
 #pragma once
 
-#include "app/document/SceneHost.h"
-#include "app/document/SceneObjectList.h"
+#include "document/SceneHost.h"
+#include "document/SceneObjectList.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include "geometry/GridRaster.h"
 #include "geometry/RayIntersect.h"
-#include "geometry/RayQuery.h"
+#include "document/RayQuery.h"
 
 #include <cmath>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "LandscapeFixture.h"
 
-#include "app/core/App.h"
-#include "app/core/Settings.h"
-#include "app/core/SettingsBackend.h"
-#include "app/document/View.h"
-#include "app/document/HeadlessViewWindow.h"
+#include "core/App.h"
+#include "core/Settings.h"
+#include "core/SettingsBackend.h"
+#include "document/View.h"
+#include "support/HeadlessViewWindow.h"
 #include "objects/landscape/TerrainLightmapBuilder.h"
 #include "render/RenderContext.h"
 

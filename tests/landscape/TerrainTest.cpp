@@ -1,10 +1,10 @@
 #include "LandscapeFixture.h"
 
-#include "app/core/App.h"
-#include "app/core/MemoryStream.h"
-#include "app/core/Persist.h"
-#include "app/core/Settings.h"
-#include "app/core/SettingsBackend.h"
+#include "core/App.h"
+#include "core/MemoryStream.h"
+#include "core/Persist.h"
+#include "core/Settings.h"
+#include "core/SettingsBackend.h"
 #include "objects/landscape/RenderTerrainLMap.h"
 
 #include <cmath>

@@ -2,9 +2,9 @@
 // fades of the queued sprite, and the "Coronas" setting.
 #include "render/Corona.h"
 
-#include "app/core/App.h"
-#include "app/core/Settings.h"
-#include "app/document/View.h"
+#include "core/App.h"
+#include "core/Settings.h"
+#include "document/View.h"
 #include "render/Material.h"
 #include "render/RenderContext.h"
 #include "support/RenderTestSupport.h"

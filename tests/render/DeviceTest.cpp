@@ -2,9 +2,9 @@
 // screenshots and the lost-device protocol.
 #include "render/Device.h"
 
-#include "app/core/App.h"
-#include "app/core/Control.h"
-#include "app/core/Settings.h"
+#include "core/App.h"
+#include "core/Control.h"
+#include "core/Settings.h"
 #include "render/RenderContext.h"
 #include "support/RenderTestSupport.h"
 

@@ -2,8 +2,8 @@
 // references, the default lightmap and detail textures and the detail fade.
 #include "render/Material.h"
 
-#include "app/core/App.h"
-#include "app/core/MemoryStream.h"
+#include "core/App.h"
+#include "core/MemoryStream.h"
 #include "render/RenderContext.h"
 #include "render/TextureLibrary.h"
 #include "support/RenderTestSupport.h"

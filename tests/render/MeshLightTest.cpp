@@ -2,9 +2,9 @@
 // hand the builder, vertex lighting, clearing the lighting again, and the shader rows they switch between.
 #include "support/RenderTestSupport.h"
 
-#include "app/core/App.h"
-#include "app/core/Settings.h"
-#include "geometry/RayQuery.h"
+#include "core/App.h"
+#include "core/Settings.h"
+#include "render/MeshRayQuery.h"
 #include "render/BufferLock.h"
 #include "render/DebugLines.h"
 #include "render/Mesh.h"
@@ -343,7 +343,7 @@ TEST_F(MeshLightTest, PickedNormalShowsAsDebugLineWhenAsked) {
     App::Get().CreateSettings(nullptr);
     auto mesh = Fan(1, false, true);
     auto pick = [&] {
-        RayQuery query(Vec3(0.2f, 10, 0.7f), Vec3(0.2f, -10, 0.7f), RayQueryFlags::Objects);
+        MeshRayQuery query(Vec3(0.2f, 10, 0.7f), Vec3(0.2f, -10, 0.7f), RayQueryFlags::Objects);
         mesh->RayPick(Translation(0, 3, 0), query, nullptr);
         return query.HasHit();
     };

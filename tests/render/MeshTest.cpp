@@ -1,7 +1,7 @@
 // Meshes: when they queue themselves far to near, chart building, normals, picking and shared buffers.
 #include "support/RenderTestSupport.h"
 
-#include "geometry/RayQuery.h"
+#include "render/MeshRayQuery.h"
 #include "render/Mesh.h"
 #include "render/RenderContext.h"
 #include "render/RenderItem.h"
@@ -206,7 +206,7 @@ TEST_F(MeshTest, RayPickFindsNearestHitWithNormalAndKind) {
     auto highMesh = MeshOf(high);
     Matrix world = Matrix::RotationY(0.0f);
     world.SetTranslation(10, 0, 0);
-    RayQuery query(Vec3(10.5f, 100, 0.5f), Vec3(10.5f, -100, 0.5f), RayQueryFlags::Objects);
+    MeshRayQuery query(Vec3(10.5f, 100, 0.5f), Vec3(10.5f, -100, 0.5f), RayQueryFlags::Objects);
     lowMesh->RayPick(world, query, nullptr);
     highMesh->RayPick(world, query, reinterpret_cast<ModelNode*>(&query));
     ASSERT_TRUE(query.HasHit());
@@ -220,15 +220,15 @@ TEST_F(MeshTest, RayPickFindsNearestHitWithNormalAndKind) {
     Material water;
     water.kind = MaterialKind::Water;
     auto pond = MeshOf(UpQuad(0, true), water);
-    RayQuery dry(Vec3(0.5f, 10, 0.5f), Vec3(0.5f, -10, 0.5f), RayQueryFlags::Objects);
+    MeshRayQuery dry(Vec3(0.5f, 10, 0.5f), Vec3(0.5f, -10, 0.5f), RayQueryFlags::Objects);
     pond->RayPick(Matrix::Identity(), dry, nullptr);
     EXPECT_FALSE(dry.HasHit());
-    RayQuery wet(Vec3(0.5f, 10, 0.5f), Vec3(0.5f, -10, 0.5f), RayQueryFlags::Objects | RayQueryFlags::Water);
+    MeshRayQuery wet(Vec3(0.5f, 10, 0.5f), Vec3(0.5f, -10, 0.5f), RayQueryFlags::Objects | RayQueryFlags::Water);
     pond->RayPick(Matrix::Identity(), wet, nullptr);
     ASSERT_TRUE(wet.HasHit());
     EXPECT_EQ(wet.subIndex, 1);
     // The triangles are one-sided: from below the quad is not hit.
-    RayQuery below(Vec3(0.5f, -10, 0.5f), Vec3(0.5f, 10, 0.5f), RayQueryFlags::Objects);
+    MeshRayQuery below(Vec3(0.5f, -10, 0.5f), Vec3(0.5f, 10, 0.5f), RayQueryFlags::Objects);
     lowMesh->RayPick(Matrix::Identity(), below, nullptr);
     EXPECT_FALSE(below.HasHit());
 }

@@ -2,7 +2,7 @@
 // default model's stand-in.
 #include "ModelTestSupport.h"
 
-#include "app/core/App.h"
+#include "core/App.h"
 #include "render/Mesh.h"
 #include "render/ModelLibrary.h"
 #include "render/Texture.h"

@@ -2,7 +2,7 @@
 // copies, and a teardown that copies cannot trip over.
 #include "ModelTestSupport.h"
 
-#include "app/core/App.h"
+#include "core/App.h"
 #include "render/Material.h"
 #include "render/ModelLibrary.h"
 

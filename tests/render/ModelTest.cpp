@@ -2,9 +2,9 @@
 // picking.
 #include "ModelTestSupport.h"
 
-#include "app/core/App.h"
-#include "app/core/Settings.h"
-#include "geometry/RayQuery.h"
+#include "core/App.h"
+#include "core/Settings.h"
+#include "render/MeshRayQuery.h"
 #include "geometry/TopDownProjection.h"
 #include "render/Mesh.h"
 #include "render/ModelLibrary.h"
@@ -218,7 +218,7 @@ TEST_F(ModelTest, UnboundBoneIsSkippedAndLoggedOnce) {
 TEST_F(ModelTest, HitTestFindsTheNearestPart) {
     Model* model = GetModel(FixtureName);
     // Straight down on the slab beside the pool.
-    RayQuery slab(Vec3(12, 100, 12), Vec3(12, -100, 12), RayQueryFlags::Objects);
+    MeshRayQuery slab(Vec3(12, 100, 12), Vec3(12, -100, 12), RayQueryFlags::Objects);
     model->HitTest(slab, false);
     ASSERT_TRUE(slab.HasHit());
     EXPECT_EQ(slab.hitNode, model->FindNode("base"));
@@ -228,34 +228,34 @@ TEST_F(ModelTest, HitTestFindsTheNearestPart) {
 
     // The pool lies above the slab; once its owner marks it as water, rays pass through it unless they ask
     // for water, and then its kind is the hit's sub-index.
-    RayQuery pool(Vec3(1, 100, 1), Vec3(1, -100, 1), RayQueryFlags::Objects);
+    MeshRayQuery pool(Vec3(1, 100, 1), Vec3(1, -100, 1), RayQueryFlags::Objects);
     model->HitTest(pool, false);
     EXPECT_EQ(pool.hitNode, model->FindNode("pool"));
     EXPECT_NEAR(pool.hitPoint.y, 5.0f, 1e-4f);
     model->FindNode("pool")->GetMeshes()[0]->material.kind = MaterialKind::Water;
-    RayQuery dry(Vec3(1, 100, 1), Vec3(1, -100, 1), RayQueryFlags::Objects);
+    MeshRayQuery dry(Vec3(1, 100, 1), Vec3(1, -100, 1), RayQueryFlags::Objects);
     model->HitTest(dry, false);
     EXPECT_EQ(dry.hitNode, model->FindNode("base"));
-    RayQuery wet(Vec3(1, 100, 1), Vec3(1, -100, 1), RayQueryFlags::Objects | RayQueryFlags::Water);
+    MeshRayQuery wet(Vec3(1, 100, 1), Vec3(1, -100, 1), RayQueryFlags::Objects | RayQueryFlags::Water);
     model->HitTest(wet, false);
     EXPECT_EQ(wet.hitNode, model->FindNode("pool"));
     EXPECT_EQ(wet.subIndex, 1);
     model->FindNode("pool")->GetMeshes()[0]->material.kind = MaterialKind::Ordinary;
 
     // From the side the slab's face at x = 20 is hit, facing +x; the hidden effect node is never hit.
-    RayQuery side(Vec3(100, 2, 0), Vec3(-100, 2, 0), RayQueryFlags::Objects);
+    MeshRayQuery side(Vec3(100, 2, 0), Vec3(-100, 2, 0), RayQueryFlags::Objects);
     model->HitTest(side, false);
     ASSERT_TRUE(side.HasHit());
     EXPECT_NEAR(side.hitPoint.x, 20.0f, 1e-4f);
     EXPECT_NEAR(side.hitNormal.x, 1.0f, 1e-4f);
-    RayQuery spray(Vec3(10, 5, -50), Vec3(10, 5, 50), RayQueryFlags::Objects);
+    MeshRayQuery spray(Vec3(10, 5, -50), Vec3(10, 5, 50), RayQueryFlags::Objects);
     model->HitTest(spray, false);
     EXPECT_FALSE(spray.HasHit());
 
     // A node matrix that flattens its meshes, as a damaged file may hold, makes them unpickable, no more.
     Matrix flat = Matrix::Scaling(1, 0, 1);
     model->FindNode("base")->SetMatrix(flat);
-    RayQuery flattened(Vec3(12, 100, 12), Vec3(12, -100, 12), RayQueryFlags::Objects);
+    MeshRayQuery flattened(Vec3(12, 100, 12), Vec3(12, -100, 12), RayQueryFlags::Objects);
     model->HitTest(flattened, false);
     EXPECT_FALSE(flattened.HasHit());
 }
@@ -277,15 +277,13 @@ TEST_F(ModelTest, ScreenRectangleFramesAndPicks) {
     EXPECT_EQ(device->lineLists.size(), 1u);
 
     // Picked by its rectangle, a selection ray hits the plane through the centre of the bounds.
-    RayQuery query(Vec3(0, 100, 0), Vec3(0, -100, 0), RayQueryFlags::Objects, nullptr, nullptr, nullptr,
-                   RayCaller::Selection);
+    MeshRayQuery query(Vec3(0, 100, 0), Vec3(0, -100, 0), RayQueryFlags::Objects, RayCaller::Selection);
     model->HitTest(query, true);
     ASSERT_TRUE(query.HasHit());
     EXPECT_EQ(query.hitNode, nullptr);
     EXPECT_NEAR(query.hitPoint.y, model->GetBounds().GetCenter().y, 1e-4f);
     EXPECT_EQ(query.hitNormal, Vec3(0, 1, 0));
-    RayQuery outside(Vec3(300, 100, 0), Vec3(300, -100, 0), RayQueryFlags::Objects, nullptr, nullptr, nullptr,
-                     RayCaller::Selection);
+    MeshRayQuery outside(Vec3(300, 100, 0), Vec3(300, -100, 0), RayQueryFlags::Objects, RayCaller::Selection);
     model->HitTest(outside, true);
     EXPECT_FALSE(outside.HasHit());
 }

@@ -1,6 +1,6 @@
 #include "ModelTestSupport.h"
 
-#include "app/core/App.h"
+#include "core/App.h"
 
 #include <filesystem>
 #include <fstream>

@@ -4,8 +4,8 @@
 
 #include "support/RenderTestSupport.h"
 
-#include "app/core/DataFileSystem.h"
-#include "app/core/MemoryStream.h"
+#include "core/DataFileSystem.h"
+#include "core/MemoryStream.h"
 #include "render/Model.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // deferral to the far-to-near list.
 #include "support/RenderTestSupport.h"
 
-#include "app/document/ControlPointOutline.h"
+#include "document/ControlPointOutline.h"
 #include "geometry/Polyline.h"
 #include "render/Material.h"
 #include "render/PolylineDraw.h"

@@ -5,7 +5,7 @@
 #include "render/DataTextureReader.h"
 #include "render/RenderServices.h"
 
-#include "app/core/DataFileSystem.h"
+#include "core/DataFileSystem.h"
 #include "platform/ImageFile.h"
 #include "render/Material.h"
 #include "render/RenderContext.h"

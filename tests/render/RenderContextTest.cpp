@@ -2,8 +2,8 @@
 // viewport's edges, box culling, the matrix stack and labels that never read upside down.
 #include "render/RenderContext.h"
 
-#include "app/core/App.h"
-#include "app/core/Settings.h"
+#include "core/App.h"
+#include "core/Settings.h"
 #include "geometry/Constants.h"
 #include "render/RenderItem.h"
 #include "render/TextLabelCache.h"

@@ -2,7 +2,7 @@
 // sizes capped at 512 and only pure black made transparent.
 #include "render/TextLabelCache.h"
 
-#include "app/core/App.h"
+#include "core/App.h"
 #include "render/TextureLibrary.h"
 #include "support/RenderTestSupport.h"
 

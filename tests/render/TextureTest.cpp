@@ -2,7 +2,7 @@
 // chains and fades; cube textures; the processor-memory surfaces beneath them.
 #include "render/Texture.h"
 
-#include "app/core/App.h"
+#include "core/App.h"
 #include "render/TextureLibrary.h"
 #include "support/RenderTestSupport.h"
 

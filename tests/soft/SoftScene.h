@@ -5,7 +5,7 @@
 // a render device with the render context and materials.
 #pragma once
 
-#include "app/core/App.h"
+#include "core/App.h"
 #include "geometry/Color.h"
 #include "render/Device.h"
 #include "render/GpuBuffer.h"

@@ -1,10 +1,10 @@
 // The headless scene fixture base.
 #include "HeadlessScene.h"
 
-#include "app/core/App.h"
-#include "app/core/ClassIds.h"
-#include "app/core/Settings.h"
-#include "app/core/SettingsBackend.h"
+#include "core/App.h"
+#include "core/ClassIds.h"
+#include "core/Settings.h"
+#include "core/SettingsBackend.h"
 
 void HeadlessSceneTest::OpenScene(ViewWindow& window, SceneServices& services) {
     App::Get().SetSettingsBackend(std::make_unique<MemorySettingsBackend>());

@@ -2,8 +2,8 @@
 // headless view window, on settings kept in memory.
 #pragma once
 
-#include "app/document/Scene.h"
-#include "app/document/View.h"
+#include "document/Scene.h"
+#include "document/View.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "RenderTestSupport.h"
 
-#include "app/core/App.h"
-#include "app/core/LogFile.h"
-#include "app/core/TextFormat.h"
+#include "core/App.h"
+#include "core/LogFile.h"
+#include "core/TextFormat.h"
 #include "platform/ImageFile.h"
 #include "render/Material.h"
 #include "support/Files.h"

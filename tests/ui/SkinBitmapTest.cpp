@@ -3,8 +3,8 @@
 #include "ui/SkinBitmap.h"
 
 #include "SkinTestSupport.h"
-#include "app/core/App.h"
-#include "app/core/LogFile.h"
+#include "core/App.h"
+#include "core/LogFile.h"
 #include "platform/Canvas.h"
 #include "support/Files.h"
 

@@ -2,8 +2,8 @@
 // bitmaps of one colour.
 #pragma once
 
-#include "app/core/DataFileSystem.h"
-#include "app/core/Paths.h"
+#include "core/DataFileSystem.h"
+#include "core/Paths.h"
 #include "platform/Bitmap.h"
 
 #include <gtest/gtest.h>

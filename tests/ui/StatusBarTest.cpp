@@ -3,11 +3,11 @@
 #include "ui/StatusBar.h"
 
 #include "BarsTestSupport.h"
-#include "app/core/App.h"
-#include "app/document/DesktopHelpers.h"
-#include "app/document/DocumentClasses.h"
-#include "app/document/Scene.h"
-#include "app/document/Tool.h"
+#include "core/App.h"
+#include "document/DesktopHelpers.h"
+#include "document/DocumentClasses.h"
+#include "document/Scene.h"
+#include "document/Tool.h"
 
 namespace {
 

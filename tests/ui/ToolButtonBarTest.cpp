@@ -3,7 +3,7 @@
 #include "ui/ToolButtonBar.h"
 
 #include "BarsTestSupport.h"
-#include "app/document/DesktopHelpers.h"
+#include "document/DesktopHelpers.h"
 #include "platform/Input.h"
 
 using Platform::Point;

@@ -3,8 +3,8 @@
 // never saved and not lit itself.
 #pragma once
 
-#include "app/document/Object.h"
-#include "objects/landscape/GroundPriorities.h"
+#include "document/Object.h"
+#include "document/GroundPriorities.h"
 
 class RenderTerrainLMap : public Object {
     ENGINE_CLASS(RenderTerrainLMap, Object)

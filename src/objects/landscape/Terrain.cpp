@@ -1,10 +1,10 @@
 // The terrain's set-up, persistence, dirty rectangles and height queries.
 #include "objects/landscape/Terrain.h"
 
-#include "app/core/App.h"
-#include "app/core/Paths.h"
-#include "app/core/Persist.h"
-#include "app/document/SceneHost.h"
+#include "core/App.h"
+#include "core/Paths.h"
+#include "core/Persist.h"
+#include "document/SceneHost.h"
 #include "geometry/Clip.h"
 #include "geometry/GridRaster.h"
 #include "objects/landscape/TerrainLightmapBuilder.h"

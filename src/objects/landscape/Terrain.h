@@ -7,11 +7,11 @@
 // lightmap for the walkthrough and answers ray picks cell by cell.
 #pragma once
 
-#include "app/core/Resource.h"
-#include "app/document/Object.h"
+#include "core/Resource.h"
+#include "document/Object.h"
 #include "geometry/Plane.h"
 #include "geometry/Rect.h"
-#include "objects/landscape/GroundPriorities.h"
+#include "document/GroundPriorities.h"
 #include "objects/landscape/TerrainTiles.h"
 #include "render/GpuBuffer.h"
 #include "render/Texture.h"

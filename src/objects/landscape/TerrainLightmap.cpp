@@ -2,8 +2,8 @@
 // with the unlit border bled in from its lit neighbours.
 #include "objects/landscape/Terrain.h"
 
-#include "app/core/App.h"
-#include "app/core/Settings.h"
+#include "core/App.h"
+#include "core/Settings.h"
 #include "geometry/ImageFilter.h"
 #include "objects/landscape/TerrainLightmapBuilder.h"
 #include "render/TextureLibrary.h"

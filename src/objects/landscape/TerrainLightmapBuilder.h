@@ -3,7 +3,7 @@
 // through it instead of handing the builder a model.
 #pragma once
 
-#include "app/document/LightmapContext.h"
+#include "document/LightmapContext.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/Vector.h"
 

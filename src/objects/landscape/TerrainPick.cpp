@@ -7,7 +7,7 @@
 #include "geometry/Constants.h"
 #include "geometry/GridRaster.h"
 #include "geometry/RayIntersect.h"
-#include "geometry/RayQuery.h"
+#include "document/RayQuery.h"
 
 #include <algorithm>
 #include <cmath>

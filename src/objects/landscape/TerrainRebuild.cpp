@@ -2,12 +2,12 @@
 // roughness classes.
 #include "objects/landscape/Terrain.h"
 
-#include "app/core/App.h"
-#include "app/core/Settings.h"
-#include "app/document/SceneHost.h"
-#include "app/document/SceneObjectList.h"
+#include "core/App.h"
+#include "core/Settings.h"
+#include "document/SceneHost.h"
+#include "document/SceneObjectList.h"
 #include "geometry/Plane.h"
-#include "objects/landscape/HeightDeltaGrid.h"
+#include "document/HeightDeltaGrid.h"
 #include "platform/Diagnostics.h"
 
 #include <algorithm>

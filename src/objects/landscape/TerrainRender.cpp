@@ -4,10 +4,10 @@
 // redraw the same tiles with the levels this frame chose.
 #include "objects/landscape/Terrain.h"
 
-#include "app/core/App.h"
-#include "app/core/Settings.h"
-#include "app/document/SceneHost.h"
-#include "app/document/View.h"
+#include "core/App.h"
+#include "core/Settings.h"
+#include "document/SceneHost.h"
+#include "document/View.h"
 #include "geometry/MeshHelpers.h"
 #include "render/Device.h"
 #include "render/Material.h"

@@ -1,8 +1,8 @@
 // Compiling an effect file for the hardware device, the stand-in default effect, and the passes.
 #include "render/gl/GlShader.h"
 
-#include "app/core/App.h"
-#include "app/core/DirectXResult.h"
+#include "core/App.h"
+#include "core/DirectXResult.h"
 #include "render/DeviceResult.h"
 #include "render/EffectFile.h"
 #include "render/ShaderTable.h"

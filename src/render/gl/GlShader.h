@@ -4,7 +4,7 @@
 // again for itself.
 #pragma once
 
-#include "app/core/ShaderMaker.h"
+#include "core/ShaderMaker.h"
 #include "render/Shader.h"
 #include "render/gl/GlContext.h"
 

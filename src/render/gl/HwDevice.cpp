@@ -2,9 +2,9 @@
 // shader table, the parameter setters and the draws.
 #include "render/gl/HwDevice.h"
 
-#include "app/core/App.h"
-#include "app/core/DataFileSystem.h"
-#include "app/core/Settings.h"
+#include "core/App.h"
+#include "core/DataFileSystem.h"
+#include "core/Settings.h"
 #include "platform/Bitmap.h"
 #include "platform/System.h"
 #include "platform/Window.h"

@@ -5,7 +5,7 @@
 // through a cache that drops repeated settings.
 #pragma once
 
-#include "app/core/Resource.h"
+#include "core/Resource.h"
 #include "platform/Bitmap.h"
 #include "render/Device.h"
 #include "render/DeviceHooks.h"

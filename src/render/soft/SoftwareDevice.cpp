@@ -3,9 +3,9 @@
 // through the window layer with the gamma ramp applied here.
 #include "render/soft/SoftwareDevice.h"
 
-#include "app/core/App.h"
-#include "app/core/Settings.h"
-#include "app/core/StringTable.h"
+#include "core/App.h"
+#include "core/Settings.h"
+#include "core/StringTable.h"
 #include "platform/Canvas.h"
 #include "platform/Font.h"
 #include "platform/System.h"

@@ -15,7 +15,7 @@
 #include "render/soft/SoftwarePipeline.h"
 #include "render/soft/SoftwareRaster.h"
 
-#include "app/core/Resource.h"
+#include "core/Resource.h"
 #include "platform/Bitmap.h"
 
 #include <array>

@@ -1,0 +1,334 @@
+// The application object: the one instance that owns the program's core services. Its members are
+// grouped by service; each group is implemented in a file of its own (named beside the group), and
+// start-up, the message loop and the idle frame live on the top floor (app/AppStartup.cpp).
+#pragma once
+
+#include "core/ControlTable.h"
+#include "core/ResourceLibrary.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Platform {
+class Cursor;
+}
+
+class Command;
+class Prompter;
+class Shader;
+class ShaderMaker;
+class UndoStack;
+class Settings;
+class SettingsBackend;
+class SettingsHost;
+
+class App {
+public:
+    // The one instance, created on first use (static initialisers of the class registry may use it).
+    static App& Get();
+
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Shutdown: once set, nothing more is logged, no prompt is shown and a second fatal error does
+    // nothing.
+    bool IsShuttingDown() const { return shuttingDown; }
+    void SetShuttingDown(bool value) { shuttingDown = value; }
+
+    // ---- Log, fatal errors and prompts (AppLog.cpp) ----
+
+    // Shows the text of a fatal error to the user (caption, text) and waits until it is read.
+    using FatalMessageBox = void (*)(const char* caption, const char* text);
+
+    // Makes Log and FatalError the sinks of the platform layer's diagnostics, so that every floor
+    // logs into the one log and ends through the one fatal path.
+    void InstallDiagnosticSinks();
+
+    // Opens the log file (the default name for null), truncating the previous log.
+    bool OpenLog(const char* name = nullptr);
+    // Formats the text and writes it as one log line; nothing while shutting down.
+    void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // Ends the program with exit code 1 after logging the text and showing it in a message box
+    // captioned "Error" (a null or empty format logs "Terminating without message" and shows
+    // nothing). Returns at once, doing nothing, when the program is already shutting down.
+    void FatalError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // FatalError with the string-table text formatted with one argument text.
+    void FatalErrorId(int stringId, const char* argument);
+
+    // An error the user must see: logs the formatted string-table text and shows it with an OK
+    // button and the error icon. Nothing while shutting down.
+    void ErrorBox(int stringId, const char* argument);
+    // Asks the user with the string-table text formatted with the argument and returns the button
+    // pressed (PromptResult); 2 (Cancel) at once while shutting down.
+    int ShowPrompt(int stringId, const char* argument, unsigned flags);
+
+    // The prompt dialog (borrowed; null restores the stand-in that logs and takes the default).
+    void SetPrompter(Prompter* prompter);
+    // The message box of fatal errors (null restores the stand-in that writes to stderr).
+    void SetFatalMessageBox(FatalMessageBox box);
+    // While the walkthrough runs, log lines are not flushed one by one.
+    void SetRealtimeLogging(bool running);
+
+    // ---- Engine objects, handles and the class registry (AppControls.cpp) ----
+
+    // Engine objects are made only here, by class id or by class name, and named by handles. A
+    // deleted control stops resolving at once and is freed by the next frame's FlushDeletes.
+    Handle AllocHandle() { return controls.AllocHandle(); }
+    Control* CreateControl(int32_t classId) { return controls.Create(classId); }
+    Control* CreateControlByName(const char* className) { return controls.CreateByName(className); }
+    Control* ResolveHandle(Handle handle) const { return controls.Resolve(handle); }
+    void DeleteControl(Control* control) { controls.Delete(control); }
+    void DestroyControl(Control* control) { controls.Destroy(control); }
+    void FlushDeletes() { controls.FlushDeletes(); }
+    ControlTable& GetControlTable() { return controls; }
+
+    // The controls that receive input, updates and the device passes, front to back (the View's
+    // engine part, then the Scene). Not owned.
+    void AddActiveControl(Control* control) { activeControls.push_back(control); }
+    void RemoveActiveControl(Control* control);
+    const std::vector<Control*>& GetActiveControls() const { return activeControls; }
+
+    // Queued events: delivered to their targets at the start of the next frame; events posted while
+    // delivering wait for the frame after.
+    void PostEvent(Handle target, int32_t code, int32_t value);
+    void DeliverEvents();
+
+    // ---- Shared resources and resource libraries (AppResources.cpp) ----
+
+    // The kinds of shared resources, in the order of the library list that aging and the device
+    // passes walk.
+    enum class ResourceKind { Model, Preview, Shader, Texture, CubeTexture, Sound };
+    static constexpr int ResourceKindCount = 6;
+
+    // Makes the six libraries; the preview cache is the user interface's own library (a plain one
+    // when none is given). Aging is off for shaders.
+    void CreateLibraries(std::unique_ptr<ResourceLibrary> previewCache = nullptr);
+    void DeleteLibraries();
+    ResourceLibrary* GetLibrary(ResourceKind kind) const;
+
+    // The clock time of the current frame in milliseconds, published at the start of every frame;
+    // resources stamp their last use with it.
+    uint32_t GetCurrentTime() const { return currentTime; }
+    void SetCurrentTime(uint32_t now) { currentTime = now; }
+
+    // Unloads resources that only their library holds and that were not used in the last second.
+    void AgeResources();
+    uint32_t GetLastAgingTime() const { return lastAgingTime; }
+    // Device loss and reset: every library in list order, then every active control front to back.
+    void OnDeviceLost();
+    void OnDeviceReset();
+
+    // The counter behind the names of things made at run time, which no data file has ("RockBorder%d",
+    // "$LMapSheet_%d", the keys of model copies): every caller takes the next value.
+    int32_t NextNameNumber() { return ++nameCounter; }
+    int32_t GetNameCounter() const { return nameCounter; }
+
+    // ---- Shaders (AppShaders.cpp) ----
+
+    // The hardware device installs the maker of its shaders when it is made and takes it away when it
+    // goes; without one (no device, or the software device) there are no shaders.
+    void SetShaderMaker(ShaderMaker* maker) { shaderMaker = maker; }
+    ShaderMaker* GetShaderMaker() const { return shaderMaker; }
+    // The shared shader of an effect file: found in the shader library, or made, compiled and added.
+    // Null, without touching the library, when there is no hardware device.
+    Shader* GetShader(const std::string& fileName);
+    // Compiles every effect file of the shader folder through GetShader, so that every effect is ready
+    // (or the program has ended on a broken one) before the first frame.
+    void PreloadShaders();
+    // The parameter pool that every effect shares. The App holds it from the making of the hardware
+    // device to shutdown, where it lets go of it before the libraries and the device go (and the device
+    // lets go of its shaders); the device and its shaders hold it as well, so it lasts as long as the last
+    // of them.
+    void SetEffectPool(std::shared_ptr<void> pool) { effectPool = std::move(pool); }
+    bool HasEffectPool() const { return effectPool != nullptr; }
+    void ReleaseEffectPool();
+
+    // ---- Undo commands (document/AppUndo.cpp) ----
+
+    // The undo stack of the document. Commands live on the document floor, so the stack is made
+    // there, on first use, and handed its deleter with it.
+    void PushCommand(std::unique_ptr<Command> command);
+    void Undo();
+    void Redo();
+    // The names for the Edit menu; null when there is nothing to undo or redo.
+    const char* GetUndoName() const;
+    const char* GetRedoName() const;
+    // Deletes every command (new and opened documents).
+    void ClearUndo();
+    UndoStack& GetUndoStack();
+
+    // ---- Settings (AppSettings.cpp) ----
+
+    // The store behind the per-user and per-machine values: the platform's settings store unless
+    // another is installed.
+    void SetSettingsBackend(std::unique_ptr<SettingsBackend> backend);
+    SettingsBackend& GetSettingsBackend();
+    // Makes the program's Settings (after the render device exists) and deletes them at shutdown.
+    void CreateSettings(SettingsHost* host);
+    void DeleteSettings();
+    Settings* GetSettings() const { return settings.get(); }
+
+    // ---- Start-up, message loop and idle frame (AppFrame.cpp; start-up and shutdown in app/AppStartup.cpp) ----
+
+    // The switches of the command line.
+    struct Switches {
+        bool software = false;  // always the software device
+        bool window = false;    // the walkthrough stays in a window
+        bool crashTest = false; // CTRL-F1 forces a crash
+        bool fps = false;       // the walkthrough shows the frame rate
+    };
+
+    // What the idle frame needs of the windows above the core; the main window supplies it.
+    class FrameHost {
+    public:
+        virtual ~FrameHost() = default;
+        // False while there is no main window, it is minimised or no window of the program is active.
+        virtual bool CanRunFrame() const = 0;
+        // Renders the view when a redraw was requested and nothing was rendered this frame yet; true
+        // when it rendered.
+        virtual bool RenderIfDirty() = 0;
+        // True while the main window is inside a sizing or moving loop, when nothing is rendered.
+        virtual bool IsSizingOrMoving() const = 0;
+    };
+
+    // The clock (milliseconds, wrapping), the sleep of inactive frames and the wait for the next message
+    // between frames; tests install their own.
+    using ClockFunction = uint32_t (*)();
+    using SleepFunction = void (*)(uint32_t milliseconds);
+
+    // Starts the program; false when it must end at once (another instance runs). Then Run until the
+    // quit message, and ExitInstance releases everything in the order of dependence.
+    bool InitInstance(int argc, char** argv);
+    int Run();
+    void ExitInstance();
+    // One idle frame: deletions, queued events, the clocks, the active controls' updates, the render
+    // when the view is dirty, resource aging and the frame statistics.
+    void Frame();
+    // Draws the active controls back to front into one render context (document/AppRender.cpp).
+    void Render();
+
+    // Input from the viewport and the full-screen window, offered to the active controls front to
+    // back until one handles it; true when one did.
+    bool OnLButtonDown(const CursorPoint* point);
+    bool OnLButtonUp(const CursorPoint* point);
+    bool OnMButtonDown(const CursorPoint* point);
+    bool OnMButtonUp(const CursorPoint* point);
+    bool OnRButtonDown(const CursorPoint* point);
+    bool OnRButtonUp(const CursorPoint* point);
+    bool OnMouseWheel(int32_t lines);
+    bool OnMouseMove(const CursorPoint* point);
+    bool OnKeyDown(int32_t key);
+    bool OnKeyUp(int32_t key);
+
+    // Reads the command line: switches after "/" or "-", a document path ending in ".qmd".
+    void ParseCommandLine(int argc, char** argv);
+    Switches& GetSwitches() { return switches; }
+    const Switches& GetSwitches() const { return switches; }
+    const std::string& GetDocumentPath() const { return documentPath; }
+
+    void SetFrameHost(FrameHost* host) { frameHost = host; }
+    FrameHost* GetFrameHost() const { return frameHost; }
+    // What the floors above do in the loop (empty for nothing): everyPass at the start of every pass of
+    // the idle frame, whether or not the frame then runs (a document that a second start handed over);
+    // afterStep in every frame that runs, once game time has advanced and before the controls update
+    // (the renderer's animation clock).
+    using FrameHook = std::function<void()>;
+    void SetFrameHooks(FrameHook everyPass, FrameHook afterStep);
+    void SetClock(ClockFunction clock, SleepFunction sleep, SleepFunction waitForMessage);
+    uint32_t ReadClock() const;
+
+    // True while the program is the active application; frames run only then.
+    bool IsAppActive() const { return appActive; }
+    void SetAppActive(bool active) { appActive = active; }
+
+    // Game time advances only by frames; the step is capped at 0.1 s unless a fixed step is set (a movie
+    // being recorded), which every frame then takes whatever the wall clock says.
+    float GetGameTime() const { return gameTime; }
+    float GetFrameStep() const { return frameStep; }
+    int32_t GetFrameCounter() const { return frameCounter; }
+    void SetFixedStep(float step) { fixedStep = step; }
+    float GetFixedStep() const { return fixedStep; }
+
+    // The totals of the current statistics window: frames, update and render milliseconds.
+    struct FrameStatistics {
+        uint32_t frames = 0;
+        uint32_t windowStart = 0;
+        uint32_t updateMs = 0;
+        uint32_t renderMs = 0;
+    };
+    const FrameStatistics& GetFrameStatistics() const { return statistics; }
+    // The frame rate the statistics give: whole-millisecond averages, the frame at least 1 ms long.
+    float GetFramesPerSecond() const;
+
+    // The handle of the View's engine part, which input and updates reach first.
+    Handle GetViewHandle() const { return viewHandle; }
+    void SetViewHandle(Handle handle) { viewHandle = handle; }
+
+    // The cursor table: the arrow, the wait cursor and the tools' cursors by index (AppCursors.cpp). An
+    // entry whose resource did not load is null.
+    static constexpr int CursorCount = 33;
+    void LoadCursors();
+    void DestroyCursors();
+    const Platform::Cursor* GetCursor(int index) const;
+
+    // What start-up made on the floors above the core; it lives from InitInstance to ExitInstance.
+    struct StartupParts;
+    StartupParts* GetStartupParts() const { return startupParts.get(); }
+
+private:
+    App();
+    ~App();
+
+    bool shuttingDown = false;
+
+    // ---- state: log, fatal errors and prompts ----
+    Prompter* prompter = nullptr;
+    FatalMessageBox fatalMessageBox = nullptr;
+
+    // ---- state: engine objects ----
+    ControlTable controls;
+    std::vector<Control*> activeControls;
+    std::vector<ControlEvent> events;
+
+    // ---- state: resources ----
+    std::vector<std::unique_ptr<ResourceLibrary>> libraries;
+    uint32_t currentTime = 0;
+    uint32_t lastAgingTime = 0;
+    int32_t nameCounter = 0;
+
+    // ---- state: shaders ----
+    ShaderMaker* shaderMaker = nullptr;
+    std::shared_ptr<void> effectPool;
+
+    // ---- state: undo ----
+    std::unique_ptr<UndoStack, void (*)(UndoStack*)> undoStack{nullptr, nullptr};
+
+    // ---- state: settings ----
+    std::unique_ptr<SettingsBackend> settingsBackend;
+    std::unique_ptr<Settings> settings;
+
+    // ---- state: start-up, message loop and idle frame ----
+    Switches switches;
+    std::string documentPath;
+    FrameHost* frameHost = nullptr;
+    FrameHook passHook;
+    FrameHook stepHook;
+    ClockFunction clockFunction = nullptr; // null: the program's millisecond clock
+    SleepFunction sleepFunction = nullptr; // null: the platform's sleep
+    SleepFunction waitFunction = nullptr;  // null: the platform's wait for a message
+    bool appActive = true;
+    FrameStatistics statistics;
+    uint32_t lastFrameTime = 0;
+    float fixedStep = 0.0f;
+    float gameTime = 0.0f;
+    float frameStep = 0.0f;
+    int32_t frameCounter = 0;
+    Handle viewHandle;
+    std::vector<const Platform::Cursor*> cursors;
+    std::vector<std::unique_ptr<Platform::Cursor>> ownedCursors;
+    std::unique_ptr<StartupParts, void (*)(StartupParts*)> startupParts{nullptr, nullptr};
+};

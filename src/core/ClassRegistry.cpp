@@ -1,0 +1,125 @@
+// The class registry: slots from the fixed class table, placeholders for classes whose code is not in
+// the program, lookup by id and by name.
+#include "core/ClassRegistry.h"
+
+#include "core/App.h"
+#include "core/ClassInfo.h"
+
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+// Stands in a slot until the class's own class-info registers: it keeps the slot's id and name, so
+// ids never shift, and makes no controls.
+class PlaceholderClassInfo final : public ClassInfo {
+public:
+    explicit PlaceholderClassInfo(const ClassTableEntry& row) : entry(row) {}
+
+    Control* Create(int32_t, uint32_t) override {
+        App::Get().Log("ClassRegistry::Create: class %s is not available in this program", entry.name);
+        return nullptr;
+    }
+    int32_t GetClassId() const override { return entry.id; }
+    const char* GetName() const override { return entry.name; }
+
+private:
+    ClassTableEntry entry;
+};
+
+} // namespace
+
+ClassRegistry& ClassRegistry::Get() {
+    static ClassRegistry s_registry;
+    return s_registry;
+}
+
+ClassRegistry::ClassRegistry() {
+    // Entry 0 stays empty so that the first class has id 1 and an id is its entry's index.
+    entries.push_back(nullptr);
+    for (const ClassTableEntry& entry : GetClassTable()) {
+        placeholders.push_back(std::make_unique<PlaceholderClassInfo>(entry));
+        entries.push_back(placeholders.back().get());
+    }
+}
+
+ClassRegistry::~ClassRegistry() = default;
+
+int32_t ClassRegistry::Register(ClassInfo* info) {
+    if (info == nullptr) {
+        App::Get().Log("ClassRegistry::Register: no class info");
+        return 0;
+    }
+    for (const ClassTableEntry& entry : GetClassTable()) {
+        if (std::strcmp(entry.name, info->GetName()) != 0) {
+            continue;
+        }
+        if (!IsPlaceholder(entry.id)) {
+            App::Get().Log("ClassRegistry::Register: class %s registered twice", entry.name);
+            return entry.id;
+        }
+        if (info->GetClassId() != entry.id) {
+            App::Get().Log("ClassRegistry::Register: class %s claims id %d, its slot is %d", entry.name,
+                           info->GetClassId(), entry.id);
+        }
+        entries[static_cast<size_t>(entry.id)] = info;
+        return entry.id;
+    }
+    entries.push_back(info);
+    return static_cast<int32_t>(entries.size()) - 1;
+}
+
+ClassInfo* ClassRegistry::Find(int32_t classId) const {
+    for (size_t i = 1; i < entries.size(); ++i) {
+        if (entries[i] != nullptr && entries[i]->GetClassId() == classId) {
+            return entries[i];
+        }
+    }
+    return nullptr;
+}
+
+ClassInfo* ClassRegistry::FindByName(const char* className) const {
+    if (className == nullptr) {
+        return nullptr;
+    }
+    for (size_t i = 1; i < entries.size(); ++i) {
+        if (entries[i] != nullptr && strcasecmp(entries[i]->GetName(), className) == 0) {
+            return entries[i];
+        }
+    }
+    return nullptr;
+}
+
+bool ClassRegistry::IsPlaceholder(int32_t classId) const {
+    if (classId < 1 || classId > static_cast<int32_t>(placeholders.size())) {
+        return false;
+    }
+    return entries[static_cast<size_t>(classId)] == placeholders[static_cast<size_t>(classId) - 1].get();
+}
+
+Control* ClassRegistry::Create(int32_t classId, int32_t index, uint32_t magic) {
+    ClassInfo* info = Find(classId);
+    if (info == nullptr) {
+        // Returns only while the program is shutting down; the caller then gets nothing.
+        App::Get().FatalError("Control class %d not found", classId);
+        return nullptr;
+    }
+    return info->Create(index, magic);
+}
+
+Control* ClassRegistry::CreateByName(const char* className, int32_t index, uint32_t magic) {
+    ClassInfo* info = FindByName(className);
+    if (info == nullptr) {
+        App::Get().FatalError("Control class %s not found", className != nullptr ? className : "");
+        return nullptr;
+    }
+    return info->Create(index, magic);
+}
+
+void ClassRegistry::InitClasses() {
+    for (size_t i = 1; i < entries.size(); ++i) {
+        if (entries[i] != nullptr) {
+            entries[i]->StaticInit();
+        }
+    }
+}

@@ -1,0 +1,183 @@
+#include "core/DataFileSystem.h"
+
+#include "core/App.h"
+#include "core/ArchiveSource.h"
+#include "core/DirectorySource.h"
+#include "core/SettingsBackend.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+DataFileSystem* s_current = nullptr;
+
+bool HoldsData(const std::string& folder) {
+    std::string host = Platform::HostPath(folder);
+    return !Platform::FindRelativePath(host, "data\\default").empty() ||
+           !Platform::FindRelativePath(host, "data\\default.dat").empty();
+}
+
+struct DefaultFile {
+    const char* path;
+    const char* missingLine;        // with the wanted name, and for models the default path
+    const char* defaultMissingLine; // with the default path
+    bool defaultMissingIsFatal;
+};
+
+const DefaultFile& GetDefault(DefaultKind kind) {
+    static const DefaultFile s_defaults[] = {
+        {".\\data\\default\\default.jpg", "Texture %s not found, loading default", "Default texture %s not found", true},
+        {".\\data\\default\\default_cube.dds", "Cube texture %s not found, loading default",
+         "Default cube texture %s not found", false},
+        {".\\data\\default\\default.qvm", "Model %s not found, loading %s", "Error opening %s", true},
+        {".\\data\\default\\default.wav", "Sound %s not found, loading default", "Default sound %s not found", true},
+        {"data\\shader\\model.fx", "Shader %s not found, loading default", "Unable to load shader %s", true},
+    };
+    return s_defaults[int(kind)];
+}
+
+} // namespace
+
+DataFileSystem::DataFileSystem() : DataFileSystem(Options{}) {}
+
+void DataFileSystem::SettleInstallFolder() {
+    SetInstallFolder(CurrentDirectory());
+    if (HoldsData(InstallFolder())) {
+        return;
+    }
+    // The installer records the install folder for programs started from elsewhere. Any failure
+    // leaves the current folder as the install folder.
+    std::string folder;
+    const SettingsBackend& settings = App::Get().GetSettingsBackend();
+    if (settings.GetString(SettingsScope::Machine, MachineProgramKey, InstallFolderValue, folder) && !folder.empty() &&
+        ChangeDirectory(folder)) {
+        SetInstallFolder(folder);
+    }
+}
+
+uint8_t DataFileSystem::ArchiveKey(const Options& options) {
+    if (options.archiveKey) {
+        return *options.archiveKey;
+    }
+    int32_t key = App::Get().GetSettingsBackend().GetIntOr(SettingsScope::Machine, MachineProgramKey, ArchiveKeyValue,
+                                                          ArchiveFormat::DefaultKey);
+    if (key < 1 || key > 255) {
+        App::Get().Log("Warning: Ignoring %s %d: the archive key is a byte from 1 to 255", ArchiveKeyValue, key);
+        return ArchiveFormat::DefaultKey;
+    }
+    return uint8_t(key);
+}
+
+DataFileSystem::DataFileSystem(const Options& options) {
+    if (!options.installFolder.empty()) {
+        SetInstallFolder(options.installFolder);
+    } else {
+        SettleInstallFolder();
+    }
+    uint8_t archiveKey = ArchiveKey(options);
+    sources.push_back(std::make_unique<DirectorySource>());
+    std::string install = Platform::HostPath(InstallFolder());
+    std::string dataFolder = Platform::FindRelativePath(install, "data");
+    if (!dataFolder.empty()) {
+        for (const Platform::DirectoryEntry& entry : Platform::ListDirectory(dataFolder, "*.dat")) {
+            if (!entry.isDirectory) {
+                auto archive = std::make_unique<ArchiveSource>(archiveKey);
+                archive->Load(InstallFolder() + "data\\" + entry.name);
+                sources.push_back(std::move(archive));
+            }
+        }
+    }
+    s_current = this;
+}
+
+DataFileSystem::~DataFileSystem() {
+    if (s_current == this) {
+        s_current = nullptr;
+    }
+}
+
+DataFileSystem* DataFileSystem::Current() { return s_current; }
+
+std::string DataFileSystem::DataPath(const std::string& path) {
+    std::string relative = MakeRelativePath(path);
+    if (IsAbsolutePath(relative)) {
+        App::Get().Log("Warning: Refusing data path outside the install folder: %s", path.c_str());
+        return {};
+    }
+    for (size_t start = 0; start <= relative.size();) {
+        size_t end = relative.find('\\', start);
+        if (end == std::string::npos) {
+            end = relative.size();
+        }
+        if (relative.compare(start, end - start, "..") == 0) {
+            App::Get().Log("Warning: Refusing data path outside the install folder: %s", path.c_str());
+            return {};
+        }
+        start = end + 1;
+    }
+    return relative;
+}
+
+ScopedDataStream DataFileSystem::Open(const std::string& path, bool binary) {
+    std::string relative = path.empty() ? std::string() : DataPath(path);
+    if (relative.empty()) {
+        return nullptr;
+    }
+    for (const auto& source : sources) {
+        if (ScopedDataStream stream = source->Open(relative, binary)) {
+            return stream;
+        }
+    }
+    return nullptr;
+}
+
+bool DataFileSystem::Exists(const std::string& path) {
+    std::string relative = path.empty() ? std::string() : DataPath(path);
+    if (relative.empty()) {
+        return false;
+    }
+    for (const auto& source : sources) {
+        if (source->Exists(relative)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void DataFileSystem::List(FileKind kind, const std::string& folder, std::vector<std::string>& out) {
+    std::string relative = folder.empty() ? std::string() : DataPath(folder);
+    if (relative.empty() && !folder.empty()) {
+        return;
+    }
+    if (!relative.empty() && relative.back() != '\\') {
+        relative += '\\';
+    }
+    for (const auto& source : sources) {
+        source->List(kind, relative, out);
+    }
+}
+
+const char* DataFileSystem::DefaultPath(DefaultKind kind) { return GetDefault(kind).path; }
+
+ScopedDataStream DataFileSystem::OpenDefault(const std::string& wanted, bool binary, DefaultKind kind) {
+    const DefaultFile& file = GetDefault(kind);
+    App& app = App::Get();
+    app.Log(file.missingLine, wanted.c_str(), file.path);
+    ScopedDataStream stream = Open(file.path, binary);
+    if (!stream) {
+        if (file.defaultMissingIsFatal) {
+            app.FatalError(file.defaultMissingLine, file.path);
+        } else {
+            app.Log(file.defaultMissingLine, file.path);
+        }
+    }
+    return stream;
+}
+
+ScopedDataStream DataFileSystem::OpenOrDefault(const std::string& path, bool binary, DefaultKind kind,
+                                               bool* usedDefault) {
+    ScopedDataStream stream = Open(path, binary);
+    if (usedDefault) {
+        *usedDefault = !stream;
+    }
+    return stream ? std::move(stream) : OpenDefault(path, binary, kind);
+}

@@ -1,0 +1,61 @@
+#include "core/DirectorySource.h"
+
+#include "core/FileStream.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+std::string HostPathBelowInstall(const std::string& path) {
+    return Platform::FindRelativePath(Platform::HostPath(InstallFolder()), path);
+}
+
+} // namespace
+
+std::unique_ptr<MemoryStream> LoadFileToMemory(const std::string& path, bool binary) {
+    FileStream file;
+    if (!file.Open(path.c_str(), binary ? "rb" : "rt")) {
+        return nullptr;
+    }
+    uint32_t size = file.Size();
+    auto memory = std::make_unique<MemoryStream>();
+    if (!memory->SetSize(size)) {
+        return nullptr;
+    }
+    uint32_t copied = memory->CopyFrom(file, size);
+    // Text reading gives one byte less per CR LF pair; binary reading must give every byte.
+    if (copied > size || (binary && copied < size) || (size > 0 && copied == 0)) {
+        return nullptr;
+    }
+    memory->Truncate(copied);
+    memory->Seek(0);
+    return memory;
+}
+
+std::unique_ptr<DataStream> DirectorySource::Open(const std::string& path, bool binary) {
+    std::string host = HostPathBelowInstall(path);
+    if (host.empty() || !Platform::FileExists(host)) {
+        return nullptr;
+    }
+    return LoadFileToMemory(host, binary);
+}
+
+bool DirectorySource::Exists(const std::string& path) {
+    std::string host = HostPathBelowInstall(path);
+    if (host.empty() || !Platform::FileExists(host)) {
+        return false;
+    }
+    FileStream file;
+    return file.Open(host.c_str(), "rb");
+}
+
+void DirectorySource::List(FileKind kind, const std::string& folder, std::vector<std::string>& out) {
+    std::string host = folder.empty() ? Platform::HostPath(InstallFolder()) : HostPathBelowInstall(folder);
+    if (host.empty()) {
+        return;
+    }
+    for (const Platform::DirectoryEntry& entry : Platform::ListDirectory(host, "*.*")) {
+        if (!entry.isDirectory && GetFileKind(entry.name) == kind) {
+            out.push_back(folder + entry.name);
+        }
+    }
+}

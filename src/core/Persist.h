@@ -1,0 +1,96 @@
+// The reader and writer of name=value lines ("%s=%s\n") over a stream: documents, data files and the
+// clipboard transfer text. Readers ask for keys in the order in which writers wrote them: a reader
+// takes the next line only when it carries its name (compared without regard to case), else it
+// stores its default and leaves the line for the next reader. Blocks are found by forward search.
+// While a document loads, Persist also maps the handles stored in it to the objects made for them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "core/Handle.h"
+#include "geometry/Matrix.h"
+#include "geometry/Vector.h"
+
+class DataStream;
+
+class Persist {
+public:
+    // A line, newline and terminator included, fits in this many bytes.
+    static constexpr uint32_t LineCapacity = 4096;
+    // Strings are cut to this many bytes on writing, and read back up to ReadLimit bytes.
+    static constexpr size_t StringWriteLimit = 3994;
+    static constexpr size_t StringReadLimit = 4094;
+    // Multi-line texts keep their newlines on one line as this byte.
+    static constexpr char TextNewline = 8;
+
+    // The stream is borrowed: the caller opens, closes and deletes it.
+    explicit Persist(DataStream* stream);
+    virtual ~Persist();
+    Persist(const Persist&) = delete;
+    Persist& operator=(const Persist&) = delete;
+
+    // The primitive under every reader: when the next line carries the name, copies at most
+    // capacity - 1 characters of its value and returns true; otherwise the line stays unread.
+    bool ReadValue(const char* name, char* destination, uint32_t capacity);
+
+    // Typed readers: true and the parsed value when the next line carries the name; otherwise false,
+    // the default, and the stream where it was. A line with fewer numbers than wanted still counts
+    // as found; the components it lacks keep what out held before.
+    bool ReadFloat(const char* name, float& out, float defaultValue);
+    bool ReadInt(const char* name, int32_t& out, int32_t defaultValue);
+    bool ReadUInt(const char* name, uint32_t& out, uint32_t defaultValue);
+    bool ReadInt2(const char* name, int32_t out[2], const int32_t defaultValue[2]);
+    bool ReadFloat2(const char* name, float out[2], const float defaultValue[2]);
+    bool ReadVec3(const char* name, Vec3& out, const Vec3& defaultValue);
+    bool ReadMatrix(const char* name, Matrix& out, const Matrix& defaultValue); // first row first
+    bool ReadBool(const char* name, bool& out, bool defaultValue);
+    bool ReadString(const char* name, std::string& out, const char* defaultValue);
+    // A string whose stored newline bytes become newlines again.
+    bool ReadText(const char* name, std::string& out, const char* defaultValue);
+
+    // Moves forward to the next line that carries the name, so that its reader reads it; false
+    // (and the stream at the end of the data or at an empty line) when there is none.
+    bool SeekKey(const char* name);
+    // Reads "FileVersion" (0 when missing) and compares it with the expected version.
+    bool CheckFileVersion(int32_t expected);
+
+    // Writes one line and returns the bytes written. A line that would not fit the line buffer is a
+    // program error and ends the program.
+    uint32_t Write(const char* name, std::string_view value);
+    void WriteFloat(const char* name, float value);
+    void WriteInt(const char* name, int32_t value);
+    void WriteUInt(const char* name, uint32_t value);
+    void WriteVec3(const char* name, const Vec3& value);
+    void WriteMatrix(const char* name, const Matrix& value);
+    void WriteBool(const char* name, bool value);
+    // Strings longer than StringWriteLimit bytes are cut (at a character boundary) and the cut is
+    // logged as a warning.
+    void WriteString(const char* name, std::string_view value);
+    void WriteText(const char* name, std::string_view value);
+    void WriteFileVersion(uint32_t version);
+
+    // The handle-remap map: the object made now for a handle stored in the document.
+    void MapObject(Handle stored, Handle object);
+    // The object recorded for exactly that stored handle; the null handle when none was.
+    Handle FindObject(Handle stored) const;
+    // Forgets the object recorded for a stored handle (an object dropped again after it was mapped).
+    void UnmapObject(Handle stored);
+
+private:
+    bool ReadFloats(const char* name, float* out, const float* defaultValue, int count);
+    void WriteFloats(const char* name, const float* value, int count);
+    std::string BoundString(const char* name, std::string_view value) const;
+
+    // Stored handles in the order of Index, then Magic.
+    struct HandleOrder {
+        bool operator()(const Handle& a, const Handle& b) const {
+            return a.Index != b.Index ? a.Index < b.Index : a.Magic < b.Magic;
+        }
+    };
+
+    DataStream* stream;
+    std::map<Handle, Handle, HandleOrder> objects;
+};

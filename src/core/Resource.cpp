@@ -1,0 +1,100 @@
+// Resources and their libraries: names, touching, the device passes and aging.
+#include "core/Resource.h"
+
+#include "core/App.h"
+#include "core/Paths.h"
+#include "core/ResourceLibrary.h"
+
+#include <strings.h>
+
+std::string MakeResourceName(const std::string& fileName) { return MakeRelativePath(fileName); }
+
+Resource::Resource(const std::string& fileName) : name(MakeResourceName(fileName)) {}
+
+void Resource::Touch() {
+    if (!IsLoaded()) {
+        Load();
+    }
+    // A load that failed leaves the resource unloaded, so that callers can tell and the next use
+    // tries again; stamping it would make it count as loaded with no data.
+    if (IsLoaded()) {
+        MarkLoaded();
+    }
+}
+
+void Resource::MarkLoaded() {
+    // 0 means "not loaded", so a load at clock time 0 is stamped 1.
+    lastUse = App::Get().GetCurrentTime();
+    if (lastUse == 0) {
+        lastUse = 1;
+    }
+}
+
+bool ResourceLibrary::NameLess::operator()(const std::string& a, const std::string& b) const {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+}
+
+ResourceLibrary::~ResourceLibrary() {
+    // A resource may hold references on others of its library (a model copy holds the model it was made
+    // from), so the ones that nothing else holds go first, and each round frees what the last released.
+    bool freed = true;
+    while (freed) {
+        freed = false;
+        for (auto& resource : resources) {
+            if (resource != nullptr && resource->GetRefCount() <= 1) {
+                resource.reset();
+                freed = true;
+            }
+        }
+    }
+    resources.clear();
+    names.clear();
+}
+
+Resource* ResourceLibrary::Find(const std::string& name) const {
+    auto found = names.find(MakeResourceName(name));
+    return found != names.end() ? resources[found->second].get() : nullptr;
+}
+
+Resource* ResourceLibrary::Add(std::unique_ptr<Resource> resource) {
+    if (resource == nullptr) {
+        return nullptr;
+    }
+    size_t index = 0;
+    while (index < resources.size() && resources[index] != nullptr) {
+        ++index;
+    }
+    if (index == resources.size()) {
+        resources.push_back(nullptr);
+    }
+    Resource* added = resource.get();
+    resources[index] = std::move(resource);
+    added->AddRef();
+    names[added->GetName()] = index;
+    return added;
+}
+
+void ResourceLibrary::OnDeviceLost() {
+    for (auto& resource : resources) {
+        if (resource != nullptr) {
+            resource->OnDeviceLost();
+        }
+    }
+}
+
+void ResourceLibrary::OnDeviceReset() {
+    for (auto& resource : resources) {
+        if (resource != nullptr) {
+            resource->OnDeviceReset();
+        }
+    }
+}
+
+void ResourceLibrary::Age(uint32_t threshold) {
+    for (auto& resource : resources) {
+        if (resource != nullptr && resource->IsLoaded() && resource->GetRefCount() == 1 &&
+            resource->GetLastUse() < threshold) {
+            resource->Unload();
+        }
+    }
+}

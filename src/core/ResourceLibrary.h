@@ -1,0 +1,55 @@
+// A library of the resources of one kind: finds them by name without regard to case, hands them
+// out, passes device loss and reset on to them and unloads the ones nobody has used for a while.
+#pragma once
+
+#include "core/Resource.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ResourceLibrary {
+public:
+    ResourceLibrary() = default;
+    virtual ~ResourceLibrary();
+
+    ResourceLibrary(const ResourceLibrary&) = delete;
+    ResourceLibrary& operator=(const ResourceLibrary&) = delete;
+
+    // The resource of that name (made relative first), or null. Neither loads nor stamps it.
+    virtual Resource* Find(const std::string& name) const;
+    // Takes the resource, holds one reference on it and maps its name to it (replacing an older
+    // mapping of the same name). Returns the resource.
+    virtual Resource* Add(std::unique_ptr<Resource> resource);
+
+    void OnDeviceLost();
+    void OnDeviceReset();
+    // Unloads every loaded resource that only the library holds and that was last used before the
+    // threshold time.
+    void Age(uint32_t threshold);
+
+    // Every resource in the library's order.
+    template <class Visit> void ForEach(Visit visit) {
+        for (auto& resource : resources) {
+            if (resource != nullptr) {
+                visit(*resource);
+            }
+        }
+    }
+
+    bool IsAging() const { return aging; }
+    void SetAging(bool value) { aging = value; }
+    size_t GetCount() const { return names.size(); }
+
+private:
+    struct NameLess {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+
+    // Entries can be empty; Add fills the first empty one before it grows the vector.
+    std::vector<std::unique_ptr<Resource>> resources;
+    std::map<std::string, size_t, NameLess> names;
+    bool aging = true;
+};

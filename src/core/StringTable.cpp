@@ -1,0 +1,58 @@
+#include "core/StringTable.h"
+
+#include "platform/ResourceStore.h"
+
+#include <iterator>
+
+namespace {
+
+struct Entry {
+    int id;
+    const char* text;
+};
+
+// Kept sorted by id.
+constexpr Entry s_strings[] = {
+    {StringId::ErrorOpening, "Error opening %s"},
+    {StringId::ErrorWriting, "Error writing %s. Is disk full?"},
+    {StringId::ErrorCaption, "Error"},
+    {StringId::AllFiles, "All files"},
+    {StringId::MovieWriteFailed, "Error writing %s. The disk may be full."},
+    {StringId::NotAWaterGarden, "File %s is not a valid water garden."},
+    {StringId::MovieAborted, "Movie creation aborted."},
+    {StringId::CancelWizard, "Are you sure you want to cancel the wizard?"},
+    {StringId::SoftwareEmulation, "Sorry, but your computer is not equipped with a compatible 3D display adapter. "
+                                  "Software emulation will be used for 3D rendering."},
+    {StringId::AppliedNextStart, "This change will be applied the next time the program is started."},
+    {StringId::ColorModeRequired, "Sorry, but this program requires that your video adapter be configured for 16-bit "
+                                  "or 32-bit color mode. Please see your Windows documentation for help on setting "
+                                  "the color mode."},
+    {StringId::ResolutionRequired, "Sorry, but this program requires that your screen resolution be set to 800x600 or "
+                                   "higher. Please see your Windows documentation for help on setting the screen "
+                                   "resolution."},
+    {StringId::VideoCardError, "Your video card reported an error. This usually indicates the card does not support "
+                               "the minimum DirectX features required for 3D graphics. Please consider upgrading to "
+                               "a newer, 3D-capable video card."},
+    {StringId::DirectXRequired, "DirectX version 9.0c or above is required for this program. Please install the "
+                                "latest version of DirectX."},
+};
+
+} // namespace
+
+const char* LoadString(int id) {
+    // The texts of the loaded resource store come first; the table below keeps the core's own messages
+    // readable when the store could not be loaded (a damaged install reports through them).
+    if (const std::string* text = Platform::GetResources().GetString(id)) {
+        return text->c_str();
+    }
+    auto first = std::begin(s_strings), last = std::end(s_strings);
+    while (first < last) {
+        auto middle = first + (last - first) / 2;
+        if (middle->id < id) {
+            first = middle + 1;
+        } else {
+            last = middle;
+        }
+    }
+    return (first != std::end(s_strings) && first->id == id) ? first->text : "";
+}

@@ -1,0 +1,88 @@
+// The program's file dialogs.
+#include "document/FileDialogs.h"
+
+#include "core/Paths.h"
+#include "core/StringTable.h"
+#include "document/DocumentStrings.h"
+#include "platform/FileSystem.h"
+#include "platform/Window.h"
+
+namespace {
+
+// The folders that the screen shot and model dialogs remember between uses, in program form.
+std::string s_screenshotFolder;
+std::string s_modelFolder;
+
+std::string FolderOf(const std::string& path) {
+    const size_t separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+bool RunDialog(const Platform::FileDialogOptions& options, std::string& path, Platform::Window* parent) {
+    Platform::Window* owner = parent != nullptr ? parent : Platform::Window::GetActive();
+    const bool chosen = Platform::ShowFileDialog(owner, options, path);
+    // The dialog may have changed the current folder; data paths are relative to the install folder.
+    ChangeDirectory(InstallFolder());
+    return chosen;
+}
+
+// A save dialog that starts in a remembered folder, at first the given folder below the install folder.
+bool RememberingSaveDialog(std::string& folder, const char* firstFolder, const std::string& kindName,
+                           const char* extension, std::string& path, Platform::Window* parent) {
+    if (folder.empty()) {
+        folder = InstallFolder() + firstFolder;
+        MakeDirectories(folder);
+    }
+    const auto options = MakeFileDialogOptions(Platform::FileDialogKind::Save, kindName, extension, folder);
+    if (!RunDialog(options, path, parent)) {
+        return false;
+    }
+    folder = ToProgramPath(FolderOf(path));
+    return true;
+}
+
+} // namespace
+
+Platform::FileDialogOptions MakeFileDialogOptions(Platform::FileDialogKind kind, const std::string& kindName,
+                                                  const std::string& extension, const std::string& initialFolder) {
+    Platform::FileDialogOptions options;
+    options.kind = kind;
+    options.filter = kindName + " (*" + extension + ")|*" + extension + "|" + LoadString(StringId::AllFiles) +
+                     " (*.*)|*.*||";
+    options.defaultExtension = "*" + extension;
+    options.initialFolder = initialFolder.empty() ? std::string() : Platform::HostPath(initialFolder);
+    options.flags = kind == Platform::FileDialogKind::Open
+                        ? Platform::FileDialogFlags::FileMustExist
+                        : Platform::FileDialogFlags::OverwritePrompt | Platform::FileDialogFlags::PathMustExist;
+    return options;
+}
+
+bool OpenSampleDialog(std::string& path, Platform::Window* parent) {
+    const std::string folder = InstallFolder() + "Sample Water Gardens\\";
+    ChangeDirectory(folder);
+    const auto options = MakeFileDialogOptions(Platform::FileDialogKind::Open,
+                                               DocumentString(DocumentStringId::SampleGardens), ".qmd", folder);
+    return RunDialog(options, path, parent);
+}
+
+bool DocumentSaveDialog(const std::string& current, std::string& path, Platform::Window* parent) {
+    const std::string folder = current.empty() ? CurrentDirectory() : FolderOf(current);
+    auto options = MakeFileDialogOptions(Platform::FileDialogKind::Save, "Quillmere Files", ".qmd", folder);
+    options.fileName = current.substr(FolderOf(current).size());
+    return RunDialog(options, path, parent);
+}
+
+bool StyleFileDialog(std::string& path, Platform::Window* parent, const std::string& initialFolder) {
+    const auto options = MakeFileDialogOptions(Platform::FileDialogKind::Save,
+                                               DocumentString(DocumentStringId::StyleFiles), ".sty", initialFolder);
+    return RunDialog(options, path, parent);
+}
+
+bool ScreenshotDialog(std::string& path, Platform::Window* parent) {
+    return RememberingSaveDialog(s_screenshotFolder, "Screen Shots\\", DocumentString(DocumentStringId::BitmapFiles),
+                                 ".bmp", path, parent);
+}
+
+bool ModelFileDialog(std::string& path, Platform::Window* parent) {
+    return RememberingSaveDialog(s_modelFolder, "data\\tree\\", "Model files", ".qvm", path, parent);
+}

@@ -1,0 +1,33 @@
+// The document keys of the object base: the group handle and its remapping after a load.
+#include "core/Persist.h"
+#include "document/Object.h"
+
+void WriteHandle(Persist& writer, Handle handle) {
+    writer.WriteInt("Index", handle.Index);
+    writer.WriteUInt("Magic", handle.Magic);
+}
+
+Handle ReadHandle(Persist& reader) {
+    Handle handle;
+    reader.ReadInt("Index", handle.Index, 0);
+    reader.ReadUInt("Magic", handle.Magic, 0);
+    return handle;
+}
+
+Handle RemapHandle(const Persist& reader, Handle stored) {
+    const Handle now = reader.FindObject(stored);
+    return ResolveObjectHandle(now) != nullptr ? now : NullHandle;
+}
+
+void Object::Save(Persist* writer) {
+    WriteHandle(*writer, groupHandle);
+}
+
+void Object::Load(Persist* reader) {
+    groupHandle = ReadHandle(*reader);
+    SetDirty();
+}
+
+void Object::ResolveHandles(Persist* reader) {
+    groupHandle = RemapHandle(*reader, groupHandle);
+}

@@ -1,0 +1,109 @@
+// The document keys of control-point outlines.
+#include "core/App.h"
+#include "core/Persist.h"
+#include "core/TextFormat.h"
+#include "document/ControlPointOutline.h"
+
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::string PointKey(int32_t i) {
+    return "P" + FormatInt(i);
+}
+std::string ValueKey(int32_t i, int32_t j) {
+    return "D" + FormatInt(i) + "," + FormatInt(j);
+}
+std::string InfoKey(int32_t j) {
+    return "DataInfo" + FormatInt(j);
+}
+
+// The first count comma-separated fields of a text; missing fields are empty.
+std::vector<std::string_view> SplitFields(std::string_view text, size_t count) {
+    std::vector<std::string_view> fields(count);
+    for (size_t k = 0; k < count && !text.empty(); ++k) {
+        const size_t comma = text.find(',');
+        fields[k] = text.substr(0, comma);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+    }
+    return fields;
+}
+
+// A number field of a document; one that is no finite number becomes 0, with a warning.
+float FloatField(const std::vector<std::string_view>& fields, size_t k, const char* what, int32_t index) {
+    const float value = ParseFloat(fields[k]);
+    if (std::isfinite(value)) {
+        return value;
+    }
+    App::Get().Log("Warning: ControlPointOutline::Load: %s %d is not a number, 0 is used", what, index);
+    return 0.0f;
+}
+
+} // namespace
+
+void ControlPointOutline::Save(Persist& writer) const {
+    writer.WriteBool("Closed", closed);
+    writer.WriteInt("NumData", GetChannelCount());
+    writer.WriteInt("NumPoints", GetPointCount());
+    for (int32_t i = 0; i < GetPointCount(); ++i) {
+        const auto at = static_cast<size_t>(i);
+        const Vec3 w = points[at].Transform(matrix);
+        writer.WriteString(PointKey(i).c_str(), FormatFloat(w.x) + "," + FormatFloat(w.y) + "," + FormatFloat(w.z) +
+                                                    "," + FormatFloat(sharpness[at]) + "," + FormatInt(ids[at]));
+        for (int32_t j = 0; j < GetChannelCount(); ++j) {
+            writer.WriteString(ValueKey(i, j).c_str(), FormatFloat(channels[static_cast<size_t>(j)].values[at]));
+        }
+    }
+    for (int32_t j = 0; j < GetChannelCount(); ++j) {
+        const OutlineDataChannel& c = channels[static_cast<size_t>(j)];
+        writer.WriteString(InfoKey(j).c_str(),
+                           FormatFloat(c.min) + "," + FormatFloat(c.max) + "," + FormatInt(c.perSegment ? 1 : 0));
+    }
+}
+
+bool ControlPointOutline::Load(Persist& reader) {
+    bool closedRead = false;
+    int32_t channelCount = 0;
+    int32_t pointCount = 0;
+    reader.ReadBool("Closed", closedRead, false);
+    reader.ReadInt("NumData", channelCount, 0);
+    reader.ReadInt("NumPoints", pointCount, 0);
+    if (channelCount < 0 || channelCount > MaxChannels || pointCount < 0 || pointCount > MaxPoints) {
+        App::Get().Log("Warning: ControlPointOutline::Load: refused an outline of %d points and %d channels",
+                       pointCount, channelCount);
+        return false;
+    }
+    ResetChannels(channelCount, pointCount);
+    std::vector<Vec3> read(static_cast<size_t>(pointCount));
+    std::vector<float> readSharpness(static_cast<size_t>(pointCount));
+    std::vector<int32_t> readIds(static_cast<size_t>(pointCount));
+    std::string text;
+    for (int32_t i = 0; i < pointCount; ++i) {
+        const auto at = static_cast<size_t>(i);
+        // "x,y,z,sharpness,id"; fields the text lacks read as 0.
+        reader.ReadString(PointKey(i).c_str(), text, "0,0,0,0,0");
+        const std::vector<std::string_view> fields = SplitFields(text, 5);
+        read[at] = Vec3(FloatField(fields, 0, "point", i), FloatField(fields, 1, "point", i),
+                        FloatField(fields, 2, "point", i));
+        readSharpness[at] = FloatField(fields, 3, "sharpness of point", i);
+        readIds[at] = ParseInt(fields[4]);
+        for (int32_t j = 0; j < channelCount; ++j) {
+            reader.ReadString(ValueKey(i, j).c_str(), text, "0");
+            channels[static_cast<size_t>(j)].values[at] =
+                FloatField(SplitFields(text, 1), 0, "channel value of point", i);
+        }
+    }
+    for (int32_t j = 0; j < channelCount; ++j) {
+        // "min,max,perSegment".
+        reader.ReadString(InfoKey(j).c_str(), text, "0");
+        const std::vector<std::string_view> fields = SplitFields(text, 3);
+        OutlineDataChannel& c = channels[static_cast<size_t>(j)];
+        c.min = FloatField(fields, 0, "minimum of channel", j);
+        c.max = FloatField(fields, 1, "maximum of channel", j);
+        c.perSegment = ParseInt(fields[2]) != 0;
+    }
+    Set(Matrix::Identity(), read, readSharpness.data(), closedRead, &readIds);
+    return true;
+}

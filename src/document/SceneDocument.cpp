@@ -1,0 +1,351 @@
+// The Scene's document side: its life cycle (clear, init, new, open, save) and the document file.
+#include "document/Scene.h"
+
+#include "core/App.h"
+#include "core/ClassIds.h"
+#include "core/FileStream.h"
+#include "core/Paths.h"
+#include "core/Persist.h"
+#include "core/Settings.h"
+#include "core/StringTable.h"
+#include "core/TextFormat.h"
+#include "core/Timing.h"
+#include "document/DefaultPropTables.h"
+#include "document/DocumentStrings.h"
+#include "document/DocumentTextSink.h"
+#include "document/Tool.h"
+#include "document/View.h"
+#include "platform/SafeFile.h"
+#include "render/DebugLines.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+Scene* s_scene = nullptr;
+
+float ClockSeconds() {
+    return static_cast<float>(TimeMs()) / 1000.0f;
+}
+
+// The time of day is an index into the six times; a document that names another is damaged. The
+// settings block is read strictly in order later, so this only looks ahead and puts the stream back.
+bool CheckSettingsBlock(Persist& reader, DataStream& stream, std::string& reason) {
+    const uint32_t start = stream.Tell();
+    bool ok = true;
+    if (reader.SeekKey("[Settings]")) {
+        char line[Persist::LineCapacity];
+        stream.ReadLine(line, sizeof line);
+        while (stream.ReadLine(line, sizeof line) > 0 && line[0] != '[') {
+            if (strncasecmp(line, "TimeOfDay=", 10) != 0) {
+                continue;
+            }
+            char* end = nullptr;
+            const long index = std::strtol(line + 10, &end, 10);
+            if (end == line + 10 || index < 0 || index >= TimeOfDayCount) {
+                reason = std::string("the time of day ") + (line + 10) + " is not one of the six";
+                ok = false;
+            }
+            break;
+        }
+    }
+    stream.Seek(start);
+    return ok;
+}
+
+} // namespace
+
+Scene::Scene(int32_t index, uint32_t magic) : Control(index, magic) {
+    lastSaveTime = ClockSeconds();
+    s_scene = this;
+    SetSceneHost(this);
+    // The renderer's debug lines (picked normals) are shown with the scene's own.
+    SetDebugLineSink([this](const Vec3& from, const Vec3& to, uint32_t colour) { AddDebugLine(from, to, colour); });
+    clipboardFormat = std::string(DocumentString(DocumentStringId::ProductName)) + " " + FormatInt(FileVersion);
+}
+
+Scene::~Scene() {
+    // A scene deleted through the App's queue goes at shutdown, when the queue deletes every control:
+    // its tool, objects and effects may be gone already, and the rest go with the queue. A scene
+    // destroyed at once takes what it owns with it.
+    if (Magic != 0) {
+        StopEffects(nullptr);
+        DestroyTool();
+        FlushQueues(false);
+        objects.Clear();
+    } else {
+        objects.ReleaseAll();
+        effects.ReleaseAll();
+    }
+    if (s_scene == this) {
+        s_scene = nullptr;
+        SetDebugLineSink({});
+    }
+    if (GetSceneHost() == this) {
+        SetSceneHost(nullptr);
+    }
+}
+
+Scene* Scene::Get() {
+    return s_scene;
+}
+
+void Scene::SetServices(SceneServices* newServices) {
+    services = newServices != nullptr ? newServices : &standInServices;
+}
+
+void Scene::Clear() {
+    DeleteActors();
+    StopEffects(nullptr);
+    SetToolOf(ClassIds::MoveTool);
+    FlushQueues(false);
+    objects.Clear();
+    sky = nullptr;
+    terrain = nullptr;
+    lastSaveTime = ClockSeconds();
+    ResetDefaultProps();
+    if (Settings* settings = App::Get().GetSettings()) {
+        settings->Load();
+    }
+    FlushQueues(false);
+    App::Get().ClearUndo();
+}
+
+void Scene::Init(bool notify) {
+    App::Get().Log("Scene::Init");
+    services->SetWaitCursor(true);
+    realtime = false;
+    realtimeStartFrame = 0;
+    title = DocumentString(DocumentStringId::Untitled);
+    path.clear();
+
+    // The document needs its sky and its terrain; a document that brought them keeps its own.
+    auto make = [&](int32_t classId) -> Object* {
+        Control* control = App::Get().CreateControl(classId);
+        if (control == nullptr) {
+            return nullptr;
+        }
+        if (!control->IsObject()) {
+            App::Get().DestroyControl(control);
+            return nullptr;
+        }
+        return static_cast<Object*>(control);
+    };
+    if (sky == nullptr && (sky = make(ClassIds::Skybox)) != nullptr) {
+        services->RegisterSky(sky);
+        objects.Add(sky);
+    }
+    if (terrain == nullptr && (terrain = make(ClassIds::Terrain)) != nullptr) {
+        services->InitDefaultTerrain(terrain);
+        objects.Add(terrain);
+    }
+    if (View* view = View::Get(); view != nullptr && terrain != nullptr) {
+        view->ResetCameras(terrain->GetBounds().GetSize());
+    }
+
+    panelRefresh = true;
+    pointMode = false;
+    objects.SetClassFilter({});
+    SetToolOf(ClassIds::MoveTool);
+    services->SetEmptyPanel();
+    FlushQueues(notify);
+    services->SetViewRedraw();
+    services->SetWaitCursor(false);
+}
+
+void Scene::New() {
+    App::Get().Log("New document");
+    services->SetWaitCursor(true);
+    Clear();
+    Init(true);
+    services->ShowPanels(true);
+    services->UpdateUI();
+    modified = false;
+    services->SetWaitCursor(false);
+}
+
+void Scene::TakeSceneSingletons() {
+    for (Object* object : objects.GetObjects()) {
+        if (terrain == nullptr && object->IsKindOf(ClassIds::Terrain)) {
+            terrain = object;
+        } else if (sky == nullptr && object->IsKindOf(ClassIds::Skybox)) {
+            sky = object;
+        }
+    }
+}
+
+bool Scene::ReadDocument(Persist& reader, DataStream& stream, std::vector<int32_t>& filter, std::string& reason) {
+    const uint32_t settingsStart = stream.Tell();
+    if (!CheckSettingsBlock(reader, stream, reason)) {
+        return false;
+    }
+
+    // The objects are read into a list of their own while the scene is not installed, so that a
+    // damaged block fails before anything of the open document is touched, and so that the
+    // document's own terrain and sky are not taken for duplicates of the scene's.
+    SceneObjectList staged;
+    SetSceneHost(nullptr);
+    const bool loaded = staged.Load(reader, stream, &reason);
+    SetSceneHost(this);
+    if (!loaded) {
+        return false;
+    }
+    const uint32_t afterObjects = stream.Tell();
+
+    Clear();
+    // The settings block is optional: when it is missing, its search ran to the end of the data, so
+    // the reader goes back to where the objects ended in any case.
+    stream.Seek(settingsStart);
+    if (Settings* settings = App::Get().GetSettings()) {
+        settings->Read(reader);
+    }
+    stream.Seek(afterObjects);
+
+    // Added last first: each goes before the ones already added, so the block's order stays and no
+    // insertion has to search the list.
+    const std::vector<Object*> read = staged.ReleaseAll();
+    for (auto it = read.rbegin(); it != read.rend(); ++it) {
+        objects.Add(*it);
+    }
+    // Init empties the filter; the document's hidden classes come back at the end.
+    filter = staged.GetClassFilter();
+    TakeSceneSingletons();
+    Init(false);
+    ReadDefaultProps(reader);
+    if (View* view = View::Get()) {
+        view->Load(&reader);
+    }
+    for (Object* object : std::vector<Object*>(objects.GetObjects())) {
+        object->OnAdded();
+        Broadcast(EventAdded, &object, sizeof object);
+    }
+    return true;
+}
+
+bool Scene::Open(const std::string& file) {
+    App::Get().Log("Opening %s", file.c_str());
+    services->SetWaitCursor(true);
+    if (!InstallFolder().empty()) {
+        ChangeDirectory(InstallFolder());
+    }
+    FileStream stream;
+    if (!stream.Open(file.c_str(), "rt")) {
+        services->SetWaitCursor(false);
+        App::Get().ErrorBox(StringId::ErrorOpening, file.c_str());
+        return false;
+    }
+    Persist reader(&stream);
+    std::string reason;
+    std::vector<int32_t> filter;
+    if (!reader.CheckFileVersion(FileVersion) || !ReadDocument(reader, stream, filter, reason)) {
+        if (!reason.empty()) {
+            App::Get().Log("Scene::Open: %s: %s", file.c_str(), reason.c_str());
+        }
+        services->SetWaitCursor(false);
+        App::Get().ErrorBox(StringId::NotAWaterGarden, file.c_str());
+        return false;
+    }
+    title = file;
+    path = file;
+    services->ShowPanels(true);
+    services->UpdateUI();
+    FlushQueues(true);
+    objects.UpdateAll();
+    FlushQueues(true);
+    objects.SetClassFilter(filter);
+    services->InvalidateTerrain(terrain);
+    if (Settings* settings = App::Get().GetSettings()) {
+        settings->SetAutoDim(!objects.IsClassHidden(ClassIds::Dimension));
+    }
+    services->AddRecentFile(file);
+    modified = false;
+    lastSaveTime = ClockSeconds();
+    services->SetWaitCursor(false);
+    return true;
+}
+
+void Scene::WriteDocument(Persist& writer) {
+    writer.WriteFileVersion(FileVersion);
+    if (Settings* settings = App::Get().GetSettings()) {
+        settings->Write(writer);
+    }
+    objects.Save(writer);
+    WriteDefaultProps(writer);
+    if (View* view = View::Get()) {
+        view->Save(&writer);
+    }
+}
+
+std::string Scene::WriteDocumentText() {
+    DocumentTextSink sink;
+    Persist writer(&sink);
+    WriteDocument(writer);
+    return sink.GetText();
+}
+
+bool Scene::Save(const std::string& file, bool tellUser) {
+    const std::string text = WriteDocumentText();
+    std::string reason;
+    if (!Platform::ReplaceFile(file, text.data(), text.size(), &reason)) {
+        App::Get().Log("Scene::Save: %s: %s", file.c_str(), reason.c_str());
+        if (tellUser) {
+            App::Get().ErrorBox(StringId::ErrorWriting, file.c_str());
+        }
+        return false;
+    }
+    modified = false;
+    title = file;
+    path = file;
+    lastSaveTime = ClockSeconds();
+    services->UpdateUI();
+    return true;
+}
+
+bool Scene::SaveDocument() {
+    return path.empty() ? SaveDocumentAs() : Save(path);
+}
+
+bool Scene::SaveDocumentAs() {
+    std::string chosen;
+    if (!services->ChooseSavePath(path, chosen) || chosen.empty()) {
+        return false;
+    }
+    if (GetFileKind(chosen) != FileKind::Document) {
+        chosen += ".qmd";
+    }
+    return Save(chosen);
+}
+
+bool Scene::OpenDocument() {
+    if (realtime || !QuerySaveModified(DocumentStringId::SaveChanges)) {
+        return false;
+    }
+    std::string chosen;
+    if (!services->ChooseOpenPath(chosen) || chosen.empty()) {
+        return false;
+    }
+    return Open(chosen);
+}
+
+bool Scene::QuerySaveModified(int32_t messageId) {
+    if (!modified) {
+        return true;
+    }
+    switch (services->AskSaveChanges(messageId)) {
+    case 6: // yes
+        return SaveDocument();
+    case 7: // no
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Scene::SetModified(bool modifies) {
+    panelRefresh = true;
+    services->SetViewRedraw();
+    if (modifies) {
+        modified = true;
+    }
+}

@@ -1,0 +1,133 @@
+// The document's "[SceneObjects]" block.
+#include "core/App.h"
+#include "core/ClassIds.h"
+#include "core/ClassInfo.h"
+#include "core/ClassRegistry.h"
+#include "core/DataStream.h"
+#include "core/Persist.h"
+#include "core/TextFormat.h"
+#include "document/SceneHost.h"
+#include "document/SceneObjectList.h"
+
+#include <algorithm>
+
+namespace {
+
+// Whether the document already holds an object of the class: the objects read so far, this list,
+// and the scene's list when it is another (a paste or a wizard's list).
+bool DocumentHasKind(const SceneObjectList& list, const std::vector<Object*>& loaded, int32_t classId) {
+    if (list.HasObjectOfKind(classId) ||
+        std::any_of(loaded.begin(), loaded.end(), [&](const Object* o) { return o->IsKindOf(classId); })) {
+        return true;
+    }
+    SceneHost* scene = GetSceneHost();
+    return scene != nullptr && &scene->GetObjectList() != &list && scene->GetObjectList().HasObjectOfKind(classId);
+}
+
+// Makes an object of the named class, or says why it cannot.
+Object* CreateObjectByName(const std::string& name, std::string& reason) {
+    ClassInfo* info = ClassRegistry::Get().FindByName(name.c_str());
+    if (info == nullptr || ClassRegistry::Get().IsPlaceholder(info->GetClassId())) {
+        reason = "Control class " + name + " not found";
+        return nullptr;
+    }
+    Control* control = App::Get().CreateControlByName(name.c_str());
+    if (control == nullptr) {
+        reason = "Control class " + name + " not found";
+        return nullptr;
+    }
+    if (!control->IsObject()) {
+        App::Get().DestroyControl(control);
+        reason = "Control class " + name + " is not a scene object";
+        return nullptr;
+    }
+    return static_cast<Object*>(control);
+}
+
+} // namespace
+
+void SceneObjectList::Save(Persist& writer) const {
+    writer.WriteInt("[SceneObjects]", 0);
+    for (Object* object : objects) {
+        if ((object->GetFlags() & ObjectFlags::Saved) == 0) {
+            continue;
+        }
+        writer.WriteString("[Class]", object->GetClassName());
+        WriteHandle(writer, object->GetHandle());
+        object->Save(&writer);
+    }
+    writer.WriteInt("FilterCount", static_cast<int32_t>(classFilter.size()));
+    for (size_t i = 0; i < classFilter.size(); ++i) {
+        writer.WriteInt(FormatInt(static_cast<int32_t>(i)).c_str(), classFilter[i]);
+    }
+}
+
+bool SceneObjectList::Load(Persist& reader, DataStream& stream, std::string* error) {
+    int32_t unused = 0;
+    reader.SeekKey("[SceneObjects]");
+    reader.ReadInt("[SceneObjects]", unused, 0);
+
+    std::vector<Object*> loaded;
+    std::string reason;
+    std::string className;
+    uint32_t position = stream.Tell();
+    bool more = reader.SeekKey("[Class]") && reader.ReadString("[Class]", className, "");
+    while (more) {
+        const Handle stored = ReadHandle(reader);
+        const bool skip = (EqualNoCase(className, "Terrain") && DocumentHasKind(*this, loaded, ClassIds::Terrain)) ||
+                          (EqualNoCase(className, "Skybox") && DocumentHasKind(*this, loaded, ClassIds::Skybox));
+        if (!skip) {
+            Object* object = CreateObjectByName(className, reason);
+            if (object == nullptr) {
+                break;
+            }
+            reader.MapObject(stored, object->GetHandle());
+            object->Load(&reader);
+            if ((object->GetFlags() & ObjectFlags::OnePerScene) != 0 &&
+                DocumentHasKind(*this, loaded, object->GetClassId())) {
+                // References to the dropped object must not resolve to whatever reuses its slot.
+                reader.UnmapObject(stored);
+                App::Get().DestroyControl(object);
+            } else {
+                loaded.push_back(object);
+            }
+        }
+        // The search skips whatever lines the object left unread.
+        position = stream.Tell();
+        more = reader.SeekKey("[Class]") && reader.ReadString("[Class]", className, "");
+    }
+
+    if (!reason.empty()) {
+        // Nothing of the block stays: the list is as it was before the read.
+        for (Object* object : loaded) {
+            App::Get().DestroyControl(object);
+        }
+        App::Get().Log("SceneObjectList::Load: %s", reason.c_str());
+        if (error != nullptr) {
+            *error = reason;
+        }
+        return false;
+    }
+
+    stream.Seek(position);
+    // Added last first: since the newest of equal order goes first, the objects keep the order in
+    // which the block holds them.
+    for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {
+        Add(*it);
+    }
+    for (Object* object : loaded) {
+        object->ResolveHandles(&reader);
+    }
+
+    int32_t filterCount = 0;
+    reader.ReadInt("FilterCount", filterCount, 0);
+    if (filterCount < 0 || filterCount > MaxFilterCount) {
+        App::Get().Log("Warning: SceneObjectList::Load: refused a class filter of %d entries", filterCount);
+        return true;
+    }
+    classFilter.assign(static_cast<size_t>(filterCount), 0);
+    for (int32_t i = 0; i < filterCount; ++i) {
+        reader.ReadInt(FormatInt(i).c_str(), classFilter[static_cast<size_t>(i)], 0);
+    }
+    return true;
+}

@@ -1,0 +1,7 @@
+#include "objects/ambient/AmbientClasses.h"
+
+#include "objects/ambient/Skybox.h"
+
+void RegisterAmbientClasses() {
+    (void)Skybox::GetClassInfo();
+}

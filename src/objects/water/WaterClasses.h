@@ -1,6 +1,0 @@
-// The engine classes of the water features and the walkthrough's surroundings: the start-up calls
-// RegisterWaterClasses once, before the registry runs the classes' one-time set-up, so that their code
-// is linked in and takes the slots of the scene's stand-ins.
-#pragma once
-
-void RegisterWaterClasses();
