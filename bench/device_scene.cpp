@@ -82,13 +82,9 @@ void SceneFrames(benchmark::State& bench, bool hardware) {
     LogFile::Get().Close();
 }
 
-void BM_SceneSoftware(benchmark::State& bench) {
-    SceneFrames(bench, false);
-}
+void BM_SceneSoftware(benchmark::State& bench) { SceneFrames(bench, false); }
 
-void BM_SceneHardware(benchmark::State& bench) {
-    SceneFrames(bench, true);
-}
+void BM_SceneHardware(benchmark::State& bench) { SceneFrames(bench, true); }
 
 } // namespace
 

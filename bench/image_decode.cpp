@@ -106,27 +106,13 @@ void Decode(benchmark::State& state, const std::vector<uint8_t>& file, const cha
     state.SetBytesProcessed(int64_t(state.iterations()) * Side * Side * 4);
 }
 
-void BM_Tga(benchmark::State& state) {
-    Decode(state, Tga(false), "a.tga");
-}
-void BM_TgaRunLength(benchmark::State& state) {
-    Decode(state, Tga(true), "a.tga");
-}
-void BM_Bmp(benchmark::State& state) {
-    Decode(state, Bmp(), "a.bmp");
-}
-void BM_Png(benchmark::State& state) {
-    Decode(state, Png(), "a.png");
-}
-void BM_Jpeg(benchmark::State& state) {
-    Decode(state, Jpeg(), "a.jpg");
-}
-void BM_DdsDxt1(benchmark::State& state) {
-    Decode(state, Dds(true), "a.dds");
-}
-void BM_DdsA8R8G8B8(benchmark::State& state) {
-    Decode(state, Dds(false), "a.dds");
-}
+void BM_Tga(benchmark::State& state) { Decode(state, Tga(false), "a.tga"); }
+void BM_TgaRunLength(benchmark::State& state) { Decode(state, Tga(true), "a.tga"); }
+void BM_Bmp(benchmark::State& state) { Decode(state, Bmp(), "a.bmp"); }
+void BM_Png(benchmark::State& state) { Decode(state, Png(), "a.png"); }
+void BM_Jpeg(benchmark::State& state) { Decode(state, Jpeg(), "a.jpg"); }
+void BM_DdsDxt1(benchmark::State& state) { Decode(state, Dds(true), "a.dds"); }
+void BM_DdsA8R8G8B8(benchmark::State& state) { Decode(state, Dds(false), "a.dds"); }
 
 } // namespace
 

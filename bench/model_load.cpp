@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "core/MemoryStream.h"
-#include "render/MeshRayQuery.h"
 #include "render/Material.h"
 #include "render/Mesh.h"
+#include "render/MeshRayQuery.h"
 #include "render/Model.h"
 
 #include <cmath>
@@ -38,9 +38,8 @@ std::unique_ptr<Mesh> Patch(float offsetX) {
             }
         }
     }
-    return std::make_unique<Mesh>(vertices.data(), indices.data(), 0, int32_t(vertices.size()),
-                                  int32_t(indices.size()), Material(Color(0.3f, 0.6f, 0.2f, 1), nullptr, 0, true),
-                                  false);
+    return std::make_unique<Mesh>(vertices.data(), indices.data(), 0, int32_t(vertices.size()), int32_t(indices.size()),
+                                  Material(Color(0.3f, 0.6f, 0.2f, 1), nullptr, 0, true), false);
 }
 
 const std::vector<uint8_t>& FileBytes() {

@@ -542,13 +542,9 @@ void RunLlvmpipe(benchmark::State& bench, int threads) {
     egl.terminate(display);
 }
 
-void BM_LlvmpipeOneThread(benchmark::State& bench) {
-    RunLlvmpipe(bench, 1);
-}
+void BM_LlvmpipeOneThread(benchmark::State& bench) { RunLlvmpipe(bench, 1); }
 
-void BM_LlvmpipeDefaultThreads(benchmark::State& bench) {
-    RunLlvmpipe(bench, 0);
-}
+void BM_LlvmpipeDefaultThreads(benchmark::State& bench) { RunLlvmpipe(bench, 0); }
 
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Args({1024, 768})->Args({1280, 1024})->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -5,15 +5,15 @@
 #include "core/DataFileSystem.h"
 #include "core/LogFile.h"
 #include "core/Settings.h"
-#include "document/View.h"
-#include "support/HeadlessViewWindow.h"
 #include "document/HeightDeltaGrid.h"
+#include "document/View.h"
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Terrain.h"
 #include "platform/Window.h"
 #include "render/RenderContext.h"
 #include "render/RenderServices.h"
 #include "render/soft/SoftwareDevice.h"
+#include "support/HeadlessViewWindow.h"
 
 #include "../tests/landscape/ListScene.h"
 

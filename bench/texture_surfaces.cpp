@@ -29,14 +29,10 @@ void CopyInto(benchmark::State& state, int32_t sourceSide, PixelFormat targetFor
     state.SetItemsProcessed(int64_t(state.iterations()) * 512 * 512);
 }
 
-void ShrinkPoint(benchmark::State& state) {
-    CopyInto(state, 1024, PixelFormat::X8R8G8B8, TextureFilter::Point);
-}
+void ShrinkPoint(benchmark::State& state) { CopyInto(state, 1024, PixelFormat::X8R8G8B8, TextureFilter::Point); }
 BENCHMARK(ShrinkPoint);
 
-void ConvertToFourBits(benchmark::State& state) {
-    CopyInto(state, 512, PixelFormat::A4R4G4B4, TextureFilter::None);
-}
+void ConvertToFourBits(benchmark::State& state) { CopyInto(state, 512, PixelFormat::A4R4G4B4, TextureFilter::None); }
 BENCHMARK(ConvertToFourBits);
 
 void MipChainLinear(benchmark::State& state) {

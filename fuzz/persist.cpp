@@ -26,16 +26,36 @@ void ReadAll(Persist& in, uint8_t seed) {
         bool flag = false;
         std::string text;
         switch ((seed >> (i % 8)) % 10 + i % 3) {
-        case 0: in.ReadInt(name, value, 0); break;
-        case 1: in.ReadUInt(name, unsignedValue, 0); break;
-        case 2: in.ReadFloat(name, single, 0); break;
-        case 3: in.ReadVec3(name, vector, Vec3()); break;
-        case 4: in.ReadMatrix(name, matrix, Matrix()); break;
-        case 5: in.ReadString(name, text, ""); break;
-        case 6: in.ReadText(name, text, ""); break;
-        case 7: in.ReadInt2(name, ints, intDefaults); break;
-        case 8: in.ReadBool(name, flag, false); break;
-        default: in.SeekKey(name); break;
+        case 0:
+            in.ReadInt(name, value, 0);
+            break;
+        case 1:
+            in.ReadUInt(name, unsignedValue, 0);
+            break;
+        case 2:
+            in.ReadFloat(name, single, 0);
+            break;
+        case 3:
+            in.ReadVec3(name, vector, Vec3());
+            break;
+        case 4:
+            in.ReadMatrix(name, matrix, Matrix());
+            break;
+        case 5:
+            in.ReadString(name, text, "");
+            break;
+        case 6:
+            in.ReadText(name, text, "");
+            break;
+        case 7:
+            in.ReadInt2(name, ints, intDefaults);
+            break;
+        case 8:
+            in.ReadBool(name, flag, false);
+            break;
+        default:
+            in.SeekKey(name);
+            break;
         }
     }
 }

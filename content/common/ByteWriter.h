@@ -12,13 +12,11 @@ namespace Content {
 class ByteWriter {
 public:
     void U8(uint32_t v) { bytes.push_back(uint8_t(v)); }
-    void U16(uint32_t v)
-    {
+    void U16(uint32_t v) {
         U8(v);
         U8(v >> 8);
     }
-    void U32(uint32_t v)
-    {
+    void U32(uint32_t v) {
         U16(v);
         U16(v >> 16);
     }

@@ -8,33 +8,30 @@
 
 namespace Content {
 
-static void PutBgra(ByteWriter& out, uint32_t argb)
-{
+static void PutBgra(ByteWriter& out, uint32_t argb) {
     out.U32(argb); // 0xAARRGGBB little-endian is B, G, R, A
 }
 
-std::vector<uint8_t> EncodeTga(const Platform::Image& image)
-{
+std::vector<uint8_t> EncodeTga(const Platform::Image& image) {
     if (image.IsEmpty() || image.width > 0xFFFF || image.height > 0xFFFF)
         return {};
     ByteWriter out;
-    out.U8(0);     // no image id
-    out.U8(0);     // no colour map
-    out.U8(2);     // uncompressed true colour
-    out.Zeros(5);  // colour map fields (no colour map)
-    out.U16(0);    // x origin
-    out.U16(0);    // y origin
+    out.U8(0);    // no image id
+    out.U8(0);    // no colour map
+    out.U8(2);    // uncompressed true colour
+    out.Zeros(5); // colour map fields (no colour map)
+    out.U16(0);   // x origin
+    out.U16(0);   // y origin
     out.U16(uint32_t(image.width));
     out.U16(uint32_t(image.height));
-    out.U8(32);    // bits per pixel
-    out.U8(0x28);  // 8 alpha bits; bit 5: the first row stored is the top row
+    out.U8(32);   // bits per pixel
+    out.U8(0x28); // 8 alpha bits; bit 5: the first row stored is the top row
     for (uint32_t p : image.pixels)
         PutBgra(out, p);
     return std::move(out.bytes);
 }
 
-std::vector<uint8_t> EncodeBmp(const Platform::Image& image)
-{
+std::vector<uint8_t> EncodeBmp(const Platform::Image& image) {
     if (image.IsEmpty())
         return {};
     uint32_t rowBytes = (uint32_t(image.width) * 3 + 3) & ~3u;
@@ -72,17 +69,13 @@ std::vector<uint8_t> EncodeBmp(const Platform::Image& image)
 
 namespace {
 
-void OnJpegError(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
-}
+void OnJpegError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
 
 void OnJpegMessage(j_common_ptr, int) {}
 
 } // namespace
 
-jpeg_error_mgr* InstallJpegError(JpegError& error)
-{
+jpeg_error_mgr* InstallJpegError(JpegError& error) {
     jpeg_std_error(&error.manager);
     error.manager.error_exit = OnJpegError;
     error.manager.emit_message = OnJpegMessage;
@@ -93,8 +86,7 @@ namespace {
 
 // The libjpeg part of the encoder, kept free of objects with destructors because of the long jump.
 bool CompressJpeg(const Platform::Image& image, const std::vector<uint8_t>& rgb, int quality, unsigned char** buffer,
-                  unsigned long* size)
-{
+                  unsigned long* size) {
     jpeg_compress_struct info;
     JpegError error;
     info.err = InstallJpegError(error);
@@ -124,8 +116,7 @@ bool CompressJpeg(const Platform::Image& image, const std::vector<uint8_t>& rgb,
 
 } // namespace
 
-std::vector<uint8_t> EncodeJpeg(const Platform::Image& image, int quality)
-{
+std::vector<uint8_t> EncodeJpeg(const Platform::Image& image, int quality) {
     if (image.IsEmpty() || image.pixels.size() != size_t(image.width) * size_t(image.height))
         return {};
     std::vector<uint8_t> rgb;
@@ -145,8 +136,7 @@ std::vector<uint8_t> EncodeJpeg(const Platform::Image& image, int quality)
     return bytes;
 }
 
-Platform::Image HalveImage(const Platform::Image& image)
-{
+Platform::Image HalveImage(const Platform::Image& image) {
     int w = image.width > 1 ? image.width / 2 : 1;
     int h = image.height > 1 ? image.height / 2 : 1;
     int sx = image.width > 1 ? 2 : 1;
@@ -173,8 +163,7 @@ Platform::Image HalveImage(const Platform::Image& image)
     return half;
 }
 
-std::vector<Platform::Image> MipChain(const Platform::Image& image)
-{
+std::vector<Platform::Image> MipChain(const Platform::Image& image) {
     std::vector<Platform::Image> levels{image};
     while (levels.back().width > 1 || levels.back().height > 1)
         levels.push_back(HalveImage(levels.back()));
@@ -197,8 +186,7 @@ constexpr uint32_t kCapsMipMap = 0x400000;
 constexpr uint32_t kCaps2CubeAllFaces = 0x200 | 0xFC00; // cube map flag and the six face flags
 
 // The magic and the 124-byte header of an A8R8G8B8 surface.
-void PutDdsHeader(ByteWriter& out, int width, int height, size_t levels, bool cube)
-{
+void PutDdsHeader(ByteWriter& out, int width, int height, size_t levels, bool cube) {
     out.Text("DDS ");
     out.U32(124);
     out.U32(kDdsCaps | kDdsHeight | kDdsWidth | kDdsPitch | kDdsPixelFormat | kDdsMipMapCount);
@@ -222,8 +210,7 @@ void PutDdsHeader(ByteWriter& out, int width, int height, size_t levels, bool cu
     out.Zeros(3 * 4); // caps 3, caps 4, reserved
 }
 
-void PutLevels(ByteWriter& out, const std::vector<Platform::Image>& levels)
-{
+void PutLevels(ByteWriter& out, const std::vector<Platform::Image>& levels) {
     for (const Platform::Image& level : levels)
         for (uint32_t p : level.pixels)
             PutBgra(out, p);
@@ -231,8 +218,7 @@ void PutLevels(ByteWriter& out, const std::vector<Platform::Image>& levels)
 
 } // namespace
 
-std::vector<uint8_t> EncodeDds(const Platform::Image& image)
-{
+std::vector<uint8_t> EncodeDds(const Platform::Image& image) {
     if (image.IsEmpty())
         return {};
     std::vector<Platform::Image> levels = MipChain(image);
@@ -242,8 +228,7 @@ std::vector<uint8_t> EncodeDds(const Platform::Image& image)
     return std::move(out.bytes);
 }
 
-std::vector<uint8_t> EncodeDdsCube(const CubeFaces& faces)
-{
+std::vector<uint8_t> EncodeDdsCube(const CubeFaces& faces) {
     int size = faces[0].width;
     for (const Platform::Image& face : faces)
         if (size <= 0 || face.width != size || face.height != size)

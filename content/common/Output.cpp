@@ -8,8 +8,7 @@
 
 namespace Content {
 
-Output::Output(int argc, char** argv)
-{
+Output::Output(int argc, char** argv) {
     if (argc != 2 || argv[1][0] == '\0') {
         std::fprintf(stderr, "usage: %s DATA_FOLDER\n", argc > 0 ? argv[0] : "generator");
         failed = true;
@@ -18,8 +17,7 @@ Output::Output(int argc, char** argv)
     dataFolder = argv[1];
 }
 
-static bool SameContent(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
-{
+static bool SameContent(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -27,8 +25,7 @@ static bool SameContent(const std::filesystem::path& path, const std::vector<uin
     return old == bytes;
 }
 
-void Output::Save(const std::string& relativePath, const std::vector<uint8_t>& bytes)
-{
+void Output::Save(const std::string& relativePath, const std::vector<uint8_t>& bytes) {
     if (dataFolder.empty())
         return;
     if (bytes.empty()) {
@@ -55,9 +52,6 @@ void Output::Save(const std::string& relativePath, const std::vector<uint8_t>& b
     }
 }
 
-int Output::Finish() const
-{
-    return failed ? 1 : 0;
-}
+int Output::Finish() const { return failed ? 1 : 0; }
 
 } // namespace Content

@@ -5,13 +5,11 @@
 
 namespace Content {
 
-void FillShape(Picture& picture, const SignedDistance& shape, const Rgba& colour)
-{
+void FillShape(Picture& picture, const SignedDistance& shape, const Rgba& colour) {
     FillShape(picture, shape, colour, PixelBox{0, 0, picture.Width(), picture.Height()}, Edges::Clamp);
 }
 
-void FillShape(Picture& picture, const SignedDistance& shape, const Rgba& colour, PixelBox box, Edges edges)
-{
+void FillShape(Picture& picture, const SignedDistance& shape, const Rgba& colour, PixelBox box, Edges edges) {
     int w = picture.Width();
     int h = picture.Height();
     if (w <= 0 || h <= 0)
@@ -36,21 +34,19 @@ void FillShape(Picture& picture, const SignedDistance& shape, const Rgba& colour
     }
 }
 
-void DrawDisc(Picture& picture, float cx, float cy, float radius, const Rgba& colour)
-{
-    FillShape(picture, [=](float x, float y) { return std::hypot(x - cx, y - cy) - radius; }, colour);
+void DrawDisc(Picture& picture, float cx, float cy, float radius, const Rgba& colour) {
+    FillShape(
+        picture, [=](float x, float y) { return std::hypot(x - cx, y - cy) - radius; }, colour);
 }
 
-void DrawRing(Picture& picture, float cx, float cy, float radius, float thickness, const Rgba& colour)
-{
+void DrawRing(Picture& picture, float cx, float cy, float radius, float thickness, const Rgba& colour) {
     float half = thickness * 0.5f;
     FillShape(
         picture, [=](float x, float y) { return std::fabs(std::hypot(x - cx, y - cy) - radius) - half; }, colour);
 }
 
 // One pass of the blur along rows (or columns) with a running sum.
-static void BlurLines(Picture& picture, int radius, Edges edges, bool alongRows)
-{
+static void BlurLines(Picture& picture, int radius, Edges edges, bool alongRows) {
     int length = alongRows ? picture.Width() : picture.Height();
     int lines = alongRows ? picture.Height() : picture.Width();
     std::vector<Rgba> line(static_cast<size_t>(length));
@@ -80,16 +76,14 @@ static void BlurLines(Picture& picture, int radius, Edges edges, bool alongRows)
     }
 }
 
-void BoxBlur(Picture& picture, int radius, Edges edges)
-{
+void BoxBlur(Picture& picture, int radius, Edges edges) {
     if (radius <= 0 || picture.Width() <= 0 || picture.Height() <= 0)
         return;
     BlurLines(picture, radius, edges, true);
     BlurLines(picture, radius, edges, false);
 }
 
-void SetMeanLevel(Picture& picture, float level)
-{
+void SetMeanLevel(Picture& picture, float level) {
     double sum = 0.0;
     for (int y = 0; y < picture.Height(); ++y)
         for (int x = 0; x < picture.Width(); ++x)

@@ -19,8 +19,7 @@ struct Rgba {
 };
 
 // An opaque colour from 0..255 channel values, the way colours are usually picked.
-constexpr Rgba Rgb8(int r, int g, int b, int a = 255)
-{
+constexpr Rgba Rgb8(int r, int g, int b, int a = 255) {
     return Rgba{float(r) / 255.0f, float(g) / 255.0f, float(b) / 255.0f, float(a) / 255.0f};
 }
 

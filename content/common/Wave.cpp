@@ -7,8 +7,7 @@
 
 namespace Content {
 
-std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int channels, int sampleRate)
-{
+std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int channels, int sampleRate) {
     if ((channels != 1 && channels != 2) || sampleRate <= 0 || samples.size() % size_t(channels) != 0)
         return {};
     uint32_t dataBytes = uint32_t(samples.size() * 2);
@@ -32,8 +31,7 @@ std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int channels
     return std::move(out.bytes);
 }
 
-int16_t ToPcm16(float sample)
-{
+int16_t ToPcm16(float sample) {
     float s = sample < -1.0f ? -1.0f : (sample > 1.0f ? 1.0f : sample);
     return int16_t(std::lround(s * 32767.0f));
 }

@@ -12,8 +12,7 @@ using namespace Content;
 
 // A calm two-tone checker with a ring and a cross in each 64-pixel block: plainly a stand-in, and easy
 // to tell from any real surface, without glaring at the user.
-static Picture MissingTexture()
-{
+static Picture MissingTexture() {
     constexpr int kSize = 128;
     constexpr int kCell = 16;
     const Rgba light = Rgb8(196, 178, 196);
@@ -26,27 +25,26 @@ static Picture MissingTexture()
     for (float cy : {32.0f, 96.0f}) {
         for (float cx : {32.0f, 96.0f}) {
             DrawRing(picture, cx, cy, 17.0f, 3.0f, mark);
-            FillShape(picture, [=](float x, float y) {
-                float u = std::fabs((x - cx) + (y - cy)) * 0.7071068f;
-                float v = std::fabs((x - cx) - (y - cy)) * 0.7071068f;
-                // Two crossing bars, 3 pixels wide and 20 long.
-                float bar1 = std::max(u - 1.5f, v - 10.0f);
-                float bar2 = std::max(v - 1.5f, u - 10.0f);
-                return std::min(bar1, bar2);
-            }, mark);
+            FillShape(
+                picture,
+                [=](float x, float y) {
+                    float u = std::fabs((x - cx) + (y - cy)) * 0.7071068f;
+                    float v = std::fabs((x - cx) - (y - cy)) * 0.7071068f;
+                    // Two crossing bars, 3 pixels wide and 20 long.
+                    float bar1 = std::max(u - 1.5f, v - 10.0f);
+                    float bar2 = std::max(v - 1.5f, u - 10.0f);
+                    return std::min(bar1, bar2);
+                },
+                mark);
         }
     }
     return picture;
 }
 
-static Picture Flat(int size, Rgba colour)
-{
-    return Picture(size, size, colour);
-}
+static Picture Flat(int size, Rgba colour) { return Picture(size, size, colour); }
 
 // Grey grain around mid grey that tiles seamlessly: fine for the near detail, broad for the far one.
-static Picture NeutralDetail(uint32_t seed, int baseFrequency, int octaves, float amplitude)
-{
+static Picture NeutralDetail(uint32_t seed, int baseFrequency, int octaves, float amplitude) {
     constexpr int kSize = 256;
     Noise noise(seed);
     Picture picture(kSize, kSize);
@@ -64,8 +62,7 @@ static Picture NeutralDetail(uint32_t seed, int baseFrequency, int octaves, floa
 
 // A soft short tone: a sine with a little of its octave, a quick swell and a gentle decay that ends
 // exactly at silence.
-static std::vector<int16_t> SoftTone()
-{
+static std::vector<int16_t> SoftTone() {
     constexpr int kRate = 22050;
     constexpr int kCount = kRate * 3 / 10;
     constexpr double kPi = 3.14159265358979323846;
@@ -82,8 +79,7 @@ static std::vector<int16_t> SoftTone()
     return samples;
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     Output out(argc, argv);
     out.Save("default/default.jpg", EncodeJpeg(MissingTexture().ToImage(false)));
     // Flat textures at the highest quality, so that they decode to exactly their colour.

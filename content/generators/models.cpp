@@ -123,12 +123,12 @@ std::vector<uint8_t> FixtureModel() {
     root.AddChild(NodeWithMesh(model, "base", Matrix::Identity(), slab.CreateMesh(textured, false)));
 
     // Leaves that sway, a hidden effect marker and a water surface.
-    root.AddChild(NodeWithMesh(model, "leaves_Wind2", Translation(0, 20, 0),
-                               Quad(Vec3(-6, 0, 0), Vec3(-6, 12, 0), Vec3(6, 12, 0), Vec3(6, 0, 0),
-                                    Solid(0.2f, 0.6f, 0.15f, 1.0f))));
-    root.AddChild(NodeWithMesh(model, "fx_spray", Translation(10, 4, 10),
-                               Quad(Vec3(-1, 0, 0), Vec3(-1, 2, 0), Vec3(1, 2, 0), Vec3(1, 0, 0),
-                                    Solid(1, 1, 1, 0.5f))));
+    root.AddChild(NodeWithMesh(
+        model, "leaves_Wind2", Translation(0, 20, 0),
+        Quad(Vec3(-6, 0, 0), Vec3(-6, 12, 0), Vec3(6, 12, 0), Vec3(6, 0, 0), Solid(0.2f, 0.6f, 0.15f, 1.0f))));
+    root.AddChild(
+        NodeWithMesh(model, "fx_spray", Translation(10, 4, 10),
+                     Quad(Vec3(-1, 0, 0), Vec3(-1, 2, 0), Vec3(1, 2, 0), Vec3(1, 0, 0), Solid(1, 1, 1, 0.5f))));
     root.AddChild(NodeWithMesh(model, "pool", Translation(0, 5, 0),
                                Quad(Vec3(-8, 0, -8), Vec3(-8, 0, 8), Vec3(8, 0, 8), Vec3(8, 0, -8),
                                     Solid(0.1f, 0.3f, 0.6f, 0.6f, ShaderRow::Water))));
@@ -153,8 +153,8 @@ std::vector<uint8_t> FixtureModel() {
         }
     }
     const std::vector<uint16_t> indices = {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5};
-    auto body = std::make_unique<Mesh>(strip.data(), indices.data(), 0, int32_t(strip.size()),
-                                       int32_t(indices.size()), Solid(0.8f, 0.7f, 0.5f, 1.0f), true);
+    auto body = std::make_unique<Mesh>(strip.data(), indices.data(), 0, int32_t(strip.size()), int32_t(indices.size()),
+                                       Solid(0.8f, 0.7f, 0.5f, 1.0f), true);
     std::vector<SkinRecord> skin;
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 2; ++column) {

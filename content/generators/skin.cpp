@@ -233,8 +233,7 @@ void FrameFromBands(Skin& skin, int a, int b, float radius, std::initializer_lis
 // panel, the bands of the main window): a dark outline, a lit bevel, a calm body and a soft inner lip
 // where the rim meets what it holds.
 void PanelFrame(Skin& skin) {
-    FrameFromBands(skin, 16, 8, 7.0f,
-                   {{1, 96, 0}, {2.2f, 136, 40}, {5.5f, 138, 8}, {6.8f, 130, -16}, {8, 108, 0}},
+    FrameFromBands(skin, 16, 8, 7.0f, {{1, 96, 0}, {2.2f, 136, 40}, {5.5f, 138, 8}, {6.8f, 130, -16}, {8, 108, 0}},
                    {2078, 2072, 2076, 2074, 2073, 2075, 2077, 2079});
 }
 
@@ -315,22 +314,22 @@ void Wells(Skin& skin) {
     // (5, 117)-(117, 133) below.
     RoundRect card{1, 1, 121, 136, 5};
     skin.Save(2012, Mask(122, 137, [=](float x, float y) {
-        if (std::optional<float> rim = RaisedRim(card, x, y, 108.0f, 136.0f, 24.0f)) {
-            return *rim;
-        }
-        bool inPicture = x >= 5 && x < 117 && y >= 5 && y < 117;
-        bool onLip = x >= 4 && x < 118 && y >= 4 && y < 118 && !inPicture;
-        if (inPicture) {
-            return 128.0f;
-        }
-        if (onLip) {
-            return 112.0f;
-        }
-        if (x >= 5 && x < 117 && y >= 118 && y < 133) {
-            return 150.0f;
-        }
-        return 140.0f;
-    }));
+                  if (std::optional<float> rim = RaisedRim(card, x, y, 108.0f, 136.0f, 24.0f)) {
+                      return *rim;
+                  }
+                  bool inPicture = x >= 5 && x < 117 && y >= 5 && y < 117;
+                  bool onLip = x >= 4 && x < 118 && y >= 4 && y < 118 && !inPicture;
+                  if (inPicture) {
+                      return 128.0f;
+                  }
+                  if (onLip) {
+                      return 112.0f;
+                  }
+                  if (x >= 5 && x < 117 && y >= 118 && y < 133) {
+                      return 150.0f;
+                  }
+                  return 140.0f;
+              }));
 }
 
 // The slider track: a narrow groove across the middle of the 16-pixel height.
@@ -370,17 +369,18 @@ void ButtonBarPieces(Skin& skin, const ButtonLook& look, int leftId, int middleI
     constexpr int n = 2 * cap + 1;
     constexpr int h = 24;
     RoundRect shape{0.5f, 1.0f, float(n) - 0.5f, float(h) - 1.0f, 6.0f};
-    Image master = Keyed(n, h, [=](float x, float y) { return shape.Distance(x, y); },
-                         [=](float x, float y) {
-                             float t = -shape.Distance(x, y);
-                             if (t < 1.1f) {
-                                 return look.rim;
-                             }
-                             if (y < 3.2f && t < 2.2f) {
-                                 return look.innerLine;
-                             }
-                             return Lerp(look.top, look.bottom, std::clamp((y - 2.0f) / (h - 4.0f), 0.0f, 1.0f));
-                         });
+    Image master = Keyed(
+        n, h, [=](float x, float y) { return shape.Distance(x, y); },
+        [=](float x, float y) {
+            float t = -shape.Distance(x, y);
+            if (t < 1.1f) {
+                return look.rim;
+            }
+            if (y < 3.2f && t < 2.2f) {
+                return look.innerLine;
+            }
+            return Lerp(look.top, look.bottom, std::clamp((y - 2.0f) / (h - 4.0f), 0.0f, 1.0f));
+        });
     skin.SaveBar(master, cap, leftId, middleId, rightId);
 }
 
@@ -423,7 +423,8 @@ void Ticks(Skin& skin) {
     skin.Save(2088, Keyed(16, 16, none, flat(ink)));
     skin.Save(2087, Keyed(16, 16, tick, flat(ink)));
     skin.Save(2097, Keyed(16, 16, dash, flat(muted)));
-    skin.Save(2086, Keyed(16, 16, [=](float x, float y) { return box.Distance(x, y); }, flat(greyed)));
+    skin.Save(2086, Keyed(
+                        16, 16, [=](float x, float y) { return box.Distance(x, y); }, flat(greyed)));
     skin.Save(2115, Keyed(16, 16, none, flat(ink)));
     skin.Save(2114, Keyed(16, 16, disc(3.4f), flat(ink)));
     skin.Save(2116, Keyed(16, 16, disc(2.6f), flat(muted)));
@@ -441,14 +442,16 @@ Image Tab(int w, int h, bool hanging, bool selected, Colour top, Colour bottom, 
     // The square side runs past the picture so that only the far corners are rounded.
     RoundRect shape = hanging ? RoundRect{0.5f, -r - 1, float(w) - 0.5f, float(h) - inset, r}
                               : RoundRect{0.5f, inset, float(w) - 0.5f, float(h) + r + 1, r};
-    return Keyed(w, h, [=](float x, float y) { return shape.Distance(x, y); }, [=](float x, float y) {
-        float t = -shape.Distance(x, y);
-        if (t < 1.1f) {
-            return rim;
-        }
-        float k = std::clamp((y - inset) / (h - inset), 0.0f, 1.0f);
-        return hanging ? Lerp(bottom, top, k) : Lerp(top, bottom, k);
-    });
+    return Keyed(
+        w, h, [=](float x, float y) { return shape.Distance(x, y); },
+        [=](float x, float y) {
+            float t = -shape.Distance(x, y);
+            if (t < 1.1f) {
+                return rim;
+            }
+            float k = std::clamp((y - inset) / (h - inset), 0.0f, 1.0f);
+            return hanging ? Lerp(bottom, top, k) : Lerp(top, bottom, k);
+        });
 }
 
 void Tabs(Skin& skin) {

@@ -25,21 +25,14 @@ struct Vec {
     float z = 0;
 };
 
-float Dot(const Vec& a, const Vec& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+float Dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-Vec Normalised(const Vec& v)
-{
+Vec Normalised(const Vec& v) {
     float length = std::sqrt(Dot(v, v));
     return length > 0.0f ? Vec{v.x / length, v.y / length, v.z / length} : Vec{0, 1, 0};
 }
 
-Rgba Add(const Rgba& a, const Rgba& b, float k)
-{
-    return Rgba{a.r + b.r * k, a.g + b.g * k, a.b + b.b * k, a.a};
-}
+Rgba Add(const Rgba& a, const Rgba& b, float k) { return Rgba{a.r + b.r * k, a.g + b.g * k, a.b + b.b * k, a.a}; }
 
 struct TimeOfDay {
     const char* name;
@@ -63,14 +56,14 @@ const TimeOfDay s_times[] = {
      Rgb8(255, 196, 130), 0.9f, Rgb8(255, 196, 160), Rgb8(132, 112, 132), 0.42f, 2.2f, Rgb8(96, 84, 88)},
     {"morning", 45, false, 0x6d6f726eu, Rgb8(62, 112, 192), Rgb8(186, 210, 232), Rgb8(222, 226, 228),
      Rgb8(255, 246, 220), 0.55f, Rgb8(255, 255, 252), Rgb8(170, 182, 200), 0.38f, 1.3f, Rgb8(108, 118, 124)},
-    {"noon", 90, false, 0x6e6f6f6eu, Rgb8(48, 104, 202), Rgb8(176, 206, 236), Rgb8(176, 206, 236),
-     Rgb8(255, 252, 236), 0.5f, Rgb8(255, 255, 255), Rgb8(176, 186, 204), 0.34f, 1.0f, Rgb8(110, 120, 130)},
+    {"noon", 90, false, 0x6e6f6f6eu, Rgb8(48, 104, 202), Rgb8(176, 206, 236), Rgb8(176, 206, 236), Rgb8(255, 252, 236),
+     0.5f, Rgb8(255, 255, 255), Rgb8(176, 186, 204), 0.34f, 1.0f, Rgb8(110, 120, 130)},
     {"afternoon", 135, false, 0x61667465u, Rgb8(58, 106, 190), Rgb8(192, 206, 222), Rgb8(228, 218, 198),
      Rgb8(255, 238, 204), 0.55f, Rgb8(255, 250, 238), Rgb8(172, 176, 192), 0.4f, 1.3f, Rgb8(112, 114, 116)},
-    {"sunset", 165, false, 0x73756e73u, Rgb8(58, 66, 122), Rgb8(190, 128, 138), Rgb8(255, 146, 74),
-     Rgb8(255, 166, 96), 1.0f, Rgb8(255, 170, 120), Rgb8(104, 80, 110), 0.46f, 2.6f, Rgb8(78, 62, 70)},
-    {"evening", 135, true, 0x6576656eu, Rgb8(6, 10, 28), Rgb8(26, 36, 66), Rgb8(34, 44, 76), Rgb8(120, 136, 170),
-     0.12f, Rgb8(58, 66, 90), Rgb8(20, 24, 40), 0.25f, 1.5f, Rgb8(12, 14, 22)},
+    {"sunset", 165, false, 0x73756e73u, Rgb8(58, 66, 122), Rgb8(190, 128, 138), Rgb8(255, 146, 74), Rgb8(255, 166, 96),
+     1.0f, Rgb8(255, 170, 120), Rgb8(104, 80, 110), 0.46f, 2.6f, Rgb8(78, 62, 70)},
+    {"evening", 135, true, 0x6576656eu, Rgb8(6, 10, 28), Rgb8(26, 36, 66), Rgb8(34, 44, 76), Rgb8(120, 136, 170), 0.12f,
+     Rgb8(58, 66, 90), Rgb8(20, 24, 40), 0.25f, 1.5f, Rgb8(12, 14, 22)},
 };
 
 enum class Stars { Without, With };
@@ -78,13 +71,10 @@ enum class Stars { Without, With };
 class Sky {
 public:
     explicit Sky(const TimeOfDay& timeOfDay)
-        : time(timeOfDay), noise(timeOfDay.seed),
-          sun{std::cos(timeOfDay.sunAngle * kPi / 180.0f), std::sin(timeOfDay.sunAngle * kPi / 180.0f), 0.0f}
-    {
-    }
+        : time(timeOfDay), noise(timeOfDay.seed), sun{std::cos(timeOfDay.sunAngle * kPi / 180.0f),
+                                                      std::sin(timeOfDay.sunAngle * kPi / 180.0f), 0.0f} {}
 
-    Rgba Colour(const Vec& direction, Stars stars) const
-    {
+    Rgba Colour(const Vec& direction, Stars stars) const {
         Vec d = Normalised(direction);
         float toSun = Dot(d, sun);
         float up = d.y;
@@ -94,7 +84,8 @@ public:
             return Mix(haze, time.below, SmoothStep(0.0f, 0.25f, -up));
         }
         // Blue at the top, paler toward the horizon; the horizon warms toward the sun.
-        float towardSunFlat = Clamp01(0.5f + 0.5f * Dot(Normalised(Vec{d.x, 0.0f, d.z}), Normalised(Vec{sun.x, 0.0f, sun.z})));
+        float towardSunFlat =
+            Clamp01(0.5f + 0.5f * Dot(Normalised(Vec{d.x, 0.0f, d.z}), Normalised(Vec{sun.x, 0.0f, sun.z})));
         Rgba horizon = Mix(time.horizon, time.sunHorizon, towardSunFlat * towardSunFlat);
         float height = 1.0f - up;
         Rgba sky = Mix(time.zenith, horizon, height * height * height);
@@ -121,8 +112,7 @@ public:
 private:
     // Stars: at most one in each cell of a grid over the directions, a small soft point whose size
     // stays below a texel of a sky face.
-    float Star(const Vec& d) const
-    {
+    float Star(const Vec& d) const {
         constexpr float kScale = 90.0f;
         float px = d.x * kScale;
         float py = d.y * kScale;
@@ -134,9 +124,9 @@ private:
         for (int dz = -1; dz <= 1; ++dz) {
             for (int dy = -1; dy <= 1; ++dy) {
                 for (int dx = -1; dx <= 1; ++dx) {
-                    uint32_t h = Hash32(time.seed ^ Hash32(uint32_t(ix + dx) * 73856093u ^
-                                                             uint32_t(iy + dy) * 19349663u ^
-                                                             uint32_t(iz + dz) * 83492791u));
+                    uint32_t h =
+                        Hash32(time.seed ^ Hash32(uint32_t(ix + dx) * 73856093u ^ uint32_t(iy + dy) * 19349663u ^
+                                                  uint32_t(iz + dz) * 83492791u));
                     if ((h & 0xFF) > 12) // about one cell in twenty holds a star
                         continue;
                     float sx = float(ix + dx) + float((h >> 8) & 0xFF) / 256.0f - px;
@@ -158,22 +148,26 @@ private:
 
 // The direction through texel (x, y) of a cube face, faces in the order +x, -x, +y, -y, +z, -z with
 // the usual cube-map orientation.
-Vec FaceDirection(int face, int x, int y, int size)
-{
+Vec FaceDirection(int face, int x, int y, int size) {
     float u = 2.0f * (float(x) + 0.5f) / float(size) - 1.0f;
     float v = 2.0f * (float(y) + 0.5f) / float(size) - 1.0f;
     switch (face) {
-    case 0: return Vec{1.0f, -v, -u};
-    case 1: return Vec{-1.0f, -v, u};
-    case 2: return Vec{u, 1.0f, v};
-    case 3: return Vec{u, -1.0f, -v};
-    case 4: return Vec{u, -v, 1.0f};
-    default: return Vec{-u, -v, -1.0f};
+    case 0:
+        return Vec{1.0f, -v, -u};
+    case 1:
+        return Vec{-1.0f, -v, u};
+    case 2:
+        return Vec{u, 1.0f, v};
+    case 3:
+        return Vec{u, -1.0f, -v};
+    case 4:
+        return Vec{u, -v, 1.0f};
+    default:
+        return Vec{-u, -v, -1.0f};
     }
 }
 
-Picture Face(const Sky& sky, int face, int size, Stars stars)
-{
+Picture Face(const Sky& sky, int face, int size, Stars stars) {
     Picture picture(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
@@ -183,8 +177,7 @@ Picture Face(const Sky& sky, int face, int size, Stars stars)
 
 // The flat environment map is looked up with the reflected direction's x and z, each taken from
 // [-1, 1] to [0, 1]; the upper half of the sky fills the disc, the horizon the corners.
-Picture FlatEnvironment(const Sky& sky, int size)
-{
+Picture FlatEnvironment(const Sky& sky, int size) {
     Picture picture(size, size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
@@ -198,8 +191,7 @@ Picture FlatEnvironment(const Sky& sky, int size)
 }
 
 // The sun's glow for additive drawing: black all round, a white-hot core fading through warm light.
-Picture SunGlow()
-{
+Picture SunGlow() {
     constexpr int kSize = 128;
     Picture picture(kSize, kSize);
     for (int y = 0; y < kSize; ++y) {
@@ -214,8 +206,7 @@ Picture SunGlow()
 }
 
 // The moon: a pale disc with darker seas, a few craters and a darkening limb, transparent around it.
-Picture Moon()
-{
+Picture Moon() {
     constexpr int kSize = 64;
     constexpr float kRadius = 28.0f;
     constexpr float kCentre = kSize * 0.5f;
@@ -255,8 +246,7 @@ Picture Moon()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     Output out(argc, argv);
     static const char* const s_faceNames[6] = {"right", "left", "top", "bottom", "front", "back"};
     for (const TimeOfDay& time : s_times) {

@@ -20,8 +20,7 @@ constexpr int kDetailSize = 256;
 constexpr float kTwoPi = 6.28318531f;
 
 // A picture made texel by texel from a function of (u, v) in [0, 1), taken at the texel centres.
-Picture Render(int size, const std::function<Rgba(float u, float v)>& texel)
-{
+Picture Render(int size, const std::function<Rgba(float u, float v)>& texel) {
     Picture picture(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
@@ -29,16 +28,10 @@ Picture Render(int size, const std::function<Rgba(float u, float v)>& texel)
     return picture;
 }
 
-Rgba Grey(float v)
-{
-    return Rgba{v, v, v, 1.0f};
-}
+Rgba Grey(float v) { return Rgba{v, v, v, 1.0f}; }
 
 // Noise mapped from about [-1, 1] into [0, 1] with a contrast around the middle.
-float Spread(float n, float contrast)
-{
-    return Clamp01(0.5f + 0.5f * n * contrast);
-}
+float Spread(float n, float contrast) { return Clamp01(0.5f + 0.5f * n * contrast); }
 
 // Colours of one kind of ground: broad patches blend the two base tones, a third tone shows where the
 // broad noise runs high, and finer mottling and speckle shade the result.
@@ -52,8 +45,7 @@ struct GroundLook {
     float speckle;    // strength of the texel-scale shading
 };
 
-Picture Ground(const GroundLook& look)
-{
+Picture Ground(const GroundLook& look) {
     Noise noise(look.seed);
     return Render(kGroundSize, [&](float u, float v) {
         float broad = noise.FractalGradient(u, v, 3, Octaves{5, 0.55f}, true);
@@ -67,8 +59,7 @@ Picture Ground(const GroundLook& look)
 }
 
 // Blades of grass seen from above: tapered strokes in every direction over a grainy base.
-Picture Blades(uint32_t seed, int count, float minLength, float maxLength, float width)
-{
+Picture Blades(uint32_t seed, int count, float minLength, float maxLength, float width) {
     Noise noise(seed);
     Picture picture = Render(kDetailSize, [&](float u, float v) {
         return Grey(0.36f + 0.1f * noise.FractalValue(u, v, 32, Octaves{3, 0.6f}, true));
@@ -87,10 +78,9 @@ Picture Blades(uint32_t seed, int count, float minLength, float maxLength, float
             float d = std::hypot(x - (x0 + dx * length * t), y - (y0 + dy * length * t));
             return d - width * 0.5f * (1.0f - 0.7f * t);
         };
-        PixelBox box{int(std::floor(std::fmin(x0, x0 + dx * length) - 2)),
-                     int(std::floor(std::fmin(y0, y0 + dy * length) - 2)),
-                     int(std::ceil(std::fmax(x0, x0 + dx * length) + 2)),
-                     int(std::ceil(std::fmax(y0, y0 + dy * length) + 2))};
+        PixelBox box{
+            int(std::floor(std::fmin(x0, x0 + dx * length) - 2)), int(std::floor(std::fmin(y0, y0 + dy * length) - 2)),
+            int(std::ceil(std::fmax(x0, x0 + dx * length) + 2)), int(std::ceil(std::fmax(y0, y0 + dy * length) + 2))};
         FillShape(picture, blade, Grey(shade), box, Edges::Wrap);
     }
     SetMeanLevel(picture, 0.5f);
@@ -98,8 +88,7 @@ Picture Blades(uint32_t seed, int count, float minLength, float maxLength, float
 }
 
 // A detail texture from a grey level function of the noise and (u, v), centred on mid grey.
-Picture Detail(uint32_t seed, const std::function<float(const Noise& noise, float u, float v)>& level)
-{
+Picture Detail(uint32_t seed, const std::function<float(const Noise& noise, float u, float v)>& level) {
     Noise noise(seed);
     Picture picture = Render(kDetailSize, [&](float u, float v) { return Grey(level(noise, u, v)); });
     SetMeanLevel(picture, 0.5f);
@@ -107,8 +96,7 @@ Picture Detail(uint32_t seed, const std::function<float(const Noise& noise, floa
 }
 
 // Clods of earth: cells with their own shade, darker toward their borders, with a fine grain.
-Picture Clods(uint32_t seed)
-{
+Picture Clods(uint32_t seed) {
     return Detail(seed, [](const Noise& noise, float u, float v) {
         constexpr int kCells = 14;
         float warp = 0.5f * noise.FractalGradient(u, v, 4, Octaves{3, 0.5f}, true);
@@ -121,8 +109,7 @@ Picture Clods(uint32_t seed)
 }
 
 // Pebbles: rounded stones around the cell points, lit from the upper left, with dark gaps between.
-Picture Pebbles(uint32_t seed)
-{
+Picture Pebbles(uint32_t seed) {
     return Detail(seed, [](const Noise& noise, float u, float v) {
         constexpr int kCells = 22;
         float warp = 0.12f * noise.FractalGradient(u, v, 8, Octaves{2, 0.5f}, true);
@@ -137,8 +124,7 @@ Picture Pebbles(uint32_t seed)
 }
 
 // Sand: fine grains over soft wind ripples. The ripples run a whole number of times across the tile.
-Picture Grains(uint32_t seed)
-{
+Picture Grains(uint32_t seed) {
     return Detail(seed, [](const Noise& noise, float u, float v) {
         float wobble = 0.8f * noise.FractalGradient(u, v, 3, Octaves{3, 0.5f}, true);
         float ripple = std::sin(kTwoPi * (14.0f * u + 5.0f * v) + wobble * 3.0f);
@@ -150,8 +136,7 @@ Picture Grains(uint32_t seed)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     Output out(argc, argv);
     auto save = [&](const std::string& name, const Picture& ground, const Picture& detail) {
         out.Save("terrain/" + name + ".jpg", EncodeJpeg(ground.ToImage(false)));
@@ -168,7 +153,8 @@ int main(int argc, char** argv)
     save("gravel",
          Ground({0x67726176u, Rgb8(128, 122, 112), Rgb8(166, 160, 148), Rgb8(150, 138, 118), 0.25f, 0.08f, 0.14f}),
          Pebbles(0x7065626cu));
-    save("sand", Ground({0x73616e64u, Rgb8(188, 166, 124), Rgb8(214, 196, 154), Rgb8(200, 178, 140), 0.3f, 0.05f, 0.05f}),
+    save("sand",
+         Ground({0x73616e64u, Rgb8(188, 166, 124), Rgb8(214, 196, 154), Rgb8(200, 178, 140), 0.3f, 0.05f, 0.05f}),
          Grains(0x6772616eu));
     return out.Finish();
 }

@@ -144,7 +144,8 @@ public:
     void Parts(std::initializer_list<std::pair<SignedDistance, Rgba>> parts) {
         for (const auto& part : parts) {
             SignedDistance shape = part.first;
-            FillShape(picture, [=](float x, float y) { return shape(x, y) - 1.4f; }, kInk);
+            FillShape(
+                picture, [=](float x, float y) { return shape(x, y) - 1.4f; }, kInk);
         }
         for (const auto& part : parts) {
             FillShape(picture, part.first, part.second);
@@ -161,7 +162,9 @@ public:
 SignedDistance Head(float x, float y, float angle, float size) {
     float c = std::cos(angle);
     float s = std::sin(angle);
-    auto at = [&](float along, float across) { return std::pair{x + c * along - s * across, y + s * along + c * across}; };
+    auto at = [&](float along, float across) {
+        return std::pair{x + c * along - s * across, y + s * along + c * across};
+    };
     auto [ax, ay] = at(size, 0);
     auto [bx, by] = at(-size * 0.6f, size * 0.9f);
     auto [cx, cy] = at(-size * 0.6f, -size * 0.9f);
@@ -272,7 +275,9 @@ void WindowIcon(Icon& i) {
 
 void Stairs(Icon& i) {
     // Four steps rising to the right, as boxes that share one outline.
-    i.Parts({{Box(8, 24, 31, 30), kWood}, {Box(14, 18, 31, 30), kWood}, {Box(20, 12, 31, 30), kWood},
+    i.Parts({{Box(8, 24, 31, 30), kWood},
+             {Box(14, 18, 31, 30), kWood},
+             {Box(20, 12, 31, 30), kWood},
              {Box(26, 6, 31, 30), kWood}});
     const Rgba tread = Rgb8(120, 84, 52);
     i.Line(14, 24, 31, 24, 0.8f, tread);
@@ -356,12 +361,14 @@ void RegionIcon(Icon& i) {
     SignedDistance blob = Union({Circle(15, 16, 7.5f), Circle(24, 19, 7), Circle(18, 23, 6)});
     i.Fill(blob, Rgb8(196, 170, 112));
     // A dashed outline: the ring of the blob, cut into dashes by angle around the middle.
-    i.Fill([=](float x, float y) {
-        float ring = std::fabs(blob(x, y)) - 0.8f;
-        float a = std::atan2(y - 19, x - 19);
-        float dash = std::sin(a * 9) < -0.2f ? 1.0f : 0.0f;
-        return ring + dash * 4;
-    }, kInk);
+    i.Fill(
+        [=](float x, float y) {
+            float ring = std::fabs(blob(x, y)) - 0.8f;
+            float a = std::atan2(y - 19, x - 19);
+            float dash = std::sin(a * 9) < -0.2f ? 1.0f : 0.0f;
+            return ring + dash * 4;
+        },
+        kInk);
 }
 
 void Pond(Icon& i) {
@@ -374,7 +381,8 @@ void Pond(Icon& i) {
 
 void Lamp(Icon& i) {
     i.Fill(Circle(19.5f, 10, 7), Rgba{kSun.r, kSun.g, kSun.b, 0.35f});
-    i.Parts({{Box(18.5f, 13, 20.5f, 29), kInk}, {Box(14, 29, 25, 31, 0.5f), kStone},
+    i.Parts({{Box(18.5f, 13, 20.5f, 29), kInk},
+             {Box(14, 29, 25, 31, 0.5f), kStone},
              {Polygon({14.5f, 13, 24.5f, 13, 22.5f, 6, 16.5f, 6}), kSun}});
     i.Part(Box(15.5f, 4.5f, 23.5f, 6.5f, 0.5f), kStone);
 }
@@ -416,11 +424,13 @@ void HeightGrid(Icon& i) {
 }
 
 void LotBoundary(Icon& i) {
-    i.Fill([](float x, float y) {
-        float ring = std::fabs(Box(8.5f, 8, 30.5f, 28)(x, y)) - 0.8f;
-        float along = x + y;
-        return ring + (std::fmod(along, 6.0f) < 2.5f ? 4.0f : 0.0f);
-    }, kInk);
+    i.Fill(
+        [](float x, float y) {
+            float ring = std::fabs(Box(8.5f, 8, 30.5f, 28)(x, y)) - 0.8f;
+            float along = x + y;
+            return ring + (std::fmod(along, 6.0f) < 2.5f ? 4.0f : 0.0f);
+        },
+        kInk);
     for (auto [x, y] : {std::pair{8.5f, 8.0f}, {30.5f, 8.0f}, {8.5f, 28.0f}, {30.5f, 28.0f}}) {
         i.Part(Circle(x, y, 2.2f), kBrick);
     }
@@ -435,7 +445,8 @@ void Slope(Icon& i) {
 void Dimension(Icon& i) {
     i.Line(7, 10, 7, 26, 1.2f);
     i.Line(32, 10, 32, 26, 1.2f);
-    i.Parts({{Capsule(11, 18, 28, 18, 1.0f), kInk}, {Head(9.5f, 18, kPi, 3.5f), kInk}, {Head(29.5f, 18, 0, 3.5f), kInk}});
+    i.Parts(
+        {{Capsule(11, 18, 28, 18, 1.0f), kInk}, {Head(9.5f, 18, kPi, 3.5f), kInk}, {Head(29.5f, 18, 0, 3.5f), kInk}});
     i.Fill(Box(15, 10, 24, 14.5f, 1), kTool);
 }
 
@@ -480,8 +491,7 @@ void Fountain(Icon& i) {
     i.Parts({{Box(8, 23, 31, 30, 2), kStone}, {Box(17.5f, 14, 21.5f, 24), kStone}});
     i.Fill(Box(10, 23, 29, 25.5f), kWater);
     for (float side : {-1.0f, 1.0f}) {
-        i.Fill(Arc(19.5f + side * 6, 14, 6, 0.9f, side < 0 ? -kPi : -kPi * 0.55f, side < 0 ? -kPi * 0.45f : 0),
-               kWater);
+        i.Fill(Arc(19.5f + side * 6, 14, 6, 0.9f, side < 0 ? -kPi : -kPi * 0.55f, side < 0 ? -kPi * 0.45f : 0), kWater);
     }
     i.Fill(Capsule(19.5f, 13, 19.5f, 5, 1.1f), kWater);
 }
@@ -495,7 +505,8 @@ void JumpingJet(Icon& i) {
 
 void TextIcon(Icon& i) {
     // A capital letter drawn with strokes, so that it does not depend on a font.
-    i.Parts({{Capsule(11, 29, 19.5f, 7, 2.2f), kInk}, {Capsule(28, 29, 19.5f, 7, 2.2f), kInk},
+    i.Parts({{Capsule(11, 29, 19.5f, 7, 2.2f), kInk},
+             {Capsule(28, 29, 19.5f, 7, 2.2f), kInk},
              {Capsule(14.5f, 21, 24.5f, 21, 1.6f), kInk}});
 }
 
@@ -511,11 +522,14 @@ using Painter = void (*)(Icon&);
 
 // The icon of each strip index; null leaves an empty frame (indices the tool table does not use).
 const Painter kPainters[kIcons] = {
-    Undo, Redo, Orbit, Move, Rotate, nullptr, nullptr, nullptr, nullptr, nullptr,
-    Zoom, ZoomToSelection, Pan, Scale, PictureIcon, Camera, House, Door, WindowIcon, Stairs,
-    Fence, Accessory, Rock, Edging, PathIcon, Tree, RetWall, Deck, RegionIcon, Pond,
-    Lamp, HeightMap, HeightGrid, LotBoundary, nullptr, Slope, Dimension, RockBorder, Plant, Stream,
-    Waterfall, Fountain, JumpingJet, TextIcon, WallLight,
+    Undo,       Redo,       Orbit,       Move,        Rotate,     nullptr,
+    nullptr,    nullptr,    nullptr,     nullptr,     Zoom,       ZoomToSelection,
+    Pan,        Scale,      PictureIcon, Camera,      House,      Door,
+    WindowIcon, Stairs,     Fence,       Accessory,   Rock,       Edging,
+    PathIcon,   Tree,       RetWall,     Deck,        RegionIcon, Pond,
+    Lamp,       HeightMap,  HeightGrid,  LotBoundary, nullptr,    Slope,
+    Dimension,  RockBorder, Plant,       Stream,      Waterfall,  Fountain,
+    JumpingJet, TextIcon,   WallLight,
 };
 
 } // namespace

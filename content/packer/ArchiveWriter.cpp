@@ -80,8 +80,8 @@ bool BuildArchive(const std::vector<PackEntry>& entries, uint8_t defaultKey, std
     Append(out, Header{Magic, Version, int32_t(entries.size())});
     offset = directory;
     for (const PackEntry& entry : entries) {
-        EntryHead head{EntryMagic, 0, uint32_t(entry.bytes.size()), uint32_t(offset), 0,
-                       uint16_t(entry.name.size() + 1)};
+        EntryHead head{EntryMagic,       0, uint32_t(entry.bytes.size()),
+                       uint32_t(offset), 0, uint16_t(entry.name.size() + 1)};
         uint8_t key = KeyOf(head.size, defaultKey);
         Scramble(reinterpret_cast<uint8_t*>(&head) + ScrambledFrom, sizeof head - ScrambledFrom, key);
         Append(out, head);
@@ -156,7 +156,8 @@ bool PackDataFolder(const std::string& installFolder, const std::string& outFold
     }
     for (const auto& [name, entries] : archives) {
         std::string bytes;
-        if (!BuildArchive(entries, defaultKey, bytes, error) || !WriteFile(outFolder + "/" + name + ".dat", bytes, error)) {
+        if (!BuildArchive(entries, defaultKey, bytes, error) ||
+            !WriteFile(outFolder + "/" + name + ".dat", bytes, error)) {
             return false;
         }
     }

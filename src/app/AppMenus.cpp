@@ -37,13 +37,9 @@ void ApplyEditCommandState(Platform::Menu& menu, const EditCommandState& state) 
     menu.EnableCommand(Ungroup, state.ungroup);
 }
 
-std::string UndoMenuText(const char* name) {
-    return std::string("&Undo ") + (name ? name : "") + "\tCtrl+Z";
-}
+std::string UndoMenuText(const char* name) { return std::string("&Undo ") + (name ? name : "") + "\tCtrl+Z"; }
 
-std::string RedoMenuText(const char* name) {
-    return std::string("&Redo ") + (name ? name : "") + "\tCtrl+Shift+Z";
-}
+std::string RedoMenuText(const char* name) { return std::string("&Redo ") + (name ? name : "") + "\tCtrl+Shift+Z"; }
 
 void ForEachCommandItem(Platform::Menu& menu, const std::function<void(int32_t command)>& visit) {
     for (size_t i = 0; i < menu.GetCount(); ++i) {

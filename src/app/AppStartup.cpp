@@ -9,6 +9,7 @@
 #include "app/EditToolLink.h"
 #include "app/InstanceHandoff.h"
 #include "app/MainWindowServices.h"
+#include "core/ClassIds.h"
 #include "core/ClassRegistry.h"
 #include "core/DataFileSystem.h"
 #include "core/Paths.h"
@@ -19,18 +20,16 @@
 #include "core/SystemChecks.h"
 #include "core/Timing.h"
 #include "document/DefaultPropTables.h"
-#include "document/DocumentStrings.h"
 #include "document/DocumentClasses.h"
+#include "document/DocumentStrings.h"
 #include "document/Scene.h"
 #include "document/SceneServices.h"
-#include "core/ClassIds.h"
 #include "document/View.h"
+#include "objects/ambient/AmbientClasses.h"
+#include "objects/ambient/EffectLibrary.h"
+#include "objects/ambient/Skybox.h"
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Terrain.h"
-#include "objects/ambient/EffectLibrary.h"
-#include "sound/SoundSystem.h"
-#include "objects/ambient/Skybox.h"
-#include "objects/ambient/AmbientClasses.h"
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 #include "platform/Font.h"
@@ -45,6 +44,7 @@
 #include "render/RenderServices.h"
 #include "render/Texture.h"
 #include "render/TextureLibrary.h"
+#include "sound/SoundSystem.h"
 #include "ui/InterfaceText.h"
 #include "ui/UISkin.h"
 
@@ -72,14 +72,13 @@ constexpr int VersionMinor = 3;
 constexpr const char* BuildStamp = "Mon Mar 21 16:28:44 2005";
 
 // The three outline-point symbols, then the four default textures.
-constexpr std::array<const char*, 7> HeldTextureFiles{
-    "data\\ui\\CtrlPoint.tga",
-    "data\\ui\\SelCtrlPoint.tga",
-    "data\\ui\\FirstCtrlPoint.tga",
-    "data\\default\\default_white.jpg",
-    "data\\default\\default_lmap.jpg",
-    "data\\default\\default_near_detail.jpg",
-    "data\\default\\default_far_detail.jpg"};
+constexpr std::array<const char*, 7> HeldTextureFiles{"data\\ui\\CtrlPoint.tga",
+                                                      "data\\ui\\SelCtrlPoint.tga",
+                                                      "data\\ui\\FirstCtrlPoint.tga",
+                                                      "data\\default\\default_white.jpg",
+                                                      "data\\default\\default_lmap.jpg",
+                                                      "data\\default\\default_near_detail.jpg",
+                                                      "data\\default\\default_far_detail.jpg"};
 constexpr size_t NearDetailTexture = 5;
 constexpr size_t FarDetailTexture = 6;
 

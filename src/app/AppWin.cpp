@@ -2,8 +2,10 @@
 // property panel, UpdateUI, activation, the sizing loop, closing and the stored placement.
 #include "app/AppWin.h"
 
-#include "app/DeviceBackEnds.h"
 #include "app/AppMenus.h"
+#include "app/DeviceBackEnds.h"
+#include "app/ToolTable.h"
+#include "app/WindowPlacement.h"
 #include "core/ClassIds.h"
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
@@ -13,8 +15,6 @@
 #include "document/Scene.h"
 #include "document/Tool.h"
 #include "document/View.h"
-#include "app/ToolTable.h"
-#include "app/WindowPlacement.h"
 #include "platform/Canvas.h"
 #include "platform/Help.h"
 #include "platform/Input.h"
@@ -65,17 +65,11 @@ AppWin::~AppWin() {
     }
 }
 
-AppWin* AppWin::Get() {
-    return s_mainWindow;
-}
+AppWin* AppWin::Get() { return s_mainWindow; }
 
-int32_t AppWin::GetClassImage(int32_t objectClassId) const {
-    return ::GetClassImage(objectClassId);
-}
+int32_t AppWin::GetClassImage(int32_t objectClassId) const { return ::GetClassImage(objectClassId); }
 
-int32_t AppWin::GetToolCommand(int32_t toolClassId) const {
-    return ::GetToolCommand(toolClassId);
-}
+int32_t AppWin::GetToolCommand(int32_t toolClassId) const { return ::GetToolCommand(toolClassId); }
 
 bool AppWin::CreateFrame() {
     using namespace Platform::WindowStyle;
@@ -363,9 +357,7 @@ void AppWin::SelectViewTab(int32_t commandId) {
     UpdateUI();
 }
 
-std::string AppWin::GetStatusText() const {
-    return statusBar != nullptr ? statusBar->GetShownText() : std::string();
-}
+std::string AppWin::GetStatusText() const { return statusBar != nullptr ? statusBar->GetShownText() : std::string(); }
 
 void AppWin::ShowStatusText(const char* text) {
     if (statusBar != nullptr) {
@@ -554,17 +546,11 @@ void AppWin::OnHelp(bool onMenuItem) {
     }
 }
 
-void AppWin::OnMenuHelp(int32_t) {
-    OnHelp(true);
-}
+void AppWin::OnMenuHelp(int32_t) { OnHelp(true); }
 
-bool AppWin::CanRunFrame() const {
-    return IsCreated() && !IsMinimized() && App::Get().IsAppActive();
-}
+bool AppWin::CanRunFrame() const { return IsCreated() && !IsMinimized() && App::Get().IsAppActive(); }
 
-bool AppWin::RenderIfDirty() {
-    return viewport != nullptr && viewport->RenderIfDirty();
-}
+bool AppWin::RenderIfDirty() { return viewport != nullptr && viewport->RenderIfDirty(); }
 
 void AppWin::OnSize(Platform::Size) {
     backgroundStale = true;
@@ -683,9 +669,7 @@ void AppWin::OnSetFocus(Platform::WindowId) {
     }
 }
 
-void AppWin::OnEnterSizeMove() {
-    movingOrSizing = true;
-}
+void AppWin::OnEnterSizeMove() { movingOrSizing = true; }
 
 void AppWin::EndSizeMove() {
     if (!movingOrSizing) {
@@ -699,9 +683,7 @@ void AppWin::EndSizeMove() {
     Invalidate();
 }
 
-void AppWin::OnExitSizeMove() {
-    EndSizeMove();
-}
+void AppWin::OnExitSizeMove() { EndSizeMove(); }
 
 void AppWin::OnCaptureChanged(Platform::WindowId holder) {
     if (holder != GetId()) {

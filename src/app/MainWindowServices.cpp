@@ -2,9 +2,9 @@
 #include "app/MainWindowServices.h"
 
 #include "app/AppWin.h"
+#include "app/WindowPlacement.h"
 #include "core/Prompter.h"
 #include "document/FileDialogs.h"
-#include "app/WindowPlacement.h"
 #include "ui/PropDlg.h"
 
 #include <memory>
@@ -21,9 +21,7 @@ void MainWindowSceneServices::UpdateUI() {
     }
 }
 
-void MainWindowSceneServices::SetEmptyPanel() {
-    SetPropertyPanel(nullptr);
-}
+void MainWindowSceneServices::SetEmptyPanel() { SetPropertyPanel(nullptr); }
 
 void MainWindowSceneServices::SetMultiSelectionPanel() {
     // A selection of several classes has no rows in common yet: its panel is an empty one.
@@ -89,6 +87,4 @@ bool MainWindowSceneServices::ChooseSavePath(const std::string& current, std::st
     return DocumentSaveDialog(current, path, AppWin::Get());
 }
 
-bool MainWindowSceneServices::ChooseOpenPath(std::string& path) {
-    return OpenSampleDialog(path, AppWin::Get());
-}
+bool MainWindowSceneServices::ChooseOpenPath(std::string& path) { return OpenSampleDialog(path, AppWin::Get()); }

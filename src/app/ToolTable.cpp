@@ -72,9 +72,7 @@ constexpr std::pair<int32_t, int32_t> s_pointTools[] = {
 
 } // namespace
 
-std::span<const ToolEntry> GetToolTable() {
-    return s_tools;
-}
+std::span<const ToolEntry> GetToolTable() { return s_tools; }
 
 int32_t GetClassImage(int32_t objectClassId) {
     for (const ToolEntry& entry : s_tools) {
@@ -119,6 +117,4 @@ std::span<const ToolBarCell> GetCategoryBar(int32_t category) {
     return s_categories[static_cast<size_t>(category)];
 }
 
-std::span<const ToolBarCell> GetViewBar() {
-    return s_view;
-}
+std::span<const ToolBarCell> GetViewBar() { return s_view; }

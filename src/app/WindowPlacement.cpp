@@ -39,5 +39,5 @@ std::vector<uint8_t> WriteWindowPlacement(const WindowPlacementRecord& record) {
 void ApplyWindowPlacement(Platform::Window& window, const WindowPlacementRecord& record) {
     window.Move({record.normalLeft, record.normalTop, record.normalRight, record.normalBottom});
     window.Show(record.showState == WindowPlacementRecord::ShowMaximized ? Platform::ShowMode::Maximize
-                                                                          : Platform::ShowMode::Show);
+                                                                         : Platform::ShowMode::Show);
 }

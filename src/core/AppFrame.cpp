@@ -148,8 +148,7 @@ float App::GetFramesPerSecond() const {
 namespace {
 
 // Offers one input event to the controls front to back; the first that handles it ends the walk.
-template <typename Handler>
-bool Dispatch(const std::vector<Control*>& controls, Handler handler) {
+template <typename Handler> bool Dispatch(const std::vector<Control*>& controls, Handler handler) {
     for (size_t i = 0; i < controls.size(); ++i) {
         if (controls[i] != nullptr && handler(*controls[i])) {
             return true;

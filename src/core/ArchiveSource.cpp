@@ -9,7 +9,9 @@
 
 namespace {
 
-bool NameLess(const ArchiveSource::Entry& a, const ArchiveSource::Entry& b) { return CompareNoCase(a.name, b.name) < 0; }
+bool NameLess(const ArchiveSource::Entry& a, const ArchiveSource::Entry& b) {
+    return CompareNoCase(a.name, b.name) < 0;
+}
 
 // The smallest record: its head and a name of one byte (the terminating zero alone).
 constexpr uint64_t SmallestRecord = sizeof(ArchiveFormat::EntryHead) + 1;

@@ -26,8 +26,7 @@ public:
 
 // The class-info of class T, which provides ClassId, ClassName and a constructor (index, magic), and
 // may provide a static StaticInit. Construction registers it in the slot of T's name.
-template <class T>
-class ClassInfoOf final : public ClassInfo {
+template <class T> class ClassInfoOf final : public ClassInfo {
 public:
     ClassInfoOf() { ClassRegistry::Get().Register(this); }
 
@@ -51,21 +50,21 @@ public:
 
 // Declares a registered engine class Name derived from Base: its id and name and the kind test that
 // falls back to the base. Used at the top of the class body.
-#define ENGINE_CLASS(Name, Base)                                                                       \
-public:                                                                                                \
-    static constexpr int32_t ClassId = ClassIds::Name;                                                 \
-    static constexpr const char* ClassName = #Name;                                                    \
-    bool IsKindOf(int32_t classId) const override { return classId == ClassId || Base::IsKindOf(classId); } \
-    int32_t GetClassId() const override { return ClassId; }                                            \
-    const char* GetClassName() const override { return ClassName; }                                    \
-                                                                                                       \
+#define ENGINE_CLASS(Name, Base)                                                                                       \
+public:                                                                                                                \
+    static constexpr int32_t ClassId = ClassIds::Name;                                                                 \
+    static constexpr const char* ClassName = #Name;                                                                    \
+    bool IsKindOf(int32_t classId) const override { return classId == ClassId || Base::IsKindOf(classId); }            \
+    int32_t GetClassId() const override { return ClassId; }                                                            \
+    const char* GetClassName() const override { return ClassName; }                                                    \
+                                                                                                                       \
 private:
 
 // Declares an abstract engine class (Object, Effect, Tool and the like): it is not registered, its
 // id is 0 and its kind test is its base's.
-#define ENGINE_ABSTRACT_CLASS(Name, Base)                                                              \
-public:                                                                                                \
-    static constexpr int32_t ClassId = ClassIds::Abstract;                                             \
-    static constexpr const char* ClassName = #Name;                                                    \
-                                                                                                       \
+#define ENGINE_ABSTRACT_CLASS(Name, Base)                                                                              \
+public:                                                                                                                \
+    static constexpr int32_t ClassId = ClassIds::Abstract;                                                             \
+    static constexpr const char* ClassName = #Name;                                                                    \
+                                                                                                                       \
 private:

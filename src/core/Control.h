@@ -99,8 +99,7 @@ private:
     std::vector<Handle> listeners;
 };
 
-template <class T>
-T* ResolveObjectHandle(Handle handle) {
+template <class T> T* ResolveObjectHandle(Handle handle) {
     // Only scene objects answer IsObject; a kind test against Object's id would also accept the Scene,
     // the View and the tools, since every control is of the abstract id 0.
     Control* control = ResolveHandle(handle);

@@ -25,7 +25,8 @@ struct DefaultFile {
 
 const DefaultFile& GetDefault(DefaultKind kind) {
     static const DefaultFile s_defaults[] = {
-        {".\\data\\default\\default.jpg", "Texture %s not found, loading default", "Default texture %s not found", true},
+        {".\\data\\default\\default.jpg", "Texture %s not found, loading default", "Default texture %s not found",
+         true},
         {".\\data\\default\\default_cube.dds", "Cube texture %s not found, loading default",
          "Default cube texture %s not found", false},
         {".\\data\\default\\default.qvm", "Model %s not found, loading %s", "Error opening %s", true},
@@ -59,7 +60,7 @@ uint8_t DataFileSystem::ArchiveKey(const Options& options) {
         return *options.archiveKey;
     }
     int32_t key = App::Get().GetSettingsBackend().GetIntOr(SettingsScope::Machine, MachineProgramKey, ArchiveKeyValue,
-                                                          ArchiveFormat::DefaultKey);
+                                                           ArchiveFormat::DefaultKey);
     if (key < 1 || key > 255) {
         App::Get().Log("Warning: Ignoring %s %d: the archive key is a byte from 1 to 255", ArchiveKeyValue, key);
         return ArchiveFormat::DefaultKey;

@@ -34,5 +34,4 @@ Control* ResolveHandle(Handle handle);
 // (the Scene, the View's engine part, a tool or an effect). A template so that this floor needs only
 // the declaration of Object; callers include the Object header and use the default.
 class Object;
-template <class T = Object>
-T* ResolveObjectHandle(Handle handle);
+template <class T = Object> T* ResolveObjectHandle(Handle handle);

@@ -104,11 +104,11 @@ FileKind GetFileKind(std::string_view path) {
         std::string_view extension;
         FileKind kind;
     } s_kinds[] = {
-        {".tga", FileKind::Image},   {".bmp", FileKind::Image},     {".jpg", FileKind::Image},
-        {".png", FileKind::Image},   {".dib", FileKind::Image},     {".dds", FileKind::Texture},
-        {".prv", FileKind::Preview}, {".qvm", FileKind::Model},     {".qmd", FileKind::Document},
-        {".rtf", FileKind::RichText}, {".sty", FileKind::Style},    {".txt", FileKind::Text},
-        {".wav", FileKind::Sound},   {".qva", FileKind::Animation}, {".fx", FileKind::Effect},
+        {".tga", FileKind::Image},    {".bmp", FileKind::Image},     {".jpg", FileKind::Image},
+        {".png", FileKind::Image},    {".dib", FileKind::Image},     {".dds", FileKind::Texture},
+        {".prv", FileKind::Preview},  {".qvm", FileKind::Model},     {".qmd", FileKind::Document},
+        {".rtf", FileKind::RichText}, {".sty", FileKind::Style},     {".txt", FileKind::Text},
+        {".wav", FileKind::Sound},    {".qva", FileKind::Animation}, {".fx", FileKind::Effect},
     };
     std::string extension = SplitPath(path).extension;
     for (const auto& entry : s_kinds) {

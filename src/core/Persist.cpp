@@ -191,8 +191,7 @@ void Persist::WriteBool(const char* name, bool value) { Write(name, value ? "1" 
 std::string Persist::BoundString(const char* name, std::string_view value) const {
     size_t kept = CharacterBoundary(value, StringWriteLimit);
     if (kept < value.size()) {
-        App::Get().Log("Warning: Persist string cut from %zu to %zu characters: name='%s'", value.size(), kept,
-                       name);
+        App::Get().Log("Warning: Persist string cut from %zu to %zu characters: name='%s'", value.size(), kept, name);
     }
     return std::string(value.substr(0, kept));
 }

@@ -3,7 +3,8 @@
 int DefaultPromptButton(unsigned flags) {
     using namespace PromptResult;
     static constexpr int s_buttons[][3] = {
-        {Ok, Ok, Ok}, {Ok, Cancel, Cancel}, {Abort, Retry, Ignore}, {Yes, No, Cancel}, {Yes, No, No}, {Retry, Cancel, Cancel},
+        {Ok, Ok, Ok},      {Ok, Cancel, Cancel}, {Abort, Retry, Ignore},
+        {Yes, No, Cancel}, {Yes, No, No},        {Retry, Cancel, Cancel},
     };
     unsigned set = flags & PromptFlags::ButtonMask;
     unsigned which = (flags & PromptFlags::DefaultButtonMask) >> 8;

@@ -31,7 +31,8 @@ bool PropertyList::Load(DataStream& stream) {
 }
 
 const PropertyList::Pair* PropertyList::Find(const char* name) const {
-    auto found = std::find_if(pairs.begin(), pairs.end(), [name](const Pair& pair) { return EqualNoCase(pair.first, name); });
+    auto found =
+        std::find_if(pairs.begin(), pairs.end(), [name](const Pair& pair) { return EqualNoCase(pair.first, name); });
     return found == pairs.end() ? nullptr : &*found;
 }
 

@@ -54,8 +54,7 @@ private:
 std::string MakeResourceName(const std::string& fileName);
 
 // A pointer to a resource that holds one reference on it.
-template <class T = Resource>
-class ResourceRef {
+template <class T = Resource> class ResourceRef {
 public:
     ResourceRef() = default;
     ResourceRef(T* held) : resource(held) { Hold(); }

@@ -52,7 +52,7 @@ public:
 // One of the six times of day and its lighting.
 struct TimeOfDay {
     std::string name;
-    float sunAngle = 0;     // radians
+    float sunAngle = 0;      // radians
     bool sunVisible = false; // daylight: the sun flare is drawn and lamps make no light effects
     bool night = false;      // the moon is shown
     // The direction in which sunlight travels: (-1, 0, 0) turned about Z by the sun angle.

@@ -12,8 +12,7 @@ std::string Lower(std::string text) {
     return text;
 }
 
-template <class Map, class Value>
-bool Lookup(const Map& map, const typename Map::key_type& id, Value& value) {
+template <class Map, class Value> bool Lookup(const Map& map, const typename Map::key_type& id, Value& value) {
     auto found = map.find(id);
     if (found == map.end()) {
         return false;
@@ -93,8 +92,7 @@ bool StoreSettingsBackend::GetBinary(SettingsScope scope, const std::string& key
 }
 
 // The store logs its own failures; a value that cannot be written is kept for the session only.
-void StoreSettingsBackend::SetInt(SettingsScope scope, const std::string& key, const std::string& name,
-                                  int32_t value) {
+void StoreSettingsBackend::SetInt(SettingsScope scope, const std::string& key, const std::string& name, int32_t value) {
     if (auto opened = Platform::SettingsKey::Create(scope, key)) {
         opened->SetInteger(name, static_cast<uint32_t>(value));
     }

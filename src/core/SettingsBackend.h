@@ -23,8 +23,7 @@ public:
 
     // Each getter answers false, leaving the output alone, when the value does not exist or has
     // another type.
-    virtual bool GetInt(SettingsScope scope, const std::string& key, const std::string& name,
-                        int32_t& value) const = 0;
+    virtual bool GetInt(SettingsScope scope, const std::string& key, const std::string& name, int32_t& value) const = 0;
     virtual bool GetString(SettingsScope scope, const std::string& key, const std::string& name,
                            std::string& value) const = 0;
     virtual bool GetBinary(SettingsScope scope, const std::string& key, const std::string& name,

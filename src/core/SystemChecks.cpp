@@ -3,7 +3,6 @@
 
 #include "core/App.h"
 
-
 namespace {
 
 // Our render devices (the software one always, the hardware one where the driver allows) provide

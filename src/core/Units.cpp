@@ -250,8 +250,7 @@ bool ParseFeet(const char*& cursor, float& inches) {
     if (!ParseMixedNumber(p, value)) {
         return false;
     }
-    bool marked = MatchUnitToken(p, "'") || MatchUnitToken(p, "`") || MatchUnitToken(p, "ft") ||
-                  MatchUnitToken(p, "-");
+    bool marked = MatchUnitToken(p, "'") || MatchUnitToken(p, "`") || MatchUnitToken(p, "ft") || MatchUnitToken(p, "-");
     if (marked) {
         MatchUnitToken(p, "-");
     } else if (!AtEnd(p)) {

@@ -4,9 +4,8 @@
 
 UndoStack& App::GetUndoStack() {
     if (!undoStack) {
-        undoStack = std::unique_ptr<UndoStack, void (*)(UndoStack*)>(new UndoStack, [](UndoStack* stack) {
-            delete stack;
-        });
+        undoStack =
+            std::unique_ptr<UndoStack, void (*)(UndoStack*)>(new UndoStack, [](UndoStack* stack) { delete stack; });
     }
     return *undoStack;
 }

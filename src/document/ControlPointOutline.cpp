@@ -7,10 +7,10 @@
 #include "document/Blob.h"
 #include "document/Object.h"
 #include "document/Prop.h"
+#include "document/RayQuery.h"
 #include "document/SceneHost.h"
 #include "geometry/Constants.h"
 #include "geometry/PointList.h"
-#include "document/RayQuery.h"
 #include "geometry/ScalarMath.h"
 #include "geometry/ScreenProjection.h"
 #include "platform/Diagnostics.h"
@@ -257,9 +257,7 @@ bool ControlPointOutline::DeletePoint(int32_t index) {
     return true;
 }
 
-void ControlPointOutline::ClearPointSelection() {
-    std::fill(selected.begin(), selected.end(), 0);
-}
+void ControlPointOutline::ClearPointSelection() { std::fill(selected.begin(), selected.end(), 0); }
 
 int32_t ControlPointOutline::CountSelectedSegments() const {
     const int32_t n = GetPointCount();

@@ -29,9 +29,7 @@ void DefaultPropTableRegistry::ResetAll() {
     }
 }
 
-void DefaultPropTableRegistry::Clear() {
-    entries.clear();
-}
+void DefaultPropTableRegistry::Clear() { entries.clear(); }
 
 void AppendRowsAfterTitle(Props& table, const Props& base) {
     for (int32_t i = 1; i < base.GetCount(); ++i) {

@@ -34,9 +34,7 @@ private:
     std::vector<Entry> entries;
 };
 
-inline void ResetDefaultProps() {
-    DefaultPropTableRegistry::Get().ResetAll();
-}
+inline void ResetDefaultProps() { DefaultPropTableRegistry::Get().ResetAll(); }
 
 // Appends the rows of a base class's table after its title row.
 void AppendRowsAfterTitle(Props& table, const Props& base);

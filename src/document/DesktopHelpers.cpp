@@ -30,19 +30,11 @@ std::string ResourceStringPart(int id, int part) {
 
 } // namespace
 
-std::string FormatResourceString(int formatId, int argumentId) {
-    return FormatDocumentString(formatId, argumentId);
-}
+std::string FormatResourceString(int formatId, int argumentId) { return FormatDocumentString(formatId, argumentId); }
 
-std::string ResourceStringFirstPart(int id) {
-    return ResourceStringPart(id, 0);
-}
-std::string ResourceStringSecondPart(int id) {
-    return ResourceStringPart(id, 1);
-}
-std::string ResourceStringThirdPart(int id) {
-    return ResourceStringPart(id, 2);
-}
+std::string ResourceStringFirstPart(int id) { return ResourceStringPart(id, 0); }
+std::string ResourceStringSecondPart(int id) { return ResourceStringPart(id, 1); }
+std::string ResourceStringThirdPart(int id) { return ResourceStringPart(id, 2); }
 
 int SplitLines(const std::string& text, std::vector<std::string>& lines) {
     int count = 0;

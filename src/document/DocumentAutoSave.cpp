@@ -7,9 +7,7 @@
 
 #include <cmath>
 
-DocumentAutoSave::DocumentAutoSave() {
-    SetClock({});
-}
+DocumentAutoSave::DocumentAutoSave() { SetClock({}); }
 
 void DocumentAutoSave::SetClock(Clock newClock) {
     if (newClock) {

@@ -8,8 +8,7 @@
 namespace {
 
 // Takes out and deletes every listed effect the test picks.
-template <typename Test>
-void DeleteWhere(std::vector<Effect*>& effects, Test test) {
+template <typename Test> void DeleteWhere(std::vector<Effect*>& effects, Test test) {
     std::erase_if(effects, [&test](Effect* effect) {
         if (!test(*effect)) {
             return false;

@@ -47,8 +47,8 @@ Platform::FileDialogOptions MakeFileDialogOptions(Platform::FileDialogKind kind,
                                                   const std::string& extension, const std::string& initialFolder) {
     Platform::FileDialogOptions options;
     options.kind = kind;
-    options.filter = kindName + " (*" + extension + ")|*" + extension + "|" + LoadString(StringId::AllFiles) +
-                     " (*.*)|*.*||";
+    options.filter =
+        kindName + " (*" + extension + ")|*" + extension + "|" + LoadString(StringId::AllFiles) + " (*.*)|*.*||";
     options.defaultExtension = "*" + extension;
     options.initialFolder = initialFolder.empty() ? std::string() : Platform::HostPath(initialFolder);
     options.flags = kind == Platform::FileDialogKind::Open

@@ -26,9 +26,7 @@ private:
 
 ClassInfoOf<Group> s_groupClass;
 
-bool IsEmptyRect(const Rect& r) {
-    return r.left >= r.right || r.top >= r.bottom;
-}
+bool IsEmptyRect(const Rect& r) { return r.left >= r.right || r.top >= r.bottom; }
 
 // The smallest rectangle holding both; an empty rectangle adds nothing.
 Rect UnionRect(const Rect& a, const Rect& b) {
@@ -64,9 +62,7 @@ bool IsHidden(Object* object) {
 
 } // namespace
 
-ClassInfo& Group::GetClassInfo() {
-    return s_groupClass;
-}
+ClassInfo& Group::GetClassInfo() { return s_groupClass; }
 
 Group::Group(int32_t index, uint32_t magic) : Object(index, magic) {
     flags &= ~(ObjectFlags::LitReceiver | ObjectFlags::LitCaster);
@@ -74,9 +70,7 @@ Group::Group(int32_t index, uint32_t magic) : Object(index, magic) {
 
 Group::~Group() = default;
 
-std::vector<Object*> Group::LiveMembers() const {
-    return ResolveObjects(members);
-}
+std::vector<Object*> Group::LiveMembers() const { return ResolveObjects(members); }
 
 void Group::SetMembers(const std::vector<Object*>& objects) {
     members = HandlesOf(objects);
@@ -195,8 +189,8 @@ void Group::SetSelected(bool selected) {
 
 void Group::GetProps(Props& list) {
     if (list.IsEmpty()) {
-        list.Add(
-            Prop(2, FormatDocumentString(DocumentStringId::EditFormat, DocumentStringId::GroupName), PropType::PropTitle));
+        list.Add(Prop(2, FormatDocumentString(DocumentStringId::EditFormat, DocumentStringId::GroupName),
+                      PropType::PropTitle));
     }
 }
 
@@ -211,7 +205,8 @@ void Group::BuildDefaultProps() {
         return;
     }
     Object::BuildDefaultProps();
-    table.Add(Prop(2, FormatDocumentString(DocumentStringId::AddFormat, DocumentStringId::GroupName), PropType::PropTitle));
+    table.Add(
+        Prop(2, FormatDocumentString(DocumentStringId::AddFormat, DocumentStringId::GroupName), PropType::PropTitle));
     AppendRowsAfterTitle(table, Object::GetDefaultProps());
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

@@ -14,8 +14,7 @@ void CollectNodes(ModelNode& node, std::vector<ModelNode*>& nodes) {
 
 } // namespace
 
-template <class Part>
-ModelPartIterator<Part>::ModelPartIterator(Model* source) : model(source) {
+template <class Part> ModelPartIterator<Part>::ModelPartIterator(Model* source) : model(source) {
     if (source != nullptr) {
         source->Touch();
     }

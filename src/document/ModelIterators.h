@@ -11,8 +11,7 @@ class Mesh;
 class Model;
 class ModelNode;
 
-template <class Part>
-class ModelPartIterator {
+template <class Part> class ModelPartIterator {
 public:
     // The next part, null at the end.
     Part* Next() { return position < parts.size() ? parts[position++] : nullptr; }

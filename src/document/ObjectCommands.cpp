@@ -12,9 +12,7 @@
 namespace {
 
 // The document's parts that the commands act on, or null without a document.
-SceneHost* Scene() {
-    return GetSceneHost();
-}
+SceneHost* Scene() { return GetSceneHost(); }
 
 // Shows the object's class; true when it was hidden.
 bool ShowClassOf(const Object* object) {

@@ -19,15 +19,11 @@ Handle RemapHandle(const Persist& reader, Handle stored) {
     return ResolveObjectHandle(now) != nullptr ? now : NullHandle;
 }
 
-void Object::Save(Persist* writer) {
-    WriteHandle(*writer, groupHandle);
-}
+void Object::Save(Persist* writer) { WriteHandle(*writer, groupHandle); }
 
 void Object::Load(Persist* reader) {
     groupHandle = ReadHandle(*reader);
     SetDirty();
 }
 
-void Object::ResolveHandles(Persist* reader) {
-    groupHandle = RemapHandle(*reader, groupHandle);
-}
+void Object::ResolveHandles(Persist* reader) { groupHandle = RemapHandle(*reader, groupHandle); }

@@ -10,15 +10,9 @@
 
 namespace {
 
-std::string PointKey(int32_t i) {
-    return "P" + FormatInt(i);
-}
-std::string ValueKey(int32_t i, int32_t j) {
-    return "D" + FormatInt(i) + "," + FormatInt(j);
-}
-std::string InfoKey(int32_t j) {
-    return "DataInfo" + FormatInt(j);
-}
+std::string PointKey(int32_t i) { return "P" + FormatInt(i); }
+std::string ValueKey(int32_t i, int32_t j) { return "D" + FormatInt(i) + "," + FormatInt(j); }
+std::string InfoKey(int32_t j) { return "DataInfo" + FormatInt(j); }
 
 // The first count comma-separated fields of a text; missing fields are empty.
 std::vector<std::string_view> SplitFields(std::string_view text, size_t count) {

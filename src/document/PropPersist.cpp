@@ -7,19 +7,13 @@
 
 namespace {
 
-std::string RowKey(int32_t id) {
-    return "ID" + FormatInt(id);
-}
+std::string RowKey(int32_t id) { return "ID" + FormatInt(id); }
 
 } // namespace
 
-void Prop::Load(Persist& reader) {
-    reader.ReadText(RowKey(id).c_str(), value, "");
-}
+void Prop::Load(Persist& reader) { reader.ReadText(RowKey(id).c_str(), value, ""); }
 
-void Prop::Save(Persist& writer) const {
-    writer.WriteText(RowKey(id).c_str(), value);
-}
+void Prop::Save(Persist& writer) const { writer.WriteText(RowKey(id).c_str(), value); }
 
 bool Props::Load(Persist& reader) {
     int32_t count = 0;

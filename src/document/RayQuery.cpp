@@ -5,8 +5,8 @@
 
 #include <utility>
 
-RayQuery::RayQuery(const Vec3& origin_, const Vec3& end_, uint32_t flags_, FilterCallback filter_,
-                   HitCallback onHit_, const Object* ignored_, int32_t callerWord_)
+RayQuery::RayQuery(const Vec3& origin_, const Vec3& end_, uint32_t flags_, FilterCallback filter_, HitCallback onHit_,
+                   const Object* ignored_, int32_t callerWord_)
     : MeshRayQuery(origin_, end_, flags_, callerWord_), filter(std::move(filter_)), onHit(std::move(onHit_)),
       ignored(ignored_) {}
 

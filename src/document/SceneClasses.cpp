@@ -61,8 +61,7 @@ private:
 
 class StandInTool final : public Tool {
 public:
-    StandInTool(int32_t index, uint32_t magic, int32_t id, const char* className, bool selectionTool,
-                int32_t command)
+    StandInTool(int32_t index, uint32_t magic, int32_t id, const char* className, bool selectionTool, int32_t command)
         : Tool(index, magic), classId(id), name(className), worksOnSelection(selectionTool), commandId(command) {}
     bool IsKindOf(int32_t id) const override { return id == classId || Tool::IsKindOf(id); }
     int32_t GetClassId() const override { return classId; }
@@ -112,12 +111,9 @@ void RegisterSceneClasses() {
         int32_t command; // whose string gives the status-bar prompt
     };
     static constexpr ToolSlot s_tools[] = {
-        {ClassIds::MoveTool, "MoveTool", true, 1300},
-        {ClassIds::RotateTool, "RotateTool", true, 1301},
-        {ClassIds::ScaleTool, "ScaleTool", true, 1302},
-        {ClassIds::SubMoveTool, "SubMoveTool", true, 1306},
-        {ClassIds::SubRotateTool, "SubRotateTool", true, 1308},
-        {ClassIds::SubScaleTool, "SubScaleTool", true, 1309},
+        {ClassIds::MoveTool, "MoveTool", true, 1300},           {ClassIds::RotateTool, "RotateTool", true, 1301},
+        {ClassIds::ScaleTool, "ScaleTool", true, 1302},         {ClassIds::SubMoveTool, "SubMoveTool", true, 1306},
+        {ClassIds::SubRotateTool, "SubRotateTool", true, 1308}, {ClassIds::SubScaleTool, "SubScaleTool", true, 1309},
         {ClassIds::RealtimeTool, "RealtimeTool", false, 1310},
     };
     for (const ToolSlot& slot : s_tools) {

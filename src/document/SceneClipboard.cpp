@@ -109,6 +109,4 @@ void Scene::Paste() {
     App::Get().PushCommand(std::make_unique<AddObjectsCommand>(previous, added));
 }
 
-bool Scene::CanPaste() const {
-    return Platform::HasClipboardData(clipboardFormat);
-}
+bool Scene::CanPaste() const { return Platform::HasClipboardData(clipboardFormat); }

@@ -25,9 +25,7 @@ namespace {
 
 Scene* s_scene = nullptr;
 
-float ClockSeconds() {
-    return static_cast<float>(TimeMs()) / 1000.0f;
-}
+float ClockSeconds() { return static_cast<float>(TimeMs()) / 1000.0f; }
 
 // The time of day is an index into the six times; a document that names another is damaged. The
 // settings block is read strictly in order later, so this only looks ahead and puts the stream back.
@@ -87,9 +85,7 @@ Scene::~Scene() {
     }
 }
 
-Scene* Scene::Get() {
-    return s_scene;
-}
+Scene* Scene::Get() { return s_scene; }
 
 void Scene::SetServices(SceneServices* newServices) {
     services = newServices != nullptr ? newServices : &standInServices;
@@ -302,9 +298,7 @@ bool Scene::Save(const std::string& file, bool tellUser) {
     return true;
 }
 
-bool Scene::SaveDocument() {
-    return path.empty() ? SaveDocumentAs() : Save(path);
-}
+bool Scene::SaveDocument() { return path.empty() ? SaveDocumentAs() : Save(path); }
 
 bool Scene::SaveDocumentAs() {
     std::string chosen;

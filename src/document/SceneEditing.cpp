@@ -9,18 +9,16 @@
 #include "document/Group.h"
 #include "document/GroupCommands.h"
 #include "document/ObjectCommands.h"
+#include "document/RayQuery.h"
 #include "document/SceneQueries.h"
 #include "document/SelectionCommands.h"
 #include "geometry/Constants.h"
-#include "document/RayQuery.h"
 
 #include <memory>
 
 namespace {
 
-bool Contains(const std::vector<Object*>& list, const Object* object) {
-    return IndexOf(list, object) != -1;
-}
+bool Contains(const std::vector<Object*>& list, const Object* object) { return IndexOf(list, object) != -1; }
 
 void Drop(std::vector<Object*>& list, const Object* object) {
     const int32_t at = IndexOf(list, object);
@@ -241,13 +239,9 @@ void Scene::PickOutlinePoints(RayQuery& query) {
     ShowPickRay(*this, query);
 }
 
-void Scene::PickOutlines(RayQuery& query) {
-    objects.PickOutlines(query);
-}
+void Scene::PickOutlines(RayQuery& query) { objects.PickOutlines(query); }
 
-void Scene::PickOutlineSegments(RayQuery& query) {
-    objects.PickOutlineSegments(query);
-}
+void Scene::PickOutlineSegments(RayQuery& query) { objects.PickOutlineSegments(query); }
 
 void Scene::AddDebugLine(const Vec3& from, const Vec3& to, uint32_t colour) {
     debugPoints.push_back(from);

@@ -3,8 +3,8 @@
 
 #include "core/App.h"
 #include "document/LightmapContext.h"
-#include "document/SceneQueries.h"
 #include "document/RayQuery.h"
+#include "document/SceneQueries.h"
 
 #include <algorithm>
 #include <climits>
@@ -98,9 +98,7 @@ void SceneObjectList::ShowClass(int32_t classId) {
     classFilter.erase(std::remove(classFilter.begin(), classFilter.end(), classId), classFilter.end());
 }
 
-bool SceneObjectList::IsVisible(const Object* object) const {
-    return !IsClassHidden(object->GetClassId());
-}
+bool SceneObjectList::IsVisible(const Object* object) const { return !IsClassHidden(object->GetClassId()); }
 
 Object* SceneObjectList::GetUnfiltered(Object* object) const {
     return object != nullptr && IsVisible(object) ? object : nullptr;

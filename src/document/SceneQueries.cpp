@@ -1,9 +1,9 @@
 // Scene iteration and the scene's ray and ground queries.
 #include "document/SceneQueries.h"
 
+#include "document/RayQuery.h"
 #include "document/Scene.h"
 #include "geometry/Constants.h"
-#include "document/RayQuery.h"
 
 namespace {
 

@@ -7,6 +7,4 @@ bool SceneServices::ChooseSavePath(const std::string& current, std::string& path
     return DocumentSaveDialog(current, path);
 }
 
-bool SceneServices::ChooseOpenPath(std::string& path) {
-    return OpenSampleDialog(path);
-}
+bool SceneServices::ChooseOpenPath(std::string& path) { return OpenSampleDialog(path); }

@@ -91,36 +91,16 @@ bool Scene::ForwardKey(bool (Control::*handler)(int32_t), int32_t value) {
     return tool != nullptr && (tool->*handler)(value);
 }
 
-bool Scene::OnLButtonDown(const CursorPoint* point) {
-    return ForwardInput(&Control::OnLButtonDown, point);
-}
-bool Scene::OnLButtonUp(const CursorPoint* point) {
-    return ForwardInput(&Control::OnLButtonUp, point);
-}
-bool Scene::OnMButtonDown(const CursorPoint* point) {
-    return ForwardInput(&Control::OnMButtonDown, point);
-}
-bool Scene::OnMButtonUp(const CursorPoint* point) {
-    return ForwardInput(&Control::OnMButtonUp, point);
-}
-bool Scene::OnRButtonDown(const CursorPoint* point) {
-    return ForwardInput(&Control::OnRButtonDown, point);
-}
-bool Scene::OnRButtonUp(const CursorPoint* point) {
-    return ForwardInput(&Control::OnRButtonUp, point);
-}
-bool Scene::OnMouseMove(const CursorPoint* point) {
-    return ForwardInput(&Control::OnMouseMove, point);
-}
-bool Scene::OnMouseWheel(int32_t lines) {
-    return ForwardKey(&Control::OnMouseWheel, lines);
-}
-bool Scene::OnKeyDown(int32_t key) {
-    return ForwardKey(&Control::OnKeyDown, key);
-}
-bool Scene::OnKeyUp(int32_t key) {
-    return ForwardKey(&Control::OnKeyUp, key);
-}
+bool Scene::OnLButtonDown(const CursorPoint* point) { return ForwardInput(&Control::OnLButtonDown, point); }
+bool Scene::OnLButtonUp(const CursorPoint* point) { return ForwardInput(&Control::OnLButtonUp, point); }
+bool Scene::OnMButtonDown(const CursorPoint* point) { return ForwardInput(&Control::OnMButtonDown, point); }
+bool Scene::OnMButtonUp(const CursorPoint* point) { return ForwardInput(&Control::OnMButtonUp, point); }
+bool Scene::OnRButtonDown(const CursorPoint* point) { return ForwardInput(&Control::OnRButtonDown, point); }
+bool Scene::OnRButtonUp(const CursorPoint* point) { return ForwardInput(&Control::OnRButtonUp, point); }
+bool Scene::OnMouseMove(const CursorPoint* point) { return ForwardInput(&Control::OnMouseMove, point); }
+bool Scene::OnMouseWheel(int32_t lines) { return ForwardKey(&Control::OnMouseWheel, lines); }
+bool Scene::OnKeyDown(int32_t key) { return ForwardKey(&Control::OnKeyDown, key); }
+bool Scene::OnKeyUp(int32_t key) { return ForwardKey(&Control::OnKeyUp, key); }
 
 void Scene::OnQueuedEvent(const ControlEvent* event) {
     // Code 0 is a tool change with its flag clear: the value names the tool to make current.

@@ -18,8 +18,8 @@ class Bitmap;
 }
 
 // What the tools need of the windows above the document: the viewport's mouse capture and cursor, the
-// main window's context menu, the state of the mouse buttons and the viewport's retained surface. The main window installs its answers
-// with Tool::SetWindow; until then the stand-in captures nothing, shows nothing and reports every
+// main window's context menu, the state of the mouse buttons and the viewport's retained surface. The main window
+// installs its answers with Tool::SetWindow; until then the stand-in captures nothing, shows nothing and reports every
 // button up, which is how the tools run headless.
 class ToolWindow {
 public:

@@ -4,10 +4,10 @@
 #include "core/App.h"
 #include "core/Persist.h"
 #include "core/Settings.h"
+#include "document/RayQuery.h"
 #include "document/ViewLocal.h"
 #include "geometry/Constants.h"
 #include "geometry/RayIntersect.h"
-#include "document/RayQuery.h"
 #include "geometry/ScalarMath.h"
 
 #include <algorithm>
@@ -57,21 +57,13 @@ View::~View() {
     }
 }
 
-View* View::Get() {
-    return s_view;
-}
+View* View::Get() { return s_view; }
 
-ClassInfo& View::GetClassInfo() {
-    return s_viewClass;
-}
+ClassInfo& View::GetClassInfo() { return s_viewClass; }
 
-void View::SetWindow(ViewWindow* newWindow) {
-    window = newWindow;
-}
+void View::SetWindow(ViewWindow* newWindow) { window = newWindow; }
 
-void View::SetDocument(ViewDocument* newDocument) {
-    document = newDocument;
-}
+void View::SetDocument(ViewDocument* newDocument) { document = newDocument; }
 
 // ---- Cameras, transform and projection ----
 
@@ -219,13 +211,9 @@ Rect View::GetClientRect() const {
     return client;
 }
 
-Rect View::GetDeviceRect() const {
-    return window != nullptr ? window->GetDeviceViewport() : GetClientRect();
-}
+Rect View::GetDeviceRect() const { return window != nullptr ? window->GetDeviceViewport() : GetClientRect(); }
 
-Matrix View::GetViewProjection() const {
-    return viewTransform.matrix * projection;
-}
+Matrix View::GetViewProjection() const { return viewTransform.matrix * projection; }
 
 uint32_t View::ProjectPoint(const Matrix& world, const Matrix& wvp, const Vec3& point, Vec3& screen) const {
     const Rect device = GetDeviceRect();

@@ -2,9 +2,9 @@
 // rules that keep the camera over the lot and above the ground.
 #include "document/View.h"
 
+#include "document/RayQuery.h"
 #include "document/ViewLocal.h"
 #include "geometry/Constants.h"
-#include "document/RayQuery.h"
 #include "geometry/ScalarMath.h"
 
 #include <algorithm>

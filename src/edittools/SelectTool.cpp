@@ -2,9 +2,9 @@
 #include "edittools/SelectTool.h"
 
 #include "document/Object.h"
+#include "document/RayQuery.h"
 #include "document/Scene.h"
 #include "document/View.h"
-#include "document/RayQuery.h"
 #include "platform/Input.h"
 
 #include <algorithm>
@@ -74,8 +74,8 @@ bool SelectTool::OnMouseMove(const CursorPoint* point) {
         return true;
     }
     if (Captured) {
-        if (!RectActive && (std::abs(point->x - DragStart.x) > ClickTolerance ||
-                            std::abs(point->y - DragStart.y) > ClickTolerance)) {
+        if (!RectActive &&
+            (std::abs(point->x - DragStart.x) > ClickTolerance || std::abs(point->y - DragStart.y) > ClickTolerance)) {
             RectActive = true;
             Band.Begin();
         }
@@ -193,7 +193,8 @@ void SelectTool::ClickSelect(const CursorPoint& point, bool extend) {
         std::vector<Object*> selected;
         scene->GetSelection(selected, true);
         for (Object* object : selected) {
-            const bool isHit = std::any_of(hits.begin(), hits.end(), [object](const Hit& h) { return h.object == object; });
+            const bool isHit =
+                std::any_of(hits.begin(), hits.end(), [object](const Hit& h) { return h.object == object; });
             if (!isHit) {
                 object->SetSelected(false);
             }

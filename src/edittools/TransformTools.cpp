@@ -256,9 +256,7 @@ ClassInfo& RotateTool::GetClassInfo() {
     return s_info;
 }
 
-std::unique_ptr<DragState> RotateTool::MakeDragState(Object* object) {
-    return std::make_unique<RotateState>(object);
-}
+std::unique_ptr<DragState> RotateTool::MakeDragState(Object* object) { return std::make_unique<RotateState>(object); }
 
 void RotateTool::ApplyDrag(DragState& state) {
     WrapCursor();

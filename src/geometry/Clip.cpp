@@ -43,7 +43,9 @@ struct VectorOutput {
 };
 
 // The point where the segment from a (inside, distance da) to b (outside, distance db) crosses the plane.
-Vec3 Crossing(const Vec3& a, const Vec3& b, float da, float db) { return a.Add(b.Subtract(a).MulScalar(da / (da - db))); }
+Vec3 Crossing(const Vec3& a, const Vec3& b, float da, float db) {
+    return a.Add(b.Subtract(a).MulScalar(da / (da - db)));
+}
 
 // A point exactly on the plane stays; no dead zone is used here.
 template <typename Output> void ClipStep(Shape shape, const Vec3* in, int count, const Plane& plane, Output& out) {
@@ -99,8 +101,7 @@ int ClipToPlanes(Shape shape, const Vec3* in, int count, Vec3* out, int outCapac
         ArrayOutput output{current == out ? scratch : out, outCapacity};
         ClipStep(shape, current, count, planes[i], output);
         if (output.overflow) {
-            Platform::Logf("%s: the clipped points do not fit the output of %d", ArrayFunctionName(shape),
-                           outCapacity);
+            Platform::Logf("%s: the clipped points do not fit the output of %d", ArrayFunctionName(shape), outCapacity);
             return 0;
         }
         count = output.count;
@@ -111,8 +112,7 @@ int ClipToPlanes(Shape shape, const Vec3* in, int count, Vec3* out, int outCapac
     }
     if (current != out) {
         if (count > outCapacity) {
-            Platform::Logf("%s: the clipped points do not fit the output of %d", ArrayFunctionName(shape),
-                           outCapacity);
+            Platform::Logf("%s: the clipped points do not fit the output of %d", ArrayFunctionName(shape), outCapacity);
             return 0;
         }
         std::copy(current, current + count, out);

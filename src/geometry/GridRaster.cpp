@@ -19,9 +19,7 @@ namespace {
 float s_cellSize = 6.0f;
 float s_gridPerWorld = 1.0f / 6.0f;
 
-bool IsUsable(const Grid16& grid) {
-    return grid.cells && grid.width > 0 && grid.height > 0;
-}
+bool IsUsable(const Grid16& grid) { return grid.cells && grid.width > 0 && grid.height > 0; }
 
 // Height x 16 towards zero, held to what a cell can store.
 int16_t ToCell(float value) {
@@ -90,17 +88,11 @@ void SetGridCellSize(float cellSize) {
     s_gridPerWorld = 1.0f / cellSize;
 }
 
-float GetGridCellSize() {
-    return s_cellSize;
-}
+float GetGridCellSize() { return s_cellSize; }
 
-Vec3 ScaleToGridUnits(const Vec3& v) {
-    return {v.x * s_gridPerWorld, v.y, v.z * s_gridPerWorld};
-}
+Vec3 ScaleToGridUnits(const Vec3& v) { return {v.x * s_gridPerWorld, v.y, v.z * s_gridPerWorld}; }
 
-Vec3 ScaleToWorldUnits(const Vec3& v) {
-    return {v.x * s_cellSize, v.y, v.z * s_cellSize};
-}
+Vec3 ScaleToWorldUnits(const Vec3& v) { return {v.x * s_cellSize, v.y, v.z * s_cellSize}; }
 
 void SmoothGrid16(const Grid16& grid, int passes) {
     if (!IsUsable(grid)) {

@@ -46,13 +46,9 @@ void BlurAlpha(Pixel* pixels, int width, int height, int passes, int threshold, 
     }
 }
 
-uint32_t Alpha32(uint32_t p) {
-    return p >> 24;
-}
+uint32_t Alpha32(uint32_t p) { return p >> 24; }
 
-uint32_t WithAlpha32(uint32_t p, int alpha) {
-    return (p & 0x00FFFFFFu) | uint32_t(alpha) << 24;
-}
+uint32_t WithAlpha32(uint32_t p, int alpha) { return (p & 0x00FFFFFFu) | uint32_t(alpha) << 24; }
 
 } // namespace
 

@@ -7,9 +7,7 @@
 
 namespace {
 
-float Coordinate(const Vec2& p, int depth) {
-    return depth % 2 == 0 ? p.x : p.y;
-}
+float Coordinate(const Vec2& p, int depth) { return depth % 2 == 0 ? p.x : p.y; }
 
 } // namespace
 

@@ -113,8 +113,8 @@ bool Matrix::TryInvert() {
              a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
     inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
               a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
-    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
-              a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] + a[8] * a[1] * a[6] -
+              a[8] * a[2] * a[5];
 
     double det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
     if (det == 0.0 || !std::isfinite(det)) {
@@ -181,8 +181,8 @@ Frame FrameTowards(const Vec3& eye, const Vec3& target, const Vec3& up) {
 
 void Matrix::LookAt(const Vec3& eye, const Vec3& target, const Vec3& up) {
     const Frame f = FrameTowards(eye, target, up);
-    *this = Matrix(f.x.x, f.y.x, f.z.x, 0, f.x.y, f.y.y, f.z.y, 0, f.x.z, f.y.z, f.z.z, 0, -f.x.Dot(eye),
-                   -f.y.Dot(eye), -f.z.Dot(eye), 1);
+    *this = Matrix(f.x.x, f.y.x, f.z.x, 0, f.x.y, f.y.y, f.z.y, 0, f.x.z, f.y.z, f.z.z, 0, -f.x.Dot(eye), -f.y.Dot(eye),
+                   -f.z.Dot(eye), 1);
 }
 
 void Matrix::OrientTowards(const Vec3& position, const Vec3& target, const Vec3& up) {

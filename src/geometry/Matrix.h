@@ -18,8 +18,8 @@ struct Matrix {
 
     // A new matrix is the identity.
     Matrix();
-    Matrix(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31,
-           float m32, float m33, float m34, float m41, float m42, float m43, float m44);
+    Matrix(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31, float m32,
+           float m33, float m34, float m41, float m42, float m43, float m44);
 
     static Matrix Identity() { return Matrix(); }
     static Matrix RotationX(float angle);

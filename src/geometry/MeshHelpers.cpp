@@ -14,9 +14,7 @@ namespace {
 
 constexpr int MaxVertices = 65536; // what 16-bit indices reach
 
-float Component(const Vec3& p, int axis) {
-    return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
-}
+float Component(const Vec3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
 // (b - a) x (c - a) in the projection.
 float Cross2D(const Vec3& a, const Vec3& b, const Vec3& c, ProjectionAxes axes) {
@@ -88,9 +86,7 @@ uint16_t* GridTriangleIndices(uint16_t* out, int columns, int rows) {
     return out;
 }
 
-int TriStripIndexCount(int columns, int rows) {
-    return 2 * ((columns + 1) * rows - columns) - 4;
-}
+int TriStripIndexCount(int columns, int rows) { return 2 * ((columns + 1) * rows - columns) - 4; }
 
 void BuildTriStrip(uint16_t* out, int count, int rowLength, const Rect& rect) {
     const int w = rect.GetWidth();

@@ -16,8 +16,7 @@ public:
 
     OwningPtrVector(const OwningPtrVector&) = delete;
     OwningPtrVector& operator=(const OwningPtrVector&) = delete;
-    OwningPtrVector(OwningPtrVector&& other) noexcept
-        : items(std::move(other.items)), owns(other.owns) {
+    OwningPtrVector(OwningPtrVector&& other) noexcept : items(std::move(other.items)), owns(other.owns) {
         other.items.clear();
     }
     OwningPtrVector& operator=(OwningPtrVector&& other) noexcept {

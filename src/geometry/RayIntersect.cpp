@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-bool RayIntersectsTriangle(const Vec3& origin, const Vec3& direction, float maxDistance, const Vec3& p0,
-                           const Vec3& p1, const Vec3& p2, Vec3* hitPoint, Vec2* uv) {
+bool RayIntersectsTriangle(const Vec3& origin, const Vec3& direction, float maxDistance, const Vec3& p0, const Vec3& p1,
+                           const Vec3& p2, Vec3* hitPoint, Vec2* uv) {
     const Vec3 e1 = p1.Subtract(p0);
     const Vec3 e2 = p2.Subtract(p0);
     const Vec3 p = direction.Cross(e2);

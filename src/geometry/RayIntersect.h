@@ -14,8 +14,8 @@
 // One-sided: only a triangle whose vertices run clockwise as the ray sees them is hit, which also rejects rays
 // parallel to it. Distances are in units of the direction's length. uv receives the barycentric weights of p1
 // and p2.
-bool RayIntersectsTriangle(const Vec3& origin, const Vec3& direction, float maxDistance, const Vec3& p0,
-                           const Vec3& p1, const Vec3& p2, Vec3* hitPoint = nullptr, Vec2* uv = nullptr);
+bool RayIntersectsTriangle(const Vec3& origin, const Vec3& direction, float maxDistance, const Vec3& p0, const Vec3& p1,
+                           const Vec3& p2, Vec3* hitPoint = nullptr, Vec2* uv = nullptr);
 
 // The segment start..end against the plane; a segment parallel to it misses.
 bool RayIntersectsPlane(const Vec3& start, const Vec3& end, const Plane& plane, Vec3* point = nullptr);

@@ -110,8 +110,8 @@ bool ProjectToScreenRect(const Matrix& world, const void* points, int count, int
         return false;
     }
     const Rect client = s_projection->GetClientRect();
-    const bool overlaps = r.left < client.right && client.left < r.right && r.top < client.bottom &&
-                          client.top < r.bottom;
+    const bool overlaps =
+        r.left < client.right && client.left < r.right && r.top < client.bottom && client.top < r.bottom;
     if (overlaps) {
         rect = r;
     }

@@ -32,7 +32,9 @@ BitmapView Bitmap::BottomUp() {
     return {Row(m_image.height - 1), -ptrdiff_t(m_image.width), m_image.width, m_image.height};
 }
 
-void Bitmap::Resize(int width, int height, uint32_t fill) { m_image = Image(std::max(width, 0), std::max(height, 0), fill); }
+void Bitmap::Resize(int width, int height, uint32_t fill) {
+    m_image = Image(std::max(width, 0), std::max(height, 0), fill);
+}
 
 void Bitmap::Fill(uint32_t pixel) { std::fill(m_image.pixels.begin(), m_image.pixels.end(), pixel); }
 

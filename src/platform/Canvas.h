@@ -186,11 +186,11 @@ private:
     void DrawGlyphs(Point p, std::string_view text);
 
     Bitmap* m_target = nullptr;
-    Rect m_area;            // physical rectangle of the bitmap, client area or window
-    Point m_device;         // physical position of device (0, 0)
-    Region m_baseClip;      // what the canvas may draw on at all (physical)
+    Rect m_area;                      // physical rectangle of the bitmap, client area or window
+    Point m_device;                   // physical position of device (0, 0)
+    Region m_baseClip;                // what the canvas may draw on at all (physical)
     Window* m_surfaceOwner = nullptr; // the top-level window whose surface this draws on
-    bool m_drew = false;    // something was drawn: the surface's owner must present it again
+    bool m_drew = false;              // something was drawn: the surface's owner must present it again
     State m_state;
     std::vector<State> m_saved;
 };

@@ -25,9 +25,7 @@ std::string RawText() {
     return result;
 }
 
-bool IsPrivate(std::string_view text) {
-    return text.substr(0, s_marker.size()) == s_marker;
-}
+bool IsPrivate(std::string_view text) { return text.substr(0, s_marker.size()) == s_marker; }
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') {
@@ -54,9 +52,7 @@ std::string GetClipboardText() {
     return IsPrivate(text) ? std::string() : text;
 }
 
-bool HasClipboardText() {
-    return !GetClipboardText().empty();
-}
+bool HasClipboardText() { return !GetClipboardText().empty(); }
 
 bool SetClipboardData(std::string_view format, const std::vector<uint8_t>& bytes) {
     static const char s_digits[] = "0123456789abcdef";

@@ -40,12 +40,18 @@ void UpdateShown() {
 
 SDL_SystemCursor NativeKind(SystemCursor kind) {
     switch (kind) {
-    case SystemCursor::Arrow: return SDL_SYSTEM_CURSOR_ARROW;
-    case SystemCursor::Wait: return SDL_SYSTEM_CURSOR_WAIT;
-    case SystemCursor::Hand: return SDL_SYSTEM_CURSOR_HAND;
-    case SystemCursor::Cross: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-    case SystemCursor::SizeAll: return SDL_SYSTEM_CURSOR_SIZEALL;
-    case SystemCursor::IBeam: return SDL_SYSTEM_CURSOR_IBEAM;
+    case SystemCursor::Arrow:
+        return SDL_SYSTEM_CURSOR_ARROW;
+    case SystemCursor::Wait:
+        return SDL_SYSTEM_CURSOR_WAIT;
+    case SystemCursor::Hand:
+        return SDL_SYSTEM_CURSOR_HAND;
+    case SystemCursor::Cross:
+        return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case SystemCursor::SizeAll:
+        return SDL_SYSTEM_CURSOR_SIZEALL;
+    case SystemCursor::IBeam:
+        return SDL_SYSTEM_CURSOR_IBEAM;
     }
     return SDL_SYSTEM_CURSOR_ARROW;
 }
@@ -76,7 +82,8 @@ std::unique_ptr<Cursor> Cursor::Create(const Bitmap& image, Point hotSpot) {
     cursor->m_hotSpot = hotSpot;
     cursor->m_size = image.GetSize();
     if (IsWindowingReady()) {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, image.Width(), image.Height(), 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, image.Width(), image.Height(), 32, SDL_PIXELFORMAT_ARGB8888);
         if (surface) {
             for (int y = 0; y < image.Height(); ++y) {
                 std::memcpy(static_cast<uint8_t*>(surface->pixels) + ptrdiff_t(y) * surface->pitch, image.Row(y),

@@ -17,7 +17,6 @@ namespace Platform {
 
 namespace {
 
-
 bool StatPath(std::string_view path, struct stat& info) {
     std::string host = HostPath(path);
     return !host.empty() && stat(host.c_str(), &info) == 0;
@@ -43,8 +42,8 @@ bool IsInside(const std::string& path, const std::string& folder) {
     if (folder == "/") {
         return true;
     }
-    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                              path[folder.size()] == '/');
+    return path == folder ||
+           (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
 }
 
 // Finds one component in a folder: the exact name when it exists, else the first name in sorted

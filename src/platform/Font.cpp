@@ -50,10 +50,10 @@ struct FamilyAlias {
     const char* standIn;
 };
 constexpr FamilyAlias s_aliases[] = {
-    {"ms shell dlg", "Liberation Sans"},   {"ms shell dlg 2", "Liberation Sans"}, {"ms sans serif", "Liberation Sans"},
-    {"arial", "Liberation Sans"},          {"helvetica", "Liberation Sans"},      {"tahoma", "DejaVu Sans"},
-    {"verdana", "DejaVu Sans"},            {"trebuchet ms", "DejaVu Sans"},       {"courier new", "Liberation Mono"},
-    {"courier", "Liberation Mono"},        {"times new roman", "Liberation Serif"},
+    {"ms shell dlg", "Liberation Sans"}, {"ms shell dlg 2", "Liberation Sans"},   {"ms sans serif", "Liberation Sans"},
+    {"arial", "Liberation Sans"},        {"helvetica", "Liberation Sans"},        {"tahoma", "DejaVu Sans"},
+    {"verdana", "DejaVu Sans"},          {"trebuchet ms", "DejaVu Sans"},         {"courier new", "Liberation Mono"},
+    {"courier", "Liberation Mono"},      {"times new roman", "Liberation Serif"},
 };
 
 std::string Lower(std::string_view text) {

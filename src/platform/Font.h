@@ -52,7 +52,8 @@ public:
     // systems ("MS Shell Dlg", "Arial" and the like), else the name itself.
     static std::string MapFamily(std::string_view family);
     // The path of the installed font file that a family, weight and slant resolve to; empty when none.
-    static std::string FindFontFile(std::string_view family, FontWeight weight = FontWeight::Normal, bool italic = false);
+    static std::string FindFontFile(std::string_view family, FontWeight weight = FontWeight::Normal,
+                                    bool italic = false);
     // The installed font families, sorted and without repeats.
     static std::vector<std::string> GetFamilyNames();
 

@@ -47,9 +47,7 @@ constexpr uint32_t BmpHeadersSize = sizeof(BmpFileHeader) + sizeof(BmpInfoHeader
 
 constexpr const char* Func = "DecodeBmp";
 
-uint64_t RowStride(uint64_t width, uint64_t bits) {
-    return (width * bits + 31) / 32 * 4;
-}
+uint64_t RowStride(uint64_t width, uint64_t bits) { return (width * bits + 31) / 32 * 4; }
 
 // 32-bit files may describe their channels with masks; only the usual X8R8G8B8 layout is read.
 bool HasStandardMasks(ByteReader& reader) {

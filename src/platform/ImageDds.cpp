@@ -113,19 +113,11 @@ int BytesPerPixel(DdsFormat format) {
     }
 }
 
-uint32_t Expand4(uint32_t v) {
-    return v * 17;
-}
-uint32_t Expand5(uint32_t v) {
-    return (v << 3) | (v >> 2);
-}
-uint32_t Expand6(uint32_t v) {
-    return (v << 2) | (v >> 4);
-}
+uint32_t Expand4(uint32_t v) { return v * 17; }
+uint32_t Expand5(uint32_t v) { return (v << 3) | (v >> 2); }
+uint32_t Expand6(uint32_t v) { return (v << 2) | (v >> 4); }
 
-uint32_t Rgb565(uint32_t v) {
-    return Expand5(v >> 11) << 16 | Expand6((v >> 5) & 63) << 8 | Expand5(v & 31);
-}
+uint32_t Rgb565(uint32_t v) { return Expand5(v >> 11) << 16 | Expand6((v >> 5) & 63) << 8 | Expand5(v & 31); }
 
 uint32_t PixelFromBytes(DdsFormat format, const uint8_t* p) {
     uint32_t v16 = uint32_t(p[0]) | uint32_t(p[1]) << 8;

@@ -38,9 +38,7 @@ constexpr uint8_t TgaTopToBottom = 0x20;
 
 constexpr const char* Func = "DecodeTga";
 
-uint32_t Expand5(uint32_t v) {
-    return (v << 3) | (v >> 2);
-}
+uint32_t Expand5(uint32_t v) { return (v << 3) | (v >> 2); }
 
 // One stored colour (a pixel or a colour-map entry) of 15, 16, 24 or 32 bits to 0xAARRGGBB.
 uint32_t ColorFromBytes(const uint8_t* p, int bits, bool withAlpha) {

@@ -17,14 +17,30 @@ struct KeyPair {
 };
 
 constexpr KeyPair s_keys[] = {
-    {SDLK_BACKSPACE, Key::Backspace}, {SDLK_TAB, Key::Tab},         {SDLK_RETURN, Key::Enter},
-    {SDLK_KP_ENTER, Key::Enter},      {SDLK_LSHIFT, Key::Shift},    {SDLK_RSHIFT, Key::Shift},
-    {SDLK_LCTRL, Key::Control},       {SDLK_RCTRL, Key::Control},   {SDLK_LALT, Key::Alt},
-    {SDLK_RALT, Key::Alt},            {SDLK_ESCAPE, Key::Escape},   {SDLK_SPACE, Key::Space},
-    {SDLK_PAGEUP, Key::PageUp},       {SDLK_PAGEDOWN, Key::PageDown}, {SDLK_END, Key::End},
-    {SDLK_HOME, Key::Home},           {SDLK_LEFT, Key::Left},       {SDLK_UP, Key::Up},
-    {SDLK_RIGHT, Key::Right},         {SDLK_DOWN, Key::Down},       {SDLK_INSERT, Key::Insert},
-    {SDLK_DELETE, Key::Delete},       {SDLK_KP_PLUS, Key::KeypadAdd}, {SDLK_KP_MINUS, Key::KeypadSubtract},
+    {SDLK_BACKSPACE, Key::Backspace},
+    {SDLK_TAB, Key::Tab},
+    {SDLK_RETURN, Key::Enter},
+    {SDLK_KP_ENTER, Key::Enter},
+    {SDLK_LSHIFT, Key::Shift},
+    {SDLK_RSHIFT, Key::Shift},
+    {SDLK_LCTRL, Key::Control},
+    {SDLK_RCTRL, Key::Control},
+    {SDLK_LALT, Key::Alt},
+    {SDLK_RALT, Key::Alt},
+    {SDLK_ESCAPE, Key::Escape},
+    {SDLK_SPACE, Key::Space},
+    {SDLK_PAGEUP, Key::PageUp},
+    {SDLK_PAGEDOWN, Key::PageDown},
+    {SDLK_END, Key::End},
+    {SDLK_HOME, Key::Home},
+    {SDLK_LEFT, Key::Left},
+    {SDLK_UP, Key::Up},
+    {SDLK_RIGHT, Key::Right},
+    {SDLK_DOWN, Key::Down},
+    {SDLK_INSERT, Key::Insert},
+    {SDLK_DELETE, Key::Delete},
+    {SDLK_KP_PLUS, Key::KeypadAdd},
+    {SDLK_KP_MINUS, Key::KeypadSubtract},
 };
 
 } // namespace

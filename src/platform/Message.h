@@ -38,9 +38,9 @@ enum class MessageKind : uint32_t {
     SetCursor,       // source: the window under the cursor; answer 1 when a cursor was set
     Enable,          // param1: 1 enabled, 0 disabled
     Close,
-    SystemCommand,   // param1: a SystemCommand
-    Timer,           // param1: timer id
-    LButtonDown,     // mouse messages: point in client coordinates, param2: MouseKeys held
+    SystemCommand, // param1: a SystemCommand
+    Timer,         // param1: timer id
+    LButtonDown,   // mouse messages: point in client coordinates, param2: MouseKeys held
     LButtonUp,
     LButtonDoubleClick,
     MButtonDown,
@@ -50,20 +50,20 @@ enum class MessageKind : uint32_t {
     RButtonUp,
     RButtonDoubleClick,
     MouseMove,
-    MouseWheel,      // param1: delta, WheelDelta per notch, positive away from the user; point: client
+    MouseWheel, // param1: delta, WheelDelta per notch, positive away from the user; point: client
     MouseLeave,
-    KeyDown,         // param1: key code, param2: 1 when the key was already down (auto-repeat)
-    KeyUp,           // param1: key code
-    Char,            // param1: Unicode code point
-    SetFocus,        // source: the window that lost the focus
-    KillFocus,       // source: the window that gets the focus
-    Activate,        // param1: 1 active, 0 inactive; source: the other top-level window
-    CaptureChanged,  // source: the new holder of the capture, 0 when released
+    KeyDown,        // param1: key code, param2: 1 when the key was already down (auto-repeat)
+    KeyUp,          // param1: key code
+    Char,           // param1: Unicode code point
+    SetFocus,       // source: the window that lost the focus
+    KillFocus,      // source: the window that gets the focus
+    Activate,       // param1: 1 active, 0 inactive; source: the other top-level window
+    CaptureChanged, // source: the new holder of the capture, 0 when released
     EnterSizeMove,
     ExitSizeMove,
-    DropFiles,       // paths: the dropped files
-    Quit,            // param1: exit code
-    User = 0x400,    // the program's own messages start here
+    DropFiles,    // paths: the dropped files
+    Quit,         // param1: exit code
+    User = 0x400, // the program's own messages start here
 };
 
 // The program's own message kinds: MessageKind::User plus n.
@@ -101,7 +101,7 @@ struct DrawItem {
     Canvas* canvas = nullptr;
     WindowId control = 0;
     int32_t controlId = 0;
-    Rect rect;          // the item in the control's client coordinates
+    Rect rect; // the item in the control's client coordinates
     bool selected = false;
     bool focused = false;
     bool disabled = false;

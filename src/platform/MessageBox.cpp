@@ -11,8 +11,8 @@
 #include "platform/WindowLocal.h"
 
 #include <algorithm>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,9 +37,12 @@ struct Choice {
 
 std::vector<Choice> ChoicesOf(MessageBoxButtons buttons) {
     switch (buttons) {
-    case MessageBoxButtons::Ok: return {{MessageBoxResult::Ok, "OK"}};
-    case MessageBoxButtons::OkCancel: return {{MessageBoxResult::Ok, "OK"}, {MessageBoxResult::Cancel, "Cancel"}};
-    case MessageBoxButtons::YesNo: return {{MessageBoxResult::Yes, "Yes"}, {MessageBoxResult::No, "No"}};
+    case MessageBoxButtons::Ok:
+        return {{MessageBoxResult::Ok, "OK"}};
+    case MessageBoxButtons::OkCancel:
+        return {{MessageBoxResult::Ok, "OK"}, {MessageBoxResult::Cancel, "Cancel"}};
+    case MessageBoxButtons::YesNo:
+        return {{MessageBoxResult::Yes, "Yes"}, {MessageBoxResult::No, "No"}};
     case MessageBoxButtons::YesNoCancel:
         return {{MessageBoxResult::Yes, "Yes"}, {MessageBoxResult::No, "No"}, {MessageBoxResult::Cancel, "Cancel"}};
     }
@@ -132,8 +135,8 @@ public:
         m_textRect = m_textRect.Offset(Margin + iconRoom, Margin + (bodyHeight - m_textRect.Height()) / 2);
         Window* ownerTop = owner ? owner->GetTopLevel() : nullptr;
         Rect around = ownerTop ? ownerTop->GetWindowRect() : GetScreenRect();
-        Rect place = Rect::FromSize({around.left + (around.Width() - width) / 2, around.top + (around.Height() - height) / 2},
-                                    {width, height});
+        Rect place = Rect::FromSize(
+            {around.left + (around.Width() - width) / 2, around.top + (around.Height() - height) / 2}, {width, height});
         if (!CreateTopLevel(ownerTop, place, WindowStyle::Caption, caption)) {
             return false;
         }
@@ -206,8 +209,8 @@ private:
             uint32_t colour;
             const char* mark;
         };
-        Look look = m_icon == MessageBoxIcon::Warning ? Look{MakeRgb(230, 170, 0), "!"}
-                    : m_icon == MessageBoxIcon::Error  ? Look{MakeRgb(200, 40, 40), "x"}
+        Look look = m_icon == MessageBoxIcon::Warning    ? Look{MakeRgb(230, 170, 0), "!"}
+                    : m_icon == MessageBoxIcon::Error    ? Look{MakeRgb(200, 40, 40), "x"}
                     : m_icon == MessageBoxIcon::Question ? Look{MakeRgb(40, 100, 200), "?"}
                                                          : Look{MakeRgb(40, 100, 200), "i"};
         Rect r = Rect::FromSize({Margin, Margin}, {IconSize, IconSize});
@@ -247,11 +250,11 @@ MessageBoxResult ShowMessageBox(Window* owner, std::string_view text, std::strin
     // Nobody to ask: the caller's safe answer, else the answer that changes nothing (Cancel) where the
     // box has one.
     std::vector<Choice> choices = ChoicesOf(buttons);
-    MessageBoxResult fallback = choices.back().result == MessageBoxResult::Cancel ? MessageBoxResult::Cancel
-                                                                                   : choices.front().result;
+    MessageBoxResult fallback =
+        choices.back().result == MessageBoxResult::Cancel ? MessageBoxResult::Cancel : choices.front().result;
     if (unseenAnswer) {
-        bool offered = std::any_of(choices.begin(), choices.end(),
-                                   [&](const Choice& c) { return c.result == *unseenAnswer; });
+        bool offered =
+            std::any_of(choices.begin(), choices.end(), [&](const Choice& c) { return c.result == *unseenAnswer; });
         if (offered) {
             fallback = *unseenAnswer;
         } else {

@@ -40,18 +40,35 @@ void NoteTaken(const Message& m) {
         }
     };
     switch (m.kind) {
-    case MessageKind::KeyDown: set(int32_t(m.param1), true); break;
-    case MessageKind::KeyUp: set(int32_t(m.param1), false); break;
+    case MessageKind::KeyDown:
+        set(int32_t(m.param1), true);
+        break;
+    case MessageKind::KeyUp:
+        set(int32_t(m.param1), false);
+        break;
     case MessageKind::LButtonDown:
-    case MessageKind::LButtonDoubleClick: set(Key::LeftButton, true); break;
-    case MessageKind::LButtonUp: set(Key::LeftButton, false); break;
+    case MessageKind::LButtonDoubleClick:
+        set(Key::LeftButton, true);
+        break;
+    case MessageKind::LButtonUp:
+        set(Key::LeftButton, false);
+        break;
     case MessageKind::MButtonDown:
-    case MessageKind::MButtonDoubleClick: set(Key::MiddleButton, true); break;
-    case MessageKind::MButtonUp: set(Key::MiddleButton, false); break;
+    case MessageKind::MButtonDoubleClick:
+        set(Key::MiddleButton, true);
+        break;
+    case MessageKind::MButtonUp:
+        set(Key::MiddleButton, false);
+        break;
     case MessageKind::RButtonDown:
-    case MessageKind::RButtonDoubleClick: set(Key::RightButton, true); break;
-    case MessageKind::RButtonUp: set(Key::RightButton, false); break;
-    default: break;
+    case MessageKind::RButtonDoubleClick:
+        set(Key::RightButton, true);
+        break;
+    case MessageKind::RButtonUp:
+        set(Key::RightButton, false);
+        break;
+    default:
+        break;
     }
 }
 

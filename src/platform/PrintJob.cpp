@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,8 +20,8 @@ namespace Platform {
 namespace {
 
 // Regions whose paper is Letter; everywhere else prints on A4.
-constexpr const char* s_letterRegions[] = {"US", "CA", "MX", "PR", "PH", "CL", "CO", "VE", "CR",
-                                           "GT", "NI", "PA", "SV", "DO", "BZ"};
+constexpr const char* s_letterRegions[] = {"US", "CA", "MX", "PR", "PH", "CL", "CO", "VE",
+                                           "CR", "GT", "NI", "PA", "SV", "DO", "BZ"};
 
 // Title text goes into a comment line of the document, so only printable ASCII is kept: a line break
 // would end the comment and let the rest be read as program text.
@@ -286,8 +286,8 @@ PrintResult SubmitPrintJob(const Bitmap& picture, const PrintOptions& options, c
     if (document.empty() || !WriteTemporaryFile(document, path)) {
         return PrintResult::WriteFailed;
     }
-    const std::optional<int> exitCode = spawner ? spawner(BuildPrintCommand(options, path))
-                                                : RunAndWait(BuildPrintCommand(options, path));
+    const std::optional<int> exitCode =
+        spawner ? spawner(BuildPrintCommand(options, path)) : RunAndWait(BuildPrintCommand(options, path));
     unlink(path.c_str());
     if (!exitCode) {
         Logf("SubmitPrintJob: lp could not be started");

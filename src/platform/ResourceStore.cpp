@@ -556,27 +556,13 @@ template <typename Map> auto Find(const Map& map, int32_t id) -> const typename 
 }
 } // namespace
 
-const std::string* ResourceStore::GetString(int32_t id) const {
-    return Find(m_strings, id);
-}
-const MenuTemplate* ResourceStore::GetMenu(int32_t id) const {
-    return Find(m_menus, id);
-}
-const AcceleratorTemplate* ResourceStore::GetAccelerators(int32_t id) const {
-    return Find(m_accelerators, id);
-}
-const DialogTemplate* ResourceStore::GetDialog(int32_t id) const {
-    return Find(m_dialogs, id);
-}
-const CursorResource* ResourceStore::GetCursor(int32_t id) const {
-    return Find(m_cursors, id);
-}
-const Bitmap* ResourceStore::GetIcon(int32_t id) const {
-    return Find(m_icons, id);
-}
-const Bitmap* ResourceStore::GetBitmap(int32_t id) const {
-    return Find(m_bitmaps, id);
-}
+const std::string* ResourceStore::GetString(int32_t id) const { return Find(m_strings, id); }
+const MenuTemplate* ResourceStore::GetMenu(int32_t id) const { return Find(m_menus, id); }
+const AcceleratorTemplate* ResourceStore::GetAccelerators(int32_t id) const { return Find(m_accelerators, id); }
+const DialogTemplate* ResourceStore::GetDialog(int32_t id) const { return Find(m_dialogs, id); }
+const CursorResource* ResourceStore::GetCursor(int32_t id) const { return Find(m_cursors, id); }
+const Bitmap* ResourceStore::GetIcon(int32_t id) const { return Find(m_icons, id); }
+const Bitmap* ResourceStore::GetBitmap(int32_t id) const { return Find(m_bitmaps, id); }
 
 std::string ResourceStore::GetStringPart(int32_t id, int part) const {
     const std::string* text = GetString(id);

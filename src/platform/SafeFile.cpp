@@ -17,9 +17,7 @@ namespace {
 
 WriteFunction s_write = nullptr;
 
-std::string Reason(const char* what) {
-    return std::string(what) + ": " + std::strerror(errno);
-}
+std::string Reason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 bool Fail(std::string* error, const std::string& reason) {
     if (error != nullptr) {
@@ -30,9 +28,7 @@ bool Fail(std::string* error, const std::string& reason) {
 
 } // namespace
 
-void SetReplaceFileWriteForTesting(WriteFunction function) {
-    s_write = function;
-}
+void SetReplaceFileWriteForTesting(WriteFunction function) { s_write = function; }
 
 bool ReplaceFile(std::string_view path, const void* data, size_t size, std::string* error) {
     const std::string target = HostPath(path);

@@ -18,8 +18,8 @@ bool SaveScreenshot(Window& window, const std::string& path) {
         Logf("SaveScreenshot: the window shows nothing");
         return false;
     }
-    bool bmp = path.size() >= 4 && (path.compare(path.size() - 4, 4, ".bmp") == 0 ||
-                                     path.compare(path.size() - 4, 4, ".BMP") == 0);
+    bool bmp = path.size() >= 4 &&
+               (path.compare(path.size() - 4, 4, ".bmp") == 0 || path.compare(path.size() - 4, 4, ".BMP") == 0);
     return bmp ? WriteBmpFile(path.c_str(), pixels.GetImage()) : WritePng(pixels, path);
 }
 

@@ -47,7 +47,6 @@ struct Store {
 std::string s_storePaths[2];
 SettingsWriteHook s_writeHook = nullptr;
 
-
 // A key path is one or more non-empty names joined by backslashes, without control characters.
 bool IsValidKeyPath(std::string_view path) {
     if (path.empty() || path.front() == '\\' || path.back() == '\\' || path.find("\\\\") != std::string_view::npos) {
@@ -72,9 +71,8 @@ StoredKey* FindKey(Store& store, std::string_view path) {
 
 bool KeyExists(const Store& store, std::string_view path) {
     for (const StoredKey& key : store.keys) {
-        if (EqualNoCase(key.path, path) ||
-            (key.path.size() > path.size() && key.path[path.size()] == '\\' &&
-             EqualNoCase(std::string_view(key.path).substr(0, path.size()), path))) {
+        if (EqualNoCase(key.path, path) || (key.path.size() > path.size() && key.path[path.size()] == '\\' &&
+                                            EqualNoCase(std::string_view(key.path).substr(0, path.size()), path))) {
             return true;
         }
     }
@@ -97,11 +95,21 @@ void AppendQuoted(std::string& out, std::string_view bytes) {
     out += '"';
     for (unsigned char c : bytes) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20 || c == 0x7f) {
                 out += "\\x";
@@ -152,9 +160,12 @@ std::string FormatStore(const Store& store) {
 // ---- Reading the text form. Each reader moves `at` past what it read and returns false on bad input.
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -180,11 +191,21 @@ bool ParseQuoted(std::string_view line, size_t& at, std::string* out) {
             return false;
         }
         switch (line[at]) {
-        case '\\': *out += '\\'; break;
-        case '"': *out += '"'; break;
-        case 'n': *out += '\n'; break;
-        case 'r': *out += '\r'; break;
-        case 't': *out += '\t'; break;
+        case '\\':
+            *out += '\\';
+            break;
+        case '"':
+            *out += '"';
+            break;
+        case 'n':
+            *out += '\n';
+            break;
+        case 'r':
+            *out += '\r';
+            break;
+        case 't':
+            *out += '\t';
+            break;
         case 'x': {
             int high = at + 1 < line.size() ? HexDigit(line[at + 1]) : -1;
             int low = at + 2 < line.size() ? HexDigit(line[at + 2]) : -1;
@@ -195,7 +216,8 @@ bool ParseQuoted(std::string_view line, size_t& at, std::string* out) {
             at += 2;
             break;
         }
-        default: return false;
+        default:
+            return false;
         }
     }
     return false;

@@ -28,9 +28,12 @@ bool Locate(Window& window, Point client, uint32_t& nativeId, Point& surface) {
 
 uint8_t NativeButton(MouseButton button) {
     switch (button) {
-    case MouseButton::Left: return SDL_BUTTON_LEFT;
-    case MouseButton::Middle: return SDL_BUTTON_MIDDLE;
-    case MouseButton::Right: return SDL_BUTTON_RIGHT;
+    case MouseButton::Left:
+        return SDL_BUTTON_LEFT;
+    case MouseButton::Middle:
+        return SDL_BUTTON_MIDDLE;
+    case MouseButton::Right:
+        return SDL_BUTTON_RIGHT;
     }
     return SDL_BUTTON_LEFT;
 }

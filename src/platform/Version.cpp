@@ -4,4 +4,4 @@ namespace Platform {
 
 const char* ProgramVersion() { return QM_VERSION; }
 
-}
+} // namespace Platform

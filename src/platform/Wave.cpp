@@ -34,9 +34,7 @@ constexpr uint32_t MaxSampleRate = 1000000;
 
 constexpr const char* Func = "DecodeWave";
 
-bool IsId(const char (&id)[4], const char* text) {
-    return std::memcmp(id, text, 4) == 0;
-}
+bool IsId(const char (&id)[4], const char* text) { return std::memcmp(id, text, 4) == 0; }
 
 bool CheckFormat(const WaveFormatChunk& fmt, const char* name) {
     if (fmt.formatTag != WavePcm) {

@@ -576,11 +576,20 @@ void Window::OnSetFont(Font* font, bool redraw) {
 
 void Window::OnSystemCommand(SystemCommand command) {
     switch (command) {
-    case SystemCommand::Close: Send(MessageKind::Close); break;
-    case SystemCommand::Minimize: Show(ShowMode::Minimize); break;
-    case SystemCommand::Maximize: Show(ShowMode::Maximize); break;
-    case SystemCommand::Restore: Show(ShowMode::Restore); break;
-    case SystemCommand::ScreenSave: break; // the layer never starts a screen saver itself
+    case SystemCommand::Close:
+        Send(MessageKind::Close);
+        break;
+    case SystemCommand::Minimize:
+        Show(ShowMode::Minimize);
+        break;
+    case SystemCommand::Maximize:
+        Show(ShowMode::Maximize);
+        break;
+    case SystemCommand::Restore:
+        Show(ShowMode::Restore);
+        break;
+    case SystemCommand::ScreenSave:
+        break; // the layer never starts a screen saver itself
     }
 }
 
@@ -681,43 +690,90 @@ bool Window::Post(MessageKind kind, int64_t param1, int64_t param2, WindowId sou
 int64_t Window::Dispatch(const Message& m) {
     MouseEvent mouse{m.point, uint32_t(m.param2)};
     switch (m.kind) {
-    case MessageKind::Create: return OnCreate() ? 1 : 0;
-    case MessageKind::Destroy: OnDestroy(); return 0;
-    case MessageKind::Size: OnSize({int32_t(m.param1), int32_t(m.param2)}); return 0;
-    case MessageKind::Move: OnMove(m.point); return 0;
-    case MessageKind::Paint: PaintNow(); return 0;
-    case MessageKind::EraseBackground: return m.data && OnEraseBackground(*static_cast<Canvas*>(m.data)) ? 1 : 0;
+    case MessageKind::Create:
+        return OnCreate() ? 1 : 0;
+    case MessageKind::Destroy:
+        OnDestroy();
+        return 0;
+    case MessageKind::Size:
+        OnSize({int32_t(m.param1), int32_t(m.param2)});
+        return 0;
+    case MessageKind::Move:
+        OnMove(m.point);
+        return 0;
+    case MessageKind::Paint:
+        PaintNow();
+        return 0;
+    case MessageKind::EraseBackground:
+        return m.data && OnEraseBackground(*static_cast<Canvas*>(m.data)) ? 1 : 0;
     case MessageKind::NcPaint: {
         Canvas frame(*this, CanvasArea::Window);
         OnNcPaint(frame);
         return 0;
     }
-    case MessageKind::Command: return OnCommand(int32_t(m.param1), int32_t(m.param2), m.source) ? 1 : 0;
+    case MessageKind::Command:
+        return OnCommand(int32_t(m.param1), int32_t(m.param2), m.source) ? 1 : 0;
     case MessageKind::DrawItem:
         if (m.data) {
             OnDrawItem(*static_cast<DrawItem*>(m.data));
         }
         return 1;
-    case MessageKind::ControlColour: return m.data && OnControlColour(*static_cast<ControlColour*>(m.data)) ? 1 : 0;
-    case MessageKind::GetDialogCode: return OnGetDialogCode();
-    case MessageKind::SetCheck: OnSetCheck(int32_t(m.param1)); return 0;
-    case MessageKind::GetCheck: return OnGetCheck();
-    case MessageKind::SetFont: OnSetFont(static_cast<Font*>(m.data), m.param1 != 0); return 0;
-    case MessageKind::SetCursor: return OnSetCursor(m.source) ? 1 : 0;
-    case MessageKind::Enable: OnEnable(m.param1 != 0); return 0;
-    case MessageKind::Close: OnClose(); return 0;
-    case MessageKind::SystemCommand: OnSystemCommand(SystemCommand(m.param1)); return 0;
-    case MessageKind::Timer: OnTimer(uint32_t(m.param1)); return 0;
-    case MessageKind::LButtonDown: OnLButtonDown(mouse); return 0;
-    case MessageKind::LButtonUp: OnLButtonUp(mouse); return 0;
-    case MessageKind::LButtonDoubleClick: OnLButtonDoubleClick(mouse); return 0;
-    case MessageKind::MButtonDown: OnMButtonDown(mouse); return 0;
-    case MessageKind::MButtonUp: OnMButtonUp(mouse); return 0;
-    case MessageKind::MButtonDoubleClick: OnMButtonDoubleClick(mouse); return 0;
-    case MessageKind::RButtonDown: OnRButtonDown(mouse); return 0;
-    case MessageKind::RButtonUp: OnRButtonUp(mouse); return 0;
-    case MessageKind::RButtonDoubleClick: OnRButtonDoubleClick(mouse); return 0;
-    case MessageKind::MouseMove: OnMouseMove(mouse); return 0;
+    case MessageKind::ControlColour:
+        return m.data && OnControlColour(*static_cast<ControlColour*>(m.data)) ? 1 : 0;
+    case MessageKind::GetDialogCode:
+        return OnGetDialogCode();
+    case MessageKind::SetCheck:
+        OnSetCheck(int32_t(m.param1));
+        return 0;
+    case MessageKind::GetCheck:
+        return OnGetCheck();
+    case MessageKind::SetFont:
+        OnSetFont(static_cast<Font*>(m.data), m.param1 != 0);
+        return 0;
+    case MessageKind::SetCursor:
+        return OnSetCursor(m.source) ? 1 : 0;
+    case MessageKind::Enable:
+        OnEnable(m.param1 != 0);
+        return 0;
+    case MessageKind::Close:
+        OnClose();
+        return 0;
+    case MessageKind::SystemCommand:
+        OnSystemCommand(SystemCommand(m.param1));
+        return 0;
+    case MessageKind::Timer:
+        OnTimer(uint32_t(m.param1));
+        return 0;
+    case MessageKind::LButtonDown:
+        OnLButtonDown(mouse);
+        return 0;
+    case MessageKind::LButtonUp:
+        OnLButtonUp(mouse);
+        return 0;
+    case MessageKind::LButtonDoubleClick:
+        OnLButtonDoubleClick(mouse);
+        return 0;
+    case MessageKind::MButtonDown:
+        OnMButtonDown(mouse);
+        return 0;
+    case MessageKind::MButtonUp:
+        OnMButtonUp(mouse);
+        return 0;
+    case MessageKind::MButtonDoubleClick:
+        OnMButtonDoubleClick(mouse);
+        return 0;
+    case MessageKind::RButtonDown:
+        OnRButtonDown(mouse);
+        return 0;
+    case MessageKind::RButtonUp:
+        OnRButtonUp(mouse);
+        return 0;
+    case MessageKind::RButtonDoubleClick:
+        OnRButtonDoubleClick(mouse);
+        return 0;
+    case MessageKind::MouseMove:
+        OnMouseMove(mouse);
+        return 0;
     case MessageKind::MouseWheel: {
         MouseEvent wheel{m.point, CurrentMouseKeys()};
         WindowId parent = m_parent ? m_parent->m_id : 0;
@@ -735,18 +791,41 @@ int64_t Window::Dispatch(const Message& m) {
         forward.point = up->ScreenToClient(screen);
         return up->Dispatch(forward);
     }
-    case MessageKind::MouseLeave: OnMouseLeave(); return 0;
-    case MessageKind::KeyDown: OnKeyDown({int32_t(m.param1), m.param2 != 0}); return 0;
-    case MessageKind::KeyUp: OnKeyUp({int32_t(m.param1), false}); return 0;
-    case MessageKind::Char: OnChar(uint32_t(m.param1)); return 0;
-    case MessageKind::SetFocus: OnSetFocus(m.source); return 0;
-    case MessageKind::KillFocus: OnKillFocus(m.source); return 0;
-    case MessageKind::Activate: OnActivate(m.param1 != 0, m.source); return 0;
-    case MessageKind::CaptureChanged: OnCaptureChanged(m.source); return 0;
-    case MessageKind::EnterSizeMove: OnEnterSizeMove(); return 0;
-    case MessageKind::ExitSizeMove: OnExitSizeMove(); return 0;
-    case MessageKind::DropFiles: OnDropFiles(m.paths); return 0;
-    default: return OnMessage(m);
+    case MessageKind::MouseLeave:
+        OnMouseLeave();
+        return 0;
+    case MessageKind::KeyDown:
+        OnKeyDown({int32_t(m.param1), m.param2 != 0});
+        return 0;
+    case MessageKind::KeyUp:
+        OnKeyUp({int32_t(m.param1), false});
+        return 0;
+    case MessageKind::Char:
+        OnChar(uint32_t(m.param1));
+        return 0;
+    case MessageKind::SetFocus:
+        OnSetFocus(m.source);
+        return 0;
+    case MessageKind::KillFocus:
+        OnKillFocus(m.source);
+        return 0;
+    case MessageKind::Activate:
+        OnActivate(m.param1 != 0, m.source);
+        return 0;
+    case MessageKind::CaptureChanged:
+        OnCaptureChanged(m.source);
+        return 0;
+    case MessageKind::EnterSizeMove:
+        OnEnterSizeMove();
+        return 0;
+    case MessageKind::ExitSizeMove:
+        OnExitSizeMove();
+        return 0;
+    case MessageKind::DropFiles:
+        OnDropFiles(m.paths);
+        return 0;
+    default:
+        return OnMessage(m);
     }
 }
 

@@ -31,7 +31,7 @@ class Font;
 // layer gives them no meaning.
 namespace WindowStyle {
 constexpr uint32_t Child = 1u << 31;
-constexpr uint32_t Popup = 1u << 30;     // a top-level window without the desktop's frame
+constexpr uint32_t Popup = 1u << 30; // a top-level window without the desktop's frame
 constexpr uint32_t Visible = 1u << 29;
 constexpr uint32_t Disabled = 1u << 28;
 constexpr uint32_t Border = 1u << 27;     // a 1-pixel border outside the client area
@@ -51,7 +51,7 @@ enum class ShowMode { Hide, Show, ShowNoActivate, Maximize, Minimize, Restore };
 enum class ZOrder { Top, Bottom };
 
 struct MouseEvent {
-    Point point;      // client coordinates
+    Point point;       // client coordinates
     uint32_t keys = 0; // MouseKeys held
 };
 
@@ -181,7 +181,7 @@ protected:
     virtual void OnMove(Point) {}
     virtual void OnPaint(Canvas&) {}
     virtual bool OnEraseBackground(Canvas& canvas); // fills with the background colour when one is set
-    virtual void OnNcPaint(Canvas& canvas);          // draws the border
+    virtual void OnNcPaint(Canvas& canvas);         // draws the border
     virtual bool OnCommand(int32_t, int32_t, WindowId) { return false; }
     virtual void OnDrawItem(DrawItem&) {}
     virtual bool OnControlColour(ControlColour&) { return false; }
@@ -246,8 +246,8 @@ private:
     const Cursor* m_classCursor = nullptr;
     std::optional<Region> m_region;
     std::optional<uint32_t> m_background;
-    Region m_update;        // client coordinates
-    bool m_erase = false;   // the update region wants its background erased
+    Region m_update;      // client coordinates
+    bool m_erase = false; // the update region wants its background erased
     bool m_ncPending = false;
     bool m_minimized = false;
     bool m_maximized = false;

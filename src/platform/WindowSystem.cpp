@@ -107,8 +107,8 @@ void TranslateMouseMotion(const SDL_MouseMotionEvent& e) {
 
 void TranslateMouseButton(const SDL_MouseButtonEvent& e) {
     Window* top = FindTopLevelByNativeId(e.windowID);
-    int32_t key = e.button == SDL_BUTTON_LEFT ? Key::LeftButton
-                  : e.button == SDL_BUTTON_RIGHT ? Key::RightButton
+    int32_t key = e.button == SDL_BUTTON_LEFT     ? Key::LeftButton
+                  : e.button == SDL_BUTTON_RIGHT  ? Key::RightButton
                   : e.button == SDL_BUTTON_MIDDLE ? Key::MiddleButton
                                                   : 0;
     if (!top || key == 0) {
@@ -123,7 +123,7 @@ void TranslateMouseButton(const SDL_MouseButtonEvent& e) {
     if (!TakesInput(target) && target != input.capture) {
         return;
     }
-    int base = key == Key::LeftButton ? int(MessageKind::LButtonDown)
+    int base = key == Key::LeftButton     ? int(MessageKind::LButtonDown)
                : key == Key::MiddleButton ? int(MessageKind::MButtonDown)
                                           : int(MessageKind::RButtonDown);
     // Down, up and double-click follow each other in the enumeration for every button.
@@ -215,9 +215,15 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
             WindowInternals::OnNativeResized(*top, {e.data1, e.data2});
         }
         break;
-    case SDL_WINDOWEVENT_MINIMIZED: WindowInternals::OnNativeMinimized(*top, true, false); break;
-    case SDL_WINDOWEVENT_MAXIMIZED: WindowInternals::OnNativeMinimized(*top, false, true); break;
-    case SDL_WINDOWEVENT_RESTORED: WindowInternals::OnNativeMinimized(*top, false, false); break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        WindowInternals::OnNativeMinimized(*top, true, false);
+        break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        WindowInternals::OnNativeMinimized(*top, false, true);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        WindowInternals::OnNativeMinimized(*top, false, false);
+        break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         if (!(top->GetStyle() & (WindowStyle::Tooltip | WindowStyle::Menu))) {
             WindowInternals::SetActiveTopLevel(top);
@@ -228,24 +234,45 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
             WindowInternals::SetActiveTopLevel(nullptr);
         }
         break;
-    case SDL_WINDOWEVENT_LEAVE: UpdateHover(nullptr); break;
-    case SDL_WINDOWEVENT_EXPOSED: MarkSurfaceDirty(top); break;
-    case SDL_WINDOWEVENT_CLOSE: Post(top, MessageKind::SystemCommand, int64_t(SystemCommand::Close), 0, {}); break;
-    default: break;
+    case SDL_WINDOWEVENT_LEAVE:
+        UpdateHover(nullptr);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        MarkSurfaceDirty(top);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        Post(top, MessageKind::SystemCommand, int64_t(SystemCommand::Close), 0, {});
+        break;
+    default:
+        break;
     }
 }
 
 void Translate(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_MOUSEMOTION: TranslateMouseMotion(e.motion); break;
+    case SDL_MOUSEMOTION:
+        TranslateMouseMotion(e.motion);
+        break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: TranslateMouseButton(e.button); break;
-    case SDL_MOUSEWHEEL: TranslateWheel(e.wheel); break;
+    case SDL_MOUSEBUTTONUP:
+        TranslateMouseButton(e.button);
+        break;
+    case SDL_MOUSEWHEEL:
+        TranslateWheel(e.wheel);
+        break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: TranslateKey(e.key); break;
-    case SDL_TEXTINPUT: TranslateText(e.text); break;
-    case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
-    case SDL_DROPBEGIN: s_drops.clear(); break;
+    case SDL_KEYUP:
+        TranslateKey(e.key);
+        break;
+    case SDL_TEXTINPUT:
+        TranslateText(e.text);
+        break;
+    case SDL_WINDOWEVENT:
+        TranslateWindowEvent(e.window);
+        break;
+    case SDL_DROPBEGIN:
+        s_drops.clear();
+        break;
     case SDL_DROPFILE:
         if (e.drop.file) {
             s_drops.emplace_back(e.drop.file);
@@ -268,7 +295,8 @@ void Translate(const SDL_Event& e) {
         s_drops.clear();
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -435,17 +463,23 @@ void DestroyNativeWindow(void* native) {
 void ShowNativeWindow(void* native, ShowMode mode) {
     SDL_Window* w = NativeOf(native);
     switch (mode) {
-    case ShowMode::Hide: SDL_HideWindow(w); break;
+    case ShowMode::Hide:
+        SDL_HideWindow(w);
+        break;
     case ShowMode::Show:
         SDL_ShowWindow(w);
         SDL_RaiseWindow(w);
         break;
-    case ShowMode::ShowNoActivate: SDL_ShowWindow(w); break;
+    case ShowMode::ShowNoActivate:
+        SDL_ShowWindow(w);
+        break;
     case ShowMode::Maximize:
         SDL_ShowWindow(w);
         SDL_MaximizeWindow(w);
         break;
-    case ShowMode::Minimize: SDL_MinimizeWindow(w); break;
+    case ShowMode::Minimize:
+        SDL_MinimizeWindow(w);
+        break;
     case ShowMode::Restore:
         SDL_ShowWindow(w);
         SDL_RestoreWindow(w);
@@ -471,9 +505,9 @@ void PresentNativeWindow(void* native, const Bitmap& surface) {
     if (!target) {
         return;
     }
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(surface.Pixels()), surface.Width(),
-                                                              surface.Height(), 32, surface.Width() * 4,
-                                                              SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(surface.Pixels()), surface.Width(), surface.Height(),
+                                           32, surface.Width() * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!source) {
         return;
     }

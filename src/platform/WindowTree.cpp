@@ -8,8 +8,7 @@ namespace Platform {
 
 namespace {
 
-template <typename Visit>
-void ForEachInTree(Window& window, const Visit& visit) {
+template <typename Visit> void ForEachInTree(Window& window, const Visit& visit) {
     visit(window);
     for (Window* child = window.GetFirstChild(); child; child = child->GetNextSibling()) {
         ForEachInTree(*child, visit);
@@ -244,9 +243,7 @@ void WindowInternals::OnNativeMinimized(Window& window, bool minimized, bool max
     }
 }
 
-Bitmap* WindowInternals::Surface(Window& window) {
-    return window.m_topLevel ? &window.m_topLevel->surface : nullptr;
-}
+Bitmap* WindowInternals::Surface(Window& window) { return window.m_topLevel ? &window.m_topLevel->surface : nullptr; }
 
 void* WindowInternals::Native(const Window& window) { return window.m_topLevel ? window.m_topLevel->native : nullptr; }
 
@@ -264,9 +261,7 @@ void MarkSurfaceDirty(Window* topLevel) {
     }
 }
 
-uint32_t WindowInternals::NativeId(const Window& window) {
-    return window.m_topLevel ? window.m_topLevel->nativeId : 0;
-}
+uint32_t WindowInternals::NativeId(const Window& window) { return window.m_topLevel ? window.m_topLevel->nativeId : 0; }
 
 bool GetSurfaceTarget(Window& window, CanvasArea area, SurfaceTarget& target) {
     if (!window.IsCreated()) {

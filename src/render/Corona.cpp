@@ -16,13 +16,9 @@ CoronaScene* s_coronaScene = nullptr;
 
 } // namespace
 
-void SetCoronaScene(CoronaScene* scene) {
-    s_coronaScene = scene;
-}
+void SetCoronaScene(CoronaScene* scene) { s_coronaScene = scene; }
 
-CoronaScene* GetCoronaScene() {
-    return s_coronaScene;
-}
+CoronaScene* GetCoronaScene() { return s_coronaScene; }
 
 Corona::Corona(const std::string& textureName, const Vec3& at, const Vec3& facing, float inner, float outer,
                float halfSize, float far, const Color& tint, const Control* ownerControl)

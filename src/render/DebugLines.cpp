@@ -12,9 +12,7 @@ DebugLineSink& Sink() {
 
 } // namespace
 
-void SetDebugLineSink(DebugLineSink sink) {
-    Sink() = std::move(sink);
-}
+void SetDebugLineSink(DebugLineSink sink) { Sink() = std::move(sink); }
 
 void AddDebugLine(const Vec3& from, const Vec3& to, uint32_t colour) {
     if (Sink()) {

@@ -55,9 +55,7 @@ void BuildGammaRamp(bool brighten, int32_t timeOfDayIndex, GammaRamp& ramp, std:
     }
 }
 
-Device* Device::GetCurrent() {
-    return s_current;
-}
+Device* Device::GetCurrent() { return s_current; }
 
 Device::Device() {
     screenshotWriter = [](const std::string& path, const Platform::Image& image) {
@@ -223,9 +221,7 @@ int32_t Device::GetLightmappedShader(int32_t row) {
     }
 }
 
-int32_t Device::GetVertexLitShader(int32_t row) {
-    return row == 0 || row == 2 ? 1 : row;
-}
+int32_t Device::GetVertexLitShader(int32_t row) { return row == 0 || row == 2 ? 1 : row; }
 
 int32_t Device::GetUnlitShader(int32_t row) {
     switch (row) {

@@ -15,12 +15,8 @@ constexpr DeviceResult ResultDeviceNotReset = int32_t(0x8A3D0005u);
 constexpr DeviceResult ResultNotAvailable = int32_t(0x8A3D0006u);
 constexpr DeviceResult ResultDriverError = int32_t(0x8A3D0007u);
 
-inline bool Failed(DeviceResult result) {
-    return result < 0;
-}
-inline bool Succeeded(DeviceResult result) {
-    return result >= 0;
-}
+inline bool Failed(DeviceResult result) { return result < 0; }
+inline bool Succeeded(DeviceResult result) { return result >= 0; }
 
 // "Invalid call", "Device lost", ...; "Unknown error" for a code of no one's.
 const char* DeviceResultName(DeviceResult result);

@@ -9,30 +9,18 @@
 namespace {
 
 constexpr std::array<SharedParameter, SharedParameterCount> s_shared{{
-    {"tex0", EffectParamType::Texture},
-    {"tex1", EffectParamType::Texture},
-    {"tex2", EffectParamType::Texture},
-    {"tex3", EffectParamType::Texture},
-    {"emap", EffectParamType::TextureCube},
-    {"WaterAlpha", EffectParamType::Float},
-    {"LightDir", EffectParamType::Float3},
-    {"LightAmbient", EffectParamType::Float4},
-    {"LightDiffuse", EffectParamType::Float4},
-    {"EyePos", EffectParamType::Float3},
-    {"World", EffectParamType::Matrix},
-    {"View", EffectParamType::Matrix},
-    {"WorldView", EffectParamType::Matrix},
-    {"WorldViewProj", EffectParamType::Matrix},
-    {"Projection", EffectParamType::Matrix},
-    {"WorldToUV", EffectParamType::Matrix},
-    {"WorldToMaskUV", EffectParamType::Matrix},
-    {"WorldToDetailUV", EffectParamType::Matrix},
-    {"WorldToLMapUV", EffectParamType::Matrix},
-    {"DiffuseColor", EffectParamType::Float4},
-    {"SimTime", EffectParamType::Float},
-    {"NearDetailScale", EffectParamType::Float2},
-    {"FarDetailScale", EffectParamType::Float2},
-    {"TerrainFarDetailScale", EffectParamType::Float2},
+    {"tex0", EffectParamType::Texture},          {"tex1", EffectParamType::Texture},
+    {"tex2", EffectParamType::Texture},          {"tex3", EffectParamType::Texture},
+    {"emap", EffectParamType::TextureCube},      {"WaterAlpha", EffectParamType::Float},
+    {"LightDir", EffectParamType::Float3},       {"LightAmbient", EffectParamType::Float4},
+    {"LightDiffuse", EffectParamType::Float4},   {"EyePos", EffectParamType::Float3},
+    {"World", EffectParamType::Matrix},          {"View", EffectParamType::Matrix},
+    {"WorldView", EffectParamType::Matrix},      {"WorldViewProj", EffectParamType::Matrix},
+    {"Projection", EffectParamType::Matrix},     {"WorldToUV", EffectParamType::Matrix},
+    {"WorldToMaskUV", EffectParamType::Matrix},  {"WorldToDetailUV", EffectParamType::Matrix},
+    {"WorldToLMapUV", EffectParamType::Matrix},  {"DiffuseColor", EffectParamType::Float4},
+    {"SimTime", EffectParamType::Float},         {"NearDetailScale", EffectParamType::Float2},
+    {"FarDetailScale", EffectParamType::Float2}, {"TerrainFarDetailScale", EffectParamType::Float2},
 }};
 
 struct Named {
@@ -42,26 +30,34 @@ struct Named {
 
 constexpr Named s_types[] = {
     {"texture", uint32_t(EffectParamType::Texture)}, {"texturecube", uint32_t(EffectParamType::TextureCube)},
-    {"float", uint32_t(EffectParamType::Float)},
-    {"float2", uint32_t(EffectParamType::Float2)},   {"float3", uint32_t(EffectParamType::Float3)},
-    {"float4", uint32_t(EffectParamType::Float4)},   {"matrix", uint32_t(EffectParamType::Matrix)},
+    {"float", uint32_t(EffectParamType::Float)},     {"float2", uint32_t(EffectParamType::Float2)},
+    {"float3", uint32_t(EffectParamType::Float3)},   {"float4", uint32_t(EffectParamType::Float4)},
+    {"matrix", uint32_t(EffectParamType::Matrix)},
 };
 
 constexpr Named s_stages[] = {
-    {"vertex", uint32_t(CodeStage::Vertex)},       {"fragment", uint32_t(CodeStage::Fragment)},
-    {"common", uint32_t(CodeStage::Common)},       {"vertexlib", uint32_t(CodeStage::VertexLibrary)},
-    {"fragmentlib", uint32_t(CodeStage::FragmentLibrary)}, {"geometry", uint32_t(CodeStage::Geometry)},
+    {"vertex", uint32_t(CodeStage::Vertex)},
+    {"fragment", uint32_t(CodeStage::Fragment)},
+    {"common", uint32_t(CodeStage::Common)},
+    {"vertexlib", uint32_t(CodeStage::VertexLibrary)},
+    {"fragmentlib", uint32_t(CodeStage::FragmentLibrary)},
+    {"geometry", uint32_t(CodeStage::Geometry)},
 };
 
 constexpr Named s_bools[] = {{"false", 0}, {"true", 1}};
 constexpr Named s_compares[] = {
-    {"never", uint32_t(CompareFunc::Never)},         {"less", uint32_t(CompareFunc::Less)},
-    {"equal", uint32_t(CompareFunc::Equal)},         {"lessequal", uint32_t(CompareFunc::LessEqual)},
-    {"greater", uint32_t(CompareFunc::Greater)},     {"notequal", uint32_t(CompareFunc::NotEqual)},
-    {"greaterequal", uint32_t(CompareFunc::GreaterEqual)}, {"always", uint32_t(CompareFunc::Always)},
+    {"never", uint32_t(CompareFunc::Never)},
+    {"less", uint32_t(CompareFunc::Less)},
+    {"equal", uint32_t(CompareFunc::Equal)},
+    {"lessequal", uint32_t(CompareFunc::LessEqual)},
+    {"greater", uint32_t(CompareFunc::Greater)},
+    {"notequal", uint32_t(CompareFunc::NotEqual)},
+    {"greaterequal", uint32_t(CompareFunc::GreaterEqual)},
+    {"always", uint32_t(CompareFunc::Always)},
 };
 constexpr Named s_culls[] = {
-    {"none", uint32_t(CullMode::None)}, {"cw", uint32_t(CullMode::Clockwise)},
+    {"none", uint32_t(CullMode::None)},
+    {"cw", uint32_t(CullMode::Clockwise)},
     {"ccw", uint32_t(CullMode::CounterClockwise)},
 };
 constexpr Named s_blends[] = {
@@ -72,11 +68,14 @@ constexpr Named s_blends[] = {
     {"destcolor", uint32_t(BlendFactor::DestColor)}, {"invdestcolor", uint32_t(BlendFactor::InvDestColor)},
 };
 constexpr Named s_addresses[] = {
-    {"wrap", uint32_t(SamplerAddress::Wrap)}, {"clamp", uint32_t(SamplerAddress::Clamp)},
-    {"border", uint32_t(SamplerAddress::Border)}, {"mirror", uint32_t(SamplerAddress::Mirror)},
+    {"wrap", uint32_t(SamplerAddress::Wrap)},
+    {"clamp", uint32_t(SamplerAddress::Clamp)},
+    {"border", uint32_t(SamplerAddress::Border)},
+    {"mirror", uint32_t(SamplerAddress::Mirror)},
 };
 constexpr Named s_filters[] = {
-    {"none", uint32_t(SamplerFilter::None)}, {"point", uint32_t(SamplerFilter::Point)},
+    {"none", uint32_t(SamplerFilter::None)},
+    {"point", uint32_t(SamplerFilter::Point)},
     {"linear", uint32_t(SamplerFilter::Linear)},
 };
 
@@ -89,9 +88,9 @@ struct StateName {
 
 // Indexed by RenderStateId.
 constexpr StateName s_renderStates[] = {
-    {"ZEnable", ValueKind::Bool},         {"ZWriteEnable", ValueKind::Bool},   {"ZFunc", ValueKind::Compare},
-    {"CullMode", ValueKind::Cull},        {"AlphaBlendEnable", ValueKind::Bool}, {"SrcBlend", ValueKind::Blend},
-    {"DestBlend", ValueKind::Blend},      {"AlphaTestEnable", ValueKind::Bool}, {"AlphaFunc", ValueKind::Compare},
+    {"ZEnable", ValueKind::Bool},    {"ZWriteEnable", ValueKind::Bool},     {"ZFunc", ValueKind::Compare},
+    {"CullMode", ValueKind::Cull},   {"AlphaBlendEnable", ValueKind::Bool}, {"SrcBlend", ValueKind::Blend},
+    {"DestBlend", ValueKind::Blend}, {"AlphaTestEnable", ValueKind::Bool},  {"AlphaFunc", ValueKind::Compare},
     {"AlphaRef", ValueKind::Byte},
 };
 static_assert(std::size(s_renderStates) == size_t(RenderStateId::Count));
@@ -117,8 +116,7 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
-template <size_t N>
-std::optional<uint32_t> Lookup(const Named (&table)[N], std::string_view word) {
+template <size_t N> std::optional<uint32_t> Lookup(const Named (&table)[N], std::string_view word) {
     for (const Named& entry : table) {
         if (EqualNoCase(entry.name, word)) {
             return entry.value;
@@ -129,12 +127,18 @@ std::optional<uint32_t> Lookup(const Named (&table)[N], std::string_view word) {
 
 std::optional<uint32_t> ParseValue(ValueKind kind, std::string_view word) {
     switch (kind) {
-    case ValueKind::Bool: return Lookup(s_bools, word);
-    case ValueKind::Compare: return Lookup(s_compares, word);
-    case ValueKind::Cull: return Lookup(s_culls, word);
-    case ValueKind::Blend: return Lookup(s_blends, word);
-    case ValueKind::Address: return Lookup(s_addresses, word);
-    case ValueKind::Filter: return Lookup(s_filters, word);
+    case ValueKind::Bool:
+        return Lookup(s_bools, word);
+    case ValueKind::Compare:
+        return Lookup(s_compares, word);
+    case ValueKind::Cull:
+        return Lookup(s_culls, word);
+    case ValueKind::Blend:
+        return Lookup(s_blends, word);
+    case ValueKind::Address:
+        return Lookup(s_addresses, word);
+    case ValueKind::Filter:
+        return Lookup(s_filters, word);
     case ValueKind::Byte: {
         if (word.empty() || word.size() > 3 ||
             !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -147,8 +151,7 @@ std::optional<uint32_t> ParseValue(ValueKind kind, std::string_view word) {
     return std::nullopt;
 }
 
-template <size_t N>
-std::optional<size_t> FindState(const StateName (&table)[N], std::string_view word) {
+template <size_t N> std::optional<size_t> FindState(const StateName (&table)[N], std::string_view word) {
     for (size_t i = 0; i < N; ++i) {
         if (EqualNoCase(table[i].name, word)) {
             return i;
@@ -277,7 +280,8 @@ bool Reader::ReadFile(const std::string& path, std::string_view text, bool topLe
                 return Fail(path, lineNumber, "code inside a technique");
             }
             if (words.size() != 3) {
-                return Fail(path, lineNumber, "expected: code vertex|fragment|geometry|common|vertexlib|fragmentlib NAME");
+                return Fail(path, lineNumber,
+                            "expected: code vertex|fragment|geometry|common|vertexlib|fragmentlib NAME");
             }
             const std::optional<uint32_t> stage = Lookup(s_stages, words[1]);
             if (!stage) {
@@ -373,8 +377,7 @@ bool Reader::Directive(const std::string& file, int line, const std::vector<std:
         }
         const EffectParamType expected = GetSharedParameters()[size_t(index)].type;
         if (EffectParamType(*type) != expected) {
-            return Fail(file, line,
-                        "parameter '" + words[2] + "' must be of type " + EffectParamTypeName(expected));
+            return Fail(file, line, "parameter '" + words[2] + "' must be of type " + EffectParamTypeName(expected));
         }
         // Every effect sees the same pool, so naming a parameter again (an include may) changes nothing.
         if (!effect.DeclaresParameter(index)) {
@@ -411,8 +414,9 @@ bool Reader::PassDirective(const std::string& file, int line, const std::vector<
         if (words.size() != 2) {
             return Fail(file, line, "expected: " + word + " CODENAME");
         }
-        const CodeStage stage =
-            word == "vertex" ? CodeStage::Vertex : word == "fragment" ? CodeStage::Fragment : CodeStage::Geometry;
+        const CodeStage stage = word == "vertex"     ? CodeStage::Vertex
+                                : word == "fragment" ? CodeStage::Fragment
+                                                     : CodeStage::Geometry;
         bool& named = stage == CodeStage::Vertex     ? passHasVertex
                       : stage == CodeStage::Fragment ? passHasFragment
                                                      : passHasGeometry;
@@ -447,8 +451,7 @@ bool Reader::PassDirective(const std::string& file, int line, const std::vector<
         const int index = FindSharedParameter(words[1]);
         const bool texture = index >= 0 && (GetSharedParameters()[size_t(index)].type == EffectParamType::Texture ||
                                             GetSharedParameters()[size_t(index)].type == EffectParamType::TextureCube);
-        if (!texture ||
-            !effect.DeclaresParameter(index)) {
+        if (!texture || !effect.DeclaresParameter(index)) {
             return Fail(file, line, "'" + words[1] + "' is not a declared texture parameter");
         }
         const std::optional<size_t> id = FindState(s_samplerStates, words[2]);
@@ -493,9 +496,7 @@ bool Reader::Finish(const std::string& path) {
 
 } // namespace
 
-const std::array<SharedParameter, SharedParameterCount>& GetSharedParameters() {
-    return s_shared;
-}
+const std::array<SharedParameter, SharedParameterCount>& GetSharedParameters() { return s_shared; }
 
 int FindSharedParameter(std::string_view name) {
     for (size_t i = 0; i < s_shared.size(); ++i) {

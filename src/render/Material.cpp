@@ -50,13 +50,9 @@ void SetDefaultMaterialTextures(Texture* lightmap, Texture* nearDetail, Texture*
     defaults.farDetail = farDetail;
 }
 
-void ReleaseDefaultMaterialTextures() {
-    SetDefaultMaterialTextures(nullptr, nullptr, nullptr);
-}
+void ReleaseDefaultMaterialTextures() { SetDefaultMaterialTextures(nullptr, nullptr, nullptr); }
 
-Material::Material() {
-    TakeDefaultTextures();
-}
+Material::Material() { TakeDefaultTextures(); }
 
 Material::Material(const Color& colour, Texture* base, int32_t shaderRow, bool isSolid, MaterialKind surfaceKind)
     : color(colour), baseTexture(base), kind(surfaceKind), shader(shaderRow) {

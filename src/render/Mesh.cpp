@@ -8,13 +8,13 @@
 #include "geometry/MeshHelpers.h"
 #include "geometry/Plane.h"
 #include "geometry/RayIntersect.h"
-#include "render/MeshRayQuery.h"
 #include "geometry/ScreenProjection.h"
 #include "render/BufferLock.h"
 #include "render/DebugLines.h"
 #include "render/Device.h"
 #include "render/DeviceResult.h"
 #include "render/MeshLightmapBuilder.h"
+#include "render/MeshRayQuery.h"
 #include "render/RenderContext.h"
 
 #include <algorithm>
@@ -33,13 +33,9 @@ uint32_t DebugFlags() {
     return settings != nullptr ? settings->debugFlags : 0;
 }
 
-Vec3 PositionOf(const MeshVertex& v) {
-    return {v.x, v.y, v.z};
-}
+Vec3 PositionOf(const MeshVertex& v) { return {v.x, v.y, v.z}; }
 
-Vec3 NormalOf(const MeshVertex& v) {
-    return {v.nx, v.ny, v.nz};
-}
+Vec3 NormalOf(const MeshVertex& v) { return {v.nx, v.ny, v.nz}; }
 
 // The direction v times the matrix without its translation.
 Vec3 RotateDirection(const Vec3& v, const Matrix& m) {
@@ -97,8 +93,8 @@ Mesh::Mesh(const Mesh& source)
       restVertices(source.restVertices), vertexCount(source.vertexCount), indexCount(source.indexCount),
       ownsBuffers(false), bounds(source.bounds) {}
 
-Mesh::Mesh(const MeshVertex* vertices, const uint16_t* indices, int32_t indexBase, int32_t vertices_,
-           int32_t indices_, const Material& meshMaterial, bool vertexLit) {
+Mesh::Mesh(const MeshVertex* vertices, const uint16_t* indices, int32_t indexBase, int32_t vertices_, int32_t indices_,
+           const Material& meshMaterial, bool vertexLit) {
     material = meshMaterial;
     if (!CreateBuffers(vertices_, indices_)) {
         return;
@@ -188,9 +184,7 @@ void Mesh::CreateColorBuffer() {
     FillColors(colorBuffer.get());
 }
 
-void Mesh::ResetColors() {
-    FillColors(colorBuffer.get());
-}
+void Mesh::ResetColors() { FillColors(colorBuffer.get()); }
 
 void Mesh::CreateLightmapUVBuffer() {
     if (lightmapUVBuffer || vertexCount == 0) {
@@ -420,8 +414,8 @@ void Mesh::Submit(RenderContext& context) {
     if (vertexCount == 0) {
         return;
     }
-    bool sorted = sortMode == MeshSortMode::Always ||
-                  (sortMode == MeshSortMode::WhenTransparent && material.IsTransparent());
+    bool sorted =
+        sortMode == MeshSortMode::Always || (sortMode == MeshSortMode::WhenTransparent && material.IsTransparent());
     if (!IsSkinned() && !RenderContext::IsFlushingTransparent() && sorted) {
         Device* device = Device::GetCurrent();
         float alpha = device != nullptr ? device->GetWaterAlpha() : 1.0f;
@@ -777,6 +771,4 @@ void MeshRenderItem::Draw(RenderContext& context) {
                      mesh->GetTriangleCount(), mesh->GetLightmapUVBuffer(), mesh->GetColorBuffer());
 }
 
-MatrixScope::~MatrixScope() {
-    context.PopMatrix();
-}
+MatrixScope::~MatrixScope() { context.PopMatrix(); }

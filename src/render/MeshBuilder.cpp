@@ -9,9 +9,7 @@
 
 namespace {
 
-MeshVertex MakeVertex(const Vec3& p, const Vec3& n, float u, float v) {
-    return {p.x, p.y, p.z, n.x, n.y, n.z, u, v};
-}
+MeshVertex MakeVertex(const Vec3& p, const Vec3& n, float u, float v) { return {p.x, p.y, p.z, n.x, n.y, n.z, u, v}; }
 
 Vec3 RotateDirection(const Vec3& v, const Matrix& m) {
     return {v.x * m._11 + v.y * m._21 + v.z * m._31, v.x * m._12 + v.y * m._22 + v.z * m._32,
@@ -56,17 +54,13 @@ void MeshBuilder::Clear() {
     fullLogged = false;
 }
 
-int32_t MeshBuilder::GetVertexCount() const {
-    return int32_t(GetVertices().size());
-}
+int32_t MeshBuilder::GetVertexCount() const { return int32_t(GetVertices().size()); }
 
 const std::vector<MeshVertex>& MeshBuilder::GetVertices() const {
     return weld == WeldMode::Weld ? weldMap.GetVertices() : vertices;
 }
 
-uint16_t MeshBuilder::AddVertex(const MeshVertex& vertex) {
-    return weldMap.Add(vertex);
-}
+uint16_t MeshBuilder::AddVertex(const MeshVertex& vertex) { return weldMap.Add(vertex); }
 
 bool MeshBuilder::HasRoom(size_t needed, const char* function) {
     if (GetVertices().size() + needed <= MaxVertices) {

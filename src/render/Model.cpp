@@ -8,10 +8,10 @@
 #include "core/TextFormat.h"
 #include "geometry/Constants.h"
 #include "geometry/RayIntersect.h"
-#include "render/MeshRayQuery.h"
 #include "geometry/ScreenProjection.h"
 #include "render/Device.h"
 #include "render/Mesh.h"
+#include "render/MeshRayQuery.h"
 #include "render/RenderContext.h"
 
 namespace {
@@ -39,9 +39,7 @@ Model::Model(const std::string& fileName) : Resource(fileName), root(std::make_u
 
 Model::~Model() = default;
 
-const std::string& Model::GetName() const {
-    return source ? source->GetName() : Resource::GetName();
-}
+const std::string& Model::GetName() const { return source ? source->GetName() : Resource::GetName(); }
 
 void Model::Load() {
     flags |= ModelFlags::FromOwnFile;
@@ -125,9 +123,7 @@ void Model::SetRoot(std::unique_ptr<ModelNode> node) {
     flags |= ModelFlags::BoundsStale;
 }
 
-ModelNode& Model::GetRoot() {
-    return *root;
-}
+ModelNode& Model::GetRoot() { return *root; }
 
 const BoundingBox& Model::GetBounds() {
     Touch();
@@ -163,9 +159,7 @@ void Model::Draw(RenderContext& context) {
     }
 }
 
-void Model::Submit(RenderContext& context, uint32_t color) {
-    context.AddTransparent(new ModelRenderItem(this, color));
-}
+void Model::Submit(RenderContext& context, uint32_t color) { context.AddTransparent(new ModelRenderItem(this, color)); }
 
 void Model::UpdateTransforms() {
     Touch();

@@ -41,13 +41,10 @@ void CopyField(char* field, size_t size, const std::string& text) {
 }
 
 Matrix MatrixFromFloats(const float* f) {
-    return Matrix(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12], f[13], f[14],
-                  f[15]);
+    return Matrix(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12], f[13], f[14], f[15]);
 }
 
-void MatrixToFloats(const Matrix& m, float* out) {
-    std::memcpy(out, &m.m[0][0], 16 * sizeof(float));
-}
+void MatrixToFloats(const Matrix& m, float* out) { std::memcpy(out, &m.m[0][0], 16 * sizeof(float)); }
 
 // Reads one node block with its bone records, meshes and children into the node; the nodes with bones are
 // collected for binding once the whole tree is there.

@@ -44,9 +44,7 @@ Model* CreateModel(const std::string& name) {
     return static_cast<Model*>(library->Add(std::move(model)));
 }
 
-std::string ModelInstanceKey(const std::string& name, const std::string& instance) {
-    return name + "|" + instance;
-}
+std::string ModelInstanceKey(const std::string& name, const std::string& instance) { return name + "|" + instance; }
 
 Model* GetModelInstance(const std::string& name, const std::string& instance) {
     ResourceLibrary* library = Library("GetModelInstance");

@@ -6,10 +6,10 @@
 #include "core/Settings.h"
 #include "core/TextFormat.h"
 #include "geometry/Random.h"
-#include "render/MeshRayQuery.h"
 #include "render/Device.h"
 #include "render/Mesh.h"
 #include "render/MeshLightmapBuilder.h"
+#include "render/MeshRayQuery.h"
 #include "render/RenderContext.h"
 
 #include <algorithm>
@@ -47,15 +47,11 @@ int32_t CaptureState() {
 
 } // namespace
 
-ModelNode::ModelNode(const std::string& nodeName, Model* owner) : model(owner) {
-    SetName(nodeName);
-}
+ModelNode::ModelNode(const std::string& nodeName, Model* owner) : model(owner) { SetName(nodeName); }
 
 ModelNode::~ModelNode() = default;
 
-void ModelNode::SetGameTime(float seconds) {
-    s_gameTime = seconds;
-}
+void ModelNode::SetGameTime(float seconds) { s_gameTime = seconds; }
 
 void ModelNode::SetName(const std::string& nodeName) {
     name = nodeName;

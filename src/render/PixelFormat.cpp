@@ -61,9 +61,7 @@ uint32_t Widen(uint32_t value, int bits) {
     return wide | (wide >> bits);
 }
 
-uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
-    return (a << 24) | (r << 16) | (g << 8) | b;
-}
+uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return (a << 24) | (r << 16) | (g << 8) | b; }
 
 } // namespace
 

@@ -63,15 +63,11 @@ uint32_t OutCode(const ClipPoint& c) {
     return code;
 }
 
-ColorVertex MakeColorVertex(const Vec3& p, uint32_t color) {
-    return {p.x, p.y, p.z, color};
-}
+ColorVertex MakeColorVertex(const Vec3& p, uint32_t color) { return {p.x, p.y, p.z, color}; }
 
 } // namespace
 
-void ReverseVec3Vector(std::vector<Vec3>& points) {
-    std::reverse(points.begin(), points.end());
-}
+void ReverseVec3Vector(std::vector<Vec3>& points) { std::reverse(points.begin(), points.end()); }
 
 RenderContext::RenderContext(const Transform& viewTransform, const Matrix& projectionMatrix)
     : Transform(viewTransform), view(viewTransform.matrix), projection(projectionMatrix), matrixStack(1) {
@@ -80,21 +76,13 @@ RenderContext::RenderContext(const Transform& viewTransform, const Matrix& proje
 
 RenderContext::~RenderContext() = default;
 
-Device* RenderContext::GetDevice() const {
-    return Device::GetCurrent();
-}
+Device* RenderContext::GetDevice() const { return Device::GetCurrent(); }
 
-void RenderContext::SetRealtimeActive(bool active) {
-    s_realtime = active;
-}
+void RenderContext::SetRealtimeActive(bool active) { s_realtime = active; }
 
-bool RenderContext::IsRealtimeActive() {
-    return s_realtime;
-}
+bool RenderContext::IsRealtimeActive() { return s_realtime; }
 
-bool RenderContext::IsFlushingTransparent() {
-    return s_flushing;
-}
+bool RenderContext::IsFlushingTransparent() { return s_flushing; }
 
 void RenderContext::BeginFrame() {
     Device* device = GetDevice();
@@ -550,6 +538,4 @@ void RenderContext::FlushTransparent() {
     s_flushing = false;
 }
 
-size_t RenderContext::GetTransparentCount() {
-    return s_transparent.size();
-}
+size_t RenderContext::GetTransparentCount() { return s_transparent.size(); }

@@ -6,13 +6,13 @@
 
 // The vertex layouts, by the number the table gives them.
 enum class VertexLayout : int32_t {
-    Mesh,             // MeshVertex
-    MeshColor,        // MeshVertex and a colour stream
-    MeshLightmap,     // MeshVertex and a lightmap coordinate stream
-    Color,            // ColorVertex (16 bytes)
-    Screen,           // ScreenVertex, already in pixels
-    Line,             // ColorVertex of a line
-    Sprite,           // SpriteVertex
+    Mesh,         // MeshVertex
+    MeshColor,    // MeshVertex and a colour stream
+    MeshLightmap, // MeshVertex and a lightmap coordinate stream
+    Color,        // ColorVertex (16 bytes)
+    Screen,       // ScreenVertex, already in pixels
+    Line,         // ColorVertex of a line
+    Sprite,       // SpriteVertex
     Count
 };
 

@@ -12,12 +12,8 @@ TextLabelCache* s_cache = nullptr;
 
 } // namespace
 
-void SetTextLabelCache(TextLabelCache* cache) {
-    s_cache = cache;
-}
-TextLabelCache* GetTextLabelCache() {
-    return s_cache;
-}
+void SetTextLabelCache(TextLabelCache* cache) { s_cache = cache; }
+TextLabelCache* GetTextLabelCache() { return s_cache; }
 
 bool TextLabelCache::CaseLess::operator()(const std::string& a, const std::string& b) const {
     return CompareNoCase(a, b) < 0;

@@ -24,18 +24,12 @@ template <class Function> void ForEachTexel(Surface& surface, Function function)
 
 } // namespace
 
-void SetTextureFileReader(TextureFileReader* reader) {
-    s_reader = reader;
-}
-TextureFileReader* GetTextureFileReader() {
-    return s_reader;
-}
+void SetTextureFileReader(TextureFileReader* reader) { s_reader = reader; }
+TextureFileReader* GetTextureFileReader() { return s_reader; }
 
 Texture::Texture(const std::string& fileName) : Resource(fileName) {}
 
-Texture::~Texture() {
-    Texture::Unload();
-}
+Texture::~Texture() { Texture::Unload(); }
 
 bool Texture::LoadFile(const std::string& path, PixelFormat format, uint32_t colorKey, TextureFilter filter) {
     Platform::Image file;
@@ -351,9 +345,7 @@ TextureLock::~TextureLock() {
 
 CubeTexture::CubeTexture(const std::string& fileName) : Resource(fileName) {}
 
-CubeTexture::~CubeTexture() {
-    CubeTexture::Unload();
-}
+CubeTexture::~CubeTexture() { CubeTexture::Unload(); }
 
 bool CubeTexture::LoadFile(const std::string& path) {
     std::array<std::vector<Platform::Image>, 6> faces;

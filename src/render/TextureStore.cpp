@@ -192,9 +192,7 @@ DeviceResult TextureImage::UnlockLevel(int32_t level) {
     return ResultOk;
 }
 
-bool TextureImage::IsLevelLocked(int32_t level) const {
-    return GetLevel(level) != nullptr && locked[size_t(level)];
-}
+bool TextureImage::IsLevelLocked(int32_t level) const { return GetLevel(level) != nullptr && locked[size_t(level)]; }
 
 void TextureImage::GenerateMips(TextureFilter filter) {
     for (size_t level = 1; level < levels.size(); ++level) {

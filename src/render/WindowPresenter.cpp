@@ -29,11 +29,15 @@ namespace {
 // The back-buffer format that a screen of that depth shows.
 PixelFormat FormatOfDepth(int32_t bitsPerPixel) {
     switch (bitsPerPixel) {
-    case 15: return PixelFormat::X1R5G5B5;
-    case 16: return PixelFormat::R5G6B5;
+    case 15:
+        return PixelFormat::X1R5G5B5;
+    case 16:
+        return PixelFormat::R5G6B5;
     case 24:
-    case 32: return PixelFormat::X8R8G8B8;
-    default: return PixelFormat::Unknown;
+    case 32:
+        return PixelFormat::X8R8G8B8;
+    default:
+        return PixelFormat::Unknown;
     }
 }
 
@@ -65,8 +69,8 @@ void WindowPresenter::SetRamp(const GammaRamp& gammaRamp) {
     identityRamp = true;
     for (int i = 0; i < 256 && identityRamp; ++i) {
         const uint16_t identity = uint16_t(i * 257);
-        identityRamp = ramp.red[size_t(i)] == identity && ramp.green[size_t(i)] == identity &&
-                       ramp.blue[size_t(i)] == identity;
+        identityRamp =
+            ramp.red[size_t(i)] == identity && ramp.green[size_t(i)] == identity && ramp.blue[size_t(i)] == identity;
     }
 }
 

@@ -21,8 +21,7 @@ inline void FillBackground(Platform::Canvas& canvas, const Platform::Rect& rect,
 
 // Paints the whole client area of a window in one copy: the skin background first, then draw(canvas)
 // on the off-screen bitmap.
-template <class Draw>
-void PaintComposed(Platform::Window& window, Platform::Canvas& target, Draw&& draw) {
+template <class Draw> void PaintComposed(Platform::Window& window, Platform::Canvas& target, Draw&& draw) {
     const Platform::Rect client = window.GetClientRect();
     if (client.IsEmpty()) {
         return;

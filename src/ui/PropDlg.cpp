@@ -21,9 +21,7 @@ PropDlg::PropDlg(const Props* toolRows, ClassInfo* classInfo) {
     }
 }
 
-PropDlg::~PropDlg() {
-    Destroy();
-}
+PropDlg::~PropDlg() { Destroy(); }
 
 bool PropDlg::Create(Platform::Window& parent) {
     const Platform::Rect client = parent.GetClientRect();

@@ -18,7 +18,8 @@ SkinBitmap::SkinBitmap(int id, std::string text, uint32_t formatFlags)
 }
 
 SkinBitmap::SkinBitmap(int width, int height)
-    : Platform::Bitmap(std::max(width, 0), std::max(height, 0), 0xFF000000), textFormat(Platform::TextFormat::SingleLine) {}
+    : Platform::Bitmap(std::max(width, 0), std::max(height, 0), 0xFF000000),
+      textFormat(Platform::TextFormat::SingleLine) {}
 
 uint32_t* SkinBitmap::GetPixels() {
     if (buffer.empty() && !IsEmpty()) {

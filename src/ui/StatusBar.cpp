@@ -133,7 +133,7 @@ void StatusBar::Layout() {
     const int mx = charSize.width * 2 / 4;
     const int my = (client.Height() - charSize.height * 2 / 8 - lineHeight) / 2;
     const Platform::Rect place{client.left + mx, client.top + my, std::max(client.right - mx, client.left + mx),
-                     std::max(client.bottom - my, client.top + my)};
+                               std::max(client.bottom - my, client.top + my)};
     text->Move(place);
     text->Show(Platform::ShowMode::Show);
     ShowToolPrompt();

@@ -42,13 +42,9 @@ TabBar::TabBar(Platform::Window& parent, int32_t firstCommandId, int32_t count, 
     }
 }
 
-TabBar::~TabBar() {
-    Destroy();
-}
+TabBar::~TabBar() { Destroy(); }
 
-int32_t TabBar::GetHeight() const {
-    return normalFace->Height();
-}
+int32_t TabBar::GetHeight() const { return normalFace->Height(); }
 
 void TabBar::SelectTab(int32_t commandId) {
     for (int32_t i = 0; i < int32_t(tabs.size()); ++i) {
@@ -84,9 +80,7 @@ int32_t TabBar::HitTest(Point p) const {
     return -1;
 }
 
-void TabBar::OnSize(Platform::Size) {
-    Invalidate();
-}
+void TabBar::OnSize(Platform::Size) { Invalidate(); }
 
 void TabBar::OnLButtonDown(const Platform::MouseEvent& e) {
     const int32_t hit = HitTest(e.point);

@@ -60,8 +60,8 @@ ToolButtonBar::ToolButtonBar(Platform::Window& parent, const std::vector<ToolBut
                     Canvas canvas(*image);
                     BarsLocal::FillBackground(canvas, image->GetBounds(), screen);
                 }
-                face.BlendMasked(*image, {0, 0}, Rect::FromSize({s * cellWidth, 0}, {cellWidth, cellHeight}),
-                                 faceMask, {0, 0});
+                face.BlendMasked(*image, {0, 0}, Rect::FromSize({s * cellWidth, 0}, {cellWidth, cellHeight}), faceMask,
+                                 {0, 0});
                 const int iconX = 2 * item.iconIndex * cellWidth + (s == DisabledImage ? cellWidth : 0);
                 icons.BlendMasked(*image, {0, 0}, Rect::FromSize({iconX, 0}, {cellWidth, cellHeight}), iconMask,
                                   s == PressedImage ? Point{1, 1} : Point{0, 0});
@@ -76,9 +76,7 @@ ToolButtonBar::ToolButtonBar(Platform::Window& parent, const std::vector<ToolBut
     }
 }
 
-ToolButtonBar::~ToolButtonBar() {
-    Destroy();
-}
+ToolButtonBar::~ToolButtonBar() { Destroy(); }
 
 bool ToolButtonBar::OnCreate() {
     SetTimer(HoverTimerId, HoverIntervalMs);
@@ -157,9 +155,7 @@ void ToolButtonBar::SetHover(int32_t index) {
     }
 }
 
-void ToolButtonBar::OnSize(Platform::Size) {
-    Invalidate();
-}
+void ToolButtonBar::OnSize(Platform::Size) { Invalidate(); }
 
 void ToolButtonBar::OnLButtonDown(const Platform::MouseEvent& e) {
     RelayToToolTip(Platform::MessageKind::LButtonDown, e);

@@ -196,9 +196,8 @@ void UISkin::DrawTrack(Canvas& canvas, const Rect& rect) const {
     canvas.Copy(rect.TopLeft(), section, section.GetBounds());
 }
 
-void UISkin::DrawCaptionBar(Canvas& canvas, const Rect& rect, std::string_view text, ButtonBar bar,
-                            uint32_t textColour, Point textOffset, uint32_t backgroundColour,
-                            Point screenOrigin) const {
+void UISkin::DrawCaptionBar(Canvas& canvas, const Rect& rect, std::string_view text, ButtonBar bar, uint32_t textColour,
+                            Point textOffset, uint32_t backgroundColour, Point screenOrigin) const {
     if (rect.IsEmpty()) {
         return;
     }
@@ -249,8 +248,7 @@ void UISkin::DrawButtonHover(Canvas& canvas, const Rect& rect, std::string_view 
 
 void UISkin::DrawButtonDisabled(Canvas& canvas, const Rect& rect, std::string_view text, uint32_t backgroundColour,
                                 Point screenOrigin) const {
-    DrawCaptionBar(canvas, rect, text, ButtonBar::Disabled, DisabledTextColour, {0, 0}, backgroundColour,
-                   screenOrigin);
+    DrawCaptionBar(canvas, rect, text, ButtonBar::Disabled, DisabledTextColour, {0, 0}, backgroundColour, screenOrigin);
 }
 
 void UISkin::DrawButtonChecked(Canvas& canvas, const Rect& rect, std::string_view text, uint32_t backgroundColour,

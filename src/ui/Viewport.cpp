@@ -7,8 +7,8 @@
 #include "platform/Cursor.h"
 #include "platform/Input.h"
 #include "render/Device.h"
-#include "render/RenderContext.h"
 #include "render/DeviceChoice.h"
+#include "render/RenderContext.h"
 
 #include <algorithm>
 

@@ -20,9 +20,7 @@ struct Rgb {
     int r, g, b;
 };
 
-Rgb Channels(uint32_t p) {
-    return {int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
-}
+Rgb Channels(uint32_t p) { return {int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)}; }
 
 } // namespace
 

@@ -19,9 +19,7 @@ using skyfixture::SkyTest;
 
 namespace {
 
-int Brightness(uint32_t p) {
-    return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF);
-}
+int Brightness(uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); }
 
 } // namespace
 

@@ -3,6 +3,8 @@
 // the walkthrough's guard on New.
 #include "app/AppMenus.h"
 #include "app/AppWin.h"
+#include "app/MainWindowServices.h"
+#include "app/ToolTable.h"
 #include "core/ClassIds.h"
 #include "core/ClassInfo.h"
 #include "core/DataFileSystem.h"
@@ -14,8 +16,6 @@
 #include "document/Scene.h"
 #include "document/Tool.h"
 #include "document/View.h"
-#include "app/MainWindowServices.h"
-#include "app/ToolTable.h"
 #include "platform/Font.h"
 #include "platform/Help.h"
 #include "platform/Input.h"
@@ -579,9 +579,7 @@ std::vector<std::string>& WatchHelp(AppWin& window) {
 }
 
 // The page of a help URL, with its anchor.
-std::string PageOf(const std::string& url) {
-    return url.substr(url.rfind('/') + 1);
-}
+std::string PageOf(const std::string& url) { return url.substr(url.rfind('/') + 1); }
 
 TEST_F(MainWindowTest, HelpCommandsOpenTheirPagesOutsideTheWalkthrough) {
     std::vector<std::string>& opened = WatchHelp(*window);

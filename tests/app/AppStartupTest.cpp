@@ -98,10 +98,9 @@ TEST_F(AppStartupTest, StartsShowsTheViewAndShutsDownCleanly) {
     EXPECT_TRUE(again->Wait(0));
 
     const std::string log = ReadLog();
-    for (const char* line : {"Forcing software rendering", "Fps reporting enabled", "Viewport: Creating device",
-                             "New document",
-                             "Welcome to Tessaly Quillmere, version 1.3 (build Mon Mar 21 16:28:44 2005)",
-                             "App::Run"}) {
+    for (const char* line :
+         {"Forcing software rendering", "Fps reporting enabled", "Viewport: Creating device", "New document",
+          "Welcome to Tessaly Quillmere, version 1.3 (build Mon Mar 21 16:28:44 2005)", "App::Run"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line;
     }
     app.SetSettingsBackend(nullptr);

@@ -81,14 +81,15 @@ TEST_P(RefusedRequestTest, IsRemovedAndNothingOpens) {
     EXPECT_FALSE(fs::exists(request));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Requests, RefusedRequestTest,
-    testing::Values(BadRequest{"Empty", ""}, BadRequest{"Relative", "Garden.QMD\n"},
-                    BadRequest{"NotADocument", "@/Garden.QMD.sh\n"}, BadRequest{"Missing", "@/Other.qmd\n"},
-                    BadRequest{"TwoLines", "@/Garden.QMD\n@/Garden.QMD\n"},
-                    BadRequest{"ControlCharacter", "@/Gar\x1b" "den.QMD\n"},
-                    BadRequest{"TooLong", "/" + std::string(5000, 'a') + ".qmd\n"}),
-    [](const testing::TestParamInfo<BadRequest>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Requests, RefusedRequestTest,
+                         testing::Values(BadRequest{"Empty", ""}, BadRequest{"Relative", "Garden.QMD\n"},
+                                         BadRequest{"NotADocument", "@/Garden.QMD.sh\n"},
+                                         BadRequest{"Missing", "@/Other.qmd\n"},
+                                         BadRequest{"TwoLines", "@/Garden.QMD\n@/Garden.QMD\n"},
+                                         BadRequest{"ControlCharacter", "@/Gar\x1b"
+                                                                        "den.QMD\n"},
+                                         BadRequest{"TooLong", "/" + std::string(5000, 'a') + ".qmd\n"}),
+                         [](const testing::TestParamInfo<BadRequest>& param) { return param.param.name; });
 
 TEST_F(InstanceHandoffTest, ALinkInPlaceOfTheRequestIsNotFollowed) {
     const std::string elsewhere = (folder / "elsewhere").string();

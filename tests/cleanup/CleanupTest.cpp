@@ -189,7 +189,8 @@ TEST_P(CleanupStoreTest, TouchesNothingWithoutAnInstallFolder) {
     Touch(root / "log.txt");
     Touch(root / "install/data/preview_here.bmp");
     switch (GetParam()) {
-    case StoreSetup::NoStore: break;
+    case StoreSetup::NoStore:
+        break;
     case StoreSetup::DamagedStore: // it would name the working folder, were it not missing its first line
         std::ofstream(root / "machine.settings")
             << "[Software\\Tessaly\\Quillmere]\n\"Directory\"=text:\"" << root.string() << "\"\n";
@@ -202,13 +203,19 @@ TEST_P(CleanupStoreTest, TouchesNothingWithoutAnInstallFolder) {
         ASSERT_TRUE(SettingsKey::Create(SettingsScope::Machine, "Software\\Tessaly\\Quillmere")
                         ->SetString("Folder", install.string()));
         break;
-    case StoreSetup::EmptyValue: SetDirectory(""); break;
-    case StoreSetup::IntegerValue:
-        ASSERT_TRUE(SettingsKey::Create(SettingsScope::Machine, "Software\\Tessaly\\Quillmere")
-                        ->SetInteger("Directory", 1));
+    case StoreSetup::EmptyValue:
+        SetDirectory("");
         break;
-    case StoreSetup::RelativeValue: SetDirectory("install"); break;
-    case StoreSetup::MissingFolder: SetDirectory((root / "gone").string()); break;
+    case StoreSetup::IntegerValue:
+        ASSERT_TRUE(
+            SettingsKey::Create(SettingsScope::Machine, "Software\\Tessaly\\Quillmere")->SetInteger("Directory", 1));
+        break;
+    case StoreSetup::RelativeValue:
+        SetDirectory("install");
+        break;
+    case StoreSetup::MissingFolder:
+        SetDirectory((root / "gone").string());
+        break;
     }
     int exitCode = Run({"UNINSTALL"});
     fs::current_path(working);

@@ -15,18 +15,11 @@ using ContentTest::U32At;
 
 namespace {
 
-std::string DataPath(const std::string& relative)
-{
-    return std::string(QM_DATA_DIR) + "/" + relative;
-}
+std::string DataPath(const std::string& relative) { return std::string(QM_DATA_DIR) + "/" + relative; }
 
-bool IsPowerOfTwo(int v)
-{
-    return v > 0 && (v & (v - 1)) == 0;
-}
+bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
-double MeanLevel(const Platform::Image& image)
-{
+double MeanLevel(const Platform::Image& image) {
     double sum = 0.0;
     for (uint32_t p : image.pixels)
         sum += double((p >> 16) & 0xFF) + double((p >> 8) & 0xFF) + double(p & 0xFF);
@@ -35,8 +28,7 @@ double MeanLevel(const Platform::Image& image)
 
 const char* const s_times[] = {"sunrise", "morning", "noon", "afternoon", "sunset", "evening"};
 
-std::vector<std::string> JpegFiles()
-{
+std::vector<std::string> JpegFiles() {
     std::vector<std::string> files = {"default/default.jpg", "default/default_white.jpg", "default/default_lmap.jpg",
                                       "default/default_near_detail.jpg", "default/default_far_detail.jpg"};
     for (const char* ground : {"terrain5", "lawn", "soil", "gravel", "sand"}) {
@@ -55,8 +47,7 @@ std::vector<std::string> JpegFiles()
 
 class GeneratedJpeg : public testing::TestWithParam<std::string> {};
 
-TEST_P(GeneratedJpeg, DecodesToAPowerOfTwoTexture)
-{
+TEST_P(GeneratedJpeg, DecodesToAPowerOfTwoTexture) {
     Platform::Image image = DecodeJpeg(ReadFile(DataPath(GetParam())));
     ASSERT_FALSE(image.IsEmpty()) << GetParam();
     EXPECT_TRUE(IsPowerOfTwo(image.width) && IsPowerOfTwo(image.height)) << image.width << "x" << image.height;
@@ -66,10 +57,9 @@ TEST_P(GeneratedJpeg, DecodesToAPowerOfTwoTexture)
 
 INSTANTIATE_TEST_SUITE_P(Data, GeneratedJpeg, testing::ValuesIn(JpegFiles()));
 
-TEST(DataTree, TargaSymbolsHaveAlpha)
-{
-    for (const char* name : {"ui/CtrlPoint.tga", "ui/SelCtrlPoint.tga", "ui/FirstCtrlPoint.tga", "ui/compass2.tga",
-                             "skybox/moon.tga"}) {
+TEST(DataTree, TargaSymbolsHaveAlpha) {
+    for (const char* name :
+         {"ui/CtrlPoint.tga", "ui/SelCtrlPoint.tga", "ui/FirstCtrlPoint.tga", "ui/compass2.tga", "skybox/moon.tga"}) {
         std::vector<uint8_t> file = ReadFile(DataPath(name));
         ASSERT_GE(file.size(), 18u) << name;
         uint32_t w = U16At(file, 12);
@@ -82,8 +72,7 @@ TEST(DataTree, TargaSymbolsHaveAlpha)
     }
 }
 
-TEST(DataTree, NeutralDefaultsAreNeutral)
-{
+TEST(DataTree, NeutralDefaultsAreNeutral) {
     Platform::Image white = DecodeJpeg(ReadFile(DataPath("default/default_white.jpg")));
     Platform::Image lightMap = DecodeJpeg(ReadFile(DataPath("default/default_lmap.jpg")));
     ASSERT_FALSE(white.IsEmpty());
@@ -94,8 +83,7 @@ TEST(DataTree, NeutralDefaultsAreNeutral)
         ASSERT_EQ(p, 0xFF808080u);
 }
 
-TEST(DataTree, DetailTexturesAverageMidGrey)
-{
+TEST(DataTree, DetailTexturesAverageMidGrey) {
     std::vector<std::string> details = {"default/default_near_detail.jpg", "default/default_far_detail.jpg"};
     for (const char* ground : {"terrain5", "lawn", "soil", "gravel", "sand"})
         details.push_back(std::string("terrain/detail/") + ground + "~d.jpg");
@@ -106,8 +94,7 @@ TEST(DataTree, DetailTexturesAverageMidGrey)
     }
 }
 
-TEST(DataTree, CubeMapsAreComplete)
-{
+TEST(DataTree, CubeMapsAreComplete) {
     std::vector<std::string> cubes = {"default/default_cube.dds"};
     for (const char* time : s_times)
         cubes.push_back(std::string("envmap/") + time + "_env.dds");
@@ -125,8 +112,7 @@ TEST(DataTree, CubeMapsAreComplete)
     }
 }
 
-TEST(DataTree, SunAndSoundAreThere)
-{
+TEST(DataTree, SunAndSoundAreThere) {
     std::vector<uint8_t> sun = ReadFile(DataPath("skybox/sun.bmp"));
     ASSERT_GE(sun.size(), 54u);
     EXPECT_EQ(sun[0], 'B');
@@ -136,7 +122,7 @@ TEST(DataTree, SunAndSoundAreThere)
     std::vector<uint8_t> wave = ReadFile(DataPath("default/default.wav"));
     ASSERT_GE(wave.size(), 44u);
     EXPECT_EQ(std::string(wave.begin() + 8, wave.begin() + 12), "WAVE");
-    EXPECT_EQ(U16At(wave, 22), 1u);      // mono
+    EXPECT_EQ(U16At(wave, 22), 1u); // mono
     EXPECT_EQ(U32At(wave, 24), 22050u);
     uint32_t samples = U32At(wave, 40) / 2;
     EXPECT_NEAR(double(samples) / 22050.0, 0.3, 0.01);

@@ -11,8 +11,7 @@ using ContentTest::U32At;
 namespace {
 
 // A 3 x 2 image whose every texel differs, with some alpha: shows row order, channel order and padding.
-Platform::Image Sample()
-{
+Platform::Image Sample() {
     Platform::Image image(3, 2);
     image.hasAlpha = true;
     image.pixels = {0xFF102030u, 0x80405060u, 0x00708090u, 0xFFA0B0C0u, 0x40D0E0F0u, 0xFF010203u};
@@ -21,22 +20,20 @@ Platform::Image Sample()
 
 } // namespace
 
-TEST(Tga, HeaderAndTopRowFirst)
-{
+TEST(Tga, HeaderAndTopRowFirst) {
     std::vector<uint8_t> file = EncodeTga(Sample());
     ASSERT_EQ(file.size(), 18u + 3 * 2 * 4);
-    EXPECT_EQ(file[2], 2);            // uncompressed true colour
-    EXPECT_EQ(U16At(file, 12), 3u);   // width
-    EXPECT_EQ(U16At(file, 14), 2u);   // height
-    EXPECT_EQ(file[16], 32);          // bits per pixel
-    EXPECT_EQ(file[17], 0x28);        // 8 alpha bits, top row first
+    EXPECT_EQ(file[2], 2);          // uncompressed true colour
+    EXPECT_EQ(U16At(file, 12), 3u); // width
+    EXPECT_EQ(U16At(file, 14), 2u); // height
+    EXPECT_EQ(file[16], 32);        // bits per pixel
+    EXPECT_EQ(file[17], 0x28);      // 8 alpha bits, top row first
     // First texel stored is the top-left one, as B, G, R, A.
     EXPECT_EQ(U32At(file, 18), 0xFF102030u);
     EXPECT_EQ(U32At(file, 18 + 3 * 4), 0xFFA0B0C0u);
 }
 
-TEST(Bmp, HeaderPaddingAndBottomRowFirst)
-{
+TEST(Bmp, HeaderPaddingAndBottomRowFirst) {
     std::vector<uint8_t> file = EncodeBmp(Sample());
     // Rows of 9 bytes are padded to 12.
     ASSERT_EQ(file.size(), 54u + 12 * 2);
@@ -56,8 +53,7 @@ TEST(Bmp, HeaderPaddingAndBottomRowFirst)
     EXPECT_EQ(file[54 + 12], 0x30); // then the top row
 }
 
-TEST(Jpeg, DecodesToTheImage)
-{
+TEST(Jpeg, DecodesToTheImage) {
     Platform::Image image(16, 8);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 16; ++x)
@@ -73,8 +69,7 @@ TEST(Jpeg, DecodesToTheImage)
     }
 }
 
-TEST(Jpeg, FlatColourAtFullQualityIsExact)
-{
+TEST(Jpeg, FlatColourAtFullQualityIsExact) {
     for (uint32_t colour : {0xFFFFFFFFu, 0xFF808080u}) {
         Platform::Image decoded = ContentTest::DecodeJpeg(EncodeJpeg(Platform::Image(8, 8, colour), 100));
         ASSERT_EQ(decoded.pixels.size(), 64u);
@@ -83,8 +78,7 @@ TEST(Jpeg, FlatColourAtFullQualityIsExact)
     }
 }
 
-TEST(Encoders, RefuseAnEmptyImage)
-{
+TEST(Encoders, RefuseAnEmptyImage) {
     Platform::Image empty;
     EXPECT_TRUE(EncodeTga(empty).empty());
     EXPECT_TRUE(EncodeBmp(empty).empty());
@@ -92,8 +86,7 @@ TEST(Encoders, RefuseAnEmptyImage)
     EXPECT_TRUE(EncodeDds(empty).empty());
 }
 
-TEST(Encoders, GiveTheSameBytesTwice)
-{
+TEST(Encoders, GiveTheSameBytesTwice) {
     Platform::Image image(32, 32);
     for (size_t i = 0; i < image.pixels.size(); ++i)
         image.pixels[i] = uint32_t(i * 2654435761u);
@@ -106,8 +99,7 @@ TEST(Encoders, GiveTheSameBytesTwice)
     EXPECT_EQ(EncodeDdsCube(faces), EncodeDdsCube(faces));
 }
 
-TEST(Mips, HalvingAveragesAndStopsAtOne)
-{
+TEST(Mips, HalvingAveragesAndStopsAtOne) {
     Platform::Image image(2, 1);
     image.pixels = {0xFF000000u, 0x01FF0203u};
     Platform::Image half = HalveImage(image);
@@ -123,20 +115,19 @@ TEST(Mips, HalvingAveragesAndStopsAtOne)
     EXPECT_EQ(chain[3].width, 1);
 }
 
-TEST(Dds, TwoDimensionalHeaderAndLevels)
-{
+TEST(Dds, TwoDimensionalHeaderAndLevels) {
     Platform::Image image(4, 2, 0x80112233u);
     std::vector<uint8_t> file = EncodeDds(image);
     ASSERT_EQ(file.size(), 4u + 124 + (8 + 2 + 1) * 4); // levels 4x2, 2x1, 1x1
     EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "DDS ");
     EXPECT_EQ(U32At(file, 4), 124u);
-    EXPECT_EQ(U32At(file, 12), 2u);       // height
-    EXPECT_EQ(U32At(file, 16), 4u);       // width
-    EXPECT_EQ(U32At(file, 20), 16u);      // pitch
-    EXPECT_EQ(U32At(file, 28), 3u);       // mip levels
-    EXPECT_EQ(U32At(file, 76), 32u);      // pixel format size
-    EXPECT_EQ(U32At(file, 80), 0x41u);    // RGB with alpha
-    EXPECT_EQ(U32At(file, 88), 32u);      // bits
+    EXPECT_EQ(U32At(file, 12), 2u);    // height
+    EXPECT_EQ(U32At(file, 16), 4u);    // width
+    EXPECT_EQ(U32At(file, 20), 16u);   // pitch
+    EXPECT_EQ(U32At(file, 28), 3u);    // mip levels
+    EXPECT_EQ(U32At(file, 76), 32u);   // pixel format size
+    EXPECT_EQ(U32At(file, 80), 0x41u); // RGB with alpha
+    EXPECT_EQ(U32At(file, 88), 32u);   // bits
     EXPECT_EQ(U32At(file, 92), 0x00FF0000u);
     EXPECT_EQ(U32At(file, 104), 0xFF000000u);
     EXPECT_EQ(U32At(file, 108), 0x401008u); // texture, complex, mip map
@@ -144,8 +135,7 @@ TEST(Dds, TwoDimensionalHeaderAndLevels)
     EXPECT_EQ(U32At(file, 128), 0x80112233u);
 }
 
-TEST(Dds, CubeHoldsSixFacesWithTheirMips)
-{
+TEST(Dds, CubeHoldsSixFacesWithTheirMips) {
     CubeFaces faces;
     for (size_t i = 0; i < faces.size(); ++i)
         faces[i] = Platform::Image(4, 4, 0xFF000000u | uint32_t(i));
@@ -160,8 +150,7 @@ TEST(Dds, CubeHoldsSixFacesWithTheirMips)
     }
 }
 
-TEST(Dds, CubeRefusesFacesThatDoNotMatch)
-{
+TEST(Dds, CubeRefusesFacesThatDoNotMatch) {
     CubeFaces faces;
     faces.fill(Platform::Image(4, 4));
     faces[3] = Platform::Image(2, 2);

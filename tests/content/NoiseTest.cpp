@@ -6,8 +6,7 @@
 
 using namespace Content;
 
-TEST(Noise, PeriodicLatticesRepeat)
-{
+TEST(Noise, PeriodicLatticesRepeat) {
     Noise noise(7);
     Period period{5, 3};
     for (float x : {0.1f, 1.7f, 4.25f}) {
@@ -24,8 +23,7 @@ TEST(Noise, PeriodicLatticesRepeat)
 
 // A tile made of the fractal sums must meet itself: the texels just inside opposite edges differ no
 // more than any two neighbouring texels inside the tile do.
-TEST(Noise, FractalSumsTileOverTheUnitSquare)
-{
+TEST(Noise, FractalSumsTileOverTheUnitSquare) {
     Noise noise(42);
     constexpr int kSize = 64;
     auto at = [&](int x, int y, bool gradient) {
@@ -53,8 +51,7 @@ TEST(Noise, FractalSumsTileOverTheUnitSquare)
     }
 }
 
-TEST(Noise, StaysInRangeAndDependsOnTheSeed)
-{
+TEST(Noise, StaysInRangeAndDependsOnTheSeed) {
     Noise a(1);
     Noise b(2);
     int differ = 0;

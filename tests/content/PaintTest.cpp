@@ -6,8 +6,7 @@
 
 using namespace Content;
 
-TEST(Paint, DiscCoversInsideAndSoftensItsEdge)
-{
+TEST(Paint, DiscCoversInsideAndSoftensItsEdge) {
     Picture picture(16, 16, Rgba{0, 0, 0, 0});
     DrawDisc(picture, 8.5f, 8.5f, 4.25f, Rgba{1, 0, 0, 1});
     EXPECT_FLOAT_EQ(picture.At(8, 8).a, 1.0f);
@@ -26,8 +25,7 @@ TEST(Paint, DiscCoversInsideAndSoftensItsEdge)
     EXPECT_FLOAT_EQ(picture.At(8, 8).g, 0.0f);
 }
 
-TEST(Paint, TransparentResultKeepsTheSourceColour)
-{
+TEST(Paint, TransparentResultKeepsTheSourceColour) {
     Rgba out = Over(Rgba{0.2f, 0.4f, 0.6f, 0.0f}, Rgba{0, 0, 0, 0});
     EXPECT_FLOAT_EQ(out.a, 0.0f);
     EXPECT_FLOAT_EQ(out.g, 0.4f);
@@ -36,19 +34,18 @@ TEST(Paint, TransparentResultKeepsTheSourceColour)
     EXPECT_FLOAT_EQ(half.a, 1.0f);
 }
 
-TEST(Paint, WrappedShapesCrossTheEdge)
-{
+TEST(Paint, WrappedShapesCrossTheEdge) {
     Picture picture(8, 8, Rgba{0, 0, 0, 1});
     // A disc centred on the corner shows in all four corners of a wrapped picture.
-    FillShape(picture, [](float x, float y) { return std::hypot(x, y) - 2.0f; }, Rgba{1, 1, 1, 1},
-              PixelBox{-3, -3, 3, 3}, Edges::Wrap);
+    FillShape(
+        picture, [](float x, float y) { return std::hypot(x, y) - 2.0f; }, Rgba{1, 1, 1, 1}, PixelBox{-3, -3, 3, 3},
+        Edges::Wrap);
     for (auto [x, y] : {std::pair{0, 0}, std::pair{7, 0}, std::pair{0, 7}, std::pair{7, 7}})
         EXPECT_GT(picture.At(x, y).r, 0.9f) << x << "," << y;
     EXPECT_FLOAT_EQ(picture.At(4, 4).r, 0.0f);
 }
 
-TEST(Paint, WrappedBlurKeepsTheMeanAndSpreadsAcrossTheSeam)
-{
+TEST(Paint, WrappedBlurKeepsTheMeanAndSpreadsAcrossTheSeam) {
     Picture picture(8, 4, Rgba{0, 0, 0, 1});
     picture.At(0, 1) = Rgba{8, 8, 8, 1};
     BoxBlur(picture, 1, Edges::Wrap);
@@ -65,8 +62,7 @@ TEST(Paint, WrappedBlurKeepsTheMeanAndSpreadsAcrossTheSeam)
     EXPECT_NEAR(clamped.At(0, 0).r, 0.5f, 1e-6f);
 }
 
-TEST(Paint, MeanLevelShiftsEveryChannel)
-{
+TEST(Paint, MeanLevelShiftsEveryChannel) {
     Picture picture(2, 1);
     picture.At(0, 0) = Rgba{0.1f, 0.2f, 0.3f, 1};
     picture.At(1, 0) = Rgba{0.3f, 0.4f, 0.5f, 1};
@@ -75,8 +71,7 @@ TEST(Paint, MeanLevelShiftsEveryChannel)
     EXPECT_NEAR(picture.At(1, 0).b, 0.7f, 1e-6f);
 }
 
-TEST(Picture, QuantisesWithRoundingAndOptionalAlpha)
-{
+TEST(Picture, QuantisesWithRoundingAndOptionalAlpha) {
     Picture picture(2, 1);
     picture.At(0, 0) = Rgba{1.5f, 0.5f, -1.0f, 0.25f};
     picture.At(1, 0) = Rgba{0.002f, 0.998f, 0.5f, 1.0f};

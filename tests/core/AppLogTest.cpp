@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
 #include "core/DirectXResult.h"
 #include "core/LogFile.h"
 #include "core/Prompter.h"
 #include "core/StringTable.h"
 #include "platform/Diagnostics.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -93,9 +93,8 @@ TEST_F(AppLogTest, FatalErrorDuringTheWalkthroughStillReachesTheLog) {
 }
 
 TEST_F(AppLogTest, FatalErrorIdShowsPercentSignsOfTheArgument) {
-    App::Get().SetFatalMessageBox([](const char* caption, const char* text) {
-        std::fprintf(stderr, "[%s] [%s]\n", caption, text);
-    });
+    App::Get().SetFatalMessageBox(
+        [](const char* caption, const char* text) { std::fprintf(stderr, "[%s] [%s]\n", caption, text); });
     EXPECT_EXIT(App::Get().FatalErrorId(StringId::ErrorOpening, "100%s %d.qmd"), ::testing::ExitedWithCode(1),
                 "\\[Error\\] \\[Error opening 100%s %d.qmd\\]");
     App::Get().SetFatalMessageBox(nullptr);
@@ -167,7 +166,7 @@ TEST(StringTable, HoldsTheCoreTexts) {
     EXPECT_STREQ(LoadString(StringId::ErrorCaption), "Error");
     EXPECT_STREQ(LoadString(StringId::ErrorWriting), "Error writing %s. Is disk full?");
     EXPECT_STREQ(LoadString(StringId::AllFiles), "All files");
-    EXPECT_STREQ(LoadString(StringId::DirectXRequired) , "DirectX version 9.0c or above is required for this "
+    EXPECT_STREQ(LoadString(StringId::DirectXRequired), "DirectX version 9.0c or above is required for this "
                                                         "program. Please install the latest version of DirectX.");
     EXPECT_STREQ(LoadString(99999), "");
 }

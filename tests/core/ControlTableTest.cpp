@@ -1,8 +1,8 @@
 // Handles, the control table, deferred deletion, creation through the class registry and broadcasts.
+#include "core/ControlTable.h"
 #include "core/App.h"
 #include "core/ClassInfo.h"
 #include "core/Control.h"
-#include "core/ControlTable.h"
 #include "core/MemoryStream.h"
 #include "core/Persist.h"
 
@@ -208,8 +208,7 @@ TEST(Handle, WritesIndexThenMagicAndReadsMissingKeysAsZero) {
     Persist writer(&stream);
     Handle{12, 4000000000u}.Write(writer);
     stream.Truncate(stream.Tell());
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Data()), stream.Size()),
-              "Index=12\nMagic=4000000000\n");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.Data()), stream.Size()), "Index=12\nMagic=4000000000\n");
 
     stream.Seek(0);
     Persist reader(&stream);

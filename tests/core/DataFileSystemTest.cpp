@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include "ArchiveWriter.h"
-#include "TestSupport.h"
 #include "core/App.h"
 #include "core/ArchiveSource.h"
 #include "core/LogFile.h"
@@ -14,6 +13,7 @@
 #include "core/PropertyList.h"
 #include "core/SettingsBackend.h"
 #include "platform/FileSystem.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -50,7 +50,8 @@ protected:
                       {"data\\effect\\splash.txt", "archive splash"},
                       {"data\\sound\\ambient\\wind.wav", "wind"},
                       {"data\\effect\\fog.txt", "Density=1\r\nColor=2\r\n"}});
-        WriteArchive(install, "data/more.dat", {{"data\\tree\\oak.qvm", "oak from more"}, {"data\\tree\\elm.qvm", "elm"}});
+        WriteArchive(install, "data/more.dat",
+                     {{"data\\tree\\oak.qvm", "oak from more"}, {"data\\tree\\elm.qvm", "elm"}});
         logPath = install.Path() + "/log.txt";
         ASSERT_TRUE(App::Get().OpenLog(logPath.c_str()));
         DataFileSystem::Options options;
@@ -103,8 +104,7 @@ TEST_F(DataFileSystemTest, OpenAndExistsAgreeOnEveryFormOfAPath) {
         EXPECT_EQ(Open(c.path), c.contents) << c.path;
         EXPECT_EQ(files->Exists(c.path), c.contents != "<none>") << c.path;
     }
-    EXPECT_NE(Log().find("Warning: Refusing data path outside the install folder: ..\\outside.txt"),
-              std::string::npos);
+    EXPECT_NE(Log().find("Warning: Refusing data path outside the install folder: ..\\outside.txt"), std::string::npos);
 }
 
 TEST_F(DataFileSystemTest, NoLinkLeadsOutOfTheInstallFolder) {
@@ -160,7 +160,8 @@ TEST_F(DataFileSystemTest, AMissingDefaultIsFatal) {
     EXPECT_EXIT(files->OpenOrDefault("data\\lost.qvm", true, DefaultKind::Model), ::testing::ExitedWithCode(1),
                 "Error opening .\\\\data\\\\default\\\\default.qvm");
     std::string log = Log();
-    EXPECT_NE(log.find(" Model data\\lost.qvm not found, loading .\\data\\default\\default.qvm\r\n"), std::string::npos);
+    EXPECT_NE(log.find(" Model data\\lost.qvm not found, loading .\\data\\default\\default.qvm\r\n"),
+              std::string::npos);
     EXPECT_NE(log.find(" Error opening .\\data\\default\\default.qvm\r\n"), std::string::npos);
     EXPECT_EXIT(files->OpenOrDefault("data\\lost.wav", true, DefaultKind::Sound), ::testing::ExitedWithCode(1),
                 "Default sound .\\\\data\\\\default\\\\default.wav not found");
@@ -227,7 +228,7 @@ TEST(ArchiveSource, ScramblesWithTheSizesLowByteOrTheDefaultKey) {
 struct Damage {
     const char* what;
     const char* reason; // the end of the log line
-    size_t at;       // byte to overwrite
+    size_t at;          // byte to overwrite
     std::string with;
     size_t cutTo = 0; // or the length to cut the archive to
 };
@@ -236,7 +237,8 @@ class ArchiveDamage : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(ArchiveDamage, IsRefusedWithAReasonAndNeverReadOutOfBounds) {
     std::string bytes, error;
-    ASSERT_TRUE(BuildArchive({{"data\\a.txt", "alpha"}, {"data\\b.txt", "beta"}}, ArchiveFormat::DefaultKey, bytes, error));
+    ASSERT_TRUE(
+        BuildArchive({{"data\\a.txt", "alpha"}, {"data\\b.txt", "beta"}}, ArchiveFormat::DefaultKey, bytes, error));
     const Damage& damage = GetParam();
     if (damage.cutTo) {
         bytes.resize(damage.cutTo);
@@ -270,20 +272,18 @@ std::string Scrambled32(uint32_t value) {
 
 INSTANTIATE_TEST_SUITE_P(
     Archive, ArchiveDamage,
-    ::testing::Values(Damage{"magic", "not a data archive of this version", 0, "XXXX"},
-                      Damage{"version 101", "not a data archive of this version", 4, Le32(101)},
-                      Damage{"negative count", "its entry count does not fit in the file", 8, Le32(0x80000000u)},
-                      Damage{"huge count", "its entry count does not fit in the file", 8, Le32(0x7FFFFFFF)},
-                      Damage{"record magic", "an entry record is damaged", 12, "\x24\x24\x24\x25"},
-                      Damage{"name past the end", "an entry name does not fit in the file", 12 + 14,
-                             std::string("\xFA\xFF", 2)},
-                      Damage{"contents past the end", "an entry lies beyond the end of the file", 12 + 9,
-                             Scrambled32(0xFFFFFFF0u)},
-                      Damage{"size past the end", "an entry lies beyond the end of the file", 12 + 5,
-                             Le32(0x00FFFF05u)},
-                      Damage{"cut header", "not a data archive of this version", 0, "", 7},
-                      Damage{"cut directory", "its entry count does not fit in the file", 0, "", 40},
-                      Damage{"cut contents", "an entry lies beyond the end of the file", 0, "", 12 + 2 * 27 + 8}),
+    ::testing::Values(
+        Damage{"magic", "not a data archive of this version", 0, "XXXX"},
+        Damage{"version 101", "not a data archive of this version", 4, Le32(101)},
+        Damage{"negative count", "its entry count does not fit in the file", 8, Le32(0x80000000u)},
+        Damage{"huge count", "its entry count does not fit in the file", 8, Le32(0x7FFFFFFF)},
+        Damage{"record magic", "an entry record is damaged", 12, "\x24\x24\x24\x25"},
+        Damage{"name past the end", "an entry name does not fit in the file", 12 + 14, std::string("\xFA\xFF", 2)},
+        Damage{"contents past the end", "an entry lies beyond the end of the file", 12 + 9, Scrambled32(0xFFFFFFF0u)},
+        Damage{"size past the end", "an entry lies beyond the end of the file", 12 + 5, Le32(0x00FFFF05u)},
+        Damage{"cut header", "not a data archive of this version", 0, "", 7},
+        Damage{"cut directory", "its entry count does not fit in the file", 0, "", 40},
+        Damage{"cut contents", "an entry lies beyond the end of the file", 0, "", 12 + 2 * 27 + 8}),
     [](const ::testing::TestParamInfo<Damage>& param) {
         std::string name = param.param.what;
         for (char& c : name) {
@@ -303,8 +303,8 @@ TEST(ArchiveSource, RoundTripsAFolderThroughThePacker) {
     install.Write("data/tree/empty.txt", "");
     install.Write("data/tree/lines.txt", "a\r\nb\r\n");
     std::string error;
-    ASSERT_TRUE(PackFolder(install.Path(), "data\\tree", install.Path() + "/data/tree.dat", ArchiveFormat::DefaultKey,
-                           error))
+    ASSERT_TRUE(
+        PackFolder(install.Path(), "data\\tree", install.Path() + "/data/tree.dat", ArchiveFormat::DefaultKey, error))
         << error;
     ArchiveSource source;
     ASSERT_TRUE(source.Load(install.Path() + "/data/tree.dat"));

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "TestSupport.h"
 #include "core/FileStream.h"
 #include "core/MemoryStream.h"
+#include "TestSupport.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
 #include "platform/FileSystem.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -76,11 +76,11 @@ TEST(Paths, FileKindsByExtension) {
         const char* path;
         FileKind kind;
     } cases[] = {
-        {"a.TGA", FileKind::Image},         {"a.jpg", FileKind::Image},     {"x\\a.dib", FileKind::Image},
-        {"a.dds", FileKind::Texture},       {"a.prv", FileKind::Preview},   {"a.qvm", FileKind::Model},
-        {"a.QMD", FileKind::Document},      {"a.rtf", FileKind::RichText},  {"a.txt", FileKind::Text},
-        {"a.wav", FileKind::Sound},         {"a.qva", FileKind::Animation}, {"a.sty", FileKind::Style},
-        {"a.fx", FileKind::Effect},         {"", FileKind::Unknown},        {"a.fxx", FileKind::Unknown},
+        {"a.TGA", FileKind::Image},           {"a.jpg", FileKind::Image},     {"x\\a.dib", FileKind::Image},
+        {"a.dds", FileKind::Texture},         {"a.prv", FileKind::Preview},   {"a.qvm", FileKind::Model},
+        {"a.QMD", FileKind::Document},        {"a.rtf", FileKind::RichText},  {"a.txt", FileKind::Text},
+        {"a.wav", FileKind::Sound},           {"a.qva", FileKind::Animation}, {"a.sty", FileKind::Style},
+        {"a.fx", FileKind::Effect},           {"", FileKind::Unknown},        {"a.fxx", FileKind::Unknown},
         {"dir.jpg\\file", FileKind::Unknown},
     };
     for (const Case& c : cases) {

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
 #include "core/App.h"
 #include "core/FileStream.h"
 #include "core/LogFile.h"
 #include "core/MemoryStream.h"
 #include "core/PropertyList.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -255,7 +255,8 @@ TEST(Persist, MapsStoredHandles) {
 }
 
 TEST(PropertyList, LoadsPairsAndAnswersInAnyOrder) {
-    TextStream text("// effect\n  Radius=2.5\nAngle=90\nname with blank =v=w\nOn=2\nOff=-1\nWord=abc\nRadius=9\n\nLate=1\n");
+    TextStream text(
+        "// effect\n  Radius=2.5\nAngle=90\nname with blank =v=w\nOn=2\nOff=-1\nWord=abc\nRadius=9\n\nLate=1\n");
     PropertyList list;
     EXPECT_TRUE(list.Load(text.stream));
     float radius = 0, angle = 0, fallback = 0;

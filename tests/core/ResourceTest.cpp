@@ -1,12 +1,11 @@
 // Shared resources: names, counted references, aging and the device passes of the App's libraries.
+#include "core/Resource.h"
 #include "core/App.h"
 #include "core/Control.h"
 #include "core/Paths.h"
-#include "core/Resource.h"
 #include "core/ResourceLibrary.h"
 
 #include <gtest/gtest.h>
-
 
 namespace {
 
@@ -50,8 +49,7 @@ protected:
     }
     void TearDown() override { app.DeleteLibraries(); }
 
-    CountingResource* AddTo(App::ResourceKind kind, const std::string& name,
-                            std::vector<std::string>* log = nullptr) {
+    CountingResource* AddTo(App::ResourceKind kind, const std::string& name, std::vector<std::string>* log = nullptr) {
         auto resource = std::make_unique<CountingResource>(name, log);
         auto* raw = resource.get();
         app.GetLibrary(kind)->Add(std::move(resource));
@@ -134,9 +132,9 @@ TEST_F(ResourceTest, NoAgingInTheFirstSecond) {
 
 TEST_F(ResourceTest, DevicePassesReachEveryLibraryThenTheActiveControls) {
     std::vector<std::string> passes;
-    const App::ResourceKind kinds[] = {App::ResourceKind::Sound, App::ResourceKind::Model,
+    const App::ResourceKind kinds[] = {App::ResourceKind::Sound,       App::ResourceKind::Model,
                                        App::ResourceKind::CubeTexture, App::ResourceKind::Preview,
-                                       App::ResourceKind::Texture, App::ResourceKind::Shader};
+                                       App::ResourceKind::Texture,     App::ResourceKind::Shader};
     const char* names[] = {"sound", "model", "cube", "preview", "texture", "shader"};
     for (size_t i = 0; i < std::size(kinds); ++i) {
         AddTo(kinds[i], names[i], &passes);
@@ -146,10 +144,10 @@ TEST_F(ResourceTest, DevicePassesReachEveryLibraryThenTheActiveControls) {
     app.OnDeviceLost();
     app.OnDeviceReset();
     app.RemoveActiveControl(&control);
-    EXPECT_EQ(passes, (std::vector<std::string>{"lost model", "lost preview", "lost shader", "lost texture",
-                                                 "lost cube", "lost sound", "lost control", "reset model",
-                                                 "reset preview", "reset shader", "reset texture", "reset cube",
-                                                 "reset sound", "reset control"}));
+    EXPECT_EQ(passes,
+              (std::vector<std::string>{"lost model", "lost preview", "lost shader", "lost texture", "lost cube",
+                                        "lost sound", "lost control", "reset model", "reset preview", "reset shader",
+                                        "reset texture", "reset cube", "reset sound", "reset control"}));
 }
 
 TEST_F(ResourceTest, ANameAddedAgainMapsToTheNewerResource) {

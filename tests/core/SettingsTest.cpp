@@ -1,11 +1,11 @@
 // Settings: defaults, the per-user values in the store, times of day, ambient sounds and the
 // dimension filter.
+#include "core/Settings.h"
 #include "core/ClassIds.h"
 #include "core/DataFileSystem.h"
-#include "core/Paths.h"
 #include "core/MemoryStream.h"
+#include "core/Paths.h"
 #include "core/Persist.h"
-#include "core/Settings.h"
 #include "core/SettingsBackend.h"
 
 #include <gtest/gtest.h>

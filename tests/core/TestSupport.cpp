@@ -23,7 +23,8 @@ ScratchFolder::~ScratchFolder() {
 
 void ScratchFolder::Write(const std::string& relative, const std::string& bytes) const {
     std::string full = path + "/" + relative;
-    for (size_t slash = full.find('/', path.size() + 1); slash != std::string::npos; slash = full.find('/', slash + 1)) {
+    for (size_t slash = full.find('/', path.size() + 1); slash != std::string::npos;
+         slash = full.find('/', slash + 1)) {
         Platform::CreateDirectory(full.substr(0, slash));
     }
     std::ofstream out(full, std::ios::binary);

@@ -35,8 +35,8 @@ TEST(TextFormat, ParsesFloatsLikeTheCRuntime) {
         const char* text;
         float value;
     } cases[] = {
-        {"1.5", 1.5f}, {" -2.25x", -2.25f}, {"+3", 3.0f}, {"1e3", 1000.0f}, {".5", 0.5f},
-        {"0x1p3", 8.0f}, {"abc", 0.0f}, {"", 0.0f}, {"--1", 0.0f},
+        {"1.5", 1.5f},   {" -2.25x", -2.25f}, {"+3", 3.0f}, {"1e3", 1000.0f}, {".5", 0.5f},
+        {"0x1p3", 8.0f}, {"abc", 0.0f},       {"", 0.0f},   {"--1", 0.0f},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParseFloat(c.text), c.value) << c.text;

@@ -1,7 +1,7 @@
 // Value formatting and length parsing in feet and inches and in metric units.
+#include "core/Units.h"
 #include "core/App.h"
 #include "core/Settings.h"
-#include "core/Units.h"
 
 #include <gtest/gtest.h>
 
@@ -42,19 +42,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Feet and inches, with the carry when the inches round up to a whole foot.
         FormatCase{false, UnitKind::Length, 71.999f, 2, "6'"}, FormatCase{false, UnitKind::Length, -6, 1, "-6\""},
         FormatCase{false, UnitKind::Length, 0, 2, "0\""}, FormatCase{false, UnitKind::Length, -18, 0, "-1'-6\""},
-        FormatCase{false, UnitKind::Length, 66.5f, 1, "5'-6.5\""},
-        FormatCase{false, UnitKind::Length, 24, 2, "2'"}, FormatCase{false, UnitKind::Length, 0.25f, 2, "0.25\""},
-        FormatCase{false, UnitKind::Length, 11.96f, 1, "1'"}, FormatCase{false, UnitKind::Length, 11.94f, 1, "11.9\""},
-        FormatCase{false, UnitKind::Length, 0.004f, 2, "0\""},
+        FormatCase{false, UnitKind::Length, 66.5f, 1, "5'-6.5\""}, FormatCase{false, UnitKind::Length, 24, 2, "2'"},
+        FormatCase{false, UnitKind::Length, 0.25f, 2, "0.25\""}, FormatCase{false, UnitKind::Length, 11.96f, 1, "1'"},
+        FormatCase{false, UnitKind::Length, 11.94f, 1, "11.9\""}, FormatCase{false, UnitKind::Length, 0.004f, 2, "0\""},
         // Metric lengths always take two decimals.
         FormatCase{true, UnitKind::Length, 100, 0, "2.54m"}, FormatCase{true, UnitKind::Length, -39.37008f, 4, "-1m"},
-        FormatCase{true, UnitKind::Length, 0, 2, "0m"},
-        FormatCase{false, UnitKind::Angle, 44.5f, 0, "45\xC2\xB0"}, FormatCase{false, UnitKind::Angle, -44.5f, 0, "-45\xC2\xB0"},
+        FormatCase{true, UnitKind::Length, 0, 2, "0m"}, FormatCase{false, UnitKind::Angle, 44.5f, 0, "45\xC2\xB0"},
+        FormatCase{false, UnitKind::Angle, -44.5f, 0, "-45\xC2\xB0"},
         FormatCase{false, UnitKind::Angle, 44.4f, 2, "44\xC2\xB0"},
-        FormatCase{false, UnitKind::Seconds, 1.25f, 2, "1.25 s"},
-        FormatCase{false, UnitKind::Speed, 10, 1, "10 ft/s"}, FormatCase{true, UnitKind::Speed, 10, 3, "3.048 met/s"},
-        FormatCase{false, UnitKind::Area, 100, 2, "100 sq ft"}, FormatCase{true, UnitKind::Area, 100, 2, "9.29 sq m"},
-        FormatCase{false, static_cast<UnitKind>(9), 5, 2, ""}));
+        FormatCase{false, UnitKind::Seconds, 1.25f, 2, "1.25 s"}, FormatCase{false, UnitKind::Speed, 10, 1, "10 ft/s"},
+        FormatCase{true, UnitKind::Speed, 10, 3, "3.048 met/s"}, FormatCase{false, UnitKind::Area, 100, 2, "100 sq ft"},
+        FormatCase{true, UnitKind::Area, 100, 2, "9.29 sq m"}, FormatCase{false, static_cast<UnitKind>(9), 5, 2, ""}));
 
 struct ParseCase {
     const char* text;
@@ -77,10 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ParseCase{"5", 60, 196.8504f}, ParseCase{"5'6", 66, 66}, ParseCase{"5-6", 66, 66},
                       ParseCase{"5 ft 6 in", 66, 66}, ParseCase{"6 in", 6, 6}, ParseCase{"1/2", 6, 19.68504f},
                       ParseCase{"-2' 3\"", -27, -27}, ParseCase{"1.5", 18, 59.05512f},
-                      ParseCase{"150 cm", 59.05512f, 59.05512f}, ParseCase{"2'", 24, 24},
-                      ParseCase{"  5 FT  ", 60, 60}, ParseCase{"1 3/4'", 21, 21}, ParseCase{"5'-6\"", 66, 66},
-                      ParseCase{"+3`", 36, 36}, ParseCase{"250mm", 9.84252f, 9.84252f},
-                      ParseCase{"0", 0, 0}, ParseCase{".5", 6, 19.68504f}, ParseCase{"5.", 60, 196.8504f},
+                      ParseCase{"150 cm", 59.05512f, 59.05512f}, ParseCase{"2'", 24, 24}, ParseCase{"  5 FT  ", 60, 60},
+                      ParseCase{"1 3/4'", 21, 21}, ParseCase{"5'-6\"", 66, 66}, ParseCase{"+3`", 36, 36},
+                      ParseCase{"250mm", 9.84252f, 9.84252f}, ParseCase{"0", 0, 0}, ParseCase{".5", 6, 19.68504f},
+                      ParseCase{"5.", 60, 196.8504f},
                       // No length at all, a second point, a zero denominator, words after the number.
                       ParseCase{"1.2.3", 0, 0}, ParseCase{"3/0", 0, 0}, ParseCase{"", 0, 0},
                       ParseCase{"5 apples", 0, 0}, ParseCase{"-", 0, 0}, ParseCase{"5 6", 0, 0}));

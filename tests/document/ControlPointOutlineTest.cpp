@@ -1,10 +1,10 @@
 #include "document/ControlPointOutline.h"
 
 #include "document/Blob.h"
+#include "document/RayQuery.h"
 #include "DocumentFixture.h"
 #include "geometry/Constants.h"
 #include "geometry/GeometryTestUtil.h"
-#include "document/RayQuery.h"
 #include "geometry/TopDownProjection.h"
 
 using namespace fixture;

@@ -98,8 +98,8 @@ TEST_F(TextureSequenceTest, NumbersFramesUntilOneIsMissing) {
     reader.files = {"fx\\drop00.tga", "fx\\drop01.tga", "fx\\drop02.tga", "fx\\drop03.tga", "fx\\drop05.tga"};
     textures.emplace_back(GetTexture("left over", false));
     LoadTextureSequence("fx\\drop%02d.tga", textures);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"fx\\drop00.tga", "fx\\drop01.tga", "fx\\drop02.tga",
-                                                 "fx\\drop03.tga"}));
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"fx\\drop00.tga", "fx\\drop01.tga", "fx\\drop02.tga", "fx\\drop03.tga"}));
     // The list holds the textures: the library's own reference and the list's.
     EXPECT_EQ(textures[0]->GetRefCount(), 2);
 
@@ -115,10 +115,10 @@ TEST_F(TextureSequenceTest, NumbersFramesUntilOneIsMissing) {
 
 TEST(DesktopHelpers, NamesDisplayFormatsByTheirChannels) {
     const std::pair<PixelFormat, const char*> cases[] = {
-        {PixelFormat::R8G8B8, "R8G8B8"},         {PixelFormat::A8R8G8B8, "A R8 G8 B8"},
-        {PixelFormat::X8R8G8B8, "X R8 G8 B8"},   {PixelFormat::R5G6B5, "R5 G6 B5"},
-        {PixelFormat::A8B8G8R8, "A B8 G8 R8"},   {PixelFormat::X8B8G8R8, "X B8 G8 R8"},
-        {PixelFormat::A4R4G4B4, "7H"},           {static_cast<PixelFormat>(0x1A2B), "1A2BH"},
+        {PixelFormat::R8G8B8, "R8G8B8"},       {PixelFormat::A8R8G8B8, "A R8 G8 B8"},
+        {PixelFormat::X8R8G8B8, "X R8 G8 B8"}, {PixelFormat::R5G6B5, "R5 G6 B5"},
+        {PixelFormat::A8B8G8R8, "A B8 G8 R8"}, {PixelFormat::X8B8G8R8, "X B8 G8 R8"},
+        {PixelFormat::A4R4G4B4, "7H"},         {static_cast<PixelFormat>(0x1A2B), "1A2BH"},
     };
     for (const auto& [format, name] : cases) {
         EXPECT_EQ(D3DFormatName(format), name);

@@ -43,9 +43,7 @@ void StandInScene::DeleteObject(Object* object) {
     }
 }
 
-void StandInScene::DeselectAll() {
-    list.DeselectAll();
-}
+void StandInScene::DeselectAll() { list.DeselectAll(); }
 
 void StandInScene::Select(const std::vector<Object*>& objects) {
     list.DeselectAll();
@@ -61,13 +59,9 @@ void StandInScene::SelectPoints(const std::vector<ObjectPointRef>& points) {
     }
 }
 
-void StandInScene::ClearPointSelection() {
-    list.ClearPointSelection();
-}
+void StandInScene::ClearPointSelection() { list.ClearPointSelection(); }
 
-void StandInScene::GetSelectedPoints(std::vector<ObjectPointRef>& points) {
-    list.GetSelectedPoints(points);
-}
+void StandInScene::GetSelectedPoints(std::vector<ObjectPointRef>& points) { list.GetSelectedPoints(points); }
 
 void Region::Save(Persist* writer) {
     Object::Save(writer);
@@ -99,9 +93,7 @@ std::string SavedText(const SceneObjectList& list) {
     return std::string(reinterpret_cast<const char*>(stream.Data()), stream.Tell());
 }
 
-LoadedText::LoadedText(const std::string& text) {
-    stream.SetData(text.data(), static_cast<uint32_t>(text.size()));
-}
+LoadedText::LoadedText(const std::string& text) { stream.SetData(text.data(), static_cast<uint32_t>(text.size())); }
 
 bool LoadText(LoadedText& loaded, SceneObjectList& list, std::string* error) {
     return list.Load(loaded.reader, loaded.stream, error);

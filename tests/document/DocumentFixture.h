@@ -97,12 +97,8 @@ public:
 };
 
 // Makes an object of a fixture class through the App's table.
-template <class T> T* Make() {
-    return static_cast<T*>(App::Get().CreateControl(T::ClassId));
-}
-inline void Destroy(Control* control) {
-    App::Get().DestroyControl(control);
-}
+template <class T> T* Make() { return static_cast<T*>(App::Get().CreateControl(T::ClassId)); }
+inline void Destroy(Control* control) { App::Get().DestroyControl(control); }
 
 // A scene whose queues apply at once; it counts the flags objects and commands raise.
 class StandInScene : public SceneHost {
@@ -143,9 +139,7 @@ public:
 
 // The document's objects as saved text: what comparing before and after an undo looks at.
 std::string SavedText(const SceneObjectList& list);
-inline std::string SavedText(StandInScene& scene) {
-    return SavedText(scene.list);
-}
+inline std::string SavedText(StandInScene& scene) { return SavedText(scene.list); }
 // Reads a text into the list; the reader is kept for its handle map.
 struct LoadedText {
     explicit LoadedText(const std::string& text);

@@ -7,8 +7,8 @@
 #include "platform/Input.h"
 #include "platform/ResourceStore.h"
 #include "platform/TestDriver.h"
-#include "platform/Window.h"
 #include "platform/widgets/Dialog.h"
+#include "platform/Window.h"
 #include "SceneFixture.h"
 
 #include <gtest/gtest.h>

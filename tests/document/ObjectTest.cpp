@@ -1,9 +1,9 @@
 #include "document/Object.h"
 
+#include "document/RayQuery.h"
 #include "DocumentFixture.h"
 #include "geometry/Constants.h"
 #include "geometry/GeometryTestUtil.h"
-#include "document/RayQuery.h"
 
 #include <algorithm>
 
@@ -133,24 +133,24 @@ TEST_P(RayQueryAccept, TestsTheObjectsItsFlagsName) {
     Destroy(region);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, RayQueryAccept,
-    testing::Values(AcceptCase{"TerrainAndObjects", 0x50000, true, true, true},
-                    AcceptCase{"TerrainOnly", 0x10000, true, false, false},
-                    AcceptCase{"ObjectsOnly", 0x40000, false, true, true},
-                    AcceptCase{"WaterWithoutObjects", 0x10004, true, true, false},
-                    AcceptCase{"WaterOnly", 0x4, false, true, false},
-                    AcceptCase{"WideMask", 0xFFFF0000, true, true, true}),
-    [](const testing::TestParamInfo<AcceptCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Flags, RayQueryAccept,
+                         testing::Values(AcceptCase{"TerrainAndObjects", 0x50000, true, true, true},
+                                         AcceptCase{"TerrainOnly", 0x10000, true, false, false},
+                                         AcceptCase{"ObjectsOnly", 0x40000, false, true, true},
+                                         AcceptCase{"WaterWithoutObjects", 0x10004, true, true, false},
+                                         AcceptCase{"WaterOnly", 0x4, false, true, false},
+                                         AcceptCase{"WideMask", 0xFFFF0000, true, true, true}),
+                         [](const testing::TestParamInfo<AcceptCase>& param) { return std::string(param.param.name); });
 
 TEST(RayQuery, FilterIgnoredObjectAndFirstHit) {
     Region* a = Make<Region>();
     Region* b = Make<Region>();
     Pond* pond = Make<Pond>();
-    RayQuery filtered(Vec3(), Vec3(0, 0, 10), RayQueryFlags::Objects | RayQueryFlags::Water,
-                      [&](RayQuery&, Object* o) { return o != b; }, nullptr, a);
-    EXPECT_FALSE(filtered.Accept(a)); // ignored
-    EXPECT_FALSE(filtered.Accept(b)); // filtered out
+    RayQuery filtered(
+        Vec3(), Vec3(0, 0, 10), RayQueryFlags::Objects | RayQueryFlags::Water,
+        [&](RayQuery&, Object* o) { return o != b; }, nullptr, a);
+    EXPECT_FALSE(filtered.Accept(a));   // ignored
+    EXPECT_FALSE(filtered.Accept(b));   // filtered out
     EXPECT_TRUE(filtered.Accept(pond)); // water bypasses the filter
 
     RayQuery first(Vec3(), Vec3(0, 0, 10), 0x50001);

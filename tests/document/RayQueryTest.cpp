@@ -25,8 +25,7 @@ TEST(RayQuery, StartsWithoutHitAndUnitDirection) {
 
 TEST(RayQuery, OfferKeepsTheNearestHitOnTheSegment) {
     int calls = 0;
-    RayQuery query(Vec3(0, 0, 0), Vec3(10, 0, 0), RayQueryFlags::Objects, nullptr,
-                   [&](RayQuery&) { ++calls; });
+    RayQuery query(Vec3(0, 0, 0), Vec3(10, 0, 0), RayQueryFlags::Objects, nullptr, [&](RayQuery&) { ++calls; });
     EXPECT_FALSE(query.Offer(A, Vec3(10, 0, 0), Vec3(), 10.0f, 1, 0)); // at the length: off the segment
     EXPECT_FALSE(query.Offer(A, Vec3(), Vec3(), -0.5f, 1, 0));         // behind the origin
     EXPECT_TRUE(query.Offer(A, Vec3(5, 0, 0), Vec3(1, 0, 0), 5.0f, 2, 7));

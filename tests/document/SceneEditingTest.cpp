@@ -4,9 +4,9 @@
 #include "core/App.h"
 #include "core/ClassIds.h"
 #include "core/Settings.h"
+#include "document/RayQuery.h"
 #include "document/SceneQueries.h"
 #include "document/UndoStack.h"
-#include "document/RayQuery.h"
 
 #include <filesystem>
 
@@ -14,9 +14,7 @@ using namespace fixture;
 
 namespace {
 
-bool InScene(Scene& scene, const Object* object) {
-    return scene.HasObject(object);
-}
+bool InScene(Scene& scene, const Object* object) { return scene.HasObject(object); }
 
 } // namespace
 

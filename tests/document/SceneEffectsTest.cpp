@@ -1,7 +1,7 @@
 // The Scene's running effects: started from the library by name with their owner, stopped by owner or
 // all together, updated only during the walkthrough, and deleted once they have played out.
-#include "SceneFixture.h"
 #include "document/Effect.h"
+#include "SceneFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -55,8 +55,6 @@ Region* SceneTest::AddRegion(const Vec3& c) {
     return region;
 }
 
-std::string SceneTest::ScratchPath(const std::string& name) const {
-    return scratch + "/" + name;
-}
+std::string SceneTest::ScratchPath(const std::string& name) const { return scratch + "/" + name; }
 
 } // namespace fixture

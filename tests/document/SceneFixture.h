@@ -5,11 +5,11 @@
 #include "core/Prompter.h"
 #include "document/Scene.h"
 #include "document/Tool.h"
-#include "support/HeadlessViewWindow.h"
 #include "document/View.h"
 #include "DocumentFixture.h"
 #include "support/Files.h"
 #include "support/HeadlessScene.h"
+#include "support/HeadlessViewWindow.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "document/SceneObjectList.h"
 
-#include "DocumentFixture.h"
 #include "core/ClassIds.h"
 #include "document/LightmapContext.h"
 #include "document/RayQuery.h"
+#include "DocumentFixture.h"
 
 using namespace fixture;
 

@@ -6,9 +6,9 @@
 
 #include "core/App.h"
 #include "document/DocumentClasses.h"
-#include "support/HeadlessViewWindow.h"
 #include "geometry/BitmapFile.h"
 #include "platform/SafeFile.h"
+#include "support/HeadlessViewWindow.h"
 
 #include <gtest/gtest.h>
 

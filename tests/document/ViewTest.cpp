@@ -9,9 +9,9 @@
 #include "core/Persist.h"
 #include "core/Settings.h"
 #include "document/DocumentClasses.h"
+#include "document/RayQuery.h"
 #include "geometry/BitmapFile.h"
 #include "geometry/RayIntersect.h"
-#include "document/RayQuery.h"
 #include "geometry/ScalarMath.h"
 
 #include <gtest/gtest.h>

@@ -58,9 +58,9 @@ TEST_F(SelectionRectTest, FrameIsTwoPixelsAlongEachEdge) {
         int32_t x, y;
         bool white;
     } cases[] = {
-        {10, 8, true},   {29, 8, true},   {30, 8, false},  {10, 9, true},  {9, 8, false},   {10, 7, false},
-        {10, 10, true},  {11, 24, true},  {12, 12, false}, {28, 12, true}, {29, 12, true},  {27, 12, false},
-        {30, 12, false}, {15, 25, true},  {15, 26, true},  {15, 27, false}, {10, 25, true}, {29, 26, true},
+        {10, 8, true},   {29, 8, true},  {30, 8, false},  {10, 9, true},   {9, 8, false},  {10, 7, false},
+        {10, 10, true},  {11, 24, true}, {12, 12, false}, {28, 12, true},  {29, 12, true}, {27, 12, false},
+        {30, 12, false}, {15, 25, true}, {15, 26, true},  {15, 27, false}, {10, 25, true}, {29, 26, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.white, window.surface.GetPixel(c.x, c.y) == White) << c.x << "," << c.y;

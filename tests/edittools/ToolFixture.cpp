@@ -84,9 +84,7 @@ void ToolTest::Update() {
     }
 }
 
-void ToolTest::LookInPerspective() {
-    view->SetCamera(View::PerspectiveMode, Vec3(600, 400, 200), Vec3(600, 0, 600));
-}
+void ToolTest::LookInPerspective() { view->SetCamera(View::PerspectiveMode, Vec3(600, 400, 200), Vec3(600, 0, 600)); }
 
 void ToolTest::LookTopDown() { view->SetViewMode(View::TopDownMode); }
 

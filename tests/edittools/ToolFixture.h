@@ -2,11 +2,11 @@
 // cursors and the context menus the tools ask for and answers the button state the test sets.
 #pragma once
 
-#include "support/HeadlessViewWindow.h"
 #include "document/Scene.h"
 #include "document/Tool.h"
 #include "document/View.h"
 #include "support/HeadlessScene.h"
+#include "support/HeadlessViewWindow.h"
 
 #include <gtest/gtest.h>
 

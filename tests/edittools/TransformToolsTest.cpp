@@ -9,9 +9,9 @@
 #include "core/ClassIds.h"
 #include "core/Settings.h"
 #include "document/Object.h"
+#include "document/RayQuery.h"
 #include "document/UndoStack.h"
 #include "geometry/RayIntersect.h"
-#include "document/RayQuery.h"
 #include "platform/Input.h"
 
 #include <cmath>
@@ -39,8 +39,7 @@ public:
     }
     void RayPick(RayQuery& query) override {
         Vec3 hit;
-        if (query.Accept(this) &&
-            RayIntersectsBox(GetBounds(), query.origin, query.direction, query.length, &hit)) {
+        if (query.Accept(this) && RayIntersectsBox(GetBounds(), query.origin, query.direction, query.length, &hit)) {
             query.Offer(this, hit, Vec3(0, 1, 0), hit.Distance(query.origin), 0, 0);
         }
     }

@@ -1,9 +1,9 @@
 #include "geometry/BoundingBox.h"
 
-#include "GeometryTestUtil.h"
 #include "geometry/Constants.h"
 #include "geometry/Matrix.h"
 #include "geometry/Rect.h"
+#include "GeometryTestUtil.h"
 
 TEST(BoundingBox, EmptyBoxBecomesTheFirstPoint) {
     BoundingBox box;

@@ -1,8 +1,8 @@
 #include "geometry/Clip.h"
 
-#include "GeometryTestUtil.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/Rect.h"
+#include "GeometryTestUtil.h"
 
 namespace {
 

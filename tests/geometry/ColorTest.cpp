@@ -12,7 +12,8 @@ class ColorToArgb : public testing::TestWithParam<ArgbCase> {};
 TEST_P(ColorToArgb, TruncatesAndLimitsEachChannel) { EXPECT_EQ(GetParam().color.ToArgb(), GetParam().argb); }
 
 INSTANTIATE_TEST_SUITE_P(Color, ColorToArgb,
-                         testing::Values(ArgbCase{{1, 1, 1, 1}, 0xFFFFFFFFu}, ArgbCase{{0.5f, 0.5f, 0.5f, 0.5f}, 0x7F7F7F7Fu},
+                         testing::Values(ArgbCase{{1, 1, 1, 1}, 0xFFFFFFFFu},
+                                         ArgbCase{{0.5f, 0.5f, 0.5f, 0.5f}, 0x7F7F7F7Fu},
                                          ArgbCase{{0.999f, 0, 0, 1}, 0xFFFE0000u}, ArgbCase{{2, 0, 0, 1}, 0xFFFF0000u},
                                          ArgbCase{{0, 0, 1, 0}, 0x000000FFu},
                                          // A negative channel packs to 0 and leaves its neighbours alone.

@@ -22,9 +22,7 @@ struct Pixels {
     Rect All() const { return {0, 0, width, height}; }
 };
 
-int AlphaAt(Pixels& image, int x, int y) {
-    return int(image.At(x, y) >> 24);
-}
+int AlphaAt(Pixels& image, int x, int y) { return int(image.At(x, y) >> 24); }
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "geometry/Matrix.h"
 
-#include "GeometryTestUtil.h"
 #include "geometry/Constants.h"
+#include "GeometryTestUtil.h"
 
 #include <cmath>
 

@@ -14,9 +14,7 @@
 
 namespace {
 
-float TriangleArea(const Vec3& a, const Vec3& b, const Vec3& c) {
-    return 0.5f * (b - a).Cross(c - a).Length();
-}
+float TriangleArea(const Vec3& a, const Vec3& b, const Vec3& c) { return 0.5f * (b - a).Cross(c - a).Length(); }
 
 std::vector<Vec3> Reversed(std::vector<Vec3> points) {
     std::reverse(points.begin(), points.end());

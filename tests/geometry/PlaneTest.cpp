@@ -29,6 +29,4 @@ TEST(Plane, PolygonPlaneAgreesWithTheTriangleNormal) {
     EXPECT_EQ(none, Plane());
 }
 
-TEST(Plane, ReflectMirrorsAtTheSurface) {
-    ExpectNear(ReflectVector(Vec3(0, 1, 0), Vec3(1, -2, 3)), Vec3(1, 2, 3));
-}
+TEST(Plane, ReflectMirrorsAtTheSurface) { ExpectNear(ReflectVector(Vec3(0, 1, 0), Vec3(1, -2, 3)), Vec3(1, 2, 3)); }

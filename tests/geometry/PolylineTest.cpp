@@ -1,10 +1,10 @@
 #include "geometry/Polyline.h"
 
-#include "GeometryTestUtil.h"
-#include "TopDownProjection.h"
 #include "geometry/Constants.h"
 #include "geometry/Matrix.h"
 #include "geometry/PointList.h"
+#include "GeometryTestUtil.h"
+#include "TopDownProjection.h"
 
 #include <cmath>
 

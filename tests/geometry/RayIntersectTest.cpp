@@ -1,7 +1,7 @@
 #include "geometry/RayIntersect.h"
 
-#include "GeometryTestUtil.h"
 #include "geometry/Constants.h"
+#include "GeometryTestUtil.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ TEST(RayIntersect, TriangleIsHitFromItsFrontOnly) {
     Vec2 uv;
     ASSERT_TRUE(RayIntersectsTriangle(Vec3(1, 5, 2), Down, 10, T0, T1, T2, &hit, &uv));
     ExpectNear(hit, Vec3(1, 0, 2));
-    EXPECT_NEAR(uv.x, 0.5f, 1e-6f); // weight of T1 (z)
+    EXPECT_NEAR(uv.x, 0.5f, 1e-6f);  // weight of T1 (z)
     EXPECT_NEAR(uv.y, 0.25f, 1e-6f); // weight of T2 (x)
 
     // From below the triangle is seen from behind; turning its vertex order makes it hit.
@@ -30,8 +30,8 @@ TEST(RayIntersect, TriangleMisses) {
     Vec3 hit(7, 7, 7);
     EXPECT_FALSE(RayIntersectsTriangle(Vec3(1, 5, 2), Down, 4.9f, T0, T1, T2, &hit)); // too short
     EXPECT_TRUE(RayIntersectsTriangle(Vec3(1, 5, 2), Down, 5.0f, T0, T1, T2));
-    EXPECT_FALSE(RayIntersectsTriangle(Vec3(1, -1, 2), Down, 10, T0, T1, T2, &hit)); // behind the origin
-    EXPECT_FALSE(RayIntersectsTriangle(Vec3(3, 5, 3), Down, 10, T0, T1, T2, &hit));  // beside the hypotenuse
+    EXPECT_FALSE(RayIntersectsTriangle(Vec3(1, -1, 2), Down, 10, T0, T1, T2, &hit));          // behind the origin
+    EXPECT_FALSE(RayIntersectsTriangle(Vec3(3, 5, 3), Down, 10, T0, T1, T2, &hit));           // beside the hypotenuse
     EXPECT_FALSE(RayIntersectsTriangle(Vec3(-1, 0, 1), Vec3(1, 0, 0), 10, T0, T1, T2, &hit)); // in its plane
     EXPECT_EQ(hit, Vec3(7, 7, 7));
 }
@@ -41,10 +41,10 @@ TEST(RayIntersect, PlaneAgainstTheSegment) {
     Vec3 point;
     ASSERT_TRUE(RayIntersectsPlane(Vec3(1, 6, 1), Vec3(1, -2, 5), ground, &point));
     ExpectNear(point, Vec3(1, 2, 3));
-    EXPECT_TRUE(RayIntersectsPlane(Vec3(0, 0, 0), Vec3(0, 4, 0), ground)); // from either side
-    EXPECT_FALSE(RayIntersectsPlane(Vec3(0, 6, 0), Vec3(0, 3, 0), ground)); // stops short
+    EXPECT_TRUE(RayIntersectsPlane(Vec3(0, 0, 0), Vec3(0, 4, 0), ground));   // from either side
+    EXPECT_FALSE(RayIntersectsPlane(Vec3(0, 6, 0), Vec3(0, 3, 0), ground));  // stops short
     EXPECT_FALSE(RayIntersectsPlane(Vec3(0, 1, 0), Vec3(0, -3, 0), ground)); // moving away
-    EXPECT_FALSE(RayIntersectsPlane(Vec3(0, 3, 0), Vec3(5, 3, 0), ground)); // parallel
+    EXPECT_FALSE(RayIntersectsPlane(Vec3(0, 3, 0), Vec3(5, 3, 0), ground));  // parallel
 }
 
 TEST(RayIntersect, SegmentPlaneIntersectionUsesTheWholeLine) {
@@ -73,8 +73,8 @@ TEST(RayIntersect, BoxFromOutsideInsideAndAtTheLimit) {
     EXPECT_FALSE(RayIntersectsBox(box, Vec3(-3, 1, 1), Vec3(1, 0, 0), 3, &point)); // exactly at the limit
     EXPECT_TRUE(RayIntersectsBox(box, Vec3(-3, 1, 1), Vec3(1, 0, 0), 3.001f));
     EXPECT_FALSE(RayIntersectsBox(box, Vec3(-3, 1, 1), Vec3(-1, 0, 0), 10, &point)); // pointing away
-    EXPECT_FALSE(RayIntersectsBox(box, Vec3(-3, 3, 1), Vec3(1, 0, 0), 10, &point)); // passing over
-    EXPECT_FALSE(RayIntersectsBox(box, Vec3(-3, 1, 1), Vec3(0, 0, 1), 10, &point)); // parallel beside
+    EXPECT_FALSE(RayIntersectsBox(box, Vec3(-3, 3, 1), Vec3(1, 0, 0), 10, &point));  // passing over
+    EXPECT_FALSE(RayIntersectsBox(box, Vec3(-3, 1, 1), Vec3(0, 0, 1), 10, &point));  // parallel beside
     EXPECT_EQ(point, Vec3(9, 9, 9));
     // Touching an edge of the box counts.
     EXPECT_TRUE(RayIntersectsBox(box, Vec3(-3, 2, 2), Vec3(1, 0, 0), 10));

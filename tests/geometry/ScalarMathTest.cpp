@@ -1,7 +1,7 @@
 #include "geometry/ScalarMath.h"
 
-#include "GeometryTestUtil.h"
 #include "geometry/Constants.h"
+#include "GeometryTestUtil.h"
 
 #include <cmath>
 #include <limits>
@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(ScalarMath, DirectionAngles,
                          testing::Values(AngleCase{{1, 0, 0}, 0, 0}, AngleCase{{0, 0, 5}, -HalfPi, 0},
                                          AngleCase{{0, 0, -1}, HalfPi, 0}, AngleCase{{-2, 0, 0}, Pi, 0},
                                          // Straight up has no horizontal part: the heading is acos(0).
-                                         AngleCase{{0, 3, 0}, HalfPi, -HalfPi},
-                                         AngleCase{{1, 1, 0}, 0, -Pi / 4}, AngleCase{{0, 0, 0}, HalfPi, 0}));
+                                         AngleCase{{0, 3, 0}, HalfPi, -HalfPi}, AngleCase{{1, 1, 0}, 0, -Pi / 4},
+                                         AngleCase{{0, 0, 0}, HalfPi, 0}));
 
 TEST(ScalarMath, FacingAngleTurnsModelForwardTowardsTheDirection) {
     Vec3 direction(3, 0, -4);

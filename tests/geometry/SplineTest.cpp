@@ -29,8 +29,8 @@ class SplineSampling : public testing::TestWithParam<SplineCase> {};
 TEST_P(SplineSampling, GivesTheKnownSamples) {
     const SplineCase& c = GetParam();
     std::vector<Vec3> out{{9, 9, 9}};
-    SampleSpline(c.points, c.sharpness.empty() ? nullptr : c.sharpness.data(), out, c.closed, nullptr,
-                 DrapeMode::None, SplineSamplesPerSegment);
+    SampleSpline(c.points, c.sharpness.empty() ? nullptr : c.sharpness.data(), out, c.closed, nullptr, DrapeMode::None,
+                 SplineSamplesPerSegment);
     ASSERT_EQ(out.size(), c.count);
     for (const KnownSample& k : c.known) {
         SCOPED_TRACE(k.index);
@@ -50,7 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    32,
                    {{0, {0, 0, 0}}, {1, {0.54735f, 0, 0}}, {10, {8.79813f, 0, 0}}, {31, {31, 0, 0}}}},
-        SplineCase{"OpenThreePoints", {{0, 0, 0}, {50, 0, 0}, {50, 0, 50}}, {}, false, 64,
+        SplineCase{"OpenThreePoints",
+                   {{0, 0, 0}, {50, 0, 0}, {50, 0, 50}},
+                   {},
+                   false,
+                   64,
                    {{31, {50, 0, 0}}, {32, {50, 0, 0}}, {63, {50, 0, 50}}}},
         SplineCase{"ClosedTriangle", {{0, 0, 0}, {50, 0, 0}, {50, 0, 50}}, {}, true, 96, {{95, {0, 0, 0}}}},
         // A smooth closed square bulges outside its edges between the corners.
@@ -61,12 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                    128,
                    {{0, {0, 0, 0}}, {15, {47.98429f, 0, -12.48699f}}, {32, {100, 0, 0}}}},
         // All corners sharp: every segment runs straight from corner to corner.
-        SplineCase{"ClosedSharpSquare",
-                   Square,
-                   {1, 1, 1, 1},
-                   true,
-                   128,
-                   {{42, {100, 0, 24.50404f}}, {127, {0, 0, 0}}}}),
+        SplineCase{
+            "ClosedSharpSquare", Square, {1, 1, 1, 1}, true, 128, {{42, {100, 0, 24.50404f}}, {127, {0, 0, 0}}}}),
     [](const testing::TestParamInfo<SplineCase>& param) { return param.param.name; });
 
 TEST(Spline, SharpCornerKeepsBothLegsStraight) {

@@ -12,7 +12,7 @@ public:
 
     Matrix GetViewProjection() const override {
         // Powers of two keep whole inches exact in pixels.
-        return Matrix(1.0f / 512.0f, 0, 0, 0, //
+        return Matrix(1.0f / 512.0f, 0, 0, 0,  //
                       0, 0, 0, 0,              //
                       0, -1.0f / 256.0f, 0, 0, //
                       -1.0f, 1.0f, 0.5f, 1.0f);

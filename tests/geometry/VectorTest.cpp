@@ -1,7 +1,7 @@
 #include "geometry/Vector.h"
 
-#include "GeometryTestUtil.h"
 #include "geometry/Matrix.h"
+#include "GeometryTestUtil.h"
 
 TEST(Vector, BasicArithmetic) {
     Vec3 a(1, 2, 3);

@@ -1,16 +1,15 @@
 // Which device the 3D view gets, and the hardware device presenting into a window.
 #include "render/DeviceChoice.h"
 
-#include "GlTestSupport.h"
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
+#include "GlTestSupport.h"
 #include "platform/TestDriver.h"
 #include "platform/Window.h"
 #include "render/gl/HwDevice.h"
 #include "render/soft/SoftwareDevice.h"
 
 #include <gtest/gtest.h>
-
 
 namespace {
 

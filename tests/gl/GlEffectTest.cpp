@@ -1,8 +1,8 @@
 #include "render/gl/GlEffect.h"
 
 #include "GlTestSupport.h"
-#include "render/ShaderTable.h"
 #include "render/gl/GlStateManager.h"
+#include "render/ShaderTable.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,8 @@ technique Good
     fragment fs
   endpass
 endtechnique
-)", error);
+)",
+                             error);
     ASSERT_NE(effect, nullptr) << error;
     EXPECT_EQ(effect->GetTechniqueName(), "Good");
 }
@@ -105,8 +106,8 @@ TEST_F(GlEffectTest, NoTechniqueBuildsNamesTheCompilerMessage) {
 // A value set on the pool reaches the program when it commits, and only changed values are sent again.
 TEST_F(GlEffectTest, PoolValuesReachTheProgramOnCommit) {
     std::string error;
-    auto effect = Make(std::string(s_goodPass) + "technique T\npass P0\nvertex vs\nfragment fs\nendpass\nendtechnique\n",
-                       error);
+    auto effect =
+        Make(std::string(s_goodPass) + "technique T\npass P0\nvertex vs\nfragment fs\nendpass\nendtechnique\n", error);
     ASSERT_NE(effect, nullptr) << error;
     const float colour[4] = {0.25f, 0.5f, 0.75f, 1.0f};
     pool.SetFloats(FindSharedParameter("DiffuseColor"), colour, 4);
@@ -141,10 +142,10 @@ TEST_F(GlEffectTest, PoolValuesReachTheProgramOnCommit) {
 
 TEST_F(GlEffectTest, StateManagerDropsRepeatedStates) {
     std::string error;
-    auto effect = Make(std::string(s_goodPass) +
-                           "technique T\npass P0\nvertex vs\nfragment fs\nstate ZWriteEnable false\n"
-                           "state ZWriteEnable false\nendpass\nendtechnique\n",
-                       error);
+    auto effect =
+        Make(std::string(s_goodPass) + "technique T\npass P0\nvertex vs\nfragment fs\nstate ZWriteEnable false\n"
+                                       "state ZWriteEnable false\nendpass\nendtechnique\n",
+             error);
     ASSERT_NE(effect, nullptr) << error;
     states.Reset();
     effect->Begin();

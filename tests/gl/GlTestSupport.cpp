@@ -8,9 +8,7 @@
 // The OpenGL driver loads and unloads libraries with thread-local storage as contexts come and go; the
 // leak check's walk over a thread's dynamic thread-local blocks can then read the record of one that was
 // unloaded and crash at exit. The blocks are the driver's, not ours, so the walk is left out.
-extern "C" const char* __asan_default_options() {
-    return "intercept_tls_get_addr=0";
-}
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 
 GlContext* GetTestContext() {
     // Kept for the whole run and never destroyed, so that the driver stays loaded until the leak check.
@@ -30,9 +28,7 @@ GlContext* GetTestContext() {
     return s_context;
 }
 
-bool ReadDataFile(const std::string& dataPath, std::string& text) {
-    return ReadBuiltDataFile(dataPath, text);
-}
+bool ReadDataFile(const std::string& dataPath, std::string& text) { return ReadBuiltDataFile(dataPath, text); }
 
 EffectParseResult ReadEffect(const std::string& dataPath) {
     std::string text;

@@ -4,13 +4,12 @@
 #include "render/RenderContext.h"
 #include "render/TextureLibrary.h"
 
-#include "GlTestSupport.h"
 #include "core/App.h"
+#include "GlTestSupport.h"
 #include "render/gl/GlEffect.h"
 #include "render/gl/GlStateManager.h"
 
 #include <gtest/gtest.h>
-
 
 namespace {
 
@@ -38,8 +37,8 @@ protected:
     }
 
     Surface Frame() {
-        TextureImage capture = *TextureImage::Create(Width, Height, 1, 0, PixelFormat::A8R8G8B8,
-                                                     MemoryPool::SystemMemory);
+        TextureImage capture =
+            *TextureImage::Create(Width, Height, 1, 0, PixelFormat::A8R8G8B8, MemoryPool::SystemMemory);
         EXPECT_TRUE(device->CaptureFrontBuffer(capture));
         return *capture.GetLevel(0);
     }
@@ -63,8 +62,7 @@ protected:
     // A mesh triangle's buffers, with its corners given in clip space.
     Triangle MakeTriangle(const float (&xyz)[3][3]) {
         Triangle triangle;
-        device->CreateVertexBuffer(3 * sizeof(MeshVertex), 0, VertexFormatMesh, MemoryPool::Managed,
-                                   triangle.vertices);
+        device->CreateVertexBuffer(3 * sizeof(MeshVertex), 0, VertexFormatMesh, MemoryPool::Managed, triangle.vertices);
         device->CreateIndexBuffer(6, 0, IndexFormat::Index16, MemoryPool::Managed, triangle.indices);
         MoveTriangle(triangle, xyz);
         void* bits = nullptr;
@@ -117,7 +115,8 @@ TEST_F(HwDeviceTest, CreatesOnTheContextAndCompilesEveryEffect) {
         EXPECT_NE(device->GetEffect(row), nullptr) << row;
         EXPECT_EQ(device->GetPassCount(row), 1) << row;
     }
-    EXPECT_FALSE(device->HasLowVideoMemory() && device->GetAdapterFacts().availableTextureMemory > (uint64_t(100) << 20));
+    EXPECT_FALSE(device->HasLowVideoMemory() &&
+                 device->GetAdapterFacts().availableTextureMemory > (uint64_t(100) << 20));
 }
 
 TEST_F(HwDeviceTest, WithoutOpenGLTheDeviceIsNotCreated) {

@@ -3,9 +3,9 @@
 // pool and the shaders before the libraries and the device go.
 #include "render/gl/HwDevice.h"
 
-#include "GlTestSupport.h"
 #include "core/App.h"
 #include "core/DataFileSystem.h"
+#include "GlTestSupport.h"
 #include "platform/Window.h"
 #include "render/soft/SoftwareDevice.h"
 

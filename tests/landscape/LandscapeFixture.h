@@ -2,8 +2,8 @@
 // box of its own and a grid of deltas, and a fixture with the render environment and a default terrain.
 #pragma once
 
-#include "ListScene.h"
 #include "document/HeightDeltaGrid.h"
+#include "ListScene.h"
 #include "objects/landscape/Terrain.h"
 #include "support/RenderTestSupport.h"
 
@@ -46,8 +46,6 @@ protected:
 };
 
 // A world box from x0..x1 and z0..z1 on the ground.
-inline BoundingBox GroundBox(float x0, float z0, float x1, float z1) {
-    return {Vec3(x0, 0, z0), Vec3(x1, 0, z1)};
-}
+inline BoundingBox GroundBox(float x0, float z0, float x1, float z1) { return {Vec3(x0, 0, z0), Vec3(x1, 0, z1)}; }
 
 } // namespace fixture

@@ -6,8 +6,8 @@
 #include "platform/Screenshot.h"
 #include "platform/Window.h"
 #include "render/RenderContext.h"
-#include "render/TextureLibrary.h"
 #include "render/soft/SoftwareDevice.h"
+#include "render/TextureLibrary.h"
 
 using fixture::GroundBox;
 using fixture::TerrainTest;

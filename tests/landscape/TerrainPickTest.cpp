@@ -1,8 +1,8 @@
 #include "LandscapeFixture.h"
 
+#include "document/RayQuery.h"
 #include "geometry/GridRaster.h"
 #include "geometry/RayIntersect.h"
-#include "document/RayQuery.h"
 
 #include <cmath>
 #include <optional>
@@ -93,8 +93,8 @@ TEST_F(TerrainTest, VerticalPicksAreExactAtSeamsVerticesAndGridEdges) {
     MakeRollingGround(*terrain);
     const float edge = 6.0f * terrain->GetColumns();
     // Tile seams (every 192 units), a shared vertex, the first and last cells and the far edge itself.
-    const Vec2 points[] = {{192, 300}, {300, 384}, {192, 384}, {6 * 17, 6 * 23}, {1, 300},
-                           {300, 1},   {edge - 2, 300}, {300, edge - 0.5f}, {edge, 300}, {0, 0}};
+    const Vec2 points[] = {{192, 300}, {300, 384},      {192, 384},         {6 * 17, 6 * 23}, {1, 300},
+                           {300, 1},   {edge - 2, 300}, {300, edge - 0.5f}, {edge, 300},      {0, 0}};
     for (Vec2 p : points) {
         RayQuery query = Pick(*terrain, Vec3(p.x, 1200, p.y), Vec3(p.x, -1200, p.y));
         std::optional<Vec3> expected = BruteForcePick(*terrain, Vec3(p.x, 1200, p.y), Vec3(p.x, -1200, p.y));

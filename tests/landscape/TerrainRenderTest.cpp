@@ -4,9 +4,9 @@
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
 #include "document/View.h"
-#include "support/HeadlessViewWindow.h"
 #include "objects/landscape/TerrainLightmapBuilder.h"
 #include "render/RenderContext.h"
+#include "support/HeadlessViewWindow.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,7 +15,7 @@ using fixture::TerrainTest;
 namespace {
 
 // Every height of the grid equals the expected one for its vertex.
-template <class Expected> ::testing::AssertionResult HeightsAre(const Terrain& terrain, Expected expected) {
+template <class Expected>::testing::AssertionResult HeightsAre(const Terrain& terrain, Expected expected) {
     for (int32_t row = 0; row < terrain.GetRows(); ++row) {
         for (int32_t col = 0; col < terrain.GetColumns(); ++col) {
             int16_t want = expected(col, row);

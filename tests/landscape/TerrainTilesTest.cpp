@@ -67,8 +67,8 @@ std::set<float> BreakPoints(const std::set<BorderEdge>& edges, float start, floa
 } // namespace
 
 TEST(TerrainTiles, IndexListsHaveTheirCounts) {
-    const std::vector<size_t> counts = {46,  574, 446, 34, 34, 34, 34, 32, 32, 32, 32, 2174, 1918,
-                                        66,  66,  66,  66, 64, 64, 64, 64, 64, 64, 64, 64};
+    const std::vector<size_t> counts = {46, 574, 446, 34, 34, 34, 34, 32, 32, 32, 32, 2174, 1918,
+                                        66, 66,  66,  66, 64, 64, 64, 64, 64, 64, 64, 64};
     ASSERT_EQ(GetTileIndexLists().size(), counts.size());
     for (size_t i = 0; i < counts.size(); ++i) {
         EXPECT_EQ(GetTileIndexLists()[i].size(), counts[i]) << "list " << i;
@@ -79,9 +79,7 @@ struct LevelPair {
     uint8_t a;
     uint8_t b;
 };
-void PrintTo(const LevelPair& p, std::ostream* os) {
-    *os << "levels " << int(p.a) << " and " << int(p.b);
-}
+void PrintTo(const LevelPair& p, std::ostream* os) { *os << "levels " << int(p.a) << " and " << int(p.b); }
 
 class TerrainSeams : public TerrainTest, public ::testing::WithParamInterface<LevelPair> {};
 

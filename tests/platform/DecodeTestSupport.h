@@ -49,9 +49,7 @@ struct BadFile {
     std::function<std::vector<uint8_t>()> make;
 };
 
-template <typename Info> std::string CaseLabel(const Info& info) {
-    return info.param.label;
-}
+template <typename Info> std::string CaseLabel(const Info& info) { return info.param.label; }
 
 using ImageReader = bool (*)(std::span<const uint8_t>, Platform::Image&, const char*);
 

@@ -50,9 +50,15 @@ TEST(FileSystem, MatchesWildcards) {
         const char* pattern;
         bool match;
     } cases[] = {
-        {"default.dat", "*.dat", true},  {"DEFAULT.DAT", "*.dat", true}, {"a.dat.bak", "*.dat", false},
-        {"noext", "*.*", true},          {"abc", "a?c", true},           {"ac", "a?c", false},
-        {"archive1.dat", "a*1*.d?t", true}, {"", "*", true},             {"x", "", false},
+        {"default.dat", "*.dat", true},
+        {"DEFAULT.DAT", "*.dat", true},
+        {"a.dat.bak", "*.dat", false},
+        {"noext", "*.*", true},
+        {"abc", "a?c", true},
+        {"ac", "a?c", false},
+        {"archive1.dat", "a*1*.d?t", true},
+        {"", "*", true},
+        {"x", "", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Platform::MatchWildcard(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
@@ -86,8 +92,7 @@ TEST_F(FileSystemTest, FindsBackslashPathsWithoutRegardToCase) {
     Folder("data/Default");
     Touch("data/Default/default.JPG");
     EXPECT_EQ(Platform::FindRelativePath(root, "data\\default\\default.jpg"), root + "/data/Default/default.JPG");
-    EXPECT_EQ(Platform::FindRelativePath(root, ".\\DATA/default\\\\DEFAULT.jpg"),
-              root + "/data/Default/default.JPG");
+    EXPECT_EQ(Platform::FindRelativePath(root, ".\\DATA/default\\\\DEFAULT.jpg"), root + "/data/Default/default.JPG");
     EXPECT_EQ(Platform::FindRelativePath(root, "data\\default\\missing.jpg"), "");
     EXPECT_EQ(Platform::FindRelativePath(root, "data\\default\\new.jpg", Platform::PathLookup::AllowNew),
               root + "/data/Default/new.jpg");

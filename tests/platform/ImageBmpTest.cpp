@@ -115,9 +115,7 @@ std::vector<uint8_t> Valid24() {
 
 class BmpRefusal : public testing::TestWithParam<BadFile> {};
 
-TEST_P(BmpRefusal, IsRefusedWithAReason) {
-    ExpectImageRefused(Platform::DecodeBmp, GetParam(), "DecodeBmp");
-}
+TEST_P(BmpRefusal, IsRefusedWithAReason) { ExpectImageRefused(Platform::DecodeBmp, GetParam(), "DecodeBmp"); }
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, BmpRefusal,

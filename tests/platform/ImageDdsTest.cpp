@@ -24,9 +24,7 @@ uint32_t Code(const char* s) {
     return uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16 | uint32_t(s[3]) << 24;
 }
 
-PixelFormat Dxt(const char* code) {
-    return {FourCCFlag, Code(code), 0, 0, 0, 0, 0};
-}
+PixelFormat Dxt(const char* code) { return {FourCCFlag, Code(code), 0, 0, 0, 0, 0}; }
 
 Bytes DdsHeader(int width, int height, int levels, const PixelFormat& pf, uint32_t caps2 = 0) {
     Bytes b;

@@ -59,9 +59,7 @@ std::vector<uint8_t> WithSize(uint16_t width, uint16_t height, const char* fixtu
 
 class JpegRefusal : public testing::TestWithParam<BadFile> {};
 
-TEST_P(JpegRefusal, IsRefusedWithAReason) {
-    ExpectImageRefused(Platform::DecodeJpeg, GetParam(), "DecodeJpeg");
-}
+TEST_P(JpegRefusal, IsRefusedWithAReason) { ExpectImageRefused(Platform::DecodeJpeg, GetParam(), "DecodeJpeg"); }
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, JpegRefusal,

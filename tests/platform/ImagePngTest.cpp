@@ -156,9 +156,7 @@ std::vector<uint8_t> WithSize(std::vector<uint8_t> png, uint32_t width, uint32_t
 
 class PngRefusal : public testing::TestWithParam<BadFile> {};
 
-TEST_P(PngRefusal, IsRefusedWithAReason) {
-    ExpectImageRefused(Platform::DecodePng, GetParam(), "DecodePng");
-}
+TEST_P(PngRefusal, IsRefusedWithAReason) { ExpectImageRefused(Platform::DecodePng, GetParam(), "DecodePng"); }
 
 INSTANTIATE_TEST_SUITE_P(Damage, PngRefusal,
                          testing::Values(BadFile{"empty", [] { return std::vector<uint8_t>(); }},

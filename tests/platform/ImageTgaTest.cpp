@@ -26,9 +26,7 @@ struct TgaCase {
     bool rightToLeft; // descriptor bit 4
 };
 
-uint32_t Grey(uint32_t c) {
-    return (c >> 8) & 0xFF;
-}
+uint32_t Grey(uint32_t c) { return (c >> 8) & 0xFF; }
 
 // The colour as the stored layout keeps it.
 uint32_t Expected(const TgaCase& c, uint32_t colour) {
@@ -181,21 +179,13 @@ TEST(TgaDecode, PacketRunningPastTheLastPixelIsCutOff) {
     EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0xFF302010, 0xFF302010}));
 }
 
-std::vector<uint8_t> Rgb24() {
-    return MakeTga(TgaCase{"", 2, 24, 0, 0, false, false});
-}
-std::vector<uint8_t> Rle24() {
-    return MakeTga(TgaCase{"", 10, 24, 0, 0, false, false});
-}
-std::vector<uint8_t> Mapped() {
-    return MakeTga(TgaCase{"", 1, 8, 24, 0, false, false});
-}
+std::vector<uint8_t> Rgb24() { return MakeTga(TgaCase{"", 2, 24, 0, 0, false, false}); }
+std::vector<uint8_t> Rle24() { return MakeTga(TgaCase{"", 10, 24, 0, 0, false, false}); }
+std::vector<uint8_t> Mapped() { return MakeTga(TgaCase{"", 1, 8, 24, 0, false, false}); }
 
 class TgaRefusal : public testing::TestWithParam<BadFile> {};
 
-TEST_P(TgaRefusal, IsRefusedWithAReason) {
-    ExpectImageRefused(Platform::DecodeTga, GetParam(), "DecodeTga");
-}
+TEST_P(TgaRefusal, IsRefusedWithAReason) { ExpectImageRefused(Platform::DecodeTga, GetParam(), "DecodeTga"); }
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, TgaRefusal,

@@ -26,7 +26,8 @@ std::vector<double> NumbersOf(const std::string& document, const std::string& ke
         if (!match) {
             continue;
         }
-        std::istringstream words(keywordFirst ? line.substr(keyword.size()) : line.substr(0, line.size() - keyword.size()));
+        std::istringstream words(keywordFirst ? line.substr(keyword.size())
+                                              : line.substr(0, line.size() - keyword.size()));
         std::vector<double> numbers;
         double value = 0;
         while (words >> value) {

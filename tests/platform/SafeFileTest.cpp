@@ -9,9 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 TEST(SafeFile, ReplacesTheFileAndKeepsItsPermissions) {
     const std::string path = "replaced.txt";

@@ -21,7 +21,10 @@ namespace {
 constexpr const char* s_settingsKey = "Software\\Tessaly\\Quillmere\\Settings";
 
 std::string s_log;
-void CaptureLog(const char* text) { s_log += text; s_log += '\n'; }
+void CaptureLog(const char* text) {
+    s_log += text;
+    s_log += '\n';
+}
 
 // Each test gets stores of its own in a fresh folder, and the log as text.
 class SettingsStoreTest : public ::testing::Test {
@@ -56,8 +59,13 @@ TEST_F(SettingsStoreTest, EveryTypeRoundTrips) {
     for (size_t i = 0; i < placement.size(); ++i) {
         placement[i] = uint8_t(i * 37 + 200);
     }
-    const std::string texts[] = {"", "/opt/quillmere", "quotes \" and \\backslashes\\ [x]=y", "line\nbreak\r\ttab",
-                                 "Gr\xc3\xbc\xc3\x9f" "e", std::string("nul\0byte\x01\x7f", 11)};
+    const std::string texts[] = {"",
+                                 "/opt/quillmere",
+                                 "quotes \" and \\backslashes\\ [x]=y",
+                                 "line\nbreak\r\ttab",
+                                 "Gr\xc3\xbc\xc3\x9f"
+                                 "e",
+                                 std::string("nul\0byte\x01\x7f", 11)};
     {
         auto key = SettingsKey::Create(SettingsScope::User, s_settingsKey);
         ASSERT_TRUE(key);
@@ -121,8 +129,8 @@ TEST_F(SettingsStoreTest, KeysAndNamesIgnoreCase) {
     EXPECT_FALSE(SettingsKey::Open(SettingsScope::User, "Software\\Tess"));
     EXPECT_FALSE(SettingsKey::Open(SettingsScope::User, "Software\\Tessaly\\Quillmere\\Settings\\More"));
     // Writing under another case replaces the value and keeps the first spelling.
-    ASSERT_TRUE(SettingsKey::Create(SettingsScope::User, "software\\TESSALY\\quillmere\\SETTINGS")
-                    ->SetInteger("SHOWINTRO", 1));
+    ASSERT_TRUE(
+        SettingsKey::Create(SettingsScope::User, "software\\TESSALY\\quillmere\\SETTINGS")->SetInteger("SHOWINTRO", 1));
     EXPECT_EQ(key->GetValueNames(), std::vector<std::string>{"ShowIntro"});
     EXPECT_EQ(key->GetInteger("ShowIntro", 0), 1u);
     for (const char* path : {"", "\\Software", "Software\\", "Software\\\\Tessaly", "Soft\nware"}) {
@@ -235,8 +243,7 @@ TEST_F(SettingsStoreTest, KillBeforeTheRenameKeepsTheOldStore) {
     // The new store was complete beside the old one when the process died; the old one stands untouched.
     size_t temporaries = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().filename().string().starts_with("user.settings.") &&
-            entry.path().extension() != ".corrupt") {
+        if (entry.path().filename().string().starts_with("user.settings.") && entry.path().extension() != ".corrupt") {
             ++temporaries;
             EXPECT_NE(ReadWholeFile(entry.path().string()).find("/new"), std::string::npos);
         }

@@ -83,9 +83,7 @@ TEST_P(WaveRefusal, IsRefusedWithAReason) {
     EXPECT_NE(log.Text().find("DecodeWave: bad.wav: "), std::string::npos) << log.Text();
 }
 
-std::vector<uint8_t> Good() {
-    return Riff({FormatChunk(1, 22050, 16), Chunk("data", Samples)});
-}
+std::vector<uint8_t> Good() { return Riff({FormatChunk(1, 22050, 16), Chunk("data", Samples)}); }
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, WaveRefusal,

@@ -197,7 +197,7 @@ TEST_F(WindowTest, ReadingBackShowsWhatTheChildrenPainted) {
     Bitmap shown = TestDriver::ReadPixels(top);
     ASSERT_EQ((Size{200, 150}), shown.GetSize());
     EXPECT_EQ(MakeRgb(200, 200, 200), shown.GetPixel(5, 5) & RgbMask);
-    EXPECT_EQ(MakeRgb(255, 0, 0), shown.GetPixel(40, 40) & RgbMask); // the overlap shows the upper child
+    EXPECT_EQ(MakeRgb(255, 0, 0), shown.GetPixel(40, 40) & RgbMask);     // the overlap shows the upper child
     EXPECT_EQ(MakeRgb(100, 100, 100), shown.GetPixel(69, 60) & RgbMask); // the lower child's border
     EXPECT_EQ(MakeRgb(0, 0, 255), shown.GetPixel(60, 60) & RgbMask);
     // Its client area starts inside the border; the corner under the upper child shows that child.

@@ -116,8 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"code vertex v\nvoid main() {}\n", "e.fx(1): code block 'v' has no endcode"},
         BrokenCase{"code vertex v\nendcode\ncode fragment v\nendcode\n", "e.fx(3): code block 'v' defined twice"},
         BrokenCase{"code hull h\nendcode\n", "e.fx(1): unknown code stage 'hull'"},
-        BrokenCase{CODE_OK, "e.fx(1): no technique"},
-        BrokenCase{CODE_OK PASS_OK, "e.fx(6): pass 'P' has no endpass"},
+        BrokenCase{CODE_OK, "e.fx(1): no technique"}, BrokenCase{CODE_OK PASS_OK, "e.fx(6): pass 'P' has no endpass"},
         BrokenCase{CODE_OK PASS_OK "endpass\n", "e.fx(5): technique 'T' has no endtechnique"},
         BrokenCase{"technique T\nendtechnique\n", "e.fx(2): technique 'T' has no passes"},
         BrokenCase{"technique T\npass P\nvertex v\nendpass\n", "e.fx(4): pass 'P' has no fragment code"},
@@ -134,16 +133,18 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{CODE_OK PASS_OK "geometry v\nendpass\nendtechnique\n", "e.fx(9): no geometry code named 'v'"},
         BrokenCase{"include \"missing.glsl\"\n", "e.fx(1): cannot open include file data\\shader\\missing.glsl"},
         BrokenCase{"include \"model.FX\"\n", "e.fx(1): an effect file cannot be included: model.FX"},
-        BrokenCase{"include \"loop.glsl\"\n", "data\\shader\\loop.glsl(1): an effect file cannot be included: other.fx"},
+        BrokenCase{"include \"loop.glsl\"\n",
+                   "data\\shader\\loop.glsl(1): an effect file cannot be included: other.fx"},
         BrokenCase{"include \"unclosed\n", "e.fx(1): unclosed quote"}));
 
 TEST(EffectFile, IncludesComeFromTheShaderFolderOnce) {
     IncludeFiles includes;
-    includes.files["data\\shader\\common.glsl"] = "include \"inner.glsl\"\ncode common helpers\nfloat Two() { return 2.0; }\n"
-                                                 "endcode\nparameter float SimTime\n";
+    includes.files["data\\shader\\common.glsl"] =
+        "include \"inner.glsl\"\ncode common helpers\nfloat Two() { return 2.0; }\n"
+        "endcode\nparameter float SimTime\n";
     includes.files["data\\shader\\inner.glsl"] = "include \"common.glsl\"\ncode common inner\nendcode\n";
-    const std::string text = std::string("include \"lib\\\\deep/common.glsl\"\ninclude \"COMMON.glsl\"\n") + CODE_OK
-                             PASS_OK "endpass\nendtechnique\n";
+    const std::string text = std::string("include \"lib\\\\deep/common.glsl\"\ninclude \"COMMON.glsl\"\n") +
+                             CODE_OK PASS_OK "endpass\nendtechnique\n";
     const EffectParseResult result = ParseEffectFile("e.fx", text, includes.Reader());
     ASSERT_TRUE(result.ok) << result.error;
     // The folder part of a name is dropped; a file named again (in any case, or from a file it includes)

@@ -68,12 +68,23 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, ConcavePolyTest,
     ::testing::Values(PolygonCase{"square", Ground({{0, 0}, {0, 1}, {1, 1}, {1, 0}}), 2, 1.0f},
                       PolygonCase{"L", Ground({{0, 0}, {0, 2}, {1, 2}, {1, 1}, {2, 1}, {2, 0}}), 4, 3.0f},
-                      PolygonCase{"U", Ground({{0, 0}, {0, 3}, {1, 3}, {1, 1}, {2, 1}, {2, 3}, {3, 3}, {3, 0}}), 6, 7.0f},
+                      PolygonCase{"U", Ground({{0, 0}, {0, 3}, {1, 3}, {1, 1}, {2, 1}, {2, 3}, {3, 3}, {3, 0}}), 6,
+                                  7.0f},
                       // A 10 x 10 square with a 4 x 4 hole, reached through a slit 0.5 wide from the left
                       // edge; the outline runs round the outside one way and round the hole the other.
                       PolygonCase{"square with a hole",
-                                  Ground({{0, 5.25f}, {0, 10}, {10, 10}, {10, 0}, {0, 0}, {0, 4.75f}, {3, 4.75f},
-                                          {3, 3}, {7, 3}, {7, 7}, {3, 7}, {3, 5.25f}}),
+                                  Ground({{0, 5.25f},
+                                          {0, 10},
+                                          {10, 10},
+                                          {10, 0},
+                                          {0, 0},
+                                          {0, 4.75f},
+                                          {3, 4.75f},
+                                          {3, 3},
+                                          {7, 3},
+                                          {7, 7},
+                                          {3, 7},
+                                          {3, 5.25f}}),
                                   10, 100.0f - 16.0f - 1.5f}),
     [](const ::testing::TestParamInfo<PolygonCase>& param) {
         std::string name = param.param.name;
@@ -140,8 +151,8 @@ TEST_F(MeshBuilderTest, BoxSidesTopAndBottom) {
 }
 
 TEST_F(MeshBuilderTest, AddMeshOffsetsAndTransforms) {
-    std::vector<MeshVertex> quad = {{0, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 1, 0, 1, 0, 0, 1}, {1, 0, 1, 0, 1, 0, 1, 1},
-                                    {1, 0, 0, 0, 1, 0, 1, 0}};
+    std::vector<MeshVertex> quad = {
+        {0, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 1, 0, 1, 0, 0, 1}, {1, 0, 1, 0, 1, 0, 1, 1}, {1, 0, 0, 0, 1, 0, 1, 0}};
     std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
     Mesh mesh(quad.data(), indices.data(), 0, 4, 6, Material(), false);
 
@@ -192,8 +203,8 @@ TEST_F(MeshBuilderTest, CreateMeshFillsBuffers) {
 
 TEST_F(MeshBuilderTest, LoftAndTubeMeshes) {
     // A wall 10 long and 8 high lofted from a ground rail up to a top rail.
-    std::unique_ptr<Mesh> wall = LoftMesh({Vec3(0, 0, 0), Vec3(10, 0, 0)}, {Vec3(0, 8, 0), Vec3(10, 8, 0)}, 3, 5,
-                                          1.0f, Material(), false, LoftMapping::Across);
+    std::unique_ptr<Mesh> wall = LoftMesh({Vec3(0, 0, 0), Vec3(10, 0, 0)}, {Vec3(0, 8, 0), Vec3(10, 8, 0)}, 3, 5, 1.0f,
+                                          Material(), false, LoftMapping::Across);
     ASSERT_NE(wall, nullptr);
     EXPECT_EQ(wall->GetVertexCount(), 15);
     EXPECT_EQ(wall->GetTriangleCount(), 16);

@@ -4,11 +4,11 @@
 
 #include "core/App.h"
 #include "core/Settings.h"
-#include "render/MeshRayQuery.h"
 #include "render/BufferLock.h"
 #include "render/DebugLines.h"
 #include "render/Mesh.h"
 #include "render/MeshLightmapBuilder.h"
+#include "render/MeshRayQuery.h"
 #include "render/Model.h"
 #include "render/TextureLibrary.h"
 

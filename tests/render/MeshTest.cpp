@@ -1,8 +1,8 @@
 // Meshes: when they queue themselves far to near, chart building, normals, picking and shared buffers.
 #include "support/RenderTestSupport.h"
 
-#include "render/MeshRayQuery.h"
 #include "render/Mesh.h"
+#include "render/MeshRayQuery.h"
 #include "render/RenderContext.h"
 #include "render/RenderItem.h"
 
@@ -50,9 +50,7 @@ protected:
     size_t DrawCount() const { return device->CallsStartingWith("DrawIndexed").size(); }
 };
 
-Material SolidMaterial(float alpha) {
-    return Material(Color(1, 1, 1, alpha), nullptr, 0, true);
-}
+Material SolidMaterial(float alpha) { return Material(Color(1, 1, 1, alpha), nullptr, 0, true); }
 
 struct SortCase {
     MeshSortMode mode;
@@ -161,8 +159,8 @@ TEST_F(MeshTest, ChartStartsPassSixteenBits) {
     for (int row = 0; row + 1 < Side; ++row) {
         for (int column = 0; column + 1 < Side; ++column) {
             uint16_t i = uint16_t(row * Side + column);
-            indices.insert(indices.end(), {i, uint16_t(i + Side), uint16_t(i + 1), uint16_t(i + 1),
-                                           uint16_t(i + Side), uint16_t(i + Side + 1)});
+            indices.insert(indices.end(), {i, uint16_t(i + Side), uint16_t(i + 1), uint16_t(i + 1), uint16_t(i + Side),
+                                           uint16_t(i + Side + 1)});
         }
     }
     const uint16_t apart = uint16_t(vertices.size());
@@ -170,8 +168,7 @@ TEST_F(MeshTest, ChartStartsPassSixteenBits) {
     for (int k = 0; k < 3; ++k) {
         vertices.push_back({float(k), 5, 0, 0, 1, 0, 0, 0});
     }
-    Mesh mesh(vertices.data(), indices.data(), 0, int32_t(vertices.size()), int32_t(indices.size()), Material(),
-              false);
+    Mesh mesh(vertices.data(), indices.data(), 0, int32_t(vertices.size()), int32_t(indices.size()), Material(), false);
     ASSERT_NE(mesh.GetCharts(), nullptr);
     ASSERT_EQ(mesh.GetCharts()->size(), 2u);
     EXPECT_EQ((*mesh.GetCharts())[1].firstTriangle, uint32_t(2 * (Side - 1) * (Side - 1)));

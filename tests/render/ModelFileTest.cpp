@@ -135,9 +135,7 @@ uint32_t FindName(const std::vector<uint8_t>& bytes, const char* name) {
     return 0;
 }
 
-void Put32(std::vector<uint8_t>& bytes, uint32_t at, uint32_t value) {
-    std::memcpy(bytes.data() + at, &value, 4);
-}
+void Put32(std::vector<uint8_t>& bytes, uint32_t at, uint32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
 
 struct Damage {
     const char* name;
@@ -159,7 +157,8 @@ TEST_P(DamagedModelTest, IsRefusedWithAReasonAndTheDefaultStandsIn) {
     const std::string folder = std::string(QM_DATA_DIR) + "/test/damaged";
     std::filesystem::create_directories(folder);
     std::string file = folder + "/" + GetParam().name + ".qvm";
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     Model* loaded = GetModel(std::string("data\\test\\damaged\\") + GetParam().name + ".qvm");
     EXPECT_FALSE(loaded->GetFlags() & ModelFlags::FromOwnFile);
     EXPECT_TRUE(LogHas("not found, loading .\\data\\default\\default.qvm"));
@@ -191,8 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                    b[mesh + 16 + 532 + 6 * 32 + 12 * 2 + 12] = 3;
                },
                "bone 3 of a node with 2 bones"},
-        Damage{"bone_name",
-               [](auto& b) { std::memset(b.data() + FindName(b, "body") - 4 + 336, 'x', 256); },
+        Damage{"bone_name", [](auto& b) { std::memset(b.data() + FindName(b, "body") - 4 + 336, 'x', 256); },
                "bone record 0 of node body is damaged"},
         Damage{"node_name", [](auto& b) { std::memset(b.data() + 12, 'x', 256); }, "a node name has no end"}),
     [](const ::testing::TestParamInfo<Damage>& param) { return std::string(param.param.name); });

@@ -4,9 +4,9 @@
 
 #include "core/App.h"
 #include "core/Settings.h"
-#include "render/MeshRayQuery.h"
 #include "geometry/TopDownProjection.h"
 #include "render/Mesh.h"
+#include "render/MeshRayQuery.h"
 #include "render/ModelLibrary.h"
 #include "render/RenderContext.h"
 

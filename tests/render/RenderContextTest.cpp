@@ -233,9 +233,7 @@ TEST_F(RenderTest, FramesTakeTheEnvironmentAndSunOfTheTimeOfDay) {
 }
 
 // Clip space seen from above: x and z of the ground span the screen, everything at mid depth.
-Matrix TopDown() {
-    return Matrix(0.02f, 0, 0, 0, 0, 0, 0, 0, 0, 0.02f, 0, 0, 0, 0, 0.5f, 1);
-}
+Matrix TopDown() { return Matrix(0.02f, 0, 0, 0, 0, 0, 0, 0, 0, 0.02f, 0, 0, 0, 0, 0.5f, 1); }
 
 TEST_F(RenderTest, EdgeLengthsOfAClosedOutlineDoNotDependOnItsWinding) {
     FixedWidthFonts fonts;

@@ -46,8 +46,7 @@ struct SoftTarget {
     }
 
     // Adds a base-texture level of width x height texels, filled with one texel or by a function.
-    template <typename F>
-    void AddBaseLevel(int w, int h, F texelAt) {
+    template <typename F> void AddBaseLevel(int w, int h, F texelAt) {
         std::vector<std::uint32_t> texels(static_cast<std::size_t>(w) * h);
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {

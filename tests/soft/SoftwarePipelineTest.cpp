@@ -158,8 +158,8 @@ TEST(SoftwarePipeline, ScreenFansLandOnTheirPixels) {
     SoftTarget target(8, 8);
     target.AddBaseLevel(4, 4, White);
     target.state.row = static_cast<int>(SoftRow::Sprite2d);
-    std::vector<ScreenVertex> quad = {{1, 1, 0.5f, 1, 0, 0, 0}, {5, 1, 0.5f, 1, 0, 1, 0}, {5, 4, 0.5f, 1, 0, 1, 1},
-                                      {1, 4, 0.5f, 1, 0, 0, 1}};
+    std::vector<ScreenVertex> quad = {
+        {1, 1, 0.5f, 1, 0, 0, 0}, {5, 1, 0.5f, 1, 0, 1, 0}, {5, 4, 0.5f, 1, 0, 1, 1}, {1, 4, 0.5f, 1, 0, 0, 1}};
     target.state.sources.screenVertices = quad.data();
     target.state.sources.memoryVertexCount = 4;
     target.pipeline.DrawFan(4);
@@ -212,8 +212,8 @@ TEST(SoftwarePipeline, RegionsDrawWhereTheirMaskIsSet) {
     }
     target.state.row = static_cast<int>(SoftRow::Region);
     target.state.worldToMaskUV = Matrix(0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1);
-    std::vector<ColorVertex> ground = {{-1, 1, 0.5f, White}, {1, 1, 0.5f, White}, {1, -1, 0.5f, White},
-                                       {-1, -1, 0.5f, White}};
+    std::vector<ColorVertex> ground = {
+        {-1, 1, 0.5f, White}, {1, 1, 0.5f, White}, {1, -1, 0.5f, White}, {-1, -1, 0.5f, White}};
     target.state.sources.vertices16 = ground.data();
     target.state.sources.vertex16Count = 4;
     const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
@@ -224,9 +224,7 @@ TEST(SoftwarePipeline, RegionsDrawWhereTheirMaskIsSet) {
     EXPECT_EQ(target.Pixel(0, 0), 0xFEFEFEFEu); // white times white / 256
 }
 
-ColorVertex LineVertex(float x, float y, std::uint32_t colour) {
-    return {x, y, 0.5f, colour};
-}
+ColorVertex LineVertex(float x, float y, std::uint32_t colour) { return {x, y, 0.5f, colour}; }
 
 TEST(SoftwarePipeline, LinesTakeLineVerticesAndClipToTheScreen) {
     SoftTarget target(8, 8);

@@ -57,8 +57,8 @@ std::vector<std::uint32_t> DrawScene() {
 
     // The floor reaches behind the eye, so the near plane cuts it.
     const float e = 40.0f;
-    std::vector<MeshVertex> floor = {{-e, 0, -e, 0, 1, 0, 0, 0}, {e, 0, -e, 0, 1, 0, 10, 0},
-                                     {e, 0, e, 0, 1, 0, 10, 10}, {-e, 0, e, 0, 1, 0, 0, 10}};
+    std::vector<MeshVertex> floor = {
+        {-e, 0, -e, 0, 1, 0, 0, 0}, {e, 0, -e, 0, 1, 0, 10, 0}, {e, 0, e, 0, 1, 0, 10, 10}, {-e, 0, e, 0, 1, 0, 0, 10}};
     target.state.sources.meshVertices = floor.data();
     target.state.sources.meshVertexCount = 4;
     target.state.row = static_cast<int>(SoftRow::Model);
@@ -66,8 +66,10 @@ std::vector<std::uint32_t> DrawScene() {
     target.pipeline.DrawTriangleList(4, quad, 6);
 
     // A water sheet just above it, half transparent, reflecting a small blue texture.
-    std::vector<MeshVertex> water = {{-3, 0.2f, 2, 0, 1, 0, 0, 0}, {3, 0.2f, 2, 0, 1, 0, 0, 0},
-                                     {3, 0.2f, 8, 0, 1, 0, 0, 0}, {-3, 0.2f, 8, 0, 1, 0, 0, 0}};
+    std::vector<MeshVertex> water = {{-3, 0.2f, 2, 0, 1, 0, 0, 0},
+                                     {3, 0.2f, 2, 0, 1, 0, 0, 0},
+                                     {3, 0.2f, 8, 0, 1, 0, 0, 0},
+                                     {-3, 0.2f, 8, 0, 1, 0, 0, 0}};
     std::vector<std::uint32_t> waterColours(4, 0x80FFFFFFu);
     target.state.stage0 = {};
     target.AddBaseLevel(8, 8, [](int x, int y) { return 0xFF2060A0u + static_cast<std::uint32_t>((x ^ y) * 0x0808); });
@@ -79,8 +81,10 @@ std::vector<std::uint32_t> DrawScene() {
     target.pipeline.DrawTriangleList(4, quad, 6);
 
     // A billboard standing on the floor, its texture a disc in fading alpha.
-    std::vector<SpriteVertex> sprite = {{-1, 2.5f, 5, 0xC0FFFFFF, 0, 0}, {1, 2.5f, 5, 0xC0FFFFFF, 1, 0},
-                                        {1, 0.5f, 5, 0xC0FFFFFF, 1, 1}, {-1, 0.5f, 5, 0xC0FFFFFF, 0, 1}};
+    std::vector<SpriteVertex> sprite = {{-1, 2.5f, 5, 0xC0FFFFFF, 0, 0},
+                                        {1, 2.5f, 5, 0xC0FFFFFF, 1, 0},
+                                        {1, 0.5f, 5, 0xC0FFFFFF, 1, 1},
+                                        {-1, 0.5f, 5, 0xC0FFFFFF, 0, 1}};
     target.state.stage0 = {};
     target.AddBaseLevel(16, 16, [](int x, int y) {
         const float dx = x - 7.5f, dy = y - 7.5f;
@@ -93,8 +97,10 @@ std::vector<std::uint32_t> DrawScene() {
     target.pipeline.DrawFan(4);
 
     // Lines, one of them running behind the eye.
-    const ColorVertex lines[] = {{-4, 0.05f, 1, 0xFFFF4040}, {4, 0.05f, 12, 0xFFFF4040},
-                                 {2, 0.05f, 3, 0xFF40FF40}, {-2, 0.05f, -20, 0xFF40FF40}};
+    const ColorVertex lines[] = {{-4, 0.05f, 1, 0xFFFF4040},
+                                 {4, 0.05f, 12, 0xFFFF4040},
+                                 {2, 0.05f, 3, 0xFF40FF40},
+                                 {-2, 0.05f, -20, 0xFF40FF40}};
     target.pipeline.DrawLineList(lines, 4);
     return target.colour;
 }

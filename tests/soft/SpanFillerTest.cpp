@@ -11,9 +11,10 @@
 namespace {
 
 std::string FillerName(const testing::TestParamInfo<SpanFiller>& param) {
-    static const char* const names[] = {"None",  "Copy",         "Textured",  "Lightmapped", "LightmappedAlphaTest",
-                                        "FrameTimesTexel", "Water", "Billboard", "Lit", "VertexLit", "Text",
-                                        "LitAlphaTest", "VertexLitAlphaTest", "Region", "ScreenSprite"};
+    static const char* const names[] = {
+        "None",        "Copy", "Textured",  "Lightmapped", "LightmappedAlphaTest", "FrameTimesTexel",    "Water",
+        "Billboard",   "Lit",  "VertexLit", "Text",        "LitAlphaTest",         "VertexLitAlphaTest", "Region",
+        "ScreenSprite"};
     return names[static_cast<int>(param.param)];
 }
 
@@ -88,8 +89,7 @@ INSTANTIATE_TEST_SUITE_P(EveryFiller, FillerAgreement,
                                          SpanFiller::LightmappedAlphaTest, SpanFiller::FrameTimesTexel,
                                          SpanFiller::Water, SpanFiller::Billboard, SpanFiller::Lit,
                                          SpanFiller::VertexLit, SpanFiller::Text, SpanFiller::LitAlphaTest,
-                                         SpanFiller::VertexLitAlphaTest, SpanFiller::Region,
-                                         SpanFiller::ScreenSprite),
+                                         SpanFiller::VertexLitAlphaTest, SpanFiller::Region, SpanFiller::ScreenSprite),
                          FillerName);
 
 } // namespace

@@ -56,27 +56,13 @@ DeviceResult TestDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t
     return out != nullptr ? ResultOk : ResultInvalidCall;
 }
 
-void TestDevice::SetTexture0(Texture* texture) {
-    boundTextures[0] = texture;
-}
-void TestDevice::SetTexture1(Texture* texture) {
-    boundTextures[1] = texture;
-}
-void TestDevice::SetTexture2(Texture* texture) {
-    boundTextures[2] = texture;
-}
-void TestDevice::SetTexture3(Texture* texture) {
-    boundTextures[3] = texture;
-}
-void TestDevice::SetEnvironmentMap(Texture*) {
-    Record("SetEnvironmentMap");
-}
-void TestDevice::SetEnvironmentCube(CubeTexture*) {
-    Record("SetEnvironmentCube");
-}
-void TestDevice::SetMaterial(const Material&) {
-    Record("SetMaterial");
-}
+void TestDevice::SetTexture0(Texture* texture) { boundTextures[0] = texture; }
+void TestDevice::SetTexture1(Texture* texture) { boundTextures[1] = texture; }
+void TestDevice::SetTexture2(Texture* texture) { boundTextures[2] = texture; }
+void TestDevice::SetTexture3(Texture* texture) { boundTextures[3] = texture; }
+void TestDevice::SetEnvironmentMap(Texture*) { Record("SetEnvironmentMap"); }
+void TestDevice::SetEnvironmentCube(CubeTexture*) { Record("SetEnvironmentCube"); }
+void TestDevice::SetMaterial(const Material&) { Record("SetMaterial"); }
 
 void TestDevice::SetTransforms(const Matrix& world, const Matrix&, const Matrix&, const Matrix&, const Matrix&) {
     lastWorld = world;
@@ -185,9 +171,7 @@ bool MemoryTextureReader::ReadCubeImage(const std::string& path, std::array<std:
     return true;
 }
 
-void MemoryTextureReader::AddImage(const std::string& path, const Platform::Image& image) {
-    images[Key(path)] = image;
-}
+void MemoryTextureReader::AddImage(const std::string& path, const Platform::Image& image) { images[Key(path)] = image; }
 
 void MemoryTextureReader::AddCube(const std::string& path, const std::array<std::vector<Platform::Image>, 6>& faces) {
     cubes[Key(path)] = faces;
@@ -211,9 +195,7 @@ void LibrariesTest::CloseLibraries() {
     std::system(("rm -rf '" + scratch + "'").c_str());
 }
 
-std::string LibrariesTest::Log() const {
-    return ReadWholeFile(scratch + "/log.txt");
-}
+std::string LibrariesTest::Log() const { return ReadWholeFile(scratch + "/log.txt"); }
 
 void RenderTest::SetUp() {
     reader.AddImage(Texture::DefaultFile, Platform::Image(8, 8, 0xFF808080));
@@ -245,9 +227,7 @@ public:
 
 uint32_t s_fixedClock = 0;
 
-uint32_t FixedClock() {
-    return s_fixedClock;
-}
+uint32_t FixedClock() { return s_fixedClock; }
 void NoSleep(uint32_t) {}
 
 } // namespace

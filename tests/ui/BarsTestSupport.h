@@ -2,13 +2,13 @@
 // messages it gets, the skin and the interface font, and command strings of the tests' own.
 #pragma once
 
-#include "SkinTestSupport.h"
 #include "platform/Canvas.h"
 #include "platform/Font.h"
 #include "platform/Message.h"
 #include "platform/ResourceStore.h"
 #include "platform/TestDriver.h"
 #include "platform/Window.h"
+#include "SkinTestSupport.h"
 #include "ui/InterfaceText.h"
 #include "ui/UISkin.h"
 

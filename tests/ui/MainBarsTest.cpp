@@ -43,7 +43,7 @@ TEST_F(MainBarsTest, ComposedSample) {
     tools.SetChecked(1204, ToolButtonBar::Checked);
 
     const int viewTop = tools.GetRectInParent().bottom;
-    const std::vector<ToolButtonItem> view{{1300, 3}, {1301, 4},  {1302, 13}, {-1, -1},
+    const std::vector<ToolButtonItem> view{{1300, 3},  {1301, 4},  {1302, 13}, {-1, -1},
                                            {1303, 12}, {1304, 10}, {1307, 11}, {1305, 2}};
     ToolButtonBar viewTools(main, view, face, faceMask, icons, iconMask, 39, true, {0, viewTop});
     viewTools.Show(Platform::ShowMode::Show);

@@ -2,14 +2,13 @@
 // drawing with the magenta key.
 #include "ui/SkinBitmap.h"
 
-#include "SkinTestSupport.h"
 #include "core/App.h"
 #include "core/LogFile.h"
 #include "platform/Canvas.h"
+#include "SkinTestSupport.h"
 #include "support/Files.h"
 
 #include <gtest/gtest.h>
-
 
 using Platform::Bitmap;
 using Platform::MakeRgb;

@@ -35,8 +35,8 @@ TEST_P(TintTest, ShadesEveryChannelOfThePixel) {
 INSTANTIATE_TEST_SUITE_P(SkinImage, TintTest,
                          testing::Values(ShadeCase{128, 255, 254}, // the neutral shade: white loses a step
                                          ShadeCase{255, 2, 255}, ShadeCase{255, 1, 254}, ShadeCase{255, 0, 254},
-                                         ShadeCase{64, 200, 100},                         // half
-                                         ShadeCase{0, 173, 0},                            // black
+                                         ShadeCase{64, 200, 100},                            // half
+                                         ShadeCase{0, 173, 0},                               // black
                                          ShadeCase{127, 255, 253}, ShadeCase{200, 100, 215}, // 71 + 144
                                          ShadeCase{255, 255, 255}));
 

@@ -32,8 +32,8 @@ protected:
     // Move, an empty cell, Scale and Orbit.
     std::unique_ptr<ToolButtonBar> MakeBar(bool vertical = false, Point position = {20, 40}) {
         const std::vector<ToolButtonItem> items{{1300, 29}, {1301, -1}, {1302, 25}, {1305, 16}};
-        auto bar = std::make_unique<ToolButtonBar>(main, items, *face, *faceMask, *icons, *iconMask, 39, vertical,
-                                                   position);
+        auto bar =
+            std::make_unique<ToolButtonBar>(main, items, *face, *faceMask, *icons, *iconMask, 39, vertical, position);
         bar->Show(Platform::ShowMode::Show);
         Pump();
         return bar;

@@ -2,12 +2,12 @@
 // the frame pieces in their places, the caption bar over its background and the slider track.
 #include "ui/UISkin.h"
 
-#include "SkinTestSupport.h"
 #include "platform/Canvas.h"
 #include "platform/Font.h"
 #include "platform/ImageBmp.h"
 #include "platform/TestDriver.h"
 #include "platform/Window.h"
+#include "SkinTestSupport.h"
 #include "ui/InterfaceText.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +65,7 @@ TEST_F(UISkinTest, LoadsEveryPieceAtItsSize) {
         EXPECT_EQ(panel[i], (Size{p.Width(), p.Height()})) << "panel piece " << i;
         EXPECT_EQ(small[i], (Size{s.Width(), s.Height()})) << "small piece " << i;
     }
-    const std::pair<int, Size> images[] = {{2027, {86, 30}},  {2012, {122, 137}}, {2080, {86, 86}},
+    const std::pair<int, Size> images[] = {{2027, {86, 30}},   {2012, {122, 137}}, {2080, {86, 86}},
                                            {2014, {138, 138}}, {2085, {16, 16}},   {2112, {16, 16}}};
     for (const auto& [id, size] : images) {
         const SkinImage* image = skin->FindBitmap(id);
@@ -103,9 +103,7 @@ TEST_F(UISkinTest, BackgroundContinuesAcrossWindowsOfTheMainWindow) {
         explicit Panel(UISkin& s) : skin(s) {}
 
     protected:
-        void OnPaint(Canvas& canvas) override {
-            skin.FillBackground(canvas, GetClientRect(), ClientToScreen(Point{}));
-        }
+        void OnPaint(Canvas& canvas) override { skin.FillBackground(canvas, GetClientRect(), ClientToScreen(Point{})); }
         bool OnEraseBackground(Canvas&) override { return true; }
 
     private:
@@ -256,8 +254,8 @@ TEST_F(UISkinTest, ComposedSample) {
     canvas.SetBackMode(Platform::BackMode::Transparent);
     for (auto [x, text] : {std::pair{12, "Building"}, std::pair{113, "Terrain"}, std::pair{211, "Landscape"}}) {
         Rect box{x + (x == 211 ? 3 : 0), 14, x + 100, 36};
-        canvas.DrawText(text, box, Platform::TextFormat::Center | Platform::TextFormat::VCenter |
-                                       Platform::TextFormat::SingleLine);
+        canvas.DrawText(
+            text, box, Platform::TextFormat::Center | Platform::TextFormat::VCenter | Platform::TextFormat::SingleLine);
     }
     using Painter = void (UISkin::*)(Canvas&, const Rect&, std::string_view, uint32_t, Point) const;
     const std::pair<Painter, const char*> buttons[] = {{&UISkin::DrawButtonPressed, "Pressed"},
@@ -350,8 +348,8 @@ TEST_F(UISkinTest, ToolButtonStripsHaveTheirFrames) {
     }
     // Every icon the tool bars use covers some of its face, normal and disabled.
     SkinBitmap mask(2130, {}, 0);
-    for (int icon : {0, 1, 2, 3, 4, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
-                     31, 32, 33, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44}) {
+    for (int icon : {0,  1,  2,  3,  4,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+                     25, 26, 27, 28, 29, 30, 31, 32, 33, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44}) {
         for (int frame = 0; frame < 2; ++frame) {
             int covered = 0;
             for (int y = 0; y < 36; ++y) {

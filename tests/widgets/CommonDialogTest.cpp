@@ -15,8 +15,8 @@
 #include "WidgetTestSupport.h"
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 
 using namespace Platform;
 using namespace WidgetTest;

@@ -26,9 +26,7 @@ struct Listener : MenuListener {
     void OnMenuSelect(int32_t command) override { selected.push_back(command); }
 };
 
-Point Centre(const Rect& r) {
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
+Point Centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 // The index of the item of a command among a menu's items.
 size_t IndexOf(Menu& menu, int32_t command) {

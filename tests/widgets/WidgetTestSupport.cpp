@@ -4,8 +4,6 @@
 
 namespace WidgetTest {
 
-void Host::OnPaint(Platform::Canvas& canvas) {
-    canvas.FillSolid(GetClientRect(), Platform::Theme::Face);
-}
+void Host::OnPaint(Platform::Canvas& canvas) { canvas.FillSolid(GetClientRect(), Platform::Theme::Face); }
 
 } // namespace WidgetTest

@@ -72,8 +72,8 @@ void SketchPanel::OnPaint(Canvas& canvas) {
     canvas.SetPen(Pen::Solid(MakeRgb(150, 110, 70)));
     canvas.Polyline({{r.right - 10, 10}, {r.right - 60, 40}, {r.right - 30, 80}, {r.right - 80, 120}});
     static const Bitmap flower = MakeFlower();
-    canvas.TransparentCopy(Rect::FromSize({r.right / 2 - 24, r.bottom / 2 - 24}, {48, 48}), flower,
-                           flower.GetBounds(), MakeRgb(255, 0, 255));
+    canvas.TransparentCopy(Rect::FromSize({r.right / 2 - 24, r.bottom / 2 - 24}, {48, 48}), flower, flower.GetBounds(),
+                           MakeRgb(255, 0, 255));
     canvas.Draw3dRect(r, MakeRgb(73, 52, 36), MakeRgb(255, 228, 187));
 }
 

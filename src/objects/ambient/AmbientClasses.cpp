@@ -2,6 +2,4 @@
 
 #include "objects/ambient/Skybox.h"
 
-void RegisterAmbientClasses() {
-    (void)Skybox::GetClassInfo();
-}
+void RegisterAmbientClasses() { (void)Skybox::GetClassInfo(); }

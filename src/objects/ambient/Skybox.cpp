@@ -3,12 +3,12 @@
 #include "core/App.h"
 #include "core/Settings.h"
 #include "core/TextFormat.h"
+#include "document/GroundPriorities.h"
 #include "document/ModelIterators.h"
+#include "document/RayQuery.h"
 #include "document/SceneHost.h"
 #include "document/SceneQueries.h"
 #include "document/View.h"
-#include "document/RayQuery.h"
-#include "document/GroundPriorities.h"
 #include "render/Device.h"
 #include "render/Material.h"
 #include "render/Mesh.h"
@@ -78,17 +78,11 @@ Skybox::~Skybox() {
     skyModel.Release();
 }
 
-ClassInfo& Skybox::GetClassInfo() {
-    return s_skyboxClass;
-}
+ClassInfo& Skybox::GetClassInfo() { return s_skyboxClass; }
 
-Skybox* Skybox::GetSceneSky() {
-    return s_sceneSky;
-}
+Skybox* Skybox::GetSceneSky() { return s_sceneSky; }
 
-uint32_t Skybox::GetRenderPriority() const {
-    return GroundPriority::Sky;
-}
+uint32_t Skybox::GetRenderPriority() const { return GroundPriority::Sky; }
 
 void Skybox::Register() {
     if (Settings* settings = App::Get().GetSettings()) {

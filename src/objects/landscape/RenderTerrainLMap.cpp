@@ -19,6 +19,4 @@ void RenderTerrainLMap::Render(RenderContext* context) {
     }
 }
 
-ClassInfo& RenderTerrainLMap::GetClassInfo() {
-    return s_renderTerrainLMapClass;
-}
+ClassInfo& RenderTerrainLMap::GetClassInfo() { return s_renderTerrainLMapClass; }

@@ -3,8 +3,8 @@
 // never saved and not lit itself.
 #pragma once
 
-#include "document/Object.h"
 #include "document/GroundPriorities.h"
+#include "document/Object.h"
 
 class RenderTerrainLMap : public Object {
     ENGINE_CLASS(RenderTerrainLMap, Object)

@@ -21,9 +21,7 @@ ClassInfoOf<Terrain> s_terrainClass;
 Terrain* s_sceneTerrain = nullptr;
 
 // Rounds to the nearest integer, halves away from zero.
-int32_t RoundHalfAway(float value) {
-    return static_cast<int32_t>(std::round(value));
-}
+int32_t RoundHalfAway(float value) { return static_cast<int32_t>(std::round(value)); }
 
 } // namespace
 
@@ -41,17 +39,11 @@ Terrain::~Terrain() {
     }
 }
 
-Terrain* Terrain::GetSceneTerrain() {
-    return s_sceneTerrain;
-}
+Terrain* Terrain::GetSceneTerrain() { return s_sceneTerrain; }
 
-ClassInfo& Terrain::GetClassInfo() {
-    return s_terrainClass;
-}
+ClassInfo& Terrain::GetClassInfo() { return s_terrainClass; }
 
-void Terrain::Register() {
-    s_sceneTerrain = this;
-}
+void Terrain::Register() { s_sceneTerrain = this; }
 
 void Terrain::AddLightmapPassObject() {
     SceneHost* host = GetSceneHost();
@@ -160,7 +152,8 @@ void Terrain::InvalidateRect(const Rect* rect) {
 Rect Terrain::TilesTouching(const Rect& rect) const {
     return {std::clamp((rect.left - 1) / TileCells, 0, std::max(tilesX - 1, 0)),
             std::clamp((rect.top - 1) / TileCells, 0, std::max(tilesY - 1, 0)),
-            std::clamp((rect.right + 33) / TileCells, 0, tilesX), std::clamp((rect.bottom + 33) / TileCells, 0, tilesY)};
+            std::clamp((rect.right + 33) / TileCells, 0, tilesX),
+            std::clamp((rect.bottom + 33) / TileCells, 0, tilesY)};
 }
 
 Vec3 Terrain::VertexNormal(int32_t column, int32_t row) const {

@@ -8,10 +8,10 @@
 #pragma once
 
 #include "core/Resource.h"
+#include "document/GroundPriorities.h"
 #include "document/Object.h"
 #include "geometry/Plane.h"
 #include "geometry/Rect.h"
-#include "document/GroundPriorities.h"
 #include "objects/landscape/TerrainTiles.h"
 #include "render/GpuBuffer.h"
 #include "render/Texture.h"
@@ -202,6 +202,4 @@ private:
 };
 
 // Whether a rectangle has no area.
-inline bool IsRectEmpty(const Rect& rect) {
-    return rect.right <= rect.left || rect.bottom <= rect.top;
-}
+inline bool IsRectEmpty(const Rect& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }

@@ -3,11 +3,11 @@
 // surface does (the cells of the last column and row read the last vertex again).
 #include "objects/landscape/Terrain.h"
 
+#include "document/RayQuery.h"
 #include "geometry/Clip.h"
 #include "geometry/Constants.h"
 #include "geometry/GridRaster.h"
 #include "geometry/RayIntersect.h"
-#include "document/RayQuery.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +15,7 @@
 namespace {
 
 // The cell that holds a grid coordinate; a point on the far edge belongs to the last cell.
-int32_t CellOf(float g, int32_t count) {
-    return std::clamp(static_cast<int32_t>(std::floor(g)), 0, count - 1);
-}
+int32_t CellOf(float g, int32_t count) { return std::clamp(static_cast<int32_t>(std::floor(g)), 0, count - 1); }
 
 } // namespace
 
@@ -72,8 +70,7 @@ void Terrain::RayPick(RayQuery& query) {
     }
 }
 
-bool Terrain::PickCell(RayQuery& query, int32_t c, int32_t r, const Vec3& origin, const Vec3& direction,
-                       float length) {
+bool Terrain::PickCell(RayQuery& query, int32_t c, int32_t r, const Vec3& origin, const Vec3& direction, float length) {
     if (c < 0 || r < 0 || c >= cols || r >= rows) {
         return false;
     }

@@ -4,10 +4,10 @@
 
 #include "core/App.h"
 #include "core/Settings.h"
+#include "document/HeightDeltaGrid.h"
 #include "document/SceneHost.h"
 #include "document/SceneObjectList.h"
 #include "geometry/Plane.h"
-#include "document/HeightDeltaGrid.h"
 #include "platform/Diagnostics.h"
 
 #include <algorithm>
@@ -21,8 +21,7 @@ bool Intersects(const Rect& a, const Rect& b) {
 }
 
 Rect Union(const Rect& a, const Rect& b) {
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
 // The light of the shading: the sun of the time of day in the walkthrough, else straight overhead.
@@ -32,9 +31,7 @@ struct ShadingLight {
     float diffuse = 1.0f;
 };
 
-float Luminance3(const Vec3& rgb) {
-    return 0.3f * rgb.x + 0.59f * rgb.y + 0.11f * rgb.z;
-}
+float Luminance3(const Vec3& rgb) { return 0.3f * rgb.x + 0.59f * rgb.y + 0.11f * rgb.z; }
 
 ShadingLight CurrentShadingLight() {
     ShadingLight light;
@@ -97,7 +94,8 @@ void Terrain::RebuildDirty() {
 
     for (int32_t row = dirtyRect.top; row < dirtyRect.bottom; ++row) {
         std::copy_n(baseHeights.begin() + static_cast<ptrdiff_t>(Index(dirtyRect.left, row)),
-                    dirtyRect.right - dirtyRect.left, heights.begin() + static_cast<ptrdiff_t>(Index(dirtyRect.left, row)));
+                    dirtyRect.right - dirtyRect.left,
+                    heights.begin() + static_cast<ptrdiff_t>(Index(dirtyRect.left, row)));
     }
     for (Object* contributor : active) {
         AddHeightDeltas(contributor);
@@ -136,8 +134,8 @@ void Terrain::AddHeightDeltas(Object* contributor) {
         for (int32_t x = 0; x < r.GetWidth(); ++x) {
             // Saturating, so that deltas beyond the range flatten instead of wrapping into a cliff.
             int32_t sum = int32_t(out[x]) + int32_t(grid->At(x, y));
-            out[x] = static_cast<int16_t>(std::clamp<int32_t>(sum, std::numeric_limits<int16_t>::min(),
-                                                               std::numeric_limits<int16_t>::max()));
+            out[x] = static_cast<int16_t>(
+                std::clamp<int32_t>(sum, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
         }
     }
 }

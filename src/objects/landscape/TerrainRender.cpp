@@ -51,8 +51,7 @@ bool Terrain::CreateDeviceBuffers(Device& device) {
         uint32_t bytes = uint32_t(TileLevelSide[level] * TileLevelSide[level]) * sizeof(ColorVertex);
         for (int32_t i = 0; i < TileLevelPoolSize[level]; ++i) {
             std::unique_ptr<VertexBuffer> buffer;
-            CheckDeviceResult(
-                device.CreateVertexBuffer(bytes, 0, VertexFormatColor, MemoryPool::SystemMemory, buffer));
+            CheckDeviceResult(device.CreateVertexBuffer(bytes, 0, VertexFormatColor, MemoryPool::SystemMemory, buffer));
             if (buffer == nullptr) {
                 return false;
             }
@@ -112,12 +111,12 @@ void Terrain::Render(RenderContext* context) {
     const bool realtime = IsRealtime();
     const Settings* settings = App::Get().GetSettings();
     const int32_t mode = ViewMode();
-    if (!realtime && settings != nullptr && settings->showGrid && mode <= View::TopDownMode && !device->IsRenderingOffscreen()) {
+    if (!realtime && settings != nullptr && settings->showGrid && mode <= View::TopDownMode &&
+        !device->IsRenderingOffscreen()) {
         DrawGridLines(context, bounds, settings->gridSize, 0xC0B8DBFE);
     }
     if (mode == View::TopDownMode && !realtime && !device->IsRenderingOffscreen() && compassTexture) {
-        context->DrawScreenSprite(Vec3(2768, 0, 1344), compassTexture.Get(), 120, 120, ShaderRow::Sprite2D,
-                                  0xFFFFFFFF);
+        context->DrawScreenSprite(Vec3(2768, 0, 1344), compassTexture.Get(), 120, 120, ShaderRow::Sprite2D, 0xFFFFFFFF);
     }
 }
 

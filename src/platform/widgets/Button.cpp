@@ -8,9 +8,7 @@
 
 namespace Platform {
 
-uint32_t Button::GetKind() const {
-    return GetStyle() & ControlStyle::ButtonKindMask & ~ControlStyle::OwnerDraw;
-}
+uint32_t Button::GetKind() const { return GetStyle() & ControlStyle::ButtonKindMask & ~ControlStyle::OwnerDraw; }
 
 bool Button::IsPushButton() const {
     uint32_t kind = GetKind();
@@ -214,8 +212,6 @@ void Button::OnPaint(Canvas& canvas) {
     }
 }
 
-void Button::OnDrawItem(DrawItem& item) {
-    AskParentToDraw(item);
-}
+void Button::OnDrawItem(DrawItem& item) { AskParentToDraw(item); }
 
 } // namespace Platform

@@ -44,7 +44,7 @@ protected:
 private:
     void UncheckGroupSiblings();
     bool LooksPressed() const { return m_spaceDown || m_press.LooksPressed(); }
-    ButtonPress m_press;     // the left button's press
+    ButtonPress m_press;      // the left button's press
     bool m_spaceDown = false; // space is held on the button
     int32_t m_check = Unchecked;
 };

@@ -31,9 +31,7 @@ constexpr uint32_t s_basic[ColourGrid::Columns * ColourGrid::Rows] = {
 
 } // namespace
 
-uint32_t ColourGrid::GetBasicColour(int index) {
-    return index >= 0 && index < Columns * Rows ? s_basic[index] : 0;
-}
+uint32_t ColourGrid::GetBasicColour(int index) { return index >= 0 && index < Columns * Rows ? s_basic[index] : 0; }
 
 int ColourGrid::IndexOf(uint32_t colour) {
     for (int i = 0; i < Columns * Rows; ++i) {
@@ -129,9 +127,7 @@ ColourDialog::ColourDialog(uint32_t colour)
     m_blue = BlueOf(m_colour);
 }
 
-ColourDialog::~ColourDialog() {
-    Destroy();
-}
+ColourDialog::~ColourDialog() { Destroy(); }
 
 bool ColourDialog::OnInitDialog() {
     if (const std::string* title = GetResources().GetString(4408)) {

@@ -6,15 +6,9 @@
 
 namespace Platform {
 
-bool ShiftHeld() {
-    return IsKeyDown(Key::Shift);
-}
-bool ControlHeld() {
-    return IsKeyDown(Key::Control);
-}
-bool AltHeld() {
-    return IsKeyDown(Key::Alt);
-}
+bool ShiftHeld() { return IsKeyDown(Key::Shift); }
+bool ControlHeld() { return IsKeyDown(Key::Control); }
+bool AltHeld() { return IsKeyDown(Key::Alt); }
 
 Dialog* Control::GetDialog() const {
     for (Window* w = GetParent(); w; w = w->GetParent()) {

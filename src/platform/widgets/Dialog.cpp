@@ -38,19 +38,13 @@ std::function<void(Dialog&)>& Observer() {
     return s_observer;
 }
 
-bool IsTabCandidate(Window& w) {
-    return w.IsVisible() && w.IsEnabled();
-}
+bool IsTabCandidate(Window& w) { return w.IsVisible() && w.IsEnabled(); }
 
 } // namespace
 
-void SetDialogObserver(std::function<void(Dialog& dialog)> observer) {
-    Observer() = std::move(observer);
-}
+void SetDialogObserver(std::function<void(Dialog& dialog)> observer) { Observer() = std::move(observer); }
 
-void RegisterControlClass(std::string name, ControlFactory factory) {
-    Classes()[std::move(name)] = std::move(factory);
-}
+void RegisterControlClass(std::string name, ControlFactory factory) { Classes()[std::move(name)] = std::move(factory); }
 
 std::unique_ptr<Window> CreateControlOfClass(std::string_view name) {
     auto it = Classes().find(name);
@@ -88,9 +82,7 @@ Dialog::~Dialog() {
     Destroy();
 }
 
-void Dialog::AttachControl(int32_t id, Window& control) {
-    m_attached.emplace_back(id, &control);
-}
+void Dialog::AttachControl(int32_t id, Window& control) { m_attached.emplace_back(id, &control); }
 
 bool Dialog::Begin(Window* owner) {
     if (!m_hasTemplate) {
@@ -294,9 +286,7 @@ void Dialog::OnOK() {
     }
 }
 
-void Dialog::OnCancel() {
-    EndDialog(DialogResult::Cancel);
-}
+void Dialog::OnCancel() { EndDialog(DialogResult::Cancel); }
 
 void Dialog::OnClose() {
     if (m_ended && !m_modal) {
@@ -321,9 +311,7 @@ bool Dialog::OnCommand(int32_t id, int32_t code, WindowId) {
     return false;
 }
 
-void Dialog::OnPaint(Canvas& canvas) {
-    canvas.FillSolid(GetClientRect(), Theme::Face);
-}
+void Dialog::OnPaint(Canvas& canvas) { canvas.FillSolid(GetClientRect(), Theme::Face); }
 
 void Dialog::OnActivate(bool active, WindowId) {
     // Coming back to the dialog gives the focus back to the control that had it.
@@ -562,8 +550,6 @@ bool Dialog::HandleDialogKey(Window& from, int32_t key) {
 
 WaitCursor::WaitCursor() : m_previous(SetCursor(Cursor::GetSystem(SystemCursor::Wait))) {}
 
-WaitCursor::~WaitCursor() {
-    SetCursor(m_previous);
-}
+WaitCursor::~WaitCursor() { SetCursor(m_previous); }
 
 } // namespace Platform

@@ -45,12 +45,8 @@ bool Edit::OnCreate() {
     return true;
 }
 
-bool Edit::IsMultiLine() const {
-    return GetStyle() & ControlStyle::MultiLine;
-}
-bool Edit::IsReadOnly() const {
-    return GetStyle() & ControlStyle::ReadOnly;
-}
+bool Edit::IsMultiLine() const { return GetStyle() & ControlStyle::MultiLine; }
+bool Edit::IsReadOnly() const { return GetStyle() & ControlStyle::ReadOnly; }
 
 void Edit::SetReadOnly(bool readOnly) {
     ModifyStyle(readOnly ? 0 : ControlStyle::ReadOnly, readOnly ? ControlStyle::ReadOnly : 0);
@@ -67,12 +63,8 @@ size_t Edit::Clamp(size_t pos) const {
     return pos;
 }
 
-size_t Edit::GetSelectionStart() const {
-    return std::min(Clamp(m_caret), Clamp(m_anchor));
-}
-size_t Edit::GetSelectionEnd() const {
-    return std::max(Clamp(m_caret), Clamp(m_anchor));
-}
+size_t Edit::GetSelectionStart() const { return std::min(Clamp(m_caret), Clamp(m_anchor)); }
+size_t Edit::GetSelectionEnd() const { return std::max(Clamp(m_caret), Clamp(m_anchor)); }
 
 std::string Edit::GetSelectedText() const {
     return GetText().substr(GetSelectionStart(), GetSelectionEnd() - GetSelectionStart());

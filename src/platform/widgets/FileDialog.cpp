@@ -99,9 +99,7 @@ bool MatchesAny(const std::string& name, const std::string& patterns) {
     return false;
 }
 
-bool HasWildcard(const std::string& text) {
-    return text.find_first_of("*?") != std::string::npos;
-}
+bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
 
 // Small pictures of a folder and a file for the list.
 std::vector<Bitmap> ListImages() {

@@ -105,9 +105,7 @@ int ListBox::GetItemHeight() const {
     return (font ? font->GetMetrics().height : 13) + 2;
 }
 
-int ListBox::VisibleRows() const {
-    return std::max(1, (GetClientRect().Height() - 2) / GetItemHeight());
-}
+int ListBox::VisibleRows() const { return std::max(1, (GetClientRect().Height() - 2) / GetItemHeight()); }
 
 void ListBox::ScrollIntoView(int index) {
     if (index < 0) {
@@ -302,9 +300,7 @@ private:
 };
 
 ComboBox::ComboBox() = default;
-ComboBox::~ComboBox() {
-    Destroy();
-}
+ComboBox::~ComboBox() { Destroy(); }
 
 int ComboBox::AddString(std::string text) {
     int index = int(m_items.size());
@@ -345,9 +341,7 @@ void ComboBox::Choose(int index) {
     }
 }
 
-bool ComboBox::IsDroppedDown() const {
-    return m_drop && m_drop->IsCreated() && m_drop->IsVisible();
-}
+bool ComboBox::IsDroppedDown() const { return m_drop && m_drop->IsCreated() && m_drop->IsVisible(); }
 
 void ComboBox::ShowDropDown(bool show) {
     if (show == IsDroppedDown()) {
@@ -413,9 +407,7 @@ int32_t ComboBox::OnGetDialogCode() {
     return DialogCode::WantArrows | DialogCode::WantChars | (IsDroppedDown() ? DialogCode::WantAllKeys : 0);
 }
 
-bool ComboBox::OnCommand(int32_t, int32_t, WindowId) {
-    return false;
-}
+bool ComboBox::OnCommand(int32_t, int32_t, WindowId) { return false; }
 
 void ComboBox::OnKeyDown(const KeyEvent& key) {
     if (IsDroppedDown()) {

@@ -83,9 +83,7 @@ void ListView::Clear() {
     Invalidate();
 }
 
-bool ListView::IsChecked(int row) const {
-    return row >= 0 && row < GetRowCount() && m_rows[size_t(row)].checked;
-}
+bool ListView::IsChecked(int row) const { return row >= 0 && row < GetRowCount() && m_rows[size_t(row)].checked; }
 
 void ListView::SetChecked(int row, bool checked) {
     if (row >= 0 && row < GetRowCount()) {
@@ -100,13 +98,9 @@ void ListView::SetRowData(int row, int64_t data) {
     }
 }
 
-int64_t ListView::GetRowData(int row) const {
-    return row >= 0 && row < GetRowCount() ? m_rows[size_t(row)].data : 0;
-}
+int64_t ListView::GetRowData(int row) const { return row >= 0 && row < GetRowCount() ? m_rows[size_t(row)].data : 0; }
 
-bool ListView::HasCheckBoxes() const {
-    return GetStyle() & ControlStyle::CheckBoxes;
-}
+bool ListView::HasCheckBoxes() const { return GetStyle() & ControlStyle::CheckBoxes; }
 
 int ListView::GetHeaderHeight() const {
     if (GetStyle() & ControlStyle::NoHeader) {

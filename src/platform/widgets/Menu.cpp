@@ -96,9 +96,7 @@ std::function<void(Window&)>& Observer() {
 constexpr int s_separatorHeight = 7;
 constexpr int s_checkColumn = 24;
 
-bool IsChoosable(const MenuItem& item) {
-    return !item.separator && !item.disabled;
-}
+bool IsChoosable(const MenuItem& item) { return !item.separator && !item.disabled; }
 
 // One open level of a menu: a frameless window that never takes the activation.
 class PopupWindow : public Window {
@@ -217,9 +215,7 @@ private:
 
 } // namespace
 
-void SetMenuObserver(std::function<void(Window& popup)> observer) {
-    Observer() = std::move(observer);
-}
+void SetMenuObserver(std::function<void(Window& popup)> observer) { Observer() = std::move(observer); }
 
 Rect GetPopupItemRect(Window& popup, size_t index) {
     auto* window = dynamic_cast<PopupWindow*>(&popup);

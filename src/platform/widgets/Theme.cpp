@@ -15,9 +15,7 @@ Font* GetDialogFont() {
     return s_font.get();
 }
 
-Font* FontOf(const Window& window) {
-    return window.GetFont() ? window.GetFont() : GetDialogFont();
-}
+Font* FontOf(const Window& window) { return window.GetFont() ? window.GetFont() : GetDialogFont(); }
 
 void SetWindowFont(Window& window, Font* font, bool redraw) {
     Message message(window.GetId(), MessageKind::SetFont, redraw ? 1 : 0);

@@ -15,9 +15,7 @@ constexpr int s_thumbLength = 10;
 constexpr int s_thumbThickness = 18;
 } // namespace
 
-bool Trackbar::IsVertical() const {
-    return GetStyle() & ControlStyle::Vertical;
-}
+bool Trackbar::IsVertical() const { return GetStyle() & ControlStyle::Vertical; }
 
 void Trackbar::SetRange(int minimum, int maximum) {
     m_min = std::min(minimum, maximum);

@@ -7,9 +7,7 @@ GlBufferCache::~GlBufferCache() {
     // The device released every OpenGL buffer before its context went; whatever is left has no context.
 }
 
-void GlBufferCache::Adopt(const GpuBuffer* buffer) {
-    entries[buffer] = Entry{};
-}
+void GlBufferCache::Adopt(const GpuBuffer* buffer) { entries[buffer] = Entry{}; }
 
 void GlBufferCache::Forget(const GpuBuffer* buffer) {
     const auto it = entries.find(buffer);

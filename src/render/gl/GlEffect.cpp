@@ -75,13 +75,20 @@ bool AlphaTestPasses(float alpha)
 
 const char* GlslType(EffectParamType type) {
     switch (type) {
-    case EffectParamType::Texture: return "sampler2D";
-    case EffectParamType::TextureCube: return "samplerCube";
-    case EffectParamType::Float: return "float";
-    case EffectParamType::Float2: return "vec2";
-    case EffectParamType::Float3: return "vec3";
-    case EffectParamType::Float4: return "vec4";
-    case EffectParamType::Matrix: return "mat4";
+    case EffectParamType::Texture:
+        return "sampler2D";
+    case EffectParamType::TextureCube:
+        return "samplerCube";
+    case EffectParamType::Float:
+        return "float";
+    case EffectParamType::Float2:
+        return "vec2";
+    case EffectParamType::Float3:
+        return "vec3";
+    case EffectParamType::Float4:
+        return "vec4";
+    case EffectParamType::Matrix:
+        return "mat4";
     }
     return "float";
 }
@@ -125,9 +132,7 @@ void GlEffectPool::SetFloats(int32_t parameter, const float* floats, int32_t cou
     std::copy(floats, floats + count, Change(parameter).floats.begin());
 }
 
-void GlEffectPool::SetMatrix(int32_t parameter, const Matrix& matrix) {
-    SetFloats(parameter, &matrix.m[0][0], 16);
-}
+void GlEffectPool::SetMatrix(int32_t parameter, const Matrix& matrix) { SetFloats(parameter, &matrix.m[0][0], 16); }
 
 void GlEffectPool::SetTexture(int32_t parameter, uint32_t texture, bool cube) {
     if (parameter < 0 || parameter >= SharedParameterCount) {
@@ -147,17 +152,13 @@ GlEffectPool::Value& GlEffectPool::Change(int32_t parameter) {
     return value;
 }
 
-int32_t TextureUnitOf(int32_t parameter) {
-    return parameter >= 0 && parameter <= 4 ? parameter : -1;
-}
+int32_t TextureUnitOf(int32_t parameter) { return parameter >= 0 && parameter <= 4 ? parameter : -1; }
 
 GlEffect::GlEffect(const std::string& effectPath, EffectFile effectFile, GlEffectPool& effectPool,
                    GlStateManager& manager, bool hasClipControl)
     : path(effectPath), file(std::move(effectFile)), pool(effectPool), states(manager), clipControl(hasClipControl) {}
 
-GlEffect::~GlEffect() {
-    OnLostDevice();
-}
+GlEffect::~GlEffect() { OnLostDevice(); }
 
 std::unique_ptr<GlEffect> GlEffect::Create(const std::string& path, EffectFile file, GlEffectPool& pool,
                                            GlStateManager& states, const GlLimits& limits, std::string& error) {
@@ -342,23 +343,30 @@ void GlEffect::Upload(Program& program) {
         program.seen[size_t(i)] = value.serial;
         const float* f = value.floats.data();
         switch (GetSharedParameters()[size_t(i)].type) {
-        case EffectParamType::Float: glUniform1f(location, f[0]); break;
-        case EffectParamType::Float2: glUniform2fv(location, 1, f); break;
-        case EffectParamType::Float3: glUniform3fv(location, 1, f); break;
-        case EffectParamType::Float4: glUniform4fv(location, 1, f); break;
-        case EffectParamType::Matrix: glUniformMatrix4fv(location, 1, GL_TRUE, f); break;
-        default: break;
+        case EffectParamType::Float:
+            glUniform1f(location, f[0]);
+            break;
+        case EffectParamType::Float2:
+            glUniform2fv(location, 1, f);
+            break;
+        case EffectParamType::Float3:
+            glUniform3fv(location, 1, f);
+            break;
+        case EffectParamType::Float4:
+            glUniform4fv(location, 1, f);
+            break;
+        case EffectParamType::Matrix:
+            glUniformMatrix4fv(location, 1, GL_TRUE, f);
+            break;
+        default:
+            break;
         }
     }
 }
 
-void GlEffect::EndPass() {
-    currentPass = -1;
-}
+void GlEffect::EndPass() { currentPass = -1; }
 
-void GlEffect::End() {
-    currentPass = -1;
-}
+void GlEffect::End() { currentPass = -1; }
 
 void GlEffect::OnLostDevice() {
     for (Program& program : programs) {

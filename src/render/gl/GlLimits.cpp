@@ -37,8 +37,8 @@ void ReadGlLimits(GlLimits& limits) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limits.maxTextureSize);
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &limits.maxTextureUnits);
     glGetIntegerv(GL_MAX_SAMPLES, &limits.maxSamples);
-    limits.clipControl = limits.major > 4 || (limits.major == 4 && limits.minor >= 5) ||
-                         HasGlExtension("GL_ARB_clip_control");
+    limits.clipControl =
+        limits.major > 4 || (limits.major == 4 && limits.minor >= 5) || HasGlExtension("GL_ARB_clip_control");
     limits.textureMemory = 0;
     if (HasGlExtension("GL_NVX_gpu_memory_info")) {
         GLint kilobytes = 0;

@@ -5,17 +5,15 @@
 #include "core/DirectXResult.h"
 #include "render/DeviceResult.h"
 #include "render/EffectFile.h"
-#include "render/ShaderTable.h"
 #include "render/gl/GlEffect.h"
+#include "render/ShaderTable.h"
 
 GlShader::GlShader(const std::string& fileName, std::shared_ptr<GlShaderServices> deviceServices)
     : Shader(fileName), services(std::move(deviceServices)) {
     Load();
 }
 
-GlShader::~GlShader() {
-    Unload();
-}
+GlShader::~GlShader() { Unload(); }
 
 GlShader::Outcome GlShader::Compile(const std::string& path) {
     App& app = App::Get();
@@ -29,8 +27,8 @@ GlShader::Outcome GlShader::Compile(const std::string& path) {
         return Outcome::Unreadable;
     }
     std::string error;
-    effect = GlEffect::Create(path, std::move(parsed.effect), *services->pool, *services->states, services->limits,
-                              error);
+    effect =
+        GlEffect::Create(path, std::move(parsed.effect), *services->pool, *services->states, services->limits, error);
     if (!effect) {
         app.Log("%s", error.c_str());
         return Outcome::NoTechnique;

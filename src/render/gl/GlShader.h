@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/ShaderMaker.h"
-#include "render/Shader.h"
 #include "render/gl/GlContext.h"
+#include "render/Shader.h"
 
 #include <functional>
 #include <memory>

@@ -7,40 +7,62 @@ namespace {
 
 GLenum CompareToGl(uint32_t value) {
     switch (CompareFunc(value)) {
-    case CompareFunc::Never: return GL_NEVER;
-    case CompareFunc::Less: return GL_LESS;
-    case CompareFunc::Equal: return GL_EQUAL;
-    case CompareFunc::LessEqual: return GL_LEQUAL;
-    case CompareFunc::Greater: return GL_GREATER;
-    case CompareFunc::NotEqual: return GL_NOTEQUAL;
-    case CompareFunc::GreaterEqual: return GL_GEQUAL;
-    case CompareFunc::Always: return GL_ALWAYS;
+    case CompareFunc::Never:
+        return GL_NEVER;
+    case CompareFunc::Less:
+        return GL_LESS;
+    case CompareFunc::Equal:
+        return GL_EQUAL;
+    case CompareFunc::LessEqual:
+        return GL_LEQUAL;
+    case CompareFunc::Greater:
+        return GL_GREATER;
+    case CompareFunc::NotEqual:
+        return GL_NOTEQUAL;
+    case CompareFunc::GreaterEqual:
+        return GL_GEQUAL;
+    case CompareFunc::Always:
+        return GL_ALWAYS;
     }
     return GL_LEQUAL;
 }
 
 GLenum BlendToGl(uint32_t value) {
     switch (BlendFactor(value)) {
-    case BlendFactor::Zero: return GL_ZERO;
-    case BlendFactor::One: return GL_ONE;
-    case BlendFactor::SrcColor: return GL_SRC_COLOR;
-    case BlendFactor::InvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-    case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
-    case BlendFactor::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-    case BlendFactor::DestAlpha: return GL_DST_ALPHA;
-    case BlendFactor::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
-    case BlendFactor::DestColor: return GL_DST_COLOR;
-    case BlendFactor::InvDestColor: return GL_ONE_MINUS_DST_COLOR;
+    case BlendFactor::Zero:
+        return GL_ZERO;
+    case BlendFactor::One:
+        return GL_ONE;
+    case BlendFactor::SrcColor:
+        return GL_SRC_COLOR;
+    case BlendFactor::InvSrcColor:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::SrcAlpha:
+        return GL_SRC_ALPHA;
+    case BlendFactor::InvSrcAlpha:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::DestAlpha:
+        return GL_DST_ALPHA;
+    case BlendFactor::InvDestAlpha:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case BlendFactor::DestColor:
+        return GL_DST_COLOR;
+    case BlendFactor::InvDestColor:
+        return GL_ONE_MINUS_DST_COLOR;
     }
     return GL_ONE;
 }
 
 GLint AddressToGl(uint32_t value) {
     switch (SamplerAddress(value)) {
-    case SamplerAddress::Wrap: return GL_REPEAT;
-    case SamplerAddress::Clamp: return GL_CLAMP_TO_EDGE;
-    case SamplerAddress::Border: return GL_CLAMP_TO_BORDER;
-    case SamplerAddress::Mirror: return GL_MIRRORED_REPEAT;
+    case SamplerAddress::Wrap:
+        return GL_REPEAT;
+    case SamplerAddress::Clamp:
+        return GL_CLAMP_TO_EDGE;
+    case SamplerAddress::Border:
+        return GL_CLAMP_TO_BORDER;
+    case SamplerAddress::Mirror:
+        return GL_MIRRORED_REPEAT;
     }
     return GL_REPEAT;
 }
@@ -49,9 +71,12 @@ GLint AddressToGl(uint32_t value) {
 GLint MinFilterToGl(uint32_t minFilter, uint32_t mipFilter) {
     const bool linear = SamplerFilter(minFilter) == SamplerFilter::Linear;
     switch (SamplerFilter(mipFilter)) {
-    case SamplerFilter::Point: return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-    case SamplerFilter::Linear: return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    default: return linear ? GL_LINEAR : GL_NEAREST;
+    case SamplerFilter::Point:
+        return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    case SamplerFilter::Linear:
+        return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    default:
+        return linear ? GL_LINEAR : GL_NEAREST;
     }
 }
 
@@ -115,8 +140,12 @@ void GlStateManager::ApplyRenderState(RenderStateId state, uint32_t value) {
             glDisable(GL_DEPTH_TEST);
         }
         break;
-    case RenderStateId::ZWriteEnable: glDepthMask(value != 0 ? GL_TRUE : GL_FALSE); break;
-    case RenderStateId::ZFunc: glDepthFunc(CompareToGl(value)); break;
+    case RenderStateId::ZWriteEnable:
+        glDepthMask(value != 0 ? GL_TRUE : GL_FALSE);
+        break;
+    case RenderStateId::ZFunc:
+        glDepthFunc(CompareToGl(value));
+        break;
     case RenderStateId::CullMode:
         // The frame is read back top row first, so the screen shows OpenGL's window space unmirrored and
         // a face clockwise on the screen is clockwise there too: those are the front faces.
@@ -136,7 +165,9 @@ void GlStateManager::ApplyRenderState(RenderStateId state, uint32_t value) {
         }
         break;
     case RenderStateId::SrcBlend:
-    case RenderStateId::DestBlend: ApplyBlend(); break;
+    case RenderStateId::DestBlend:
+        ApplyBlend();
+        break;
     default:
         // The alpha test is done by the fragment programs, which read these values from the cache.
         break;
@@ -167,20 +198,24 @@ void GlStateManager::ApplySamplerState(int32_t unit, SamplerStateId state, uint3
     const auto& unitStates = samplerStates[size_t(unit)];
     const auto known = [](uint32_t v, SamplerFilter fallback) { return v == Unknown ? uint32_t(fallback) : v; };
     switch (state) {
-    case SamplerStateId::AddressU: glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressToGl(value)); break;
-    case SamplerStateId::AddressV: glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressToGl(value)); break;
+    case SamplerStateId::AddressU:
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressToGl(value));
+        break;
+    case SamplerStateId::AddressV:
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressToGl(value));
+        break;
     case SamplerStateId::MagFilter:
         glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
                             SamplerFilter(value) == SamplerFilter::Linear ? GL_LINEAR : GL_NEAREST);
         break;
     case SamplerStateId::MinFilter:
     case SamplerStateId::MipFilter:
-        glSamplerParameteri(
-            sampler, GL_TEXTURE_MIN_FILTER,
-            MinFilterToGl(known(unitStates[size_t(SamplerStateId::MinFilter)], SamplerFilter::Linear),
-                          known(unitStates[size_t(SamplerStateId::MipFilter)], SamplerFilter::None)));
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
+                            MinFilterToGl(known(unitStates[size_t(SamplerStateId::MinFilter)], SamplerFilter::Linear),
+                                          known(unitStates[size_t(SamplerStateId::MipFilter)], SamplerFilter::None)));
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -10,15 +10,15 @@
 #include "platform/Window.h"
 #include "render/CanvasOverlayFont.h"
 #include "render/EffectFile.h"
+#include "render/gl/GlBufferCache.h"
+#include "render/gl/GlEffect.h"
+#include "render/gl/GlLocal.h"
+#include "render/gl/GlShader.h"
+#include "render/gl/GlStateManager.h"
 #include "render/Material.h"
 #include "render/RenderContext.h"
 #include "render/Texture.h"
 #include "render/WindowPresenter.h"
-#include "render/gl/GlBufferCache.h"
-#include "render/gl/GlEffect.h"
-#include "render/gl/GlShader.h"
-#include "render/gl/GlLocal.h"
-#include "render/gl/GlStateManager.h"
 
 #include <algorithm>
 #include <vector>
@@ -79,8 +79,9 @@ void UploadLevel(GLenum target, int32_t level, const Surface& texels) {
 } // namespace
 
 HwDevice::HwDevice()
-    : contextFactory(GlContext::CreateHeadless), fileReader(ReadThroughDataFiles), pool(std::make_shared<GlEffectPool>()),
-      stateManager(new GlStateManager), bufferCache(std::make_shared<GlBufferCache>()) {}
+    : contextFactory(GlContext::CreateHeadless), fileReader(ReadThroughDataFiles),
+      pool(std::make_shared<GlEffectPool>()), stateManager(new GlStateManager),
+      bufferCache(std::make_shared<GlBufferCache>()) {}
 
 HwDevice::~HwDevice() {
     App& app = App::Get();
@@ -158,7 +159,8 @@ bool HwDevice::CreateDevice() {
         app.Log("Trying 16-bit zbuffer");
         depth16 = true;
         if (!CreateTargets(false)) {
-            app.Log("CreateDevice failed: %s (%XH)", DeviceResultName(ResultNotAvailable), uint32_t(ResultNotAvailable));
+            app.Log("CreateDevice failed: %s (%XH)", DeviceResultName(ResultNotAvailable),
+                    uint32_t(ResultNotAvailable));
             context.reset();
             return false;
         }
@@ -480,9 +482,7 @@ DeviceResult HwDevice::ApplyViewport(const DeviceViewport& view) {
     return ResultOk;
 }
 
-void HwDevice::ApplyGammaRamp(const GammaRamp& ramp) {
-    presenter.SetRamp(ramp);
-}
+void HwDevice::ApplyGammaRamp(const GammaRamp& ramp) { presenter.SetRamp(ramp); }
 
 std::unique_ptr<OverlayFont> HwDevice::CreateOverlayFont(const char* face, int32_t height, int32_t weight) {
     (void)weight; // the overlay is always drawn in the regular weight
@@ -572,8 +572,8 @@ void HwDevice::ReadBack() {
     std::vector<uint32_t> rows(size_t(width) * size_t(height));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(GLint(viewport.x), targetHeight - GLint(viewport.y) - height, width, height, GL_BGRA,
-                 GL_UNSIGNED_BYTE, rows.data());
+    glReadPixels(GLint(viewport.x), targetHeight - GLint(viewport.y) - height, width, height, GL_BGRA, GL_UNSIGNED_BYTE,
+                 rows.data());
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer);
     // OpenGL's rows run bottom-up.
     for (int32_t y = 0; y < height; ++y) {
@@ -614,9 +614,7 @@ DeviceResult HwDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t l
     return out ? ResultOk : ResultInvalidCall;
 }
 
-void HwDevice::SelectShader(int32_t row) {
-    Device::SelectShader(row);
-}
+void HwDevice::SelectShader(int32_t row) { Device::SelectShader(row); }
 
 int32_t HwDevice::GetPassCount(int32_t row) {
     GlShader* shader = RowShader(row);
@@ -660,8 +658,8 @@ void HwDevice::BindTexture(int32_t parameter, Texture* texture, bool whiteWhenNu
     uint32_t name = TextureName(texture);
     if (name == 0 && whiteWhenNull) {
         if (whiteTexture == 0) {
-            std::unique_ptr<TextureImage> white = TextureImage::Create(1, 1, 1, 0, PixelFormat::A8R8G8B8,
-                                                                       MemoryPool::Managed);
+            std::unique_ptr<TextureImage> white =
+                TextureImage::Create(1, 1, 1, 0, PixelFormat::A8R8G8B8, MemoryPool::Managed);
             white->GetLevel(0)->SetPixel(0, 0, 0xFFFFFFFFu);
             whiteTexture = Upload(*white, 0);
         }
@@ -671,18 +669,10 @@ void HwDevice::BindTexture(int32_t parameter, Texture* texture, bool whiteWhenNu
     CommitIfInEffect();
 }
 
-void HwDevice::SetTexture0(Texture* texture) {
-    BindTexture(0, texture, true);
-}
-void HwDevice::SetTexture1(Texture* texture) {
-    BindTexture(1, texture, true);
-}
-void HwDevice::SetTexture2(Texture* texture) {
-    BindTexture(2, texture, true);
-}
-void HwDevice::SetTexture3(Texture* texture) {
-    BindTexture(3, texture, true);
-}
+void HwDevice::SetTexture0(Texture* texture) { BindTexture(0, texture, true); }
+void HwDevice::SetTexture1(Texture* texture) { BindTexture(1, texture, true); }
+void HwDevice::SetTexture2(Texture* texture) { BindTexture(2, texture, true); }
+void HwDevice::SetTexture3(Texture* texture) { BindTexture(3, texture, true); }
 void HwDevice::SetEnvironmentMap(Texture* texture) {
     // The environment-mapped effects reflect a cube; a flat map has no place in them, so they reflect
     // nothing (an empty cube reads black).
@@ -727,9 +717,7 @@ uint32_t HwDevice::CubeName(CubeTexture* cube) {
     return cached.name;
 }
 
-int32_t HwDevice::GetBufferUploadCount() const {
-    return bufferCache->GetUploadCount();
-}
+int32_t HwDevice::GetBufferUploadCount() const { return bufferCache->GetUploadCount(); }
 
 void HwDevice::SetMaterial(const Material& material) {
     float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -772,8 +760,8 @@ void HwDevice::CommitIfInEffect() {
     }
 }
 
-void HwDevice::SetTransforms(const Matrix& world, const Matrix& view, const Matrix& projection,
-                             const Matrix& worldView, const Matrix& worldViewProj) {
+void HwDevice::SetTransforms(const Matrix& world, const Matrix& view, const Matrix& projection, const Matrix& worldView,
+                             const Matrix& worldViewProj) {
     SetMatrix("World", world);
     SetMatrix("View", view);
     SetMatrix("WorldView", worldView);
@@ -781,18 +769,10 @@ void HwDevice::SetTransforms(const Matrix& world, const Matrix& view, const Matr
     SetMatrix("Projection", projection);
 }
 
-void HwDevice::SetWorldToUV(const Matrix& matrix) {
-    SetMatrix("WorldToUV", matrix);
-}
-void HwDevice::SetWorldToMaskUV(const Matrix& matrix) {
-    SetMatrix("WorldToMaskUV", matrix);
-}
-void HwDevice::SetWorldToLMapUV(const Matrix& matrix) {
-    SetMatrix("WorldToLMapUV", matrix);
-}
-void HwDevice::SetWorldToDetailUV(const Matrix& matrix) {
-    SetMatrix("WorldToDetailUV", matrix);
-}
+void HwDevice::SetWorldToUV(const Matrix& matrix) { SetMatrix("WorldToUV", matrix); }
+void HwDevice::SetWorldToMaskUV(const Matrix& matrix) { SetMatrix("WorldToMaskUV", matrix); }
+void HwDevice::SetWorldToLMapUV(const Matrix& matrix) { SetMatrix("WorldToLMapUV", matrix); }
+void HwDevice::SetWorldToDetailUV(const Matrix& matrix) { SetMatrix("WorldToDetailUV", matrix); }
 
 void HwDevice::SetEyePos(const Vec3& eye) {
     const float values[3] = {eye.x, eye.y, eye.z};
@@ -899,12 +879,13 @@ bool HwDevice::BindLayout(VertexLayout layout, const void* vertices, int32_t ver
         ColorAttribute(24, 12);
         FloatAttribute(AttrTexCoord0, 2, 24, 16);
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
-void HwDevice::Draw(Primitive primitive, const void* vertices, int32_t vertexCount, int32_t elementCount,
-                    bool indexed, VertexLayout layout, bool firstPassOnly) {
+void HwDevice::Draw(Primitive primitive, const void* vertices, int32_t vertexCount, int32_t elementCount, bool indexed,
+                    VertexLayout layout, bool firstPassOnly) {
     GlEffect* effect = CurrentEffect();
     if (effect == nullptr || elementCount <= 0 || !BindLayout(layout, vertices, vertexCount)) {
         return;
@@ -915,8 +896,7 @@ void HwDevice::Draw(Primitive primitive, const void* vertices, int32_t vertexCou
         }
         if (bufferCache->Bind(GL_ELEMENT_ARRAY_BUFFER, *indices) == 0) {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamBuffers[2]);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices->GetLength()), indices->GetData(),
-                         GL_STREAM_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices->GetLength()), indices->GetData(), GL_STREAM_DRAW);
         }
         elementCount = std::min<int32_t>(elementCount, int32_t(indices->GetIndexCount()));
     }

@@ -7,9 +7,7 @@
 
 namespace {
 
-bool IsPowerOfTwo(int value) {
-    return value > 0 && std::has_single_bit(static_cast<unsigned>(value));
-}
+bool IsPowerOfTwo(int value) { return value > 0 && std::has_single_bit(static_cast<unsigned>(value)); }
 
 } // namespace
 

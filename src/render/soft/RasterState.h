@@ -71,8 +71,8 @@ struct RasterState {
     float materialColour[4] = {255.0f, 255.0f, 255.0f, 255.0f};
     float waterAlpha = 1.0f;
     Vec3 lightDir{0.0f, 0.0f, 1.0f}; // towards the light, view space
-    Vec3 ambient;                     // 0 ... 255
-    Vec3 diffuse{1.0f, 1.0f, 1.0f};   // 0 ... 1
+    Vec3 ambient;                    // 0 ... 255
+    Vec3 diffuse{1.0f, 1.0f, 1.0f};  // 0 ... 1
     Vec3 eyePos;
 
     // Colour target: 32-bit X8R8G8B8 pixels, pitch in pixels. Depth: one value per pixel, rows of depthPitch.
@@ -82,8 +82,8 @@ struct RasterState {
     int depthPitch = 0;
 
     BaseSampler stage0;
-    SamplerLevel stage1; // lightmap
-    SamplerLevel stage2; // mask, 16-bit texels
+    SamplerLevel stage1;  // lightmap
+    SamplerLevel stage2;  // mask, 16-bit texels
     SamplerLevel current; // the stage-0 level chosen for the triangle being drawn
 
     SpanFiller filler = SpanFiller::None;

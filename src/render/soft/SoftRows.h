@@ -5,17 +5,17 @@
 #include "render/soft/SoftTypes.h"
 
 enum class VertexFetch : int {
-    MeshLit,         // mesh vertex, colour from the light
-    MeshColour,      // mesh vertex and the colour stream
-    MeshLightmap,    // mesh vertex and the lightmap uv stream
-    MeshUV,          // mesh vertex, uv only
-    Water,           // mesh vertex and colour stream, environment-mapped uv, alpha times the water alpha
-    Vertex16Detail,  // 16-byte vertex, uv0 by the detail matrix
-    Vertex16LMap,    // 16-byte vertex, uv0 by the lightmap matrix
-    Vertex16Region,  // 16-byte vertex, uv0 by the ground matrix, uv2 by the mask matrix
-    Sprite,          // sprite vertex from memory
-    Screen,          // pre-transformed screen vertex from memory
-    Line,            // line vertex from memory
+    MeshLit,        // mesh vertex, colour from the light
+    MeshColour,     // mesh vertex and the colour stream
+    MeshLightmap,   // mesh vertex and the lightmap uv stream
+    MeshUV,         // mesh vertex, uv only
+    Water,          // mesh vertex and colour stream, environment-mapped uv, alpha times the water alpha
+    Vertex16Detail, // 16-byte vertex, uv0 by the detail matrix
+    Vertex16LMap,   // 16-byte vertex, uv0 by the lightmap matrix
+    Vertex16Region, // 16-byte vertex, uv0 by the ground matrix, uv2 by the mask matrix
+    Sprite,         // sprite vertex from memory
+    Screen,         // pre-transformed screen vertex from memory
+    Line,           // line vertex from memory
 };
 
 struct SoftRowInfo {

@@ -172,9 +172,7 @@ bool SoftwareDevice::CreateDevice() {
     return false;
 }
 
-DeviceResult SoftwareDevice::Reset() {
-    return SetUpPresentation();
-}
+DeviceResult SoftwareDevice::Reset() { return SetUpPresentation(); }
 
 bool SoftwareDevice::MakeBuffers(Buffers& buffers) const {
     const int32_t width = std::max<int32_t>(1, int32_t(viewport.width));
@@ -217,9 +215,7 @@ DeviceResult SoftwareDevice::TestCooperativeLevel() {
     return lost ? ResultDeviceNotReset : ResultOk;
 }
 
-void SoftwareDevice::ApplyGammaRamp(const GammaRamp& gammaRampValues) {
-    presenter.SetRamp(gammaRampValues);
-}
+void SoftwareDevice::ApplyGammaRamp(const GammaRamp& gammaRampValues) { presenter.SetRamp(gammaRampValues); }
 
 std::unique_ptr<OverlayFont> SoftwareDevice::CreateOverlayFont(const char* face, int32_t height, int32_t weight) {
     (void)weight; // the overlay is always drawn in the regular weight
@@ -303,17 +299,11 @@ void SoftwareDevice::SetTransforms(const Matrix& world, const Matrix& view, cons
     state.worldViewProj = worldViewProj;
 }
 
-void SoftwareDevice::SetLightDir(const Vec3& direction) {
-    state.lightDir = -direction;
-}
+void SoftwareDevice::SetLightDir(const Vec3& direction) { state.lightDir = -direction; }
 
-void SoftwareDevice::SetLightAmbient(float r, float g, float b) {
-    state.ambient = Vec3(r, g, b) * 255.0f;
-}
+void SoftwareDevice::SetLightAmbient(float r, float g, float b) { state.ambient = Vec3(r, g, b) * 255.0f; }
 
-void SoftwareDevice::SetLightDiffuse(float r, float g, float b) {
-    state.diffuse = Vec3(r, g, b);
-}
+void SoftwareDevice::SetLightDiffuse(float r, float g, float b) { state.diffuse = Vec3(r, g, b); }
 
 // ---- Texture stages ----
 
@@ -408,9 +398,7 @@ void SoftwareDevice::EndEffect() {
 
 // ---- The frame ----
 
-DeviceResult SoftwareDevice::BeginSceneOnDevice() {
-    return HasDeviceObject() ? ResultOk : ResultInvalidCall;
-}
+DeviceResult SoftwareDevice::BeginSceneOnDevice() { return HasDeviceObject() ? ResultOk : ResultInvalidCall; }
 
 bool SoftwareDevice::BeginScene() {
     ResetState();

@@ -10,10 +10,10 @@
 
 #include "render/Device.h"
 #include "render/DeviceHooks.h"
-#include "render/WindowPresenter.h"
 #include "render/soft/RasterState.h"
 #include "render/soft/SoftwarePipeline.h"
 #include "render/soft/SoftwareRaster.h"
+#include "render/WindowPresenter.h"
 
 #include "core/Resource.h"
 #include "platform/Bitmap.h"

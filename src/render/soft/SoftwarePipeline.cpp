@@ -29,10 +29,7 @@ void SetColour(ClipVertex& v, std::uint32_t colour) {
     v.c3 = static_cast<float>(colour >> 24);
 }
 
-template <typename V>
-Vec3 Position(const V& vertex) {
-    return {vertex.x, vertex.y, vertex.z};
-}
+template <typename V> Vec3 Position(const V& vertex) { return {vertex.x, vertex.y, vertex.z}; }
 
 void SetClipPosition(ClipVertex& v, const Vec3& p, const Matrix& m) {
     v.x = p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41;
@@ -50,12 +47,18 @@ void SetGeneratedUV(float& u, float& v, const Vec3& p, const Matrix& m) {
 // Signed distance from the plane of one clip-code bit; negative outside.
 float PlaneDistance(const ClipVertex& v, std::uint8_t plane) {
     switch (plane) {
-    case ClipBitLeft: return v.w + v.x;
-    case ClipBitRight: return v.w - v.x;
-    case ClipBitTop: return v.w - v.y;
-    case ClipBitBottom: return v.w + v.y;
-    case ClipBitNear: return v.z;
-    default: return v.w - v.z;
+    case ClipBitLeft:
+        return v.w + v.x;
+    case ClipBitRight:
+        return v.w - v.x;
+    case ClipBitTop:
+        return v.w - v.y;
+    case ClipBitBottom:
+        return v.w + v.y;
+    case ClipBitNear:
+        return v.z;
+    default:
+        return v.w - v.z;
     }
 }
 
@@ -92,12 +95,18 @@ constexpr std::uint8_t ClipOrder[] = {ClipBitNear, ClipBitLeft, ClipBitRight, Cl
 
 std::uint8_t SoftwarePipeline::ClipCode(const ClipVertex& v) {
     std::uint8_t code = 0;
-    if (v.x < -v.w) code |= ClipBitLeft;
-    if (v.x > v.w) code |= ClipBitRight;
-    if (v.y > v.w) code |= ClipBitTop;
-    if (v.y < -v.w) code |= ClipBitBottom;
-    if (v.z < 0.0f) code |= ClipBitNear;
-    if (v.z > v.w) code |= ClipBitFar;
+    if (v.x < -v.w)
+        code |= ClipBitLeft;
+    if (v.x > v.w)
+        code |= ClipBitRight;
+    if (v.y > v.w)
+        code |= ClipBitTop;
+    if (v.y < -v.w)
+        code |= ClipBitBottom;
+    if (v.z < 0.0f)
+        code |= ClipBitNear;
+    if (v.z > v.w)
+        code |= ClipBitFar;
     return code;
 }
 
@@ -246,8 +255,8 @@ void SoftwarePipeline::TransformVertices(int vertexCount, std::uint8_t& orCodes,
     andCodes = vertexCount > 0 ? andAll : 0;
 }
 
-int SoftwarePipeline::ClipTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c,
-                                   std::uint8_t codes, ClipVertex* out) {
+int SoftwarePipeline::ClipTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c, std::uint8_t codes,
+                                   ClipVertex* out) {
     // Two polygons alternate as input and output of each plane; every plane adds at most one vertex.
     ClipVertex buffers[2][MaxClipVertices];
     ClipVertex* in = buffers[0];
@@ -331,12 +340,13 @@ bool SoftwarePipeline::PrepareDraw(int vertexCount, VertexFetch rowFetch) {
         break;
     case VertexFetch::MeshColour:
     case VertexFetch::Water:
-        available = src.meshVertices != nullptr && src.colours != nullptr
-                        ? std::min(src.meshVertexCount, src.colourCount) : 0;
+        available =
+            src.meshVertices != nullptr && src.colours != nullptr ? std::min(src.meshVertexCount, src.colourCount) : 0;
         break;
     case VertexFetch::MeshLightmap:
         available = src.meshVertices != nullptr && src.lightmapUVs != nullptr
-                        ? std::min(src.meshVertexCount, src.lightmapUVCount) : 0;
+                        ? std::min(src.meshVertexCount, src.lightmapUVCount)
+                        : 0;
         break;
     case VertexFetch::Vertex16Detail:
     case VertexFetch::Vertex16LMap:
@@ -354,8 +364,8 @@ bool SoftwarePipeline::PrepareDraw(int vertexCount, VertexFetch rowFetch) {
         break;
     }
     if (available < vertexCount) {
-        LogOnce(s_loggedSource, "SoftwarePipeline: draw refused, its vertex sources hold %d of %d vertices",
-                available, vertexCount);
+        LogOnce(s_loggedSource, "SoftwarePipeline: draw refused, its vertex sources hold %d of %d vertices", available,
+                vertexCount);
         return false;
     }
     return true;
@@ -465,13 +475,9 @@ void SoftwarePipeline::DrawClipped(int ia, int ib, int ic, bool swapped) {
     }
 }
 
-void SoftwarePipeline::DrawLineList(const ColorVertex* vertices, int count) {
-    DrawLines(vertices, count, 2);
-}
+void SoftwarePipeline::DrawLineList(const ColorVertex* vertices, int count) { DrawLines(vertices, count, 2); }
 
-void SoftwarePipeline::DrawLineStrip(const ColorVertex* vertices, int count) {
-    DrawLines(vertices, count, 1);
-}
+void SoftwarePipeline::DrawLineStrip(const ColorVertex* vertices, int count) { DrawLines(vertices, count, 1); }
 
 void SoftwarePipeline::DrawLines(const ColorVertex* vertices, int count, int stride) {
     // Lines always take line vertices with their colour, whichever row is current.

@@ -29,8 +29,22 @@ constexpr double MinDoubledArea = 0.1;
 // The attributes an edge carries, in the order the left edge steps them. A triangle steps a prefix: up to
 // uv0 for the plain fillers, up to the colour for those that use it, on to uv1 and uv2 for the lightmap and
 // the mask.
-enum Attribute { AttrX, AttrZ, AttrQ, AttrU0, AttrV0, AttrC0, AttrC1, AttrC2, AttrC3, AttrU1, AttrV1, AttrU2, AttrV2,
-                 AttributeCount };
+enum Attribute {
+    AttrX,
+    AttrZ,
+    AttrQ,
+    AttrU0,
+    AttrV0,
+    AttrC0,
+    AttrC1,
+    AttrC2,
+    AttrC3,
+    AttrU1,
+    AttrV1,
+    AttrU2,
+    AttrV2,
+    AttributeCount
+};
 
 int SteppedAttributes(SpanFiller filler) {
     if (FillerUsesMask(filler)) {
@@ -68,9 +82,7 @@ std::int32_t LaneFromChannel(double channel) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(scaled, -32768, 32767));
 }
 
-std::uint32_t Fixed(double value, double scale) {
-    return static_cast<std::uint32_t>(RoundNearest(value * scale));
-}
+std::uint32_t Fixed(double value, double scale) { return static_cast<std::uint32_t>(RoundNearest(value * scale)); }
 
 } // namespace
 
@@ -88,42 +100,54 @@ SpanFiller SoftwareRaster::SelectFiller(int row) {
     switch (static_cast<SoftRow>(row)) {
     case SoftRow::Model:
     case SoftRow::ModelEnv:
-        if (base) filler = alpha ? SpanFiller::LitAlphaTest : SpanFiller::Lit;
+        if (base)
+            filler = alpha ? SpanFiller::LitAlphaTest : SpanFiller::Lit;
         break;
     case SoftRow::ModelVlit:
-        if (base) filler = alpha ? SpanFiller::VertexLitAlphaTest : SpanFiller::VertexLit;
+        if (base)
+            filler = alpha ? SpanFiller::VertexLitAlphaTest : SpanFiller::VertexLit;
         break;
     case SoftRow::ModelLmap:
     case SoftRow::ModelEnvLmap:
-        if (base && lightmap) filler = alpha ? SpanFiller::LightmappedAlphaTest : SpanFiller::Lightmapped;
+        if (base && lightmap)
+            filler = alpha ? SpanFiller::LightmappedAlphaTest : SpanFiller::Lightmapped;
         break;
     case SoftRow::Terrain:
-        if (base) filler = SpanFiller::Lit;
+        if (base)
+            filler = SpanFiller::Lit;
         break;
     case SoftRow::TerrainLmap0:
-        if (base && lightmap) filler = SpanFiller::Textured;
+        if (base && lightmap)
+            filler = SpanFiller::Textured;
         break;
     case SoftRow::TerrainLmap1:
-        if (base) filler = SpanFiller::FrameTimesTexel;
+        if (base)
+            filler = SpanFiller::FrameTimesTexel;
         break;
     case SoftRow::Region:
-        if (base && mask) filler = SpanFiller::Region;
+        if (base && mask)
+            filler = SpanFiller::Region;
         break;
     case SoftRow::Water:
     case SoftRow::Fountain:
-        if (base) filler = SpanFiller::Water;
+        if (base)
+            filler = SpanFiller::Water;
         break;
     case SoftRow::Text:
-        if (base) filler = SpanFiller::Text;
+        if (base)
+            filler = SpanFiller::Text;
         break;
     case SoftRow::Skybox:
-        if (base) filler = SpanFiller::Copy;
+        if (base)
+            filler = SpanFiller::Copy;
         break;
     case SoftRow::Sprite2d:
-        if (base) filler = SpanFiller::ScreenSprite;
+        if (base)
+            filler = SpanFiller::ScreenSprite;
         break;
     case SoftRow::Sprite3d:
-        if (base) filler = SpanFiller::Billboard;
+        if (base)
+            filler = SpanFiller::Billboard;
         break;
     default:
         break;
@@ -194,8 +218,10 @@ void SoftwareRaster::DrawTriangle(const ClipVertex* a, const ClipVertex* b, cons
     const Attributes* ring[3] = {&va, &vb, &vc};
     const float ys[3] = {a->y, b->y, c->y};
     int top = 0;
-    if (ys[1] < ys[top]) top = 1;
-    if (ys[2] < ys[top]) top = 2;
+    if (ys[1] < ys[top])
+        top = 1;
+    if (ys[2] < ys[top])
+        top = 2;
     const Attributes& vt = *ring[top];
     const Attributes& vr = *ring[(top + 1) % 3];
     const Attributes& vl = *ring[(top + 2) % 3];
@@ -239,8 +265,8 @@ void SoftwareRaster::DrawTriangle(const ClipVertex* a, const ClipVertex* b, cons
     }
 }
 
-void SoftwareRaster::SetupEdge(EdgeState& edge, const double* from, const double* to, double fromY, double toY,
-                               int row, int count) {
+void SoftwareRaster::SetupEdge(EdgeState& edge, const double* from, const double* to, double fromY, double toY, int row,
+                               int count) {
     const double dy = toY - fromY;
     const double offset = row + 0.5 - fromY;
     edge.count = count;
@@ -352,8 +378,7 @@ void SoftwareRaster::DrawLine(const ClipVertex* a, const ClipVertex* b) {
         return;
     }
     auto channel = [](float c) { return static_cast<std::uint32_t>(std::clamp(c, 0.0f, 255.0f)); };
-    const std::uint32_t colour =
-        channel(a->c3) << 24 | channel(a->c0) << 16 | channel(a->c1) << 8 | channel(a->c2);
+    const std::uint32_t colour = channel(a->c3) << 24 | channel(a->c0) << 16 | channel(a->c1) << 8 | channel(a->c2);
     // End points are pixel centres: the position plus a half, its fraction dropped, kept inside the target.
     auto end = [](float value, int limit) {
         const float p = value + 0.5f;

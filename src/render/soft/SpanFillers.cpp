@@ -33,21 +33,36 @@ struct FillerTraits {
 
 constexpr FillerTraits Traits(SpanFiller filler) {
     switch (filler) {
-    case SpanFiller::Copy: return {false, false, false, false};
-    case SpanFiller::Textured: return {true, true, false, false};
-    case SpanFiller::Lightmapped: return {true, true, false, false};
-    case SpanFiller::LightmappedAlphaTest: return {true, true, true, false};
-    case SpanFiller::FrameTimesTexel: return {true, false, false, false};
-    case SpanFiller::Water: return {true, false, false, true};
-    case SpanFiller::Billboard: return {true, false, false, true};
-    case SpanFiller::Lit: return {true, true, false, true};
-    case SpanFiller::VertexLit: return {true, true, false, true};
-    case SpanFiller::Text: return {false, false, false, true};
-    case SpanFiller::LitAlphaTest: return {true, true, true, true};
-    case SpanFiller::VertexLitAlphaTest: return {true, true, true, true};
-    case SpanFiller::Region: return {true, false, false, true};
-    case SpanFiller::ScreenSprite: return {false, false, true, false};
-    default: return {false, false, false, false};
+    case SpanFiller::Copy:
+        return {false, false, false, false};
+    case SpanFiller::Textured:
+        return {true, true, false, false};
+    case SpanFiller::Lightmapped:
+        return {true, true, false, false};
+    case SpanFiller::LightmappedAlphaTest:
+        return {true, true, true, false};
+    case SpanFiller::FrameTimesTexel:
+        return {true, false, false, false};
+    case SpanFiller::Water:
+        return {true, false, false, true};
+    case SpanFiller::Billboard:
+        return {true, false, false, true};
+    case SpanFiller::Lit:
+        return {true, true, false, true};
+    case SpanFiller::VertexLit:
+        return {true, true, false, true};
+    case SpanFiller::Text:
+        return {false, false, false, true};
+    case SpanFiller::LitAlphaTest:
+        return {true, true, true, true};
+    case SpanFiller::VertexLitAlphaTest:
+        return {true, true, true, true};
+    case SpanFiller::Region:
+        return {true, false, false, true};
+    case SpanFiller::ScreenSprite:
+        return {false, false, true, false};
+    default:
+        return {false, false, false, false};
     }
 }
 
@@ -57,17 +72,12 @@ constexpr std::uint32_t AlphaTestThreshold = 0x7FFFFFFFu;
 // A mask texel at or above this lets the region draw.
 constexpr std::uint32_t MaskThreshold = 0x7FFFu;
 
-inline int Channel(std::uint32_t pixel, int i) {
-    return static_cast<int>((pixel >> (8 * i)) & 0xFFu);
-}
+inline int Channel(std::uint32_t pixel, int i) { return static_cast<int>((pixel >> (8 * i)) & 0xFFu); }
 
-inline std::uint32_t Saturate(int value) {
-    return static_cast<std::uint32_t>(std::clamp(value, 0, 255));
-}
+inline std::uint32_t Saturate(int value) { return static_cast<std::uint32_t>(std::clamp(value, 0, 255)); }
 
 // (a * 64) * (b * 64) >> 16 is a * b / 16; one more shift of 3 or 4 divides by 128 or 256.
-template <int Shift>
-inline std::uint32_t ModulateTexels(std::uint32_t a, std::uint32_t b) {
+template <int Shift> inline std::uint32_t ModulateTexels(std::uint32_t a, std::uint32_t b) {
     std::uint32_t out = 0;
     for (int i = 0; i < 4; ++i) {
         const int product = ((Channel(a, i) * 64) * (Channel(b, i) * 64)) >> 16;
@@ -76,8 +86,7 @@ inline std::uint32_t ModulateTexels(std::uint32_t a, std::uint32_t b) {
     return out;
 }
 
-template <int Shift>
-inline std::uint32_t ModulateLanes(std::uint32_t t, const std::int32_t* lanes) {
+template <int Shift> inline std::uint32_t ModulateLanes(std::uint32_t t, const std::int32_t* lanes) {
     std::uint32_t out = 0;
     for (int i = 0; i < 4; ++i) {
         const int product = ((Channel(t, i) * 64) * lanes[i]) >> 16;
@@ -128,12 +137,10 @@ struct ScalarMath {
         }
         return out;
     }
-    template <int Shift>
-    static std::uint32_t Modulate(std::uint32_t t, const Lanes& lanes) {
+    template <int Shift> static std::uint32_t Modulate(std::uint32_t t, const Lanes& lanes) {
         return ModulateLanes<Shift>(t, lanes.data());
     }
-    template <int Shift>
-    static std::uint32_t ModulateTexel(std::uint32_t a, std::uint32_t b) {
+    template <int Shift> static std::uint32_t ModulateTexel(std::uint32_t a, std::uint32_t b) {
         return ModulateTexels<Shift>(a, b);
     }
     static std::uint32_t Blend(std::uint32_t t, std::uint32_t d, const Lanes& lanes) {
@@ -150,8 +157,8 @@ struct Sse2Math {
     using Lanes = __m128i;
 
     static Lanes Load(const std::int32_t* lanes) {
-        return _mm_setr_epi16(static_cast<short>(lanes[0]), static_cast<short>(lanes[1]),
-                              static_cast<short>(lanes[2]), static_cast<short>(lanes[3]), 0, 0, 0, 0);
+        return _mm_setr_epi16(static_cast<short>(lanes[0]), static_cast<short>(lanes[1]), static_cast<short>(lanes[2]),
+                              static_cast<short>(lanes[3]), 0, 0, 0, 0);
     }
     static void Store(Lanes lanes, std::int32_t* out) {
         out[0] = static_cast<std::int16_t>(_mm_extract_epi16(lanes, 0));
@@ -168,12 +175,10 @@ struct Sse2Math {
     }
     static __m128i Alpha(__m128i words) { return _mm_shufflelo_epi16(words, 0xFF); }
 
-    template <int Shift>
-    static std::uint32_t Modulate(std::uint32_t t, Lanes lanes) {
+    template <int Shift> static std::uint32_t Modulate(std::uint32_t t, Lanes lanes) {
         return Pack(_mm_srai_epi16(_mm_mulhi_epi16(_mm_slli_epi16(Unpack(t), 6), lanes), Shift));
     }
-    template <int Shift>
-    static std::uint32_t ModulateTexel(std::uint32_t a, std::uint32_t b) {
+    template <int Shift> static std::uint32_t ModulateTexel(std::uint32_t a, std::uint32_t b) {
         return Pack(_mm_srai_epi16(_mm_mulhi_epi16(_mm_slli_epi16(Unpack(a), 6), _mm_slli_epi16(Unpack(b), 6)), Shift));
     }
     static std::uint32_t Blend(std::uint32_t t, std::uint32_t d, Lanes lanes) {
@@ -192,8 +197,7 @@ struct Sse2Math {
 };
 #endif
 
-template <SpanFiller F, typename Math>
-void Fill(SpanState& s, int n, const RasterState& state) {
+template <SpanFiller F, typename Math> void Fill(SpanState& s, int n, const RasterState& state) {
     constexpr FillerTraits traits = Traits(F);
     constexpr bool lightmap = F == SpanFiller::Lightmapped || F == SpanFiller::LightmappedAlphaTest;
     constexpr bool region = F == SpanFiller::Region;
@@ -289,8 +293,7 @@ void Fill(SpanState& s, int n, const RasterState& state) {
 
 using FillerFunction = void (*)(SpanState&, int, const RasterState&);
 
-template <typename Math>
-struct FillerTable {
+template <typename Math> struct FillerTable {
     static constexpr FillerFunction fillers[] = {
         nullptr,
         Fill<SpanFiller::Copy, Math>,
@@ -324,13 +327,9 @@ bool FillerUsesLightmap(SpanFiller filler) {
     return filler == SpanFiller::Lightmapped || filler == SpanFiller::LightmappedAlphaTest;
 }
 
-bool FillerUsesMask(SpanFiller filler) {
-    return filler == SpanFiller::Region;
-}
+bool FillerUsesMask(SpanFiller filler) { return filler == SpanFiller::Region; }
 
-bool FillerUsesColour(SpanFiller filler) {
-    return Traits(filler).colour;
-}
+bool FillerUsesColour(SpanFiller filler) { return Traits(filler).colour; }
 
 void RunSpanFiller(SpanFiller filler, SpanState& span, int n, const RasterState& state) {
 #if QM_SOFT_SSE2

@@ -87,8 +87,8 @@ int CleanupMain(int argc, const char* const argv[]) {
     if (argc != 2 || !argv || !argv[1] || strcasecmp(argv[1], "UNINSTALL") != 0) {
         return 0;
     }
-    std::unique_ptr<Platform::SettingsKey> key = Platform::SettingsKey::Open(Platform::SettingsScope::Machine,
-                                                                             s_installKey);
+    std::unique_ptr<Platform::SettingsKey> key =
+        Platform::SettingsKey::Open(Platform::SettingsScope::Machine, s_installKey);
     if (!key) {
         return 1;
     }
