@@ -5,7 +5,7 @@
 #include "platform/Clipboard.h"
 #include "platform/ControlStyle.h"
 #include "platform/Input.h"
-#include "platform/widgets/Control.h"
+#include "platform/widgets/Widget.h"
 #include "WidgetTestSupport.h"
 
 using namespace Platform;

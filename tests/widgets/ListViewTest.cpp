@@ -3,7 +3,7 @@
 
 #include "platform/ControlStyle.h"
 #include "platform/Input.h"
-#include "platform/widgets/Control.h"
+#include "platform/widgets/Widget.h"
 #include "WidgetTestSupport.h"
 
 using namespace Platform;

@@ -4,7 +4,7 @@
 
 #include "platform/Input.h"
 #include "platform/TestDriver.h"
-#include "platform/widgets/Control.h"
+#include "platform/widgets/Widget.h"
 #include "WidgetTestSupport.h"
 
 using namespace Platform;

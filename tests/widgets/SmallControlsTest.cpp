@@ -4,9 +4,9 @@
 
 #include "platform/Clock.h"
 #include "platform/Input.h"
-#include "platform/widgets/Control.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/Trackbar.h"
+#include "platform/widgets/Widget.h"
 #include "WidgetTestSupport.h"
 
 using namespace Platform;

@@ -136,7 +136,7 @@ void Button::OnKeyDown(const KeyEvent& key) {
         }
         return;
     }
-    Control::OnKeyDown(key);
+    Widget::OnKeyDown(key);
 }
 
 void Button::OnKeyUp(const KeyEvent& key) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/ButtonPress.h"
-#include "platform/widgets/Control.h"
+#include "platform/widgets/Widget.h"
 
 namespace Platform {
 
@@ -13,7 +13,7 @@ constexpr int32_t Unchecked = 0;
 constexpr int32_t Checked = 1;
 constexpr int32_t Indeterminate = 2;
 
-class Button : public Control {
+class Button : public Widget {
 public:
     uint32_t GetKind() const;
     bool IsPushButton() const;

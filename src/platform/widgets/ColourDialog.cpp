@@ -82,7 +82,7 @@ void ColourGrid::OnKeyDown(const KeyEvent& key) {
         y = (y + 1) % Rows;
         break;
     default:
-        Control::OnKeyDown(key);
+        Widget::OnKeyDown(key);
         return;
     }
     SetSelection(y * Columns + x);
@@ -106,7 +106,7 @@ void ColourGrid::OnPaint(Canvas& canvas) {
 }
 
 // The preview of the colour as the parts give it.
-class ColourDialog::Preview : public Control {
+class ColourDialog::Preview : public Widget {
 public:
     uint32_t colour = 0;
 

@@ -2,13 +2,13 @@
 // preview of the colour chosen.
 #pragma once
 
-#include "platform/widgets/Control.h"
 #include "platform/widgets/Dialog.h"
+#include "platform/widgets/Widget.h"
 
 namespace Platform {
 
 // The grid of basic colours: 8 across, 6 down; a click or the arrow keys choose one.
-class ColourGrid : public Control {
+class ColourGrid : public Widget {
 public:
     static constexpr int Columns = 8;
     static constexpr int Rows = 6;

@@ -8,10 +8,10 @@
 #include "platform/Font.h"
 #include "platform/Input.h"
 #include "platform/widgets/Button.h"
-#include "platform/widgets/Control.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/Static.h"
 #include "platform/widgets/Theme.h"
+#include "platform/widgets/Widget.h"
 
 #include <algorithm>
 #include <cctype>

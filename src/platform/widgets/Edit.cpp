@@ -503,7 +503,7 @@ void Edit::OnKeyDown(const KeyEvent& key) {
         }
         break;
     }
-    Control::OnKeyDown(key);
+    Widget::OnKeyDown(key);
 }
 
 void Edit::OnChar(uint32_t codePoint) {
@@ -587,7 +587,7 @@ void Edit::OnSetFocus(WindowId other) {
         m_caret = GetText().size();
         ScrollToCaret();
     }
-    Control::OnSetFocus(other);
+    Widget::OnSetFocus(other);
 }
 
 int32_t Edit::OnGetDialogCode() {

@@ -4,14 +4,14 @@
 // The parent hears Notify::Changed after every change the user makes.
 #pragma once
 
-#include "platform/widgets/Control.h"
+#include "platform/widgets/Widget.h"
 
 #include <string>
 #include <vector>
 
 namespace Platform {
 
-class Edit : public Control {
+class Edit : public Widget {
 public:
     // Replaces the text as a program change: the selection goes to the end, the undo is forgotten and no
     // change is notified.

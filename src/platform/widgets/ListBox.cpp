@@ -215,7 +215,7 @@ void ListBox::OnKeyDown(const KeyEvent& key) {
             Choose(FindByLetter(m_items, m_selection, key.key));
             return;
         }
-        Control::OnKeyDown(key);
+        Widget::OnKeyDown(key);
         return;
     }
     if (GetCount() > 0) {
@@ -399,7 +399,7 @@ void ComboBox::OnLButtonDown(const MouseEvent&) {
 
 void ComboBox::OnKillFocus(WindowId other) {
     ShowDropDown(false);
-    Control::OnKillFocus(other);
+    Widget::OnKillFocus(other);
 }
 
 int32_t ComboBox::OnGetDialogCode() {
@@ -466,7 +466,7 @@ void ComboBox::OnKeyDown(const KeyEvent& key) {
         Choose(FindByLetter(m_items, m_selection, key.key));
         return;
     }
-    Control::OnKeyDown(key);
+    Widget::OnKeyDown(key);
 }
 
 void ComboBox::OnPaint(Canvas& canvas) {

@@ -2,7 +2,7 @@
 // selected text with an arrow that opens a list below it).
 #pragma once
 
-#include "platform/widgets/Control.h"
+#include "platform/widgets/Widget.h"
 
 #include <memory>
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace Platform {
 
-class ListBox : public Control {
+class ListBox : public Widget {
 public:
     // Adds an entry (in sorted place for a sorted list) and returns its index.
     int AddString(std::string text);
@@ -55,7 +55,7 @@ private:
     bool m_dragging = false;
 };
 
-class ComboBox : public Control {
+class ComboBox : public Widget {
 public:
     ComboBox();
     ~ComboBox() override;

@@ -239,7 +239,7 @@ void ListView::OnKeyDown(const KeyEvent& key) {
         Toggle(m_selection);
         return;
     default:
-        Control::OnKeyDown(key);
+        Widget::OnKeyDown(key);
         return;
     }
     if (GetRowCount() > 0) {

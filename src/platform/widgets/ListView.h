@@ -6,14 +6,14 @@
 #pragma once
 
 #include "platform/Bitmap.h"
-#include "platform/widgets/Control.h"
+#include "platform/widgets/Widget.h"
 
 #include <string>
 #include <vector>
 
 namespace Platform {
 
-class ListView : public Control {
+class ListView : public Widget {
 public:
     // Images of rows and columns are indices into this list; -1 shows none.
     void SetImageList(std::vector<Bitmap> images);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/ResourceStore.h"
-#include "platform/widgets/Control.h"
+#include "platform/widgets/Widget.h"
 
 #include <functional>
 #include <memory>
@@ -71,7 +71,7 @@ void SetMenuObserver(std::function<void(Window& popup)> observer);
 // The rectangle of an item of an open pop-up, in the pop-up's client coordinates.
 Rect GetPopupItemRect(Window& popup, size_t index);
 
-class MenuBar : public Control {
+class MenuBar : public Widget {
 public:
     // The menu shown (borrowed; null for none). Each item of it is one title with its pop-up.
     void SetMenu(Menu* menu);

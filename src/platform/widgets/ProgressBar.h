@@ -1,11 +1,11 @@
 // The progress bar: a filled part of a sunken bar, from the minimum to the position.
 #pragma once
 
-#include "platform/widgets/Control.h"
+#include "platform/widgets/Widget.h"
 
 namespace Platform {
 
-class ProgressBar : public Control {
+class ProgressBar : public Widget {
 public:
     void SetRange(int minimum, int maximum);
     void SetPosition(int position);

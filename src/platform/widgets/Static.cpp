@@ -108,7 +108,7 @@ void HyperLink::OnKeyDown(const KeyEvent& key) {
         Follow();
         return;
     }
-    Control::OnKeyDown(key);
+    Widget::OnKeyDown(key);
 }
 
 bool HyperLink::OnSetCursor(WindowId) {

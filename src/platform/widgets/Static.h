@@ -3,13 +3,13 @@
 #pragma once
 
 #include "platform/Bitmap.h"
-#include "platform/widgets/Control.h"
+#include "platform/widgets/Widget.h"
 
 #include <optional>
 
 namespace Platform {
 
-class Static : public Control {
+class Static : public Widget {
 public:
     // An image shown in place of the text (ControlStyle::Image), with its alpha; the static keeps its own
     // copy, premultiplied.

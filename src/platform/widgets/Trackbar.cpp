@@ -131,7 +131,7 @@ void Trackbar::OnKeyDown(const KeyEvent& key) {
         MoveTo(m_max);
         return;
     default:
-        Control::OnKeyDown(key);
+        Widget::OnKeyDown(key);
         return;
     }
 }

@@ -3,11 +3,11 @@
 // Notify::Changed while the position moves and Notify::Scrolled when a drag or key ends.
 #pragma once
 
-#include "platform/widgets/Control.h"
+#include "platform/widgets/Widget.h"
 
 namespace Platform {
 
-class Trackbar : public Control {
+class Trackbar : public Widget {
 public:
     void SetRange(int minimum, int maximum);
     int GetMinimum() const { return m_min; }

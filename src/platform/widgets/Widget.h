@@ -37,7 +37,7 @@ constexpr int32_t Button = 0x2000;
 
 class Dialog;
 
-class Control : public Window {
+class Widget : public Window {
 public:
     // The nearest dialog the control sits in, or null.
     Dialog* GetDialog() const;

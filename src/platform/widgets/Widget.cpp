@@ -1,5 +1,5 @@
-// Control base: parent notifications and the hand-over of dialog keys.
-#include "platform/widgets/Control.h"
+// The widget base of the standard controls: parent notifications and the hand-over of dialog keys.
+#include "platform/widgets/Widget.h"
 
 #include "platform/Input.h"
 #include "platform/widgets/Dialog.h"
@@ -10,7 +10,7 @@ bool ShiftHeld() { return IsKeyDown(Key::Shift); }
 bool ControlHeld() { return IsKeyDown(Key::Control); }
 bool AltHeld() { return IsKeyDown(Key::Alt); }
 
-Dialog* Control::GetDialog() const {
+Dialog* Widget::GetDialog() const {
     for (Window* w = GetParent(); w; w = w->GetParent()) {
         if (auto* dialog = dynamic_cast<Dialog*>(w)) {
             return dialog;
@@ -19,7 +19,7 @@ Dialog* Control::GetDialog() const {
     return nullptr;
 }
 
-void Control::NotifyParent(int32_t code, bool post) {
+void Widget::NotifyParent(int32_t code, bool post) {
     Window* parent = GetParent();
     if (!parent) {
         return;
@@ -31,12 +31,12 @@ void Control::NotifyParent(int32_t code, bool post) {
     }
 }
 
-bool Control::ForwardDialogKey(const KeyEvent& key) {
+bool Widget::ForwardDialogKey(const KeyEvent& key) {
     Dialog* dialog = GetDialog();
     return dialog && dialog->HandleDialogKey(*this, key.key);
 }
 
-DrawItem Control::MakeDrawItem(Canvas& canvas, const Rect& rect) {
+DrawItem Widget::MakeDrawItem(Canvas& canvas, const Rect& rect) {
     DrawItem item;
     item.canvas = &canvas;
     item.control = GetId();
@@ -47,7 +47,7 @@ DrawItem Control::MakeDrawItem(Canvas& canvas, const Rect& rect) {
     return item;
 }
 
-void Control::AskParentToDraw(DrawItem& item) {
+void Widget::AskParentToDraw(DrawItem& item) {
     if (Window* parent = GetParent()) {
         Message message(parent->GetId(), MessageKind::DrawItem);
         message.data = &item;
@@ -56,12 +56,12 @@ void Control::AskParentToDraw(DrawItem& item) {
     }
 }
 
-void Control::OnSetFocus(WindowId) {
+void Widget::OnSetFocus(WindowId) {
     Invalidate();
     NotifyParent(Notify::SetFocus);
 }
 
-void Control::OnKillFocus(WindowId) {
+void Widget::OnKillFocus(WindowId) {
     Invalidate();
     NotifyParent(Notify::KillFocus);
 }
