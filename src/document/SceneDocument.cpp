@@ -280,6 +280,18 @@ bool Scene::Open(const std::string& file) {
 }
 
 void Scene::WriteDocument(Persist& writer) {
+    // A group deleted (as empty, say) may have left its handle on former members; it names nothing
+    // any more, and the document would keep it.
+    for (Object* object : objects.GetObjects()) {
+        const Handle group = object->GetGroup();
+        if (group == NullHandle) {
+            continue;
+        }
+        const Object* live = ResolveObjectHandle(group);
+        if (live == nullptr || !live->IsKindOf(ClassIds::Group)) {
+            object->SetGroup(NullHandle);
+        }
+    }
     writer.WriteFileVersion(FileVersion);
     if (Settings* settings = App::Get().GetSettings()) {
         settings->Write(writer);

@@ -271,6 +271,25 @@ TEST_F(SceneTest, DamagedCopiesOfASavedDocumentAreRefused) {
     EXPECT_EQ(CountKind(*scene, ClassIds::Text), 1);
 }
 
+TEST_F(SceneTest, AGroupDeletedAsEmptyLeavesNoHandleInTheSave) {
+    // The text names group 4, whose own list is empty: the first update deletes the group.
+    const std::string path = ScratchPath("lonely.qmd");
+    WriteWholeFile(path, ObjectsOnly("[Class]=Text\r\nIndex=7\r\nMagic=9\r\nIndex=4\r\nMagic=4\r\nPos=5,6,7\r\n"
+                                     "[Class]=Group\r\nIndex=4\r\nMagic=4\r\nIndex=-1\r\nMagic=0\r\nCount=0\r\n"));
+    ASSERT_TRUE(scene->Open(path));
+    scene->Update();
+    EXPECT_EQ(CountKind(*scene, ClassIds::Group), 0);
+    const std::string again = ScratchPath("again.qmd");
+    ASSERT_TRUE(scene->Save(again));
+    const std::string saved = ReadWholeFile(again);
+    const size_t text = saved.find("[Class]=Text\r\n");
+    ASSERT_NE(text, std::string::npos);
+    // The record's own handle, then its group's: the null handle.
+    const size_t group = saved.find("Index=", saved.find("Magic=", text));
+    const std::string none = "Index=-1\r\nMagic=0\r\nPos=";
+    EXPECT_EQ(saved.compare(group, none.size(), none), 0) << saved.substr(text, 80);
+}
+
 TEST_F(SceneTest, UnopenableFileIsReportedAndChangesNothing) {
     AddText({3, 0, 4});
     const std::string before = ObjectsText();

@@ -52,7 +52,6 @@ public:
     // becomes the scene's sky only when it joins the scene.
     void Load(Persist* reader) override;
     void OnAdded() override;
-    uint32_t GetListOrder() const override { return 0; }
     uint32_t GetRenderPriority() const override;
     BoundingBox GetBounds() override { return bounds; }
     Matrix GetTransform() override { return Matrix::Identity(); }
