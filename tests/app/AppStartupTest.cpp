@@ -15,6 +15,8 @@
 #include "platform/widgets/FileDialog.h"
 #include "render/Device.h"
 #include "support/Files.h"
+#include "support/ScratchFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +30,9 @@ class AppStartupTest : public testing::Test {
 protected:
     void SetUp() override {
         saved = Platform::GetCurrentDirectory();
-        const std::filesystem::path folder = std::filesystem::path(saved) / "install";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        const std::filesystem::path folder = scratch.Path();
         // A copy, as data paths may not leave the install folder through a link.
-        std::filesystem::copy(QM_DATA_DIR, folder / "data", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(BuiltDataPath(), folder / "data", std::filesystem::copy_options::recursive);
         ASSERT_TRUE(Platform::ChangeDirectory(folder.string()));
     }
     void TearDown() override { Platform::ChangeDirectory(saved); }
@@ -40,6 +40,7 @@ protected:
     static std::string ReadLog() { return ReadWholeFile("log.txt"); }
 
     std::string saved;
+    const ScratchFolder scratch;
 };
 
 std::vector<char*> Arguments(std::initializer_list<const char*> args) {
