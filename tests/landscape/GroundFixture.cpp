@@ -4,8 +4,10 @@
 #include "core/MemoryStream.h"
 #include "core/Persist.h"
 #include "document/RayQuery.h"
+#include "objects/landscape/Path.h"
 #include "objects/landscape/Region.h"
 #include "platform/ResourceStore.h"
+#include "support/TestPaths.h"
 
 namespace fixture {
 
@@ -23,9 +25,10 @@ float TerrainProbe::SurfaceHeightAt(const Vec3& position, DrapeMode mode) {
 void GroundTest::SetUp() {
     TerrainTest::SetUp();
     device->SetMemoryFlags(false, false);
-    static const bool s_texts = Platform::GetResources().LoadFolder(std::string(QM_DATA_DIR) + "/resources");
+    static const bool s_texts = Platform::GetResources().LoadFolder(BuiltDataPath("resources"));
     ASSERT_TRUE(s_texts);
     Region::BuildDefaultProps();
+    Path::BuildDefaultProps();
     SetSurfaceProbe(&probe);
     terrain->RebuildDirty();
     terrain->ClearDirty();
