@@ -1,5 +1,6 @@
 #include "objects/landscape/LandscapeClasses.h"
 
+#include "objects/landscape/Path.h"
 #include "objects/landscape/Region.h"
 #include "objects/landscape/RenderTerrainLMap.h"
 #include "objects/landscape/Terrain.h"
@@ -8,4 +9,5 @@ void RegisterLandscapeClasses() {
     (void)Terrain::GetClassInfo();
     (void)RenderTerrainLMap::GetClassInfo();
     (void)Region::GetClassInfo();
+    (void)Path::GetClassInfo();
 }
