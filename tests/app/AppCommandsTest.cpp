@@ -28,6 +28,8 @@
 #include "platform/widgets/PrintDialog.h"
 #include "platform/widgets/RecentFileList.h"
 #include "render/Device.h"
+#include "support/ScratchFolder.h"
+#include "support/TestPaths.h"
 #include "ui/InterfaceText.h"
 #include "ui/PropDlg.h"
 #include "ui/StatusBar.h"
@@ -105,7 +107,7 @@ class MainWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Platform::InitWindowing());
-        static const bool s_loaded = Platform::GetResources().LoadFolder(std::string(QM_DATA_DIR) + "/resources");
+        static const bool s_loaded = Platform::GetResources().LoadFolder(BuiltDataPath("resources"));
         ASSERT_TRUE(s_loaded);
         App& app = App::Get();
         app.SetShuttingDown(false);
@@ -116,7 +118,7 @@ protected:
         app.GetSwitches().software = true;
         // The skin and the interface font of the bars, from the build's data folder.
         DataFileSystem::Options options;
-        options.installFolder = QM_BUILD_DIR;
+        options.installFolder = BuildPath();
         files = std::make_unique<DataFileSystem>(options);
         skin = std::make_unique<UISkin>();
         font = Platform::Font::Create("MS Shell Dlg", 8);
@@ -132,8 +134,6 @@ protected:
         scene->New();
         window->Show(Platform::ShowMode::Show);
         Pump();
-        char pattern[] = "mainwin-XXXXXX";
-        scratch = std::filesystem::absolute(mkdtemp(pattern)).string();
     }
     void TearDown() override {
         Platform::SetDialogObserver({});
@@ -154,7 +154,6 @@ protected:
         skin.reset();
         files.reset();
         SetInstallFolder(savedInstall);
-        std::filesystem::remove_all(scratch);
     }
 
     // The loop of the program: the main window's keys first, then the focused window.
@@ -194,7 +193,8 @@ protected:
     std::unique_ptr<Device> device;
     std::unique_ptr<AppWin> window;
     Scene* scene = nullptr;
-    std::string scratch;
+    const ScratchFolder scratchFolder;
+    const std::string scratch = scratchFolder.Path();
 };
 
 TEST_F(MainWindowTest, FileCommandsRoundTripADocumentThroughTheDialogs) {
@@ -602,7 +602,7 @@ TEST_F(MainWindowTest, HelpCommandsOpenTheirPagesOutsideTheWalkthrough) {
     EXPECT_EQ(scene->GetObjectList().GetCount(), objects);
     std::vector<std::string> pages;
     for (const std::string& url : opened) {
-        EXPECT_EQ(url.rfind("file://" + std::string(QM_BUILD_DIR) + "/help/", 0), 0u) << url;
+        EXPECT_EQ(url.rfind("file://" + BuildPath("help/"), 0), 0u) << url;
         pages.push_back(PageOf(url));
     }
     // The context help of an almost empty scene is the getting-started topic.

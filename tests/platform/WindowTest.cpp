@@ -10,6 +10,7 @@
 #include "platform/Input.h"
 #include "platform/Screenshot.h"
 #include "platform/TestDriver.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -464,9 +465,10 @@ TEST_F(WindowTest, ScreenshotFilesHoldWhatTheWindowShows) {
     Recorder child(log, "child", MakeRgb(0, 128, 255));
     ASSERT_TRUE(child.CreateChild(top, {10, 10, 30, 30}, 1, WindowStyle::Visible));
     TestDriver::Pump();
+    const ScratchFolder scratch;
     for (const char* name : {"shot.png", "shot.bmp"}) {
-        ASSERT_TRUE(SaveScreenshot(top, name)) << name;
-        std::ifstream file(name, std::ios::binary);
+        ASSERT_TRUE(SaveScreenshot(top, scratch.File(name))) << name;
+        std::ifstream file(scratch.File(name), std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         Image image;
         ASSERT_TRUE(DecodeImage(bytes, name, image)) << name;
@@ -475,7 +477,7 @@ TEST_F(WindowTest, ScreenshotFilesHoldWhatTheWindowShows) {
         EXPECT_EQ(MakeRgb(0, 128, 255), image.At(20, 20) & RgbMask) << name;
         EXPECT_EQ(MakeRgb(200, 200, 200), image.At(5, 5) & RgbMask) << name;
     }
-    EXPECT_FALSE(SaveScreenshot(top, "no/such/folder/shot.png"));
+    EXPECT_FALSE(SaveScreenshot(top, scratch.File("no/such/folder/shot.png")));
 }
 
 TEST_F(WindowTest, DrawingOnAWindowOutsidePaintCanBeSavedAndPutBack) {
