@@ -12,6 +12,7 @@
 #include "render/Mesh.h"
 #include "render/MeshBuilder.h"
 #include "support/Files.h"
+#include "support/TestPaths.h"
 
 #include <cmath>
 #include <filesystem>
@@ -56,7 +57,7 @@ void PlacedTest::SetUp() {
     dataFolder = scratch + "/data";
     std::filesystem::create_directories(dataFolder + "/default");
     std::filesystem::create_directories(dataFolder + "/test");
-    std::filesystem::copy_file(std::string(QM_DATA_DIR) + "/default/default.qvm", dataFolder + "/default/default.qvm");
+    std::filesystem::copy_file(BuiltDataPath("default/default.qvm"), dataFolder + "/default/default.qvm");
     DataFileSystem::Options options;
     options.installFolder = scratch;
     files = std::make_unique<DataFileSystem>(options);
