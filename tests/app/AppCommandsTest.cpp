@@ -16,6 +16,8 @@
 #include "document/Scene.h"
 #include "document/Tool.h"
 #include "document/View.h"
+#include "objects/landscape/LandscapeClasses.h"
+#include "objects/landscape/Region.h"
 #include "platform/Font.h"
 #include "platform/Help.h"
 #include "platform/Input.h"
@@ -43,19 +45,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A ground region as far as the menus care: an object of the region class.
-class Region : public Object {
-    ENGINE_CLASS(Region, Object)
-
-public:
-    Region(int32_t index, uint32_t magic) : Object(index, magic) {}
-    BoundingBox GetBounds() override { return BoundingBox(Vec3(0, 0, 0), Vec3(10, 0, 10)); }
-    Matrix GetTransform() override { return Matrix::Identity(); }
-    void ApplyTransform(const Matrix&) override {}
-};
-
-ClassInfoOf<Region> s_regionInfo;
 
 // An orbit tool, so that its button is one the program can use.
 class OrbitTool : public Tool {
@@ -113,6 +102,7 @@ protected:
         app.SetShuttingDown(false);
         app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
         RegisterDocumentClasses();
+        RegisterLandscapeClasses();
         app.CreateSettings(nullptr);
         app.SetPrompter(&prompter);
         app.GetSwitches().software = true;
@@ -302,6 +292,26 @@ TEST_F(MainWindowTest, ARegionInTheSelectionAllowsTheRenderOrder) {
     EXPECT_FALSE(GetEditCommandState({scene->GetTerrain()}, false, false).regionOrder);
     EXPECT_TRUE(GetEditCommandState({}, false, true).paste);
     EXPECT_FALSE(GetEditCommandState({}, true, true).paste);
+}
+
+TEST_F(MainWindowTest, TheRenderOrderCommandsReorderTheSelectedRegionsAsOneUndoStep) {
+    Region* lower = AddRegion(false);
+    Region* upper = AddRegion(false);
+    lower->AllocatePriority();
+    upper->AllocatePriority();
+    ASSERT_LT(lower->GetRenderPriority(), upper->GetRenderPriority());
+    window->UpdateUI();
+    EXPECT_FALSE(EnabledInBoth(MenuCommands::BringToTop));
+
+    lower->SetSelected(true);
+    window->UpdateUI();
+    ASSERT_TRUE(EnabledInBoth(MenuCommands::BringToTop));
+    ASSERT_TRUE(EnabledInBoth(MenuCommands::SendToBottom));
+    EXPECT_TRUE(window->ExecuteCommand(MenuCommands::BringToTop));
+    EXPECT_GT(lower->GetRenderPriority(), upper->GetRenderPriority());
+    EXPECT_EQ(MainItem(MenuCommands::Undo).text, "&Undo Bring to Top\tCtrl+Z");
+    window->ExecuteCommand(MenuCommands::Undo);
+    EXPECT_LT(lower->GetRenderPriority(), upper->GetRenderPriority());
 }
 
 TEST_F(MainWindowTest, ThePointEditingToolsPressTheirObjectToolsButtons) {
