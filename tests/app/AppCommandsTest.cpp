@@ -16,6 +16,8 @@
 #include "document/Scene.h"
 #include "document/Tool.h"
 #include "document/View.h"
+#include "objects/landscape/LandscapeClasses.h"
+#include "objects/landscape/Region.h"
 #include "platform/Font.h"
 #include "platform/Help.h"
 #include "platform/Input.h"
@@ -39,23 +41,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
 namespace {
-
-// A ground region as far as the menus care: an object of the region class.
-class Region : public Object {
-    ENGINE_CLASS(Region, Object)
-
-public:
-    Region(int32_t index, uint32_t magic) : Object(index, magic) {}
-    BoundingBox GetBounds() override { return BoundingBox(Vec3(0, 0, 0), Vec3(10, 0, 10)); }
-    Matrix GetTransform() override { return Matrix::Identity(); }
-    void ApplyTransform(const Matrix&) override {}
-};
-
-ClassInfoOf<Region> s_regionInfo;
 
 // An orbit tool, so that its button is one the program can use.
 class OrbitTool : public Tool {
@@ -113,6 +103,7 @@ protected:
         app.SetShuttingDown(false);
         app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
         RegisterDocumentClasses();
+        RegisterLandscapeClasses();
         app.CreateSettings(nullptr);
         app.SetPrompter(&prompter);
         app.GetSwitches().software = true;
@@ -166,6 +157,14 @@ protected:
         return region;
     }
 
+    // The objects a document holds (the terrain's lightmap pass is made, not saved).
+    size_t SavedObjects() const {
+        const std::vector<Object*>& objects = scene->GetObjectList().GetObjects();
+        return static_cast<size_t>(std::count_if(objects.begin(), objects.end(), [](const Object* object) {
+            return (object->GetFlags() & ObjectFlags::Saved) != 0;
+        }));
+    }
+
     const Platform::MenuItem& MainItem(int32_t command) { return *window->GetMainMenu()->FindCommand(command); }
     const Platform::MenuItem& ContextItem(int32_t command) { return *window->GetContextMenu()->FindCommand(command); }
     // Whether the command is enabled in both menus; the test fails when the menus disagree.
@@ -207,12 +206,12 @@ TEST_F(MainWindowTest, FileCommandsRoundTripADocumentThroughTheDialogs) {
     EXPECT_EQ(window->GetText(), "Tessaly Quillmere - pond.qmd");
     ASSERT_FALSE(window->GetRecentFiles().GetEntries().empty());
     EXPECT_EQ(window->GetRecentFiles().GetEntries().front(), path);
-    const size_t objects = scene->GetObjectList().GetCount();
+    const size_t objects = SavedObjects();
 
     // New asks nothing for a saved document and leaves only the ground and the sky.
     window->ExecuteCommand(MenuCommands::New);
     EXPECT_TRUE(prompter.texts.empty());
-    EXPECT_EQ(scene->GetObjectList().GetCount(), objects - 1);
+    EXPECT_EQ(SavedObjects(), objects - 1);
     EXPECT_EQ(window->GetText(), "Tessaly Quillmere - Untitled");
 
     // A modified document asks first; Cancel keeps it.
@@ -229,7 +228,7 @@ TEST_F(MainWindowTest, FileCommandsRoundTripADocumentThroughTheDialogs) {
     AnswerFileDialog(path);
     window->ExecuteCommand(MenuCommands::Open);
     EXPECT_EQ(scene->GetPath(), path);
-    EXPECT_EQ(scene->GetObjectList().GetCount(), objects);
+    EXPECT_EQ(SavedObjects(), objects);
 
     // The recent-file item opens it again.
     window->ExecuteCommand(MenuCommands::New);
@@ -302,6 +301,26 @@ TEST_F(MainWindowTest, ARegionInTheSelectionAllowsTheRenderOrder) {
     EXPECT_FALSE(GetEditCommandState({scene->GetTerrain()}, false, false).regionOrder);
     EXPECT_TRUE(GetEditCommandState({}, false, true).paste);
     EXPECT_FALSE(GetEditCommandState({}, true, true).paste);
+}
+
+TEST_F(MainWindowTest, TheRenderOrderCommandsReorderTheSelectedRegionsAsOneUndoStep) {
+    Region* lower = AddRegion(false);
+    Region* upper = AddRegion(false);
+    lower->AllocatePriority();
+    upper->AllocatePriority();
+    ASSERT_LT(lower->GetRenderPriority(), upper->GetRenderPriority());
+    window->UpdateUI();
+    EXPECT_FALSE(EnabledInBoth(MenuCommands::BringToTop));
+
+    lower->SetSelected(true);
+    window->UpdateUI();
+    ASSERT_TRUE(EnabledInBoth(MenuCommands::BringToTop));
+    ASSERT_TRUE(EnabledInBoth(MenuCommands::SendToBottom));
+    EXPECT_TRUE(window->ExecuteCommand(MenuCommands::BringToTop));
+    EXPECT_GT(lower->GetRenderPriority(), upper->GetRenderPriority());
+    EXPECT_EQ(MainItem(MenuCommands::Undo).text, "&Undo Bring to Top\tCtrl+Z");
+    window->ExecuteCommand(MenuCommands::Undo);
+    EXPECT_LT(lower->GetRenderPriority(), upper->GetRenderPriority());
 }
 
 TEST_F(MainWindowTest, ThePointEditingToolsPressTheirObjectToolsButtons) {
@@ -402,7 +421,7 @@ TEST_F(MainWindowTest, PrintReachesTheViewWhichAsksForThePrinterOutsideTheWalkth
 
 TEST_F(MainWindowTest, CommandsWithoutTheirPartStayGreyed) {
     window->UpdateUI();
-    // Tools, dialogs and help that the program does not have yet.
+    // Tools, dialogs and help that the program does not have.
     for (int32_t command : {1204, 1303, 1404, 2202, 3141, MenuCommands::WelcomeMenu}) {
         EXPECT_TRUE(MainItem(command).disabled) << command;
         EXPECT_FALSE(window->ExecuteCommand(command)) << command;
@@ -500,7 +519,7 @@ TEST_F(MainWindowTest, TabsSwitchTheCategoryBarAndTheView) {
     Platform::TestDriver::Click(views, views.GetTabRect(0).TopLeft() + Platform::Point{6, 6});
     Pump();
     EXPECT_TRUE(window->GetView()->IsTopDown());
-    // The walkthrough's tab cannot start it yet and does not stay selected.
+    // The walkthrough's tab cannot start it and does not stay selected.
     Platform::TestDriver::Click(views, views.GetTabRect(2).TopLeft() + Platform::Point{6, 6});
     Pump();
     EXPECT_EQ(views.GetSelectedId(), MenuCommands::TopDown);
