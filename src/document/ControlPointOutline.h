@@ -137,6 +137,8 @@ public:
     static constexpr int32_t MaxChannels = 64;
 
     const Matrix& GetMatrix() const { return matrix; }
+    // The local-to-world matrix of the points (a transform edit); the points and the curve stay.
+    void SetMatrix(const Matrix& value) { matrix = value; }
     const std::vector<Vec3>& GetLocalPoints() const { return points; }
     const std::vector<float>& GetSharpnessValues() const { return sharpness; }
     Polyline& GetCurve() { return curve; }

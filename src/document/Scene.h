@@ -13,6 +13,7 @@
 #include "document/MovieRecording.h"
 #include "document/SceneHost.h"
 #include "document/SceneObjectList.h"
+#include "document/SceneQueries.h"
 #include "document/SceneServices.h"
 #include "document/ViewHost.h"
 
@@ -244,6 +245,7 @@ private:
     DocumentAutoSave autoSave;
 
     SceneViewDocument viewDocument{*this};
+    SceneSurfaceProbe surfaceProbe;
     SceneServices standInServices;
     SceneServices* services = &standInServices;
 };

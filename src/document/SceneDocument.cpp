@@ -58,6 +58,7 @@ Scene::Scene(int32_t index, uint32_t magic) : Control(index, magic) {
     lastSaveTime = ClockSeconds();
     s_scene = this;
     SetSceneHost(this);
+    SetSurfaceProbe(&surfaceProbe);
     // The renderer's debug lines (picked normals) are shown with the scene's own.
     SetDebugLineSink([this](const Vec3& from, const Vec3& to, uint32_t colour) { AddDebugLine(from, to, colour); });
     clipboardFormat = std::string(DocumentString(DocumentStringId::ProductName)) + " " + FormatInt(FileVersion);
@@ -82,6 +83,9 @@ Scene::~Scene() {
     }
     if (GetSceneHost() == this) {
         SetSceneHost(nullptr);
+    }
+    if (GetSurfaceProbe() == &surfaceProbe) {
+        SetSurfaceProbe(nullptr);
     }
 }
 

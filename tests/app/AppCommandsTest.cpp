@@ -16,6 +16,8 @@
 #include "document/Scene.h"
 #include "document/Tool.h"
 #include "document/View.h"
+#include "objects/landscape/LandscapeClasses.h"
+#include "objects/landscape/Region.h"
 #include "platform/Font.h"
 #include "platform/Help.h"
 #include "platform/Input.h"
@@ -28,6 +30,8 @@
 #include "platform/widgets/PrintDialog.h"
 #include "platform/widgets/RecentFileList.h"
 #include "render/Device.h"
+#include "support/ScratchFolder.h"
+#include "support/TestPaths.h"
 #include "ui/InterfaceText.h"
 #include "ui/PropDlg.h"
 #include "ui/StatusBar.h"
@@ -41,19 +45,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A ground region as far as the menus care: an object of the region class.
-class Region : public Object {
-    ENGINE_CLASS(Region, Object)
-
-public:
-    Region(int32_t index, uint32_t magic) : Object(index, magic) {}
-    BoundingBox GetBounds() override { return BoundingBox(Vec3(0, 0, 0), Vec3(10, 0, 10)); }
-    Matrix GetTransform() override { return Matrix::Identity(); }
-    void ApplyTransform(const Matrix&) override {}
-};
-
-ClassInfoOf<Region> s_regionInfo;
 
 // An orbit tool, so that its button is one the program can use.
 class OrbitTool : public Tool {
@@ -105,18 +96,19 @@ class MainWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Platform::InitWindowing());
-        static const bool s_loaded = Platform::GetResources().LoadFolder(std::string(QM_DATA_DIR) + "/resources");
+        static const bool s_loaded = Platform::GetResources().LoadFolder(BuiltDataPath("resources"));
         ASSERT_TRUE(s_loaded);
         App& app = App::Get();
         app.SetShuttingDown(false);
         app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
         RegisterDocumentClasses();
+        RegisterLandscapeClasses();
         app.CreateSettings(nullptr);
         app.SetPrompter(&prompter);
         app.GetSwitches().software = true;
         // The skin and the interface font of the bars, from the build's data folder.
         DataFileSystem::Options options;
-        options.installFolder = QM_BUILD_DIR;
+        options.installFolder = BuildPath();
         files = std::make_unique<DataFileSystem>(options);
         skin = std::make_unique<UISkin>();
         font = Platform::Font::Create("MS Shell Dlg", 8);
@@ -132,8 +124,6 @@ protected:
         scene->New();
         window->Show(Platform::ShowMode::Show);
         Pump();
-        char pattern[] = "mainwin-XXXXXX";
-        scratch = std::filesystem::absolute(mkdtemp(pattern)).string();
     }
     void TearDown() override {
         Platform::SetDialogObserver({});
@@ -154,7 +144,6 @@ protected:
         skin.reset();
         files.reset();
         SetInstallFolder(savedInstall);
-        std::filesystem::remove_all(scratch);
     }
 
     // The loop of the program: the main window's keys first, then the focused window.
@@ -194,7 +183,8 @@ protected:
     std::unique_ptr<Device> device;
     std::unique_ptr<AppWin> window;
     Scene* scene = nullptr;
-    std::string scratch;
+    const ScratchFolder scratchFolder;
+    const std::string scratch = scratchFolder.Path();
 };
 
 TEST_F(MainWindowTest, FileCommandsRoundTripADocumentThroughTheDialogs) {
@@ -302,6 +292,26 @@ TEST_F(MainWindowTest, ARegionInTheSelectionAllowsTheRenderOrder) {
     EXPECT_FALSE(GetEditCommandState({scene->GetTerrain()}, false, false).regionOrder);
     EXPECT_TRUE(GetEditCommandState({}, false, true).paste);
     EXPECT_FALSE(GetEditCommandState({}, true, true).paste);
+}
+
+TEST_F(MainWindowTest, TheRenderOrderCommandsReorderTheSelectedRegionsAsOneUndoStep) {
+    Region* lower = AddRegion(false);
+    Region* upper = AddRegion(false);
+    lower->AllocatePriority();
+    upper->AllocatePriority();
+    ASSERT_LT(lower->GetRenderPriority(), upper->GetRenderPriority());
+    window->UpdateUI();
+    EXPECT_FALSE(EnabledInBoth(MenuCommands::BringToTop));
+
+    lower->SetSelected(true);
+    window->UpdateUI();
+    ASSERT_TRUE(EnabledInBoth(MenuCommands::BringToTop));
+    ASSERT_TRUE(EnabledInBoth(MenuCommands::SendToBottom));
+    EXPECT_TRUE(window->ExecuteCommand(MenuCommands::BringToTop));
+    EXPECT_GT(lower->GetRenderPriority(), upper->GetRenderPriority());
+    EXPECT_EQ(MainItem(MenuCommands::Undo).text, "&Undo Bring to Top\tCtrl+Z");
+    window->ExecuteCommand(MenuCommands::Undo);
+    EXPECT_LT(lower->GetRenderPriority(), upper->GetRenderPriority());
 }
 
 TEST_F(MainWindowTest, ThePointEditingToolsPressTheirObjectToolsButtons) {
@@ -602,7 +612,7 @@ TEST_F(MainWindowTest, HelpCommandsOpenTheirPagesOutsideTheWalkthrough) {
     EXPECT_EQ(scene->GetObjectList().GetCount(), objects);
     std::vector<std::string> pages;
     for (const std::string& url : opened) {
-        EXPECT_EQ(url.rfind("file://" + std::string(QM_BUILD_DIR) + "/help/", 0), 0u) << url;
+        EXPECT_EQ(url.rfind("file://" + BuildPath("help/"), 0), 0u) << url;
         pages.push_back(PageOf(url));
     }
     // The context help of an almost empty scene is the getting-started topic.

@@ -10,6 +10,7 @@
 #include "support/Files.h"
 #include "support/HeadlessScene.h"
 #include "support/HeadlessViewWindow.h"
+#include "support/ScratchFolder.h"
 
 #include <string>
 #include <vector>
@@ -120,7 +121,8 @@ protected:
     RecordingServices services;
     RecordingPrompter prompter;
     HeadlessViewWindow viewWindow{800, 600, true};
-    std::string scratch;
+    const ScratchFolder scratchFolder;
+    const std::string scratch = scratchFolder.Path();
 };
 
 } // namespace fixture

@@ -1,9 +1,13 @@
 #include "objects/landscape/LandscapeClasses.h"
 
+#include "objects/landscape/Path.h"
+#include "objects/landscape/Region.h"
 #include "objects/landscape/RenderTerrainLMap.h"
 #include "objects/landscape/Terrain.h"
 
 void RegisterLandscapeClasses() {
     (void)Terrain::GetClassInfo();
     (void)RenderTerrainLMap::GetClassInfo();
+    (void)Region::GetClassInfo();
+    (void)Path::GetClassInfo();
 }
