@@ -4,57 +4,40 @@
 #include "platform/Diagnostics.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #include <zip.h>
 
 namespace Platform {
 
 namespace {
 
-// The whole of a regular file in a malloc'd buffer, which libzip frees; null when it cannot be read.
-void* ReadRegularFile(const std::string& path, size_t& size) {
-    size = 0;
+// The whole of a regular file; false when it cannot be read.
+bool ReadRegularFile(const std::string& path, std::vector<char>& data) {
+    data.clear();
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        return nullptr;
+        return false;
     }
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return nullptr;
-    }
-    size_t capacity = size_t(info.st_size) + 1;
-    auto* data = static_cast<char*>(std::malloc(capacity));
-    while (data) {
-        const ssize_t got = read(fd, data + size, capacity - size);
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    char chunk[65536];
+    while (ok) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got < 0) {
-            std::free(data);
-            data = nullptr;
+        if (got <= 0) {
+            ok = got == 0;
             break;
         }
-        if (got == 0) {
-            break;
-        }
-        size += size_t(got);
-        if (size == capacity) {
-            // The file grew while it was read.
-            capacity *= 2;
-            char* larger = static_cast<char*>(std::realloc(data, capacity));
-            if (!larger) {
-                std::free(data);
-            }
-            data = larger;
-        }
+        data.insert(data.end(), chunk, chunk + got);
     }
     close(fd);
-    return data;
+    return ok;
 }
 
 std::string_view BareName(std::string_view name) {
@@ -102,21 +85,24 @@ bool ZipWriter::AddFile(std::string_view entryName, const std::string& file) {
     if (!archive || name.empty()) {
         return false;
     }
-    size_t size = 0;
-    void* data = ReadRegularFile(file, size);
-    if (!data) {
+    std::vector<char> data;
+    if (!ReadRegularFile(file, data)) {
         Logf("ZipWriter: cannot read %s", file.c_str());
         return false;
     }
-    zip_source_t* source = zip_source_buffer(archive, data, size, 1);
+    // libzip reads the bytes when the archive is written; they stay with the writer until then.
+    contents.push_back(std::move(data));
+    const std::vector<char>& bytes = contents.back();
+    zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
     if (!source) {
-        std::free(data);
+        contents.pop_back();
         return false;
     }
     const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         Logf("ZipWriter: cannot add %s: %s", name.c_str(), zip_strerror(archive));
         zip_source_free(source);
+        contents.pop_back();
         return false;
     }
     zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 0);

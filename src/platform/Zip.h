@@ -7,9 +7,11 @@
 // by the result and logged.
 #pragma once
 
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct zip;
 
@@ -35,6 +37,7 @@ private:
     ZipWriter(zip* archive, std::string path);
     zip* archive;
     std::string path;
+    std::list<std::vector<char>> contents; // the entries' bytes, kept in place until the archive is written
     int entries = 0;
 };
 

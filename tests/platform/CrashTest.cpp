@@ -276,7 +276,7 @@ protected:
     }
     std::string Log(const std::string& folder) const { return ReadWholeFile(folder + "/ERRORLOG.TXT"); }
 
-    CrashChild::TempFolder scratch;
+    ScratchFolder scratch;
     std::string install;
     std::string state;
 };

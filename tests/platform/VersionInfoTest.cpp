@@ -72,7 +72,7 @@ TEST(VersionInfo, FilesWithoutANoteGiveZerosAndEmptyTexts) {
 }
 
 TEST(VersionInfo, TruncatedAndDamagedCopiesAreRefusedQuietly) {
-    CrashChild::TempFolder scratch;
+    ScratchFolder scratch;
     // The headers and notes lie at the start of the file; the rest plays no part.
     std::string whole(64 * 1024, '\0');
     std::ifstream(SelfPath(), std::ios::binary).read(whole.data(), std::streamsize(whole.size()));

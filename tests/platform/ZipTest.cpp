@@ -31,7 +31,7 @@ std::string CheckWithPython(const std::string& archive) {
 }
 
 TEST(Zip, WritesDeflatedEntriesUnderBareNames) {
-    CrashChild::TempFolder scratch;
+    ScratchFolder scratch;
     std::filesystem::create_directories(scratch.Path() + "/deep/folder");
     std::string text;
     for (int i = 0; i < 2000; ++i) {
@@ -57,7 +57,7 @@ TEST(Zip, WritesDeflatedEntriesUnderBareNames) {
 }
 
 TEST(Zip, RefusesPathsThatAreNotFilesAndWritesNothingEmpty) {
-    CrashChild::TempFolder scratch;
+    ScratchFolder scratch;
     EXPECT_EQ(Platform::ZipWriter::Create(scratch.Path()), nullptr);
     EXPECT_EQ(Platform::ZipWriter::Create(scratch.Path() + "/no/such/folder/a.zip"), nullptr);
     ASSERT_EQ(mkfifo((scratch.Path() + "/fifo.zip").c_str(), 0600), 0);

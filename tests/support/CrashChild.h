@@ -6,6 +6,7 @@
 #pragma once
 
 #include "support/Files.h"
+#include "support/ScratchFolder.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -30,36 +31,6 @@ namespace CrashChild {
 constexpr const char* CaseVariable = "QM_CRASH_CASE";
 constexpr const char* InstallVariable = "QM_CRASH_INSTALL";
 constexpr const char* StateVariable = "QM_CRASH_STATE";
-
-// A fresh folder under the system's temporary folder, removed again with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/qm-crash-XXXXXX";
-        if (mkdtemp(pattern.data())) {
-            path = pattern;
-        }
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        // Folders a test made read-only are opened again first, so that everything in them goes.
-        for (auto it = std::filesystem::recursive_directory_iterator(path, ignored);
-             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-            if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
-                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                             std::filesystem::perm_options::add, ignored);
-            }
-        }
-        std::filesystem::remove_all(path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Path() const { return path; }
-
-private:
-    std::string path;
-};
 
 struct Options {
     std::string gtestFilter;              // the child's test
