@@ -116,7 +116,7 @@ void Dimension::Draw(RenderContext& context) {
         context.DrawLineStrip(extension, 2, color);
     }
     context.DrawEdgeLengths(points, Matrix::Identity(), false, true);
-    if (ShowsOwnSelection(*this) && IsPointMode()) {
+    if (ShowsSelection(*this) && IsPointMode()) {
         outline.DrawPointMarkers(context);
     }
 }
@@ -129,7 +129,7 @@ void Dimension::Render(RenderContext* context) {
 }
 
 void Dimension::Update() {
-    if (TerrainChanged()) {
+    if (IsTerrainChanged()) {
         Rebuild();
     }
 }
@@ -143,11 +143,7 @@ void Dimension::RayPick(RayQuery& query) {
     if (query.callerWord != RayCaller::Selection || !query.Accept(this)) {
         return;
     }
-    Vec3 onCurve;
-    const float t = outline.GetCurve().PickNearRay(query.origin, query.end, &onCurve);
-    if (t < FarValue) {
-        query.Offer(this, onCurve, Vec3(0, 1, 0), t, 0, 0);
-    }
+    PickCurve(query, *this, outline.GetCurve());
     // The extension lines: the one nearest the ray, when it lies within 8 pixels of it on the screen.
     bool found = false;
     float gap = 0.0f;
@@ -181,12 +177,9 @@ void Dimension::RayPick(RayQuery& query) {
 }
 
 void Dimension::ApplyTransform(const Matrix& matrix) {
-    if (!IsInvertible(matrix)) {
-        App::Get().Log("Dimension::ApplyTransform: a flattening transform is refused");
-        return;
+    if (SetOutlineTransform(outline, matrix, "Dimension")) {
+        Rebuild();
     }
-    outline.SetMatrix(matrix);
-    Rebuild();
 }
 
 void Dimension::Save(Persist* writer) {
@@ -241,12 +234,9 @@ Props& Dimension::GetDefaultProps() {
 
 void Dimension::BuildDefaultProps() {
     Props& table = GetDefaultProps();
-    if (!table.IsEmpty()) {
+    if (!BeginAddTable(table, Label)) {
         return;
     }
-    Object::BuildDefaultProps();
-    table.Add(Prop(2, AddTitle(Label), PropType::PropTitle));
-    AppendRowsAfterTitle(table, Object::GetDefaultProps());
     AppendOptionRows(table, DefaultColor, DefaultElevation);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

@@ -53,7 +53,7 @@ void LotBoundary::Render(RenderContext* context) {
     if (context == nullptr || InWalkthrough()) {
         return;
     }
-    if (ShowsOwnSelection(*this)) {
+    if (ShowsSelection(*this)) {
         outline.Render(*context, IsPointMode(), true, RenderContext::White);
     } else {
         outline.Render(*context, false, true, color);
@@ -61,7 +61,7 @@ void LotBoundary::Render(RenderContext* context) {
 }
 
 void LotBoundary::Update() {
-    if (TerrainChanged()) {
+    if (IsTerrainChanged()) {
         Rebuild();
     }
 }
@@ -75,20 +75,13 @@ void LotBoundary::RayPick(RayQuery& query) {
     if (query.callerWord != RayCaller::Selection || !query.Accept(this)) {
         return;
     }
-    Vec3 onCurve;
-    const float t = outline.GetCurve().PickNearRay(query.origin, query.end, &onCurve);
-    if (t < FarValue) {
-        query.Offer(this, onCurve, Vec3(0, 1, 0), t, 0, 0);
-    }
+    PickCurve(query, *this, outline.GetCurve());
 }
 
 void LotBoundary::ApplyTransform(const Matrix& matrix) {
-    if (!IsInvertible(matrix)) {
-        App::Get().Log("LotBoundary::ApplyTransform: a flattening transform is refused");
-        return;
+    if (SetOutlineTransform(outline, matrix, "LotBoundary")) {
+        Rebuild();
     }
-    outline.SetMatrix(matrix);
-    Rebuild();
 }
 
 void LotBoundary::Save(Persist* writer) {
@@ -137,12 +130,9 @@ Props& LotBoundary::GetDefaultProps() {
 
 void LotBoundary::BuildDefaultProps() {
     Props& table = GetDefaultProps();
-    if (!table.IsEmpty()) {
+    if (!BeginAddTable(table, Label)) {
         return;
     }
-    Object::BuildDefaultProps();
-    table.Add(Prop(2, AddTitle(Label), PropType::PropTitle));
-    AppendRowsAfterTitle(table, Object::GetDefaultProps());
     AppendOptionRows(table, DefaultColor);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

@@ -156,19 +156,14 @@ void Picture::Render(RenderContext* context) {
 }
 
 void Picture::Update() {
-    if (TerrainChanged() || facing) {
+    if (IsTerrainChanged() || facing) {
         UpdatePlacement();
     }
 }
 
 void Picture::RayPick(RayQuery& query) {
-    if (!model || query.callerWord != RayCaller::Selection || !query.Accept(this)) {
-        return;
-    }
-    const float best = query.bestDistance;
-    model->HitTest(query, false);
-    if (query.bestDistance < best) {
-        query.SetHitObject(this);
+    if (query.callerWord == RayCaller::Selection) {
+        PickModel(query, *this, model.Get(), false);
     }
 }
 
@@ -200,11 +195,7 @@ void Picture::Move(const Matrix& start, const Vec3& origin, const Vec3& delta) {
 
 void Picture::Rotate(const Matrix& start, const Vec3& centre, const Vec3& startPos, float startYaw, float delta) {
     (void)start;
-    Matrix turn;
-    turn.Translate(centre.Negate());
-    turn.RotateY(delta);
-    turn.Translate(centre);
-    pos = startPos.Transform(turn);
+    pos = TurnAboutVertical(startPos, centre, delta);
     angle = startYaw + delta;
     UpdatePlacement();
 }
@@ -212,7 +203,7 @@ void Picture::Rotate(const Matrix& start, const Vec3& centre, const Vec3& startP
 void Picture::Scale(const Matrix& start, const Vec3& centre, const Vec3& startPos, const Vec3& startScale,
                     const Vec3& delta) {
     (void)start;
-    pos = centre + (startPos - centre).MulComponents(Vec3(1, 1, 1) + delta);
+    pos = ScaleAbout(startPos, centre, Vec3(1, 1, 1) + delta);
     width = (delta.x + 1.0f) * startScale.x;
     height = (delta.z + 1.0f) * startScale.z;
     UpdatePlacement();
@@ -339,12 +330,9 @@ Props& Picture::GetDefaultProps() {
 
 void Picture::BuildDefaultProps() {
     Props& table = GetDefaultProps();
-    if (!table.IsEmpty()) {
+    if (!BeginAddTable(table, Label)) {
         return;
     }
-    Object::BuildDefaultProps();
-    table.Add(Prop(2, AddTitle(Label), PropType::PropTitle));
-    AppendRowsAfterTitle(table, Object::GetDefaultProps());
     table.Add(Prop(3, "Options", PropType::PropGroup));
     table.Add(Prop(PropImage, DefaultTexture, PropType::PropTexture, "Picture", TextureFolder));
     table.Add(SizeRow(PropWidth, 120.0f, "Width:"));

@@ -199,36 +199,23 @@ void RockBorder::Render(RenderContext* context) {
         return;
     }
     model->Draw(*context);
-    if (ShowsOwnSelection(*this)) {
+    if (ShowsSelection(*this)) {
         outline.Render(*context, IsPointMode(), true, RenderContext::White);
     }
 }
 
 void RockBorder::Update() {
-    if (TerrainChanged()) {
+    if (IsTerrainChanged()) {
         Rebuild();
     }
 }
 
-void RockBorder::RayPick(RayQuery& query) {
-    // Every ray that tests objects, drops onto the ground included, meets the rocks.
-    if (!model || !query.Accept(this)) {
-        return;
-    }
-    const float best = query.bestDistance;
-    model->HitTest(query, false);
-    if (query.bestDistance < best) {
-        query.SetHitObject(this);
-    }
-}
+// Every ray that tests objects, drops onto the ground included, meets the rocks.
+void RockBorder::RayPick(RayQuery& query) { PickModel(query, *this, model.Get(), false); }
 
 BoundingBox RockBorder::GetBounds() { return model ? model->GetBounds() : BoundingBox(); }
 
-void RockBorder::Light(LightmapContext* context) {
-    if (auto* builder = dynamic_cast<MeshLightmapBuilder*>(context); builder != nullptr && model) {
-        model->Light(*builder);
-    }
-}
+void RockBorder::Light(LightmapContext* context) { LightModelPass(context, model.Get()); }
 
 void RockBorder::ClearLighting() {
     if (model) {
@@ -237,12 +224,9 @@ void RockBorder::ClearLighting() {
 }
 
 void RockBorder::ApplyTransform(const Matrix& matrix) {
-    if (!IsInvertible(matrix)) {
-        App::Get().Log("RockBorder::ApplyTransform: a flattening transform is refused");
-        return;
+    if (SetOutlineTransform(outline, matrix, "RockBorder")) {
+        Rebuild();
     }
-    outline.SetMatrix(matrix);
-    Rebuild();
 }
 
 void RockBorder::Save(Persist* writer) {
@@ -350,12 +334,9 @@ Props& RockBorder::GetDefaultProps() {
 
 void RockBorder::BuildDefaultProps() {
     Props& table = GetDefaultProps();
-    if (!table.IsEmpty()) {
+    if (!BeginAddTable(table, Label)) {
         return;
     }
-    Object::BuildDefaultProps();
-    table.Add(Prop(2, AddTitle(Label), PropType::PropTitle));
-    AppendRowsAfterTitle(table, Object::GetDefaultProps());
     AppendOptionRows(table, DefaultTexture, false, false, DefaultRockSize, 0.0f);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }
