@@ -9,6 +9,7 @@
 #include "app/EditToolLink.h"
 #include "app/InstanceHandoff.h"
 #include "app/MainWindowServices.h"
+#include "app/MessageBoxPrompter.h"
 #include "core/ClassIds.h"
 #include "core/ClassRegistry.h"
 #include "core/DataFileSystem.h"
@@ -190,6 +191,8 @@ struct App::StartupParts {
     // Where a second start leaves the document it hands over.
     std::string handoffPath;
     bool windowingStarted = false;
+    // Asks the user the program's questions and shows its errors.
+    std::unique_ptr<Prompter> prompter;
     std::unique_ptr<DataFileSystem> files;
     std::unique_ptr<UISkin> skin;
     std::unique_ptr<SoundSystem> sound;
@@ -281,6 +284,9 @@ bool App::InitInstance(int argc, char** argv) {
     }
     parts.windowingStarted = true;
     SetFatalMessageBox(ShowFatalMessage);
+    // From here every question and error reaches the user on screen.
+    parts.prompter = std::make_unique<MessageBoxPrompter>();
+    SetPrompter(parts.prompter.get());
 
     parts.skin = std::make_unique<UISkin>();
 
@@ -400,6 +406,10 @@ void App::ExitInstance() {
     StartupParts* parts = startupParts.get();
     if (parts == nullptr) {
         return;
+    }
+    if (parts->prompter != nullptr) {
+        SetPrompter(nullptr);
+        parts->prompter.reset();
     }
     if (parts->instanceMutex != nullptr) {
         parts->instanceMutex->Release();

@@ -8,7 +8,8 @@
 #include "core/Prompter.h"
 #include "core/StringTable.h"
 #include "platform/Diagnostics.h"
-#include "TestSupport.h"
+#include "support/Files.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 

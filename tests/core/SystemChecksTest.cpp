@@ -3,7 +3,8 @@
 
 #include "core/App.h"
 #include "core/LogFile.h"
-#include "TestSupport.h"
+#include "support/Files.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include "render/Model.h"
 #include "render/Texture.h"
 #include "render/TextureLibrary.h"
+#include "support/TestPaths.h"
 
 #include <algorithm>
 
@@ -181,7 +182,7 @@ TEST(DesktopHelpers, MovesAChildWindowOnlyWhenItIsElsewhere) {
 
 TEST(DesktopHelpers, ResourceTextsHoldTheSceneMessages) {
     Platform::ResourceStore store;
-    ASSERT_TRUE(store.LoadFolder(std::string(QM_DATA_DIR) + "/resources"));
+    ASSERT_TRUE(store.LoadFolder(BuiltDataPath("resources")));
     for (int id : {DocumentStringId::Untitled, DocumentStringId::SaveChanges, DocumentStringId::SaveBeforeWizard,
                    DocumentStringId::SampleGardens, DocumentStringId::StyleFiles, DocumentStringId::BitmapFiles}) {
         const std::string* text = store.GetString(id);

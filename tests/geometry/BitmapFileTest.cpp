@@ -1,6 +1,8 @@
 #include "geometry/BitmapFile.h"
 
 #include "platform/Canvas.h"
+#include "support/ScratchFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +32,7 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 // Runs the independent reader on a file and returns its output lines; an empty list when it refused the file.
 std::vector<std::string> ReadWithPython(const std::string& bmpPath) {
-    const std::string script = std::string(QM_TEST_SOURCE_DIR) + "/read_bmp.py";
+    const std::string script = FixturePath("read_bmp.py");
     const std::string outPath = bmpPath + ".txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -71,9 +73,10 @@ Platform::Bitmap Sample(int width, int height) {
 } // namespace
 
 TEST(BitmapFile, SavedFileReadsBackInAnIndependentReaderWithPaddedRows) {
+    const ScratchFolder scratch;
     const Platform::Bitmap bitmap = Sample(3, 2);
-    ASSERT_TRUE(SaveBitmapFile("three.bmp", bitmap));
-    const std::vector<std::string> lines = ReadWithPython("three.bmp");
+    ASSERT_TRUE(SaveBitmapFile(scratch.File("three.bmp"), bitmap));
+    const std::vector<std::string> lines = ReadWithPython(scratch.File("three.bmp"));
     ASSERT_EQ(lines.size(), 3u);
     // width height bits compression image-size file-size actual-size offset stride: rows of 9 bytes padded
     // to 12, and the image size counts the padding.
@@ -87,21 +90,23 @@ TEST(BitmapFile, ColourTableIsAppliedToTheSavedPixels) {
     for (int i = 0; i < 256; ++i) {
         invert[i] = uint8_t(255 - i);
     }
-    ASSERT_TRUE(SaveBitmapFile("inverted.bmp", Sample(2, 1), invert));
-    const std::vector<std::string> lines = ReadWithPython("inverted.bmp");
+    const ScratchFolder scratch;
+    ASSERT_TRUE(SaveBitmapFile(scratch.File("inverted.bmp"), Sample(2, 1), invert));
+    const std::vector<std::string> lines = ReadWithPython(scratch.File("inverted.bmp"));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], "FFFFFF D7FFFE");
 }
 
 TEST(BitmapFile, LoadReadsSavedFilesAndRefusesOthers) {
+    const ScratchFolder scratch;
     const Platform::Bitmap bitmap = Sample(5, 3);
-    ASSERT_TRUE(SaveBitmapFile("round.bmp", bitmap));
-    const std::unique_ptr<Platform::Bitmap> loaded = LoadBitmapFile("round.bmp");
+    ASSERT_TRUE(SaveBitmapFile(scratch.File("round.bmp"), bitmap));
+    const std::unique_ptr<Platform::Bitmap> loaded = LoadBitmapFile(scratch.File("round.bmp"));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->GetImage().pixels, bitmap.GetImage().pixels);
 
-    EXPECT_FALSE(LoadBitmapFile("missing.bmp"));
-    const std::vector<uint8_t> good = ReadBytes("round.bmp");
+    EXPECT_FALSE(LoadBitmapFile(scratch.File("missing.bmp")));
+    const std::vector<uint8_t> good = ReadBytes(scratch.File("round.bmp"));
     // Bits per pixel at offset 28, compression at offset 30, the pixel data cut short.
     std::vector<uint8_t> eightBit = good;
     eightBit[28] = 8;
@@ -110,17 +115,19 @@ TEST(BitmapFile, LoadReadsSavedFilesAndRefusesOthers) {
     std::vector<uint8_t> shortData(good.begin(), good.end() - 4);
     for (const auto& [name, bytes] :
          {std::pair{"eight.bmp", eightBit}, std::pair{"rle.bmp", compressed}, std::pair{"short.bmp", shortData}}) {
-        WriteBytes(name, bytes);
-        EXPECT_FALSE(LoadBitmapFile(name)) << name;
+        WriteBytes(scratch.File(name), bytes);
+        EXPECT_FALSE(LoadBitmapFile(scratch.File(name))) << name;
     }
 }
 
 TEST(BitmapFile, FailedSaveLeavesAnExistingFileAsItWas) {
-    ASSERT_TRUE(SaveBitmapFile("keep.bmp", Sample(4, 4)));
-    const std::vector<uint8_t> before = ReadBytes("keep.bmp");
-    EXPECT_FALSE(SaveBitmapFile("keep.bmp", Platform::Bitmap()));
-    EXPECT_EQ(ReadBytes("keep.bmp"), before);
-    EXPECT_FALSE(SaveBitmapFile("no-such-folder\\x.bmp", Sample(2, 2)));
+    const ScratchFolder scratch;
+    const std::string keep = scratch.File("keep.bmp");
+    ASSERT_TRUE(SaveBitmapFile(keep, Sample(4, 4)));
+    const std::vector<uint8_t> before = ReadBytes(keep);
+    EXPECT_FALSE(SaveBitmapFile(keep, Platform::Bitmap()));
+    EXPECT_EQ(ReadBytes(keep), before);
+    EXPECT_FALSE(SaveBitmapFile(scratch.File("no-such-folder\\x.bmp"), Sample(2, 2)));
 }
 
 TEST(BitmapFile, FrameRowsLandBottomUpUnlessFlipped) {

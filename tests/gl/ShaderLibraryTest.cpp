@@ -8,6 +8,7 @@
 #include "GlTestSupport.h"
 #include "platform/Window.h"
 #include "render/soft/SoftwareDevice.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ TEST_F(ShaderLibraryTest, PreloadCompilesEveryEffectFile) {
     namespace fs = std::filesystem;
     const fs::path install = fs::absolute(scratch) / "install";
     fs::create_directories(install / "data");
-    fs::copy(fs::path(QM_DATA_DIR) / "shader", install / "data" / "shader");
+    fs::copy(BuiltDataPath("shader"), install / "data" / "shader");
     fs::copy_file(install / "data" / "shader" / "model.fx", install / "data" / "shader" / "extra.fx");
     DataFileSystem::Options options;
     options.installFolder = install.string();

@@ -1,9 +1,23 @@
 #include "objects/landscape/LandscapeClasses.h"
 
+#include "objects/landscape/Accessory.h"
+#include "objects/landscape/Light.h"
+#include "objects/landscape/Path.h"
+#include "objects/landscape/Plant.h"
+#include "objects/landscape/Region.h"
 #include "objects/landscape/RenderTerrainLMap.h"
+#include "objects/landscape/Rock.h"
 #include "objects/landscape/Terrain.h"
+#include "objects/landscape/Tree.h"
 
 void RegisterLandscapeClasses() {
     (void)Terrain::GetClassInfo();
     (void)RenderTerrainLMap::GetClassInfo();
+    (void)Region::GetClassInfo();
+    (void)Path::GetClassInfo();
+    (void)Accessory::GetClassInfo();
+    (void)Plant::GetClassInfo();
+    (void)Tree::GetClassInfo();
+    (void)Rock::GetClassInfo();
+    (void)Light::GetClassInfo();
 }
