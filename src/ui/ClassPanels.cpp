@@ -15,10 +15,10 @@
 #include <cstdio>
 
 #define CLASS_PANEL_CONSTRUCTORS_WITH(Name, Base, ToolTopic, ObjectTopic, ...)                                         \
-    Name::Name(Props* table, int32_t objectClass) : Base(table, objectClass, PanelTopics{ToolTopic, ObjectTopic}) {              \
+    Name::Name(Props* table, int32_t objectClass) : Base(table, objectClass, PanelTopics{ToolTopic, ObjectTopic}) {    \
         __VA_ARGS__;                                                                                                   \
     }                                                                                                                  \
-    Name::Name(std::vector<Object*> selected) : Base(std::move(selected), PanelTopics{ToolTopic, ObjectTopic}) {         \
+    Name::Name(std::vector<Object*> selected) : Base(std::move(selected), PanelTopics{ToolTopic, ObjectTopic}) {       \
         __VA_ARGS__;                                                                                                   \
     }
 
@@ -181,7 +181,8 @@ CLASS_PANEL_CONSTRUCTORS_WITH(SlopePropDlg, ClassPropDlg, 149, 572, toggleId = 4
 
 CLASS_PANEL_CONSTRUCTORS_WITH(RegionPropDlg, ClassPropDlg, 133, 563, toggleId = 6)
 
-RegionPropDlg::RegionPropDlg(Props* table, int32_t objectClass, PanelTopics helpTopics) : ClassPropDlg(table, objectClass, helpTopics) {
+RegionPropDlg::RegionPropDlg(Props* table, int32_t objectClass, PanelTopics helpTopics)
+    : ClassPropDlg(table, objectClass, helpTopics) {
     toggleId = 6;
 }
 
@@ -194,7 +195,8 @@ void RegionPropDlg::ApplyRules() { EnableRow(7, PointsUsable()); }
 
 CLASS_PANEL_CONSTRUCTORS_WITH(PathPropDlg, RegionPropDlg, 135, 564, (void)0)
 
-PathPropDlg::PathPropDlg(Props* table, int32_t objectClass, PanelTopics helpTopics) : RegionPropDlg(table, objectClass, helpTopics) {}
+PathPropDlg::PathPropDlg(Props* table, int32_t objectClass, PanelTopics helpTopics)
+    : RegionPropDlg(table, objectClass, helpTopics) {}
 
 PathPropDlg::PathPropDlg(std::vector<Object*> selected, PanelTopics helpTopics)
     : RegionPropDlg(std::move(selected), helpTopics) {}
@@ -219,7 +221,8 @@ void PondPropDlg::ApplyRules() {
 
 CLASS_PANEL_CONSTRUCTORS_WITH(RetWallPropDlg, ClassPropDlg, 101, 537, toggleId = 8; refreshAfterEveryButton = true)
 
-RetWallPropDlg::RetWallPropDlg(Props* table, int32_t objectClass, PanelTopics helpTopics) : ClassPropDlg(table, objectClass, helpTopics) {
+RetWallPropDlg::RetWallPropDlg(Props* table, int32_t objectClass, PanelTopics helpTopics)
+    : ClassPropDlg(table, objectClass, helpTopics) {
     toggleId = 8;
     refreshAfterEveryButton = true;
 }

@@ -67,7 +67,7 @@ private:
 
 // The two constructors every panel class has.
 #define CLASS_PANEL_CONSTRUCTORS(Name)                                                                                 \
-    Name(Props* table, int32_t objectClass);                                                                                \
+    Name(Props* table, int32_t objectClass);                                                                           \
     explicit Name(std::vector<Object*> selected);
 
 class BuildingPropDlg : public ClassPropDlg {
@@ -238,7 +238,8 @@ protected:
 // differs only in its help topics.
 class ModelClassPropDlg : public ModelObjectPropDlg {
 public:
-    ModelClassPropDlg(Props* table, int32_t objectClass, PanelTopics helpTopics) : ModelObjectPropDlg(table, objectClass, helpTopics) {}
+    ModelClassPropDlg(Props* table, int32_t objectClass, PanelTopics helpTopics)
+        : ModelObjectPropDlg(table, objectClass, helpTopics) {}
     ModelClassPropDlg(std::vector<Object*> selected, PanelTopics helpTopics)
         : ModelObjectPropDlg(std::move(selected), helpTopics) {}
 };

@@ -10,8 +10,12 @@ namespace {
 PropDlg* MakePlainToolPanel(Props* table, int32_t objectClass) { return new PropDlg(table, objectClass); }
 PropDlg* MakePlainObjectPanel(std::vector<Object*> selected) { return new PropDlg(std::move(selected)); }
 
-template <class Panel> PropDlg* MakeToolPanel(Props* table, int32_t objectClass) { return new Panel(table, objectClass); }
-template <class Panel> PropDlg* MakeObjectPanel(std::vector<Object*> selected) { return new Panel(std::move(selected)); }
+template <class Panel> PropDlg* MakeToolPanel(Props* table, int32_t objectClass) {
+    return new Panel(table, objectClass);
+}
+template <class Panel> PropDlg* MakeObjectPanel(std::vector<Object*> selected) {
+    return new Panel(std::move(selected));
+}
 template <class Panel> void Register(int32_t classId) {
     RegisterPanelMakers(classId, {MakeToolPanel<Panel>, MakeObjectPanel<Panel>});
 }
@@ -32,10 +36,12 @@ template <class Panel, int32_t ToolTopic, int32_t ObjectTopic> void RegisterTopi
 // The help-only panels on the plain panel: its behaviour and creation, their own topics.
 class TopicPropDlg : public ClassPropDlg {
 public:
-    TopicPropDlg(Props* table, int32_t objectClass, PanelTopics helpTopics) : ClassPropDlg(table, objectClass, helpTopics) {
+    TopicPropDlg(Props* table, int32_t objectClass, PanelTopics helpTopics)
+        : ClassPropDlg(table, objectClass, helpTopics) {
         refreshAfterCreate = false;
     }
-    TopicPropDlg(std::vector<Object*> selected, PanelTopics helpTopics) : ClassPropDlg(std::move(selected), helpTopics) {
+    TopicPropDlg(std::vector<Object*> selected, PanelTopics helpTopics)
+        : ClassPropDlg(std::move(selected), helpTopics) {
         refreshAfterCreate = false;
     }
 };

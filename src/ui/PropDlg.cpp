@@ -182,9 +182,9 @@ void PropDlg::SetObjects(std::vector<Object*> selected) {
     Refresh();
 }
 
-UIControl* PropDlg::FindControl(int32_t controlId) {
+UIControl* PropDlg::FindControl(int32_t rowId) {
     for (UIControl* child : children) {
-        if (child != nullptr && child->GetRowId() == controlId) {
+        if (child != nullptr && child->GetRowId() == rowId) {
             return child;
         }
     }
@@ -255,20 +255,20 @@ void PropDlg::FinishPendingEdit() {
     EndEdits();
 }
 
-void PropDlg::OnControl(int32_t controlId, const std::string& text, bool final) {
+void PropDlg::OnControl(int32_t rowId, const std::string& text, bool final) {
     if (creating || closing || IsEmpty()) {
         return;
     }
-    int32_t position = rows->Find(controlId);
+    int32_t position = rows->Find(rowId);
     if (position < 0) {
         return;
     }
-    if (pending && pending->GetPropId() != controlId) {
+    if (pending && pending->GetPropId() != rowId) {
         // A change of another row while a drag is pending: the drag's change is completed first, and
         // this one is handled as a change of its own.
         App::Get().Log("Warning: PropDlg::OnControl: property %d changed while a change of property %d was "
                        "pending; the pending change was completed first",
-                       controlId, pending->GetPropId());
+                       rowId, pending->GetPropId());
         FinishPendingEdit();
     }
     Prop& row = (*rows)[position];
@@ -282,7 +282,7 @@ void PropDlg::OnControl(int32_t controlId, const std::string& text, bool final) 
         }
         if (!pending) {
             pending =
-                std::make_unique<PropertyChangeCommand>(GetLiveObjects(), controlId, PropertyChangeCommand::NameString);
+                std::make_unique<PropertyChangeCommand>(GetLiveObjects(), rowId, PropertyChangeCommand::NameString);
         }
         pending->SetNewText(text);
         if (!final) {

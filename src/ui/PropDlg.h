@@ -63,7 +63,7 @@ public:
 
     bool IsEmpty() const { return rows == nullptr || rows->GetCount() == 0; }
     // The first child of that id, or null.
-    UIControl* FindControl(int32_t controlId);
+    UIControl* FindControl(int32_t rowId);
     // Merges the rows of the objects into the panel's own list.
     void MergeProps();
     // Completes an interrupted drag: its command is pushed as one undo step and every object that had
@@ -84,7 +84,7 @@ public:
     static int32_t GetPanelHeight();
 
     // UIControl
-    void OnControl(int32_t controlId, const std::string& text, bool final) override;
+    void OnControl(int32_t rowId, const std::string& text, bool final) override;
     void Layout() override;
     void FocusNext(UIControl* control) override;
     void RegisterFocusable(UIControl* control) override;

@@ -56,12 +56,12 @@ std::unique_ptr<Platform::Window> SkinDialog::MakeSkinnedControl(const Platform:
 }
 
 void SkinDialog::AttachSkinnedControls() {
-    const std::vector<Platform::DialogControlTemplate>& controls = GetTemplate().controls;
-    for (const Platform::DialogControlTemplate& control : controls) {
-        const bool unique = std::count_if(controls.begin(), controls.end(),
+    const std::vector<Platform::DialogControlTemplate>& templateControls = GetTemplate().controls;
+    for (const Platform::DialogControlTemplate& control : templateControls) {
+        const bool unique = std::count_if(templateControls.begin(), templateControls.end(),
                                           [&](const auto& other) { return other.id == control.id; }) == 1;
-        const bool attached = std::find(attachedIds.begin(), attachedIds.end(), control.id) != attachedIds.end();
-        if (!unique || attached) {
+        const bool isAttached = std::find(attachedIds.begin(), attachedIds.end(), control.id) != attachedIds.end();
+        if (!unique || isAttached) {
             continue;
         }
         if (std::unique_ptr<Platform::Window> skinned = MakeSkinnedControl(control)) {

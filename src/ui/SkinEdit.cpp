@@ -101,8 +101,8 @@ void SkinStatic::OnPaint(Canvas& target) {
     if (client.IsEmpty()) {
         return;
     }
-    Platform::Bitmap image(client.Width(), client.Height(), 0xFF000000);
-    Canvas canvas(image);
+    Platform::Bitmap composed(client.Width(), client.Height(), 0xFF000000);
+    Canvas canvas(composed);
     FillStaticBackground(*this, canvas, ClientToScreen(Point{}));
     using namespace Platform::TextFormat;
     uint32_t format = layout == Layout::Wrapped ? WordBreak : SingleLine | VCenter;
@@ -113,5 +113,5 @@ void SkinStatic::OnPaint(Canvas& target) {
     }
     canvas.SetFont(Platform::Theme::FontOf(*this));
     Platform::Theme::DrawLabel(canvas, GetText(), client, format, SkinControlsLocal::TextColour(*this));
-    target.Copy({0, 0}, image, image.GetBounds());
+    target.Copy({0, 0}, composed, composed.GetBounds());
 }

@@ -239,11 +239,11 @@ void SkinSlider::OnTimer(uint32_t timerId) {
 
 Platform::Bitmap SkinSlider::Compose() {
     const Rect client = GetClientRect();
-    Platform::Bitmap image(std::max(client.Width(), 0), std::max(client.Height(), 0), 0xFF000000);
-    if (image.IsEmpty()) {
-        return image;
+    Platform::Bitmap picture(std::max(client.Width(), 0), std::max(client.Height(), 0), 0xFF000000);
+    if (picture.IsEmpty()) {
+        return picture;
     }
-    Canvas canvas(image);
+    Canvas canvas(picture);
     SkinControlsLocal::FillBackground(canvas, client, ClientToScreen(Point{}));
     if (const UISkin* skin = UISkin::Get()) {
         skin->DrawTrack(canvas, client);
@@ -255,12 +255,12 @@ Platform::Bitmap SkinSlider::Compose() {
         const int width = thumb.Width() > 0 ? thumb.Width() : ThumbSize;
         thumb.DrawTransparent(canvas, {offset + client.left + CapWidth - width / 2, 0});
     }
-    return image;
+    return picture;
 }
 
 void SkinSlider::OnPaint(Canvas& target) {
-    const Platform::Bitmap image = Compose();
-    target.Copy({0, 0}, image, image.GetBounds());
+    const Platform::Bitmap picture = Compose();
+    target.Copy({0, 0}, picture, picture.GetBounds());
 }
 
 void DDX_SkinSlider(Platform::DataExchange& dx, int32_t id, int& v) {

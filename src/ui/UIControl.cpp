@@ -29,9 +29,9 @@ void UIControl::SetValue(const std::string& text, bool final, bool notify) {
     }
 }
 
-void UIControl::OnControl(int32_t controlId, const std::string& text, bool final) {
+void UIControl::OnControl(int32_t childId, const std::string& text, bool final) {
     if (owner != nullptr) {
-        owner->OnControl(controlId, text, final);
+        owner->OnControl(childId, text, final);
     }
 }
 

@@ -31,7 +31,7 @@ public:
     // reported to the owner (an empty value never travels upwards).
     virtual void SetValue(const std::string& text, bool final, bool notify);
     // An edit from below; the base passes it to the owner.
-    virtual void OnControl(int32_t controlId, const std::string& text, bool final);
+    virtual void OnControl(int32_t childId, const std::string& text, bool final);
     virtual Platform::Window* GetWnd() = 0;
     // The panel's window, asked through the owners.
     virtual Platform::Window* GetPanelWnd();

@@ -157,8 +157,8 @@ void UIFloatGroup::SetValue(const std::string& text, bool final, bool notify) {
     UIControl::SetValue(text, final, false);
 }
 
-void UIFloatGroup::OnControl(int32_t controlId, const std::string& text, bool final) {
-    if (controlId == EditId) {
+void UIFloatGroup::OnControl(int32_t childId, const std::string& text, bool final) {
+    if (childId == EditId) {
         UIControl::SetValue(text, final, true);
     }
 }

@@ -88,7 +88,7 @@ public:
     // Without notify: the edit and the slider show the value. With notify: nothing (the row's own
     // edit reports).
     void SetValue(const std::string& text, bool final, bool notify) override;
-    void OnControl(int32_t controlId, const std::string& text, bool final) override;
+    void OnControl(int32_t childId, const std::string& text, bool final) override;
     Platform::Window* GetWnd() override { return this; }
     void Enable(bool enable) override;
     bool IsEnabled() override { return Platform::Window::IsEnabled(); }

@@ -115,8 +115,8 @@ void UIStringGroup::SetValue(const std::string& text, bool final, bool notify) {
     SetText(text);
 }
 
-void UIStringGroup::OnControl(int32_t controlId, const std::string& text, bool final) {
-    if (controlId == EditId) {
+void UIStringGroup::OnControl(int32_t childId, const std::string& text, bool final) {
+    if (childId == EditId) {
         UIControl::SetValue(text, final, true);
     }
 }

@@ -52,7 +52,7 @@ public:
     ~UIStringGroup() override;
 
     void SetValue(const std::string& text, bool final, bool notify) override;
-    void OnControl(int32_t controlId, const std::string& text, bool final) override;
+    void OnControl(int32_t childId, const std::string& text, bool final) override;
     Platform::Window* GetWnd() override { return this; }
     void Enable(bool enable) override;
     bool IsEnabled() override { return Platform::Window::IsEnabled(); }

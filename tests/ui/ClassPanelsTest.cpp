@@ -221,16 +221,16 @@ TEST_F(ClassPanelsTest, TheRealtimeCameraPanelShowsTheSelectedPointsView) {
     PanelObject* object = AddOutlined(ClassIds::RealtimeCamera, RowsOf(camera));
     std::unique_ptr<PropDlg> dlg(CreateObjectPanel(ClassIds::RealtimeCamera, {object}));
     Show(dlg);
-    auto& view = dynamic_cast<UICameraGroup*>(dlg->FindControl(11))->GetView();
-    ASSERT_TRUE(view.HasCamera());
+    auto& picture = dynamic_cast<UICameraGroup*>(dlg->FindControl(11))->GetView();
+    ASSERT_TRUE(picture.HasCamera());
     Transform expected;
     expected.SetView(Vec3(10, 20, 30), 0.5f, -0.25f);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_FLOAT_EQ(expected.matrix.m[3][i], view.GetView().matrix.m[3][i]);
+        EXPECT_FLOAT_EQ(expected.matrix.m[3][i], picture.GetView().matrix.m[3][i]);
     }
     GetPanelHooks().getCameraPointView = [](Object*, Vec3&, float&, float&) { return false; };
     dlg->Refresh();
-    EXPECT_FALSE(view.HasCamera());
+    EXPECT_FALSE(picture.HasCamera());
 }
 
 TEST_F(ClassPanelsTest, EachClassOpensItsOwnHelpTopics) {

@@ -27,7 +27,7 @@ public:
     std::vector<Change> changes;
 
 protected:
-    void Notify(int32_t value, bool notFinal) override { changes.push_back({value, notFinal}); }
+    void Notify(int32_t position, bool notFinal) override { changes.push_back({position, notFinal}); }
 };
 
 class SkinSliderTest : public bars::BarsTest {
