@@ -4,7 +4,6 @@
 
 #include "core/App.h"
 #include "core/TextFormat.h"
-#include "document/DesktopHelpers.h"
 #include "document/Object.h"
 #include "document/Scene.h"
 #include "document/SceneHost.h"

@@ -2,7 +2,6 @@
 #include "ui/UIGroups.h"
 
 #include "core/App.h"
-#include "document/DesktopHelpers.h"
 #include "platform/Canvas.h"
 #include "platform/ControlStyle.h"
 #include "platform/Font.h"

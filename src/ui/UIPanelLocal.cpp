@@ -2,7 +2,6 @@
 #include "ui/UIPanelLocal.h"
 
 #include "core/TextFormat.h"
-#include "document/DesktopHelpers.h"
 #include "platform/Font.h"
 #include "ui/InterfaceText.h"
 #include "ui/SkinBitmap.h"
@@ -13,12 +12,12 @@ namespace UIPanelLocal {
 
 int CharWidth() {
     Platform::Font* font = GetInterfaceFont();
-    return font != nullptr ? FontCharSize(*font).width : 0;
+    return font != nullptr ? Platform::FontCharSize(*font).width : 0;
 }
 
 int CharHeight() {
     Platform::Font* font = GetInterfaceFont();
-    return font != nullptr ? FontCharSize(*font).height : 0;
+    return font != nullptr ? Platform::FontCharSize(*font).height : 0;
 }
 
 Platform::Font* TitleFont() {
