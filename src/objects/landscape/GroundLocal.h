@@ -6,6 +6,7 @@
 #include "document/HeightDeltaGrid.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/Polyline.h"
+#include "render/RenderItem.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,5 +47,16 @@ void PickArea(RayQuery& query, Object* object, const Polyline& area, const Bound
 
 // Selected and in no group: the object shows its own selection.
 bool ShowsSelection(const Object& object);
+
+// The deferred draw of an object's overlay (its DrawOverlay) on the far-to-near list; the object lives
+// at least until the frame's flush.
+template <class T> class OverlayItem : public RenderItem {
+public:
+    OverlayItem(T& drawn, float distanceFromCamera) : RenderItem(distanceFromCamera), object(drawn) {}
+    void Draw(RenderContext& context) override { object.DrawOverlay(context); }
+
+private:
+    T& object;
+};
 
 } // namespace Ground

@@ -3,6 +3,7 @@
 #include "objects/landscape/Path.h"
 #include "objects/landscape/Region.h"
 #include "objects/landscape/RenderTerrainLMap.h"
+#include "objects/landscape/Slope.h"
 #include "objects/landscape/Terrain.h"
 
 void RegisterLandscapeClasses() {
@@ -10,4 +11,5 @@ void RegisterLandscapeClasses() {
     (void)RenderTerrainLMap::GetClassInfo();
     (void)Region::GetClassInfo();
     (void)Path::GetClassInfo();
+    (void)Slope::GetClassInfo();
 }

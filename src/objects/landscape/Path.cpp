@@ -37,7 +37,7 @@ public:
     void Draw(RenderContext& context) override { DrawPolyline(context, ribbon, Ground::SelectedColor); }
 
 private:
-    Polyline ribbon;
+    const Polyline& ribbon;
 };
 
 } // namespace
