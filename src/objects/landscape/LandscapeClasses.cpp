@@ -1,5 +1,6 @@
 #include "objects/landscape/LandscapeClasses.h"
 
+#include "objects/landscape/HeightGrid.h"
 #include "objects/landscape/Path.h"
 #include "objects/landscape/Region.h"
 #include "objects/landscape/RenderTerrainLMap.h"
@@ -12,4 +13,5 @@ void RegisterLandscapeClasses() {
     (void)Region::GetClassInfo();
     (void)Path::GetClassInfo();
     (void)Slope::GetClassInfo();
+    (void)HeightGrid::GetClassInfo();
 }

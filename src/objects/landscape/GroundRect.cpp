@@ -1,0 +1,53 @@
+#include "objects/landscape/GroundRect.h"
+
+#include "core/Persist.h"
+
+#include <algorithm>
+#include <cmath>
+
+Matrix GroundRect::GetTransform() const {
+    Matrix m;
+    m.RotateY(angle);
+    m.Translate(pos);
+    return m;
+}
+
+std::vector<Vec3> GroundRect::LocalCorners() const {
+    const float x = width * 0.5f;
+    const float z = length * 0.5f;
+    return {Vec3(-x, 0, -z), Vec3(-x, 0, z), Vec3(x, 0, z), Vec3(x, 0, -z)};
+}
+
+void GroundRect::Turn(const Vec3& centre, const Vec3& startPosition, float startAngle, float delta) {
+    pos = (startPosition - centre).Transform(Matrix::RotationY(delta)) + centre;
+    angle = startAngle + delta;
+}
+
+void GroundRect::Stretch(const Vec3& centre, const Vec3& startPosition, const Vec3& startSize, const Vec3& factors,
+                         float minimum, float maximum) {
+    const Vec3 by(1.0f + factors.x, 1.0f + factors.y, 1.0f + factors.z);
+    pos = centre + (startPosition - centre).MulComponents(by);
+    width = LimitExtent(by.x * startSize.x, minimum, maximum);
+    length = LimitExtent(by.z * startSize.z, minimum, maximum);
+}
+
+void GroundRect::Read(Persist& reader) {
+    reader.ReadVec3("Pos", pos, Vec3());
+    reader.ReadFloat("Width", width, 0.0f);
+    reader.ReadFloat("Length", length, 0.0f);
+    reader.ReadFloat("Angle", angle, 0.0f);
+    if (!std::isfinite(angle)) {
+        angle = 0.0f;
+    }
+}
+
+void GroundRect::Write(Persist& writer) const {
+    writer.WriteVec3("Pos", pos);
+    writer.WriteFloat("Width", width);
+    writer.WriteFloat("Length", length);
+    writer.WriteFloat("Angle", angle);
+}
+
+float LimitExtent(float value, float minimum, float maximum) {
+    return value >= minimum ? std::min(value, maximum) : minimum;
+}
