@@ -4,7 +4,6 @@
 #include "core/MemoryStream.h"
 #include "core/Persist.h"
 #include "document/RayQuery.h"
-#include "objects/landscape/HeightGrid.h"
 #include "objects/landscape/Path.h"
 #include "objects/landscape/Region.h"
 #include "platform/ResourceStore.h"

@@ -50,7 +50,10 @@ bool IsPointModeOn() {
 
 HeightGrid::HeightGrid(int32_t index, uint32_t magic) : Object(index, magic) {}
 
-HeightGrid::~HeightGrid() = default;
+HeightGrid::~HeightGrid() {
+    // Deleted during a drag: the ground is given back.
+    ReleaseTerrain();
+}
 
 ClassInfo& HeightGrid::GetClassInfo() { return s_heightGridClass; }
 

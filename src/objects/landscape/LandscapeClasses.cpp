@@ -1,6 +1,7 @@
 #include "objects/landscape/LandscapeClasses.h"
 
 #include "objects/landscape/HeightGrid.h"
+#include "objects/landscape/HeightMap.h"
 #include "objects/landscape/Path.h"
 #include "objects/landscape/Region.h"
 #include "objects/landscape/RenderTerrainLMap.h"
@@ -14,4 +15,5 @@ void RegisterLandscapeClasses() {
     (void)Path::GetClassInfo();
     (void)Slope::GetClassInfo();
     (void)HeightGrid::GetClassInfo();
+    (void)HeightMap::GetClassInfo();
 }

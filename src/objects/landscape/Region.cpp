@@ -65,7 +65,10 @@ Region::Region(int32_t index, uint32_t magic) : Object(index, magic) {
     SetTexture(TextureOf(GetDefaultProps().GetString(RowMaterial, DefaultTexture)));
 }
 
-Region::~Region() = default;
+Region::~Region() {
+    // Deleted during a drag: the ground is given back.
+    ReleaseTerrain();
+}
 
 ClassInfo& Region::GetClassInfo() { return s_regionClass; }
 

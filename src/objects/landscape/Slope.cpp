@@ -77,7 +77,15 @@ Slope::Slope(int32_t index, uint32_t magic) : Object(index, magic) {
     flags &= ~(ObjectFlags::LitReceiver | ObjectFlags::LitCaster);
 }
 
-Slope::~Slope() = default;
+Slope::~Slope() {
+    // A slope deleted during a drag gives the ground back.
+    while (terrainHolds > 0) {
+        --terrainHolds;
+        if (Terrain* terrain = Ground::SceneTerrain()) {
+            terrain->EndEdit();
+        }
+    }
+}
 
 ClassInfo& Slope::GetClassInfo() { return s_slopeClass; }
 
@@ -308,13 +316,17 @@ void Slope::BeginEdit(EditKind kind) {
     Object::BeginEdit(kind);
     if (Terrain* terrain = Ground::SceneTerrain()) {
         terrain->BeginEdit(kind);
+        ++terrainHolds;
     }
 }
 
 void Slope::EndEdit() {
     Object::EndEdit();
-    if (Terrain* terrain = Ground::SceneTerrain(); terrain != nullptr && terrain->IsEditing()) {
-        terrain->EndEdit();
+    if (terrainHolds > 0) {
+        --terrainHolds;
+        if (Terrain* terrain = Ground::SceneTerrain()) {
+            terrain->EndEdit();
+        }
     }
     Rebuild(3);
 }

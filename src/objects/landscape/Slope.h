@@ -102,4 +102,6 @@ private:
     Polyline crestLine;
     Polyline farLine;
     std::vector<Arrow> arrows;
+    // The edit brackets of the terrain this slope holds open.
+    int32_t terrainHolds = 0;
 };
