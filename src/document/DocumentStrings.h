@@ -1,6 +1,6 @@
 // The user texts of the document code by number: the names of the undo commands and the titles of
-// the default property tables. The program's resource store of every text takes their place later;
-// until then the core string table is asked first and this table fills in.
+// the default property tables. The core string table is asked first and this table fills in what it
+// lacks.
 #pragma once
 
 #include <string>

@@ -250,5 +250,5 @@ private:
     SceneServices* services = &standInServices;
 };
 
-// Links in the Scene and the stand-ins it uses for classes that later parts of the program provide.
+// Links in the Scene and the stand-ins it uses for classes that the floors above provide.
 void RegisterSceneClasses();

@@ -61,9 +61,9 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    const TextMetrics& GetMetrics() const { return m_metrics; }
-    const std::string& GetFilePath() const { return m_path; }
-    int GetPixelSize() const { return m_pixelSize; }
+    const TextMetrics& GetMetrics() const { return metrics; }
+    const std::string& GetFilePath() const { return path; }
+    int GetPixelSize() const { return pixelSize; }
 
     // The glyph of a code point (the font's missing-glyph box when it has none); cached.
     const Glyph& GetGlyph(uint32_t codePoint);
@@ -75,11 +75,11 @@ private:
     Font(std::unique_ptr<Face> face, std::string path, int pixelSize);
     void ReadMetrics();
 
-    std::unique_ptr<Face> m_face;
-    std::string m_path;
-    int m_pixelSize = 0;
-    TextMetrics m_metrics;
-    std::unordered_map<uint32_t, Glyph> m_glyphs;
+    std::unique_ptr<Face> face;
+    std::string path;
+    int pixelSize = 0;
+    TextMetrics metrics;
+    std::unordered_map<uint32_t, Glyph> glyphs;
 };
 
 // Decodes the next code point of a UTF-8 text at position i and moves i past it; malformed bytes decode

@@ -412,7 +412,7 @@ TEST_F(MainWindowTest, PrintReachesTheViewWhichAsksForThePrinterOutsideTheWalkth
 
 TEST_F(MainWindowTest, CommandsWithoutTheirPartStayGreyed) {
     window->UpdateUI();
-    // Tools, dialogs and help that the program does not have yet.
+    // Tools, dialogs and help that the program does not have.
     for (int32_t command : {1204, 1303, 1404, 2202, 3141, MenuCommands::WelcomeMenu}) {
         EXPECT_TRUE(MainItem(command).disabled) << command;
         EXPECT_FALSE(window->ExecuteCommand(command)) << command;
@@ -510,7 +510,7 @@ TEST_F(MainWindowTest, TabsSwitchTheCategoryBarAndTheView) {
     Platform::TestDriver::Click(views, views.GetTabRect(0).TopLeft() + Platform::Point{6, 6});
     Pump();
     EXPECT_TRUE(window->GetView()->IsTopDown());
-    // The walkthrough's tab cannot start it yet and does not stay selected.
+    // The walkthrough's tab cannot start it and does not stay selected.
     Platform::TestDriver::Click(views, views.GetTabRect(2).TopLeft() + Platform::Point{6, 6});
     Pump();
     EXPECT_EQ(views.GetSelectedId(), MenuCommands::TopDown);

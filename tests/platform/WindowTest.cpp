@@ -27,8 +27,8 @@ namespace {
 // Logs the messages it handles as short texts ("name:what") into a log shared by the windows of a test.
 class Recorder : public Window {
 public:
-    Recorder(std::vector<std::string>& log, std::string name, uint32_t fill = 0)
-        : m_log(log), m_name(std::move(name)), m_fill(fill) {}
+    Recorder(std::vector<std::string>& sharedLog, std::string windowName, uint32_t colour = 0)
+        : log(sharedLog), name(std::move(windowName)), fill(colour) {}
 
     Rect lastPaintClip;
     int paints = 0;
@@ -36,14 +36,14 @@ public:
     bool noteSizes = false;
 
 protected:
-    void Note(const std::string& what) { m_log.push_back(m_name + ":" + what); }
+    void Note(const std::string& what) { log.push_back(name + ":" + what); }
     static std::string At(Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
 
     void OnPaint(Canvas& canvas) override {
         ++paints;
         lastPaintClip = canvas.GetClipBox();
-        if (m_fill) {
-            canvas.FillSolid(GetClientRect(), m_fill);
+        if (fill) {
+            canvas.FillSolid(GetClientRect(), fill);
         }
     }
     void OnTimer(uint32_t id) override { Note("timer" + std::to_string(id)); }
@@ -89,12 +89,12 @@ private:
     static std::string NameOf(WindowId id) {
         Window* w = Window::FromId(id);
         Recorder* r = dynamic_cast<Recorder*>(w);
-        return r ? r->m_name : "none";
+        return r ? r->name : "none";
     }
 
-    std::vector<std::string>& m_log;
-    std::string m_name;
-    uint32_t m_fill;
+    std::vector<std::string>& log;
+    std::string name;
+    uint32_t fill;
 };
 
 class WindowTest : public testing::Test {

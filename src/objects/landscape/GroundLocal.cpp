@@ -10,11 +10,6 @@ namespace Ground {
 
 Terrain* SceneTerrain() { return Terrain::GetSceneTerrain(); }
 
-bool IsTerrainChanged() {
-    const Terrain* terrain = SceneTerrain();
-    return terrain != nullptr && terrain->IsDirty();
-}
-
 void InvalidateTerrain(const BoundingBox& box) {
     if (Terrain* terrain = SceneTerrain(); terrain != nullptr && box.IsValid()) {
         terrain->InvalidateBox(box);
@@ -86,7 +81,5 @@ void PickArea(RayQuery& query, Object* object, const Polyline& area, const Bound
         query.Offer(object, point, normal, point.Distance(query.origin), -1, 0);
     }
 }
-
-bool ShowsSelection(const Object& object) { return object.IsSelected() && object.GetGroup().Index == -1; }
 
 } // namespace Ground

@@ -24,8 +24,6 @@ constexpr uint32_t SelectedColor = 0xFFFFFFFF;
 constexpr float PickDepth = 1200.0f;
 
 Terrain* SceneTerrain();
-// Whether the scene's terrain changed its heights in this frame: objects on the ground re-drape then.
-bool IsTerrainChanged();
 // The terrain rebuilds the grid rectangle of the box in the next frame.
 void InvalidateTerrain(const BoundingBox& box);
 // Whether the object or the scene's terrain is in an edit.
@@ -44,9 +42,6 @@ bool GroundUnderRay(const RayQuery& query, Vec3& point, Vec3& normal);
 // (x and z of the bounds, y within PickDepth) if one is given, and only when the ground under the ray
 // lies inside the area.
 void PickArea(RayQuery& query, Object* object, const Polyline& area, const BoundingBox* bounds);
-
-// Selected and in no group: the object shows its own selection.
-bool ShowsSelection(const Object& object);
 
 // The deferred draw of an object's overlay (its DrawOverlay) on the far-to-near list; the object lives
 // at least until the frame's flush.

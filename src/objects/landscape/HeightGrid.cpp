@@ -6,10 +6,10 @@
 #include "core/TextFormat.h"
 #include "document/DefaultPropTables.h"
 #include "document/DocumentStrings.h"
-#include "document/SceneHost.h"
 #include "geometry/ScreenProjection.h"
 #include "geometry/Spline.h"
 #include "objects/landscape/GroundLocal.h"
+#include "objects/landscape/LandscapeLocal.h"
 #include "objects/landscape/Terrain.h"
 #include "platform/Diagnostics.h"
 #include "render/PolylineDraw.h"
@@ -39,11 +39,6 @@ Prop SizeRow(int32_t id, float value, int text) {
 Prop HeightRowOf(float height) {
     return MakeFloatProp(HeightGrid::RowHeight, UnitKind::Length, height, 0, -600.0f, 600.0f,
                          DocumentStringFirstPart(HeightText), -120.0f, 120.0f);
-}
-
-bool IsPointModeOn() {
-    const SceneHost* host = GetSceneHost();
-    return host != nullptr && host->IsPointMode();
 }
 
 } // namespace
@@ -112,11 +107,11 @@ void HeightGrid::BuildHeightDeltas() {
 }
 
 void HeightGrid::DrawOverlay(RenderContext& context) {
-    if (!Ground::ShowsSelection(*this)) {
+    if (!Landscape::ShowsOwnSelection(*this)) {
         DrawPolyline(context, outline, Ground::IdleColor);
         return;
     }
-    const bool pointMode = IsPointModeOn();
+    const bool pointMode = Landscape::IsPointMode();
     const Settings* settings = App::Get().GetSettings();
     if (pointMode && settings != nullptr && settings->IsAutoDim()) {
         context.DrawEdgeLengths(corners, Matrix::Identity(), true, true);
@@ -128,14 +123,13 @@ void HeightGrid::DrawOverlay(RenderContext& context) {
 // ---- Object ----
 
 void HeightGrid::Render(RenderContext* context) {
-    const SceneHost* host = GetSceneHost();
-    if (context != nullptr && (host == nullptr || !host->IsRealtime())) {
+    if (context != nullptr && !Landscape::InWalkthrough()) {
         context->AddTransparent(new Ground::OverlayItem<HeightGrid>(*this, 9999999.0f));
     }
 }
 
 void HeightGrid::Update() {
-    if (Ground::IsTerrainChanged()) {
+    if (Landscape::TerrainChanged()) {
         Rebuild(0);
     }
 }

@@ -5,12 +5,12 @@
 #include "document/ControlPointOutline.h"
 #include "document/HeightDeltaGrid.h"
 #include "document/RayQuery.h"
-#include "document/SceneHost.h"
 #include "geometry/GridRaster.h"
 #include "geometry/MeshHelpers.h"
 #include "geometry/ScreenProjection.h"
 #include "geometry/Spline.h"
 #include "objects/landscape/GroundLocal.h"
+#include "objects/landscape/LandscapeLocal.h"
 #include "objects/landscape/Terrain.h"
 #include "render/Material.h"
 #include "render/RenderContext.h"
@@ -22,11 +22,6 @@
 #include <vector>
 
 namespace {
-
-bool IsPointModeOn() {
-    const SceneHost* host = GetSceneHost();
-    return host != nullptr && host->IsPointMode();
-}
 
 bool IsAcceptedHeight(float value) { return std::fabs(value) <= HeightGridNet::MaxHeight; }
 
@@ -49,7 +44,7 @@ void HeightGridNet::Reset() {
 }
 
 bool HeightGridNet::IsTaken(int32_t index) const {
-    return !IsPointModeOn() || selected[static_cast<size_t>(index)] != 0;
+    return !Landscape::IsPointMode() || selected[static_cast<size_t>(index)] != 0;
 }
 
 float HeightGridNet::GetHeight(bool allPoints) const {

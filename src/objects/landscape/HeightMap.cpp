@@ -6,11 +6,11 @@
 #include "core/TextFormat.h"
 #include "document/DefaultPropTables.h"
 #include "document/DocumentStrings.h"
-#include "document/SceneHost.h"
 #include "geometry/Constants.h"
 #include "geometry/GridRaster.h"
 #include "geometry/Spline.h"
 #include "objects/landscape/GroundLocal.h"
+#include "objects/landscape/LandscapeLocal.h"
 #include "objects/landscape/Region.h"
 #include "objects/landscape/Terrain.h"
 #include "render/PolylineDraw.h"
@@ -159,14 +159,13 @@ void HeightMap::BuildHeightDeltas() {
 }
 
 void HeightMap::DrawOverlay(RenderContext& context) {
-    if (!Ground::ShowsSelection(*this)) {
+    if (!Landscape::ShowsOwnSelection(*this)) {
         DrawPolyline(context, outline, Ground::IdleColor);
         return;
     }
     DrawPolyline(context, outline, Ground::SelectedColor);
     const Settings* settings = App::Get().GetSettings();
-    const SceneHost* host = GetSceneHost();
-    if (settings != nullptr && settings->IsAutoDim() && host != nullptr && host->IsPointMode() && bounds.IsValid()) {
+    if (settings != nullptr && settings->IsAutoDim() && Landscape::IsPointMode() && bounds.IsValid()) {
         std::vector<Vec3> corners = {Vec3(bounds.min.x, 0, bounds.min.z), Vec3(bounds.min.x, 0, bounds.max.z),
                                      Vec3(bounds.max.x, 0, bounds.max.z), Vec3(bounds.max.x, 0, bounds.min.z)};
         for (Vec3& corner : corners) {
@@ -179,14 +178,13 @@ void HeightMap::DrawOverlay(RenderContext& context) {
 // ---- Object ----
 
 void HeightMap::Render(RenderContext* context) {
-    const SceneHost* host = GetSceneHost();
-    if (context != nullptr && (host == nullptr || !host->IsRealtime())) {
+    if (context != nullptr && !Landscape::InWalkthrough()) {
         context->AddTransparent(new Ground::OverlayItem<HeightMap>(*this, 9999999.0f));
     }
 }
 
 void HeightMap::Update() {
-    if (Ground::IsTerrainChanged()) {
+    if (Landscape::TerrainChanged()) {
         Rebuild(0);
     }
 }

@@ -1,12 +1,17 @@
 #include "objects/landscape/LandscapeClasses.h"
 
+#include "objects/landscape/Accessory.h"
 #include "objects/landscape/HeightGrid.h"
 #include "objects/landscape/HeightMap.h"
+#include "objects/landscape/Light.h"
 #include "objects/landscape/Path.h"
+#include "objects/landscape/Plant.h"
 #include "objects/landscape/Region.h"
 #include "objects/landscape/RenderTerrainLMap.h"
+#include "objects/landscape/Rock.h"
 #include "objects/landscape/Slope.h"
 #include "objects/landscape/Terrain.h"
+#include "objects/landscape/Tree.h"
 
 void RegisterLandscapeClasses() {
     (void)Terrain::GetClassInfo();
@@ -16,4 +21,9 @@ void RegisterLandscapeClasses() {
     (void)Slope::GetClassInfo();
     (void)HeightGrid::GetClassInfo();
     (void)HeightMap::GetClassInfo();
+    (void)Accessory::GetClassInfo();
+    (void)Plant::GetClassInfo();
+    (void)Tree::GetClassInfo();
+    (void)Rock::GetClassInfo();
+    (void)Light::GetClassInfo();
 }

@@ -5,6 +5,7 @@
 #include "document/DocumentStrings.h"
 #include "geometry/Ribbon.h"
 #include "objects/landscape/GroundLocal.h"
+#include "objects/landscape/LandscapeLocal.h"
 #include "render/PolylineDraw.h"
 #include "render/RenderContext.h"
 #include "render/RenderItem.h"
@@ -79,7 +80,7 @@ bool Path::RenderGround(RenderContext* context) {
     if (!Region::RenderGround(context)) {
         return false;
     }
-    if (Ground::ShowsSelection(*this)) {
+    if (Landscape::ShowsOwnSelection(*this)) {
         context->AddTransparent(new RibbonOutlineItem(ribbon));
     }
     return true;

@@ -10,6 +10,7 @@
 #include "geometry/GridRaster.h"
 #include "geometry/KdTree2D.h"
 #include "objects/landscape/GroundLocal.h"
+#include "objects/landscape/LandscapeLocal.h"
 #include "objects/landscape/Terrain.h"
 #include "platform/Diagnostics.h"
 #include "render/TextureLibrary.h"
@@ -182,7 +183,7 @@ void Region::Render(RenderContext* context) {
 }
 
 void Region::Update() {
-    if (Ground::IsTerrainChanged()) {
+    if (Landscape::TerrainChanged()) {
         Rebuild(0);
     }
 }

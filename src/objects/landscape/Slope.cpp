@@ -6,10 +6,10 @@
 #include "core/TextFormat.h"
 #include "document/DefaultPropTables.h"
 #include "document/DocumentStrings.h"
-#include "document/SceneHost.h"
 #include "geometry/Clip.h"
 #include "geometry/GridRaster.h"
 #include "objects/landscape/GroundLocal.h"
+#include "objects/landscape/LandscapeLocal.h"
 #include "objects/landscape/Terrain.h"
 #include "platform/Diagnostics.h"
 #include "platform/widgets/Dialog.h"
@@ -235,7 +235,7 @@ void Slope::BuildHeightDeltas() {
 }
 
 void Slope::DrawOverlay(RenderContext& context) {
-    if (!Ground::ShowsSelection(*this)) {
+    if (!Landscape::ShowsOwnSelection(*this)) {
         DrawPolyline(context, faceOutline, Ground::IdleColor);
         return;
     }
@@ -243,8 +243,7 @@ void Slope::DrawOverlay(RenderContext& context) {
     if (IsEditing()) {
         DrawPolyline(context, influenceOutline, Ground::SelectedColor);
     }
-    const SceneHost* host = GetSceneHost();
-    if (host != nullptr && host->IsPointMode()) {
+    if (Landscape::IsPointMode()) {
         outline.DrawPointMarkers(context);
         const Settings* settings = App::Get().GetSettings();
         if (settings != nullptr && settings->IsAutoDim()) {
@@ -272,14 +271,13 @@ void Slope::SlopeTexts(float rise, float run, std::string& angle, std::string& g
 // ---- Object ----
 
 void Slope::Render(RenderContext* context) {
-    const SceneHost* host = GetSceneHost();
-    if (context != nullptr && (host == nullptr || !host->IsRealtime())) {
+    if (context != nullptr && !Landscape::InWalkthrough()) {
         context->AddTransparent(new Ground::OverlayItem<Slope>(*this, 0.0f));
     }
 }
 
 void Slope::Update() {
-    if (Ground::IsTerrainChanged()) {
+    if (Landscape::TerrainChanged()) {
         Rebuild(0);
     }
 }
