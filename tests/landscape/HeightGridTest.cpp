@@ -32,12 +32,6 @@ protected:
         scene->pointMode = false;
     }
     float GroundAt(float x, float z) const { return terrain->GetHeightAt(Vec3(x, 0, z), nullptr, nullptr); }
-    std::string RowValue(Object& object, int32_t id) {
-        Props rows;
-        object.GetProps(rows);
-        const int32_t at = rows.Find(id);
-        return at >= 0 ? rows[at].value : "(missing)";
-    }
 };
 
 } // namespace

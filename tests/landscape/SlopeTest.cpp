@@ -34,12 +34,6 @@ protected:
         slope->OnOutlineChanged();
         return slope;
     }
-    std::string RowValue(Object& object, int32_t id) {
-        Props rows;
-        object.GetProps(rows);
-        const int32_t at = rows.Find(id);
-        return at >= 0 ? rows[at].value : "(missing)";
-    }
 };
 
 } // namespace

@@ -43,12 +43,9 @@ Prop HeightRowOf(float height) {
 
 } // namespace
 
-HeightGrid::HeightGrid(int32_t index, uint32_t magic) : Object(index, magic) {}
+HeightGrid::HeightGrid(int32_t index, uint32_t magic) : GroundRectObject(index, magic, MinPanelSize, MaxSize) {}
 
-HeightGrid::~HeightGrid() {
-    // Deleted during a drag: the ground is given back.
-    ReleaseTerrain();
-}
+HeightGrid::~HeightGrid() = default;
 
 ClassInfo& HeightGrid::GetClassInfo() { return s_heightGridClass; }
 
@@ -58,11 +55,6 @@ void HeightGrid::Create(const Vec3& pos, float width, float length, float angle)
     rect.length = LimitExtent(length, MinSize, MaxSize);
     rect.angle = angle;
     UpdateTransform(false);
-}
-
-void HeightGrid::UpdateTransform(bool movedOnly) {
-    transform = rect.GetTransform();
-    Rebuild(movedOnly ? 2 : 1);
 }
 
 void HeightGrid::Rebuild(int32_t level) {
@@ -122,18 +114,6 @@ void HeightGrid::DrawOverlay(RenderContext& context) {
 
 // ---- Object ----
 
-void HeightGrid::Render(RenderContext* context) {
-    if (context != nullptr && !Landscape::InWalkthrough()) {
-        context->AddTransparent(new Ground::OverlayItem<HeightGrid>(*this, 9999999.0f));
-    }
-}
-
-void HeightGrid::Update() {
-    if (Landscape::TerrainChanged()) {
-        Rebuild(0);
-    }
-}
-
 void HeightGrid::Load(Persist* reader) {
     Object::Load(reader);
     rect.Read(*reader);
@@ -169,8 +149,6 @@ void HeightGrid::Save(Persist* writer) {
     }
 }
 
-void HeightGrid::RayPick(RayQuery& query) { Ground::PickArea(query, this, outline, &bounds); }
-
 bool HeightGrid::GetPointScreenRect(int32_t pointIndex, Rect& screen) {
     const Vec3 point = net.GetWorldPoint(pointIndex);
     return ProjectToScreenRect(Matrix::Identity(), &point, 1, sizeof(Vec3), screen);
@@ -188,73 +166,21 @@ void HeightGrid::OnRemoved() {
     }
 }
 
-HeightDeltaGrid* HeightGrid::GetHeightDeltas() {
-    Ground::DropGridOfOtherSize(heightDeltas, bounds);
-    if (heightDeltas == nullptr) {
-        BuildHeightDeltas();
-    }
-    return heightDeltas.get();
-}
-
 void HeightGrid::BeginEdit(EditKind kind) {
     Object::BeginEdit(kind);
     // A flat grid dragged around leaves the ground alone.
     if (kind == EditKind::Drag && net.IsFlat()) {
         return;
     }
-    Terrain* terrain = Ground::SceneTerrain();
-    if (!terrainSuspended && terrain != nullptr) {
-        terrain->BeginEdit(kind);
-        terrainSuspended = true;
-    }
-}
-
-void HeightGrid::ReleaseTerrain() {
-    if (!terrainSuspended) {
-        return;
-    }
-    terrainSuspended = false;
-    if (Terrain* terrain = Ground::SceneTerrain()) {
-        terrain->EndEdit();
-    }
+    terrainSuspended.HoldOnce(kind);
 }
 
 void HeightGrid::EndEdit() {
     Object::EndEdit();
-    ReleaseTerrain();
+    terrainSuspended.Release();
     if (!IsEditing()) {
         Rebuild(3);
     }
-}
-
-Vec3& HeightGrid::GetPosition(Vec3& out) {
-    out = rect.pos;
-    return out;
-}
-
-Vec3& HeightGrid::GetScale(Vec3& out) {
-    out = Vec3(rect.width, 1.0f, rect.length);
-    return out;
-}
-
-void HeightGrid::Move(const Matrix& start, const Vec3& origin, const Vec3& delta) {
-    (void)start;
-    rect.pos = origin + delta;
-    UpdateTransform(true);
-}
-
-void HeightGrid::Rotate(const Matrix& start, const Vec3& centre, const Vec3& startPosition, float startAngle,
-                        float delta) {
-    (void)start;
-    rect.Turn(centre, startPosition, startAngle, delta);
-    UpdateTransform(false);
-}
-
-void HeightGrid::Scale(const Matrix& start, const Vec3& centre, const Vec3& startPosition, const Vec3& startSize,
-                       const Vec3& factors) {
-    (void)start;
-    rect.Stretch(centre, startPosition, startSize, factors, MinPanelSize, MaxSize);
-    UpdateTransform(false);
 }
 
 Vec3& HeightGrid::GetPoint(Vec3& out, int32_t pointIndex) {

@@ -11,13 +11,14 @@
 #include "document/Object.h"
 #include "objects/landscape/GroundRect.h"
 #include "objects/landscape/HeightGridNet.h"
+#include "objects/landscape/TerrainEditHold.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class HeightGrid : public Object {
-    ENGINE_CLASS(HeightGrid, Object)
+class HeightGrid : public GroundRectObject {
+    ENGINE_CLASS(HeightGrid, GroundRectObject)
 
 public:
     // What the Add tool makes; documents are held to it.
@@ -39,47 +40,25 @@ public:
 
     // Called by the Add tool with the dragged rectangle.
     void Create(const Vec3& pos, float width, float length, float angle);
-    // The transform from the angle and the position, then a rebuild: level 2 when it only moved.
-    void UpdateTransform(bool movedOnly);
 
     // The operation HeightGrid adds: levels 0 the ground changed, 1 the shape changed, 2 only moved, 3 any.
-    virtual void Rebuild(int32_t level);
-    void BuildHeightDeltas();
-    void DrawOverlay(RenderContext& context);
+    void Rebuild(int32_t level) override;
+    void BuildHeightDeltas() override;
+    void DrawOverlay(RenderContext& context) override;
 
     HeightGridNet& GetNet() { return net; }
-    const GroundRect& GetRect() const { return rect; }
-    const Polyline& GetOutlineCurve() const { return outline; }
-    const HeightDeltaGrid* GetCachedHeightDeltas() const { return heightDeltas.get(); }
 
     // ---- Object ----
-    void Render(RenderContext* context) override;
-    void Update() override;
     void Load(Persist* reader) override;
     void Save(Persist* writer) override;
-    void RayPick(RayQuery& query) override;
     void PickOutlinePoint(RayQuery& query) override { net.PickPoint(query, this); }
     void PickOutline(RayQuery& query) override { (void)query; }
     void PickOutlineSegment(RayQuery& query) override { (void)query; }
-    bool GetScreenRect(Rect& screen) override { return outline.ScreenRect(&screen); }
     bool GetPointScreenRect(int32_t pointIndex, Rect& screen) override;
-    uint32_t GetRenderPriority() const override { return GroundPriority::ShapedGround; }
-    BoundingBox GetBounds() override { return bounds; }
     void OnAdded() override;
     void OnRemoved() override;
-    HeightDeltaGrid* GetHeightDeltas() override;
     void BeginEdit(EditKind kind) override;
     void EndEdit() override;
-    Vec3& GetPosition(Vec3& out) override;
-    Vec3& GetScale(Vec3& out) override;
-    float GetYaw() const override { return rect.angle; }
-    void Move(const Matrix& start, const Vec3& origin, const Vec3& delta) override;
-    void Rotate(const Matrix& start, const Vec3& centre, const Vec3& startPosition, float startAngle,
-                float delta) override;
-    void Scale(const Matrix& start, const Vec3& centre, const Vec3& startPosition, const Vec3& startSize,
-               const Vec3& factors) override;
-    Matrix GetTransform() override { return transform; }
-    void ApplyTransform(const Matrix& matrix) override { (void)matrix; }
     void SetPointSelected(int32_t pointIndex, bool selected) override { net.SetSelected(pointIndex, selected); }
     bool IsPointSelected(int32_t pointIndex) override { return net.IsSelected(pointIndex); }
     int32_t GetPointCount() override { return HeightGridNet::PointCount; }
@@ -98,14 +77,8 @@ public:
     static void StaticInit() { BuildDefaultProps(); }
 
 private:
-    void ReleaseTerrain();
-
-    BoundingBox bounds;
-    Matrix transform;
-    GroundRect rect;
-    std::unique_ptr<HeightDeltaGrid> heightDeltas;
-    Polyline outline;
     std::vector<Vec3> corners;
     HeightGridNet net;
-    bool terrainSuspended = false;
+    // Held while an edit of this grid changes the ground.
+    TerrainEditHold terrainSuspended;
 };

@@ -57,17 +57,9 @@ int32_t TexelOf(float coordinate, int32_t size) {
 
 } // namespace
 
-HeightMap::HeightMap(int32_t index, uint32_t magic) : Object(index, magic) {}
+HeightMap::HeightMap(int32_t index, uint32_t magic) : GroundRectObject(index, magic, MinPanelSize, MaxSize) {}
 
-HeightMap::~HeightMap() {
-    // A map deleted during a drag gives the ground back.
-    while (terrainHolds > 0) {
-        --terrainHolds;
-        if (Terrain* terrain = Ground::SceneTerrain()) {
-            terrain->EndEdit();
-        }
-    }
-}
+HeightMap::~HeightMap() = default;
 
 ClassInfo& HeightMap::GetClassInfo() { return s_heightMapClass; }
 
@@ -87,11 +79,6 @@ void HeightMap::LoadImage(const std::string& file, const Vec3& pos, float width,
 }
 
 void HeightMap::SetImage(const std::string& file) { image = file.empty() ? nullptr : GetTexture(file, false); }
-
-void HeightMap::UpdateTransform(bool movedOnly) {
-    transform = rect.GetTransform();
-    Rebuild(movedOnly ? 2 : 1);
-}
 
 void HeightMap::Rebuild(int32_t level) {
     SetDirty();
@@ -177,18 +164,6 @@ void HeightMap::DrawOverlay(RenderContext& context) {
 
 // ---- Object ----
 
-void HeightMap::Render(RenderContext* context) {
-    if (context != nullptr && !Landscape::InWalkthrough()) {
-        context->AddTransparent(new Ground::OverlayItem<HeightMap>(*this, 9999999.0f));
-    }
-}
-
-void HeightMap::Update() {
-    if (Landscape::TerrainChanged()) {
-        Rebuild(0);
-    }
-}
-
 void HeightMap::Load(Persist* reader) {
     Object::Load(reader);
     std::string file;
@@ -208,8 +183,6 @@ void HeightMap::Save(Persist* writer) {
     writer->WriteFloat("TopologyHeight", topologyHeight);
 }
 
-void HeightMap::RayPick(RayQuery& query) { Ground::PickArea(query, this, outline, &bounds); }
-
 void HeightMap::OnAdded() {
     if (IsRaised()) {
         Ground::InvalidateTerrain(bounds);
@@ -222,63 +195,17 @@ void HeightMap::OnRemoved() {
     }
 }
 
-HeightDeltaGrid* HeightMap::GetHeightDeltas() {
-    Ground::DropGridOfOtherSize(heightDeltas, bounds);
-    if (heightDeltas == nullptr) {
-        BuildHeightDeltas();
-    }
-    return heightDeltas.get();
-}
-
 void HeightMap::BeginEdit(EditKind kind) {
     Object::BeginEdit(kind);
-    if (Terrain* terrain = Ground::SceneTerrain()) {
-        terrain->BeginEdit(kind);
-        ++terrainHolds;
-    }
+    terrainHolds.Hold(kind);
 }
 
 void HeightMap::EndEdit() {
     Object::EndEdit();
-    if (terrainHolds > 0) {
-        --terrainHolds;
-        if (Terrain* terrain = Ground::SceneTerrain()) {
-            terrain->EndEdit();
-        }
-    }
+    terrainHolds.Release();
     if (!IsEditing()) {
         Rebuild(3);
     }
-}
-
-Vec3& HeightMap::GetPosition(Vec3& out) {
-    out = rect.pos;
-    return out;
-}
-
-Vec3& HeightMap::GetScale(Vec3& out) {
-    out = Vec3(rect.width, 1.0f, rect.length);
-    return out;
-}
-
-void HeightMap::Move(const Matrix& start, const Vec3& origin, const Vec3& delta) {
-    (void)start;
-    rect.pos = origin + delta;
-    UpdateTransform(true);
-}
-
-void HeightMap::Rotate(const Matrix& start, const Vec3& centre, const Vec3& startPosition, float startAngle,
-                       float delta) {
-    (void)start;
-    rect.Turn(centre, startPosition, startAngle, delta);
-    UpdateTransform(false);
-}
-
-void HeightMap::Scale(const Matrix& start, const Vec3& centre, const Vec3& startPosition, const Vec3& startSize,
-                      const Vec3& factors) {
-    (void)start;
-    rect.Stretch(centre, startPosition, startSize, factors, MinPanelSize, MaxSize);
-    UpdateTransform(false);
 }
 
 void HeightMap::SetProp(int32_t id, const char* text, const Blob* blob) {

@@ -11,14 +11,15 @@
 #include "document/Object.h"
 #include "geometry/Polyline.h"
 #include "objects/landscape/GroundRect.h"
+#include "objects/landscape/TerrainEditHold.h"
 #include "render/Texture.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class HeightMap : public Object {
-    ENGINE_CLASS(HeightMap, Object)
+class HeightMap : public GroundRectObject {
+    ENGINE_CLASS(HeightMap, GroundRectObject)
 
 public:
     static constexpr const char* DefaultImage = "data\\heightmap\\sample1.tga";
@@ -42,46 +43,25 @@ public:
     // Called by the Add tool and by loading: the five values, the image by name, a rebuild.
     void LoadImage(const std::string& file, const Vec3& pos, float width, float length, float height, float angle);
     void SetImage(const std::string& file);
-    // The transform from the angle and the position, then a rebuild: level 2 when it only moved.
-    void UpdateTransform(bool movedOnly);
 
     // The operation HeightMap adds: levels 0 the ground changed, 1 the shape changed, 2 only moved, 3 any.
-    virtual void Rebuild(int32_t level);
-    void BuildHeightDeltas();
-    void DrawOverlay(RenderContext& context);
+    void Rebuild(int32_t level) override;
+    void BuildHeightDeltas() override;
+    void DrawOverlay(RenderContext& context) override;
     // The shaped height of a grey from 0 to 1: 1 - (1 - grey) ^ 2.4.
     static float ShapeGrey(float grey);
 
     Texture* GetImage() const { return image.Get(); }
-    const GroundRect& GetRect() const { return rect; }
     float GetTopologyHeight() const { return topologyHeight; }
     const Matrix& GetWorldToImage() const { return worldToImage; }
-    const HeightDeltaGrid* GetCachedHeightDeltas() const { return heightDeltas.get(); }
 
     // ---- Object ----
-    void Render(RenderContext* context) override;
-    void Update() override;
     void Load(Persist* reader) override;
     void Save(Persist* writer) override;
-    void RayPick(RayQuery& query) override;
-    bool GetScreenRect(Rect& screen) override { return outline.ScreenRect(&screen); }
-    uint32_t GetRenderPriority() const override { return GroundPriority::ShapedGround; }
-    BoundingBox GetBounds() override { return bounds; }
     void OnAdded() override;
     void OnRemoved() override;
-    HeightDeltaGrid* GetHeightDeltas() override;
     void BeginEdit(EditKind kind) override;
     void EndEdit() override;
-    Vec3& GetPosition(Vec3& out) override;
-    Vec3& GetScale(Vec3& out) override;
-    float GetYaw() const override { return rect.angle; }
-    void Move(const Matrix& start, const Vec3& origin, const Vec3& delta) override;
-    void Rotate(const Matrix& start, const Vec3& centre, const Vec3& startPosition, float startAngle,
-                float delta) override;
-    void Scale(const Matrix& start, const Vec3& centre, const Vec3& startPosition, const Vec3& startSize,
-               const Vec3& factors) override;
-    Matrix GetTransform() override { return transform; }
-    void ApplyTransform(const Matrix& matrix) override { (void)matrix; }
     void SetProp(int32_t id, const char* text, const Blob* blob) override;
     void GetPropText(int32_t id, std::string& text, Blob* blob) override;
     void GetProps(Props& list) override;
@@ -94,15 +74,10 @@ private:
     bool IsRaised() const;
 
     ResourceRef<Texture> image;
-    BoundingBox bounds;
-    Matrix transform;
-    GroundRect rect;
     float topologyHeight = 0.0f;
     // Not saved and never changed: the exponent of the shaping curve is (edgeShape + 15) x 0.06 = 2.4.
     float edgeShape = 25.0f;
-    std::unique_ptr<HeightDeltaGrid> heightDeltas;
-    Polyline outline;
     Matrix worldToImage;
     // The edit brackets of the terrain this map holds open.
-    int32_t terrainHolds = 0;
+    TerrainEditHold terrainHolds;
 };

@@ -66,10 +66,7 @@ Region::Region(int32_t index, uint32_t magic) : Object(index, magic) {
     SetTexture(TextureOf(GetDefaultProps().GetString(RowMaterial, DefaultTexture)));
 }
 
-Region::~Region() {
-    // Deleted during a drag: the ground is given back.
-    ReleaseTerrain();
-}
+Region::~Region() = default;
 
 ClassInfo& Region::GetClassInfo() { return s_regionClass; }
 
@@ -234,35 +231,17 @@ HeightDeltaGrid* Region::GetHeightDeltas() {
     return heightDeltas.get();
 }
 
-void Region::HoldTerrain() {
-    Terrain* terrain = Ground::SceneTerrain();
-    if (!terrainSuspended && terrain != nullptr) {
-        terrain->BeginEdit(EditKind::Property);
-        terrainSuspended = true;
-    }
-}
-
-void Region::ReleaseTerrain() {
-    if (!terrainSuspended) {
-        return;
-    }
-    terrainSuspended = false;
-    if (Terrain* terrain = Ground::SceneTerrain()) {
-        terrain->EndEdit();
-    }
-}
-
 void Region::BeginEdit(EditKind kind) {
     Object::BeginEdit(kind);
     // A flat region dragged around leaves the ground alone.
     if (kind != EditKind::Drag || IsRaised()) {
-        HoldTerrain();
+        terrainSuspended.HoldOnce(kind);
     }
 }
 
 void Region::EndEdit() {
     Object::EndEdit();
-    ReleaseTerrain();
+    terrainSuspended.Release();
     Rebuild(3);
 }
 

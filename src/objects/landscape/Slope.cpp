@@ -77,15 +77,7 @@ Slope::Slope(int32_t index, uint32_t magic) : Object(index, magic) {
     flags &= ~(ObjectFlags::LitReceiver | ObjectFlags::LitCaster);
 }
 
-Slope::~Slope() {
-    // A slope deleted during a drag gives the ground back.
-    while (terrainHolds > 0) {
-        --terrainHolds;
-        if (Terrain* terrain = Ground::SceneTerrain()) {
-            terrain->EndEdit();
-        }
-    }
-}
+Slope::~Slope() = default;
 
 ClassInfo& Slope::GetClassInfo() { return s_slopeClass; }
 
@@ -312,20 +304,12 @@ HeightDeltaGrid* Slope::GetHeightDeltas() {
 
 void Slope::BeginEdit(EditKind kind) {
     Object::BeginEdit(kind);
-    if (Terrain* terrain = Ground::SceneTerrain()) {
-        terrain->BeginEdit(kind);
-        ++terrainHolds;
-    }
+    terrainHolds.Hold(kind);
 }
 
 void Slope::EndEdit() {
     Object::EndEdit();
-    if (terrainHolds > 0) {
-        --terrainHolds;
-        if (Terrain* terrain = Ground::SceneTerrain()) {
-            terrain->EndEdit();
-        }
-    }
+    terrainHolds.Release();
     Rebuild(3);
 }
 

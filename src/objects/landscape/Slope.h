@@ -10,6 +10,7 @@
 #include "document/GroundPriorities.h"
 #include "document/HeightDeltaGrid.h"
 #include "document/Object.h"
+#include "objects/landscape/TerrainEditHold.h"
 
 #include <memory>
 #include <string>
@@ -103,5 +104,5 @@ private:
     Polyline farLine;
     std::vector<Arrow> arrows;
     // The edit brackets of the terrain this slope holds open.
-    int32_t terrainHolds = 0;
+    TerrainEditHold terrainHolds;
 };
