@@ -1,12 +1,25 @@
 #include "objects/landscape/GroundLocal.h"
 
+#include "document/DefaultPropTables.h"
+#include "document/DocumentStrings.h"
 #include "document/Object.h"
 #include "document/RayQuery.h"
 #include "geometry/Plane.h"
 #include "geometry/RayIntersect.h"
 #include "objects/landscape/Terrain.h"
 
+#include <cmath>
+
 namespace Ground {
+
+namespace {
+
+constexpr int EditFormatText = 1618;
+constexpr int AddFormatText = 1619;
+constexpr int OptionsText = 1810;
+constexpr int EditPointsText = 1652;
+
+} // namespace
 
 Terrain* SceneTerrain() { return Terrain::GetSceneTerrain(); }
 
@@ -80,6 +93,32 @@ void PickArea(RayQuery& query, Object* object, const Polyline& area, const Bound
     if (GroundUnderRay(query, point, normal) && area.Contains(Vec2(point.x, point.z))) {
         query.Offer(object, point, normal, point.Distance(query.origin), -1, 0);
     }
+}
+
+Prop EditTitleRow(int32_t id, int nameId) {
+    return Prop(id, FormatDocumentString(EditFormatText, nameId), PropType::PropTitle);
+}
+
+Prop OptionsRow(int32_t id) { return Prop(id, DocumentStringFirstPart(OptionsText), PropType::PropGroup); }
+
+Prop EditPointsRow(int32_t id) { return Prop(id, DocumentStringFirstPart(EditPointsText), PropType::PropToggle); }
+
+bool StartDefaultTable(Props& table, int32_t titleId, int nameId) {
+    if (!table.IsEmpty()) {
+        return false;
+    }
+    Object::BuildDefaultProps();
+    table.Add(Prop(titleId, FormatDocumentString(AddFormatText, nameId), PropType::PropTitle));
+    AppendRowsAfterTitle(table, Object::GetDefaultProps());
+    return true;
+}
+
+bool ChangeValue(float& value, float wanted) {
+    if (std::fabs(wanted - value) < 1e-6f) {
+        return false;
+    }
+    value = wanted;
+    return true;
 }
 
 } // namespace Ground

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/HeightDeltaGrid.h"
+#include "document/Props.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/Polyline.h"
 #include "render/RenderItem.h"
@@ -42,6 +43,17 @@ bool GroundUnderRay(const RayQuery& query, Vec3& point, Vec3& normal);
 // (x and z of the bounds, y within PickDepth) if one is given, and only when the ground under the ray
 // lies inside the area.
 void PickArea(RayQuery& query, Object* object, const Polyline& area, const BoundingBox* bounds);
+
+// The rows of the ground objects' panels and Add tables: "Edit %s" or "Add %s" with the name of the
+// string id, the "Options" section and the "Edit points" toggle.
+Prop EditTitleRow(int32_t id, int nameId);
+Prop OptionsRow(int32_t id);
+Prop EditPointsRow(int32_t id);
+// Starts an empty Add table with its title and the rows of Object's table after that title; false when
+// the table is built already.
+bool StartDefaultTable(Props& table, int32_t titleId, int nameId);
+// Takes the wanted value unless it lies within 1e-6 of the current one; whether it did.
+bool ChangeValue(float& value, float wanted);
 
 // The deferred draw of an object's overlay (its DrawOverlay) on the far-to-near list; the object lives
 // at least until the frame's flush.

@@ -23,12 +23,8 @@ namespace {
 ClassInfoOf<HeightGrid> s_heightGridClass;
 
 constexpr int HeightGridName = 1634;
-constexpr int EditFormat = 1618;
-constexpr int AddFormat = 1619;
-constexpr int OptionsText = 1810;
 constexpr int WidthText = 1650;
 constexpr int LengthText = 1664;
-constexpr int EditPointsText = 1652;
 constexpr int HeightText = 1651;
 
 Prop SizeRow(int32_t id, float value, int text) {
@@ -215,12 +211,9 @@ void HeightGrid::SetProp(int32_t id, const char* text, const Blob* blob) {
     case RowWidth:
     case RowLength: {
         float& extent = id == RowWidth ? rect.width : rect.length;
-        const float wanted = LimitExtent(ParseFloat(value), MinSize, MaxSize);
-        if (std::fabs(wanted - extent) < 1e-6f) {
-            return;
+        if (Ground::ChangeValue(extent, LimitExtent(ParseFloat(value), MinSize, MaxSize))) {
+            Rebuild(3);
         }
-        extent = wanted;
-        Rebuild(3);
         break;
     }
     case RowHeight:
@@ -256,12 +249,12 @@ void HeightGrid::GetPropText(int32_t id, std::string& text, Blob* blob) {
 
 void HeightGrid::GetProps(Props& list) {
     if (list.IsEmpty()) {
-        list.Add(Prop(RowTitle, FormatDocumentString(EditFormat, HeightGridName), PropType::PropTitle));
+        list.Add(Ground::EditTitleRow(RowTitle, HeightGridName));
     }
-    list.Add(Prop(RowOptions, DocumentStringFirstPart(OptionsText), PropType::PropGroup));
+    list.Add(Ground::OptionsRow(RowOptions));
     list.Add(SizeRow(RowWidth, rect.width, WidthText));
     list.Add(SizeRow(RowLength, rect.length, LengthText));
-    list.Add(Prop(RowEditPoints, DocumentStringFirstPart(EditPointsText), PropType::PropToggle));
+    list.Add(Ground::EditPointsRow(RowEditPoints));
     list.Add(HeightRowOf(net.GetHeight(false)));
 }
 
@@ -272,14 +265,11 @@ Props& HeightGrid::GetDefaultProps() {
 
 void HeightGrid::BuildDefaultProps() {
     Props& table = GetDefaultProps();
-    if (!table.IsEmpty()) {
+    if (!Ground::StartDefaultTable(table, RowTitle, HeightGridName)) {
         return;
     }
-    Object::BuildDefaultProps();
-    table.Add(Prop(RowTitle, FormatDocumentString(AddFormat, HeightGridName), PropType::PropTitle));
-    AppendRowsAfterTitle(table, Object::GetDefaultProps());
-    table.Add(Prop(RowOptions, DocumentStringFirstPart(OptionsText), PropType::PropGroup));
-    table.Add(Prop(RowEditPoints, DocumentStringFirstPart(EditPointsText), PropType::PropToggle));
+    table.Add(Ground::OptionsRow(RowOptions));
+    table.Add(Ground::EditPointsRow(RowEditPoints));
     table.Add(HeightRowOf(0.0f));
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

@@ -24,9 +24,6 @@ namespace {
 ClassInfoOf<HeightMap> s_heightMapClass;
 
 constexpr int HeightMapName = 1603;
-constexpr int EditFormat = 1618;
-constexpr int AddFormat = 1619;
-constexpr int OptionsText = 1810;
 constexpr int MaterialText = 1773;
 constexpr int WidthText = 1650;
 constexpr int LengthText = 1664;
@@ -219,20 +216,15 @@ void HeightMap::SetProp(int32_t id, const char* text, const Blob* blob) {
     case RowWidth:
     case RowLength: {
         float& extent = id == RowWidth ? rect.width : rect.length;
-        const float wanted = LimitExtent(ParseFloat(value), MinSize, MaxSize);
-        if (std::fabs(wanted - extent) < 1e-6f) {
-            return;
+        if (Ground::ChangeValue(extent, LimitExtent(ParseFloat(value), MinSize, MaxSize))) {
+            Rebuild(3);
         }
-        extent = wanted;
-        Rebuild(3);
         break;
     }
     case RowHeight: {
-        const float height = ParseFloat(value);
-        if (std::fabs(height - topologyHeight) < 1e-6f) {
+        if (!Ground::ChangeValue(topologyHeight, ParseFloat(value))) {
             return;
         }
-        topologyHeight = height;
         if (!IsRaised()) {
             // The map stops contributing: the ground under it returns.
             Ground::InvalidateTerrain(bounds);
@@ -267,9 +259,9 @@ void HeightMap::GetPropText(int32_t id, std::string& text, Blob* blob) {
 
 void HeightMap::GetProps(Props& list) {
     if (list.IsEmpty()) {
-        list.Add(Prop(RowTitle, FormatDocumentString(EditFormat, HeightMapName), PropType::PropTitle));
+        list.Add(Ground::EditTitleRow(RowTitle, HeightMapName));
     }
-    list.Add(Prop(RowOptions, DocumentStringFirstPart(OptionsText), PropType::PropGroup));
+    list.Add(Ground::OptionsRow(RowOptions));
     list.Add(ImageRowOf(ImageName(image.Get())));
     list.Add(SizeRow(RowWidth, rect.width, WidthText));
     list.Add(SizeRow(RowLength, rect.length, LengthText));
@@ -283,13 +275,10 @@ Props& HeightMap::GetDefaultProps() {
 
 void HeightMap::BuildDefaultProps() {
     Props& table = GetDefaultProps();
-    if (!table.IsEmpty()) {
+    if (!Ground::StartDefaultTable(table, RowTitle, HeightMapName)) {
         return;
     }
-    Object::BuildDefaultProps();
-    table.Add(Prop(RowTitle, FormatDocumentString(AddFormat, HeightMapName), PropType::PropTitle));
-    AppendRowsAfterTitle(table, Object::GetDefaultProps());
-    table.Add(Prop(RowOptions, DocumentStringFirstPart(OptionsText), PropType::PropGroup));
+    table.Add(Ground::OptionsRow(RowOptions));
     table.Add(ImageRowOf(DefaultImage));
     table.Add(SizeRow(RowWidth, 120.0f, WidthText));
     table.Add(SizeRow(RowLength, 120.0f, LengthText));

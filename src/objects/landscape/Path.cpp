@@ -16,8 +16,7 @@ namespace {
 ClassInfoOf<Path> s_pathClass;
 
 constexpr int PathName = 1616;
-constexpr int EditFormat = 1618;
-constexpr int AddFormat = 1619;
+constexpr int AddFormatText = 1619;
 constexpr int WidthText = 1650;
 
 Prop WidthRowOf(float width) {
@@ -112,7 +111,7 @@ void Path::GetPropText(int32_t id, std::string& text, Blob* blob) {
 
 void Path::GetProps(Props& list) {
     if (list.IsEmpty()) {
-        list.Add(Prop(RowTitle, FormatDocumentString(EditFormat, PathName), PropType::PropTitle));
+        list.Add(Ground::EditTitleRow(RowTitle, PathName));
     }
     Region::GetProps(list);
     // A path shows no height row.
@@ -130,7 +129,7 @@ void Path::BuildDefaultProps() {
     if (!table.IsEmpty()) {
         return;
     }
-    table.Add(Prop(RowTitle, FormatDocumentString(AddFormat, PathName), PropType::PropTitle));
+    table.Add(Prop(RowTitle, FormatDocumentString(AddFormatText, PathName), PropType::PropTitle));
     Region::BuildDefaultProps();
     AppendRowsAfterTitle(table, Region::GetDefaultProps());
     EraseRow(table, RowHeight);

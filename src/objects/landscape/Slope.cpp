@@ -25,10 +25,6 @@ namespace {
 ClassInfoOf<Slope> s_slopeClass;
 
 constexpr int SlopeName = 1633;
-constexpr int EditFormat = 1618;
-constexpr int AddFormat = 1619;
-constexpr int OptionsText = 1810;
-constexpr int EditPointsText = 1652;
 constexpr int RiseText = 1746;
 constexpr int RunText = 1681;
 constexpr int AngleText = 1723;
@@ -347,15 +343,15 @@ void Slope::GetPropText(int32_t id, std::string& text, Blob* blob) {
 
 void Slope::GetProps(Props& list) {
     if (list.IsEmpty()) {
-        list.Add(Prop(RowTitle, FormatDocumentString(EditFormat, SlopeName), PropType::PropTitle));
+        list.Add(Ground::EditTitleRow(RowTitle, SlopeName));
     }
     const float rise = outline.GetChannelValue(RiseChannel);
     const float run = outline.GetChannelValue(RunChannel);
     std::string angle;
     std::string grade;
     SlopeTexts(rise, run, angle, grade);
-    list.Add(Prop(RowOptions, DocumentStringFirstPart(OptionsText), PropType::PropGroup));
-    list.Add(Prop(RowEditPoints, DocumentStringFirstPart(EditPointsText), PropType::PropToggle));
+    list.Add(Ground::OptionsRow(RowOptions));
+    list.Add(Ground::EditPointsRow(RowEditPoints));
     list.Add(RiseRowOf(rise));
     list.Add(RunRowOf(run));
     list.Add(Prop(RowAngle, angle, PropType::PropStatic, DocumentStringFirstPart(AngleText)));
@@ -369,14 +365,11 @@ Props& Slope::GetDefaultProps() {
 
 void Slope::BuildDefaultProps() {
     Props& table = GetDefaultProps();
-    if (!table.IsEmpty()) {
+    if (!Ground::StartDefaultTable(table, RowTitle, SlopeName)) {
         return;
     }
-    Object::BuildDefaultProps();
-    table.Add(Prop(RowTitle, FormatDocumentString(AddFormat, SlopeName), PropType::PropTitle));
-    AppendRowsAfterTitle(table, Object::GetDefaultProps());
-    table.Add(Prop(RowOptions, DocumentStringFirstPart(OptionsText), PropType::PropGroup));
-    table.Add(Prop(RowEditPoints, DocumentStringFirstPart(EditPointsText), PropType::PropToggle));
+    table.Add(Ground::OptionsRow(RowOptions));
+    table.Add(Ground::EditPointsRow(RowEditPoints));
     table.Add(RiseRowOf(120.0f));
     table.Add(RunRowOf(0.0f));
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
