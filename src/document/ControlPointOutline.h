@@ -129,8 +129,9 @@ public:
 
     // The outline's document keys: the closed flag, the channel and point counts, each point with its
     // channel values, then each channel's range. Points are written in world space and read back with
-    // the identity matrix; the curve is the owner's to rebuild. A count out of range is refused with a
-    // warning in the log and leaves the outline as it was (false).
+    // the identity matrix; the curve is the owner's to rebuild. A count out of range, or one that the
+    // lines after it do not bear out, is reported to the reader as damage and leaves the outline as it
+    // was (false).
     void Save(Persist& writer) const;
     bool Load(Persist& reader);
     static constexpr int32_t MaxPoints = 100000;

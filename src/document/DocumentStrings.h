@@ -30,7 +30,10 @@ constexpr int SaveBeforeWizard = 3502; // the same question before a wizard
 
 // The whole text of a string id; empty for an unknown id.
 const char* DocumentString(int id);
-// The text up to its first line break (the name of a command).
+// The text up to its first line break (the name of a command); the whole text when it has none.
 std::string DocumentStringFirstPart(int id);
+// The newline-separated part of that index (0 the first: a command's name, then its status text and its
+// tool instruction); empty when the text has fewer parts.
+std::string DocumentStringPart(int id, int index);
 // The first text formatted with the second ("Add %s" with "Group").
 std::string FormatDocumentString(int formatId, int argumentId);

@@ -41,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -156,6 +157,14 @@ protected:
         return region;
     }
 
+    // The objects a document holds (the terrain's lightmap pass is made, not saved).
+    size_t SavedObjects() const {
+        const std::vector<Object*>& objects = scene->GetObjectList().GetObjects();
+        return static_cast<size_t>(std::count_if(objects.begin(), objects.end(), [](const Object* object) {
+            return (object->GetFlags() & ObjectFlags::Saved) != 0;
+        }));
+    }
+
     const Platform::MenuItem& MainItem(int32_t command) { return *window->GetMainMenu()->FindCommand(command); }
     const Platform::MenuItem& ContextItem(int32_t command) { return *window->GetContextMenu()->FindCommand(command); }
     // Whether the command is enabled in both menus; the test fails when the menus disagree.
@@ -197,12 +206,12 @@ TEST_F(MainWindowTest, FileCommandsRoundTripADocumentThroughTheDialogs) {
     EXPECT_EQ(window->GetText(), "Tessaly Quillmere - pond.qmd");
     ASSERT_FALSE(window->GetRecentFiles().GetEntries().empty());
     EXPECT_EQ(window->GetRecentFiles().GetEntries().front(), path);
-    const size_t objects = scene->GetObjectList().GetCount();
+    const size_t objects = SavedObjects();
 
     // New asks nothing for a saved document and leaves only the ground and the sky.
     window->ExecuteCommand(MenuCommands::New);
     EXPECT_TRUE(prompter.texts.empty());
-    EXPECT_EQ(scene->GetObjectList().GetCount(), objects - 1);
+    EXPECT_EQ(SavedObjects(), objects - 1);
     EXPECT_EQ(window->GetText(), "Tessaly Quillmere - Untitled");
 
     // A modified document asks first; Cancel keeps it.
@@ -219,7 +228,7 @@ TEST_F(MainWindowTest, FileCommandsRoundTripADocumentThroughTheDialogs) {
     AnswerFileDialog(path);
     window->ExecuteCommand(MenuCommands::Open);
     EXPECT_EQ(scene->GetPath(), path);
-    EXPECT_EQ(scene->GetObjectList().GetCount(), objects);
+    EXPECT_EQ(SavedObjects(), objects);
 
     // The recent-file item opens it again.
     window->ExecuteCommand(MenuCommands::New);

@@ -51,6 +51,7 @@ public:
         debugColours = colours;
     }
     void SetMultiSelectionPanel() override { ++multiPanels; }
+    void AddRecentFile(const std::string& path) override { recentFiles.push_back(path); }
 
     int redraws = 0;
     bool fullscreen = false;
@@ -69,6 +70,7 @@ public:
     std::vector<Vec3> debugPoints;
     std::vector<uint32_t> debugColours;
     int multiPanels = 0;
+    std::vector<std::string> recentFiles;
 };
 
 class RecordingPrompter : public Prompter {

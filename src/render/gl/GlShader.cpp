@@ -2,7 +2,6 @@
 #include "render/gl/GlShader.h"
 
 #include "core/App.h"
-#include "core/DirectXResult.h"
 #include "render/DeviceResult.h"
 #include "render/EffectFile.h"
 #include "render/gl/GlEffect.h"
@@ -86,7 +85,7 @@ void GlShader::OnDeviceReset() {
     std::string error;
     if (!effect->OnResetDevice(error)) {
         App::Get().Log("%s", error.c_str());
-        ReportDirectXError(int32_t(ResultDriverError), DeviceResultName(ResultDriverError));
+        ReportDeviceError(int32_t(ResultDriverError), DeviceResultName(ResultDriverError));
     }
 }
 

@@ -1,17 +1,8 @@
-// Checks of the machine rather than the document: the version check of the graphics layer, run once
-// when the render device is made, and the blocker that keeps the screen saver and display power
-// saving away while the walkthrough runs or a finished movie is closed.
+// The blocker that keeps the screen saver and display power saving away while the walkthrough runs or
+// a finished movie is closed.
 #pragma once
 
 #include <cstdint>
-
-// The version of the graphics layer the render devices stand on, as major, minor and letter. Every
-// output that is not null is written. True when all three were read.
-bool ReadDirectXVersion(uint32_t* major, uint32_t* minor, char* letter);
-// Whether a version passes: 9.0c or later (a lower-case letter counts as its capital).
-bool IsDirectXVersionSupported(uint32_t major, uint32_t minor, char letter);
-// Reads and judges the version and logs both: true when a render device may be made.
-bool CheckDirectXVersion();
 
 // Switches the desktop's own screen-saver inhibition on and off. The window layer supplies it; the
 // user's screen-saver settings themselves are never changed.

@@ -1,5 +1,5 @@
-// The graphics-layer version check and the screen-saver blocker.
-#include "core/SystemChecks.h"
+// The version check of the graphics layer the render devices stand on.
+#include "render/GraphicsLayerVersion.h"
 
 #include "core/App.h"
 
@@ -13,7 +13,7 @@ constexpr char GraphicsLayerLetter = 'c';
 
 } // namespace
 
-bool ReadDirectXVersion(uint32_t* major, uint32_t* minor, char* letter) {
+bool ReadGraphicsLayerVersion(uint32_t* major, uint32_t* minor, char* letter) {
     if (major != nullptr) {
         *major = GraphicsLayerMajor;
     }
@@ -26,7 +26,7 @@ bool ReadDirectXVersion(uint32_t* major, uint32_t* minor, char* letter) {
     return true;
 }
 
-bool IsDirectXVersionSupported(uint32_t major, uint32_t minor, char letter) {
+bool IsGraphicsLayerVersionSupported(uint32_t major, uint32_t minor, char letter) {
     if (letter >= 'a' && letter <= 'z') {
         letter = static_cast<char>(letter - 'a' + 'A');
     }
@@ -36,45 +36,18 @@ bool IsDirectXVersionSupported(uint32_t major, uint32_t minor, char letter) {
     return minor != 0 || static_cast<signed char>(letter) >= 'C';
 }
 
-bool CheckDirectXVersion() {
+bool CheckGraphicsLayerVersion() {
     App::Get().Log("Checking DirectX version");
     uint32_t major = 0;
     uint32_t minor = 0;
     char letter = ' ';
-    if (!ReadDirectXVersion(&major, &minor, &letter)) {
+    if (!ReadGraphicsLayerVersion(&major, &minor, &letter)) {
         return false;
     }
     if (letter >= 'a' && letter <= 'z') {
         letter = static_cast<char>(letter - 'a' + 'A');
     }
-    bool supported = IsDirectXVersionSupported(major, minor, letter);
+    bool supported = IsGraphicsLayerVersionSupported(major, minor, letter);
     App::Get().Log("DirectX version %u.%u%c (%s)", major, minor, letter, supported ? "ok" : "not supported");
     return supported;
 }
-
-ScreenSaverBlocker::~ScreenSaverBlocker() {
-    if (count > 0) {
-        count = 0;
-        if (inhibitor != nullptr) {
-            inhibitor->SetInhibited(false);
-        }
-    }
-}
-
-void ScreenSaverBlocker::Acquire() {
-    if (count++ == 0 && inhibitor != nullptr) {
-        inhibitor->SetInhibited(true);
-    }
-}
-
-void ScreenSaverBlocker::Release() {
-    if (count == 0) {
-        App::Get().Log("ScreenSaverBlocker::Release: no hold to give back");
-        return;
-    }
-    if (--count == 0 && inhibitor != nullptr) {
-        inhibitor->SetInhibited(false);
-    }
-}
-
-void ReleaseScreenSaverBlock(ScreenSaverBlocker& blocker) { blocker.Release(); }

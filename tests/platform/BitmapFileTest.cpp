@@ -1,4 +1,4 @@
-#include "geometry/BitmapFile.h"
+#include "platform/BitmapFile.h"
 
 #include "platform/Canvas.h"
 #include "support/ScratchFolder.h"
@@ -17,6 +17,8 @@
 #include <vector>
 
 extern char** environ;
+
+using namespace Platform;
 
 namespace {
 
