@@ -167,6 +167,21 @@ public:
     int32_t GetDesktopWidth() const override { return Platform::GetScreenRect().Width(); }
     bool IsWindowSwitchOn() const override { return App::Get().GetSwitches().window; }
     void SetSkyTimeOfDay(int32_t index) override { SetSceneSkyTimeOfDay(index); }
+    // The Dimensions command hides and shows the dimensions through the scene's filter.
+    bool GetClassFilter(std::vector<int32_t>& classIds) const override {
+        Scene* scene = Scene::Get();
+        if (scene == nullptr) {
+            return false;
+        }
+        classIds = scene->GetObjectList().GetClassFilter();
+        return true;
+    }
+    void SetClassFilter(const std::vector<int32_t>& classIds) override {
+        if (Scene* scene = Scene::Get()) {
+            scene->SetClassFilter(classIds);
+            scene->SetRedraw();
+        }
+    }
 };
 
 // The data folder is looked for in the current folder first, then beside the program; the folder that

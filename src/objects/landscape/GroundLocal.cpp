@@ -1,6 +1,5 @@
 #include "objects/landscape/GroundLocal.h"
 
-#include "document/DefaultPropTables.h"
 #include "document/DocumentStrings.h"
 #include "document/Object.h"
 #include "document/RayQuery.h"
@@ -14,14 +13,19 @@ namespace Ground {
 
 namespace {
 
-constexpr int EditFormatText = 1618;
-constexpr int AddFormatText = 1619;
 constexpr int OptionsText = 1810;
 constexpr int EditPointsText = 1652;
 
 } // namespace
 
 Terrain* SceneTerrain() { return Terrain::GetSceneTerrain(); }
+
+bool IsTerrainChanged() {
+    const Terrain* terrain = SceneTerrain();
+    return terrain != nullptr && terrain->IsDirty();
+}
+
+bool ShowsSelection(const Object& object) { return object.IsSelected() && object.GetGroup().Index == -1; }
 
 void InvalidateTerrain(const BoundingBox& box) {
     if (Terrain* terrain = SceneTerrain(); terrain != nullptr && box.IsValid()) {
@@ -95,23 +99,9 @@ void PickArea(RayQuery& query, Object* object, const Polyline& area, const Bound
     }
 }
 
-Prop EditTitleRow(int32_t id, int nameId) {
-    return Prop(id, FormatDocumentString(EditFormatText, nameId), PropType::PropTitle);
-}
-
 Prop OptionsRow(int32_t id) { return Prop(id, DocumentStringFirstPart(OptionsText), PropType::PropGroup); }
 
 Prop EditPointsRow(int32_t id) { return Prop(id, DocumentStringFirstPart(EditPointsText), PropType::PropToggle); }
-
-bool StartDefaultTable(Props& table, int32_t titleId, int nameId) {
-    if (!table.IsEmpty()) {
-        return false;
-    }
-    Object::BuildDefaultProps();
-    table.Add(Prop(titleId, FormatDocumentString(AddFormatText, nameId), PropType::PropTitle));
-    AppendRowsAfterTitle(table, Object::GetDefaultProps());
-    return true;
-}
 
 bool ChangeValue(float& value, float wanted) {
     if (std::fabs(wanted - value) < 1e-6f) {

@@ -25,6 +25,8 @@ constexpr uint32_t SelectedColor = 0xFFFFFFFF;
 constexpr float PickDepth = 1200.0f;
 
 Terrain* SceneTerrain();
+// Whether the scene's terrain changed its heights in this frame: objects on the ground re-drape then.
+bool IsTerrainChanged();
 // The terrain rebuilds the grid rectangle of the box in the next frame.
 void InvalidateTerrain(const BoundingBox& box);
 // Whether the object or the scene's terrain is in an edit.
@@ -44,14 +46,13 @@ bool GroundUnderRay(const RayQuery& query, Vec3& point, Vec3& normal);
 // lies inside the area.
 void PickArea(RayQuery& query, Object* object, const Polyline& area, const BoundingBox* bounds);
 
-// The rows of the ground objects' panels and Add tables: "Edit %s" or "Add %s" with the name of the
-// string id, the "Options" section and the "Edit points" toggle.
-Prop EditTitleRow(int32_t id, int nameId);
+// Selected and in no group: the object shows its own selection; a group draws one frame for all.
+bool ShowsSelection(const Object& object);
+
+// The rows of the ground objects' panels and Add tables: the "Options" section and the "Edit points"
+// toggle.
 Prop OptionsRow(int32_t id);
 Prop EditPointsRow(int32_t id);
-// Starts an empty Add table with its title and the rows of Object's table after that title; false when
-// the table is built already.
-bool StartDefaultTable(Props& table, int32_t titleId, int nameId);
 // Takes the wanted value unless it lies within 1e-6 of the current one; whether it did.
 bool ChangeValue(float& value, float wanted);
 

@@ -22,14 +22,14 @@ std::vector<Vec3> GroundRect::LocalCorners() const {
 }
 
 void GroundRect::Turn(const Vec3& centre, const Vec3& startPosition, float startAngle, float delta) {
-    pos = (startPosition - centre).Transform(Matrix::RotationY(delta)) + centre;
+    pos = Landscape::TurnAboutVertical(startPosition, centre, delta);
     angle = startAngle + delta;
 }
 
 void GroundRect::Stretch(const Vec3& centre, const Vec3& startPosition, const Vec3& startSize, const Vec3& factors,
                          float minimum, float maximum) {
     const Vec3 by(1.0f + factors.x, 1.0f + factors.y, 1.0f + factors.z);
-    pos = centre + (startPosition - centre).MulComponents(by);
+    pos = Landscape::ScaleAbout(startPosition, centre, by);
     width = LimitExtent(by.x * startSize.x, minimum, maximum);
     length = LimitExtent(by.z * startSize.z, minimum, maximum);
 }
@@ -70,7 +70,7 @@ void GroundRectObject::Render(RenderContext* context) {
 }
 
 void GroundRectObject::Update() {
-    if (Landscape::TerrainChanged()) {
+    if (Ground::IsTerrainChanged()) {
         Rebuild(0);
     }
 }

@@ -95,7 +95,7 @@ void HeightGrid::BuildHeightDeltas() {
 }
 
 void HeightGrid::DrawOverlay(RenderContext& context) {
-    if (!Landscape::ShowsOwnSelection(*this)) {
+    if (!Ground::ShowsSelection(*this)) {
         DrawPolyline(context, outline, Ground::IdleColor);
         return;
     }
@@ -249,7 +249,8 @@ void HeightGrid::GetPropText(int32_t id, std::string& text, Blob* blob) {
 
 void HeightGrid::GetProps(Props& list) {
     if (list.IsEmpty()) {
-        list.Add(Ground::EditTitleRow(RowTitle, HeightGridName));
+        list.Add(
+            Prop(RowTitle, Landscape::EditTitle(DocumentStringFirstPart(HeightGridName).c_str()), PropType::PropTitle));
     }
     list.Add(Ground::OptionsRow(RowOptions));
     list.Add(SizeRow(RowWidth, rect.width, WidthText));
@@ -265,7 +266,7 @@ Props& HeightGrid::GetDefaultProps() {
 
 void HeightGrid::BuildDefaultProps() {
     Props& table = GetDefaultProps();
-    if (!Ground::StartDefaultTable(table, RowTitle, HeightGridName)) {
+    if (!Landscape::BeginAddTable(table, DocumentStringFirstPart(HeightGridName).c_str())) {
         return;
     }
     table.Add(Ground::OptionsRow(RowOptions));

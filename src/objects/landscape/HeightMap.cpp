@@ -143,7 +143,7 @@ void HeightMap::BuildHeightDeltas() {
 }
 
 void HeightMap::DrawOverlay(RenderContext& context) {
-    if (!Landscape::ShowsOwnSelection(*this)) {
+    if (!Ground::ShowsSelection(*this)) {
         DrawPolyline(context, outline, Ground::IdleColor);
         return;
     }
@@ -259,7 +259,8 @@ void HeightMap::GetPropText(int32_t id, std::string& text, Blob* blob) {
 
 void HeightMap::GetProps(Props& list) {
     if (list.IsEmpty()) {
-        list.Add(Ground::EditTitleRow(RowTitle, HeightMapName));
+        list.Add(
+            Prop(RowTitle, Landscape::EditTitle(DocumentStringFirstPart(HeightMapName).c_str()), PropType::PropTitle));
     }
     list.Add(Ground::OptionsRow(RowOptions));
     list.Add(ImageRowOf(ImageName(image.Get())));
@@ -275,7 +276,7 @@ Props& HeightMap::GetDefaultProps() {
 
 void HeightMap::BuildDefaultProps() {
     Props& table = GetDefaultProps();
-    if (!Ground::StartDefaultTable(table, RowTitle, HeightMapName)) {
+    if (!Landscape::BeginAddTable(table, DocumentStringFirstPart(HeightMapName).c_str())) {
         return;
     }
     table.Add(Ground::OptionsRow(RowOptions));

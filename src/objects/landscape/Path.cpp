@@ -79,7 +79,7 @@ bool Path::RenderGround(RenderContext* context) {
     if (!Region::RenderGround(context)) {
         return false;
     }
-    if (Landscape::ShowsOwnSelection(*this)) {
+    if (Ground::ShowsSelection(*this)) {
         context->AddTransparent(new RibbonOutlineItem(ribbon));
     }
     return true;
@@ -111,7 +111,7 @@ void Path::GetPropText(int32_t id, std::string& text, Blob* blob) {
 
 void Path::GetProps(Props& list) {
     if (list.IsEmpty()) {
-        list.Add(Ground::EditTitleRow(RowTitle, PathName));
+        list.Add(Prop(RowTitle, Landscape::EditTitle(DocumentStringFirstPart(PathName).c_str()), PropType::PropTitle));
     }
     Region::GetProps(list);
     // A path shows no height row.

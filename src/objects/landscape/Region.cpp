@@ -170,7 +170,7 @@ void Region::Render(RenderContext* context) {
 }
 
 void Region::Update() {
-    if (Landscape::TerrainChanged()) {
+    if (Ground::IsTerrainChanged()) {
         Rebuild(0);
     }
 }
@@ -236,13 +236,10 @@ void Region::EndEdit() {
 }
 
 void Region::ApplyTransform(const Matrix& matrix) {
-    Matrix inverse = matrix;
-    if (!inverse.TryInvert()) {
-        Platform::Logf("Region::ApplyTransform: a flattening transform is refused");
+    Matrix moved = outline.GetMatrix();
+    if (!Landscape::SetOutlineTransform(outline, matrix, ClassName)) {
         return;
     }
-    Matrix moved = outline.GetMatrix();
-    outline.SetMatrix(matrix);
     moved.SetTranslation(matrix.GetTranslation());
     Rebuild(moved.NearlyEqual(matrix, 1e-6f) ? 2 : 1);
 }
@@ -306,7 +303,8 @@ void Region::AppendOptionRows(Props& list) {
 
 void Region::GetProps(Props& list) {
     if (list.IsEmpty()) {
-        list.Add(Ground::EditTitleRow(RowTitle, RegionName));
+        list.Add(
+            Prop(RowTitle, Landscape::EditTitle(DocumentStringFirstPart(RegionName).c_str()), PropType::PropTitle));
     }
     AppendOptionRows(list);
 }
@@ -318,7 +316,7 @@ Props& Region::GetDefaultProps() {
 
 void Region::BuildDefaultProps() {
     Props& table = GetDefaultProps();
-    if (!Ground::StartDefaultTable(table, RowTitle, RegionName)) {
+    if (!Landscape::BeginAddTable(table, DocumentStringFirstPart(RegionName).c_str())) {
         return;
     }
     table.Add(Ground::OptionsRow(RowOptions));

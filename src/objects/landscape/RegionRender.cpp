@@ -29,7 +29,7 @@ bool Region::RenderGround(RenderContext* context) {
     if (terrain != nullptr && groundTexture) {
         terrain->RenderRegionPatch(context, bounds, mask.GetTexture(), groundTexture.Get(), worldToUV, worldToMaskUV);
     }
-    if (Landscape::ShowsOwnSelection(*this)) {
+    if (Ground::ShowsSelection(*this)) {
         outline.Render(*context, Landscape::IsPointMode(), true, Ground::SelectedColor);
     }
     const Settings* settings = App::Get().GetSettings();

@@ -223,7 +223,7 @@ void Slope::BuildHeightDeltas() {
 }
 
 void Slope::DrawOverlay(RenderContext& context) {
-    if (!Landscape::ShowsOwnSelection(*this)) {
+    if (!Ground::ShowsSelection(*this)) {
         DrawPolyline(context, faceOutline, Ground::IdleColor);
         return;
     }
@@ -265,7 +265,7 @@ void Slope::Render(RenderContext* context) {
 }
 
 void Slope::Update() {
-    if (Landscape::TerrainChanged()) {
+    if (Ground::IsTerrainChanged()) {
         Rebuild(0);
     }
 }
@@ -310,13 +310,10 @@ void Slope::EndEdit() {
 }
 
 void Slope::ApplyTransform(const Matrix& matrix) {
-    Matrix inverse = matrix;
-    if (!inverse.TryInvert()) {
-        Platform::Logf("Slope::ApplyTransform: a flattening transform is refused");
+    Matrix moved = outline.GetMatrix();
+    if (!Landscape::SetOutlineTransform(outline, matrix, ClassName)) {
         return;
     }
-    Matrix moved = outline.GetMatrix();
-    outline.SetMatrix(matrix);
     moved.SetTranslation(matrix.GetTranslation());
     Rebuild(moved.NearlyEqual(matrix, 1e-6f) ? 2 : 1);
 }
@@ -343,7 +340,7 @@ void Slope::GetPropText(int32_t id, std::string& text, Blob* blob) {
 
 void Slope::GetProps(Props& list) {
     if (list.IsEmpty()) {
-        list.Add(Ground::EditTitleRow(RowTitle, SlopeName));
+        list.Add(Prop(RowTitle, Landscape::EditTitle(DocumentStringFirstPart(SlopeName).c_str()), PropType::PropTitle));
     }
     const float rise = outline.GetChannelValue(RiseChannel);
     const float run = outline.GetChannelValue(RunChannel);
@@ -365,7 +362,7 @@ Props& Slope::GetDefaultProps() {
 
 void Slope::BuildDefaultProps() {
     Props& table = GetDefaultProps();
-    if (!Ground::StartDefaultTable(table, RowTitle, SlopeName)) {
+    if (!Landscape::BeginAddTable(table, DocumentStringFirstPart(SlopeName).c_str())) {
         return;
     }
     table.Add(Ground::OptionsRow(RowOptions));
