@@ -43,6 +43,7 @@
 #include "render/ModelLibrary.h"
 #include "render/RenderContext.h"
 #include "render/RenderServices.h"
+#include "render/ShaderLibrary.h"
 #include "render/Texture.h"
 #include "render/TextureLibrary.h"
 #include "sound/SoundSystem.h"
