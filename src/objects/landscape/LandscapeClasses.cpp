@@ -12,6 +12,7 @@
 #include "objects/landscape/Rock.h"
 #include "objects/landscape/RockBorder.h"
 #include "objects/landscape/Terrain.h"
+#include "objects/landscape/Text.h"
 #include "objects/landscape/Tree.h"
 
 void RegisterLandscapeClasses() {
@@ -28,4 +29,5 @@ void RegisterLandscapeClasses() {
     (void)Picture::GetClassInfo();
     (void)Dimension::GetClassInfo();
     (void)LotBoundary::GetClassInfo();
+    (void)Text::GetClassInfo();
 }
