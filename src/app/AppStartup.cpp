@@ -44,10 +44,13 @@
 #include "render/ModelLibrary.h"
 #include "render/RenderContext.h"
 #include "render/RenderServices.h"
+#include "render/ShaderLibrary.h"
 #include "render/Texture.h"
 #include "render/TextureLibrary.h"
 #include "sound/SoundSystem.h"
 #include "ui/InterfaceText.h"
+#include "ui/PanelClasses.h"
+#include "ui/UIHost.h"
 #include "ui/UISkin.h"
 
 #include <algorithm>
@@ -218,6 +221,7 @@ struct App::StartupParts {
     std::unique_ptr<StartupSettingsHost> settingsHost;
     std::unique_ptr<Device> device;
     std::unique_ptr<AppWin> mainWindow;
+    MainWindowUIHost uiHost;
     StartupSceneServices sceneServices;
     Scene* scene = nullptr; // an engine object, owned by the table
     std::unique_ptr<EffectLibrary> effectLibrary;
@@ -313,6 +317,7 @@ bool App::InitInstance(int argc, char** argv) {
     RegisterAmbientClasses();
     RegisterDocumentClasses();
     ClassRegistry::Get().InitClasses();
+    RegisterPanelClasses();
 
     parts.uiFont = Platform::Font::Create(UIFontFamily, UIFontPoints);
     if (parts.uiFont != nullptr) {
@@ -338,6 +343,7 @@ bool App::InitInstance(int argc, char** argv) {
     // The bars draw their captions and the status text in the interface font.
     SetInterfaceFont(parts.uiFont.get());
     // The main window makes the View, its viewport and with it the render device.
+    SetUIHost(&parts.uiHost);
     parts.mainWindow = std::make_unique<AppWin>(parts.device);
     if (!parts.mainWindow->CreateFrame()) {
         FatalError("Error creating view");
@@ -425,6 +431,7 @@ void App::ExitInstance() {
         parts->skin->SetMainWindow(nullptr);
     }
     parts->mainWindow.reset();
+    SetUIHost(nullptr);
     activeControls.clear();
     viewHandle = Handle();
     ClearUndo();

@@ -148,13 +148,12 @@ std::unique_ptr<Resource> GlShaderMaker::MakeShader(const std::string& fileName)
     return std::make_unique<GlShader>(fileName, services);
 }
 
-Shader* GlShaderMaker::ToShader(Resource* resource) {
-    // Only the hardware device makes shaders, so every resource of the shader library is one of these.
-    auto* shader = static_cast<GlShader*>(resource);
-    if (shader->GetServices() != services.get()) {
-        shader->Retarget(services);
+void GlShaderMaker::MakeReady(Shader& shader) {
+    // Only the hardware device makes shaders, so every shader of the library is one of these.
+    auto& own = static_cast<GlShader&>(shader);
+    if (own.GetServices() != services.get()) {
+        own.Retarget(services);
     }
-    return shader;
 }
 
 void GlShaderMaker::ReleaseShaders() {
