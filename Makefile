@@ -44,7 +44,7 @@ check: setup
 	@status=0; \
 	.ci/check-format || status=1; \
 	.ci/check-includes || status=1; \
-	.ci/check-headers || status=1; \
+	.ci/check-headers --jobs $(JOBS) || status=1; \
 	exit $$status
 
 clean:
