@@ -3,6 +3,7 @@
 #include "platform/Crash.h"
 #include "platform/CrashLog.h"
 
+#include "support/CommandOutput.h"
 #include "support/CrashChild.h"
 #include "support/Files.h"
 
@@ -322,14 +323,7 @@ TEST_F(CrashChildren, LldbNamesTheFaultingFunctionFromTheDump) {
     const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string command =
         "timeout 120 lldb --batch -c '" + dump + "' '" + program + "' -o 'thread backtrace' -o quit 2>/dev/null";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            output.append(buffer, n);
-        }
-        pclose(pipe);
-    }
+    const std::string output = CommandOutput(command);
     EXPECT_NE(output.find("stop reason = signal SIGSEGV"), std::string::npos) << output;
     const size_t frame0 = output.find("frame #0:");
     ASSERT_NE(frame0, std::string::npos) << output;

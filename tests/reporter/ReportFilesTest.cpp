@@ -4,6 +4,7 @@
 #include "reporter/ReportText.h"
 
 #include "platform/VersionInfo.h"
+#include "support/CommandOutput.h"
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <utility>
 
 namespace {
@@ -151,22 +151,6 @@ TEST_F(ReportFilesTest, FilesOutsideTheFoldersLinksOutAndFifosAreSkipped) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Snagwell.ini"), std::string::npos);
 }
 
-// What Python's zipfile finds in an archive: the first entry whose CRC fails (None) and the names.
-std::string CheckArchive(const std::string& archive) {
-    const std::string command = "python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
-                                "print(z.testzip(), z.namelist())\" '" +
-                                archive + "' 2>&1";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[1024];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            output.append(buffer, n);
-        }
-        pclose(pipe);
-    }
-    return output;
-}
-
 TEST_F(ReportFilesTest, TheArchiveIsNamedAfterTheProgramInTheCrashFolder) {
     EXPECT_EQ(ArchivePathFor("q-1.2", "Quillmere"), "q-1.2/Quillmere.zip");
     EXPECT_EQ(ArchivePathFor("/opt/q-1.2", "/elsewhere/garden.design.tool"), "/opt/q-1.2/garden.design.zip");
@@ -181,15 +165,15 @@ TEST_F(ReportFilesTest, TheArchiveIsNamedAfterTheProgramInTheCrashFolder) {
     ASSERT_EQ(files.size(), 3u);
     const std::string archive = ArchivePathFor(folders.crash, "Quillmere");
     EXPECT_EQ(BuildZip(files, archive), 3);
-    EXPECT_EQ(CheckArchive(archive), "None ['ERRORLOG.TXT', 'CRASH.DMP', 'log.txt']\n");
+    EXPECT_EQ(CheckZipArchive(archive), "None ['ERRORLOG.TXT', 'CRASH.DMP', 'log.txt'] [8, 8, 8]\n");
 
     // Each new archive keeps the one before: .0001, then .0002.
     files[1]->send = false;
     EXPECT_EQ(BuildZip(files, archive), 2);
-    EXPECT_EQ(CheckArchive(archive + ".0001"), "None ['ERRORLOG.TXT', 'CRASH.DMP', 'log.txt']\n");
-    EXPECT_EQ(CheckArchive(archive), "None ['ERRORLOG.TXT', 'log.txt']\n");
+    EXPECT_EQ(CheckZipArchive(archive + ".0001"), "None ['ERRORLOG.TXT', 'CRASH.DMP', 'log.txt'] [8, 8, 8]\n");
+    EXPECT_EQ(CheckZipArchive(archive), "None ['ERRORLOG.TXT', 'log.txt'] [8, 8]\n");
     EXPECT_EQ(BuildZip(files, archive), 2);
-    EXPECT_EQ(CheckArchive(archive + ".0002"), "None ['ERRORLOG.TXT', 'log.txt']\n");
+    EXPECT_EQ(CheckZipArchive(archive + ".0002"), "None ['ERRORLOG.TXT', 'log.txt'] [8, 8]\n");
     EXPECT_FALSE(std::filesystem::exists(archive + ".0003"));
 
     // Nothing to send: the archive is kept as a backup and no new one is written.
@@ -281,19 +265,12 @@ TEST(ReportVersions, OurProgramsCarryTheirNotes) {
 
 namespace {
 
-// The program's output and exit code for a command line.
+// The program's output and exit code for a command line, without a display.
 std::pair<std::string, int> RunReporter(const std::string& arguments) {
-    std::string output;
-    int status = -1;
-    if (FILE* pipe = popen(
-            ("SDL_VIDEODRIVER=no-such-display '" + BuildPath("Snagwell") + "' " + arguments + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            output.append(buffer, n);
-        }
-        status = pclose(pipe);
-    }
-    return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    int code = -1;
+    std::string output =
+        CommandOutput("SDL_VIDEODRIVER=no-such-display '" + BuildPath("Snagwell") + "' " + arguments + " 2>&1", &code);
+    return {output, code};
 }
 
 TEST(ReportProgram, EndsWithoutANameAndSaysWhereTheFilesLieWithoutADisplay) {
