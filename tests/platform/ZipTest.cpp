@@ -4,6 +4,7 @@
 
 #include "support/CommandOutput.h"
 #include "support/Files.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
