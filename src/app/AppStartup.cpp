@@ -31,6 +31,7 @@
 #include "objects/ambient/Skybox.h"
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Terrain.h"
+#include "objects/landscape/Text.h"
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 #include "platform/Font.h"
@@ -62,7 +63,6 @@ constexpr const char* InstanceMutexName = "QuillmereMutex";
 constexpr uint32_t InstanceWaitMs = 1000;
 constexpr const char* ProductName = "Quillmere";
 constexpr int ProductFullNameString = 1107;
-constexpr int FontString = 1764;
 constexpr int ResolutionString = 3517;
 constexpr int WelcomeCommand = 3157;
 constexpr int MinimumDesktopWidth = 800;
@@ -212,8 +212,6 @@ struct App::StartupParts {
     std::unique_ptr<DataFileSystem> files;
     std::unique_ptr<UISkin> skin;
     std::unique_ptr<SoundSystem> sound;
-    std::vector<std::string> fontNames;
-    std::string fontChoice;
     std::unique_ptr<Platform::Font> uiFont;
     int charWidth = 0;
     int charHeight = 0;
@@ -306,13 +304,8 @@ bool App::InitInstance(int argc, char** argv) {
 
     parts.skin = std::make_unique<UISkin>();
 
-    // The Text object's font property offers "Font" followed by every installed family.
-    parts.fontNames = Platform::Font::GetFamilyNames();
-    std::sort(parts.fontNames.begin(), parts.fontNames.end());
-    parts.fontChoice = LoadString(FontString);
-    for (const std::string& name : parts.fontNames) {
-        parts.fontChoice += "," + name;
-    }
+    // The installed families the text labels offer, read once before any document needs them.
+    (void)Text::GetFontNames();
 
     // Made without a device; the main window opens it.
     parts.sound = std::make_unique<SoundSystem>();
