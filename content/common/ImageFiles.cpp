@@ -31,6 +31,25 @@ std::vector<uint8_t> EncodeTga(const Platform::Image& image) {
     return std::move(out.bytes);
 }
 
+std::vector<uint8_t> EncodeGreyTga(const Platform::Image& image) {
+    if (image.IsEmpty() || image.width > 0xFFFF || image.height > 0xFFFF)
+        return {};
+    ByteWriter out;
+    out.U8(0);    // no image id
+    out.U8(0);    // no colour map
+    out.U8(3);    // uncompressed grey
+    out.Zeros(5); // colour map fields (no colour map)
+    out.U16(0);   // x origin
+    out.U16(0);   // y origin
+    out.U16(uint32_t(image.width));
+    out.U16(uint32_t(image.height));
+    out.U8(8);    // bits per pixel
+    out.U8(0x20); // no alpha bits; bit 5: the first row stored is the top row
+    for (uint32_t p : image.pixels)
+        out.U8((p >> 16) & 0xFF);
+    return std::move(out.bytes);
+}
+
 std::vector<uint8_t> EncodeBmp(const Platform::Image& image) {
     if (image.IsEmpty())
         return {};
