@@ -3,6 +3,7 @@
 #include "reporter/ReportFiles.h"
 #include "reporter/ReportText.h"
 
+#include "platform/Version.h"
 #include "platform/VersionInfo.h"
 #include "support/CommandOutput.h"
 #include "support/Files.h"
@@ -257,7 +258,7 @@ TEST(ReportVersions, OurProgramsCarryTheirNotes) {
         EXPECT_EQ(info.GetCompanyName(), "Tessaly, Inc.");
         EXPECT_EQ(info.GetProductName(), "Tessaly Quillmere");
         EXPECT_EQ(info.GetIconId(), c.icon);
-        EXPECT_EQ(info.GetFileVersion(), Platform::ParseVersionText(QM_VERSION));
+        EXPECT_EQ(info.GetFileVersion(), Platform::ParseVersionText(Platform::ProgramVersion()));
     }
 }
 
