@@ -1,68 +1,19 @@
 // The test document of the ground objects, as the program opens it: every region, path, slope, height
 // grid and height map comes back with its material and place, the patio drawn above the lawn, and the
 // ground shaped by them once the terrain has rebuilt.
+#include "GroundAppFixture.h"
+
 #include "core/App.h"
-#include "core/DataFileSystem.h"
-#include "core/Paths.h"
-#include "document/DocumentClasses.h"
-#include "document/SceneQueries.h"
-#include "objects/ambient/AmbientClasses.h"
-#include "objects/landscape/HeightGrid.h"
 #include "objects/landscape/HeightMap.h"
-#include "objects/landscape/LandscapeClasses.h"
-#include "objects/landscape/Path.h"
 #include "objects/landscape/Region.h"
-#include "objects/landscape/Slope.h"
 #include "objects/landscape/Terrain.h"
-#include "platform/ResourceStore.h"
-#include "render/RenderServices.h"
-#include "support/HeadlessScene.h"
-#include "support/HeadlessViewWindow.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
 
-namespace {
-
-class GroundDocumentTest : public HeadlessSceneTest {
-protected:
-    void SetUp() override {
-        savedInstall = InstallFolder();
-        ASSERT_TRUE(Platform::GetResources().LoadFolder(BuiltDataPath("resources")));
-        DataFileSystem::Options options;
-        options.installFolder = BuildPath();
-        files = std::make_unique<DataFileSystem>(options);
-        App::Get().CreateLibraries();
-        renderServices = std::make_unique<RenderServices>();
-        RegisterDocumentClasses();
-        RegisterAmbientClasses();
-        RegisterLandscapeClasses();
-        for (auto build : {&Region::BuildDefaultProps, &Path::BuildDefaultProps, &Slope::BuildDefaultProps,
-                           &HeightGrid::BuildDefaultProps, &HeightMap::BuildDefaultProps}) {
-            build();
-        }
-        OpenScene(window, services);
-    }
-    void TearDown() override {
-        CloseScene();
-        renderServices.reset();
-        App::Get().DeleteLibraries();
-        files.reset();
-        Platform::GetResources().Clear();
-        SetInstallFolder(savedInstall);
-    }
-
-    std::string savedInstall;
-    std::unique_ptr<DataFileSystem> files;
-    std::unique_ptr<RenderServices> renderServices;
-    HeadlessViewWindow window{640, 480};
-    SceneServices services;
-};
-
-} // namespace
+using GroundDocumentTest = GroundAppTest;
 
 TEST_F(GroundDocumentTest, OpensWithEveryObjectAndShapesTheGround) {
     ASSERT_TRUE(scene->Open(FixturePath("../landscape/fixtures/ground-objects.qmd")));
