@@ -36,11 +36,15 @@ protected:
     void Frame();
     // The whole grid of heights, row by row.
     std::vector<int16_t> Heights() const;
+    // The value of the object's property row with the id, "(missing)" when it has none.
+    static std::string RowValue(Object& object, int32_t id);
     // The document keys an object writes, as text.
     static std::string Saved(Object& object);
     // A new object of the class read from the keys.
     template <class T> T* Loaded(const std::string& keys) { return static_cast<T*>(LoadObject(T::ClassId, keys)); }
     Object* LoadObject(int32_t classId, const std::string& keys);
+    // The damage the last read reported, empty for none.
+    std::string lastDamage;
 
     TerrainProbe probe;
     // Made by the test; those left out of the scene are destroyed at the end.

@@ -4,6 +4,7 @@
 #include "core/DataFileSystem.h"
 #include "core/Paths.h"
 #include "platform/ResourceStore.h"
+#include "support/TestPaths.h"
 #include "ui/InterfaceText.h"
 
 #include <cstdlib>
@@ -39,7 +40,7 @@ ClassInfoOf<FakeText> s_text;
 void PanelTest::SetUp() {
     savedInstall = InstallFolder();
     DataFileSystem::Options options;
-    options.installFolder = QM_BUILD_DIR;
+    options.installFolder = BuildPath();
     files = std::make_unique<DataFileSystem>(options);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ASSERT_TRUE(Platform::InitWindowing());
