@@ -7,6 +7,7 @@
 #include "platform/Input.h"
 #include "platform/TestDriver.h"
 #include "platform/widgets/Dialog.h"
+#include "support/TestPaths.h"
 #include "ui/PromptDlg.h"
 #include "ui/UIGroups.h"
 #include "ui/UIValueRows.h"
@@ -22,7 +23,7 @@ class PanelDemoTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
     void SetUp() override {
-        environment = std::make_unique<PanelDemo::Environment>(QM_BUILD_DIR);
+        environment = std::make_unique<PanelDemo::Environment>(BuildPath());
         ASSERT_TRUE(environment->IsReady());
         window = std::make_unique<PanelDemo::DemoWindow>();
         ASSERT_TRUE(window->Create({0, 0, 1000, 640}, false));

@@ -10,6 +10,7 @@
 #include "core/TextFormat.h"
 #include "platform/Input.h"
 #include "platform/ResourceStore.h"
+#include "support/TestPaths.h"
 #include "ui/MovieDoneDlg.h"
 #include "ui/ProgressDlg.h"
 #include "ui/PromptDlg.h"
@@ -31,7 +32,7 @@ class DialogsTest : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
-        ASSERT_TRUE(Platform::GetResources().LoadFolder(std::string(QM_DATA_DIR) + "/resources"));
+        ASSERT_TRUE(Platform::GetResources().LoadFolder(BuiltDataPath("resources")));
     }
     void TearDown() override {
         SetUIClock(nullptr);
