@@ -38,6 +38,7 @@
 #include "platform/MessageBox.h"
 #include "platform/NamedMutex.h"
 #include "platform/ResourceStore.h"
+#include "platform/Version.h"
 #include "platform/Window.h"
 #include "render/Device.h"
 #include "render/Model.h"
@@ -70,9 +71,6 @@ constexpr int MinimumDesktopHeight = 600;
 constexpr const char* UIFontFamily = "MS Shell Dlg";
 constexpr int UIFontPoints = 8;
 constexpr const char* HardwareAllowedValue = "HWAccelAllowed";
-// The version the welcome line of the log names.
-constexpr int VersionMajor = 1;
-constexpr int VersionMinor = 3;
 constexpr const char* BuildStamp = "Mon Mar 21 16:28:44 2005";
 
 // The three outline-point symbols, then the four default textures.
@@ -385,8 +383,8 @@ bool App::InitInstance(int argc, char** argv) {
     view->SetDocument(&parts.scene->GetViewDocument());
     parts.mainWindow->GetViewport()->SetScene(parts.scene, &parts.scene->GetViewDocument());
 
-    Log("Welcome to %s, version %d.%d (build %s)", LoadString(ProductFullNameString), VersionMajor, VersionMinor,
-        BuildStamp);
+    Log("Welcome to %s, version %d.%d (build %s)", LoadString(ProductFullNameString), Platform::VersionMajor,
+        Platform::VersionMinor, BuildStamp);
 
     parts.scene->New();
 
