@@ -32,6 +32,7 @@
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Terrain.h"
 #include "objects/landscape/Text.h"
+#include "objects/water/WaterClasses.h"
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 #include "platform/Font.h"
@@ -316,6 +317,7 @@ bool App::InitInstance(int argc, char** argv) {
     InstallEditTools();
     RegisterLandscapeClasses();
     RegisterAmbientClasses();
+    RegisterWaterClasses();
     RegisterDocumentClasses();
     ClassRegistry::Get().InitClasses();
     RegisterPanelClasses();
