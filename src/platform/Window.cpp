@@ -291,6 +291,16 @@ Rect Window::GetWindowRect() const {
     return windowRect.Offset(origin);
 }
 
+Rect Window::GetFrameExtents() const {
+    if (!topLevel) {
+        return {};
+    }
+    if (topLevel->testFrame) {
+        return *topLevel->testFrame;
+    }
+    return GetNativeFrameExtents(topLevel->native);
+}
+
 Point Window::ClientToScreen(Point p) const {
     int b = GetBorderWidth();
     Rect window = GetWindowRect();

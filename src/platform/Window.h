@@ -122,6 +122,10 @@ public:
     // Whether this window and every ancestor are shown.
     bool IsVisible() const;
     bool IsMinimized() const { return minimized; }
+    // Top-levels: how far the desktop's frame (title bar and borders) reaches beyond the window
+    // rectangle on each side, as right and bottom give it. Empty until the desktop has framed the
+    // window, and without a window manager.
+    Rect GetFrameExtents() const;
     // Top-levels: the screen rectangle the window has when it is neither maximised nor minimised.
     Rect GetNormalRect() const { return maximized && !normalRect.IsEmpty() ? normalRect : windowRect; }
     // Top-levels: the smallest size the user can drag the window's frame to.

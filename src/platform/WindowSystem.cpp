@@ -493,6 +493,17 @@ void MoveNativeWindow(void* native, const Rect& r) {
     SDL_SetWindowSize(w, r.Width(), r.Height());
 }
 
+Rect GetNativeFrameExtents(void* native) {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (native == nullptr || SDL_GetWindowBordersSize(NativeOf(native), &top, &left, &bottom, &right) != 0) {
+        return {};
+    }
+    return {left, top, right, bottom};
+}
+
 void SetNativeTitle(void* native, const std::string& title) { SDL_SetWindowTitle(NativeOf(native), title.c_str()); }
 
 void SetNativeMinimumSize(void* native, Size size) {

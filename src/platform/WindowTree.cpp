@@ -243,6 +243,12 @@ void WindowInternals::OnNativeMinimized(Window& window, bool minimized, bool max
     }
 }
 
+void WindowInternals::SetTestFrame(Window& window, const Rect& extents) {
+    if (window.topLevel) {
+        window.topLevel->testFrame = extents;
+    }
+}
+
 Bitmap* WindowInternals::Surface(Window& window) { return window.topLevel ? &window.topLevel->surface : nullptr; }
 
 void* WindowInternals::Native(const Window& window) { return window.topLevel ? window.topLevel->native : nullptr; }
