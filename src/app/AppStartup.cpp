@@ -15,10 +15,10 @@
 #include "core/DataFileSystem.h"
 #include "core/Paths.h"
 #include "core/Prompter.h"
+#include "core/ScreenSaverBlocker.h"
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
 #include "core/StringTable.h"
-#include "core/SystemChecks.h"
 #include "core/Timing.h"
 #include "document/DefaultPropTables.h"
 #include "document/DocumentClasses.h"
@@ -43,10 +43,13 @@
 #include "render/ModelLibrary.h"
 #include "render/RenderContext.h"
 #include "render/RenderServices.h"
+#include "render/ShaderLibrary.h"
 #include "render/Texture.h"
 #include "render/TextureLibrary.h"
 #include "sound/SoundSystem.h"
 #include "ui/InterfaceText.h"
+#include "ui/PanelClasses.h"
+#include "ui/UIHost.h"
 #include "ui/UISkin.h"
 
 #include <algorithm>
@@ -167,6 +170,21 @@ public:
     int32_t GetDesktopWidth() const override { return Platform::GetScreenRect().Width(); }
     bool IsWindowSwitchOn() const override { return App::Get().GetSwitches().window; }
     void SetSkyTimeOfDay(int32_t index) override { SetSceneSkyTimeOfDay(index); }
+    // The Dimensions command hides and shows the dimensions through the scene's filter.
+    bool GetClassFilter(std::vector<int32_t>& classIds) const override {
+        Scene* scene = Scene::Get();
+        if (scene == nullptr) {
+            return false;
+        }
+        classIds = scene->GetObjectList().GetClassFilter();
+        return true;
+    }
+    void SetClassFilter(const std::vector<int32_t>& classIds) override {
+        if (Scene* scene = Scene::Get()) {
+            scene->SetClassFilter(classIds);
+            scene->SetRedraw();
+        }
+    }
 };
 
 // The data folder is looked for in the current folder first, then beside the program; the folder that
@@ -205,6 +223,7 @@ struct App::StartupParts {
     std::unique_ptr<StartupSettingsHost> settingsHost;
     std::unique_ptr<Device> device;
     std::unique_ptr<AppWin> mainWindow;
+    MainWindowUIHost uiHost;
     StartupSceneServices sceneServices;
     Scene* scene = nullptr; // an engine object, owned by the table
     std::unique_ptr<EffectLibrary> effectLibrary;
@@ -305,6 +324,7 @@ bool App::InitInstance(int argc, char** argv) {
     RegisterAmbientClasses();
     RegisterDocumentClasses();
     ClassRegistry::Get().InitClasses();
+    RegisterPanelClasses();
 
     parts.uiFont = Platform::Font::Create(UIFontFamily, UIFontPoints);
     if (parts.uiFont != nullptr) {
@@ -330,6 +350,7 @@ bool App::InitInstance(int argc, char** argv) {
     // The bars draw their captions and the status text in the interface font.
     SetInterfaceFont(parts.uiFont.get());
     // The main window makes the View, its viewport and with it the render device.
+    SetUIHost(&parts.uiHost);
     parts.mainWindow = std::make_unique<AppWin>(parts.device);
     if (!parts.mainWindow->CreateFrame()) {
         FatalError("Error creating view");
@@ -417,6 +438,7 @@ void App::ExitInstance() {
         parts->skin->SetMainWindow(nullptr);
     }
     parts->mainWindow.reset();
+    SetUIHost(nullptr);
     activeControls.clear();
     viewHandle = Handle();
     ClearUndo();

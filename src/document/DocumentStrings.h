@@ -10,6 +10,7 @@ constexpr int Delete = 5001;           // "Delete" (points and objects)
 constexpr int DeleteObjects = 5002;    // "Delete"
 constexpr int Select = 5005;           // "Select"
 constexpr int SelectPoints = 5006;     // "Select"
+constexpr int PropertyChange = 5004;   // "Property Change"
 constexpr int InsertPoint = 5010;      // "Insert Point"
 constexpr int Group = 5014;            // "Group"
 constexpr int Ungroup = 5015;          // "Ungroup"
@@ -30,7 +31,10 @@ constexpr int SaveBeforeWizard = 3502; // the same question before a wizard
 
 // The whole text of a string id; empty for an unknown id.
 const char* DocumentString(int id);
-// The text up to its first line break (the name of a command).
+// The text up to its first line break (the name of a command); the whole text when it has none.
 std::string DocumentStringFirstPart(int id);
+// The newline-separated part of that index (0 the first: a command's name, then its status text and its
+// tool instruction); empty when the text has fewer parts.
+std::string DocumentStringPart(int id, int index);
 // The first text formatted with the second ("Add %s" with "Group").
 std::string FormatDocumentString(int formatId, int argumentId);

@@ -2,6 +2,7 @@
 #include "platform/Font.h"
 
 #include "platform/Diagnostics.h"
+#include "platform/TextCase.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -264,6 +265,20 @@ Size Font::MeasureText(std::string_view text) {
         }
     }
     return {width, metrics.height};
+}
+
+Size FontCharSize(Font& font) {
+    const Size extent = font.MeasureText("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return {(extent.width / 26 + 1) / 2, extent.height};
+}
+
+int FontCharHeight(Font& font) { return font.GetMetrics().height; }
+
+void EnumFontNames(std::vector<std::string>& names) {
+    std::vector<std::string> families = Font::GetFamilyNames();
+    std::stable_sort(families.begin(), families.end(),
+                     [](const std::string& a, const std::string& b) { return CompareNoCase(a, b) < 0; });
+    names.insert(names.end(), families.begin(), families.end());
 }
 
 } // namespace Platform

@@ -82,6 +82,14 @@ private:
     std::unordered_map<uint32_t, Glyph> glyphs;
 };
 
+// The average character width and the height of a font's text: the width is half of one more than the
+// extent of the 52 letters A to Z and a to z divided by 26.
+Size FontCharSize(Font& font);
+// The height of the font's text in pixels (text is laid out in pixels, so logical and device units agree).
+int FontCharHeight(Font& font);
+// Appends the installed font families, sorted without regard to case.
+void EnumFontNames(std::vector<std::string>& names);
+
 // Decodes the next code point of a UTF-8 text at position i and moves i past it; malformed bytes decode
 // as U+FFFD one byte at a time.
 uint32_t NextCodePoint(std::string_view text, size_t& i);

@@ -839,4 +839,14 @@ int64_t Window::Dispatch(const Message& m) {
     }
 }
 
+bool MoveWindowToRect(Window& parent, Window& child, const Rect& rect) {
+    const Rect client = parent.ScreenToClient(child.ClientToScreen(child.GetClientRect()));
+    if (client == rect) {
+        return false;
+    }
+    child.Move(rect);
+    child.Invalidate();
+    return true;
+}
+
 } // namespace Platform

@@ -259,6 +259,10 @@ private:
     std::unique_ptr<TopLevel> topLevel;
 };
 
+// Moves the child window to the rectangle (parent client coordinates) and repaints it, unless its
+// client area is there already. True when it moved.
+bool MoveWindowToRect(Window& parent, Window& child, const Rect& rect);
+
 // Starts the windowing layer (the display connection); false when no display can be opened.
 bool InitWindowing();
 void ShutdownWindowing();

@@ -35,6 +35,21 @@ Effect* PlacedServices::CreateEffect(const char* name, const Vec3& position, con
     return effectMaker ? effectMaker(name, position, direction) : nullptr;
 }
 
+bool PlacedSettingsHost::GetClassFilter(std::vector<int32_t>& classIds) const {
+    Scene* scene = Scene::Get();
+    if (scene == nullptr) {
+        return false;
+    }
+    classIds = scene->GetObjectList().GetClassFilter();
+    return true;
+}
+
+void PlacedSettingsHost::SetClassFilter(const std::vector<int32_t>& classIds) {
+    if (Scene* scene = Scene::Get()) {
+        scene->SetClassFilter(classIds);
+    }
+}
+
 Ramp::Ramp(Terrain& ground, const BoundingBox& box, float gradientX, float gradientZ) : Object(-1, 0), bounds(box) {
     Rect r;
     ground.BoxToGridRect(bounds, &r);
@@ -63,7 +78,7 @@ void PlacedTest::SetUp() {
     files = std::make_unique<DataFileSystem>(options);
 
     App::Get().SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
-    App::Get().CreateSettings(nullptr);
+    App::Get().CreateSettings(&settingsHost);
     RegisterLandscapeClasses();
     RegisterDocumentClasses();
     view = static_cast<View*>(App::Get().CreateControl(ClassIds::View));
@@ -97,8 +112,12 @@ void PlacedTest::TearDown() {
     RenderTest::TearDown();
 }
 
-std::string PlacedTest::WriteModel(const std::string& name, const std::vector<NodeSpec>& nodes) {
-    Model model("data\\test\\" + name + ".qvm");
+std::string PlacedTest::WriteModelFile(const std::string& relative, const std::vector<NodeSpec>& nodes) {
+    std::string dataPath = "data\\" + relative;
+    std::replace(dataPath.begin(), dataPath.end(), '/', '\\');
+    const std::string hostPath = dataFolder + "/" + relative;
+    std::filesystem::create_directories(std::filesystem::path(hostPath).parent_path());
+    Model model(dataPath);
     model.InitEmpty();
     for (const NodeSpec& spec : nodes) {
         MeshBuilder builder(WeldMode::Weld);
@@ -108,8 +127,8 @@ std::string PlacedTest::WriteModel(const std::string& name, const std::vector<No
         node->AddMesh(builder.CreateMesh(Material(Color(0.6f, 0.6f, 0.6f, 1), nullptr, 0, true), false));
         model.GetRoot().AddChild(std::move(node));
     }
-    EXPECT_TRUE(model.Save(dataFolder + "/test/" + name + ".qvm"));
-    return "data\\test\\" + name + ".qvm";
+    EXPECT_TRUE(model.Save(hostPath));
+    return dataPath;
 }
 
 std::string PlacedTest::WriteBoxModel(const std::string& name, const BoundingBox& box) {

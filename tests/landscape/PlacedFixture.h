@@ -33,6 +33,13 @@ public:
     std::function<Effect*(const char* name, const Vec3& position, const Vec3& direction)> effectMaker;
 };
 
+// The settings hide classes through the scene's filter, as the program's do.
+class PlacedSettingsHost : public SettingsHost {
+public:
+    bool GetClassFilter(std::vector<int32_t>& classIds) const override;
+    void SetClassFilter(const std::vector<int32_t>& classIds) override;
+};
+
 // A light effect in the slot of the effect library's, which keeps what it is given.
 class LightEffect : public Effect {
     ENGINE_CLASS(LightEffect, Effect)
@@ -94,7 +101,11 @@ protected:
     }
     // Writes a model file into the test's data folder and returns its data path ("data\test\NAME.qvm"):
     // one child node per spec, each with one box mesh.
-    std::string WriteModel(const std::string& name, const std::vector<NodeSpec>& nodes);
+    std::string WriteModel(const std::string& name, const std::vector<NodeSpec>& nodes) {
+        return WriteModelFile("test/" + name + ".qvm", nodes);
+    }
+    // The same at a path below the data folder ("rock/rockborder/rock border1.qvm"); returns its data path.
+    std::string WriteModelFile(const std::string& relative, const std::vector<NodeSpec>& nodes);
     // A model of one box node named "body".
     std::string WriteBoxModel(const std::string& name, const BoundingBox& box);
     // Ground rising in the box, in the scene; the terrain rebuilds in the next frame.
@@ -123,6 +134,7 @@ protected:
     std::string dataFolder;
     std::unique_ptr<DataFileSystem> files;
     PlacedServices services;
+    PlacedSettingsHost settingsHost;
     HeadlessViewWindow viewWindow{640, 480, true};
     View* view = nullptr;
     Scene* scene = nullptr;

@@ -501,3 +501,17 @@ TEST_F(WindowTest, DrawingOnAWindowOutsidePaintCanBeSavedAndPutBack) {
     }
     EXPECT_EQ(1, view.paints); // none of this went through the paint step
 }
+
+TEST(Window, MoveWindowToRectMovesOnlyWhenTheChildIsElsewhere) {
+    ASSERT_TRUE(Platform::InitWindowing());
+    Platform::Window parent;
+    Platform::Window child;
+    ASSERT_TRUE(parent.CreateTopLevel(nullptr, {50, 50, 450, 350}, Platform::WindowStyle::Popup));
+    ASSERT_TRUE(child.CreateChild(parent, {10, 10, 110, 60}, 1, Platform::WindowStyle::Visible));
+    EXPECT_FALSE(MoveWindowToRect(parent, child, {10, 10, 110, 60}));
+    EXPECT_TRUE(MoveWindowToRect(parent, child, {20, 30, 220, 130}));
+    EXPECT_EQ(child.GetRectInParent(), (Platform::Rect{20, 30, 220, 130}));
+    EXPECT_FALSE(MoveWindowToRect(parent, child, {20, 30, 220, 130}));
+    child.Destroy();
+    parent.Destroy();
+}

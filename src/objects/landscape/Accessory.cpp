@@ -188,7 +188,7 @@ void Accessory::Render(RenderContext* context) {
     } else {
         model->Draw(*context);
     }
-    if (ShowsOwnSelection(*this)) {
+    if (ShowsSelection(*this)) {
         model->Submit(*context, RenderContext::White);
     }
 }
@@ -229,26 +229,13 @@ void Accessory::RenderFaded(RenderContext& context) {
     model->RestoreBounds(bounds);
 }
 
-void Accessory::RayPick(RayQuery& query) {
-    if (!model || !query.Accept(this)) {
-        return;
-    }
-    const float best = query.bestDistance;
-    model->HitTest(query, IsSelected());
-    if (query.bestDistance < best) {
-        query.SetHitObject(this);
-    }
-}
+void Accessory::RayPick(RayQuery& query) { PickModel(query, *this, model.Get(), IsSelected()); }
 
 bool Accessory::GetScreenRect(Rect& rect) { return model && model->GetScreenRect(&rect); }
 
 BoundingBox Accessory::GetBounds() { return model ? model->GetBounds() : BoundingBox(pos, pos); }
 
-void Accessory::LightModel(LightmapContext* context) {
-    if (auto* builder = dynamic_cast<MeshLightmapBuilder*>(context); builder != nullptr && model) {
-        model->Light(*builder);
-    }
-}
+void Accessory::LightModel(LightmapContext* context) { LightModelPass(context, model.Get()); }
 
 void Accessory::ClearLighting() {
     if (model) {
@@ -257,7 +244,7 @@ void Accessory::ClearLighting() {
 }
 
 void Accessory::Update() {
-    if (TerrainChanged()) {
+    if (IsTerrainChanged()) {
         UpdatePlacement();
     }
 }
@@ -284,11 +271,7 @@ void Accessory::Move(const Matrix& start, const Vec3& origin, const Vec3& delta)
 
 void Accessory::Rotate(const Matrix& start, const Vec3& centre, const Vec3& startPos, float startYaw, float delta) {
     (void)start;
-    Matrix turn;
-    turn.Translate(centre.Negate());
-    turn.RotateY(delta);
-    turn.Translate(centre);
-    pos = startPos.Transform(turn);
+    pos = TurnAboutVertical(startPos, centre, delta);
     angles.y = (startYaw + delta) * 57.2957763671875f;
     UpdatePlacement();
 }
@@ -297,7 +280,7 @@ void Accessory::Scale(const Matrix& start, const Vec3& centre, const Vec3& start
                       const Vec3& delta) {
     (void)start;
     const Vec3 f = Vec3(1, 1, 1) + delta;
-    pos = centre + (startPos - centre).MulComponents(f);
+    pos = ScaleAbout(startPos, centre, f);
     size = naturalSize.MulComponents(startScale).MulComponents(f);
     size.x = std::max(size.x, MinDragSize);
     size.y = std::max(size.y, MinDragSize);
@@ -496,12 +479,9 @@ Props& Accessory::GetDefaultProps() {
 
 void Accessory::BuildDefaultProps() {
     Props& table = GetDefaultProps();
-    if (!table.IsEmpty()) {
+    if (!BeginAddTable(table, Label)) {
         return;
     }
-    Object::BuildDefaultProps();
-    table.Add(Prop(2, AddTitle(Label), PropType::PropTitle));
-    AppendRowsAfterTitle(table, Object::GetDefaultProps());
     table.Add(Prop(3, "Options", PropType::PropGroup));
     table.Add(Prop(PropModel, DefaultModel, PropType::PropModel, "Model", ModelFolder));
     table.Add(MakeChoiceProp(PropAlignToTerrain, 0, "Align to terrain", PropType::PropCheckbox));
