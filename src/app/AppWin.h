@@ -77,6 +77,9 @@ public:
     bool ExecuteCommand(int32_t commandId);
     // Whether the program has what the command needs; commands that cannot run stay greyed.
     bool IsCommandAvailable(int32_t commandId) const;
+    // Whether a command's menu item and tool button are enabled now: it is available, and Undo and Redo
+    // have a command to take back or do again.
+    bool IsCommandEnabled(int32_t commandId) const;
     // Keys before they reach the focused window: the menu bar's keys, the help key, and the accelerators
     // while the viewport has the focus. True when the key was taken.
     bool PreTranslateMessage(const Platform::Message& message);

@@ -457,9 +457,13 @@ void Window::Show(ShowMode mode) {
 
 void Window::SetMinimumSize(Size size) {
     if (topLevel) {
-        SetNativeMinimumSize(topLevel->native, size);
+        topLevel->minimumFrame = size;
+        topLevel->minimumClient = {};
+        WindowInternals::ApplyMinimumSize(*this);
     }
 }
+
+Size Window::GetMinimumSize() const { return topLevel ? topLevel->minimumClient : Size{}; }
 
 void Window::Enable(bool enable) {
     if (!IsCreated() || enable == IsEnabled()) {

@@ -128,8 +128,11 @@ public:
     Rect GetFrameExtents() const;
     // Top-levels: the screen rectangle the window has when it is neither maximised nor minimised.
     Rect GetNormalRect() const { return maximized && !normalRect.IsEmpty() ? normalRect : windowRect; }
-    // Top-levels: the smallest size the user can drag the window's frame to.
+    // Top-levels: the smallest size the user can drag the window's frame to; the window itself may
+    // then be smaller by the desktop's frame, so that on a small desktop a maximised window fits.
     void SetMinimumSize(Size size);
+    // The smallest size of the window itself that this leaves, with the frame's extents as now.
+    Size GetMinimumSize() const;
     bool IsMaximized() const { return maximized; }
     void Enable(bool enable);
     bool IsEnabled() const { return !(windowStyle & WindowStyle::Disabled); }

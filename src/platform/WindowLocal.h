@@ -27,6 +27,10 @@ struct Window::TopLevel {
     bool dirty = true;
     // The frame a test's stand-in window manager put around the window, in place of the desktop's.
     std::optional<Rect> testFrame;
+    // The smallest frame the user can drag the window to, and the smallest window size given to the
+    // desktop for it with the frame's extents as they were then.
+    Size minimumFrame;
+    Size minimumClient;
 };
 
 // A new or resized surface starts out in the light grey of an unpainted window.
@@ -83,6 +87,9 @@ struct WindowInternals {
     static bool TakeDirty(Window& window); // true once after the surface changed
     static uint32_t NativeId(const Window& window);
     static void SetTestFrame(Window& window, const Rect& extents);
+    // Gives the desktop the smallest window size that keeps the frame at its minimum, once more when
+    // the frame's extents are known or change.
+    static void ApplyMinimumSize(Window& window);
 };
 
 // Native top-level windows (WindowSystem.cpp).

@@ -240,10 +240,21 @@ TEST_F(MainWindowTest, FileCommandsRoundTripADocumentThroughTheDialogs) {
 }
 
 TEST_F(MainWindowTest, UndoAndRedoNameTheirCommandAndGreyWhenEmpty) {
+    // The tool buttons of every category bar follow the menu items.
+    auto buttonsAgree = [this] {
+        for (int32_t bar = 0; bar < 5; ++bar) {
+            for (int32_t command : {MenuCommands::Undo, MenuCommands::Redo}) {
+                EXPECT_EQ(window->GetCategoryBar(bar)->GetState(command) == ToolButtonBar::Disabled,
+                          MainItem(command).disabled)
+                    << "bar " << bar << ", command " << command;
+            }
+        }
+    };
     window->UpdateUI();
     EXPECT_EQ(MainItem(MenuCommands::Undo).text, "&Undo \tCtrl+Z");
     EXPECT_TRUE(MainItem(MenuCommands::Undo).disabled);
     EXPECT_TRUE(MainItem(MenuCommands::Redo).disabled);
+    buttonsAgree();
 
     AddRegion(false);
     window->ExecuteCommand(MenuCommands::SelectAll);
@@ -253,7 +264,9 @@ TEST_F(MainWindowTest, UndoAndRedoNameTheirCommandAndGreyWhenEmpty) {
     EXPECT_FALSE(MainItem(MenuCommands::Undo).disabled);
     EXPECT_TRUE(MainItem(MenuCommands::Redo).disabled);
 
+    buttonsAgree();
     window->ExecuteCommand(MenuCommands::Undo);
+    buttonsAgree();
     EXPECT_TRUE(MainItem(MenuCommands::Undo).disabled);
     EXPECT_EQ(MainItem(MenuCommands::Redo).text, "&Redo " + name + "\tCtrl+Shift+Z");
     EXPECT_FALSE(MainItem(MenuCommands::Redo).disabled);

@@ -76,4 +76,18 @@ TEST(WindowPlacement, ComesBackToTheSamePlaceThroughAWindowManagersFrame) {
     }
 }
 
+// The smallest size is the frame's: once the desktop has framed the window, the window itself may be
+// smaller by the frame, so that a maximised window fits a desktop of 800 x 600.
+TEST(WindowPlacement, TheSmallestSizeIsTheFramesOnceTheWindowIsFramed) {
+    ASSERT_TRUE(Platform::InitWindowing());
+    Platform::Window window;
+    ASSERT_TRUE(window.CreateTopLevel(nullptr, {0, 0, 640, 640}, Platform::WindowStyle::Caption, "Framed"));
+    window.SetMinimumSize({600, 600});
+    EXPECT_EQ(window.GetMinimumSize(), (Platform::Size{600, 600})) << "no frame yet";
+    Platform::TestDriver::FrameWindow(window, {1, 20, 1, 5});
+    Platform::TestDriver::Pump();
+    EXPECT_EQ(window.GetMinimumSize(), (Platform::Size{598, 575}));
+    window.Destroy();
+}
+
 } // namespace

@@ -123,8 +123,8 @@ void Terrain::Render(RenderContext* context) {
 
 void Terrain::DrawCompass(RenderContext& context, const Device& device) {
     // Beside the lot's east edge, at most 240 pixels across and a tenth of the view's shorter side
-    // from its centre to its edge, and always whole inside the view: a small window gets a small
-    // compass, and a lot that fills the view pushes it inward rather than cutting it off.
+    // from its centre to its edge, and whole inside the view: a small window gets a small compass,
+    // and a lot that fills the view pushes it inward rather than cutting it off.
     const ScreenPoint anchor = context.ProjectPoint(CompassAnchor);
     if (anchor.clip & (ClipNear | ClipFar)) {
         return;
@@ -133,6 +133,13 @@ void Terrain::DrawCompass(RenderContext& context, const Device& device) {
     const int32_t height = static_cast<int32_t>(device.GetViewport().height);
     const int32_t half = std::min(CompassMaxHalfSize, std::min(width, height) / 10);
     if (half < 1) {
+        return;
+    }
+    // A compass whose place lies off the view by more than its size is not shown, as a view of the
+    // lot's middle needs none; one that would reach into the view is moved in whole.
+    const float reach = static_cast<float>(half);
+    if (anchor.x < -reach || anchor.x > static_cast<float>(width) + reach || anchor.y < -reach ||
+        anchor.y > static_cast<float>(height) + reach) {
         return;
     }
     const int32_t x = std::clamp(static_cast<int32_t>(std::lround(anchor.x)), half, width - half);
