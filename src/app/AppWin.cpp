@@ -7,6 +7,7 @@
 #include "app/ToolTable.h"
 #include "app/WindowPlacement.h"
 #include "core/ClassIds.h"
+#include "core/Prompter.h"
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
 #include "core/StringTable.h"
@@ -647,8 +648,17 @@ int64_t AppWin::OnMessage(const Platform::Message& message) {
         OnActivated();
     } else if (message.kind == DeactivatedMessage) {
         OnDeactivated();
+    } else if (message.kind == NoticeMessage && !pendingNotices.empty()) {
+        const std::pair<int32_t, std::string> notice = pendingNotices.front();
+        pendingNotices.erase(pendingNotices.begin());
+        App::Get().ShowPrompt(notice.first, notice.second.c_str(), PromptFlags::IconInformation);
     }
     return 0;
+}
+
+void AppWin::PostNotice(int32_t stringId, const std::string& argument) {
+    pendingNotices.emplace_back(stringId, argument);
+    Post(NoticeMessage);
 }
 
 void AppWin::OnActivated() {

@@ -7,6 +7,7 @@
 #include "platform/Cursor.h"
 #include "platform/Diagnostics.h"
 #include "platform/Input.h"
+#include "platform/Process.h"
 #include "platform/Screenshot.h"
 #include "platform/WindowLocal.h"
 
@@ -546,6 +547,8 @@ void TranslateSystemEvents() {
     while (SDL_PollEvent(&event)) {
         Translate(event);
     }
+    // Programs the program started to run on their own are collected as soon as they end.
+    CollectEndedProcesses();
 }
 
 void CheckSizeMoveEnd() {

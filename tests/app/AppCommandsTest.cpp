@@ -18,6 +18,7 @@
 #include "document/View.h"
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Region.h"
+#include "platform/FakeProgram.h"
 #include "platform/Font.h"
 #include "platform/Help.h"
 #include "platform/Input.h"
@@ -237,6 +238,28 @@ TEST_F(MainWindowTest, FileCommandsRoundTripADocumentThroughTheDialogs) {
     EXPECT_FALSE(MainItem(MenuCommands::FirstRecentFile).disabled);
     window->ExecuteCommand(MenuCommands::FirstRecentFile);
     EXPECT_EQ(scene->GetPath(), path);
+}
+
+// The website command leaves the program as it is; while the address is the built-in placeholder it
+// says that it is not set, and a browser that does not come up is told with the address.
+TEST_F(MainWindowTest, TheWebsiteCommandStaysAndSaysWhatItCouldNotShow) {
+    window->ExecuteCommand(MenuCommands::Website);
+    EXPECT_FALSE(window->IsMinimized());
+    ASSERT_EQ(prompter.texts.size(), 1u);
+    EXPECT_NE(prompter.texts[0].find("has not been set"), std::string::npos) << prompter.texts[0];
+
+    App::Get().GetSettingsBackend().SetString(SettingsScope::Machine, MachineProgramKey, "Website",
+                                              "https://www.tessaly.co/garden");
+    FakeProgram opener("xdg-open", 3);
+    window->ExecuteCommand(MenuCommands::Website);
+    EXPECT_FALSE(window->IsMinimized());
+    for (int i = 0; i < 500 && prompter.texts.size() < 2; ++i) {
+        usleep(10000);
+        Pump();
+    }
+    EXPECT_EQ(opener.Arguments(), std::vector<std::string>{"https://www.tessaly.co/garden"});
+    ASSERT_EQ(prompter.texts.size(), 2u);
+    EXPECT_NE(prompter.texts[1].find("https://www.tessaly.co/garden"), std::string::npos) << prompter.texts[1];
 }
 
 TEST_F(MainWindowTest, UndoAndRedoNameTheirCommandAndGreyWhenEmpty) {
