@@ -104,10 +104,11 @@ protected:
         }
         scene->SelectPoints(points);
     }
+    // Into the scene and selected. The panels are the test's own: the scene's frame, which would make
+    // its panel for the selection, does not run.
     template <class T> T* Add(T* object) {
         scene->AddObject(object, true);
         object->SetSelected(true);
-        scene->Update();
         return object;
     }
     std::string Text(Object& object, int32_t row) {
@@ -265,6 +266,5 @@ TEST_F(GroundPanelsTest, EveryPanelEnablesTogglesAndAppliesAsItsClassSays) {
             EXPECT_EQ(shownBefore, c.shown(*object));
         }
         object->SetSelected(false);
-        scene->Update();
     }
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
