@@ -1,6 +1,9 @@
 // The message loop, the idle frame, the input dispatch to the active controls and the command line.
 #include "core/App.h"
 
+#include "core/LogFile.h"
+#include "core/Prompter.h"
+#include "core/StringTable.h"
 #include "core/Timing.h"
 #include "platform/Clock.h"
 #include "platform/Message.h"
@@ -89,6 +92,10 @@ void App::Frame() {
     }
     FlushDeletes();
     DeliverEvents();
+    // A log that could not be kept is told to the user once, in a frame with the main window up.
+    if (std::string failure; LogFile::Get().TakeFailure(failure)) {
+        ShowPrompt(StringId::LogFailed, failure.c_str(), PromptFlags::Ok | PromptFlags::IconWarning);
+    }
 
     if (fixedStep != 0.0f) {
         frameStep = fixedStep;
