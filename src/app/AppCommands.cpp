@@ -2,6 +2,7 @@
 // does. Most only forward to the Scene, the View or the App. A command whose part of the program is not
 // there has no handler; its menu item stays greyed and its accelerator does nothing.
 #include "app/AppWin.h"
+#include "app/BuildStamp.h"
 
 #include "app/AppMenus.h"
 #include "app/ToolTable.h"
@@ -90,9 +91,9 @@ public:
 
 protected:
     bool OnInitDialog() override {
-        char version[64];
-        std::snprintf(version, sizeof version, "%s\nVersion %d.%d", LoadString(AppWin::CaptionString),
-                      Platform::VersionMajor, Platform::VersionMinor);
+        char version[128];
+        std::snprintf(version, sizeof version, "%s\nVersion %d.%d, built %s", LoadString(AppWin::CaptionString),
+                      Platform::VersionMajor, Platform::VersionMinor, GetBuildStamp());
         SetItemText(AboutVersionControl, version);
         return true;
     }

@@ -6,6 +6,8 @@
 #include "core/StringTable.h"
 #include "core/Timing.h"
 #include "platform/Clock.h"
+#include "platform/Diagnostics.h"
+#include "platform/FileSystem.h"
 #include "platform/Message.h"
 #include "platform/TextCase.h"
 #include "platform/widgets/Accelerators.h"
@@ -201,9 +203,10 @@ bool App::OnKeyUp(int32_t key) {
     return Dispatch(activeControls, [key](Control& c) { return c.OnKeyUp(key); });
 }
 
-void App::ParseCommandLine(int argc, char** argv) {
+void App::ParseCommandLine(int argc, char** argv, const std::string& startFolder) {
     constexpr std::string_view DocumentExtension = ".qmd";
     switches = Switches();
+    Platform::SetDebugOutputToTerminal(false);
     documentPath.clear();
     for (int i = 1; i < argc; ++i) {
         const std::string_view token = argv[i] != nullptr ? argv[i] : "";
@@ -224,12 +227,21 @@ void App::ParseCommandLine(int argc, char** argv) {
             } else if (Platform::EqualNoCase(name, "fps")) {
                 Log("Fps reporting enabled");
                 switches.fps = true;
+            } else if (Platform::EqualNoCase(name, "verbose")) {
+                switches.verbose = true;
+                Platform::SetDebugOutputToTerminal(true);
             }
             continue;
         }
         if (token.size() > DocumentExtension.size() &&
             Platform::EqualNoCase(token.substr(token.size() - DocumentExtension.size()), DocumentExtension)) {
             documentPath = std::string(token);
+            if (documentPath[0] != '/') {
+                const std::string folder = startFolder.empty() ? Platform::GetCurrentDirectory() : startFolder;
+                if (!folder.empty()) {
+                    documentPath = folder + (folder.back() == '/' ? "" : "/") + documentPath;
+                }
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "core/LogFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -94,6 +95,8 @@ void LogFile::Write(const char* text) {
         }
     }
     std::memcpy(line + prefix, text, length);
+    // The program names its data paths with backslashes; the log shows every path as the host writes it.
+    std::replace(line + prefix, line + prefix + length, '\\', '/');
     std::memcpy(line + prefix + length, "\r\n", 3);
     const size_t size = size_t(prefix) + length + 2;
     const bool written = std::fwrite(line, 1, size, file) == size;

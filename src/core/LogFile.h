@@ -1,4 +1,5 @@
-// The program's one text log: each line is the local time and the text, with CR LF line ends. The
+// The program's one text log: each line is the local time and the text, with CR LF line ends and the
+// paths in it written with the host's separator, '/', where the program writes its own with '\'. The
 // file is opened once at start-up (truncating the previous log) and stays open until the program
 // ends or the crash capture closes it; texts written while it is closed are dropped.
 //

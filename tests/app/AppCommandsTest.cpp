@@ -3,6 +3,7 @@
 // the walkthrough's guard on New.
 #include "app/AppMenus.h"
 #include "app/AppWin.h"
+#include "app/BuildStamp.h"
 #include "app/MainWindowServices.h"
 #include "app/ToolTable.h"
 #include "core/ClassIds.h"
@@ -735,6 +736,9 @@ TEST_F(MainWindowTest, HelpCommandsShowTheVersionAndTheSupportContact) {
     });
     window->ExecuteCommand(MenuCommands::About);
     EXPECT_NE(version.find("1.3"), std::string::npos) << version;
+    // The day this program was built, not a date of long ago.
+    EXPECT_NE(version.find(GetBuildStamp()), std::string::npos) << version;
+    EXPECT_EQ(version.find("2005"), std::string::npos) << version;
 
     window->ExecuteCommand(MenuCommands::TechnicalSupport);
     ASSERT_EQ(prompter.texts.size(), 1u);

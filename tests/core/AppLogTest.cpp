@@ -38,7 +38,8 @@ TEST_F(AppLogTest, WritesTimeStampedLinesWithCrLf) {
     App::Get().Log("Warning: Error reading %s", "data\\a.txt");
     App::Get().Log("App::Run");
     std::string log = Log();
-    std::string first = " Warning: Error reading data\\a.txt\r\n";
+    // The data path is shown as the host writes paths.
+    std::string first = " Warning: Error reading data/a.txt\r\n";
     ASSERT_EQ(log.size(), 8 + first.size() + 8 + 11);
     EXPECT_EQ(log.substr(2, 1), ":");
     EXPECT_EQ(log.substr(5, 1), ":");

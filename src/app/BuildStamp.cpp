@@ -1,0 +1,5 @@
+#include "app/BuildStamp.h"
+
+#include "BuildStampValue.h"
+
+const char* GetBuildStamp() { return QM_BUILD_STAMP; }
