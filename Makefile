@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 GENERATOR := -G Ninja
 HEADLESS := SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1
 
-.PHONY: run test setup build build-debug bench fuzz format clean
+.PHONY: run test tsan setup build build-debug bench fuzz format clean
 
 setup:
 	@./deps/install.sh
@@ -27,6 +27,14 @@ run: build
 test: build-debug
 	@cd build-debug && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
 
+# The software device's tests and the worker pool's under ThreadSanitizer: the code that runs on several
+# threads, drawing a few frames with each thread count.
+tsan: setup
+	@[ -f build-tsan/build.ninja ] || cmake -S . -B build-tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQM_TSAN=ON
+	@cmake --build build-tsan -j $(JOBS) --target soft_tests core_tests
+	@cd build-tsan && $(HEADLESS) TSAN_OPTIONS=halt_on_error=1 ctest -R '^soft$$' --output-on-failure
+	@cd build-tsan/tests/work/core && TSAN_OPTIONS=halt_on_error=1 ../../core_tests --gtest_filter='*WorkerPool*'
+
 bench: setup
 	@[ -f build-bench/build.ninja ] || cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQM_BENCH=ON -DQM_TESTS=OFF
 	@cmake --build build-bench -j $(JOBS) --target bench
@@ -39,4 +47,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-debug build-bench build-fuzz
+	rm -rf build build-debug build-bench build-fuzz build-tsan

@@ -61,7 +61,7 @@ TEST(SoftwarePipeline, ClipsToTheScreenWithoutGapsOrOverlap) {
         target.Clear();
         target.DrawList(triangle);
         for (int i = 0; i < 64; ++i) {
-            counts[i] += target.colour[i] == White ? 1 : 0;
+            counts[i] += target.Pixels()[i] == White ? 1 : 0;
         }
     }
     EXPECT_EQ(counts, std::vector<int>(64, 1));
@@ -148,6 +148,7 @@ TEST(SoftwarePipeline, FetchesColourStreamsAndWaterMapping) {
     target.state.eyePos = {-10, 10, 0};
     target.SetMesh({Mesh(0, 0, 0, {0, 2, 0}), Mesh(1, 1, 0.5f, {0, 1, 0}), Mesh(-1, -1, 0.5f, {0, 1, 0})});
     target.DrawList({0, 1, 2});
+    cache = target.state.vertexCache;
     EXPECT_EQ(cache[1].c3, 64.0f);
     // From (-10, 10, 0) towards the origin the view reflects off the up normal to (0.707, 0.707, 0).
     EXPECT_NEAR(cache[0].u0, (0.70710678f + 1.0f) * 0.5f, 1e-5f);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -28,12 +29,12 @@ void DrawFlat(SoftTarget& target, Point a, Point b, Point c) {
     target.raster.DrawTriangle(&va, &vb, &vc);
 }
 
-SoftTarget CopyTarget(int width, int height) {
-    SoftTarget target(width, height);
-    target.AddBaseLevel(4, 4, White);
-    target.raster.SelectFiller(static_cast<int>(SoftRow::Skybox));
-    return target;
-}
+struct CopyTarget : SoftTarget {
+    CopyTarget(int width, int height) : SoftTarget(width, height) {
+        AddBaseLevel(4, 4, White);
+        raster.SelectFiller(static_cast<int>(SoftRow::Skybox));
+    }
+};
 
 // A mesh of triangles and the convex outline of the area they cover together.
 struct MeshCase {
@@ -46,13 +47,13 @@ class SharedEdges : public testing::TestWithParam<MeshCase> {};
 
 TEST_P(SharedEdges, CoverEveryInsidePixelExactlyOnce) {
     const MeshCase& mesh = GetParam();
-    SoftTarget target = CopyTarget(8, 8);
+    CopyTarget target(8, 8);
     std::vector<int> counts(64, 0);
     for (const auto& t : mesh.triangles) {
         target.Clear();
         DrawFlat(target, t[0], t[1], t[2]);
         for (int i = 0; i < 64; ++i) {
-            counts[i] += target.colour[i] == White ? 1 : 0;
+            counts[i] += target.Pixels()[i] == White ? 1 : 0;
         }
     }
     for (int y = 0; y < 8; ++y) {
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Meshes, SharedEdges,
                          [](const testing::TestParamInfo<MeshCase>& param) { return std::string(param.param.name); });
 
 TEST(SoftwareRaster, FillConventionTakesCentresOnTheRightAndBottomEdges) {
-    SoftTarget target = CopyTarget(8, 8);
+    CopyTarget target(8, 8);
     // Vertices on pixel centres: the top row and left column of centres lie on edges and stay out, the
     // centres on the slanted right edge (x + y = 7) are drawn.
     DrawFlat(target, {0.5f, 0.5f}, {6.5f, 0.5f}, {0.5f, 6.5f});
@@ -143,7 +144,7 @@ TEST(SoftwareRaster, FillConventionTakesCentresOnTheRightAndBottomEdges) {
 }
 
 TEST(SoftwareRaster, DropsBackFacesAndSlivers) {
-    SoftTarget target = CopyTarget(8, 8);
+    CopyTarget target(8, 8);
     const ClipVertex a = Projected(0, 0), b = Projected(8, 0), c = Projected(0, 8);
     target.raster.DrawTriangle(&a, &c, &b); // facing away
     // Doubled area 0.09: below a tenth of a pixel, though its bottom edge holds the centre of pixel (1, 1).
@@ -617,16 +618,16 @@ TEST(SoftwareRaster, NoBaseTextureDrawsNothing) {
 }
 
 // A 64-texel-wide texture whose texel is its column: the drawn pixel tells which u was sampled.
-SoftTarget PerspectiveTarget(int width) {
-    SoftTarget target(width, 2);
-    target.AddBaseLevel(128, 1, [](int x, int) { return 0xFF000000u | static_cast<std::uint32_t>(x); });
-    target.raster.SelectFiller(static_cast<int>(SoftRow::Skybox));
-    return target;
-}
+struct PerspectiveTarget : SoftTarget {
+    explicit PerspectiveTarget(int width) : SoftTarget(width, 2) {
+        AddBaseLevel(128, 1, [](int x, int) { return 0xFF000000u | static_cast<std::uint32_t>(x); });
+        raster.SelectFiller(static_cast<int>(SoftRow::Skybox));
+    }
+};
 
 TEST(SoftwareRaster, TexturesArePerspectiveCorrectAtEveryThirtySecondPixel) {
     // Row 0 spans 70 pixels; 1 / w falls from 1 to 0.25 across it while u runs from 0 to 0.75 of the width.
-    SoftTarget target = PerspectiveTarget(80);
+    PerspectiveTarget target(80);
     const ClipVertex a = Projected(0, 0, 0.5f, 1.0f, 0.0f), b = Projected(70, 0, 0.5f, 0.25f, 0.75f),
                      c = Projected(0, 70, 0.5f, 1.0f, 0.0f);
     target.raster.DrawTriangle(&a, &b, &c);
@@ -646,7 +647,7 @@ TEST(SoftwareRaster, TexturesArePerspectiveCorrectAtEveryThirtySecondPixel) {
 }
 
 TEST(SoftwareRaster, TextureCoordinatesRepeat) {
-    SoftTarget target = PerspectiveTarget(8);
+    PerspectiveTarget target(8);
     // u from 1.0 to 2.0 of the width samples the texture again from its first column.
     const ClipVertex a = Projected(0, 0, 0.5f, 1.0f, 1.0f), b = Projected(8, 0, 0.5f, 1.0f, 2.0f),
                      c = Projected(0, 8, 0.5f, 1.0f, 1.0f);
@@ -715,5 +716,61 @@ TEST(SoftwareRaster, LinesLeaveOutTheirLastPixel) {
                                  "........\n"
                                  "....###.\n");
 }
+
+} // namespace
+
+namespace {
+
+// Random triangles of every size, from slivers and single pixels to ones larger than the target, in
+// perspective, with colours, over a mip chain, drawn with the depth test, and lines through them all.
+void DrawRandomScene(SoftTarget& target, unsigned seed) {
+    std::mt19937 random(seed);
+    auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+    for (int level = 0, size = 32; size >= 1; ++level, size >>= 1) {
+        target.AddBaseLevel(size, size, [&](int x, int y) {
+            const std::uint32_t h =
+                (static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+                 static_cast<std::uint32_t>(level) * 2246822519u) *
+                1274126177u;
+            return 0xFF000000u | (h >> 8);
+        });
+    }
+    for (int i = 0; i < 400; ++i) {
+        const int kind = i % 4;
+        const float extent = kind == 0 ? 3.0f : kind == 1 ? 12.0f : kind == 2 ? 60.0f : 200.0f;
+        const float cx = uniform(-20.0f, float(target.Width()) + 20.0f);
+        const float cy = uniform(-20.0f, float(target.Height()) + 20.0f);
+        ClipVertex v[3];
+        for (ClipVertex& p : v) {
+            p = Projected(std::clamp(cx + uniform(-extent, extent), 0.0f, float(target.Width())),
+                          std::clamp(cy + uniform(-extent, extent), 0.0f, float(target.Height())), uniform(0.0f, 1.0f),
+                          uniform(0.05f, 1.0f), uniform(-4.0f, 4.0f), uniform(-4.0f, 4.0f));
+            SetColour(p, uniform(0, 255), uniform(0, 255), uniform(0, 255), uniform(0, 255));
+        }
+        target.raster.SelectFiller(static_cast<int>(i % 3 == 0 ? SoftRow::ModelVlit : SoftRow::Model));
+        target.raster.DrawTriangle(&v[0], &v[1], &v[2]);
+        target.raster.DrawTriangle(&v[0], &v[2], &v[1]);
+        if (i % 20 == 0) {
+            target.raster.DrawLine(&v[0], &v[1]);
+        }
+    }
+}
+
+class BandThreads : public testing::TestWithParam<int> {};
+
+TEST_P(BandThreads, DrawTheSamePixelsAsOneThread) {
+    std::vector<std::uint32_t> colour[2], depth[2];
+    for (int run = 0; run < 2; ++run) {
+        PoolThreads threads(run == 0 ? 1 : GetParam());
+        SoftTarget target(173, 131);
+        DrawRandomScene(target, 77);
+        colour[run] = target.Pixels();
+        depth[run] = target.depth;
+    }
+    EXPECT_EQ(colour[0], colour[1]);
+    EXPECT_EQ(depth[0], depth[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadCounts, BandThreads, testing::Values(2, 3, 0), ThreadCountName);
 
 } // namespace

@@ -102,10 +102,13 @@ std::vector<std::uint32_t> DrawScene() {
                                  {2, 0.05f, 3, 0xFF40FF40},
                                  {-2, 0.05f, -20, 0xFF40FF40}};
     target.pipeline.DrawLineList(lines, 4);
-    return target.colour;
+    return target.Pixels();
 }
 
-TEST(SoftwareScene, MatchesReference001) {
+class SoftwareScene : public testing::TestWithParam<int> {};
+
+TEST_P(SoftwareScene, MatchesReference001) {
+    PoolThreads threads(GetParam());
     const std::string actual = ToPpm(DrawScene());
     const std::string reference = std::string(QM_TEST_SOURCE_DIR) + "/reference/scene001.ppm";
     if (std::getenv("QM_UPDATE_REFERENCE") != nullptr) {
@@ -122,5 +125,7 @@ TEST(SoftwareScene, MatchesReference001) {
     }
     EXPECT_EQ(differing, 0) << "bytes differ; the drawn image is scene001_actual.ppm in the scratch folder";
 }
+
+INSTANTIATE_TEST_SUITE_P(ThreadCounts, SoftwareScene, testing::Values(1, 2, 3, 0), ThreadCountName);
 
 } // namespace

@@ -77,12 +77,16 @@ AdapterFacts GetSoftwareAdapterFacts() {
     return facts;
 }
 
-SoftwareDevice::SoftwareDevice() : vertexCache(MaxDrawVertices), clipCodes(MaxDrawVertices) {
+SoftwareDevice::SoftwareDevice() : clipCodes(MaxDrawVertices) {
     SetAdapterFacts(GetSoftwareAdapterFacts());
     ResetState();
 }
 
 SoftwareDevice::~SoftwareDevice() {
+    raster.Discard();
+    if (TextureImage::GetDeferredReader() == this) {
+        TextureImage::SetDeferredReader(nullptr);
+    }
     UnlockStages();
     for (ResourceRef<Texture>& texture : stageTextures) {
         texture.Release();
@@ -97,7 +101,7 @@ void SoftwareDevice::ResetState() {
     state.SetViewportSize(int(viewport.width), int(viewport.height));
     state.Reset();
     state.depth = frame.depth.empty() ? nullptr : frame.depth.data();
-    state.vertexCache = vertexCache.data();
+    state.vertexCache = nullptr;
     state.clipCodes = clipCodes.data();
     vertexStream = nullptr;
     vertexStream16 = nullptr;
@@ -108,6 +112,7 @@ void SoftwareDevice::ResetState() {
 }
 
 void SoftwareDevice::SetViewportSize(int32_t width, int32_t height) {
+    FinishDrawing();
     Device::SetViewportSize(width, height);
     state.SetViewportSize(int(viewport.width), int(viewport.height));
 }
@@ -198,6 +203,7 @@ void SoftwareDevice::CopyBuffers(const Buffers& from, Buffers& to) {
 }
 
 void SoftwareDevice::DeviceReset() {
+    raster.Discard();
     Device::DeviceReset();
     state.colour = nullptr;
     if (!MakeBuffers(frame) || !MakeBuffers(captured)) {
@@ -246,7 +252,8 @@ DeviceResult SoftwareDevice::ReadFrontBuffer(Surface& image) {
     return ResultOk;
 }
 
-const Surface* SoftwareDevice::GetColourBuffer() const {
+const Surface* SoftwareDevice::GetColourBuffer() {
+    FinishDrawing();
     return frame.colour != nullptr ? frame.colour->GetLevel(0) : nullptr;
 }
 
@@ -324,10 +331,12 @@ void SoftwareDevice::LockStage(int32_t stage) {
         return;
     }
     texture->Touch();
-    TextureImage* image = texture->GetImage();
+    const TextureImage* image = texture->GetImage();
     if (image == nullptr) {
         return;
     }
+    // Triangles recorded with it read its texels when the frame is drawn.
+    image->MarkDeferredRead();
     // The base texture is sampled at every mip level; the lightmap (32-bit) and the mask (16-bit) at the top.
     const int32_t levels = stage == 0 ? std::min(image->GetLevelCount(), MaxSamplerLevels) : 1;
     const int texelBytes = stage == 2 ? 2 : 4;
@@ -365,7 +374,6 @@ void SoftwareDevice::UnlockStage(int32_t stage) {
     lockedLevels[size_t(stage)] = 0;
     if (stage == 0) {
         state.stage0 = {};
-        state.current = {};
     } else if (stage == 1) {
         state.stage1 = {};
     } else {
@@ -401,6 +409,8 @@ void SoftwareDevice::EndEffect() {
 DeviceResult SoftwareDevice::BeginSceneOnDevice() { return HasDeviceObject() ? ResultOk : ResultInvalidCall; }
 
 bool SoftwareDevice::BeginScene() {
+    // Work of a scene that never ended is dropped with it.
+    raster.Discard();
     ResetState();
     if (!Device::BeginScene()) {
         return false;
@@ -432,10 +442,12 @@ bool SoftwareDevice::BeginScene() {
     }
     state.colour = reinterpret_cast<uint32_t*>(bits);
     state.colourPitch = int(pitch / 4);
+    TextureImage::SetDeferredReader(this);
     return true;
 }
 
 void SoftwareDevice::EndScene(RenderContext& context) {
+    FinishDrawing();
     if (frame.colour != nullptr && frame.colour->IsLevelLocked(0)) {
         frame.colour->UnlockLevel(0);
     }
@@ -497,6 +509,13 @@ void SoftwareDevice::CaptureBuffers() {
     captureState = 2;
 }
 
+void SoftwareDevice::FinishDrawing() {
+    if (raster.HasWork()) {
+        raster.Finish();
+        TextureImage::DeferredReadsFinished();
+    }
+}
+
 // ---- Draws ----
 
 void SoftwareDevice::DrawIndexedPrimitive(int32_t vertexCount, int32_t indexCount, bool strip) {
@@ -512,11 +531,28 @@ void SoftwareDevice::DrawIndexedPrimitive(int32_t vertexCount, int32_t indexCoun
         }
         return;
     }
+    const std::array<const VertexBuffer*, 4> streams = {vertexStream, vertexStream16, colourStream, lightmapUVStream};
+    bool same = true;
+    for (size_t i = 0; i < streams.size(); ++i) {
+        same = same && streams[i] == lastStreams[i] &&
+               (streams[i] == nullptr || streams[i]->GetRevision() == lastRevisions[i]);
+    }
+    DrawStreams(vertexCount, indexCount, strip, indices.As<uint16_t>(), same);
+    // Letting a stream go after reading it counts as a change; the next draw compares with what it is now.
+    lastStreams = streams;
+    for (size_t i = 0; i < streams.size(); ++i) {
+        lastRevisions[i] = streams[i] != nullptr ? streams[i]->GetRevision() : 0;
+    }
+}
+
+void SoftwareDevice::DrawStreams(int32_t vertexCount, int32_t indexCount, bool strip, const uint16_t* indexList,
+                                 bool sameStreams) {
     StreamLock meshVertices(vertexStream);
     StreamLock vertices16(vertexStream16);
     StreamLock colours(colourStream);
     StreamLock lightmapUVs(lightmapUVStream);
     VertexSources& sources = state.sources;
+    sources.sameStreams = sameStreams;
     sources.meshVertices = meshVertices.As<MeshVertex>();
     sources.meshVertexCount = meshVertices.Count<MeshVertex>();
     sources.vertices16 = vertices16.As<ColorVertex>();
@@ -530,9 +566,9 @@ void SoftwareDevice::DrawIndexedPrimitive(int32_t vertexCount, int32_t indexCoun
         LockStages();
     }
     if (strip) {
-        pipeline.DrawTriangleStrip(vertexCount, indices.As<uint16_t>(), indexCount);
+        pipeline.DrawTriangleStrip(vertexCount, indexList, indexCount);
     } else {
-        pipeline.DrawTriangleList(vertexCount, indices.As<uint16_t>(), indexCount);
+        pipeline.DrawTriangleList(vertexCount, indexList, indexCount);
     }
     if (bindHere) {
         UnlockStages();
@@ -602,6 +638,7 @@ Platform::Image SoftwareDevice::RenderToBitmap(const Transform& view, Model* mod
         App::Get().Log("SoftwareDevice::RenderToBitmap: cannot render %dx%d", width, height);
         return {};
     }
+    FinishDrawing();
     offscreen = true;
     CancelCapture();
     const DeviceViewport kept = viewport;

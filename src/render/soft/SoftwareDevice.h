@@ -32,7 +32,7 @@ using SoftwareDeviceHooks = DeviceHooks;
 // standard sizes that fit on the screen.
 AdapterFacts GetSoftwareAdapterFacts();
 
-class SoftwareDevice : public Device {
+class SoftwareDevice : public Device, private DeferredTexelReader {
 public:
     static constexpr int32_t DeviceTypeHal = 1;
     static constexpr int32_t DeviceTypeRef = 2;
@@ -119,8 +119,9 @@ public:
 
     int32_t GetDeviceType() const { return deviceType; }
     PixelFormat GetDisplayFormat() const { return displayFormat; }
-    // The frame's colour buffer (level 0 of the colour texture), null before the device is reset.
-    const Surface* GetColourBuffer() const;
+    // The frame's colour buffer (level 0 of the colour texture), null before the device is reset. Inside a
+    // scene the draws so far are finished first, so that it holds them.
+    const Surface* GetColourBuffer();
     // What Present shows, before gamma correction.
     const Platform::Bitmap& GetBackBuffer() const { return backBuffer; }
 
@@ -164,8 +165,15 @@ private:
     bool CanDraw() const { return state.colour != nullptr && state.depth != nullptr; }
     // Locks the streams for one indexed draw and hands their contents to the pipeline; unlocks after.
     void DrawIndexedPrimitive(int32_t vertexCount, int32_t indexCount, bool strip);
+    // The draw with its vertex streams locked; sameStreams when they are those of the previous draw,
+    // unchanged.
+    void DrawStreams(int32_t vertexCount, int32_t indexCount, bool strip, const uint16_t* indexList, bool sameStreams);
     void DrawFan(int32_t count);
     void DrawFrameRate(RenderContext& context);
+    // Draws what the rasteriser recorded of the frame so far into the colour and depth buffers.
+    void FinishDrawing();
+    // A texture the recorded triangles read is about to change: they are drawn first.
+    void FinishReading() override { FinishDrawing(); }
 
     uint8_t inEffect = 0;
     int32_t deviceType = DeviceTypeHal;
@@ -179,7 +187,10 @@ private:
     VertexBuffer* colourStream = nullptr;
     VertexBuffer* lightmapUVStream = nullptr;
     IndexBuffer* indexBuffer = nullptr;
-    std::vector<ClipVertex> vertexCache;
+    // The four vertex streams of the previous indexed draw and their revisions after it let them go, so
+    // that the next draw can tell whether they are the same and unchanged.
+    std::array<const VertexBuffer*, 4> lastStreams{};
+    std::array<uint32_t, 4> lastRevisions{};
     std::vector<uint8_t> clipCodes;
     int32_t captureState = 0;
 

@@ -6,6 +6,8 @@
 #include "platform/Diagnostics.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -110,12 +112,14 @@ std::uint8_t SoftwarePipeline::ClipCode(const ClipVertex& v) {
     return code;
 }
 
-void SoftwarePipeline::Fetch(ClipVertex& out, int index) const {
+namespace {
+
+// One vertex of the draw in the way of the fetch F, with its clip-space position.
+template <VertexFetch F> inline void FetchAs(const RasterState& state, int attributes, ClipVertex& out, int index) {
     out = ClipVertex{};
     const VertexSources& src = state.sources;
     const Matrix& wvp = state.worldViewProj;
-    switch (fetch) {
-    case VertexFetch::MeshLit: {
+    if constexpr (F == VertexFetch::MeshLit) {
         const MeshVertex& mv = src.meshVertices[index];
         SetClipPosition(out, Position(mv), wvp);
         out.u0 = mv.u;
@@ -138,24 +142,18 @@ void SoftwarePipeline::Fetch(ClipVertex& out, int index) const {
             out.c2 = std::min(d * diffuse.z * material[2] + ambient.z, 255.0f);
         }
         out.c3 = state.materialColour[3];
-        break;
-    }
-    case VertexFetch::MeshColour:
-    case VertexFetch::MeshLightmap:
-    case VertexFetch::MeshUV: {
+    } else if constexpr (F == VertexFetch::MeshColour || F == VertexFetch::MeshLightmap || F == VertexFetch::MeshUV) {
         const MeshVertex& mv = src.meshVertices[index];
         SetClipPosition(out, Position(mv), wvp);
         out.u0 = mv.u;
         out.v0 = mv.v;
-        if (fetch == VertexFetch::MeshColour) {
+        if constexpr (F == VertexFetch::MeshColour) {
             SetColour(out, src.colours[index]);
-        } else if (fetch == VertexFetch::MeshLightmap) {
+        } else if constexpr (F == VertexFetch::MeshLightmap) {
             out.u1 = src.lightmapUVs[index].u;
             out.v1 = src.lightmapUVs[index].v;
         }
-        break;
-    }
-    case VertexFetch::Water: {
+    } else if constexpr (F == VertexFetch::Water) {
         const MeshVertex& mv = src.meshVertices[index];
         SetClipPosition(out, Position(mv), wvp);
         SetColour(out, src.colours[index]);
@@ -168,35 +166,28 @@ void SoftwarePipeline::Fetch(ClipVertex& out, int index) const {
         const Vec3 r = e - n * (2.0f * e.Dot(n));
         out.u0 = (r.x + 1.0f) * 0.5f;
         out.v0 = (r.z + 1.0f) * 0.5f;
-        break;
-    }
-    case VertexFetch::Vertex16Detail:
-    case VertexFetch::Vertex16LMap:
-    case VertexFetch::Vertex16Region: {
+    } else if constexpr (F == VertexFetch::Vertex16Detail || F == VertexFetch::Vertex16LMap ||
+                         F == VertexFetch::Vertex16Region) {
         const ColorVertex& cv = src.vertices16[index];
         const Vec3 position = Position(cv);
         SetClipPosition(out, position, wvp);
-        const Matrix& uvMatrix = fetch == VertexFetch::Vertex16Detail ? state.worldToDetailUV
-                                 : fetch == VertexFetch::Vertex16LMap ? state.worldToLMapUV
-                                                                      : state.worldToUV;
+        const Matrix& uvMatrix = F == VertexFetch::Vertex16Detail ? state.worldToDetailUV
+                                 : F == VertexFetch::Vertex16LMap ? state.worldToLMapUV
+                                                                  : state.worldToUV;
         SetGeneratedUV(out.u0, out.v0, position, uvMatrix);
         if (attributes & AttrColour) {
             SetColour(out, cv.color);
         }
-        if (fetch == VertexFetch::Vertex16Region) {
+        if constexpr (F == VertexFetch::Vertex16Region) {
             SetGeneratedUV(out.u2, out.v2, position, state.worldToMaskUV);
         }
-        break;
-    }
-    case VertexFetch::Sprite: {
+    } else if constexpr (F == VertexFetch::Sprite) {
         const SpriteVertex& sv = src.spriteVertices[index];
         SetClipPosition(out, Position(sv), wvp);
         SetColour(out, sv.color);
         out.u0 = sv.u;
         out.v0 = sv.v;
-        break;
-    }
-    case VertexFetch::Screen: {
+    } else if constexpr (F == VertexFetch::Screen) {
         // Undo the viewport mapping and the divide so that screen vertices clip like any other.
         const ScreenVertex& sv = src.screenVertices[index];
         const float w = 1.0f / sv.rhw;
@@ -206,18 +197,15 @@ void SoftwarePipeline::Fetch(ClipVertex& out, int index) const {
         out.w = w;
         out.u0 = sv.u;
         out.v0 = sv.v;
-        break;
-    }
-    case VertexFetch::Line: {
+    } else {
+        static_assert(F == VertexFetch::Line);
         const ColorVertex& lv = src.lineVertices[index];
         SetClipPosition(out, Position(lv), wvp);
         SetColour(out, lv.color);
-        break;
-    }
     }
 }
 
-void SoftwarePipeline::ProjectVertex(ClipVertex& v) const {
+inline void Project(const RasterState& state, int attributes, ClipVertex& v) {
     const float w = 1.0f / v.w;
     float x = (v.x * w + 1.0f) * state.halfWidth;
     float y = (1.0f - v.y * w) * state.halfHeight;
@@ -236,23 +224,69 @@ void SoftwarePipeline::ProjectVertex(ClipVertex& v) const {
     }
 }
 
-void SoftwarePipeline::TransformVertices(int vertexCount, std::uint8_t& orCodes, std::uint8_t& andCodes) {
+// Every vertex of the draw fetched, coded and, inside the view volume, projected, in one pass.
+template <VertexFetch F>
+void TransformAs(const RasterState& state, int attributes, int vertexCount, std::uint8_t& orCodes,
+                 std::uint8_t& andCodes) {
     std::uint8_t orAll = 0;
     std::uint8_t andAll = 0xFF;
     ClipVertex* cache = state.vertexCache;
     std::uint8_t* codes = state.clipCodes;
     for (int i = 0; i < vertexCount; ++i) {
-        Fetch(cache[i], i);
-        const std::uint8_t code = ClipCode(cache[i]);
+        ClipVertex& v = cache[i];
+        FetchAs<F>(state, attributes, v, i);
+        const std::uint8_t code = SoftwarePipeline::ClipCode(v);
         orAll |= code;
         andAll &= code;
         codes[i] = code;
         if (code == 0) {
-            ProjectVertex(cache[i]);
+            Project(state, attributes, v);
         }
     }
     orCodes = orAll;
     andCodes = vertexCount > 0 ? andAll : 0;
+}
+
+// Calls the function template instantiated for the fetch.
+template <typename Call> void WithFetch(VertexFetch fetch, Call&& call) {
+    switch (fetch) {
+    case VertexFetch::MeshLit:
+        return call(std::integral_constant<VertexFetch, VertexFetch::MeshLit>{});
+    case VertexFetch::MeshColour:
+        return call(std::integral_constant<VertexFetch, VertexFetch::MeshColour>{});
+    case VertexFetch::MeshLightmap:
+        return call(std::integral_constant<VertexFetch, VertexFetch::MeshLightmap>{});
+    case VertexFetch::MeshUV:
+        return call(std::integral_constant<VertexFetch, VertexFetch::MeshUV>{});
+    case VertexFetch::Water:
+        return call(std::integral_constant<VertexFetch, VertexFetch::Water>{});
+    case VertexFetch::Vertex16Detail:
+        return call(std::integral_constant<VertexFetch, VertexFetch::Vertex16Detail>{});
+    case VertexFetch::Vertex16LMap:
+        return call(std::integral_constant<VertexFetch, VertexFetch::Vertex16LMap>{});
+    case VertexFetch::Vertex16Region:
+        return call(std::integral_constant<VertexFetch, VertexFetch::Vertex16Region>{});
+    case VertexFetch::Sprite:
+        return call(std::integral_constant<VertexFetch, VertexFetch::Sprite>{});
+    case VertexFetch::Screen:
+        return call(std::integral_constant<VertexFetch, VertexFetch::Screen>{});
+    case VertexFetch::Line:
+        return call(std::integral_constant<VertexFetch, VertexFetch::Line>{});
+    }
+}
+
+} // namespace
+
+void SoftwarePipeline::Fetch(ClipVertex& out, int index) const {
+    WithFetch(fetch, [&](auto kind) { FetchAs<decltype(kind)::value>(state, attributes, out, index); });
+}
+
+void SoftwarePipeline::ProjectVertex(ClipVertex& v) const { Project(state, attributes, v); }
+
+void SoftwarePipeline::TransformVertices(int vertexCount, std::uint8_t& orCodes, std::uint8_t& andCodes) {
+    WithFetch(fetch, [&](auto kind) {
+        TransformAs<decltype(kind)::value>(state, attributes, vertexCount, orCodes, andCodes);
+    });
 }
 
 int SoftwarePipeline::ClipTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c, std::uint8_t codes,
@@ -326,7 +360,7 @@ bool SoftwarePipeline::PrepareDraw(int vertexCount, VertexFetch rowFetch) {
     if (vertexCount <= 0) {
         return false;
     }
-    if (vertexCount > MaxDrawVertices || state.vertexCache == nullptr || state.clipCodes == nullptr) {
+    if (vertexCount > MaxDrawVertices || state.clipCodes == nullptr) {
         LogOnce(s_loggedCount, "SoftwarePipeline: draw of %d vertices refused (at most %d)", vertexCount,
                 MaxDrawVertices);
         return false;
@@ -369,6 +403,29 @@ bool SoftwarePipeline::PrepareDraw(int vertexCount, VertexFetch rowFetch) {
         return false;
     }
     return true;
+}
+
+SoftwarePipeline::TransformInputs SoftwarePipeline::GatherTransformInputs() const {
+    TransformInputs inputs{};
+    float* at = inputs.data();
+    for (const Matrix* m : {&state.worldView, &state.worldViewProj, &state.worldToUV, &state.worldToMaskUV,
+                            &state.worldToLMapUV, &state.worldToDetailUV}) {
+        for (const auto& row : m->m) {
+            at = std::copy(std::begin(row), std::end(row), at);
+        }
+    }
+    at = std::copy(std::begin(state.materialColour), std::end(state.materialColour), at);
+    *at++ = state.waterAlpha;
+    for (const Vec3* v : {&state.lightDir, &state.ambient, &state.diffuse, &state.eyePos}) {
+        *at++ = v->x;
+        *at++ = v->y;
+        *at++ = v->z;
+    }
+    for (float value : {state.halfWidth, state.halfHeight, state.widthF, state.heightF, state.stage1.width,
+                        state.stage1.height, state.stage2.width, state.stage2.height}) {
+        *at++ = value;
+    }
+    return inputs;
 }
 
 void SoftwarePipeline::DrawTriangleList(int vertexCount, const std::uint16_t* indices, int indexCount) {
@@ -414,13 +471,45 @@ void SoftwarePipeline::DrawTriangles(Primitive primitive, int vertexCount, const
         }
     }
 
+    // The transformed vertices stay with the rasteriser until the frame is drawn; triangles name them.
+    // A draw of the streams the previous draw transformed, unchanged and under the same inputs, names the
+    // same vertices and clip codes.
+    const VertexSources& src = state.sources;
+    const void* streams[4] = {src.meshVertices, src.vertices16, src.colours, src.lightmapUVs};
+    const TransformInputs inputs = GatherTransformInputs();
+    const bool memorySources = info->fetch == VertexFetch::Sprite || info->fetch == VertexFetch::Screen;
+    const bool reuse = last.valid && src.sameStreams && !memorySources &&
+                       last.recording == raster.GetRecordingNumber() && last.fetch == info->fetch &&
+                       last.attributes == attributes && last.vertexCount == vertexCount &&
+                       std::equal(std::begin(streams), std::end(streams), std::begin(last.streams)) &&
+                       std::memcmp(last.inputs.data(), inputs.data(), sizeof inputs) == 0;
+    std::uint32_t base = 0;
     std::uint8_t orCodes = 0;
     std::uint8_t andCodes = 0;
-    TransformVertices(vertexCount, orCodes, andCodes);
-    if (andCodes != 0) {
-        return;
+    if (reuse) {
+        base = last.base;
+        state.vertexCache = last.vertices;
+        orCodes = last.orCodes;
+        andCodes = last.andCodes;
+    } else {
+        state.vertexCache = raster.ReserveVertices(vertexCount, base);
+        TransformVertices(vertexCount, orCodes, andCodes);
+        last.valid = andCodes == 0 && !memorySources;
+        if (andCodes != 0) {
+            raster.ReleaseVertices(vertexCount);
+            return;
+        }
+        last.recording = raster.GetRecordingNumber();
+        last.fetch = info->fetch;
+        last.attributes = attributes;
+        last.vertexCount = vertexCount;
+        std::copy(std::begin(streams), std::end(streams), std::begin(last.streams));
+        last.inputs = inputs;
+        last.vertices = state.vertexCache;
+        last.base = base;
+        last.orCodes = orCodes;
+        last.andCodes = andCodes;
     }
-    const ClipVertex* cache = state.vertexCache;
     const std::uint8_t* codes = state.clipCodes;
     for (int t = 0; t < triangles; ++t) {
         int ia, ib, ic;
@@ -447,9 +536,9 @@ void SoftwarePipeline::DrawTriangles(Primitive primitive, int vertexCount, const
             }
         }
         if (swapped) {
-            raster.DrawTriangle(&cache[ia], &cache[ic], &cache[ib]);
+            raster.DrawStoredTriangle(base + ia, base + ic, base + ib);
         } else {
-            raster.DrawTriangle(&cache[ia], &cache[ib], &cache[ic]);
+            raster.DrawStoredTriangle(base + ia, base + ib, base + ic);
         }
     }
 }
@@ -495,6 +584,16 @@ void SoftwarePipeline::DrawLines(const ColorVertex* vertices, int count, int str
     if (count < 2 || !PrepareDraw(count, VertexFetch::Line)) {
         return;
     }
+    // Lines keep only their end points, so the room for their vertices is given back after the draw. They
+    // overwrite the clip codes, so no later draw takes over the vertices of the draw before.
+    last.valid = false;
+    std::uint32_t base = 0;
+    state.vertexCache = raster.ReserveVertices(count, base);
+    struct Room {
+        SoftwareRaster& raster;
+        int count;
+        ~Room() { raster.ReleaseVertices(count); }
+    } room{raster, count};
     std::uint8_t orCodes = 0;
     std::uint8_t andCodes = 0;
     TransformVertices(count, orCodes, andCodes);

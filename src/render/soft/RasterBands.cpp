@@ -1,0 +1,476 @@
+// Drawing one band of the recorded work: triangle set-up, edge walking and span set-up for the rows of the
+// band, and Bresenham lines clipped to them.
+//
+// Fill convention. A row r covers the pixel centres at y = r + 0.5; a triangle draws the rows whose centre
+// lies below its top vertex and not below its bottom vertex (rows floor(yTop + 0.5) ... floor(yBottom + 0.5)
+// - 1). Along a row it draws the pixels whose centre lies right of the left edge and not right of the
+// right edge: from floor(xLeft - 0.5) + 1 to floor(xRight - 0.5). So a centre exactly on an edge belongs to
+// the triangle on whose right (or bottom) side it lies, and two triangles sharing an edge neither overlap
+// nor leave a gap. An edge's x on a row is worked out from its upper end point alone, with the same
+// arithmetic in whichever triangle it appears, so both neighbours see the same x on every row.
+//
+// Everything a pixel gets is computed from the triangle and the pixel's row and column alone, never carried
+// over from the row above, so a band draws its rows of a triangle exactly as a walk of the whole triangle
+// would, whichever rows the other bands have.
+//
+// The attributes (depth, 1 / w, the perspective numerators of the texture coordinates, the colour) are
+// planes over the screen: a value at the first vertex and steps along x and y. A span evaluates them at its
+// first pixel; depth and colour then step linearly along the span, and the texture coordinates are divided
+// by 1 / w at every 32nd pixel and stepped linearly in between.
+#include "render/soft/SoftSpanFill.h"
+
+#include <algorithm>
+#include <cmath>
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr double DepthScale = 16777216.0; // 2^24
+constexpr double TexelScale = 4096.0;     // 12 fraction bits
+constexpr int ChunkPixels = 32;           // perspective is re-evaluated this often
+
+// To the nearest integer, ties to even (the default rounding mode), without a library call.
+inline std::int64_t RoundNearest(double value) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    return _mm_cvtsd_si64(_mm_set_sd(value));
+#else
+    return std::llrint(value);
+#endif
+}
+
+// nearest(c x 256) >> 2, held in a signed 16-bit lane.
+inline std::int32_t LaneFromChannel(double channel) {
+    const std::int64_t scaled = RoundNearest(std::clamp(channel, -1e6, 1e6) * 256.0) >> 2;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(scaled, -32768, 32767));
+}
+
+inline std::uint32_t Fixed(double value, double scale) {
+    return static_cast<std::uint32_t>(RoundNearest(value * scale));
+}
+
+// floor(value) as an integer, for values well inside the range of int.
+inline int FloorToInt(double value) {
+#if defined(__SSE2__)
+    const int truncated = _mm_cvttsd_si32(_mm_set_sd(value));
+#else
+    const int truncated = static_cast<int>(value);
+#endif
+    return truncated - (value < double(truncated) ? 1 : 0);
+}
+
+// Two doubles worked on together: the same operations, lane by lane, as on each of them alone.
+#if defined(__SSE2__)
+struct Pair {
+    __m128d v;
+    static Pair Of(double low, double high) { return {_mm_setr_pd(low, high)}; }
+    static Pair Splat(double value) { return {_mm_set1_pd(value)}; }
+    double Low() const { return _mm_cvtsd_f64(v); }
+    double High() const { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
+};
+inline Pair operator+(Pair a, Pair b) { return {_mm_add_pd(a.v, b.v)}; }
+inline Pair operator-(Pair a, Pair b) { return {_mm_sub_pd(a.v, b.v)}; }
+inline Pair operator*(Pair a, Pair b) { return {_mm_mul_pd(a.v, b.v)}; }
+inline Pair operator/(Pair a, Pair b) { return {_mm_div_pd(a.v, b.v)}; }
+#else
+struct Pair {
+    double low, high;
+    static Pair Of(double l, double h) { return {l, h}; }
+    static Pair Splat(double value) { return {value, value}; }
+    double Low() const { return low; }
+    double High() const { return high; }
+};
+inline Pair operator+(Pair a, Pair b) { return {a.low + b.low, a.high + b.high}; }
+inline Pair operator-(Pair a, Pair b) { return {a.low - b.low, a.high - b.high}; }
+inline Pair operator*(Pair a, Pair b) { return {a.low * b.low, a.high * b.high}; }
+inline Pair operator/(Pair a, Pair b) { return {a.low / b.low, a.high / b.high}; }
+#endif
+
+// The lanes of one pixel from the colour planes' pairs (blue, green) and (red, alpha).
+inline void LanesFromPairs(Pair blueGreen, Pair redAlpha, std::int16_t* lanes) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    const __m128d low = _mm_set1_pd(-1e6);
+    const __m128d high = _mm_set1_pd(1e6);
+    const __m128d scale = _mm_set1_pd(256.0);
+    // minpd and maxpd give their second operand when either is not a number, so the channel goes second.
+    const __m128d bg = _mm_mul_pd(_mm_max_pd(low, _mm_min_pd(high, blueGreen.v)), scale);
+    const __m128d ra = _mm_mul_pd(_mm_max_pd(low, _mm_min_pd(high, redAlpha.v)), scale);
+    const __m128i rounded = _mm_unpacklo_epi64(_mm_cvtpd_epi32(bg), _mm_cvtpd_epi32(ra));
+    const __m128i packed = _mm_packs_epi32(_mm_srai_epi32(rounded, 2), _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(lanes), packed);
+#else
+    lanes[0] = static_cast<std::int16_t>(LaneFromChannel(blueGreen.Low()));
+    lanes[1] = static_cast<std::int16_t>(LaneFromChannel(blueGreen.High()));
+    lanes[2] = static_cast<std::int16_t>(LaneFromChannel(redAlpha.Low()));
+    lanes[3] = static_cast<std::int16_t>(LaneFromChannel(redAlpha.High()));
+#endif
+}
+
+// The planes a span filler reads, two by two. Every triangle has depth and 1 / w, and the perspective
+// numerators of uv0 in texels of its mip level; the colour, and the numerators of uv1 (lightmap) or uv2
+// (mask), go along where the filler reads them.
+enum PlanePair { DepthAndQ, Texture0, BlueGreen, RedAlpha, Texture12, PairCount };
+
+struct Planes {
+    bool colour;
+    bool lightmap;
+    bool mask;
+};
+
+constexpr Planes PlanesOf(SpanFiller filler) {
+    return {SoftSpans::Traits(filler).colour,
+            filler == SpanFiller::Lightmapped || filler == SpanFiller::LightmappedAlphaTest,
+            filler == SpanFiller::Region};
+}
+
+// The value of every plane at the first vertex and its steps along x and y.
+struct PlaneSet {
+    Pair at[PairCount];
+    Pair dx[PairCount];
+    Pair dy[PairCount];
+};
+
+// An edge from its upper end point down: its x on any row.
+struct Edge {
+    double x = 0.0;
+    double y = 0.0;
+    double slope = 0.0; // dx / dy
+
+    void Set(const ClipVertex& upper, const ClipVertex& lower) {
+        x = upper.x;
+        y = upper.y;
+        slope = (double(lower.x) - upper.x) / (double(lower.y) - upper.y);
+    }
+    double XAt(int row) const { return x + slope * (row + 0.5 - y); }
+};
+
+// One triangle drawn into one band with the filler F.
+template <SpanFiller F> class BandTriangle {
+public:
+    BandTriangle(const BandTarget& bandTarget, const DrawSetup& drawSetup) : target(bandTarget), setup(drawSetup) {}
+
+    void Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+
+private:
+    static constexpr Planes P = PlanesOf(F);
+
+    bool ChooseMipLevel(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    void SetUpPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    void DrawRows(const Edge& left, const Edge& right, int firstRow, int endRow);
+    void DrawSpan(double leftX, double rightX, int row);
+
+    const BandTarget& target;
+    const DrawSetup& setup;
+    FillerSamplers samplers;
+    PlaneSet planes;
+    double originX = 0.0;
+    double originY = 0.0;
+    std::uint32_t depthStep = 0;
+    std::int16_t laneSteps[4] = {};
+    // 1 / w is the same at every pixel: the texture coordinates are linear and share one divisor.
+    bool linear = false;
+    double constantW = 0.0;
+};
+
+template <SpanFiller F>
+bool BandTriangle<F>::ChooseMipLevel(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    const BaseSampler& stage = setup.stage0;
+    const int last = stage.levelCount - 1;
+    const double w = stage.levels[0].width;
+    const double h = stage.levels[0].height;
+    const double s = (double(a.x) + b.x) * (double(b.y) - a.y) + (double(c.y) - b.y) * (double(b.x) + c.x) +
+                     (double(a.x) + c.x) * (double(a.y) - c.y);
+    int level = last;
+    if (std::fabs(s) >= 1e-6) {
+        const double au = a.u0 * w, av = a.v0 * h, bu = b.u0 * w, bv = b.v0 * h, cu = c.u0 * w, cv = c.v0 * h;
+        const double t = (au + bu) * (bv - av) + (cv - bv) * (bu + cu) + (au + cu) * (av - cv);
+        // The ratio of texel area to pixel area; every level down divides it by 4.
+        const double ratio = std::fabs(t / s);
+        std::uint64_t r = ratio < 1e18 ? static_cast<std::uint64_t>(ratio) : std::uint64_t{1} << 60;
+        level = 0;
+        while (r >= 3 && level < last) {
+            r >>= 2;
+            ++level;
+        }
+    }
+    samplers.base = stage.levels[std::max(level, 0)];
+    return samplers.base.IsBound();
+}
+
+template <SpanFiller F>
+void BandTriangle<F>::SetUpPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    // uv0 becomes perspective numerators in texels of the chosen level; w already holds 1 / w.
+    const Pair texels = Pair::Of(samplers.base.width, samplers.base.height);
+    Pair va[PairCount], vb[PairCount], vc[PairCount];
+    auto gather = [&](Pair* v, const ClipVertex& p) {
+        v[DepthAndQ] = Pair::Of(p.z, p.w);
+        v[Texture0] = Pair::Of(p.u0, p.v0) * (Pair::Splat(p.w) * texels);
+        if constexpr (P.colour) {
+            v[BlueGreen] = Pair::Of(p.c2, p.c1);
+            v[RedAlpha] = Pair::Of(p.c0, p.c3);
+        }
+        if constexpr (P.lightmap) {
+            v[Texture12] = Pair::Of(p.u1, p.v1);
+        } else if constexpr (P.mask) {
+            v[Texture12] = Pair::Of(p.u2, p.v2);
+        }
+    };
+    gather(va, a);
+    gather(vb, b);
+    gather(vc, c);
+
+    const double ex1 = double(b.x) - a.x;
+    const double ey1 = double(b.y) - a.y;
+    const double ex2 = double(c.x) - a.x;
+    const double ey2 = double(c.y) - a.y;
+    const Pair area = Pair::Splat(ex1 * ey2 - ex2 * ey1);
+    const Pair x1 = Pair::Splat(ex1), y1 = Pair::Splat(ey1), x2 = Pair::Splat(ex2), y2 = Pair::Splat(ey2);
+    originX = a.x;
+    originY = a.y;
+    auto plane = [&](int i) {
+        const Pair d1 = vb[i] - va[i];
+        const Pair d2 = vc[i] - va[i];
+        planes.at[i] = va[i];
+        planes.dx[i] = (y2 * d1 - y1 * d2) / area;
+        planes.dy[i] = (x1 * d2 - x2 * d1) / area;
+    };
+    plane(DepthAndQ);
+    plane(Texture0);
+    if constexpr (P.colour) {
+        plane(BlueGreen);
+        plane(RedAlpha);
+        // A step lives in a 16-bit lane like the colour it is added to; a steeper one saturates.
+        LanesFromPairs(planes.dx[BlueGreen], planes.dx[RedAlpha], laneSteps);
+    }
+    if constexpr (P.lightmap || P.mask) {
+        plane(Texture12);
+    }
+    depthStep = Fixed(planes.dx[DepthAndQ].Low(), DepthScale);
+    linear = planes.dx[DepthAndQ].High() == 0.0 && planes.dy[DepthAndQ].High() == 0.0;
+    constantW = linear ? 1.0 / planes.at[DepthAndQ].High() : 0.0;
+}
+
+template <SpanFiller F> void BandTriangle<F>::Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    if (!ChooseMipLevel(a, b, c)) {
+        return;
+    }
+    samplers.lightmap = setup.stage1;
+    samplers.mask = setup.stage2;
+    SetUpPlanes(a, b, c);
+
+    // Rotate, keeping the cyclic order, so that the top vertex comes first.
+    const ClipVertex* ring[3] = {&a, &b, &c};
+    int top = 0;
+    if (b.y < ring[top]->y)
+        top = 1;
+    if (c.y < ring[top]->y)
+        top = 2;
+    const ClipVertex& vt = *ring[top];
+    const ClipVertex& vr = *ring[(top + 1) % 3];
+    const ClipVertex& vl = *ring[(top + 2) % 3];
+    const int rt = FloorToInt(double(vt.y) + 0.5);
+    const int rr = FloorToInt(double(vr.y) + 0.5);
+    const int rl = FloorToInt(double(vl.y) + 0.5);
+
+    Edge left;
+    Edge right;
+    if (vr.y > vl.y) {
+        // The right side is one edge, the left side bends at L.
+        if (rt == rr) {
+            return;
+        }
+        right.Set(vt, vr);
+        if (rt < rl) {
+            left.Set(vt, vl);
+            DrawRows(left, right, rt, rl);
+        }
+        if (rl < rr) {
+            left.Set(vl, vr);
+            DrawRows(left, right, rl, rr);
+        }
+    } else {
+        // The left side is one edge, the right side bends at R.
+        if (rt == rl) {
+            return;
+        }
+        left.Set(vt, vl);
+        if (rt < rr) {
+            right.Set(vt, vr);
+            DrawRows(left, right, rt, rr);
+        }
+        if (rr < rl) {
+            right.Set(vr, vl);
+            DrawRows(left, right, rr, rl);
+        }
+    }
+}
+
+template <SpanFiller F> void BandTriangle<F>::DrawRows(const Edge& left, const Edge& right, int firstRow, int endRow) {
+    firstRow = std::max({firstRow, target.top, 0});
+    endRow = std::min(endRow, target.bottom);
+    for (int row = firstRow; row < endRow; ++row) {
+        DrawSpan(left.XAt(row), right.XAt(row), row);
+    }
+}
+
+// Both lanes to fixed point, each rounded to the nearest integer and kept modulo 2^32.
+inline void FixedPair(Pair value, std::uint32_t& low, std::uint32_t& high) {
+    low = static_cast<std::uint32_t>(RoundNearest(value.Low()));
+    high = static_cast<std::uint32_t>(RoundNearest(value.High()));
+}
+
+template <SpanFiller F> void BandTriangle<F>::DrawSpan(double leftX, double rightX, int row) {
+    int first = FloorToInt(leftX - 0.5) + 1;
+    int last = FloorToInt(rightX - 0.5);
+    first = std::max(first, 0);
+    last = std::min(last, target.width - 1);
+    if (first > last) {
+        return;
+    }
+    // The planes at the centre of the span's first pixel.
+    const Pair ox = Pair::Splat(first + 0.5 - originX);
+    const Pair oy = Pair::Splat(row + 0.5 - originY);
+    const PlaneSet& p = planes;
+    auto at = [&](int i) { return p.at[i] + p.dx[i] * ox + p.dy[i] * oy; };
+
+    SpanState span;
+    span.colour = target.colour + static_cast<std::ptrdiff_t>(row) * target.colourPitch + first;
+    span.depth = target.depth + static_cast<std::ptrdiff_t>(row) * target.depthPitch + first;
+    const Pair depthAndQ = at(DepthAndQ);
+    span.z = Fixed(depthAndQ.Low(), DepthScale);
+    span.dz = depthStep;
+    if constexpr (P.colour) {
+        LanesFromPairs(at(BlueGreen), at(RedAlpha), span.lanes);
+        for (int i = 0; i < 4; ++i) {
+            span.laneSteps[i] = laneSteps[i];
+        }
+    }
+
+    // Perspective-correct coordinates are exact at every chunk boundary and linear in between. Where 1 / w
+    // is the same all over the triangle every chunk has the same divisor, worked out once.
+    const double q0 = depthAndQ.High();
+    const double dq = p.dx[DepthAndQ].High();
+    const Pair n0 = at(Texture0);
+    const Pair dn = p.dx[Texture0];
+    Pair m0, dm;
+    if constexpr (P.lightmap || P.mask) {
+        m0 = at(Texture12);
+        dm = p.dx[Texture12];
+    }
+    const int total = last - first + 1;
+    int n = std::min(ChunkPixels, total);
+    // 1 / w at the first pixel and at the pixel after the first chunk, in one division.
+    const Pair w = linear ? Pair::Splat(constantW) : Pair::Splat(1.0) / Pair::Of(q0, q0 + n * dq);
+    Pair start = Pair::Splat(w.Low()) * n0;
+    Pair start2;
+    if constexpr (P.lightmap || P.mask) {
+        start2 = Pair::Splat(w.Low()) * m0;
+    }
+    double wEnd = w.High();
+    const Pair texelScale = Pair::Splat(TexelScale);
+    for (int done = 0;;) {
+        const int next = done + n;
+        const Pair chunk = Pair::Splat(double(n));
+        const Pair end = Pair::Splat(wEnd) * (n0 + Pair::Splat(double(next)) * dn);
+        FixedPair(start * texelScale, span.u0, span.v0);
+        FixedPair((end - start) * texelScale / chunk, span.du0, span.dv0);
+        start = end;
+        if constexpr (P.lightmap || P.mask) {
+            const Pair end2 = Pair::Splat(wEnd) * (m0 + Pair::Splat(double(next)) * dm);
+            std::uint32_t u = 0, v = 0, du = 0, dv = 0;
+            FixedPair(start2 * texelScale, u, v);
+            FixedPair((end2 - start2) * texelScale / chunk, du, dv);
+            start2 = end2;
+            if constexpr (P.lightmap) {
+                span.u1 = u;
+                span.v1 = v;
+                span.du1 = du;
+                span.dv1 = dv;
+            } else {
+                span.u2 = u;
+                span.v2 = v;
+                span.du2 = du;
+                span.dv2 = dv;
+            }
+        }
+        SoftSpans::Fill<F, SoftSpans::FastMath>(span, n, samplers);
+        done = next;
+        if (done >= total) {
+            break;
+        }
+        n = std::min(ChunkPixels, total - done);
+        wEnd = linear ? constantW : 1.0 / (q0 + (done + n) * dq);
+    }
+}
+
+} // namespace
+
+void DrawTriangleInBand(const BandTarget& target, const DrawSetup& setup, const ClipVertex& a, const ClipVertex& b,
+                        const ClipVertex& c) {
+    switch (setup.filler) {
+#define QM_BAND_FILLER(name)                                                                                           \
+    case SpanFiller::name:                                                                                             \
+        BandTriangle<SpanFiller::name>(target, setup).Draw(a, b, c);                                                   \
+        break;
+        QM_BAND_FILLER(Copy)
+        QM_BAND_FILLER(Textured)
+        QM_BAND_FILLER(Lightmapped)
+        QM_BAND_FILLER(LightmappedAlphaTest)
+        QM_BAND_FILLER(FrameTimesTexel)
+        QM_BAND_FILLER(Water)
+        QM_BAND_FILLER(Billboard)
+        QM_BAND_FILLER(Lit)
+        QM_BAND_FILLER(VertexLit)
+        QM_BAND_FILLER(Text)
+        QM_BAND_FILLER(LitAlphaTest)
+        QM_BAND_FILLER(VertexLitAlphaTest)
+        QM_BAND_FILLER(Region)
+        QM_BAND_FILLER(ScreenSprite)
+#undef QM_BAND_FILLER
+    default:
+        break;
+    }
+}
+
+void DrawLineInBand(const BandTarget& target, const LineRecord& line) {
+    int x = line.x0;
+    int y = line.y0;
+    const int dx = std::abs(line.x1 - x);
+    const int dy = std::abs(line.y1 - y);
+    const int sx = line.x1 >= x ? 1 : -1;
+    const int sy = line.y1 >= y ? 1 : -1;
+    std::uint32_t* pixels = target.colour;
+    const int pitch = target.colourPitch;
+    const std::uint32_t colour = line.colour;
+    auto plot = [&](int px, int py) {
+        if (py >= target.top && py < target.bottom) {
+            pixels[static_cast<std::ptrdiff_t>(py) * pitch + px] = colour;
+        }
+    };
+    // Bresenham along the major axis; the far end point itself is not written.
+    if (dy < dx) {
+        int error = 2 * dy - dx;
+        for (int i = 0; i < dx; ++i) {
+            plot(x, y);
+            if (error > 0) {
+                y += sy;
+                error -= 2 * dx;
+            }
+            error += 2 * dy;
+            x += sx;
+        }
+    } else {
+        int error = 2 * dx - dy;
+        for (int i = 0; i < dy; ++i) {
+            plot(x, y);
+            if (error > 0) {
+                x += sx;
+                error -= 2 * dy;
+            }
+            error += 2 * dx;
+            y += sy;
+        }
+    }
+}
