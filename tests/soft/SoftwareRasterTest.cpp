@@ -1,6 +1,7 @@
 // Pixel-exact tests of the triangle rasteriser, its span fillers and its lines on small targets.
 #include "render/soft/SoftwareRaster.h"
 
+#include "render/soft/SoftRasterLocal.h"
 #include "soft/SoftTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -772,5 +773,76 @@ TEST_P(BandThreads, DrawTheSamePixelsAsOneThread) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadCounts, BandThreads, testing::Values(2, 3, 0), ThreadCountName);
+
+} // namespace
+
+namespace {
+
+// Small triangles are set up in single precision. Against the full set-up of the same triangles they must
+// cover the very same pixels, sample the same texel or at worst its neighbour (where the exact coordinate
+// lies within a rounding of a texel's edge), and differ by a unit or two in depth and colour.
+TEST(SoftwareRaster, SmallTrianglesDrawAsTheFullSetUpDoes) {
+    constexpr int Size = 64;
+    // A texture whose texel tells its own coordinates: red is u, green is v.
+    std::vector<std::uint32_t> texels(64 * 64);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            texels[size_t(y * 64 + x)] = 0xFF000000u | std::uint32_t(x) << 16 | std::uint32_t(y) << 8 | 0x80u;
+        }
+    }
+    DrawSetup setup;
+    setup.filler = SpanFiller::Lit;
+    setup.stage0.levels[0] = DescribeLevel(texels.data(), 64, 64, 64 * 4, 4);
+    setup.stage0.levelCount = 1;
+    std::vector<std::uint32_t> colour[2], depth[2];
+    for (int run = 0; run < 2; ++run) {
+        colour[run].assign(Size * Size, 0);
+        depth[run].assign(Size * Size, 0xFFFFFFFFu);
+    }
+    std::mt19937 random(5);
+    auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+    int covered = 0, sameTexel = 0, worstDepth = 0, worstChannel = 0;
+    for (int i = 0; i < 3000; ++i) {
+        ClipVertex v[3];
+        const float cx = uniform(4, Size - 4), cy = uniform(4, Size - 4);
+        // Texture coordinates far out along the repeats, as on a large lawn.
+        const float baseU = uniform(-300, 300), baseV = uniform(-300, 300);
+        for (ClipVertex& p : v) {
+            p = Projected(cx + uniform(-3, 3), cy + uniform(-1.5f, 1.5f), uniform(0.2f, 0.9f), uniform(0.1f, 1.0f),
+                          baseU + uniform(0, 0.1f), baseV + uniform(0, 0.1f));
+            SetColour(p, uniform(0, 255), uniform(0, 255), uniform(0, 255), 255);
+        }
+        if ((double(v[1].x) - v[0].x) * (double(v[2].y) - v[0].y) -
+                (double(v[2].x) - v[0].x) * (double(v[1].y) - v[0].y) <
+            0) {
+            std::swap(v[1], v[2]);
+        }
+        for (int run = 0; run < 2; ++run) {
+            std::fill(colour[run].begin(), colour[run].end(), 0u);
+            std::fill(depth[run].begin(), depth[run].end(), 0xFFFFFFFFu);
+            BandTarget target{colour[run].data(), Size, depth[run].data(), Size, Size, Size, 0, Size};
+            DrawTriangleInBand(target, setup, v[0], v[1], v[2],
+                               run == 0 ? TriangleSetup::Full : TriangleSetup::Fitting);
+        }
+        for (size_t p = 0; p < colour[0].size(); ++p) {
+            ASSERT_EQ(colour[0][p] != 0, colour[1][p] != 0) << "triangle " << i << " pixel " << p;
+            if (colour[0][p] == 0) {
+                continue;
+            }
+            ++covered;
+            worstDepth = std::max(worstDepth, std::abs(int(depth[0][p] - depth[1][p])));
+            // Blue carries the colour alone; red and green the texel's coordinates times the colour.
+            worstChannel = std::max(worstChannel, std::abs(int(colour[0][p] & 0xFF) - int(colour[1][p] & 0xFF)));
+            sameTexel += colour[0][p] == colour[1][p] ? 1 : 0;
+        }
+    }
+    // Colours differ by a unit at most; depths by a few parts in 2^24.
+    EXPECT_GT(covered, 3000);
+    EXPECT_LE(worstChannel, 1);
+    EXPECT_LE(worstDepth, 8);
+    EXPECT_GE(sameTexel, covered * 95 / 100) << "pixels drawn alike";
+    std::printf("%d of %d pixels alike, depth within %d, colour within %d\n", sameTexel, covered, worstDepth,
+                worstChannel);
+}
 
 } // namespace

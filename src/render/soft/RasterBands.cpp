@@ -20,6 +20,7 @@
 #include "render/soft/SoftSpanFill.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #if defined(__SSE2__) && defined(__x86_64__)
@@ -146,20 +147,53 @@ struct Edge {
     double XAt(int row) const { return x + slope * (row + 0.5 - y); }
 };
 
+#if QM_SOFT_SSE2
+
+// Small triangles, a few pixels each (the ground far off, fine meshes), cost more to set up than to fill.
+// Theirs is set up and their spans are stepped in single precision, four planes at a time; the edges, and
+// so the pixels covered, are those of the full set-up. A triangle no more than this wide and tall has
+// spans no longer than one chunk.
+constexpr float SmallWidth = 16.0f;
+constexpr float SmallHeight = 4.0f;
+
+inline bool IsSmall(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    const float width = std::max(std::max(a.x, b.x), c.x) - std::min(std::min(a.x, b.x), c.x);
+    const float height = std::max(std::max(a.y, b.y), c.y) - std::min(std::min(a.y, b.y), c.y);
+    // Texture coordinates that far out would lose their fraction in single precision.
+    constexpr float FarCoordinate = 4096.0f;
+    return width <= SmallWidth && height <= SmallHeight && std::fabs(a.u0) < FarCoordinate &&
+           std::fabs(a.v0) < FarCoordinate;
+}
+
+// The colour lanes of one pixel from (blue, green, red, alpha), as LanesFromPairs works them out.
+inline void LanesFromQuad(__m128 colour, std::int16_t* lanes) {
+    const __m128 clamped = _mm_max_ps(_mm_set1_ps(-1e6f), _mm_min_ps(_mm_set1_ps(1e6f), colour));
+    const __m128i rounded = _mm_cvtps_epi32(_mm_mul_ps(clamped, _mm_set1_ps(256.0f)));
+    const __m128i packed = _mm_packs_epi32(_mm_srai_epi32(rounded, 2), _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(lanes), packed);
+}
+
+#endif
+
 // One triangle drawn into one band with the filler F.
 template <SpanFiller F> class BandTriangle {
 public:
     BandTriangle(const BandTarget& bandTarget, const DrawSetup& drawSetup) : target(bandTarget), setup(drawSetup) {}
 
-    void Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    void Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, TriangleSetup how);
 
 private:
     static constexpr Planes P = PlanesOf(F);
 
     bool ChooseMipLevel(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
     void SetUpPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
-    void DrawRows(const Edge& left, const Edge& right, int firstRow, int endRow);
+    template <bool Small> void DrawRows(const Edge& left, const Edge& right, int firstRow, int endRow);
     void DrawSpan(double leftX, double rightX, int row);
+#if QM_SOFT_SSE2
+    void SetUpSmallPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    void DrawSmallSpan(double leftX, double rightX, int row);
+#endif
+    template <bool Small> void WalkEdges(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
 
     const BandTarget& target;
     const DrawSetup& setup;
@@ -172,6 +206,15 @@ private:
     // 1 / w is the same at every pixel: the texture coordinates are linear and share one divisor.
     bool linear = false;
     double constantW = 0.0;
+#if QM_SOFT_SSE2
+    // A small triangle's planes in single precision, four to a register: (depth, 1 / w, u0, v0), the
+    // colour as (blue, green, red, alpha) and (u, v) of the lightmap or the mask.
+    __m128 smallAt[3];
+    __m128 smallDx[3];
+    __m128 smallDy[3];
+    float smallOriginX = 0.0f;
+    float smallOriginY = 0.0f;
+#endif
 };
 
 template <SpanFiller F>
@@ -252,14 +295,27 @@ void BandTriangle<F>::SetUpPlanes(const ClipVertex& a, const ClipVertex& b, cons
     constantW = linear ? 1.0 / planes.at[DepthAndQ].High() : 0.0;
 }
 
-template <SpanFiller F> void BandTriangle<F>::Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+template <SpanFiller F>
+void BandTriangle<F>::Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, TriangleSetup how) {
     if (!ChooseMipLevel(a, b, c)) {
         return;
     }
     samplers.lightmap = setup.stage1;
     samplers.mask = setup.stage2;
+#if QM_SOFT_SSE2
+    if (how == TriangleSetup::Fitting && IsSmall(a, b, c)) {
+        SetUpSmallPlanes(a, b, c);
+        WalkEdges<true>(a, b, c);
+        return;
+    }
+#endif
     SetUpPlanes(a, b, c);
+    WalkEdges<false>(a, b, c);
+}
 
+template <SpanFiller F>
+template <bool Small>
+void BandTriangle<F>::WalkEdges(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
     // Rotate, keeping the cyclic order, so that the top vertex comes first.
     const ClipVertex* ring[3] = {&a, &b, &c};
     int top = 0;
@@ -284,11 +340,11 @@ template <SpanFiller F> void BandTriangle<F>::Draw(const ClipVertex& a, const Cl
         right.Set(vt, vr);
         if (rt < rl) {
             left.Set(vt, vl);
-            DrawRows(left, right, rt, rl);
+            DrawRows<Small>(left, right, rt, rl);
         }
         if (rl < rr) {
             left.Set(vl, vr);
-            DrawRows(left, right, rl, rr);
+            DrawRows<Small>(left, right, rl, rr);
         }
     } else {
         // The left side is one edge, the right side bends at R.
@@ -298,19 +354,27 @@ template <SpanFiller F> void BandTriangle<F>::Draw(const ClipVertex& a, const Cl
         left.Set(vt, vl);
         if (rt < rr) {
             right.Set(vt, vr);
-            DrawRows(left, right, rt, rr);
+            DrawRows<Small>(left, right, rt, rr);
         }
         if (rr < rl) {
             right.Set(vr, vl);
-            DrawRows(left, right, rr, rl);
+            DrawRows<Small>(left, right, rr, rl);
         }
     }
 }
 
-template <SpanFiller F> void BandTriangle<F>::DrawRows(const Edge& left, const Edge& right, int firstRow, int endRow) {
+template <SpanFiller F>
+template <bool Small>
+void BandTriangle<F>::DrawRows(const Edge& left, const Edge& right, int firstRow, int endRow) {
     firstRow = std::max({firstRow, target.top, 0});
     endRow = std::min(endRow, target.bottom);
     for (int row = firstRow; row < endRow; ++row) {
+#if QM_SOFT_SSE2
+        if constexpr (Small) {
+            DrawSmallSpan(left.XAt(row), right.XAt(row), row);
+            continue;
+        }
+#endif
         DrawSpan(left.XAt(row), right.XAt(row), row);
     }
 }
@@ -405,14 +469,137 @@ template <SpanFiller F> void BandTriangle<F>::DrawSpan(double leftX, double righ
     }
 }
 
+#if QM_SOFT_SSE2
+
+template <SpanFiller F>
+void BandTriangle<F>::SetUpSmallPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    // Whole repeats of the texture at the first vertex come off every vertex's uv0: the texels sampled are
+    // the same, and the numbers stay small.
+    const float repeatsU = float(FloorToInt(a.u0));
+    const float repeatsV = float(FloorToInt(a.v0));
+    const float tw = samplers.base.width;
+    const float th = samplers.base.height;
+    auto gather = [&](const ClipVertex& p, __m128* v) {
+        v[0] = _mm_setr_ps(p.z, p.w, (p.u0 - repeatsU) * (p.w * tw), (p.v0 - repeatsV) * (p.w * th));
+        if constexpr (P.colour) {
+            v[1] = _mm_setr_ps(p.c2, p.c1, p.c0, p.c3);
+        }
+        if constexpr (P.lightmap) {
+            v[2] = _mm_setr_ps(p.u1, p.v1, 0.0f, 0.0f);
+        } else if constexpr (P.mask) {
+            v[2] = _mm_setr_ps(p.u2, p.v2, 0.0f, 0.0f);
+        }
+    };
+    __m128 va[3], vb[3], vc[3];
+    gather(a, va);
+    gather(b, vb);
+    gather(c, vc);
+    const float ex1 = b.x - a.x;
+    const float ey1 = b.y - a.y;
+    const float ex2 = c.x - a.x;
+    const float ey2 = c.y - a.y;
+    const __m128 inverseArea = _mm_set1_ps(1.0f / (ex1 * ey2 - ex2 * ey1));
+    const __m128 x1 = _mm_set1_ps(ex1), y1 = _mm_set1_ps(ey1), x2 = _mm_set1_ps(ex2), y2 = _mm_set1_ps(ey2);
+    smallOriginX = a.x;
+    smallOriginY = a.y;
+    auto plane = [&](int i) {
+        const __m128 d1 = _mm_sub_ps(vb[i], va[i]);
+        const __m128 d2 = _mm_sub_ps(vc[i], va[i]);
+        smallAt[i] = va[i];
+        smallDx[i] = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(y2, d1), _mm_mul_ps(y1, d2)), inverseArea);
+        smallDy[i] = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(x1, d2), _mm_mul_ps(x2, d1)), inverseArea);
+    };
+    plane(0);
+    if constexpr (P.colour) {
+        plane(1);
+        LanesFromQuad(smallDx[1], laneSteps);
+    }
+    if constexpr (P.lightmap || P.mask) {
+        plane(2);
+    }
+    depthStep = static_cast<std::uint32_t>(_mm_cvtss_si64(_mm_mul_ss(smallDx[0], _mm_set_ss(16777216.0f))));
+}
+
+template <SpanFiller F> void BandTriangle<F>::DrawSmallSpan(double leftX, double rightX, int row) {
+    int first = FloorToInt(leftX - 0.5) + 1;
+    int last = FloorToInt(rightX - 0.5);
+    first = std::max(first, 0);
+    last = std::min(last, target.width - 1);
+    if (first > last) {
+        return;
+    }
+    const int n = last - first + 1;
+    const __m128 ox = _mm_set1_ps(float(first) + 0.5f - smallOriginX);
+    const __m128 oy = _mm_set1_ps(float(row) + 0.5f - smallOriginY);
+    auto at = [&](int i) {
+        return _mm_add_ps(_mm_add_ps(smallAt[i], _mm_mul_ps(smallDx[i], ox)), _mm_mul_ps(smallDy[i], oy));
+    };
+
+    SpanState span;
+    span.colour = target.colour + static_cast<std::ptrdiff_t>(row) * target.colourPitch + first;
+    span.depth = target.depth + static_cast<std::ptrdiff_t>(row) * target.depthPitch + first;
+    const __m128 start = at(0);
+    span.z = static_cast<std::uint32_t>(_mm_cvtss_si64(_mm_mul_ss(start, _mm_set_ss(16777216.0f))));
+    span.dz = depthStep;
+    if constexpr (P.colour) {
+        LanesFromQuad(at(1), span.lanes);
+        for (int i = 0; i < 4; ++i) {
+            span.laneSteps[i] = laneSteps[i];
+        }
+    }
+    // The span is one chunk: the texture coordinates are exact at its first pixel and at the pixel after
+    // its last, and linear in between.
+    const __m128 count = _mm_set1_ps(float(n));
+    const __m128 end = _mm_add_ps(start, _mm_mul_ps(smallDx[0], count));
+    // (1 / q at the start, 1 / q at the end) in the lanes of u and v, in one division.
+    const __m128 qs = _mm_shuffle_ps(start, end, _MM_SHUFFLE(1, 1, 1, 1));
+    const __m128 w = _mm_div_ps(_mm_set1_ps(1.0f), qs);
+    const __m128 texelScale = _mm_set1_ps(4096.0f);
+    // (u, v) at the start in the low lanes, at the end in the high lanes, in texels with 12 fraction bits.
+    auto coordinates = [&](__m128 from, __m128 to) {
+        const __m128 uv = _mm_mul_ps(_mm_shuffle_ps(from, to, _MM_SHUFFLE(3, 2, 3, 2)), w);
+        const __m128 steps = _mm_div_ps(_mm_mul_ps(_mm_sub_ps(_mm_movehl_ps(uv, uv), uv), texelScale), count);
+        alignas(16) std::int32_t values[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(values),
+                        _mm_unpacklo_epi64(_mm_cvtps_epi32(_mm_mul_ps(uv, texelScale)), _mm_cvtps_epi32(steps)));
+        return std::array<std::uint32_t, 4>{std::uint32_t(values[0]), std::uint32_t(values[1]),
+                                            std::uint32_t(values[2]), std::uint32_t(values[3])};
+    };
+    const std::array<std::uint32_t, 4> uv0 = coordinates(start, end);
+    span.u0 = uv0[0];
+    span.v0 = uv0[1];
+    span.du0 = uv0[2];
+    span.dv0 = uv0[3];
+    if constexpr (P.lightmap || P.mask) {
+        // uv1 and uv2 sit in the low lanes of their plane; move them up to where u0 and v0 are.
+        const __m128 from = _mm_movelh_ps(start, at(2));
+        const __m128 to = _mm_movelh_ps(end, _mm_add_ps(at(2), _mm_mul_ps(smallDx[2], count)));
+        const std::array<std::uint32_t, 4> uv = coordinates(from, to);
+        if constexpr (P.lightmap) {
+            span.u1 = uv[0];
+            span.v1 = uv[1];
+            span.du1 = uv[2];
+            span.dv1 = uv[3];
+        } else {
+            span.u2 = uv[0];
+            span.v2 = uv[1];
+            span.du2 = uv[2];
+            span.dv2 = uv[3];
+        }
+    }
+    SoftSpans::Fill<F, SoftSpans::FastMath>(span, n, samplers);
+}
+
+#endif
+
 } // namespace
 
 void DrawTriangleInBand(const BandTarget& target, const DrawSetup& setup, const ClipVertex& a, const ClipVertex& b,
-                        const ClipVertex& c) {
+                        const ClipVertex& c, TriangleSetup how) {
     switch (setup.filler) {
 #define QM_BAND_FILLER(name)                                                                                           \
     case SpanFiller::name:                                                                                             \
-        BandTriangle<SpanFiller::name>(target, setup).Draw(a, b, c);                                                   \
+        BandTriangle<SpanFiller::name>(target, setup).Draw(a, b, c, how);                                              \
         break;
         QM_BAND_FILLER(Copy)
         QM_BAND_FILLER(Textured)

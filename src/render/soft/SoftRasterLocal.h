@@ -100,7 +100,10 @@ struct BandTarget {
     int bottom = 0;
 };
 
+// How a triangle is set up: small ones in single precision unless the full set-up is asked for.
+enum class TriangleSetup { Fitting, Full };
+
 // Draws what of the triangle or line lies in the band's rows, exactly as drawing it whole would there.
 void DrawTriangleInBand(const BandTarget& target, const DrawSetup& setup, const ClipVertex& a, const ClipVertex& b,
-                        const ClipVertex& c);
+                        const ClipVertex& c, TriangleSetup how = TriangleSetup::Fitting);
 void DrawLineInBand(const BandTarget& target, const LineRecord& line);
