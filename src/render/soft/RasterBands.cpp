@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
@@ -217,9 +218,9 @@ private:
 #endif
 };
 
-template <SpanFiller F>
-bool BandTriangle<F>::ChooseMipLevel(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
-    const BaseSampler& stage = setup.stage0;
+// The base texture's level for a triangle: the ratio of its area in texels of the top level to its area in
+// pixels, divided by 4 for every level down while it is at least 3.
+SamplerLevel ChooseLevel(const BaseSampler& stage, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
     const int last = stage.levelCount - 1;
     const double w = stage.levels[0].width;
     const double h = stage.levels[0].height;
@@ -238,7 +239,12 @@ bool BandTriangle<F>::ChooseMipLevel(const ClipVertex& a, const ClipVertex& b, c
             ++level;
         }
     }
-    samplers.base = stage.levels[std::max(level, 0)];
+    return stage.levels[std::max(level, 0)];
+}
+
+template <SpanFiller F>
+bool BandTriangle<F>::ChooseMipLevel(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    samplers.base = ChooseLevel(setup.stage0, a, b, c);
     return samplers.base.IsBound();
 }
 
@@ -618,6 +624,82 @@ void DrawTriangleInBand(const BandTarget& target, const DrawSetup& setup, const 
 #undef QM_BAND_FILLER
     default:
         break;
+    }
+}
+
+void DrawQuadInBand(const BandTarget& target, const DrawSetup& setup, const ClipVertex& topLeft,
+                    const ClipVertex& topRight, const ClipVertex& bottomRight) {
+    const SamplerLevel level = ChooseLevel(setup.stage0, topLeft, topRight, bottomRight);
+    if (!level.IsBound()) {
+        return;
+    }
+    // The pixels the two triangles cover: centres right of the left side up to the right side, and from
+    // the top side down to above the bottom side. The corners may come turned half way round.
+    const double left = std::min(topLeft.x, topRight.x);
+    const double right = std::max(topLeft.x, topRight.x);
+    const double top = std::min(topLeft.y, bottomRight.y);
+    const double bottom = std::max(topLeft.y, bottomRight.y);
+    const int first = std::max(FloorToInt(left - 0.5) + 1, 0);
+    const int last = std::min(FloorToInt(right - 0.5), target.width - 1);
+    const int firstRow = std::max({FloorToInt(top + 0.5), target.top, 0});
+    const int endRow = std::min(FloorToInt(bottom + 0.5), target.bottom);
+    if (first > last || firstRow >= endRow) {
+        return;
+    }
+    // Texel columns and rows are linear in the pixel's centre, in texels of the level with 12 fraction bits.
+    const double du = (double(topRight.u0) - topLeft.u0) / (double(topRight.x) - topLeft.x);
+    const double dv = (double(bottomRight.v0) - topRight.v0) / (double(bottomRight.y) - topRight.y);
+    const double scaleU = double(level.width) * TexelScale;
+    const double scaleV = double(level.height) * TexelScale;
+    thread_local std::vector<std::uint32_t> columns;
+    columns.resize(size_t(last - first + 1));
+    std::uint32_t lowColumn = level.widthMask, highColumn = 0;
+    for (int x = first; x <= last; ++x) {
+        const double u = topLeft.u0 + (x + 0.5 - topLeft.x) * du;
+        const std::uint32_t column = (static_cast<std::uint32_t>(RoundNearest(u * scaleU)) >> 12) & level.widthMask;
+        columns[size_t(x - first)] = column;
+        lowColumn = std::min(lowColumn, column);
+        highColumn = std::max(highColumn, column);
+    }
+    auto rowOf = [&](int y) {
+        const double v = topRight.v0 + (y + 0.5 - topRight.y) * dv;
+        return (static_cast<std::uint32_t>(RoundNearest(v * scaleV)) >> 12) & level.heightMask;
+    };
+    // Texels that fail the alpha test are left out, as the screen sprite's filler leaves them; where none
+    // of those in use fails it, the rows are plain copies.
+    const auto* texels = static_cast<const std::uint32_t*>(level.bits);
+    bool opaque = true;
+    std::uint32_t lowRow = level.heightMask, highRow = 0;
+    for (int y = firstRow; y < endRow; ++y) {
+        lowRow = std::min(lowRow, rowOf(y));
+        highRow = std::max(highRow, rowOf(y));
+    }
+    for (std::uint32_t row = lowRow; row <= highRow && opaque; ++row) {
+        const std::uint32_t* line = texels + (std::size_t(row) << level.pitchShift);
+        for (std::uint32_t column = lowColumn; column <= highColumn; ++column) {
+            if (line[column] < SoftSpans::AlphaTestThreshold) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    const std::uint32_t* columnOf = columns.data();
+    const int count = last - first + 1;
+    for (int y = firstRow; y < endRow; ++y) {
+        const std::uint32_t* line = texels + (std::size_t(rowOf(y)) << level.pitchShift);
+        std::uint32_t* out = target.colour + static_cast<std::ptrdiff_t>(y) * target.colourPitch + first;
+        if (opaque) {
+            for (int i = 0; i < count; ++i) {
+                out[i] = line[columnOf[i]];
+            }
+        } else {
+            for (int i = 0; i < count; ++i) {
+                const std::uint32_t t = line[columnOf[i]];
+                if (t >= SoftSpans::AlphaTestThreshold) {
+                    out[i] = t;
+                }
+            }
+        }
     }
 }
 

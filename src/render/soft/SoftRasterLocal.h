@@ -107,3 +107,7 @@ enum class TriangleSetup { Fitting, Full };
 void DrawTriangleInBand(const BandTarget& target, const DrawSetup& setup, const ClipVertex& a, const ClipVertex& b,
                         const ClipVertex& c, TriangleSetup how = TriangleSetup::Fitting);
 void DrawLineInBand(const BandTarget& target, const LineRecord& line);
+// An upright screen rectangle of a screen-sprite set-up from three of its corners: top left, top right and
+// bottom right.
+void DrawQuadInBand(const BandTarget& target, const DrawSetup& setup, const ClipVertex& topLeft,
+                    const ClipVertex& topRight, const ClipVertex& bottomRight);

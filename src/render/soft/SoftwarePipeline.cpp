@@ -275,6 +275,14 @@ template <typename Call> void WithFetch(VertexFetch fetch, Call&& call) {
     }
 }
 
+// The four vertices of a fan run round a rectangle with sides along the screen's axes, from its top left
+// corner to the right, and the texture lies on it the same way, each corner at one 1 / w.
+bool IsUprightQuad(const ClipVertex* v) {
+    return v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[3].x && v[1].x == v[2].x && v[0].u0 == v[3].u0 &&
+           v[1].u0 == v[2].u0 && v[0].v0 == v[1].v0 && v[2].v0 == v[3].v0 && v[0].w == v[1].w && v[0].w == v[2].w &&
+           v[0].w == v[3].w;
+}
+
 } // namespace
 
 void SoftwarePipeline::Fetch(ClipVertex& out, int index) const {
@@ -509,6 +517,13 @@ void SoftwarePipeline::DrawTriangles(Primitive primitive, int vertexCount, const
         last.base = base;
         last.orCodes = orCodes;
         last.andCodes = andCodes;
+    }
+    // A screen quad upright on the screen with an opaque texture, the sky's backdrop or a full-screen
+    // picture, is copied onto the target row by row instead of being drawn as two triangles.
+    if (info->fetch == VertexFetch::Screen && state.filler == SpanFiller::ScreenSprite && orCodes == 0 &&
+        primitive == Primitive::List && vertexCount == 4 && indexCount == 6 && IsUprightQuad(state.vertexCache)) {
+        raster.DrawStoredQuad(base);
+        return;
     }
     const std::uint8_t* codes = state.clipCodes;
     for (int t = 0; t < triangles; ++t) {

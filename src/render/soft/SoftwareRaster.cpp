@@ -18,8 +18,10 @@ constexpr double MinDoubledArea = 0.1;
 constexpr int BandsPerThread = 4;
 constexpr int MinBandRows = 4;
 
-// A bin entry: the kind of work in the top bit, its index in the rest.
+// A bin entry: the kind of work in the top two bits, its index in the rest.
 constexpr std::uint32_t LineEntry = 0x80000000u;
+constexpr std::uint32_t QuadEntry = 0x40000000u;
+constexpr std::uint32_t EntryIndex = 0x3FFFFFFFu;
 
 bool SameLevel(const SamplerLevel& a, const SamplerLevel& b) {
     return a.bits == b.bits && a.width == b.width && a.height == b.height && a.pitch == b.pitch &&
@@ -78,6 +80,7 @@ void VertexBlocks::Clear() {
 struct SoftwareRaster::Recording {
     VertexBlocks vertices;
     std::vector<TriangleRecord> triangles;
+    std::vector<TriangleRecord> quads; // the first three corners
     std::vector<LineRecord> lines;
     std::vector<DrawSetup> setups;
     bool setupChanged = true;
@@ -125,6 +128,7 @@ struct SoftwareRaster::Recording {
         ++number;
         vertices.Clear();
         triangles.clear();
+        quads.clear();
         lines.clear();
         setups.clear();
         setupChanged = true;
@@ -253,6 +257,13 @@ bool SoftwareRaster::Record(const ClipVertex& a, const ClipVertex& b, const Clip
     }
     Recording& r = *recording;
     r.StartBands(state.width, state.height);
+    r.Bin(std::uint32_t(r.triangles.size()), firstRow, endRow);
+    r.triangles.push_back({{ia, ib, ic}, CurrentSetup()});
+    return true;
+}
+
+std::uint32_t SoftwareRaster::CurrentSetup() {
+    Recording& r = *recording;
     if (r.setupChanged) {
         DrawSetup setup;
         setup.filler = state.filler;
@@ -264,9 +275,30 @@ bool SoftwareRaster::Record(const ClipVertex& a, const ClipVertex& b, const Clip
         }
         r.setupChanged = false;
     }
-    r.Bin(std::uint32_t(r.triangles.size()), firstRow, endRow);
-    r.triangles.push_back({{ia, ib, ic}, std::uint32_t(r.setups.size() - 1)});
-    return true;
+    return std::uint32_t(r.setups.size() - 1);
+}
+
+void SoftwareRaster::DrawStoredQuad(std::uint32_t first) {
+    const VertexBlocks& vertices = recording->vertices;
+    const ClipVertex& a = vertices.At(first);
+    const ClipVertex& c = vertices.At(first + 2);
+    if (state.filler == SpanFiller::None || state.colour == nullptr || state.depth == nullptr || state.height <= 0) {
+        return;
+    }
+    // Both triangles have the rectangle's doubled area; a mirrored rectangle faces away.
+    const double area = (double(c.x) - a.x) * (double(c.y) - a.y);
+    if (!(area >= MinDoubledArea)) {
+        return;
+    }
+    const int firstRow = RowAt(std::min(a.y, c.y), state.height);
+    const int endRow = RowAt(std::max(a.y, c.y), state.height);
+    if (firstRow >= endRow) {
+        return;
+    }
+    Recording& r = *recording;
+    r.StartBands(state.width, state.height);
+    r.Bin(QuadEntry | std::uint32_t(r.quads.size()), firstRow, endRow);
+    r.quads.push_back({{first, first + 1, first + 2}, CurrentSetup()});
 }
 
 void SoftwareRaster::DrawLine(const ClipVertex* a, const ClipVertex* b) {
@@ -322,7 +354,13 @@ void SoftwareRaster::Finish() {
             const VertexBlocks& vertices = r.vertices;
             for (std::uint32_t entry : r.bins[size_t(band)]) {
                 if ((entry & LineEntry) != 0) {
-                    DrawLineInBand(target, r.lines[entry & ~LineEntry]);
+                    DrawLineInBand(target, r.lines[entry & EntryIndex]);
+                    continue;
+                }
+                if ((entry & QuadEntry) != 0) {
+                    const TriangleRecord& quad = r.quads[entry & EntryIndex];
+                    DrawQuadInBand(target, r.setups[quad.setup], vertices.At(quad.vertices[0]),
+                                   vertices.At(quad.vertices[1]), vertices.At(quad.vertices[2]));
                     continue;
                 }
                 const TriangleRecord& triangle = r.triangles[entry];

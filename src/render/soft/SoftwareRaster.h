@@ -39,6 +39,10 @@ public:
     void ReleaseVertices(int count);
     // A triangle of vertices given by ReserveVertices, by their indices.
     void DrawStoredTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+    // The rectangle of four stored vertices from first on, its sides along the axes, the first at its top
+    // left and the others clockwise, its texture upright on it: the pixels of the triangles (0, 1, 2) and
+    // (0, 2, 3), copied from the texture without depth. Texels that fail the alpha test are left out.
+    void DrawStoredQuad(std::uint32_t first);
 
     // Draws everything recorded into the targets of the raster state and forgets it. The targets, the
     // viewport size and the textures recorded with the triangles must be as they were while recording.
@@ -54,6 +58,8 @@ private:
 
     bool Record(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, std::uint32_t ia, std::uint32_t ib,
                 std::uint32_t ic);
+    // The index of the set-up (filler and textures) of what is recorded now.
+    std::uint32_t CurrentSetup();
 
     RasterState& state;
     std::unique_ptr<Recording> recording;
