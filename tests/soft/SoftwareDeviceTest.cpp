@@ -70,7 +70,7 @@ TEST_F(SoftwareDeviceTest, IsCreatedForTheWindowsClientArea) {
     EXPECT_EQ(device->GetViewport().width, uint32_t(Width));
     EXPECT_EQ(device->GetViewport().height, uint32_t(Height));
     ASSERT_NE(device->GetColourBuffer(), nullptr);
-    EXPECT_EQ(device->GetColourBuffer()->width, Width);
+    EXPECT_EQ(device->GetColourBuffer()->Width(), Width);
     EXPECT_EQ(Device::GetCurrent(), device.get());
     EXPECT_TRUE(LogHas("Software renderer: Creating device."));
     EXPECT_TRUE(LogHas("Using display format X8R8G8B8"));
@@ -279,9 +279,11 @@ TEST_F(SoftwareDeviceTest, CapturedSceneIsTheStartOfLaterFrames) {
 TEST_F(SoftwareDeviceTest, RenderToBitmapLeavesTheViewAsItWas) {
     ASSERT_TRUE(device->Init(&window, nullptr));
     Texture* red = SolidTexture("test\\red.png", 0xFFFF0000u);
+    Texture* blue = SolidTexture("test\\blue.png", 0xFF0000FFu);
     SoftwareDeviceHooks hooks;
     hooks.renderFrame = [&] {
         device->BeginScene();
+        DrawQuad(blue, 0, 0, 16, 16);
         RenderContext context{Transform(), Matrix()};
         device->EndScene(context);
     };
@@ -293,7 +295,7 @@ TEST_F(SoftwareDeviceTest, RenderToBitmapLeavesTheViewAsItWas) {
     };
     device->SetHooks(hooks);
     device->CaptureBuffers();
-    const Surface* before = device->GetColourBuffer();
+    const std::vector<uint32_t> before = device->GetColourBuffer()->GetImage().pixels;
 
     Platform::Image image = device->RenderToBitmap(Transform(), asked, 32, 16, 0xFF102030u);
     ASSERT_EQ(image.width, 32);
@@ -301,7 +303,7 @@ TEST_F(SoftwareDeviceTest, RenderToBitmapLeavesTheViewAsItWas) {
     EXPECT_EQ(given, asked);
     EXPECT_EQ(image.pixels[0], 0xFFFF0000u);
     EXPECT_EQ(image.pixels[31], 0xFF102030u);
-    EXPECT_EQ(device->GetColourBuffer(), before);
+    EXPECT_EQ(device->GetColourBuffer()->GetImage().pixels, before);
     EXPECT_EQ(device->GetViewport().width, uint32_t(Width));
     EXPECT_EQ(device->GetBackBuffer().Width(), Width);
     EXPECT_EQ(device->GetCaptureState(), 0);

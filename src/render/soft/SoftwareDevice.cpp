@@ -100,7 +100,7 @@ void SoftwareDevice::ResetState() {
     }
     state.SetViewportSize(int(viewport.width), int(viewport.height));
     state.Reset();
-    state.depth = frame.depth.empty() ? nullptr : frame.depth.data();
+    state.depth = frameDepth.empty() ? nullptr : frameDepth.data();
     state.vertexCache = nullptr;
     state.clipCodes = clipCodes.data();
     vertexStream = nullptr;
@@ -179,36 +179,36 @@ bool SoftwareDevice::CreateDevice() {
 
 DeviceResult SoftwareDevice::Reset() { return SetUpPresentation(); }
 
-bool SoftwareDevice::MakeBuffers(Buffers& buffers) const {
+size_t SoftwareDevice::ViewportPixels() const {
+    return size_t(std::max<uint32_t>(1, viewport.width)) * size_t(std::max<uint32_t>(1, viewport.height));
+}
+
+void SoftwareDevice::MakeFrameBuffers() {
     const int32_t width = std::max<int32_t>(1, int32_t(viewport.width));
     const int32_t height = std::max<int32_t>(1, int32_t(viewport.height));
-    buffers.colour = TextureImage::Create(width, height, 1, 0, PixelFormat::X8R8G8B8, MemoryPool::SystemMemory);
-    if (buffers.colour == nullptr) {
-        buffers.depth.clear();
-        return false;
+    if (backBuffer.Width() != width || backBuffer.Height() != height) {
+        backBuffer.Resize(width, height, 0xFF000000u);
     }
-    buffers.depth.assign(size_t(width) * size_t(height), ClearDepth);
-    return true;
+    frameDepth.assign(ViewportPixels(), ClearDepth);
 }
 
-bool SoftwareDevice::BuffersFitViewport(const Buffers& buffers) const {
-    return buffers.colour != nullptr && buffers.colour->GetWidth() == int32_t(viewport.width) &&
-           buffers.colour->GetHeight() == int32_t(viewport.height) &&
-           buffers.depth.size() == size_t(viewport.width) * size_t(viewport.height);
+bool SoftwareDevice::FrameFitsViewport() const {
+    return backBuffer.Width() == std::max<int32_t>(1, int32_t(viewport.width)) &&
+           backBuffer.Height() == std::max<int32_t>(1, int32_t(viewport.height)) &&
+           frameDepth.size() == ViewportPixels();
 }
 
-void SoftwareDevice::CopyBuffers(const Buffers& from, Buffers& to) {
-    to.depth = from.depth;
-    to.colour->GetLevel(0)->bytes = from.colour->GetLevel(0)->bytes;
+bool SoftwareDevice::CaptureFitsViewport() const {
+    return capturedColour.size() == ViewportPixels() && capturedDepth.size() == ViewportPixels();
 }
 
 void SoftwareDevice::DeviceReset() {
     raster.Discard();
     Device::DeviceReset();
     state.colour = nullptr;
-    if (!MakeBuffers(frame) || !MakeBuffers(captured)) {
-        CheckDeviceResult(ResultOutOfMemory);
-    }
+    MakeFrameBuffers();
+    capturedColour.assign(ViewportPixels(), 0xFF000000u);
+    capturedDepth.assign(ViewportPixels(), ClearDepth);
     ResetState();
 }
 
@@ -252,9 +252,9 @@ DeviceResult SoftwareDevice::ReadFrontBuffer(Surface& image) {
     return ResultOk;
 }
 
-const Surface* SoftwareDevice::GetColourBuffer() {
+const Platform::Bitmap* SoftwareDevice::GetColourBuffer() {
     FinishDrawing();
-    return frame.colour != nullptr ? frame.colour->GetLevel(0) : nullptr;
+    return backBuffer.IsEmpty() ? nullptr : &backBuffer;
 }
 
 // ---- Resources ----
@@ -416,52 +416,38 @@ bool SoftwareDevice::BeginScene() {
         return false;
     }
     // A viewport changed without a reset gets buffers of its size; a capture of another size is useless.
-    if (!BuffersFitViewport(frame)) {
-        if (!MakeBuffers(frame)) {
-            inScene = false;
-            CheckDeviceResult(ResultOutOfMemory);
-            return false;
-        }
-        state.depth = frame.depth.data();
+    // The frame is drawn straight into the back buffer that Present shows.
+    if (!FrameFitsViewport()) {
+        MakeFrameBuffers();
     }
-    if (captureState == 2 && BuffersFitViewport(captured)) {
-        CopyBuffers(captured, frame);
+    state.depth = frameDepth.data();
+    state.colour = backBuffer.Pixels();
+    state.colourPitch = backBuffer.Width();
+    // The bands start their rows from the captured scene, or with cleared depth, when they first draw.
+    SoftwareRaster::FrameStart start;
+    if (captureState == 2 && CaptureFitsViewport()) {
+        start.colourFrom = capturedColour.data();
+        start.depthFrom = capturedDepth.data();
     } else {
         if (captureState == 2) {
             captureState = 0;
         }
-        std::fill(frame.depth.begin(), frame.depth.end(), ClearDepth);
+        start.clearDepth = true;
+        start.depth = ClearDepth;
     }
-    uint8_t* bits = nullptr;
-    uint32_t pitch = 0;
-    const DeviceResult result = frame.colour->LockLevel(0, false, &bits, &pitch);
-    if (Failed(result)) {
-        inScene = false;
-        CheckDeviceResult(result);
-        return false;
-    }
-    state.colour = reinterpret_cast<uint32_t*>(bits);
-    state.colourPitch = int(pitch / 4);
+    raster.StartFrame(start);
     TextureImage::SetDeferredReader(this);
     return true;
 }
 
 void SoftwareDevice::EndScene(RenderContext& context) {
     FinishDrawing();
-    if (frame.colour != nullptr && frame.colour->IsLevelLocked(0)) {
-        frame.colour->UnlockLevel(0);
-    }
     state.colour = nullptr;
     if (captureState == 1) {
         EndSceneOnDevice();
         inScene = false;
         ResetState();
         return;
-    }
-    if (const Surface* colour = GetColourBuffer()) {
-        CopyPixels(colour->bytes.data(), colour->pitch, colour->width, colour->height,
-                   reinterpret_cast<uint8_t*>(backBuffer.Pixels()), size_t(backBuffer.Width()) * 4, backBuffer.Width(),
-                   backBuffer.Height());
     }
     DrawTextOverlay(context);
     DrawFrameRate(context);
@@ -497,15 +483,12 @@ void SoftwareDevice::CaptureBuffers() {
     }
     captureState = 1;
     hooks.renderFrame();
-    if (captureState != 1 || !BuffersFitViewport(frame)) {
+    if (captureState != 1 || !FrameFitsViewport()) {
         captureState = 0;
         return;
     }
-    if (!BuffersFitViewport(captured) && !MakeBuffers(captured)) {
-        captureState = 0;
-        return;
-    }
-    CopyBuffers(frame, captured);
+    capturedColour.assign(backBuffer.Pixels(), backBuffer.Pixels() + ViewportPixels());
+    capturedDepth = frameDepth;
     captureState = 2;
 }
 
@@ -642,17 +625,16 @@ Platform::Image SoftwareDevice::RenderToBitmap(const Transform& view, Model* mod
     offscreen = true;
     CancelCapture();
     const DeviceViewport kept = viewport;
-    Buffers keptFrame = std::move(frame);
+    std::vector<uint32_t> keptDepth = std::move(frameDepth);
     Platform::Bitmap target(width, height, 0xFF000000u);
     std::swap(backBuffer, target);
     SetViewportSize(width, height);
 
     Platform::Image image;
-    if (MakeBuffers(frame) && BeginScene()) {
-        Surface* colour = frame.colour->GetLevel(0);
-        for (int32_t y = 0; y < colour->height; ++y) {
-            std::fill_n(reinterpret_cast<uint32_t*>(colour->Row(y)), colour->width, background);
-        }
+    MakeFrameBuffers();
+    if (BeginScene()) {
+        FinishDrawing();
+        backBuffer.Fill(background);
         const ViewProjection projection = hooks.viewProjection ? hooks.viewProjection() : ViewProjection{};
         RenderContext context(view, OffscreenProjection(projection, 1.0f));
         if (hooks.drawOffscreen) {
@@ -662,7 +644,7 @@ Platform::Image SoftwareDevice::RenderToBitmap(const Transform& view, Model* mod
         showFrameRate = false;
         EndScene(context);
         showFrameRate = true;
-        image = SurfaceToImage(*colour);
+        image = backBuffer.GetImage();
         for (uint32_t& pixel : image.pixels) {
             pixel |= 0xFF000000u;
         }
@@ -671,7 +653,7 @@ Platform::Image SoftwareDevice::RenderToBitmap(const Transform& view, Model* mod
     }
 
     std::swap(backBuffer, target);
-    frame = std::move(keptFrame);
+    frameDepth = std::move(keptDepth);
     SetViewportSize(int32_t(kept.width), int32_t(kept.height));
     ResetState();
     offscreen = false;

@@ -47,6 +47,23 @@ inline int RowAt(float y, int height) {
     return int(clamped); // not negative, so truncation is the floor
 }
 
+// The band's rows of the start of a frame.
+void StartRows(const BandTarget& target, const SoftwareRaster::FrameStart& start) {
+    const std::size_t width = std::size_t(target.width);
+    for (int row = target.top; row < target.bottom; ++row) {
+        std::uint32_t* colour = target.colour + std::ptrdiff_t(row) * target.colourPitch;
+        std::uint32_t* depth = target.depth + std::ptrdiff_t(row) * target.depthPitch;
+        if (start.colourFrom != nullptr) {
+            std::copy_n(start.colourFrom + std::size_t(row) * width, width, colour);
+        }
+        if (start.depthFrom != nullptr) {
+            std::copy_n(start.depthFrom + std::size_t(row) * width, width, depth);
+        } else if (start.clearDepth) {
+            std::fill_n(depth, width, start.depth);
+        }
+    }
+}
+
 } // namespace
 
 ClipVertex* VertexBlocks::Reserve(int count, std::uint32_t& first) {
@@ -92,6 +109,7 @@ struct SoftwareRaster::Recording {
     int targetHeight = 0;
     std::vector<std::vector<std::uint32_t>> bins;
     std::vector<std::uint16_t> bandOfRow;
+    FrameStart start;
 
     // Chooses the bands for a target of that many rows when the first work of a frame comes.
     void StartBands(int width, int height) {
@@ -137,6 +155,7 @@ struct SoftwareRaster::Recording {
         }
         bandRows = 0;
         bandCount = 0;
+        start = {};
     }
 };
 
@@ -326,6 +345,14 @@ void SoftwareRaster::DrawLine(const ClipVertex* a, const ClipVertex* b) {
     r.lines.push_back(line);
 }
 
+void SoftwareRaster::StartFrame(const FrameStart& frameStart) {
+    Finish();
+    if (state.height > 0 && state.width > 0) {
+        recording->StartBands(state.width, state.height);
+        recording->start = frameStart;
+    }
+}
+
 bool SoftwareRaster::HasWork() const { return recording->bandRows != 0; }
 
 std::uint64_t SoftwareRaster::GetRecordingNumber() const { return recording->number; }
@@ -351,6 +378,7 @@ void SoftwareRaster::Finish() {
             BandTarget target = whole;
             target.top = band * r.bandRows;
             target.bottom = std::min(target.top + r.bandRows, whole.height);
+            StartRows(target, r.start);
             const VertexBlocks& vertices = r.vertices;
             for (std::uint32_t entry : r.bins[size_t(band)]) {
                 if ((entry & LineEntry) != 0) {

@@ -44,6 +44,16 @@ public:
     // (0, 2, 3), copied from the texture without depth. Texels that fail the alpha test are left out.
     void DrawStoredQuad(std::uint32_t first);
 
+    // What every band does to its rows before the work recorded after it: the start of a frame. Copies
+    // come from buffers of the target's size that stay put until the work is finished.
+    struct FrameStart {
+        bool clearDepth = false;
+        std::uint32_t depth = 0;
+        const std::uint32_t* colourFrom = nullptr;
+        const std::uint32_t* depthFrom = nullptr;
+    };
+    void StartFrame(const FrameStart& start);
+
     // Draws everything recorded into the targets of the raster state and forgets it. The targets, the
     // viewport size and the textures recorded with the triangles must be as they were while recording.
     void Finish();
