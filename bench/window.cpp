@@ -28,34 +28,34 @@ Bitmap MakePattern() {
 
 class Panel : public Window {
 public:
-    explicit Panel(Font* font) : m_font(font) {}
+    explicit Panel(Font* labelFont) : font(labelFont) {}
 
 protected:
     void OnPaint(Canvas& canvas) override {
         Rect r = GetClientRect();
         canvas.FillSolid(r, MakeRgb(236, 232, 220));
         canvas.Draw3dRect(r, MakeRgb(73, 52, 36), MakeRgb(255, 228, 187));
-        canvas.SetFont(m_font);
+        canvas.SetFont(font);
         canvas.SetBackMode(BackMode::Transparent);
         canvas.DrawText("Water Features", r, TextFormat::SingleLine | TextFormat::Center | TextFormat::VCenter);
     }
 
 private:
-    Font* m_font;
+    Font* font;
 };
 
 class Frame : public Window {
 public:
-    Frame() : m_brush(Brush::Pattern(MakePattern())) {}
+    Frame() : brush(Brush::Pattern(MakePattern())) {}
 
 protected:
     bool OnEraseBackground(Canvas& canvas) override {
-        canvas.FillRect(canvas.GetClipBox(), m_brush);
+        canvas.FillRect(canvas.GetClipBox(), brush);
         return true;
     }
 
 private:
-    Brush m_brush;
+    Brush brush;
 };
 
 void InvalidateTree(Window& window) {

@@ -66,8 +66,8 @@ function(qm_program name)
 endfunction()
 
 # qm_test(NAME [LIBS lib...]): one GoogleTest executable of every .cpp in the calling test folder,
-# registered with CTest under the label NAME. Tests run in a scratch folder of their own and find
-# their fixtures through QM_TEST_SOURCE_DIR and the built data folder through QM_DATA_DIR.
+# registered with CTest under the label NAME. Tests find their fixtures, the built data folder and the
+# build tree through tests/support/TestPaths.h, and write only under a ScratchFolder.
 function(qm_test name)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -84,10 +84,13 @@ function(qm_test name)
     if(TARGET content)
         add_dependencies(${target} content)
     endif()
+    # Each program runs from an empty folder of its own, with its settings store, runtime folder and
+    # temporary folder in a fresh folder under the system's temporary folder, and fails when it leaves
+    # anything where it ran (tests/support/run-test.sh).
     set(work ${CMAKE_BINARY_DIR}/tests/work/${name})
-    file(MAKE_DIRECTORY ${work} ${work}/config ${work}/run)
-    add_test(NAME ${name} COMMAND ${target} --gtest_color=no WORKING_DIRECTORY ${work})
-    # Headless services, and a settings store of the test's own rather than the user's.
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-test.sh ${work} $<TARGET_FILE:${target}>
+        --gtest_color=no)
+    # Headless services.
     set_tests_properties(${name} PROPERTIES LABELS ${name} TIMEOUT 900 ENVIRONMENT
-        "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;LIBGL_ALWAYS_SOFTWARE=1;XDG_CONFIG_HOME=${work}/config;XDG_RUNTIME_DIR=${work}/run")
+        "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;LIBGL_ALWAYS_SOFTWARE=1")
 endfunction()

@@ -14,6 +14,7 @@
 #include "core/StringTable.h"
 #include "document/Scene.h"
 #include "document/View.h"
+#include "objects/landscape/RegionOrderCommand.h"
 #include "platform/FileSystem.h"
 #include "platform/Help.h"
 #include "platform/PrintJob.h"
@@ -148,6 +149,7 @@ const AppWin::CommandHandler* AppWin::FindHandler(int32_t id) {
         {Paste, Paste, &AppWin::OnEditCommand},
         {Delete, SelectNone, &AppWin::OnEditCommand},
         {Group, Ungroup, &AppWin::OnEditCommand},
+        {BringToTop, SendToBottom, &AppWin::OnEditCommand},
         {ToolCommands::FirstAdd, ToolCommands::LastAdd, &AppWin::OnToolCommand},
         {ToolCommands::AddRealtimeCamera, ToolCommands::AddRealtimeCamera, &AppWin::OnToolCommand},
         {ToolCommands::AddTreeEditor, ToolCommands::AddTreeEditor, &AppWin::OnToolCommand},
@@ -273,6 +275,10 @@ void AppWin::OnEditCommand(int32_t id) {
         break;
     case MenuCommands::Ungroup:
         scene.UngroupSelection();
+        break;
+    case MenuCommands::BringToTop:
+    case MenuCommands::SendToBottom:
+        RunRegionOrderCommand(id);
         break;
     default:
         break;

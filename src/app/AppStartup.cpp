@@ -9,15 +9,16 @@
 #include "app/EditToolLink.h"
 #include "app/InstanceHandoff.h"
 #include "app/MainWindowServices.h"
+#include "app/MessageBoxPrompter.h"
 #include "core/ClassIds.h"
 #include "core/ClassRegistry.h"
 #include "core/DataFileSystem.h"
 #include "core/Paths.h"
 #include "core/Prompter.h"
+#include "core/ScreenSaverBlocker.h"
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
 #include "core/StringTable.h"
-#include "core/SystemChecks.h"
 #include "core/Timing.h"
 #include "document/DefaultPropTables.h"
 #include "document/DocumentClasses.h"
@@ -42,6 +43,7 @@
 #include "render/ModelLibrary.h"
 #include "render/RenderContext.h"
 #include "render/RenderServices.h"
+#include "render/ShaderLibrary.h"
 #include "render/Texture.h"
 #include "render/TextureLibrary.h"
 #include "sound/SoundSystem.h"
@@ -166,6 +168,21 @@ public:
     int32_t GetDesktopWidth() const override { return Platform::GetScreenRect().Width(); }
     bool IsWindowSwitchOn() const override { return App::Get().GetSwitches().window; }
     void SetSkyTimeOfDay(int32_t index) override { SetSceneSkyTimeOfDay(index); }
+    // The Dimensions command hides and shows the dimensions through the scene's filter.
+    bool GetClassFilter(std::vector<int32_t>& classIds) const override {
+        Scene* scene = Scene::Get();
+        if (scene == nullptr) {
+            return false;
+        }
+        classIds = scene->GetObjectList().GetClassFilter();
+        return true;
+    }
+    void SetClassFilter(const std::vector<int32_t>& classIds) override {
+        if (Scene* scene = Scene::Get()) {
+            scene->SetClassFilter(classIds);
+            scene->SetRedraw();
+        }
+    }
 };
 
 // The data folder is looked for in the current folder first, then beside the program; the folder that
@@ -188,6 +205,8 @@ struct App::StartupParts {
     // Where a second start leaves the document it hands over.
     std::string handoffPath;
     bool windowingStarted = false;
+    // Asks the user the program's questions and shows its errors.
+    std::unique_ptr<Prompter> prompter;
     std::unique_ptr<DataFileSystem> files;
     std::unique_ptr<UISkin> skin;
     std::unique_ptr<SoundSystem> sound;
@@ -278,6 +297,9 @@ bool App::InitInstance(int argc, char** argv) {
     }
     parts.windowingStarted = true;
     SetFatalMessageBox(ShowFatalMessage);
+    // From here every question and error reaches the user on screen.
+    parts.prompter = std::make_unique<MessageBoxPrompter>();
+    SetPrompter(parts.prompter.get());
 
     parts.skin = std::make_unique<UISkin>();
 
@@ -395,6 +417,10 @@ void App::ExitInstance() {
     StartupParts* parts = startupParts.get();
     if (parts == nullptr) {
         return;
+    }
+    if (parts->prompter != nullptr) {
+        SetPrompter(nullptr);
+        parts->prompter.reset();
     }
     if (parts->instanceMutex != nullptr) {
         parts->instanceMutex->Release();

@@ -11,11 +11,11 @@
 #include "core/SettingsBackend.h"
 #include "core/StringTable.h"
 #include "core/Timing.h"
-#include "document/DesktopHelpers.h"
 #include "document/Scene.h"
 #include "document/Tool.h"
 #include "document/View.h"
 #include "platform/Canvas.h"
+#include "platform/Font.h"
 #include "platform/Help.h"
 #include "platform/Input.h"
 #include "platform/widgets/Accelerators.h"
@@ -227,7 +227,7 @@ void AppWin::Layout() {
     if (shown(statusBar)) {
         // Two lines of the interface font; the dialog font's height stands in before it is set.
         Platform::Font* font = GetInterfaceFont();
-        const int height = 2 * (font != nullptr ? FontCharHeight(*font) : Platform::DialogUnits().baseY);
+        const int height = 2 * (font != nullptr ? Platform::FontCharHeight(*font) : Platform::DialogUnits().baseY);
         place(*statusBar, {r.left, r.bottom - height, r.right, r.bottom});
         r.bottom -= height;
     }

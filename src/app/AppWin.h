@@ -72,7 +72,7 @@ public:
     // The context menu's first pop-up at a screen point; nothing during the walkthrough.
     void ShowContextMenu(Platform::Point screen);
     // Runs a command's handler; false for a command that is not the main window's or that cannot run
-    // in this program yet (its menu item is greyed).
+    // now (IsCommandAvailable says no; its menu item is greyed).
     bool ExecuteCommand(int32_t commandId);
     // Whether the program has what the command needs; commands that cannot run stay greyed.
     bool IsCommandAvailable(int32_t commandId) const;

@@ -18,7 +18,6 @@ class Cursor;
 
 class Command;
 class Prompter;
-class Shader;
 class ShaderMaker;
 class UndoStack;
 class Settings;
@@ -130,15 +129,10 @@ public:
     // ---- Shaders (AppShaders.cpp) ----
 
     // The hardware device installs the maker of its shaders when it is made and takes it away when it
-    // goes; without one (no device, or the software device) there are no shaders.
+    // goes; without one (no device, or the software device) there are no shaders. The shader library's
+    // getters (render/ShaderLibrary.h) make shaders through it.
     void SetShaderMaker(ShaderMaker* maker) { shaderMaker = maker; }
     ShaderMaker* GetShaderMaker() const { return shaderMaker; }
-    // The shared shader of an effect file: found in the shader library, or made, compiled and added.
-    // Null, without touching the library, when there is no hardware device.
-    Shader* GetShader(const std::string& fileName);
-    // Compiles every effect file of the shader folder through GetShader, so that every effect is ready
-    // (or the program has ended on a broken one) before the first frame.
-    void PreloadShaders();
     // The parameter pool that every effect shares. The App holds it from the making of the hardware
     // device to shutdown, where it lets go of it before the libraries and the device go (and the device
     // lets go of its shaders); the device and its shaders hold it as well, so it lasts as long as the last

@@ -46,7 +46,7 @@ public:
     // The class-info of an id or name (names compare without regard to case), null when none.
     ClassInfo* Find(int32_t classId) const;
     ClassInfo* FindByName(const char* className) const;
-    // Whether the class of this id has only its placeholder entry so far.
+    // Whether the class of this id has only its placeholder entry (no class-info of its own registered).
     bool IsPlaceholder(int32_t classId) const;
     // Entries including the empty entry 0.
     int32_t GetEntryCount() const { return static_cast<int32_t>(entries.size()); }

@@ -1,7 +1,7 @@
 // The table of registered engine classes in id order, with the base each derives from. The registry
 // fills its entries from this one table, so ids never depend on the order in which the classes' own
-// files are initialised; a class whose code is not part of the program yet keeps a placeholder entry
-// of its name until its class-info plugs into the slot.
+// files are initialised; a class whose code is not linked into the program keeps a placeholder entry
+// of its name, and a class-info that registers takes the slot over.
 #include "core/ClassRegistry.h"
 
 #include "core/ClassIds.h"

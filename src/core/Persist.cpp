@@ -142,6 +142,10 @@ bool Persist::SeekKey(const char* name) {
     return true;
 }
 
+uint32_t Persist::Tell() const { return stream->Tell(); }
+
+void Persist::Seek(uint32_t position) { stream->Seek(position); }
+
 bool Persist::CheckFileVersion(int32_t expected) {
     int32_t version = 0;
     ReadInt("FileVersion", version, 0);
@@ -209,6 +213,43 @@ void Persist::WriteFileVersion(uint32_t version) { WriteUInt("FileVersion", vers
 void Persist::MapObject(Handle stored, Handle object) { objects[stored] = object; }
 
 void Persist::UnmapObject(Handle stored) { objects.erase(stored); }
+
+void Persist::ReportDamage(std::string reason) {
+    if (damage.empty()) {
+        damage = reason.empty() ? std::string("damaged") : std::move(reason);
+    }
+}
+
+bool Persist::CheckLines(std::string_view text, std::string& reason) {
+    if (text.empty()) {
+        reason = "it is empty";
+        return false;
+    }
+    if (text.back() != '\n') {
+        reason = "it ends in the middle of a line";
+        return false;
+    }
+    // A read takes at most LineCapacity - 1 characters; a longer line would be cut and the rest
+    // taken for the next line.
+    size_t line = 1;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        const std::string_view content = text.substr(start, end - start);
+        if (content.size() > LineCapacity - 1) {
+            reason =
+                "line " + std::to_string(line) + " is longer than " + std::to_string(LineCapacity - 1) + " characters";
+            return false;
+        }
+        if (content.find('\0') != std::string_view::npos) {
+            reason = "line " + std::to_string(line) + " holds a zero byte";
+            return false;
+        }
+        start = end + 1;
+        ++line;
+    }
+    return true;
+}
 
 Handle Persist::FindObject(Handle stored) const {
     auto found = objects.find(stored);

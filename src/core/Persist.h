@@ -54,6 +54,9 @@ public:
     // Moves forward to the next line that carries the name, so that its reader reads it; false
     // (and the stream at the end of the data or at an empty line) when there is none.
     bool SeekKey(const char* name);
+    // Where the reader stands, and a return to such a place.
+    uint32_t Tell() const;
+    void Seek(uint32_t position);
     // Reads "FileVersion" (0 when missing) and compares it with the expected version.
     bool CheckFileVersion(int32_t expected);
 
@@ -79,6 +82,16 @@ public:
     // Forgets the object recorded for a stored handle (an object dropped again after it was mapped).
     void UnmapObject(Handle stored);
 
+    // A reader that finds the data damaged (a count beyond its limit, or not matched by the lines
+    // that follow) says why; the document is then refused whole. The first reason is kept.
+    void ReportDamage(std::string reason);
+    bool IsDamaged() const { return !damage.empty(); }
+    const std::string& GetDamage() const { return damage; }
+
+    // Whether a whole text can be read line by line as it was written: it ends with a line end, and
+    // no line holds a zero byte or is longer than a read line takes. False with the reason otherwise.
+    static bool CheckLines(std::string_view text, std::string& reason);
+
 private:
     bool ReadFloats(const char* name, float* out, const float* defaultValue, int count);
     void WriteFloats(const char* name, const float* value, int count);
@@ -93,4 +106,5 @@ private:
 
     DataStream* stream;
     std::map<Handle, Handle, HandleOrder> objects;
+    std::string damage;
 };

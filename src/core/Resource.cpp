@@ -91,9 +91,19 @@ void ResourceLibrary::OnDeviceReset() {
 }
 
 void ResourceLibrary::Age(uint32_t threshold) {
-    for (auto& resource : resources) {
-        if (resource != nullptr && resource->IsLoaded() && resource->GetRefCount() == 1 &&
-            resource->GetLastUse() < threshold) {
+    for (size_t index = 0; index < resources.size(); ++index) {
+        std::unique_ptr<Resource>& resource = resources[index];
+        if (resource == nullptr || resource->GetRefCount() != 1) {
+            continue;
+        }
+        if (resource->IsDisposable()) {
+            // Only the entry of this resource is forgotten: a later resource may have taken its name.
+            auto named = names.find(resource->GetName());
+            if (named != names.end() && named->second == index) {
+                names.erase(named);
+            }
+            resource.reset();
+        } else if (resource->IsLoaded() && resource->GetLastUse() < threshold) {
             resource->Unload();
         }
     }

@@ -24,6 +24,10 @@ public:
     virtual void Load() = 0;
     // Frees the data and calls MarkUnloaded.
     virtual void Unload() = 0;
+    // Whether nobody can ask for the resource again once only its library holds it: a private copy or
+    // a resource made in memory under a name of its own. Aging deletes such a resource instead of
+    // unloading it, so that their number stays bounded however often objects make new ones.
+    virtual bool IsDisposable() const { return false; }
 
     // Loads the resource when it is not loaded and stamps its last use. Every operation that needs
     // the data calls it first, so a resource that aging unloaded comes back on its next use.
@@ -35,7 +39,8 @@ public:
     bool IsLoaded() const { return lastUse != 0; }
 
     // Counted references: the library holds one, every ResourceRef one more. A reference never
-    // deletes a resource; only its library does, at shutdown.
+    // deletes a resource; only its library does: a disposable one at the aging after its last holder
+    // let go, any other at shutdown.
     void AddRef() { ++refCount; }
     void ReleaseRef() { --refCount; }
 

@@ -27,7 +27,8 @@ public:
     void OnDeviceLost();
     void OnDeviceReset();
     // Unloads every loaded resource that only the library holds and that was last used before the
-    // threshold time.
+    // threshold time, and deletes every disposable one that only the library holds (its entry is
+    // reused by the next Add).
     void Age(uint32_t threshold);
 
     // Every resource in the library's order.
@@ -42,6 +43,8 @@ public:
     bool IsAging() const { return aging; }
     void SetAging(bool value) { aging = value; }
     size_t GetCount() const { return names.size(); }
+    // The entries, the empty ones that Add reuses included.
+    size_t GetSlotCount() const { return resources.size(); }
 
 private:
     struct NameLess {

@@ -187,3 +187,16 @@ void CopyStringBounded(char* destination, const char* source, size_t size) {
     std::memcpy(destination, source, length);
     destination[length] = 0;
 }
+
+int SplitLines(const std::string& text, std::vector<std::string>& lines) {
+    int count = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t newline = text.find('\n', start);
+        const size_t end = newline == std::string::npos ? text.size() : newline;
+        lines.push_back(text.substr(start, end - start));
+        ++count;
+        start = end + 1;
+    }
+    return count;
+}

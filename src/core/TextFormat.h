@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // "%d", "%u" and "%.6f" (the fixed notation with six decimals), without locale.
 std::string FormatInt(int32_t value);
@@ -39,6 +40,10 @@ using Platform::CompareNoCase;
 using Platform::EqualNoCase;
 using Platform::StartsWithNoCase;
 using Platform::ToLowerAscii;
+
+// Appends every line of the text without its newline; a final line without one counts, an empty
+// text adds nothing. Returns the number of lines appended.
+int SplitLines(const std::string& text, std::vector<std::string>& lines);
 
 // Copies at most size - 1 characters of the source and terminates the destination; a size below 2
 // gives the empty text.

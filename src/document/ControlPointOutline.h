@@ -129,14 +129,17 @@ public:
 
     // The outline's document keys: the closed flag, the channel and point counts, each point with its
     // channel values, then each channel's range. Points are written in world space and read back with
-    // the identity matrix; the curve is the owner's to rebuild. A count out of range is refused with a
-    // warning in the log and leaves the outline as it was (false).
+    // the identity matrix; the curve is the owner's to rebuild. A count out of range, or one that the
+    // lines after it do not bear out, is reported to the reader as damage and leaves the outline as it
+    // was (false).
     void Save(Persist& writer) const;
     bool Load(Persist& reader);
     static constexpr int32_t MaxPoints = 100000;
     static constexpr int32_t MaxChannels = 64;
 
     const Matrix& GetMatrix() const { return matrix; }
+    // The local-to-world matrix of the points (a transform edit); the points and the curve stay.
+    void SetMatrix(const Matrix& value) { matrix = value; }
     const std::vector<Vec3>& GetLocalPoints() const { return points; }
     const std::vector<float>& GetSharpnessValues() const { return sharpness; }
     Polyline& GetCurve() { return curve; }

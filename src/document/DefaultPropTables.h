@@ -43,5 +43,17 @@ void AppendRowsAfterTitle(Props& table, const Props& base);
 // A block that does not match the program's tables is ignored with a log line; the tables read before
 // a mismatching one keep their new values.
 constexpr uint32_t DefaultPropsVersion = 272;
+
+// The block as a document holds it, read into copies of the tables before any table changes: the
+// copies of the tables read, in registration order, up to a mismatching one.
+struct DefaultPropsBlock {
+    std::vector<Props> tables;
+};
+// Reads the block into copies; the program's tables stay as they are. False when the reader finds no
+// block (its search then ran to the end, or to an empty line).
+bool ReadDefaultProps(Persist& reader, DefaultPropsBlock& block);
+// Gives the tables read their new values.
+void ApplyDefaultProps(const DefaultPropsBlock& block);
+// Both at once.
 void ReadDefaultProps(Persist& reader);
 void WriteDefaultProps(Persist& writer);

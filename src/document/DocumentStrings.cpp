@@ -50,9 +50,19 @@ const char* DocumentString(int id) {
     return "";
 }
 
-std::string DocumentStringFirstPart(int id) {
+std::string DocumentStringFirstPart(int id) { return DocumentStringPart(id, 0); }
+
+std::string DocumentStringPart(int id, int index) {
     const std::string text = DocumentString(id);
-    return text.substr(0, text.find('\n'));
+    size_t start = 0;
+    for (int i = 0; i < index; ++i) {
+        const size_t newline = text.find('\n', start);
+        if (newline == std::string::npos) {
+            return std::string();
+        }
+        start = newline + 1;
+    }
+    return text.substr(start, text.find('\n', start) - start);
 }
 
 std::string FormatDocumentString(int formatId, int argumentId) {

@@ -1,6 +1,6 @@
 // The user texts of the document code by number: the names of the undo commands and the titles of
-// the default property tables. The program's resource store of every text takes their place later;
-// until then the core string table is asked first and this table fills in.
+// the default property tables. The core string table is asked first and this table fills in what it
+// lacks.
 #pragma once
 
 #include <string>
@@ -30,7 +30,10 @@ constexpr int SaveBeforeWizard = 3502; // the same question before a wizard
 
 // The whole text of a string id; empty for an unknown id.
 const char* DocumentString(int id);
-// The text up to its first line break (the name of a command).
+// The text up to its first line break (the name of a command); the whole text when it has none.
 std::string DocumentStringFirstPart(int id);
+// The newline-separated part of that index (0 the first: a command's name, then its status text and its
+// tool instruction); empty when the text has fewer parts.
+std::string DocumentStringPart(int id, int index);
 // The first text formatted with the second ("Add %s" with "Group").
 std::string FormatDocumentString(int formatId, int argumentId);

@@ -5,6 +5,7 @@
 
 #include "core/ClassInfo.h"
 #include "core/Control.h"
+#include "geometry/Color.h"
 
 #include <cstdint>
 
@@ -20,6 +21,9 @@ public:
 
     // True once the effect has played out; the list deletes it after that frame's update.
     virtual bool IsFinished() const { return false; }
+    // A lamp that starts a light effect gives it the lamp's colour (red, green and blue; the alpha is
+    // not used). Effects that are not lights ignore it.
+    virtual void SetLightColor(const Color& color) { (void)color; }
 
 private:
     Handle owner;

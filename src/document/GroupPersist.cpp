@@ -3,6 +3,8 @@
 #include "core/Persist.h"
 #include "document/Group.h"
 
+#include <string>
+
 void Group::Save(Persist* writer) {
     Object::Save(writer);
     writer->WriteInt("Count", static_cast<int32_t>(members.size()));
@@ -17,12 +19,19 @@ void Group::Load(Persist* reader) {
     reader->ReadInt("Count", count, 0);
     members.clear();
     boundsDirty = true;
+    // The count says how many member handles follow; one the lines do not bear out is damage.
     if (count < 0 || count > MaxMembers) {
-        App::Get().Log("Warning: Group::Load: refused a group of %d members", count);
+        reader->ReportDamage("a group of " + std::to_string(count) + " members");
         return;
     }
     for (int32_t i = 0; i < count; ++i) {
-        members.push_back(ReadHandle(*reader));
+        Handle member;
+        if (!ReadStoredHandle(*reader, member)) {
+            reader->ReportDamage("a group lacks the handle of member " + std::to_string(i));
+            members.clear();
+            return;
+        }
+        members.push_back(member);
     }
 }
 

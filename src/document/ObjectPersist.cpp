@@ -14,6 +14,11 @@ Handle ReadHandle(Persist& reader) {
     return handle;
 }
 
+bool ReadStoredHandle(Persist& reader, Handle& out) {
+    out = NullHandle;
+    return reader.ReadInt("Index", out.Index, 0) && reader.ReadUInt("Magic", out.Magic, 0);
+}
+
 Handle RemapHandle(const Persist& reader, Handle stored) {
     const Handle now = reader.FindObject(stored);
     return ResolveObjectHandle(now) != nullptr ? now : NullHandle;

@@ -64,12 +64,22 @@ bool ControlPointOutline::Load(Persist& reader) {
     reader.ReadBool("Closed", closedRead, false);
     reader.ReadInt("NumData", channelCount, 0);
     reader.ReadInt("NumPoints", pointCount, 0);
+    // The counts say how many lines follow; an outline whose counts the lines do not bear out is
+    // damaged, and so is the document that holds it.
     if (channelCount < 0 || channelCount > MaxChannels || pointCount < 0 || pointCount > MaxPoints) {
-        App::Get().Log("Warning: ControlPointOutline::Load: refused an outline of %d points and %d channels",
-                       pointCount, channelCount);
+        reader.ReportDamage("an outline of " + FormatInt(pointCount) + " points and " + FormatInt(channelCount) +
+                            " channels");
         return false;
     }
-    ResetChannels(channelCount, pointCount);
+    auto missing = [&reader](const std::string& key) {
+        reader.ReportDamage("an outline lacks its line " + key);
+        return false;
+    };
+    // Read apart first, so that a damaged outline leaves this one as it was.
+    std::vector<OutlineDataChannel> readChannels(static_cast<size_t>(channelCount));
+    for (OutlineDataChannel& c : readChannels) {
+        c.values.assign(static_cast<size_t>(pointCount), 0.0f);
+    }
     std::vector<Vec3> read(static_cast<size_t>(pointCount));
     std::vector<float> readSharpness(static_cast<size_t>(pointCount));
     std::vector<int32_t> readIds(static_cast<size_t>(pointCount));
@@ -77,27 +87,34 @@ bool ControlPointOutline::Load(Persist& reader) {
     for (int32_t i = 0; i < pointCount; ++i) {
         const auto at = static_cast<size_t>(i);
         // "x,y,z,sharpness,id"; fields the text lacks read as 0.
-        reader.ReadString(PointKey(i).c_str(), text, "0,0,0,0,0");
+        if (!reader.ReadString(PointKey(i).c_str(), text, "0,0,0,0,0")) {
+            return missing(PointKey(i));
+        }
         const std::vector<std::string_view> fields = SplitFields(text, 5);
         read[at] = Vec3(FloatField(fields, 0, "point", i), FloatField(fields, 1, "point", i),
                         FloatField(fields, 2, "point", i));
         readSharpness[at] = FloatField(fields, 3, "sharpness of point", i);
         readIds[at] = ParseInt(fields[4]);
         for (int32_t j = 0; j < channelCount; ++j) {
-            reader.ReadString(ValueKey(i, j).c_str(), text, "0");
-            channels[static_cast<size_t>(j)].values[at] =
+            if (!reader.ReadString(ValueKey(i, j).c_str(), text, "0")) {
+                return missing(ValueKey(i, j));
+            }
+            readChannels[static_cast<size_t>(j)].values[at] =
                 FloatField(SplitFields(text, 1), 0, "channel value of point", i);
         }
     }
     for (int32_t j = 0; j < channelCount; ++j) {
         // "min,max,perSegment".
-        reader.ReadString(InfoKey(j).c_str(), text, "0");
+        if (!reader.ReadString(InfoKey(j).c_str(), text, "0")) {
+            return missing(InfoKey(j));
+        }
         const std::vector<std::string_view> fields = SplitFields(text, 3);
-        OutlineDataChannel& c = channels[static_cast<size_t>(j)];
+        OutlineDataChannel& c = readChannels[static_cast<size_t>(j)];
         c.min = FloatField(fields, 0, "minimum of channel", j);
         c.max = FloatField(fields, 1, "maximum of channel", j);
         c.perSegment = ParseInt(fields[2]) != 0;
     }
     Set(Matrix::Identity(), read, readSharpness.data(), closedRead, &readIds);
+    channels = std::move(readChannels);
     return true;
 }

@@ -35,30 +35,51 @@ void Props::Save(Persist& writer) const {
     }
 }
 
-void ReadDefaultProps(Persist& reader) {
+bool ReadDefaultProps(Persist& reader, DefaultPropsBlock& block) {
+    block.tables.clear();
     if (!reader.SeekKey("[DefaultProps]")) {
-        return;
+        return false;
     }
     const DefaultPropTableRegistry& registry = DefaultPropTableRegistry::Get();
     int32_t count = 0;
     reader.ReadInt("[DefaultProps]", count, 0);
     if (count != registry.GetCount()) {
         App::Get().Log("Ignoring invalid default properties");
-        return;
+        return true;
     }
     uint32_t version = 0;
     reader.ReadUInt("Version", version, 0);
     if (version != DefaultPropsVersion) {
         App::Get().Log("Ignoring invalid default properties: version=%d, expected=%d", static_cast<int>(version),
                        static_cast<int>(DefaultPropsVersion));
-        return;
+        return true;
     }
     for (const DefaultPropTableRegistry::Entry& entry : registry.GetEntries()) {
-        if (!entry.table->Load(reader)) {
+        Props copy = *entry.table;
+        if (!copy.Load(reader)) {
             App::Get().Log("Ignoring invalid default properties");
-            return;
+            return true;
+        }
+        block.tables.push_back(std::move(copy));
+    }
+    return true;
+}
+
+void ApplyDefaultProps(const DefaultPropsBlock& block) {
+    const std::vector<DefaultPropTableRegistry::Entry>& entries = DefaultPropTableRegistry::Get().GetEntries();
+    for (size_t i = 0; i < block.tables.size() && i < entries.size(); ++i) {
+        Props& table = *entries[i].table;
+        const Props& read = block.tables[i];
+        for (int32_t row = 0; row < table.GetCount() && row < read.GetCount(); ++row) {
+            table[row].value = read[row].value;
         }
     }
+}
+
+void ReadDefaultProps(Persist& reader) {
+    DefaultPropsBlock block;
+    ReadDefaultProps(reader, block);
+    ApplyDefaultProps(block);
 }
 
 void WriteDefaultProps(Persist& writer) {

@@ -13,6 +13,7 @@
 #include "document/MovieRecording.h"
 #include "document/SceneHost.h"
 #include "document/SceneObjectList.h"
+#include "document/SceneQueries.h"
 #include "document/SceneServices.h"
 #include "document/ViewHost.h"
 
@@ -244,9 +245,10 @@ private:
     DocumentAutoSave autoSave;
 
     SceneViewDocument viewDocument{*this};
+    SceneSurfaceProbe surfaceProbe;
     SceneServices standInServices;
     SceneServices* services = &standInServices;
 };
 
-// Links in the Scene and the stand-ins it uses for classes that later parts of the program provide.
+// Links in the Scene and the stand-ins it uses for classes that the floors above provide.
 void RegisterSceneClasses();

@@ -1,4 +1,4 @@
-// The Scene's class and the stand-ins it uses for classes that later parts of the program provide:
+// The Scene's class and the stand-ins it uses for classes that the floors above provide:
 // a flat terrain and a sky that only keep their place in the document, and the object tools and the
 // walkthrough tool without any input handling of their own. A stand-in fills only a slot that no
 // real class has taken when the scene's classes are linked in.

@@ -3,7 +3,7 @@
 #include "document/Scene.h"
 
 #include "core/App.h"
-#include "core/FileStream.h"
+#include "core/DirectorySource.h"
 #include "core/Persist.h"
 #include "core/StringTable.h"
 #include "document/DocumentClipboard.h"
@@ -82,16 +82,15 @@ void Scene::Paste() {
     }
     SceneObjectList pasted;
     bool read = false;
-    {
-        FileStream stream;
-        if (stream.Open(transfer.c_str(), "rt")) {
-            Persist reader(&stream);
-            std::string reason;
-            // Any program can write the clipboard: a damaged text is refused whole.
-            read = reader.CheckFileVersion(FileVersion) && pasted.Load(reader, stream, &reason);
-            if (!reason.empty()) {
-                App::Get().Log("Scene::Paste: %s", reason.c_str());
-            }
+    if (const std::unique_ptr<MemoryStream> stream = LoadFileToMemory(transfer, false)) {
+        Persist reader(stream.get());
+        std::string reason;
+        // Any program can write the clipboard: a damaged text is refused whole.
+        const std::string_view text(reinterpret_cast<const char*>(stream->Data()), stream->Size());
+        read = Persist::CheckLines(text, reason) && reader.CheckFileVersion(FileVersion) &&
+               pasted.Load(reader, *stream, &reason);
+        if (!reason.empty()) {
+            App::Get().Log("Scene::Paste: %s", reason.c_str());
         }
     }
     Platform::DeleteFile(transfer);

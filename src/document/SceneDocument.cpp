@@ -3,7 +3,8 @@
 
 #include "core/App.h"
 #include "core/ClassIds.h"
-#include "core/FileStream.h"
+#include "core/DirectorySource.h"
+#include "core/MemoryStream.h"
 #include "core/Paths.h"
 #include "core/Persist.h"
 #include "core/Settings.h"
@@ -58,6 +59,7 @@ Scene::Scene(int32_t index, uint32_t magic) : Control(index, magic) {
     lastSaveTime = ClockSeconds();
     s_scene = this;
     SetSceneHost(this);
+    SetSurfaceProbe(&surfaceProbe);
     // The renderer's debug lines (picked normals) are shown with the scene's own.
     SetDebugLineSink([this](const Vec3& from, const Vec3& to, uint32_t colour) { AddDebugLine(from, to, colour); });
     clipboardFormat = std::string(DocumentString(DocumentStringId::ProductName)) + " " + FormatInt(FileVersion);
@@ -82,6 +84,9 @@ Scene::~Scene() {
     }
     if (GetSceneHost() == this) {
         SetSceneHost(nullptr);
+    }
+    if (GetSurfaceProbe() == &surfaceProbe) {
+        SetSurfaceProbe(nullptr);
     }
 }
 
@@ -177,9 +182,9 @@ bool Scene::ReadDocument(Persist& reader, DataStream& stream, std::vector<int32_
         return false;
     }
 
-    // The objects are read into a list of their own while the scene is not installed, so that a
-    // damaged block fails before anything of the open document is touched, and so that the
-    // document's own terrain and sky are not taken for duplicates of the scene's.
+    // The whole document is read before anything of the open one changes: the objects into a list of
+    // their own while the scene is not installed (so that the document's own terrain and sky are not
+    // taken for duplicates of the scene's), then the default tables and the view's records.
     SceneObjectList staged;
     SetSceneHost(nullptr);
     const bool loaded = staged.Load(reader, stream, &reason);
@@ -188,15 +193,24 @@ bool Scene::ReadDocument(Persist& reader, DataStream& stream, std::vector<int32_
         return false;
     }
     const uint32_t afterObjects = stream.Tell();
+    DefaultPropsBlock defaults;
+    if (!ReadDefaultProps(reader, defaults)) {
+        // Without the block the view's records follow the objects.
+        stream.Seek(afterObjects);
+    }
+    View::Records viewRecords;
+    if (!View::ReadSettings(reader, viewRecords)) {
+        reason = "it ends before the view's records do";
+        staged.Clear();
+        return false;
+    }
 
     Clear();
-    // The settings block is optional: when it is missing, its search ran to the end of the data, so
-    // the reader goes back to where the objects ended in any case.
+    // The settings block is optional: when it is missing, its search ran to the end of the data.
     stream.Seek(settingsStart);
     if (Settings* settings = App::Get().GetSettings()) {
         settings->Read(reader);
     }
-    stream.Seek(afterObjects);
 
     // Added last first: each goes before the ones already added, so the block's order stays and no
     // insertion has to search the list.
@@ -208,9 +222,9 @@ bool Scene::ReadDocument(Persist& reader, DataStream& stream, std::vector<int32_
     filter = staged.GetClassFilter();
     TakeSceneSingletons();
     Init(false);
-    ReadDefaultProps(reader);
+    ApplyDefaultProps(defaults);
     if (View* view = View::Get()) {
-        view->Load(&reader);
+        view->ApplySettings(viewRecords);
     }
     for (Object* object : std::vector<Object*>(objects.GetObjects())) {
         object->OnAdded();
@@ -225,16 +239,24 @@ bool Scene::Open(const std::string& file) {
     if (!InstallFolder().empty()) {
         ChangeDirectory(InstallFolder());
     }
-    FileStream stream;
-    if (!stream.Open(file.c_str(), "rt")) {
+    // The whole text first, so that it is checked before a line of it is taken for a document.
+    const std::unique_ptr<MemoryStream> read = LoadFileToMemory(file, false);
+    if (read == nullptr) {
         services->SetWaitCursor(false);
         App::Get().ErrorBox(StringId::ErrorOpening, file.c_str());
         return false;
     }
+    MemoryStream& stream = *read;
     Persist reader(&stream);
     std::string reason;
     std::vector<int32_t> filter;
-    if (!reader.CheckFileVersion(FileVersion) || !ReadDocument(reader, stream, filter, reason)) {
+    const std::string_view text(reinterpret_cast<const char*>(stream.Data()), stream.Size());
+    bool valid = Persist::CheckLines(text, reason);
+    if (valid && !reader.CheckFileVersion(FileVersion)) {
+        reason = "it is not a document of file version " + FormatInt(FileVersion);
+        valid = false;
+    }
+    if (!valid || !ReadDocument(reader, stream, filter, reason)) {
         if (!reason.empty()) {
             App::Get().Log("Scene::Open: %s: %s", file.c_str(), reason.c_str());
         }
@@ -262,6 +284,18 @@ bool Scene::Open(const std::string& file) {
 }
 
 void Scene::WriteDocument(Persist& writer) {
+    // A group deleted (as empty, say) may have left its handle on former members; it names nothing
+    // any more, and the document would keep it.
+    for (Object* object : objects.GetObjects()) {
+        const Handle group = object->GetGroup();
+        if (group == NullHandle) {
+            continue;
+        }
+        const Object* live = ResolveObjectHandle(group);
+        if (live == nullptr || !live->IsKindOf(ClassIds::Group)) {
+            object->SetGroup(NullHandle);
+        }
+    }
     writer.WriteFileVersion(FileVersion);
     if (Settings* settings = App::Get().GetSettings()) {
         settings->Write(writer);

@@ -44,6 +44,22 @@ Object* CreateObjectByName(const std::string& name, std::string& reason) {
     return static_cast<Object*>(control);
 }
 
+// "FilterCount" and as many entries, each on the line named by its position. Empty, or what is wrong.
+std::string ReadClassFilter(Persist& reader, std::vector<int32_t>& filter) {
+    int32_t count = 0;
+    reader.ReadInt("FilterCount", count, 0);
+    if (count < 0 || count > SceneObjectList::MaxFilterCount) {
+        return "a class filter of " + FormatInt(count) + " entries";
+    }
+    filter.assign(static_cast<size_t>(count), 0);
+    for (int32_t i = 0; i < count; ++i) {
+        if (!reader.ReadInt(FormatInt(i).c_str(), filter[static_cast<size_t>(i)], 0)) {
+            return "a class filter that lacks its entry " + FormatInt(i);
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 void SceneObjectList::Save(Persist& writer) const {
@@ -68,6 +84,7 @@ bool SceneObjectList::Load(Persist& reader, DataStream& stream, std::string* err
     reader.ReadInt("[SceneObjects]", unused, 0);
 
     std::vector<Object*> loaded;
+    std::vector<int32_t> filter;
     std::string reason;
     std::string className;
     uint32_t position = stream.Tell();
@@ -83,6 +100,11 @@ bool SceneObjectList::Load(Persist& reader, DataStream& stream, std::string* err
             }
             reader.MapObject(stored, object->GetHandle());
             object->Load(&reader);
+            if (reader.IsDamaged()) {
+                reason = "the " + className + " record holds " + reader.GetDamage();
+                App::Get().DestroyControl(object);
+                break;
+            }
             if ((object->GetFlags() & ObjectFlags::OnePerScene) != 0 &&
                 DocumentHasKind(*this, loaded, object->GetClassId())) {
                 // References to the dropped object must not resolve to whatever reuses its slot.
@@ -97,6 +119,10 @@ bool SceneObjectList::Load(Persist& reader, DataStream& stream, std::string* err
         more = reader.SeekKey("[Class]") && reader.ReadString("[Class]", className, "");
     }
 
+    if (reason.empty()) {
+        stream.Seek(position);
+        reason = ReadClassFilter(reader, filter);
+    }
     if (!reason.empty()) {
         // Nothing of the block stays: the list is as it was before the read.
         for (Object* object : loaded) {
@@ -109,7 +135,6 @@ bool SceneObjectList::Load(Persist& reader, DataStream& stream, std::string* err
         return false;
     }
 
-    stream.Seek(position);
     // Added last first: since the newest of equal order goes first, the objects keep the order in
     // which the block holds them.
     for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {
@@ -118,16 +143,6 @@ bool SceneObjectList::Load(Persist& reader, DataStream& stream, std::string* err
     for (Object* object : loaded) {
         object->ResolveHandles(&reader);
     }
-
-    int32_t filterCount = 0;
-    reader.ReadInt("FilterCount", filterCount, 0);
-    if (filterCount < 0 || filterCount > MaxFilterCount) {
-        App::Get().Log("Warning: SceneObjectList::Load: refused a class filter of %d entries", filterCount);
-        return true;
-    }
-    classFilter.assign(static_cast<size_t>(filterCount), 0);
-    for (int32_t i = 0; i < filterCount; ++i) {
-        reader.ReadInt(FormatInt(i).c_str(), classFilter[static_cast<size_t>(i)], 0);
-    }
+    classFilter = std::move(filter);
     return true;
 }

@@ -1,8 +1,10 @@
 // Scene iteration and the scene's ray and ground queries.
 #include "document/SceneQueries.h"
 
+#include "core/ClassIds.h"
 #include "document/RayQuery.h"
 #include "document/Scene.h"
+#include "document/SceneHost.h"
 #include "geometry/Constants.h"
 
 namespace {
@@ -13,8 +15,8 @@ constexpr float DropHeight = 1200.0f;
 } // namespace
 
 SceneObjectIterator::SceneObjectIterator() {
-    if (Scene* scene = Scene::Get()) {
-        list = &scene->GetObjectList();
+    if (SceneHost* host = GetSceneHost()) {
+        list = &host->GetObjectList();
     }
 }
 
@@ -26,6 +28,17 @@ Object* SceneObjectIterator::Next() {
     }
     return list->GetObjects()[position++];
 }
+
+Object* SceneObjectIterator::NextOfKind(int32_t classId) {
+    while (Object* object = Next()) {
+        if (object->IsKindOf(classId)) {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+Object* SceneObjectIterator::NextRegion() { return NextOfKind(ClassIds::Region); }
 
 bool CastRayIntoScene(const Vec3& from, const Vec3& to, Vec3* hitPoint, Vec3* normal, Object** object,
                       const Object* ignored, int32_t* subIndex, uint32_t extraFlags, uint32_t removedFlags,
@@ -111,6 +124,11 @@ float SurfaceHeightAt(const Vec3& position, bool* hit, Vec3* normal, Object** ob
     }
     }
     return position.y;
+}
+
+float SceneSurfaceProbe::SurfaceHeightAt(const Vec3& position, DrapeMode mode) {
+    const SurfaceMode surface = mode == DrapeMode::TerrainAndObjects ? SurfaceMode::Everything : SurfaceMode::Terrain;
+    return ::SurfaceHeightAt(position, nullptr, nullptr, nullptr, nullptr, surface, nullptr, 0, 0);
 }
 
 uint32_t NextRenderPriority(int32_t classId, uint32_t minimum) {

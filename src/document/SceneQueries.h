@@ -2,6 +2,7 @@
 #pragma once
 
 #include "geometry/BoundingBox.h"
+#include "geometry/Spline.h"
 #include "geometry/Vector.h"
 
 #include <cstdint>
@@ -13,11 +14,15 @@ class SceneObjectList;
 // The scene's objects in list order. The list must not change while an iterator walks it.
 class SceneObjectIterator {
 public:
-    // Over the program's scene; over nothing while there is none.
+    // Over the document's objects (the installed scene host); over nothing while there is none.
     SceneObjectIterator();
     explicit SceneObjectIterator(const SceneObjectList& list);
     // The next object, null at the end.
     Object* Next();
+    // The next object of the class or derived from it, null at the end.
+    Object* NextOfKind(int32_t classId);
+    // The next region, path, pond or stream.
+    Object* NextRegion();
     void Restart() { position = 0; }
 
 private:
@@ -41,6 +46,13 @@ enum class SurfaceMode : int32_t {
 // The height of the surface under the position; the hit flag tells whether anything was met.
 float SurfaceHeightAt(const Vec3& position, bool* hit, Vec3* normal, Object** object, const Object* ignored,
                       SurfaceMode mode, int32_t* subIndex, uint32_t extraFlags, uint32_t removedFlags);
+
+// What draped outlines and ribbons stand on: the document's ground through SurfaceHeightAt (the terrain,
+// or the highest surface of any object). Installed while a scene lives.
+class SceneSurfaceProbe final : public SurfaceProbe {
+public:
+    float SurfaceHeightAt(const Vec3& position, DrapeMode mode) override;
+};
 
 // One more than the highest render priority among the scene's objects of the class, and at least one
 // more than the minimum.

@@ -4,6 +4,7 @@
 #include "core/App.h"
 #include "core/Persist.h"
 #include "core/Settings.h"
+#include "core/TextFormat.h"
 #include "document/RayQuery.h"
 #include "document/ViewLocal.h"
 #include "geometry/Constants.h"
@@ -328,24 +329,75 @@ void View::SaveSettings(Persist* writer) {
     writer->WriteInt("ViewSetting", mode);
 }
 
-void View::LoadSettings(Persist* reader) {
-    for (int32_t i = 0; i < 2; ++i) {
-        char section[32];
-        std::snprintf(section, sizeof(section), "[ViewSettings %d]", i);
-        char value[8];
-        if (reader->ReadValue(section, value, sizeof(value))) {
-            reader->ReadVec3("Eye", cameras[i].eye, cameras[i].eye);
-            reader->ReadVec3("At", cameras[i].at, cameras[i].at);
+bool View::ReadSettings(Persist& reader, Records& records) {
+    // Lines nobody reads (a block this program ignores, an unknown section) may stand before the
+    // records: the first section is found by a forward search.
+    auto sectionName = [](int32_t i) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "[ViewSettings %d]", i);
+        return std::string(name);
+    };
+    const uint32_t start = reader.Tell();
+    if (!reader.SeekKey(sectionName(0).c_str())) {
+        reader.Seek(start);
+        if (!reader.SeekKey(sectionName(1).c_str())) {
+            reader.Seek(start);
         }
+    }
+    for (int32_t section = 0; section < 2; ++section) {
+        int32_t camera = -1;
+        for (int32_t i = 0; i < 2 && camera < 0; ++i) {
+            char value[8];
+            if (reader.ReadValue(sectionName(i).c_str(), value, sizeof(value))) {
+                camera = i;
+            }
+        }
+        if (camera < 0) {
+            break;
+        }
+        std::string text;
+        if (reader.ReadString("Eye", text, "")) {
+            records.eye[camera] = text;
+        }
+        if (reader.ReadString("At", text, "")) {
+            records.at[camera] = text;
+        }
+    }
+    // Lines nobody reads may stand before the mode; a document cut short has none.
+    std::string text;
+    if (reader.ReadString("ViewSetting", text, "") ||
+        (reader.SeekKey("ViewSetting") && reader.ReadString("ViewSetting", text, ""))) {
+        records.mode = text;
+        return true;
+    }
+    return false;
+}
+
+void View::ApplySettings(const Records& records) {
+    // A value with fewer numbers than three keeps the rest of the current one.
+    auto apply = [](const std::optional<std::string>& text, Vec3& value) {
+        if (text) {
+            float xyz[3] = {value.x, value.y, value.z};
+            ScanFloats(*text, xyz, 3);
+            value = Vec3(xyz[0], xyz[1], xyz[2]);
+        }
+    };
+    for (int32_t i = 0; i < 2; ++i) {
+        apply(records.eye[i], cameras[i].eye);
+        apply(records.at[i], cameras[i].at);
     }
     // The plan camera always looks straight down from its eye.
     Camera& top = cameras[0];
     top.at = {top.eye.x, 0.0f, top.eye.z};
     top.up = {0.0f, 0.0f, 1.0f};
-    int32_t storedMode = mode;
-    reader->ReadInt("ViewSetting", storedMode, mode);
-    SetViewMode(storedMode);
+    SetViewMode(records.mode ? ParseInt(*records.mode) : mode);
     UpdateTransforms();
+}
+
+void View::LoadSettings(Persist* reader) {
+    Records records;
+    ReadSettings(*reader, records);
+    ApplySettings(records);
 }
 
 // ---- Control ----

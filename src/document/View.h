@@ -15,6 +15,8 @@
 #include "render/Transform.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 // What printing the view needs of the program around it: the print dialog and the print service. The
 // main window supplies the real ones.
@@ -125,7 +127,19 @@ public:
     void KeepAboveSurface(Vec3& eye, Vec3& at);
 
     // ---- Document block ----
+    // The view's records as a document holds them, read before they are applied: the value texts of
+    // each camera's "Eye" and "At" and of "ViewSetting", absent where the document has none.
+    struct Records {
+        std::optional<std::string> eye[2];
+        std::optional<std::string> at[2];
+        std::optional<std::string> mode;
+    };
     void SaveSettings(Persist* writer);
+    // Reads the two cameras' sections, in either order, and the view mode. The mode's line is the last
+    // line every document is written with: false when the document ends without it.
+    static bool ReadSettings(Persist& reader, Records& records);
+    // Applies the records over the current cameras and mode; the plan camera then looks straight down.
+    void ApplySettings(const Records& records);
     void LoadSettings(Persist* reader);
 
     // ---- Printing: a one-page document of the captured frame ----

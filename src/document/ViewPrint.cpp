@@ -2,7 +2,7 @@
 #include "document/View.h"
 
 #include "core/App.h"
-#include "geometry/BitmapFile.h"
+#include "platform/BitmapFile.h"
 #include "platform/PrintJob.h"
 
 #include <unistd.h>
@@ -39,7 +39,7 @@ bool View::CapturePrintFrame() {
     window->RenderView(viewTransform, projection);
     // A frame that was not finished must not write the file later.
     window->RequestScreenshot(std::string());
-    printBitmap = LoadBitmapFile(path);
+    printBitmap = Platform::LoadBitmapFile(path);
     unlink(path.c_str());
     if (printBitmap != nullptr && printBitmap->IsEmpty()) {
         printBitmap.reset();

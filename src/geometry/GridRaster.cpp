@@ -21,16 +21,6 @@ float s_gridPerWorld = 1.0f / 6.0f;
 
 bool IsUsable(const Grid16& grid) { return grid.cells && grid.width > 0 && grid.height > 0; }
 
-// Height x 16 towards zero, held to what a cell can store.
-int16_t ToCell(float value) {
-    const float scaled = value * 16.0f;
-    if (!(scaled == scaled)) {
-        return 0;
-    }
-    return int16_t(
-        std::clamp(scaled, float(std::numeric_limits<int16_t>::min()), float(std::numeric_limits<int16_t>::max())));
-}
-
 // One side of a polygon's outline as the scan walks down the rows: the edge it is on and the x and y it has at
 // the centre of the current row.
 struct EdgeWalker {
@@ -78,6 +68,15 @@ struct EdgeWalker {
 };
 
 } // namespace
+
+int16_t HeightToCell(float height) {
+    const float scaled = height * 16.0f;
+    if (!(scaled == scaled)) {
+        return 0;
+    }
+    return int16_t(
+        std::clamp(scaled, float(std::numeric_limits<int16_t>::min()), float(std::numeric_limits<int16_t>::max())));
+}
 
 void SetGridCellSize(float cellSize) {
     if (!(cellSize > Tolerance)) {
@@ -144,7 +143,7 @@ void FillGridSpan(const Grid16& grid, Vec3 s, Vec3 q, int row) {
     const float slope = (s.y - q.y) / width;
     int16_t* cells = &grid.At(0, row);
     for (int c = start; c <= end; ++c) {
-        cells[c] = ToCell(q.y + (float(c) + 0.5f - q.x) * slope);
+        cells[c] = HeightToCell(q.y + (float(c) + 0.5f - q.x) * slope);
     }
 }
 

@@ -25,6 +25,9 @@ float GetGridCellSize();
 Vec3 ScaleToGridUnits(const Vec3& v);
 Vec3 ScaleToWorldUnits(const Vec3& v);
 
+// A height as a cell value: height x 16 towards zero, held to the 16-bit range; not-a-number gives 0.
+int16_t HeightToCell(float height);
+
 // Passes of the 3 x 3 kernel over the inner cells, each pass reading the result of the one before and dividing
 // towards zero; the border rows and columns are 0 afterwards.
 void SmoothGrid16(const Grid16& grid, int passes);

@@ -1,4 +1,4 @@
-// Colour bleeding, alpha blurs and spreading, colour tables.
+// Colour bleeding, alpha blurs and spreading.
 #include "geometry/ImageFilter.h"
 
 #include "geometry/Kernel3x3Local.h"
@@ -172,19 +172,5 @@ void SpreadAlpha(uint32_t* pixels, int width, int height, int passes, int thresh
             }
         }
         std::copy(copy.begin(), copy.end(), pixels);
-    }
-}
-
-void ApplyColorTable(uint32_t* pixels, int stride, int width, int height, const uint8_t* table) {
-    if (!IsUsable(pixels, width, height, "ApplyColorTable") || !table || stride < width) {
-        return;
-    }
-    for (int y = 0; y < height; ++y) {
-        uint32_t* row = pixels + size_t(y) * size_t(stride);
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = row[x];
-            row[x] = 0xFF000000u | uint32_t(table[(p >> 16) & 0xFF]) << 16 | uint32_t(table[(p >> 8) & 0xFF]) << 8 |
-                     table[p & 0xFF];
-        }
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "geometry/Rect.h"
+#include "platform/BitmapFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,5 +43,6 @@ void BlurAlpha16(uint16_t* pixels, int width, int height, int passes, int thresh
 // value; each pass reads the result of the one before.
 void SpreadAlpha(uint32_t* pixels, int width, int height, int passes, int threshold, uint8_t value);
 
-// Every pixel becomes opaque with each colour byte looked up in the 256-entry table. The stride is in pixels.
-void ApplyColorTable(uint32_t* pixels, int stride, int width, int height, const uint8_t* table);
+// Every pixel becomes opaque with each colour byte looked up in the 256-entry table (the BMP writer's
+// table, shared with the platform layer).
+using Platform::ApplyColorTable;

@@ -37,16 +37,16 @@ public:
     Bitmap(int width, int height, uint32_t fill = 0);
     explicit Bitmap(Image image);
 
-    int Width() const { return m_image.width; }
-    int Height() const { return m_image.height; }
-    Size GetSize() const { return {m_image.width, m_image.height}; }
-    Rect GetBounds() const { return {0, 0, m_image.width, m_image.height}; }
-    bool IsEmpty() const { return m_image.IsEmpty(); }
+    int Width() const { return image.width; }
+    int Height() const { return image.height; }
+    Size GetSize() const { return {image.width, image.height}; }
+    Rect GetBounds() const { return {0, 0, image.width, image.height}; }
+    bool IsEmpty() const { return image.IsEmpty(); }
 
-    uint32_t* Pixels() { return m_image.pixels.data(); }
-    const uint32_t* Pixels() const { return m_image.pixels.data(); }
-    uint32_t* Row(int y) { return Pixels() + size_t(y) * size_t(m_image.width); }
-    const uint32_t* Row(int y) const { return Pixels() + size_t(y) * size_t(m_image.width); }
+    uint32_t* Pixels() { return image.pixels.data(); }
+    const uint32_t* Pixels() const { return image.pixels.data(); }
+    uint32_t* Row(int y) { return Pixels() + size_t(y) * size_t(image.width); }
+    const uint32_t* Row(int y) const { return Pixels() + size_t(y) * size_t(image.width); }
     // The pixel at (x, y), or 0 outside the bitmap.
     uint32_t GetPixel(int x, int y) const;
     void SetPixel(int x, int y, uint32_t pixel);
@@ -58,11 +58,11 @@ public:
     void Resize(int width, int height, uint32_t fill = 0);
     void Fill(uint32_t pixel);
 
-    const Image& GetImage() const { return m_image; }
-    Image& GetImage() { return m_image; }
+    const Image& GetImage() const { return image; }
+    Image& GetImage() { return image; }
 
 private:
-    Image m_image;
+    Image image;
 };
 
 } // namespace Platform

@@ -6,38 +6,38 @@
 namespace Platform {
 
 bool ButtonPress::OnDown(Window& window) {
-    m_pressed = true;
-    m_inside = true;
+    pressed = true;
+    inside = true;
     window.SetCapture();
     return true;
 }
 
 bool ButtonPress::OnMove(Window& window, Point client) {
-    bool inside = window.GetClientRect().Contains(client);
-    if (!m_pressed || inside == m_inside) {
+    bool nowInside = window.GetClientRect().Contains(client);
+    if (!pressed || nowInside == inside) {
         return false;
     }
-    m_inside = inside;
+    inside = nowInside;
     return true;
 }
 
 bool ButtonPress::OnUp(Window& window, Point client, bool& clicked) {
     clicked = false;
-    if (!m_pressed) {
+    if (!pressed) {
         return false;
     }
     clicked = window.GetClientRect().Contains(client);
-    m_pressed = false;
+    pressed = false;
     // Releasing the capture tells the window through OnCaptureLost, which finds the press already over.
     Window::ReleaseCapture();
     return true;
 }
 
 bool ButtonPress::OnCaptureLost() {
-    if (!m_pressed) {
+    if (!pressed) {
         return false;
     }
-    m_pressed = false;
+    pressed = false;
     return true;
 }
 

@@ -18,12 +18,12 @@ public:
     // The capture went elsewhere: the press ends without a click.
     bool OnCaptureLost();
 
-    bool IsHeld() const { return m_pressed; }
-    bool LooksPressed() const { return m_pressed && m_inside; }
+    bool IsHeld() const { return pressed; }
+    bool LooksPressed() const { return pressed && inside; }
 
 private:
-    bool m_pressed = false;
-    bool m_inside = false;
+    bool pressed = false;
+    bool inside = false;
 };
 
 } // namespace Platform

@@ -34,8 +34,8 @@ uint32_t BlendCoverage(uint32_t dst, uint32_t colour, int coverage) {
 
 Brush Brush::Solid(uint32_t colour) {
     Brush brush;
-    brush.m_kind = Kind::Solid;
-    brush.m_colour = colour & RgbMask;
+    brush.kind = Kind::Solid;
+    brush.colour = colour & RgbMask;
     return brush;
 }
 
@@ -44,8 +44,8 @@ Brush Brush::Pattern(const Bitmap& pattern) {
     if (pattern.IsEmpty()) {
         return brush;
     }
-    brush.m_kind = Kind::Pattern;
-    brush.m_pattern = std::make_shared<const Bitmap>(pattern);
+    brush.kind = Kind::Pattern;
+    brush.pattern = std::make_shared<const Bitmap>(pattern);
     return brush;
 }
 
@@ -67,78 +67,78 @@ struct Canvas::Source {
     Point offset;
 };
 
-Canvas::Canvas(Bitmap& bitmap) : m_target(&bitmap), m_area(bitmap.GetBounds()), m_baseClip(bitmap.GetBounds()) {
-    m_state.clip = m_baseClip;
+Canvas::Canvas(Bitmap& bitmap) : target(&bitmap), area(bitmap.GetBounds()), baseClip(bitmap.GetBounds()) {
+    state.clip = baseClip;
 }
 
-Canvas::Canvas(Window& window, CanvasArea area) { InitWindow(window, area, nullptr); }
+Canvas::Canvas(Window& window, CanvasArea part) { InitWindow(window, part, nullptr); }
 
 Canvas::Canvas(Window& window, const Region& clientClip) { InitWindow(window, CanvasArea::Client, &clientClip); }
 
-void Canvas::InitWindow(Window& window, CanvasArea area, const Region* clientClip) {
-    SurfaceTarget target;
-    if (!GetSurfaceTarget(window, area, target)) {
+void Canvas::InitWindow(Window& window, CanvasArea part, const Region* clientClip) {
+    SurfaceTarget found;
+    if (!GetSurfaceTarget(window, part, found)) {
         return; // a canvas with nothing to draw on: every operation does nothing
     }
-    m_target = target.surface;
-    m_surfaceOwner = target.topLevel;
-    m_area = target.area;
-    m_device = target.area.TopLeft();
-    m_baseClip = target.visible;
+    target = found.surface;
+    surfaceOwner = found.topLevel;
+    area = found.area;
+    device = found.area.TopLeft();
+    baseClip = found.visible;
     if (clientClip) {
         Region clip = *clientClip;
-        clip.Offset(m_device);
-        m_baseClip.Intersect(clip);
+        clip.Offset(device);
+        baseClip.Intersect(clip);
     }
-    m_state.clip = m_baseClip;
+    state.clip = baseClip;
 }
 
 Canvas::~Canvas() {
-    if (m_drew && m_surfaceOwner) {
-        MarkSurfaceDirty(m_surfaceOwner);
+    if (drew && surfaceOwner) {
+        MarkSurfaceDirty(surfaceOwner);
     }
 }
 
 int Canvas::Save() {
-    m_saved.push_back(m_state);
-    return int(m_saved.size()) - 1;
+    saved.push_back(state);
+    return int(saved.size()) - 1;
 }
 
 void Canvas::Restore() {
-    if (m_saved.empty()) {
+    if (saved.empty()) {
         Logf("Canvas::Restore: nothing saved");
         return;
     }
-    m_state = std::move(m_saved.back());
-    m_saved.pop_back();
+    state = std::move(saved.back());
+    saved.pop_back();
 }
 
-void Canvas::IntersectClip(const Rect& rect) { m_state.clip.Intersect(ToPhysical(rect)); }
+void Canvas::IntersectClip(const Rect& rect) { state.clip.Intersect(ToPhysical(rect)); }
 
-void Canvas::ExcludeClip(const Rect& rect) { m_state.clip.Subtract(ToPhysical(rect)); }
+void Canvas::ExcludeClip(const Rect& rect) { state.clip.Subtract(ToPhysical(rect)); }
 
 void Canvas::SetClip(const Region& region) {
     Region clip = region;
-    clip.Offset(m_state.origin + m_device);
-    clip.Intersect(m_baseClip);
-    m_state.clip = std::move(clip);
+    clip.Offset(state.origin + device);
+    clip.Intersect(baseClip);
+    state.clip = std::move(clip);
 }
 
-void Canvas::ResetClip() { m_state.clip = m_baseClip; }
+void Canvas::ResetClip() { state.clip = baseClip; }
 
 Rect Canvas::GetClipBox() const {
-    Point shift = m_state.origin + m_device;
-    return m_state.clip.GetBounds().Offset(-shift.x, -shift.y);
+    Point shift = state.origin + device;
+    return state.clip.GetBounds().Offset(-shift.x, -shift.y);
 }
 
-bool Canvas::IsVisible(const Rect& rect) const { return m_state.clip.Intersects(ToPhysical(rect)); }
+bool Canvas::IsVisible(const Rect& rect) const { return state.clip.Intersects(ToPhysical(rect)); }
 
 uint32_t Canvas::GetPixel(Point p) const {
     Point q = ToPhysical(p);
-    if (!m_target || !m_area.Contains(q)) {
+    if (!target || !area.Contains(q)) {
         return 0;
     }
-    return m_target->GetPixel(q.x, q.y);
+    return target->GetPixel(q.x, q.y);
 }
 
 void Canvas::SetPixel(Point p, uint32_t colour) {
@@ -147,49 +147,49 @@ void Canvas::SetPixel(Point p, uint32_t colour) {
 }
 
 void Canvas::PlotPixel(int x, int y, uint32_t pixel) {
-    if (!m_target) {
+    if (!target) {
         return;
     }
-    for (const Rect& r : m_state.clip.GetRects()) {
+    for (const Rect& r : state.clip.GetRects()) {
         if (r.Contains(Point{x, y})) {
-            m_target->Row(y)[x] = pixel;
-            m_drew = true;
+            target->Row(y)[x] = pixel;
+            drew = true;
             return;
         }
     }
 }
 
 void Canvas::PlotSpan(int x0, int x1, int y, uint32_t pixel) {
-    if (!m_target || x1 <= x0) {
+    if (!target || x1 <= x0) {
         return;
     }
-    for (const Rect& r : m_state.clip.GetRects()) {
+    for (const Rect& r : state.clip.GetRects()) {
         if (y < r.top || y >= r.bottom) {
             continue;
         }
         int a = std::max(x0, r.left);
         int b = std::min(x1, r.right);
         if (a < b) {
-            std::fill(m_target->Row(y) + a, m_target->Row(y) + b, pixel);
-            m_drew = true;
+            std::fill(target->Row(y) + a, target->Row(y) + b, pixel);
+            drew = true;
         }
     }
 }
 
 void Canvas::FillPhysical(const Rect& physical, const Brush& brush) {
-    if (!m_target || brush.GetKind() == Brush::Kind::None) {
+    if (!target || brush.GetKind() == Brush::Kind::None) {
         return;
     }
-    for (const Rect& clipRect : m_state.clip.GetRects()) {
+    for (const Rect& clipRect : state.clip.GetRects()) {
         Rect r = clipRect.Intersect(physical);
         if (r.IsEmpty()) {
             continue;
         }
-        m_drew = true;
+        drew = true;
         if (brush.GetKind() == Brush::Kind::Solid) {
             uint32_t pixel = Opaque | brush.GetColour();
             for (int y = r.top; y < r.bottom; ++y) {
-                std::fill(m_target->Row(y) + r.left, m_target->Row(y) + r.right, pixel);
+                std::fill(target->Row(y) + r.left, target->Row(y) + r.right, pixel);
             }
             continue;
         }
@@ -198,10 +198,10 @@ void Canvas::FillPhysical(const Rect& physical, const Brush& brush) {
         int pw = pattern.Width();
         int ph = pattern.Height();
         for (int y = r.top; y < r.bottom; ++y) {
-            const uint32_t* src = pattern.Row(Mod(y - m_device.y - m_state.brushOrigin.y, ph));
-            uint32_t* dst = m_target->Row(y);
+            const uint32_t* src = pattern.Row(Mod(y - device.y - state.brushOrigin.y, ph));
+            uint32_t* dst = target->Row(y);
             int x = r.left;
-            int px = Mod(x - m_device.x - m_state.brushOrigin.x, pw);
+            int px = Mod(x - device.x - state.brushOrigin.x, pw);
             while (x < r.right) {
                 int run = std::min(r.right - x, pw - px);
                 for (int k = 0; k < run; ++k) {
@@ -254,29 +254,29 @@ void Canvas::DrawLine(Point from, Point to, uint32_t colour) {
 }
 
 void Canvas::LineTo(Point p) {
-    if (m_state.pen.visible) {
-        DrawLine(m_state.penPos, p, m_state.pen.colour);
+    if (state.pen.visible) {
+        DrawLine(state.penPos, p, state.pen.colour);
     }
-    m_state.penPos = p;
+    state.penPos = p;
 }
 
 void Canvas::Polyline(const std::vector<Point>& points) {
     if (points.empty()) {
         return;
     }
-    Point saved = m_state.penPos;
+    Point startPos = state.penPos;
     MoveTo(points[0]);
     for (size_t i = 1; i < points.size(); ++i) {
         LineTo(points[i]);
     }
-    m_state.penPos = saved;
+    state.penPos = startPos;
 }
 
 void Canvas::Polygon(const std::vector<Point>& points) {
     if (points.size() < 2) {
         return;
     }
-    if (m_state.brush.GetKind() != Brush::Kind::None && points.size() >= 3) {
+    if (state.brush.GetKind() != Brush::Kind::None && points.size() >= 3) {
         // Scan lines through pixel centres; a pixel is inside when its centre lies between an odd and an
         // even crossing (even-odd rule), which keeps shared edges from being filled twice.
         int top = points[0].y;
@@ -301,14 +301,14 @@ void Canvas::Polygon(const std::vector<Point>& points) {
                 int x0 = int(std::ceil(crossings[i] - 0.5));
                 int x1 = int(std::ceil(crossings[i + 1] - 0.5));
                 if (x0 < x1) {
-                    FillRect({x0, y, x1, y + 1}, m_state.brush);
+                    FillRect({x0, y, x1, y + 1}, state.brush);
                 }
             }
         }
     }
-    if (m_state.pen.visible) {
+    if (state.pen.visible) {
         for (size_t i = 0; i < points.size(); ++i) {
-            DrawLine(points[i], points[(i + 1) % points.size()], m_state.pen.colour);
+            DrawLine(points[i], points[(i + 1) % points.size()], state.pen.colour);
         }
     }
 }
@@ -341,13 +341,13 @@ void Canvas::Ellipse(const Rect& rectIn) {
             continue;
         }
         int y = rect.top + i;
-        FillRect({x0, y, x1 + 1, y + 1}, m_state.brush);
-        if (!m_state.pen.visible) {
+        FillRect({x0, y, x1 + 1, y + 1}, state.brush);
+        if (!state.pen.visible) {
             continue;
         }
         // An outline pixel is an inside pixel with a neighbour outside: the row's ends and the parts not
         // covered by the rows above and below.
-        uint32_t pixel = Opaque | m_state.pen.colour;
+        uint32_t pixel = Opaque | state.pen.colour;
         auto inside = [&](int row, int x) {
             if (row < 0 || row >= rows) {
                 return false;
@@ -377,11 +377,11 @@ void Canvas::Draw3dRect(const Rect& rectIn, uint32_t topLeft, uint32_t bottomRig
 
 Canvas::Source Canvas::SourceOf(const Canvas& canvas) const {
     Source source;
-    if (canvas.m_target) {
-        source.pixels = canvas.m_target->Pixels();
-        source.stride = canvas.m_target->Width();
-        source.bounds = canvas.m_area;
-        source.offset = canvas.m_state.origin + canvas.m_device;
+    if (canvas.target) {
+        source.pixels = canvas.target->Pixels();
+        source.stride = canvas.target->Width();
+        source.bounds = canvas.area;
+        source.offset = canvas.state.origin + canvas.device;
     }
     return source;
 }
@@ -391,14 +391,14 @@ Canvas::Source Canvas::SourceOf(const Bitmap& bitmap) const {
 }
 
 void Canvas::Blit(const Rect& to, const Source& sourceIn, const Rect& from, const BlitOp& op) {
-    if (!m_target || !sourceIn.pixels || to.IsEmpty() || from.IsEmpty()) {
+    if (!target || !sourceIn.pixels || to.IsEmpty() || from.IsEmpty()) {
         return;
     }
     Source source = sourceIn;
     // Reading from the pixels being written (scrolling within one window) needs a copy of the source.
     std::vector<uint32_t> scratch;
-    if (source.pixels == m_target->Pixels()) {
-        scratch.assign(source.pixels, source.pixels + size_t(m_target->Width()) * size_t(m_target->Height()));
+    if (source.pixels == target->Pixels()) {
+        scratch.assign(source.pixels, source.pixels + size_t(target->Width()) * size_t(target->Height()));
         source.pixels = scratch.data();
     }
     Rect dst = ToPhysical(to);
@@ -414,7 +414,7 @@ void Canvas::Blit(const Rect& to, const Source& sourceIn, const Rect& from, cons
     for (int k = 0; k < dw; ++k) {
         columns[size_t(k)] = src.left + int((int64_t(2 * k + 1) * sw) / (2 * int64_t(dw)));
     }
-    for (const Rect& clipRect : m_state.clip.GetRects()) {
+    for (const Rect& clipRect : state.clip.GetRects()) {
         Rect r = clipRect.Intersect(dst);
         if (r.IsEmpty()) {
             continue;
@@ -425,14 +425,14 @@ void Canvas::Blit(const Rect& to, const Source& sourceIn, const Rect& from, cons
                 continue;
             }
             const uint32_t* srow = source.pixels + ptrdiff_t(sy) * source.stride;
-            uint32_t* drow = m_target->Row(y);
+            uint32_t* drow = target->Row(y);
             if (op.kind == BlitOp::Kind::Copy && oneToOne) {
                 int sx0 = std::max(columns[size_t(r.left - dst.left)], source.bounds.left);
                 int sx1 = std::min(columns[size_t(r.right - 1 - dst.left)] + 1, source.bounds.right);
                 if (sx0 < sx1) {
                     int dx0 = dst.left + (sx0 - src.left);
                     std::memcpy(drow + dx0, srow + sx0, size_t(sx1 - sx0) * sizeof(uint32_t));
-                    m_drew = true;
+                    drew = true;
                 }
                 continue;
             }
@@ -442,7 +442,7 @@ void Canvas::Blit(const Rect& to, const Source& sourceIn, const Rect& from, cons
                     continue;
                 }
                 uint32_t s = srow[sx];
-                m_drew = true;
+                drew = true;
                 if (op.kind == BlitOp::Kind::Copy) {
                     drow[x] = s;
                 } else if (op.kind == BlitOp::Kind::Transparent) {
@@ -495,24 +495,22 @@ void Canvas::AlphaBlend(const Rect& to, const Bitmap& source, const Rect& from, 
     Blit(to, SourceOf(source), from, {BlitOp::Kind::Blend, 0, std::clamp(constantAlpha, 0, 255), sourceAlpha});
 }
 
-TextMetrics Canvas::GetTextMetrics() const { return m_state.font ? m_state.font->GetMetrics() : TextMetrics{}; }
+TextMetrics Canvas::GetTextMetrics() const { return state.font ? state.font->GetMetrics() : TextMetrics{}; }
 
-Size Canvas::GetTextExtent(std::string_view text) const {
-    return m_state.font ? m_state.font->MeasureText(text) : Size{};
-}
+Size Canvas::GetTextExtent(std::string_view text) const { return state.font ? state.font->MeasureText(text) : Size{}; }
 
 void Canvas::DrawGlyphs(Point p, std::string_view text) {
-    Font* font = m_state.font;
-    if (!font || !m_target) {
+    Font* font = state.font;
+    if (!font || !target) {
         return;
     }
-    if (m_state.backMode == BackMode::Opaque) {
+    if (state.backMode == BackMode::Opaque) {
         Size extent = font->MeasureText(text);
-        FillSolid(Rect::FromSize(p, extent), m_state.backColour);
+        FillSolid(Rect::FromSize(p, extent), state.backColour);
     }
     Point pen = ToPhysical(p);
     int baseline = pen.y + font->GetMetrics().ascent;
-    Rect bounds = m_state.clip.GetBounds();
+    Rect bounds = state.clip.GetBounds();
     for (size_t i = 0; i < text.size();) {
         uint32_t cp = NextCodePoint(text, i);
         if (cp < 0x20) {
@@ -524,15 +522,15 @@ void Canvas::DrawGlyphs(Point p, std::string_view text) {
         if (!box.Intersects(bounds)) {
             continue;
         }
-        for (const Rect& clipRect : m_state.clip.GetRects()) {
+        for (const Rect& clipRect : state.clip.GetRects()) {
             Rect r = clipRect.Intersect(box);
             for (int y = r.top; y < r.bottom; ++y) {
                 const uint8_t* cov = glyph.coverage.data() + size_t(y - box.top) * size_t(glyph.width) - box.left;
-                uint32_t* row = m_target->Row(y);
+                uint32_t* row = target->Row(y);
                 for (int x = r.left; x < r.right; ++x) {
                     if (cov[x]) {
-                        row[x] = BlendCoverage(row[x], m_state.textColour, cov[x]);
-                        m_drew = true;
+                        row[x] = BlendCoverage(row[x], state.textColour, cov[x]);
+                        drew = true;
                     }
                 }
             }
@@ -543,7 +541,7 @@ void Canvas::DrawGlyphs(Point p, std::string_view text) {
 void Canvas::TextOut(Point p, std::string_view text) { DrawGlyphs(p, text); }
 
 int Canvas::DrawText(std::string_view text, Rect& rect, uint32_t format) {
-    Font* font = m_state.font;
+    Font* font = state.font;
     if (!font) {
         return 0;
     }

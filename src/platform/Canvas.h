@@ -41,14 +41,14 @@ public:
     // A brush that repeats a bitmap; it keeps its own copy of the pixels.
     static Brush Pattern(const Bitmap& pattern);
 
-    Kind GetKind() const { return m_kind; }
-    uint32_t GetColour() const { return m_colour; }
-    const Bitmap* GetPattern() const { return m_pattern.get(); }
+    Kind GetKind() const { return kind; }
+    uint32_t GetColour() const { return colour; }
+    const Bitmap* GetPattern() const { return pattern.get(); }
 
 private:
-    Kind m_kind = Kind::None;
-    uint32_t m_colour = 0;
-    std::shared_ptr<const Bitmap> m_pattern;
+    Kind kind = Kind::None;
+    uint32_t colour = 0;
+    std::shared_ptr<const Bitmap> pattern;
 };
 
 enum class BackMode { Transparent, Opaque };
@@ -86,8 +86,8 @@ public:
     int Save();
     void Restore();
 
-    void SetOrigin(Point origin) { m_state.origin = origin; }
-    Point GetOrigin() const { return m_state.origin; }
+    void SetOrigin(Point origin) { state.origin = origin; }
+    Point GetOrigin() const { return state.origin; }
     void IntersectClip(const Rect& rect);
     void ExcludeClip(const Rect& rect);
     // Limits drawing to the region (logical coordinates) within what the canvas may draw on at all.
@@ -97,22 +97,22 @@ public:
     Rect GetClipBox() const;
     bool IsVisible(const Rect& rect) const;
     // The size of the bitmap, client area or window the canvas draws on.
-    Size GetAreaSize() const { return m_area.GetSize(); }
+    Size GetAreaSize() const { return area.GetSize(); }
 
-    void SetPen(const Pen& pen) { m_state.pen = pen; }
-    const Pen& GetPen() const { return m_state.pen; }
-    void SetBrush(const Brush& brush) { m_state.brush = brush; }
-    const Brush& GetBrush() const { return m_state.brush; }
-    void SetBrushOrigin(Point deviceOrigin) { m_state.brushOrigin = deviceOrigin; }
-    Point GetBrushOrigin() const { return m_state.brushOrigin; }
-    void SetTextColour(uint32_t colour) { m_state.textColour = colour & RgbMask; }
-    uint32_t GetTextColour() const { return m_state.textColour; }
-    void SetBackColour(uint32_t colour) { m_state.backColour = colour & RgbMask; }
-    uint32_t GetBackColour() const { return m_state.backColour; }
-    void SetBackMode(BackMode mode) { m_state.backMode = mode; }
-    BackMode GetBackMode() const { return m_state.backMode; }
-    void SetFont(Font* font) { m_state.font = font; }
-    Font* GetFont() const { return m_state.font; }
+    void SetPen(const Pen& pen) { state.pen = pen; }
+    const Pen& GetPen() const { return state.pen; }
+    void SetBrush(const Brush& brush) { state.brush = brush; }
+    const Brush& GetBrush() const { return state.brush; }
+    void SetBrushOrigin(Point deviceOrigin) { state.brushOrigin = deviceOrigin; }
+    Point GetBrushOrigin() const { return state.brushOrigin; }
+    void SetTextColour(uint32_t colour) { state.textColour = colour & RgbMask; }
+    uint32_t GetTextColour() const { return state.textColour; }
+    void SetBackColour(uint32_t colour) { state.backColour = colour & RgbMask; }
+    uint32_t GetBackColour() const { return state.backColour; }
+    void SetBackMode(BackMode mode) { state.backMode = mode; }
+    BackMode GetBackMode() const { return state.backMode; }
+    void SetFont(Font* font) { state.font = font; }
+    Font* GetFont() const { return state.font; }
 
     // Pixels; GetPixel reads outside the clip too (anywhere on the area) and gives 0 beyond it.
     uint32_t GetPixel(Point p) const;
@@ -122,8 +122,8 @@ public:
     void FillSolid(const Rect& rect, uint32_t colour);
     // One-pixel lines with the pen. A line covers its start point but not its end point, so that lines
     // joined end to start draw every pixel once.
-    void MoveTo(Point p) { m_state.penPos = p; }
-    Point GetPenPosition() const { return m_state.penPos; }
+    void MoveTo(Point p) { state.penPos = p; }
+    Point GetPenPosition() const { return state.penPos; }
     void LineTo(Point p);
     void Polyline(const std::vector<Point>& points);
     // Fills the inside (even-odd rule) with the brush and outlines the closed shape with the pen.
@@ -174,8 +174,8 @@ private:
     };
 
     void InitWindow(Window& window, CanvasArea area, const Region* clientClip);
-    Rect ToPhysical(const Rect& logical) const { return logical.Offset(m_state.origin + m_device); }
-    Point ToPhysical(Point logical) const { return logical + m_state.origin + m_device; }
+    Rect ToPhysical(const Rect& logical) const { return logical.Offset(state.origin + device); }
+    Point ToPhysical(Point logical) const { return logical + state.origin + device; }
     Source SourceOf(const Canvas& canvas) const;
     Source SourceOf(const Bitmap& bitmap) const;
     void Blit(const Rect& to, const Source& source, const Rect& from, const BlitOp& op);
@@ -185,14 +185,14 @@ private:
     void DrawLine(Point from, Point to, uint32_t colour);
     void DrawGlyphs(Point p, std::string_view text);
 
-    Bitmap* m_target = nullptr;
-    Rect m_area;                      // physical rectangle of the bitmap, client area or window
-    Point m_device;                   // physical position of device (0, 0)
-    Region m_baseClip;                // what the canvas may draw on at all (physical)
-    Window* m_surfaceOwner = nullptr; // the top-level window whose surface this draws on
-    bool m_drew = false;              // something was drawn: the surface's owner must present it again
-    State m_state;
-    std::vector<State> m_saved;
+    Bitmap* target = nullptr;
+    Rect area;                      // physical rectangle of the bitmap, client area or window
+    Point device;                   // physical position of device (0, 0)
+    Region baseClip;                // what the canvas may draw on at all (physical)
+    Window* surfaceOwner = nullptr; // the top-level window whose surface this draws on
+    bool drew = false;              // something was drawn: the surface's owner must present it again
+    State state;
+    std::vector<State> saved;
 };
 
 } // namespace Platform

@@ -62,11 +62,11 @@ const Cursor* Cursor::GetSystem(SystemCursor kind) {
     std::unique_ptr<Cursor>& slot = s_system[size_t(kind)];
     if (!slot) {
         slot.reset(new Cursor);
-        slot->m_size = {32, 32};
+        slot->size = {32, 32};
         if (IsWindowingReady()) {
             if (SDL_Cursor* native = SDL_CreateSystemCursor(NativeKind(kind))) {
-                slot->m_native = std::make_unique<Native>(Native{native});
-                Track(slot->m_native.get());
+                slot->native = std::make_unique<Native>(Native{native});
+                Track(slot->native.get());
             }
         }
     }
@@ -79,8 +79,8 @@ std::unique_ptr<Cursor> Cursor::Create(const Bitmap& image, Point hotSpot) {
         return nullptr;
     }
     std::unique_ptr<Cursor> cursor(new Cursor);
-    cursor->m_hotSpot = hotSpot;
-    cursor->m_size = image.GetSize();
+    cursor->hotSpot = hotSpot;
+    cursor->size = image.GetSize();
     if (IsWindowingReady()) {
         SDL_Surface* surface =
             SDL_CreateRGBSurfaceWithFormat(0, image.Width(), image.Height(), 32, SDL_PIXELFORMAT_ARGB8888);
@@ -90,8 +90,8 @@ std::unique_ptr<Cursor> Cursor::Create(const Bitmap& image, Point hotSpot) {
                             size_t(image.Width()) * 4);
             }
             if (SDL_Cursor* native = SDL_CreateColorCursor(surface, hotSpot.x, hotSpot.y)) {
-                cursor->m_native = std::make_unique<Native>(Native{native});
-                Track(cursor->m_native.get());
+                cursor->native = std::make_unique<Native>(Native{native});
+                Track(cursor->native.get());
             }
             SDL_FreeSurface(surface);
         }
@@ -104,12 +104,12 @@ Cursor::~Cursor() {
         s_shown = nullptr;
         UpdateShown();
     }
-    if (m_native) {
-        if (m_native->cursor && IsWindowingReady()) {
-            SDL_FreeCursor(m_native->cursor);
+    if (native) {
+        if (native->cursor && IsWindowingReady()) {
+            SDL_FreeCursor(native->cursor);
         }
         if (s_natives) {
-            s_natives->erase(m_native.get());
+            s_natives->erase(native.get());
         }
     }
 }
@@ -117,8 +117,8 @@ Cursor::~Cursor() {
 const Cursor* SetCursor(const Cursor* cursor) {
     const Cursor* previous = s_shown;
     s_shown = cursor;
-    if (cursor && cursor->m_native && cursor->m_native->cursor && IsWindowingReady()) {
-        SDL_SetCursor(cursor->m_native->cursor);
+    if (cursor && cursor->native && cursor->native->cursor && IsWindowingReady()) {
+        SDL_SetCursor(cursor->native->cursor);
     }
     UpdateShown();
     return previous;

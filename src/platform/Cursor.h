@@ -29,15 +29,15 @@ public:
 
     struct Native; // the display's cursor; private to the layer
 
-    Point GetHotSpot() const { return m_hotSpot; }
-    Size GetSize() const { return m_size; }
+    Point GetHotSpot() const { return hotSpot; }
+    Size GetSize() const { return size; }
 
 private:
     friend const Cursor* SetCursor(const Cursor* cursor);
     Cursor() = default;
-    std::unique_ptr<Native> m_native; // null where the display cannot show cursors (headless)
-    Point m_hotSpot;
-    Size m_size;
+    std::unique_ptr<Native> native; // null where the display cannot show cursors (headless)
+    Point hotSpot;
+    Size size;
 };
 
 const Cursor* GetCursor();

@@ -2,6 +2,7 @@
 #include "platform/Font.h"
 
 #include "platform/Diagnostics.h"
+#include "platform/TextCase.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -196,25 +197,25 @@ std::unique_ptr<Font> Font::CreateFromFile(const std::string& path, int pixelSiz
     return font;
 }
 
-Font::Font(std::unique_ptr<Face> face, std::string path, int pixelSize)
-    : m_face(std::move(face)), m_path(std::move(path)), m_pixelSize(pixelSize) {}
+Font::Font(std::unique_ptr<Face> loaded, std::string file, int pixels)
+    : face(std::move(loaded)), path(std::move(file)), pixelSize(pixels) {}
 
 Font::~Font() = default;
 
 void Font::ReadMetrics() {
-    FT_Face face = m_face->face;
-    double scale = double(m_pixelSize) / std::max<int>(face->units_per_EM, 1);
-    TextMetrics& m = m_metrics;
+    FT_Face ft = face->face;
+    double scale = double(pixelSize) / std::max<int>(ft->units_per_EM, 1);
+    TextMetrics& m = metrics;
     // The OS/2 table holds the ascent and descent that interface text is laid out with; fonts without it
     // fall back to the horizontal header.
-    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    const TT_HoriHeader* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
-    double ascentUnits = os2 && os2->usWinAscent ? os2->usWinAscent : face->ascender;
-    double descentUnits = os2 && os2->usWinDescent ? os2->usWinDescent : -face->descender;
+    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+    const TT_HoriHeader* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));
+    double ascentUnits = os2 && os2->usWinAscent ? os2->usWinAscent : ft->ascender;
+    double descentUnits = os2 && os2->usWinDescent ? os2->usWinDescent : -ft->descender;
     m.ascent = int(std::lround(ascentUnits * scale));
     m.descent = int(std::lround(descentUnits * scale));
     m.height = m.ascent + m.descent;
-    m.internalLeading = std::max(0, m.height - m_pixelSize);
+    m.internalLeading = std::max(0, m.height - pixelSize);
     if (hhea) {
         double gap = hhea->Line_Gap - ((ascentUnits + descentUnits) - (hhea->Ascender - hhea->Descender));
         m.externalLeading = std::max(0, int(std::lround(gap * scale)));
@@ -225,22 +226,22 @@ void Font::ReadMetrics() {
     } else {
         m.averageCharWidth = GetGlyph('x').advance;
     }
-    m.maxCharWidth = int(std::lround(double(face->max_advance_width) * scale));
+    m.maxCharWidth = int(std::lround(double(ft->max_advance_width) * scale));
 }
 
 const Glyph& Font::GetGlyph(uint32_t codePoint) {
-    auto found = m_glyphs.find(codePoint);
-    if (found != m_glyphs.end()) {
+    auto found = glyphs.find(codePoint);
+    if (found != glyphs.end()) {
         return found->second;
     }
-    Glyph& glyph = m_glyphs[codePoint];
-    FT_Face face = m_face->face;
-    FT_UInt index = FT_Get_Char_Index(face, codePoint);
-    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0 ||
-        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+    Glyph& glyph = glyphs[codePoint];
+    FT_Face ft = face->face;
+    FT_UInt index = FT_Get_Char_Index(ft, codePoint);
+    if (FT_Load_Glyph(ft, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0 ||
+        FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_NORMAL) != 0) {
         return glyph; // an empty glyph that takes no room
     }
-    const FT_GlyphSlot slot = face->glyph;
+    const FT_GlyphSlot slot = ft->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
     glyph.width = int(bitmap.width);
     glyph.height = int(bitmap.rows);
@@ -263,7 +264,21 @@ Size Font::MeasureText(std::string_view text) {
             width += GetGlyph(cp).advance;
         }
     }
-    return {width, m_metrics.height};
+    return {width, metrics.height};
+}
+
+Size FontCharSize(Font& font) {
+    const Size extent = font.MeasureText("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return {(extent.width / 26 + 1) / 2, extent.height};
+}
+
+int FontCharHeight(Font& font) { return font.GetMetrics().height; }
+
+void EnumFontNames(std::vector<std::string>& names) {
+    std::vector<std::string> families = Font::GetFamilyNames();
+    std::stable_sort(families.begin(), families.end(),
+                     [](const std::string& a, const std::string& b) { return CompareNoCase(a, b) < 0; });
+    names.insert(names.end(), families.begin(), families.end());
 }
 
 } // namespace Platform

@@ -61,9 +61,9 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    const TextMetrics& GetMetrics() const { return m_metrics; }
-    const std::string& GetFilePath() const { return m_path; }
-    int GetPixelSize() const { return m_pixelSize; }
+    const TextMetrics& GetMetrics() const { return metrics; }
+    const std::string& GetFilePath() const { return path; }
+    int GetPixelSize() const { return pixelSize; }
 
     // The glyph of a code point (the font's missing-glyph box when it has none); cached.
     const Glyph& GetGlyph(uint32_t codePoint);
@@ -75,12 +75,20 @@ private:
     Font(std::unique_ptr<Face> face, std::string path, int pixelSize);
     void ReadMetrics();
 
-    std::unique_ptr<Face> m_face;
-    std::string m_path;
-    int m_pixelSize = 0;
-    TextMetrics m_metrics;
-    std::unordered_map<uint32_t, Glyph> m_glyphs;
+    std::unique_ptr<Face> face;
+    std::string path;
+    int pixelSize = 0;
+    TextMetrics metrics;
+    std::unordered_map<uint32_t, Glyph> glyphs;
 };
+
+// The average character width and the height of a font's text: the width is half of one more than the
+// extent of the 52 letters A to Z and a to z divided by 26.
+Size FontCharSize(Font& font);
+// The height of the font's text in pixels (text is laid out in pixels, so logical and device units agree).
+int FontCharHeight(Font& font);
+// Appends the installed font families, sorted without regard to case.
+void EnumFontNames(std::vector<std::string>& names);
 
 // Decodes the next code point of a UTF-8 text at position i and moves i past it; malformed bytes decode
 // as U+FFFD one byte at a time.

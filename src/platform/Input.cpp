@@ -127,4 +127,29 @@ int GetWheelScrollLines() { return GetInputState().wheelLines; }
 
 void SetWheelScrollLines(int lines) { GetInputState().wheelLines = lines; }
 
+bool RightButtonDown() { return IsKeyDownAsync(Key::RightButton); }
+
+Point WrapCursorInView(Point point, const Rect& rect, bool wrapHorizontally, bool wrapVertically) {
+    Point wrapped = point;
+    if (wrapVertically) {
+        if (point.y > rect.bottom) {
+            wrapped.y = rect.top;
+        } else if (point.y < rect.top) {
+            wrapped.y = rect.bottom;
+        }
+    }
+    if (wrapHorizontally) {
+        if (point.x > rect.right) {
+            wrapped.x = rect.left;
+        } else if (point.x < rect.left) {
+            wrapped.x = rect.right;
+        }
+    }
+    if (wrapped == point) {
+        return {0, 0};
+    }
+    SetCursorPos(wrapped);
+    return wrapped - point;
+}
+
 } // namespace Platform

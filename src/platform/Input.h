@@ -55,4 +55,12 @@ void SetCursorPos(Point screen);
 int GetWheelScrollLines();
 void SetWheelScrollLines(int lines);
 
+// Whether the logical right mouse button (the one the system reports, already swapped for left-handed
+// users) is down now.
+bool RightButtonDown();
+
+// Wraps a point that left the rectangle to the opposite edge on the axes asked for, moves the system
+// cursor there when it moved and returns the move (new - old), (0, 0) when it stayed.
+Point WrapCursorInView(Point point, const Rect& rect, bool wrapHorizontally, bool wrapVertically);
+
 } // namespace Platform

@@ -51,7 +51,7 @@ std::vector<Choice> ChoicesOf(MessageBoxButtons buttons) {
 
 class BoxButton : public Window {
 public:
-    explicit BoxButton(Font* font) : m_font(font) {}
+    explicit BoxButton(Font* labelFont) : font(labelFont) {}
 
     // The button that Enter chooses; the box moves it with the arrow and tab keys.
     bool focused = false;
@@ -60,30 +60,30 @@ protected:
     void OnPaint(Canvas& canvas) override {
         Rect r = GetClientRect();
         canvas.FillSolid(r, Face);
-        bool down = m_press.LooksPressed();
+        bool down = press.LooksPressed();
         canvas.Draw3dRect(r, down ? MakeRgb(100, 100, 100) : MakeRgb(255, 255, 255), MakeRgb(100, 100, 100));
         if (focused) {
             canvas.Draw3dRect(r.Inflate(-2, -2), MakeRgb(0, 90, 180), MakeRgb(0, 90, 180));
         }
-        canvas.SetFont(m_font);
+        canvas.SetFont(font);
         canvas.SetBackMode(BackMode::Transparent);
         canvas.SetTextColour(0);
         Rect text = down ? r.Offset(1, 1) : r;
         canvas.DrawText(GetText(), text, TextFormat::SingleLine | TextFormat::Center | TextFormat::VCenter);
     }
     void OnLButtonDown(const MouseEvent&) override {
-        if (m_press.OnDown(*this)) {
+        if (press.OnDown(*this)) {
             Invalidate();
         }
     }
     void OnMouseMove(const MouseEvent& e) override {
-        if (m_press.OnMove(*this, e.point)) {
+        if (press.OnMove(*this, e.point)) {
             Invalidate();
         }
     }
     void OnLButtonUp(const MouseEvent& e) override {
         bool clicked = false;
-        if (m_press.OnUp(*this, e.point, clicked)) {
+        if (press.OnUp(*this, e.point, clicked)) {
             Invalidate();
         }
         if (clicked && GetParent()) {
@@ -91,48 +91,48 @@ protected:
         }
     }
     void OnCaptureChanged(WindowId) override {
-        if (m_press.OnCaptureLost()) {
+        if (press.OnCaptureLost()) {
             Invalidate();
         }
     }
 
 private:
-    Font* m_font;
-    ButtonPress m_press;
+    Font* font;
+    ButtonPress press;
 };
 
 class BoxWindow : public Window {
 public:
-    BoxWindow(std::string_view text, MessageBoxIcon icon, MessageBoxButtons buttons)
-        : m_text(text), m_icon(icon), m_choices(ChoicesOf(buttons)) {
-        for (const Choice& c : m_choices) {
+    BoxWindow(std::string_view bodyText, MessageBoxIcon iconKind, MessageBoxButtons buttonSet)
+        : text(bodyText), icon(iconKind), choices(ChoicesOf(buttonSet)) {
+        for (const Choice& c : choices) {
             if (c.result == MessageBoxResult::Cancel) {
-                m_escape = c.result;
+                escape = c.result;
             }
         }
-        if (buttons == MessageBoxButtons::Ok) {
-            m_escape = MessageBoxResult::Ok;
+        if (buttonSet == MessageBoxButtons::Ok) {
+            escape = MessageBoxResult::Ok;
         }
         SetBackgroundColour(Face);
     }
 
     bool Build(Window* owner, std::string_view caption) {
-        m_font = Font::Create("MS Shell Dlg", 8);
-        m_iconFont = Font::Create("Arial", 16, FontWeight::Bold);
-        if (!m_font) {
+        font = Font::Create("MS Shell Dlg", 8);
+        iconFont = Font::Create("Arial", 16, FontWeight::Bold);
+        if (!font) {
             return false;
         }
         Bitmap scratch(1, 1);
         Canvas measure(scratch);
-        measure.SetFont(m_font.get());
-        m_textRect = {0, 0, MaxTextWidth, 0};
-        measure.DrawText(m_text, m_textRect, TextFormat::WordBreak | TextFormat::CalcRect);
-        int iconRoom = m_icon == MessageBoxIcon::None ? 0 : IconSize + Margin;
-        int buttonsWidth = int(m_choices.size()) * ButtonWidth + int(m_choices.size() - 1) * ButtonGap;
-        int width = std::max({200, iconRoom + m_textRect.Width() + 2 * Margin, buttonsWidth + 2 * Margin});
-        int bodyHeight = std::max(m_textRect.Height(), m_icon == MessageBoxIcon::None ? 0 : IconSize);
+        measure.SetFont(font.get());
+        textRect = {0, 0, MaxTextWidth, 0};
+        measure.DrawText(text, textRect, TextFormat::WordBreak | TextFormat::CalcRect);
+        int iconRoom = icon == MessageBoxIcon::None ? 0 : IconSize + Margin;
+        int buttonsWidth = int(choices.size()) * ButtonWidth + int(choices.size() - 1) * ButtonGap;
+        int width = std::max({200, iconRoom + textRect.Width() + 2 * Margin, buttonsWidth + 2 * Margin});
+        int bodyHeight = std::max(textRect.Height(), icon == MessageBoxIcon::None ? 0 : IconSize);
         int height = Margin + bodyHeight + Margin + ButtonHeight + Margin;
-        m_textRect = m_textRect.Offset(Margin + iconRoom, Margin + (bodyHeight - m_textRect.Height()) / 2);
+        textRect = textRect.Offset(Margin + iconRoom, Margin + (bodyHeight - textRect.Height()) / 2);
         Window* ownerTop = owner ? owner->GetTopLevel() : nullptr;
         Rect around = ownerTop ? ownerTop->GetWindowRect() : GetScreenRect();
         Rect place = Rect::FromSize(
@@ -141,99 +141,99 @@ public:
             return false;
         }
         int x = width - Margin - buttonsWidth;
-        m_buttons.clear();
-        for (size_t i = 0; i < m_choices.size(); ++i) {
-            m_buttons.push_back(std::make_unique<BoxButton>(m_font.get()));
-            m_buttons.back()->focused = i == m_focused;
+        buttons.clear();
+        for (size_t i = 0; i < choices.size(); ++i) {
+            buttons.push_back(std::make_unique<BoxButton>(font.get()));
+            buttons.back()->focused = i == focused;
             Rect r = Rect::FromSize({x, height - Margin - ButtonHeight}, {ButtonWidth, ButtonHeight});
-            m_buttons.back()->CreateChild(*this, r, int32_t(m_choices[i].result),
-                                          WindowStyle::Visible | WindowStyle::TabStop, m_choices[i].label);
+            buttons.back()->CreateChild(*this, r, int32_t(choices[i].result),
+                                        WindowStyle::Visible | WindowStyle::TabStop, choices[i].label);
             x += ButtonWidth + ButtonGap;
         }
         return true;
     }
 
-    const std::string& GetMessage() const { return m_text; }
-    bool IsDone() const { return m_done; }
-    MessageBoxResult GetResult() const { return m_result; }
-    MessageBoxResult GetEscapeResult() const { return m_escape.value_or(m_choices.front().result); }
+    const std::string& GetMessage() const { return text; }
+    bool IsDone() const { return done; }
+    MessageBoxResult GetResult() const { return result; }
+    MessageBoxResult GetEscapeResult() const { return escape.value_or(choices.front().result); }
 
 protected:
     void OnPaint(Canvas& canvas) override {
         DrawIcon(canvas);
-        canvas.SetFont(m_font.get());
+        canvas.SetFont(font.get());
         canvas.SetBackMode(BackMode::Transparent);
         canvas.SetTextColour(0);
-        Rect text = m_textRect;
-        canvas.DrawText(m_text, text, TextFormat::WordBreak);
+        Rect box = textRect;
+        canvas.DrawText(text, box, TextFormat::WordBreak);
     }
     bool OnCommand(int32_t id, int32_t, WindowId) override {
         Finish(MessageBoxResult(id));
         return true;
     }
     void OnKeyDown(const KeyEvent& e) override {
-        size_t focused = m_focused;
+        size_t current = focused;
         if (e.key == Key::Enter || e.key == Key::Space) {
-            Finish(m_choices[focused].result);
+            Finish(choices[current].result);
         } else if (e.key == Key::Escape) {
-            if (m_escape) {
-                Finish(*m_escape);
+            if (escape) {
+                Finish(*escape);
             }
         } else if (e.key == Key::Left || e.key == Key::Right || e.key == Key::Tab) {
             bool back = e.key == Key::Left || (e.key == Key::Tab && IsKeyDown(Key::Shift));
-            size_t next = (focused + (back ? m_choices.size() - 1 : 1)) % m_choices.size();
-            m_buttons[focused]->focused = false;
-            m_buttons[next]->focused = true;
-            m_focused = next;
-            m_buttons[focused]->Invalidate();
-            m_buttons[next]->Invalidate();
+            size_t next = (current + (back ? choices.size() - 1 : 1)) % choices.size();
+            buttons[current]->focused = false;
+            buttons[next]->focused = true;
+            focused = next;
+            buttons[current]->Invalidate();
+            buttons[next]->Invalidate();
         }
     }
     void OnClose() override {
-        if (m_escape) {
-            Finish(*m_escape);
+        if (escape) {
+            Finish(*escape);
         }
     }
 
 private:
-    void Finish(MessageBoxResult result) {
-        m_result = result;
-        m_done = true;
+    void Finish(MessageBoxResult chosen) {
+        result = chosen;
+        done = true;
     }
 
     void DrawIcon(Canvas& canvas) {
-        if (m_icon == MessageBoxIcon::None) {
+        if (icon == MessageBoxIcon::None) {
             return;
         }
         struct Look {
             uint32_t colour;
             const char* mark;
         };
-        Look look = m_icon == MessageBoxIcon::Warning    ? Look{MakeRgb(230, 170, 0), "!"}
-                    : m_icon == MessageBoxIcon::Error    ? Look{MakeRgb(200, 40, 40), "x"}
-                    : m_icon == MessageBoxIcon::Question ? Look{MakeRgb(40, 100, 200), "?"}
-                                                         : Look{MakeRgb(40, 100, 200), "i"};
+        Look look = icon == MessageBoxIcon::Warning    ? Look{MakeRgb(230, 170, 0), "!"}
+                    : icon == MessageBoxIcon::Error    ? Look{MakeRgb(200, 40, 40), "x"}
+                    : icon == MessageBoxIcon::Question ? Look{MakeRgb(40, 100, 200), "?"}
+                                                       : Look{MakeRgb(40, 100, 200), "i"};
         Rect r = Rect::FromSize({Margin, Margin}, {IconSize, IconSize});
         canvas.SetPen(Pen::Solid(look.colour));
         canvas.SetBrush(Brush::Solid(look.colour));
         canvas.Ellipse(r);
-        canvas.SetFont(m_iconFont.get());
+        canvas.SetFont(iconFont.get());
         canvas.SetBackMode(BackMode::Transparent);
         canvas.SetTextColour(MakeRgb(255, 255, 255));
         canvas.DrawText(look.mark, r, TextFormat::SingleLine | TextFormat::Center | TextFormat::VCenter);
     }
 
-    std::string m_text;
-    MessageBoxIcon m_icon;
-    std::vector<Choice> m_choices;
-    size_t m_focused = 0;
-    std::optional<MessageBoxResult> m_escape;
-    std::unique_ptr<Font> m_font;
-    std::unique_ptr<Font> m_iconFont;
-    std::vector<std::unique_ptr<BoxButton>> m_buttons;
-    Rect m_textRect;
-    bool m_done = false;
-    MessageBoxResult m_result = MessageBoxResult::Cancel;
+    std::string text;
+    MessageBoxIcon icon;
+    std::vector<Choice> choices;
+    size_t focused = 0;
+    std::optional<MessageBoxResult> escape;
+    std::unique_ptr<Font> font;
+    std::unique_ptr<Font> iconFont;
+    std::vector<std::unique_ptr<BoxButton>> buttons;
+    Rect textRect;
+    bool done = false;
+    MessageBoxResult result = MessageBoxResult::Cancel;
 };
 
 } // namespace

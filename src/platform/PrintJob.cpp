@@ -37,58 +37,58 @@ std::string CommentText(std::string_view text) {
 // group of n bytes n + 1 characters, and "~>" ends the data.
 class Ascii85Writer {
 public:
-    explicit Ascii85Writer(std::string& out) : m_out(out) {}
+    explicit Ascii85Writer(std::string& sink) : out(sink) {}
 
     void Put(uint8_t byte) {
-        m_group = (m_group << 8) | byte;
-        if (++m_count == 4) {
+        group = (group << 8) | byte;
+        if (++count == 4) {
             Flush(4);
         }
     }
 
     void Finish() {
-        if (m_count > 0) {
-            const int n = m_count;
+        if (count > 0) {
+            const int n = count;
             for (int i = n; i < 4; ++i) {
-                m_group <<= 8;
+                group <<= 8;
             }
             Flush(n);
         }
         Emit("~>");
-        m_out += '\n';
+        out += '\n';
     }
 
 private:
     void Flush(int bytes) {
-        if (bytes == 4 && m_group == 0) {
+        if (bytes == 4 && group == 0) {
             Emit("z");
         } else {
             char digits[5];
-            uint32_t value = m_group;
+            uint32_t value = group;
             for (int i = 4; i >= 0; --i) {
                 digits[i] = char('!' + value % 85);
                 value /= 85;
             }
             Emit(std::string_view(digits, size_t(bytes) + 1));
         }
-        m_group = 0;
-        m_count = 0;
+        group = 0;
+        count = 0;
     }
 
     void Emit(std::string_view text) {
         for (char c : text) {
-            m_out += c;
-            if (++m_column == 76) {
-                m_out += '\n';
-                m_column = 0;
+            out += c;
+            if (++column == 76) {
+                out += '\n';
+                column = 0;
             }
         }
     }
 
-    std::string& m_out;
-    uint32_t m_group = 0;
-    int m_count = 0;
-    int m_column = 0;
+    std::string& out;
+    uint32_t group = 0;
+    int count = 0;
+    int column = 0;
 };
 
 void Appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));

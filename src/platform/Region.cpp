@@ -39,20 +39,20 @@ int64_t Area(const std::vector<Rect>& rects) {
 
 Region::Region(const Rect& rect) {
     if (!rect.IsEmpty()) {
-        m_rects.push_back(rect);
+        rects.push_back(rect);
     }
 }
 
 Rect Region::GetBounds() const {
     Rect bounds;
-    for (const Rect& r : m_rects) {
+    for (const Rect& r : rects) {
         bounds = bounds.Union(r);
     }
     return bounds;
 }
 
 bool Region::Contains(Point p) const {
-    for (const Rect& r : m_rects) {
+    for (const Rect& r : rects) {
         if (r.Contains(p)) {
             return true;
         }
@@ -61,7 +61,7 @@ bool Region::Contains(Point p) const {
 }
 
 bool Region::Intersects(const Rect& rect) const {
-    for (const Rect& r : m_rects) {
+    for (const Rect& r : rects) {
         if (r.Intersects(rect)) {
             return true;
         }
@@ -71,7 +71,7 @@ bool Region::Intersects(const Rect& rect) const {
 
 bool Region::operator==(const Region& other) const {
     // Equal pixel sets have equal areas and lose nothing when one is cut out of the other.
-    if (Area(m_rects) != Area(other.m_rects)) {
+    if (Area(rects) != Area(other.rects)) {
         return false;
     }
     Region rest = *this;
@@ -85,7 +85,7 @@ void Region::Add(const Rect& rect) {
     }
     // Keep the rectangles disjoint: add only the parts of the new one that no rectangle covers yet.
     std::vector<Rect> pieces{rect};
-    for (const Rect& existing : m_rects) {
+    for (const Rect& existing : rects) {
         std::vector<Rect> next;
         for (const Rect& piece : pieces) {
             AppendDifference(piece, existing, next);
@@ -95,11 +95,11 @@ void Region::Add(const Rect& rect) {
             return;
         }
     }
-    m_rects.insert(m_rects.end(), pieces.begin(), pieces.end());
+    rects.insert(rects.end(), pieces.begin(), pieces.end());
 }
 
 void Region::Add(const Region& other) {
-    for (const Rect& r : other.m_rects) {
+    for (const Rect& r : other.rects) {
         Add(r);
     }
 }
@@ -109,45 +109,45 @@ void Region::Subtract(const Rect& rect) {
         return;
     }
     std::vector<Rect> next;
-    next.reserve(m_rects.size() + 4);
-    for (const Rect& r : m_rects) {
+    next.reserve(rects.size() + 4);
+    for (const Rect& r : rects) {
         AppendDifference(r, rect, next);
     }
-    m_rects.swap(next);
+    rects.swap(next);
 }
 
 void Region::Subtract(const Region& other) {
-    for (const Rect& r : other.m_rects) {
+    for (const Rect& r : other.rects) {
         Subtract(r);
     }
 }
 
 void Region::Intersect(const Rect& rect) {
     std::vector<Rect> next;
-    for (const Rect& r : m_rects) {
+    for (const Rect& r : rects) {
         Rect c = r.Intersect(rect);
         if (!c.IsEmpty()) {
             next.push_back(c);
         }
     }
-    m_rects.swap(next);
+    rects.swap(next);
 }
 
 void Region::Intersect(const Region& other) {
     std::vector<Rect> next;
-    for (const Rect& a : m_rects) {
-        for (const Rect& b : other.m_rects) {
+    for (const Rect& a : rects) {
+        for (const Rect& b : other.rects) {
             Rect c = a.Intersect(b);
             if (!c.IsEmpty()) {
                 next.push_back(c); // both inputs are disjoint, so the pieces are too
             }
         }
     }
-    m_rects.swap(next);
+    rects.swap(next);
 }
 
 void Region::Offset(Point delta) {
-    for (Rect& r : m_rects) {
+    for (Rect& r : rects) {
         r = r.Offset(delta);
     }
 }

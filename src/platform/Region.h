@@ -14,15 +14,15 @@ public:
     Region() = default;
     explicit Region(const Rect& rect);
 
-    bool IsEmpty() const { return m_rects.empty(); }
-    const std::vector<Rect>& GetRects() const { return m_rects; }
+    bool IsEmpty() const { return rects.empty(); }
+    const std::vector<Rect>& GetRects() const { return rects; }
     // The smallest rectangle holding the whole region; (0, 0, 0, 0) when it is empty.
     Rect GetBounds() const;
     bool Contains(Point p) const;
     bool Intersects(const Rect& rect) const;
     bool operator==(const Region& other) const; // the same pixels, however they are cut into rectangles
 
-    void Clear() { m_rects.clear(); }
+    void Clear() { rects.clear(); }
     void Add(const Rect& rect);
     void Add(const Region& other);
     void Subtract(const Rect& rect);
@@ -32,7 +32,7 @@ public:
     void Offset(Point delta);
 
 private:
-    std::vector<Rect> m_rects; // pairwise disjoint, none empty
+    std::vector<Rect> rects; // pairwise disjoint, none empty
 };
 
 } // namespace Platform

@@ -426,19 +426,19 @@ struct ResourceStore::Parser {
                 SkipLine(line);
                 return;
             }
-            store.m_strings[id] = std::move(text);
+            store.strings[id] = std::move(text);
         } else if (kind == "menu") {
             MenuTemplate menu;
             SkipLineEnd(line);
             if (MenuItems(menu.items)) {
-                store.m_menus[id] = std::move(menu);
+                store.menus[id] = std::move(menu);
             } else {
                 SkipBlock();
             }
         } else if (kind == "accelerators") {
             AcceleratorTemplate table;
             if (Accelerators(table)) {
-                store.m_accelerators[id] = std::move(table);
+                store.accelerators[id] = std::move(table);
             } else {
                 SkipBlock();
             }
@@ -450,7 +450,7 @@ struct ResourceStore::Parser {
                 return;
             }
             if (DialogBody(dialog)) {
-                store.m_dialogs[id] = std::move(dialog);
+                store.dialogs[id] = std::move(dialog);
             } else {
                 SkipBlock();
             }
@@ -478,11 +478,11 @@ struct ResourceStore::Parser {
                     return;
                 }
                 cursor.image = std::move(image);
-                store.m_cursors[id] = std::move(cursor);
+                store.cursors[id] = std::move(cursor);
             } else if (kind == "icon") {
-                store.m_icons[id] = std::move(image);
+                store.icons[id] = std::move(image);
             } else {
-                store.m_bitmaps[id] = std::move(image);
+                store.bitmaps[id] = std::move(image);
             }
         } else {
             Fail(line, "unknown kind of entry");
@@ -540,13 +540,13 @@ bool ResourceStore::LoadFolder(const std::string& folder) {
 }
 
 void ResourceStore::Clear() {
-    m_strings.clear();
-    m_menus.clear();
-    m_accelerators.clear();
-    m_dialogs.clear();
-    m_cursors.clear();
-    m_icons.clear();
-    m_bitmaps.clear();
+    strings.clear();
+    menus.clear();
+    accelerators.clear();
+    dialogs.clear();
+    cursors.clear();
+    icons.clear();
+    bitmaps.clear();
 }
 
 namespace {
@@ -556,13 +556,13 @@ template <typename Map> auto Find(const Map& map, int32_t id) -> const typename 
 }
 } // namespace
 
-const std::string* ResourceStore::GetString(int32_t id) const { return Find(m_strings, id); }
-const MenuTemplate* ResourceStore::GetMenu(int32_t id) const { return Find(m_menus, id); }
-const AcceleratorTemplate* ResourceStore::GetAccelerators(int32_t id) const { return Find(m_accelerators, id); }
-const DialogTemplate* ResourceStore::GetDialog(int32_t id) const { return Find(m_dialogs, id); }
-const CursorResource* ResourceStore::GetCursor(int32_t id) const { return Find(m_cursors, id); }
-const Bitmap* ResourceStore::GetIcon(int32_t id) const { return Find(m_icons, id); }
-const Bitmap* ResourceStore::GetBitmap(int32_t id) const { return Find(m_bitmaps, id); }
+const std::string* ResourceStore::GetString(int32_t id) const { return Find(strings, id); }
+const MenuTemplate* ResourceStore::GetMenu(int32_t id) const { return Find(menus, id); }
+const AcceleratorTemplate* ResourceStore::GetAccelerators(int32_t id) const { return Find(accelerators, id); }
+const DialogTemplate* ResourceStore::GetDialog(int32_t id) const { return Find(dialogs, id); }
+const CursorResource* ResourceStore::GetCursor(int32_t id) const { return Find(cursors, id); }
+const Bitmap* ResourceStore::GetIcon(int32_t id) const { return Find(icons, id); }
+const Bitmap* ResourceStore::GetBitmap(int32_t id) const { return Find(bitmaps, id); }
 
 std::string ResourceStore::GetStringPart(int32_t id, int part) const {
     const std::string* text = GetString(id);

@@ -107,18 +107,18 @@ public:
     bool Has(ResourceType type, int32_t id) const;
 
     // For building resources in code (tests, generated tables).
-    void SetString(int32_t id, std::string text) { m_strings[id] = std::move(text); }
-    void SetDialog(int32_t id, DialogTemplate dialog) { m_dialogs[id] = std::move(dialog); }
+    void SetString(int32_t id, std::string text) { strings[id] = std::move(text); }
+    void SetDialog(int32_t id, DialogTemplate dialog) { dialogs[id] = std::move(dialog); }
 
 private:
     struct Parser;
-    std::map<int32_t, std::string> m_strings;
-    std::map<int32_t, MenuTemplate> m_menus;
-    std::map<int32_t, AcceleratorTemplate> m_accelerators;
-    std::map<int32_t, DialogTemplate> m_dialogs;
-    std::map<int32_t, CursorResource> m_cursors;
-    std::map<int32_t, Bitmap> m_icons;
-    std::map<int32_t, Bitmap> m_bitmaps;
+    std::map<int32_t, std::string> strings;
+    std::map<int32_t, MenuTemplate> menus;
+    std::map<int32_t, AcceleratorTemplate> accelerators;
+    std::map<int32_t, DialogTemplate> dialogs;
+    std::map<int32_t, CursorResource> cursors;
+    std::map<int32_t, Bitmap> icons;
+    std::map<int32_t, Bitmap> bitmaps;
 };
 
 // The program-wide store that the program loads at start-up from its data folder.

@@ -39,27 +39,27 @@ Window* Window::FromId(WindowId id) {
     return found == s_registry.end() ? nullptr : found->second;
 }
 
-bool Window::Register(uint32_t style, std::string_view text, int32_t controlId) {
-    m_style = style;
-    m_text = std::string(text);
-    m_controlId = controlId;
+bool Window::Register(uint32_t style, std::string_view text, int32_t childId) {
+    windowStyle = style;
+    windowText = std::string(text);
+    controlId = childId;
     while (s_nextId == 0 || s_registry.count(s_nextId)) {
         ++s_nextId;
     }
-    m_id = s_nextId++;
-    s_registry[m_id] = this;
+    windowId = s_nextId++;
+    s_registry[windowId] = this;
     return true;
 }
 
-bool Window::CreateChild(Window& parent, const Rect& rect, int32_t controlId, uint32_t style, std::string_view text) {
+bool Window::CreateChild(Window& parent, const Rect& rect, int32_t childId, uint32_t style, std::string_view text) {
     if (IsCreated() || !parent.IsCreated()) {
         Logf("Window::CreateChild: %s", IsCreated() ? "the window exists already" : "the parent window does not exist");
         return false;
     }
-    Register((style | WindowStyle::Child) & ~WindowStyle::Popup, text, controlId);
-    m_parent = &parent;
-    m_rect = rect.Normalized();
-    parent.m_children.push_back(this);
+    Register((style | WindowStyle::Child) & ~WindowStyle::Popup, text, childId);
+    parentWindow = &parent;
+    windowRect = rect.Normalized();
+    parent.childWindows.push_back(this);
     if (!AnnounceCreation()) {
         return false;
     }
@@ -79,18 +79,18 @@ bool Window::CreateTopLevel(Window* owner, const Rect& screenRect, uint32_t styl
     }
     bool visible = (style & WindowStyle::Visible) != 0;
     Register(style & ~(WindowStyle::Child | WindowStyle::Visible), title, 0);
-    m_owner = owner ? owner->GetTopLevel() : nullptr;
-    m_rect = screenRect.Normalized();
-    m_rect.right = std::max(m_rect.right, m_rect.left + 1);
-    m_rect.bottom = std::max(m_rect.bottom, m_rect.top + 1);
-    m_topLevel = std::make_unique<TopLevel>();
-    if (!CreateNativeWindow(*this, m_rect, m_style, m_text, m_topLevel->native, m_topLevel->nativeId)) {
-        s_registry.erase(m_id);
-        m_id = 0;
-        m_topLevel.reset();
+    ownerWindow = owner ? owner->GetTopLevel() : nullptr;
+    windowRect = screenRect.Normalized();
+    windowRect.right = std::max(windowRect.right, windowRect.left + 1);
+    windowRect.bottom = std::max(windowRect.bottom, windowRect.top + 1);
+    topLevel = std::make_unique<TopLevel>();
+    if (!CreateNativeWindow(*this, windowRect, windowStyle, windowText, topLevel->native, topLevel->nativeId)) {
+        s_registry.erase(windowId);
+        windowId = 0;
+        topLevel.reset();
         return false;
     }
-    m_topLevel->surface = Bitmap(m_rect.Width(), m_rect.Height(), SurfaceFill);
+    topLevel->surface = Bitmap(windowRect.Width(), windowRect.Height(), SurfaceFill);
     s_topLevels.push_back(this);
     if (!AnnounceCreation()) {
         return false;
@@ -102,7 +102,7 @@ bool Window::CreateTopLevel(Window* owner, const Rect& screenRect, uint32_t styl
 }
 
 bool Window::AnnounceCreation() {
-    WindowId id = m_id;
+    WindowId id = windowId;
     if (Send(MessageKind::Create) == 0) {
         if (FromId(id)) {
             Destroy();
@@ -116,8 +116,8 @@ bool Window::AnnounceCreation() {
 }
 
 void Window::SendMove() {
-    Message move{m_id, MessageKind::Move};
-    move.point = m_rect.TopLeft();
+    Message move{windowId, MessageKind::Move};
+    move.point = windowRect.TopLeft();
     Dispatch(move);
 }
 
@@ -125,7 +125,7 @@ void Window::Destroy() {
     if (!IsCreated()) {
         return;
     }
-    WindowId id = m_id;
+    WindowId id = windowId;
     // Bookkeeping first: the window gives up the capture and the focus without being told.
     InputState& input = s_input;
     if (input.capture && input.capture->IsDescendantOf(*this)) {
@@ -140,7 +140,7 @@ void Window::Destroy() {
     }
     Region uncovered;
     Window* top = GetTopLevel();
-    if (m_parent && IsVisible()) {
+    if (parentWindow && IsVisible()) {
         uncovered = WindowInternals::ShapeInSurface(*this);
     }
     Send(MessageKind::Destroy);
@@ -148,47 +148,47 @@ void Window::Destroy() {
         return; // the handler destroyed the window itself
     }
     for (Window* owned : std::vector<Window*>(s_topLevels)) {
-        if (owned->m_owner == this && owned->IsCreated()) {
+        if (owned->ownerWindow == this && owned->IsCreated()) {
             owned->Destroy();
         }
     }
-    while (!m_children.empty()) {
-        Window* child = m_children.back();
+    while (!childWindows.empty()) {
+        Window* child = childWindows.back();
         child->Destroy();
-        if (!m_children.empty() && m_children.back() == child) {
-            m_children.pop_back(); // a child that could not finish leaves the tree anyway
+        if (!childWindows.empty() && childWindows.back() == child) {
+            childWindows.pop_back(); // a child that could not finish leaves the tree anyway
         }
     }
-    RemoveTimersOf(m_id);
-    s_registry.erase(m_id);
-    m_id = 0;
-    if (m_parent) {
-        auto& siblings = m_parent->m_children;
+    RemoveTimersOf(windowId);
+    s_registry.erase(windowId);
+    windowId = 0;
+    if (parentWindow) {
+        auto& siblings = parentWindow->childWindows;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         if (!uncovered.IsEmpty() && top && top->IsCreated()) {
             WindowInternals::InvalidateSurfaceArea(*top, uncovered);
         }
-        m_parent = nullptr;
+        parentWindow = nullptr;
     }
     for (Window* other : s_topLevels) {
-        if (other->m_lastFocus && other->m_lastFocus->IsDescendantOf(*this)) {
-            other->m_lastFocus = nullptr;
+        if (other->lastFocus && other->lastFocus->IsDescendantOf(*this)) {
+            other->lastFocus = nullptr;
         }
     }
     Window* activateNext = nullptr;
-    if (m_topLevel) {
+    if (topLevel) {
         s_topLevels.erase(std::remove(s_topLevels.begin(), s_topLevels.end(), this), s_topLevels.end());
         if (input.active == this) {
             input.active = nullptr;
             // A closed dialog hands the activation back to the window that owns it.
-            activateNext = m_owner && m_owner->IsVisible() ? m_owner : nullptr;
+            activateNext = ownerWindow && ownerWindow->IsVisible() ? ownerWindow : nullptr;
         }
-        DestroyNativeWindow(m_topLevel->native);
-        m_topLevel.reset();
+        DestroyNativeWindow(topLevel->native);
+        topLevel.reset();
     }
-    m_owner = nullptr;
-    m_update.Clear();
-    m_ncPending = false;
+    ownerWindow = nullptr;
+    updateRegion.Clear();
+    ncPending = false;
     if (activateNext) {
         WindowInternals::SetActiveTopLevel(activateNext);
     }
@@ -197,14 +197,14 @@ void Window::Destroy() {
 
 Window* Window::GetTopLevel() {
     Window* w = this;
-    while (w->m_parent) {
-        w = w->m_parent;
+    while (w->parentWindow) {
+        w = w->parentWindow;
     }
     return w->IsCreated() ? w : nullptr;
 }
 
 bool Window::IsDescendantOf(const Window& ancestor) const {
-    for (const Window* w = this; w; w = w->m_parent) {
+    for (const Window* w = this; w; w = w->parentWindow) {
         if (w == &ancestor) {
             return true;
         }
@@ -212,31 +212,31 @@ bool Window::IsDescendantOf(const Window& ancestor) const {
     return false;
 }
 
-Window* Window::GetFirstChild() const { return m_children.empty() ? nullptr : m_children.front(); }
+Window* Window::GetFirstChild() const { return childWindows.empty() ? nullptr : childWindows.front(); }
 
-Window* Window::GetLastChild() const { return m_children.empty() ? nullptr : m_children.back(); }
+Window* Window::GetLastChild() const { return childWindows.empty() ? nullptr : childWindows.back(); }
 
 Window* Window::GetNextSibling() const {
-    if (!m_parent) {
+    if (!parentWindow) {
         return nullptr;
     }
-    const auto& siblings = m_parent->m_children;
+    const auto& siblings = parentWindow->childWindows;
     auto it = std::find(siblings.begin(), siblings.end(), this);
     return it == siblings.end() || it + 1 == siblings.end() ? nullptr : *(it + 1);
 }
 
 Window* Window::GetPreviousSibling() const {
-    if (!m_parent) {
+    if (!parentWindow) {
         return nullptr;
     }
-    const auto& siblings = m_parent->m_children;
+    const auto& siblings = parentWindow->childWindows;
     auto it = std::find(siblings.begin(), siblings.end(), this);
     return it == siblings.end() || it == siblings.begin() ? nullptr : *(it - 1);
 }
 
-Window* Window::FindChild(int32_t controlId) const {
-    for (Window* child : m_children) {
-        if (child->m_controlId == controlId) {
+Window* Window::FindChild(int32_t childId) const {
+    for (Window* child : childWindows) {
+        if (child->controlId == childId) {
             return child;
         }
     }
@@ -244,10 +244,10 @@ Window* Window::FindChild(int32_t controlId) const {
 }
 
 void Window::SetZOrder(ZOrder order) {
-    if (!m_parent) {
+    if (!parentWindow) {
         return;
     }
-    auto& siblings = m_parent->m_children;
+    auto& siblings = parentWindow->childWindows;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     if (order == ZOrder::Top) {
         siblings.insert(siblings.begin(), this);
@@ -260,10 +260,10 @@ void Window::SetZOrder(ZOrder order) {
 }
 
 void Window::PlaceBelow(Window& sibling) {
-    if (!m_parent || sibling.m_parent != m_parent || &sibling == this) {
+    if (!parentWindow || sibling.parentWindow != parentWindow || &sibling == this) {
         return;
     }
-    auto& siblings = m_parent->m_children;
+    auto& siblings = parentWindow->childWindows;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     siblings.insert(std::find(siblings.begin(), siblings.end(), &sibling) + 1, this);
     if (IsVisible()) {
@@ -272,23 +272,23 @@ void Window::PlaceBelow(Window& sibling) {
 }
 
 int Window::GetBorderWidth() const {
-    if (m_style & WindowStyle::ClientEdge) {
+    if (windowStyle & WindowStyle::ClientEdge) {
         return 2;
     }
-    return (m_style & WindowStyle::Border) ? 1 : 0;
+    return (windowStyle & WindowStyle::Border) ? 1 : 0;
 }
 
 Rect Window::GetClientRect() const {
     int b = GetBorderWidth();
-    return {0, 0, std::max(0, m_rect.Width() - 2 * b), std::max(0, m_rect.Height() - 2 * b)};
+    return {0, 0, std::max(0, windowRect.Width() - 2 * b), std::max(0, windowRect.Height() - 2 * b)};
 }
 
 Rect Window::GetWindowRect() const {
-    if (!m_parent) {
-        return m_rect;
+    if (!parentWindow) {
+        return windowRect;
     }
-    Point origin = m_parent->ClientToScreen(Point{0, 0});
-    return m_rect.Offset(origin);
+    Point origin = parentWindow->ClientToScreen(Point{0, 0});
+    return windowRect.Offset(origin);
 }
 
 Point Window::ClientToScreen(Point p) const {
@@ -314,18 +314,18 @@ void Window::Move(const Rect& rectIn) {
         return;
     }
     Rect rect = rectIn.Normalized();
-    if (rect == m_rect) {
+    if (rect == windowRect) {
         return;
     }
-    bool moved = rect.TopLeft() != m_rect.TopLeft();
-    bool sized = rect.GetSize() != m_rect.GetSize();
-    if (m_parent) {
+    bool moved = rect.TopLeft() != windowRect.TopLeft();
+    bool sized = rect.GetSize() != windowRect.GetSize();
+    if (parentWindow) {
         Region area;
         bool visible = IsVisible();
         if (visible) {
             area = WindowInternals::ShapeInSurface(*this);
         }
-        m_rect = rect;
+        windowRect = rect;
         if (visible) {
             area.Add(WindowInternals::ShapeInSurface(*this));
             WindowInternals::InvalidateSurfaceArea(*GetTopLevel(), area);
@@ -335,11 +335,11 @@ void Window::Move(const Rect& rectIn) {
             rect.right = std::max(rect.right, rect.left + 1);
             rect.bottom = std::max(rect.bottom, rect.top + 1);
         }
-        m_rect = rect;
-        MoveNativeWindow(m_topLevel->native, rect);
+        windowRect = rect;
+        MoveNativeWindow(topLevel->native, rect);
         if (sized) {
-            m_topLevel->surface.Resize(rect.Width(), rect.Height(), SurfaceFill);
-            WindowInternals::InvalidateSurfaceArea(*this, Region(m_topLevel->surface.GetBounds()));
+            topLevel->surface.Resize(rect.Width(), rect.Height(), SurfaceFill);
+            WindowInternals::InvalidateSurfaceArea(*this, Region(topLevel->surface.GetBounds()));
         }
     }
     if (moved) {
@@ -357,7 +357,7 @@ void Window::SetRegion(std::optional<Region> region) {
     if (visible) {
         area = WindowInternals::ShapeInSurface(*this);
     }
-    m_region = std::move(region);
+    windowRegion = std::move(region);
     if (visible) {
         area.Add(WindowInternals::ShapeInSurface(*this));
         WindowInternals::InvalidateSurfaceArea(*GetTopLevel(), area);
@@ -365,18 +365,18 @@ void Window::SetRegion(std::optional<Region> region) {
 }
 
 void Window::SetStyle(uint32_t style) {
-    if (m_parent) {
+    if (parentWindow) {
         style |= WindowStyle::Child;
     }
-    m_style = style;
+    windowStyle = style;
 }
 
 bool Window::IsVisible() const {
     if (!IsCreated()) {
         return false;
     }
-    for (const Window* w = this; w; w = w->m_parent) {
-        if (!IsShownFlag(*w) || (!w->m_parent && w->m_minimized)) {
+    for (const Window* w = this; w; w = w->parentWindow) {
+        if (!IsShownFlag(*w) || (!w->parentWindow && w->minimized)) {
             return false;
         }
     }
@@ -394,60 +394,60 @@ void Window::Show(ShowMode mode) {
         }
         Region area;
         bool visible = IsVisible();
-        if (visible && m_parent) {
+        if (visible && parentWindow) {
             area = WindowInternals::ShapeInSurface(*this);
         }
         if (input.capture && input.capture->IsDescendantOf(*this)) {
             ReleaseCapture();
         }
         if (input.focus && input.focus->IsDescendantOf(*this)) {
-            WindowInternals::SetFocusTo(m_parent ? m_parent : nullptr);
+            WindowInternals::SetFocusTo(parentWindow ? parentWindow : nullptr);
         }
-        m_style &= ~WindowStyle::Visible;
-        if (m_parent) {
+        windowStyle &= ~WindowStyle::Visible;
+        if (parentWindow) {
             if (visible) {
                 WindowInternals::InvalidateSurfaceArea(*GetTopLevel(), area);
             }
         } else {
-            ShowNativeWindow(m_topLevel->native, mode);
+            ShowNativeWindow(topLevel->native, mode);
             if (input.active == this) {
-                WindowInternals::SetActiveTopLevel(m_owner && m_owner->IsVisible() ? m_owner : nullptr);
+                WindowInternals::SetActiveTopLevel(ownerWindow && ownerWindow->IsVisible() ? ownerWindow : nullptr);
             }
         }
         return;
     }
     bool wasShown = IsShownFlag(*this);
-    m_style |= WindowStyle::Visible;
-    if (m_parent) {
+    windowStyle |= WindowStyle::Visible;
+    if (parentWindow) {
         if (!wasShown && IsVisible()) {
             WindowInternals::InvalidateSurfaceArea(*GetTopLevel(), WindowInternals::ShapeInSurface(*this));
         }
         return;
     }
-    m_minimized = mode == ShowMode::Minimize;
+    minimized = mode == ShowMode::Minimize;
     // A maximised window covers the screen at once; where the desktop keeps room for its own panels it
     // reports the size it gave, which then replaces this one.
-    if (mode == ShowMode::Maximize && !m_maximized) {
-        m_normalRect = m_rect;
+    if (mode == ShowMode::Maximize && !maximized) {
+        normalRect = windowRect;
         Move(GetScreenRect());
-    } else if (mode == ShowMode::Restore && m_maximized && !m_normalRect.IsEmpty()) {
-        Move(m_normalRect);
+    } else if (mode == ShowMode::Restore && maximized && !normalRect.IsEmpty()) {
+        Move(normalRect);
     }
-    m_maximized = mode == ShowMode::Maximize || (m_maximized && mode != ShowMode::Restore);
-    ShowNativeWindow(m_topLevel->native, mode);
+    maximized = mode == ShowMode::Maximize || (maximized && mode != ShowMode::Restore);
+    ShowNativeWindow(topLevel->native, mode);
     if (!wasShown || mode == ShowMode::Restore) {
-        WindowInternals::InvalidateSurfaceArea(*this, Region(m_topLevel->surface.GetBounds()));
+        WindowInternals::InvalidateSurfaceArea(*this, Region(topLevel->surface.GetBounds()));
     }
     bool activates = mode != ShowMode::ShowNoActivate && mode != ShowMode::Minimize &&
-                     !(m_style & (WindowStyle::Tooltip | WindowStyle::Menu));
+                     !(windowStyle & (WindowStyle::Tooltip | WindowStyle::Menu));
     if (activates) {
         WindowInternals::SetActiveTopLevel(this);
     }
 }
 
 void Window::SetMinimumSize(Size size) {
-    if (m_topLevel) {
-        SetNativeMinimumSize(m_topLevel->native, size);
+    if (topLevel) {
+        SetNativeMinimumSize(topLevel->native, size);
     }
 }
 
@@ -456,9 +456,9 @@ void Window::Enable(bool enable) {
         return;
     }
     if (enable) {
-        m_style &= ~WindowStyle::Disabled;
+        windowStyle &= ~WindowStyle::Disabled;
     } else {
-        m_style |= WindowStyle::Disabled;
+        windowStyle |= WindowStyle::Disabled;
         InputState& input = s_input;
         if (input.capture && input.capture->IsDescendantOf(*this)) {
             ReleaseCapture();
@@ -468,9 +468,9 @@ void Window::Enable(bool enable) {
 }
 
 void Window::SetText(std::string_view text) {
-    m_text = std::string(text);
-    if (m_topLevel) {
-        SetNativeTitle(m_topLevel->native, m_text);
+    windowText = std::string(text);
+    if (topLevel) {
+        SetNativeTitle(topLevel->native, windowText);
     }
 }
 
@@ -487,41 +487,41 @@ void Window::InvalidateRegion(const Region& region, bool erase) {
     if (add.IsEmpty()) {
         return;
     }
-    m_update.Add(add);
-    m_erase = m_erase || erase;
+    updateRegion.Add(add);
+    eraseBackground = eraseBackground || erase;
 }
 
 void Window::Validate() {
-    m_update.Clear();
-    m_erase = false;
+    updateRegion.Clear();
+    eraseBackground = false;
 }
 
 void Window::ValidateRect(const Rect& rect) {
-    m_update.Subtract(rect);
-    if (m_update.IsEmpty()) {
-        m_erase = false;
+    updateRegion.Subtract(rect);
+    if (updateRegion.IsEmpty()) {
+        eraseBackground = false;
     }
 }
 
 bool Window::GetUpdateRect(Rect& rect) const {
-    rect = m_update.GetBounds();
-    return !m_update.IsEmpty();
+    rect = updateRegion.GetBounds();
+    return !updateRegion.IsEmpty();
 }
 
 void Window::Update() {
-    if (IsCreated() && (m_ncPending || !m_update.IsEmpty())) {
-        Dispatch(Message{m_id, MessageKind::Paint});
+    if (IsCreated() && (ncPending || !updateRegion.IsEmpty())) {
+        Dispatch(Message{windowId, MessageKind::Paint});
     }
 }
 
 void Window::PaintNow() {
-    WindowId id = m_id;
-    if (m_ncPending) {
-        m_ncPending = false;
+    WindowId id = windowId;
+    if (ncPending) {
+        ncPending = false;
         if (GetBorderWidth() > 0) {
             Canvas frame(*this, CanvasArea::Window);
             int b = GetBorderWidth();
-            frame.ExcludeClip({b, b, m_rect.Width() - b, m_rect.Height() - b});
+            frame.ExcludeClip({b, b, windowRect.Width() - b, windowRect.Height() - b});
             OnNcPaint(frame);
             if (!FromId(id)) {
                 return;
@@ -530,16 +530,16 @@ void Window::PaintNow() {
     }
     // The update region is taken before the handlers run (they see it through the canvas clip), so that
     // what they invalidate while painting waits for the next paint.
-    Region update = std::move(m_update);
-    m_update.Clear();
-    bool erase = m_erase;
-    m_erase = false;
+    Region update = std::move(updateRegion);
+    updateRegion.Clear();
+    bool erase = eraseBackground;
+    eraseBackground = false;
     if (update.IsEmpty()) {
         return;
     }
     Canvas canvas(*this, update);
     if (erase) {
-        Message message{m_id, MessageKind::EraseBackground};
+        Message message{windowId, MessageKind::EraseBackground};
         message.data = &canvas;
         Dispatch(message);
         if (!FromId(id)) {
@@ -550,16 +550,16 @@ void Window::PaintNow() {
 }
 
 bool Window::OnEraseBackground(Canvas& canvas) {
-    if (!m_background) {
+    if (!backgroundColour) {
         return false;
     }
-    canvas.FillSolid(canvas.GetClipBox(), *m_background);
+    canvas.FillSolid(canvas.GetClipBox(), *backgroundColour);
     return true;
 }
 
 void Window::OnNcPaint(Canvas& canvas) {
-    Rect r{0, 0, m_rect.Width(), m_rect.Height()};
-    if (m_style & WindowStyle::ClientEdge) {
+    Rect r{0, 0, windowRect.Width(), windowRect.Height()};
+    if (windowStyle & WindowStyle::ClientEdge) {
         canvas.Draw3dRect(r, MakeRgb(160, 160, 160), MakeRgb(255, 255, 255));
         canvas.Draw3dRect(r.Inflate(-1, -1), MakeRgb(105, 105, 105), MakeRgb(227, 227, 227));
     } else {
@@ -568,7 +568,7 @@ void Window::OnNcPaint(Canvas& canvas) {
 }
 
 void Window::OnSetFont(Font* font, bool redraw) {
-    m_font = font;
+    windowFont = font;
     if (redraw) {
         Invalidate();
     }
@@ -607,17 +607,17 @@ Bitmap Window::ReadPixels() {
 void Window::Present() {
     Window* top = GetTopLevel();
     if (top && top->IsVisible() && WindowInternals::TakeDirty(*top)) {
-        PresentNativeWindow(top->m_topLevel->native, top->m_topLevel->surface);
+        PresentNativeWindow(top->topLevel->native, top->topLevel->surface);
     }
 }
 
 void Window::SetTimer(uint32_t timerId, uint32_t intervalMs) {
     if (IsCreated()) {
-        AddTimer(m_id, timerId, std::max<uint32_t>(intervalMs, 1));
+        AddTimer(windowId, timerId, std::max<uint32_t>(intervalMs, 1));
     }
 }
 
-void Window::KillTimer(uint32_t timerId) { RemoveTimer(m_id, timerId); }
+void Window::KillTimer(uint32_t timerId) { RemoveTimer(windowId, timerId); }
 
 Window* Window::SetFocus() {
     Window* previous = s_input.focus;
@@ -636,7 +636,7 @@ Window* Window::SetCapture() {
     input.capture = this;
     CaptureNativeMouse(true);
     if (previous) {
-        previous->Send(MessageKind::CaptureChanged, 0, 0, m_id);
+        previous->Send(MessageKind::CaptureChanged, 0, 0, windowId);
     }
     return previous;
 }
@@ -666,8 +666,8 @@ Window* Window::FromPoint(Point screen) {
         order.insert(order.begin(), s_input.active);
     }
     for (Window* top : order) {
-        if (top->IsVisible() && top->m_rect.Contains(screen)) {
-            Window* hit = WindowInternals::HitTest(*top, screen - top->m_rect.TopLeft());
+        if (top->IsVisible() && top->windowRect.Contains(screen)) {
+            Window* hit = WindowInternals::HitTest(*top, screen - top->windowRect.TopLeft());
             if (hit) {
                 return hit;
             }
@@ -677,14 +677,14 @@ Window* Window::FromPoint(Point screen) {
 }
 
 int64_t Window::Send(MessageKind kind, int64_t param1, int64_t param2, WindowId source) {
-    Message message{m_id, kind, param1, param2};
+    Message message{windowId, kind, param1, param2};
     message.source = source;
     message.time = TickCountMs();
     return IsCreated() ? Dispatch(message) : 0;
 }
 
 bool Window::Post(MessageKind kind, int64_t param1, int64_t param2, WindowId source) {
-    return PostMessage(m_id, kind, param1, param2, source);
+    return PostMessage(windowId, kind, param1, param2, source);
 }
 
 int64_t Window::Dispatch(const Message& m) {
@@ -776,7 +776,7 @@ int64_t Window::Dispatch(const Message& m) {
         return 0;
     case MessageKind::MouseWheel: {
         MouseEvent wheel{m.point, CurrentMouseKeys()};
-        WindowId parent = m_parent ? m_parent->m_id : 0;
+        WindowId parent = parentWindow ? parentWindow->windowId : 0;
         Point screen = ClientToScreen(m.point);
         if (OnMouseWheel(int32_t(m.param1), wheel)) {
             return 1;
@@ -827,6 +827,16 @@ int64_t Window::Dispatch(const Message& m) {
     default:
         return OnMessage(m);
     }
+}
+
+bool MoveWindowToRect(Window& parent, Window& child, const Rect& rect) {
+    const Rect client = parent.ScreenToClient(child.ClientToScreen(child.GetClientRect()));
+    if (client == rect) {
+        return false;
+    }
+    child.Move(rect);
+    child.Invalidate();
+    return true;
 }
 
 } // namespace Platform

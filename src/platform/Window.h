@@ -75,23 +75,23 @@ public:
     // Destroys the window, its children and the windows it owns; sends Destroy first, and calls
     // OnFinalDestroy last, when nothing of the window is left (the object may then delete itself).
     void Destroy();
-    bool IsCreated() const { return m_id != 0; }
-    WindowId GetId() const { return m_id; }
+    bool IsCreated() const { return windowId != 0; }
+    WindowId GetId() const { return windowId; }
     static Window* FromId(WindowId id);
 
     // Tree.
-    Window* GetParent() const { return m_parent; }
-    Window* GetOwner() const { return m_owner; }
+    Window* GetParent() const { return parentWindow; }
+    Window* GetOwner() const { return ownerWindow; }
     Window* GetTopLevel();
-    bool IsTopLevel() const { return IsCreated() && !m_parent; }
+    bool IsTopLevel() const { return IsCreated() && !parentWindow; }
     bool IsDescendantOf(const Window& ancestor) const;
     Window* GetFirstChild() const;
     Window* GetLastChild() const;
     Window* GetNextSibling() const;
     Window* GetPreviousSibling() const;
     Window* FindChild(int32_t controlId) const;
-    int32_t GetControlId() const { return m_controlId; }
-    void SetControlId(int32_t id) { m_controlId = id; }
+    int32_t GetControlId() const { return controlId; }
+    void SetControlId(int32_t id) { controlId = id; }
     void SetZOrder(ZOrder order);
     // Places this window directly below a sibling.
     void PlaceBelow(Window& sibling);
@@ -101,7 +101,7 @@ public:
     // title bar (style Caption) lie outside it.
     Rect GetWindowRect() const; // screen coordinates
     Rect GetClientRect() const;
-    Rect GetRectInParent() const { return m_rect; } // parent client coordinates; screen for top-levels
+    Rect GetRectInParent() const { return windowRect; } // parent client coordinates; screen for top-levels
     void Move(const Rect& rectInParent);
     Point ClientToScreen(Point p) const;
     Point ScreenToClient(Point p) const;
@@ -112,29 +112,29 @@ public:
     // A window region (window coordinates) limits where the window paints and takes the mouse; none
     // means the whole window rectangle.
     void SetRegion(std::optional<Region> region);
-    const Region* GetRegion() const { return m_region ? &*m_region : nullptr; }
+    const Region* GetRegion() const { return windowRegion ? &*windowRegion : nullptr; }
 
     // State.
-    uint32_t GetStyle() const { return m_style; }
+    uint32_t GetStyle() const { return windowStyle; }
     void SetStyle(uint32_t style);
-    void ModifyStyle(uint32_t remove, uint32_t add) { SetStyle((m_style & ~remove) | add); }
+    void ModifyStyle(uint32_t remove, uint32_t add) { SetStyle((windowStyle & ~remove) | add); }
     void Show(ShowMode mode);
     // Whether this window and every ancestor are shown.
     bool IsVisible() const;
-    bool IsMinimized() const { return m_minimized; }
+    bool IsMinimized() const { return minimized; }
     // Top-levels: the screen rectangle the window has when it is neither maximised nor minimised.
-    Rect GetNormalRect() const { return m_maximized && !m_normalRect.IsEmpty() ? m_normalRect : m_rect; }
+    Rect GetNormalRect() const { return maximized && !normalRect.IsEmpty() ? normalRect : windowRect; }
     // Top-levels: the smallest size the user can drag the window's frame to.
     void SetMinimumSize(Size size);
-    bool IsMaximized() const { return m_maximized; }
+    bool IsMaximized() const { return maximized; }
     void Enable(bool enable);
-    bool IsEnabled() const { return !(m_style & WindowStyle::Disabled); }
+    bool IsEnabled() const { return !(windowStyle & WindowStyle::Disabled); }
     void SetText(std::string_view text);
-    const std::string& GetText() const { return m_text; }
-    Font* GetFont() const { return m_font; }
+    const std::string& GetText() const { return windowText; }
+    Font* GetFont() const { return windowFont; }
     // The cursor shown over the window when its SetCursor answer leaves it to the layer (the arrow when
     // none is set).
-    void SetClassCursor(const Cursor* cursor) { m_classCursor = cursor; }
+    void SetClassCursor(const Cursor* cursor) { classCursor = cursor; }
 
     // Painting. Invalidated areas are painted by the next paint message.
     void Invalidate(bool erase = true);
@@ -142,7 +142,7 @@ public:
     void InvalidateRegion(const Region& region, bool erase = true);
     void Validate();
     void ValidateRect(const Rect& rect);
-    const Region& GetUpdateRegion() const { return m_update; }
+    const Region& GetUpdateRegion() const { return updateRegion; }
     // The bounds of the update region; false when nothing waits to be painted.
     bool GetUpdateRect(Rect& rect) const;
     // Paints at once when anything waits to be painted.
@@ -220,7 +220,7 @@ protected:
     virtual int64_t OnMessage(const Message&) { return 0; }
 
     // The colour the default erase fills with; none leaves the background alone.
-    void SetBackgroundColour(std::optional<uint32_t> colour) { m_background = colour; }
+    void SetBackgroundColour(std::optional<uint32_t> colour) { backgroundColour = colour; }
 
 private:
     friend struct WindowInternals;
@@ -233,27 +233,31 @@ private:
     bool AnnounceCreation();
     void SendMove();
 
-    WindowId m_id = 0;
-    Window* m_parent = nullptr;
-    Window* m_owner = nullptr;
-    std::vector<Window*> m_children; // z-order, top first
-    Rect m_rect;
-    Rect m_normalRect; // top-levels: the rectangle to restore a maximised window to
-    uint32_t m_style = 0;
-    int32_t m_controlId = 0;
-    std::string m_text;
-    Font* m_font = nullptr;
-    const Cursor* m_classCursor = nullptr;
-    std::optional<Region> m_region;
-    std::optional<uint32_t> m_background;
-    Region m_update;      // client coordinates
-    bool m_erase = false; // the update region wants its background erased
-    bool m_ncPending = false;
-    bool m_minimized = false;
-    bool m_maximized = false;
-    Window* m_lastFocus = nullptr; // top-levels: the descendant that had the focus when it was deactivated
-    std::unique_ptr<TopLevel> m_topLevel;
+    WindowId windowId = 0;
+    Window* parentWindow = nullptr;
+    Window* ownerWindow = nullptr;
+    std::vector<Window*> childWindows; // z-order, top first
+    Rect windowRect;
+    Rect normalRect; // top-levels: the rectangle to restore a maximised window to
+    uint32_t windowStyle = 0;
+    int32_t controlId = 0;
+    std::string windowText;
+    Font* windowFont = nullptr;
+    const Cursor* classCursor = nullptr;
+    std::optional<Region> windowRegion;
+    std::optional<uint32_t> backgroundColour;
+    Region updateRegion;          // client coordinates
+    bool eraseBackground = false; // the update region wants its background erased
+    bool ncPending = false;
+    bool minimized = false;
+    bool maximized = false;
+    Window* lastFocus = nullptr; // top-levels: the descendant that had the focus when it was deactivated
+    std::unique_ptr<TopLevel> topLevel;
 };
+
+// Moves the child window to the rectangle (parent client coordinates) and repaints it, unless its
+// client area is there already. True when it moved.
+bool MoveWindowToRect(Window& parent, Window& child, const Rect& rect);
 
 // Starts the windowing layer (the display connection); false when no display can be opened.
 bool InitWindowing();

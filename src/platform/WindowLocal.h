@@ -69,7 +69,7 @@ struct WindowInternals {
     static Window* NextToPaint();
     static void SetActiveTopLevel(Window* topLevel);
     static void SetFocusTo(Window* window);
-    static const Cursor* ClassCursor(const Window& window) { return window.m_classCursor; }
+    static const Cursor* ClassCursor(const Window& window) { return window.classCursor; }
     // A top-level window's size or position changed on the desktop.
     static void OnNativeMoved(Window& window, Point screen);
     static void OnNativeResized(Window& window, Size size);

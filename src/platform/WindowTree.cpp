@@ -18,11 +18,11 @@ template <typename Visit> void ForEachInTree(Window& window, const Visit& visit)
 } // namespace
 
 Rect WindowInternals::WindowRectInSurface(const Window& window) {
-    if (!window.m_parent) {
-        return {0, 0, window.m_rect.Width(), window.m_rect.Height()};
+    if (!window.parentWindow) {
+        return {0, 0, window.windowRect.Width(), window.windowRect.Height()};
     }
-    Rect parentClient = ClientRectInSurface(*window.m_parent);
-    return window.m_rect.Offset(parentClient.TopLeft());
+    Rect parentClient = ClientRectInSurface(*window.parentWindow);
+    return window.windowRect.Offset(parentClient.TopLeft());
 }
 
 Rect WindowInternals::ClientRectInSurface(const Window& window) {
@@ -38,8 +38,8 @@ Rect WindowInternals::ClientRectInSurface(const Window& window) {
 Region WindowInternals::ShapeInSurface(const Window& window) {
     Rect r = WindowRectInSurface(window);
     Region shape(r);
-    if (window.m_region) {
-        Region own = *window.m_region;
+    if (window.windowRegion) {
+        Region own = *window.windowRegion;
         own.Offset(r.TopLeft());
         shape.Intersect(own);
     }
@@ -56,13 +56,13 @@ Region WindowInternals::VisibleRegion(const Window& window, CanvasArea area) {
     }
     // Each ancestor's client area (and shape) limits the window, and siblings above it at every level
     // cover it.
-    for (const Window* w = &window; w->m_parent; w = w->m_parent) {
-        const Window* parent = w->m_parent;
+    for (const Window* w = &window; w->parentWindow; w = w->parentWindow) {
+        const Window* parent = w->parentWindow;
         visible.Intersect(ClientRectInSurface(*parent));
-        if (parent->m_region) {
+        if (parent->windowRegion) {
             visible.Intersect(ShapeInSurface(*parent));
         }
-        for (const Window* sibling : parent->m_children) {
+        for (const Window* sibling : parent->childWindows) {
             if (sibling == w) {
                 break;
             }
@@ -74,7 +74,7 @@ Region WindowInternals::VisibleRegion(const Window& window, CanvasArea area) {
             return visible;
         }
     }
-    for (const Window* child : window.m_children) {
+    for (const Window* child : window.childWindows) {
         if (IsShownFlag(*child)) {
             visible.Subtract(ShapeInSurface(*child));
         }
@@ -89,7 +89,7 @@ Window* WindowInternals::HitTest(Window& top, Point p) {
         if (!ClientRectInSurface(*hit).Contains(p)) {
             break;
         }
-        for (Window* child : hit->m_children) {
+        for (Window* child : hit->childWindows) {
             if (IsShownFlag(*child) && ShapeInSurface(*child).Contains(p)) {
                 deeper = child;
                 break;
@@ -119,17 +119,17 @@ void WindowInternals::InvalidateSurfaceArea(Window& top, const Region& area) {
         if (!client.IsEmpty()) {
             Rect origin = ClientRectInSurface(w);
             client.Offset(Point{-origin.left, -origin.top});
-            w.m_update.Add(client);
-            w.m_erase = true;
+            w.updateRegion.Add(client);
+            w.eraseBackground = true;
         }
         if (w.GetBorderWidth() > 0) {
             Region frame = VisibleRegion(w, CanvasArea::Window);
             frame.Subtract(ClientRectInSurface(w));
             if (frame.Intersects(bounds)) {
-                w.m_ncPending = true;
+                w.ncPending = true;
             }
         }
-        for (Window* child : w.m_children) {
+        for (Window* child : w.childWindows) {
             self(*child, self);
         }
     };
@@ -143,7 +143,7 @@ Window* WindowInternals::NextToPaint() {
         }
         Window* found = nullptr;
         ForEachInTree(*top, [&](Window& w) {
-            if (!found && (w.m_ncPending || !w.m_update.IsEmpty()) && w.IsVisible()) {
+            if (!found && (w.ncPending || !w.updateRegion.IsEmpty()) && w.IsVisible()) {
                 found = &w;
             }
         });
@@ -162,7 +162,7 @@ void WindowInternals::SetFocusTo(Window* window) {
     }
     if (window) {
         Window* top = window->GetTopLevel();
-        if (top && top != input.active && !(top->m_style & (WindowStyle::Tooltip | WindowStyle::Menu))) {
+        if (top && top != input.active && !(top->windowStyle & (WindowStyle::Tooltip | WindowStyle::Menu))) {
             SetActiveTopLevel(top);
             if (input.focus == window) {
                 return;
@@ -171,8 +171,8 @@ void WindowInternals::SetFocusTo(Window* window) {
         }
     }
     input.focus = window;
-    WindowId next = window ? window->m_id : 0;
-    WindowId before = previous ? previous->m_id : 0;
+    WindowId next = window ? window->windowId : 0;
+    WindowId before = previous ? previous->windowId : 0;
     if (previous) {
         previous->Send(MessageKind::KillFocus, 0, 0, next);
     }
@@ -187,8 +187,8 @@ void WindowInternals::SetActiveTopLevel(Window* top) {
     if (top == previous) {
         return;
     }
-    WindowId topId = top ? top->m_id : 0;
-    WindowId previousId = previous ? previous->m_id : 0;
+    WindowId topId = top ? top->windowId : 0;
+    WindowId previousId = previous ? previous->windowId : 0;
     // Another window taking over ends every drag: the capture goes, and the focus leaves with the old
     // window, remembered so that it comes back with it.
     if (input.capture) {
@@ -197,7 +197,7 @@ void WindowInternals::SetActiveTopLevel(Window* top) {
     input.active = top;
     if (previous) {
         if (input.focus && input.focus->IsDescendantOf(*previous)) {
-            previous->m_lastFocus = input.focus;
+            previous->lastFocus = input.focus;
             Window* lost = input.focus;
             input.focus = nullptr;
             lost->Send(MessageKind::KillFocus, 0, 0, 0);
@@ -209,59 +209,59 @@ void WindowInternals::SetActiveTopLevel(Window* top) {
     if (top && Window::FromId(topId) && input.active == top) {
         top->Send(MessageKind::Activate, 1, 0, previousId);
         if (input.active == top && !input.focus) {
-            Window* restore = top->m_lastFocus && top->m_lastFocus->IsCreated() ? top->m_lastFocus : top;
+            Window* restore = top->lastFocus && top->lastFocus->IsCreated() ? top->lastFocus : top;
             SetFocusTo(restore);
         }
     }
 }
 
 void WindowInternals::OnNativeMoved(Window& window, Point screen) {
-    if (window.m_rect.TopLeft() == screen) {
+    if (window.windowRect.TopLeft() == screen) {
         return;
     }
-    window.m_rect = Rect::FromSize(screen, window.m_rect.GetSize());
+    window.windowRect = Rect::FromSize(screen, window.windowRect.GetSize());
     window.SendMove();
 }
 
 void WindowInternals::OnNativeResized(Window& window, Size size) {
-    if (window.m_rect.GetSize() == size || size.width <= 0 || size.height <= 0) {
+    if (window.windowRect.GetSize() == size || size.width <= 0 || size.height <= 0) {
         return;
     }
-    window.m_rect = Rect::FromSize(window.m_rect.TopLeft(), size);
-    window.m_topLevel->surface.Resize(size.width, size.height, SurfaceFill);
-    InvalidateSurfaceArea(window, Region(window.m_topLevel->surface.GetBounds()));
+    window.windowRect = Rect::FromSize(window.windowRect.TopLeft(), size);
+    window.topLevel->surface.Resize(size.width, size.height, SurfaceFill);
+    InvalidateSurfaceArea(window, Region(window.topLevel->surface.GetBounds()));
     Rect client = window.GetClientRect();
     window.Send(MessageKind::Size, client.Width(), client.Height());
 }
 
 void WindowInternals::OnNativeMinimized(Window& window, bool minimized, bool maximized) {
-    bool wasMinimized = window.m_minimized;
-    window.m_minimized = minimized;
-    window.m_maximized = maximized;
+    bool wasMinimized = window.minimized;
+    window.minimized = minimized;
+    window.maximized = maximized;
     if (wasMinimized && !minimized) {
-        InvalidateSurfaceArea(window, Region(window.m_topLevel->surface.GetBounds()));
+        InvalidateSurfaceArea(window, Region(window.topLevel->surface.GetBounds()));
     }
 }
 
-Bitmap* WindowInternals::Surface(Window& window) { return window.m_topLevel ? &window.m_topLevel->surface : nullptr; }
+Bitmap* WindowInternals::Surface(Window& window) { return window.topLevel ? &window.topLevel->surface : nullptr; }
 
-void* WindowInternals::Native(const Window& window) { return window.m_topLevel ? window.m_topLevel->native : nullptr; }
+void* WindowInternals::Native(const Window& window) { return window.topLevel ? window.topLevel->native : nullptr; }
 
 bool WindowInternals::TakeDirty(Window& window) {
-    if (!window.m_topLevel || !window.m_topLevel->dirty) {
+    if (!window.topLevel || !window.topLevel->dirty) {
         return false;
     }
-    window.m_topLevel->dirty = false;
+    window.topLevel->dirty = false;
     return true;
 }
 
 void MarkSurfaceDirty(Window* topLevel) {
-    if (topLevel && topLevel->m_topLevel) {
-        topLevel->m_topLevel->dirty = true;
+    if (topLevel && topLevel->topLevel) {
+        topLevel->topLevel->dirty = true;
     }
 }
 
-uint32_t WindowInternals::NativeId(const Window& window) { return window.m_topLevel ? window.m_topLevel->nativeId : 0; }
+uint32_t WindowInternals::NativeId(const Window& window) { return window.topLevel ? window.topLevel->nativeId : 0; }
 
 bool GetSurfaceTarget(Window& window, CanvasArea area, SurfaceTarget& target) {
     if (!window.IsCreated()) {

@@ -1,6 +1,6 @@
 #include "render/BufferLock.h"
 
-#include "core/DirectXResult.h"
+#include "render/DeviceResult.h"
 
 BufferLock::BufferLock(GpuBuffer* locked, uint32_t flags) {
     if (locked == nullptr) {
@@ -9,7 +9,7 @@ BufferLock::BufferLock(GpuBuffer* locked, uint32_t flags) {
     void* bits = nullptr;
     DeviceResult result = locked->Lock(0, 0, &bits, flags);
     if (Failed(result)) {
-        ReportDirectXError(result, "BufferLock");
+        ReportDeviceError(result, "BufferLock");
         return;
     }
     buffer = locked;

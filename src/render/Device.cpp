@@ -5,10 +5,10 @@
 #include "core/App.h"
 #include "core/Settings.h"
 #include "core/StringTable.h"
-#include "core/SystemChecks.h"
 #include "geometry/ScalarMath.h"
 #include "platform/Clock.h"
 #include "platform/ImageBmp.h"
+#include "render/GraphicsLayerVersion.h"
 #include "render/RenderContext.h"
 
 #include <algorithm>
@@ -77,7 +77,7 @@ bool Device::Init(Platform::Window* target, Platform::Window* fullscreenTarget) 
     s_current = this;
     window = target;
     fullscreenWindow = fullscreenTarget;
-    if (!CheckDirectXVersion()) {
+    if (!CheckGraphicsLayerVersion()) {
         App::Get().FatalErrorId(StringId::DirectXRequired, "");
         return false;
     }

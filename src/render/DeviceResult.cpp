@@ -1,6 +1,8 @@
+// The render device's result codes: their names and the fatal end of an unrecoverable failure.
 #include "render/DeviceResult.h"
 
-#include "core/DirectXResult.h"
+#include "core/App.h"
+#include "core/StringTable.h"
 
 const char* DeviceResultName(DeviceResult result) {
     switch (result) {
@@ -26,8 +28,14 @@ const char* DeviceResultName(DeviceResult result) {
     return "Unknown error";
 }
 
-void CheckDeviceResult(DeviceResult result) {
+void CheckDeviceResult(DeviceResult result, const char* description) {
     if (Failed(result)) {
-        ReportDirectXError(result, DeviceResultName(result));
+        ReportDeviceError(result, description != nullptr ? description : DeviceResultName(result));
     }
+}
+
+void ReportDeviceError(DeviceResult result, const char* description) {
+    App& app = App::Get();
+    app.Log("DirectX error %XH: %s", static_cast<unsigned>(result), description ? description : "");
+    app.FatalErrorId(StringId::VideoCardError, "");
 }

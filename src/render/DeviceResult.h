@@ -21,6 +21,10 @@ inline bool Succeeded(DeviceResult result) { return result >= 0; }
 // "Invalid call", "Device lost", ...; "Unknown error" for a code of no one's.
 const char* DeviceResultName(DeviceResult result);
 
-// A failing result without a recovery of its own: logs it with its description and ends the program
-// with the video-card message. A success does nothing.
-void CheckDeviceResult(DeviceResult result);
+// A failing result without a recovery of its own: ReportDeviceError with the description (the result's
+// own name when none is given). A success does nothing.
+void CheckDeviceResult(DeviceResult result, const char* description = nullptr);
+
+// Logs "DirectX error %XH: %s" with the result and the description, then ends the program through
+// App::FatalErrorId with the video-card text. Returns only while the program is already shutting down.
+void ReportDeviceError(DeviceResult result, const char* description);

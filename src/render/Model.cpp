@@ -81,6 +81,7 @@ void Model::Unload() {
 
 void Model::InitEmpty() {
     Unload();
+    disposable = true;
     MarkLoaded();
 }
 
@@ -113,6 +114,7 @@ void Model::CopyFrom(Model& sourceModel) {
         }
     });
     source = &sourceModel;
+    disposable = true;
     flags = (flags & ~ModelFlags::FromOwnFile) | (sourceModel.GetFlags() & ModelFlags::FromOwnFile) |
             ModelFlags::BoundsStale;
     MarkLoaded();
@@ -137,6 +139,11 @@ const BoundingBox& Model::GetBounds() {
         flags &= ~ModelFlags::BoundsStale;
     }
     return bounds;
+}
+
+void Model::RestoreBounds(const BoundingBox& box) {
+    bounds = box;
+    flags &= ~ModelFlags::BoundsStale;
 }
 
 void Model::Draw(RenderContext& context) {

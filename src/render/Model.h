@@ -197,6 +197,9 @@ public:
     void Unload() override;
     // An empty model that counts as loaded and is never read from a file.
     void InitEmpty();
+    // Copies and models made in memory have no file to come back from: once only the library holds one,
+    // aging deletes it.
+    bool IsDisposable() const override { return disposable; }
 
     // A whole model file. Every count, index, bone number and name is checked against the bytes that
     // remain; false, with a logged reason, for a damaged file. Empty meshes are skipped with a warning.
@@ -217,6 +220,9 @@ public:
     void SetRoot(std::unique_ptr<ModelNode> node);
     ModelNode& GetRoot();
     const BoundingBox& GetBounds();
+    // Puts back bounds computed earlier, as current: for a caller that changed a matrix only for one draw
+    // and restored it, so that the next use does not walk every vertex again.
+    void RestoreBounds(const BoundingBox& box);
     void Draw(RenderContext& context);
     // Queues the outline of the screen rectangle in the colour.
     void Submit(RenderContext& context, uint32_t color);
@@ -252,6 +258,7 @@ private:
     ResourceRef<Model> source;
     std::unique_ptr<ModelNode> root;
     BoundingBox bounds;
+    bool disposable = false;
 };
 
 // The outline of a model's screen rectangle, drawn with the far-to-near list.

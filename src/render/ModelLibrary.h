@@ -9,13 +9,14 @@ class Model;
 // The model of that file, loaded on first use (the default model stands in for a missing file).
 Model* GetModel(const std::string& name);
 // An empty model held by the library under that name, counting as loaded. A name the library already
-// holds ends the program ("Attempt to create duplicate model %s").
+// holds ends the program ("Attempt to create duplicate model %s"). Like a copy, it is deleted by the
+// aging after the last ResourceRef on it let go.
 Model* CreateModel(const std::string& name);
 // An object's own copy of the model of that file, which it may recolour or deform without touching the
 // shared one; its meshes share the shared model's buffers. The copy is kept under "name|instance"; an
 // empty instance text takes the next value of the App's name counter, so every such call makes a new
-// copy, while a named instance asked for again is the copy made the first time. The caller holds it
-// through a ResourceRef, or aging may unload it.
+// copy, while a named instance asked for again is the copy made the first time, as long as somebody holds
+// it. The caller holds it through a ResourceRef: once only the library does, aging deletes it.
 Model* GetModelInstance(const std::string& name, const std::string& instance);
 // The key of a copy in the library.
 std::string ModelInstanceKey(const std::string& name, const std::string& instance);

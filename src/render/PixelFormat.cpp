@@ -1,5 +1,7 @@
 #include "render/PixelFormat.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 int BytesPerPixel(PixelFormat format) {
@@ -136,4 +138,31 @@ void WritePixel(PixelFormat format, uint8_t* pixel, uint32_t argb) {
         return;
     }
     std::memcpy(pixel, &half, 2);
+}
+
+std::string D3DFormatName(PixelFormat format) {
+    switch (format) {
+    case PixelFormat::R8G8B8:
+        return "R8G8B8";
+    case PixelFormat::A8R8G8B8:
+        return "A R8 G8 B8";
+    case PixelFormat::X8R8G8B8:
+        return "X R8 G8 B8";
+    case PixelFormat::R5G6B5:
+        return "R5 G6 B5";
+    case PixelFormat::A8B8G8R8:
+        return "A B8 G8 R8";
+    case PixelFormat::X8B8G8R8:
+        return "X B8 G8 R8";
+    default:
+        break;
+    }
+    char number[16];
+    std::snprintf(number, sizeof(number), "%XH", static_cast<unsigned>(format));
+    return number;
+}
+
+uint32_t FillDwords(uint32_t* destination, uint32_t value, size_t count) {
+    std::fill(destination, destination + count, value);
+    return value;
 }

@@ -1,5 +1,5 @@
 // A shader: one effect file of the shader folder made ready on the hardware device, shared by name through
-// the App's shader library (App::GetShader) and never aged. It compiles when it is made, picks the first
+// the App's shader library (GetShader in ShaderLibrary.h) and never aged. It compiles when it is made, picks the first
 // technique that the device can run, and runs that technique's passes around draws. Every operation loads
 // it first when it is not resident. Only the hardware device makes shaders; with the software device there
 // are none.

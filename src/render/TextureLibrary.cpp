@@ -3,6 +3,8 @@
 #include "core/App.h"
 #include "render/Texture.h"
 
+#include <cstdio>
+
 namespace {
 
 ResourceLibrary* Library(App::ResourceKind kind, const char* function) {
@@ -65,4 +67,32 @@ Texture* CreateTexture(const std::string& name, int32_t width, int32_t height, i
     auto texture = std::make_unique<Texture>(name);
     texture->Create(width, height, levels, format);
     return static_cast<Texture*>(library->Add(std::move(texture)));
+}
+
+void LoadTextureSequence(const std::string& pattern, std::vector<ResourceRef<Texture>>& textures) {
+    textures.clear();
+    // The number is put in place of the marker by hand, so that a name can never act as a format.
+    const size_t marker = pattern.find("%02d");
+    if (marker == std::string::npos) {
+        textures.emplace_back(GetTexture(pattern, false));
+        return;
+    }
+    for (int number = 0;; ++number) {
+        std::string name = pattern;
+        char digits[16];
+        std::snprintf(digits, sizeof(digits), "%02d", number);
+        name.replace(marker, 4, digits);
+        Texture* texture = GetTexture(name, false);
+        if (texture == nullptr) {
+            break;
+        }
+        texture->Touch();
+        if (!texture->IsOwnImage()) {
+            break;
+        }
+        textures.emplace_back(texture);
+    }
+    if (textures.empty()) {
+        textures.emplace_back(GetTexture("default.tga", false));
+    }
 }

@@ -1,6 +1,6 @@
 // The program's sound output: one object, owned by the application, made without a device early in
-// start-up and handed the main window once that exists. Sound playback is not built yet, so Init opens
-// no device and the program runs silent, as it does for a user who has no sound card: every sound
+// start-up and handed the main window once that exists. Init opens no device and the program runs
+// silent, as it does for a user who has no sound card: every sound
 // resource stays empty, the volume is only kept and the listener calls do nothing.
 #pragma once
 

@@ -3,7 +3,6 @@
 
 #include "core/App.h"
 #include "core/StringTable.h"
-#include "document/DesktopHelpers.h"
 #include "document/DocumentStrings.h"
 #include "document/Scene.h"
 #include "document/Tool.h"
@@ -32,7 +31,7 @@ std::string ToolPrompt(int32_t commandId) {
     if (whole.find('\n', first + 1) == std::string::npos) {
         return whole.substr(first + 1);
     }
-    return ResourceStringThirdPart(commandId);
+    return DocumentStringPart(commandId, 2);
 }
 
 } // namespace
@@ -126,8 +125,8 @@ void StatusBar::Layout() {
     Platform::Size charSize;
     int lineHeight = 0;
     if (Platform::Font* font = GetInterfaceFont()) {
-        charSize = FontCharSize(*font);
-        lineHeight = FontCharHeight(*font);
+        charSize = Platform::FontCharSize(*font);
+        lineHeight = Platform::FontCharHeight(*font);
     }
     const Platform::Rect client = GetClientRect();
     const int mx = charSize.width * 2 / 4;

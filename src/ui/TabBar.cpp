@@ -2,7 +2,7 @@
 #include "ui/TabBar.h"
 
 #include "core/App.h"
-#include "document/DesktopHelpers.h"
+#include "document/DocumentStrings.h"
 #include "platform/Canvas.h"
 #include "ui/BarsLocal.h"
 #include "ui/InterfaceText.h"
@@ -34,7 +34,7 @@ TabBar::TabBar(Platform::Window& parent, int32_t firstCommandId, int32_t count, 
     const int h = normalFace->Height();
     for (int32_t i = 0; i < count; ++i) {
         const int x = FirstTabX + i * (w + TabGap);
-        tabs.push_back({firstCommandId + i, ResourceStringFirstPart(firstCommandId + i), {x, 0, x + w, h}});
+        tabs.push_back({firstCommandId + i, DocumentStringFirstPart(firstCommandId + i), {x, 0, x + w, h}});
     }
     const int width = FirstTabX + std::max(count, 0) * (w + TabGap);
     if (!CreateChild(parent, {0, 0, width, h}, 0, 0)) {

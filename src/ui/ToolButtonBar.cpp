@@ -3,7 +3,7 @@
 #include "ui/ToolButtonBar.h"
 
 #include "core/App.h"
-#include "document/DesktopHelpers.h"
+#include "document/DocumentStrings.h"
 #include "platform/Canvas.h"
 #include "platform/Font.h"
 #include "platform/Input.h"
@@ -31,7 +31,7 @@ ToolButtonBar::ToolButtonBar(Platform::Window& parent, const std::vector<ToolBut
     : cellWidth(width), cellHeight(face.Height()), vertical(isVertical) {
     // The spacing follows the interface font: d between cells and along the near edge, twice that
     // before the first cell.
-    const int d = GetInterfaceFont() ? FontCharSize(*GetInterfaceFont()).width * 2 / 4 : 0;
+    const int d = GetInterfaceFont() ? Platform::FontCharSize(*GetInterfaceFont()).width * 2 / 4 : 0;
     const int e = 2 * d;
     const int n = int(items.size());
     const Platform::Size size = vertical ? Platform::Size{cellWidth + e, d + n * (cellHeight + d)}
@@ -68,7 +68,7 @@ ToolButtonBar::ToolButtonBar(Platform::Window& parent, const std::vector<ToolBut
                 button.images[size_t(s)] = std::move(image);
             }
             if (toolTip) {
-                toolTip->AddTool(*this, cell, ResourceStringFirstPart(item.commandId), item.commandId);
+                toolTip->AddTool(*this, cell, DocumentStringFirstPart(item.commandId), item.commandId);
             }
             buttons.push_back(std::move(button));
         }

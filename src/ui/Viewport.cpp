@@ -70,9 +70,9 @@ public:
             viewport.mainWindow->UpdateUI();
         }
     }
-    // The sound system has no device yet; the listener follows the eye once it has.
+    // The sound system opens no device and keeps no listener: the eye is not passed on.
     void SetListener(const Vec3&, const Vec3&, const Vec3&) override {}
-    // The walkthrough settings dialog comes with the dialogs; until then nothing is confirmed.
+    // The viewport shows no walkthrough settings dialog: nothing is confirmed.
     bool ShowRealtimeSettings() override { return false; }
 
 private:

@@ -4,6 +4,7 @@
 #include "core/ClassIds.h"
 #include "document/DocumentClasses.h"
 #include "objects/ambient/AmbientClasses.h"
+#include "support/TestPaths.h"
 
 #include <filesystem>
 
@@ -16,7 +17,7 @@ void SkyTest::SetUp() {
     ASSERT_TRUE(device->Init(nullptr, nullptr));
     device->SetViewportSize(640, 480);
     DataFileSystem::Options options;
-    options.installFolder = std::filesystem::path(QM_DATA_DIR).parent_path().string();
+    options.installFolder = BuildPath();
     files = std::make_unique<DataFileSystem>(options);
     App::Get().CreateSettings(&settingsHost);
     RegisterAmbientClasses();

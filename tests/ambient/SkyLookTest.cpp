@@ -1,5 +1,6 @@
 // The sky drawn by the software device from a walker's eye, at noon and at sunset, with the faces the
-// content generator made. The pictures go into the build tree for a look (sky_noon.png, sky_sunset.png).
+// content generator made. The pictures go into the test's scratch folder (sky_noon.png, sky_sunset.png);
+// with QM_KEEP_SCRATCH set it stays for a look.
 #include "SkyFixture.h"
 
 #include "core/App.h"
@@ -55,7 +56,7 @@ TEST_F(SkyTest, SoftwareDeviceDrawsTheSkyAtNoonAndAtSunset) {
         settings.SetTimeOfDay(shot.timeOfDay);
         shot.image = soft->RenderToBitmap(view, nullptr, 320, 240, clear);
         ASSERT_EQ(shot.image.width, 320);
-        Platform::WritePng(Platform::Bitmap(shot.image), std::string(QM_BUILD_DIR) + "/tests/" + shot.file);
+        Platform::WritePng(Platform::Bitmap(shot.image), scratch + "/" + shot.file);
         // The whole frame is sky: nothing of the clear colour shows through a seam.
         for (int y = 0; y < 240; y += 3) {
             for (int x = 0; x < 320; x += 3) {

@@ -46,6 +46,9 @@ TEST_F(SkyTest, TakesTheScenesSkySlotAndCannotBeSelected) {
     EXPECT_TRUE(sky->IsKindOf(ClassIds::Skybox));
     EXPECT_EQ(sky->GetFlags() & (ObjectFlags::LitReceiver | ObjectFlags::LitCaster), 0u);
     EXPECT_EQ(Skybox::GetSceneSky(), sky);
+    // It draws first, but stands in the list, and in documents, where every object does.
+    EXPECT_EQ(sky->GetRenderPriority(), 0x1000000u);
+    EXPECT_EQ(sky->GetListOrder(), 10u);
     EXPECT_EQ(sky->GetBounds().GetSize().Length(), 0.0f);
     sky->SetSelected(true);
     EXPECT_FALSE(sky->IsSelected());

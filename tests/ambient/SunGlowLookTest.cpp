@@ -1,6 +1,6 @@
 // The sun's glow drawn by the hardware device over the morning sky in the walkthrough: the glow brightens
 // the sky where the sun stands and leaves the rest of the frame as it was. The picture goes into the
-// build tree for a look (sky_sun_glow.png).
+// test's scratch folder (sky_sun_glow.png); with QM_KEEP_SCRATCH set it stays for a look.
 #include "SkyFixture.h"
 
 #include "core/App.h"
@@ -68,7 +68,7 @@ TEST_F(SkyTest, HardwareDeviceDrawsTheSunGlowWhereTheSunStands) {
     SetTextureFileReader(&reader);
     ASSERT_EQ(glowing.width, 320);
     ASSERT_EQ(plain.width, 320);
-    Platform::WritePng(Platform::Bitmap(glowing), std::string(QM_BUILD_DIR) + "/tests/sky_sun_glow.png");
+    Platform::WritePng(Platform::Bitmap(glowing), scratch + "/sky_sun_glow.png");
 
     // Where the sun's screen point is, the glow adds light; the corners are the sky alone.
     int brightest = 0;

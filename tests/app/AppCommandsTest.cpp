@@ -16,6 +16,8 @@
 #include "document/Scene.h"
 #include "document/Tool.h"
 #include "document/View.h"
+#include "objects/landscape/LandscapeClasses.h"
+#include "objects/landscape/Region.h"
 #include "platform/Font.h"
 #include "platform/Help.h"
 #include "platform/Input.h"
@@ -28,6 +30,8 @@
 #include "platform/widgets/PrintDialog.h"
 #include "platform/widgets/RecentFileList.h"
 #include "render/Device.h"
+#include "support/ScratchFolder.h"
+#include "support/TestPaths.h"
 #include "ui/InterfaceText.h"
 #include "ui/PropDlg.h"
 #include "ui/StatusBar.h"
@@ -37,23 +41,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
 namespace {
-
-// A ground region as far as the menus care: an object of the region class.
-class Region : public Object {
-    ENGINE_CLASS(Region, Object)
-
-public:
-    Region(int32_t index, uint32_t magic) : Object(index, magic) {}
-    BoundingBox GetBounds() override { return BoundingBox(Vec3(0, 0, 0), Vec3(10, 0, 10)); }
-    Matrix GetTransform() override { return Matrix::Identity(); }
-    void ApplyTransform(const Matrix&) override {}
-};
-
-ClassInfoOf<Region> s_regionInfo;
 
 // An orbit tool, so that its button is one the program can use.
 class OrbitTool : public Tool {
@@ -105,18 +97,19 @@ class MainWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Platform::InitWindowing());
-        static const bool s_loaded = Platform::GetResources().LoadFolder(std::string(QM_DATA_DIR) + "/resources");
+        static const bool s_loaded = Platform::GetResources().LoadFolder(BuiltDataPath("resources"));
         ASSERT_TRUE(s_loaded);
         App& app = App::Get();
         app.SetShuttingDown(false);
         app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
         RegisterDocumentClasses();
+        RegisterLandscapeClasses();
         app.CreateSettings(nullptr);
         app.SetPrompter(&prompter);
         app.GetSwitches().software = true;
         // The skin and the interface font of the bars, from the build's data folder.
         DataFileSystem::Options options;
-        options.installFolder = QM_BUILD_DIR;
+        options.installFolder = BuildPath();
         files = std::make_unique<DataFileSystem>(options);
         skin = std::make_unique<UISkin>();
         font = Platform::Font::Create("MS Shell Dlg", 8);
@@ -132,8 +125,6 @@ protected:
         scene->New();
         window->Show(Platform::ShowMode::Show);
         Pump();
-        char pattern[] = "mainwin-XXXXXX";
-        scratch = std::filesystem::absolute(mkdtemp(pattern)).string();
     }
     void TearDown() override {
         Platform::SetDialogObserver({});
@@ -154,7 +145,6 @@ protected:
         skin.reset();
         files.reset();
         SetInstallFolder(savedInstall);
-        std::filesystem::remove_all(scratch);
     }
 
     // The loop of the program: the main window's keys first, then the focused window.
@@ -165,6 +155,14 @@ protected:
         region->SetSelected(selected);
         scene->AddObject(region, true);
         return region;
+    }
+
+    // The objects a document holds (the terrain's lightmap pass is made, not saved).
+    size_t SavedObjects() const {
+        const std::vector<Object*>& objects = scene->GetObjectList().GetObjects();
+        return static_cast<size_t>(std::count_if(objects.begin(), objects.end(), [](const Object* object) {
+            return (object->GetFlags() & ObjectFlags::Saved) != 0;
+        }));
     }
 
     const Platform::MenuItem& MainItem(int32_t command) { return *window->GetMainMenu()->FindCommand(command); }
@@ -194,7 +192,8 @@ protected:
     std::unique_ptr<Device> device;
     std::unique_ptr<AppWin> window;
     Scene* scene = nullptr;
-    std::string scratch;
+    const ScratchFolder scratchFolder;
+    const std::string scratch = scratchFolder.Path();
 };
 
 TEST_F(MainWindowTest, FileCommandsRoundTripADocumentThroughTheDialogs) {
@@ -207,12 +206,12 @@ TEST_F(MainWindowTest, FileCommandsRoundTripADocumentThroughTheDialogs) {
     EXPECT_EQ(window->GetText(), "Tessaly Quillmere - pond.qmd");
     ASSERT_FALSE(window->GetRecentFiles().GetEntries().empty());
     EXPECT_EQ(window->GetRecentFiles().GetEntries().front(), path);
-    const size_t objects = scene->GetObjectList().GetCount();
+    const size_t objects = SavedObjects();
 
     // New asks nothing for a saved document and leaves only the ground and the sky.
     window->ExecuteCommand(MenuCommands::New);
     EXPECT_TRUE(prompter.texts.empty());
-    EXPECT_EQ(scene->GetObjectList().GetCount(), objects - 1);
+    EXPECT_EQ(SavedObjects(), objects - 1);
     EXPECT_EQ(window->GetText(), "Tessaly Quillmere - Untitled");
 
     // A modified document asks first; Cancel keeps it.
@@ -229,7 +228,7 @@ TEST_F(MainWindowTest, FileCommandsRoundTripADocumentThroughTheDialogs) {
     AnswerFileDialog(path);
     window->ExecuteCommand(MenuCommands::Open);
     EXPECT_EQ(scene->GetPath(), path);
-    EXPECT_EQ(scene->GetObjectList().GetCount(), objects);
+    EXPECT_EQ(SavedObjects(), objects);
 
     // The recent-file item opens it again.
     window->ExecuteCommand(MenuCommands::New);
@@ -302,6 +301,26 @@ TEST_F(MainWindowTest, ARegionInTheSelectionAllowsTheRenderOrder) {
     EXPECT_FALSE(GetEditCommandState({scene->GetTerrain()}, false, false).regionOrder);
     EXPECT_TRUE(GetEditCommandState({}, false, true).paste);
     EXPECT_FALSE(GetEditCommandState({}, true, true).paste);
+}
+
+TEST_F(MainWindowTest, TheRenderOrderCommandsReorderTheSelectedRegionsAsOneUndoStep) {
+    Region* lower = AddRegion(false);
+    Region* upper = AddRegion(false);
+    lower->AllocatePriority();
+    upper->AllocatePriority();
+    ASSERT_LT(lower->GetRenderPriority(), upper->GetRenderPriority());
+    window->UpdateUI();
+    EXPECT_FALSE(EnabledInBoth(MenuCommands::BringToTop));
+
+    lower->SetSelected(true);
+    window->UpdateUI();
+    ASSERT_TRUE(EnabledInBoth(MenuCommands::BringToTop));
+    ASSERT_TRUE(EnabledInBoth(MenuCommands::SendToBottom));
+    EXPECT_TRUE(window->ExecuteCommand(MenuCommands::BringToTop));
+    EXPECT_GT(lower->GetRenderPriority(), upper->GetRenderPriority());
+    EXPECT_EQ(MainItem(MenuCommands::Undo).text, "&Undo Bring to Top\tCtrl+Z");
+    window->ExecuteCommand(MenuCommands::Undo);
+    EXPECT_LT(lower->GetRenderPriority(), upper->GetRenderPriority());
 }
 
 TEST_F(MainWindowTest, ThePointEditingToolsPressTheirObjectToolsButtons) {
@@ -402,7 +421,7 @@ TEST_F(MainWindowTest, PrintReachesTheViewWhichAsksForThePrinterOutsideTheWalkth
 
 TEST_F(MainWindowTest, CommandsWithoutTheirPartStayGreyed) {
     window->UpdateUI();
-    // Tools, dialogs and help that the program does not have yet.
+    // Tools, dialogs and help that the program does not have.
     for (int32_t command : {1204, 1303, 1404, 2202, 3141, MenuCommands::WelcomeMenu}) {
         EXPECT_TRUE(MainItem(command).disabled) << command;
         EXPECT_FALSE(window->ExecuteCommand(command)) << command;
@@ -500,7 +519,7 @@ TEST_F(MainWindowTest, TabsSwitchTheCategoryBarAndTheView) {
     Platform::TestDriver::Click(views, views.GetTabRect(0).TopLeft() + Platform::Point{6, 6});
     Pump();
     EXPECT_TRUE(window->GetView()->IsTopDown());
-    // The walkthrough's tab cannot start it yet and does not stay selected.
+    // The walkthrough's tab cannot start it and does not stay selected.
     Platform::TestDriver::Click(views, views.GetTabRect(2).TopLeft() + Platform::Point{6, 6});
     Pump();
     EXPECT_EQ(views.GetSelectedId(), MenuCommands::TopDown);
@@ -602,7 +621,7 @@ TEST_F(MainWindowTest, HelpCommandsOpenTheirPagesOutsideTheWalkthrough) {
     EXPECT_EQ(scene->GetObjectList().GetCount(), objects);
     std::vector<std::string> pages;
     for (const std::string& url : opened) {
-        EXPECT_EQ(url.rfind("file://" + std::string(QM_BUILD_DIR) + "/help/", 0), 0u) << url;
+        EXPECT_EQ(url.rfind("file://" + BuildPath("help/"), 0), 0u) << url;
         pages.push_back(PageOf(url));
     }
     // The context help of an almost empty scene is the getting-started topic.

@@ -1,15 +1,22 @@
 // Start-up and shutdown of the whole program, headless: the single-instance lock, the log of start-up,
 // the main window with the new document in the view of the software device, the placement stored on
 // close, and a shutdown that leaves no window, device or lock behind.
+#include "app/AppMenus.h"
 #include "app/AppWin.h"
 #include "core/App.h"
 #include "core/SettingsBackend.h"
 #include "document/Scene.h"
 #include "platform/FileSystem.h"
+#include "platform/Input.h"
+#include "platform/MessageBox.h"
 #include "platform/NamedMutex.h"
 #include "platform/TestDriver.h"
+#include "platform/widgets/Dialog.h"
+#include "platform/widgets/FileDialog.h"
 #include "render/Device.h"
 #include "support/Files.h"
+#include "support/ScratchFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +30,9 @@ class AppStartupTest : public testing::Test {
 protected:
     void SetUp() override {
         saved = Platform::GetCurrentDirectory();
-        const std::filesystem::path folder = std::filesystem::path(saved) / "install";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        const std::filesystem::path folder = scratch.Path();
         // A copy, as data paths may not leave the install folder through a link.
-        std::filesystem::copy(QM_DATA_DIR, folder / "data", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(BuiltDataPath(), folder / "data", std::filesystem::copy_options::recursive);
         ASSERT_TRUE(Platform::ChangeDirectory(folder.string()));
     }
     void TearDown() override { Platform::ChangeDirectory(saved); }
@@ -35,6 +40,7 @@ protected:
     static std::string ReadLog() { return ReadWholeFile("log.txt"); }
 
     std::string saved;
+    const ScratchFolder scratch;
 };
 
 std::vector<char*> Arguments(std::initializer_list<const char*> args) {
@@ -103,6 +109,63 @@ TEST_F(AppStartupTest, StartsShowsTheViewAndShutsDownCleanly) {
           "Welcome to Tessaly Quillmere, version 1.3 (build Mon Mar 21 16:28:44 2005)", "App::Run"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line;
     }
+    app.SetSettingsBackend(nullptr);
+}
+
+// The running program asks and reports through message boxes the user sees: a save that fails, a
+// document that is refused, and the save question when the window closes with changes.
+TEST_F(AppStartupTest, QuestionsAndErrorsReachTheUserInBoxes) {
+    App& app = App::Get();
+    app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
+    std::vector<char*> argv = Arguments({"-software"});
+    ASSERT_TRUE(app.InitInstance(static_cast<int>(argv.size()), argv.data()));
+    AppWin& window = *AppWin::Get();
+    Scene& scene = *Scene::Get();
+
+    // Every box is read and answered with Escape: OK for a notice, Cancel for a question.
+    std::vector<std::string> boxes;
+    Platform::SetMessageBoxObserver([&boxes](Platform::Window& box) {
+        boxes.push_back(Platform::GetMessageBoxText(box));
+        Platform::TestDriver::KeyDown(Platform::Key::Escape);
+    });
+    auto answerFileDialog = [](const std::string& path) {
+        Platform::SetDialogObserver([path](Platform::Dialog& shown) {
+            if (dynamic_cast<Platform::FileDialog*>(&shown) != nullptr) {
+                Platform::TestDriver::TypeText(path);
+                Platform::TestDriver::KeyDown(Platform::Key::Enter);
+            }
+        });
+    };
+
+    answerFileDialog("/proc/x.qmd");
+    scene.SetModified(true);
+    window.ExecuteCommand(MenuCommands::SaveAs);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Error writing /proc/x.qmd. Is disk full?");
+    EXPECT_TRUE(scene.IsModified());
+
+    // Not a document of this program: refused, and the open document stays.
+    const std::string damaged = Platform::GetCurrentDirectory() + "/damaged.qmd";
+    WriteWholeFile(damaged, "FileVersion=101\r\n");
+    scene.New();
+    answerFileDialog(damaged);
+    window.ExecuteCommand(MenuCommands::Open);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], "File " + damaged + " is not a valid water garden.");
+    EXPECT_TRUE(scene.GetPath().empty());
+
+    // Closing with changes asks; Cancel keeps the program running.
+    scene.SetModified(true);
+    window.Post(Platform::MessageKind::Close);
+    EXPECT_TRUE(Platform::TestDriver::Pump());
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_NE(boxes[2].find("Do you want to save your changes?"), std::string::npos) << boxes[2];
+    EXPECT_NE(AppWin::Get(), nullptr);
+    EXPECT_TRUE(scene.IsModified());
+
+    Platform::SetMessageBoxObserver({});
+    Platform::SetDialogObserver({});
+    app.ExitInstance();
     app.SetSettingsBackend(nullptr);
 }
 

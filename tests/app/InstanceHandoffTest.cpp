@@ -11,6 +11,8 @@
 #include "platform/FileSystem.h"
 #include "platform/NamedMutex.h"
 #include "support/Files.h"
+#include "support/ScratchFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +28,6 @@ class InstanceHandoffTest : public testing::Test {
 protected:
     void SetUp() override {
         saved = Platform::GetCurrentDirectory();
-        folder = fs::path(saved) / "handoff";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         ASSERT_TRUE(Platform::ChangeDirectory(folder.string()));
         document = (folder / "Garden.QMD").string();
         WriteWholeFile(document, "FileVersion=102\n");
@@ -37,7 +36,8 @@ protected:
     void TearDown() override { Platform::ChangeDirectory(saved); }
 
     std::string saved;
-    fs::path folder;
+    const ScratchFolder scratch;
+    const fs::path folder = scratch.Path();
     std::string document;
     std::string request;
 };
@@ -152,7 +152,7 @@ class RunningInstanceTest : public InstanceHandoffTest {
 protected:
     void SetUp() override {
         InstanceHandoffTest::SetUp();
-        fs::copy(QM_DATA_DIR, folder / "data", fs::copy_options::recursive);
+        fs::copy(BuiltDataPath(), folder / "data", fs::copy_options::recursive);
         App& app = App::Get();
         app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
         std::vector<char*> argv = Arguments({"-software"});

@@ -2,6 +2,7 @@
 
 #include "platform/Diagnostics.h"
 #include "platform/SettingsStore.h"
+#include "support/ScratchFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -24,9 +25,6 @@ void Quiet(const char*) {}
 class CleanupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::current_path() / ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(root);
         install = root / "install";
         outside = root / "outside";
         fs::create_directories(install);
@@ -50,7 +48,8 @@ protected:
         return CleanupMain(int(arguments.size()), arguments.data());
     }
 
-    fs::path root;
+    const ScratchFolder scratch;
+    const fs::path root = scratch.Path();
     fs::path install;
     fs::path outside;
 };

@@ -3,6 +3,7 @@
 #include "common/ImageFiles.h"
 
 #include "content/Decode.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,6 @@ using ContentTest::U16At;
 using ContentTest::U32At;
 
 namespace {
-
-std::string DataPath(const std::string& relative) { return std::string(QM_DATA_DIR) + "/" + relative; }
 
 bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
@@ -48,7 +47,7 @@ std::vector<std::string> JpegFiles() {
 class GeneratedJpeg : public testing::TestWithParam<std::string> {};
 
 TEST_P(GeneratedJpeg, DecodesToAPowerOfTwoTexture) {
-    Platform::Image image = DecodeJpeg(ReadFile(DataPath(GetParam())));
+    Platform::Image image = DecodeJpeg(ReadFile(BuiltDataPath(GetParam())));
     ASSERT_FALSE(image.IsEmpty()) << GetParam();
     EXPECT_TRUE(IsPowerOfTwo(image.width) && IsPowerOfTwo(image.height)) << image.width << "x" << image.height;
     EXPECT_LE(image.width, 512);
@@ -60,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Data, GeneratedJpeg, testing::ValuesIn(JpegFiles()));
 TEST(DataTree, TargaSymbolsHaveAlpha) {
     for (const char* name :
          {"ui/CtrlPoint.tga", "ui/SelCtrlPoint.tga", "ui/FirstCtrlPoint.tga", "ui/compass2.tga", "skybox/moon.tga"}) {
-        std::vector<uint8_t> file = ReadFile(DataPath(name));
+        std::vector<uint8_t> file = ReadFile(BuiltDataPath(name));
         ASSERT_GE(file.size(), 18u) << name;
         uint32_t w = U16At(file, 12);
         uint32_t h = U16At(file, 14);
@@ -73,8 +72,8 @@ TEST(DataTree, TargaSymbolsHaveAlpha) {
 }
 
 TEST(DataTree, NeutralDefaultsAreNeutral) {
-    Platform::Image white = DecodeJpeg(ReadFile(DataPath("default/default_white.jpg")));
-    Platform::Image lightMap = DecodeJpeg(ReadFile(DataPath("default/default_lmap.jpg")));
+    Platform::Image white = DecodeJpeg(ReadFile(BuiltDataPath("default/default_white.jpg")));
+    Platform::Image lightMap = DecodeJpeg(ReadFile(BuiltDataPath("default/default_lmap.jpg")));
     ASSERT_FALSE(white.IsEmpty());
     ASSERT_FALSE(lightMap.IsEmpty());
     for (uint32_t p : white.pixels)
@@ -88,7 +87,7 @@ TEST(DataTree, DetailTexturesAverageMidGrey) {
     for (const char* ground : {"terrain5", "lawn", "soil", "gravel", "sand"})
         details.push_back(std::string("terrain/detail/") + ground + "~d.jpg");
     for (const std::string& name : details) {
-        Platform::Image image = DecodeJpeg(ReadFile(DataPath(name)));
+        Platform::Image image = DecodeJpeg(ReadFile(BuiltDataPath(name)));
         ASSERT_FALSE(image.IsEmpty()) << name;
         EXPECT_NEAR(MeanLevel(image), 128.0, 2.0) << name;
     }
@@ -99,7 +98,7 @@ TEST(DataTree, CubeMapsAreComplete) {
     for (const char* time : s_times)
         cubes.push_back(std::string("envmap/") + time + "_env.dds");
     for (const std::string& name : cubes) {
-        std::vector<uint8_t> file = ReadFile(DataPath(name));
+        std::vector<uint8_t> file = ReadFile(BuiltDataPath(name));
         ASSERT_GE(file.size(), 128u) << name;
         uint32_t size = U32At(file, 16);
         ASSERT_EQ(U32At(file, 12), size) << name;
@@ -113,13 +112,13 @@ TEST(DataTree, CubeMapsAreComplete) {
 }
 
 TEST(DataTree, SunAndSoundAreThere) {
-    std::vector<uint8_t> sun = ReadFile(DataPath("skybox/sun.bmp"));
+    std::vector<uint8_t> sun = ReadFile(BuiltDataPath("skybox/sun.bmp"));
     ASSERT_GE(sun.size(), 54u);
     EXPECT_EQ(sun[0], 'B');
     EXPECT_EQ(U16At(sun, 28), 24u);
     EXPECT_TRUE(IsPowerOfTwo(int(U32At(sun, 18))));
 
-    std::vector<uint8_t> wave = ReadFile(DataPath("default/default.wav"));
+    std::vector<uint8_t> wave = ReadFile(BuiltDataPath("default/default.wav"));
     ASSERT_GE(wave.size(), 44u);
     EXPECT_EQ(std::string(wave.begin() + 8, wave.begin() + 12), "WAVE");
     EXPECT_EQ(U16At(wave, 22), 1u); // mono

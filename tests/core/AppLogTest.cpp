@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/DirectXResult.h"
 #include "core/LogFile.h"
 #include "core/Prompter.h"
 #include "core/StringTable.h"
 #include "platform/Diagnostics.h"
-#include "TestSupport.h"
+#include "support/Files.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -106,17 +106,6 @@ TEST_F(AppLogTest, LowerFloorsLogAndEndThroughTheApp) {
     EXPECT_EXIT(Platform::Fatal("Matrix is non-invertable"), ::testing::ExitedWithCode(1),
                 "Error: Matrix is non-invertable");
     EXPECT_NE(Log().find(" Matrix is non-invertable\r\n"), std::string::npos);
-}
-
-TEST_F(AppLogTest, DirectXFailuresEndWithTheVideoCardMessage) {
-    CheckDirectXResult(0, "fine");
-    CheckDirectXResult(1, "fine too");
-    EXPECT_EQ(Log(), "");
-    EXPECT_EXIT(CheckDirectXResult(int32_t(0x8876086C), "invalid call"), ::testing::ExitedWithCode(1),
-                "Error: Your video card reported an error\\.");
-    std::string log = Log();
-    EXPECT_NE(log.find(" DirectX error 8876086CH: invalid call\r\n"), std::string::npos);
-    EXPECT_NE(log.find(" Your video card reported an error."), std::string::npos);
 }
 
 class RecordingPrompter : public Prompter {

@@ -13,7 +13,9 @@
 #include "core/PropertyList.h"
 #include "core/SettingsBackend.h"
 #include "platform/FileSystem.h"
-#include "TestSupport.h"
+#include "support/Files.h"
+#include "support/ScratchFolder.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -322,7 +324,7 @@ TEST(ArchivePacker, PacksTheDataFolderFromTheCommandLine) {
     install.Write("data/shader/model.fx", "fx");
     install.Write("data/readme.txt", "loose");
     install.Write("data/old.dat", "not packed again");
-    std::string pack = std::string(QM_BUILD_DIR) + "/content/qm_pack";
+    std::string pack = BuildPath("content/qm_pack");
     std::string out = install.Path() + "/packed/data";
     ASSERT_EQ(std::system((pack + " --key 0x21 --data '" + install.Path() + "' '" + out + "'").c_str()), 0);
     EXPECT_NE(std::system((pack + " --key 0 --data '" + install.Path() + "' '" + out + "' 2>/dev/null").c_str()), 0);

@@ -6,7 +6,9 @@
 
 #include "core/FileStream.h"
 #include "core/MemoryStream.h"
-#include "TestSupport.h"
+#include "support/Files.h"
+#include "support/ScratchFolder.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -142,7 +144,7 @@ TEST(DataStream, ClosedStreamsDoNothing) {
         EXPECT_EQ(stream->Size(), 0u);
         EXPECT_EQ(stream->CopyFrom(memory, 5), 0u);
     }
-    EXPECT_FALSE(file.Open((std::string(QM_BUILD_DIR) + "/no/such/file").c_str(), "rb"));
+    EXPECT_FALSE(file.Open(BuildPath("no/such/file").c_str(), "rb"));
 }
 
 TEST(FileStream, TextModeWritesCrLfAndReadsBothLineEnds) {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileSystem.h"
-#include "TestSupport.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include "core/LogFile.h"
 #include "core/MemoryStream.h"
 #include "core/PropertyList.h"
-#include "TestSupport.h"
+#include "support/Files.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 

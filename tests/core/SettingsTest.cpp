@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 

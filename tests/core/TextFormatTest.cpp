@@ -97,3 +97,13 @@ TEST(TextFormat, CaseInsensitiveHelpers) {
 }
 
 } // namespace
+
+TEST(TextFormat, SplitLinesCountsAFinalLineWithoutNewline) {
+    std::vector<std::string> lines{"kept"};
+    EXPECT_EQ(SplitLines("a\nb", lines), 2);
+    EXPECT_EQ(lines, (std::vector<std::string>{"kept", "a", "b"}));
+    EXPECT_EQ(SplitLines("", lines), 0);
+    EXPECT_EQ(SplitLines("x\n\ny\n", lines), 3);
+    EXPECT_EQ(lines.back(), "y");
+    EXPECT_EQ(lines[lines.size() - 2], "");
+}

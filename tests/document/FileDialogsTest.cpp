@@ -10,6 +10,8 @@
 #include "platform/widgets/Dialog.h"
 #include "platform/Window.h"
 #include "SceneFixture.h"
+#include "support/ScratchFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +27,10 @@ protected:
         // The dialog's layout comes from the program's resources; only it is taken, so that the texts of
         // the other tests stay the built-in ones.
         Platform::ResourceStore resources;
-        if (resources.LoadFolder(std::string(QM_DATA_DIR) + "/resources")) {
+        if (resources.LoadFolder(BuiltDataPath("resources"))) {
             Platform::GetResources().SetDialog(4500, *resources.GetDialog(4500));
         }
         savedCurrent = std::filesystem::current_path();
-        char pattern[] = "dialogs-XXXXXX";
-        install = std::filesystem::absolute(mkdtemp(pattern)).string() + "/";
         savedInstall = InstallFolder();
         SetInstallFolder(install);
     }
@@ -38,7 +38,6 @@ protected:
         Platform::SetDialogObserver({});
         SetInstallFolder(savedInstall);
         std::filesystem::current_path(savedCurrent);
-        std::filesystem::remove_all(install);
     }
     // Answers the next file dialog by typing the name and pressing Enter, noting the folder it showed.
     void TypeIntoDialog(const std::string& name) {
@@ -50,7 +49,8 @@ protected:
             }
         });
     }
-    std::string install;
+    const ScratchFolder scratch;
+    const std::string install = scratch.Path() + "/";
     std::string savedInstall;
     std::filesystem::path savedCurrent;
     std::string shownFolder;

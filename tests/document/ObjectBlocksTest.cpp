@@ -142,30 +142,68 @@ TEST_F(ObjectBlocks, SecondOnePerSceneObjectIsDropped) {
     paste.Clear();
 }
 
-TEST_F(ObjectBlocks, DamagedCountsAreRefused) {
+// A count that is negative, beyond its limit or not borne out by the lines after it damages the
+// block: it is refused whole, and nothing of it stays.
+struct DamagedCount {
+    const char* name;
+    const char* record;
+};
+
+class ObjectBlocksDamaged : public ObjectBlocks, public testing::WithParamInterface<DamagedCount> {};
+
+TEST_P(ObjectBlocksDamaged, CountIsRefusedWhole) {
+    Text* existing = Make<Text>();
+    loadedList.Add(existing);
+    const int32_t live = LiveControls();
+    const std::string block =
+        std::string("[SceneObjects]=0\n[Class]=Text\nIndex=1\nMagic=1\nIndex=-1\nMagic=0\n") + GetParam().record;
+    LoadedText loaded(block);
+    std::string error;
+    EXPECT_FALSE(LoadText(loaded, loadedList, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(loadedList.GetObjects(), (std::vector<Object*>{existing}));
+    EXPECT_EQ(LiveControls(), live);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ObjectBlocks, ObjectBlocksDamaged,
+    testing::Values(
+        DamagedCount{"HugePointCount", "[Class]=Region\nIndex=2\nMagic=2\nIndex=-1\nMagic=0\nClosed=1\nNumData=0\n"
+                                       "NumPoints=2000000000\nP0=1,2,3,0,1000\nFilterCount=0\n"},
+        DamagedCount{"NegativeChannelCount",
+                     "[Class]=Region\nIndex=2\nMagic=2\nIndex=-1\nMagic=0\nClosed=0\nNumData=-3\nNumPoints=1\n"
+                     "P0=1,2,3,0,1\nFilterCount=0\n"},
+        // 154 bytes that once made 45,555 points of nothing.
+        DamagedCount{"PointsWithoutTheirLines", "[Class]=Region\nIndex=2\nMagic=2\nIndex=-1\nMagic=0\nClosed=0\n"
+                                                "NumData=0\nNumPoints=45555\nFilterCount=0\n"},
+        DamagedCount{"ChannelValueMissing", "[Class]=Region\nIndex=2\nMagic=2\nIndex=-1\nMagic=0\nClosed=0\n"
+                                            "NumData=1\nNumPoints=1\nP0=1,2,3,0,1\nDataInfo0=0,10,1\nFilterCount=0\n"},
+        DamagedCount{"ChannelRangeMissing", "[Class]=Region\nIndex=2\nMagic=2\nIndex=-1\nMagic=0\nClosed=0\n"
+                                            "NumData=1\nNumPoints=1\nP0=1,2,3,0,1\nD0,0=2\nFilterCount=0\n"},
+        DamagedCount{"NegativeGroupCount",
+                     "[Class]=Group\nIndex=4\nMagic=4\nIndex=-1\nMagic=0\nCount=-1\nFilterCount=0\n"},
+        DamagedCount{"HugeGroupCount",
+                     "[Class]=Group\nIndex=4\nMagic=4\nIndex=-1\nMagic=0\nCount=2000000000\nFilterCount=0\n"},
+        DamagedCount{"GroupMembersMissing", "[Class]=Group\nIndex=4\nMagic=4\nIndex=-1\nMagic=0\nCount=2\n"
+                                            "Index=1\nMagic=1\nFilterCount=0\n"},
+        DamagedCount{"HugeFilterCount", "FilterCount=2000000000\n"},
+        DamagedCount{"NegativeFilterCount", "FilterCount=-1\n"},
+        DamagedCount{"FilterEntriesMissing", "FilterCount=2\n0=13\n"}),
+    [](const testing::TestParamInfo<DamagedCount>& row) { return std::string(row.param.name); });
+
+TEST_F(ObjectBlocks, UnusualValuesOfAWholeOutlineStillRead) {
     const std::string block = "[SceneObjects]=0\n"
-                              "[Class]=Region\nIndex=1\nMagic=1\nIndex=-1\nMagic=0\nClosed=1\nNumData=0\n"
-                              "NumPoints=2000000000\nP0=1,2,3,0,1000\n"
-                              "[Class]=Region\nIndex=2\nMagic=2\nIndex=-1\nMagic=0\nClosed=0\nNumData=-3\nNumPoints=1\n"
                               "[Class]=Region\nIndex=3\nMagic=3\nIndex=-1\nMagic=0\nClosed=0\nNumData=1\nNumPoints=2\n"
-                              "P0=1,2,3,0.5,7\nD0,0=nan\nP1=4,5,6\nD1,0=2.5\nDataInfo0=0,10,1\n"
-                              "[Class]=Group\nIndex=4\nMagic=4\nIndex=-1\nMagic=0\nCount=-1\n"
-                              "FilterCount=99999999\n";
+                              "P0=1,2,3,0.5,7\nD0,0=nan\nP1=4,5,6\nD1,0=2.5\nDataInfo0=0,10,1\nFilterCount=0\n";
     LoadedText loaded(block);
     ASSERT_TRUE(LoadText(loaded, loadedList));
-    ASSERT_EQ(loadedList.GetCount(), 4);
-    auto* huge = static_cast<Region*>(loadedList.GetObjects()[0]);
-    auto* negative = static_cast<Region*>(loadedList.GetObjects()[1]);
-    auto* partial = static_cast<Region*>(loadedList.GetObjects()[2]);
-    EXPECT_EQ(huge->GetPointCount(), 0);
-    EXPECT_EQ(negative->GetPointCount(), 0);
+    ASSERT_EQ(loadedList.GetCount(), 1);
+    auto* partial = static_cast<Region*>(loadedList.GetObjects()[0]);
     ASSERT_EQ(partial->GetPointCount(), 2);
     EXPECT_EQ(partial->outline.Channel(0).values, (std::vector<float>{0.0f, 2.5f}));
     EXPECT_EQ(partial->outline.GetPointId(0), 7);
     EXPECT_EQ(partial->outline.GetPointId(1), 0); // a point text without its id
     EXPECT_EQ(partial->outline.GetPoint(1), Vec3(4, 5, 6));
-    EXPECT_TRUE(static_cast<Group*>(loadedList.GetObjects()[3])->GetMembers().empty());
-    EXPECT_TRUE(loadedList.GetClassFilter().empty());
 }
 
 TEST_F(ObjectBlocks, GroupsThatContainThemselvesStayHarmless) {

@@ -8,6 +8,7 @@
 #include "document/UndoStack.h"
 #include "platform/SafeFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -16,9 +17,10 @@ using namespace fixture;
 
 namespace {
 
-// A document of the current version without any block but the objects'.
+// A document of the current version with no block but the objects' and the view mode's line, which
+// every document ends with.
 std::string ObjectsOnly(const std::string& objects) {
-    return "FileVersion=102\r\n[SceneObjects]=0\r\n" + objects + "FilterCount=0\r\n";
+    return "FileVersion=102\r\n[SceneObjects]=0\r\n" + objects + "FilterCount=0\r\nViewSetting=1\r\n";
 }
 
 // The text with every stored handle renumbered in the order of first appearance, the null handle
@@ -181,15 +183,112 @@ TEST_P(SceneDamagedDocumentTest, IsRefusedAndTheOpenDocumentStays) {
 INSTANTIATE_TEST_SUITE_P(
     Scene, SceneDamagedDocumentTest,
     testing::Values(
-        DamagedDocument{"OlderVersion", "FileVersion=101\r\n[SceneObjects]=0\r\nFilterCount=0\r\n"},
+        DamagedDocument{"OlderVersion", "FileVersion=101\r\n[SceneObjects]=0\r\nFilterCount=0\r\nViewSetting=1\r\n"},
         DamagedDocument{"Missing", ""},
         DamagedDocument{"UnknownClass", ObjectsOnly("[Class]=Gazebo\r\nIndex=1\r\nMagic=1\r\n")},
         DamagedDocument{"NotASceneObject", ObjectsOnly("[Class]=MoveTool\r\nIndex=1\r\nMagic=1\r\n")},
-        DamagedDocument{"TimeOfDayOutOfRange",
-                        "FileVersion=102\r\n[Settings]=0\r\nTimeOfDay=6\r\n[SceneObjects]=0\r\nFilterCount=0\r\n"},
+        DamagedDocument{"TimeOfDayOutOfRange", "FileVersion=102\r\n[Settings]=0\r\nTimeOfDay=6\r\n[SceneObjects]=0\r\n"
+                                               "FilterCount=0\r\nViewSetting=1\r\n"},
         DamagedDocument{"TimeOfDayNotANumber",
-                        "FileVersion=102\r\n[Settings]=0\r\nTimeOfDay=dusk\r\n[SceneObjects]=0\r\nFilterCount=0\r\n"}),
+                        "FileVersion=102\r\n[Settings]=0\r\nTimeOfDay=dusk\r\n[SceneObjects]=0\r\n"
+                        "FilterCount=0\r\nViewSetting=1\r\n"},
+        DamagedDocument{"HugeGroupCount", ObjectsOnly("[Class]=Group\r\nIndex=4\r\nMagic=4\r\nIndex=-1\r\nMagic=0\r\n"
+                                                      "Count=2000000000\r\n")},
+        DamagedDocument{
+            "ZeroByte",
+            ObjectsOnly("[Class]=Text\r\nIndex=7\r\nMagic=9\r\nGroup=-1\r\nPos=5,6,7\r\n").insert(40, 1, '\0')},
+        DamagedDocument{"NoViewRecords", "FileVersion=102\r\n[SceneObjects]=0\r\nFilterCount=0\r\n"}),
     [](const testing::TestParamInfo<DamagedDocument>& row) { return std::string(row.param.name); });
+
+// A saved document cut short anywhere (at a block's end or in the middle of a line), or followed by
+// random bytes after its first line, or with a line longer than a read takes: each is refused, and
+// the open document, its title, path and modified state stay.
+TEST_F(SceneTest, DamagedCopiesOfASavedDocumentAreRefused) {
+    AddText({10, 0, 20});
+    AddRegion({100, 0, 50});
+    const std::string saved = ScratchPath("whole.qmd");
+    ASSERT_TRUE(scene->Save(saved));
+    const std::string whole = ReadWholeFile(saved);
+    scene->SetModified(true);
+    const std::string before = ObjectsText();
+    const std::string title = scene->GetTitle();
+    const float gridSize = App::Get().GetSettings()->gridSize;
+
+    auto at = [&whole](const char* text) {
+        const size_t found = whole.find(text);
+        EXPECT_NE(found, std::string::npos) << text;
+        return found;
+    };
+    std::vector<std::pair<std::string, std::string>> copies;
+    for (const char* block : {"[Settings]", "[SceneObjects]", "FilterCount", "[DefaultProps]", "[ViewSettings 0]",
+                              "[ViewSettings 1]", "ViewSetting="}) {
+        copies.emplace_back(std::string("cut before ") + block, whole.substr(0, at(block)));
+        copies.emplace_back(std::string("cut inside ") + block, whole.substr(0, at(block) + 5));
+    }
+    copies.emplace_back("cut before the last line end", whole.substr(0, whole.size() - 2));
+    std::string tail = whole.substr(0, whole.find('\n') + 1);
+    uint32_t seed = 12345;
+    for (int i = 0; i < 64 * 1024; ++i) {
+        seed = seed * 214013u + 2531011u;
+        tail += static_cast<char>(seed >> 16);
+    }
+    copies.emplace_back("random bytes after the version", tail);
+    std::string longLine = whole;
+    longLine.insert(at("GridSize="), "AmbientSound=" + std::string(1 << 20, 'x') + "\r\n");
+    copies.emplace_back("a line of a mebibyte", longLine);
+
+    for (const auto& [name, text] : copies) {
+        SCOPED_TRACE(name);
+        const std::string path = ScratchPath("damaged.qmd");
+        WriteWholeFile(path, text);
+        App::Get().GetSettings()->gridSize = gridSize;
+        EXPECT_FALSE(scene->Open(path));
+        EXPECT_EQ(ObjectsText(), before);
+        EXPECT_EQ(scene->GetTitle(), title);
+        EXPECT_TRUE(scene->GetPath().empty() || scene->GetPath() == saved);
+        EXPECT_TRUE(scene->IsModified());
+        EXPECT_EQ(App::Get().GetSettings()->gridSize, gridSize);
+        EXPECT_TRUE(std::find(services.recentFiles.begin(), services.recentFiles.end(), path) ==
+                    services.recentFiles.end());
+        ASSERT_FALSE(prompter.texts.empty());
+        EXPECT_EQ(prompter.texts.back(), "File " + path + " is not a valid water garden.");
+    }
+
+    // The whole document still opens, and so do valid but unusual ones: unknown keys and sections,
+    // and the view's records in the other order.
+    ASSERT_TRUE(scene->Open(saved));
+    std::string unusual = whole;
+    unusual.insert(at("[DefaultProps]"), "[Garden Notes]=1\r\nNote=a pond by the oak\r\n");
+    unusual.insert(at("FilterCount"), "Mood=calm\r\n");
+    const size_t first = unusual.find("[ViewSettings 0]");
+    const size_t second = unusual.find("[ViewSettings 1]");
+    const size_t mode = unusual.find("ViewSetting=");
+    unusual = unusual.substr(0, first) + unusual.substr(second, mode - second) + unusual.substr(first, second - first) +
+              unusual.substr(mode);
+    const std::string path = ScratchPath("unusual.qmd");
+    WriteWholeFile(path, unusual);
+    EXPECT_TRUE(scene->Open(path));
+    EXPECT_EQ(CountKind(*scene, ClassIds::Text), 1);
+}
+
+TEST_F(SceneTest, AGroupDeletedAsEmptyLeavesNoHandleInTheSave) {
+    // The text names group 4, whose own list is empty: the first update deletes the group.
+    const std::string path = ScratchPath("lonely.qmd");
+    WriteWholeFile(path, ObjectsOnly("[Class]=Text\r\nIndex=7\r\nMagic=9\r\nIndex=4\r\nMagic=4\r\nPos=5,6,7\r\n"
+                                     "[Class]=Group\r\nIndex=4\r\nMagic=4\r\nIndex=-1\r\nMagic=0\r\nCount=0\r\n"));
+    ASSERT_TRUE(scene->Open(path));
+    scene->Update();
+    EXPECT_EQ(CountKind(*scene, ClassIds::Group), 0);
+    const std::string again = ScratchPath("again.qmd");
+    ASSERT_TRUE(scene->Save(again));
+    const std::string saved = ReadWholeFile(again);
+    const size_t text = saved.find("[Class]=Text\r\n");
+    ASSERT_NE(text, std::string::npos);
+    // The record's own handle, then its group's: the null handle.
+    const size_t group = saved.find("Index=", saved.find("Magic=", text));
+    const std::string none = "Index=-1\r\nMagic=0\r\nPos=";
+    EXPECT_EQ(saved.compare(group, none.size(), none), 0) << saved.substr(text, 80);
+}
 
 TEST_F(SceneTest, UnopenableFileIsReportedAndChangesNothing) {
     AddText({3, 0, 4});

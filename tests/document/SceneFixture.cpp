@@ -30,14 +30,11 @@ SceneTest::SceneTest() {
     Platform::InitWindowing();
     App::Get().SetPrompter(&prompter);
     OpenScene(viewWindow, services);
-    char pattern[] = "scene-test-XXXXXX";
-    scratch = mkdtemp(pattern);
 }
 
 SceneTest::~SceneTest() {
     CloseScene();
     App::Get().SetPrompter(nullptr);
-    std::filesystem::remove_all(scratch);
 }
 
 Text* SceneTest::AddText(const Vec3& position, bool selected) {

@@ -10,6 +10,7 @@
 #include "support/Files.h"
 #include "support/HeadlessScene.h"
 #include "support/HeadlessViewWindow.h"
+#include "support/ScratchFolder.h"
 
 #include <string>
 #include <vector>
@@ -50,6 +51,7 @@ public:
         debugColours = colours;
     }
     void SetMultiSelectionPanel() override { ++multiPanels; }
+    void AddRecentFile(const std::string& path) override { recentFiles.push_back(path); }
 
     int redraws = 0;
     bool fullscreen = false;
@@ -68,6 +70,7 @@ public:
     std::vector<Vec3> debugPoints;
     std::vector<uint32_t> debugColours;
     int multiPanels = 0;
+    std::vector<std::string> recentFiles;
 };
 
 class RecordingPrompter : public Prompter {
@@ -120,7 +123,8 @@ protected:
     RecordingServices services;
     RecordingPrompter prompter;
     HeadlessViewWindow viewWindow{800, 600, true};
-    std::string scratch;
+    const ScratchFolder scratchFolder;
+    const std::string scratch = scratchFolder.Path();
 };
 
 } // namespace fixture

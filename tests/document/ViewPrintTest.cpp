@@ -6,7 +6,7 @@
 
 #include "core/App.h"
 #include "document/DocumentClasses.h"
-#include "geometry/BitmapFile.h"
+#include "platform/BitmapFile.h"
 #include "platform/SafeFile.h"
 #include "support/HeadlessViewWindow.h"
 
@@ -23,7 +23,7 @@ public:
     void RenderView(const Transform&, const Matrix&) override {
         ++renders;
         if (!screenshot.empty() && writes) {
-            SaveBitmapFile(screenshot, Platform::Bitmap(64, 32, 0xFF336699));
+            Platform::SaveBitmapFile(screenshot, Platform::Bitmap(64, 32, 0xFF336699));
         }
         screenshot.clear();
     }

@@ -10,9 +10,9 @@
 #include "core/Settings.h"
 #include "document/DocumentClasses.h"
 #include "document/RayQuery.h"
-#include "geometry/BitmapFile.h"
 #include "geometry/RayIntersect.h"
 #include "geometry/ScalarMath.h"
+#include "platform/BitmapFile.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ public:
     void RenderView(const Transform&, const Matrix&) override {
         ++renders;
         if (!screenshot.empty()) {
-            SaveBitmapFile(screenshot, Platform::Bitmap(64, 32, 0xFF336699));
+            Platform::SaveBitmapFile(screenshot, Platform::Bitmap(64, 32, 0xFF336699));
             screenshot.clear();
         }
     }

@@ -21,7 +21,7 @@ EffectParseResult ReadEffect(const std::string& dataPath);
 // A scratch folder with the log in it, the App's libraries, and the fixed scene's textures served to them.
 class DeviceTestBase : public LibrariesTest {
 protected:
-    void SetUp() override { OpenLibraries("gldev", &reader); }
+    void SetUp() override { OpenLibraries(&reader); }
     void TearDown() override { CloseLibraries(); }
 
     SoftScene scene;

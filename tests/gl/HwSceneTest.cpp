@@ -1,13 +1,14 @@
 // The fixed scene of the software device drawn by the hardware device, held to the software device's
 // reference image by its peak signal-to-noise ratio over the whole frame and by the mean difference in
 // every block of it, so that one object drawn wrong cannot hide in a good average. Both images are written
-// into the build folder (gl_scene001.bmp, and the reference as gl_scene001_soft.bmp) for a person to
-// compare. What is left between them is texel edges where the two devices' coordinates differ by a
-// fraction of a texel, and steps of lines.
+// into the test's scratch folder (gl_scene001.bmp, and the reference as gl_scene001_soft.bmp), which
+// stays for a person to compare with QM_KEEP_SCRATCH set. What is left between them is texel edges where the two
+// devices' coordinates differ by a fraction of a texel, and steps of lines.
 #include "render/gl/HwDevice.h"
 
 #include "GlTestSupport.h"
 #include "platform/ImageBmp.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -90,11 +91,11 @@ TEST_F(HwScene, MatchesTheSoftwareDevicesImage001) {
     }
 
     Platform::Image expected;
-    ASSERT_TRUE(ReadBmpImage(std::string(QM_TEST_SOURCE_DIR) + "/../soft/reference/scene_device001.bmp", expected));
+    ASSERT_TRUE(ReadBmpImage(FixturePath("../soft/reference/scene_device001.bmp"), expected));
     ASSERT_EQ(expected.width, drawn.width);
     ASSERT_EQ(expected.height, drawn.height);
-    EXPECT_TRUE(Platform::WriteBmpFile((std::string(QM_BUILD_DIR) + "/gl_scene001.bmp").c_str(), drawn));
-    EXPECT_TRUE(Platform::WriteBmpFile((std::string(QM_BUILD_DIR) + "/gl_scene001_soft.bmp").c_str(), expected));
+    EXPECT_TRUE(Platform::WriteBmpFile((scratch + "/gl_scene001.bmp").c_str(), drawn));
+    EXPECT_TRUE(Platform::WriteBmpFile((scratch + "/gl_scene001_soft.bmp").c_str(), expected));
     const double psnr = Psnr(drawn, expected);
     RecordProperty("psnr", std::to_string(psnr));
     std::printf("hardware against software device: %.2f dB\n", psnr);

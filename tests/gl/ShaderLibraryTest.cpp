@@ -7,7 +7,9 @@
 #include "core/DataFileSystem.h"
 #include "GlTestSupport.h"
 #include "platform/Window.h"
+#include "render/ShaderLibrary.h"
 #include "render/soft/SoftwareDevice.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +33,7 @@ protected:
 } // namespace
 
 TEST_F(ShaderLibraryTest, NoShadersWithoutTheHardwareDevice) {
-    App& app = App::Get();
-    EXPECT_EQ(app.GetShader("data\\shader\\model.fx"), nullptr);
+    EXPECT_EQ(GetShader("data\\shader\\model.fx"), nullptr);
     // The software device draws into a window.
     ASSERT_TRUE(Platform::InitWindowing());
     Platform::Window window;
@@ -40,8 +41,8 @@ TEST_F(ShaderLibraryTest, NoShadersWithoutTheHardwareDevice) {
     {
         SoftwareDevice software;
         ASSERT_TRUE(software.Init(&window, nullptr)) << Log();
-        EXPECT_EQ(app.GetShader("data\\shader\\model.fx"), nullptr);
-        app.PreloadShaders();
+        EXPECT_EQ(GetShader("data\\shader\\model.fx"), nullptr);
+        PreloadShaders();
     }
     window.Destroy();
     EXPECT_EQ(Library().GetCount(), 0u);
@@ -54,10 +55,10 @@ TEST_F(ShaderLibraryTest, DeviceTakesItsShadersFromTheLibrary) {
     App& app = App::Get();
     std::unique_ptr<HwDevice> device = MakeHardware();
     EXPECT_EQ(Library().GetCount(), size_t(ShaderRowCount)) << "row 0 is the default effect";
-    Shader* model = app.GetShader("data\\shader\\model.fx");
+    Shader* model = GetShader("data\\shader\\model.fx");
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->GetRefCount(), 3) << "the library, the parameter effect and row 0";
-    Shader* water = app.GetShader("DATA\\Shader\\Water.FX");
+    Shader* water = GetShader("DATA\\Shader\\Water.FX");
     ASSERT_NE(water, nullptr);
     EXPECT_EQ(water->GetRefCount(), 2);
     EXPECT_EQ(water->PassCount(), device->GetPassCount(ShaderRow::Water));
@@ -69,7 +70,7 @@ TEST_F(ShaderLibraryTest, DeviceTakesItsShadersFromTheLibrary) {
 
     device.reset();
     EXPECT_EQ(water->GetRefCount(), 1);
-    EXPECT_EQ(app.GetShader("data\\shader\\water.fx"), nullptr) << "the device took its maker with it";
+    EXPECT_EQ(GetShader("data\\shader\\water.fx"), nullptr) << "the device took its maker with it";
     // A later device takes the library's shaders over and draws with them.
     device = MakeHardware();
     EXPECT_EQ(Library().GetCount(), size_t(ShaderRowCount));
@@ -82,7 +83,7 @@ TEST_F(ShaderLibraryTest, PreloadCompilesEveryEffectFile) {
     namespace fs = std::filesystem;
     const fs::path install = fs::absolute(scratch) / "install";
     fs::create_directories(install / "data");
-    fs::copy(fs::path(QM_DATA_DIR) / "shader", install / "data" / "shader");
+    fs::copy(BuiltDataPath("shader"), install / "data" / "shader");
     fs::copy_file(install / "data" / "shader" / "model.fx", install / "data" / "shader" / "extra.fx");
     DataFileSystem::Options options;
     options.installFolder = install.string();
@@ -91,7 +92,7 @@ TEST_F(ShaderLibraryTest, PreloadCompilesEveryEffectFile) {
     auto device = std::make_unique<HwDevice>(); // reads its effects through the data file system
     ASSERT_TRUE(device->Init(nullptr, nullptr)) << Log();
     EXPECT_EQ(Library().GetCount(), size_t(ShaderRowCount));
-    App::Get().PreloadShaders();
+    PreloadShaders();
     EXPECT_EQ(Library().GetCount(), size_t(ShaderRowCount) + 1);
     EXPECT_NE(Log().find("Compiling data\\shader\\extra.fx"), std::string::npos);
     device.reset();
@@ -105,7 +106,7 @@ TEST_F(ShaderLibraryTest, ShutdownOrderLeavesNothingDangling) {
     EXPECT_TRUE(app.HasEffectPool());
     app.ReleaseEffectPool();
     EXPECT_FALSE(app.HasEffectPool());
-    EXPECT_EQ(app.GetShader("data\\shader\\model.fx")->GetRefCount(), 1);
+    EXPECT_EQ(GetShader("data\\shader\\model.fx")->GetRefCount(), 1);
     app.DeleteLibraries();
     device.reset();
     app.CreateLibraries();

@@ -1,6 +1,7 @@
 // The terrain drawn by the software device from a walker's height: the ground must fill the lower part of
 // the view, the sky colour stay above the horizon, and a raised block must be shaded apart from the flat
-// ground. Every run writes the picture into the build tree for a look (terrain_look.png).
+// ground. Every run writes the picture into the test's scratch folder (terrain_look.png); with
+// QM_KEEP_SCRATCH set it stays for a look.
 #include "LandscapeFixture.h"
 
 #include "platform/Screenshot.h"
@@ -41,7 +42,7 @@ TEST_F(TerrainTest, SoftwareDeviceDrawsTheGroundAndItsShading) {
     soft.reset();
     window.Destroy();
     ASSERT_EQ(image.width, 320);
-    Platform::WritePng(Platform::Bitmap(image), std::string(QM_BUILD_DIR) + "/tests/terrain_look.png");
+    Platform::WritePng(Platform::Bitmap(image), scratch + "/terrain_look.png");
 
     EXPECT_NE(image.At(160, 230), sky) << "the ground near the eye";
     EXPECT_NE(image.At(5, 235), sky) << "the skirt beside the grid";

@@ -4,6 +4,7 @@
 
 #include "platform/Diagnostics.h"
 #include "platform/Image.h"
+#include "support/TestPaths.h"
 #include "TestFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ inline std::vector<uint8_t> DropLast(std::vector<uint8_t> bytes, size_t drop) {
 }
 
 inline std::vector<uint8_t> ReadFixture(const std::string& name) {
-    std::ifstream in(std::string(QM_TEST_SOURCE_DIR) + "/fixtures/images/" + name, std::ios::binary);
+    std::ifstream in(FixturePath("fixtures/images/" + name), std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -1,8 +1,10 @@
 // A stand-in for an outside program: a script, put in a folder at the front of PATH, that records the
-// arguments it was given (each followed by a zero byte) in a file and ends with a chosen exit code.
+// arguments it was given (each followed by a zero byte) in a file and ends with a chosen exit code. Both
+// live in a scratch folder of its own.
 #pragma once
 
 #include "support/Files.h"
+#include "support/ScratchFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,8 +18,7 @@ namespace {
 class FakeProgram {
 public:
     FakeProgram(const std::string& name, int exitCode = 0) {
-        folder = std::filesystem::current_path() / "fakebin";
-        std::filesystem::create_directories(folder);
+        folder = scratch.Path();
         path = (folder / name).string();
         record = (folder / (name + ".args")).string();
         std::filesystem::remove(record);
@@ -51,6 +52,7 @@ public:
     std::string path;
 
 private:
+    ScratchFolder scratch;
     std::filesystem::path folder;
     std::string record;
     std::string savedPath;

@@ -2,6 +2,8 @@
 // contained lookup of backslash data paths.
 #include "platform/FileSystem.h"
 
+#include "support/ScratchFolder.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -11,13 +13,6 @@ namespace {
 
 class FileSystemTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "fs_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = Platform::GetCurrentDirectory() + "/" + pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + root + "'").c_str()); }
-
     void Touch(const std::string& relative, const char* text = "x") {
         FILE* file = std::fopen((root + "/" + relative).c_str(), "wb");
         ASSERT_NE(file, nullptr) << relative;
@@ -26,7 +21,8 @@ protected:
     }
     void Folder(const std::string& relative) { ASSERT_TRUE(Platform::CreateDirectory(root + "/" + relative)); }
 
-    std::string root;
+    const ScratchFolder scratch;
+    const std::string root = scratch.Path();
 };
 
 TEST_F(FileSystemTest, ListsWithWildcardsSortedAndCaseInsensitive) {

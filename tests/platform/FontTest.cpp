@@ -3,6 +3,7 @@
 #include "platform/Font.h"
 
 #include "platform/Canvas.h"
+#include "platform/TextCase.h"
 
 #include <gtest/gtest.h>
 
@@ -153,4 +154,13 @@ TEST_F(TextCanvas, DrawTextAlignsWrapsAndEndsWithAnEllipsis) {
     Rect ink = InkBox(target, 0xFFFFFF);
     EXPECT_LE(ink.right, 50);
     EXPECT_GT(ink.right, 40); // the dots fill the end of the rectangle
+}
+
+TEST(Font, EnumFontNamesSortsWithoutRegardToCase) {
+    std::vector<std::string> names{"kept"};
+    EnumFontNames(names);
+    ASSERT_GT(names.size(), 1u);
+    EXPECT_EQ(names[0], "kept");
+    EXPECT_TRUE(std::is_sorted(names.begin() + 1, names.end(),
+                               [](const std::string& a, const std::string& b) { return CompareNoCase(a, b) < 0; }));
 }

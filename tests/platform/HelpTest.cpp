@@ -1,5 +1,7 @@
 #include "platform/Help.h"
 #include "support/Files.h"
+#include "support/ScratchFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +12,7 @@
 
 namespace {
 
-const std::string s_builtHelp = std::string(QM_BUILD_DIR) + "/help";
+const std::string s_builtHelp = BuildPath("help");
 
 // Every help topic that a tool, a panel, a dialog, a wizard or the scene asks for.
 const int32_t s_programTopics[] = {
@@ -170,7 +172,8 @@ TEST(HelpBook, EveryLinkOfThePagesLeadsToAPageAndAnchorThatExist) {
 
 TEST(HelpBook, TopicMapKeepsOnlyPagesInsideTheFolder) {
     // A folder whose name needs encoding in a URL.
-    const std::filesystem::path folder = std::filesystem::current_path() / "help book #1 %";
+    const ScratchFolder scratch;
+    const std::filesystem::path folder = scratch.File("help book #1 %");
     std::filesystem::create_directories(folder);
     std::ofstream(folder / Platform::HelpBook::TopicMapFile) << "# notes\n"
                                                                 "\n"
@@ -193,11 +196,10 @@ TEST(HelpBook, TopicMapKeepsOnlyPagesInsideTheFolder) {
         mapped.push_back(topic);
     }
     EXPECT_EQ(mapped, (std::vector<int32_t>{10, 11}));
-    const std::string base = "file://" + std::filesystem::current_path().string() + "/help%20book%20%231%20%25/";
+    const std::string base = "file://" + scratch.Path() + "/help%20book%20%231%20%25/";
     EXPECT_EQ(book.GetTopicUrl(10), base + "page.html#part-2"); // the first mapping holds
     EXPECT_EQ(book.GetTopicUrl(11), base + "other_page.html");
     EXPECT_EQ(book.GetTopicUrl(1), base + "index.html");
-    std::filesystem::remove_all(folder);
 
     // Without a map every topic opens the contents; without the pages nothing opens.
     Platform::HelpBook empty("no help here");

@@ -3,6 +3,7 @@
 #include "platform/ImageBmp.h"
 #include "DecodeTestSupport.h"
 #include "platform/ImageFile.h"
+#include "support/ScratchFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -144,14 +145,9 @@ std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
 
 class BmpFile : public testing::Test {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::current_path() / "bmp-file-test";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
     size_t EntryCount() const { return size_t(std::distance(std::filesystem::directory_iterator(folder), {})); }
-    std::filesystem::path folder;
+    const ScratchFolder scratch;
+    const std::filesystem::path folder = scratch.Path();
 };
 
 TEST_F(BmpFile, WritesAndReplacesAFile) {

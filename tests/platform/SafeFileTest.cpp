@@ -1,6 +1,7 @@
 // Files replaced through a new file and rename, and the private scratch folder.
 #include "platform/SafeFile.h"
 #include "support/Files.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,8 @@
 namespace {} // namespace
 
 TEST(SafeFile, ReplacesTheFileAndKeepsItsPermissions) {
-    const std::string path = "replaced.txt";
+    const ScratchFolder scratch;
+    const std::string path = scratch.File("replaced.txt");
     std::ofstream(path) << "old";
     chmod(path.c_str(), 0640);
     std::string error;
@@ -23,10 +25,9 @@ TEST(SafeFile, ReplacesTheFileAndKeepsItsPermissions) {
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 
     // A folder that does not exist: nothing is made, and the reason is given.
-    EXPECT_FALSE(Platform::ReplaceFile("no-such-folder/file.txt", "x", 1, &error));
+    EXPECT_FALSE(Platform::ReplaceFile(scratch.File("no-such-folder/file.txt"), "x", 1, &error));
     EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(std::filesystem::exists("no-such-folder"));
-    std::filesystem::remove(path);
+    EXPECT_FALSE(std::filesystem::exists(scratch.File("no-such-folder")));
 }
 
 TEST(SafeFile, PrivateFolderIsTheUsersAlone) {

@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "platform/System.h"
 #include "support/Files.h"
+#include "support/ScratchFolder.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -30,10 +31,6 @@ void CaptureLog(const char* text) {
 class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::current_path() / "settings" /
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
         userPath = (folder / "user.settings").string();
         machinePath = (folder / "machine.settings").string();
         Platform::SetSettingsStorePath(SettingsScope::User, userPath);
@@ -47,7 +44,8 @@ protected:
         Platform::SetSettingsStorePath(SettingsScope::Machine, {});
     }
 
-    std::filesystem::path folder;
+    const ScratchFolder scratch;
+    const std::filesystem::path folder = scratch.Path();
     std::string userPath;
     std::string machinePath;
 };

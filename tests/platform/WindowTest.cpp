@@ -10,6 +10,7 @@
 #include "platform/Input.h"
 #include "platform/Screenshot.h"
 #include "platform/TestDriver.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,8 @@ namespace {
 // Logs the messages it handles as short texts ("name:what") into a log shared by the windows of a test.
 class Recorder : public Window {
 public:
-    Recorder(std::vector<std::string>& log, std::string name, uint32_t fill = 0)
-        : m_log(log), m_name(std::move(name)), m_fill(fill) {}
+    Recorder(std::vector<std::string>& sharedLog, std::string windowName, uint32_t colour = 0)
+        : log(sharedLog), name(std::move(windowName)), fill(colour) {}
 
     Rect lastPaintClip;
     int paints = 0;
@@ -35,14 +36,14 @@ public:
     bool noteSizes = false;
 
 protected:
-    void Note(const std::string& what) { m_log.push_back(m_name + ":" + what); }
+    void Note(const std::string& what) { log.push_back(name + ":" + what); }
     static std::string At(Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
 
     void OnPaint(Canvas& canvas) override {
         ++paints;
         lastPaintClip = canvas.GetClipBox();
-        if (m_fill) {
-            canvas.FillSolid(GetClientRect(), m_fill);
+        if (fill) {
+            canvas.FillSolid(GetClientRect(), fill);
         }
     }
     void OnTimer(uint32_t id) override { Note("timer" + std::to_string(id)); }
@@ -88,12 +89,12 @@ private:
     static std::string NameOf(WindowId id) {
         Window* w = Window::FromId(id);
         Recorder* r = dynamic_cast<Recorder*>(w);
-        return r ? r->m_name : "none";
+        return r ? r->name : "none";
     }
 
-    std::vector<std::string>& m_log;
-    std::string m_name;
-    uint32_t m_fill;
+    std::vector<std::string>& log;
+    std::string name;
+    uint32_t fill;
 };
 
 class WindowTest : public testing::Test {
@@ -464,9 +465,10 @@ TEST_F(WindowTest, ScreenshotFilesHoldWhatTheWindowShows) {
     Recorder child(log, "child", MakeRgb(0, 128, 255));
     ASSERT_TRUE(child.CreateChild(top, {10, 10, 30, 30}, 1, WindowStyle::Visible));
     TestDriver::Pump();
+    const ScratchFolder scratch;
     for (const char* name : {"shot.png", "shot.bmp"}) {
-        ASSERT_TRUE(SaveScreenshot(top, name)) << name;
-        std::ifstream file(name, std::ios::binary);
+        ASSERT_TRUE(SaveScreenshot(top, scratch.File(name))) << name;
+        std::ifstream file(scratch.File(name), std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         Image image;
         ASSERT_TRUE(DecodeImage(bytes, name, image)) << name;
@@ -475,7 +477,7 @@ TEST_F(WindowTest, ScreenshotFilesHoldWhatTheWindowShows) {
         EXPECT_EQ(MakeRgb(0, 128, 255), image.At(20, 20) & RgbMask) << name;
         EXPECT_EQ(MakeRgb(200, 200, 200), image.At(5, 5) & RgbMask) << name;
     }
-    EXPECT_FALSE(SaveScreenshot(top, "no/such/folder/shot.png"));
+    EXPECT_FALSE(SaveScreenshot(top, scratch.File("no/such/folder/shot.png")));
 }
 
 TEST_F(WindowTest, DrawingOnAWindowOutsidePaintCanBeSavedAndPutBack) {
@@ -498,4 +500,18 @@ TEST_F(WindowTest, DrawingOnAWindowOutsidePaintCanBeSavedAndPutBack) {
         ASSERT_EQ(MakeRgb(0, 128, 0), shown.GetPixel(x, 10) & RgbMask) << x;
     }
     EXPECT_EQ(1, view.paints); // none of this went through the paint step
+}
+
+TEST(Window, MoveWindowToRectMovesOnlyWhenTheChildIsElsewhere) {
+    ASSERT_TRUE(Platform::InitWindowing());
+    Platform::Window parent;
+    Platform::Window child;
+    ASSERT_TRUE(parent.CreateTopLevel(nullptr, {50, 50, 450, 350}, Platform::WindowStyle::Popup));
+    ASSERT_TRUE(child.CreateChild(parent, {10, 10, 110, 60}, 1, Platform::WindowStyle::Visible));
+    EXPECT_FALSE(MoveWindowToRect(parent, child, {10, 10, 110, 60}));
+    EXPECT_TRUE(MoveWindowToRect(parent, child, {20, 30, 220, 130}));
+    EXPECT_EQ(child.GetRectInParent(), (Platform::Rect{20, 30, 220, 130}));
+    EXPECT_FALSE(MoveWindowToRect(parent, child, {20, 30, 220, 130}));
+    child.Destroy();
+    parent.Destroy();
 }

@@ -2,12 +2,13 @@
 // check shipped content without the data file system.
 #pragma once
 
+#include "support/TestPaths.h"
 #include <fstream>
 #include <sstream>
 #include <string>
 
 inline bool ReadBuiltDataFile(const std::string& dataPath, std::string& text) {
-    std::string path = std::string(QM_DATA_DIR) + "/" + dataPath.substr(5);
+    std::string path = BuiltDataPath(dataPath.substr(5));
     for (char& c : path) {
         c = c == '\\' ? '/' : c;
     }

@@ -6,6 +6,7 @@
 #include "render/Mesh.h"
 #include "render/ModelLibrary.h"
 #include "render/Texture.h"
+#include "support/TestPaths.h"
 
 #include <cstring>
 #include <filesystem>
@@ -153,18 +154,22 @@ TEST_P(DamagedModelTest, IsRefusedWithAReasonAndTheDefaultStandsIn) {
     EXPECT_FALSE(ReadBytes(model, bytes));
     EXPECT_TRUE(LogHas(GetParam().logged)) << Log();
 
-    // Loaded as a resource, the damaged file is replaced by the default model.
-    const std::string folder = std::string(QM_DATA_DIR) + "/test/damaged";
-    std::filesystem::create_directories(folder);
-    std::string file = folder + "/" + GetParam().name + ".qvm";
-    std::ofstream(file, std::ios::binary)
+    // Loaded as a resource from an install folder of the test's own, beside the built default model,
+    // the damaged file is replaced by the default model.
+    const std::filesystem::path install = scratch + "/install";
+    std::filesystem::create_directories(install / "data/test/damaged");
+    std::filesystem::copy(BuiltDataPath("default"), install / "data/default");
+    std::ofstream(install / "data/test/damaged" / (std::string(GetParam().name) + ".qvm"), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    files.reset();
+    DataFileSystem::Options options;
+    options.installFolder = install.string();
+    files = std::make_unique<DataFileSystem>(options);
     Model* loaded = GetModel(std::string("data\\test\\damaged\\") + GetParam().name + ".qvm");
     EXPECT_FALSE(loaded->GetFlags() & ModelFlags::FromOwnFile);
     EXPECT_TRUE(LogHas("not found, loading .\\data\\default\\default.qvm"));
     EXPECT_EQ(loaded->GetRoot().GetName(), "default");
     EXPECT_GT(loaded->GetTriangleCount(), 0);
-    std::filesystem::remove(file);
 }
 
 // Offsets in the fixture: the root's node block at 8, the first child ("base") at 344 with its mesh header

@@ -1,5 +1,5 @@
-// The model library: keyed private copies, generated models under names nobody else may take, aging of
-// copies, and a teardown that copies cannot trip over.
+// The model library: keyed private copies, generated models under names nobody else may take, aging that
+// deletes the copies and generated models nobody holds, and a teardown that copies cannot trip over.
 #include "ModelTestSupport.h"
 
 #include "core/App.h"
@@ -35,30 +35,58 @@ TEST_F(ModelTest, EmptyInstanceTextsMakeNewCopiesNamedOnesAreKept) {
     EXPECT_NE(GetModelInstance(FixtureName, "right"), left);
 }
 
-TEST_F(ModelTest, AgingKeepsAHeldCopyAndItsBase) {
+TEST_F(ModelTest, AgingDeletesCopiesAndGeneratedModelsThatOnlyTheLibraryHolds) {
     App& app = App::Get();
+    ResourceLibrary& library = *app.GetLibrary(App::ResourceKind::Model);
     ResourceRef<Model> held = GetModelInstance(FixtureName, "");
-    Model* dropped = GetModelInstance(FixtureName, "dropped");
+    ResourceRef<Model> heldGenerated = CreateModel("Text7");
+    ASSERT_NE(GetModelInstance(FixtureName, "dropped"), nullptr);
+    ASSERT_NE(CreateModel("Picture7"), nullptr);
     Model* base = GetModel(FixtureName);
     ASSERT_TRUE(held);
-    ASSERT_NE(dropped, nullptr);
+    const size_t count = library.GetCount();
+    const size_t slots = library.GetSlotCount();
 
     app.SetCurrentTime(5000);
     app.AgeResources();
     EXPECT_TRUE(held->IsLoaded());
     EXPECT_GT(held->GetTriangleCount(), 0);
+    EXPECT_TRUE(heldGenerated->IsLoaded());
     EXPECT_TRUE(base->IsLoaded()) << "the held copy keeps its base";
-    // Nobody held the other copy: it went, and it let go of its base.
-    EXPECT_FALSE(dropped->IsLoaded());
-    EXPECT_EQ(dropped->GetSource(), nullptr);
+    // Nobody held the other copy or the other generated model: both went, and the copy let go of its base.
+    EXPECT_EQ(library.Find(ModelInstanceKey(FixtureName, "dropped")), nullptr);
+    EXPECT_EQ(library.Find("Picture7"), nullptr);
+    EXPECT_EQ(library.Find("Text7"), heldGenerated.Get());
+    EXPECT_EQ(library.GetCount(), count - 2);
     EXPECT_EQ(base->GetRefCount(), 2);
 
-    // Asked for again, the aged copy is made again from its base rather than from a file of its key.
-    EXPECT_EQ(GetModelInstance(FixtureName, "dropped"), dropped);
-    EXPECT_TRUE(dropped->IsLoaded());
-    EXPECT_EQ(dropped->GetSource(), base);
-    EXPECT_EQ(dropped->GetTriangleCount(), base->GetTriangleCount());
+    // The freed entries are reused, so churn does not grow the library.
+    Model* again = GetModelInstance(FixtureName, "dropped");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(CreateModel("Picture7"), nullptr) << "the name is free again";
+    EXPECT_EQ(library.GetSlotCount(), slots);
+    // Asked for again, the copy is made anew from its base.
+    EXPECT_EQ(again->GetSource(), base);
+    EXPECT_EQ(again->GetTriangleCount(), base->GetTriangleCount());
     EXPECT_FALSE(LogHas("not found")) << Log();
+}
+
+TEST_F(ModelTest, ChurnOfCopiesKeepsTheLibraryBounded) {
+    App& app = App::Get();
+    ResourceLibrary& library = *app.GetLibrary(App::ResourceKind::Model);
+    ResourceRef<Model> held;
+    size_t most = 0;
+    for (int i = 0; i < 1000; ++i) {
+        // A fresh copy on every change, as a lamp takes on every move, and the old one dropped.
+        held = GetModelInstance(FixtureName, "");
+        if (i % 10 == 9) {
+            app.SetCurrentTime(app.GetCurrentTime() + 1000);
+            app.AgeResources();
+        }
+        most = std::max(most, library.GetSlotCount());
+    }
+    EXPECT_LE(most, 16u);
+    EXPECT_TRUE(held->IsLoaded());
 }
 
 TEST_F(ModelTest, CreatingADuplicateModelIsFatal) {

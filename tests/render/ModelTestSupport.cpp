@@ -1,6 +1,7 @@
 #include "ModelTestSupport.h"
 
 #include "core/App.h"
+#include "support/TestPaths.h"
 
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,7 @@ void ModelTest::SetUp() {
     ASSERT_TRUE(device->Init(nullptr, nullptr));
     device->SetViewportSize(640, 480);
     DataFileSystem::Options options;
-    options.installFolder = std::filesystem::path(QM_DATA_DIR).parent_path().string();
+    options.installFolder = BuildPath();
     files = std::make_unique<DataFileSystem>(options);
 }
 
@@ -24,7 +25,7 @@ void ModelTest::TearDown() {
 }
 
 std::vector<uint8_t> ModelTest::DataFileBytes(const std::string& relative) {
-    std::ifstream in(std::string(QM_DATA_DIR) + "/" + relative, std::ios::binary);
+    std::ifstream in(BuiltDataPath(relative), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

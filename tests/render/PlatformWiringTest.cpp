@@ -11,6 +11,7 @@
 #include "render/RenderContext.h"
 #include "render/TextureLibrary.h"
 #include "support/RenderTestSupport.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ protected:
     void SetUp() override {
         RenderTest::SetUp();
         DataFileSystem::Options options;
-        options.installFolder = std::filesystem::path(QM_DATA_DIR).parent_path().string();
+        options.installFolder = BuildPath();
         files = std::make_unique<DataFileSystem>(options);
         SetTextureFileReader(&dataReader);
     }

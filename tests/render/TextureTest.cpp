@@ -260,6 +260,37 @@ TEST_F(RenderTest, CubeTexturesLoadTheirFacesOrTheDefault) {
     EXPECT_EQ(missing->GetImage()->GetSize(), 4);
 }
 
+TEST_F(RenderTest, TextureSequencesNumberFramesUntilOneIsMissing) {
+    for (const char* name :
+         {"fx\\drop00.tga", "fx\\drop01.tga", "fx\\drop02.tga", "fx\\drop03.tga", "fx\\drop05.tga"}) {
+        reader.AddImage(name, Platform::Image(4, 4, 0xFF204060));
+    }
+    std::vector<ResourceRef<Texture>> textures;
+    const auto names = [&textures] {
+        std::vector<std::string> found;
+        for (const auto& texture : textures) {
+            found.push_back(texture->GetName());
+        }
+        return found;
+    };
+    textures.emplace_back(GetTexture("left over", false));
+    LoadTextureSequence("fx\\drop%02d.tga", textures);
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"fx\\drop00.tga", "fx\\drop01.tga", "fx\\drop02.tga", "fx\\drop03.tga"}));
+    // The list holds the textures: the library's own reference and the list's.
+    EXPECT_EQ(textures[0]->GetRefCount(), 2);
+
+    LoadTextureSequence("fx\\rain%02d.tga", textures);
+    EXPECT_EQ(names(), (std::vector<std::string>{"default.tga"}));
+    LoadTextureSequence("fx\\drop03.tga", textures);
+    EXPECT_EQ(names(), (std::vector<std::string>{"fx\\drop03.tga"}));
+    // Other percent signs in a name are not formats.
+    reader.AddImage("fx\\100%s00.tga", Platform::Image(4, 4, 0xFF204060));
+    LoadTextureSequence("fx\\100%s%02d.tga", textures);
+    EXPECT_EQ(names(), (std::vector<std::string>{"fx\\100%s00.tga"}));
+    textures.clear();
+}
+
 TEST(TextureStore, CopiesConvertFormatsAndFilter) {
     Surface source(2, 2, PixelFormat::A8R8G8B8);
     source.SetPixel(0, 0, 0xFF000000);

@@ -1,7 +1,8 @@
 // The software device on the window layer: creation for a window, frames presented into it and read back
 // through the test driver, texture stages, capture of the static scene, off-screen renders, and the fixed
 // scene compared pixel for pixel with its reference image. Run with QM_UPDATE_REFERENCE=1 to rewrite the
-// reference after a reviewed change; every run writes the scene it drew into the build tree for a look.
+// reference after a reviewed change; every run writes the scene it drew into the test's scratch folder
+// (soft_scene001.bmp), which stays for a look with QM_KEEP_SCRATCH set.
 #include "render/soft/SoftwareDevice.h"
 
 #include "platform/ImageBmp.h"
@@ -10,6 +11,7 @@
 #include "soft/SoftScene.h"
 #include "soft/SoftTestUtil.h"
 #include "support/RenderTestSupport.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +26,7 @@ constexpr int Height = 240;
 class SoftwareDeviceTest : public LibrariesTest {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(OpenLibraries("softdev", &reader));
+        ASSERT_NO_FATAL_FAILURE(OpenLibraries(&reader));
         ASSERT_TRUE(Platform::InitWindowing());
         ASSERT_TRUE(window.CreateTopLevel(nullptr, {0, 0, Width, Height},
                                           Platform::WindowStyle::Popup | Platform::WindowStyle::Visible));
@@ -409,9 +411,9 @@ TEST_P(SoftwareDeviceThreads, SceneMatchesReference001) {
     }
     ASSERT_EQ(shown.width, Width);
     ASSERT_EQ(shown.height, Height);
-    EXPECT_TRUE(Platform::WriteBmpFile((std::string(QM_BUILD_DIR) + "/soft_scene001.bmp").c_str(), shown));
+    EXPECT_TRUE(Platform::WriteBmpFile((scratch + "/soft_scene001.bmp").c_str(), shown));
 
-    const std::string reference = std::string(QM_TEST_SOURCE_DIR) + "/reference/scene_device001.bmp";
+    const std::string reference = FixturePath("reference/scene_device001.bmp");
     if (std::getenv("QM_UPDATE_REFERENCE") != nullptr) {
         ASSERT_TRUE(Platform::WriteBmpFile(reference.c_str(), shown));
     }

@@ -1,11 +1,14 @@
 // A small scene through the whole software path, compared pixel for pixel with a numbered reference image:
 // a lit floor in perspective that crosses the near plane and walks down the mip chain, a water sheet
 // blended over it, a billboard and lines. Run with QM_UPDATE_REFERENCE=1 to rewrite the reference after a
-// reviewed change; a mismatch leaves the image it drew in the test's scratch folder.
+// reviewed change; a mismatch leaves the image it drew in the test's scratch folder, kept with
+// QM_KEEP_SCRATCH set.
 #include "render/soft/SoftwarePipeline.h"
 
 #include "soft/SoftTestUtil.h"
 #include "support/Files.h"
+#include "support/ScratchFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +113,7 @@ class SoftwareScene : public testing::TestWithParam<int> {};
 TEST_P(SoftwareScene, MatchesReference001) {
     PoolThreads threads(GetParam());
     const std::string actual = ToPpm(DrawScene());
-    const std::string reference = std::string(QM_TEST_SOURCE_DIR) + "/reference/scene001.ppm";
+    const std::string reference = FixturePath("reference/scene001.ppm");
     if (std::getenv("QM_UPDATE_REFERENCE") != nullptr) {
         WriteWholeFile(reference, actual);
     }
@@ -120,10 +123,12 @@ TEST_P(SoftwareScene, MatchesReference001) {
     for (std::size_t i = 0; i < actual.size(); ++i) {
         differing += actual[i] != expected[i] ? 1 : 0;
     }
+    const ScratchFolder scratch;
     if (differing != 0) {
-        WriteWholeFile("scene001_actual.ppm", actual);
+        WriteWholeFile(scratch.File("scene001_actual.ppm"), actual);
     }
-    EXPECT_EQ(differing, 0) << "bytes differ; the drawn image is scene001_actual.ppm in the scratch folder";
+    EXPECT_EQ(differing, 0) << "bytes differ; the drawn image is " << scratch.File("scene001_actual.ppm")
+                            << ", kept when QM_KEEP_SCRATCH is set";
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadCounts, SoftwareScene, testing::Values(1, 2, 3, 0), ThreadCountName);

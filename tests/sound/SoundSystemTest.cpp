@@ -3,17 +3,21 @@
 #include "sound/SoundSystem.h"
 
 #include "core/App.h"
+#include "core/LogFile.h"
 #include "objects/ambient/EffectLibrary.h"
 #include "sound/WaveBuffer.h"
 #include "support/Files.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(SoundSystem, RunsSilentAndSoundsLoadEmpty) {
+    const ScratchFolder scratch;
+    const std::string logPath = scratch.File("sound-log.txt");
     App& app = App::Get();
-    ASSERT_TRUE(app.OpenLog("sound-log.txt"));
+    ASSERT_TRUE(app.OpenLog(logPath.c_str()));
     app.CreateLibraries();
     {
         SoundSystem sound;
@@ -40,9 +44,9 @@ TEST(SoundSystem, RunsSilentAndSoundsLoadEmpty) {
     }
     EXPECT_EQ(SoundSystem::GetCurrent(), nullptr);
     app.DeleteLibraries();
-    app.OpenLog("other-log.txt");
+    LogFile::Get().Close();
 
-    const std::string log = ReadWholeFile("sound-log.txt");
+    const std::string log = ReadWholeFile(logPath);
     EXPECT_NE(log.find("sound is off"), std::string::npos);
     const std::string unable = "Unable to load data\\sound\\Splash.wav: sound is disabled";
     const size_t first = log.find(unable);

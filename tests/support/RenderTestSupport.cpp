@@ -7,9 +7,6 @@
 #include "render/Material.h"
 #include "support/Files.h"
 
-#include <cstdlib>
-#include <unistd.h>
-
 namespace {
 
 std::string Key(const std::string& path) {
@@ -177,10 +174,9 @@ void MemoryTextureReader::AddCube(const std::string& path, const std::array<std:
     cubes[Key(path)] = faces;
 }
 
-void LibrariesTest::OpenLibraries(const char* prefix, TextureFileReader* reader) {
-    std::string pattern = std::string(prefix) + "_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch = pattern;
+void LibrariesTest::OpenLibraries(TextureFileReader* reader) {
+    scratchFolder = std::make_unique<ScratchFolder>();
+    scratch = scratchFolder->Path();
     App& app = App::Get();
     ASSERT_TRUE(app.OpenLog((scratch + "/log.txt").c_str()));
     app.CreateLibraries();
@@ -192,14 +188,14 @@ void LibrariesTest::CloseLibraries() {
     App::Get().DeleteLibraries();
     SetTextureFileReader(nullptr);
     LogFile::Get().Close();
-    std::system(("rm -rf '" + scratch + "'").c_str());
+    scratchFolder.reset();
 }
 
 std::string LibrariesTest::Log() const { return ReadWholeFile(scratch + "/log.txt"); }
 
 void RenderTest::SetUp() {
     reader.AddImage(Texture::DefaultFile, Platform::Image(8, 8, 0xFF808080));
-    ASSERT_NO_FATAL_FAILURE(OpenLibraries("render", &reader));
+    ASSERT_NO_FATAL_FAILURE(OpenLibraries(&reader));
     device = std::make_unique<TestDevice>();
     ASSERT_TRUE(device->Init(nullptr, nullptr));
     device->SetViewportSize(640, 480);

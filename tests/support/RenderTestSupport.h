@@ -6,6 +6,7 @@
 #include "platform/Image.h"
 #include "render/Device.h"
 #include "render/Texture.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -130,9 +131,9 @@ private:
 // the App's log in it, and the App's libraries at a fixed time with a reader serving their textures.
 class LibrariesTest : public ::testing::Test {
 protected:
-    // Makes the folder (named after the prefix), opens the log and the libraries and installs the
-    // reader; a fatal failure when the folder or the log cannot be made.
-    void OpenLibraries(const char* prefix, TextureFileReader* reader);
+    // Makes the folder, opens the log and the libraries and installs the reader; a fatal failure when
+    // the log cannot be made.
+    void OpenLibraries(TextureFileReader* reader);
     // Deletes the libraries, takes the reader out, closes the log and removes the folder.
     void CloseLibraries();
 
@@ -140,6 +141,7 @@ protected:
     std::string Log() const;
     bool LogHas(const std::string& text) const { return Log().find(text) != std::string::npos; }
 
+    std::unique_ptr<ScratchFolder> scratchFolder;
     std::string scratch;
 };
 

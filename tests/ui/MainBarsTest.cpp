@@ -2,6 +2,8 @@
 // work folder of the build, for a person to look at.
 #include "BarsTestSupport.h"
 #include "platform/Screenshot.h"
+#include "support/ScratchFolder.h"
+#include "support/TestPaths.h"
 #include "ui/StatusBar.h"
 #include "ui/TabBar.h"
 #include "ui/ToolButtonBar.h"
@@ -16,7 +18,7 @@ class MainBarsTest : public bars::BarsTest {};
 } // namespace
 
 TEST_F(MainBarsTest, ComposedSample) {
-    ASSERT_TRUE(Platform::GetResources().LoadFolder(std::string(QM_DATA_DIR) + "/resources"));
+    ASSERT_TRUE(Platform::GetResources().LoadFolder(BuiltDataPath("resources")));
     SetString(57345, "Ready");
     SkinBitmap face(2070, {}, 0);
     SkinBitmap faceMask(2129, {}, 0);
@@ -66,5 +68,6 @@ TEST_F(MainBarsTest, ComposedSample) {
     EXPECT_EQ(3, tools.GetHoverIndex());
 
     Platform::Bitmap shown = Platform::TestDriver::ReadPixels(main);
-    EXPECT_TRUE(Platform::WritePng(shown, WorkFile("bars_sample.png")));
+    const ScratchFolder scratch;
+    EXPECT_TRUE(Platform::WritePng(shown, scratch.File("bars_sample.png")));
 }

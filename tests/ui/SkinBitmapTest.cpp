@@ -7,6 +7,7 @@
 #include "platform/Canvas.h"
 #include "SkinTestSupport.h"
 #include "support/Files.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,8 @@ TEST_F(SkinDataTest, LoadsAResourceAndMissesOneQuietly) {
     EXPECT_EQ("OK", face.GetCaption());
     EXPECT_EQ(Platform::TextFormat::Center | Platform::TextFormat::VCenter | Platform::TextFormat::SingleLine,
               face.GetTextFormat());
-    const std::string logPath = WorkFile("skin_bitmap_log.txt");
+    const ScratchFolder scratch;
+    const std::string logPath = scratch.File("skin_bitmap_log.txt");
     ASSERT_TRUE(App::Get().OpenLog(logPath.c_str()));
     SkinBitmap missing(987654, {}, 0);
     LogFile::Get().Close();

@@ -5,6 +5,7 @@
 #include "core/DataFileSystem.h"
 #include "core/Paths.h"
 #include "platform/Bitmap.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@
 // The data file system of the build tree, where the content step wrote the skin.
 class SkinDataTest : public testing::Test {
 protected:
-    void SetUp() override { Open(QM_BUILD_DIR); }
+    void SetUp() override { Open(BuildPath()); }
     void TearDown() override {
         files.reset();
         SetInstallFolder(saved);
@@ -29,8 +30,5 @@ protected:
     std::string saved = InstallFolder();
     std::unique_ptr<DataFileSystem> files;
 };
-
-// A file in the ui tests' work folder of the build, wherever the tests are started from.
-inline std::string WorkFile(const std::string& name) { return std::string(QM_BUILD_DIR) + "/tests/work/ui/" + name; }
 
 inline uint32_t GreyPixel(int v) { return 0xFF000000u | Platform::MakeRgb(v, v, v); }

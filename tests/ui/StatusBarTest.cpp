@@ -4,10 +4,10 @@
 
 #include "BarsTestSupport.h"
 #include "core/App.h"
-#include "document/DesktopHelpers.h"
 #include "document/DocumentClasses.h"
 #include "document/Scene.h"
 #include "document/Tool.h"
+#include "platform/Font.h"
 
 namespace {
 
@@ -86,8 +86,8 @@ TEST_F(StatusBarTest, ShowsTheToolInstructionOrReady) {
 }
 
 TEST_F(StatusBarTest, KeepsItsTextInsideTheFontsMargins) {
-    const Platform::Size charSize = FontCharSize(*font);
-    const int lineHeight = FontCharHeight(*font);
+    const Platform::Size charSize = Platform::FontCharSize(*font);
+    const int lineHeight = Platform::FontCharHeight(*font);
     for (int height : {40, 20}) {
         bar.Move({0, 480 - height, 640, 480});
         const int mx = charSize.width * 2 / 4;

@@ -3,7 +3,7 @@
 #include "ui/ToolButtonBar.h"
 
 #include "BarsTestSupport.h"
-#include "document/DesktopHelpers.h"
+#include "platform/Font.h"
 #include "platform/Input.h"
 
 using Platform::Point;
@@ -55,7 +55,7 @@ protected:
         return a.GetSize() == b.GetSize() && a.GetImage().pixels == b.GetImage().pixels;
     }
     static Point Centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-    int Spacing() const { return FontCharSize(*font).width * 2 / 4; }
+    int Spacing() const { return Platform::FontCharSize(*font).width * 2 / 4; }
 
     std::unique_ptr<SkinBitmap> face, faceMask, icons, iconMask;
 };

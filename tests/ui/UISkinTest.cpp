@@ -8,6 +8,8 @@
 #include "platform/TestDriver.h"
 #include "platform/Window.h"
 #include "SkinTestSupport.h"
+#include "support/ScratchFolder.h"
+#include "support/TestPaths.h"
 #include "ui/InterfaceText.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +80,7 @@ TEST_F(UISkinTest, LoadsEveryPieceAtItsSize) {
 
 TEST_F(UISkinTest, AMissingPictureLeavesDrawingSafe) {
     skin.reset();
-    Open(std::string(QM_BUILD_DIR) + "/tests"); // an install folder without a data folder
+    Open(BuildPath("tests")); // an install folder without a data folder
     skin = std::make_unique<UISkin>();
     EXPECT_TRUE(skin->GetBackground().IsEmpty());
     EXPECT_TRUE(skin->GetPanelFrames()[1]->IsEmpty());
@@ -311,7 +313,8 @@ TEST_F(UISkinTest, ComposedSample) {
         SkinBitmap(tab.id, {}, 0).DrawTransparent(canvas, {tab.x, 300});
     }
     SetInterfaceFont(nullptr);
-    EXPECT_TRUE(Platform::WriteBmpFile(WorkFile("skin_sample.bmp").c_str(), sample.GetImage()));
+    const ScratchFolder scratch;
+    EXPECT_TRUE(Platform::WriteBmpFile(scratch.File("skin_sample.bmp").c_str(), sample.GetImage()));
 }
 
 // The background repeats without a seam: across its edges it changes no more than between any two

@@ -12,6 +12,7 @@
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/PrintSetupDialog.h"
 #include "platform/widgets/RecentFileList.h"
+#include "support/ScratchFolder.h"
 #include "WidgetTestSupport.h"
 
 #include <filesystem>
@@ -27,8 +28,6 @@ class CommonDialogTest : public WidgetFixture {
 protected:
     void SetUp() override {
         WidgetFixture::SetUp();
-        folder = GetCurrentDirectory() + "/filedialog";
-        std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder + "/sub");
         for (const char* name : {"a.txt", "b.qmd", "sub/c.qmd"}) {
             std::ofstream(folder + "/" + name) << "x";
@@ -42,7 +41,8 @@ protected:
         SetMessageBoxObserver({});
         WidgetFixture::TearDown();
     }
-    std::string folder;
+    const ScratchFolder scratch;
+    const std::string folder = scratch.Path();
     FileDialogOptions options;
 };
 

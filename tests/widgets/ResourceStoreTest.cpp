@@ -5,6 +5,7 @@
 #include "platform/ControlStyle.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ TEST(ResourceStore, NumbersRepeatAcrossTypes) {
 
 TEST(ResourceStore, LoadsImagesOfTheDataFolder) {
     ResourceStore store;
-    ASSERT_TRUE(store.LoadFolder(std::string(QM_DATA_DIR) + "/resources"));
+    ASSERT_TRUE(store.LoadFolder(BuiltDataPath("resources")));
     const CursorResource* cursor = store.GetCursor(2053);
     ASSERT_NE(cursor, nullptr);
     EXPECT_EQ(cursor->image.GetSize(), (Size{32, 32}));

@@ -6,6 +6,7 @@
 #include "platform/TestDriver.h"
 #include "platform/widgets/Theme.h"
 #include "platform/Window.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         ASSERT_TRUE(Platform::InitWindowing());
-        static bool s_loaded = Platform::GetResources().LoadFolder(std::string(QM_DATA_DIR) + "/resources");
+        static bool s_loaded = Platform::GetResources().LoadFolder(BuiltDataPath("resources"));
         ASSERT_TRUE(s_loaded);
     }
     void SetUp() override {

@@ -41,14 +41,14 @@ Bitmap MakeFlower() {
 } // namespace
 
 void TextPanel::SetMessage(const std::string& text) {
-    m_message = text;
+    message = text;
     Invalidate();
 }
 
 void TextPanel::OnPaint(Canvas& canvas) {
     Rect r = GetClientRect();
     canvas.FillSolid(r, Paper);
-    canvas.SetFont(m_font);
+    canvas.SetFont(font);
     canvas.SetBackMode(BackMode::Transparent);
     canvas.SetTextColour(Ink);
     Rect text = r.Inflate(-10, -10);
@@ -57,7 +57,7 @@ void TextPanel::OnPaint(Canvas& canvas) {
                     text, TextFormat::WordBreak);
     Rect status{10, r.bottom - 26, r.right - 10, r.bottom - 8};
     canvas.SetTextColour(MakeRgb(20, 90, 160));
-    canvas.DrawText(m_message, status, TextFormat::SingleLine | TextFormat::VCenter | TextFormat::EndEllipsis);
+    canvas.DrawText(message, status, TextFormat::SingleLine | TextFormat::VCenter | TextFormat::EndEllipsis);
 }
 
 void SketchPanel::OnPaint(Canvas& canvas) {
@@ -82,7 +82,7 @@ void DemoButton::OnPaint(Canvas& canvas) {
     bool down = IsPressed();
     canvas.FillSolid(r, down ? MakeRgb(200, 214, 200) : MakeRgb(236, 240, 232));
     canvas.Draw3dRect(r, down ? MakeRgb(90, 100, 90) : MakeRgb(255, 255, 255), MakeRgb(90, 100, 90));
-    canvas.SetFont(m_font);
+    canvas.SetFont(font);
     canvas.SetBackMode(BackMode::Transparent);
     canvas.SetTextColour(Ink);
     Rect text = down ? r.Offset(1, 1) : r;
@@ -90,20 +90,20 @@ void DemoButton::OnPaint(Canvas& canvas) {
 }
 
 void DemoButton::OnLButtonDown(const MouseEvent&) {
-    if (m_press.OnDown(*this)) {
+    if (press.OnDown(*this)) {
         Invalidate();
     }
 }
 
 void DemoButton::OnMouseMove(const MouseEvent& e) {
-    if (m_press.OnMove(*this, e.point)) {
+    if (press.OnMove(*this, e.point)) {
         Invalidate();
     }
 }
 
 void DemoButton::OnLButtonUp(const MouseEvent& e) {
     bool clicked = false;
-    if (m_press.OnUp(*this, e.point, clicked)) {
+    if (press.OnUp(*this, e.point, clicked)) {
         Invalidate();
     }
     // The click is posted, so the parent handles it after the button has finished with the release.
@@ -113,23 +113,23 @@ void DemoButton::OnLButtonUp(const MouseEvent& e) {
 }
 
 void DemoButton::OnCaptureChanged(WindowId) {
-    if (m_press.OnCaptureLost()) {
+    if (press.OnCaptureLost()) {
         Invalidate();
     }
 }
 
 DemoWindow::DemoWindow()
-    : m_font(Font::Create("MS Shell Dlg", 10)), m_background(Brush::Pattern(MakeBackgroundPattern())),
-      m_text(m_font.get()), m_button(m_font.get()) {}
+    : font(Font::Create("MS Shell Dlg", 10)), background(Brush::Pattern(MakeBackgroundPattern())), text(font.get()),
+      button(font.get()) {}
 
 bool DemoWindow::Create(const Rect& screenRect) {
     if (!CreateTopLevel(nullptr, screenRect, WindowStyle::Caption | WindowStyle::Resizable, "Quillmere window demo")) {
         return false;
     }
-    bool ok = m_text.CreateChild(*this, {}, 1, WindowStyle::Visible | WindowStyle::Border) &&
-              m_sketch.CreateChild(*this, {}, 2, WindowStyle::Visible) &&
-              m_button.CreateChild(*this, {}, ButtonId, WindowStyle::Visible, "Count a click");
-    m_text.SetMessage("No clicks yet");
+    bool ok = text.CreateChild(*this, {}, 1, WindowStyle::Visible | WindowStyle::Border) &&
+              sketch.CreateChild(*this, {}, 2, WindowStyle::Visible) &&
+              button.CreateChild(*this, {}, ButtonId, WindowStyle::Visible, "Count a click");
+    text.SetMessage("No clicks yet");
     Rect client = GetClientRect();
     OnSize(client.GetSize());
     Show(ShowMode::Show);
@@ -137,18 +137,18 @@ bool DemoWindow::Create(const Rect& screenRect) {
 }
 
 void DemoWindow::OnSize(Size size) {
-    if (!m_button.IsCreated()) {
+    if (!button.IsCreated()) {
         return;
     }
     int half = size.width / 2;
-    m_text.Move({16, 16, half - 8, size.height - 64});
-    m_sketch.Move({half + 8, 16, size.width - 16, size.height - 64});
-    m_button.Move({16, size.height - 48, 156, size.height - 16});
+    text.Move({16, 16, half - 8, size.height - 64});
+    sketch.Move({half + 8, 16, size.width - 16, size.height - 64});
+    button.Move({16, size.height - 48, 156, size.height - 16});
     Invalidate();
 }
 
 bool DemoWindow::OnEraseBackground(Canvas& canvas) {
-    canvas.FillRect(canvas.GetClipBox(), m_background);
+    canvas.FillRect(canvas.GetClipBox(), background);
     return true;
 }
 
@@ -156,8 +156,8 @@ bool DemoWindow::OnCommand(int32_t id, int32_t, WindowId) {
     if (id != ButtonId) {
         return false;
     }
-    ++m_clicks;
-    m_text.SetMessage("Clicked " + std::to_string(m_clicks) + (m_clicks == 1 ? " time" : " times"));
+    ++clicks;
+    text.SetMessage("Clicked " + std::to_string(clicks) + (clicks == 1 ? " time" : " times"));
     return true;
 }
 

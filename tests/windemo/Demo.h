@@ -16,15 +16,15 @@ constexpr int32_t ButtonId = 100;
 
 class TextPanel : public Platform::Window {
 public:
-    explicit TextPanel(Platform::Font* font) : m_font(font) {}
+    explicit TextPanel(Platform::Font* labelFont) : font(labelFont) {}
     void SetMessage(const std::string& text);
 
 protected:
     void OnPaint(Platform::Canvas& canvas) override;
 
 private:
-    Platform::Font* m_font;
-    std::string m_message;
+    Platform::Font* font;
+    std::string message;
 };
 
 class SketchPanel : public Platform::Window {
@@ -35,8 +35,8 @@ protected:
 // A push button: pressed while the left button is held over it, a click when it is released over it.
 class DemoButton : public Platform::Window {
 public:
-    explicit DemoButton(Platform::Font* font) : m_font(font) {}
-    bool IsPressed() const { return m_press.LooksPressed(); }
+    explicit DemoButton(Platform::Font* labelFont) : font(labelFont) {}
+    bool IsPressed() const { return press.LooksPressed(); }
 
 protected:
     void OnPaint(Platform::Canvas& canvas) override;
@@ -46,18 +46,18 @@ protected:
     void OnCaptureChanged(Platform::WindowId holder) override;
 
 private:
-    Platform::Font* m_font;
-    Platform::ButtonPress m_press;
+    Platform::Font* font;
+    Platform::ButtonPress press;
 };
 
 class DemoWindow : public Platform::Window {
 public:
     DemoWindow();
     bool Create(const Platform::Rect& screenRect);
-    int GetClicks() const { return m_clicks; }
-    DemoButton& GetButton() { return m_button; }
-    TextPanel& GetTextPanel() { return m_text; }
-    SketchPanel& GetSketchPanel() { return m_sketch; }
+    int GetClicks() const { return clicks; }
+    DemoButton& GetButton() { return button; }
+    TextPanel& GetTextPanel() { return text; }
+    SketchPanel& GetSketchPanel() { return sketch; }
 
 protected:
     bool OnEraseBackground(Platform::Canvas& canvas) override;
@@ -66,12 +66,12 @@ protected:
     void OnClose() override;
 
 private:
-    std::unique_ptr<Platform::Font> m_font;
-    Platform::Brush m_background;
-    TextPanel m_text;
-    SketchPanel m_sketch;
-    DemoButton m_button;
-    int m_clicks = 0;
+    std::unique_ptr<Platform::Font> font;
+    Platform::Brush background;
+    TextPanel text;
+    SketchPanel sketch;
+    DemoButton button;
+    int clicks = 0;
 };
 
 } // namespace WinDemo

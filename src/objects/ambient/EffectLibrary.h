@@ -1,7 +1,7 @@
 // The effect definitions the walkthrough's running effects are made from: lights, particle sprays,
 // sounds and ripples, each a name=value list under data\effect\ naming its effect class in "Type".
-// The effect classes are not built yet, so the library reads no definition and makes no effect; lamps
-// then give no light and water features no spray, and everything else works as before.
+// The library reads no definition and makes no effect, as no effect class is registered; lamps then
+// give no light and water features no spray, and everything else works.
 #pragma once
 
 #include <cstddef>

@@ -214,7 +214,15 @@ void Skybox::Update() {
 
 void Skybox::Load(Persist* reader) {
     Object::Load(reader);
-    Register();
+    if (GetSceneHost() != nullptr) {
+        Register();
+    }
+}
+
+void Skybox::OnAdded() {
+    if (s_sceneSky != this) {
+        Register();
+    }
 }
 
 void Skybox::RefreshModel() {

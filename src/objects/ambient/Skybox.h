@@ -48,8 +48,10 @@ public:
 
     void Render(RenderContext* context) override;
     void Update() override;
+    // A sky read while no scene is installed (a document read apart before it replaces the open one)
+    // becomes the scene's sky only when it joins the scene.
     void Load(Persist* reader) override;
-    uint32_t GetListOrder() const override { return 0; }
+    void OnAdded() override;
     uint32_t GetRenderPriority() const override;
     BoundingBox GetBounds() override { return bounds; }
     Matrix GetTransform() override { return Matrix::Identity(); }

@@ -200,11 +200,25 @@ void Terrain::Load(Persist* reader) {
     std::string file;
     reader->ReadString("Texture", file, DefaultTexture);
     SetTexture(::GetTexture(file, false));
-    Register();
     Resize(DefaultSize);
-    AddLightmapPassObject();
+    if (GetSceneHost() != nullptr) {
+        Register();
+        AddLightmapPassObject();
+    } else {
+        lightmapPassPending = true;
+    }
     std::fill(baseHeights.begin(), baseHeights.end(), int16_t(0));
     InvalidateRect(nullptr);
+}
+
+void Terrain::OnAdded() {
+    if (s_sceneTerrain != this) {
+        Register();
+    }
+    if (lightmapPassPending) {
+        lightmapPassPending = false;
+        AddLightmapPassObject();
+    }
 }
 
 void Terrain::Save(Persist* writer) {

@@ -97,7 +97,10 @@ public:
     void Render(RenderContext* context) override;
     void Update() override;
     bool IsTerrain() const override { return true; }
+    // A terrain read while no scene is installed (a document read apart before it replaces the open
+    // one) becomes the scene's terrain, with its lightmap pass, only when it joins the scene.
     void Load(Persist* reader) override;
+    void OnAdded() override;
     void Save(Persist* writer) override;
     void RayPick(RayQuery& query) override;
     uint32_t GetListOrder() const override { return 1; }
@@ -148,6 +151,8 @@ private:
     size_t TileIndex(int32_t tx, int32_t ty) const { return static_cast<size_t>(ty) * tilesX + tx; }
     void Register();
     void AddLightmapPassObject();
+    // Read apart from a scene: the lightmap pass object is added when the terrain joins one.
+    bool lightmapPassPending = false;
     void BuildSkirt();
     void SetSkirtColor(uint32_t color);
     void ReleaseAllTileBuffers();

@@ -20,7 +20,7 @@ std::unique_ptr<AcceleratorTable> AcceleratorTable::Load(int32_t id) {
 }
 
 int32_t AcceleratorTable::Find(int32_t key, uint32_t modifiers) const {
-    for (const AcceleratorEntry& entry : m_table.entries) {
+    for (const AcceleratorEntry& entry : table.entries) {
         if (entry.key == key && entry.modifiers == modifiers) {
             return entry.command;
         }
@@ -29,7 +29,7 @@ int32_t AcceleratorTable::Find(int32_t key, uint32_t modifiers) const {
 }
 
 bool AcceleratorTable::Translate(const Message& message, Window& target) const {
-    if (message.kind != MessageKind::KeyDown || (m_gate && !m_gate())) {
+    if (message.kind != MessageKind::KeyDown || (gate && !gate())) {
         return false;
     }
     uint32_t modifiers = (IsKeyDown(Key::Shift) ? KeyModifier::Shift : 0) |

@@ -17,11 +17,11 @@ class Window;
 class AcceleratorTable {
 public:
     AcceleratorTable() = default;
-    explicit AcceleratorTable(AcceleratorTemplate table) : m_table(std::move(table)) {}
+    explicit AcceleratorTable(AcceleratorTemplate entries) : table(std::move(entries)) {}
     // A table of the program's resource store; null (logged) when there is none.
     static std::unique_ptr<AcceleratorTable> Load(int32_t id);
 
-    void SetGate(std::function<bool()> gate) { m_gate = std::move(gate); }
+    void SetGate(std::function<bool()> allow) { gate = std::move(allow); }
     // The command of a key with the modifiers held, or 0.
     int32_t Find(int32_t key, uint32_t modifiers) const;
     // A key-down that matches (with the modifiers held as of that message) is sent to the target as a
@@ -30,8 +30,8 @@ public:
     bool Translate(const Message& message, Window& target) const;
 
 private:
-    AcceleratorTemplate m_table;
-    std::function<bool()> m_gate;
+    AcceleratorTemplate table;
+    std::function<bool()> gate;
 };
 
 // Filters that a message loop runs before it dispatches a message; a filter that returns true has taken

@@ -30,7 +30,7 @@ void Button::Click(Delivery delivery) {
     }
     uint32_t kind = GetKind();
     if (kind == ControlStyle::CheckBox) {
-        SetCheck(m_check == Checked ? Unchecked : Checked);
+        SetCheck(check == Checked ? Unchecked : Checked);
     } else if (kind == ControlStyle::RadioButton) {
         SetCheck(Checked);
     }
@@ -70,10 +70,10 @@ void Button::OnSetCheck(int32_t state) {
     if (state != Checked && state != Indeterminate) {
         state = Unchecked;
     }
-    if (state == m_check) {
+    if (state == check) {
         return;
     }
-    m_check = state;
+    check = state;
     Invalidate();
     if (GetKind() == ControlStyle::RadioButton && state == Checked) {
         UncheckGroupSiblings();
@@ -96,10 +96,10 @@ int32_t Button::OnGetDialogCode() {
 }
 
 void Button::OnLButtonDown(const MouseEvent&) {
-    if (GetKind() == ControlStyle::GroupBox || m_spaceDown) {
+    if (GetKind() == ControlStyle::GroupBox || spaceDown) {
         return;
     }
-    m_press.OnDown(*this);
+    press.OnDown(*this);
     if (GetStyle() & WindowStyle::TabStop || GetKind() == ControlStyle::RadioButton) {
         SetFocus();
     }
@@ -107,14 +107,14 @@ void Button::OnLButtonDown(const MouseEvent&) {
 }
 
 void Button::OnMouseMove(const MouseEvent& e) {
-    if (m_press.OnMove(*this, e.point)) {
+    if (press.OnMove(*this, e.point)) {
         Invalidate();
     }
 }
 
 void Button::OnLButtonUp(const MouseEvent& e) {
     bool clicked = false;
-    if (m_press.OnUp(*this, e.point, clicked)) {
+    if (press.OnUp(*this, e.point, clicked)) {
         Invalidate();
         if (clicked) {
             Click();
@@ -123,15 +123,15 @@ void Button::OnLButtonUp(const MouseEvent& e) {
 }
 
 void Button::OnCaptureChanged(WindowId holder) {
-    if (holder != GetId() && m_press.OnCaptureLost()) {
+    if (holder != GetId() && press.OnCaptureLost()) {
         Invalidate();
     }
 }
 
 void Button::OnKeyDown(const KeyEvent& key) {
     if (key.key == Key::Space && GetKind() != ControlStyle::GroupBox) {
-        if (!key.repeat && !m_press.IsHeld()) {
-            m_spaceDown = true;
+        if (!key.repeat && !press.IsHeld()) {
+            spaceDown = true;
             Invalidate();
         }
         return;
@@ -140,8 +140,8 @@ void Button::OnKeyDown(const KeyEvent& key) {
 }
 
 void Button::OnKeyUp(const KeyEvent& key) {
-    if (key.key == Key::Space && m_spaceDown) {
-        m_spaceDown = false;
+    if (key.key == Key::Space && spaceDown) {
+        spaceDown = false;
         Invalidate();
         Click(Delivery::Send);
     }
@@ -193,10 +193,10 @@ void Button::OnPaint(Canvas& canvas) {
     Point box{r.left, r.top + (r.Height() - 13) / 2};
     bool pressed = LooksPressed();
     if (kind == ControlStyle::RadioButton) {
-        Theme::DrawRadio(canvas, box, m_check == Checked, !IsEnabled(), pressed);
+        Theme::DrawRadio(canvas, box, check == Checked, !IsEnabled(), pressed);
     } else {
-        Theme::DrawCheckBox(canvas, box, m_check != Unchecked, !IsEnabled(), pressed);
-        if (m_check == Indeterminate) {
+        Theme::DrawCheckBox(canvas, box, check != Unchecked, !IsEnabled(), pressed);
+        if (check == Indeterminate) {
             canvas.FillSolid({box.x + 3, box.y + 3, box.x + 10, box.y + 10}, Theme::Shadow);
         }
     }

@@ -39,14 +39,14 @@ protected:
     void OnKeyUp(const KeyEvent& key) override;
     int32_t OnGetDialogCode() override;
     void OnSetCheck(int32_t state) override;
-    int32_t OnGetCheck() override { return m_check; }
+    int32_t OnGetCheck() override { return check; }
 
 private:
     void UncheckGroupSiblings();
-    bool LooksPressed() const { return m_spaceDown || m_press.LooksPressed(); }
-    ButtonPress m_press;      // the left button's press
-    bool m_spaceDown = false; // space is held on the button
-    int32_t m_check = Unchecked;
+    bool LooksPressed() const { return spaceDown || press.LooksPressed(); }
+    ButtonPress press;      // the left button's press
+    bool spaceDown = false; // space is held on the button
+    int32_t check = Unchecked;
 };
 
 // The windows of a control's group: from the window with the group style at or before it, up to the

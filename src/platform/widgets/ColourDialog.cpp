@@ -50,7 +50,7 @@ Rect ColourGrid::GetCellRect(int index) const {
 }
 
 void ColourGrid::SetSelection(int index) {
-    m_selection = index >= 0 && index < Columns * Rows ? index : -1;
+    selection = index >= 0 && index < Columns * Rows ? index : -1;
     Invalidate();
 }
 
@@ -66,7 +66,7 @@ void ColourGrid::OnLButtonDown(const MouseEvent& e) {
 }
 
 void ColourGrid::OnKeyDown(const KeyEvent& key) {
-    int index = std::max(m_selection, 0);
+    int index = std::max(selection, 0);
     int x = index % Columns, y = index / Columns;
     switch (key.key) {
     case Key::Left:
@@ -95,7 +95,7 @@ void ColourGrid::OnPaint(Canvas& canvas) {
         Rect cell = GetCellRect(i).Inflate(-2, -2);
         canvas.FillSolid(cell.Inflate(-1, -1), s_basic[i]);
         canvas.Draw3dRect(cell, Theme::Shadow, Theme::Light);
-        if (i == m_selection) {
+        if (i == selection) {
             Rect ring = cell.Inflate(2, 2);
             canvas.Draw3dRect(ring, Theme::Text, Theme::Text);
             if (HasFocus()) {
@@ -118,13 +118,13 @@ protected:
     }
 };
 
-ColourDialog::ColourDialog(uint32_t colour)
-    : Dialog(s_templateId), m_preview(std::make_unique<Preview>()), m_colour(colour & RgbMask) {
-    AttachControl(s_grid, m_grid);
-    AttachControl(s_preview, *m_preview);
-    m_red = RedOf(m_colour);
-    m_green = GreenOf(m_colour);
-    m_blue = BlueOf(m_colour);
+ColourDialog::ColourDialog(uint32_t initial)
+    : Dialog(s_templateId), preview(std::make_unique<Preview>()), colour(initial & RgbMask) {
+    AttachControl(s_grid, grid);
+    AttachControl(s_preview, *preview);
+    red = RedOf(colour);
+    green = GreenOf(colour);
+    blue = BlueOf(colour);
 }
 
 ColourDialog::~ColourDialog() { Destroy(); }
@@ -133,26 +133,26 @@ bool ColourDialog::OnInitDialog() {
     if (const std::string* title = GetResources().GetString(4408)) {
         SetText(*title);
     }
-    m_grid.SetSelection(ColourGrid::IndexOf(m_colour));
-    m_preview->colour = m_colour;
+    grid.SetSelection(ColourGrid::IndexOf(colour));
+    preview->colour = colour;
     return true;
 }
 
 void ColourDialog::DoDataExchange(DataExchange& dx) {
-    ExchangeInt(dx, s_red, m_red, 0, 255);
-    ExchangeInt(dx, s_green, m_green, 0, 255);
-    ExchangeInt(dx, s_blue, m_blue, 0, 255);
+    ExchangeInt(dx, s_red, red, 0, 255);
+    ExchangeInt(dx, s_green, green, 0, 255);
+    ExchangeInt(dx, s_blue, blue, 0, 255);
     if (dx.IsSaving() && !dx.Failed()) {
-        m_colour = MakeRgb(m_red, m_green, m_blue);
+        colour = MakeRgb(red, green, blue);
     }
 }
 
-void ColourDialog::ShowParts(uint32_t colour) {
-    m_updating = true;
-    SetItemText(s_red, std::to_string(RedOf(colour)));
-    SetItemText(s_green, std::to_string(GreenOf(colour)));
-    SetItemText(s_blue, std::to_string(BlueOf(colour)));
-    m_updating = false;
+void ColourDialog::ShowParts(uint32_t value) {
+    updating = true;
+    SetItemText(s_red, std::to_string(RedOf(value)));
+    SetItemText(s_green, std::to_string(GreenOf(value)));
+    SetItemText(s_blue, std::to_string(BlueOf(value)));
+    updating = false;
 }
 
 uint32_t ColourDialog::ReadParts() const {
@@ -162,16 +162,16 @@ uint32_t ColourDialog::ReadParts() const {
 
 bool ColourDialog::OnCommand(int32_t id, int32_t code, WindowId source) {
     if (id == s_grid && code == Notify::SelectionChanged) {
-        uint32_t colour = ColourGrid::GetBasicColour(m_grid.GetSelection());
-        ShowParts(colour);
-        m_preview->colour = colour;
-        m_preview->Invalidate();
+        uint32_t basic = ColourGrid::GetBasicColour(grid.GetSelection());
+        ShowParts(basic);
+        preview->colour = basic;
+        preview->Invalidate();
         return true;
     }
-    if ((id == s_red || id == s_green || id == s_blue) && code == Notify::Changed && !m_updating) {
-        m_preview->colour = ReadParts();
-        m_preview->Invalidate();
-        m_grid.SetSelection(ColourGrid::IndexOf(m_preview->colour));
+    if ((id == s_red || id == s_green || id == s_blue) && code == Notify::Changed && !updating) {
+        preview->colour = ReadParts();
+        preview->Invalidate();
+        grid.SetSelection(ColourGrid::IndexOf(preview->colour));
         return true;
     }
     return Dialog::OnCommand(id, code, source);

@@ -13,7 +13,7 @@ public:
     static constexpr int Columns = 8;
     static constexpr int Rows = 6;
     static uint32_t GetBasicColour(int index);
-    int GetSelection() const { return m_selection; }
+    int GetSelection() const { return selection; }
     void SetSelection(int index);
     // The swatch of a colour, -1 when the grid has none of it.
     static int IndexOf(uint32_t colour);
@@ -26,7 +26,7 @@ protected:
     int32_t OnGetDialogCode() override { return DialogCode::WantArrows; }
 
 private:
-    int m_selection = -1;
+    int selection = -1;
 };
 
 class ColourDialog : public Dialog {
@@ -34,7 +34,7 @@ public:
     // The colour the dialog starts with, 0x00RRGGBB.
     explicit ColourDialog(uint32_t colour);
     ~ColourDialog() override;
-    uint32_t GetColour() const { return m_colour; }
+    uint32_t GetColour() const { return colour; }
 
 protected:
     bool OnInitDialog() override;
@@ -46,13 +46,13 @@ private:
     void ShowParts(uint32_t colour);
     uint32_t ReadParts() const;
 
-    ColourGrid m_grid;
-    std::unique_ptr<Preview> m_preview;
-    uint32_t m_colour;
-    int m_red = 0;
-    int m_green = 0;
-    int m_blue = 0;
-    bool m_updating = false;
+    ColourGrid grid;
+    std::unique_ptr<Preview> preview;
+    uint32_t colour;
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    bool updating = false;
 };
 
 // Shows the chooser; true with the colour chosen, false when cancelled (the colour unchanged).

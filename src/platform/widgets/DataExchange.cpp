@@ -61,17 +61,17 @@ void SetValidationReporter(std::function<void(Dialog&, const std::string&)> repo
 }
 
 Window* DataExchange::Item(int32_t id) {
-    Window* item = m_dialog.GetItem(id);
+    Window* item = dialog.GetItem(id);
     if (!item) {
         Logf("DataExchange::Item: the dialog has no control %d", id);
     }
     return item;
 }
 
-void DataExchange::Fail(int32_t id, std::string message) {
-    if (m_failedId == 0) {
-        m_failedId = id;
-        m_message = std::move(message);
+void DataExchange::Fail(int32_t id, std::string text) {
+    if (failedId == 0) {
+        failedId = id;
+        message = std::move(text);
     }
 }
 

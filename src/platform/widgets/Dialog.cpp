@@ -68,37 +68,37 @@ Rect DialogUnits::ToPixels(const Rect& r) const {
 
 Dialog::Dialog(int32_t templateId) {
     if (const DialogTemplate* found = GetResources().GetDialog(templateId)) {
-        m_template = *found;
+        dialogTemplate = *found;
     } else {
         Logf("Dialog::Dialog: no dialog template %d", templateId);
-        m_hasTemplate = false;
+        hasTemplate = false;
     }
 }
 
-Dialog::Dialog(DialogTemplate dialogTemplate) : m_template(std::move(dialogTemplate)) {}
+Dialog::Dialog(DialogTemplate layout) : dialogTemplate(std::move(layout)) {}
 
 Dialog::~Dialog() {
     // The controls are children of the window: the window goes first, while they still exist.
     Destroy();
 }
 
-void Dialog::AttachControl(int32_t id, Window& control) { m_attached.emplace_back(id, &control); }
+void Dialog::AttachControl(int32_t id, Window& control) { attached.emplace_back(id, &control); }
 
 bool Dialog::Begin(Window* owner) {
-    if (!m_hasTemplate) {
+    if (!hasTemplate) {
         return false;
     }
-    if (m_template.fontFamily == "MS Shell Dlg" && m_template.fontPoints == 8) {
-        m_font = Theme::GetDialogFont();
+    if (dialogTemplate.fontFamily == "MS Shell Dlg" && dialogTemplate.fontPoints == 8) {
+        font = Theme::GetDialogFont();
     } else {
-        m_ownFont = Font::Create(m_template.fontFamily, m_template.fontPoints);
-        m_font = m_ownFont ? m_ownFont.get() : Theme::GetDialogFont();
+        ownFont = Font::Create(dialogTemplate.fontFamily, dialogTemplate.fontPoints);
+        font = ownFont ? ownFont.get() : Theme::GetDialogFont();
     }
-    m_units = DialogUnits::FromFont(m_font);
-    m_owner = owner;
-    m_ended = false;
-    m_result = DialogResult::Cancel;
-    Rect client = m_units.ToPixels(m_template.rect);
+    units = DialogUnits::FromFont(font);
+    dialogOwner = owner;
+    ended = false;
+    result = DialogResult::Cancel;
+    Rect client = units.ToPixels(dialogTemplate.rect);
     Size size = client.GetSize();
     // Centred over the owner, or on the screen.
     Rect around = owner ? owner->GetWindowRect() : GetScreenRect();
@@ -106,24 +106,24 @@ bool Dialog::Begin(Window* owner) {
     Rect screen = GetScreenRect();
     at.x = std::clamp(at.x, screen.left, std::max(screen.left, screen.right - size.width));
     at.y = std::clamp(at.y, screen.top, std::max(screen.top, screen.bottom - size.height));
-    uint32_t style = (m_template.style & ~WindowStyle::Visible) | WindowStyle::Caption;
-    return CreateTopLevel(owner, Rect::FromSize(at, size), style, m_template.caption);
+    uint32_t style = (dialogTemplate.style & ~WindowStyle::Visible) | WindowStyle::Caption;
+    return CreateTopLevel(owner, Rect::FromSize(at, size), style, dialogTemplate.caption);
 }
 
 bool Dialog::OnCreate() {
     SetBackgroundColour(Theme::Face);
-    if (m_font) {
-        Window::OnSetFont(m_font, false);
+    if (font) {
+        Window::OnSetFont(font, false);
     }
     return BuildControls();
 }
 
 bool Dialog::BuildControls() {
-    for (const DialogControlTemplate& item : m_template.controls) {
+    for (const DialogControlTemplate& item : dialogTemplate.controls) {
         Window* control = nullptr;
-        for (auto& [id, attached] : m_attached) {
-            if (id == item.id) {
-                control = attached;
+        for (auto& [attachedId, candidate] : attached) {
+            if (attachedId == item.id) {
+                control = candidate;
             }
         }
         if (!control) {
@@ -134,7 +134,7 @@ bool Dialog::BuildControls() {
                 made = CreateControlOfClass("static");
             }
             control = made.get();
-            m_controls.push_back(std::move(made));
+            controls.push_back(std::move(made));
         }
         std::string text = item.text;
         const Bitmap* image = nullptr;
@@ -146,11 +146,12 @@ bool Dialog::BuildControls() {
             text.clear();
         }
         uint32_t style = item.style | WindowStyle::Visible;
-        if (!control->CreateChild(*this, m_units.ToPixels(item.rect), item.id, style, text)) {
-            Logf("Dialog::BuildControls: control %d of \"%s\" cannot be created", item.id, m_template.caption.c_str());
+        if (!control->CreateChild(*this, units.ToPixels(item.rect), item.id, style, text)) {
+            Logf("Dialog::BuildControls: control %d of \"%s\" cannot be created", item.id,
+                 dialogTemplate.caption.c_str());
             return false;
         }
-        Theme::SetWindowFont(*control, m_font, false);
+        Theme::SetWindowFont(*control, font, false);
         if (image) {
             if (auto* picture = dynamic_cast<Static*>(control)) {
                 picture->SetImage(*image);
@@ -171,28 +172,28 @@ bool Dialog::BuildControls() {
 }
 
 void Dialog::Finish() {
-    if (m_owner && m_modal) {
-        m_owner->Enable(m_ownerWasEnabled);
+    if (dialogOwner && modal) {
+        dialogOwner->Enable(ownerWasEnabled);
     }
     Destroy();
-    if (m_modal) {
-        if (Window* previous = Window::FromId(m_previousFocus)) {
+    if (modal) {
+        if (Window* previous = Window::FromId(previousFocus)) {
             previous->SetFocus();
-        } else if (m_owner && m_owner->IsCreated()) {
-            m_owner->SetFocus();
+        } else if (dialogOwner && dialogOwner->IsCreated()) {
+            dialogOwner->SetFocus();
         }
     }
-    m_controls.clear();
+    controls.clear();
 }
 
 int Dialog::DoModal(Window* owner) {
-    m_modal = true;
-    m_previousFocus = GetFocus() ? GetFocus()->GetId() : 0;
+    modal = true;
+    previousFocus = GetFocus() ? GetFocus()->GetId() : 0;
     if (owner) {
-        m_ownerWasEnabled = owner->IsEnabled();
+        ownerWasEnabled = owner->IsEnabled();
     }
     if (!Begin(owner)) {
-        m_modal = false;
+        modal = false;
         return -1;
     }
     if (owner) {
@@ -203,7 +204,7 @@ int Dialog::DoModal(Window* owner) {
     Show(ShowMode::Show);
     UpdateData(false);
     bool defaultFocus = OnInitDialog();
-    if (defaultFocus && !m_ended) {
+    if (defaultFocus && !ended) {
         if (Window* first = NextTabStop(nullptr, false)) {
             FocusControl(*first);
         } else {
@@ -213,25 +214,25 @@ int Dialog::DoModal(Window* owner) {
     if (Observer()) {
         Observer()(*this);
     } else if (IsHeadless()) {
-        Logf("Dialog::DoModal: \"%s\" shown where nobody sees it; it ends with Cancel", m_template.caption.c_str());
+        Logf("Dialog::DoModal: \"%s\" shown where nobody sees it; it ends with Cancel", dialogTemplate.caption.c_str());
         EndDialog(DialogResult::Cancel);
     }
-    while (!m_ended) {
+    while (!ended) {
         if (!PumpMessage()) {
             int code = GetQuitCode();
-            m_result = DialogResult::Cancel;
-            m_ended = true;
+            result = DialogResult::Cancel;
+            ended = true;
             PostQuit(code);
         }
     }
-    int result = m_result;
+    int answer = result;
     Finish();
-    m_modal = false;
-    return result;
+    modal = false;
+    return answer;
 }
 
 bool Dialog::CreateModeless(Window* owner) {
-    m_modal = false;
+    modal = false;
     if (!Begin(owner)) {
         return false;
     }
@@ -249,19 +250,19 @@ bool Dialog::CreateModeless(Window* owner) {
     return true;
 }
 
-bool Dialog::CreateAsChild(Window& parent, Point topLeft, int32_t controlId) {
-    if (!m_hasTemplate) {
+bool Dialog::CreateAsChild(Window& parent, Point topLeft, int32_t childId) {
+    if (!hasTemplate) {
         return false;
     }
     Dialog* outer = nullptr;
     for (Window* w = &parent; w && !outer; w = w->GetParent()) {
         outer = dynamic_cast<Dialog*>(w);
     }
-    m_font = outer && outer->m_font ? outer->m_font : Theme::GetDialogFont();
-    m_units = DialogUnits::FromFont(m_font);
-    m_ended = false;
-    Rect rect = Rect::FromSize(topLeft, m_units.ToPixels(m_template.rect).GetSize());
-    if (!CreateChild(parent, rect, controlId, WindowStyle::Visible)) {
+    font = outer && outer->font ? outer->font : Theme::GetDialogFont();
+    units = DialogUnits::FromFont(font);
+    ended = false;
+    Rect rect = Rect::FromSize(topLeft, units.ToPixels(dialogTemplate.rect).GetSize());
+    if (!CreateChild(parent, rect, childId, WindowStyle::Visible)) {
         return false;
     }
     UpdateData(false);
@@ -269,10 +270,10 @@ bool Dialog::CreateAsChild(Window& parent, Point topLeft, int32_t controlId) {
     return true;
 }
 
-void Dialog::EndDialog(int result) {
-    m_result = result;
-    m_ended = true;
-    if (!m_modal && IsTopLevel()) {
+void Dialog::EndDialog(int answer) {
+    result = answer;
+    ended = true;
+    if (!modal && IsTopLevel()) {
         // A modeless dialog hides at once and is destroyed by a close message, outside the handler that
         // ended it.
         Show(ShowMode::Hide);
@@ -289,7 +290,7 @@ void Dialog::OnOK() {
 void Dialog::OnCancel() { EndDialog(DialogResult::Cancel); }
 
 void Dialog::OnClose() {
-    if (m_ended && !m_modal) {
+    if (ended && !modal) {
         Finish();
     } else {
         OnCancel();
@@ -548,8 +549,8 @@ bool Dialog::HandleDialogKey(Window& from, int32_t key) {
     }
 }
 
-WaitCursor::WaitCursor() : m_previous(SetCursor(Cursor::GetSystem(SystemCursor::Wait))) {}
+WaitCursor::WaitCursor() : previous(SetCursor(Cursor::GetSystem(SystemCursor::Wait))) {}
 
-WaitCursor::~WaitCursor() { SetCursor(m_previous); }
+WaitCursor::~WaitCursor() { SetCursor(previous); }
 
 } // namespace Platform

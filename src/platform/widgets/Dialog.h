@@ -64,8 +64,8 @@ public:
     // the keyboard navigation of the dialog around it.
     bool CreateAsChild(Window& parent, Point topLeft, int32_t controlId = 0);
     void EndDialog(int result);
-    bool IsEnded() const { return m_ended; }
-    int GetResult() const { return m_result; }
+    bool IsEnded() const { return ended; }
+    int GetResult() const { return result; }
 
     // Makes the template's control of that id with this object in place of its class's (call before
     // the dialog is created; the object is borrowed and must outlive the dialog's window).
@@ -77,9 +77,9 @@ public:
     // Runs the data exchange; saving, false when a value is refused (the user has been told, and the
     // control has the focus).
     bool UpdateData(bool save);
-    const DialogUnits& GetUnits() const { return m_units; }
-    Font* GetDialogFont() const { return m_font; }
-    const DialogTemplate& GetTemplate() const { return m_template; }
+    const DialogUnits& GetUnits() const { return units; }
+    Font* GetDialogFont() const { return font; }
+    const DialogTemplate& GetTemplate() const { return dialogTemplate; }
 
     // Keyboard navigation, called by controls with the keys they do not use; true when taken.
     bool HandleDialogKey(Window& from, int32_t key);
@@ -116,40 +116,40 @@ private:
     bool MoveInGroup(Window& from, bool backwards);
     bool HandleMnemonic(int32_t key);
 
-    DialogTemplate m_template;
-    bool m_hasTemplate = true;
-    DialogUnits m_units;
-    std::unique_ptr<Font> m_ownFont;
-    Font* m_font = nullptr;
-    std::vector<std::pair<int32_t, Window*>> m_attached;
-    std::vector<std::unique_ptr<Window>> m_controls;
-    Window* m_owner = nullptr;
-    WindowId m_previousFocus = 0; // where the focus goes back to when a modal dialog ends
-    bool m_ownerWasEnabled = false;
-    bool m_modal = false;
-    bool m_ended = false;
-    int m_result = DialogResult::Cancel;
+    DialogTemplate dialogTemplate;
+    bool hasTemplate = true;
+    DialogUnits units;
+    std::unique_ptr<Font> ownFont;
+    Font* font = nullptr;
+    std::vector<std::pair<int32_t, Window*>> attached;
+    std::vector<std::unique_ptr<Window>> controls;
+    Window* dialogOwner = nullptr;
+    WindowId previousFocus = 0; // where the focus goes back to when a modal dialog ends
+    bool ownerWasEnabled = false;
+    bool modal = false;
+    bool ended = false;
+    int result = DialogResult::Cancel;
 };
 
 // Moves values between a dialog's controls and its variables. The first refused value stops the
 // exchange; the later exchange calls then do nothing.
 class DataExchange {
 public:
-    DataExchange(Dialog& dialog, bool saving) : m_dialog(dialog), m_saving(saving) {}
-    bool IsSaving() const { return m_saving; }
-    bool Failed() const { return m_failedId != 0; }
-    int32_t GetFailedId() const { return m_failedId; }
-    const std::string& GetMessage() const { return m_message; }
-    Dialog& GetDialog() { return m_dialog; }
+    DataExchange(Dialog& source, bool isSaving) : dialog(source), saving(isSaving) {}
+    bool IsSaving() const { return saving; }
+    bool Failed() const { return failedId != 0; }
+    int32_t GetFailedId() const { return failedId; }
+    const std::string& GetMessage() const { return message; }
+    Dialog& GetDialog() { return dialog; }
     // The control of an id, or null (logged) when the dialog has none.
     Window* Item(int32_t id);
     void Fail(int32_t id, std::string message);
 
 private:
-    Dialog& m_dialog;
-    bool m_saving;
-    int32_t m_failedId = 0;
-    std::string m_message;
+    Dialog& dialog;
+    bool saving;
+    int32_t failedId = 0;
+    std::string message;
 };
 
 void ExchangeText(DataExchange& dx, int32_t id, std::string& value);
@@ -179,7 +179,7 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 
 private:
-    const class Cursor* m_previous;
+    const class Cursor* previous;
 };
 
 } // namespace Platform

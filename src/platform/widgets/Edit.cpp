@@ -41,7 +41,7 @@ size_t PreviousCharBoundary(std::string_view text, size_t pos) {
 
 bool Edit::OnCreate() {
     ModifyStyle(0, WindowStyle::DoubleClicks); // a double-click selects a word
-    m_caret = m_anchor = 0;
+    caret = anchor = 0;
     return true;
 }
 
@@ -63,8 +63,8 @@ size_t Edit::Clamp(size_t pos) const {
     return pos;
 }
 
-size_t Edit::GetSelectionStart() const { return std::min(Clamp(m_caret), Clamp(m_anchor)); }
-size_t Edit::GetSelectionEnd() const { return std::max(Clamp(m_caret), Clamp(m_anchor)); }
+size_t Edit::GetSelectionStart() const { return std::min(Clamp(caret), Clamp(anchor)); }
+size_t Edit::GetSelectionEnd() const { return std::max(Clamp(caret), Clamp(anchor)); }
 
 std::string Edit::GetSelectedText() const {
     return GetText().substr(GetSelectionStart(), GetSelectionEnd() - GetSelectionStart());
@@ -72,19 +72,19 @@ std::string Edit::GetSelectedText() const {
 
 void Edit::SetEditText(std::string_view text) {
     SetText(text);
-    m_caret = m_anchor = GetText().size();
-    m_canUndo = false;
-    m_layoutValid = false;
-    m_scrollX = 0;
-    m_firstLine = 0;
+    caret = anchor = GetText().size();
+    canUndo = false;
+    layoutValid = false;
+    scrollX = 0;
+    firstLine = 0;
     ScrollToCaret();
     Invalidate();
 }
 
-void Edit::SetSelection(size_t anchor, size_t caret) {
-    m_anchor = Clamp(anchor);
-    m_caret = Clamp(caret);
-    m_goalX = -1;
+void Edit::SetSelection(size_t from, size_t to) {
+    anchor = Clamp(from);
+    caret = Clamp(to);
+    goalX = -1;
     ScrollToCaret();
     Invalidate();
 }
@@ -101,15 +101,15 @@ Rect Edit::TextArea() const {
 }
 
 void Edit::Layout() {
-    if (m_layoutValid && m_laidOut == GetText()) {
+    if (layoutValid && laidOut == GetText()) {
         return;
     }
-    m_laidOut = GetText();
-    m_layoutValid = true;
-    m_lines.clear();
-    const std::string& text = m_laidOut;
+    laidOut = GetText();
+    layoutValid = true;
+    lines.clear();
+    const std::string& text = laidOut;
     if (!IsMultiLine()) {
-        m_lines.push_back({0, text.size()});
+        lines.push_back({0, text.size()});
         return;
     }
     Font* font = Theme::FontOf(*this);
@@ -122,7 +122,7 @@ void Edit::Layout() {
             lineEnd = text.size();
         }
         if (!wrap) {
-            m_lines.push_back({start, lineEnd});
+            lines.push_back({start, lineEnd});
         } else {
             // Breaks after the last space that fits; a word longer than the line breaks where it must.
             size_t lineStart = start;
@@ -143,11 +143,11 @@ void Edit::Layout() {
                     pos = next;
                 }
                 if (pos >= lineEnd) {
-                    m_lines.push_back({lineStart, lineEnd});
+                    lines.push_back({lineStart, lineEnd});
                     break;
                 }
                 size_t breakAt = lastSpace != std::string::npos ? lastSpace + 1 : pos;
-                m_lines.push_back({lineStart, breakAt});
+                lines.push_back({lineStart, breakAt});
                 lineStart = breakAt;
             }
         }
@@ -160,19 +160,19 @@ void Edit::Layout() {
 
 int Edit::GetLineCount() {
     Layout();
-    return int(m_lines.size());
+    return int(lines.size());
 }
 
 int Edit::LineOf(size_t pos) {
     Layout();
     // A position at a wrap point belongs to the next line, the one it starts.
-    for (size_t i = 0; i < m_lines.size(); ++i) {
-        bool last = i + 1 == m_lines.size();
-        if (pos < m_lines[i].end || (pos == m_lines[i].end && (last || m_lines[i + 1].start != pos))) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        bool last = i + 1 == lines.size();
+        if (pos < lines[i].end || (pos == lines[i].end && (last || lines[i + 1].start != pos))) {
             return int(i);
         }
     }
-    return int(m_lines.size()) - 1;
+    return int(lines.size()) - 1;
 }
 
 int Edit::XOf(size_t pos) {
@@ -180,7 +180,7 @@ int Edit::XOf(size_t pos) {
     if (!font) {
         return 0;
     }
-    const Line& line = m_lines[size_t(LineOf(pos))];
+    const Line& line = lines[size_t(LineOf(pos))];
     std::string_view text = GetText();
     if (GetStyle() & ControlStyle::Password) {
         size_t count = 0;
@@ -194,8 +194,8 @@ int Edit::XOf(size_t pos) {
 
 size_t Edit::PositionInLine(int lineIndex, int x) {
     Layout();
-    lineIndex = std::clamp(lineIndex, 0, int(m_lines.size()) - 1);
-    const Line& line = m_lines[size_t(lineIndex)];
+    lineIndex = std::clamp(lineIndex, 0, int(lines.size()) - 1);
+    const Line& line = lines[size_t(lineIndex)];
     Font* font = Theme::FontOf(*this);
     if (!font) {
         return line.start;
@@ -214,7 +214,7 @@ size_t Edit::PositionInLine(int lineIndex, int x) {
         pos = next;
     }
     // A wrapped line ends before the first character of the next one.
-    bool wrapped = size_t(lineIndex) + 1 < m_lines.size() && m_lines[size_t(lineIndex) + 1].start == line.end;
+    bool wrapped = size_t(lineIndex) + 1 < lines.size() && lines[size_t(lineIndex) + 1].start == line.end;
     return wrapped && line.end > line.start ? PreviousCharBoundary(text, line.end) : line.end;
 }
 
@@ -222,8 +222,8 @@ size_t Edit::PositionAt(Point client) {
     Layout();
     Rect area = TextArea();
     int lineHeight = std::max(1, Theme::FontOf(*this) ? Theme::FontOf(*this)->GetMetrics().height : 1);
-    int line = IsMultiLine() ? m_firstLine + (client.y - area.top) / lineHeight - (client.y < area.top ? 1 : 0) : 0;
-    return PositionInLine(line, client.x - area.left + m_scrollX);
+    int line = IsMultiLine() ? firstLine + (client.y - area.top) / lineHeight - (client.y < area.top ? 1 : 0) : 0;
+    return PositionInLine(line, client.x - area.left + scrollX);
 }
 
 void Edit::ScrollToCaret() {
@@ -232,45 +232,45 @@ void Edit::ScrollToCaret() {
     }
     Layout();
     Rect area = TextArea();
-    int x = XOf(Clamp(m_caret));
+    int x = XOf(Clamp(caret));
     // Horizontal: keep the caret in view, jumping a third of the width so typing does not scroll on
     // every character.
-    if (x < m_scrollX) {
-        m_scrollX = std::max(0, x - area.Width() / 3);
-    } else if (x > m_scrollX + area.Width() - 1) {
-        m_scrollX = x - area.Width() + area.Width() / 3;
+    if (x < scrollX) {
+        scrollX = std::max(0, x - area.Width() / 3);
+    } else if (x > scrollX + area.Width() - 1) {
+        scrollX = x - area.Width() + area.Width() / 3;
     }
     if (IsMultiLine()) {
         Font* font = Theme::FontOf(*this);
         int lineHeight = std::max(1, font ? font->GetMetrics().height : 1);
         int visible = std::max(1, area.Height() / lineHeight);
-        int line = LineOf(Clamp(m_caret));
-        if (line < m_firstLine) {
-            m_firstLine = line;
-        } else if (line >= m_firstLine + visible) {
-            m_firstLine = line - visible + 1;
+        int line = LineOf(Clamp(caret));
+        if (line < firstLine) {
+            firstLine = line;
+        } else if (line >= firstLine + visible) {
+            firstLine = line - visible + 1;
         }
-        m_firstLine = std::clamp(m_firstLine, 0, std::max(0, int(m_lines.size()) - 1));
+        firstLine = std::clamp(firstLine, 0, std::max(0, int(lines.size()) - 1));
     }
 }
 
 void Edit::MoveCaret(size_t pos, bool extend) {
-    m_caret = Clamp(pos);
+    caret = Clamp(pos);
     if (!extend) {
-        m_anchor = m_caret;
+        anchor = caret;
     }
     ScrollToCaret();
     Invalidate();
 }
 
-void Edit::Edited(std::string text, size_t caret) {
-    m_undoText = GetText();
-    m_undoCaret = Clamp(m_caret);
-    m_canUndo = true;
+void Edit::Edited(std::string text, size_t newCaret) {
+    undoText = GetText();
+    undoCaret = Clamp(caret);
+    canUndo = true;
     SetText(text);
-    m_layoutValid = false;
-    m_caret = m_anchor = Clamp(caret);
-    m_goalX = -1;
+    layoutValid = false;
+    caret = anchor = Clamp(newCaret);
+    goalX = -1;
     ScrollToCaret();
     Invalidate();
     NotifyParent(Notify::Changed);
@@ -302,8 +302,8 @@ void Edit::ReplaceSelection(std::string_view insert) {
     }
     size_t start = GetSelectionStart(), end = GetSelectionEnd();
     const std::string& text = GetText();
-    size_t limit = m_limit ? m_limit : s_defaultLimit;
-    size_t room = limit > text.size() - (end - start) ? limit - (text.size() - (end - start)) : 0;
+    size_t maxLength = limit ? limit : s_defaultLimit;
+    size_t room = maxLength > text.size() - (end - start) ? maxLength - (text.size() - (end - start)) : 0;
     bool cut = false;
     if (accepted.size() > room) {
         // Cut at the last code point that still fits.
@@ -336,13 +336,13 @@ void Edit::ReplaceSelection(std::string_view insert) {
 }
 
 void Edit::Undo() {
-    if (!m_canUndo || IsReadOnly()) {
+    if (!canUndo || IsReadOnly()) {
         return;
     }
     // Undo undoes itself: the text before the undo becomes the one to go back to.
-    std::string previous = m_undoText;
-    size_t caret = m_undoCaret;
-    Edited(std::move(previous), caret);
+    std::string previous = undoText;
+    size_t caretBefore = undoCaret;
+    Edited(std::move(previous), caretBefore);
 }
 
 void Edit::Copy() {
@@ -379,7 +379,7 @@ void Edit::OnKeyDown(const KeyEvent& key) {
     const std::string& text = GetText();
     bool shift = ShiftHeld();
     bool ctrl = ControlHeld();
-    size_t caret = Clamp(m_caret);
+    size_t at = Clamp(caret);
     bool hasSelection = GetSelectionStart() != GetSelectionEnd();
     Layout();
     switch (key.key) {
@@ -387,7 +387,7 @@ void Edit::OnKeyDown(const KeyEvent& key) {
         if (!shift && hasSelection) {
             MoveCaret(GetSelectionStart(), false);
         } else if (ctrl) {
-            size_t pos = PreviousCharBoundary(text, caret);
+            size_t pos = PreviousCharBoundary(text, at);
             while (pos > 0 && !IsWordChar(pos)) {
                 pos = PreviousCharBoundary(text, pos);
             }
@@ -396,15 +396,15 @@ void Edit::OnKeyDown(const KeyEvent& key) {
             }
             MoveCaret(pos, shift);
         } else {
-            MoveCaret(PreviousCharBoundary(text, caret), shift);
+            MoveCaret(PreviousCharBoundary(text, at), shift);
         }
-        m_goalX = -1;
+        goalX = -1;
         return;
     case Key::Right:
         if (!shift && hasSelection) {
             MoveCaret(GetSelectionEnd(), false);
         } else if (ctrl) {
-            size_t pos = caret;
+            size_t pos = at;
             while (pos < text.size() && IsWordChar(pos)) {
                 pos = NextCharBoundary(text, pos);
             }
@@ -413,17 +413,17 @@ void Edit::OnKeyDown(const KeyEvent& key) {
             }
             MoveCaret(pos, shift);
         } else {
-            MoveCaret(NextCharBoundary(text, caret), shift);
+            MoveCaret(NextCharBoundary(text, at), shift);
         }
-        m_goalX = -1;
+        goalX = -1;
         return;
     case Key::Home:
-        MoveCaret(ctrl ? 0 : m_lines[size_t(LineOf(caret))].start, shift);
-        m_goalX = -1;
+        MoveCaret(ctrl ? 0 : lines[size_t(LineOf(at))].start, shift);
+        goalX = -1;
         return;
     case Key::End:
-        MoveCaret(ctrl ? text.size() : PositionInLine(LineOf(caret), 1 << 30), shift);
-        m_goalX = -1;
+        MoveCaret(ctrl ? text.size() : PositionInLine(LineOf(at), 1 << 30), shift);
+        goalX = -1;
         return;
     case Key::Up:
     case Key::Down:
@@ -436,12 +436,12 @@ void Edit::OnKeyDown(const KeyEvent& key) {
         int lineHeight = std::max(1, font ? font->GetMetrics().height : 1);
         int page = std::max(1, TextArea().Height() / lineHeight);
         int step = key.key == Key::Up ? -1 : key.key == Key::Down ? 1 : key.key == Key::PageUp ? -page : page;
-        if (m_goalX < 0) {
-            m_goalX = XOf(caret);
+        if (goalX < 0) {
+            goalX = XOf(at);
         }
-        int goal = m_goalX;
-        MoveCaret(PositionInLine(LineOf(caret) + step, goal), shift);
-        m_goalX = goal;
+        int goal = goalX;
+        MoveCaret(PositionInLine(LineOf(at) + step, goal), shift);
+        goalX = goal;
         return;
     }
     case Key::Backspace:
@@ -449,7 +449,7 @@ void Edit::OnKeyDown(const KeyEvent& key) {
             return;
         }
         if (!hasSelection) {
-            m_anchor = PreviousCharBoundary(text, caret);
+            anchor = PreviousCharBoundary(text, at);
         }
         ReplaceSelection({});
         return;
@@ -462,7 +462,7 @@ void Edit::OnKeyDown(const KeyEvent& key) {
             return;
         }
         if (!hasSelection) {
-            m_anchor = NextCharBoundary(text, caret);
+            anchor = NextCharBoundary(text, at);
         }
         ReplaceSelection({});
         return;
@@ -533,8 +533,8 @@ void Edit::OnChar(uint32_t codePoint) {
 void Edit::OnLButtonDown(const MouseEvent& e) {
     SetFocus();
     MoveCaret(PositionAt(e.point), (e.keys & MouseKeys::Shift) != 0);
-    m_goalX = -1;
-    m_dragging = true;
+    goalX = -1;
+    dragging = true;
     SetCapture();
 }
 
@@ -552,15 +552,15 @@ void Edit::OnLButtonDoubleClick(const MouseEvent& e) {
 }
 
 void Edit::OnMouseMove(const MouseEvent& e) {
-    if (m_dragging) {
+    if (dragging) {
         // Dragging beyond the edges scrolls, since the caret follows the point and stays in view.
         MoveCaret(PositionAt(e.point), true);
     }
 }
 
 void Edit::OnLButtonUp(const MouseEvent&) {
-    if (m_dragging) {
-        m_dragging = false;
+    if (dragging) {
+        dragging = false;
         ReleaseCapture();
     }
 }
@@ -569,8 +569,8 @@ bool Edit::OnMouseWheel(int32_t delta, const MouseEvent&) {
     if (!IsMultiLine()) {
         return false;
     }
-    int lines = GetWheelScrollLines() < 0 ? 10 : GetWheelScrollLines();
-    m_firstLine = std::clamp(m_firstLine - delta / WheelDelta * lines, 0, std::max(0, GetLineCount() - 1));
+    int step = GetWheelScrollLines() < 0 ? 10 : GetWheelScrollLines();
+    firstLine = std::clamp(firstLine - delta / WheelDelta * step, 0, std::max(0, GetLineCount() - 1));
     Invalidate();
     return true;
 }
@@ -583,8 +583,8 @@ bool Edit::OnSetCursor(WindowId) {
 void Edit::OnSetFocus(WindowId other) {
     // Tabbing into a single-line field selects its text, so that typing replaces it.
     if (!IsMultiLine() && !IsKeyDown(Key::LeftButton)) {
-        m_anchor = 0;
-        m_caret = GetText().size();
+        anchor = 0;
+        caret = GetText().size();
         ScrollToCaret();
     }
     Widget::OnSetFocus(other);
@@ -596,7 +596,7 @@ int32_t Edit::OnGetDialogCode() {
 }
 
 void Edit::OnSize(Size) {
-    m_layoutValid = false;
+    layoutValid = false;
     ScrollToCaret();
 }
 
@@ -619,12 +619,12 @@ void Edit::OnPaint(Canvas& canvas) {
     bool focused = HasFocus();
     std::string_view text = GetText();
     int top = IsMultiLine() ? area.top : area.top + (area.Height() - lineHeight) / 2;
-    for (int i = m_firstLine; i < int(m_lines.size()); ++i) {
-        int y = top + (i - m_firstLine) * lineHeight;
+    for (int i = firstLine; i < int(lines.size()); ++i) {
+        int y = top + (i - firstLine) * lineHeight;
         if (y >= area.bottom) {
             break;
         }
-        const Line& line = m_lines[size_t(i)];
+        const Line& line = lines[size_t(i)];
         std::string shown(text.substr(line.start, line.end - line.start));
         if (GetStyle() & ControlStyle::Password) {
             size_t count = 0;
@@ -633,7 +633,7 @@ void Edit::OnPaint(Canvas& canvas) {
             }
             shown.assign(count, '*');
         }
-        int x = area.left - m_scrollX;
+        int x = area.left - scrollX;
         canvas.SetBackMode(BackMode::Transparent);
         canvas.SetTextColour(enabled ? Theme::Text : Theme::DisabledText);
         canvas.TextOut({x, y}, shown);
@@ -641,8 +641,8 @@ void Edit::OnPaint(Canvas& canvas) {
         size_t from = std::max(selStart, line.start), to = std::min(selEnd, line.end);
         if (from < to) {
             // Measured within this line, so that a selection ending at a wrap point stays on it.
-            int x0 = area.left - m_scrollX + (from == line.start ? 0 : XOf(from));
-            int x1 = area.left - m_scrollX + (to == line.end ? font->MeasureText(shown).width : XOf(to));
+            int x0 = area.left - scrollX + (from == line.start ? 0 : XOf(from));
+            int x1 = area.left - scrollX + (to == line.end ? font->MeasureText(shown).width : XOf(to));
             Rect highlight{x0, y, x1, y + lineHeight};
             canvas.FillSolid(highlight, focused ? Theme::Highlight : Theme::InactiveHighlight);
             canvas.Save();
@@ -653,10 +653,10 @@ void Edit::OnPaint(Canvas& canvas) {
         }
     }
     if (focused && selStart == selEnd) {
-        size_t caret = Clamp(m_caret);
-        int line = LineOf(caret);
-        int x = area.left - m_scrollX + XOf(caret);
-        int y = top + (line - m_firstLine) * lineHeight;
+        size_t at = Clamp(caret);
+        int line = LineOf(at);
+        int x = area.left - scrollX + XOf(at);
+        int y = top + (line - firstLine) * lineHeight;
         canvas.FillSolid({x, y, x + 1, y + lineHeight}, Theme::Text);
     }
     canvas.Restore();
@@ -664,11 +664,11 @@ void Edit::OnPaint(Canvas& canvas) {
         // A slim bar shows which part of the text is in view.
         Rect track{area.right + 1, r.top + 2, r.right - 2, r.bottom - 2};
         int visible = std::max(1, area.Height() / lineHeight);
-        int total = std::max(int(m_lines.size()), visible);
+        int total = std::max(int(lines.size()), visible);
         canvas.FillSolid(track, 0xEBEBEB);
         if (total > visible) {
             int height = std::max(8, track.Height() * visible / total);
-            int y = track.top + (track.Height() - height) * m_firstLine / std::max(1, total - visible);
+            int y = track.top + (track.Height() - height) * firstLine / std::max(1, total - visible);
             canvas.FillSolid({track.left, y, track.right, y + height}, Theme::Shadow);
         }
     }

@@ -21,7 +21,7 @@ public:
     void SelectAll() { SetSelection(0, GetText().size()); }
     size_t GetSelectionStart() const;
     size_t GetSelectionEnd() const;
-    size_t GetCaret() const { return m_caret; }
+    size_t GetCaret() const { return caret; }
     std::string GetSelectedText() const;
     // Replaces the selection as the user would type it (read-only mode and the limit apply).
     void ReplaceSelection(std::string_view text);
@@ -29,15 +29,15 @@ public:
     bool IsReadOnly() const;
     bool IsMultiLine() const;
     // The longest text in bytes (0: no limit besides the default of 32767).
-    void SetLimit(size_t bytes) { m_limit = bytes; }
-    bool CanUndo() const { return m_canUndo; }
+    void SetLimit(size_t bytes) { limit = bytes; }
+    bool CanUndo() const { return canUndo; }
     void Undo();
     void Cut();
     void Copy();
     void Paste();
     // The first visible pixel column and the first visible line.
-    int GetScrollX() const { return m_scrollX; }
-    int GetFirstVisibleLine() const { return m_firstLine; }
+    int GetScrollX() const { return scrollX; }
+    int GetFirstVisibleLine() const { return firstLine; }
     int GetLineCount();
 
 protected:
@@ -72,19 +72,19 @@ private:
     size_t Clamp(size_t pos) const;
     bool IsWordChar(size_t pos) const;
 
-    size_t m_caret = 0;
-    size_t m_anchor = 0;
-    int m_scrollX = 0;
-    int m_firstLine = 0;
-    int m_goalX = -1; // where up and down keep the caret
-    size_t m_limit = 0;
-    bool m_dragging = false;
-    bool m_layoutValid = false;
-    std::string m_laidOut; // the text the lines were made for
-    std::vector<Line> m_lines;
-    bool m_canUndo = false;
-    std::string m_undoText;
-    size_t m_undoCaret = 0;
+    size_t caret = 0;
+    size_t anchor = 0;
+    int scrollX = 0;
+    int firstLine = 0;
+    int goalX = -1; // where up and down keep the caret
+    size_t limit = 0;
+    bool dragging = false;
+    bool layoutValid = false;
+    std::string laidOut; // the text the lines were made for
+    std::vector<Line> lines;
+    bool canUndo = false;
+    std::string undoText;
+    size_t undoCaret = 0;
 };
 
 // Code point steps inside UTF-8 texts.

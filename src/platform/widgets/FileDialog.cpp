@@ -146,12 +146,12 @@ std::vector<std::pair<std::string, std::string>> ParseFileFilter(std::string_vie
     return filters;
 }
 
-FileDialog::FileDialog(FileDialogOptions options) : Dialog(s_templateId), m_options(std::move(options)) {
-    m_filters = ParseFileFilter(m_options.filter);
-    if (!m_filters.empty()) {
-        m_patterns = m_filters.front().second;
+FileDialog::FileDialog(FileDialogOptions setup) : Dialog(s_templateId), options(std::move(setup)) {
+    filters = ParseFileFilter(options.filter);
+    if (!filters.empty()) {
+        patterns = filters.front().second;
     }
-    std::string& extension = m_options.defaultExtension;
+    std::string& extension = options.defaultExtension;
     if (!extension.empty() && extension[0] == '*') {
         extension.erase(0, 1);
     }
@@ -164,10 +164,10 @@ FileDialog::FileDialog(FileDialogOptions options) : Dialog(s_templateId), m_opti
 }
 
 bool FileDialog::OnInitDialog() {
-    bool saving = m_options.kind == FileDialogKind::Save;
-    SetText(!m_options.title.empty() ? m_options.title
-            : saving                 ? GetResourceText(4401, "Save As")
-                                     : GetResourceText(4400, "Open"));
+    bool saving = options.kind == FileDialogKind::Save;
+    SetText(!options.title.empty() ? options.title
+            : saving               ? GetResourceText(4401, "Save As")
+                                   : GetResourceText(4400, "Open"));
     if (Window* ok = GetItem(DialogResult::Ok)) {
         ok->SetText(saving ? "&Save" : "&Open");
     }
@@ -179,13 +179,13 @@ bool FileDialog::OnInitDialog() {
         list->SetImageList(ListImages());
     }
     if (auto* combo = dynamic_cast<ComboBox*>(GetItem(s_typeCombo))) {
-        for (const auto& [name, patterns] : m_filters) {
+        for (const auto& [name, filePatterns] : filters) {
             combo->AddString(name);
         }
-        combo->SetSelection(m_filters.empty() ? -1 : 0);
+        combo->SetSelection(filters.empty() ? -1 : 0);
     }
-    SetItemText(s_nameEdit, m_options.fileName);
-    std::string start = m_options.initialFolder.empty() ? GetCurrentDirectory() : m_options.initialFolder;
+    SetItemText(s_nameEdit, options.fileName);
+    std::string start = options.initialFolder.empty() ? GetCurrentDirectory() : options.initialFolder;
     if (!start.empty() && start[0] != '/') {
         start = Join(GetCurrentDirectory(), start);
     }
@@ -199,24 +199,24 @@ bool FileDialog::OnInitDialog() {
     return true;
 }
 
-bool FileDialog::Navigate(const std::string& folder) {
-    std::string normal = Normalise(folder);
+bool FileDialog::Navigate(const std::string& target) {
+    std::string normal = Normalise(target);
     if (!DirectoryExists(normal)) {
         return false;
     }
-    m_folder = normal;
+    folder = normal;
     Refresh();
     return true;
 }
 
 void FileDialog::Refresh() {
-    SetItemText(s_folderLabel, m_folder);
+    SetItemText(s_folderLabel, folder);
     auto* list = dynamic_cast<ListView*>(GetItem(s_list));
     if (!list) {
         return;
     }
     list->Clear();
-    std::vector<DirectoryEntry> entries = ListDirectory(m_folder, "*");
+    std::vector<DirectoryEntry> entries = ListDirectory(folder, "*");
     auto byName = [](const DirectoryEntry& a, const DirectoryEntry& b) {
         return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
                                             [](char x, char y) { return std::tolower(x) < std::tolower(y); });
@@ -228,7 +228,7 @@ void FileDialog::Refresh() {
             if (hidden || entry.isDirectory != (pass == 0)) {
                 continue;
             }
-            if (!entry.isDirectory && !MatchesAny(entry.name, m_patterns)) {
+            if (!entry.isDirectory && !MatchesAny(entry.name, patterns)) {
                 continue;
             }
             int row = list->AddRow(entry.name, entry.isDirectory ? 0 : 1);
@@ -236,7 +236,7 @@ void FileDialog::Refresh() {
             if (entry.isDirectory) {
                 list->SetCell(row, 2, "Folder");
             } else {
-                list->SetCell(row, 1, SizeText(Join(m_folder, entry.name)));
+                list->SetCell(row, 1, SizeText(Join(folder, entry.name)));
                 size_t dot = entry.name.rfind('.');
                 std::string type = "File";
                 if (dot != std::string::npos && dot + 1 < entry.name.size()) {
@@ -269,7 +269,7 @@ void FileDialog::OpenSelectedRow() {
     }
     int row = list->GetSelection();
     if (list->GetRowData(row) == 1) {
-        Navigate(Join(m_folder, list->GetCell(row, 0)));
+        Navigate(Join(folder, list->GetCell(row, 0)));
     } else {
         SetItemText(s_nameEdit, list->GetCell(row, 0));
         OnOK();
@@ -278,7 +278,7 @@ void FileDialog::OpenSelectedRow() {
 
 bool FileDialog::OnCommand(int32_t id, int32_t code, WindowId source) {
     if (id == s_upButton && code == Notify::Clicked) {
-        Navigate(Parent(m_folder));
+        Navigate(Parent(folder));
         return true;
     }
     if (id == s_list) {
@@ -294,8 +294,8 @@ bool FileDialog::OnCommand(int32_t id, int32_t code, WindowId source) {
     if (id == s_typeCombo && code == Notify::SelectionChanged) {
         auto* combo = dynamic_cast<ComboBox*>(GetItem(s_typeCombo));
         int index = combo ? combo->GetSelection() : -1;
-        if (index >= 0 && size_t(index) < m_filters.size()) {
-            m_patterns = m_filters[size_t(index)].second;
+        if (index >= 0 && size_t(index) < filters.size()) {
+            patterns = filters[size_t(index)].second;
             Refresh();
         }
         return true;
@@ -319,45 +319,46 @@ void FileDialog::OnOK() {
     if (name[0] == '~' && (name.size() == 1 || name[1] == '/') && std::getenv("HOME")) {
         name = std::string(std::getenv("HOME")) + name.substr(1);
     }
-    std::string path = Normalise(Join(m_folder, name));
+    std::string full = Normalise(Join(folder, name));
     if (HasWildcard(name)) {
         // A pattern typed as the name filters the list.
-        size_t slash = path.rfind('/');
-        if (Navigate(path.substr(0, std::max<size_t>(slash, 1)))) {
-            m_patterns = path.substr(slash + 1);
+        size_t slash = full.rfind('/');
+        if (Navigate(full.substr(0, std::max<size_t>(slash, 1)))) {
+            patterns = full.substr(slash + 1);
             Refresh();
         }
-        SetItemText(s_nameEdit, m_patterns);
+        SetItemText(s_nameEdit, patterns);
         return;
     }
-    if (DirectoryExists(path)) {
-        Navigate(path);
+    if (DirectoryExists(full)) {
+        Navigate(full);
         SetItemText(s_nameEdit, "");
         return;
     }
-    Accept(path);
+    Accept(full);
 }
 
 bool FileDialog::Accept(const std::string& chosen) {
-    std::string path = chosen;
-    std::string leaf = path.substr(path.rfind('/') + 1);
-    bool saving = m_options.kind == FileDialogKind::Save;
-    if (!m_options.defaultExtension.empty() && leaf.find('.') == std::string::npos && (saving || !FileExists(path))) {
-        path += m_options.defaultExtension;
-        leaf += m_options.defaultExtension;
+    std::string full = chosen;
+    std::string leaf = full.substr(full.rfind('/') + 1);
+    bool saving = options.kind == FileDialogKind::Save;
+    if (!options.defaultExtension.empty() && leaf.find('.') == std::string::npos && (saving || !FileExists(full))) {
+        full += options.defaultExtension;
+        leaf += options.defaultExtension;
     }
-    std::string folder = Parent(path);
-    if (!DirectoryExists(folder)) {
-        ShowMessageBox(this, Format(GetResourceText(4410, "%s\nThis folder cannot be opened."), folder), GetText());
+    std::string parentFolder = Parent(full);
+    if (!DirectoryExists(parentFolder)) {
+        ShowMessageBox(this, Format(GetResourceText(4410, "%s\nThis folder cannot be opened."), parentFolder),
+                       GetText());
         return false;
     }
-    if (!saving && (m_options.flags & FileDialogFlags::FileMustExist) && !FileExists(path)) {
+    if (!saving && (options.flags & FileDialogFlags::FileMustExist) && !FileExists(full)) {
         ShowMessageBox(this,
                        Format(GetResourceText(4403, "%s\nFile not found.\nCheck the file name and try again."), leaf),
                        GetText());
         return false;
     }
-    if (saving && (m_options.flags & FileDialogFlags::OverwritePrompt) && FileExists(path)) {
+    if (saving && (options.flags & FileDialogFlags::OverwritePrompt) && FileExists(full)) {
         // Where nobody can answer, the file stays as it is.
         if (ShowMessageBox(this, Format(GetResourceText(4402, "%s already exists.\nDo you want to replace it?"), leaf),
                            GetText(), MessageBoxIcon::Question, MessageBoxButtons::YesNo,
@@ -365,7 +366,7 @@ bool FileDialog::Accept(const std::string& chosen) {
             return false;
         }
     }
-    m_path = path;
+    path = full;
     EndDialog(DialogResult::Ok);
     return true;
 }

@@ -37,8 +37,8 @@ class FileDialog : public Dialog {
 public:
     explicit FileDialog(FileDialogOptions options);
     // The chosen file after OK.
-    const std::string& GetPath() const { return m_path; }
-    const std::string& GetFolder() const { return m_folder; }
+    const std::string& GetPath() const { return path; }
+    const std::string& GetFolder() const { return folder; }
     // Shows a folder's subfolders and the files that the current filter lets through.
     bool Navigate(const std::string& folder);
     // The name of each row of the list, folders first.
@@ -54,11 +54,11 @@ private:
     void OpenSelectedRow();
     bool Accept(const std::string& path);
 
-    FileDialogOptions m_options;
-    std::vector<std::pair<std::string, std::string>> m_filters;
-    std::string m_patterns = "*";
-    std::string m_folder;
-    std::string m_path;
+    FileDialogOptions options;
+    std::vector<std::pair<std::string, std::string>> filters;
+    std::string patterns = "*";
+    std::string folder;
+    std::string path;
 };
 
 // Shows the dialog modal to the owner; true with the chosen path, false (path emptied) on Cancel.

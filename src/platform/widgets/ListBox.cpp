@@ -49,9 +49,9 @@ int FindByLetter(const std::vector<std::string>& items, int selection, int32_t k
 } // namespace
 
 int ListBox::AddString(std::string text) {
-    int index = int(m_items.size());
+    int index = int(items.size());
     if (GetStyle() & ControlStyle::Sorted) {
-        index = SortedPlace(m_items, text);
+        index = SortedPlace(items, text);
     }
     InsertString(index, std::move(text));
     return index;
@@ -59,9 +59,9 @@ int ListBox::AddString(std::string text) {
 
 void ListBox::InsertString(int index, std::string text) {
     index = std::clamp(index, 0, GetCount());
-    m_items.insert(m_items.begin() + index, std::move(text));
-    if (m_selection >= index) {
-        ++m_selection;
+    items.insert(items.begin() + index, std::move(text));
+    if (selection >= index) {
+        ++selection;
     }
     Invalidate();
 }
@@ -70,30 +70,30 @@ void ListBox::DeleteString(int index) {
     if (index < 0 || index >= GetCount()) {
         return;
     }
-    m_items.erase(m_items.begin() + index);
-    if (m_selection == index) {
-        m_selection = -1;
-    } else if (m_selection > index) {
-        --m_selection;
+    items.erase(items.begin() + index);
+    if (selection == index) {
+        selection = -1;
+    } else if (selection > index) {
+        --selection;
     }
-    m_top = std::clamp(m_top, 0, std::max(0, GetCount() - VisibleRows()));
+    top = std::clamp(top, 0, std::max(0, GetCount() - VisibleRows()));
     Invalidate();
 }
 
 void ListBox::Clear() {
-    m_items.clear();
-    m_selection = -1;
-    m_top = 0;
+    items.clear();
+    selection = -1;
+    top = 0;
     Invalidate();
 }
 
 const std::string& ListBox::GetString(int index) const {
-    return index >= 0 && index < GetCount() ? m_items[size_t(index)] : s_empty;
+    return index >= 0 && index < GetCount() ? items[size_t(index)] : s_empty;
 }
 
 int ListBox::FindString(std::string_view text) const {
     for (int i = 0; i < GetCount(); ++i) {
-        if (EqualNoCase(m_items[size_t(i)], text)) {
+        if (EqualNoCase(items[size_t(i)], text)) {
             return i;
         }
     }
@@ -111,16 +111,16 @@ void ListBox::ScrollIntoView(int index) {
     if (index < 0) {
         return;
     }
-    if (index < m_top) {
-        m_top = index;
-    } else if (index >= m_top + VisibleRows()) {
-        m_top = index - VisibleRows() + 1;
+    if (index < top) {
+        top = index;
+    } else if (index >= top + VisibleRows()) {
+        top = index - VisibleRows() + 1;
     }
 }
 
 void ListBox::SetSelection(int index) {
-    m_selection = index >= 0 && index < GetCount() ? index : -1;
-    ScrollIntoView(m_selection);
+    selection = index >= 0 && index < GetCount() ? index : -1;
+    ScrollIntoView(selection);
     Invalidate();
 }
 
@@ -128,7 +128,7 @@ void ListBox::Choose(int index) {
     if (index < 0 || index >= GetCount()) {
         return;
     }
-    bool changed = index != m_selection;
+    bool changed = index != selection;
     SetSelection(index);
     if (changed) {
         NotifyParent(Notify::SelectionChanged);
@@ -136,7 +136,7 @@ void ListBox::Choose(int index) {
 }
 
 int ListBox::HitTest(Point client) const {
-    int row = m_top + (client.y - 1) / GetItemHeight();
+    int row = top + (client.y - 1) / GetItemHeight();
     return client.y >= 1 && row < GetCount() && GetClientRect().Contains(client) ? row : -1;
 }
 
@@ -146,7 +146,7 @@ void ListBox::OnLButtonDown(const MouseEvent& e) {
     if (row >= 0) {
         Choose(row);
     }
-    m_dragging = true;
+    dragging = true;
     SetCapture();
 }
 
@@ -157,14 +157,14 @@ void ListBox::OnLButtonDoubleClick(const MouseEvent& e) {
 }
 
 void ListBox::OnMouseMove(const MouseEvent& e) {
-    if (m_dragging || m_hoverSelects) {
+    if (dragging || hoverSelects) {
         // Dragging past the ends scrolls one row at a time.
-        if (m_dragging && e.point.y < 0 && m_top > 0) {
-            Choose(m_top - 1);
-        } else if (m_dragging && e.point.y >= GetClientRect().Height() && m_top + VisibleRows() < GetCount()) {
-            Choose(m_top + VisibleRows());
-        } else if (int row = HitTest(e.point); row >= 0 && row != m_selection) {
-            if (m_hoverSelects) {
+        if (dragging && e.point.y < 0 && top > 0) {
+            Choose(top - 1);
+        } else if (dragging && e.point.y >= GetClientRect().Height() && top + VisibleRows() < GetCount()) {
+            Choose(top + VisibleRows());
+        } else if (int row = HitTest(e.point); row >= 0 && row != selection) {
+            if (hoverSelects) {
                 SetSelection(row);
             } else {
                 Choose(row);
@@ -174,34 +174,34 @@ void ListBox::OnMouseMove(const MouseEvent& e) {
 }
 
 void ListBox::OnLButtonUp(const MouseEvent&) {
-    if (m_dragging) {
-        m_dragging = false;
+    if (dragging) {
+        dragging = false;
         ReleaseCapture();
     }
 }
 
 bool ListBox::OnMouseWheel(int32_t delta, const MouseEvent&) {
     int lines = GetWheelScrollLines() < 0 ? VisibleRows() : GetWheelScrollLines();
-    m_top = std::clamp(m_top - delta / WheelDelta * lines, 0, std::max(0, GetCount() - VisibleRows()));
+    top = std::clamp(top - delta / WheelDelta * lines, 0, std::max(0, GetCount() - VisibleRows()));
     Invalidate();
     return true;
 }
 
 void ListBox::OnKeyDown(const KeyEvent& key) {
     int page = VisibleRows();
-    int target = m_selection;
+    int target = selection;
     switch (key.key) {
     case Key::Up:
-        target = m_selection < 0 ? 0 : m_selection - 1;
+        target = selection < 0 ? 0 : selection - 1;
         break;
     case Key::Down:
-        target = m_selection + 1;
+        target = selection + 1;
         break;
     case Key::PageUp:
-        target = m_selection - page;
+        target = selection - page;
         break;
     case Key::PageDown:
-        target = m_selection + page;
+        target = selection + page;
         break;
     case Key::Home:
         target = 0;
@@ -212,7 +212,7 @@ void ListBox::OnKeyDown(const KeyEvent& key) {
     default:
         if (key.key >= 'A' && key.key <= 'Z' && !ControlHeld() && !AltHeld()) {
             // A letter goes to the next entry that starts with it.
-            Choose(FindByLetter(m_items, m_selection, key.key));
+            Choose(FindByLetter(items, selection, key.key));
             return;
         }
         Widget::OnKeyDown(key);
@@ -226,7 +226,7 @@ void ListBox::OnKeyDown(const KeyEvent& key) {
 void ListBox::OnPaint(Canvas& canvas) {
     Rect r = GetClientRect();
     canvas.FillSolid(r, IsEnabled() ? Theme::Field : Theme::Face);
-    if (!m_hoverSelects) {
+    if (!hoverSelects) {
         Theme::DrawFieldFrame(canvas, r, HasFocus());
     } else {
         canvas.Draw3dRect(r, Theme::DarkShadow, Theme::DarkShadow);
@@ -236,23 +236,23 @@ void ListBox::OnPaint(Canvas& canvas) {
     canvas.IntersectClip(r.Inflate(-1, -1));
     int height = GetItemHeight();
     int scrollWidth = GetCount() > VisibleRows() ? 6 : 0;
-    for (int i = m_top; i < GetCount(); ++i) {
-        int y = 1 + (i - m_top) * height;
+    for (int i = top; i < GetCount(); ++i) {
+        int y = 1 + (i - top) * height;
         if (y >= r.bottom) {
             break;
         }
         Rect row{1, y, r.right - 1 - scrollWidth, y + height};
-        bool selected = i == m_selection;
+        bool selected = i == selection;
         if (selected) {
-            canvas.FillSolid(row, HasFocus() || m_hoverSelects ? Theme::Highlight : Theme::InactiveHighlight);
+            canvas.FillSolid(row, HasFocus() || hoverSelects ? Theme::Highlight : Theme::InactiveHighlight);
         }
-        uint32_t colour = !IsEnabled()                                 ? Theme::DisabledText
-                          : selected && (HasFocus() || m_hoverSelects) ? Theme::HighlightText
-                                                                       : Theme::Text;
+        uint32_t colour = !IsEnabled()                               ? Theme::DisabledText
+                          : selected && (HasFocus() || hoverSelects) ? Theme::HighlightText
+                                                                     : Theme::Text;
         Rect textRect{row.left + 3, row.top, row.right - 2, row.bottom};
         canvas.SetTextColour(colour);
         canvas.SetBackMode(BackMode::Transparent);
-        canvas.DrawText(m_items[size_t(i)], textRect,
+        canvas.DrawText(items[size_t(i)], textRect,
                         TextFormat::VCenter | TextFormat::SingleLine | TextFormat::EndEllipsis);
     }
     if (scrollWidth) {
@@ -260,7 +260,7 @@ void ListBox::OnPaint(Canvas& canvas) {
         canvas.FillSolid(track, 0xEBEBEB);
         int visible = VisibleRows();
         int thumb = std::max(8, track.Height() * visible / GetCount());
-        int y = track.top + (track.Height() - thumb) * m_top / std::max(1, GetCount() - visible);
+        int y = track.top + (track.Height() - thumb) * top / std::max(1, GetCount() - visible);
         canvas.FillSolid({track.left + 1, y, track.right - 1, y + thumb}, Theme::Shadow);
     }
     canvas.Restore();
@@ -270,8 +270,8 @@ void ListBox::OnPaint(Canvas& canvas) {
 // activation; the combo box keeps the focus and hands it the keys.
 class ComboBox::DropList : public ListBox {
 public:
-    explicit DropList(ComboBox& combo) : m_combo(combo) { m_hoverSelects = true; }
-    void Pick() { m_combo.Choose(GetSelection()); }
+    explicit DropList(ComboBox& owner) : combo(owner) { hoverSelects = true; }
+    void Pick() { combo.Choose(GetSelection()); }
     void MoveBy(int step) {
         if (GetCount() > 0) {
             SetSelection(std::clamp(GetSelection() + step, 0, GetCount() - 1));
@@ -281,7 +281,7 @@ public:
 protected:
     void OnLButtonDown(const MouseEvent& e) override {
         if (!GetClientRect().Contains(e.point)) {
-            m_combo.ShowDropDown(false); // a click elsewhere closes the list
+            combo.ShowDropDown(false); // a click elsewhere closes the list
             return;
         }
         int row = HitTest(e.point);
@@ -296,36 +296,36 @@ protected:
     }
 
 private:
-    ComboBox& m_combo;
+    ComboBox& combo;
 };
 
 ComboBox::ComboBox() = default;
 ComboBox::~ComboBox() { Destroy(); }
 
 int ComboBox::AddString(std::string text) {
-    int index = int(m_items.size());
+    int index = int(items.size());
     if (GetStyle() & ControlStyle::Sorted) {
-        index = SortedPlace(m_items, text);
+        index = SortedPlace(items, text);
     }
-    m_items.insert(m_items.begin() + index, std::move(text));
-    if (m_selection >= index) {
-        ++m_selection;
+    items.insert(items.begin() + index, std::move(text));
+    if (selection >= index) {
+        ++selection;
     }
     return index;
 }
 
 void ComboBox::Clear() {
-    m_items.clear();
+    items.clear();
     SetSelection(-1);
 }
 
 const std::string& ComboBox::GetString(int index) const {
-    return index >= 0 && index < GetCount() ? m_items[size_t(index)] : s_empty;
+    return index >= 0 && index < GetCount() ? items[size_t(index)] : s_empty;
 }
 
 void ComboBox::SetSelection(int index) {
-    m_selection = index >= 0 && index < GetCount() ? index : -1;
-    SetText(GetString(m_selection));
+    selection = index >= 0 && index < GetCount() ? index : -1;
+    SetText(GetString(selection));
     Invalidate();
 }
 
@@ -334,26 +334,26 @@ void ComboBox::Choose(int index) {
     if (index < 0 || index >= GetCount()) {
         return;
     }
-    bool changed = index != m_selection;
+    bool changed = index != selection;
     SetSelection(index);
     if (changed) {
         NotifyParent(Notify::SelectionChanged);
     }
 }
 
-bool ComboBox::IsDroppedDown() const { return m_drop && m_drop->IsCreated() && m_drop->IsVisible(); }
+bool ComboBox::IsDroppedDown() const { return drop && drop->IsCreated() && drop->IsVisible(); }
 
 void ComboBox::ShowDropDown(bool show) {
     if (show == IsDroppedDown()) {
         return;
     }
     if (!show) {
-        if (m_drop) {
-            if (GetCapture() == m_drop.get()) {
+        if (drop) {
+            if (GetCapture() == drop.get()) {
                 ReleaseCapture();
             }
             // Hidden, not destroyed: the list may be the window whose handler closes it.
-            m_drop->Show(ShowMode::Hide);
+            drop->Show(ShowMode::Hide);
         }
         NotifyParent(Notify::CloseUp);
         Invalidate();
@@ -365,30 +365,30 @@ void ComboBox::ShowDropDown(bool show) {
     int rowHeight = (font ? font->GetMetrics().height : 13) + 2;
     int rows = std::clamp(GetCount(), 1, 10);
     Rect rect{screen.left, screen.bottom, screen.right, screen.bottom + rows * rowHeight + 2};
-    if (!m_drop) {
-        m_drop = std::make_unique<DropList>(*this);
-        if (!m_drop->CreateTopLevel(GetTopLevel(), rect, WindowStyle::Popup | WindowStyle::Menu)) {
-            m_drop.reset();
+    if (!drop) {
+        drop = std::make_unique<DropList>(*this);
+        if (!drop->CreateTopLevel(GetTopLevel(), rect, WindowStyle::Popup | WindowStyle::Menu)) {
+            drop.reset();
             return;
         }
-        Theme::SetWindowFont(*m_drop, GetFont(), false);
+        Theme::SetWindowFont(*drop, GetFont(), false);
     } else {
-        m_drop->Move(rect);
+        drop->Move(rect);
     }
-    m_drop->Clear();
-    for (const std::string& item : m_items) {
-        m_drop->AddString(item);
+    drop->Clear();
+    for (const std::string& item : items) {
+        drop->AddString(item);
     }
-    m_drop->SetSelection(m_selection);
-    m_drop->Show(ShowMode::ShowNoActivate);
+    drop->SetSelection(selection);
+    drop->Show(ShowMode::ShowNoActivate);
     // The list holds the mouse, so that a click anywhere else closes it.
-    m_drop->SetCapture();
+    drop->SetCapture();
     Invalidate();
 }
 
 void ComboBox::OnDestroy() {
-    if (m_drop) {
-        m_drop->Destroy();
+    if (drop) {
+        drop->Destroy();
     }
 }
 
@@ -413,25 +413,25 @@ void ComboBox::OnKeyDown(const KeyEvent& key) {
     if (IsDroppedDown()) {
         switch (key.key) {
         case Key::Up:
-            m_drop->MoveBy(-1);
+            drop->MoveBy(-1);
             return;
         case Key::Down:
-            m_drop->MoveBy(1);
+            drop->MoveBy(1);
             return;
         case Key::PageUp:
-            m_drop->MoveBy(-10);
+            drop->MoveBy(-10);
             return;
         case Key::PageDown:
-            m_drop->MoveBy(10);
+            drop->MoveBy(10);
             return;
         case Key::Enter:
-            m_drop->Pick();
+            drop->Pick();
             return;
         case Key::Escape:
             ShowDropDown(false);
             return;
         case Key::Tab:
-            m_drop->Pick();
+            drop->Pick();
             break;
         default:
             return;
@@ -445,11 +445,11 @@ void ComboBox::OnKeyDown(const KeyEvent& key) {
     switch (key.key) {
     case Key::Up:
         if (count)
-            Choose(std::max(0, m_selection - 1));
+            Choose(std::max(0, selection - 1));
         return;
     case Key::Down:
         if (count)
-            Choose(std::min(count - 1, m_selection + 1));
+            Choose(std::min(count - 1, selection + 1));
         return;
     case Key::Home:
         if (count)
@@ -463,7 +463,7 @@ void ComboBox::OnKeyDown(const KeyEvent& key) {
         break;
     }
     if (key.key >= 'A' && key.key <= 'Z' && !ControlHeld() && !AltHeld()) {
-        Choose(FindByLetter(m_items, m_selection, key.key));
+        Choose(FindByLetter(items, selection, key.key));
         return;
     }
     Widget::OnKeyDown(key);

@@ -17,14 +17,14 @@ public:
     void InsertString(int index, std::string text);
     void DeleteString(int index);
     void Clear();
-    int GetCount() const { return int(m_items.size()); }
+    int GetCount() const { return int(items.size()); }
     const std::string& GetString(int index) const;
     // The selected entry, -1 for none; setting it scrolls it into view without notifying.
-    int GetSelection() const { return m_selection; }
+    int GetSelection() const { return selection; }
     void SetSelection(int index);
     int FindString(std::string_view text) const; // exact match, ignoring case; -1 when none
     int GetItemHeight() const;
-    int GetTopIndex() const { return m_top; }
+    int GetTopIndex() const { return top; }
     // The row under a client point, or -1.
     int HitTest(Point client) const;
 
@@ -46,13 +46,13 @@ protected:
     int VisibleRows() const;
     void ScrollIntoView(int index);
     // The drop-down of a combo box draws without a frame and tracks the hover.
-    bool m_hoverSelects = false;
+    bool hoverSelects = false;
 
 private:
-    std::vector<std::string> m_items;
-    int m_selection = -1;
-    int m_top = 0;
-    bool m_dragging = false;
+    std::vector<std::string> items;
+    int selection = -1;
+    int top = 0;
+    bool dragging = false;
 };
 
 class ComboBox : public Widget {
@@ -61,9 +61,9 @@ public:
     ~ComboBox() override;
     int AddString(std::string text);
     void Clear();
-    int GetCount() const { return int(m_items.size()); }
+    int GetCount() const { return int(items.size()); }
     const std::string& GetString(int index) const;
-    int GetSelection() const { return m_selection; }
+    int GetSelection() const { return selection; }
     // Sets the selection and the shown text without notifying.
     void SetSelection(int index);
     void ShowDropDown(bool show);
@@ -81,9 +81,9 @@ protected:
 private:
     class DropList;
     void Choose(int index);
-    std::vector<std::string> m_items;
-    int m_selection = -1;
-    std::unique_ptr<DropList> m_drop;
+    std::vector<std::string> items;
+    int selection = -1;
+    std::unique_ptr<DropList> drop;
 };
 
 } // namespace Platform

@@ -16,38 +16,38 @@ const std::string s_empty;
 constexpr int s_checkWidth = 18;
 } // namespace
 
-void ListView::SetImageList(std::vector<Bitmap> images) {
-    m_images.clear();
-    for (const Bitmap& image : images) {
-        m_images.push_back(Theme::Premultiplied(image));
+void ListView::SetImageList(std::vector<Bitmap> source) {
+    images.clear();
+    for (const Bitmap& image : source) {
+        images.push_back(Theme::Premultiplied(image));
     }
     Invalidate();
 }
 
 int ListView::AddColumn(std::string title, int width, int image) {
-    m_columns.push_back({std::move(title), std::max(0, width), image});
+    columns.push_back({std::move(title), std::max(0, width), image});
     Invalidate();
-    return int(m_columns.size()) - 1;
+    return int(columns.size()) - 1;
 }
 
 int ListView::GetColumnWidth(int column) const {
-    return column >= 0 && column < GetColumnCount() ? m_columns[size_t(column)].width : 0;
+    return column >= 0 && column < GetColumnCount() ? columns[size_t(column)].width : 0;
 }
 
 int ListView::AddRow(std::string text, int image) {
     Row row;
     row.cells.push_back(std::move(text));
     row.image = image;
-    m_rows.push_back(std::move(row));
+    rows.push_back(std::move(row));
     Invalidate();
-    return int(m_rows.size()) - 1;
+    return int(rows.size()) - 1;
 }
 
 void ListView::SetCell(int row, int column, std::string text) {
     if (row < 0 || row >= GetRowCount() || column < 0) {
         return;
     }
-    auto& cells = m_rows[size_t(row)].cells;
+    auto& cells = rows[size_t(row)].cells;
     if (size_t(column) >= cells.size()) {
         cells.resize(size_t(column) + 1);
     }
@@ -56,49 +56,49 @@ void ListView::SetCell(int row, int column, std::string text) {
 }
 
 const std::string& ListView::GetCell(int row, int column) const {
-    if (row < 0 || row >= GetRowCount() || column < 0 || size_t(column) >= m_rows[size_t(row)].cells.size()) {
+    if (row < 0 || row >= GetRowCount() || column < 0 || size_t(column) >= rows[size_t(row)].cells.size()) {
         return s_empty;
     }
-    return m_rows[size_t(row)].cells[size_t(column)];
+    return rows[size_t(row)].cells[size_t(column)];
 }
 
 void ListView::DeleteRow(int row) {
     if (row < 0 || row >= GetRowCount()) {
         return;
     }
-    m_rows.erase(m_rows.begin() + row);
-    if (m_selection == row) {
-        m_selection = -1;
-    } else if (m_selection > row) {
-        --m_selection;
+    rows.erase(rows.begin() + row);
+    if (selection == row) {
+        selection = -1;
+    } else if (selection > row) {
+        --selection;
     }
-    m_top = std::clamp(m_top, 0, std::max(0, GetRowCount() - VisibleRows()));
+    top = std::clamp(top, 0, std::max(0, GetRowCount() - VisibleRows()));
     Invalidate();
 }
 
 void ListView::Clear() {
-    m_rows.clear();
-    m_selection = -1;
-    m_top = 0;
+    rows.clear();
+    selection = -1;
+    top = 0;
     Invalidate();
 }
 
-bool ListView::IsChecked(int row) const { return row >= 0 && row < GetRowCount() && m_rows[size_t(row)].checked; }
+bool ListView::IsChecked(int row) const { return row >= 0 && row < GetRowCount() && rows[size_t(row)].checked; }
 
 void ListView::SetChecked(int row, bool checked) {
     if (row >= 0 && row < GetRowCount()) {
-        m_rows[size_t(row)].checked = checked;
+        rows[size_t(row)].checked = checked;
         Invalidate();
     }
 }
 
 void ListView::SetRowData(int row, int64_t data) {
     if (row >= 0 && row < GetRowCount()) {
-        m_rows[size_t(row)].data = data;
+        rows[size_t(row)].data = data;
     }
 }
 
-int64_t ListView::GetRowData(int row) const { return row >= 0 && row < GetRowCount() ? m_rows[size_t(row)].data : 0; }
+int64_t ListView::GetRowData(int row) const { return row >= 0 && row < GetRowCount() ? rows[size_t(row)].data : 0; }
 
 bool ListView::HasCheckBoxes() const { return GetStyle() & ControlStyle::CheckBoxes; }
 
@@ -113,7 +113,7 @@ int ListView::GetHeaderHeight() const {
 int ListView::GetRowHeight() const {
     Font* font = Theme::FontOf(*this);
     int height = (font ? font->GetMetrics().height : 13) + 4;
-    for (const Bitmap& image : m_images) {
+    for (const Bitmap& image : images) {
         height = std::max(height, image.Height() + 2);
     }
     return std::max(height, HasCheckBoxes() ? 17 : 0);
@@ -127,16 +127,16 @@ void ListView::ScrollIntoView(int row) {
     if (row < 0) {
         return;
     }
-    if (row < m_top) {
-        m_top = row;
-    } else if (row >= m_top + VisibleRows()) {
-        m_top = row - VisibleRows() + 1;
+    if (row < top) {
+        top = row;
+    } else if (row >= top + VisibleRows()) {
+        top = row - VisibleRows() + 1;
     }
 }
 
 void ListView::SetSelection(int row) {
-    m_selection = row >= 0 && row < GetRowCount() ? row : -1;
-    ScrollIntoView(m_selection);
+    selection = row >= 0 && row < GetRowCount() ? row : -1;
+    ScrollIntoView(selection);
     Invalidate();
 }
 
@@ -144,7 +144,7 @@ void ListView::Choose(int row) {
     if (row < 0 || row >= GetRowCount()) {
         return;
     }
-    bool changed = row != m_selection;
+    bool changed = row != selection;
     SetSelection(row);
     if (changed) {
         NotifyParent(Notify::SelectionChanged);
@@ -155,8 +155,8 @@ void ListView::Toggle(int row) {
     if (!HasCheckBoxes() || row < 0 || row >= GetRowCount()) {
         return;
     }
-    m_rows[size_t(row)].checked = !m_rows[size_t(row)].checked;
-    m_changedRow = row;
+    rows[size_t(row)].checked = !rows[size_t(row)].checked;
+    changedRow = row;
     Invalidate();
     NotifyParent(Notify::Changed);
 }
@@ -165,11 +165,11 @@ int ListView::HitTest(Point client, bool* onCheckBox) const {
     if (onCheckBox) {
         *onCheckBox = false;
     }
-    int top = 1 + GetHeaderHeight();
-    if (client.y < top || !GetClientRect().Contains(client)) {
+    int listTop = 1 + GetHeaderHeight();
+    if (client.y < listTop || !GetClientRect().Contains(client)) {
         return -1;
     }
-    int row = m_top + (client.y - top) / GetRowHeight();
+    int row = top + (client.y - listTop) / GetRowHeight();
     if (row >= GetRowCount()) {
         return -1;
     }
@@ -180,7 +180,7 @@ int ListView::HitTest(Point client, bool* onCheckBox) const {
 }
 
 Rect ListView::GetCheckBoxRect(int row) const {
-    int y = 1 + GetHeaderHeight() + (row - m_top) * GetRowHeight() + (GetRowHeight() - 13) / 2;
+    int y = 1 + GetHeaderHeight() + (row - top) * GetRowHeight() + (GetRowHeight() - 13) / 2;
     return {4, y, 17, y + 13};
 }
 
@@ -209,25 +209,25 @@ void ListView::OnLButtonDoubleClick(const MouseEvent& e) {
 
 bool ListView::OnMouseWheel(int32_t delta, const MouseEvent&) {
     int lines = GetWheelScrollLines() < 0 ? VisibleRows() : GetWheelScrollLines();
-    m_top = std::clamp(m_top - delta / WheelDelta * lines, 0, std::max(0, GetRowCount() - VisibleRows()));
+    top = std::clamp(top - delta / WheelDelta * lines, 0, std::max(0, GetRowCount() - VisibleRows()));
     Invalidate();
     return true;
 }
 
 void ListView::OnKeyDown(const KeyEvent& key) {
-    int target = m_selection;
+    int target = selection;
     switch (key.key) {
     case Key::Up:
-        target = m_selection - 1;
+        target = selection - 1;
         break;
     case Key::Down:
-        target = m_selection + 1;
+        target = selection + 1;
         break;
     case Key::PageUp:
-        target = m_selection - VisibleRows();
+        target = selection - VisibleRows();
         break;
     case Key::PageDown:
-        target = m_selection + VisibleRows();
+        target = selection + VisibleRows();
         break;
     case Key::Home:
         target = 0;
@@ -236,7 +236,7 @@ void ListView::OnKeyDown(const KeyEvent& key) {
         target = GetRowCount() - 1;
         break;
     case Key::Space:
-        Toggle(m_selection);
+        Toggle(selection);
         return;
     default:
         Widget::OnKeyDown(key);
@@ -257,17 +257,17 @@ void ListView::OnPaint(Canvas& canvas) {
     canvas.IntersectClip(r.Inflate(-1, -1));
     int headerHeight = GetHeaderHeight();
     auto drawImage = [&](int index, int x, const Rect& cell) {
-        if (index < 0 || index >= int(m_images.size())) {
+        if (index < 0 || index >= int(images.size())) {
             return 0;
         }
-        const Bitmap& image = m_images[size_t(index)];
+        const Bitmap& image = images[size_t(index)];
         int y = cell.top + (cell.Height() - image.Height()) / 2;
         Theme::DrawImage(canvas, {x, y}, image);
         return image.Width() + 4;
     };
     if (headerHeight > 0) {
         int x = 1;
-        for (const Column& column : m_columns) {
+        for (const Column& column : columns) {
             Rect cell{x, 1, x + column.width, 1 + headerHeight};
             canvas.FillSolid(cell, 0xF7F7F7);
             canvas.FillSolid({cell.left, cell.bottom - 1, cell.right, cell.bottom}, 0xD5D5D5);
@@ -287,16 +287,16 @@ void ListView::OnPaint(Canvas& canvas) {
     }
     int rowHeight = GetRowHeight();
     int total = 0;
-    for (const Column& column : m_columns) {
+    for (const Column& column : columns) {
         total += column.width;
     }
-    for (int i = m_top; i < GetRowCount(); ++i) {
-        int y = 1 + headerHeight + (i - m_top) * rowHeight;
+    for (int i = top; i < GetRowCount(); ++i) {
+        int y = 1 + headerHeight + (i - top) * rowHeight;
         if (y >= r.bottom) {
             break;
         }
-        const Row& row = m_rows[size_t(i)];
-        bool selected = i == m_selection;
+        const Row& row = rows[size_t(i)];
+        bool selected = i == selection;
         Rect rowRect{1, y, std::max(total + 1, r.right - 1), y + rowHeight};
         int x = 1;
         if (HasCheckBoxes()) {
@@ -313,8 +313,8 @@ void ListView::OnPaint(Canvas& canvas) {
                                                    : Theme::Text;
         canvas.SetTextColour(colour);
         int columnLeft = 1;
-        for (size_t c = 0; c < m_columns.size(); ++c) {
-            Rect cell{std::max(columnLeft, x), y, columnLeft + m_columns[c].width, y + rowHeight};
+        for (size_t c = 0; c < columns.size(); ++c) {
+            Rect cell{std::max(columnLeft, x), y, columnLeft + columns[c].width, y + rowHeight};
             int textLeft = cell.left + 4;
             if (c == 0) {
                 textLeft += drawImage(row.image, textLeft, cell);
@@ -324,7 +324,7 @@ void ListView::OnPaint(Canvas& canvas) {
                 canvas.DrawText(row.cells[c], textRect,
                                 TextFormat::VCenter | TextFormat::SingleLine | TextFormat::EndEllipsis);
             }
-            columnLeft += m_columns[c].width;
+            columnLeft += columns[c].width;
         }
         if (selected && HasFocus()) {
             Theme::DrawFocusRect(canvas, {x, rowRect.top, rowRect.right, rowRect.bottom});

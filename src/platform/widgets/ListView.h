@@ -18,7 +18,7 @@ public:
     // Images of rows and columns are indices into this list; -1 shows none.
     void SetImageList(std::vector<Bitmap> images);
     int AddColumn(std::string title, int width, int image = -1);
-    int GetColumnCount() const { return int(m_columns.size()); }
+    int GetColumnCount() const { return int(columns.size()); }
     int GetColumnWidth(int column) const;
 
     int AddRow(std::string text, int image = -1);
@@ -26,15 +26,15 @@ public:
     const std::string& GetCell(int row, int column) const;
     void DeleteRow(int row);
     void Clear();
-    int GetRowCount() const { return int(m_rows.size()); }
+    int GetRowCount() const { return int(rows.size()); }
     bool IsChecked(int row) const;
     void SetChecked(int row, bool checked);
     // Associates a value of the caller's with a row.
     void SetRowData(int row, int64_t data);
     int64_t GetRowData(int row) const;
-    int GetSelection() const { return m_selection; }
+    int GetSelection() const { return selection; }
     void SetSelection(int row);
-    int GetChangedRow() const { return m_changedRow; }
+    int GetChangedRow() const { return changedRow; }
     int GetHeaderHeight() const;
     int GetRowHeight() const;
     // The row under a client point (-1 for none) and whether the point is on its check box.
@@ -71,12 +71,12 @@ private:
     void Toggle(int row);
     void Choose(int row);
 
-    std::vector<Bitmap> m_images;
-    std::vector<Column> m_columns;
-    std::vector<Row> m_rows;
-    int m_selection = -1;
-    int m_top = 0;
-    int m_changedRow = -1;
+    std::vector<Bitmap> images;
+    std::vector<Column> columns;
+    std::vector<Row> rows;
+    int selection = -1;
+    int top = 0;
+    int changedRow = -1;
 };
 
 } // namespace Platform

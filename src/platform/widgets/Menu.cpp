@@ -23,7 +23,7 @@ std::unique_ptr<Menu> Menu::FromTemplate(const std::vector<MenuItemTemplate>& it
         if (t.popup) {
             item.subMenu = FromTemplate(t.items);
         }
-        menu->m_items.push_back(std::move(item));
+        menu->items.push_back(std::move(item));
     }
     return menu;
 }
@@ -38,17 +38,17 @@ std::unique_ptr<Menu> Menu::Load(int32_t id) {
 }
 
 void Menu::InsertItem(size_t index, MenuItem item) {
-    m_items.insert(m_items.begin() + std::ptrdiff_t(std::min(index, m_items.size())), std::move(item));
+    items.insert(items.begin() + std::ptrdiff_t(std::min(index, items.size())), std::move(item));
 }
 
 void Menu::RemoveItem(size_t index) {
-    if (index < m_items.size()) {
-        m_items.erase(m_items.begin() + std::ptrdiff_t(index));
+    if (index < items.size()) {
+        items.erase(items.begin() + std::ptrdiff_t(index));
     }
 }
 
 MenuItem* Menu::FindCommand(int32_t command) {
-    for (MenuItem& item : m_items) {
+    for (MenuItem& item : items) {
         if (!item.separator && !item.subMenu && item.command == command) {
             return &item;
         }
@@ -63,7 +63,7 @@ MenuItem* Menu::FindCommand(int32_t command) {
 
 bool Menu::ForEachItemOf(int32_t command, const std::function<void(MenuItem&)>& change) {
     bool found = false;
-    for (MenuItem& item : m_items) {
+    for (MenuItem& item : items) {
         if (item.subMenu) {
             found = item.subMenu->ForEachItemOf(command, change) || found;
         } else if (!item.separator && item.command == command) {
@@ -101,25 +101,25 @@ bool IsChoosable(const MenuItem& item) { return !item.separator && !item.disable
 // One open level of a menu: a frameless window that never takes the activation.
 class PopupWindow : public Window {
 public:
-    explicit PopupWindow(Menu& menu) : m_menu(menu) {}
+    explicit PopupWindow(Menu& shown) : menu(shown) {}
 
-    Menu& GetMenu() { return m_menu; }
-    int GetHighlight() const { return m_highlight; }
+    Menu& GetMenu() { return menu; }
+    int GetHighlight() const { return highlight; }
     void SetHighlight(int index) {
-        if (index != m_highlight) {
-            m_highlight = index;
+        if (index != highlight) {
+            highlight = index;
             Invalidate();
         }
     }
-    const Rect& ItemRect(size_t index) const { return m_rects[index]; }
+    const Rect& ItemRect(size_t index) const { return rects[index]; }
 
     // Lays out the items and makes the window near a screen point, kept on the screen.
     bool Open(Window* owner, Point screen) {
         Font* font = Theme::GetDialogFont();
         int rowHeight = (font ? font->GetMetrics().height : 13) + 9;
         int labelWidth = 0, shortcutWidth = 0;
-        for (size_t i = 0; i < m_menu.GetCount(); ++i) {
-            const MenuItem& item = m_menu.GetItem(i);
+        for (size_t i = 0; i < menu.GetCount(); ++i) {
+            const MenuItem& item = menu.GetItem(i);
             std::string label = Theme::StripMnemonic(item.text);
             size_t tab = label.find('\t');
             if (font) {
@@ -131,10 +131,10 @@ public:
         }
         int width = std::max(140, s_checkColumn + labelWidth + (shortcutWidth ? shortcutWidth + 32 : 0) + 30);
         int y = 3;
-        m_rects.clear();
-        for (size_t i = 0; i < m_menu.GetCount(); ++i) {
-            int height = m_menu.GetItem(i).separator ? s_separatorHeight : rowHeight;
-            m_rects.push_back({3, y, width - 3, y + height});
+        rects.clear();
+        for (size_t i = 0; i < menu.GetCount(); ++i) {
+            int height = menu.GetItem(i).separator ? s_separatorHeight : rowHeight;
+            rects.push_back({3, y, width - 3, y + height});
             y += height;
         }
         Size size{width, y + 3};
@@ -154,8 +154,8 @@ public:
     }
 
     int ItemAt(Point client) const {
-        for (size_t i = 0; i < m_rects.size(); ++i) {
-            if (m_rects[i].Contains(client)) {
+        for (size_t i = 0; i < rects.size(); ++i) {
+            if (rects[i].Contains(client)) {
                 return int(i);
             }
         }
@@ -169,15 +169,15 @@ protected:
         canvas.FillSolid(r, 0xF9F9F9);
         canvas.Draw3dRect(r, 0xA0A0A0, 0xA0A0A0);
         canvas.SetFont(Theme::GetDialogFont());
-        for (size_t i = 0; i < m_menu.GetCount(); ++i) {
-            const MenuItem& item = m_menu.GetItem(i);
-            Rect row = m_rects[i];
+        for (size_t i = 0; i < menu.GetCount(); ++i) {
+            const MenuItem& item = menu.GetItem(i);
+            Rect row = rects[i];
             if (item.separator) {
                 int y = (row.top + row.bottom) / 2;
                 canvas.FillSolid({row.left + s_checkColumn - 2, y, row.right - 4, y + 1}, 0xD7D7D7);
                 continue;
             }
-            bool hot = int(i) == m_highlight;
+            bool hot = int(i) == highlight;
             if (hot) {
                 canvas.FillSolid(row, item.disabled ? 0xE6E6E6 : 0xCCE4F7);
                 canvas.Draw3dRect(row, item.disabled ? 0xD0D0D0 : 0x99C9EF, item.disabled ? 0xD0D0D0 : 0x99C9EF);
@@ -208,9 +208,9 @@ protected:
     }
 
 private:
-    Menu& m_menu;
-    std::vector<Rect> m_rects;
-    int m_highlight = -1;
+    Menu& menu;
+    std::vector<Rect> rects;
+    int highlight = -1;
 };
 
 } // namespace
@@ -226,27 +226,27 @@ Rect GetPopupItemRect(Window& popup, size_t index) {
 // level) go to the session, everything else is dispatched as usual.
 class MenuSession {
 public:
-    MenuSession(Window& owner, MenuListener* listener, MenuBar* bar)
-        : m_owner(owner), m_listener(listener), m_bar(bar) {}
+    MenuSession(Window& host, MenuListener* commands, MenuBar* fromBar)
+        : owner(host), listener(commands), bar(fromBar) {}
     ~MenuSession() { CloseFrom(0); }
 
     // Runs until a command is chosen (returned), the menu is left (0), or the user moves to another title
     // of the bar (GetSwitchTo).
     int32_t Run(Menu& menu, Point screen, bool highlightFirst) {
-        m_done = false;
-        m_result = 0;
-        m_switchTo = -1;
-        m_helpRequested = false;
+        done = false;
+        result = 0;
+        switchTo = -1;
+        helpRequested = false;
         if (!Open(menu, screen)) {
             return 0;
         }
         if (highlightFirst) {
             MoveHighlight(0, 1);
         }
-        while (!m_done) {
+        while (!done) {
             Message m;
             if (!GetMessage(m)) {
-                m_done = true;
+                done = true;
                 PostQuit(int(m.param1));
                 break;
             }
@@ -261,15 +261,15 @@ public:
             }
         }
         CloseFrom(0);
-        if (m_listener) {
-            m_listener->OnMenuSelect(-1);
-            if (m_helpRequested) {
-                m_listener->OnMenuHelp(m_helpCommand);
+        if (listener) {
+            listener->OnMenuSelect(-1);
+            if (helpRequested) {
+                listener->OnMenuHelp(helpCommand);
             }
         }
-        return m_result;
+        return result;
     }
-    int GetSwitchTo() const { return m_switchTo; }
+    int GetSwitchTo() const { return switchTo; }
 
 private:
     static bool IsMouse(MessageKind kind) {
@@ -277,45 +277,45 @@ private:
     }
 
     bool Open(Menu& menu, Point screen) {
-        if (m_listener) {
-            m_listener->OnInitMenuPopup(menu);
+        if (listener) {
+            listener->OnInitMenuPopup(menu);
         }
         auto popup = std::make_unique<PopupWindow>(menu);
-        Window* top = m_owner.GetTopLevel();
-        if (!popup->Open(top ? top : &m_owner, screen)) {
+        Window* top = owner.GetTopLevel();
+        if (!popup->Open(top ? top : &owner, screen)) {
             Logf("MenuSession::Open: the pop-up window cannot be made");
-            m_done = true;
+            done = true;
             return false;
         }
-        m_levels.push_back(std::move(popup));
-        m_levels.front()->SetCapture();
+        levels.push_back(std::move(popup));
+        levels.front()->SetCapture();
         if (Observer()) {
-            Observer()(*m_levels.back());
+            Observer()(*levels.back());
         }
         return true;
     }
 
     void CloseFrom(size_t level) {
-        while (m_levels.size() > level) {
-            m_levels.back()->Destroy();
-            m_levels.pop_back();
+        while (levels.size() > level) {
+            levels.back()->Destroy();
+            levels.pop_back();
         }
-        if (!m_levels.empty()) {
-            m_levels.front()->SetCapture();
+        if (!levels.empty()) {
+            levels.front()->SetCapture();
         }
     }
 
     void Select(size_t level, int index) {
-        PopupWindow& popup = *m_levels[level];
+        PopupWindow& popup = *levels[level];
         popup.SetHighlight(index);
-        if (m_listener) {
+        if (listener) {
             const MenuItem* item = index >= 0 ? &popup.GetMenu().GetItem(size_t(index)) : nullptr;
-            m_listener->OnMenuSelect(item && !item->subMenu && !item->separator ? item->command : 0);
+            listener->OnMenuSelect(item && !item->subMenu && !item->separator ? item->command : 0);
         }
     }
 
     void OpenSubMenu(size_t level, int index, bool highlightFirst) {
-        PopupWindow& popup = *m_levels[level];
+        PopupWindow& popup = *levels[level];
         MenuItem& item = popup.GetMenu().GetItem(size_t(index));
         if (!item.subMenu || item.disabled) {
             return;
@@ -324,13 +324,13 @@ private:
         Rect row = popup.ItemRect(size_t(index));
         Point at = popup.ClientToScreen(Point{row.right - 2, row.top - 3});
         if (Open(*item.subMenu, at) && highlightFirst) {
-            MoveHighlight(m_levels.size() - 1, 1);
+            MoveHighlight(levels.size() - 1, 1);
         }
     }
 
     // Moves the highlight of a level to the next item that is not a separator, in a direction.
     void MoveHighlight(size_t level, int direction) {
-        PopupWindow& popup = *m_levels[level];
+        PopupWindow& popup = *levels[level];
         int count = int(popup.GetMenu().GetCount());
         if (count == 0) {
             return;
@@ -346,18 +346,18 @@ private:
     }
 
     void Activate(size_t level, int index, bool byKeyboard) {
-        MenuItem& item = m_levels[level]->GetMenu().GetItem(size_t(index));
+        MenuItem& item = levels[level]->GetMenu().GetItem(size_t(index));
         if (item.subMenu) {
             OpenSubMenu(level, index, byKeyboard);
         } else if (IsChoosable(item)) {
-            m_result = item.command;
-            m_done = true;
+            result = item.command;
+            done = true;
         }
     }
 
     void HandleKey(int32_t key) {
-        size_t level = m_levels.size() - 1;
-        PopupWindow& popup = *m_levels[level];
+        size_t level = levels.size() - 1;
+        PopupWindow& popup = *levels[level];
         int index = popup.GetHighlight();
         switch (key) {
         case Key::Up:
@@ -369,14 +369,14 @@ private:
         case Key::Right:
             if (index >= 0 && popup.GetMenu().GetItem(size_t(index)).subMenu) {
                 OpenSubMenu(level, index, true);
-            } else if (m_bar) {
+            } else if (bar) {
                 SwitchBy(1);
             }
             return;
         case Key::Left:
             if (level > 0) {
                 CloseFrom(level);
-            } else if (m_bar) {
+            } else if (bar) {
                 SwitchBy(-1);
             }
             return;
@@ -390,19 +390,19 @@ private:
             if (level > 0) {
                 CloseFrom(level);
             } else {
-                m_done = true;
+                done = true;
             }
             return;
         case Key::Alt:
         case Key::F1 + 9:
-            m_done = true;
+            done = true;
             return;
         case Key::F1: {
             // Help on the highlighted item: the menu closes first, so that the help does not open under it.
             const MenuItem* item = index >= 0 ? &popup.GetMenu().GetItem(size_t(index)) : nullptr;
-            m_helpCommand = item != nullptr && !item->subMenu && !item->separator ? item->command : 0;
-            m_helpRequested = true;
-            m_done = true;
+            helpCommand = item != nullptr && !item->subMenu && !item->separator ? item->command : 0;
+            helpRequested = true;
+            done = true;
             return;
         }
         default:
@@ -427,15 +427,15 @@ private:
     }
 
     void SwitchBy(int step) {
-        int count = int(m_bar->GetMenu()->GetCount());
-        m_switchTo = (m_bar->m_hot + step + count) % count;
-        m_done = true;
+        int count = int(bar->GetMenu()->GetCount());
+        switchTo = (bar->hot + step + count) % count;
+        done = true;
     }
 
     // The level and item under a screen point; false when the point is on no pop-up.
     bool Locate(Point screen, size_t& level, int& index) const {
-        for (size_t l = m_levels.size(); l-- > 0;) {
-            PopupWindow& popup = *m_levels[l];
+        for (size_t l = levels.size(); l-- > 0;) {
+            PopupWindow& popup = *levels[l];
             if (popup.GetWindowRect().Contains(screen)) {
                 level = l;
                 index = popup.ItemAt(popup.ScreenToClient(screen));
@@ -455,22 +455,22 @@ private:
         int index = -1;
         bool onPopup = Locate(screen, level, index);
         int barTitle = -1;
-        if (m_bar && m_bar->IsCreated() && m_bar->GetWindowRect().Contains(screen)) {
-            barTitle = m_bar->TitleAt(m_bar->ScreenToClient(screen));
+        if (bar && bar->IsCreated() && bar->GetWindowRect().Contains(screen)) {
+            barTitle = bar->TitleAt(bar->ScreenToClient(screen));
         }
         switch (m.kind) {
         case MessageKind::MouseMove:
             if (onPopup) {
-                if (index >= 0 && index != m_levels[level]->GetHighlight()) {
+                if (index >= 0 && index != levels[level]->GetHighlight()) {
                     CloseFrom(level + 1);
                     Select(level, index);
-                    if (m_levels[level]->GetMenu().GetItem(size_t(index)).subMenu) {
+                    if (levels[level]->GetMenu().GetItem(size_t(index)).subMenu) {
                         OpenSubMenu(level, index, false);
                     }
                 }
-            } else if (barTitle >= 0 && barTitle != m_bar->m_hot) {
-                m_switchTo = barTitle; // sliding along the bar opens the next title
-                m_done = true;
+            } else if (barTitle >= 0 && barTitle != bar->hot) {
+                switchTo = barTitle; // sliding along the bar opens the next title
+                done = true;
             }
             return;
         case MessageKind::LButtonDown:
@@ -480,10 +480,10 @@ private:
         case MessageKind::MButtonDown:
             if (!onPopup) {
                 // A press elsewhere closes the menu; on another title of the bar it opens that one.
-                if (barTitle >= 0 && barTitle != m_bar->m_hot) {
-                    m_switchTo = barTitle;
+                if (barTitle >= 0 && barTitle != bar->hot) {
+                    switchTo = barTitle;
                 }
-                m_done = true;
+                done = true;
             }
             return;
         case MessageKind::LButtonUp:
@@ -498,15 +498,15 @@ private:
         }
     }
 
-    Window& m_owner;
-    MenuListener* m_listener;
-    MenuBar* m_bar;
-    std::vector<std::unique_ptr<PopupWindow>> m_levels;
-    bool m_done = false;
-    int32_t m_result = 0;
-    int m_switchTo = -1;
-    bool m_helpRequested = false;
-    int32_t m_helpCommand = 0;
+    Window& owner;
+    MenuListener* listener;
+    MenuBar* bar;
+    std::vector<std::unique_ptr<PopupWindow>> levels;
+    bool done = false;
+    int32_t result = 0;
+    int switchTo = -1;
+    bool helpRequested = false;
+    int32_t helpCommand = 0;
 };
 
 int32_t TrackPopupMenu(Menu& menu, Point screen, Window& owner, MenuListener* listener) {
@@ -529,9 +529,9 @@ int MenuBar::GetBarHeight() const {
     return (font ? font->GetMetrics().height : 13) + 8;
 }
 
-void MenuBar::SetMenu(Menu* menu) {
-    m_menu = menu;
-    m_hot = -1;
+void MenuBar::SetMenu(Menu* shown) {
+    menu = shown;
+    hot = -1;
     Invalidate();
 }
 
@@ -539,11 +539,11 @@ Rect MenuBar::GetTitleRect(size_t index) const {
     Font* font = Theme::FontOf(*this);
     int x = 2;
     Rect r = GetClientRect();
-    if (!m_menu) {
+    if (!menu) {
         return {};
     }
-    for (size_t i = 0; i < m_menu->GetCount(); ++i) {
-        std::string title = Theme::StripMnemonic(m_menu->GetItem(i).text);
+    for (size_t i = 0; i < menu->GetCount(); ++i) {
+        std::string title = Theme::StripMnemonic(menu->GetItem(i).text);
         int width = (font ? font->MeasureText(title).width : 8 * int(title.size())) + 16;
         if (i == index) {
             return {x, r.top + 1, x + width, r.bottom - 1};
@@ -554,10 +554,10 @@ Rect MenuBar::GetTitleRect(size_t index) const {
 }
 
 int MenuBar::TitleAt(Point client) const {
-    if (!m_menu) {
+    if (!menu) {
         return -1;
     }
-    for (size_t i = 0; i < m_menu->GetCount(); ++i) {
+    for (size_t i = 0; i < menu->GetCount(); ++i) {
         if (GetTitleRect(i).Contains(client)) {
             return int(i);
         }
@@ -566,12 +566,12 @@ int MenuBar::TitleAt(Point client) const {
 }
 
 int MenuBar::TitleByMnemonic(int32_t key) const {
-    if (!m_menu) {
+    if (!menu) {
         return -1;
     }
-    for (size_t i = 0; i < m_menu->GetCount(); ++i) {
+    for (size_t i = 0; i < menu->GetCount(); ++i) {
         char mnemonic = 0;
-        Theme::StripMnemonic(m_menu->GetItem(i).text, &mnemonic);
+        Theme::StripMnemonic(menu->GetItem(i).text, &mnemonic);
         if (mnemonic != 0 && mnemonic == key) {
             return int(i);
         }
@@ -580,32 +580,32 @@ int MenuBar::TitleByMnemonic(int32_t key) const {
 }
 
 void MenuBar::LeaveKeyboardMode() {
-    m_keyboardMode = false;
-    m_hot = -1;
+    keyboardMode = false;
+    hot = -1;
     Invalidate();
 }
 
 void MenuBar::OpenTitle(size_t index, bool byKeyboard) {
-    if (!m_menu || index >= m_menu->GetCount()) {
+    if (!menu || index >= menu->GetCount()) {
         return;
     }
     int next = int(index);
     int32_t command = 0;
     while (next >= 0) {
-        m_hot = next;
-        m_open = true;
+        hot = next;
+        open = true;
         Invalidate();
         Update();
-        Menu* popup = m_menu->GetSubMenu(size_t(next));
+        Menu* popup = menu->GetSubMenu(size_t(next));
         if (!popup) {
             break;
         }
         Rect title = GetTitleRect(size_t(next));
-        MenuSession session(*this, m_listener, this);
+        MenuSession session(*this, listener, this);
         command = session.Run(*popup, ClientToScreen(Point{title.left, title.bottom + 1}), byKeyboard);
         next = session.GetSwitchTo();
     }
-    m_open = false;
+    open = false;
     if (Window::GetCapture()) {
         Window::ReleaseCapture();
     }
@@ -617,34 +617,34 @@ void MenuBar::OpenTitle(size_t index, bool byKeyboard) {
 }
 
 bool MenuBar::PreTranslate(const Message& m) {
-    if (!IsCreated() || !IsVisible() || !m_menu || m_menu->GetCount() == 0) {
+    if (!IsCreated() || !IsVisible() || !menu || menu->GetCount() == 0) {
         return false;
     }
     if (m.kind == MessageKind::KeyDown) {
         int32_t key = int32_t(m.param1);
         if (key == Key::Alt) {
             if (!m.param2) {
-                m_altAlone = true;
+                altAlone = true;
             }
-            return m_keyboardMode;
+            return keyboardMode;
         }
-        m_altAlone = false;
-        if (m_keyboardMode) {
-            int count = int(m_menu->GetCount());
+        altAlone = false;
+        if (keyboardMode) {
+            int count = int(menu->GetCount());
             switch (key) {
             case Key::Left:
-                m_hot = (m_hot - 1 + count) % count;
+                hot = (hot - 1 + count) % count;
                 Invalidate();
                 return true;
             case Key::Right:
-                m_hot = (m_hot + 1) % count;
+                hot = (hot + 1) % count;
                 Invalidate();
                 return true;
             case Key::Up:
             case Key::Down:
             case Key::Enter:
             case Key::Space:
-                OpenTitle(size_t(m_hot), true);
+                OpenTitle(size_t(hot), true);
                 return true;
             case Key::Escape:
                 LeaveKeyboardMode();
@@ -661,8 +661,8 @@ bool MenuBar::PreTranslate(const Message& m) {
             return true;
         }
         if (key == Key::F1 + 9 && !ShiftHeld() && !ControlHeld()) {
-            m_keyboardMode = true;
-            m_hot = 0;
+            keyboardMode = true;
+            hot = 0;
             Invalidate();
             return true;
         }
@@ -676,23 +676,23 @@ bool MenuBar::PreTranslate(const Message& m) {
         return false;
     }
     if (m.kind == MessageKind::KeyUp && m.param1 == Key::Alt) {
-        if (m_altAlone) {
-            m_altAlone = false;
-            if (m_keyboardMode) {
+        if (altAlone) {
+            altAlone = false;
+            if (keyboardMode) {
                 LeaveKeyboardMode();
             } else {
-                m_keyboardMode = true;
-                m_hot = 0;
+                keyboardMode = true;
+                hot = 0;
                 Invalidate();
             }
             return true;
         }
         return false;
     }
-    if (m.kind == MessageKind::Char && m_keyboardMode) {
+    if (m.kind == MessageKind::Char && keyboardMode) {
         return true;
     }
-    if (m_keyboardMode && (m.kind == MessageKind::LButtonDown || m.kind == MessageKind::RButtonDown) &&
+    if (keyboardMode && (m.kind == MessageKind::LButtonDown || m.kind == MessageKind::RButtonDown) &&
         m.window != GetId()) {
         LeaveKeyboardMode();
     }
@@ -707,19 +707,19 @@ void MenuBar::OnLButtonDown(const MouseEvent& e) {
 }
 
 void MenuBar::OnMouseMove(const MouseEvent& e) {
-    if (m_keyboardMode || m_open) {
+    if (keyboardMode || open) {
         return;
     }
     int title = TitleAt(e.point);
-    if (title != m_hot) {
-        m_hot = title;
+    if (title != hot) {
+        hot = title;
         Invalidate();
     }
 }
 
 void MenuBar::OnMouseLeave() {
-    if (!m_keyboardMode && !m_open && m_hot >= 0) {
-        m_hot = -1;
+    if (!keyboardMode && !open && hot >= 0) {
+        hot = -1;
         Invalidate();
     }
 }
@@ -728,19 +728,19 @@ void MenuBar::OnPaint(Canvas& canvas) {
     Rect r = GetClientRect();
     canvas.FillSolid(r, 0xFBFBFB);
     canvas.FillSolid({r.left, r.bottom - 1, r.right, r.bottom}, 0xE3E3E3);
-    if (!m_menu) {
+    if (!menu) {
         return;
     }
     canvas.SetFont(Theme::FontOf(*this));
-    for (size_t i = 0; i < m_menu->GetCount(); ++i) {
+    for (size_t i = 0; i < menu->GetCount(); ++i) {
         Rect title = GetTitleRect(i);
-        bool hot = int(i) == m_hot;
-        if (hot) {
-            uint32_t fill = m_open ? 0xB5D7F3 : 0xCCE4F7;
+        bool isHot = int(i) == hot;
+        if (isHot) {
+            uint32_t fill = open ? 0xB5D7F3 : 0xCCE4F7;
             canvas.FillSolid(title, fill);
             canvas.Draw3dRect(title, 0x99C9EF, 0x99C9EF);
         }
-        const MenuItem& item = m_menu->GetItem(i);
+        const MenuItem& item = menu->GetItem(i);
         Theme::DrawLabel(canvas, item.text, title, TextFormat::Center | TextFormat::VCenter | TextFormat::SingleLine,
                          item.disabled ? Theme::DisabledText : Theme::Text);
     }

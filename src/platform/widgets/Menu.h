@@ -30,10 +30,10 @@ public:
     // A menu of the program's resource store; null (logged) when there is none.
     static std::unique_ptr<Menu> Load(int32_t id);
 
-    size_t GetCount() const { return m_items.size(); }
-    MenuItem& GetItem(size_t index) { return m_items[index]; }
-    const MenuItem& GetItem(size_t index) const { return m_items[index]; }
-    Menu* GetSubMenu(size_t index) { return index < m_items.size() ? m_items[index].subMenu.get() : nullptr; }
+    size_t GetCount() const { return items.size(); }
+    MenuItem& GetItem(size_t index) { return items[index]; }
+    const MenuItem& GetItem(size_t index) const { return items[index]; }
+    Menu* GetSubMenu(size_t index) { return index < items.size() ? items[index].subMenu.get() : nullptr; }
     void InsertItem(size_t index, MenuItem item);
     void RemoveItem(size_t index);
     // The item of a command, searched through the sub-menus too; null when none.
@@ -45,7 +45,7 @@ public:
 
 private:
     bool ForEachItemOf(int32_t command, const std::function<void(MenuItem&)>& change);
-    std::vector<MenuItem> m_items;
+    std::vector<MenuItem> items;
 };
 
 // What the owner of a menu hears while it is open.
@@ -75,8 +75,8 @@ class MenuBar : public Widget {
 public:
     // The menu shown (borrowed; null for none). Each item of it is one title with its pop-up.
     void SetMenu(Menu* menu);
-    Menu* GetMenu() const { return m_menu; }
-    void SetListener(MenuListener* listener) { m_listener = listener; }
+    Menu* GetMenu() const { return menu; }
+    void SetListener(MenuListener* commands) { listener = commands; }
     // The height the bar wants with its font.
     int GetBarHeight() const;
     Rect GetTitleRect(size_t index) const;
@@ -84,7 +84,7 @@ public:
     // with a mnemonic opens that title's pop-up; in keyboard mode the bar takes the keys. True when the
     // message was taken. A chosen command is posted to the bar's top-level window.
     bool PreTranslate(const Message& message);
-    bool IsInKeyboardMode() const { return m_keyboardMode; }
+    bool IsInKeyboardMode() const { return keyboardMode; }
     // Opens a title's pop-up and tracks it (the bar's own mouse and key handling call this).
     void OpenTitle(size_t index, bool byKeyboard);
 
@@ -101,12 +101,12 @@ private:
     int TitleByMnemonic(int32_t key) const;
     void LeaveKeyboardMode();
 
-    Menu* m_menu = nullptr;
-    MenuListener* m_listener = nullptr;
-    int m_hot = -1;      // highlighted title
-    bool m_open = false; // the hot title's pop-up is open
-    bool m_keyboardMode = false;
-    bool m_altAlone = false; // Alt went down and nothing else since
+    Menu* menu = nullptr;
+    MenuListener* listener = nullptr;
+    int hot = -1;      // highlighted title
+    bool open = false; // the hot title's pop-up is open
+    bool keyboardMode = false;
+    bool altAlone = false; // Alt went down and nothing else since
 };
 
 } // namespace Platform

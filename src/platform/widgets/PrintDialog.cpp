@@ -7,15 +7,15 @@
 
 namespace Platform {
 
-PrintDialog::PrintDialog(PrinterList printers, PrintOptions options)
-    : Dialog(TemplateId), m_printers(std::move(printers)), m_options(std::move(options)),
-      m_index(PreselectPrinter(m_printers, m_options.printer)) {
-    m_options.copies = std::clamp(m_options.copies, 1, MaxCopies);
+PrintDialog::PrintDialog(PrinterList available, PrintOptions chosen)
+    : Dialog(TemplateId), printers(std::move(available)), options(std::move(chosen)),
+      index(PreselectPrinter(printers, options.printer)) {
+    options.copies = std::clamp(options.copies, 1, MaxCopies);
 }
 
 bool PrintDialog::OnInitDialog() {
     SetText(GetResourceText(4412, "Print"));
-    if (!FillPrinterChoice(*this, PrinterCombo, StatusText, m_printers, m_index)) {
+    if (!FillPrinterChoice(*this, PrinterCombo, StatusText, printers, index)) {
         if (Window* copies = GetItem(CopiesEdit)) {
             copies->Enable(false);
         }
@@ -24,10 +24,10 @@ bool PrintDialog::OnInitDialog() {
 }
 
 void PrintDialog::DoDataExchange(DataExchange& dx) {
-    ExchangeSelection(dx, PrinterCombo, m_index);
-    ExchangeInt(dx, CopiesEdit, m_options.copies, 1, MaxCopies);
-    if (dx.IsSaving() && m_index >= 0 && size_t(m_index) < m_printers.names.size()) {
-        m_options.printer = m_printers.names[size_t(m_index)];
+    ExchangeSelection(dx, PrinterCombo, index);
+    ExchangeInt(dx, CopiesEdit, options.copies, 1, MaxCopies);
+    if (dx.IsSaving() && index >= 0 && size_t(index) < printers.names.size()) {
+        options.printer = printers.names[size_t(index)];
     }
 }
 

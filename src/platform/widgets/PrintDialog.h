@@ -18,16 +18,16 @@ public:
     // The printers to offer (GetPrinters for the real ones) and the options to start from; the printer
     // chosen before is preselected when the list still has it, else the service's default.
     PrintDialog(PrinterList printers, PrintOptions options);
-    const PrintOptions& GetOptions() const { return m_options; }
+    const PrintOptions& GetOptions() const { return options; }
 
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(DataExchange& dx) override;
 
 private:
-    PrinterList m_printers;
-    PrintOptions m_options;
-    int m_index = -1;
+    PrinterList printers;
+    PrintOptions options;
+    int index = -1;
 };
 
 // Shows the print dialog with the system's printers; true when the user confirmed it, with the chosen

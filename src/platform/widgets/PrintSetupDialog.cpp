@@ -13,20 +13,20 @@ constexpr int32_t s_printerCombo = 4542;
 constexpr int32_t s_status = 4543;
 } // namespace
 
-PrintSetupDialog::PrintSetupDialog(PrinterList printers, std::string current)
-    : Dialog(s_templateId), m_printers(std::move(printers)), m_printer(std::move(current)),
-      m_index(PreselectPrinter(m_printers, m_printer)) {}
+PrintSetupDialog::PrintSetupDialog(PrinterList available, std::string current)
+    : Dialog(s_templateId), printers(std::move(available)), printer(std::move(current)),
+      index(PreselectPrinter(printers, printer)) {}
 
 bool PrintSetupDialog::OnInitDialog() {
     SetText(GetResourceText(4409, "Print Setup"));
-    FillPrinterChoice(*this, s_printerCombo, s_status, m_printers, m_index);
+    FillPrinterChoice(*this, s_printerCombo, s_status, printers, index);
     return true;
 }
 
 void PrintSetupDialog::DoDataExchange(DataExchange& dx) {
-    ExchangeSelection(dx, s_printerCombo, m_index);
-    if (dx.IsSaving() && m_index >= 0 && size_t(m_index) < m_printers.names.size()) {
-        m_printer = m_printers.names[size_t(m_index)];
+    ExchangeSelection(dx, s_printerCombo, index);
+    if (dx.IsSaving() && index >= 0 && size_t(index) < printers.names.size()) {
+        printer = printers.names[size_t(index)];
     }
 }
 

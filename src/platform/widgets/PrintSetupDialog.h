@@ -11,16 +11,16 @@ class PrintSetupDialog : public Dialog {
 public:
     // The printers to offer (GetPrinters for the real ones) and the one chosen before, if any.
     PrintSetupDialog(PrinterList printers, std::string current);
-    const std::string& GetPrinter() const { return m_printer; }
+    const std::string& GetPrinter() const { return printer; }
 
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(DataExchange& dx) override;
 
 private:
-    PrinterList m_printers;
-    std::string m_printer;
-    int m_index = -1;
+    PrinterList printers;
+    std::string printer;
+    int index = -1;
 };
 
 // The index of the printer to preselect: the current one, else the default, else the first; -1 for none.

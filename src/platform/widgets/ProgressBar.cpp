@@ -9,23 +9,23 @@
 namespace Platform {
 
 void ProgressBar::SetRange(int minimum, int maximum) {
-    m_min = std::min(minimum, maximum);
-    m_max = std::max(minimum, maximum);
-    m_pos = std::clamp(m_pos, m_min, m_max);
+    min = std::min(minimum, maximum);
+    max = std::max(minimum, maximum);
+    pos = std::clamp(pos, min, max);
     Invalidate();
 }
 
 void ProgressBar::SetPosition(int position) {
-    position = std::clamp(position, m_min, m_max);
-    if (position != m_pos) {
-        m_pos = position;
+    position = std::clamp(position, min, max);
+    if (position != pos) {
+        pos = position;
         Invalidate();
     }
 }
 
 int ProgressBar::StepBy(int step) {
-    int before = m_pos;
-    SetPosition(m_pos + step);
+    int before = pos;
+    SetPosition(pos + step);
     return before;
 }
 
@@ -33,9 +33,9 @@ void ProgressBar::OnPaint(Canvas& canvas) {
     Rect r = GetClientRect();
     canvas.FillSolid(r, 0xE6E6E6);
     canvas.Draw3dRect(r, 0xBCBCBC, 0xBCBCBC);
-    int span = std::max(1, m_max - m_min);
+    int span = std::max(1, max - min);
     Rect inner = r.Inflate(-1, -1);
-    int64_t filled = int64_t(inner.Width()) * (m_pos - m_min) / span;
+    int64_t filled = int64_t(inner.Width()) * (pos - min) / span;
     canvas.FillSolid({inner.left, inner.top, inner.left + int(filled), inner.bottom},
                      IsEnabled() ? 0x06B025 : Theme::Shadow);
 }

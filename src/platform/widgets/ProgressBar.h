@@ -9,7 +9,7 @@ class ProgressBar : public Widget {
 public:
     void SetRange(int minimum, int maximum);
     void SetPosition(int position);
-    int GetPosition() const { return m_pos; }
+    int GetPosition() const { return pos; }
     // Moves the position by a step and returns the position before.
     int StepBy(int step);
 
@@ -18,9 +18,9 @@ protected:
     int32_t OnGetDialogCode() override { return DialogCode::Static; }
 
 private:
-    int m_min = 0;
-    int m_max = 100;
-    int m_pos = 0;
+    int min = 0;
+    int max = 100;
+    int pos = 0;
 };
 
 } // namespace Platform

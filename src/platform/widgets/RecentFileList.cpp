@@ -35,33 +35,34 @@ Menu* FindHolder(Menu& menu, int32_t command, size_t& index) {
 
 } // namespace
 
-RecentFileList::RecentFileList(std::string settingsKey, size_t size) : m_key(std::move(settingsKey)), m_size(size) {}
+RecentFileList::RecentFileList(std::string settingsKey, size_t capacity)
+    : key(std::move(settingsKey)), size(capacity) {}
 
 void RecentFileList::Load() {
-    m_entries.clear();
-    std::unique_ptr<SettingsKey> key = SettingsKey::Open(SettingsScope::User, m_key);
-    if (!key) {
+    entries.clear();
+    std::unique_ptr<SettingsKey> store = SettingsKey::Open(SettingsScope::User, key);
+    if (!store) {
         return;
     }
-    for (size_t i = 0; i < m_size; ++i) {
+    for (size_t i = 0; i < size; ++i) {
         std::string path;
-        if (key->GetString("File" + std::to_string(i + 1), &path) && !path.empty()) {
-            m_entries.push_back(path);
+        if (store->GetString("File" + std::to_string(i + 1), &path) && !path.empty()) {
+            entries.push_back(path);
         }
     }
 }
 
 void RecentFileList::Save() const {
-    std::unique_ptr<SettingsKey> key = SettingsKey::Create(SettingsScope::User, m_key);
-    if (!key) {
+    std::unique_ptr<SettingsKey> store = SettingsKey::Create(SettingsScope::User, key);
+    if (!store) {
         return;
     }
-    for (size_t i = 0; i < m_size; ++i) {
+    for (size_t i = 0; i < size; ++i) {
         std::string name = "File" + std::to_string(i + 1);
-        if (i < m_entries.size()) {
-            key->SetString(name, m_entries[i]);
+        if (i < entries.size()) {
+            store->SetString(name, entries[i]);
         } else {
-            key->DeleteValue(name);
+            store->DeleteValue(name);
         }
     }
 }
@@ -70,16 +71,16 @@ void RecentFileList::Add(const std::string& path) {
     if (path.empty()) {
         return;
     }
-    std::erase_if(m_entries, [&](const std::string& entry) { return EqualNoCase(entry, path); });
-    m_entries.insert(m_entries.begin(), path);
-    if (m_entries.size() > m_size) {
-        m_entries.resize(m_size);
+    std::erase_if(entries, [&](const std::string& entry) { return EqualNoCase(entry, path); });
+    entries.insert(entries.begin(), path);
+    if (entries.size() > size) {
+        entries.resize(size);
     }
 }
 
 void RecentFileList::Remove(size_t index) {
-    if (index < m_entries.size()) {
-        m_entries.erase(m_entries.begin() + std::ptrdiff_t(index));
+    if (index < entries.size()) {
+        entries.erase(entries.begin() + std::ptrdiff_t(index));
     }
 }
 
@@ -93,12 +94,12 @@ void RecentFileList::UpdateMenu(Menu& menu, int32_t firstCommand) const {
     while (at < holder->GetCount()) {
         const MenuItem& item = holder->GetItem(at);
         if (item.separator || item.subMenu || item.command < firstCommand ||
-            item.command >= firstCommand + int32_t(m_size)) {
+            item.command >= firstCommand + int32_t(size)) {
             break;
         }
         holder->RemoveItem(at);
     }
-    if (m_entries.empty()) {
+    if (entries.empty()) {
         MenuItem placeholder;
         placeholder.text = "Recent File";
         placeholder.command = firstCommand;
@@ -106,8 +107,8 @@ void RecentFileList::UpdateMenu(Menu& menu, int32_t firstCommand) const {
         holder->InsertItem(at, std::move(placeholder));
         return;
     }
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        const std::string& path = m_entries[i];
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string& path = entries[i];
         std::string name = path.substr(path.find_last_of("/\\") + 1);
         // A '&' of the name is doubled, so that it shows instead of underlining.
         std::string shown;

@@ -23,15 +23,15 @@ public:
     // Puts a path first; one already in the list (compared without regard to case) moves up.
     void Add(const std::string& path);
     void Remove(size_t index);
-    const std::vector<std::string>& GetEntries() const { return m_entries; }
+    const std::vector<std::string>& GetEntries() const { return entries; }
     // Replaces the menu's recent-file items (commands firstCommand onwards, or the greyed placeholder
     // item when the list was empty) with "&1 name" items, or the placeholder when the list is empty.
     void UpdateMenu(Menu& menu, int32_t firstCommand) const;
 
 private:
-    std::string m_key;
-    size_t m_size;
-    std::vector<std::string> m_entries;
+    std::string key;
+    size_t size;
+    std::vector<std::string> entries;
 };
 
 } // namespace Platform

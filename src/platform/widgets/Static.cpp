@@ -10,17 +10,17 @@
 
 namespace Platform {
 
-void Static::SetImage(const Bitmap& image) {
-    m_image = Theme::Premultiplied(image);
+void Static::SetImage(const Bitmap& picture) {
+    image = Theme::Premultiplied(picture);
     Invalidate();
 }
 
-void Static::SetTextColour(std::optional<uint32_t> colour) {
-    m_colour = colour;
+void Static::SetTextColour(std::optional<uint32_t> textColour) {
+    colour = textColour;
     Invalidate();
 }
 
-void Static::PaintText(Canvas& canvas, uint32_t colour, bool underline) {
+void Static::PaintText(Canvas& canvas, uint32_t ink, bool underline) {
     Rect r = GetClientRect();
     canvas.SetFont(Theme::FontOf(*this));
     uint32_t format = TextFormat::WordBreak;
@@ -29,7 +29,7 @@ void Static::PaintText(Canvas& canvas, uint32_t colour, bool underline) {
     } else if (GetStyle() & ControlStyle::AlignRight) {
         format |= TextFormat::Right;
     }
-    Theme::DrawLabel(canvas, GetText(), r, format, colour);
+    Theme::DrawLabel(canvas, GetText(), r, format, ink);
     if (underline) {
         Rect measure = r;
         std::string plain = Theme::StripMnemonic(GetText());
@@ -42,7 +42,7 @@ void Static::PaintText(Canvas& canvas, uint32_t colour, bool underline) {
             x = r.right - width;
         }
         int baseline = r.top + canvas.GetTextMetrics().ascent + 1;
-        canvas.FillSolid({x, baseline, x + width, baseline + 1}, colour);
+        canvas.FillSolid({x, baseline, x + width, baseline + 1}, ink);
     }
 }
 
@@ -58,15 +58,15 @@ void Static::OnPaint(Canvas& canvas) {
         OnDrawItem(item);
         return;
     }
-    if ((GetStyle() & ControlStyle::Image) && !m_image.IsEmpty()) {
+    if ((GetStyle() & ControlStyle::Image) && !image.IsEmpty()) {
         // Images are drawn at their size, centred when the static is larger; alpha is honoured.
         Theme::DrawImage(canvas,
-                         {r.left + std::max(0, (r.Width() - m_image.Width()) / 2),
-                          r.top + std::max(0, (r.Height() - m_image.Height()) / 2)},
-                         m_image);
+                         {r.left + std::max(0, (r.Width() - image.Width()) / 2),
+                          r.top + std::max(0, (r.Height() - image.Height()) / 2)},
+                         image);
         return;
     }
-    PaintText(canvas, IsEnabled() ? m_colour.value_or(Theme::Text) : Theme::DisabledText, false);
+    PaintText(canvas, IsEnabled() ? colour.value_or(Theme::Text) : Theme::DisabledText, false);
 }
 
 void Static::OnLButtonDown(const MouseEvent&) {
@@ -82,17 +82,17 @@ bool HyperLink::OnCreate() {
 
 void HyperLink::OnPaint(Canvas& canvas) {
     canvas.FillSolid(GetClientRect(), Theme::Face);
-    PaintText(canvas, IsEnabled() ? (m_visited ? 0x551A8B : Theme::Link) : Theme::DisabledText, true);
+    PaintText(canvas, IsEnabled() ? (visited ? 0x551A8B : Theme::Link) : Theme::DisabledText, true);
     if (HasFocus()) {
         Theme::DrawFocusRect(canvas, GetClientRect());
     }
 }
 
 void HyperLink::Follow() {
-    m_visited = true;
+    visited = true;
     Invalidate();
-    if (!m_target.empty()) {
-        ShellOpen(m_target);
+    if (!target.empty()) {
+        ShellOpen(target);
     }
     NotifyParent(Notify::Clicked, true);
 }

@@ -14,7 +14,7 @@ public:
     // An image shown in place of the text (ControlStyle::Image), with its alpha; the static keeps its own
     // copy, premultiplied.
     void SetImage(const Bitmap& image);
-    const Bitmap& GetImage() const { return m_image; }
+    const Bitmap& GetImage() const { return image; }
     // The text colour; the theme's when none is set.
     void SetTextColour(std::optional<uint32_t> colour);
 
@@ -26,15 +26,15 @@ protected:
     void PaintText(Canvas& canvas, uint32_t colour, bool underline);
 
 private:
-    Bitmap m_image;
-    std::optional<uint32_t> m_colour;
+    Bitmap image;
+    std::optional<uint32_t> colour;
 };
 
 class HyperLink : public Static {
 public:
     // The address opened on a click; empty leaves the click to the parent's command handler alone.
-    void SetTarget(std::string target) { m_target = std::move(target); }
-    bool WasVisited() const { return m_visited; }
+    void SetTarget(std::string address) { target = std::move(address); }
+    bool WasVisited() const { return visited; }
 
 protected:
     bool OnCreate() override;
@@ -46,8 +46,8 @@ protected:
 
 private:
     void Follow();
-    std::string m_target;
-    bool m_visited = false;
+    std::string target;
+    bool visited = false;
 };
 
 } // namespace Platform

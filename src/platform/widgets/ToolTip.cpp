@@ -19,23 +19,23 @@ bool ToolTip::Create(Window& owner) {
 }
 
 void ToolTip::AddTool(Window& window, const Rect& rect, std::string text, int32_t toolId) {
-    m_tools.push_back({window.GetId(), rect, std::move(text), toolId});
+    tools.push_back({window.GetId(), rect, std::move(text), toolId});
 }
 
 void ToolTip::SetToolText(Window& window, int32_t toolId, std::string text) {
-    for (Tool& tool : m_tools) {
+    for (Tool& tool : tools) {
         if (tool.window == window.GetId() && tool.id == toolId) {
             tool.text = text;
         }
     }
-    if (IsShown() && m_current >= 0 && m_tools[size_t(m_current)].window == window.GetId() &&
-        m_tools[size_t(m_current)].id == toolId) {
-        ShowTip(m_current);
+    if (IsShown() && current >= 0 && tools[size_t(current)].window == window.GetId() &&
+        tools[size_t(current)].id == toolId) {
+        ShowTip(current);
     }
 }
 
 void ToolTip::SetToolRect(Window& window, int32_t toolId, const Rect& rect) {
-    for (Tool& tool : m_tools) {
+    for (Tool& tool : tools) {
         if (tool.window == window.GetId() && tool.id == toolId) {
             tool.rect = rect;
         }
@@ -44,14 +44,14 @@ void ToolTip::SetToolRect(Window& window, int32_t toolId, const Rect& rect) {
 
 void ToolTip::RemoveTools(Window& window) {
     Pop();
-    std::erase_if(m_tools, [&](const Tool& tool) { return tool.window == window.GetId(); });
-    m_current = -1;
+    std::erase_if(tools, [&](const Tool& tool) { return tool.window == window.GetId(); });
+    current = -1;
 }
 
 int ToolTip::FindTool(WindowId window, Point client) const {
     Window* w = Window::FromId(window);
-    for (size_t i = 0; i < m_tools.size(); ++i) {
-        const Tool& tool = m_tools[i];
+    for (size_t i = 0; i < tools.size(); ++i) {
+        const Tool& tool = tools[i];
         if (tool.window != window) {
             continue;
         }
@@ -69,7 +69,7 @@ void ToolTip::Pop() {
     }
     KillTimer(s_showTimer);
     KillTimer(s_hideTimer);
-    m_waiting = -1;
+    waiting = -1;
     if (IsVisible()) {
         Show(ShowMode::Hide);
     }
@@ -83,25 +83,25 @@ void ToolTip::RelayEvent(const Message& message) {
     case MessageKind::MouseMove: {
         Window* w = Window::FromId(message.window);
         if (w) {
-            m_lastScreen = w->ClientToScreen(message.point);
+            lastScreen = w->ClientToScreen(message.point);
         }
         int tool = FindTool(message.window, message.point);
-        if (tool == m_current) {
+        if (tool == current) {
             return;
         }
         // Moving from one tool to the next while a tip shows swaps it at once.
         bool wasShown = IsShown();
         Pop();
-        m_current = tool;
-        m_suppressed = false;
-        if (tool < 0 || m_tools[size_t(tool)].text.empty()) {
+        current = tool;
+        suppressed = false;
+        if (tool < 0 || tools[size_t(tool)].text.empty()) {
             return;
         }
         if (wasShown) {
             ShowTip(tool);
         } else {
-            m_waiting = tool;
-            SetTimer(s_showTimer, m_delay);
+            waiting = tool;
+            SetTimer(s_showTimer, delay);
         }
         return;
     }
@@ -110,12 +110,12 @@ void ToolTip::RelayEvent(const Message& message) {
     case MessageKind::MButtonDown:
     case MessageKind::MouseWheel:
         Pop();
-        m_suppressed = true;
+        suppressed = true;
         return;
     case MessageKind::MouseLeave:
         Pop();
-        m_current = -1;
-        m_suppressed = false;
+        current = -1;
+        suppressed = false;
         return;
     default:
         return;
@@ -124,9 +124,9 @@ void ToolTip::RelayEvent(const Message& message) {
 
 void ToolTip::OnTimer(uint32_t id) {
     KillTimer(id);
-    if (id == s_showTimer && m_waiting >= 0 && !m_suppressed) {
-        int tool = m_waiting;
-        m_waiting = -1;
+    if (id == s_showTimer && waiting >= 0 && !suppressed) {
+        int tool = waiting;
+        waiting = -1;
         ShowTip(tool);
     } else if (id == s_hideTimer) {
         Pop();
@@ -134,16 +134,16 @@ void ToolTip::OnTimer(uint32_t id) {
 }
 
 void ToolTip::ShowTip(int tool) {
-    if (tool < 0 || size_t(tool) >= m_tools.size()) {
+    if (tool < 0 || size_t(tool) >= tools.size()) {
         return;
     }
-    const std::string& text = m_tools[size_t(tool)].text;
+    const std::string& text = tools[size_t(tool)].text;
     SetText(text);
     Font* font = Theme::GetDialogFont();
     Size size = font ? font->MeasureText(text) : Size{8 * int(text.size()), 13};
     Rect screen = GetScreenRect();
     // Below and right of the cursor, kept on the screen.
-    Point at{m_lastScreen.x, m_lastScreen.y + 20};
+    Point at{lastScreen.x, lastScreen.y + 20};
     Rect rect = Rect::FromSize(at, {size.width + 10, size.height + 6});
     if (rect.right > screen.right) {
         rect = rect.Offset(screen.right - rect.right, 0);

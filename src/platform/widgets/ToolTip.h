@@ -20,13 +20,13 @@ public:
     void SetToolText(Window& window, int32_t toolId, std::string text);
     void SetToolRect(Window& window, int32_t toolId, const Rect& rect);
     void RemoveTools(Window& window);
-    void SetDelay(uint32_t milliseconds) { m_delay = milliseconds; }
+    void SetDelay(uint32_t milliseconds) { delay = milliseconds; }
     // Mouse messages of a window with tools (moves, presses, the wheel, leaving).
     void RelayEvent(const Message& message);
     // Hides the tip.
     void Pop();
     bool IsShown() const { return IsCreated() && IsVisible(); }
-    bool IsWaiting() const { return m_waiting >= 0; }
+    bool IsWaiting() const { return waiting >= 0; }
     const std::string& GetShownText() const { return GetText(); }
 
 protected:
@@ -44,12 +44,12 @@ private:
     int FindTool(WindowId window, Point client) const;
     void ShowTip(int tool);
 
-    std::vector<Tool> m_tools;
-    uint32_t m_delay = 500;
-    int m_current = -1;        // the tool under the mouse
-    int m_waiting = -1;        // the tool whose delay runs
-    bool m_suppressed = false; // a press hid the tip; it stays away until the mouse leaves the tool
-    Point m_lastScreen;
+    std::vector<Tool> tools;
+    uint32_t delay = 500;
+    int current = -1;        // the tool under the mouse
+    int waiting = -1;        // the tool whose delay runs
+    bool suppressed = false; // a press hid the tip; it stays away until the mouse leaves the tool
+    Point lastScreen;
 };
 
 } // namespace Platform

@@ -18,14 +18,14 @@ constexpr int s_thumbThickness = 18;
 bool Trackbar::IsVertical() const { return GetStyle() & ControlStyle::Vertical; }
 
 void Trackbar::SetRange(int minimum, int maximum) {
-    m_min = std::min(minimum, maximum);
-    m_max = std::max(minimum, maximum);
-    m_pos = std::clamp(m_pos, m_min, m_max);
+    min = std::min(minimum, maximum);
+    max = std::max(minimum, maximum);
+    pos = std::clamp(pos, min, max);
     Invalidate();
 }
 
 void Trackbar::SetPosition(int position) {
-    m_pos = std::clamp(position, m_min, m_max);
+    pos = std::clamp(position, min, max);
     Invalidate();
 }
 
@@ -38,15 +38,15 @@ Rect Trackbar::Channel() const {
 
 Rect Trackbar::GetThumbRect() const {
     Rect channel = Channel();
-    int span = std::max(1, m_max - m_min);
+    int span = std::max(1, max - min);
     Rect r = GetClientRect();
     if (IsVertical()) {
-        int y = channel.top + (channel.Height() - 1) * (m_pos - m_min) / span;
+        int y = channel.top + (channel.Height() - 1) * (pos - min) / span;
         int x = r.left + (r.Width() - s_thumbThickness) / 2;
         return {x, y - s_thumbLength / 2, x + s_thumbThickness, y - s_thumbLength / 2 + s_thumbLength};
     }
-    int x = channel.left + (channel.Width() - 1) * (m_pos - m_min) / span;
-    int top = r.top + std::max(0, (r.Height() - s_thumbThickness) / 2 - (m_ticks ? 3 : 0));
+    int x = channel.left + (channel.Width() - 1) * (pos - min) / span;
+    int top = r.top + std::max(0, (r.Height() - s_thumbThickness) / 2 - (ticks ? 3 : 0));
     return {x - s_thumbLength / 2, top, x - s_thumbLength / 2 + s_thumbLength, top + s_thumbThickness};
 }
 
@@ -54,16 +54,16 @@ int Trackbar::PositionAt(Point p) const {
     Rect channel = Channel();
     int along = IsVertical() ? p.y - channel.top : p.x - channel.left;
     int length = std::max(1, (IsVertical() ? channel.Height() : channel.Width()) - 1);
-    int span = m_max - m_min;
+    int span = max - min;
     // Rounded to the nearest position.
-    int value = m_min + (along * span + (along >= 0 ? length / 2 : -length / 2)) / length;
-    return std::clamp(value, m_min, m_max);
+    int value = min + (along * span + (along >= 0 ? length / 2 : -length / 2)) / length;
+    return std::clamp(value, min, max);
 }
 
 void Trackbar::MoveTo(int position) {
-    position = std::clamp(position, m_min, m_max);
-    if (position != m_pos) {
-        m_pos = position;
+    position = std::clamp(position, min, max);
+    if (position != pos) {
+        pos = position;
         Invalidate();
         NotifyParent(Notify::Changed);
     }
@@ -73,37 +73,37 @@ void Trackbar::OnLButtonDown(const MouseEvent& e) {
     SetFocus();
     Rect thumb = GetThumbRect();
     if (thumb.Contains(e.point)) {
-        m_dragging = true;
+        dragging = true;
         Point centre{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
-        m_grab = IsVertical() ? e.point.y - centre.y : e.point.x - centre.x;
+        grab = IsVertical() ? e.point.y - centre.y : e.point.x - centre.x;
         SetCapture();
         return;
     }
     // A click on the channel moves a page toward the point.
     bool before = IsVertical() ? e.point.y < thumb.top : e.point.x < thumb.left;
-    MoveTo(m_pos + (before ? -m_page : m_page));
+    MoveTo(pos + (before ? -page : page));
     NotifyParent(Notify::Scrolled);
 }
 
 void Trackbar::OnMouseMove(const MouseEvent& e) {
-    if (m_dragging) {
+    if (dragging) {
         Point p = e.point;
-        (IsVertical() ? p.y : p.x) -= m_grab;
+        (IsVertical() ? p.y : p.x) -= grab;
         MoveTo(PositionAt(p));
     }
 }
 
 void Trackbar::OnLButtonUp(const MouseEvent&) {
-    if (m_dragging) {
-        m_dragging = false;
+    if (dragging) {
+        dragging = false;
         ReleaseCapture();
         NotifyParent(Notify::Scrolled);
     }
 }
 
 void Trackbar::OnCaptureChanged(WindowId holder) {
-    if (m_dragging && holder != GetId()) {
-        m_dragging = false;
+    if (dragging && holder != GetId()) {
+        dragging = false;
         NotifyParent(Notify::Scrolled);
     }
 }
@@ -112,23 +112,23 @@ void Trackbar::OnKeyDown(const KeyEvent& key) {
     switch (key.key) {
     case Key::Left:
     case Key::Up:
-        MoveTo(m_pos - 1);
+        MoveTo(pos - 1);
         return;
     case Key::Right:
     case Key::Down:
-        MoveTo(m_pos + 1);
+        MoveTo(pos + 1);
         return;
     case Key::PageUp:
-        MoveTo(m_pos - m_page);
+        MoveTo(pos - page);
         return;
     case Key::PageDown:
-        MoveTo(m_pos + m_page);
+        MoveTo(pos + page);
         return;
     case Key::Home:
-        MoveTo(m_min);
+        MoveTo(min);
         return;
     case Key::End:
-        MoveTo(m_max);
+        MoveTo(max);
         return;
     default:
         Widget::OnKeyDown(key);
@@ -171,15 +171,15 @@ void Trackbar::OnPaint(Canvas& canvas) {
         canvas.Draw3dRect(groove, Theme::Shadow, Theme::Light);
         canvas.FillSolid({channel.left + 1, y - 1, std::max(channel.left + 1, (thumb.left + thumb.right) / 2), y + 1},
                          enabled ? Theme::Accent : Theme::Shadow);
-        if (m_ticks > 0 && m_max > m_min) {
-            int span = m_max - m_min;
-            for (int v = m_min; v <= m_max; v += m_ticks) {
-                int tx = channel.left + (channel.Width() - 1) * (v - m_min) / span;
+        if (ticks > 0 && max > min) {
+            int span = max - min;
+            for (int v = min; v <= max; v += ticks) {
+                int tx = channel.left + (channel.Width() - 1) * (v - min) / span;
                 canvas.FillSolid({tx, thumb.bottom + 2, tx + 1, thumb.bottom + 5}, Theme::DarkShadow);
             }
         }
     }
-    canvas.FillSolid(thumb, enabled ? (m_dragging ? 0xCCE4F7 : 0xF6F6F6) : Theme::Face);
+    canvas.FillSolid(thumb, enabled ? (dragging ? 0xCCE4F7 : 0xF6F6F6) : Theme::Face);
     canvas.Draw3dRect(thumb, enabled ? Theme::Accent : Theme::Shadow, enabled ? Theme::Accent : Theme::Shadow);
     if (HasFocus()) {
         Theme::DrawFocusRect(canvas, r);

@@ -10,15 +10,15 @@ namespace Platform {
 class Trackbar : public Widget {
 public:
     void SetRange(int minimum, int maximum);
-    int GetMinimum() const { return m_min; }
-    int GetMaximum() const { return m_max; }
+    int GetMinimum() const { return min; }
+    int GetMaximum() const { return max; }
     // Sets the position (kept in the range) without notifying.
     void SetPosition(int position);
-    int GetPosition() const { return m_pos; }
-    void SetPageSize(int page) { m_page = page > 0 ? page : 1; }
+    int GetPosition() const { return pos; }
+    void SetPageSize(int size) { page = size > 0 ? size : 1; }
     // Tick marks every n positions (0 for none).
     void SetTickFrequency(int n) {
-        m_ticks = n;
+        ticks = n;
         Invalidate();
     }
     Rect GetThumbRect() const;
@@ -39,13 +39,13 @@ private:
     int PositionAt(Point client) const;
     void MoveTo(int position);
 
-    int m_min = 0;
-    int m_max = 100;
-    int m_pos = 0;
-    int m_page = 10;
-    int m_ticks = 0;
-    bool m_dragging = false;
-    int m_grab = 0; // where in the thumb the drag took hold
+    int min = 0;
+    int max = 100;
+    int pos = 0;
+    int page = 10;
+    int ticks = 0;
+    bool dragging = false;
+    int grab = 0; // where in the thumb the drag took hold
 };
 
 } // namespace Platform

@@ -2,7 +2,6 @@
 #include "render/gl/GlShader.h"
 
 #include "core/App.h"
-#include "core/DirectXResult.h"
 #include "render/DeviceResult.h"
 #include "render/EffectFile.h"
 #include "render/gl/GlEffect.h"
@@ -86,7 +85,7 @@ void GlShader::OnDeviceReset() {
     std::string error;
     if (!effect->OnResetDevice(error)) {
         App::Get().Log("%s", error.c_str());
-        ReportDirectXError(int32_t(ResultDriverError), DeviceResultName(ResultDriverError));
+        ReportDeviceError(int32_t(ResultDriverError), DeviceResultName(ResultDriverError));
     }
 }
 
@@ -149,13 +148,12 @@ std::unique_ptr<Resource> GlShaderMaker::MakeShader(const std::string& fileName)
     return std::make_unique<GlShader>(fileName, services);
 }
 
-Shader* GlShaderMaker::ToShader(Resource* resource) {
-    // Only the hardware device makes shaders, so every resource of the shader library is one of these.
-    auto* shader = static_cast<GlShader*>(resource);
-    if (shader->GetServices() != services.get()) {
-        shader->Retarget(services);
+void GlShaderMaker::MakeReady(Shader& shader) {
+    // Only the hardware device makes shaders, so every shader of the library is one of these.
+    auto& own = static_cast<GlShader&>(shader);
+    if (own.GetServices() != services.get()) {
+        own.Retarget(services);
     }
-    return shader;
 }
 
 void GlShaderMaker::ReleaseShaders() {

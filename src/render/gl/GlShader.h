@@ -73,7 +73,7 @@ public:
         : services(std::move(deviceServices)), release(std::move(releaseShaders)) {}
 
     std::unique_ptr<Resource> MakeShader(const std::string& fileName) override;
-    Shader* ToShader(Resource* resource) override;
+    void MakeReady(Shader& shader) override;
     void ReleaseShaders() override;
 
 private:

@@ -17,6 +17,7 @@
 #include "render/gl/GlStateManager.h"
 #include "render/Material.h"
 #include "render/RenderContext.h"
+#include "render/ShaderLibrary.h"
 #include "render/Texture.h"
 #include "render/WindowPresenter.h"
 
@@ -338,10 +339,10 @@ bool HwDevice::TakeShaders() {
     shaderServices->viewportHeight = float(std::max<uint32_t>(1, viewport.height));
     app.SetShaderMaker(shaderMaker.get());
     app.SetEffectPool(pool);
-    parameterShader = app.GetShader(DefaultShaderFile);
+    parameterShader = GetShader(DefaultShaderFile);
     bool complete = parameterShader && parameterShader->IsCompiled();
     for (int32_t row = 0; row < ShaderRowCount; ++row) {
-        shaders[size_t(row)] = app.GetShader(GetShaderTableRow(row)->file);
+        shaders[size_t(row)] = GetShader(GetShaderTableRow(row)->file);
         complete = complete && shaders[size_t(row)] && shaders[size_t(row)]->IsCompiled();
     }
     if (!complete) {

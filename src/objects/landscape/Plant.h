@@ -1,0 +1,51 @@
+// A plant: a placed model from the plant folder that floats on ponds and streams, casts no shadow, never
+// hides a lamp's glow, is picked only by the selection tools and sways in the walkthrough's wind. It
+// cannot align itself to the terrain. Its panel lists the model and the elevation.
+#pragma once
+
+#include "objects/landscape/Accessory.h"
+
+class Model;
+
+class Plant : public Accessory {
+    ENGINE_CLASS(Plant, Accessory)
+
+public:
+    static constexpr const char* Label = "Plant";
+    static constexpr const char* DefaultModel = "data\\plant\\daylily.qvm";
+    static constexpr const char* ModelFolder = "data\\plant\\";
+    // The detail texture plants and trees give every mesh of their models.
+    static constexpr const char* DetailTexture = "data\\plant\\detail\\plant_detail.jpg";
+    static constexpr int32_t PropTitle = 14;
+
+    Plant(int32_t index, uint32_t magic);
+
+    static ClassInfo& GetClassInfo();
+
+    // The Add tool's set-up: the model at its natural size, unturned, with aspect kept.
+    void Create(const std::string& path, const Vec3& position, float newElevation);
+
+    void SetModel(const std::string& path) override;
+    // Ponds and streams count as ground: a plant on the water floats on it.
+    float GetGroundHeight(bool withWater) override;
+    // Only the selection tools' rays; everything else passes through plants.
+    void RayPick(RayQuery& query) override;
+    void RefreshModel() override { RefreshSway(GetModel()); }
+    void GetProps(Props& list) override;
+
+    static void BuildDefaultProps();
+    static Props& GetDefaultProps();
+    static void StaticInit() { BuildDefaultProps(); }
+
+    // What plants and trees share. Their meshes drop their lightmaps, take the plant detail texture and are
+    // drawn at once, never deferred to the far-to-near list.
+    static void PrepareFoliage(Model* model);
+    // At the walkthrough's start: the model sways (drawn over the captured static scene every frame) unless
+    // the device is the software one or the wind amount is 0.
+    static void RefreshSway(Model* model);
+    // The rows of an Add table built on Accessory's, without align to terrain, with the class's own model
+    // row and title.
+    static void BuildModelClassTable(Props& table, const char* label, const char* model, const char* folder);
+    // The same for an object's rows.
+    static void ModelClassRows(Accessory& object, Props& list, const char* label, const char* folder);
+};

@@ -1,0 +1,362 @@
+// Regions: set-up, the rebuild, the height profile, the edit bracket, transforms and properties.
+#include "objects/landscape/Region.h"
+
+#include "core/App.h"
+#include "core/Persist.h"
+#include "core/TextFormat.h"
+#include "document/DefaultPropTables.h"
+#include "document/DocumentStrings.h"
+#include "document/SceneQueries.h"
+#include "geometry/GridRaster.h"
+#include "geometry/KdTree2D.h"
+#include "objects/landscape/GroundLocal.h"
+#include "objects/landscape/Terrain.h"
+#include "platform/Diagnostics.h"
+#include "render/TextureLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+ClassInfoOf<Region> s_regionClass;
+
+constexpr int RegionName = 1617;
+constexpr int EditFormat = 1618;
+constexpr int AddFormat = 1619;
+constexpr int OptionsText = 1810;
+constexpr int MaterialText = 1773;
+constexpr int HeightText = 1662;
+constexpr int EditPointsText = 1652;
+constexpr int SharpnessText = 1653;
+
+// The texture of a file name; none for an empty name.
+Texture* TextureOf(const std::string& name) { return name.empty() ? nullptr : GetTexture(name, false); }
+
+std::string TextureName(const Texture* texture) { return texture != nullptr ? texture->GetName() : std::string(); }
+
+Prop OptionsRow() { return Prop(Region::RowOptions, DocumentStringFirstPart(OptionsText), PropType::PropGroup); }
+
+Prop MaterialRowOf(const std::string& file) {
+    return Prop(Region::RowMaterial, file, PropType::PropTexture, DocumentStringFirstPart(MaterialText),
+                Region::TextureFolder);
+}
+
+Prop HeightRowOf(float height) {
+    return MakeFloatProp(Region::RowHeight, UnitKind::Length, height, 0, -Region::HeightRange, Region::HeightRange,
+                         DocumentStringFirstPart(HeightText), -36.0f, 36.0f);
+}
+
+Prop EditPointsRow() {
+    return Prop(Region::RowEditPoints, DocumentStringFirstPart(EditPointsText), PropType::PropToggle);
+}
+
+Prop SharpnessRowOf(float sharpness) {
+    return MakeFloatProp(Region::RowSharpness, UnitKind::Number, sharpness, 0, 0.0f, 100.0f,
+                         DocumentStringFirstPart(SharpnessText));
+}
+
+} // namespace
+
+Region::Region(int32_t index, uint32_t magic) : Object(index, magic) {
+    // Regions lie on the ground: they cast no shadows into the lightmap.
+    flags &= ~ObjectFlags::LitCaster;
+    worldToUV.SetMapProjection(Vec3(0, 0, 0), Vec2(TextureRepeat, -TextureRepeat));
+    SetTexture(TextureOf(GetDefaultProps().GetString(RowMaterial, DefaultTexture)));
+}
+
+Region::~Region() = default;
+
+ClassInfo& Region::GetClassInfo() { return s_regionClass; }
+
+void Region::Create(const std::vector<Vec3>& points, const std::vector<float>& sharpness) {
+    outline.Set(Matrix::Identity(), points, sharpness.size() == points.size() ? sharpness.data() : nullptr, true,
+                nullptr);
+    AllocatePriority();
+    Rebuild(3);
+}
+
+void Region::AllocatePriority() { renderPriority = NextRenderPriority(ClassIds::Region, renderPriority); }
+
+bool Region::IsRaised() const { return std::fabs(topologyHeight) >= 1e-6f; }
+
+// ---- The operations Region adds ----
+
+void Region::Rebuild(int32_t level) {
+    SetDirty();
+    outline.DropToTerrain(DrapeMode::Terrain, 0.0f, -1);
+    if (level == 0) {
+        UpdateBounds();
+        return;
+    }
+    if (IsRaised()) {
+        Ground::InvalidateTerrain(bounds);
+    }
+    UpdateBounds();
+    if (IsRaised()) {
+        Ground::InvalidateTerrain(bounds);
+    }
+    if (level == 2) {
+        // A pure move keeps the grid's size, and the mask follows through worldToMaskUV.
+        return;
+    }
+    DropHeightDeltas();
+    mask.Build(GetCurve().points, bounds, IsEditing() ? 0 : MaskBlurPasses);
+}
+
+const Polyline& Region::GetCurve() { return outline.GetCurve(); }
+
+void Region::SetTexture(Texture* texture) { groundTexture = texture; }
+
+void Region::UpdateBounds() {
+    bounds = BoundsOfPoints(GetCurve().points);
+    if (!bounds.IsValid()) {
+        worldToMaskUV = Matrix::Identity();
+        return;
+    }
+    Vec3 size = bounds.GetSize();
+    size.x = std::max(size.x, 1.0f);
+    size.z = std::max(size.z, 1.0f);
+    worldToMaskUV.SetMapProjection(bounds.min, Vec2(size.x, size.z));
+}
+
+void Region::FillHeightProfile(const Polyline& curve, const Rect& rect, float height, float exponent,
+                               HeightDeltaGrid& grid) {
+    KdTree2D tree;
+    tree.Build(curve.points);
+    const int32_t w = grid.GetWidth();
+    const int32_t h = grid.GetHeight();
+    // The distance of every vertex inside the outline from the outline, none within the flat band.
+    std::vector<float> distance(static_cast<size_t>(w) * static_cast<size_t>(h), 0.0f);
+    float farthest = 0.0f;
+    for (int32_t j = 0; j < h; ++j) {
+        for (int32_t i = 0; i < w; ++i) {
+            const Vec3 p = ScaleToWorldUnits(Vec3(float(i + rect.left), 0.0f, float(j + rect.top)));
+            const Vec2 ground(p.x, p.z);
+            float d = 0.0f;
+            if (curve.Contains(ground)) {
+                d = tree.Nearest(ground);
+                if (d < FlatBand) {
+                    d = 0.0f;
+                }
+            }
+            distance[static_cast<size_t>(j) * w + i] = d;
+            farthest = std::max(farthest, d);
+        }
+    }
+    if (farthest < 1e-6f) {
+        farthest = 1.0f;
+    }
+    for (int32_t j = 0; j < h; ++j) {
+        for (int32_t i = 0; i < w; ++i) {
+            const float d = distance[static_cast<size_t>(j) * w + i];
+            grid.At(i, j) = d > 0.0f ? HeightToCell((1.0f - std::pow(1.0f - d / farthest, exponent)) * height) : 0;
+        }
+    }
+}
+
+void Region::BuildHeightDeltas() {
+    DropHeightDeltas();
+    if (!IsRaised()) {
+        return;
+    }
+    Rect r;
+    std::unique_ptr<HeightDeltaGrid> grid = Ground::NewGridFor(bounds, &r);
+    if (grid == nullptr) {
+        return;
+    }
+    FillHeightProfile(GetCurve(), r, topologyHeight, ProfileExponent(edgeShape), *grid);
+    SmoothGrid16(grid->AsGrid16(), IsEditing() ? 1 : 8);
+    heightDeltas = std::move(grid);
+}
+
+// ---- Object ----
+
+void Region::Render(RenderContext* context) {
+    if (context != nullptr) {
+        RenderGround(context);
+    }
+}
+
+void Region::Update() {
+    if (Ground::IsTerrainChanged()) {
+        Rebuild(0);
+    }
+}
+
+void Region::Load(Persist* reader) {
+    Object::Load(reader);
+    std::string file;
+    std::string unused;
+    reader->ReadString("GroundTexture", file, DefaultTexture);
+    reader->ReadString("GrassTexture", unused, GrassTexture);
+    reader->ReadFloat("TopologyHeight", topologyHeight, 0.0f);
+    reader->ReadUInt("RenderPriority", renderPriority, renderPriority);
+    if (!outline.Load(*reader)) {
+        Platform::Logf("Region::Load: the outline was refused; the region keeps no points");
+    }
+    SetTexture(TextureOf(file));
+    Rebuild(3);
+}
+
+void Region::Save(Persist* writer) {
+    Object::Save(writer);
+    writer->WriteString("GroundTexture", TextureName(groundTexture.Get()));
+    writer->WriteString("GrassTexture", GrassTexture);
+    writer->WriteFloat("TopologyHeight", topologyHeight);
+    writer->WriteUInt("RenderPriority", renderPriority);
+    outline.Save(*writer);
+}
+
+bool Region::GetScreenRect(Rect& rect) { return GetCurve().ScreenRect(&rect); }
+
+void Region::OnAdded() {
+    if (IsRaised()) {
+        Ground::InvalidateTerrain(bounds);
+    }
+}
+
+void Region::OnRemoved() {
+    if (IsRaised()) {
+        Ground::InvalidateTerrain(bounds);
+    }
+}
+
+HeightDeltaGrid* Region::GetHeightDeltas() {
+    Ground::DropGridOfOtherSize(heightDeltas, bounds);
+    if (heightDeltas == nullptr) {
+        BuildHeightDeltas();
+    }
+    return heightDeltas.get();
+}
+
+void Region::HoldTerrain() {
+    Terrain* terrain = Ground::SceneTerrain();
+    if (!terrainSuspended && terrain != nullptr) {
+        terrain->BeginEdit(EditKind::Property);
+        terrainSuspended = true;
+    }
+}
+
+void Region::ReleaseTerrain() {
+    if (!terrainSuspended) {
+        return;
+    }
+    terrainSuspended = false;
+    if (Terrain* terrain = Ground::SceneTerrain()) {
+        terrain->EndEdit();
+    }
+}
+
+void Region::BeginEdit(EditKind kind) {
+    Object::BeginEdit(kind);
+    // A flat region dragged around leaves the ground alone.
+    if (kind != EditKind::Drag || IsRaised()) {
+        HoldTerrain();
+    }
+}
+
+void Region::EndEdit() {
+    Object::EndEdit();
+    ReleaseTerrain();
+    Rebuild(3);
+}
+
+void Region::ApplyTransform(const Matrix& matrix) {
+    Matrix inverse = matrix;
+    if (!inverse.TryInvert()) {
+        Platform::Logf("Region::ApplyTransform: a flattening transform is refused");
+        return;
+    }
+    Matrix moved = outline.GetMatrix();
+    outline.SetMatrix(matrix);
+    moved.SetTranslation(matrix.GetTranslation());
+    Rebuild(moved.NearlyEqual(matrix, 1e-6f) ? 2 : 1);
+}
+
+void Region::OnOutlineChanged() {
+    outline.SetClosed(true);
+    Rebuild(3);
+}
+
+void Region::SetProp(int32_t id, const char* text, const Blob* blob) {
+    const char* value = text != nullptr ? text : "";
+    switch (id) {
+    case RowMaterial:
+        SetTexture(TextureOf(value));
+        break;
+    case RowHeight: {
+        const float height = ParseFloat(value);
+        if (std::fabs(height - topologyHeight) < 1e-6f) {
+            return;
+        }
+        topologyHeight = height;
+        if (!IsRaised()) {
+            // The region stops contributing: the ground under it returns.
+            Ground::InvalidateTerrain(bounds);
+        }
+        Rebuild(3);
+        break;
+    }
+    case RowSharpness:
+        if (outline.SetSharpnessText(value, blob)) {
+            Rebuild(3);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Region::GetPropText(int32_t id, std::string& text, Blob* blob) {
+    Blob unused;
+    switch (id) {
+    case RowMaterial:
+        text = TextureName(groundTexture.Get());
+        break;
+    case RowHeight:
+        text = FormatFloat(topologyHeight);
+        break;
+    case RowSharpness:
+        outline.GetSharpnessText(text, blob != nullptr ? *blob : unused);
+        break;
+    default:
+        break;
+    }
+}
+
+void Region::AppendOptionRows(Props& list) {
+    list.Add(OptionsRow());
+    list.Add(MaterialRowOf(TextureName(groundTexture.Get())));
+    list.Add(HeightRowOf(topologyHeight));
+    list.Add(EditPointsRow());
+    list.Add(SharpnessRowOf(outline.GetSharpness()));
+}
+
+void Region::GetProps(Props& list) {
+    if (list.IsEmpty()) {
+        list.Add(Prop(RowTitle, FormatDocumentString(EditFormat, RegionName), PropType::PropTitle));
+    }
+    AppendOptionRows(list);
+}
+
+Props& Region::GetDefaultProps() {
+    static Props s_table;
+    return s_table;
+}
+
+void Region::BuildDefaultProps() {
+    Props& table = GetDefaultProps();
+    if (!table.IsEmpty()) {
+        return;
+    }
+    Object::BuildDefaultProps();
+    table.Add(Prop(RowTitle, FormatDocumentString(AddFormat, RegionName), PropType::PropTitle));
+    AppendRowsAfterTitle(table, Object::GetDefaultProps());
+    table.Add(OptionsRow());
+    table.Add(MaterialRowOf(DefaultTexture));
+    table.Add(HeightRowOf(0.0f));
+    table.Add(EditPointsRow());
+    table.Add(SharpnessRowOf(0.0f));
+    DefaultPropTableRegistry::Get().Register(ClassId, &table);
+}

@@ -1,6 +1,0 @@
-// Forward declarations of the user interface's classes.
-#pragma once
-
-class SkinBitmap;
-class SkinImage;
-class UISkin;

@@ -1,0 +1,31 @@
+// The document's texts: their newline-separated parts, formatting one with another, and the program's
+// resource store holding the same texts.
+#include "document/DocumentStrings.h"
+
+#include "core/StringTable.h"
+#include "platform/ResourceStore.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+TEST(DocumentStrings, SplitIntoTheirParts) {
+    EXPECT_EQ(FormatDocumentString(DocumentStringId::AddFormat, DocumentStringId::ObjectName), "Add Object");
+    EXPECT_EQ(DocumentStringFirstPart(DocumentStringId::Cut), "Cut");
+    EXPECT_EQ(DocumentStringPart(DocumentStringId::Cut, 1), "Cut the selection and put it on the clipboard");
+    EXPECT_EQ(DocumentStringPart(DocumentStringId::Cut, 2), "");
+    EXPECT_EQ(DocumentStringFirstPart(DocumentStringId::Select), "Select"); // no newline: the whole text
+    EXPECT_EQ(DocumentStringPart(DocumentStringId::Select, 1), "");
+}
+
+TEST(DocumentStrings, ResourceStoreHoldsTheSceneMessages) {
+    Platform::ResourceStore store;
+    ASSERT_TRUE(store.LoadFolder(BuiltDataPath("resources")));
+    for (int id : {DocumentStringId::Untitled, DocumentStringId::SaveChanges, DocumentStringId::SaveBeforeWizard,
+                   DocumentStringId::SampleGardens, DocumentStringId::StyleFiles, DocumentStringId::BitmapFiles}) {
+        const std::string* text = store.GetString(id);
+        ASSERT_NE(text, nullptr) << id;
+        EXPECT_EQ(*text, DocumentString(id)) << id;
+    }
+    ASSERT_NE(store.GetString(StringId::MovieWriteFailed), nullptr);
+    EXPECT_EQ(*store.GetString(StringId::MovieWriteFailed), "Error writing %s. The disk may be full.");
+}

@@ -1,0 +1,80 @@
+// ZIP archives: deflated entries under bare names that another ZIP reader checks, and the files and paths
+// an archive refuses.
+#include "platform/Zip.h"
+
+#include "support/CrashChild.h"
+#include "support/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+// What Python's zipfile says of an archive: the first bad entry (None when every CRC holds), the names
+// and the compression of each entry.
+std::string CheckWithPython(const std::string& archive) {
+    const std::string command = "python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+                                "print(z.testzip(), z.namelist(), [i.compress_type for i in z.infolist()])\" '" +
+                                archive + "' 2>&1";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[1024];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            output.append(buffer, n);
+        }
+        pclose(pipe);
+    }
+    return output;
+}
+
+TEST(Zip, WritesDeflatedEntriesUnderBareNames) {
+    ScratchFolder scratch;
+    std::filesystem::create_directories(scratch.Path() + "/deep/folder");
+    std::string text;
+    for (int i = 0; i < 2000; ++i) {
+        text += "line " + std::to_string(i) + " of the crash log\r\n";
+    }
+    WriteWholeFile(scratch.Path() + "/deep/folder/ERRORLOG.TXT", text);
+    WriteWholeFile(scratch.Path() + "/empty.txt", "");
+    const std::string path = scratch.Path() + "/report.zip";
+    auto archive = Platform::ZipWriter::Create(path);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_TRUE(archive->AddFile("deep/folder/ERRORLOG.TXT", scratch.Path() + "/deep/folder/ERRORLOG.TXT"));
+    EXPECT_TRUE(archive->AddFile("C:\\old\\empty.txt", scratch.Path() + "/empty.txt"));
+    // A second entry of one name, a missing file, a folder and a FIFO are refused.
+    EXPECT_FALSE(archive->AddFile("ERRORLOG.TXT", scratch.Path() + "/empty.txt"));
+    EXPECT_FALSE(archive->AddFile("missing", scratch.Path() + "/missing"));
+    EXPECT_FALSE(archive->AddFile("deep", scratch.Path() + "/deep"));
+    ASSERT_EQ(mkfifo((scratch.Path() + "/fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(archive->AddFile("fifo", scratch.Path() + "/fifo"));
+    EXPECT_EQ(archive->GetEntryCount(), 2);
+    ASSERT_TRUE(archive->Close());
+    EXPECT_LT(std::filesystem::file_size(path), text.size() / 4);
+    EXPECT_EQ(CheckWithPython(path), "None ['ERRORLOG.TXT', 'empty.txt'] [8, 8]\n");
+}
+
+TEST(Zip, RefusesPathsThatAreNotFilesAndWritesNothingEmpty) {
+    ScratchFolder scratch;
+    EXPECT_EQ(Platform::ZipWriter::Create(scratch.Path()), nullptr);
+    EXPECT_EQ(Platform::ZipWriter::Create(scratch.Path() + "/no/such/folder/a.zip"), nullptr);
+    ASSERT_EQ(mkfifo((scratch.Path() + "/fifo.zip").c_str(), 0600), 0);
+    EXPECT_EQ(Platform::ZipWriter::Create(scratch.Path() + "/fifo.zip"), nullptr);
+
+    const std::string path = scratch.Path() + "/none.zip";
+    auto archive = Platform::ZipWriter::Create(path);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_TRUE(archive->Close());
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    // An archive that is not closed leaves nothing behind.
+    archive = Platform::ZipWriter::Create(path);
+    WriteWholeFile(scratch.Path() + "/a.txt", "a");
+    ASSERT_TRUE(archive->AddFile("a.txt", scratch.Path() + "/a.txt"));
+    archive.reset();
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+} // namespace
