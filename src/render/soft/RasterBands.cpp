@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #if defined(__SSE2__) && defined(__x86_64__)
@@ -685,13 +686,30 @@ void DrawQuadInBand(const BandTarget& target, const DrawSetup& setup, const Clip
     }
     const std::uint32_t* columnOf = columns.data();
     const int count = last - first + 1;
+    const std::uint32_t* previous = nullptr; // the last row written, and the texel row it shows
+    std::uint32_t previousRow = 0;
     for (int y = firstRow; y < endRow; ++y) {
-        const std::uint32_t* line = texels + (std::size_t(rowOf(y)) << level.pitchShift);
+        const std::uint32_t texelRow = rowOf(y);
+        const std::uint32_t* line = texels + (std::size_t(texelRow) << level.pitchShift);
         std::uint32_t* out = target.colour + static_cast<std::ptrdiff_t>(y) * target.colourPitch + first;
         if (opaque) {
-            for (int i = 0; i < count; ++i) {
-                out[i] = line[columnOf[i]];
+            // A texture stretched over more rows than it has shows one texel row on several rows, and one
+            // texel on a run of pixels: each distinct row is made once, in runs.
+            if (previous != nullptr && texelRow == previousRow) {
+                std::memcpy(out, previous, std::size_t(count) * sizeof(std::uint32_t));
+            } else {
+                for (int i = 0; i < count;) {
+                    const std::uint32_t column = columnOf[i];
+                    int end = i + 1;
+                    while (end < count && columnOf[end] == column) {
+                        ++end;
+                    }
+                    std::fill(out + i, out + end, line[column]);
+                    i = end;
+                }
             }
+            previous = out;
+            previousRow = texelRow;
         } else {
             for (int i = 0; i < count; ++i) {
                 const std::uint32_t t = line[columnOf[i]];

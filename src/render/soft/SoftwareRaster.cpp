@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -59,7 +60,13 @@ void StartRows(const BandTarget& target, const SoftwareRaster::FrameStart& start
         if (start.depthFrom != nullptr) {
             std::copy_n(start.depthFrom + std::size_t(row) * width, width, depth);
         } else if (start.clearDepth) {
-            std::fill_n(depth, width, start.depth);
+            // The usual clear value has four equal bytes, which memset writes fastest.
+            const std::uint32_t value = start.depth;
+            if (value == (value & 0xFFu) * 0x01010101u) {
+                std::memset(depth, int(value & 0xFFu), width * sizeof(std::uint32_t));
+            } else {
+                std::fill_n(depth, width, value);
+            }
         }
     }
 }
