@@ -45,6 +45,20 @@ find_package(Threads REQUIRED)
 set(QM_STD_PCH <algorithm> <cstdint> <cstring> <functional> <map> <memory> <string> <string_view>
     <unordered_map> <utility> <vector>)
 
+# SDL's compile flags define _REENTRANT in every file that builds on the platform layer. The C library's
+# headers test it, and a precompiled header serves only files compiled with the macros it was made with,
+# so every file gets it and one precompiled header holds for the whole build.
+add_compile_definitions(_REENTRANT)
+
+# The precompiled standard library, made once per build by qm_pch and reused by every library and
+# program (REUSE_FROM) rather than made again for each; the test programs reuse qm_test_pch, the same
+# with GoogleTest (tests/CMakeLists.txt). Every target of a build is compiled with the build type's
+# options, as a reused header needs; GCC warns of one it cannot use (-Winvalid-pch).
+set(QM_PCH_SOURCE ${CMAKE_BINARY_DIR}/pch/Empty.cpp)
+file(CONFIGURE OUTPUT ${QM_PCH_SOURCE} CONTENT "// Nothing: its target only makes a precompiled header.\n")
+add_library(qm_pch OBJECT ${QM_PCH_SOURCE})
+target_precompile_headers(qm_pch PRIVATE ${QM_STD_PCH})
+
 # qm_library(NAME [LIBS lib...]): a static library of every .cpp in the calling folder.
 function(qm_library name)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
@@ -52,7 +66,7 @@ function(qm_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-    target_precompile_headers(${name} PRIVATE ${QM_STD_PCH})
+    target_precompile_headers(${name} REUSE_FROM qm_pch)
     set_property(GLOBAL APPEND PROPERTY QM_LIBRARIES ${name})
 endfunction()
 
@@ -72,15 +86,21 @@ function(qm_test name)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     set(target ${name}_tests)
-    add_executable(${target} ${sources})
+    # The program's folders (tests/support/TestPaths.h) in a source of its own: the other files then
+    # compile the same wherever the tree and the build lie, and ccache serves them across checkouts.
+    set(paths ${CMAKE_CURRENT_BINARY_DIR}/TestPaths.cpp)
+    file(CONFIGURE OUTPUT ${paths} CONTENT [[
+#include "support/TestPaths.h"
+
+const char* const TestPaths::SourceFolder = "${CMAKE_CURRENT_SOURCE_DIR}";
+const char* const TestPaths::DataFolder = "${QM_DATA_DIR}";
+const char* const TestPaths::BuildFolder = "${CMAKE_BINARY_DIR}";
+]])
+    add_executable(${target} ${sources} ${paths})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-    target_compile_definitions(${target} PRIVATE
-        QM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-        QM_DATA_DIR="${QM_DATA_DIR}"
-        QM_BUILD_DIR="${CMAKE_BINARY_DIR}")
-    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> ${QM_STD_PCH})
+    target_precompile_headers(${target} REUSE_FROM qm_test_pch)
     if(TARGET content)
         add_dependencies(${target} content)
     endif()

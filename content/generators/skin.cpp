@@ -507,6 +507,96 @@ void ToolFaces(Skin& skin) {
     skin.Save(2129, mask);
 }
 
+// ---- Slider thumb and arrows, section headers, the progress bar ----
+
+// The slider's thumb: a raised round knob of the button's leaf green, lit from the upper left.
+void Thumb(Skin& skin) {
+    RoundRect knob{2.0f, 1.5f, 14.0f, 14.5f, 5.5f};
+    skin.Save(2118, Keyed(
+                        16, 16, [=](float x, float y) { return knob.Distance(x, y); },
+                        [=](float x, float y) {
+                            float t = -knob.Distance(x, y);
+                            if (t < 1.1f) {
+                                return C(84, 110, 72);
+                            }
+                            float light = knob.Light(x, y);
+                            Colour face =
+                                Lerp(C(246, 248, 236), C(196, 212, 180), std::clamp((y - 2.0f) / 11.0f, 0.0f, 1.0f));
+                            return t < 2.2f && light > 0.2f ? C(255, 255, 248) : face;
+                        }));
+}
+
+// The arrows at the slider's ends: a small rounded plate with a triangle pointing outward; pressed,
+// the plate sinks and darkens.
+Image Arrow(bool right, bool pressed) {
+    RoundRect plate{0.5f, 0.5f, 10.5f, 10.5f, 3.0f};
+    const float dir = right ? 1.0f : -1.0f;
+    return Keyed(
+        11, 11, [=](float x, float y) { return plate.Distance(x, y); },
+        [=](float x, float y) {
+            float t = -plate.Distance(x, y);
+            if (t < 1.1f) {
+                return pressed ? C(70, 96, 60) : C(104, 122, 92);
+            }
+            // The triangle: its tip 2.5 pixels from the centre toward the end, its base 2 behind.
+            float u = (x - 5.5f) * dir;
+            float v = std::fabs(y - 5.5f);
+            if (u > -2.0f && u < 2.5f && v < (2.5f - u) * 0.75f) {
+                return pressed ? C(255, 255, 248) : C(46, 84, 50);
+            }
+            return pressed ? C(150, 176, 134) : Lerp(C(244, 246, 234), C(210, 220, 196), y / 11.0f);
+        });
+}
+
+void Arrows(Skin& skin) {
+    skin.Save(2160, Arrow(true, false));
+    skin.Save(2163, Arrow(true, true));
+    skin.Save(2162, Arrow(false, false));
+    skin.Save(2161, Arrow(false, true));
+}
+
+// The header of a collapsible section of the property panel: a rounded label that sits on the
+// section's frame line, with a small triangle at its left (pointing right when collapsed, down when
+// expanded); the caption is drawn over it, centred.
+Image SectionHeader(bool expanded) {
+    constexpr int w = 150;
+    constexpr int h = 18;
+    RoundRect label{0.5f, 0.5f, float(w) - 0.5f, float(h) - 0.5f, 6.0f};
+    return Keyed(
+        w, h, [=](float x, float y) { return label.Distance(x, y); },
+        [=](float x, float y) {
+            float t = -label.Distance(x, y);
+            if (t < 1.1f) {
+                return C(104, 122, 92);
+            }
+            float u = x - 10.0f;
+            float v = y - 9.0f;
+            bool inMark = expanded ? (v > -2.0f && v < 2.5f && std::fabs(u) < (2.5f - v) * 0.9f)
+                                   : (u > -2.0f && u < 2.5f && std::fabs(v) < (2.5f - u) * 0.9f);
+            if (inMark) {
+                return C(46, 84, 50);
+            }
+            if (y < 3.2f && t < 2.2f) {
+                return C(252, 253, 246);
+            }
+            return Lerp(C(240, 242, 230), C(212, 221, 198), std::clamp((y - 2.0f) / 14.0f, 0.0f, 1.0f));
+        });
+}
+
+// The progress bar's picture: one column, 13 pixels high, stretched along the bar.
+Image ProgressColumn() {
+    Image image(1, 13);
+    for (int y = 0; y < 13; ++y) {
+        float t = y / 12.0f;
+        Colour c = y == 0 || y == 12 ? C(62, 104, 60) : Lerp(C(150, 198, 128), C(76, 134, 70), t);
+        if (y == 1) {
+            c = C(196, 226, 172);
+        }
+        image.At(0, y) = Pack(c);
+    }
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -521,5 +611,10 @@ int main(int argc, char** argv) {
     Ticks(skin);
     Tabs(skin);
     ToolFaces(skin);
+    Thumb(skin);
+    Arrows(skin);
+    skin.Save(2045, SectionHeader(false));
+    skin.Save(2046, SectionHeader(true));
+    skin.Save(2138, ProgressColumn());
     return out.Finish();
 }

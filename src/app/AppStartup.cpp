@@ -48,6 +48,8 @@
 #include "render/TextureLibrary.h"
 #include "sound/SoundSystem.h"
 #include "ui/InterfaceText.h"
+#include "ui/PanelClasses.h"
+#include "ui/UIHost.h"
 #include "ui/UISkin.h"
 
 #include <algorithm>
@@ -221,6 +223,7 @@ struct App::StartupParts {
     std::unique_ptr<StartupSettingsHost> settingsHost;
     std::unique_ptr<Device> device;
     std::unique_ptr<AppWin> mainWindow;
+    MainWindowUIHost uiHost;
     StartupSceneServices sceneServices;
     Scene* scene = nullptr; // an engine object, owned by the table
     std::unique_ptr<EffectLibrary> effectLibrary;
@@ -321,6 +324,7 @@ bool App::InitInstance(int argc, char** argv) {
     RegisterAmbientClasses();
     RegisterDocumentClasses();
     ClassRegistry::Get().InitClasses();
+    RegisterPanelClasses();
 
     parts.uiFont = Platform::Font::Create(UIFontFamily, UIFontPoints);
     if (parts.uiFont != nullptr) {
@@ -346,6 +350,7 @@ bool App::InitInstance(int argc, char** argv) {
     // The bars draw their captions and the status text in the interface font.
     SetInterfaceFont(parts.uiFont.get());
     // The main window makes the View, its viewport and with it the render device.
+    SetUIHost(&parts.uiHost);
     parts.mainWindow = std::make_unique<AppWin>(parts.device);
     if (!parts.mainWindow->CreateFrame()) {
         FatalError("Error creating view");
@@ -433,6 +438,7 @@ void App::ExitInstance() {
         parts->skin->SetMainWindow(nullptr);
     }
     parts->mainWindow.reset();
+    SetUIHost(nullptr);
     activeControls.clear();
     viewHandle = Handle();
     ClearUndo();

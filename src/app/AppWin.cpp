@@ -24,6 +24,7 @@
 #include "platform/widgets/Theme.h"
 #include "render/Device.h"
 #include "ui/InterfaceText.h"
+#include "ui/PanelColumn.h"
 #include "ui/PropDlg.h"
 #include "ui/SkinBitmap.h"
 #include "ui/StatusBar.h"
@@ -166,6 +167,11 @@ bool AppWin::OnCreate() {
     viewTabs->SelectTab(MenuCommands::TopDown + view->GetViewMode());
     CreateBars();
     SelectCategory(FirstCategoryCommand);
+    panelColumn = std::make_unique<PanelColumn>();
+    if (!panelColumn->Create(*this)) {
+        App::Get().FatalError("Error creating property dlg");
+        return false;
+    }
     SetPropertyPanel(nullptr);
     return true;
 }
@@ -175,7 +181,11 @@ void AppWin::OnDestroy() {
         Platform::RemoveMessageFilter(messageFilter);
         messageFilter = 0;
     }
+    if (panelColumn != nullptr) {
+        panelColumn->SetPanel(nullptr);
+    }
     propertyPanel.reset();
+    panelColumn.reset();
     if (view != nullptr) {
         view->SetWindow(nullptr);
     }
@@ -249,17 +259,21 @@ void AppWin::Layout() {
     }
     const int viewTabHeight = shown(viewTabs) ? viewTabs->GetRectInParent().Height() : 0;
     if (propertyPanel != nullptr && propertyPanel->IsCreated()) {
-        Platform::Rect column{r.right - PanelColumn + PanelGap, r.top + PanelGap, r.right - PanelGap,
+        Platform::Rect column{r.right - PanelColumnWidth + PanelGap, r.top + PanelGap, r.right - PanelGap,
                               r.bottom - viewTabHeight + PanelGap - PanelGap};
         if (column.bottom < column.top) {
             column.bottom = column.top;
         }
         panelRect = column;
-        place(*propertyPanel, column);
+        place(*panelColumn, column);
+        panelColumn->Show(Platform::ShowMode::ShowNoActivate);
         propertyPanel->Show(Platform::ShowMode::ShowNoActivate);
-        r.right -= PanelColumn;
+        r.right -= PanelColumnWidth;
     } else {
         panelRect = {};
+        if (panelColumn != nullptr) {
+            panelColumn->Show(Platform::ShowMode::Hide);
+        }
     }
     if (shown(viewBar)) {
         const Platform::Rect bar = viewBar->GetRectInParent();
@@ -293,15 +307,20 @@ void AppWin::SetPropertyPanel(std::unique_ptr<PropDlg> panel) {
     if (panel == nullptr && propertyPanel != nullptr && propertyPanel->IsEmpty()) {
         return;
     }
+    if (panelColumn == nullptr) {
+        return;
+    }
+    panelColumn->SetPanel(nullptr);
     propertyPanel.reset();
     propertyPanel = panel != nullptr ? std::move(panel) : std::make_unique<PropDlg>();
     if (!panelsShown) {
         // The walkthrough shows no panel; the next selection change after it makes one again.
         propertyPanel.reset();
-    } else if (!propertyPanel->Create(*this)) {
+    } else if (!propertyPanel->Create(*panelColumn)) {
         App::Get().Log("AppWin::SetPropertyPanel: the panel's window could not be made");
         propertyPanel.reset();
     }
+    panelColumn->SetPanel(propertyPanel.get());
     Layout();
 }
 
@@ -326,6 +345,7 @@ void AppWin::ShowPanels(bool show) {
         SelectCategory(selectedCategory);
         SetPropertyPanel(nullptr);
     } else {
+        panelColumn->SetPanel(nullptr);
         propertyPanel.reset();
     }
     backgroundStale = true;

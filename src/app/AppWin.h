@@ -16,6 +16,7 @@
 #include <string>
 
 class Device;
+class PanelColumn;
 class PropDlg;
 class Scene;
 class SkinBitmap;
@@ -114,8 +115,8 @@ public:
     static constexpr int MinimumSize = 600;
     // The gap of skin background around every panel.
     static constexpr int PanelGap = 8;
-    // The panel column: the panel's width with the gap on both sides.
-    static constexpr int PanelColumn = 243;
+    // The panel column: the panel's width and its scroll bar, with the gap on both sides.
+    static constexpr int PanelColumnWidth = 243 + 10;
     // The program's own messages after an activation change, handled once the loop runs again.
     static constexpr Platform::MessageKind ActivatedMessage = Platform::UserMessage(5);   // 0x405
     static constexpr Platform::MessageKind DeactivatedMessage = Platform::UserMessage(6); // 0x406
@@ -168,6 +169,7 @@ private:
 
     std::unique_ptr<Device>& deviceOwner;
     bool movingOrSizing = false;
+    std::unique_ptr<PanelColumn> panelColumn;
     std::unique_ptr<PropDlg> propertyPanel;
     std::unique_ptr<Platform::Menu> mainMenu;
     std::unique_ptr<Platform::Menu> contextMenu;

@@ -5,6 +5,7 @@
 #include "app/WindowPlacement.h"
 #include "core/Prompter.h"
 #include "document/FileDialogs.h"
+#include "ui/ClassPanels.h"
 #include "ui/PropDlg.h"
 
 #include <memory>
@@ -24,8 +25,8 @@ void MainWindowSceneServices::UpdateUI() {
 void MainWindowSceneServices::SetEmptyPanel() { SetPropertyPanel(nullptr); }
 
 void MainWindowSceneServices::SetMultiSelectionPanel() {
-    // A selection of several classes has no rows in common yet: its panel is an empty one.
-    SetPropertyPanel(new PropDlg());
+    // A selection of several classes has no rows in common: its panel only says so.
+    SetPropertyPanel(new MultiSelectionPropDlg());
 }
 
 void MainWindowSceneServices::SetPropertyPanel(PropDlg* panel) {
@@ -88,3 +89,22 @@ bool MainWindowSceneServices::ChooseSavePath(const std::string& current, std::st
 }
 
 bool MainWindowSceneServices::ChooseOpenPath(std::string& path) { return OpenSampleDialog(path, AppWin::Get()); }
+
+Platform::Window* MainWindowUIHost::GetMainWindow() { return AppWin::Get(); }
+
+int32_t MainWindowUIHost::GetClassImage(int32_t classId) {
+    const AppWin* window = AppWin::Get();
+    return window != nullptr ? window->GetClassImage(classId) : -1;
+}
+
+void MainWindowUIHost::ShowHelpTopic(int32_t topic) {
+    if (AppWin* window = AppWin::Get()) {
+        window->ShowHelpTopic(topic);
+    }
+}
+
+void MainWindowUIHost::RunCommand(int32_t commandId) {
+    if (AppWin* window = AppWin::Get()) {
+        window->ExecuteCommand(commandId);
+    }
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/SceneServices.h"
+#include "ui/UIHost.h"
 
 class MainWindowSceneServices : public SceneServices {
 public:
@@ -24,4 +25,14 @@ public:
 
 private:
     std::vector<uint8_t> placement;
+};
+
+// What the user interface asks of the main window: the owner of its dialogs, the pictures of the
+// object classes, help topics and the main window's commands.
+class MainWindowUIHost final : public UIHost {
+public:
+    Platform::Window* GetMainWindow() override;
+    int32_t GetClassImage(int32_t classId) override;
+    void ShowHelpTopic(int32_t topic) override;
+    void RunCommand(int32_t commandId) override;
 };

@@ -16,6 +16,7 @@ constexpr DocumentText s_texts[] = {
     {DocumentStringId::DeleteObjects, "Delete\nDelete the selected objects"},
     {DocumentStringId::Select, "Select"},
     {DocumentStringId::SelectPoints, "Select"},
+    {DocumentStringId::PropertyChange, "Property Change"},
     {DocumentStringId::InsertPoint, "Insert Point"},
     {DocumentStringId::Group, "Group\nGroup the selected objects"},
     {DocumentStringId::Ungroup, "Ungroup\nUngroup the selected groups"},

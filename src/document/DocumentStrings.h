@@ -10,6 +10,7 @@ constexpr int Delete = 5001;           // "Delete" (points and objects)
 constexpr int DeleteObjects = 5002;    // "Delete"
 constexpr int Select = 5005;           // "Select"
 constexpr int SelectPoints = 5006;     // "Select"
+constexpr int PropertyChange = 5004;   // "Property Change"
 constexpr int InsertPoint = 5010;      // "Insert Point"
 constexpr int Group = 5014;            // "Group"
 constexpr int Ungroup = 5015;          // "Ungroup"

@@ -5,6 +5,7 @@
 #include "core/ClassIds.h"
 #include "document/ControlPointOutline.h"
 #include "document/DocumentStrings.h"
+#include "document/PanelFactory.h"
 #include "document/SceneHost.h"
 
 Object::Object(int32_t index, uint32_t magic) : Control(index, magic) {}
@@ -229,14 +230,6 @@ std::vector<Object*> ResolveObjects(const std::vector<Handle>& handles) {
     return objects;
 }
 
-namespace {
-
-Object::PanelFactory s_panelFactory = nullptr;
-
-} // namespace
-
-void Object::SetPanelFactory(PanelFactory factory) { s_panelFactory = factory; }
-
 PropDlg* Object::CreatePropDlg(std::vector<Object*> objects) {
-    return s_panelFactory ? s_panelFactory(std::move(objects)) : nullptr;
+    return CreateObjectPanel(GetClassId(), std::move(objects));
 }

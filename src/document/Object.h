@@ -169,11 +169,10 @@ public:
     virtual void GetProps(Props& list) { (void)list; }
 
     // A new property panel over the selected objects, which it takes; the caller (the main window)
-    // owns the panel. The base makes the plain object panel through the factory that the user
-    // interface installs (null until it does); classes with a panel of their own override this.
+    // owns the panel. The base makes the panel that the user interface registered for the object's
+    // class (document/PanelFactory.h), the plain one when the class has none, null before anything
+    // is registered.
     virtual PropDlg* CreatePropDlg(std::vector<Object*> objects);
-    using PanelFactory = PropDlg* (*)(std::vector<Object*> objects);
-    static void SetPanelFactory(PanelFactory factory);
 
     // In no group and saved with the document.
     bool IsTopLevel() const { return groupHandle.Index == -1 && (flags & ObjectFlags::Saved) != 0; }

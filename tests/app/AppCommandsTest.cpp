@@ -33,6 +33,7 @@
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 #include "ui/InterfaceText.h"
+#include "ui/PanelColumn.h"
 #include "ui/PropDlg.h"
 #include "ui/StatusBar.h"
 #include "ui/TabBar.h"
@@ -468,7 +469,7 @@ TEST_F(MainWindowTest, AnEmptyPanelIsKeptAndAnotherReplacesIt) {
 
     Props rows;
     rows.Add(Prop(1, "x", PropType::PropStatic));
-    window->SetPropertyPanel(std::make_unique<PropDlg>(&rows, nullptr));
+    window->SetPropertyPanel(std::make_unique<PropDlg>(&rows, 0));
     EXPECT_FALSE(window->GetPropertyPanel()->IsEmpty());
     window->SetPropertyPanel(nullptr);
     EXPECT_TRUE(window->GetPropertyPanel()->IsEmpty());
@@ -535,7 +536,7 @@ TEST_F(MainWindowTest, TheLayoutStacksTheBarsAroundTheView) {
     const Platform::Rect viewBar = window->GetViewBar()->GetRectInParent();
     const Platform::Rect viewTabs = window->GetViewTabs()->GetRectInParent();
     const Platform::Rect view = window->GetViewRect();
-    const Platform::Rect panel = window->GetPropertyPanel()->GetRectInParent();
+    const Platform::Rect panel = window->ScreenToClient(window->GetPropertyPanel()->GetWindowRect());
     EXPECT_EQ(status.bottom, client.bottom);
     EXPECT_EQ(bar.top, tabs.bottom + AppWin::PanelGap);
     EXPECT_EQ(viewBar.top, bar.bottom);
@@ -543,7 +544,8 @@ TEST_F(MainWindowTest, TheLayoutStacksTheBarsAroundTheView) {
     EXPECT_EQ(view.top, bar.bottom + AppWin::PanelGap);
     EXPECT_EQ(view.bottom, viewTabs.top);
     EXPECT_EQ(viewTabs.bottom, status.top - AppWin::PanelGap);
-    EXPECT_EQ(panel.right, client.right - AppWin::PanelGap);
+    // The panel's column holds the panel and, at its right, the scroll bar a tall panel shows.
+    EXPECT_EQ(panel.right, client.right - AppWin::PanelGap - PanelColumn::ScrollBarWidth);
     EXPECT_EQ(panel.Width(), PropDlg::Width);
     EXPECT_EQ(view.right, panel.left - 2 * AppWin::PanelGap);
 
@@ -657,11 +659,13 @@ TEST_F(MainWindowTest, ContextHelpPrefersTheToolThenThePanelThenTheSceneSize) {
     // A panel that shows rows gives its own topic; an empty one gives none.
     class GroupPanel : public PropDlg {
     public:
-        bool IsEmpty() const override { return false; }
+        using PropDlg::PropDlg;
         int32_t GetHelpTopic() const override { return 547; }
     };
+    Props groupRows;
+    groupRows.Add(Prop(0, "Edit Group", PropType::PropTitle));
     AddRegion(true);
-    window->SetPropertyPanel(std::make_unique<GroupPanel>());
+    window->SetPropertyPanel(std::make_unique<GroupPanel>(&groupRows, ClassIds::Group));
     window->ExecuteCommand(MenuCommands::ContextHelp);
     window->SetPropertyPanel(nullptr);
     window->ExecuteCommand(MenuCommands::ContextHelp);

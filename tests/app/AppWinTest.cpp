@@ -75,7 +75,7 @@ TEST_F(AppWinTest, WithoutAPlacementTheWindowIsMaximisedAndFramesTheView) {
     const Platform::Rect view = window->GetViewRect();
     EXPECT_GT(view.left, 8);
     EXPECT_GT(view.top, 8);
-    EXPECT_EQ(view.right, client.right - AppWin::PanelColumn - 8);
+    EXPECT_EQ(view.right, client.right - AppWin::PanelColumnWidth - 8);
     EXPECT_LT(view.bottom, client.bottom - 8);
     EXPECT_EQ(window->GetViewport()->GetRectInParent(), view);
 

@@ -1,4 +1,5 @@
 #include "document/Object.h"
+#include "document/PanelFactory.h"
 
 #include "document/RayQuery.h"
 #include "DocumentFixture.h"
@@ -165,21 +166,47 @@ TEST(RayQuery, FilterIgnoredObjectAndFirstHit) {
 namespace {
 
 std::vector<Object*> s_panelObjects;
+int32_t s_panelClass = -1;
+Props* s_panelRows = nullptr;
 
 PropDlg* RecordPanelObjects(std::vector<Object*> objects) {
     s_panelObjects = std::move(objects);
+    s_panelClass = -1;
+    return nullptr;
+}
+PropDlg* RecordPlainObjects(std::vector<Object*> objects) {
+    s_panelObjects = std::move(objects);
+    s_panelClass = 0;
+    return nullptr;
+}
+PropDlg* RecordToolRows(Props* rows, int32_t classId) {
+    s_panelRows = rows;
+    s_panelClass = classId;
     return nullptr;
 }
 
 } // namespace
 
-TEST(Object, PropertyPanelComesFromTheInstalledFactory) {
+TEST(Object, PropertyPanelsComeFromTheMakersOfTheirClass) {
     Text* text = Make<Text>();
+    Pond* pond = Make<Pond>();
     EXPECT_EQ(text->CreatePropDlg({text}), nullptr); // no user interface yet: no panel
-    Object::SetPanelFactory(RecordPanelObjects);
+    RegisterPanelMakers(0, {RecordToolRows, RecordPlainObjects});
+    RegisterPanelMakers(Pond::ClassId, {nullptr, RecordPanelObjects});
     text->CreatePropDlg({text});
-    Object::SetPanelFactory(nullptr);
     ASSERT_EQ(s_panelObjects.size(), 1u);
     EXPECT_EQ(s_panelObjects[0], text);
+    EXPECT_EQ(s_panelClass, 0); // a class without an entry gets the plain panel
+    pond->CreatePropDlg({pond});
+    EXPECT_EQ(s_panelObjects[0], pond);
+    EXPECT_EQ(s_panelClass, -1);
+    // The tool form of a class without a tool maker of its own is the plain one, with the class's id.
+    Props table;
+    CreateToolPanel(Pond::ClassId, &table);
+    EXPECT_EQ(s_panelRows, &table);
+    EXPECT_EQ(s_panelClass, Pond::ClassId);
+    ClearPanelMakers();
+    EXPECT_EQ(CreateToolPanel(Pond::ClassId, &table), nullptr);
+    Destroy(pond);
     Destroy(text);
 }

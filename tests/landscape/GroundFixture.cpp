@@ -70,6 +70,13 @@ std::vector<int16_t> GroundTest::Heights() const {
     return out;
 }
 
+std::string GroundTest::RowValue(Object& object, int32_t id) {
+    Props rows;
+    object.GetProps(rows);
+    const int32_t at = rows.Find(id);
+    return at >= 0 ? rows[at].value : "(missing)";
+}
+
 std::string GroundTest::Saved(Object& object) {
     MemoryStream stream;
     stream.SetSize(1 << 20);

@@ -36,6 +36,8 @@ protected:
     void Frame();
     // The whole grid of heights, row by row.
     std::vector<int16_t> Heights() const;
+    // The value of the object's property row with the id, "(missing)" when it has none.
+    static std::string RowValue(Object& object, int32_t id);
     // The document keys an object writes, as text.
     static std::string Saved(Object& object);
     // A new object of the class read from the keys.

@@ -18,7 +18,7 @@ public:
         SetSceneHost(nullptr);
     }
 
-    bool IsPointMode() const override { return false; }
+    bool IsPointMode() const override { return pointMode; }
     bool IsRealtime() const override { return realtime; }
     SceneObjectList& GetObjectList() override { return list; }
     void SetSelectionChanged() override {}
@@ -42,4 +42,5 @@ public:
     SceneObjectList list;
     std::vector<Object*> borrowed;
     bool realtime = false;
+    bool pointMode = false;
 };

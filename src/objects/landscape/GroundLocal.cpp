@@ -1,12 +1,22 @@
 #include "objects/landscape/GroundLocal.h"
 
+#include "document/DocumentStrings.h"
 #include "document/Object.h"
 #include "document/RayQuery.h"
 #include "geometry/Plane.h"
 #include "geometry/RayIntersect.h"
 #include "objects/landscape/Terrain.h"
 
+#include <cmath>
+
 namespace Ground {
+
+namespace {
+
+constexpr int OptionsText = 1810;
+constexpr int EditPointsText = 1652;
+
+} // namespace
 
 Terrain* SceneTerrain() { return Terrain::GetSceneTerrain(); }
 
@@ -14,6 +24,8 @@ bool IsTerrainChanged() {
     const Terrain* terrain = SceneTerrain();
     return terrain != nullptr && terrain->IsDirty();
 }
+
+bool ShowsSelection(const Object& object) { return object.IsSelected() && object.GetGroup().Index == -1; }
 
 void InvalidateTerrain(const BoundingBox& box) {
     if (Terrain* terrain = SceneTerrain(); terrain != nullptr && box.IsValid()) {
@@ -87,6 +99,16 @@ void PickArea(RayQuery& query, Object* object, const Polyline& area, const Bound
     }
 }
 
-bool ShowsSelection(const Object& object) { return object.IsSelected() && object.GetGroup().Index == -1; }
+Prop OptionsRow(int32_t id) { return Prop(id, DocumentStringFirstPart(OptionsText), PropType::PropGroup); }
+
+Prop EditPointsRow(int32_t id) { return Prop(id, DocumentStringFirstPart(EditPointsText), PropType::PropToggle); }
+
+bool ChangeValue(float& value, float wanted) {
+    if (std::fabs(wanted - value) < 1e-6f) {
+        return false;
+    }
+    value = wanted;
+    return true;
+}
 
 } // namespace Ground

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "document/HeightDeltaGrid.h"
+#include "document/Props.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/Polyline.h"
+#include "render/RenderItem.h"
 
 #include <cstdint>
 #include <memory>
@@ -44,7 +46,25 @@ bool GroundUnderRay(const RayQuery& query, Vec3& point, Vec3& normal);
 // lies inside the area.
 void PickArea(RayQuery& query, Object* object, const Polyline& area, const BoundingBox* bounds);
 
-// Selected and in no group: the object shows its own selection.
+// Selected and in no group: the object shows its own selection; a group draws one frame for all.
 bool ShowsSelection(const Object& object);
+
+// The rows of the ground objects' panels and Add tables: the "Options" section and the "Edit points"
+// toggle.
+Prop OptionsRow(int32_t id);
+Prop EditPointsRow(int32_t id);
+// Takes the wanted value unless it lies within 1e-6 of the current one; whether it did.
+bool ChangeValue(float& value, float wanted);
+
+// The deferred draw of an object's overlay (its DrawOverlay) on the far-to-near list; the object lives
+// at least until the frame's flush.
+template <class T> class OverlayItem : public RenderItem {
+public:
+    OverlayItem(T& drawn, float distanceFromCamera) : RenderItem(distanceFromCamera), object(drawn) {}
+    void Draw(RenderContext& context) override { object.DrawOverlay(context); }
+
+private:
+    T& object;
+};
 
 } // namespace Ground

@@ -2,6 +2,8 @@
 
 #include "objects/landscape/Accessory.h"
 #include "objects/landscape/Dimension.h"
+#include "objects/landscape/HeightGrid.h"
+#include "objects/landscape/HeightMap.h"
 #include "objects/landscape/Light.h"
 #include "objects/landscape/LotBoundary.h"
 #include "objects/landscape/Path.h"
@@ -11,6 +13,7 @@
 #include "objects/landscape/RenderTerrainLMap.h"
 #include "objects/landscape/Rock.h"
 #include "objects/landscape/RockBorder.h"
+#include "objects/landscape/Slope.h"
 #include "objects/landscape/Terrain.h"
 #include "objects/landscape/Tree.h"
 
@@ -19,6 +22,9 @@ void RegisterLandscapeClasses() {
     (void)RenderTerrainLMap::GetClassInfo();
     (void)Region::GetClassInfo();
     (void)Path::GetClassInfo();
+    (void)Slope::GetClassInfo();
+    (void)HeightGrid::GetClassInfo();
+    (void)HeightMap::GetClassInfo();
     (void)Accessory::GetClassInfo();
     (void)Plant::GetClassInfo();
     (void)Tree::GetClassInfo();

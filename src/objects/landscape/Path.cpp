@@ -5,6 +5,7 @@
 #include "document/DocumentStrings.h"
 #include "geometry/Ribbon.h"
 #include "objects/landscape/GroundLocal.h"
+#include "objects/landscape/LandscapeLocal.h"
 #include "render/PolylineDraw.h"
 #include "render/RenderContext.h"
 #include "render/RenderItem.h"
@@ -15,8 +16,7 @@ namespace {
 ClassInfoOf<Path> s_pathClass;
 
 constexpr int PathName = 1616;
-constexpr int EditFormat = 1618;
-constexpr int AddFormat = 1619;
+constexpr int AddFormatText = 1619;
 constexpr int WidthText = 1650;
 
 Prop WidthRowOf(float width) {
@@ -37,7 +37,7 @@ public:
     void Draw(RenderContext& context) override { DrawPolyline(context, ribbon, Ground::SelectedColor); }
 
 private:
-    Polyline ribbon;
+    const Polyline& ribbon;
 };
 
 } // namespace
@@ -111,7 +111,7 @@ void Path::GetPropText(int32_t id, std::string& text, Blob* blob) {
 
 void Path::GetProps(Props& list) {
     if (list.IsEmpty()) {
-        list.Add(Prop(RowTitle, FormatDocumentString(EditFormat, PathName), PropType::PropTitle));
+        list.Add(Prop(RowTitle, Landscape::EditTitle(DocumentStringFirstPart(PathName).c_str()), PropType::PropTitle));
     }
     Region::GetProps(list);
     // A path shows no height row.
@@ -129,7 +129,7 @@ void Path::BuildDefaultProps() {
     if (!table.IsEmpty()) {
         return;
     }
-    table.Add(Prop(RowTitle, FormatDocumentString(AddFormat, PathName), PropType::PropTitle));
+    table.Add(Prop(RowTitle, FormatDocumentString(AddFormatText, PathName), PropType::PropTitle));
     Region::BuildDefaultProps();
     AppendRowsAfterTitle(table, Region::GetDefaultProps());
     EraseRow(table, RowHeight);

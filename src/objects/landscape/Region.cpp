@@ -10,6 +10,7 @@
 #include "geometry/GridRaster.h"
 #include "geometry/KdTree2D.h"
 #include "objects/landscape/GroundLocal.h"
+#include "objects/landscape/LandscapeLocal.h"
 #include "objects/landscape/Terrain.h"
 #include "platform/Diagnostics.h"
 #include "render/TextureLibrary.h"
@@ -22,20 +23,14 @@ namespace {
 ClassInfoOf<Region> s_regionClass;
 
 constexpr int RegionName = 1617;
-constexpr int EditFormat = 1618;
-constexpr int AddFormat = 1619;
-constexpr int OptionsText = 1810;
 constexpr int MaterialText = 1773;
 constexpr int HeightText = 1662;
-constexpr int EditPointsText = 1652;
 constexpr int SharpnessText = 1653;
 
 // The texture of a file name; none for an empty name.
 Texture* TextureOf(const std::string& name) { return name.empty() ? nullptr : GetTexture(name, false); }
 
 std::string TextureName(const Texture* texture) { return texture != nullptr ? texture->GetName() : std::string(); }
-
-Prop OptionsRow() { return Prop(Region::RowOptions, DocumentStringFirstPart(OptionsText), PropType::PropGroup); }
 
 Prop MaterialRowOf(const std::string& file) {
     return Prop(Region::RowMaterial, file, PropType::PropTexture, DocumentStringFirstPart(MaterialText),
@@ -45,10 +40,6 @@ Prop MaterialRowOf(const std::string& file) {
 Prop HeightRowOf(float height) {
     return MakeFloatProp(Region::RowHeight, UnitKind::Length, height, 0, -Region::HeightRange, Region::HeightRange,
                          DocumentStringFirstPart(HeightText), -36.0f, 36.0f);
-}
-
-Prop EditPointsRow() {
-    return Prop(Region::RowEditPoints, DocumentStringFirstPart(EditPointsText), PropType::PropToggle);
 }
 
 Prop SharpnessRowOf(float sharpness) {
@@ -230,46 +221,25 @@ HeightDeltaGrid* Region::GetHeightDeltas() {
     return heightDeltas.get();
 }
 
-void Region::HoldTerrain() {
-    Terrain* terrain = Ground::SceneTerrain();
-    if (!terrainSuspended && terrain != nullptr) {
-        terrain->BeginEdit(EditKind::Property);
-        terrainSuspended = true;
-    }
-}
-
-void Region::ReleaseTerrain() {
-    if (!terrainSuspended) {
-        return;
-    }
-    terrainSuspended = false;
-    if (Terrain* terrain = Ground::SceneTerrain()) {
-        terrain->EndEdit();
-    }
-}
-
 void Region::BeginEdit(EditKind kind) {
     Object::BeginEdit(kind);
     // A flat region dragged around leaves the ground alone.
     if (kind != EditKind::Drag || IsRaised()) {
-        HoldTerrain();
+        terrainSuspended.HoldOnce(kind);
     }
 }
 
 void Region::EndEdit() {
     Object::EndEdit();
-    ReleaseTerrain();
+    terrainSuspended.Release();
     Rebuild(3);
 }
 
 void Region::ApplyTransform(const Matrix& matrix) {
-    Matrix inverse = matrix;
-    if (!inverse.TryInvert()) {
-        Platform::Logf("Region::ApplyTransform: a flattening transform is refused");
+    Matrix moved = outline.GetMatrix();
+    if (!Landscape::SetOutlineTransform(outline, matrix, ClassName)) {
         return;
     }
-    Matrix moved = outline.GetMatrix();
-    outline.SetMatrix(matrix);
     moved.SetTranslation(matrix.GetTranslation());
     Rebuild(moved.NearlyEqual(matrix, 1e-6f) ? 2 : 1);
 }
@@ -286,11 +256,9 @@ void Region::SetProp(int32_t id, const char* text, const Blob* blob) {
         SetTexture(TextureOf(value));
         break;
     case RowHeight: {
-        const float height = ParseFloat(value);
-        if (std::fabs(height - topologyHeight) < 1e-6f) {
+        if (!Ground::ChangeValue(topologyHeight, ParseFloat(value))) {
             return;
         }
-        topologyHeight = height;
         if (!IsRaised()) {
             // The region stops contributing: the ground under it returns.
             Ground::InvalidateTerrain(bounds);
@@ -326,16 +294,17 @@ void Region::GetPropText(int32_t id, std::string& text, Blob* blob) {
 }
 
 void Region::AppendOptionRows(Props& list) {
-    list.Add(OptionsRow());
+    list.Add(Ground::OptionsRow(RowOptions));
     list.Add(MaterialRowOf(TextureName(groundTexture.Get())));
     list.Add(HeightRowOf(topologyHeight));
-    list.Add(EditPointsRow());
+    list.Add(Ground::EditPointsRow(RowEditPoints));
     list.Add(SharpnessRowOf(outline.GetSharpness()));
 }
 
 void Region::GetProps(Props& list) {
     if (list.IsEmpty()) {
-        list.Add(Prop(RowTitle, FormatDocumentString(EditFormat, RegionName), PropType::PropTitle));
+        list.Add(
+            Prop(RowTitle, Landscape::EditTitle(DocumentStringFirstPart(RegionName).c_str()), PropType::PropTitle));
     }
     AppendOptionRows(list);
 }
@@ -347,16 +316,13 @@ Props& Region::GetDefaultProps() {
 
 void Region::BuildDefaultProps() {
     Props& table = GetDefaultProps();
-    if (!table.IsEmpty()) {
+    if (!Landscape::BeginAddTable(table, DocumentStringFirstPart(RegionName).c_str())) {
         return;
     }
-    Object::BuildDefaultProps();
-    table.Add(Prop(RowTitle, FormatDocumentString(AddFormat, RegionName), PropType::PropTitle));
-    AppendRowsAfterTitle(table, Object::GetDefaultProps());
-    table.Add(OptionsRow());
+    table.Add(Ground::OptionsRow(RowOptions));
     table.Add(MaterialRowOf(DefaultTexture));
     table.Add(HeightRowOf(0.0f));
-    table.Add(EditPointsRow());
+    table.Add(Ground::EditPointsRow(RowEditPoints));
     table.Add(SharpnessRowOf(0.0f));
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

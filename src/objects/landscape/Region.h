@@ -15,6 +15,7 @@
 #include "document/GroundPriorities.h"
 #include "document/HeightDeltaGrid.h"
 #include "document/Object.h"
+#include "objects/landscape/TerrainEditHold.h"
 #include "render/RegionMask.h"
 #include "render/Texture.h"
 
@@ -111,9 +112,6 @@ public:
 protected:
     // The rows 3 to 7 that regions, paths and the water patches share.
     void AppendOptionRows(Props& list);
-    // The terrain's bracket, opened once by an edit that changes the ground and closed by EndEdit.
-    void HoldTerrain();
-    void ReleaseTerrain();
     // Drops the cached grid.
     void DropHeightDeltas() { heightDeltas.reset(); }
     bool IsRaised() const;
@@ -129,7 +127,8 @@ protected:
     float topologyHeight = 0.0f;
     // Not saved and never changed: the exponent of the height profile is (edgeShape + 15) x 0.06 = 2.4.
     float edgeShape = 25.0f;
-    bool terrainSuspended = false;
+    // Held while an edit of this region changes the ground.
+    TerrainEditHold terrainSuspended;
 };
 
 // The exponent of the ground profiles of regions and height maps from their edge shape.

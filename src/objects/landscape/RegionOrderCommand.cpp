@@ -5,6 +5,7 @@
 #include "document/SceneHost.h"
 #include "document/SceneObjectList.h"
 #include "document/SceneQueries.h"
+#include "objects/landscape/LandscapeLocal.h"
 #include "objects/landscape/Region.h"
 
 #include <algorithm>
@@ -61,8 +62,7 @@ void RegionOrderCommand::Do() { Apply(true); }
 void RegionOrderCommand::Undo() { Apply(false); }
 
 bool RunRegionOrderCommand(int32_t commandId) {
-    const SceneHost* host = GetSceneHost();
-    if (host == nullptr || host->IsRealtime()) {
+    if (GetSceneHost() == nullptr || Landscape::InWalkthrough()) {
         return false;
     }
     auto command = std::make_unique<RegionOrderCommand>(commandId);

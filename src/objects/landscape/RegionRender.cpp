@@ -5,16 +5,14 @@
 #include "core/App.h"
 #include "core/Settings.h"
 #include "document/RayQuery.h"
-#include "document/SceneHost.h"
 #include "objects/landscape/GroundLocal.h"
+#include "objects/landscape/LandscapeLocal.h"
 #include "objects/landscape/Terrain.h"
 #include "render/RenderContext.h"
 
 bool Region::RenderGround(RenderContext* context) {
-    const Settings* settings = App::Get().GetSettings();
-    const SceneHost* host = GetSceneHost();
     // While the user drags on the software device, unselected patches show only their outlines.
-    if (settings != nullptr && (settings->viewFlags & ViewFlagInteractiveDrag) != 0 && !IsSelected()) {
+    if (Landscape::IsDragDrawing() && !IsSelected()) {
         outline.Render(*context, false, false, Ground::SelectedColor);
         return false;
     }
@@ -32,8 +30,9 @@ bool Region::RenderGround(RenderContext* context) {
         terrain->RenderRegionPatch(context, bounds, mask.GetTexture(), groundTexture.Get(), worldToUV, worldToMaskUV);
     }
     if (Ground::ShowsSelection(*this)) {
-        outline.Render(*context, host != nullptr && host->IsPointMode(), true, Ground::SelectedColor);
+        outline.Render(*context, Landscape::IsPointMode(), true, Ground::SelectedColor);
     }
+    const Settings* settings = App::Get().GetSettings();
     if (settings != nullptr && (settings->debugFlags & DebugBoundingBoxes) != 0) {
         context->DrawBoxEdges(bounds, Ground::SelectedColor);
     }

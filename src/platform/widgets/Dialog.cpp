@@ -44,6 +44,8 @@ bool IsTabCandidate(Window& w) { return w.IsVisible() && w.IsEnabled(); }
 
 void SetDialogObserver(std::function<void(Dialog& dialog)> observer) { Observer() = std::move(observer); }
 
+bool HasDialogObserver() { return bool(Observer()); }
+
 void RegisterControlClass(std::string name, ControlFactory factory) { Classes()[std::move(name)] = std::move(factory); }
 
 std::unique_ptr<Window> CreateControlOfClass(std::string_view name) {
@@ -501,6 +503,9 @@ bool Dialog::HandleDialogKey(Window& from, int32_t key) {
     Dialog* outer = GetOutermost();
     if (outer != this) {
         return outer->HandleDialogKey(from, key);
+    }
+    if (OnDialogKey(from, key)) {
+        return true;
     }
     int32_t code = &from == this ? 0 : int32_t(from.Send(MessageKind::GetDialogCode));
     switch (key) {

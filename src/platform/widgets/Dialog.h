@@ -97,6 +97,13 @@ protected:
     // OK saves the values and ends the dialog with Ok when they are all accepted; Cancel ends it.
     virtual void OnOK();
     virtual void OnCancel();
+    // A key that a control of the dialog (or the dialog itself) leaves to the dialog, before the
+    // dialog's own navigation sees it (a help key, say); true when taken.
+    virtual bool OnDialogKey(Window& from, int32_t key) {
+        (void)from;
+        (void)key;
+        return false;
+    }
 
     bool OnCreate() override;
     void OnPaint(Canvas& canvas) override;
@@ -169,6 +176,7 @@ void SetValidationReporter(std::function<void(Dialog& dialog, const std::string&
 // For tests: called with every dialog once it is shown, so that the test can answer it with injected
 // input. Without an observer, a modal dialog on a display that nobody sees ends at once with Cancel.
 void SetDialogObserver(std::function<void(Dialog& dialog)> observer);
+bool HasDialogObserver();
 
 // Shows the wait cursor while it lives.
 class WaitCursor {

@@ -1,0 +1,276 @@
+#include "objects/landscape/HeightGrid.h"
+
+#include "core/App.h"
+#include "core/Persist.h"
+#include "core/Settings.h"
+#include "core/TextFormat.h"
+#include "document/DefaultPropTables.h"
+#include "document/DocumentStrings.h"
+#include "geometry/ScreenProjection.h"
+#include "geometry/Spline.h"
+#include "objects/landscape/GroundLocal.h"
+#include "objects/landscape/LandscapeLocal.h"
+#include "objects/landscape/Terrain.h"
+#include "platform/Diagnostics.h"
+#include "render/PolylineDraw.h"
+#include "render/RenderContext.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+ClassInfoOf<HeightGrid> s_heightGridClass;
+
+constexpr int HeightGridName = 1634;
+constexpr int WidthText = 1650;
+constexpr int LengthText = 1664;
+constexpr int HeightText = 1651;
+
+Prop SizeRow(int32_t id, float value, int text) {
+    return MakeFloatProp(id, UnitKind::Length, value, 0, HeightGrid::MinPanelSize, HeightGrid::MaxSize,
+                         DocumentStringFirstPart(text), HeightGrid::MinPanelSize, HeightGrid::MaxSize);
+}
+
+Prop HeightRowOf(float height) {
+    return MakeFloatProp(HeightGrid::RowHeight, UnitKind::Length, height, 0, -600.0f, 600.0f,
+                         DocumentStringFirstPart(HeightText), -120.0f, 120.0f);
+}
+
+} // namespace
+
+HeightGrid::HeightGrid(int32_t index, uint32_t magic) : GroundRectObject(index, magic, MinPanelSize, MaxSize) {}
+
+HeightGrid::~HeightGrid() = default;
+
+ClassInfo& HeightGrid::GetClassInfo() { return s_heightGridClass; }
+
+void HeightGrid::Create(const Vec3& pos, float width, float length, float angle) {
+    rect.pos = pos;
+    rect.width = LimitExtent(width, MinSize, MaxSize);
+    rect.length = LimitExtent(length, MinSize, MaxSize);
+    rect.angle = angle;
+    UpdateTransform(false);
+}
+
+void HeightGrid::Rebuild(int32_t level) {
+    SetDirty();
+    net.Build(transform, rect.width, rect.length);
+    corners = rect.LocalCorners();
+    for (Vec3& corner : corners) {
+        corner = corner.Transform(transform);
+        corner.y = DrapedHeight(corner, DrapeMode::Terrain);
+    }
+    const float sharp[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    outline.SetSpline(corners, sharp, nullptr, true, DrapeMode::Terrain);
+    if (level == 0) {
+        bounds = BoundsOfPoints(outline.points);
+        return;
+    }
+    const bool raised = !net.IsFlat();
+    if (raised) {
+        Ground::InvalidateTerrain(bounds);
+    }
+    bounds = BoundsOfPoints(outline.points);
+    if (raised) {
+        Ground::InvalidateTerrain(bounds);
+    }
+    if (level != 2) {
+        heightDeltas.reset();
+    }
+}
+
+void HeightGrid::BuildHeightDeltas() {
+    heightDeltas.reset();
+    if (net.IsFlat()) {
+        return;
+    }
+    Rect r;
+    std::unique_ptr<HeightDeltaGrid> grid = Ground::NewGridFor(bounds, &r);
+    if (grid == nullptr) {
+        return;
+    }
+    net.BuildDeltas(*grid, Vec3(float(r.left), 0.0f, float(r.top)));
+    heightDeltas = std::move(grid);
+}
+
+void HeightGrid::DrawOverlay(RenderContext& context) {
+    if (!Ground::ShowsSelection(*this)) {
+        DrawPolyline(context, outline, Ground::IdleColor);
+        return;
+    }
+    const bool pointMode = Landscape::IsPointMode();
+    const Settings* settings = App::Get().GetSettings();
+    if (pointMode && settings != nullptr && settings->IsAutoDim()) {
+        context.DrawEdgeLengths(corners, Matrix::Identity(), true, true);
+    }
+    net.Draw(context, pointMode);
+    DrawPolyline(context, outline, Ground::SelectedColor);
+}
+
+// ---- Object ----
+
+void HeightGrid::Load(Persist* reader) {
+    Object::Load(reader);
+    rect.Read(*reader);
+    // Held to what the Add tool makes: larger grids would overflow the net's surface, smaller ones have
+    // no surface at all.
+    rect.width = LimitExtent(rect.width, MinSize, MaxSize);
+    rect.length = LimitExtent(rect.length, MinSize, MaxSize);
+    int32_t count = 0;
+    reader->ReadInt("NumPoints", count, 0);
+    net.Reset();
+    count = std::clamp(count, 0, HeightGridNet::PointCount);
+    for (int32_t i = 0; i < count; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "CP%d", i);
+        float height = 0.0f;
+        reader->ReadFloat(key, height, 0.0f);
+        if (!net.SetPointHeight(i, height)) {
+            Platform::Logf("HeightGrid::Load: height %d (%f) lies beyond %.0f and is refused", i, height,
+                           HeightGridNet::MaxHeight);
+        }
+    }
+    UpdateTransform(false);
+}
+
+void HeightGrid::Save(Persist* writer) {
+    Object::Save(writer);
+    rect.Write(*writer);
+    writer->WriteInt("NumPoints", HeightGridNet::PointCount);
+    for (int32_t i = 0; i < HeightGridNet::PointCount; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "CP%d", i);
+        writer->WriteFloat(key, net.GetPointHeight(i));
+    }
+}
+
+bool HeightGrid::GetPointScreenRect(int32_t pointIndex, Rect& screen) {
+    const Vec3 point = net.GetWorldPoint(pointIndex);
+    return ProjectToScreenRect(Matrix::Identity(), &point, 1, sizeof(Vec3), screen);
+}
+
+void HeightGrid::OnAdded() {
+    if (!net.IsFlat()) {
+        Ground::InvalidateTerrain(bounds);
+    }
+}
+
+void HeightGrid::OnRemoved() {
+    if (!net.IsFlat()) {
+        Ground::InvalidateTerrain(bounds);
+    }
+}
+
+void HeightGrid::BeginEdit(EditKind kind) {
+    Object::BeginEdit(kind);
+    // A flat grid dragged around leaves the ground alone.
+    if (kind == EditKind::Drag && net.IsFlat()) {
+        return;
+    }
+    terrainSuspended.HoldOnce(kind);
+}
+
+void HeightGrid::EndEdit() {
+    Object::EndEdit();
+    terrainSuspended.Release();
+    if (!IsEditing()) {
+        Rebuild(3);
+    }
+}
+
+Vec3& HeightGrid::GetPoint(Vec3& out, int32_t pointIndex) {
+    out = net.GetWorldPoint(pointIndex);
+    return out;
+}
+
+bool HeightGrid::MovePoint(int32_t pointIndex, const Vec3& position, bool notify) {
+    (void)pointIndex;
+    (void)position;
+    if (notify) {
+        Rebuild(3);
+    }
+    return true;
+}
+
+int32_t HeightGrid::InsertPointAt(const Vec3& position, int32_t segmentValue) {
+    (void)position;
+    (void)segmentValue;
+    return -1;
+}
+
+bool HeightGrid::DeletePoint(int32_t pointIndex, bool notify) {
+    (void)pointIndex;
+    (void)notify;
+    return false;
+}
+
+void HeightGrid::SetProp(int32_t id, const char* text, const Blob* blob) {
+    const char* value = text != nullptr ? text : "";
+    switch (id) {
+    case RowWidth:
+    case RowLength: {
+        float& extent = id == RowWidth ? rect.width : rect.length;
+        if (Ground::ChangeValue(extent, LimitExtent(ParseFloat(value), MinSize, MaxSize))) {
+            Rebuild(3);
+        }
+        break;
+    }
+    case RowHeight:
+        if (net.SetHeightText(value, blob)) {
+            if (net.IsFlat()) {
+                // The grid stops contributing: the ground under it returns.
+                Ground::InvalidateTerrain(bounds);
+            }
+            Rebuild(3);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void HeightGrid::GetPropText(int32_t id, std::string& text, Blob* blob) {
+    Blob unused;
+    switch (id) {
+    case RowWidth:
+        text = FormatFloat(rect.width);
+        break;
+    case RowLength:
+        text = FormatFloat(rect.length);
+        break;
+    case RowHeight:
+        net.GetHeightText(text, blob != nullptr ? *blob : unused);
+        break;
+    default:
+        break;
+    }
+}
+
+void HeightGrid::GetProps(Props& list) {
+    if (list.IsEmpty()) {
+        list.Add(
+            Prop(RowTitle, Landscape::EditTitle(DocumentStringFirstPart(HeightGridName).c_str()), PropType::PropTitle));
+    }
+    list.Add(Ground::OptionsRow(RowOptions));
+    list.Add(SizeRow(RowWidth, rect.width, WidthText));
+    list.Add(SizeRow(RowLength, rect.length, LengthText));
+    list.Add(Ground::EditPointsRow(RowEditPoints));
+    list.Add(HeightRowOf(net.GetHeight(false)));
+}
+
+Props& HeightGrid::GetDefaultProps() {
+    static Props s_table;
+    return s_table;
+}
+
+void HeightGrid::BuildDefaultProps() {
+    Props& table = GetDefaultProps();
+    if (!Landscape::BeginAddTable(table, DocumentStringFirstPart(HeightGridName).c_str())) {
+        return;
+    }
+    table.Add(Ground::OptionsRow(RowOptions));
+    table.Add(Ground::EditPointsRow(RowEditPoints));
+    table.Add(HeightRowOf(0.0f));
+    DefaultPropTableRegistry::Get().Register(ClassId, &table);
+}

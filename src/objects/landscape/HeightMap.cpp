@@ -1,0 +1,288 @@
+#include "objects/landscape/HeightMap.h"
+
+#include "core/App.h"
+#include "core/Persist.h"
+#include "core/Settings.h"
+#include "core/TextFormat.h"
+#include "document/DefaultPropTables.h"
+#include "document/DocumentStrings.h"
+#include "geometry/Constants.h"
+#include "geometry/GridRaster.h"
+#include "geometry/Spline.h"
+#include "objects/landscape/GroundLocal.h"
+#include "objects/landscape/LandscapeLocal.h"
+#include "objects/landscape/Region.h"
+#include "objects/landscape/Terrain.h"
+#include "render/PolylineDraw.h"
+#include "render/RenderContext.h"
+#include "render/TextureLibrary.h"
+
+#include <cmath>
+
+namespace {
+
+ClassInfoOf<HeightMap> s_heightMapClass;
+
+constexpr int HeightMapName = 1603;
+constexpr int MaterialText = 1773;
+constexpr int WidthText = 1650;
+constexpr int LengthText = 1664;
+constexpr int HeightText = 1662;
+
+Prop ImageRowOf(const std::string& file) {
+    return Prop(HeightMap::RowImage, file, PropType::PropTexture, DocumentStringFirstPart(MaterialText),
+                HeightMap::ImageFolder);
+}
+
+Prop SizeRow(int32_t id, float value, int text) {
+    return MakeFloatProp(id, UnitKind::Length, value, 0, HeightMap::MinPanelSize, HeightMap::MaxSize,
+                         DocumentStringFirstPart(text), HeightMap::MinPanelSize, HeightMap::MaxSize);
+}
+
+Prop HeightRowOf(float height) {
+    return MakeFloatProp(HeightMap::RowHeight, UnitKind::Length, height, 0, -HeightMap::HeightRange,
+                         HeightMap::HeightRange, DocumentStringFirstPart(HeightText), -HeightMap::HeightRange,
+                         HeightMap::HeightRange);
+}
+
+std::string ImageName(const Texture* texture) { return texture != nullptr ? texture->GetName() : std::string(); }
+
+// A texel index for a coordinate from 0 to 1, halves rounded away from zero, at most the last texel.
+int32_t TexelOf(float coordinate, int32_t size) {
+    return std::min(static_cast<int32_t>(std::round(coordinate * float(size))), size - 1);
+}
+
+} // namespace
+
+HeightMap::HeightMap(int32_t index, uint32_t magic) : GroundRectObject(index, magic, MinPanelSize, MaxSize) {}
+
+HeightMap::~HeightMap() = default;
+
+ClassInfo& HeightMap::GetClassInfo() { return s_heightMapClass; }
+
+bool HeightMap::IsRaised() const { return std::fabs(topologyHeight) >= 1e-6f; }
+
+float HeightMap::ShapeGrey(float grey) { return 1.0f - std::pow(1.0f - grey, ProfileExponent(25.0f)); }
+
+void HeightMap::LoadImage(const std::string& file, const Vec3& pos, float width, float length, float height,
+                          float angle) {
+    rect.pos = pos;
+    rect.width = LimitExtent(width, MinSize, MaxSize);
+    rect.length = LimitExtent(length, MinSize, MaxSize);
+    rect.angle = std::isfinite(angle) ? angle : 0.0f;
+    topologyHeight = height;
+    SetImage(file);
+    UpdateTransform(false);
+}
+
+void HeightMap::SetImage(const std::string& file) { image = file.empty() ? nullptr : GetTexture(file, false); }
+
+void HeightMap::Rebuild(int32_t level) {
+    SetDirty();
+    const float sharp[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    outline.SetSpline(rect.LocalCorners(), sharp, &transform, true, DrapeMode::Terrain);
+    if (level == 0) {
+        return;
+    }
+    if (IsRaised()) {
+        Ground::InvalidateTerrain(bounds);
+    }
+    bounds = BoundsOfPoints(outline.points);
+    // World to image: the image's first column lies at local -x, its first row at local +z.
+    worldToImage = transform;
+    if (!worldToImage.TryInvert()) {
+        worldToImage = Matrix::Identity();
+    }
+    worldToImage.Scale(1.0f / rect.width, 1.0f, -1.0f / rect.length);
+    worldToImage.RotateX(Pi * 0.5f);
+    worldToImage.Scale(1.0f, -1.0f, 1.0f);
+    worldToImage.Translate(0.5f, 0.5f, 0.0f);
+    if (IsRaised()) {
+        Ground::InvalidateTerrain(bounds);
+    }
+    if (level != 2) {
+        heightDeltas.reset();
+    }
+}
+
+void HeightMap::BuildHeightDeltas() {
+    heightDeltas.reset();
+    if (!IsRaised() || !image) {
+        return;
+    }
+    Rect r;
+    std::unique_ptr<HeightDeltaGrid> grid = Ground::NewGridFor(bounds, &r);
+    if (grid == nullptr) {
+        return;
+    }
+    TextureLock lock(image.Get(), LockRead, 0);
+    const TextureImage* pixels = image->GetImage();
+    const Surface* level = pixels != nullptr ? pixels->GetLevel(0) : nullptr;
+    if (lock.GetBits() == nullptr || level == nullptr) {
+        return;
+    }
+    const int32_t w = level->width;
+    const int32_t h = level->height;
+    for (int32_t j = 0; j < grid->GetHeight(); ++j) {
+        for (int32_t i = 0; i < grid->GetWidth(); ++i) {
+            const Vec3 p = ScaleToWorldUnits(Vec3(float(r.left + i), 0.0f, float(r.top + j))).Transform(worldToImage);
+            if (!(p.x >= 0.0f && p.x <= 1.0f && p.y >= 0.0f && p.y <= 1.0f)) {
+                continue;
+            }
+            const uint32_t texel = level->GetPixel(TexelOf(p.x, w), TexelOf(p.y, h));
+            const float grey = (0.3f * float((texel >> 16) & 0xFF) + 0.59f * float((texel >> 8) & 0xFF) +
+                                0.11f * float(texel & 0xFF)) /
+                               255.0f;
+            if (grey > 0.0f) {
+                grid->At(i, j) = HeightToCell(ShapeGrey(grey) * topologyHeight);
+            }
+        }
+    }
+    SmoothGrid16(grid->AsGrid16(), 8);
+    heightDeltas = std::move(grid);
+}
+
+void HeightMap::DrawOverlay(RenderContext& context) {
+    if (!Ground::ShowsSelection(*this)) {
+        DrawPolyline(context, outline, Ground::IdleColor);
+        return;
+    }
+    DrawPolyline(context, outline, Ground::SelectedColor);
+    const Settings* settings = App::Get().GetSettings();
+    if (settings != nullptr && settings->IsAutoDim() && Landscape::IsPointMode() && bounds.IsValid()) {
+        std::vector<Vec3> corners = {Vec3(bounds.min.x, 0, bounds.min.z), Vec3(bounds.min.x, 0, bounds.max.z),
+                                     Vec3(bounds.max.x, 0, bounds.max.z), Vec3(bounds.max.x, 0, bounds.min.z)};
+        for (Vec3& corner : corners) {
+            corner.y = DrapedHeight(corner, DrapeMode::Terrain);
+        }
+        context.DrawEdgeLengths(corners, Matrix::Identity(), true, true);
+    }
+}
+
+// ---- Object ----
+
+void HeightMap::Load(Persist* reader) {
+    Object::Load(reader);
+    std::string file;
+    reader->ReadString("Texture", file, DefaultImage);
+    GroundRect read;
+    read.Read(*reader);
+    float height = 0.0f;
+    reader->ReadFloat("TopologyHeight", height, 0.0f);
+    // The image mapping divides by the sizes: they are held to what a map can have.
+    LoadImage(file, read.pos, read.width, read.length, height, read.angle);
+}
+
+void HeightMap::Save(Persist* writer) {
+    Object::Save(writer);
+    writer->WriteString("Texture", ImageName(image.Get()));
+    rect.Write(*writer);
+    writer->WriteFloat("TopologyHeight", topologyHeight);
+}
+
+void HeightMap::OnAdded() {
+    if (IsRaised()) {
+        Ground::InvalidateTerrain(bounds);
+    }
+}
+
+void HeightMap::OnRemoved() {
+    if (IsRaised()) {
+        Ground::InvalidateTerrain(bounds);
+    }
+}
+
+void HeightMap::BeginEdit(EditKind kind) {
+    Object::BeginEdit(kind);
+    terrainHolds.Hold(kind);
+}
+
+void HeightMap::EndEdit() {
+    Object::EndEdit();
+    terrainHolds.Release();
+    if (!IsEditing()) {
+        Rebuild(3);
+    }
+}
+
+void HeightMap::SetProp(int32_t id, const char* text, const Blob* blob) {
+    (void)blob;
+    const char* value = text != nullptr ? text : "";
+    switch (id) {
+    case RowImage:
+        SetImage(value);
+        Rebuild(3);
+        break;
+    case RowWidth:
+    case RowLength: {
+        float& extent = id == RowWidth ? rect.width : rect.length;
+        if (Ground::ChangeValue(extent, LimitExtent(ParseFloat(value), MinSize, MaxSize))) {
+            Rebuild(3);
+        }
+        break;
+    }
+    case RowHeight: {
+        if (!Ground::ChangeValue(topologyHeight, ParseFloat(value))) {
+            return;
+        }
+        if (!IsRaised()) {
+            // The map stops contributing: the ground under it returns.
+            Ground::InvalidateTerrain(bounds);
+        }
+        Rebuild(3);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void HeightMap::GetPropText(int32_t id, std::string& text, Blob* blob) {
+    (void)blob;
+    switch (id) {
+    case RowImage:
+        text = ImageName(image.Get());
+        break;
+    case RowWidth:
+        text = FormatFloat(rect.width);
+        break;
+    case RowLength:
+        text = FormatFloat(rect.length);
+        break;
+    case RowHeight:
+        text = FormatFloat(topologyHeight);
+        break;
+    default:
+        break;
+    }
+}
+
+void HeightMap::GetProps(Props& list) {
+    if (list.IsEmpty()) {
+        list.Add(
+            Prop(RowTitle, Landscape::EditTitle(DocumentStringFirstPart(HeightMapName).c_str()), PropType::PropTitle));
+    }
+    list.Add(Ground::OptionsRow(RowOptions));
+    list.Add(ImageRowOf(ImageName(image.Get())));
+    list.Add(SizeRow(RowWidth, rect.width, WidthText));
+    list.Add(SizeRow(RowLength, rect.length, LengthText));
+    list.Add(HeightRowOf(topologyHeight));
+}
+
+Props& HeightMap::GetDefaultProps() {
+    static Props s_table;
+    return s_table;
+}
+
+void HeightMap::BuildDefaultProps() {
+    Props& table = GetDefaultProps();
+    if (!Landscape::BeginAddTable(table, DocumentStringFirstPart(HeightMapName).c_str())) {
+        return;
+    }
+    table.Add(Ground::OptionsRow(RowOptions));
+    table.Add(ImageRowOf(DefaultImage));
+    table.Add(SizeRow(RowWidth, 120.0f, WidthText));
+    table.Add(SizeRow(RowLength, 120.0f, LengthText));
+    table.Add(HeightRowOf(0.0f));
+    DefaultPropTableRegistry::Get().Register(ClassId, &table);
+}

@@ -1,0 +1,17 @@
+// The user interface's host and its stand-in.
+#include "ui/UIHost.h"
+
+#include "core/App.h"
+
+namespace {
+UIHost s_standIn;
+UIHost* s_host = nullptr;
+} // namespace
+
+void UIHost::ShowHelpTopic(int32_t topic) { App::Get().Log("Help topic %d asked for with no help to show", topic); }
+
+void UIHost::RunCommand(int32_t commandId) { App::Get().Log("Command %d asked for with no main window", commandId); }
+
+void SetUIHost(UIHost* host) { s_host = host; }
+
+UIHost& GetUIHost() { return s_host != nullptr ? *s_host : s_standIn; }

@@ -1,0 +1,30 @@
+// What the user interface asks of the program around it: the main window (the owner of dialogs and
+// the anchor of the skin's pattern), the picture of an object class in the tool-image strip, help
+// topics and the main window's commands. The program installs its answers at start-up; until then the
+// stand-in below answers: no main window, no pictures, help and commands logged.
+#pragma once
+
+#include <cstdint>
+
+namespace Platform {
+class Window;
+}
+
+class UIHost {
+public:
+    virtual ~UIHost() = default;
+
+    virtual Platform::Window* GetMainWindow() { return nullptr; }
+    // The index of an object class's picture in the tool-image strip; -1 when the class has none.
+    virtual int32_t GetClassImage(int32_t classId) {
+        (void)classId;
+        return -1;
+    }
+    virtual void ShowHelpTopic(int32_t topic);
+    // Runs a command of the main window as its menu would.
+    virtual void RunCommand(int32_t commandId);
+};
+
+// Borrowed; null restores the stand-in.
+void SetUIHost(UIHost* host);
+UIHost& GetUIHost();

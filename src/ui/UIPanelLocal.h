@@ -1,0 +1,31 @@
+// What the property panel's windows share: the measures of the interface font, the title font, the
+// tool-image strip that titles take their pictures from, and the colours of the panel's lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class SkinBitmap;
+
+namespace Platform {
+class Font;
+}
+
+namespace UIPanelLocal {
+
+// The interface font's average character width and height (0 without a font).
+int CharWidth();
+int CharHeight();
+// The title's 14-point font, made once; null when no font can be made.
+Platform::Font* TitleFont();
+// The tool-image strip and its mask (bitmaps 2128 and 2130), read once.
+SkinBitmap* ToolImages();
+SkinBitmap* ToolImageMask();
+
+// The outline of a collapsible section.
+constexpr uint32_t SectionFrameColour = 0x000000;
+
+// A number as a value text, "%f".
+std::string FloatText(double value);
+
+} // namespace UIPanelLocal

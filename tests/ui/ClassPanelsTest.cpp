@@ -1,0 +1,270 @@
+// The per-class panels: their enabling rules in both modes over every state of point editing, the
+// edit-points toggle, the button reactions that call into the classes, the help topics, the panel of a
+// mixed selection.
+#include "PanelTestSupport.h"
+
+#include "document/PanelFactory.h"
+#include "document/PanelHooks.h"
+#include "ui/ClassPanels.h"
+#include "ui/PanelClasses.h"
+#include "ui/UIStrings.h"
+
+namespace panel {
+namespace {
+
+// The states the rules read, in the order of the expectation strings.
+enum class PointState { Off, OnWithoutPoints, OnWithPoints, OnWithSegment };
+constexpr PointState States[] = {PointState::Off, PointState::OnWithoutPoints, PointState::OnWithPoints,
+                                 PointState::OnWithSegment};
+
+struct RuleCase {
+    const char* name;
+    int32_t classId;
+    int32_t toggle;                                      // the toggle row, 0 for none
+    std::vector<std::pair<int32_t, const char*>> checks; // check box rows and their values
+    int32_t camera;                                      // a camera row, 0 for none
+    // Per row: enabled ('e') or disabled ('d') in the tool panel for the four states, then in the
+    // object panel.
+    std::vector<std::pair<int32_t, const char*>> expected;
+};
+
+class ClassPanelsTest : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        RegisterPanelClasses();
+    }
+    void TearDown() override {
+        ClearPanelMakers();
+        GetPanelHooks() = PanelHooks();
+        PanelTest::TearDown();
+    }
+
+    // Rows 2 to 13 of a class: the toggle, the check boxes and the camera where the case puts them,
+    // numbers elsewhere.
+    static std::vector<Prop> RowsOf(const RuleCase& c) {
+        std::vector<Prop> rows{Prop(0, c.name, PropType::PropTitle), Prop(1, "Shape", PropType::PropGroup, "1")};
+        for (int32_t id = 2; id <= 13; ++id) {
+            const auto check = std::find_if(c.checks.begin(), c.checks.end(), [id](auto& p) { return p.first == id; });
+            if (id == c.toggle) {
+                rows.push_back(Prop(id, "Edit points", PropType::PropToggle));
+            } else if (check != c.checks.end()) {
+                rows.push_back(Prop(id, check->second, PropType::PropCheckbox, "Check"));
+            } else if (id == c.camera) {
+                rows.push_back(Prop(id, "", PropType::PropCamera));
+            } else {
+                rows.push_back(MakeFloatProp(id, UnitKind::Number, 1.0f, 0, 0.0f, 10.0f, "Number"));
+            }
+        }
+        return rows;
+    }
+
+    PanelObject* AddOutlined(int32_t classId, std::vector<Prop> rows) {
+        auto* object = static_cast<PanelObject*>(App::Get().CreateControl(classId));
+        object->rows = std::move(rows);
+        object->hasOutline = true;
+        object->outline.Set(Matrix::Identity(), {Vec3(0, 0, 0), Vec3(100, 0, 0), Vec3(100, 0, 100)}, nullptr, true,
+                            nullptr);
+        scene->AddObject(object, true);
+        object->SetSelected(true);
+        return object;
+    }
+
+    void Enter(PointState state, PanelObject& object) {
+        scene->SetPointMode(state != PointState::Off);
+        std::vector<ObjectPointRef> points;
+        if (state == PointState::OnWithPoints) {
+            points = {{&object, 0}};
+        } else if (state == PointState::OnWithSegment) {
+            points = {{&object, 0}, {&object, 1}};
+        }
+        scene->SelectPoints(points);
+    }
+};
+
+TEST_F(ClassPanelsTest, EveryClassEnablesItsRowsByItsRules) {
+    const RuleCase cases[] = {
+        {"Building", ClassIds::Building, 10, {{11, "1"}}, 0, {{11, "ddddddde"}}},
+        {"Deck", ClassIds::Deck, 8, {{9, "1"}}, 0, {{9, "eeeeedde"}}},
+        {"Deck stairs, landing off", ClassIds::DeckStairs, 0, {{7, "0"}}, 0, {{8, "eeeeeeee"}}},
+        {"Deck stairs, landing on", ClassIds::DeckStairs, 0, {{7, "1"}}, 0, {{8, "dddddddd"}}},
+        {"Height grid", ClassIds::HeightGrid, 6, {}, 0, {{7, "ddddedee"}}},
+        {"Height map", ClassIds::HeightMap, 0, {}, 0, {{5, "ddddeeee"}, {6, "ddddeeee"}}},
+        {"Region", ClassIds::Region, 6, {}, 0, {{7, "edeeedee"}}},
+        {"Path", ClassIds::Path, 6, {}, 0, {{7, "edeeedee"}, {9, "edeeedee"}}},
+        {"Stream", ClassIds::Stream, 6, {}, 0, {{7, "edeeedee"}, {9, "edeeedee"}}},
+        {"Pond", ClassIds::Pond, 6, {{13, "1"}}, 0, {{7, "edeeedee"}, {13, "eeeeedde"}}},
+        {"Realtime camera", ClassIds::RealtimeCamera, 5, {}, 11, {{6, "ddeeddee"}, {10, "ddeeddee"}, {11, "eeeeddee"}}},
+        {"Retaining wall, loose",
+         ClassIds::RetWall,
+         8,
+         {{7, "0"}},
+         0,
+         {{9, "edeeedee"}, {10, "edeeedee"}, {11, "edeeedee"}}},
+        {"Retaining wall, fixed", ClassIds::RetWall, 8, {{7, "1"}}, 0, {{11, "edddeddd"}}},
+        {"Edging", ClassIds::Edging, 8, {{7, "1"}}, 0, {{9, "edeeedee"}, {11, "edddeddd"}}},
+        {"Rock border", ClassIds::RockBorder, 8, {}, 0, {{9, "edeeedee"}}},
+        {"Accessory, aligned", ClassIds::Accessory, 0, {{5, "1"}}, 0, {{10, "dddddddd"}, {12, "dddddddd"}}},
+        {"Accessory, mixed", ClassIds::Accessory, 0, {{5, ""}}, 0, {{10, "dddddddd"}}},
+        {"Accessory, free", ClassIds::Accessory, 0, {{5, "0"}}, 0, {{10, "eeeeeeee"}, {12, "eeeeeeee"}}},
+        {"Slope", ClassIds::Slope, 4, {}, 0, {}},
+        {"Dimension", ClassIds::Dimension, 6, {}, 0, {}},
+        {"Lot boundary", ClassIds::LotBoundary, 5, {}, 0, {}},
+        {"Fence", ClassIds::Fence, 7, {}, 0, {}},
+    };
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Prop> rows = RowsOf(c);
+        PanelObject* object = AddOutlined(c.classId, rows);
+        Props table;
+        for (const Prop& row : rows) {
+            table.Add(row);
+        }
+        for (bool tool : {true, false}) {
+            for (size_t s = 0; s < 4; ++s) {
+                Enter(States[s], *object);
+                std::unique_ptr<PropDlg> dlg(tool ? CreateToolPanel(c.classId, &table)
+                                                  : CreateObjectPanel(c.classId, {object}));
+                ASSERT_NE(nullptr, dlg);
+                Show(dlg);
+                const size_t column = (tool ? 0 : 4) + s;
+                for (const auto& [row, expected] : c.expected) {
+                    UIControl* control = dlg->FindControl(row);
+                    ASSERT_NE(nullptr, control);
+                    EXPECT_EQ(expected[column] == 'e', control->IsEnabled())
+                        << "row " << row << (tool ? " tool" : " object") << " state " << s;
+                }
+                if (c.toggle != 0) {
+                    auto* toggle = dynamic_cast<UIToggleGroup*>(dlg->FindControl(c.toggle));
+                    ASSERT_NE(nullptr, toggle);
+                    EXPECT_EQ(tool ? -1 : (States[s] == PointState::Off ? 0 : 1), toggle->GetState());
+                    EXPECT_EQ(!tool, toggle->Platform::Window::IsEnabled());
+                }
+            }
+        }
+        scene->SetPointMode(false);
+        object->SetSelected(false);
+    }
+}
+
+TEST_F(ClassPanelsTest, TheToggleSwitchesPointEditingAndFollowsTheScene) {
+    RuleCase slope{"Slope", ClassIds::Slope, 4, {}, 0, {}};
+    PanelObject* object = AddOutlined(ClassIds::Slope, RowsOf(slope));
+    std::unique_ptr<PropDlg> dlg(CreateObjectPanel(ClassIds::Slope, {object}));
+    Show(dlg);
+    auto& toggle = *dynamic_cast<UIToggleGroup*>(dlg->FindControl(4));
+    Platform::TestDriver::Click(toggle, {10, 10});
+    EXPECT_TRUE(scene->IsPointMode());
+    EXPECT_EQ(1, toggle.GetState());
+    EXPECT_TRUE(toggle.IsChecked());
+    Platform::TestDriver::Click(toggle, {10, 10});
+    EXPECT_FALSE(scene->IsPointMode());
+    EXPECT_EQ(0, toggle.GetState());
+    EXPECT_FALSE(toggle.IsChecked());
+    // Whatever changed the scene's flag, the next refresh shows it.
+    scene->SetPointMode(true);
+    dlg->Refresh();
+    EXPECT_EQ(1, toggle.GetState());
+}
+
+TEST_F(ClassPanelsTest, ButtonsCallIntoTheirClasses) {
+    static std::vector<Object*> s_saved;
+    static Object* s_failing = nullptr;
+    GetPanelHooks().saveFenceStyle = [](Object* fence) { s_saved.push_back(fence); };
+    GetPanelHooks().saveTreeModel = [](Object* tree) {
+        s_saved.push_back(tree);
+        return tree != s_failing;
+    };
+    const std::vector<Prop> rows{Prop(0, "Fence", PropType::PropTitle), Prop(1, "S", PropType::PropGroup),
+                                 Prop(22, "Save style...", PropType::PropButton),
+                                 Prop(52, "Save...", PropType::PropButton)};
+    Props table;
+    for (const Prop& row : rows) {
+        table.Add(row);
+    }
+    // A fence's tool panel has no fence to save; its object panel saves the first selected one.
+    std::unique_ptr<PropDlg> tool(CreateToolPanel(ClassIds::Fence, &table));
+    Show(tool);
+    tool->OnButton(22);
+    EXPECT_TRUE(s_saved.empty());
+    tool.reset();
+    FakeFence* a = AddObject<FakeFence>(rows);
+    FakeFence* b = AddObject<FakeFence>(rows);
+    std::unique_ptr<PropDlg> fences(CreateObjectPanel(ClassIds::Fence, {a, b}));
+    Show(fences);
+    Platform::TestDriver::Click(*dynamic_cast<UIButtonGroup*>(fences->FindControl(22)), {10, 10});
+    EXPECT_EQ((std::vector<Object*>{a}), s_saved);
+
+    // Trees save in selection order and stop at the first failure.
+    s_saved.clear();
+    FakeTreeEditor* first = AddObject<FakeTreeEditor>(rows);
+    FakeTreeEditor* second = AddObject<FakeTreeEditor>(rows);
+    s_failing = first;
+    std::unique_ptr<PropDlg> trees(CreateObjectPanel(ClassIds::TreeEditor, {first, second}));
+    Show(trees);
+    trees->OnButton(52);
+    EXPECT_EQ((std::vector<Object*>{first}), s_saved);
+    s_failing = nullptr;
+    s_saved.clear();
+    trees->OnButton(52);
+    EXPECT_EQ((std::vector<Object*>{first, second}), s_saved);
+}
+
+TEST_F(ClassPanelsTest, TheRealtimeCameraPanelShowsTheSelectedPointsView) {
+    GetPanelHooks().getCameraPointView = [](Object*, Vec3& position, float& yaw, float& pitch) {
+        position = Vec3(10, 20, 30);
+        yaw = 0.5f;
+        pitch = -0.25f;
+        return true;
+    };
+    RuleCase camera{"Camera", ClassIds::RealtimeCamera, 5, {}, 11, {}};
+    PanelObject* object = AddOutlined(ClassIds::RealtimeCamera, RowsOf(camera));
+    std::unique_ptr<PropDlg> dlg(CreateObjectPanel(ClassIds::RealtimeCamera, {object}));
+    Show(dlg);
+    auto& picture = dynamic_cast<UICameraGroup*>(dlg->FindControl(11))->GetView();
+    ASSERT_TRUE(picture.HasCamera());
+    Transform expected;
+    expected.SetView(Vec3(10, 20, 30), 0.5f, -0.25f);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(expected.matrix.m[3][i], picture.GetView().matrix.m[3][i]);
+    }
+    GetPanelHooks().getCameraPointView = [](Object*, Vec3&, float&, float&) { return false; };
+    dlg->Refresh();
+    EXPECT_FALSE(picture.HasCamera());
+}
+
+TEST_F(ClassPanelsTest, EachClassOpensItsOwnHelpTopics) {
+    struct Case {
+        int32_t classId;
+        int32_t tool;
+        int32_t object;
+    };
+    const Case cases[] = {
+        {ClassIds::Building, 95, 504},  {ClassIds::Door, 96, 505},        {ClassIds::BuildingLight, 716, 717},
+        {ClassIds::Fountain, 162, 582}, {ClassIds::Accessory, 138, 567},  {ClassIds::Group, 547, 547},
+        {ClassIds::Stream, 160, 580},   {ClassIds::TreeEditor, 635, 635}, {ClassIds::Terrain, 635, 635}};
+    Props table;
+    table.Add(Prop(0, "Title", PropType::PropTitle));
+    for (const Case& c : cases) {
+        std::unique_ptr<PropDlg> tool(CreateToolPanel(c.classId, &table));
+        EXPECT_EQ(c.tool, tool->GetHelpTopic()) << c.classId;
+        EXPECT_EQ(c.classId, tool->GetClassId());
+    }
+    FakeText* text = AddObject<FakeText>({Prop(0, "Text", PropType::PropTitle)});
+    std::unique_ptr<PropDlg> object(text->CreatePropDlg({text}));
+    EXPECT_EQ(577, object->GetHelpTopic());
+}
+
+TEST_F(ClassPanelsTest, AMixedSelectionShowsOnlyItsTitle) {
+    auto dlg = std::make_unique<MultiSelectionPropDlg>();
+    Show(dlg);
+    auto* title = dynamic_cast<UITitleGroup*>(dlg->FindControl(0));
+    ASSERT_NE(nullptr, title);
+    EXPECT_EQ("Multiple Types Selected", title->GetCaption());
+    EXPECT_EQ(0, dlg->GetClassId());
+    EXPECT_EQ(635, dlg->GetHelpTopic());
+    EXPECT_TRUE(dlg->IsEmpty());
+}
+
+} // namespace
+} // namespace panel

@@ -1,0 +1,95 @@
+// The property panel tests' fixture.
+#include "PanelTestSupport.h"
+
+#include "core/DataFileSystem.h"
+#include "core/Paths.h"
+#include "platform/ResourceStore.h"
+#include "support/TestPaths.h"
+#include "ui/InterfaceText.h"
+
+#include <cstdlib>
+
+namespace panel {
+
+namespace {
+
+ClassInfoOf<FakeRock> s_rock;
+ClassInfoOf<FakeBuilding> s_building;
+ClassInfoOf<FakeDeck> s_deck;
+ClassInfoOf<FakeDeckStairs> s_deckStairs;
+ClassInfoOf<FakeFence> s_fence;
+ClassInfoOf<FakeHeightGrid> s_heightGrid;
+ClassInfoOf<FakeHeightMap> s_heightMap;
+ClassInfoOf<FakePath> s_path;
+ClassInfoOf<FakePond> s_pond;
+ClassInfoOf<FakeRealtimeCamera> s_realtimeCamera;
+ClassInfoOf<FakeRegion> s_region;
+ClassInfoOf<FakeRetWall> s_retWall;
+ClassInfoOf<FakeEdging> s_edging;
+ClassInfoOf<FakeRockBorder> s_rockBorder;
+ClassInfoOf<FakeSlope> s_slope;
+ClassInfoOf<FakeStream> s_stream;
+ClassInfoOf<FakeTreeEditor> s_treeEditor;
+ClassInfoOf<FakeAccessory> s_accessory;
+ClassInfoOf<FakeDimension> s_dimension;
+ClassInfoOf<FakeLotBoundary> s_lotBoundary;
+ClassInfoOf<FakeText> s_text;
+
+} // namespace
+
+void PanelTest::SetUp() {
+    savedInstall = InstallFolder();
+    DataFileSystem::Options options;
+    options.installFolder = BuildPath();
+    files = std::make_unique<DataFileSystem>(options);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ASSERT_TRUE(Platform::InitWindowing());
+    skin = std::make_unique<UISkin>();
+    font = Platform::Font::Create("MS Shell Dlg", 8);
+    ASSERT_NE(nullptr, font);
+    SetInterfaceFont(font.get());
+    ASSERT_TRUE(main.CreateTopLevel(nullptr, {60, 40, 860, 640},
+                                    Platform::WindowStyle::Popup | Platform::WindowStyle::Visible));
+    skin->SetMainWindow(&main);
+    host.mainWindow = &main;
+    SetUIHost(&host);
+    RegisterDocumentClasses();
+    OpenScene(viewWindow, services);
+}
+
+void PanelTest::TearDown() {
+    Platform::SetDialogObserver(nullptr);
+    CloseScene();
+    SetUIHost(nullptr);
+    skin->SetMainWindow(nullptr);
+    main.Destroy();
+    Pump();
+    SetInterfaceFont(nullptr);
+    font.reset();
+    skin.reset();
+    Platform::GetResources().Clear();
+    files.reset();
+    SetInstallFolder(savedInstall);
+}
+
+int32_t PanelTest::PointOf(SkinSlider& slider, int32_t position) {
+    int32_t best = 0;
+    for (int32_t x = 0; x < slider.GetClientRect().Width(); ++x) {
+        if (std::abs(slider.ValueAt(x) - position) < std::abs(slider.ValueAt(best) - position)) {
+            best = x;
+        }
+    }
+    return best;
+}
+
+std::vector<Prop> PanelTest::TypicalRows() {
+    return {
+        Prop(0, "Edit Rock", PropType::PropTitle),
+        Prop(1, "Size", PropType::PropGroup, "1"),
+        MakeFloatProp(5, UnitKind::Number, 10.0f, 0, 0.0f, 100.0f, "Height"),
+        Prop(6, "stone", PropType::PropString, "Name"),
+        MakeChoiceProp(7, 1, "Align", PropType::PropCheckbox),
+    };
+}
+
+} // namespace panel
