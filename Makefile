@@ -33,7 +33,8 @@ tsan: setup
 	@[ -f build-tsan/build.ninja ] || cmake -S . -B build-tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQM_TSAN=ON
 	@cmake --build build-tsan -j $(JOBS) --target soft_tests core_tests
 	@cd build-tsan && $(HEADLESS) TSAN_OPTIONS=halt_on_error=1 ctest -R '^soft$$' --output-on-failure
-	@cd build-tsan/tests/work/core && TSAN_OPTIONS=halt_on_error=1 ../../core_tests --gtest_filter='*WorkerPool*'
+	@TSAN_OPTIONS=halt_on_error=1 $(HEADLESS) tests/support/run-test.sh $(CURDIR)/build-tsan/tests/work/pool \
+	    $(CURDIR)/build-tsan/tests/core_tests --gtest_filter='*WorkerPool*'
 
 bench: setup
 	@[ -f build-bench/build.ninja ] || cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQM_BENCH=ON -DQM_TESTS=OFF

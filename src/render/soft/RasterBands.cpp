@@ -54,16 +54,6 @@ inline std::uint32_t Fixed(double value, double scale) {
     return static_cast<std::uint32_t>(RoundNearest(value * scale));
 }
 
-// floor(value) as an integer, for values well inside the range of int.
-inline int FloorToInt(double value) {
-#if defined(__SSE2__)
-    const int truncated = _mm_cvttsd_si32(_mm_set_sd(value));
-#else
-    const int truncated = static_cast<int>(value);
-#endif
-    return truncated - (value < double(truncated) ? 1 : 0);
-}
-
 // Two doubles worked on together: the same operations, lane by lane, as on each of them alone.
 #if defined(__SSE2__)
 struct Pair {
@@ -90,6 +80,23 @@ inline Pair operator-(Pair a, Pair b) { return {a.low - b.low, a.high - b.high};
 inline Pair operator*(Pair a, Pair b) { return {a.low * b.low, a.high * b.high}; }
 inline Pair operator/(Pair a, Pair b) { return {a.low / b.low, a.high / b.high}; }
 #endif
+
+// A span's first pixel, floor(left - 0.5) + 1, and its last, floor(right - 0.5), from the edges' x on its
+// row, as FloorToInt works them out.
+inline void SpanEnds(Pair x, int& first, int& last) {
+#if defined(__SSE2__)
+    const __m128d shifted = _mm_sub_pd(x.v, _mm_set1_pd(0.5));
+    const __m128i truncated = _mm_cvttpd_epi32(shifted);
+    // One less where the truncation went up: negative values that were not whole.
+    const __m128i below = _mm_castpd_si128(_mm_cmplt_pd(shifted, _mm_cvtepi32_pd(truncated)));
+    const __m128i floors = _mm_add_epi32(truncated, _mm_shuffle_epi32(below, _MM_SHUFFLE(3, 3, 2, 0)));
+    first = _mm_cvtsi128_si32(floors) + 1;
+    last = _mm_cvtsi128_si32(_mm_shuffle_epi32(floors, _MM_SHUFFLE(1, 1, 1, 1)));
+#else
+    first = FloorToInt(x.Low() - 0.5) + 1;
+    last = FloorToInt(x.High() - 0.5);
+#endif
+}
 
 // The lanes of one pixel from the colour planes' pairs (blue, green) and (red, alpha).
 inline void LanesFromPairs(Pair blueGreen, Pair redAlpha, std::int16_t* lanes) {
@@ -190,10 +197,11 @@ private:
     bool ChooseMipLevel(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
     void SetUpPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
     template <bool Small> void DrawRows(const Edge& left, const Edge& right, int firstRow, int endRow);
-    void DrawSpan(double leftX, double rightX, int row);
+    // Pixels first ... last of the row, inside the target.
+    void DrawSpan(int first, int last, int row);
 #if QM_SOFT_SSE2
     void SetUpSmallPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
-    void DrawSmallSpan(double leftX, double rightX, int row);
+    void DrawSmallSpan(int first, int last, int row);
 #endif
     template <bool Small> void WalkEdges(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
 
@@ -223,17 +231,21 @@ private:
 // pixels, divided by 4 for every level down while it is at least 3.
 SamplerLevel ChooseLevel(const BaseSampler& stage, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
     const int last = stage.levelCount - 1;
-    const double w = stage.levels[0].width;
-    const double h = stage.levels[0].height;
-    const double s = (double(a.x) + b.x) * (double(b.y) - a.y) + (double(c.y) - b.y) * (double(b.x) + c.x) +
-                     (double(a.x) + c.x) * (double(a.y) - c.y);
+    // The doubled areas on the screen (s) and in texels (t) side by side, each lane with the arithmetic it
+    // would have alone.
+    const Pair scale = Pair::Of(1.0, stage.levels[0].width);
+    const Pair scaleV = Pair::Of(1.0, stage.levels[0].height);
+    const Pair ax = Pair::Of(a.x, a.u0) * scale, ay = Pair::Of(a.y, a.v0) * scaleV;
+    const Pair bx = Pair::Of(b.x, b.u0) * scale, by = Pair::Of(b.y, b.v0) * scaleV;
+    const Pair cx = Pair::Of(c.x, c.u0) * scale, cy = Pair::Of(c.y, c.v0) * scaleV;
+    const Pair areas = (ax + bx) * (by - ay) + (cy - by) * (bx + cx) + (ax + cx) * (ay - cy);
+    const double s = areas.Low();
     int level = last;
     if (std::fabs(s) >= 1e-6) {
-        const double au = a.u0 * w, av = a.v0 * h, bu = b.u0 * w, bv = b.v0 * h, cu = c.u0 * w, cv = c.v0 * h;
-        const double t = (au + bu) * (bv - av) + (cv - bv) * (bu + cu) + (au + cu) * (av - cv);
+        const double t = areas.High();
         // The ratio of texel area to pixel area; every level down divides it by 4.
         const double ratio = std::fabs(t / s);
-        std::uint64_t r = ratio < 1e18 ? static_cast<std::uint64_t>(ratio) : std::uint64_t{1} << 60;
+        std::uint64_t r = ratio < 1e18 ? std::uint64_t(static_cast<std::int64_t>(ratio)) : std::uint64_t{1} << 60;
         level = 0;
         while (r >= 3 && level < last) {
             r >>= 2;
@@ -375,14 +387,28 @@ template <bool Small>
 void BandTriangle<F>::DrawRows(const Edge& left, const Edge& right, int firstRow, int endRow) {
     firstRow = std::max({firstRow, target.top, 0});
     endRow = std::min(endRow, target.bottom);
+    // Both edges' x on the row at once, each lane worked out as Edge::XAt works it out alone, and the
+    // span's first and last pixel from them.
+    const Pair edgeX = Pair::Of(left.x, right.x);
+    const Pair edgeY = Pair::Of(left.y, right.y);
+    const Pair slopes = Pair::Of(left.slope, right.slope);
     for (int row = firstRow; row < endRow; ++row) {
+        const Pair x = edgeX + slopes * (Pair::Splat(row + 0.5) - edgeY);
+        int first = 0;
+        int last = 0;
+        SpanEnds(x, first, last);
+        first = std::max(first, 0);
+        last = std::min(last, target.width - 1);
+        if (first > last) {
+            continue;
+        }
 #if QM_SOFT_SSE2
         if constexpr (Small) {
-            DrawSmallSpan(left.XAt(row), right.XAt(row), row);
+            DrawSmallSpan(first, last, row);
             continue;
         }
 #endif
-        DrawSpan(left.XAt(row), right.XAt(row), row);
+        DrawSpan(first, last, row);
     }
 }
 
@@ -392,14 +418,7 @@ inline void FixedPair(Pair value, std::uint32_t& low, std::uint32_t& high) {
     high = static_cast<std::uint32_t>(RoundNearest(value.High()));
 }
 
-template <SpanFiller F> void BandTriangle<F>::DrawSpan(double leftX, double rightX, int row) {
-    int first = FloorToInt(leftX - 0.5) + 1;
-    int last = FloorToInt(rightX - 0.5);
-    first = std::max(first, 0);
-    last = std::min(last, target.width - 1);
-    if (first > last) {
-        return;
-    }
+template <SpanFiller F> void BandTriangle<F>::DrawSpan(int first, int last, int row) {
     // The planes at the centre of the span's first pixel.
     const Pair ox = Pair::Splat(first + 0.5 - originX);
     const Pair oy = Pair::Splat(row + 0.5 - originY);
@@ -486,15 +505,25 @@ void BandTriangle<F>::SetUpSmallPlanes(const ClipVertex& a, const ClipVertex& b,
     const float repeatsV = float(FloorToInt(a.v0));
     const float tw = samplers.base.width;
     const float th = samplers.base.height;
+    // (z, w, u0, v0), (u1, v1, u2, v2) and (red, green, blue, alpha) lie side by side in a vertex. The first
+    // becomes (z, 1 / w, (u0 - repeats) * texel width / w, (v0 - repeats) * texel height / w): lanes 0
+    // and 1 subtract 0 and multiply by 1, which leaves them as they are.
+    const __m128 repeats = _mm_setr_ps(0.0f, 0.0f, repeatsU, repeatsV);
+    const __m128 texels = _mm_setr_ps(0.0f, 0.0f, tw, th);
+    const __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0));
+    const __m128 one = _mm_setr_ps(1.0f, 1.0f, 0.0f, 0.0f);
     auto gather = [&](const ClipVertex& p, __m128* v) {
-        v[0] = _mm_setr_ps(p.z, p.w, (p.u0 - repeatsU) * (p.w * tw), (p.v0 - repeatsV) * (p.w * th));
+        const __m128 scale =
+            _mm_or_ps(_mm_and_ps(keep, one), _mm_andnot_ps(keep, _mm_mul_ps(_mm_set1_ps(p.w), texels)));
+        v[0] = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&p.z), repeats), scale);
         if constexpr (P.colour) {
-            v[1] = _mm_setr_ps(p.c2, p.c1, p.c0, p.c3);
+            v[1] = _mm_shuffle_ps(_mm_loadu_ps(&p.c0), _mm_loadu_ps(&p.c0), _MM_SHUFFLE(3, 0, 1, 2));
         }
         if constexpr (P.lightmap) {
-            v[2] = _mm_setr_ps(p.u1, p.v1, 0.0f, 0.0f);
+            v[2] = _mm_loadu_ps(&p.u1);
         } else if constexpr (P.mask) {
-            v[2] = _mm_setr_ps(p.u2, p.v2, 0.0f, 0.0f);
+            const __m128 both = _mm_loadu_ps(&p.u1);
+            v[2] = _mm_movehl_ps(both, both);
         }
     };
     __m128 va[3], vb[3], vc[3];
@@ -527,14 +556,7 @@ void BandTriangle<F>::SetUpSmallPlanes(const ClipVertex& a, const ClipVertex& b,
     depthStep = static_cast<std::uint32_t>(_mm_cvtss_si64(_mm_mul_ss(smallDx[0], _mm_set_ss(16777216.0f))));
 }
 
-template <SpanFiller F> void BandTriangle<F>::DrawSmallSpan(double leftX, double rightX, int row) {
-    int first = FloorToInt(leftX - 0.5) + 1;
-    int last = FloorToInt(rightX - 0.5);
-    first = std::max(first, 0);
-    last = std::min(last, target.width - 1);
-    if (first > last) {
-        return;
-    }
+template <SpanFiller F> void BandTriangle<F>::DrawSmallSpan(int first, int last, int row) {
     const int n = last - first + 1;
     const __m128 ox = _mm_set1_ps(float(first) + 0.5f - smallOriginX);
     const __m128 oy = _mm_set1_ps(float(row) + 0.5f - smallOriginY);

@@ -9,6 +9,20 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// floor(value) as an integer, for values well inside the range of int.
+inline int FloorToInt(double value) {
+#if defined(__SSE2__)
+    const int truncated = _mm_cvttsd_si32(_mm_set_sd(value));
+#else
+    const int truncated = static_cast<int>(value);
+#endif
+    return truncated - (value < double(truncated) ? 1 : 0);
+}
+
 // The textures a span filler samples: the base texture's level chosen for the triangle, the lightmap
 // and the mask.
 struct FillerSamplers {

@@ -5,6 +5,10 @@
 #include "geometry/Constants.h"
 #include "platform/Diagnostics.h"
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -33,6 +37,24 @@ void SetColour(ClipVertex& v, std::uint32_t colour) {
 
 template <typename V> Vec3 Position(const V& vertex) { return {vertex.x, vertex.y, vertex.z}; }
 
+#if defined(__SSE__)
+// (p, 1) x m, all four columns at once. Each lane adds the same products in the same order as
+// p.x * m._1j + p.y * m._2j + p.z * m._3j + m._4j does alone, so the results are the same to the bit.
+inline __m128 TransformPoint(const Vec3& p, const Matrix& m) {
+    const __m128 xy = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(p.x), _mm_loadu_ps(m.m[0])),
+                                 _mm_mul_ps(_mm_set1_ps(p.y), _mm_loadu_ps(m.m[1])));
+    return _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(_mm_set1_ps(p.z), _mm_loadu_ps(m.m[2]))), _mm_loadu_ps(m.m[3]));
+}
+
+inline void SetClipPosition(ClipVertex& v, const Vec3& p, const Matrix& m) {
+    _mm_storeu_ps(&v.x, TransformPoint(p, m));
+}
+
+// The first two columns of (p, 1) x m: texture coordinates generated from a world position.
+inline void SetGeneratedUV(float* uv, const Vec3& p, const Matrix& m) {
+    _mm_storel_pi(reinterpret_cast<__m64*>(uv), TransformPoint(p, m));
+}
+#else
 void SetClipPosition(ClipVertex& v, const Vec3& p, const Matrix& m) {
     v.x = p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41;
     v.y = p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42;
@@ -41,10 +63,11 @@ void SetClipPosition(ClipVertex& v, const Vec3& p, const Matrix& m) {
 }
 
 // The first two columns of (p, 1) x m: texture coordinates generated from a world position.
-void SetGeneratedUV(float& u, float& v, const Vec3& p, const Matrix& m) {
-    u = p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41;
-    v = p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42;
+void SetGeneratedUV(float* uv, const Vec3& p, const Matrix& m) {
+    uv[0] = p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41;
+    uv[1] = p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42;
 }
+#endif
 
 // Signed distance from the plane of one clip-code bit; negative outside.
 float PlaneDistance(const ClipVertex& v, std::uint8_t plane) {
@@ -174,12 +197,12 @@ template <VertexFetch F> inline void FetchAs(const RasterState& state, int attri
         const Matrix& uvMatrix = F == VertexFetch::Vertex16Detail ? state.worldToDetailUV
                                  : F == VertexFetch::Vertex16LMap ? state.worldToLMapUV
                                                                   : state.worldToUV;
-        SetGeneratedUV(out.u0, out.v0, position, uvMatrix);
+        SetGeneratedUV(&out.u0, position, uvMatrix);
         if (attributes & AttrColour) {
             SetColour(out, cv.color);
         }
         if constexpr (F == VertexFetch::Vertex16Region) {
-            SetGeneratedUV(out.u2, out.v2, position, state.worldToMaskUV);
+            SetGeneratedUV(&out.u2, position, state.worldToMaskUV);
         }
     } else if constexpr (F == VertexFetch::Sprite) {
         const SpriteVertex& sv = src.spriteVertices[index];
@@ -526,6 +549,15 @@ void SoftwarePipeline::DrawTriangles(Primitive primitive, int vertexCount, const
         return;
     }
     const std::uint8_t* codes = state.clipCodes;
+    // Whole triangles go to the rasteriser a batch at a time; a clipped one sends the batch before it, so
+    // that the order stays.
+    constexpr int BatchSize = 256;
+    std::uint32_t batch[BatchSize][3];
+    int batched = 0;
+    auto send = [&] {
+        raster.DrawStoredTriangles(batch, batched);
+        batched = 0;
+    };
     for (int t = 0; t < triangles; ++t) {
         int ia, ib, ic;
         bool swapped = false;
@@ -546,16 +578,20 @@ void SoftwarePipeline::DrawTriangles(Primitive primitive, int vertexCount, const
                 continue;
             }
             if ((ca | cb | cc) != 0) {
+                send();
                 DrawClipped(ia, ib, ic, swapped);
                 continue;
             }
         }
-        if (swapped) {
-            raster.DrawStoredTriangle(base + ia, base + ic, base + ib);
-        } else {
-            raster.DrawStoredTriangle(base + ia, base + ib, base + ic);
+        std::uint32_t* triangle = batch[batched];
+        triangle[0] = base + std::uint32_t(ia);
+        triangle[1] = base + std::uint32_t(swapped ? ic : ib);
+        triangle[2] = base + std::uint32_t(swapped ? ib : ic);
+        if (++batched == BatchSize) {
+            send();
         }
     }
+    send();
 }
 
 void SoftwarePipeline::DrawClipped(int ia, int ib, int ic, bool swapped) {

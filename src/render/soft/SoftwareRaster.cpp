@@ -288,6 +288,36 @@ bool SoftwareRaster::Record(const ClipVertex& a, const ClipVertex& b, const Clip
     return true;
 }
 
+void SoftwareRaster::DrawStoredTriangles(const std::uint32_t (*triangles)[3], int count) {
+    if (count <= 0 || state.filler == SpanFiller::None || state.colour == nullptr || state.depth == nullptr ||
+        state.height <= 0) {
+        return;
+    }
+    Recording& r = *recording;
+    r.StartBands(state.width, state.height);
+    const std::uint32_t setup = CurrentSetup();
+    r.triangles.reserve(r.triangles.size() + size_t(count));
+    const VertexBlocks& vertices = r.vertices;
+    const int height = state.height;
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t ia = triangles[i][0], ib = triangles[i][1], ic = triangles[i][2];
+        const ClipVertex& a = vertices.At(ia);
+        const ClipVertex& b = vertices.At(ib);
+        const ClipVertex& c = vertices.At(ic);
+        const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y);
+        if (!(area >= MinDoubledArea)) {
+            continue;
+        }
+        const int firstRow = RowAt(std::min(std::min(a.y, b.y), c.y), height);
+        const int endRow = RowAt(std::max(std::max(a.y, b.y), c.y), height);
+        if (firstRow >= endRow) {
+            continue;
+        }
+        r.Bin(std::uint32_t(r.triangles.size()), firstRow, endRow);
+        r.triangles.push_back({{ia, ib, ic}, setup});
+    }
+}
+
 std::uint32_t SoftwareRaster::CurrentSetup() {
     Recording& r = *recording;
     if (r.setupChanged) {

@@ -39,6 +39,8 @@ public:
     void ReleaseVertices(int count);
     // A triangle of vertices given by ReserveVertices, by their indices.
     void DrawStoredTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+    // Triangles of stored vertices, three indices each, in order.
+    void DrawStoredTriangles(const std::uint32_t (*triangles)[3], int count);
     // The rectangle of four stored vertices from first on, its sides along the axes, the first at its top
     // left and the others clockwise, its texture upright on it: the pixels of the triangles (0, 1, 2) and
     // (0, 2, 3), copied from the texture without depth. Texels that fail the alpha test are left out.
