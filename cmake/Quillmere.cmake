@@ -20,7 +20,9 @@ set(CMAKE_CXX_FLAGS_RELEASE "-O2 -g1 -DNDEBUG")
 set(CMAKE_C_FLAGS_RELEASE "-O2 -g1 -DNDEBUG")
 
 add_compile_options(-Wall -Wextra -Wshadow)
-add_compile_definitions(QM_VERSION="${PROJECT_VERSION}")
+# The one version of the programs: platform/Version.h, made from the project version.
+configure_file(${CMAKE_SOURCE_DIR}/src/platform/Version.h.in ${CMAKE_BINARY_DIR}/generated/platform/Version.h @ONLY)
+include_directories(${CMAKE_BINARY_DIR}/generated)
 
 if(QM_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)

@@ -19,6 +19,7 @@
 #include "platform/Help.h"
 #include "platform/PrintJob.h"
 #include "platform/Shell.h"
+#include "platform/Version.h"
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/PrintDialog.h"
 #include "platform/widgets/PrintSetupDialog.h"
@@ -36,8 +37,6 @@ constexpr const char* HelpFolder = "help";
 // The about box: its dialog, and the text control that shows the version.
 constexpr int32_t AboutDialog = 200;
 constexpr int32_t AboutVersionControl = 4270;
-constexpr int VersionMajor = 1;
-constexpr int VersionMinor = 3;
 
 // Where the maker can be reached: values of the program's machine-wide settings, so that a distributor
 // can change them without a new build.
@@ -68,8 +67,8 @@ public:
 protected:
     bool OnInitDialog() override {
         char version[64];
-        std::snprintf(version, sizeof version, "%s\nVersion %d.%d", LoadString(AppWin::CaptionString), VersionMajor,
-                      VersionMinor);
+        std::snprintf(version, sizeof version, "%s\nVersion %d.%d", LoadString(AppWin::CaptionString),
+                      Platform::VersionMajor, Platform::VersionMinor);
         SetItemText(AboutVersionControl, version);
         return true;
     }

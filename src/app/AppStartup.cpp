@@ -31,12 +31,14 @@
 #include "objects/ambient/Skybox.h"
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Terrain.h"
+#include "objects/landscape/Text.h"
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 #include "platform/Font.h"
 #include "platform/MessageBox.h"
 #include "platform/NamedMutex.h"
 #include "platform/ResourceStore.h"
+#include "platform/Version.h"
 #include "platform/Window.h"
 #include "render/Device.h"
 #include "render/Model.h"
@@ -62,7 +64,6 @@ constexpr const char* InstanceMutexName = "QuillmereMutex";
 constexpr uint32_t InstanceWaitMs = 1000;
 constexpr const char* ProductName = "Quillmere";
 constexpr int ProductFullNameString = 1107;
-constexpr int FontString = 1764;
 constexpr int ResolutionString = 3517;
 constexpr int WelcomeCommand = 3157;
 constexpr int MinimumDesktopWidth = 800;
@@ -70,9 +71,6 @@ constexpr int MinimumDesktopHeight = 600;
 constexpr const char* UIFontFamily = "MS Shell Dlg";
 constexpr int UIFontPoints = 8;
 constexpr const char* HardwareAllowedValue = "HWAccelAllowed";
-// The version the welcome line of the log names.
-constexpr int VersionMajor = 1;
-constexpr int VersionMinor = 3;
 constexpr const char* BuildStamp = "Mon Mar 21 16:28:44 2005";
 
 // The three outline-point symbols, then the four default textures.
@@ -212,8 +210,6 @@ struct App::StartupParts {
     std::unique_ptr<DataFileSystem> files;
     std::unique_ptr<UISkin> skin;
     std::unique_ptr<SoundSystem> sound;
-    std::vector<std::string> fontNames;
-    std::string fontChoice;
     std::unique_ptr<Platform::Font> uiFont;
     int charWidth = 0;
     int charHeight = 0;
@@ -306,13 +302,8 @@ bool App::InitInstance(int argc, char** argv) {
 
     parts.skin = std::make_unique<UISkin>();
 
-    // The Text object's font property offers "Font" followed by every installed family.
-    parts.fontNames = Platform::Font::GetFamilyNames();
-    std::sort(parts.fontNames.begin(), parts.fontNames.end());
-    parts.fontChoice = LoadString(FontString);
-    for (const std::string& name : parts.fontNames) {
-        parts.fontChoice += "," + name;
-    }
+    // The installed families the text labels offer, read once before any document needs them.
+    (void)Text::GetFontNames();
 
     // Made without a device; the main window opens it.
     parts.sound = std::make_unique<SoundSystem>();
@@ -392,8 +383,8 @@ bool App::InitInstance(int argc, char** argv) {
     view->SetDocument(&parts.scene->GetViewDocument());
     parts.mainWindow->GetViewport()->SetScene(parts.scene, &parts.scene->GetViewDocument());
 
-    Log("Welcome to %s, version %d.%d (build %s)", LoadString(ProductFullNameString), VersionMajor, VersionMinor,
-        BuildStamp);
+    Log("Welcome to %s, version %d.%d (build %s)", LoadString(ProductFullNameString), Platform::VersionMajor,
+        Platform::VersionMinor, BuildStamp);
 
     parts.scene->New();
 

@@ -8,6 +8,7 @@
 #include "geometry/Rect.h"
 #include "platform/Diagnostics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -316,18 +317,167 @@ bool IsEar(const std::vector<Vec3>& polygon, int a, int b, int c, int remaining,
     return true;
 }
 
+namespace {
+
+// An ear test that lets the polygon visit one place twice: a point that lies where a corner of the
+// candidate lies is a bridge's other end, not a point inside it.
+bool IsBridgedEar(const std::vector<Vec3>& polygon, int a, int b, int c, int remaining, const std::vector<int>& indices,
+                  ProjectionAxes axes) {
+    const Vec3& pa = polygon[size_t(indices[size_t(a)])];
+    const Vec3& pb = polygon[size_t(indices[size_t(b)])];
+    const Vec3& pc = polygon[size_t(indices[size_t(c)])];
+    if (Cross2D(pa, pb, pc, axes) < Tolerance) {
+        return false;
+    }
+    for (int k = 0; k < remaining; ++k) {
+        if (k == a || k == b || k == c) {
+            continue;
+        }
+        const Vec3& p = polygon[size_t(indices[size_t(k)])];
+        if (p == pa || p == pb || p == pc) {
+            continue;
+        }
+        if (PointInTriangle2D(p, pa, pb, pc, axes)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the corner at position i of the polygon turns clockwise (the polygon runs counter-clockwise).
+bool IsReflex(const std::vector<Vec3>& polygon, size_t i, ProjectionAxes axes) {
+    const size_t n = polygon.size();
+    return Cross2D(polygon[(i + n - 1) % n], polygon[i], polygon[(i + 1) % n], axes) < 0.0f;
+}
+
+// Joins a hole (running clockwise) into the polygon (running counter-clockwise): a bridge runs from the
+// hole's vertex farthest along u to a vertex of the polygon that it can see, and the hole's points follow
+// in between two copies of each bridge end. False when no such vertex is found.
+bool BridgeHole(std::vector<Vec3>& polygon, const std::vector<Vec3>& hole, ProjectionAxes axes) {
+    size_t m = 0;
+    for (size_t i = 1; i < hole.size(); ++i) {
+        if (Component(hole[i], axes.u) > Component(hole[m], axes.u)) {
+            m = i;
+        }
+    }
+    const Vec3& mp = hole[m];
+    const float mu = Component(mp, axes.u);
+    const float mv = Component(mp, axes.v);
+    // The nearest edge that a ray from the hole's vertex along +u meets.
+    float nearest = FarValue;
+    size_t bridge = polygon.size();
+    Vec3 hit;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const Vec3& a = polygon[i];
+        const Vec3& b = polygon[(i + 1) % polygon.size()];
+        const float av = Component(a, axes.v);
+        const float bv = Component(b, axes.v);
+        // Only edges that face the hole count: where a bridge runs both ways, one of its two copies.
+        if ((av > mv) == (bv > mv) || av == bv || Cross2D(a, b, mp, axes) <= 0.0f) {
+            continue;
+        }
+        const float t = (mv - av) / (bv - av);
+        const float u = Component(a, axes.u) + t * (Component(b, axes.u) - Component(a, axes.u));
+        if (u < mu || u >= nearest) {
+            continue;
+        }
+        nearest = u;
+        hit = a + (b - a) * t;
+        // Of the edge's ends, the one farther along u.
+        bridge = Component(a, axes.u) > Component(b, axes.u) ? i : (i + 1) % polygon.size();
+    }
+    if (bridge == polygon.size()) {
+        return false;
+    }
+    // A reflex vertex inside the triangle of the hole's vertex, the hit and the chosen end would block the
+    // bridge; of those, the one nearest the ray's direction is seen instead.
+    const Vec3 chosen = polygon[bridge];
+    float bestCos = -2.0f;
+    float bestDistance = FarValue;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const Vec3& p = polygon[i];
+        if (i == bridge || p == chosen || !IsReflex(polygon, i, axes)) {
+            continue;
+        }
+        const bool inside = PointInTriangle2D(p, mp, hit, chosen, axes) || PointInTriangle2D(p, mp, chosen, hit, axes);
+        if (!inside) {
+            continue;
+        }
+        const float du = Component(p, axes.u) - mu;
+        const float dv = Component(p, axes.v) - mv;
+        const float length = std::sqrt(du * du + dv * dv);
+        if (length < Tolerance) {
+            continue;
+        }
+        const float c = du / length;
+        if (c > bestCos + 1e-6f || (std::fabs(c - bestCos) <= 1e-6f && length < bestDistance)) {
+            bestCos = c;
+            bestDistance = length;
+            bridge = i;
+        }
+    }
+    std::vector<Vec3> joined;
+    joined.reserve(polygon.size() + hole.size() + 2);
+    joined.insert(joined.end(), polygon.begin(), polygon.begin() + long(bridge) + 1);
+    for (size_t k = 0; k <= hole.size(); ++k) {
+        joined.push_back(hole[(m + k) % hole.size()]);
+    }
+    joined.insert(joined.end(), polygon.begin() + long(bridge), polygon.end());
+    polygon = std::move(joined);
+    return true;
+}
+
+float MaxU(const std::vector<Vec3>& points, ProjectionAxes axes) {
+    float best = -FarValue;
+    for (const Vec3& p : points) {
+        best = std::max(best, Component(p, axes.u));
+    }
+    return best;
+}
+
+} // namespace
+
 bool TriangulateConcavePolygon(const std::vector<Vec3>& polygon, const Vec3& normal, std::vector<Vec3>& out) {
-    std::vector<Vec3> points = polygon;
-    const int n = RemoveClosePoints(points, nullptr, 0.1f);
-    if (n <= 2) {
+    return TriangulatePolygonWithHoles(polygon, {}, normal, out);
+}
+
+bool TriangulatePolygonWithHoles(const std::vector<Vec3>& outer, const std::vector<std::vector<Vec3>>& holes,
+                                 const Vec3& normal, std::vector<Vec3>& out) {
+    std::vector<Vec3> points = outer;
+    if (RemoveClosePoints(points, nullptr, 0.1f) <= 2) {
         return false;
     }
     const ProjectionAxes axes = AxesForNormal(normal);
-    // The index list always runs counter-clockwise in the projection.
-    const bool clockwise = ProjectedPolygonArea(points, axes) > 0.0f;
+    // The outline runs counter-clockwise in the projection and the holes the other way.
+    if (ProjectedPolygonArea(points, axes) > 0.0f) {
+        std::reverse(points.begin(), points.end());
+    }
+    std::vector<std::vector<Vec3>> cleaned;
+    for (const std::vector<Vec3>& hole : holes) {
+        std::vector<Vec3> h = hole;
+        if (RemoveClosePoints(h, nullptr, 0.1f) <= 2) {
+            continue;
+        }
+        if (ProjectedPolygonArea(h, axes) < 0.0f) {
+            std::reverse(h.begin(), h.end());
+        }
+        cleaned.push_back(std::move(h));
+    }
+    // The holes farthest along u first, so that each bridge lies clear of the holes still to come.
+    std::stable_sort(cleaned.begin(), cleaned.end(), [axes](const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
+        return MaxU(a, axes) > MaxU(b, axes);
+    });
+    bool whole = true;
+    for (const std::vector<Vec3>& hole : cleaned) {
+        if (!BridgeHole(points, hole, axes)) {
+            whole = false;
+        }
+    }
+
+    const int n = int(points.size());
     std::vector<int> indices(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        indices[size_t(i)] = clockwise ? n - 1 - i : i;
+        indices[size_t(i)] = i;
     }
     int m = n;
     int budget = 2 * m;
@@ -339,7 +489,7 @@ bool TriangulateConcavePolygon(const std::vector<Vec3>& polygon, const Vec3& nor
         const int a = j;
         const int b = (j + 1) % m;
         const int c = (j + 2) % m;
-        if (!IsEar(points, a, b, c, m, indices, axes)) {
+        if (!IsBridgedEar(points, a, b, c, m, indices, axes)) {
             j = (j + 1) % m;
             continue;
         }
@@ -352,5 +502,5 @@ bool TriangulateConcavePolygon(const std::vector<Vec3>& polygon, const Vec3& nor
         // The walk goes on from the clipped corner's place, which now holds the corner after it.
         j = b % m;
     }
-    return true;
+    return whole;
 }

@@ -1,6 +1,6 @@
 // Index lists and vertex arrays built from point lists: triangles and strips over vertex grids with the seams
 // that join terrain patches of different resolution, grid normals, the loft between two rails, the tube along a
-// path, and the ear-clipping triangulator of concave polygons with its point clean-up. The arrays are plain
+// path, and the ear-clipping triangulator of concave polygons (with holes) and its point clean-up. The arrays are plain
 // memory; whoever owns a device buffer copies them in.
 #pragma once
 
@@ -97,3 +97,10 @@ bool IsEar(const std::vector<Vec3>& polygon, int a, int b, int c, int remaining,
 // seen from the side the normal points to. Points closer than 0.1 are cleaned up first. False for a degenerate
 // or self-intersecting polygon, which may leave some triangles appended.
 bool TriangulateConcavePolygon(const std::vector<Vec3>& polygon, const Vec3& normal, std::vector<Vec3>& out);
+// The same for the region inside the outer polygon and outside its holes (each in either direction, lying
+// inside the outer polygon and apart from one another), as the letters of a font have them. Each hole is
+// joined to the outline by a bridge to a vertex it can see, so that one walk of ear clipping covers the
+// region. False when the shape is degenerate or a hole could not be joined; the triangles found are
+// appended all the same.
+bool TriangulatePolygonWithHoles(const std::vector<Vec3>& outer, const std::vector<std::vector<Vec3>>& holes,
+                                 const Vec3& normal, std::vector<Vec3>& out);

@@ -7,6 +7,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -146,6 +147,8 @@ std::vector<std::string> Font::GetFamilyNames() {
         return names;
     }
     FcPattern* pattern = FcPatternCreate();
+    // Only outline fonts: bitmap fonts can neither scale nor give the outlines of 3D text.
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
     FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
     std::set<std::string> unique;
@@ -254,6 +257,124 @@ const Glyph& Font::GetGlyph(uint32_t codePoint) {
         std::memcpy(glyph.coverage.data() + size_t(y) * size_t(glyph.width), row, size_t(glyph.width));
     }
     return glyph;
+}
+
+namespace {
+
+// Flattens an outline as FreeType walks it: straight segments go through as they are, curves are cut into
+// as many pieces as keep the chord within the deviation (in font units). A contour's closing segment back
+// to its first point is left implicit.
+struct OutlineWalk {
+    std::vector<std::vector<OutlinePoint>> contours;
+    OutlinePoint pen;
+    double scale = 1.0;
+    double deviation = 1.0;
+
+    void Add(double x, double y) {
+        OutlinePoint p{float(x * scale), float(y * scale)};
+        std::vector<OutlinePoint>& contour = contours.back();
+        if (contour.empty() || contour.back().x != p.x || contour.back().y != p.y) {
+            contour.push_back(p);
+        }
+    }
+    // Pieces for a curve whose second differences reach the given size: the chord of a piece of parameter
+    // length h lies within h^2 / 8 of the largest second derivative.
+    int Pieces(double secondDifference, double factor) const {
+        const double n = std::ceil(std::sqrt(factor * secondDifference / (8.0 * deviation)));
+        return int(std::clamp(n, 1.0, 64.0));
+    }
+};
+
+OutlineWalk& WalkOf(void* user) { return *static_cast<OutlineWalk*>(user); }
+
+int MoveTo(const FT_Vector* to, void* user) {
+    OutlineWalk& walk = WalkOf(user);
+    walk.contours.emplace_back();
+    walk.pen = {float(to->x), float(to->y)};
+    walk.Add(to->x, to->y);
+    return 0;
+}
+
+int LineTo(const FT_Vector* to, void* user) {
+    OutlineWalk& walk = WalkOf(user);
+    walk.Add(to->x, to->y);
+    walk.pen = {float(to->x), float(to->y)};
+    return 0;
+}
+
+int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
+    OutlineWalk& walk = WalkOf(user);
+    const double x0 = walk.pen.x, y0 = walk.pen.y;
+    const double x1 = control->x, y1 = control->y;
+    const double x2 = to->x, y2 = to->y;
+    const int n = walk.Pieces(std::hypot(x0 - 2 * x1 + x2, y0 - 2 * y1 + y2), 2.0);
+    for (int k = 1; k <= n; ++k) {
+        const double t = double(k) / n;
+        const double a = (1 - t) * (1 - t);
+        const double b = 2 * t * (1 - t);
+        const double c = t * t;
+        walk.Add(a * x0 + b * x1 + c * x2, a * y0 + b * y1 + c * y2);
+    }
+    walk.pen = {float(x2), float(y2)};
+    return 0;
+}
+
+int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user) {
+    OutlineWalk& walk = WalkOf(user);
+    const double x0 = walk.pen.x, y0 = walk.pen.y;
+    const double x1 = control1->x, y1 = control1->y;
+    const double x2 = control2->x, y2 = control2->y;
+    const double x3 = to->x, y3 = to->y;
+    const double second =
+        std::max(std::hypot(x0 - 2 * x1 + x2, y0 - 2 * y1 + y2), std::hypot(x1 - 2 * x2 + x3, y1 - 2 * y2 + y3));
+    const int n = walk.Pieces(second, 6.0);
+    for (int k = 1; k <= n; ++k) {
+        const double t = double(k) / n;
+        const double u = 1 - t;
+        const double a = u * u * u;
+        const double b = 3 * u * u * t;
+        const double c = 3 * u * t * t;
+        const double d = t * t * t;
+        walk.Add(a * x0 + b * x1 + c * x2 + d * x3, a * y0 + b * y1 + c * y2 + d * y3);
+    }
+    walk.pen = {float(x3), float(y3)};
+    return 0;
+}
+
+} // namespace
+
+bool Font::GetGlyphOutline(uint32_t codePoint, float deviation, GlyphOutline& out) {
+    out = GlyphOutline();
+    FT_Face ft = face->face;
+    const double unitsPerEm = std::max<double>(ft->units_per_EM, 1);
+    const FT_UInt index = FT_Get_Char_Index(ft, codePoint);
+    // Unscaled and unhinted: the outline as the font's designer drew it, in font units.
+    if (FT_Load_Glyph(ft, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+        ft->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+        return false;
+    }
+    out.advance = float(double(ft->glyph->advance.x) / unitsPerEm);
+    OutlineWalk walk;
+    walk.scale = 1.0 / unitsPerEm;
+    walk.deviation = std::max(double(deviation), 1e-5) * unitsPerEm;
+    FT_Outline_Funcs funcs{};
+    funcs.move_to = MoveTo;
+    funcs.line_to = LineTo;
+    funcs.conic_to = ConicTo;
+    funcs.cubic_to = CubicTo;
+    if (FT_Outline_Decompose(&ft->glyph->outline, &funcs, &walk) != 0) {
+        return false;
+    }
+    for (std::vector<OutlinePoint>& contour : walk.contours) {
+        // The walk comes back to the first point; the closing segment is implicit.
+        if (contour.size() > 1 && contour.front().x == contour.back().x && contour.front().y == contour.back().y) {
+            contour.pop_back();
+        }
+        if (contour.size() >= 3) {
+            out.contours.push_back(std::move(contour));
+        }
+    }
+    return true;
 }
 
 Size Font::MeasureText(std::string_view text) {

@@ -39,6 +39,19 @@ struct Glyph {
     std::vector<uint8_t> coverage;
 };
 
+// One point of a glyph outline, in ems: x to the right of the pen position, y up from the baseline.
+struct OutlinePoint {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// A glyph's outline for drawing it as geometry: closed contours of straight segments (the last point
+// joins the first), outer contours and holes alike, and the pen advance, all in ems.
+struct GlyphOutline {
+    std::vector<std::vector<OutlinePoint>> contours;
+    float advance = 0.0f;
+};
+
 class Font {
 public:
     // Resolves the family (see MapFamily) and opens the best matching installed font. Null when no font
@@ -54,7 +67,7 @@ public:
     // The path of the installed font file that a family, weight and slant resolve to; empty when none.
     static std::string FindFontFile(std::string_view family, FontWeight weight = FontWeight::Normal,
                                     bool italic = false);
-    // The installed font families, sorted and without repeats.
+    // The installed families of scalable (outline) fonts, sorted and without repeats.
     static std::vector<std::string> GetFamilyNames();
 
     ~Font();
@@ -69,6 +82,11 @@ public:
     const Glyph& GetGlyph(uint32_t codePoint);
     // Width of a UTF-8 text on one line and the font's height.
     Size MeasureText(std::string_view text);
+    // The outline of a code point's glyph (the missing-glyph box when the font has none), its curves
+    // flattened so that no point of a curve lies farther than the deviation (in ems) from its segments. A
+    // glyph without contours, such as a space, gives its advance alone. False for a font whose glyphs are
+    // not outlines.
+    bool GetGlyphOutline(uint32_t codePoint, float deviation, GlyphOutline& out);
 
 private:
     struct Face;

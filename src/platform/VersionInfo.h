@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/ElfNotes.h"
+#include "platform/Version.h"
 
 namespace Platform {
 
@@ -85,7 +86,7 @@ constexpr VersionNoteRecord MakeVersionNote(std::string_view description, int32_
     for (size_t i = 0; i < sizeof(VersionNoteOwner); ++i) {
         record.name[i] = VersionNoteOwner[i];
     }
-    const std::array<uint16_t, 4> version = ParseVersionText(QM_VERSION);
+    const std::array<uint16_t, 4> version = ParseVersionText(ProgramVersion());
     for (size_t i = 0; i < 4; ++i) {
         record.data.fileVersion[i] = version[i];
         record.data.productVersion[i] = version[i];

@@ -1,6 +1,7 @@
 #include "geometry/MeshHelpers.h"
 
 #include "geometry/Plane.h"
+#include "geometry/PointList.h"
 #include "geometry/Rect.h"
 
 #include "GeometryTestUtil.h"
@@ -108,6 +109,84 @@ TEST(MeshHelpers, TriangulationRefusesDegenerateOutlines) {
     // A figure eight crosses itself.
     EXPECT_FALSE(TriangulateConcavePolygon({{0, 0, 0}, {4, 0, 4}, {4, 0, 0}, {0, 0, 4}}, {0, 1, 0}, out));
 }
+
+namespace {
+
+// Ground-plane outlines with holes, as the letters of a font have them.
+struct HoledShape {
+    std::string name;
+    std::vector<Vec2> outline;
+    std::vector<std::vector<Vec2>> holes;
+    float area;
+};
+
+const std::vector<HoledShape>& HoledShapes() {
+    static const std::vector<HoledShape> shapes = {
+        {"ring", {{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{{1, 1}, {3, 1}, {3, 3}, {1, 3}}}, 12.0f},
+        // Two holes one above the other, as in a B, and one of them running the other way.
+        {"two_holes",
+         {{0, 0}, {4, 0}, {4, 7}, {0, 7}},
+         {{{1, 1}, {3, 1}, {3, 3}, {1, 3}}, {{1, 6}, {3, 6}, {3, 4}, {1, 4}}},
+         20.0f},
+        // The tip of a notch stands between the hole and the corner the ray from the hole points to, so the
+        // bridge goes to the tip instead.
+        {"blocked_bridge",
+         {{0, 0}, {6, 0}, {6, 6}, {4, 6}, {3.8f, 2.5f}, {3.6f, 6}, {0, 6}},
+         {{{1, 2}, {2.5f, 2}, {2.5f, 3}, {1, 3}}},
+         36.0f - 0.7f - 1.5f},
+        {"side_by_side",
+         {{0, 0}, {7, 0}, {7, 3}, {0, 3}},
+         {{{1, 1}, {3, 1}, {3, 2}, {1, 2}}, {{4, 1}, {6, 1}, {6, 2}, {4, 2}}},
+         17.0f},
+    };
+    return shapes;
+}
+
+bool InsideXZ(const std::vector<Vec2>& polygon, const Vec3& p) {
+    std::vector<Vec3> points;
+    for (const Vec2& q : polygon) {
+        points.push_back({q.x, 0, q.y});
+    }
+    return PointInPolygonXZ(points, Vec2(p.x, p.z));
+}
+
+class HoledTriangulation : public testing::TestWithParam<size_t> {};
+
+} // namespace
+
+TEST_P(HoledTriangulation, CoversTheShapeAndLeavesTheHolesOpen) {
+    const HoledShape& shape = HoledShapes()[GetParam()];
+    for (const Vec3 normal : {Vec3(0, 1, 0), Vec3(0, -1, 0)}) {
+        std::vector<Vec3> outer;
+        for (const Vec2& p : shape.outline) {
+            outer.push_back({p.x, 0, p.y});
+        }
+        std::vector<std::vector<Vec3>> holes;
+        for (const auto& hole : shape.holes) {
+            holes.emplace_back();
+            for (const Vec2& p : hole) {
+                holes.back().push_back({p.x, 0, p.y});
+            }
+        }
+        std::vector<Vec3> triangles;
+        ASSERT_TRUE(TriangulatePolygonWithHoles(outer, holes, normal, triangles)) << shape.name;
+        float area = 0.0f;
+        for (size_t i = 0; i < triangles.size(); i += 3) {
+            area += TriangleArea(triangles[i], triangles[i + 1], triangles[i + 2]);
+            EXPECT_GT(TriangleNormal(triangles[i], triangles[i + 1], triangles[i + 2]).Dot(normal), 0.99f)
+                << shape.name << " triangle " << i / 3;
+            const Vec3 centre = (triangles[i] + triangles[i + 1] + triangles[i + 2]) * (1.0f / 3.0f);
+            EXPECT_TRUE(InsideXZ(shape.outline, centre)) << shape.name;
+            for (const auto& hole : shape.holes) {
+                EXPECT_FALSE(InsideXZ(hole, centre)) << shape.name << " triangle " << i / 3 << " in a hole";
+            }
+        }
+        EXPECT_NEAR(area, shape.area, 1e-3f) << shape.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MeshHelpers, HoledTriangulation, testing::Range(size_t(0), HoledShapes().size()),
+                         [](const testing::TestParamInfo<size_t>& param) { return HoledShapes()[param.param].name; });
 
 TEST(MeshHelpers, RemoveClosePointsDropsRepeatsAndPointsOnTheLine) {
     std::vector<Vec3> points = {{0, 0, 0}, {0.01f, 0, 0}, {5, 0, 0}, {10, 0, 0.02f}, {10, 0, 10}, {0, 0, 10}};

@@ -43,7 +43,7 @@ TEST(VersionInfo, ReadsTheNoteOfAProgram) {
     EXPECT_EQ(info.GetProductName(), "Tessaly Quillmere");
     EXPECT_EQ(info.GetFileDescription(), "Platform tests");
     EXPECT_EQ(info.GetIconId(), 4242);
-    const auto version = Platform::ParseVersionText(QM_VERSION);
+    const auto version = Platform::ParseVersionText(Platform::ProgramVersion());
     EXPECT_EQ(info.GetFileVersion(), version);
     EXPECT_EQ(info.GetProductVersion(), version);
     EXPECT_EQ(Platform::ParseVersionText("1.20.300.4"), (std::array<uint16_t, 4>{1, 20, 300, 4}));

@@ -15,6 +15,7 @@
 #include "objects/landscape/RockBorder.h"
 #include "objects/landscape/Slope.h"
 #include "objects/landscape/Terrain.h"
+#include "objects/landscape/Text.h"
 #include "objects/landscape/Tree.h"
 
 void RegisterLandscapeClasses() {
@@ -34,4 +35,5 @@ void RegisterLandscapeClasses() {
     (void)Picture::GetClassInfo();
     (void)Dimension::GetClassInfo();
     (void)LotBoundary::GetClassInfo();
+    (void)Text::GetClassInfo();
 }

@@ -1,0 +1,473 @@
+// Text labels: the font list, the lines' geometry from the glyph outlines, their layout and placement,
+// drawing, picking, the drags, the keys and the rows.
+#include "objects/landscape/Text.h"
+
+#include "core/Persist.h"
+#include "document/DefaultPropTables.h"
+#include "document/RayQuery.h"
+#include "geometry/ScalarMath.h"
+#include "objects/landscape/LandscapeLocal.h"
+#include "platform/Font.h"
+#include "render/BufferLock.h"
+#include "render/Material.h"
+#include "render/Mesh.h"
+#include "render/ModelLibrary.h"
+#include "render/RenderContext.h"
+#include "render/RenderItem.h"
+#include "render/TextMesh.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <tuple>
+
+using namespace Landscape;
+
+namespace {
+
+ClassInfoOf<Text> s_textClass;
+
+// The label's drawing, run when the far-to-near list is drawn.
+class TextItem : public RenderItem {
+public:
+    explicit TextItem(Text& drawn) : RenderItem(1.0f), handle(drawn.GetHandle()) {}
+    void Draw(RenderContext& context) override {
+        Control* control = ResolveObjectHandle(handle);
+        if (control != nullptr && control->IsKindOf(Text::ClassId)) {
+            static_cast<Text*>(control)->Draw(context);
+        }
+    }
+
+private:
+    Handle handle;
+};
+
+// Fonts of the labels, opened once per family and style: 12 points, as the line spacing is taken at.
+Platform::Font* LabelFont(const std::string& family, bool bold, bool italic) {
+    static std::map<std::tuple<std::string, bool, bool>, std::unique_ptr<Platform::Font>> s_fonts;
+    auto key = std::make_tuple(family, bold, italic);
+    auto found = s_fonts.find(key);
+    if (found == s_fonts.end()) {
+        found =
+            s_fonts
+                .emplace(key, Platform::Font::Create(
+                                  family, 12, bold ? Platform::FontWeight::Bold : Platform::FontWeight::Normal, italic))
+                .first;
+    }
+    return found->second.get();
+}
+
+// One line's geometry as a mesh of its own: the normals turned round and the triangles wound the other
+// way, so that the label reads from above once laid flat.
+std::unique_ptr<Mesh> LineMesh(const TextMeshData& data, const Material& material) {
+    auto mesh = std::make_unique<Mesh>();
+    const int32_t triangles = int32_t(data.indices.size() / 3);
+    if (!mesh->Create(int32_t(data.vertices.size()), triangles, material)) {
+        return nullptr;
+    }
+    {
+        BufferLock vertices(mesh->GetVertexBuffer());
+        BufferLock indices(mesh->GetIndexBuffer());
+        if (!vertices.IsLocked() || !indices.IsLocked()) {
+            return nullptr;
+        }
+        MeshVertex* v = vertices.As<MeshVertex>();
+        for (size_t i = 0; i < data.vertices.size(); ++i) {
+            MeshVertex vertex = data.vertices[i];
+            vertex.nx = -vertex.nx;
+            vertex.ny = -vertex.ny;
+            vertex.nz = -vertex.nz;
+            vertex.u = 0.0f;
+            vertex.v = 0.0f;
+            v[i] = vertex;
+        }
+        uint16_t* out = indices.As<uint16_t>();
+        for (size_t t = 0; t < size_t(triangles); ++t) {
+            out[3 * t] = uint16_t(data.indices[3 * t + 2]);
+            out[3 * t + 1] = uint16_t(data.indices[3 * t + 1]);
+            out[3 * t + 2] = uint16_t(data.indices[3 * t]);
+        }
+    }
+    mesh->ComputeBounds();
+    return mesh;
+}
+
+void AppendOptionRows(Props& list, const std::string& text, int32_t font, int32_t style, int32_t align, float height,
+                      float angle, uint32_t color) {
+    list.Add(Prop(3, "Options", PropType::PropGroup));
+    list.Add(Prop(Text::PropText, text, PropType::PropText, "Text"));
+    list.Add(MakeIntProp(Text::PropFont, font, PropType::PropChoice, Text::GetFontChoice()));
+    list.Add(MakeIntProp(Text::PropStyle, style, PropType::PropChoice, "Style,Regular, Italic, Bold, Bold italic"));
+    list.Add(MakeIntProp(Text::PropAlign, align, PropType::PropChoice, "Alignment,Left, Center, Right"));
+    list.Add(MakeFloatProp(Text::PropHeight, UnitKind::Length, height, 1, Text::MinHeight, Text::MaxHeight,
+                           "Height:", Text::MinHeight, Text::MaxHeight));
+    list.Add(MakeFloatProp(Text::PropAngle, UnitKind::Angle, angle, 0, 0.0f, 360.0f, "Angle", 0.0f, 360.0f));
+    list.Add(MakeColorProp(Text::PropColor, color, PropType::PropColor, "Color"));
+}
+
+} // namespace
+
+Text::Text(int32_t index, uint32_t magic) : Object(index, magic) {
+    flags &= ~(ObjectFlags::LitReceiver | ObjectFlags::LitCaster);
+    char name[32];
+    std::snprintf(name, sizeof(name), "Text%d", App::Get().NextNameNumber());
+    model = CreateModel(name);
+}
+
+Text::~Text() { model.Release(); }
+
+ClassInfo& Text::GetClassInfo() { return s_textClass; }
+
+// ---- Fonts ----
+
+const std::vector<std::string>& Text::GetFontNames() {
+    static const std::vector<std::string> s_names = [] {
+        std::vector<std::string> names;
+        Platform::EnumFontNames(names);
+        return names;
+    }();
+    return s_names;
+}
+
+std::string Text::GetFontChoice() {
+    std::string choice = "Font";
+    for (const std::string& name : GetFontNames()) {
+        choice += "," + name;
+    }
+    return choice;
+}
+
+int32_t Text::GetDefaultFontIndex() {
+    const std::vector<std::string>& names = GetFontNames();
+    for (const std::string& wanted : {std::string(DefaultFamily), Platform::Font::MapFamily(DefaultFamily)}) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (EqualNoCase(names[i], wanted)) {
+                return int32_t(i);
+            }
+        }
+    }
+    return 0;
+}
+
+std::string Text::FontFamilyOf(int32_t index) {
+    const std::vector<std::string>& names = GetFontNames();
+    if (index < 0 || size_t(index) >= names.size()) {
+        // The index is the document's; the default row's font draws it until the user picks another.
+        index = GetDefaultProps().GetInt(PropFont, GetDefaultFontIndex());
+    }
+    if (index >= 0 && size_t(index) < names.size()) {
+        return names[size_t(index)];
+    }
+    return Platform::Font::MapFamily(DefaultFamily);
+}
+
+// ---- Geometry ----
+
+void Text::Create(const Vec3& position, const std::string& newText, int32_t newFont, int32_t newStyle,
+                  uint32_t newColor, float newHeight, float newAngle, int32_t newAlign) {
+    pos = position;
+    text = newText;
+    font = newFont;
+    style = newStyle;
+    color = newColor;
+    height = newHeight;
+    angle = newAngle;
+    align = newAlign;
+    Build();
+}
+
+void Text::Build() {
+    SetDirty();
+    rebuildPending = false;
+    if (!model) {
+        return;
+    }
+    model->Touch();
+    model->GetRoot().DeleteChildren();
+    std::vector<std::string> lines;
+    if (SplitLines(text, lines) == 0 || !BuildLines(lines)) {
+        // Nothing to show (no lines, or blank lines only): the word "Text" stands in, so the label can be
+        // seen, picked and edited.
+        model->GetRoot().DeleteChildren();
+        BuildLines({Placeholder});
+    }
+    UpdatePlacement();
+}
+
+bool Text::BuildLines(const std::vector<std::string>& lines) {
+    const bool bold = style == 2 || style == 3;
+    const bool italic = style == 1 || style == 3;
+    Platform::Font* face = LabelFont(FontFamilyOf(font), bold, italic);
+    if (face == nullptr) {
+        App::Get().Log("Text::Build: no font for \"%s\"", FontFamilyOf(font).c_str());
+        return false;
+    }
+    const Material material(Color::FromArgb(color), nullptr, ShaderRow::Label, true);
+    std::vector<float> widths(lines.size(), -1.0f);
+    float maxWidth = 0.0f;
+    float maxHeight = 0.0f;
+    ModelNode& root = model->GetRoot();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const char* line = SkipSpaces(lines[i].c_str());
+        if (*line == '\0') {
+            continue;
+        }
+        TextMeshData data;
+        if (!BuildTextMesh(*face, line, OutlineDeviation, data)) {
+            continue;
+        }
+        // A mesh's indices are 16-bit.
+        if (data.vertices.size() > 65535 && !BuildTextMesh(*face, TooLongText, OutlineDeviation, data)) {
+            continue;
+        }
+        if (data.vertices.empty() || data.indices.empty()) {
+            continue;
+        }
+        std::unique_ptr<Mesh> mesh = LineMesh(data, material);
+        if (mesh == nullptr) {
+            continue;
+        }
+        const BoundingBox& box = mesh->GetBounds();
+        const float w = box.max.x - box.min.x;
+        const float h = box.max.y - box.min.y;
+        maxWidth = std::max(maxWidth, w);
+        maxHeight = std::max(maxHeight, h);
+        widths[i] = w;
+        char name[32];
+        std::snprintf(name, sizeof(name), "Line %d", int(i));
+        auto node = std::make_unique<ModelNode>(name, model.Get());
+        node->AddMesh(std::move(mesh));
+        root.AddChild(std::move(node));
+    }
+    if (root.GetChildren().empty() || maxHeight <= 0.0f) {
+        return false;
+    }
+    const Platform::TextMetrics& metrics = face->GetMetrics();
+    const float step =
+        maxHeight + (metrics.height > 0 ? maxHeight * float(metrics.externalLeading) / float(metrics.height) : 0.0f);
+    // Laid flat: the glyphs' up turns to +Z and the lines read along +X.
+    Matrix m = Matrix::RotationX(1.5707964f);
+    float y = 0.0f;
+    size_t k = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (widths[i] != -1.0f) {
+            const float x = align == 1 ? maxWidth * 0.5f - widths[i] * 0.5f : align == 2 ? maxWidth - widths[i] : 0.0f;
+            m.SetTranslation(x, 0.0f, y);
+            root.GetChildren()[k]->SetMatrix(m);
+            ++k;
+        }
+        y -= step;
+    }
+    scale = height / maxHeight;
+    return true;
+}
+
+void Text::UpdatePlacement() {
+    if (!model) {
+        return;
+    }
+    Matrix m = Matrix::Scaling(scale, 1.0f, scale);
+    m.RotateY(angle * -DegreesToRadians);
+    m.Translate(pos);
+    model->GetRoot().SetMatrix(m);
+}
+
+// ---- Drawing and picking ----
+
+void Text::Render(RenderContext* context) {
+    if (context == nullptr || InWalkthrough()) {
+        return;
+    }
+    context->AddTransparent(new TextItem(*this));
+}
+
+void Text::Draw(RenderContext& context) {
+    if (!model) {
+        return;
+    }
+    if (IsDragDrawing() && !IsSelected()) {
+        context.DrawBoxEdges(model->GetBounds(), RenderContext::White);
+        return;
+    }
+    model->Draw(context);
+    if (ShowsSelection(*this)) {
+        model->Submit(context, RenderContext::White);
+    }
+}
+
+void Text::Update() {
+    if (rebuildPending) {
+        Build();
+    }
+}
+
+void Text::RayPick(RayQuery& query) {
+    if (query.callerWord == RayCaller::Selection) {
+        PickModel(query, *this, model.Get(), IsSelected());
+    }
+}
+
+bool Text::GetScreenRect(Rect& rect) { return model && model->GetScreenRect(&rect); }
+
+BoundingBox Text::GetBounds() { return model ? model->GetBounds() : BoundingBox(pos, pos); }
+
+Vec3& Text::GetPosition(Vec3& out) {
+    out = pos;
+    return out;
+}
+
+Vec3& Text::GetScale(Vec3& out) {
+    out = Vec3(height, height, height);
+    return out;
+}
+
+float Text::GetYaw() const { return angle * DegreesToRadians; }
+
+Matrix Text::GetTransform() {
+    if (!model) {
+        return Matrix::Identity();
+    }
+    model->Touch();
+    return model->GetRoot().GetMatrix();
+}
+
+void Text::Move(const Matrix& start, const Vec3& origin, const Vec3& delta) {
+    (void)start;
+    pos = origin + delta;
+    UpdatePlacement();
+}
+
+void Text::Rotate(const Matrix& start, const Vec3& centre, const Vec3& startPos, float startYaw, float delta) {
+    (void)start;
+    pos = TurnAboutVertical(startPos, centre, delta);
+    // The label is turned by minus its angle, so the angle goes down as the handle turns.
+    angle = WrapAngle2Pi(startYaw - delta) * 57.2957763671875f;
+    UpdatePlacement();
+}
+
+void Text::Scale(const Matrix& start, const Vec3& centre, const Vec3& startPos, const Vec3& startScale,
+                 const Vec3& delta) {
+    (void)start;
+    pos = ScaleAbout(startPos, centre, Vec3(1, 1, 1) + delta);
+    height = std::clamp((delta.x + 1.0f) * startScale.x, MinHeight, MaxHeight);
+    rebuildPending = true;
+}
+
+// ---- Keys and properties ----
+
+void Text::Save(Persist* writer) {
+    Object::Save(writer);
+    writer->WriteVec3("Pos", pos);
+    writer->WriteText("Text", text);
+    writer->WriteInt("Font", font);
+    writer->WriteInt("Align", align);
+    writer->WriteUInt("Style", uint32_t(style));
+    writer->WriteFloat("Height", height);
+    writer->WriteUInt("Color", color);
+    writer->WriteFloat("Angle", angle);
+}
+
+void Text::Load(Persist* reader) {
+    Object::Load(reader);
+    Vec3 loadedPos;
+    std::string loadedText;
+    int32_t loadedFont = 0;
+    int32_t loadedAlign = 0;
+    uint32_t loadedStyle = 0;
+    float loadedHeight = 0.0f;
+    uint32_t loadedColor = 0;
+    float loadedAngle = 0.0f;
+    reader->ReadVec3("Pos", loadedPos, Vec3());
+    reader->ReadText("Text", loadedText, "");
+    reader->ReadInt("Font", loadedFont, 0);
+    reader->ReadInt("Align", loadedAlign, 0);
+    reader->ReadUInt("Style", loadedStyle, 0);
+    reader->ReadFloat("Height", loadedHeight, 0.0f);
+    reader->ReadUInt("Color", loadedColor, 0);
+    reader->ReadFloat("Angle", loadedAngle, 0.0f);
+    Create(loadedPos, loadedText, loadedFont, int32_t(loadedStyle), loadedColor, loadedHeight, loadedAngle,
+           loadedAlign);
+}
+
+void Text::SetProp(int32_t id, const char* value, const Blob* blob) {
+    (void)blob;
+    const char* v = value != nullptr ? value : "";
+    switch (id) {
+    case PropText:
+        text = v;
+        break;
+    case PropFont:
+        font = ParseInt(v);
+        break;
+    case PropAlign:
+        align = ParseInt(v);
+        break;
+    case PropStyle:
+        style = ParseInt(v);
+        break;
+    case PropHeight:
+        height = ParseFloat(v);
+        break;
+    case PropColor:
+        color = uint32_t(ParseInt(v));
+        break;
+    case PropAngle:
+        angle = ParseFloat(v);
+        UpdatePlacement();
+        return;
+    default:
+        return;
+    }
+    rebuildPending = true;
+}
+
+void Text::GetPropText(int32_t id, std::string& value, Blob* blob) {
+    (void)blob;
+    switch (id) {
+    case PropText:
+        value = text;
+        break;
+    case PropFont:
+        value = FormatInt(font);
+        break;
+    case PropAlign:
+        value = FormatInt(align);
+        break;
+    case PropStyle:
+        value = FormatInt(style);
+        break;
+    case PropHeight:
+        value = FormatFloat(height);
+        break;
+    case PropColor:
+        value = FormatUInt(color);
+        break;
+    case PropAngle:
+        value = FormatFloat(angle);
+        break;
+    default:
+        break;
+    }
+}
+
+void Text::GetProps(Props& list) {
+    if (list.IsEmpty()) {
+        list.Add(Prop(2, EditTitle(Label), PropType::PropTitle));
+    }
+    AppendOptionRows(list, text, font, style, align, height, angle, color);
+}
+
+Props& Text::GetDefaultProps() {
+    static Props s_table;
+    return s_table;
+}
+
+void Text::BuildDefaultProps() {
+    Props& table = GetDefaultProps();
+    if (!BeginAddTable(table, Label)) {
+        return;
+    }
+    AppendOptionRows(table, Placeholder, GetDefaultFontIndex(), 0, 0, 12.0f, 0.0f, 0xFFFFFFFF);
+    DefaultPropTableRegistry::Get().Register(ClassId, &table);
+}

@@ -1,8 +1,0 @@
-// The program's version, as the build gives it.
-#pragma once
-
-namespace Platform {
-
-const char* ProgramVersion();
-
-}
