@@ -552,10 +552,10 @@ void SoftwarePipeline::DrawTriangles(Primitive primitive, int vertexCount, const
     // Whole triangles go to the rasteriser a batch at a time; a clipped one sends the batch before it, so
     // that the order stays.
     constexpr int BatchSize = 256;
-    std::uint32_t batch[BatchSize][3];
+    std::uint16_t batch[BatchSize][3];
     int batched = 0;
     auto send = [&] {
-        raster.DrawStoredTriangles(batch, batched);
+        raster.DrawStoredTriangles(state.vertexCache, base, batch, batched);
         batched = 0;
     };
     for (int t = 0; t < triangles; ++t) {
@@ -583,10 +583,10 @@ void SoftwarePipeline::DrawTriangles(Primitive primitive, int vertexCount, const
                 continue;
             }
         }
-        std::uint32_t* triangle = batch[batched];
-        triangle[0] = base + std::uint32_t(ia);
-        triangle[1] = base + std::uint32_t(swapped ? ic : ib);
-        triangle[2] = base + std::uint32_t(swapped ? ib : ic);
+        std::uint16_t* triangle = batch[batched];
+        triangle[0] = std::uint16_t(ia);
+        triangle[1] = std::uint16_t(swapped ? ic : ib);
+        triangle[2] = std::uint16_t(swapped ? ib : ic);
         if (++batched == BatchSize) {
             send();
         }

@@ -140,6 +140,10 @@ struct SoftwareRaster::Recording {
 
     // Rows firstRow ... endRow - 1, inside the target.
     void Bin(std::uint32_t entry, int firstRow, int endRow) {
+        if (bandCount == 1) {
+            bins[0].push_back(entry);
+            return;
+        }
         const int firstBand = bandOfRow[size_t(firstRow)];
         const int lastBand = bandOfRow[size_t(endRow - 1)];
         for (int band = firstBand; band <= lastBand; ++band) {
@@ -288,7 +292,8 @@ bool SoftwareRaster::Record(const ClipVertex& a, const ClipVertex& b, const Clip
     return true;
 }
 
-void SoftwareRaster::DrawStoredTriangles(const std::uint32_t (*triangles)[3], int count) {
+void SoftwareRaster::DrawStoredTriangles(const ClipVertex* stored, std::uint32_t first,
+                                         const std::uint16_t (*triangles)[3], int count) {
     if (count <= 0 || state.filler == SpanFiller::None || state.colour == nullptr || state.depth == nullptr ||
         state.height <= 0) {
         return;
@@ -297,13 +302,11 @@ void SoftwareRaster::DrawStoredTriangles(const std::uint32_t (*triangles)[3], in
     r.StartBands(state.width, state.height);
     const std::uint32_t setup = CurrentSetup();
     r.triangles.reserve(r.triangles.size() + size_t(count));
-    const VertexBlocks& vertices = r.vertices;
     const int height = state.height;
     for (int i = 0; i < count; ++i) {
-        const std::uint32_t ia = triangles[i][0], ib = triangles[i][1], ic = triangles[i][2];
-        const ClipVertex& a = vertices.At(ia);
-        const ClipVertex& b = vertices.At(ib);
-        const ClipVertex& c = vertices.At(ic);
+        const ClipVertex& a = stored[triangles[i][0]];
+        const ClipVertex& b = stored[triangles[i][1]];
+        const ClipVertex& c = stored[triangles[i][2]];
         const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y);
         if (!(area >= MinDoubledArea)) {
             continue;
@@ -314,7 +317,7 @@ void SoftwareRaster::DrawStoredTriangles(const std::uint32_t (*triangles)[3], in
             continue;
         }
         r.Bin(std::uint32_t(r.triangles.size()), firstRow, endRow);
-        r.triangles.push_back({{ia, ib, ic}, setup});
+        r.triangles.push_back({{first + triangles[i][0], first + triangles[i][1], first + triangles[i][2]}, setup});
     }
 }
 

@@ -39,8 +39,9 @@ public:
     void ReleaseVertices(int count);
     // A triangle of vertices given by ReserveVertices, by their indices.
     void DrawStoredTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
-    // Triangles of stored vertices, three indices each, in order.
-    void DrawStoredTriangles(const std::uint32_t (*triangles)[3], int count);
+    // Triangles of the vertices ReserveVertices gave at first, three indices each from there, in order.
+    void DrawStoredTriangles(const ClipVertex* vertices, std::uint32_t first, const std::uint16_t (*triangles)[3],
+                             int count);
     // The rectangle of four stored vertices from first on, its sides along the axes, the first at its top
     // left and the others clockwise, its texture upright on it: the pixels of the triangles (0, 1, 2) and
     // (0, 2, 3), copied from the texture without depth. Texels that fail the alpha test are left out.
