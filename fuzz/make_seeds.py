@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-# Writes small valid seed files for the image and sound fuzz targets into OUT/<target>/:
+# Writes small valid seed files for the image, sound and object-block fuzz targets into OUT/<target>/:
 #   fuzz/make_seeds.py build-fuzz/seeds
 #   build-fuzz/fuzz/fuzz_image_tga -max_total_time=60 build-fuzz/corpus/image_tga build-fuzz/seeds/image_tga
 import os
@@ -103,3 +103,20 @@ for target, pick in (('image_tga', 0), ('image_bmp', 1), ('image_png', 2), ('ima
     for name in sorted(os.listdir(folder)):
         with open(os.path.join(folder, name), 'rb') as f:
             save('image_any', target + '_' + name, bytes([pick]) + f.read())
+
+# Object blocks: the ground objects' test garden whole, and one block per class of it after its terrain.
+with open(os.path.join(here, '..', 'tests', 'landscape', 'fixtures', 'ground-objects.qmd'), 'rb') as f:
+    garden = f.read().replace(b'\r\n', b'\n')
+objects = garden[garden.index(b'[SceneObjects]'):garden.index(b'FilterCount=')]
+blocks = [b'[Class]=' + part for part in objects.split(b'[Class]=')[1:]]
+# The sky is not among the target's classes.
+blocks = [block for block in blocks if not block.startswith(b'[Class]=Skybox\n')]
+save('object_blocks', 'garden', b'[SceneObjects]=0\n' + b''.join(blocks) + b'FilterCount=0\n')
+terrain = next(block for block in blocks if block.startswith(b'[Class]=Terrain\n'))
+seen = set()
+for block in blocks:
+    name = block[len(b'[Class]='):block.index(b'\n')].decode()
+    if name in seen or name == 'Terrain':
+        continue
+    seen.add(name)
+    save('object_blocks', name.lower(), b'[SceneObjects]=0\n' + terrain + block + b'FilterCount=0\n')

@@ -1,6 +1,7 @@
 // Fuzz target: the document's "[SceneObjects]" block reader over arbitrary text, with the object keys
-// of outlines and groups, the handle remapping after the read, and a save and second read of what
-// came in. The shaped classes stand in the slots of two real ones, so that outlines are read too.
+// of groups and of the landscape's classes (the terrain, regions, paths, slopes, height grids and
+// height maps, the placed objects and marks), the handle remapping after the read, the ground each
+// shaping object builds, and a save and second read of what came in.
 #include "core/App.h"
 #include "core/ClassIds.h"
 #include "core/ClassInfo.h"
@@ -10,50 +11,12 @@
 #include "document/DefaultPropTables.h"
 #include "document/Group.h"
 #include "document/SceneObjectList.h"
+#include "objects/landscape/LandscapeClasses.h"
 
 #include <cstdint>
 #include <string>
 
 namespace {
-
-// An object with an outline, as regions and ponds keep theirs.
-class Region : public Object {
-    ENGINE_CLASS(Region, Object)
-
-public:
-    Region(int32_t index, uint32_t magic) : Object(index, magic) {}
-    BoundingBox GetBounds() override { return BoundsOfPoints(outline.GetCurve().points); }
-    Matrix GetTransform() override { return {}; }
-    void ApplyTransform(const Matrix&) override {}
-    ControlPointOutline* GetOutline() override { return &outline; }
-    void OnOutlineChanged() override {
-        outline.GetCurve().SetSpline(outline.GetLocalPoints(), outline.GetSharpnessValues().data(), nullptr,
-                                     outline.IsClosed(), DrapeMode::None);
-    }
-    void Save(Persist* writer) override {
-        Object::Save(writer);
-        outline.Save(*writer);
-    }
-    void Load(Persist* reader) override {
-        Object::Load(reader);
-        outline.Load(*reader);
-        OnOutlineChanged();
-    }
-
-    ControlPointOutline outline;
-};
-
-// A one-per-scene object.
-class Terrain : public Region {
-    ENGINE_CLASS(Terrain, Region)
-
-public:
-    Terrain(int32_t index, uint32_t magic) : Region(index, magic) { flags |= ObjectFlags::OnePerScene; }
-    bool IsTerrain() const override { return true; }
-};
-
-ClassInfoOf<Region> s_region;
-ClassInfoOf<Terrain> s_terrain;
 
 std::string Save(const SceneObjectList& list) {
     MemoryStream stream;
@@ -77,6 +40,7 @@ std::string ReadAndUse(const uint8_t* data, size_t size) {
             object->Update();
             object->SetSelected(true);
             (void)object->GetBounds();
+            (void)object->GetHeightDeltas();
             for (int32_t i = object->GetPointCount() - 1; i >= 0; --i) {
                 object->SetPointSelected(i, true);
                 object->DeletePoint(i, true);
@@ -98,6 +62,7 @@ std::string ReadAndUse(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool s_ready = [] {
+        RegisterLandscapeClasses();
         Group::BuildDefaultProps();
         return true;
     }();

@@ -12,22 +12,38 @@ static void PutBgra(ByteWriter& out, uint32_t argb) {
     out.U32(argb); // 0xAARRGGBB little-endian is B, G, R, A
 }
 
-std::vector<uint8_t> EncodeTga(const Platform::Image& image) {
-    if (image.IsEmpty() || image.width > 0xFFFF || image.height > 0xFFFF)
-        return {};
-    ByteWriter out;
+// The header of an uncompressed TGA without colour map or image id.
+static void PutTgaHeader(ByteWriter& out, const Platform::Image& image, uint32_t type, uint32_t bits,
+                         uint32_t descriptor) {
     out.U8(0);    // no image id
     out.U8(0);    // no colour map
-    out.U8(2);    // uncompressed true colour
+    out.U8(type); // 2: true colour, 3: grey
     out.Zeros(5); // colour map fields (no colour map)
     out.U16(0);   // x origin
     out.U16(0);   // y origin
     out.U16(uint32_t(image.width));
     out.U16(uint32_t(image.height));
-    out.U8(32);   // bits per pixel
-    out.U8(0x28); // 8 alpha bits; bit 5: the first row stored is the top row
+    out.U8(bits);
+    out.U8(descriptor); // alpha bits; bit 5: the first row stored is the top row
+}
+
+std::vector<uint8_t> EncodeTga(const Platform::Image& image) {
+    if (image.IsEmpty() || image.width > 0xFFFF || image.height > 0xFFFF)
+        return {};
+    ByteWriter out;
+    PutTgaHeader(out, image, 2, 32, 0x28);
     for (uint32_t p : image.pixels)
         PutBgra(out, p);
+    return std::move(out.bytes);
+}
+
+std::vector<uint8_t> EncodeGreyTga(const Platform::Image& image) {
+    if (image.IsEmpty() || image.width > 0xFFFF || image.height > 0xFFFF)
+        return {};
+    ByteWriter out;
+    PutTgaHeader(out, image, 3, 8, 0x20);
+    for (uint32_t p : image.pixels)
+        out.U8((p >> 16) & 0xFF);
     return std::move(out.bytes);
 }
 

@@ -16,6 +16,8 @@ namespace Content {
 // Uncompressed true-colour TGA, 32 bits with 8 alpha bits, rows stored top row first. Every encoder
 // gives an empty result for an empty image.
 std::vector<uint8_t> EncodeTga(const Platform::Image& image);
+// Uncompressed 8-bit grey TGA of the image's red channel, rows stored top row first: height images.
+std::vector<uint8_t> EncodeGreyTga(const Platform::Image& image);
 // Uncompressed 24-bit BMP (alpha dropped), rows bottom-up and padded to four bytes as the format wants.
 std::vector<uint8_t> EncodeBmp(const Platform::Image& image);
 

@@ -34,6 +34,14 @@ void FillShape(Picture& picture, const SignedDistance& shape, const Rgba& colour
     }
 }
 
+Picture PaintTexels(int width, int height, const std::function<Rgba(float u, float v)>& texel) {
+    Picture picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.At(x, y) = texel((float(x) + 0.5f) / float(width), (float(y) + 0.5f) / float(height));
+    return picture;
+}
+
 void DrawDisc(Picture& picture, float cx, float cy, float radius, const Rgba& colour) {
     FillShape(
         picture, [=](float x, float y) { return std::hypot(x - cx, y - cy) - radius; }, colour);

@@ -30,6 +30,9 @@ void DrawDisc(Picture& picture, float cx, float cy, float radius, const Rgba& co
 // A ring whose centre line has the given radius.
 void DrawRing(Picture& picture, float cx, float cy, float radius, float thickness, const Rgba& colour);
 
+// A picture made texel by texel from a function of (u, v) in [0, 1), taken at the texel centres.
+Picture PaintTexels(int width, int height, const std::function<Rgba(float u, float v)>& texel);
+
 // A box blur of the given radius (a window of 2 radius + 1 pixels), horizontal then vertical, over all
 // four channels. Wrapped edges keep a seamless picture seamless.
 void BoxBlur(Picture& picture, int radius, Edges edges);

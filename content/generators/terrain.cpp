@@ -2,6 +2,7 @@
 // garden and carries its colour and broad variation; its detail texture repeats every few feet and adds
 // the grain up close (blades, clods, pebbles, grains) as grey around mid grey, so that it shapes the
 // ground's colour without changing its mean. Both tile seamlessly.
+#include "common/GroundTone.h"
 #include "common/ImageFiles.h"
 #include "common/Noise.h"
 #include "common/Output.h"
@@ -19,49 +20,14 @@ constexpr int kGroundSize = 512;
 constexpr int kDetailSize = 256;
 constexpr float kTwoPi = 6.28318531f;
 
-// A picture made texel by texel from a function of (u, v) in [0, 1), taken at the texel centres.
-Picture Render(int size, const std::function<Rgba(float u, float v)>& texel) {
-    Picture picture(size, size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            picture.At(x, y) = texel((float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size));
-    return picture;
-}
-
 Rgba Grey(float v) { return Rgba{v, v, v, 1.0f}; }
 
-// Noise mapped from about [-1, 1] into [0, 1] with a contrast around the middle.
-float Spread(float n, float contrast) { return Clamp01(0.5f + 0.5f * n * contrast); }
-
-// Colours of one kind of ground: broad patches blend the two base tones, a third tone shows where the
-// broad noise runs high, and finer mottling and speckle shade the result.
-struct GroundLook {
-    uint32_t seed;
-    Rgba dark;
-    Rgba light;
-    Rgba accent;
-    float accentFrom; // broad noise value where the accent tone begins
-    float mottle;     // strength of the medium-scale shading
-    float speckle;    // strength of the texel-scale shading
-};
-
-Picture Ground(const GroundLook& look) {
-    Noise noise(look.seed);
-    return Render(kGroundSize, [&](float u, float v) {
-        float broad = noise.FractalGradient(u, v, 3, Octaves{5, 0.55f}, true);
-        float second = noise.FractalGradient(u + 0.5f, v, 6, Octaves{4, 0.5f}, true);
-        float medium = noise.FractalGradient(u, v, 24, Octaves{3, 0.5f}, true);
-        float fine = noise.Value(u * 160.0f, v * 160.0f, Period{160, 160});
-        Rgba c = Mix(look.dark, look.light, Spread(broad, 1.6f));
-        c = Mix(c, look.accent, SmoothStep(look.accentFrom, look.accentFrom + 0.35f, second) * 0.8f);
-        return Scale(c, 1.0f + look.mottle * medium + look.speckle * fine);
-    });
-}
+Picture Ground(const GroundLook& look) { return GroundTone(look, kGroundSize); }
 
 // Blades of grass seen from above: tapered strokes in every direction over a grainy base.
 Picture Blades(uint32_t seed, int count, float minLength, float maxLength, float width) {
     Noise noise(seed);
-    Picture picture = Render(kDetailSize, [&](float u, float v) {
+    Picture picture = PaintTexels(kDetailSize, kDetailSize, [&](float u, float v) {
         return Grey(0.36f + 0.1f * noise.FractalValue(u, v, 32, Octaves{3, 0.6f}, true));
     });
     for (int i = 0; i < count; ++i) {
@@ -90,7 +56,7 @@ Picture Blades(uint32_t seed, int count, float minLength, float maxLength, float
 // A detail texture from a grey level function of the noise and (u, v), centred on mid grey.
 Picture Detail(uint32_t seed, const std::function<float(const Noise& noise, float u, float v)>& level) {
     Noise noise(seed);
-    Picture picture = Render(kDetailSize, [&](float u, float v) { return Grey(level(noise, u, v)); });
+    Picture picture = PaintTexels(kDetailSize, kDetailSize, [&](float u, float v) { return Grey(level(noise, u, v)); });
     SetMeanLevel(picture, 0.5f);
     return picture;
 }

@@ -41,14 +41,8 @@ void KdTree2D::Insert(const Vec2& point) {
 float KdTree2D::Nearest(const Vec2& query, Vec2* nearest) const {
     float best = FarValue;
     int bestNode = -1;
-    // Each entry is a subtree still to visit and, for the far side of a split, the squared distance from the
-    // query to the splitting line, which must stay below the best for the subtree to be worth a look.
-    struct Pending {
-        int node;
-        int depth;
-        float lineDistanceSquared;
-    };
-    std::vector<Pending> stack;
+    std::vector<Pending>& stack = pending;
+    stack.clear();
     if (!nodes.empty()) {
         stack.push_back({0, 0, 0.0f});
     }

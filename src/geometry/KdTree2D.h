@@ -30,4 +30,14 @@ private:
     // Node 0 is the root; children are positions in the array, so that neither a deep tree's destruction nor
     // its search recurses.
     std::vector<Node> nodes;
+    // A subtree the search has still to visit and, for the far side of a split, the squared distance from
+    // the query to the splitting line, which must stay below the best for the subtree to be worth a look.
+    // Kept between searches so that a search of a large grid allocates nothing; a tree is searched by one
+    // caller at a time.
+    struct Pending {
+        int node;
+        int depth;
+        float lineDistanceSquared;
+    };
+    mutable std::vector<Pending> pending;
 };

@@ -144,10 +144,11 @@ void RegionMask::Build(const std::vector<Vec3>& outlinePoints, const BoundingBox
         texelPoints.emplace_back(t.x, t.z);
     }
     Fill(texelPoints.data(), static_cast<int32_t>(texelPoints.size()), blurPasses);
-    // The software device samples only the top level of a mask.
+    // The software device samples only the top level of a mask. An unsoftened mask is the quick one of a
+    // drag: its levels take the nearest texel instead of the average.
     const Device* device = Device::GetCurrent();
     if (device == nullptr || !device->IsSoftware()) {
-        texture->GenerateMips(TextureFilter::Linear);
+        texture->GenerateMips(blurPasses > 0 ? TextureFilter::Linear : TextureFilter::Point);
     }
     ClearBorders();
 }

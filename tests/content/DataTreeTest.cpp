@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 using ContentTest::DecodeJpeg;
@@ -25,6 +27,26 @@ double MeanLevel(const Platform::Image& image) {
     return sum / (3.0 * double(image.pixels.size()));
 }
 
+// The ground materials of regions and paths.
+const char* const s_materials[] = {
+    "grass13",      "patio3",  "lawn_fine", "lawn_rye",           "lawn_meadow", "lawn_dry",
+    "lawn_shade",   "moss",    "clover",    "pine_needles",       "bark_mulch",  "cedar_mulch",
+    "wood_chips",   "sand",    "soil",      "decomposed_granite", "gravel_pea",  "gravel_crushed",
+    "gravel_river", "cobbles", "flagstone", "brick_pavers",       "slate_pavers"};
+
+// The mean difference of neighbouring texels across the columns, over the whole image and across its
+// wrap from the last column to the first.
+double ColumnStep(const Platform::Image& image, int from, int to) {
+    double sum = 0.0;
+    for (int y = 0; y < image.height; ++y) {
+        const uint32_t a = image.At(from, y);
+        const uint32_t b = image.At(to, y);
+        for (int shift : {0, 8, 16})
+            sum += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+    }
+    return sum / (3.0 * image.height);
+}
+
 const char* const s_times[] = {"sunrise", "morning", "noon", "afternoon", "sunset", "evening"};
 
 std::vector<std::string> JpegFiles() {
@@ -34,6 +56,8 @@ std::vector<std::string> JpegFiles() {
         files.push_back(std::string("terrain/") + ground + ".jpg");
         files.push_back(std::string("terrain/detail/") + ground + "~d.jpg");
     }
+    for (const char* material : s_materials)
+        files.push_back(std::string("region/") + material + ".jpg");
     for (const char* time : s_times) {
         for (const char* face : {"right", "left", "top", "bottom", "front", "back"})
             files.push_back(std::string("skybox/") + time + "_" + face + ".jpg");
@@ -128,4 +152,48 @@ TEST(DataTree, SunAndSoundAreThere) {
     // Starts and ends in silence, so it never clicks.
     EXPECT_EQ(U16At(wave, 44), 0u);
     EXPECT_EQ(U16At(wave, wave.size() - 2), 0u);
+}
+
+// A material repeats every 36 units: its last column meets its first as any two neighbouring columns
+// meet, and likewise its rows.
+TEST(DataTree, GroundMaterialsTileWithoutASeam) {
+    for (const char* material : s_materials) {
+        Platform::Image image = DecodeJpeg(ReadFile(BuiltDataPath(std::string("region/") + material + ".jpg")));
+        ASSERT_FALSE(image.IsEmpty()) << material;
+        double inside = 0.0;
+        for (int x = 0; x + 1 < image.width; x += 7)
+            inside += ColumnStep(image, x, x + 1);
+        inside /= double((image.width + 5) / 7);
+        EXPECT_LT(ColumnStep(image, image.width - 1, 0), inside * 1.6 + 2.0) << material;
+        Platform::Image turned(image.height, image.width);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                turned.At(y, x) = image.At(x, y);
+        EXPECT_LT(ColumnStep(turned, turned.width - 1, 0), inside * 1.6 + 2.0) << material << " rows";
+    }
+}
+
+// Height images are 8-bit grey, black all round their border so that the ground they shape meets the
+// ground beside them, and not black everywhere.
+TEST(DataTree, HeightImagesAreGreyWithABlackBorder) {
+    for (const char* name : {"sample1", "ridge", "terraces", "rolling", "ring"}) {
+        std::vector<uint8_t> file = ReadFile(BuiltDataPath(std::string("heightmap/") + name + ".tga"));
+        ASSERT_GE(file.size(), 18u) << name;
+        EXPECT_EQ(file[2], 3) << name;
+        EXPECT_EQ(file[16], 8) << name;
+        const uint32_t w = U16At(file, 12);
+        const uint32_t h = U16At(file, 14);
+        ASSERT_EQ(file.size(), 18u + w * h) << name;
+        EXPECT_TRUE(IsPowerOfTwo(int(w)) && IsPowerOfTwo(int(h))) << name;
+        uint8_t brightest = 0;
+        for (uint32_t y = 0; y < h; ++y) {
+            for (uint32_t x = 0; x < w; ++x) {
+                const uint8_t grey = file[18 + y * w + x];
+                brightest = std::max(brightest, grey);
+                if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
+                    ASSERT_EQ(grey, 0) << name << " at " << x << ", " << y;
+            }
+        }
+        EXPECT_GT(brightest, 100) << name;
+    }
 }

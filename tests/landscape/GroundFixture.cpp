@@ -96,6 +96,7 @@ Object* GroundTest::LoadObject(int32_t classId, const std::string& keys) {
     made.push_back(control->GetHandle());
     auto* object = static_cast<Object*>(control);
     object->Load(&reader);
+    lastDamage = reader.GetDamage();
     return object;
 }
 

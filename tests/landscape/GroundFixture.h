@@ -43,6 +43,8 @@ protected:
     // A new object of the class read from the keys.
     template <class T> T* Loaded(const std::string& keys) { return static_cast<T*>(LoadObject(T::ClassId, keys)); }
     Object* LoadObject(int32_t classId, const std::string& keys);
+    // The damage the last read reported, empty for none.
+    std::string lastDamage;
 
     TerrainProbe probe;
     // Made by the test; those left out of the scene are destroyed at the end.

@@ -143,9 +143,11 @@ TEST_F(HeightGridTest, DifferingHeightsTravelInABlock) {
 }
 
 TEST_F(HeightGridTest, DocumentsAreHeldToTheSizesAndHeightsTheGridTakes) {
-    HeightGrid* wide =
-        Loaded<HeightGrid>("Index=-1\nMagic=0\nPos=1344,0,1344\nWidth=100000\nLength=0\nAngle=0\nNumPoints=25\n"
-                           "CP12=2400\nCP13=2400.5\n");
+    std::string keys = "Index=-1\nMagic=0\nPos=1344,0,1344\nWidth=100000\nLength=0\nAngle=0\nNumPoints=14\n";
+    for (int i = 0; i < 12; ++i) {
+        keys += "CP" + std::to_string(i) + "=0\n";
+    }
+    HeightGrid* wide = Loaded<HeightGrid>(keys + "CP12=2400\nCP13=2400.5\n");
     ASSERT_NE(wide, nullptr);
     EXPECT_EQ(wide->GetRect().width, 600.0f);
     EXPECT_EQ(wide->GetRect().length, 24.0f);
@@ -155,9 +157,16 @@ TEST_F(HeightGridTest, DocumentsAreHeldToTheSizesAndHeightsTheGridTakes) {
     EXPECT_TRUE(LogHas("HeightGrid::Load"));
     EXPECT_NE(wide->GetHeightDeltas(), nullptr);
 
-    // More points than the net has are read as 25; the keys round-trip.
-    HeightGrid* many = Loaded<HeightGrid>("NumPoints=90\nCP0=5\n");
-    EXPECT_EQ(many->GetNet().GetPointHeight(0), 5.0f);
+    EXPECT_TRUE(lastDamage.empty()) << lastDamage;
+
+    // More points than the net has are read as 25, and lines the count promised must be there; the keys
+    // round-trip.
+    Loaded<HeightGrid>("NumPoints=90\nCP0=5\n");
+    EXPECT_EQ(lastDamage, "a height grid lacks its line CP1");
+    HeightGrid* many = Loaded<HeightGrid>("NumPoints=2\nCP0=5\nCP1=6\nCP2=7\n");
+    EXPECT_TRUE(lastDamage.empty());
+    EXPECT_EQ(many->GetNet().GetPointHeight(1), 6.0f);
+    EXPECT_EQ(many->GetNet().GetPointHeight(2), 0.0f);
     const std::string saved = Saved(*wide);
     EXPECT_NE(saved.find("Width=600.000000\nLength=24.000000\nAngle=0.000000\nNumPoints=25\nCP0=0.000000\n"),
               std::string::npos)

@@ -186,6 +186,11 @@ TEST_F(RegionTest, KeysRoundTripAndTheGrassTextureIsAlwaysTheShell) {
     EXPECT_EQ(old->GetRenderPriority(), 0x37FFFFFu);
     EXPECT_EQ(old->GetGroundTexture(), nullptr);
     EXPECT_NE(Saved(*old).find("GroundTexture=\n"), std::string::npos);
+    EXPECT_TRUE(lastDamage.empty());
+
+    // An outline that lacks the points its count promised damages the document.
+    Loaded<Region>("Index=-1\nMagic=0\nGroundTexture=\nClosed=1\nNumData=0\nNumPoints=3\nP0=0,0,0,0,1000\n");
+    EXPECT_FALSE(lastDamage.empty());
 }
 
 TEST_F(RegionTest, APickOverRaisedGroundTestsTheRealGround) {

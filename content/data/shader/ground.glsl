@@ -42,6 +42,10 @@ void main()
 }
 endcode
 
+# A region patch lies on the terrain's own triangles, which the terrain draws through its geometry
+# program: the edges of a triangle may land on other pixels and depths there than they do here. The patch
+# is nudged toward the eye by a hair of the depth range so that it wins on those edges too; nothing the
+# terrain hides comes near enough to show through.
 code vertex ground_region_vs
 out vec2 vUV0;
 out vec2 vUV2;
@@ -49,6 +53,7 @@ out vec4 vColor;
 void main()
 {
     gl_Position = ObjectToClip(inPosition.xyz);
+    gl_Position.z -= 2.0e-5 * gl_Position.w;
     vUV0 = GeneratedUV(inPosition.xyz, WorldToUV);
     vUV2 = GeneratedUV(inPosition.xyz, WorldToMaskUV);
     vColor = inColor;

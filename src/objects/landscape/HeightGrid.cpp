@@ -125,7 +125,11 @@ void HeightGrid::Load(Persist* reader) {
         char key[16];
         std::snprintf(key, sizeof key, "CP%d", i);
         float height = 0.0f;
-        reader->ReadFloat(key, height, 0.0f);
+        if (!reader->ReadFloat(key, height, 0.0f)) {
+            // The count promised the line.
+            reader->ReportDamage(std::string("a height grid lacks its line ") + key);
+            break;
+        }
         if (!net.SetPointHeight(i, height)) {
             Platform::Logf("HeightGrid::Load: height %d (%f) lies beyond %.0f and is refused", i, height,
                            HeightGridNet::MaxHeight);

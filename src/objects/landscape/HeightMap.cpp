@@ -123,18 +123,26 @@ void HeightMap::BuildHeightDeltas() {
     }
     const int32_t w = level->width;
     const int32_t h = level->height;
+    // The shaped height of each texel, worked out the first time a vertex lands on it.
+    std::vector<float> shaped(static_cast<size_t>(w) * static_cast<size_t>(h), -1.0f);
     for (int32_t j = 0; j < grid->GetHeight(); ++j) {
         for (int32_t i = 0; i < grid->GetWidth(); ++i) {
             const Vec3 p = ScaleToWorldUnits(Vec3(float(r.left + i), 0.0f, float(r.top + j))).Transform(worldToImage);
             if (!(p.x >= 0.0f && p.x <= 1.0f && p.y >= 0.0f && p.y <= 1.0f)) {
                 continue;
             }
-            const uint32_t texel = level->GetPixel(TexelOf(p.x, w), TexelOf(p.y, h));
-            const float grey = (0.3f * float((texel >> 16) & 0xFF) + 0.59f * float((texel >> 8) & 0xFF) +
-                                0.11f * float(texel & 0xFF)) /
-                               255.0f;
-            if (grey > 0.0f) {
-                grid->At(i, j) = HeightToCell(ShapeGrey(grey) * topologyHeight);
+            const int32_t column = TexelOf(p.x, w);
+            const int32_t row = TexelOf(p.y, h);
+            float& height = shaped[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(column)];
+            if (height < 0.0f) {
+                const uint32_t texel = level->GetPixel(column, row);
+                const float grey = (0.3f * float((texel >> 16) & 0xFF) + 0.59f * float((texel >> 8) & 0xFF) +
+                                    0.11f * float(texel & 0xFF)) /
+                                   255.0f;
+                height = grey > 0.0f ? ShapeGrey(grey) : 0.0f;
+            }
+            if (height > 0.0f) {
+                grid->At(i, j) = HeightToCell(height * topologyHeight);
             }
         }
     }

@@ -183,9 +183,8 @@ void Region::Load(Persist* reader) {
     reader->ReadString("GrassTexture", unused, GrassTexture);
     reader->ReadFloat("TopologyHeight", topologyHeight, 0.0f);
     reader->ReadUInt("RenderPriority", renderPriority, renderPriority);
-    if (!outline.Load(*reader)) {
-        Platform::Logf("Region::Load: the outline was refused; the region keeps no points");
-    }
+    // A damaged outline is reported to the reader, which refuses the document.
+    outline.Load(*reader);
     SetTexture(TextureOf(file));
     Rebuild(3);
 }

@@ -272,9 +272,8 @@ void Slope::Update() {
 
 void Slope::Load(Persist* reader) {
     Object::Load(reader);
-    if (!outline.Load(*reader)) {
-        Platform::Logf("Slope::Load: the outline was refused; the slope keeps no points");
-    }
+    // A damaged outline is reported to the reader, which refuses the document.
+    outline.Load(*reader);
     EnsureChannels();
     Rebuild(3);
 }
