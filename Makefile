@@ -1,11 +1,12 @@
 # The two commands of the README, and a few for developers.
 #   make run    set up, build the program (Release) and start it with its bundled data
 #   make test   set up, build everything with sanitizers (Debug) and run all the tests
+#   make check  the house rules CI holds the tree to: its format, the include rules, headers that stand alone
 JOBS ?= $(shell nproc)
 GENERATOR := -G Ninja
 HEADLESS := SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1
 
-.PHONY: run test tsan setup build build-debug bench fuzz format clean
+.PHONY: run test tsan setup build build-debug bench fuzz format check clean
 
 setup:
 	@./deps/install.sh
@@ -46,6 +47,14 @@ fuzz: setup
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Each check names what is wrong and how to mend it; all three run, and any that fails fails the target.
+check: setup
+	@status=0; \
+	.ci/check-format || status=1; \
+	.ci/check-includes || status=1; \
+	.ci/check-headers --jobs $(JOBS) || status=1; \
+	exit $$status
 
 clean:
 	rm -rf build build-debug build-bench build-fuzz build-tsan

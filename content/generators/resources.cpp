@@ -112,6 +112,77 @@ static Picture AboutPicture() {
     return picture;
 }
 
+// The prompt's icons, 32 x 32: an error (a red disc with a white cross), a question (a blue disc with a
+// white question mark), a warning (an amber triangle with a dark exclamation mark) and a notice (a blue
+// disc with a white "i"). Each shape has a thin dark rim so that it reads on any background.
+static float Segment(float x, float y, float ax, float ay, float bx, float by) {
+    float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+    float t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(px - dx * t, py - dy * t);
+}
+
+static Picture PromptIcon(int kind) {
+    Picture picture(32, 32, Rgba{0, 0, 0, 0});
+    auto disc = [](float x, float y) { return std::hypot(x - 16.0f, y - 16.0f) - 14.5f; };
+    auto triangle = [](float x, float y) {
+        // A triangle standing on its base, its corners rounded by 2.5 pixels: the distance to a smaller
+        // triangle (apex at y 6, base at y 25), less the rounding.
+        float dx = std::abs(x - 16.0f);
+        float slant = (dx - 0.56f * (y - 6.0f)) / 1.146f;
+        return std::max(y - 25.0f, slant) - 2.5f;
+    };
+    const bool warning = kind == 2;
+    const Rgba face = kind == 0 ? Rgb8(200, 50, 40) : warning ? Rgb8(240, 180, 40) : Rgb8(50, 110, 190);
+    const Rgba rim = kind == 0 ? Rgb8(120, 20, 15) : warning ? Rgb8(150, 100, 10) : Rgb8(20, 55, 110);
+    const Rgba ink = warning ? Rgb8(40, 30, 10) : Rgb8(255, 255, 255);
+    if (warning) {
+        FillShape(
+            picture, [&](float x, float y) { return triangle(x, y) - 1.0f; }, rim);
+        FillShape(picture, triangle, face);
+    } else {
+        FillShape(
+            picture, [&](float x, float y) { return disc(x, y) - 1.0f; }, rim);
+        FillShape(picture, disc, face);
+    }
+    switch (kind) {
+    case 0:
+        FillShape(
+            picture,
+            [](float x, float y) {
+                return std::min(Segment(x, y, 10.5f, 10.5f, 21.5f, 21.5f), Segment(x, y, 21.5f, 10.5f, 10.5f, 21.5f)) -
+                       2.3f;
+            },
+            ink);
+        break;
+    case 1:
+        FillShape(
+            picture,
+            [](float x, float y) {
+                // The hook: the upper part of a ring, then a short stem down to the middle.
+                float ring = std::abs(std::hypot(x - 16.0f, y - 12.0f) - 4.8f) - 1.9f;
+                if (y > 13.0f && x < 17.0f) {
+                    ring = 9.0f;
+                }
+                float stem = Segment(x, y, 16.0f, 16.5f, 16.0f, 19.0f) - 1.9f;
+                return std::min(ring, stem);
+            },
+            ink);
+        DrawDisc(picture, 16.0f, 24.0f, 2.1f, ink);
+        break;
+    case 2:
+        FillShape(
+            picture, [](float x, float y) { return Segment(x, y, 16.0f, 10.0f, 16.0f, 19.0f) - 1.8f; }, ink);
+        DrawDisc(picture, 16.0f, 23.5f, 2.0f, ink);
+        break;
+    default:
+        DrawDisc(picture, 16.0f, 9.5f, 2.2f, ink);
+        FillShape(
+            picture, [](float x, float y) { return Segment(x, y, 16.0f, 14.5f, 16.0f, 23.5f) - 2.0f; }, ink);
+        break;
+    }
+    return picture;
+}
+
 int main(int argc, char** argv) {
     Output out(argc, argv);
     // The tool cursors the program loads at start-up.
@@ -125,5 +196,9 @@ int main(int argc, char** argv) {
     out.Save("resources/images/icon206.tga", EncodeTga(ProgramIcon(32, Rgb8(90, 160, 80)).ToImage(true)));
     out.Save("resources/images/icon128.tga", EncodeTga(ProgramIcon(32, Rgb8(200, 90, 70)).ToImage(true)));
     out.Save("resources/images/about2159.bmp", EncodeBmp(AboutPicture().ToImage(false)));
+    for (int icon = 0; icon < 4; ++icon) {
+        out.Save("resources/images/prompt" + std::to_string(4290 + icon) + ".tga",
+                 EncodeTga(PromptIcon(icon).ToImage(true)));
+    }
     return out.Finish();
 }

@@ -6,6 +6,7 @@
 
 #include "geometry/GridRaster.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

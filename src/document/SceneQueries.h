@@ -5,6 +5,7 @@
 #include "geometry/Spline.h"
 #include "geometry/Vector.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -42,7 +42,8 @@ const NamedCode s_exceptionNames[] = {
     {CrashCode::CppException, "a C++ Exception"},
 };
 
-// Stack addresses within this distance below the stack pointer are where a growing stack runs out.
+// Unmapped addresses within this distance of the stack pointer are where a growing stack runs out: below
+// it for a push or a call, above it for the first write into a frame that was made without touching it.
 constexpr uint64_t s_stackOverflowReach = 64 * 1024;
 
 uint64_t Megabytes(uint64_t bytes) { return bytes / 1048576 + (bytes % 1048576 != 0 ? 1 : 0); }
@@ -63,9 +64,12 @@ const char* ExceptionName(uint32_t code) {
 uint32_t CrashCodeOf(const CrashSignal& signal) {
     switch (signal.number) {
     case SIGSEGV:
-        if (signal.code == SEGV_MAPERR && !signal.addressMapped && signal.address < signal.stackPointer &&
-            signal.stackPointer - signal.address <= s_stackOverflowReach) {
-            return CrashCode::StackOverflow;
+        if (signal.code == SEGV_MAPERR && !signal.addressMapped) {
+            const uint64_t distance = signal.address < signal.stackPointer ? signal.stackPointer - signal.address
+                                                                           : signal.address - signal.stackPointer;
+            if (distance <= s_stackOverflowReach) {
+                return CrashCode::StackOverflow;
+            }
         }
         return CrashCode::AccessViolation;
     case SIGBUS:

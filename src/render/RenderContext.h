@@ -12,6 +12,7 @@
 #include "render/Transform.h"
 #include "render/VertexFormats.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -3,13 +3,13 @@
 // with QM_KEEP_SCRATCH set it stays for a look.
 #include "SkyFixture.h"
 
+#include "app/DeviceBackEnds.h"
 #include "core/App.h"
 #include "core/Settings.h"
 #include "platform/Screenshot.h"
 #include "platform/Window.h"
 #include "render/DataTextureReader.h"
 #include "render/RenderContext.h"
-#include "render/soft/SoftwareDevice.h"
 
 #include <string>
 
@@ -32,11 +32,10 @@ TEST_F(SkyTest, SoftwareDeviceDrawsTheSkyAtNoonAndAtSunset) {
     ASSERT_NE(sky, nullptr);
     std::unique_ptr<Platform::Window> window = OpenLookWindow(320, 240);
     ASSERT_NE(window, nullptr);
-    auto soft = std::make_unique<SoftwareDevice>();
-    ASSERT_TRUE(soft->Init(window.get(), nullptr));
-    SoftwareDeviceHooks hooks;
+    DeviceHooks hooks;
     hooks.drawOffscreen = [&](RenderContext& context, Model*) { sky->Render(&context); };
-    soft->SetHooks(hooks);
+    std::unique_ptr<Device> soft = GetDeviceBackEnds().software(hooks);
+    ASSERT_TRUE(soft->Init(window.get(), nullptr));
 
     // A little above the horizon, towards where the sun goes down in the evening, from far off the
     // origin: the sky must not care where the eye is.

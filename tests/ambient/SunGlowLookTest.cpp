@@ -3,13 +3,14 @@
 // test's scratch folder (sky_sun_glow.png); with QM_KEEP_SCRATCH set it stays for a look.
 #include "SkyFixture.h"
 
+#include "app/DeviceBackEnds.h"
+
 #include "core/App.h"
 #include "core/Settings.h"
 #include "document/View.h"
 #include "platform/Screenshot.h"
 #include "platform/Window.h"
 #include "render/DataTextureReader.h"
-#include "render/gl/HwDevice.h"
 #include "render/RenderContext.h"
 
 #include <cstdlib>
@@ -35,13 +36,12 @@ TEST_F(SkyTest, HardwareDeviceDrawsTheSunGlowWhereTheSunStands) {
     std::unique_ptr<Platform::Window> window = OpenLookWindow(320, 240);
     ASSERT_NE(window, nullptr);
     // Its effect files come through the data files, from the build's data folder.
-    auto gl = std::make_unique<HwDevice>();
+    DeviceHooks hooks;
+    hooks.drawOffscreen = [&](RenderContext& context, Model*) { sky->Render(&context); };
+    std::unique_ptr<Device> gl = GetDeviceBackEnds().hardware(hooks);
     if (!gl->Init(window.get(), nullptr)) {
         GTEST_SKIP() << "no OpenGL here";
     }
-    DeviceHooks hooks;
-    hooks.drawOffscreen = [&](RenderContext& context, Model*) { sky->Render(&context); };
-    gl->SetHooks(hooks);
 
     // The walkthrough gives the sky its glow; a few frames fade it in.
     View view(-1, 0);

@@ -1,6 +1,7 @@
 // File and memory streams: lines, copies, seeking, text-mode line ends and closed streams.
 #include "core/DataStream.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 

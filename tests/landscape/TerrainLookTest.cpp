@@ -4,10 +4,11 @@
 // QM_KEEP_SCRATCH set it stays for a look.
 #include "LandscapeFixture.h"
 
+#include "app/DeviceBackEnds.h"
+
 #include "platform/Screenshot.h"
 #include "platform/Window.h"
 #include "render/RenderContext.h"
-#include "render/soft/SoftwareDevice.h"
 #include "render/TextureLibrary.h"
 
 using fixture::GroundBox;
@@ -30,11 +31,10 @@ TEST_F(TerrainTest, SoftwareDeviceDrawsTheGroundAndItsShading) {
     ASSERT_TRUE(Platform::InitWindowing());
     Platform::Window window;
     ASSERT_TRUE(window.CreateTopLevel(nullptr, {0, 0, 320, 240}, Platform::WindowStyle::Popup));
-    auto soft = std::make_unique<SoftwareDevice>();
-    ASSERT_TRUE(soft->Init(&window, nullptr));
-    SoftwareDeviceHooks hooks;
+    DeviceHooks hooks;
     hooks.drawOffscreen = [&](RenderContext& context, Model*) { terrain->Render(&context); };
-    soft->SetHooks(hooks);
+    std::unique_ptr<Device> soft = GetDeviceBackEnds().software(hooks);
+    ASSERT_TRUE(soft->Init(&window, nullptr));
     Transform view;
     view.SetLookAt(Vec3(1344, 300, 300), Vec3(1344, 0, 1400), Vec3(0, 1, 0));
     const uint32_t sky = 0xFF8090F0u;

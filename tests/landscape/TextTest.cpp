@@ -3,13 +3,13 @@
 // a line too long for one mesh, and a label drawn by the software device that reads from above.
 #include "PlacedFixture.h"
 
+#include "app/DeviceBackEnds.h"
 #include "core/TextFormat.h"
 #include "objects/landscape/Text.h"
 #include "platform/Font.h"
 #include "platform/Screenshot.h"
 #include "platform/Window.h"
 #include "render/Mesh.h"
-#include "render/soft/SoftwareDevice.h"
 #include "render/TextMesh.h"
 
 #include <cmath>
@@ -219,12 +219,11 @@ TEST_F(TextTest, TheSoftwareDeviceShowsALabelThatReadsFromAbove) {
     ASSERT_TRUE(Platform::InitWindowing());
     Platform::Window window;
     ASSERT_TRUE(window.CreateTopLevel(nullptr, {0, 0, 160, 160}, Platform::WindowStyle::Popup));
-    auto soft = std::make_unique<SoftwareDevice>();
-    ASSERT_TRUE(soft->Init(&window, nullptr));
     Text* label = nullptr;
-    SoftwareDeviceHooks hooks;
+    DeviceHooks hooks;
     hooks.drawOffscreen = [&](RenderContext& context, Model*) { label->Draw(context); };
-    soft->SetHooks(hooks);
+    std::unique_ptr<Device> soft = GetDeviceBackEnds().software(hooks);
+    ASSERT_TRUE(soft->Init(&window, nullptr));
     // Made on the software device, which holds the label's buffers.
     label = Label("L", 0, 100.0f);
     const BoundingBox box = label->GetBounds();

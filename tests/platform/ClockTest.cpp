@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include <gtest/gtest.h>
+
 TEST(Clock, CountersNeverRunBackwards) {
     int64_t lastCounter = Platform::PerformanceCounter();
     uint32_t lastTick = Platform::TickCountMs();

@@ -86,6 +86,9 @@ TEST(CrashLog, NamesExceptionsAndSignals) {
         {{SIGSEGV, SEGV_MAPERR, sp - 8, sp, false, false}, CrashCode::StackOverflow},
         {{SIGSEGV, SEGV_MAPERR, sp - 65536, sp, false, false}, CrashCode::StackOverflow},
         {{SIGSEGV, SEGV_MAPERR, sp - 65537, sp, false, false}, CrashCode::AccessViolation},
+        // The first write into a frame just made, above the stack pointer.
+        {{SIGSEGV, SEGV_MAPERR, sp + 2, sp, false, false}, CrashCode::StackOverflow},
+        {{SIGSEGV, SEGV_MAPERR, sp + 65537, sp, false, false}, CrashCode::AccessViolation},
         {{SIGSEGV, SEGV_ACCERR, sp - 8, sp, true, false}, CrashCode::AccessViolation},
         {{SIGBUS, BUS_ADRALN, 0, sp, true, false}, CrashCode::DatatypeMisalignment},
         {{SIGBUS, BUS_ADRERR, 0, sp, true, false}, CrashCode::InPageError},

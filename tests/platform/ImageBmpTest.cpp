@@ -5,6 +5,7 @@
 #include "platform/ImageFile.h"
 #include "support/ScratchFolder.h"
 
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -1,6 +1,7 @@
 #include "platform/Version.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 
 TEST(Version, IsDottedTriple) {
     const char* v = Platform::ProgramVersion();

@@ -10,6 +10,7 @@
 #include "render/TextureLibrary.h"
 #include "support/RenderTestSupport.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <cmath>

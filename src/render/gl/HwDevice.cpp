@@ -22,6 +22,7 @@
 #include "render/WindowPresenter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {

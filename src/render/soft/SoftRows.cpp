@@ -1,6 +1,8 @@
 // The shader table of the software renderer.
 #include "render/soft/SoftRows.h"
 
+#include <iterator>
+
 namespace {
 
 constexpr SoftRowInfo s_rows[] = {
