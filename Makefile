@@ -1,12 +1,13 @@
 # The two commands of the README, and a few for developers.
 #   make run    set up, build the program (Release) and start it with its bundled data
-#   make test   set up, build everything with sanitizers (Debug) and run all the tests
+#   make test   set up, check the format and the include rules, build everything with sanitizers (Debug)
+#               and run all the tests
 #   make check  the house rules CI holds the tree to: its format, the include rules, headers that stand alone
 JOBS ?= $(shell nproc)
 GENERATOR := -G Ninja
 HEADLESS := SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1
 
-.PHONY: run test tsan setup build build-debug bench fuzz format check clean
+.PHONY: run test tsan setup build build-debug bench fuzz format check quick-check clean
 
 setup:
 	@./deps/install.sh
@@ -25,7 +26,7 @@ run: build
 	    exit 1; fi
 	@cd build && ./Quillmere $(ARGS)
 
-test: build-debug
+test: quick-check build-debug
 	@cd build-debug && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
 
 # The software device's tests and the worker pool's under ThreadSanitizer: the code that runs on several
@@ -49,6 +50,11 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 # Each check names what is wrong and how to mend it; all three run, and any that fails fails the target.
+# The two quick checks run before every test run too, so that a branch learns of them before it lands.
+quick-check: setup
+	@.ci/check-format
+	@.ci/check-includes
+
 check: setup
 	@status=0; \
 	.ci/check-format || status=1; \
