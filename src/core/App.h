@@ -175,6 +175,7 @@ public:
         bool crashTest = false; // CTRL-F1 forces a crash
         bool fps = false;       // the walkthrough shows the frame rate
         bool verbose = false;   // start-up's progress goes to the terminal as well as to the log
+        bool oneThread = false; // the worker pool works on the calling thread alone
     };
 
     // What the idle frame needs of the windows above the core; the main window supplies it.

@@ -5,6 +5,7 @@
 #include "core/Prompter.h"
 #include "core/StringTable.h"
 #include "core/Timing.h"
+#include "core/WorkerPool.h"
 #include "platform/Clock.h"
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
@@ -230,6 +231,12 @@ void App::ParseCommandLine(int argc, char** argv, const std::string& startFolder
             } else if (Platform::EqualNoCase(name, "verbose")) {
                 switches.verbose = true;
                 Platform::SetDebugOutputToTerminal(true);
+            } else if (Platform::EqualNoCase(name, "onethread")) {
+                // Rendering and batch work then run on the main thread only, for comparisons and for
+                // machines where other threads are unwelcome.
+                Log("Forcing one worker thread");
+                switches.oneThread = true;
+                WorkerPool::Get().SetThreadCount(1);
             }
             continue;
         }
