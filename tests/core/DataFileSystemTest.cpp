@@ -162,8 +162,7 @@ TEST_F(DataFileSystemTest, AMissingDefaultIsFatal) {
     EXPECT_EXIT(files->OpenOrDefault("data\\lost.qvm", true, DefaultKind::Model), ::testing::ExitedWithCode(1),
                 "Error opening .\\\\data\\\\default\\\\default.qvm");
     std::string log = Log();
-    EXPECT_NE(log.find(" Model data/lost.qvm not found, loading ./data/default/default.qvm\r\n"),
-              std::string::npos);
+    EXPECT_NE(log.find(" Model data/lost.qvm not found, loading ./data/default/default.qvm\r\n"), std::string::npos);
     EXPECT_NE(log.find(" Error opening ./data/default/default.qvm\r\n"), std::string::npos);
     EXPECT_EXIT(files->OpenOrDefault("data\\lost.wav", true, DefaultKind::Sound), ::testing::ExitedWithCode(1),
                 "Default sound .\\\\data\\\\default\\\\default.wav not found");
