@@ -4,10 +4,11 @@
 // folder (skirt_look.png); with QM_KEEP_SCRATCH set it stays for a look.
 #include "LandscapeFixture.h"
 
+#include "app/DeviceBackEnds.h"
+
 #include "core/DataFileSystem.h"
 #include "platform/Screenshot.h"
 #include "platform/Window.h"
-#include "render/gl/HwDevice.h"
 #include "render/RenderContext.h"
 #include "support/TestPaths.h"
 
@@ -25,13 +26,12 @@ TEST_F(TerrainTest, HardwareDeviceFillsTheGroundBeyondTheLotFromEveryOrbit) {
     ASSERT_TRUE(Platform::InitWindowing());
     Platform::Window window;
     ASSERT_TRUE(window.CreateTopLevel(nullptr, {0, 0, 360, 306}, Platform::WindowStyle::Popup));
-    auto hw = std::make_unique<HwDevice>();
-    ASSERT_TRUE(hw->Init(&window, nullptr));
     DeviceHooks hooks;
     hooks.drawOffscreen = [&](RenderContext& context, Model*) { terrain->Render(&context); };
     // The view's own projection: 70 degrees, from 6 to 24000.
     hooks.viewProjection = [] { return ViewProjection{1.2217305f, 6.0f, 24000.0f}; };
-    hw->SetHooks(hooks);
+    std::unique_ptr<Device> hw = GetDeviceBackEnds().hardware(hooks);
+    ASSERT_TRUE(hw->Init(&window, nullptr));
 
     const uint32_t clear = 0xFFFF00FFu;
     int worst = 0;

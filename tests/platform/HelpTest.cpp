@@ -1,7 +1,7 @@
 #include "platform/Help.h"
 
-#include "FakeProgram.h"
 #include "platform/Process.h"
+#include "support/FakeProgram.h"
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
