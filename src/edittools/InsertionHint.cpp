@@ -44,14 +44,15 @@ void InsertionHint::Show(const CursorPoint& centre) {
     ToolWindow& window = Tool::GetWindow();
     Corner = CursorPoint{centre.x - Size / 2, centre.y - Size / 2};
     Saved = Intersect(Rect{Corner.x, Corner.y, Corner.x + Size, Corner.y + Size}, window.GetClientRect());
+    Shown = true;
     if (IsEmpty(Saved)) {
+        // Off the client area there is nothing to draw on, and nothing to put back.
         return;
     }
     window.ReadSurface(Saved, Backup, Saved.left - Corner.x, Saved.top - Corner.y);
     // A black disc with a pale one inside it leaves a rim of one pixel.
     FillDisc(window, Corner, Size * 0.5f, RimColour, Saved);
     FillDisc(window, Corner, Size * 0.5f - 1.0f, FillColour, Saved);
-    Shown = true;
 }
 
 void InsertionHint::Hide() {
@@ -59,5 +60,8 @@ void InsertionHint::Hide() {
         return;
     }
     Shown = false;
+    if (IsEmpty(Saved)) {
+        return;
+    }
     Tool::GetWindow().WriteSurface(Saved, Backup, Saved.left - Corner.x, Saved.top - Corner.y);
 }

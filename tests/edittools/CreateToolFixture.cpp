@@ -4,6 +4,7 @@
 #include "core/App.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
+#include "core/StringTable.h"
 #include "document/Object.h"
 #include "document/PanelFactory.h"
 #include "document/UndoStack.h"
@@ -126,6 +127,12 @@ int32_t CreateToolTest::UndoCount() const { return App::Get().GetUndoStack().Get
 std::string CreateToolTest::UndoName() const {
     const char* name = App::Get().GetUndoName();
     return name != nullptr ? name : "";
+}
+
+std::string CreateToolTest::CommandName(int32_t command) {
+    const char* text = LoadString(command);
+    std::string name = text != nullptr ? text : "";
+    return name.substr(0, name.find('\n'));
 }
 
 } // namespace fixture

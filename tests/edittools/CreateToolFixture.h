@@ -40,6 +40,8 @@ protected:
     std::vector<Object*> ObjectsOf(int32_t classId) const;
     int32_t UndoCount() const;
     std::string UndoName() const;
+    // The first line of a command's text: the name of its undo steps.
+    static std::string CommandName(int32_t command);
 
 private:
     std::string savedInstall;

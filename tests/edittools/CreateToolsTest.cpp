@@ -26,13 +26,6 @@
 namespace fixture {
 namespace {
 
-// The first line of a command's text: the name of its undo steps.
-std::string CommandName(int32_t command) {
-    const char* text = LoadString(command);
-    std::string name = text != nullptr ? text : "";
-    return name.substr(0, name.find('\n'));
-}
-
 // How the user makes an object with each kind of tool.
 enum class Gesture { Place, Outline, Path, TwoPoints };
 
