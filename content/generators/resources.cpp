@@ -1,6 +1,6 @@
 // Images of the program's resource store: the tool cursors (an arrow with a badge that tells the tool
-// apart), the program icons and the picture of the about box. Written beside the resource texts under
-// data/resources/images/.
+// apart), the program icons, the picture of the about box, the prompt's icons and the crash reporter's list
+// header pictures. Written beside the resource texts under data/resources/images/.
 #include "common/ImageFiles.h"
 #include "common/Output.h"
 #include "common/Paint.h"
@@ -112,6 +112,46 @@ static Picture AboutPicture() {
     return picture;
 }
 
+// The crash reporter's list header pictures, two of 16 x 16 side by side on the magenta key colour: a page
+// with a folded corner and lines of text, and a ticked check box. Hard edges, so that no pixel mixes with
+// the key colour.
+static Picture HeaderPictures() {
+    const Rgba key = Rgb8(255, 0, 255);
+    const Rgba ink = Rgb8(64, 64, 64);
+    const Rgba paper = Rgb8(255, 255, 255);
+    const Rgba text = Rgb8(120, 140, 170);
+    const Rgba tick = Rgb8(30, 120, 40);
+    Picture picture(32, 16, key);
+    // The page: columns 3 to 12, rows 1 to 14, its top right corner folded over.
+    for (int y = 1; y <= 14; ++y) {
+        for (int x = 3; x <= 12; ++x) {
+            const int fold = x - 8; // how far into the corner's triangle
+            if (y - 1 < fold) {
+                continue;
+            }
+            const bool edge = x == 3 || x == 12 || y == 1 || y == 14 || y - 1 == fold;
+            picture.At(x, y) = edge ? ink : paper;
+        }
+    }
+    for (int y = 5; y <= 12; y += 2) {
+        for (int x = 5; x <= (y == 11 ? 8 : 10); ++x) {
+            picture.At(x, y) = text;
+        }
+    }
+    // The check box: a frame of 11 x 11 with a tick in it.
+    for (int y = 2; y <= 12; ++y) {
+        for (int x = 18; x <= 28; ++x) {
+            picture.At(x, y) = (x == 18 || x == 28 || y == 2 || y == 12) ? ink : paper;
+        }
+    }
+    const int tickPoints[][2] = {{20, 7}, {21, 8}, {22, 9}, {23, 8}, {24, 7}, {25, 6}, {26, 5}};
+    for (const auto& p : tickPoints) {
+        picture.At(p[0], p[1]) = tick;
+        picture.At(p[0], p[1] + 1) = tick;
+    }
+    return picture;
+}
+
 // The prompt's icons, 32 x 32: an error (a red disc with a white cross), a question (a blue disc with a
 // white question mark), a warning (an amber triangle with a dark exclamation mark) and a notice (a blue
 // disc with a white "i"). Each shape has a thin dark rim so that it reads on any background.
@@ -196,6 +236,7 @@ int main(int argc, char** argv) {
     out.Save("resources/images/icon206.tga", EncodeTga(ProgramIcon(32, Rgb8(90, 160, 80)).ToImage(true)));
     out.Save("resources/images/icon128.tga", EncodeTga(ProgramIcon(32, Rgb8(200, 90, 70)).ToImage(true)));
     out.Save("resources/images/about2159.bmp", EncodeBmp(AboutPicture().ToImage(false)));
+    out.Save("resources/images/header129.bmp", EncodeBmp(HeaderPictures().ToImage(false)));
     for (int icon = 0; icon < 4; ++icon) {
         out.Save("resources/images/prompt" + std::to_string(4290 + icon) + ".tga",
                  EncodeTga(PromptIcon(icon).ToImage(true)));
