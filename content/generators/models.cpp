@@ -3,9 +3,9 @@
 // of the tests (several nodes and materials, a hidden effect node, a wind node, a water surface and a
 // skinned part). All are written with the renderer's own model writer.
 #include "common/Output.h"
+#include "modelkit/Kit.h"
 
 #include "core/App.h"
-#include "core/DataStream.h"
 #include "render/Material.h"
 #include "render/Mesh.h"
 #include "render/MeshBuilder.h"
@@ -20,26 +20,6 @@ using namespace Content;
 
 namespace {
 
-// Collects what the model writer writes.
-class ByteSink : public DataStream {
-public:
-    uint32_t Read(void*, uint32_t) override { return 0; }
-    uint32_t Write(const void* source, uint32_t count) override {
-        const auto* from = static_cast<const uint8_t*>(source);
-        bytes.insert(bytes.end(), from, from + count);
-        return count;
-    }
-    uint32_t ReadLine(char*, uint32_t) override { return 0; }
-    uint32_t WriteLine(const char* text) override { return WriteTextLine(text); }
-    uint32_t Seek(uint32_t) override { return 0; }
-    uint32_t SeekEnd() override { return 0; }
-    uint32_t Tell() override { return uint32_t(bytes.size()); }
-    bool IsOpen() override { return true; }
-    uint32_t Size() override { return uint32_t(bytes.size()); }
-
-    std::vector<uint8_t> bytes;
-};
-
 Material Solid(float r, float g, float b, float a, int32_t shader = ShaderRow::Model) {
     return Material(Color(r, g, b, a), nullptr, shader, true);
 }
@@ -50,13 +30,7 @@ Matrix Translation(float x, float y, float z) {
     return m;
 }
 
-std::vector<uint8_t> Bytes(Model& model) {
-    ByteSink sink;
-    if (!model.Write(sink)) {
-        return {};
-    }
-    return sink.bytes;
-}
+std::vector<uint8_t> Bytes(Model& model) { return Kit::ModelBytes(model); }
 
 // A texture that is only named, never read: the writer stores its file name.
 Texture* NamedTexture(const std::string& name) {

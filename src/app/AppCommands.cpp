@@ -24,6 +24,7 @@
 #include "platform/widgets/PrintDialog.h"
 #include "platform/widgets/PrintSetupDialog.h"
 #include "platform/widgets/RecentFileList.h"
+#include "ui/ShowHideDlg.h"
 
 #include <cstdio>
 
@@ -155,6 +156,7 @@ const AppWin::CommandHandler* AppWin::FindHandler(int32_t id) {
         {ToolCommands::Move, ToolCommands::Orbit, &AppWin::OnToolCommand},
         {Dimensions, AngleSnap, &AppWin::OnSettingsCommand},
         {TopDown, Perspective, &AppWin::OnViewCommand},
+        {ShowHide, ShowHide, &AppWin::OnViewCommand},
         {ToolCommands::ZoomToSelection, ToolCommands::ZoomToSelection, &AppWin::OnViewCommand},
         {FirstCategoryCommand, FirstCategoryCommand + CategoryCount - 1, &AppWin::OnViewCommand},
         {HelpContents, HelpContents, &AppWin::OnHelpCommand},
@@ -350,6 +352,16 @@ void AppWin::OnViewCommand(int32_t id) {
     case MenuCommands::Print: {
         FramePrinter framePrinter(*this, printer, Scene::Get()->GetTitle());
         view->Print(framePrinter);
+        break;
+    }
+    case MenuCommands::ShowHide: {
+        ShowHideDlg dialog(this);
+        if (dialog.RunModal() == Platform::DialogResult::Ok) {
+            UpdateUI();
+        }
+        if (viewport != nullptr) {
+            viewport->redrawRequested = true;
+        }
         break;
     }
     default:

@@ -9,11 +9,11 @@
 #include "app/EditToolLink.h"
 #include "app/InstanceHandoff.h"
 #include "app/MainWindowServices.h"
-#include "app/MessageBoxPrompter.h"
 #include "core/ClassIds.h"
 #include "core/ClassRegistry.h"
 #include "core/DataFileSystem.h"
 #include "core/Paths.h"
+#include "core/Progress.h"
 #include "core/Prompter.h"
 #include "core/ScreenSaverBlocker.h"
 #include "core/Settings.h"
@@ -51,6 +51,8 @@
 #include "sound/SoundSystem.h"
 #include "ui/InterfaceText.h"
 #include "ui/PanelClasses.h"
+#include "ui/ProgressDlg.h"
+#include "ui/PromptDlg.h"
 #include "ui/UIHost.h"
 #include "ui/UISkin.h"
 
@@ -296,9 +298,10 @@ bool App::InitInstance(int argc, char** argv) {
     }
     parts.windowingStarted = true;
     SetFatalMessageBox(ShowFatalMessage);
-    // From here every question and error reaches the user on screen.
-    parts.prompter = std::make_unique<MessageBoxPrompter>();
+    // From here every question and error reaches the user on screen, in the skinned prompt.
+    parts.prompter = std::make_unique<PromptDlgPrompter>();
     SetPrompter(parts.prompter.get());
+    InstallProgressDialog();
 
     parts.skin = std::make_unique<UISkin>();
 
@@ -418,6 +421,7 @@ void App::ExitInstance() {
         SetPrompter(nullptr);
         parts->prompter.reset();
     }
+    SetProgressWindowMaker(nullptr);
     if (parts->instanceMutex != nullptr) {
         parts->instanceMutex->Release();
         parts->instanceMutex.reset();

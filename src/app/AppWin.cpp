@@ -531,6 +531,18 @@ bool AppWin::PreTranslateMessage(const Platform::Message& message) {
     if (menuBar != nullptr && menuBar->IsVisible() && menuBar->PreTranslate(message)) {
         return true;
     }
+    if (message.kind == Platform::MessageKind::MouseWheel && panelColumn != nullptr) {
+        // The wheel over the property panel scrolls the panel, wherever the keyboard focus is.
+        Platform::Window* under = Platform::Window::FromPoint(Platform::GetCursorPos());
+        if (under != nullptr && under != target &&
+            (under == panelColumn.get() || under->IsDescendantOf(*panelColumn))) {
+            Platform::Message forward = message;
+            forward.window = under->GetId();
+            forward.point = under->ScreenToClient(Platform::GetCursorPos());
+            under->Dispatch(forward);
+            return true;
+        }
+    }
     if (message.kind != Platform::MessageKind::KeyDown) {
         return false;
     }

@@ -1,14 +1,20 @@
-// Entry point of the design program: start-up, the message loop until the main window closes, shutdown.
+// Entry point of the design program: the crash capture, start-up, the message loop until the main window
+// closes, shutdown.
+#include "app/CrashGuard.h"
 #include "core/App.h"
 #include "platform/VersionInfo.h"
 
 QM_VERSION_NOTE("Quillmere", 206);
 
 int main(int argc, char** argv) {
+    const bool armed = ArmCrashGuard();
     App& app = App::Get();
     if (!app.InitInstance(argc, argv)) {
         app.ExitInstance();
         return 0;
+    }
+    if (!armed) {
+        app.Log("Warning: the crash capture could not be set up");
     }
     const int exitCode = app.Run();
     app.ExitInstance();

@@ -6,6 +6,7 @@
 #include "core/Prompter.h"
 #include "document/FileDialogs.h"
 #include "ui/ClassPanels.h"
+#include "ui/MovieDoneDlg.h"
 #include "ui/PropDlg.h"
 
 #include <memory>
@@ -89,6 +90,11 @@ bool MainWindowSceneServices::ChooseSavePath(const std::string& current, std::st
 }
 
 bool MainWindowSceneServices::ChooseOpenPath(std::string& path) { return OpenSampleDialog(path, AppWin::Get()); }
+
+void MainWindowSceneServices::ShowMovieDone(const std::string& fileName) {
+    MovieDoneDlg dialog(AppWin::Get(), fileName);
+    dialog.RunModal();
+}
 
 Platform::Window* MainWindowUIHost::GetMainWindow() { return AppWin::Get(); }
 

@@ -22,6 +22,7 @@ public:
     int AskSaveChanges(int32_t messageId) override;
     bool ChooseSavePath(const std::string& current, std::string& path) override;
     bool ChooseOpenPath(std::string& path) override;
+    void ShowMovieDone(const std::string& fileName) override;
 
 private:
     std::vector<uint8_t> placement;

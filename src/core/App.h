@@ -174,6 +174,7 @@ public:
         bool window = false;    // the walkthrough stays in a window
         bool crashTest = false; // CTRL-F1 forces a crash
         bool fps = false;       // the walkthrough shows the frame rate
+        bool oneThread = false; // the worker pool works on the calling thread alone
     };
 
     // What the idle frame needs of the windows above the core; the main window supplies it.

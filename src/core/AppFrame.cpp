@@ -2,6 +2,7 @@
 #include "core/App.h"
 
 #include "core/Timing.h"
+#include "core/WorkerPool.h"
 #include "platform/Clock.h"
 #include "platform/Message.h"
 #include "platform/TextCase.h"
@@ -217,6 +218,12 @@ void App::ParseCommandLine(int argc, char** argv) {
             } else if (Platform::EqualNoCase(name, "fps")) {
                 Log("Fps reporting enabled");
                 switches.fps = true;
+            } else if (Platform::EqualNoCase(name, "onethread")) {
+                // Rendering and batch work then run on the main thread only, for comparisons and for
+                // machines where other threads are unwelcome.
+                Log("Forcing one worker thread");
+                switches.oneThread = true;
+                WorkerPool::Get().SetThreadCount(1);
             }
             continue;
         }

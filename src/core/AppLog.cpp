@@ -85,7 +85,7 @@ void App::ErrorBox(int stringId, const char* argument) {
     if (shuttingDown) {
         return;
     }
-    Log("%s", FormatStringText(LoadString(stringId), argument).c_str());
+    Log("%s", FormatPromptText(LoadString(stringId), argument).c_str());
     ShowPrompt(stringId, argument, PromptFlags::Ok | PromptFlags::IconError);
 }
 
@@ -93,7 +93,7 @@ int App::ShowPrompt(int stringId, const char* argument, unsigned flags) {
     if (shuttingDown) {
         return PromptResult::Cancel;
     }
-    std::string text = FormatStringText(LoadString(stringId), argument);
+    std::string text = FormatPromptText(LoadString(stringId), argument);
     if (prompter) {
         return prompter->Show(text, flags);
     }

@@ -156,6 +156,16 @@ std::string FormatStringText(const char* format, const char* argument) {
     return text;
 }
 
+std::string FormatPromptText(const char* format, const char* argument) {
+    std::string text = format != nullptr ? format : "";
+    if (argument != nullptr) {
+        if (const size_t at = text.find("%s"); at != std::string::npos) {
+            text.replace(at, 2, argument);
+        }
+    }
+    return text;
+}
+
 const char* SkipSpaces(const char* text) {
     while (*text == ' ') {
         ++text;

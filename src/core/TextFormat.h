@@ -30,6 +30,9 @@ int ScanInts(std::string_view text, int32_t* out, int count);
 // A string-table text with its argument: the first "%s" becomes the argument (unchanged, percent
 // signs included) and "%%" becomes "%". Other text stays as it is.
 std::string FormatStringText(const char* format, const char* argument);
+// The text of a prompt: without an argument the string-table text as it stands; with one, only the
+// first "%s" becomes the argument (percent signs of the argument and of the text stay as they are).
+std::string FormatPromptText(const char* format, const char* argument);
 
 // The text after its leading blanks (spaces only).
 const char* SkipSpaces(const char* text);

@@ -3,6 +3,7 @@
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 #include "platform/Shell.h"
+#include "platform/TextCase.h"
 
 #include <charconv>
 #include <fstream>
@@ -33,16 +34,6 @@ std::string EncodeUrlPath(std::string_view path) {
         }
     }
     return encoded;
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 } // namespace
@@ -99,13 +90,13 @@ void HelpBook::ReadTopicMap() {
     int lineNumber = 0;
     while (std::getline(in, line)) {
         ++lineNumber;
-        const std::string_view text = Trim(line);
+        const std::string_view text = TrimBlanks(line);
         if (text.empty() || text.front() == '#') {
             continue;
         }
         int32_t topic = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), topic);
-        const std::string_view page = Trim(text.substr(static_cast<size_t>(end - text.data())));
+        const std::string_view page = TrimBlanks(text.substr(static_cast<size_t>(end - text.data())));
         if (error != std::errc() || topic <= 0 || page.size() == text.size() || !IsPlainPageName(page)) {
             Logf("HelpBook: line %d of the topic map is not a topic and a page: %s", lineNumber, line.c_str());
             continue;

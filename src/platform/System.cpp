@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
@@ -106,6 +107,12 @@ MemoryStatus GetMemoryStatus() {
 }
 
 int ProcessorCount() {
+    // A process pinned to some processors (taskset, a container's limit) may run on those alone.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+        return CPU_COUNT(&allowed);
+    }
     long count = sysconf(_SC_NPROCESSORS_ONLN);
     return count > 0 ? int(count) : 1;
 }

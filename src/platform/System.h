@@ -25,7 +25,7 @@ struct MemoryStatus {
 
 MemoryStatus GetMemoryStatus();
 
-// The number of processors online; at least 1.
+// The number of processors this process may run on; at least 1.
 int ProcessorCount();
 
 // The login name of the user running the program; empty when it cannot be found.

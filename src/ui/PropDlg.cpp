@@ -71,6 +71,8 @@ bool PropDlg::Create(Platform::Window& parent) {
         return false;
     }
     layoutRect = {SectionLeft, 5, Width - SectionLeft, height};
+    // Rows sit inside their section's frame, clear of its right edge.
+    rowRect = {SectionLeft, 5, Width - 3 * SectionLeft, height};
     currentSection = nullptr;
     if (rows != nullptr) {
         for (const Prop& row : *rows) {
@@ -110,54 +112,53 @@ UIControl* PropDlg::CreateRow(const Prop& row) {
     UIControl* control = nullptr;
     switch (row.type) {
     case PropType::PropStatic:
-        control = new UIStaticGroup(section, row.id, layoutRect, row.value, row.params);
+        control = new UIStaticGroup(section, row.id, rowRect, row.value, row.params);
         break;
     case PropType::PropString:
-        control = new UIStringGroup(section, row.id, layoutRect, row.value, row.params);
+        control = new UIStringGroup(section, row.id, rowRect, row.value, row.params);
         break;
     case PropType::PropFloat: {
         const FloatParams p = ParseFloatParams(row);
-        control = new UIFloatGroup(section, row.id, layoutRect, row.value, p.hardMin, p.hardMax, p.sliderMin,
-                                   p.sliderMax, p.precision, p.label, p.unit);
+        control = new UIFloatGroup(section, row.id, rowRect, row.value, p.hardMin, p.hardMax, p.sliderMin, p.sliderMax,
+                                   p.precision, p.label, p.unit);
         break;
     }
     case PropType::PropTexture:
-        control =
-            new UIArtFileGroup(section, row.id, layoutRect, ArtFileKind::Texture, row.value, row.params, row.extra);
+        control = new UIArtFileGroup(section, row.id, rowRect, ArtFileKind::Texture, row.value, row.params, row.extra);
         break;
     case PropType::PropModel:
-        control = new UIArtFileGroup(section, row.id, layoutRect, ArtFileKind::Model, row.value, row.params, row.extra);
+        control = new UIArtFileGroup(section, row.id, rowRect, ArtFileKind::Model, row.value, row.params, row.extra);
         break;
     case PropType::PropStyle:
-        control = new UIArtFileGroup(section, row.id, layoutRect, ArtFileKind::Style, row.value, row.params, row.extra);
+        control = new UIArtFileGroup(section, row.id, rowRect, ArtFileKind::Style, row.value, row.params, row.extra);
         break;
     case PropType::PropButton:
-        control = new UIButtonGroup(section, row.id, layoutRect, row.value, EqualNoCase(row.params, "1"));
+        control = new UIButtonGroup(section, row.id, rowRect, row.value, EqualNoCase(row.params, "1"));
         break;
     case PropType::PropToggle:
-        control = new UIToggleGroup(section, row.id, layoutRect, 0, row.value);
+        control = new UIToggleGroup(section, row.id, rowRect, 0, row.value);
         break;
     case PropType::PropCheckbox:
-        control = new UICheckbox(section, row.id, layoutRect, row.value, row.params);
+        control = new UICheckbox(section, row.id, rowRect, row.value, row.params);
         break;
     case PropType::PropChoice: {
         std::string label;
         std::vector<std::string> options;
         ParseChoiceParams(row, label, options);
-        control = new UIListboxGroup(section, row.id, layoutRect, row.value, label, options);
+        control = new UIListboxGroup(section, row.id, rowRect, row.value, label, options);
         break;
     }
     case PropType::PropColor:
-        control = new UIColorGroup(section, row.id, layoutRect, ParseColorText(row.value), row.params);
+        control = new UIColorGroup(section, row.id, rowRect, ParseColorText(row.value), row.params);
         break;
     case PropType::PropCamera:
-        control = new UICameraGroup(section, row.id, layoutRect);
+        control = new UICameraGroup(section, row.id, rowRect);
         break;
     case PropType::PropText:
-        control = new UITextGroup(section, row.id, layoutRect, row.value);
+        control = new UITextGroup(section, row.id, rowRect, row.value);
         break;
     case PropType::PropRadio:
-        control = new UIRadioGroup(section, row.id, layoutRect, row.value, row.params);
+        control = new UIRadioGroup(section, row.id, rowRect, row.value, row.params);
         break;
     default:
         break;

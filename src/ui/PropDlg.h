@@ -113,6 +113,7 @@ private:
     void EndEdits();
 
     Platform::Rect layoutRect;
+    Platform::Rect rowRect;
     UIGroup* currentSection = nullptr;
     // A plain section for rows that come before any section of their own.
     std::unique_ptr<UIGroup> implicitSection;

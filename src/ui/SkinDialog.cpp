@@ -46,8 +46,8 @@ std::unique_ptr<Platform::Window> SkinDialog::MakeSkinnedControl(const Platform:
     if (control.className == "edit" && !(control.style & Style::MultiLine)) {
         return std::make_unique<SkinEdit>();
     }
-    if (control.className == "static" && !(control.style & Style::Image)) {
-        if (control.style & Style::Sunken) {
+    if (control.className == "static") {
+        if ((control.style & Style::Sunken) && !(control.style & Style::Image)) {
             return std::make_unique<SkinLabel>();
         }
         return std::make_unique<SkinStatic>();

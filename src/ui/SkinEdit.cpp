@@ -4,6 +4,8 @@
 #include "platform/ControlStyle.h"
 #include "ui/SkinControlsLocal.h"
 
+#include <algorithm>
+
 using Platform::Canvas;
 using Platform::Point;
 using Platform::Rect;
@@ -111,7 +113,16 @@ void SkinStatic::OnPaint(Canvas& target) {
     } else if (GetStyle() & Style::AlignRight) {
         format |= Right;
     }
-    canvas.SetFont(Platform::Theme::FontOf(*this));
-    Platform::Theme::DrawLabel(canvas, GetText(), client, format, SkinControlsLocal::TextColour(*this));
+    if ((GetStyle() & Style::Image) && !GetImage().IsEmpty()) {
+        // A picture, centred, with its alpha over the background.
+        const Platform::Bitmap& picture = GetImage();
+        Platform::Theme::DrawImage(canvas,
+                                   {std::max(0, (client.Width() - picture.Width()) / 2),
+                                    std::max(0, (client.Height() - picture.Height()) / 2)},
+                                   picture);
+    } else {
+        canvas.SetFont(Platform::Theme::FontOf(*this));
+        Platform::Theme::DrawLabel(canvas, GetText(), client, format, SkinControlsLocal::TextColour(*this));
+    }
     target.Copy({0, 0}, composed, composed.GetBounds());
 }

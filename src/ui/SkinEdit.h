@@ -35,8 +35,9 @@ protected:
     void OnPaint(Platform::Canvas& canvas) override;
 };
 
-// A plain static text: the parent's control-colour answer fills its background (the skin when the
-// parent gives none) and the text goes over it, wrapped at spaces, or on one vertically centred line.
+// A plain static text (or picture): the parent's control-colour answer fills its background (the skin
+// when the parent gives none) and the text goes over it, wrapped at spaces, or on one vertically centred
+// line; a picture is centred.
 class SkinStatic : public Platform::Static {
 public:
     enum class Layout { Wrapped, CentredLine };

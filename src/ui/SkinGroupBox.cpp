@@ -85,14 +85,18 @@ void SkinGroupBox::OnPaint(Canvas& target) {
         SkinControlsLocal::FillBackground(canvas, titleRect.Inflate(3, 0), origin);
         SkinControlsLocal::DrawLine(canvas, title, titleRect, SkinControlsLocal::TextColour(*this));
     }
-    // Only the frame (and the title) reach the window: the inside belongs to the controls.
-    target.Save();
-    target.ExcludeClip(frame.Inflate(-GetFrameWidth(), -GetFrameWidth()));
+    // The window's region lets only the frame and the title reach the window: the inside belongs to
+    // the controls.
     target.Copy({0, 0}, image, image.GetBounds());
-    target.Restore();
 }
 
 void SkinGroupBox::OnSetFont(Platform::Font* font, bool redraw) {
     Button::OnSetFont(font, redraw);
     UpdateRegion();
+}
+
+void SkinGroupBox::SetTitle(std::string_view title) {
+    SetText(title);
+    UpdateRegion();
+    Invalidate();
 }

@@ -5,12 +5,16 @@
 
 #include "platform/widgets/Button.h"
 
+#include <string_view>
+
 class SkinGroupBox : public Platform::Button {
 public:
     explicit SkinGroupBox(bool largeFrame = false) : large(largeFrame) {}
     ~SkinGroupBox() override;
 
     bool IsLarge() const { return large; }
+    // Changes the title (the window text) and the part of the window that belongs to it.
+    void SetTitle(std::string_view title);
     // The width of the frame that belongs to the box on each side.
     int GetFrameWidth() const { return large ? 8 : 3; }
 

@@ -2,6 +2,7 @@
 // fixed step, frames that wait while the program is inactive, queued events, the frame rate, input
 // dispatch through the active controls, and the command line.
 #include "core/App.h"
+#include "core/WorkerPool.h"
 
 #include "platform/Message.h"
 #include "platform/Window.h"
@@ -240,5 +241,16 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandLineCase{{"/unknown", "garden.txt"}, false, false, ""},
                     CommandLineCase{{"garden.QMD"}, false, false, "garden.QMD"},
                     CommandLineCase{{"/home/ann/pond.qmd", "-fps"}, false, true, "/home/ann/pond.qmd"}));
+
+TEST(CommandLine, OneThreadLeavesThePoolWithTheCallersThreadAlone) {
+    char* argv[] = {const_cast<char*>("Quillmere"), const_cast<char*>("/OneThread")};
+    App& app = App::Get();
+    app.ParseCommandLine(2, argv);
+    EXPECT_TRUE(app.GetSwitches().oneThread);
+    EXPECT_EQ(WorkerPool::Get().GetThreadCount(), 1);
+    WorkerPool::Get().SetThreadCount(0);
+    app.ParseCommandLine(1, argv);
+    EXPECT_FALSE(app.GetSwitches().oneThread);
+}
 
 } // namespace

@@ -8,7 +8,6 @@
 #include "document/Scene.h"
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
-#include "platform/MessageBox.h"
 #include "platform/NamedMutex.h"
 #include "platform/TestDriver.h"
 #include "platform/widgets/Dialog.h"
@@ -17,6 +16,7 @@
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
+#include "ui/PromptDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -112,9 +112,9 @@ TEST_F(AppStartupTest, StartsShowsTheViewAndShutsDownCleanly) {
     app.SetSettingsBackend(nullptr);
 }
 
-// The running program asks and reports through message boxes the user sees: a save that fails, a
+// The running program asks and reports through its prompt, which the user sees: a save that fails, a
 // document that is refused, and the save question when the window closes with changes.
-TEST_F(AppStartupTest, QuestionsAndErrorsReachTheUserInBoxes) {
+TEST_F(AppStartupTest, QuestionsAndErrorsReachTheUserInPrompts) {
     App& app = App::Get();
     app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
     std::vector<char*> argv = Arguments({"-software"});
@@ -122,20 +122,21 @@ TEST_F(AppStartupTest, QuestionsAndErrorsReachTheUserInBoxes) {
     AppWin& window = *AppWin::Get();
     Scene& scene = *Scene::Get();
 
-    // Every box is read and answered with Escape: OK for a notice, Cancel for a question.
+    // Every prompt is read and answered with Escape (Cancel); the file dialog is given the next path.
     std::vector<std::string> boxes;
-    Platform::SetMessageBoxObserver([&boxes](Platform::Window& box) {
-        boxes.push_back(Platform::GetMessageBoxText(box));
-        Platform::TestDriver::KeyDown(Platform::Key::Escape);
+    std::string nextPath;
+    Platform::SetDialogObserver([&boxes, &nextPath](Platform::Dialog& shown) {
+        if (auto* prompt = dynamic_cast<PromptDlg*>(&shown)) {
+            boxes.push_back(prompt->GetMessage());
+            Platform::TestDriver::KeyDown(Platform::Key::Escape);
+        } else if (dynamic_cast<Platform::FileDialog*>(&shown) != nullptr) {
+            Platform::TestDriver::TypeText(nextPath);
+            Platform::TestDriver::KeyDown(Platform::Key::Enter);
+        } else {
+            Platform::TestDriver::KeyDown(Platform::Key::Escape);
+        }
     });
-    auto answerFileDialog = [](const std::string& path) {
-        Platform::SetDialogObserver([path](Platform::Dialog& shown) {
-            if (dynamic_cast<Platform::FileDialog*>(&shown) != nullptr) {
-                Platform::TestDriver::TypeText(path);
-                Platform::TestDriver::KeyDown(Platform::Key::Enter);
-            }
-        });
-    };
+    auto answerFileDialog = [&nextPath](const std::string& path) { nextPath = path; };
 
     answerFileDialog("/proc/x.qmd");
     scene.SetModified(true);
@@ -163,7 +164,6 @@ TEST_F(AppStartupTest, QuestionsAndErrorsReachTheUserInBoxes) {
     EXPECT_NE(AppWin::Get(), nullptr);
     EXPECT_TRUE(scene.IsModified());
 
-    Platform::SetMessageBoxObserver({});
     Platform::SetDialogObserver({});
     app.ExitInstance();
     app.SetSettingsBackend(nullptr);

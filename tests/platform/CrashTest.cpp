@@ -3,17 +3,21 @@
 #include "platform/Crash.h"
 #include "platform/CrashLog.h"
 
+#include "support/CommandOutput.h"
 #include "support/CrashChild.h"
 #include "support/Files.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
+#include <time.h>
 
 using namespace Platform;
 
@@ -216,6 +220,20 @@ QM_CRASH_FUNCTION void Recurse() { s_sink = RecurseForever(0); }
 // Last words that fault: the capture is in its handler, so the process dies at once.
 QM_CRASH_FUNCTION void FaultingLastWords() { *s_null = 2; }
 
+// A second thread that faults once told to, while the first is inside the capture.
+std::atomic<bool> s_secondMayFault{false};
+QM_CRASH_FUNCTION void SecondThread() {
+    while (!s_secondMayFault.load()) {
+        usleep(1000);
+    }
+    *s_null = 3;
+}
+QM_CRASH_FUNCTION void LetTheSecondThreadFault() {
+    s_secondMayFault.store(true);
+    const timespec pause{0, 200 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+}
+
 struct ChildCase {
     const char* name;
     void (*crash)();
@@ -234,6 +252,7 @@ const ChildCase s_childCases[] = {
     {"ThrowUncaught", ThrowUncaught, "a C++ Exception (0xe06d7363)", nullptr, SIGABRT},
     {"Recurse", Recurse, "a Stack Overflow (0xc00000fd)", nullptr, SIGSEGV},
     {"FaultInHandler", WriteToNull, "an Access Violation (0xc0000005)", nullptr, SIGSEGV},
+    {"SecondThread", WriteToNull, "an Access Violation (0xc0000005)", nullptr, SIGSEGV},
 };
 
 const ChildCase* FindCase(const std::string& name) {
@@ -256,6 +275,9 @@ TEST(CrashChildProcess, DISABLED_Run) {
     settings.stateFolder = std::getenv(CrashChild::StateVariable);
     if (std::string(c->name) == "FaultInHandler") {
         settings.lastWords = FaultingLastWords;
+    } else if (std::string(c->name) == "SecondThread") {
+        settings.lastWords = LetTheSecondThreadFault;
+        std::thread(SecondThread).detach();
     }
     ASSERT_TRUE(ArmCrashCapture(settings));
     c->crash();
@@ -288,7 +310,7 @@ TEST_F(CrashChildren, EachKindOfCrashGivesItsTextAndADump) {
     CrashChild::WriteStandInReporter(install);
     const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
     for (const ChildCase& c : s_childCases) {
-        if (std::string(c.name) == "FaultInHandler") {
+        if (std::string(c.name) == "FaultInHandler" || std::string(c.name) == "SecondThread") {
             continue;
         }
         SCOPED_TRACE(c.name);
@@ -325,14 +347,7 @@ TEST_F(CrashChildren, LldbNamesTheFaultingFunctionFromTheDump) {
     const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string command =
         "timeout 120 lldb --batch -c '" + dump + "' '" + program + "' -o 'thread backtrace' -o quit 2>/dev/null";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            output.append(buffer, n);
-        }
-        pclose(pipe);
-    }
+    const std::string output = CommandOutput(command);
     EXPECT_NE(output.find("stop reason = signal SIGSEGV"), std::string::npos) << output;
     const size_t frame0 = output.find("frame #0:");
     ASSERT_NE(frame0, std::string::npos) << output;
@@ -406,6 +421,15 @@ TEST_F(CrashChildren, AFaultInsideTheHandlerEndsTheProgramAfterOneReport) {
     EXPECT_EQ(log.find("caused", log.find("caused") + 1), log.find("caused an access violation"));
     usleep(200000);
     EXPECT_TRUE(CrashChild::ReporterRuns(install, false).empty());
+}
+
+TEST_F(CrashChildren, ASecondThreadsFaultWaitsForTheFirstReport) {
+    CrashChild::WriteStandInReporter(install);
+    const CrashChild::Outcome outcome = Crash("SecondThread");
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 128 + SIGSEGV);
+    EXPECT_NE(Log(install).find("Write to location 0000000000000000"), std::string::npos);
+    EXPECT_EQ(CrashChild::ReporterRuns(install).size(), 1u);
 }
 
 } // namespace

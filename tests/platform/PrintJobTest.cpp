@@ -2,7 +2,7 @@
 // the submission through an injected spawner, so that no job reaches a real printer.
 #include "platform/PrintJob.h"
 
-#include "FakeProgram.h"
+#include "support/FakeProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/Process.h"
 
-#include "FakeProgram.h"
+#include "support/FakeProgram.h"
 
 #include <cerrno>
 #include <sys/wait.h>

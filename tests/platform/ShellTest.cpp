@@ -1,6 +1,6 @@
 #include "platform/Shell.h"
 
-#include "FakeProgram.h"
+#include "support/FakeProgram.h"
 
 #include <filesystem>
 

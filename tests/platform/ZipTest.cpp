@@ -2,33 +2,16 @@
 // an archive refuses.
 #include "platform/Zip.h"
 
-#include "support/CrashChild.h"
+#include "support/CommandOutput.h"
 #include "support/Files.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
 
 namespace {
-
-// What Python's zipfile says of an archive: the first bad entry (None when every CRC holds), the names
-// and the compression of each entry.
-std::string CheckWithPython(const std::string& archive) {
-    const std::string command = "python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
-                                "print(z.testzip(), z.namelist(), [i.compress_type for i in z.infolist()])\" '" +
-                                archive + "' 2>&1";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[1024];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            output.append(buffer, n);
-        }
-        pclose(pipe);
-    }
-    return output;
-}
 
 TEST(Zip, WritesDeflatedEntriesUnderBareNames) {
     ScratchFolder scratch;
@@ -53,7 +36,7 @@ TEST(Zip, WritesDeflatedEntriesUnderBareNames) {
     EXPECT_EQ(archive->GetEntryCount(), 2);
     ASSERT_TRUE(archive->Close());
     EXPECT_LT(std::filesystem::file_size(path), text.size() / 4);
-    EXPECT_EQ(CheckWithPython(path), "None ['ERRORLOG.TXT', 'empty.txt'] [8, 8]\n");
+    EXPECT_EQ(CheckZipArchive(path), "None ['ERRORLOG.TXT', 'empty.txt'] [8, 8]\n");
 }
 
 TEST(Zip, RefusesPathsThatAreNotFilesAndWritesNothingEmpty) {

@@ -358,7 +358,9 @@ void Dialog::SetItemText(int32_t id, std::string_view text) {
     if (auto* edit = dynamic_cast<Edit*>(item)) {
         edit->SetEditText(text);
     } else {
+        // A label shows its new text at once.
         item->SetText(text);
+        item->Invalidate();
     }
 }
 

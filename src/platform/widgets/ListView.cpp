@@ -14,6 +14,11 @@ namespace Platform {
 namespace {
 const std::string s_empty;
 constexpr int s_checkWidth = 18;
+
+uint32_t AlignFormat(ColumnAlign align) {
+    return TextFormat::VCenter | TextFormat::SingleLine | TextFormat::EndEllipsis |
+           (align == ColumnAlign::Right ? TextFormat::Right : TextFormat::Left);
+}
 } // namespace
 
 void ListView::SetImageList(std::vector<Bitmap> source) {
@@ -24,8 +29,8 @@ void ListView::SetImageList(std::vector<Bitmap> source) {
     Invalidate();
 }
 
-int ListView::AddColumn(std::string title, int width, int image) {
-    columns.push_back({std::move(title), std::max(0, width), image});
+int ListView::AddColumn(std::string title, int width, int image, ColumnAlign align) {
+    columns.push_back({std::move(title), std::max(0, width), image, align});
     Invalidate();
     return int(columns.size()) - 1;
 }
@@ -276,8 +281,7 @@ void ListView::OnPaint(Canvas& canvas) {
             textLeft += drawImage(column.image, textLeft, cell);
             Rect textRect{textLeft, cell.top, cell.right - 4, cell.bottom};
             canvas.SetTextColour(Theme::Text);
-            canvas.DrawText(column.title, textRect,
-                            TextFormat::VCenter | TextFormat::SingleLine | TextFormat::EndEllipsis);
+            canvas.DrawText(column.title, textRect, AlignFormat(column.align));
             x += column.width;
         }
         if (x < r.right - 1) {
@@ -321,8 +325,7 @@ void ListView::OnPaint(Canvas& canvas) {
             }
             Rect textRect{textLeft, cell.top, cell.right - 4, cell.bottom};
             if (c < row.cells.size() && textRect.right > textRect.left) {
-                canvas.DrawText(row.cells[c], textRect,
-                                TextFormat::VCenter | TextFormat::SingleLine | TextFormat::EndEllipsis);
+                canvas.DrawText(row.cells[c], textRect, AlignFormat(columns[c].align));
             }
             columnLeft += columns[c].width;
         }

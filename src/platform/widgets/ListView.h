@@ -13,11 +13,14 @@
 
 namespace Platform {
 
+// How a column's title and cells lie in their width.
+enum class ColumnAlign { Left, Right };
+
 class ListView : public Widget {
 public:
     // Images of rows and columns are indices into this list; -1 shows none.
     void SetImageList(std::vector<Bitmap> images);
-    int AddColumn(std::string title, int width, int image = -1);
+    int AddColumn(std::string title, int width, int image = -1, ColumnAlign align = ColumnAlign::Left);
     int GetColumnCount() const { return int(columns.size()); }
     int GetColumnWidth(int column) const;
 
@@ -58,6 +61,7 @@ private:
         std::string title;
         int width = 0;
         int image = -1;
+        ColumnAlign align = ColumnAlign::Left;
     };
     struct Row {
         std::vector<std::string> cells;

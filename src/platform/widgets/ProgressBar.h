@@ -10,6 +10,8 @@ public:
     void SetRange(int minimum, int maximum);
     void SetPosition(int position);
     int GetPosition() const { return pos; }
+    int GetMinimum() const { return min; }
+    int GetMaximum() const { return max; }
     // Moves the position by a step and returns the position before.
     int StepBy(int step);
 

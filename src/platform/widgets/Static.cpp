@@ -82,7 +82,7 @@ bool HyperLink::OnCreate() {
 
 void HyperLink::OnPaint(Canvas& canvas) {
     canvas.FillSolid(GetClientRect(), Theme::Face);
-    PaintText(canvas, IsEnabled() ? (visited ? 0x551A8B : Theme::Link) : Theme::DisabledText, true);
+    PaintText(canvas, IsEnabled() ? (visited ? visitedColour : Theme::Link) : Theme::DisabledText, true);
     if (HasFocus()) {
         Theme::DrawFocusRect(canvas, GetClientRect());
     }

@@ -35,6 +35,11 @@ public:
     // The address opened on a click; empty leaves the click to the parent's command handler alone.
     void SetTarget(std::string address) { target = std::move(address); }
     bool WasVisited() const { return visited; }
+    // The colour of the text once the link was followed.
+    void SetVisitedColour(uint32_t value) {
+        visitedColour = value;
+        Invalidate();
+    }
 
 protected:
     bool OnCreate() override;
@@ -48,6 +53,7 @@ private:
     void Follow();
     std::string target;
     bool visited = false;
+    uint32_t visitedColour = 0x551A8B;
 };
 
 } // namespace Platform

@@ -1,0 +1,167 @@
+// The report contents dialog.
+#include "reporter/ReportContentsDlg.h"
+
+#include "platform/Font.h"
+#include "platform/ResourceStore.h"
+#include "platform/widgets/Theme.h"
+#include "platform/widgets/Widget.h"
+#include "reporter/ReportText.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t s_white = 0xFFFFFF;
+constexpr uint32_t s_blue = 0x0000FF;
+constexpr uint32_t s_keyColour = 0xFF00FF;
+constexpr int s_imageSize = 16;
+
+// The pictures of a strip of 16-pixel images side by side, the key colour made transparent.
+std::vector<Platform::Bitmap> SplitImages(const Platform::Bitmap& strip) {
+    std::vector<Platform::Bitmap> images;
+    for (int left = 0; left + s_imageSize <= strip.Width(); left += s_imageSize) {
+        Platform::Bitmap image(s_imageSize, std::min(s_imageSize, strip.Height()));
+        for (int y = 0; y < image.Height(); ++y) {
+            for (int x = 0; x < s_imageSize; ++x) {
+                const uint32_t pixel = strip.GetPixel(left + x, y);
+                image.SetPixel(x, y, (pixel & 0xFFFFFF) == s_keyColour ? 0 : (pixel | 0xFF000000));
+            }
+        }
+        images.push_back(std::move(image));
+    }
+    return images;
+}
+
+} // namespace
+
+ReportContentsDlg::ReportContentsDlg(ReportFileList& reportFiles) : Platform::Dialog(TemplateId), files(reportFiles) {
+    AttachControl(HeaderLabel, header);
+    AttachControl(FileList, list);
+    AttachControl(Viewer, viewer);
+}
+
+ReportContentsDlg::~ReportContentsDlg() = default;
+
+bool ReportContentsDlg::OnInitDialog() {
+    header.SetTextColor(s_blue, false);
+    header.SetBackgroundColor(s_white, false);
+    header.leftMargin = 0;
+    header.topMargin = 4;
+    ColorStatic::LogFont larger = header.GetLogFont();
+    larger.pixelSize += 2;
+    header.SetFont(larger, false);
+    header.SetText("    Please uncheck any files you do not wish to send.");
+
+    // The viewer's font: its own size, in the fixed-pitch face.
+    const int pixels = viewer.GetFont() ? viewer.GetFont()->GetPixelSize() : 11;
+    const std::string file = Platform::Font::FindFontFile("Courier New");
+    viewerFont = file.empty() ? nullptr : Platform::Font::CreateFromFile(file, pixels);
+    if (viewerFont) {
+        Platform::Theme::SetWindowFont(viewer, viewerFont.get(), false);
+    }
+    viewer.SetLimit(0xFFFFFFF);
+    InitList();
+    FillList();
+    return true;
+}
+
+void ReportContentsDlg::InitList() {
+    const int w = list.GetClientRect().Width() - 2;
+    const int send = w * 9 / 64;
+    const int name = w * 18 / 64;
+    const int description = w * 17 / 64;
+    const int type = w * 12 / 64;
+    if (const Platform::Bitmap* strip = Platform::GetResources().GetBitmap(HeaderBitmap)) {
+        list.SetImageList(SplitImages(*strip));
+    }
+    list.AddColumn("Send", send, 1);
+    list.AddColumn("Name", name, 0);
+    list.AddColumn("Description", description, 0);
+    list.AddColumn("Type", type, 0);
+    list.AddColumn("Size", w - send - name - description - type - 2, 0, Platform::ColumnAlign::Right);
+}
+
+void ReportContentsDlg::FillList() {
+    list.Clear();
+    for (const auto& file : files) {
+        const int row = list.AddRow({});
+        list.SetChecked(row, file->send);
+        list.SetCell(row, 1, FileNameOnly(file->path));
+        list.SetCell(row, 2, file->description);
+        list.SetCell(row, 3, file->type);
+        list.SetCell(row, 4, file->sizeText);
+    }
+}
+
+void ReportContentsDlg::OnOK() {
+    for (size_t i = 0; i < files.size(); ++i) {
+        files[i]->send = list.IsChecked(int(i));
+    }
+    EndDialog(Platform::DialogResult::Ok);
+}
+
+bool ReportContentsDlg::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {
+    if (id == FileList && code == Platform::Notify::DoubleClicked) {
+        OnDblClkList();
+        return true;
+    }
+    return Platform::Dialog::OnCommand(id, code, source);
+}
+
+void ReportContentsDlg::OnDblClkList() {
+    viewer.SetEditText({});
+    const int row = list.GetSelection();
+    if (row >= 0 && size_t(row) < files.size()) {
+        ShowFile(*files[size_t(row)]);
+    }
+}
+
+void ReportContentsDlg::ShowFile(const ReportFile& file) {
+    const int fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
+        close(fd);
+        return;
+    }
+    Platform::WaitCursor wait;
+    const size_t wanted = std::min(size_t(info.st_size), ViewLimit);
+    // Room for the dump's last line of 16, which shows zeros past the end.
+    std::vector<uint8_t> buffer(wanted + 32, 0);
+    size_t got = 0;
+    while (got < wanted) {
+        const ssize_t n = read(fd, buffer.data() + got, wanted - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        got += size_t(n);
+    }
+    close(fd);
+    if (got == 0) {
+        return;
+    }
+    SetItemText(NameLabel, FileNameOnly(file.path));
+    SetItemText(DescriptionLabel, file.description);
+    if (IsTextData(buffer.data(), std::min<size_t>(100, got), 5, 32, 126)) {
+        const auto* text = reinterpret_cast<const char*>(buffer.data());
+        viewer.SetEditText(ViewerText(std::string_view(text, std::char_traits<char>::length(text))));
+        viewer.SetSelection(0, 0);
+    } else {
+        ShowHexDump(buffer.data(), got);
+    }
+}
+
+void ReportContentsDlg::ShowHexDump(const uint8_t* bytes, size_t count) {
+    viewer.SetEditText(ViewerText(FormatHexDump(bytes, count) + "\r\n"));
+    viewer.SetSelection(0, 0);
+}

@@ -1,0 +1,37 @@
+// The dialog after a movie was written: play it in the desktop's player, make it the screen saver, or
+// close.
+#pragma once
+
+#include "ui/SkinDialog.h"
+#include "ui/SkinGroupBox.h"
+
+#include <string>
+
+class MovieDoneDlg : public SkinDialog {
+public:
+    MovieDoneDlg(Platform::Window* parent, std::string movieFile);
+    ~MovieDoneDlg() override;
+
+    int RunModal() { return SkinDialog::RunModal(parent); }
+    const std::string& GetMovieFile() const { return movieFile; }
+
+    static constexpr int32_t TemplateId = 2146;
+    static constexpr int32_t HelpTopic = 457;
+    static constexpr int32_t PlayId = 3;
+    static constexpr int32_t ScreenSaverId = 4;
+    static constexpr int32_t DoneId = 1;
+    // The main window's screen-saver set-up.
+    static constexpr int32_t ScreenSaverCommand = 1406;
+    static constexpr int ErrorOpeningString = 1100; // "Error opening %s"
+
+    static constexpr int32_t FrameId = 4218;
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(int32_t id, int32_t code, Platform::WindowId source) override;
+
+private:
+    Platform::Window* parent;
+    std::string movieFile;
+    SkinGroupBox frame{false};
+};

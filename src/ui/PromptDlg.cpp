@@ -1,0 +1,147 @@
+// The prompt dialog and the prompter behind App::ShowPrompt.
+#include "ui/PromptDlg.h"
+
+#include "core/App.h"
+#include "core/StringTable.h"
+#include "core/TextFormat.h"
+#include "platform/Font.h"
+#include "platform/ResourceStore.h"
+#include "platform/widgets/Theme.h"
+#include "ui/UIHost.h"
+#include "ui/UIStrings.h"
+
+#include <algorithm>
+#include <span>
+
+namespace {
+
+// The button sets: (template id, result) from the left.
+struct PromptButton {
+    int32_t id;
+    int result;
+};
+
+constexpr PromptButton OkButtons[] = {{1, PromptResult::Ok}};
+constexpr PromptButton OkCancelButtons[] = {{4256, PromptResult::Ok}, {4251, PromptResult::Cancel}};
+constexpr PromptButton YesNoCancelButtons[] = {
+    {4254, PromptResult::Yes}, {4255, PromptResult::No}, {4250, PromptResult::Cancel}};
+constexpr PromptButton YesNoButtons[] = {{4252, PromptResult::Yes}, {4253, PromptResult::No}};
+constexpr int32_t AllButtonIds[] = {1, 4250, 4251, 4252, 4253, 4254, 4255, 4256};
+
+std::span<const PromptButton> SetOf(unsigned flags) {
+    switch (flags & PromptFlags::ButtonMask) {
+    case PromptFlags::OkCancel:
+        return OkCancelButtons;
+    case PromptFlags::YesNoCancel:
+        return YesNoCancelButtons;
+    case PromptFlags::YesNo:
+        return YesNoButtons;
+    default:
+        return OkButtons;
+    }
+}
+
+int ResultOf(int32_t id) {
+    for (const auto set :
+         {std::span<const PromptButton>(OkButtons), std::span<const PromptButton>(OkCancelButtons),
+          std::span<const PromptButton>(YesNoCancelButtons), std::span<const PromptButton>(YesNoButtons)}) {
+        for (const PromptButton& button : set) {
+            if (button.id == id) {
+                return button.result;
+            }
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+PromptDlg::PromptDlg(Platform::Window* owner, int stringId, const char* argument, unsigned promptFlags)
+    : PromptDlg(owner, FormatPromptText(LoadString(stringId), argument), promptFlags) {}
+
+PromptDlg::PromptDlg(Platform::Window* owner, std::string text, unsigned promptFlags)
+    : SkinDialog(TemplateId, 0), parent(owner), message(std::move(text)), flags(promptFlags),
+      messageFont(Platform::Font::Create("MS Shell Dlg", 10)) {
+    Attach(MessageId, messageText);
+    Attach(IconId, icon);
+    Attach(FrameId, frame);
+}
+
+PromptDlg::~PromptDlg() { Destroy(); }
+
+std::vector<int32_t> PromptDlg::ButtonsOf(unsigned promptFlags) {
+    std::vector<int32_t> ids;
+    for (const PromptButton& button : SetOf(promptFlags)) {
+        ids.push_back(button.id);
+    }
+    return ids;
+}
+
+int32_t PromptDlg::IconOf(unsigned promptFlags) {
+    switch (promptFlags & PromptFlags::IconMask) {
+    case PromptFlags::IconError:
+        return ErrorIcon;
+    case PromptFlags::IconQuestion:
+        return QuestionIcon;
+    case PromptFlags::IconInformation:
+        return InformationIcon;
+    default:
+        return WarningIcon;
+    }
+}
+
+bool PromptDlg::OnInitDialog() {
+    SetText(UIString(CaptionString));
+    if (messageFont != nullptr) {
+        Platform::Theme::SetWindowFont(messageText, messageFont.get(), false);
+    }
+    messageText.SetText(message);
+    if (const Platform::Bitmap* picture = Platform::GetResources().GetIcon(IconOf(flags))) {
+        icon.SetImage(*picture);
+    }
+    const std::vector<int32_t> shown = ButtonsOf(flags);
+    for (int32_t id : AllButtonIds) {
+        if (Platform::Window* button = GetItem(id)) {
+            const bool visible = std::find(shown.begin(), shown.end(), id) != shown.end();
+            button->Show(visible ? Platform::ShowMode::ShowNoActivate : Platform::ShowMode::Hide);
+        }
+    }
+    // Enter presses the first button of the set (or the one the flags name).
+    const unsigned which = (flags & PromptFlags::DefaultButtonMask) >> 8;
+    const int32_t chosen = shown[std::min<size_t>(which, shown.size() - 1)];
+    if (auto* button = dynamic_cast<Platform::Button*>(GetItem(chosen))) {
+        button->SetDefault(true);
+        FocusControl(*button);
+        return false;
+    }
+    return true;
+}
+
+bool PromptDlg::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {
+    if (code == Platform::Notify::Clicked) {
+        if (const int answer = ResultOf(id); answer != 0) {
+            EndDialog(answer);
+            return true;
+        }
+    }
+    return SkinDialog::OnCommand(id, code, source);
+}
+
+int PromptDlgPrompter::UnseenAnswer(unsigned flags) {
+    if ((flags & PromptFlags::DefaultButtonMask) != 0) {
+        return DefaultPromptButton(flags);
+    }
+    const std::span<const PromptButton> set = SetOf(flags);
+    return set.back().result == PromptResult::Cancel ? PromptResult::Cancel : set.front().result;
+}
+
+int PromptDlgPrompter::Show(const std::string& text, unsigned flags) {
+    if (!Platform::IsWindowingReady() || (Platform::IsHeadless() && !Platform::HasDialogObserver())) {
+        const int answer = UnseenAnswer(flags);
+        App::Get().Log("Prompt: %s (answered %d)", text.c_str(), answer);
+        return answer;
+    }
+    PromptDlg dialog(GetUIHost().GetMainWindow(), text, flags);
+    const int answer = dialog.RunModal();
+    return answer > 0 ? answer : PromptResult::Cancel;
+}

@@ -1,0 +1,299 @@
+// The prompt, progress and small dialogs, and the rows that open dialogs: the prompt's button sets and
+// icons and its answers, prompts during shutdown, the prompt's text, the progress bar's paint throttle,
+// the message pump, the show/hide filter, the text editor's limit, the movie dialog's buttons, help on
+// F1 and on the Help button, and the value mappings of the check box, choice, colour and text rows.
+#include "PanelTestSupport.h"
+
+#include "core/Progress.h"
+#include "core/Prompter.h"
+#include "core/Settings.h"
+#include "core/TextFormat.h"
+#include "platform/Input.h"
+#include "platform/ResourceStore.h"
+#include "support/TestPaths.h"
+#include "ui/MovieDoneDlg.h"
+#include "ui/ProgressDlg.h"
+#include "ui/PromptDlg.h"
+#include "ui/ShowHideDlg.h"
+#include "ui/TextDlg.h"
+#include "ui/UIClock.h"
+
+#include <algorithm>
+
+using Platform::TestDriver::KeyDown;
+
+namespace panel {
+namespace {
+
+int64_t s_now = 0;
+int64_t FakeClock() { return s_now; }
+
+class DialogsTest : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        ASSERT_TRUE(Platform::GetResources().LoadFolder(BuiltDataPath("resources")));
+    }
+    void TearDown() override {
+        SetUIClock(nullptr);
+        App::Get().SetPrompter(nullptr);
+        PanelTest::TearDown();
+    }
+    // A tool panel over the rows, shown.
+    std::unique_ptr<PropDlg> ToolPanel(Props& table, std::vector<Prop> rows) {
+        table.Add(Prop(0, "Add", PropType::PropTitle));
+        table.Add(Prop(1, "S", PropType::PropGroup));
+        for (Prop& row : rows) {
+            table.Add(std::move(row));
+        }
+        auto dlg = std::make_unique<PropDlg>(&table, ClassIds::Rock);
+        Show(dlg);
+        return dlg;
+    }
+};
+
+TEST_F(DialogsTest, APromptShowsTheButtonsAndTheIconOfItsFlags) {
+    struct Case {
+        unsigned flags;
+        std::vector<int32_t> buttons;
+        int32_t icon;
+        int enter; // what Enter answers
+    };
+    const Case cases[] = {
+        {0, {1}, PromptDlg::WarningIcon, PromptResult::Ok},
+        {0x24, {4252, 4253}, PromptDlg::QuestionIcon, PromptResult::Yes},
+        {0x31, {4256, 4251}, PromptDlg::WarningIcon, PromptResult::Ok},
+        {3, {4254, 4255, 4250}, PromptDlg::WarningIcon, PromptResult::Yes},
+        {0x10, {1}, PromptDlg::ErrorIcon, PromptResult::Ok},
+        {0x40, {1}, PromptDlg::InformationIcon, PromptResult::Ok},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.buttons, PromptDlg::ButtonsOf(c.flags)) << c.flags;
+        EXPECT_EQ(c.icon, PromptDlg::IconOf(c.flags)) << c.flags;
+        for (int32_t key : {Platform::Key::Enter, Platform::Key::Escape}) {
+            std::vector<int32_t> visible;
+            std::string caption;
+            AnswerDialogs([&](Platform::Dialog& shown) {
+                caption = shown.GetText();
+                for (int32_t id : {1, 4250, 4251, 4252, 4253, 4254, 4255, 4256}) {
+                    if (shown.GetItem(id)->IsVisible()) {
+                        visible.push_back(id);
+                    }
+                }
+                KeyDown(key);
+            });
+            PromptDlg prompt(&main, 3514, nullptr, c.flags);
+            const int answer = prompt.RunModal();
+            EXPECT_EQ(key == Platform::Key::Enter ? c.enter : PromptResult::Cancel, answer) << c.flags;
+            std::sort(visible.begin(), visible.end());
+            std::vector<int32_t> expected = c.buttons;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(expected, visible) << c.flags;
+            EXPECT_EQ("Quillmere", caption);
+        }
+    }
+}
+
+TEST_F(DialogsTest, ThePrompterAsksThroughThePromptAndNotAtShutdown) {
+    PromptDlgPrompter prompter;
+    App::Get().SetPrompter(&prompter);
+    std::vector<std::string> texts;
+    AnswerDialogs([&](Platform::Dialog& shown) {
+        texts.push_back(dynamic_cast<PromptDlg&>(shown).GetMessage());
+        KeyDown(Platform::Key::Enter);
+    });
+    EXPECT_EQ(PromptResult::Yes, App::Get().ShowPrompt(3512, nullptr, PromptFlags::YesNo | PromptFlags::IconQuestion));
+    App::Get().ErrorBox(1100, "50% off.qmd");
+    ASSERT_EQ(2u, texts.size());
+    EXPECT_EQ("Are you sure you want to cancel the wizard?", texts[0]);
+    EXPECT_EQ("Error opening 50% off.qmd", texts[1]);
+
+    App::Get().SetShuttingDown(true);
+    EXPECT_EQ(PromptResult::Cancel, App::Get().ShowPrompt(3512, nullptr, PromptFlags::YesNo));
+    App::Get().SetShuttingDown(false);
+    EXPECT_EQ(2u, texts.size()) << "nothing is shown during shutdown";
+
+    // Nobody to see it: the prompt's own default, else Cancel where it has one, else its first button.
+    Platform::SetDialogObserver(nullptr);
+    EXPECT_EQ(PromptResult::Cancel, App::Get().ShowPrompt(3501, nullptr, PromptFlags::YesNoCancel));
+    EXPECT_EQ(PromptResult::No, App::Get().ShowPrompt(3512, nullptr, PromptFlags::YesNo | PromptFlags::DefaultButton2));
+    EXPECT_EQ(PromptResult::Ok, App::Get().ShowPrompt(3514, nullptr, 0));
+}
+
+TEST_F(DialogsTest, APromptTextWithoutAnArgumentStandsAsItIs) {
+    EXPECT_EQ("100%% sure? %s", FormatPromptText("100%% sure? %s", nullptr));
+    EXPECT_EQ("Error opening a%d%s.qmd, %s", FormatPromptText("Error opening %s, %s", "a%d%s.qmd"));
+    EXPECT_EQ("100%% of a", FormatPromptText("100%% of %s", "a"));
+}
+
+TEST_F(DialogsTest, TheProgressBarThrottlesItsPaintsAndCatchesUp) {
+    s_now = 10000;
+    SetUIClock(FakeClock);
+    ProgressDlg progress;
+    bool cancelled = true;
+    progress.Start("Calculating shadows & lighting...", &cancelled);
+    EXPECT_FALSE(cancelled);
+    EXPECT_FALSE(main.IsEnabled()) << "only the progress window takes input";
+    progress.SetRange(1000);
+    Pump();
+    SkinProgressBar& bar = progress.GetBar();
+    ASSERT_EQ(1, bar.GetPaintCount());
+    EXPECT_EQ(1, bar.GetDrawnWidth()) << "position 0 shows the bar's first pixel only";
+    for (int position = 1; position <= 5; ++position) {
+        s_now += 10;
+        progress.SetPos(position * 10);
+        Pump();
+    }
+    EXPECT_EQ(1, bar.GetPaintCount()) << "updates within 100 ms paint once";
+    // The paint held back comes with the timer.
+    s_now += 100;
+    bar.Send(Platform::MessageKind::Timer, SkinProgressBar::CatchUpTimer);
+    Pump();
+    EXPECT_EQ(2, bar.GetPaintCount());
+    EXPECT_GT(bar.GetDrawnWidth(), 1);
+    // Cancel sets the flag and gives the main window back.
+    Platform::TestDriver::Click(*progress.GetItem(Platform::DialogResult::Cancel), {10, 5});
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(main.IsEnabled());
+}
+
+TEST_F(DialogsTest, PumpingAQuitRequestPostsItAgain) {
+    Platform::PostQuit(3);
+    EXPECT_FALSE(PumpMessages());
+    // The request waits for the program's own loop.
+    EXPECT_FALSE(Platform::PumpPendingMessages());
+    EXPECT_TRUE(PumpMessages());
+}
+
+TEST_F(DialogsTest, ShowHideHidesTheUncheckedKindsInTableOrderAndSetsAutoDim) {
+    AnswerDialogs([](Platform::Dialog& shown) {
+        shown.Send(Platform::MessageKind::Command, ShowHideDlg::HideAllId, Platform::Notify::Clicked);
+        KeyDown(Platform::Key::Enter);
+    });
+    ASSERT_EQ(Platform::DialogResult::Ok, ShowHideDlg(&main).RunModal());
+    std::vector<int32_t> all;
+    for (const ShowHideDlg::Entry& entry : ShowHideDlg::GetEntries()) {
+        all.push_back(entry.classId);
+    }
+    EXPECT_EQ(all, scene->GetObjectList().GetClassFilter());
+    EXPECT_FALSE(App::Get().GetSettings()->IsAutoDim());
+
+    // The boxes start from the filter; checking Dimensions again shows them.
+    bool startedUnchecked = false;
+    AnswerDialogs([&](Platform::Dialog& shown) {
+        auto& dialog = dynamic_cast<ShowHideDlg&>(shown);
+        startedUnchecked = dialog.GetBox(28).GetCheckState() == SkinCheck::Unchecked;
+        dialog.GetBox(28).SetCheck(SkinCheck::Checked);
+        KeyDown(Platform::Key::Enter);
+    });
+    ShowHideDlg(&main).RunModal();
+    EXPECT_TRUE(startedUnchecked);
+    EXPECT_TRUE(App::Get().GetSettings()->IsAutoDim());
+    all.erase(std::find(all.begin(), all.end(), ClassIds::Dimension));
+    EXPECT_EQ(all, scene->GetObjectList().GetClassFilter());
+
+    // Cancel changes nothing.
+    AnswerDialogs([](Platform::Dialog& shown) {
+        shown.Send(Platform::MessageKind::Command, ShowHideDlg::ShowAllId, Platform::Notify::Clicked);
+        KeyDown(Platform::Key::Escape);
+    });
+    ShowHideDlg(&main).RunModal();
+    EXPECT_EQ(all, scene->GetObjectList().GetClassFilter());
+}
+
+TEST_F(DialogsTest, HelpOpensOnF1AndOnTheHelpButton) {
+    AnswerDialogs([](Platform::Dialog& shown) {
+        KeyDown(Platform::Key::F1);
+        Platform::TestDriver::Pump();
+        shown.Send(Platform::MessageKind::Command, SkinDialog::HelpButtonId, Platform::Notify::Clicked);
+        KeyDown(Platform::Key::Escape);
+    });
+    ShowHideDlg(&main).RunModal();
+    TextDlg(&main, "x").RunModal();
+    EXPECT_EQ((std::vector<int32_t>{553, 553, 157, 157}), host.topics);
+}
+
+TEST_F(DialogsTest, TheTextEditorKeepsADocumentsWorthOfLines) {
+    std::string text;
+    for (int line = 0; text.size() < TextDlg::TextLimit; ++line) {
+        text += "line " + std::to_string(line) + "\n";
+    }
+    text.resize(TextDlg::TextLimit);
+    std::string edited;
+    AnswerDialogs([&](Platform::Dialog& shown) {
+        edited = shown.GetItemText(TextDlg::EditId);
+        // Enter makes a new line in the editor: OK is clicked.
+        shown.Send(Platform::MessageKind::Command, Platform::DialogResult::Ok, Platform::Notify::Clicked);
+    });
+    TextDlg dialog(&main, text);
+    ASSERT_EQ(Platform::DialogResult::Ok, dialog.RunModal());
+    EXPECT_EQ(text, edited);
+    EXPECT_EQ(text, dialog.GetText());
+    // Longer texts are cut to the limit, never inside a character; carriage returns go.
+    EXPECT_EQ(std::string(TextDlg::TextLimit - 1, 'a'),
+              TextDlg::LimitText(std::string(TextDlg::TextLimit - 1, 'a') + "\xC3\xA9"));
+    EXPECT_EQ("a\nb", TextDlg::LimitText("a\r\nb"));
+}
+
+TEST_F(DialogsTest, TheMovieDialogHandsTheScreenSaverToTheMainWindow) {
+    AnswerDialogs([](Platform::Dialog& shown) {
+        shown.Send(Platform::MessageKind::Command, MovieDoneDlg::ScreenSaverId, Platform::Notify::Clicked);
+    });
+    EXPECT_EQ(Platform::DialogResult::Ok, MovieDoneDlg(&main, "/tmp/garden.avi").RunModal());
+    EXPECT_EQ((std::vector<int32_t>{1406}), host.commands);
+}
+
+TEST_F(DialogsTest, RowsMapTheirValuesBothWays) {
+    Props table;
+    auto dlg = ToolPanel(table, {MakeChoiceProp(5, 2, "Check", PropType::PropCheckbox),
+                                 MakeChoiceProp(6, -1, "Radio", PropType::PropRadio),
+                                 MakeIntProp(7, 5, PropType::PropChoice, "Water,Clear,Green,Murky"),
+                                 MakeColorProp(8, 0xFF102030u, PropType::PropColor, "Tint"),
+                                 Prop(9, "first\nsecond", PropType::PropText)});
+    // An index beyond the options shows nothing until the options come again, then the last one.
+    auto& choice = *dynamic_cast<UIListboxGroup*>(dlg->FindControl(7));
+    EXPECT_EQ(-1, choice.GetList().GetSelection());
+    dlg->Refresh();
+    EXPECT_EQ(2, choice.GetList().GetSelection());
+    EXPECT_EQ("5", table.GetString(7, "")) << "nothing was reported";
+
+    auto& check = *dynamic_cast<UICheckbox*>(dlg->FindControl(5));
+    EXPECT_EQ(SkinCheck::Checked, check.GetCheckState()) << "a value of 2 shows on";
+    check.SetValue("2", true, true);
+    EXPECT_EQ("1", table.GetString(5, "")) << "and reports 1";
+    EXPECT_EQ(SkinCheck::Unchecked, dynamic_cast<UIRadioGroup&>(*dlg->FindControl(6)).GetCheckState());
+    check.SetValue("", true, false);
+    EXPECT_EQ(SkinCheck::Indeterminate, check.GetCheckState());
+    // A mixed check box turns on at the first click and reports 1.
+    table[table.Find(5)].value = "";
+    Platform::TestDriver::Click(check.GetBox(), {4, 4});
+    EXPECT_EQ("1", table.GetString(5, ""));
+
+    // The colour: the text shows in the swatch, and the chooser's colour comes back as the text.
+    auto& colour = *dynamic_cast<UIColorGroup*>(dlg->FindControl(8));
+    EXPECT_EQ(0xFF102030u, colour.GetSwatch().GetColor());
+    uint32_t offered = 0;
+    AnswerDialogs([&offered](Platform::Dialog& shown) {
+        offered = Platform::MakeRgb(std::stoi(shown.GetItemText(4525)), std::stoi(shown.GetItemText(4527)),
+                                    std::stoi(shown.GetItemText(4529)));
+        shown.SetItemText(4525, "255");
+        shown.SetItemText(4527, "128");
+        shown.SetItemText(4529, "0");
+        shown.Send(Platform::MessageKind::Command, Platform::DialogResult::Ok, Platform::Notify::Clicked);
+    });
+    colour.ChooseColour();
+    EXPECT_EQ(0x102030u, offered);
+    EXPECT_EQ(FormatUInt(0xFFFF8000u), table.GetString(8, ""));
+
+    // The multi-line text shows its first line; Cancel in the editor or the chooser reports nothing.
+    auto& text = *dynamic_cast<UITextGroup*>(dlg->FindControl(9));
+    EXPECT_EQ("first...", text.GetShownText());
+    AnswerDialogs([](Platform::Dialog&) { KeyDown(Platform::Key::Escape); });
+    text.EditText();
+    colour.ChooseColour();
+    EXPECT_EQ("first\nsecond", table.GetString(9, ""));
+    EXPECT_EQ(FormatUInt(0xFFFF8000u), table.GetString(8, ""));
+}
+
+} // namespace
+} // namespace panel
