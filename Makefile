@@ -1,12 +1,13 @@
 # The two commands of the README, and a few for developers.
 #   make run    set up, build the program (Release) and start it with its bundled data
-#   make test   set up, build everything with sanitizers (Debug) and run all the tests
+#   make test   set up, check the format and the include rules, build everything with sanitizers (Debug)
+#               and run all the tests
 #   make check  the house rules CI holds the tree to: its format, the include rules, headers that stand alone
 JOBS ?= $(shell nproc)
 GENERATOR := -G Ninja
 HEADLESS := SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1
 
-.PHONY: run test setup build build-debug bench fuzz format check clean
+.PHONY: run test tsan setup build build-debug bench fuzz format check quick-check clean
 
 setup:
 	@./deps/install.sh
@@ -25,8 +26,17 @@ run: build
 	    exit 1; fi
 	@cd build && ./Quillmere $(ARGS)
 
-test: build-debug
+test: quick-check build-debug
 	@cd build-debug && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
+
+# The software device's tests and the worker pool's under ThreadSanitizer: the code that runs on several
+# threads, drawing a few frames with each thread count.
+tsan: setup
+	@[ -f build-tsan/build.ninja ] || cmake -S . -B build-tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQM_TSAN=ON
+	@cmake --build build-tsan -j $(JOBS) --target soft_tests core_tests
+	@cd build-tsan && $(HEADLESS) TSAN_OPTIONS=halt_on_error=1 ctest -R '^soft$$' --output-on-failure
+	@TSAN_OPTIONS=halt_on_error=1 $(HEADLESS) tests/support/run-test.sh $(CURDIR)/build-tsan/tests/work/pool \
+	    $(CURDIR)/build-tsan/tests/core_tests --gtest_filter='*WorkerPool*'
 
 bench: setup
 	@[ -f build-bench/build.ninja ] || cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQM_BENCH=ON -DQM_TESTS=OFF
@@ -40,6 +50,11 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 # Each check names what is wrong and how to mend it; all three run, and any that fails fails the target.
+# The two quick checks run before every test run too, so that a branch learns of them before it lands.
+quick-check: setup
+	@.ci/check-format
+	@.ci/check-includes
+
 check: setup
 	@status=0; \
 	.ci/check-format || status=1; \
@@ -48,4 +63,4 @@ check: setup
 	exit $$status
 
 clean:
-	rm -rf build build-debug build-bench build-fuzz
+	rm -rf build build-debug build-bench build-fuzz build-tsan

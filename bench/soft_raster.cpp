@@ -61,6 +61,7 @@ void FillScreen(benchmark::State& bench, SoftRow row, bool alpha) {
     for (auto _ : bench) {
         raster.DrawTriangle(&a, &b, &c);
         raster.DrawTriangle(&a, &c, &d);
+        raster.Finish();
         benchmark::ClobberMemory();
     }
     bench.SetItemsProcessed(bench.iterations() * Width * Height);
@@ -81,13 +82,11 @@ void BM_PipelineLitGrid(benchmark::State& bench) {
     state.SetViewportSize(Width, Height);
     state.Reset();
     std::vector<std::uint32_t> colour(Width * Height), depth(Width * Height);
-    std::vector<ClipVertex> cache(MaxDrawVertices);
     std::vector<std::uint8_t> codes(MaxDrawVertices);
     std::vector<std::uint32_t> texels(64 * 64, 0xFF808080u);
     state.colour = colour.data();
     state.colourPitch = Width;
     state.depth = depth.data();
-    state.vertexCache = cache.data();
     state.clipCodes = codes.data();
     state.stage0.levels[0] = DescribeLevel(texels.data(), 64, 64, 64 * 4, 4);
     state.stage0.levelCount = 1;
@@ -118,6 +117,7 @@ void BM_PipelineLitGrid(benchmark::State& bench) {
     for (auto _ : bench) {
         std::fill(depth.begin(), depth.end(), 0xFFFFFFFFu);
         pipeline.DrawTriangleList(static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
+        raster.Finish();
         benchmark::ClobberMemory();
     }
     bench.SetItemsProcessed(bench.iterations() * static_cast<std::int64_t>(indices.size() / 3));

@@ -1,10 +1,11 @@
 // Frames per second and megapixels per second of the software device drawing the fixed scene of its
 // reference image (sky, ground, three boxes, lines, a transparent billboard and a line of overlay text)
-// at 1024 x 768 and 1280 x 1024, single-threaded, presented into an off-screen window. Beside it the
-// same triangles and lines go through Mesa's llvmpipe in a minimal OpenGL program (a surfaceless EGL
-// context rendering into a framebuffer object and reading the frame back), once with LP_NUM_THREADS=1
-// and once with llvmpipe's default threads, so that one run gives the ratio to that rasteriser. The
-// OpenGL side has no overlay text. Counters: fps, mpix_per_s, covered (pixels drawn over the sky, a
+// at 1024 x 768 and 1280 x 1024, presented into an off-screen window, on one thread and on every
+// processor. Beside it the same triangles and lines go through Mesa's llvmpipe in a minimal OpenGL
+// program (a surfaceless EGL context rendering into a framebuffer object and reading the frame back), once
+// with LP_NUM_THREADS=1 and once with llvmpipe's default threads, and a memset of the bytes the frame has
+// to write gives the memory-bandwidth floor. The last benchmark of a run reports the ratios between them.
+// The OpenGL side has no overlay text. Counters: fps, mpix_per_s, covered (pixels drawn over the sky, a
 // check that both drew the same picture) and threads (of the process while it drew).
 //
 // The OpenGL libraries are loaded when the benchmark runs, so the program needs no link to them.
@@ -12,6 +13,7 @@
 
 #include "../tests/soft/SoftScene.h"
 #include "core/LogFile.h"
+#include "core/WorkerPool.h"
 #include "platform/Window.h"
 
 #include <benchmark/benchmark.h>
@@ -23,8 +25,11 @@
 #include <GL/glcorearb.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -60,6 +65,34 @@ int CountCovered(const uint32_t* pixels, int width, int height, const SoftScene&
     return covered;
 }
 
+// Milliseconds per frame of each benchmark of this run, by name and size, for the ratios at the end.
+std::map<std::string, double>& FrameTimes() {
+    static std::map<std::string, double> times;
+    return times;
+}
+
+std::string SizeKey(const char* what, int width, int height) {
+    return std::string(what) + "/" + std::to_string(width) + "x" + std::to_string(height);
+}
+
+// Pixels the scene covers at each size, counted by the software device's benchmark.
+std::map<std::string, int>& Covered() {
+    static std::map<std::string, int> covered;
+    return covered;
+}
+
+// Runs the frames of a benchmark, timing them on the wall clock for the summary.
+template <typename Frame> void TimeFrames(benchmark::State& bench, const std::string& key, Frame&& frame) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : bench) {
+        frame();
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (bench.iterations() > 0) {
+        FrameTimes()[key] = ms / double(bench.iterations());
+    }
+}
+
 void SetRates(benchmark::State& bench, int width, int height, int covered, int threads) {
     bench.counters["fps"] = benchmark::Counter(double(bench.iterations()), benchmark::Counter::kIsRate);
     bench.counters["mpix_per_s"] =
@@ -70,9 +103,12 @@ void SetRates(benchmark::State& bench, int width, int height, int covered, int t
 
 // ---- The software device ----
 
+// Third argument: the worker pool's threads, 1 or 0 for one per processor.
 void BM_SoftwareDevice(benchmark::State& bench) {
     const int width = int(bench.range(0));
     const int height = int(bench.range(1));
+    const int poolThreads = int(bench.range(2));
+    WorkerPool::Get().SetThreadCount(poolThreads);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     App& app = App::Get();
     const std::string log = "/tmp/bench_soft_scene_" + std::to_string(getpid()) + ".log";
@@ -98,18 +134,84 @@ void BM_SoftwareDevice(benchmark::State& bench) {
         }
         {
             SceneOnDevice drawn(device, scene);
-            for (auto _ : bench) {
-                drawn.DrawFrame();
-            }
+            drawn.DrawFrame();
+            TimeFrames(bench, SizeKey(poolThreads == 1 ? "soft1" : "softAll", width, height),
+                       [&] { drawn.DrawFrame(); });
             const Platform::Bitmap& frame = device.GetBackBuffer();
             covered = CountCovered(frame.Pixels(), frame.Width(), frame.Height(), scene, false);
+            Covered()[SizeKey("", width, height)] = covered;
         }
         SetRates(bench, width, height, covered, CountThreads());
+        bench.counters["pool_threads"] = WorkerPool::Get().GetThreadCount();
     }
     SetTextureFileReader(nullptr);
     app.DeleteLibraries();
     LogFile::Get().Close();
     std::remove(log.c_str());
+    WorkerPool::Get().SetThreadCount(0);
+}
+
+// ---- The memory-bandwidth floor ----
+
+// The bytes a frame of the scene has to write at the least: its depth cleared and the sky over the whole
+// frame (4 bytes a pixel each), colour and depth where the scene covers the sky (8 bytes a pixel), and the
+// finished frame handed to the window (4 bytes a pixel). A memset of that many bytes on one thread is the
+// floor no renderer writing them gets under.
+size_t FrameBytes(int width, int height, int covered) {
+    const size_t pixels = size_t(width) * size_t(height);
+    return pixels * 12 + size_t(covered) * 8;
+}
+
+void BM_MemsetFloor(benchmark::State& bench) {
+    const int width = int(bench.range(0));
+    const int height = int(bench.range(1));
+    const auto found = Covered().find(SizeKey("", width, height));
+    const int covered = found != Covered().end() ? found->second : width * height * 3 / 4;
+    const size_t bytes = FrameBytes(width, height, covered);
+    std::vector<uint8_t> target(bytes);
+    uint8_t value = 0;
+    TimeFrames(bench, SizeKey("memset", width, height), [&] {
+        std::memset(target.data(), ++value, target.size());
+        benchmark::ClobberMemory();
+    });
+    bench.counters["megabytes"] = double(bytes) / 1e6;
+    bench.SetBytesProcessed(int64_t(bench.iterations()) * int64_t(bytes));
+}
+
+// ---- The ratios ----
+
+// One pass that reports, for each size, the times of the runs before it and their ratios: the software
+// device on one thread against llvmpipe on one, on every processor against llvmpipe with its default
+// threads, and against the memset floor.
+void BM_Ratios(benchmark::State& bench) {
+    for (auto _ : bench) {
+    }
+    const std::map<std::string, double>& times = FrameTimes();
+    auto get = [&](const char* what, int width, int height) {
+        const auto found = times.find(SizeKey(what, width, height));
+        return found != times.end() ? found->second : 0.0;
+    };
+    for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{1280, 1024}}) {
+        const double soft1 = get("soft1", width, height);
+        const double softAll = get("softAll", width, height);
+        const double llvm1 = get("llvmpipe1", width, height);
+        const double llvmAll = get("llvmpipeAll", width, height);
+        const double floor = get("memset", width, height);
+        if (soft1 <= 0.0 || softAll <= 0.0) {
+            continue;
+        }
+        std::printf("%dx%d: software device %.2f ms on one thread, %.2f ms on %d; llvmpipe %.2f ms on one thread, "
+                    "%.2f ms on its default threads; memset floor %.3f ms\n",
+                    width, height, soft1, softAll, WorkerPool::Get().GetThreadCount(), llvm1, llvmAll, floor);
+        std::printf("%dx%d: one thread %.2f x faster than llvmpipe on one; all cores %.2f x faster than llvmpipe "
+                    "on its threads; all cores at %.2f x the memset floor\n",
+                    width, height, llvm1 > 0 ? llvm1 / soft1 : 0.0, llvmAll > 0 ? llvmAll / softAll : 0.0,
+                    floor > 0 ? softAll / floor : 0.0);
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        bench.counters["one_thread_vs_llvmpipe_" + size] = llvm1 > 0 ? llvm1 / soft1 : 0.0;
+        bench.counters["all_cores_vs_llvmpipe_" + size] = llvmAll > 0 ? llvmAll / softAll : 0.0;
+        bench.counters["all_cores_vs_floor_" + size] = floor > 0 ? softAll / floor : 0.0;
+    }
 }
 
 // ---- The same scene through OpenGL on llvmpipe ----
@@ -531,9 +633,9 @@ void RunLlvmpipe(benchmark::State& bench, int threads) {
         bench.SkipWithError("the OpenGL scene could not be set up");
     } else {
         bench.SetLabel(reinterpret_cast<const char*>(gl.glGetString(GL_RENDERER)));
-        for (auto _ : bench) {
-            drawn.DrawFrame();
-        }
+        drawn.DrawFrame();
+        TimeFrames(bench, SizeKey(threads == 1 ? "llvmpipe1" : "llvmpipeAll", width, height),
+                   [&] { drawn.DrawFrame(); });
         SetRates(bench, width, height, CountCovered(drawn.GetPixels().data(), width, height, scene, true),
                  CountThreads());
     }
@@ -550,8 +652,21 @@ void Sizes(benchmark::internal::Benchmark* b) {
     b->Args({1024, 768})->Args({1280, 1024})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+void SizesAndThreads(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"width", "height", "threads"});
+    for (const auto& size : {std::pair{1024, 768}, std::pair{1280, 1024}}) {
+        for (int threads : {1, 0}) {
+            b->Args({size.first, size.second, threads});
+        }
+    }
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 } // namespace
 
-BENCHMARK(BM_SoftwareDevice)->Apply(Sizes);
+// In this order: the ratios at the end read the times of the others.
+BENCHMARK(BM_SoftwareDevice)->Apply(SizesAndThreads);
 BENCHMARK(BM_LlvmpipeOneThread)->Apply(Sizes);
 BENCHMARK(BM_LlvmpipeDefaultThreads)->Apply(Sizes);
+BENCHMARK(BM_MemsetFloor)->Apply(Sizes);
+BENCHMARK(BM_Ratios)->Iterations(1);

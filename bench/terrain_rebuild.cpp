@@ -5,6 +5,7 @@
 #include "core/DataFileSystem.h"
 #include "core/LogFile.h"
 #include "core/Settings.h"
+#include "core/WorkerPool.h"
 #include "document/HeightDeltaGrid.h"
 #include "document/View.h"
 #include "objects/landscape/LandscapeClasses.h"
@@ -101,8 +102,9 @@ void SmallRectangle(benchmark::State& state) {
 
 // One frame of the whole default terrain (with the mounds above) on the software device into a 1024 x 768
 // target, seen through the editing camera a new document starts with: the plan from above, grid lines
-// and all (argument 0), or the perspective (argument 1). The time covers the scene's start, the terrain's
-// draw and the scene's end, not the presentation into the window.
+// and all (first argument 0), or the perspective (1); on one thread (second argument 1) or on every
+// processor (0). The time covers the scene's start, the terrain's draw and the scene's end, not the
+// presentation into the window; a first frame outside the timing fills the terrain's tile buffers.
 void TerrainDraw(benchmark::State& state) {
     constexpr int32_t Width = 1024;
     constexpr int32_t Height = 768;
@@ -142,16 +144,28 @@ void TerrainDraw(benchmark::State& state) {
             if (state.range(0) == 1) {
                 view.SetViewMode(View::PerspectiveMode);
             }
-            for (auto _ : state) {
+            WorkerPool::Get().SetThreadCount(int32_t(state.range(1)));
+            auto drawFrame = [&] {
                 if (!device.BeginScene()) {
-                    state.SkipWithError("the scene did not begin");
-                    break;
+                    return false;
                 }
                 RenderContext context(view.GetViewTransform(), view.GetProjection());
                 ground.terrain->Render(&context);
                 context.FlushTransparent();
                 device.EndScene(context);
+                return true;
+            };
+            if (!drawFrame()) {
+                state.SkipWithError("the scene did not begin");
             }
+            for (auto _ : state) {
+                if (!drawFrame()) {
+                    state.SkipWithError("the scene did not begin");
+                    break;
+                }
+            }
+            state.counters["threads"] = WorkerPool::Get().GetThreadCount();
+            WorkerPool::Get().SetThreadCount(0);
             view.SetWindow(nullptr);
             // A check that the ground was drawn: the share of the target it covers.
             const Platform::Bitmap& frame = device.GetBackBuffer();
@@ -175,5 +189,13 @@ void TerrainDraw(benchmark::State& state) {
 // The default terrain (448 x 448 vertices) and the largest one the program makes (twice the size each way).
 BENCHMARK(WholeRebuild)->Arg(Terrain::DefaultSize)->Arg(2 * Terrain::DefaultSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(SmallRectangle)->Arg(Terrain::DefaultSize)->Arg(2 * Terrain::DefaultSize)->Unit(benchmark::kMicrosecond);
-// The plan and the perspective camera of a new document.
-BENCHMARK(TerrainDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// The plan and the perspective camera of a new document, on one thread and on every processor. Wall-clock
+// time, since the frame is drawn on several threads.
+BENCHMARK(TerrainDraw)
+    ->ArgNames({"perspective", "threads"})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

@@ -25,7 +25,7 @@ struct MemoryStatus {
 
 MemoryStatus GetMemoryStatus();
 
-// The number of processors online; at least 1.
+// The number of processors this process may run on; at least 1.
 int ProcessorCount();
 
 // The login name of the user running the program; empty when it cannot be found.
@@ -47,5 +47,18 @@ std::string ExecutablePath();
 // user has no home folder. The folder is not created here; the services that write into it create it when
 // they first need it.
 std::string UserConfigFolder();
+
+// The per-user state folder, $XDG_STATE_HOME/Tessaly/Quillmere/ (default ~/.local/state), for files the
+// program keeps of its own such as its log when the install folder cannot take it; empty without a home
+// folder. Not created here.
+std::string UserStateFolder();
+
+// The user's documents folder as the desktop names it (XDG_DOCUMENTS_DIR of the user's folders), else
+// ~/Documents when it exists, else the home folder; an absolute host path without a trailing '/', empty
+// without a home folder.
+std::string UserDocumentsFolder();
+
+// Makes a folder and every missing folder above it with the mode; true when it exists afterwards.
+bool MakeFolders(const std::string& path, unsigned mode);
 
 } // namespace Platform

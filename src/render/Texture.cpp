@@ -176,6 +176,10 @@ uint8_t* Texture::LockLevel(int32_t mode, uint32_t* pitch, int32_t level) {
         levelLocks.resize(size_t(image->GetLevelCount()));
     }
     LevelLock& lock = levelLocks[size_t(level)];
+    // A writer sharing a lock taken for reading still changes the texels.
+    if (mode != LockRead) {
+        image->PrepareToChange();
+    }
     if (lock.count == 0) {
         uint8_t* bits = nullptr;
         uint32_t rowPitch = 0;

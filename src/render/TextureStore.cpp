@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -161,7 +162,50 @@ std::unique_ptr<TextureImage> TextureImage::Create(int32_t width, int32_t height
     return texture;
 }
 
+namespace {
+
+DeferredTexelReader* s_deferredReader = nullptr;
+// The deferred reader's current reading round; images marked with it wait for the reader. 0 marks none.
+uint32_t s_deferredRound = 1;
+
+} // namespace
+
+TextureImage::~TextureImage() { PrepareToChange(); }
+
+TextureImage::TextureImage(const TextureImage& other)
+    : levels(other.levels), locked(other.locked), usage(other.usage), pool(other.pool), revision(other.revision) {}
+
+TextureImage& TextureImage::operator=(const TextureImage& other) {
+    if (this != &other) {
+        PrepareToChange();
+        levels = other.levels;
+        locked = other.locked;
+        usage = other.usage;
+        pool = other.pool;
+        revision = other.revision;
+    }
+    return *this;
+}
+
+void TextureImage::SetDeferredReader(DeferredTexelReader* reader) { s_deferredReader = reader; }
+
+DeferredTexelReader* TextureImage::GetDeferredReader() { return s_deferredReader; }
+
+void TextureImage::MarkDeferredRead() const { deferredMark = s_deferredRound; }
+
+void TextureImage::DeferredReadsFinished() {
+    s_deferredRound = s_deferredRound == UINT32_MAX ? 1 : s_deferredRound + 1;
+}
+
+void TextureImage::PrepareToChange() const {
+    if (deferredMark == s_deferredRound && s_deferredReader != nullptr) {
+        s_deferredReader->FinishReading();
+        DeferredReadsFinished();
+    }
+}
+
 Surface* TextureImage::GetLevel(int32_t level) {
+    PrepareToChange();
     return level >= 0 && level < GetLevelCount() ? &levels[size_t(level)] : nullptr;
 }
 
@@ -170,8 +214,10 @@ const Surface* TextureImage::GetLevel(int32_t level) const {
 }
 
 DeviceResult TextureImage::LockLevel(int32_t level, bool readOnly, uint8_t** bits, uint32_t* pitch) {
-    (void)readOnly;
-    Surface* surface = GetLevel(level);
+    if (!readOnly) {
+        PrepareToChange();
+    }
+    Surface* surface = level >= 0 && level < GetLevelCount() ? &levels[size_t(level)] : nullptr;
     if (surface == nullptr || bits == nullptr || locked[size_t(level)]) {
         return ResultInvalidCall;
     }
@@ -184,7 +230,7 @@ DeviceResult TextureImage::LockLevel(int32_t level, bool readOnly, uint8_t** bit
 }
 
 DeviceResult TextureImage::UnlockLevel(int32_t level) {
-    if (GetLevel(level) == nullptr || !locked[size_t(level)]) {
+    if (std::as_const(*this).GetLevel(level) == nullptr || !locked[size_t(level)]) {
         return ResultInvalidCall;
     }
     locked[size_t(level)] = 0;
@@ -195,6 +241,7 @@ DeviceResult TextureImage::UnlockLevel(int32_t level) {
 bool TextureImage::IsLevelLocked(int32_t level) const { return GetLevel(level) != nullptr && locked[size_t(level)]; }
 
 void TextureImage::GenerateMips(TextureFilter filter) {
+    PrepareToChange();
     for (size_t level = 1; level < levels.size(); ++level) {
         CopySurface(levels[0], nullptr, levels[level], nullptr, filter);
     }

@@ -119,13 +119,12 @@ UIControl* PropDlg::CreateRow(const Prop& row) {
         break;
     case PropType::PropFloat: {
         const FloatParams p = ParseFloatParams(row);
-        control = new UIFloatGroup(section, row.id, rowRect, row.value, p.hardMin, p.hardMax, p.sliderMin,
-                                   p.sliderMax, p.precision, p.label, p.unit);
+        control = new UIFloatGroup(section, row.id, rowRect, row.value, p.hardMin, p.hardMax, p.sliderMin, p.sliderMax,
+                                   p.precision, p.label, p.unit);
         break;
     }
     case PropType::PropTexture:
-        control =
-            new UIArtFileGroup(section, row.id, rowRect, ArtFileKind::Texture, row.value, row.params, row.extra);
+        control = new UIArtFileGroup(section, row.id, rowRect, ArtFileKind::Texture, row.value, row.params, row.extra);
         break;
     case PropType::PropModel:
         control = new UIArtFileGroup(section, row.id, rowRect, ArtFileKind::Model, row.value, row.params, row.extra);

@@ -2,6 +2,7 @@
 // fixed step, frames that wait while the program is inactive, queued events, the frame rate, input
 // dispatch through the active controls, and the command line.
 #include "core/App.h"
+#include "core/WorkerPool.h"
 
 #include "platform/Message.h"
 #include "platform/Window.h"
@@ -227,7 +228,8 @@ TEST_P(CommandLineTest, SwitchesAndTheDocumentPathAreRead) {
         argv.push_back(const_cast<char*>(arg));
     }
     App& app = App::Get();
-    app.ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    // Started in the user's folder: a relative document is found there.
+    app.ParseCommandLine(static_cast<int>(argv.size()), argv.data(), "/home/ann");
     EXPECT_EQ(app.GetSwitches().software, c.software);
     EXPECT_EQ(app.GetSwitches().fps, c.fps);
     EXPECT_EQ(app.GetDocumentPath(), c.documentPath);
@@ -238,7 +240,19 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CommandLineCase{{"/FPS"}, false, true, ""}, CommandLineCase{{"-fps"}, false, true, ""},
                     CommandLineCase{{"-Software", "/window"}, true, false, ""},
                     CommandLineCase{{"/unknown", "garden.txt"}, false, false, ""},
-                    CommandLineCase{{"garden.QMD"}, false, false, "garden.QMD"},
+                    CommandLineCase{{"garden.QMD"}, false, false, "/home/ann/garden.QMD"},
+                    CommandLineCase{{"ponds/koi.qmd"}, false, false, "/home/ann/ponds/koi.qmd"},
                     CommandLineCase{{"/home/ann/pond.qmd", "-fps"}, false, true, "/home/ann/pond.qmd"}));
+
+TEST(CommandLine, OneThreadLeavesThePoolWithTheCallersThreadAlone) {
+    char* argv[] = {const_cast<char*>("Quillmere"), const_cast<char*>("/OneThread")};
+    App& app = App::Get();
+    app.ParseCommandLine(2, argv);
+    EXPECT_TRUE(app.GetSwitches().oneThread);
+    EXPECT_EQ(WorkerPool::Get().GetThreadCount(), 1);
+    WorkerPool::Get().SetThreadCount(0);
+    app.ParseCommandLine(1, argv);
+    EXPECT_FALSE(app.GetSwitches().oneThread);
+}
 
 } // namespace

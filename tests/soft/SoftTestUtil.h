@@ -2,9 +2,12 @@
 // cache, textures kept alive for the samplers, and helpers to make projected vertices.
 #pragma once
 
+#include "core/WorkerPool.h"
 #include "render/soft/RasterState.h"
 #include "render/soft/SoftwarePipeline.h"
 #include "render/soft/SoftwareRaster.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
@@ -19,7 +22,6 @@ struct SoftTarget {
     SoftwarePipeline pipeline{state, raster};
     std::vector<std::uint32_t> colour;
     std::vector<std::uint32_t> depth;
-    std::vector<ClipVertex> cache = std::vector<ClipVertex>(MaxDrawVertices);
     std::vector<std::uint8_t> codes = std::vector<std::uint8_t>(MaxDrawVertices);
     std::vector<std::vector<std::uint32_t>> textures; // 32-bit texels, one vector per level or stage
     std::vector<std::uint16_t> mask;
@@ -32,15 +34,23 @@ struct SoftTarget {
         state.colour = colour.data();
         state.colourPitch = width;
         state.depth = depth.data();
-        state.vertexCache = cache.data();
         state.clipCodes = codes.data();
     }
 
     int Width() const { return state.width; }
     int Height() const { return state.height; }
-    std::uint32_t& Pixel(int x, int y) { return colour[static_cast<std::size_t>(y) * Width() + x]; }
-    std::uint32_t& Depth(int x, int y) { return depth[static_cast<std::size_t>(y) * Width() + x]; }
+    // The pixels and depths, once the rasteriser has drawn what it recorded.
+    std::vector<std::uint32_t>& Pixels() {
+        raster.Finish();
+        return colour;
+    }
+    std::uint32_t& Pixel(int x, int y) { return Pixels()[static_cast<std::size_t>(y) * Width() + x]; }
+    std::uint32_t& Depth(int x, int y) {
+        raster.Finish();
+        return depth[static_cast<std::size_t>(y) * Width() + x];
+    }
     void Clear() {
+        raster.Finish();
         std::fill(colour.begin(), colour.end(), Background);
         std::fill(depth.begin(), depth.end(), ClearDepth);
     }
@@ -81,6 +91,19 @@ struct SoftTarget {
         return text;
     }
 };
+
+// The program's worker pool with that many threads (0: one per processor) for as long as it lives.
+struct PoolThreads {
+    explicit PoolThreads(int count) { WorkerPool::Get().SetThreadCount(count); }
+    ~PoolThreads() { WorkerPool::Get().SetThreadCount(0); }
+    PoolThreads(const PoolThreads&) = delete;
+    PoolThreads& operator=(const PoolThreads&) = delete;
+};
+
+// The thread counts the pictures must not depend on: one, a few, and one per processor.
+inline std::string ThreadCountName(const testing::TestParamInfo<int>& info) {
+    return info.param == 0 ? "AllCores" : "Threads" + std::to_string(info.param);
+}
 
 // A projected vertex at pixel position (x, y) with depth z, 1 / w = q and texture coordinates (u, v).
 inline ClipVertex Projected(float x, float y, float z = 0.5f, float q = 1.0f, float u = 0.0f, float v = 0.0f) {

@@ -9,6 +9,7 @@
 #include "platform/TestDriver.h"
 #include "platform/Window.h"
 #include "soft/SoftScene.h"
+#include "soft/SoftTestUtil.h"
 #include "support/RenderTestSupport.h"
 #include "support/TestPaths.h"
 
@@ -71,7 +72,7 @@ TEST_F(SoftwareDeviceTest, IsCreatedForTheWindowsClientArea) {
     EXPECT_EQ(device->GetViewport().width, uint32_t(Width));
     EXPECT_EQ(device->GetViewport().height, uint32_t(Height));
     ASSERT_NE(device->GetColourBuffer(), nullptr);
-    EXPECT_EQ(device->GetColourBuffer()->width, Width);
+    EXPECT_EQ(device->GetColourBuffer()->Width(), Width);
     EXPECT_EQ(Device::GetCurrent(), device.get());
     EXPECT_TRUE(LogHas("Software renderer: Creating device."));
     EXPECT_TRUE(LogHas("Using display format X8R8G8B8"));
@@ -181,6 +182,71 @@ TEST_F(SoftwareDeviceTest, ASolidMaterialIsDrawnWithItsColourOnce) {
     device->EndScene(context);
 }
 
+// Draws of one vertex buffer share its transformed vertices only while the buffer and the transform stay
+// as they were: a change to either between two draws is seen by the second.
+TEST_F(SoftwareDeviceTest, DrawsOfOneVertexBufferSeeEveryChangeToIt) {
+    ASSERT_TRUE(device->Init(&window, nullptr));
+    std::unique_ptr<VertexBuffer> vertices;
+    device->CreateVertexBuffer(4 * sizeof(MeshVertex), 0, VertexFormatMesh, MemoryPool::Default, vertices);
+    auto place = [&](float left, float right) {
+        const MeshVertex quad[4] = {{left, -1, 0.5f, 0, 0, -1, 0, 0},
+                                    {left, 1, 0.5f, 0, 0, -1, 0, 0},
+                                    {right, 1, 0.5f, 0, 0, -1, 0, 0},
+                                    {right, -1, 0.5f, 0, 0, -1, 0, 0}};
+        void* bits = nullptr;
+        ASSERT_TRUE(Succeeded(vertices->Lock(0, 0, &bits)));
+        std::memcpy(bits, quad, sizeof quad);
+        vertices->Unlock();
+    };
+    auto indexList = [&](std::vector<uint16_t> indices) {
+        std::unique_ptr<IndexBuffer> buffer;
+        device->CreateIndexBuffer(uint32_t(indices.size() * 2), 0, IndexFormat::Index16, MemoryPool::Default, buffer);
+        void* bits = nullptr;
+        buffer->Lock(0, 0, &bits);
+        std::memcpy(bits, indices.data(), indices.size() * 2);
+        buffer->Unlock();
+        return buffer;
+    };
+    std::unique_ptr<IndexBuffer> upperLeft = indexList({0, 1, 2});
+    std::unique_ptr<IndexBuffer> lowerRight = indexList({0, 2, 3});
+    Material grey(Color(0.5f, 0.5f, 0.5f, 1.0f), nullptr, ShaderRow::Model, true);
+    auto drawn = [&](double x, double y) {
+        return (device->GetColourBuffer()->GetPixel(int(x * Width), int(y * Height)) & 0xFFFFFF) != 0;
+    };
+
+    place(-1, 0);
+    ASSERT_TRUE(device->BeginScene());
+    RenderContext context{Transform(), Matrix()};
+    device->SetLightDir({0, 0, 1});
+    context.DrawMesh(grey, vertices.get(), upperLeft.get(), 4, 1, nullptr, nullptr);
+    // The same buffer, moved to the right half of the view: the second triangle lands there.
+    place(0, 1);
+    context.DrawMesh(grey, vertices.get(), lowerRight.get(), 4, 1, nullptr, nullptr);
+    EXPECT_TRUE(drawn(0.1, 0.1));
+    EXPECT_TRUE(drawn(0.9, 0.9));
+    EXPECT_FALSE(drawn(0.4, 0.9)) << "the vertices of before the change were drawn";
+    device->EndScene(context);
+
+    // The buffer as it was, under another transform: moved up by half the view, drawn in white over the
+    // grey of the frame before.
+    Material white(Color(1, 1, 1, 1), nullptr, ShaderRow::Model, true);
+    auto whiteAt = [&](double x, double y) {
+        return (device->GetColourBuffer()->GetPixel(int(x * Width), int(y * Height)) & 0xFF) > 0xF0;
+    };
+    ASSERT_TRUE(device->BeginScene());
+    RenderContext shifted{Transform(), Matrix()};
+    device->SetLightDir({0, 0, 1});
+    shifted.DrawMesh(white, vertices.get(), upperLeft.get(), 4, 1, nullptr, nullptr);
+    Matrix up;
+    up.SetTranslation(0, 1, 0);
+    RenderContext moved{Transform(), up};
+    device->SetLightDir({0, 0, 1});
+    moved.DrawMesh(white, vertices.get(), lowerRight.get(), 4, 1, nullptr, nullptr);
+    EXPECT_TRUE(whiteAt(0.9, 0.4));
+    EXPECT_FALSE(whiteAt(0.9, 0.9)) << "the vertices of the other transform were drawn";
+    device->EndScene(shifted);
+}
+
 TEST_F(SoftwareDeviceTest, CapturedSceneIsTheStartOfLaterFrames) {
     ASSERT_TRUE(device->Init(&window, nullptr));
     Texture* red = SolidTexture("test\\red.png", 0xFFFF0000u);
@@ -215,9 +281,11 @@ TEST_F(SoftwareDeviceTest, CapturedSceneIsTheStartOfLaterFrames) {
 TEST_F(SoftwareDeviceTest, RenderToBitmapLeavesTheViewAsItWas) {
     ASSERT_TRUE(device->Init(&window, nullptr));
     Texture* red = SolidTexture("test\\red.png", 0xFFFF0000u);
+    Texture* blue = SolidTexture("test\\blue.png", 0xFF0000FFu);
     SoftwareDeviceHooks hooks;
     hooks.renderFrame = [&] {
         device->BeginScene();
+        DrawQuad(blue, 0, 0, 16, 16);
         RenderContext context{Transform(), Matrix()};
         device->EndScene(context);
     };
@@ -229,7 +297,7 @@ TEST_F(SoftwareDeviceTest, RenderToBitmapLeavesTheViewAsItWas) {
     };
     device->SetHooks(hooks);
     device->CaptureBuffers();
-    const Surface* before = device->GetColourBuffer();
+    const std::vector<uint32_t> before = device->GetColourBuffer()->GetImage().pixels;
 
     Platform::Image image = device->RenderToBitmap(Transform(), asked, 32, 16, 0xFF102030u);
     ASSERT_EQ(image.width, 32);
@@ -237,7 +305,7 @@ TEST_F(SoftwareDeviceTest, RenderToBitmapLeavesTheViewAsItWas) {
     EXPECT_EQ(given, asked);
     EXPECT_EQ(image.pixels[0], 0xFFFF0000u);
     EXPECT_EQ(image.pixels[31], 0xFF102030u);
-    EXPECT_EQ(device->GetColourBuffer(), before);
+    EXPECT_EQ(device->GetColourBuffer()->GetImage().pixels, before);
     EXPECT_EQ(device->GetViewport().width, uint32_t(Width));
     EXPECT_EQ(device->GetBackBuffer().Width(), Width);
     EXPECT_EQ(device->GetCaptureState(), 0);
@@ -326,11 +394,17 @@ TEST_F(SoftwareDeviceTest, TheGammaRampIsAppliedWhenPresenting) {
     EXPECT_EQ(device->GetBackBuffer().GetPixel(4, 4) & 0xFF, 0x80u) << "the frame itself stays uncorrected";
 }
 
-TEST_F(SoftwareDeviceTest, SceneMatchesReference001) {
+// The picture is the same for any number of threads; a few frames in a row, as the program draws them.
+class SoftwareDeviceThreads : public SoftwareDeviceTest, public testing::WithParamInterface<int> {};
+
+TEST_P(SoftwareDeviceThreads, SceneMatchesReference001) {
+    PoolThreads threads(GetParam());
     ASSERT_TRUE(device->Init(&window, nullptr));
     scene = BuildSoftScene();
     SceneOnDevice drawn(*device, scene);
-    ASSERT_TRUE(drawn.DrawFrame());
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(drawn.DrawFrame());
+    }
     Platform::Image shown = Platform::TestDriver::ReadPixels(window).GetImage();
     for (uint32_t& pixel : shown.pixels) {
         pixel |= 0xFF000000u;
@@ -353,5 +427,7 @@ TEST_F(SoftwareDeviceTest, SceneMatchesReference001) {
     }
     EXPECT_EQ(differing, 0) << "pixels differ; the drawn scene is soft_scene001.bmp in the build folder";
 }
+
+INSTANTIATE_TEST_SUITE_P(ThreadCounts, SoftwareDeviceThreads, testing::Values(1, 2, 3, 0), ThreadCountName);
 
 } // namespace

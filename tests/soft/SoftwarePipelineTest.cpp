@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr std::uint32_t White = 0xFFFFFFFFu;
@@ -61,7 +64,7 @@ TEST(SoftwarePipeline, ClipsToTheScreenWithoutGapsOrOverlap) {
         target.Clear();
         target.DrawList(triangle);
         for (int i = 0; i < 64; ++i) {
-            counts[i] += target.colour[i] == White ? 1 : 0;
+            counts[i] += target.Pixels()[i] == White ? 1 : 0;
         }
     }
     EXPECT_EQ(counts, std::vector<int>(64, 1));
@@ -148,6 +151,7 @@ TEST(SoftwarePipeline, FetchesColourStreamsAndWaterMapping) {
     target.state.eyePos = {-10, 10, 0};
     target.SetMesh({Mesh(0, 0, 0, {0, 2, 0}), Mesh(1, 1, 0.5f, {0, 1, 0}), Mesh(-1, -1, 0.5f, {0, 1, 0})});
     target.DrawList({0, 1, 2});
+    cache = target.state.vertexCache;
     EXPECT_EQ(cache[1].c3, 64.0f);
     // From (-10, 10, 0) towards the origin the view reflects off the up normal to (0.707, 0.707, 0).
     EXPECT_NEAR(cache[0].u0, (0.70710678f + 1.0f) * 0.5f, 1e-5f);
@@ -181,6 +185,67 @@ TEST(SoftwarePipeline, ScreenFansLandOnTheirPixels) {
     target.state.sources.memoryVertexCount = 11;
     target.pipeline.DrawFan(11);
     EXPECT_EQ(target.Coverage().find('#'), std::string::npos);
+}
+
+// Upright screen quads are copied from their texture rather than drawn as two triangles: the same pixels,
+// the same texels, transparent texels left out, whichever corner the quad starts from.
+TEST(SoftwarePipeline, UprightScreenQuadsDrawAsTheirTwoTrianglesWould) {
+    struct Case {
+        float left, top, right, bottom;
+        bool keyed;  // some texels fail the alpha test
+        bool turned; // the corners start at the bottom right
+    };
+    const Case cases[] = {{0, 0, 97, 61, false, false},
+                          {3.5f, 2.25f, 70.75f, 50.5f, false, false},
+                          {10.2f, 5.7f, 30.1f, 40.9f, true, false},
+                          {-20, -8, 120, 90, false, false},
+                          {12, 9, 80, 55, false, true}};
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> pixels[2];
+        for (int run = 0; run < 2; ++run) {
+            SoftTarget target(97, 61);
+            target.AddBaseLevel(16, 16, [&](int x, int y) {
+                const std::uint32_t alpha = c.keyed && (x + y) % 5 == 0 ? 0x40u : 0xFFu;
+                return alpha << 24 | static_cast<std::uint32_t>(x * 16) << 16 | static_cast<std::uint32_t>(y * 16) << 8;
+            });
+            target.state.row = static_cast<int>(SoftRow::Sprite2d);
+            std::vector<ScreenVertex> quad = {{c.left, c.top, 0.5f, 1, 0, 0.25f, 0.5f},
+                                              {c.right, c.top, 0.5f, 1, 0, 1.75f, 0.5f},
+                                              {c.right, c.bottom, 0.5f, 1, 0, 1.75f, 1.5f},
+                                              {c.left, c.bottom, 0.5f, 1, 0, 0.25f, 1.5f}};
+            if (c.turned) {
+                std::rotate(quad.begin(), quad.begin() + 2, quad.end());
+            }
+            target.state.sources.screenVertices = quad.data();
+            target.state.sources.memoryVertexCount = 4;
+            if (run == 0) {
+                target.pipeline.DrawFan(4);
+            } else {
+                // The same two triangles, one at a time, as any other fan's are drawn.
+                for (int t = 0; t < 2; ++t) {
+                    std::vector<ScreenVertex> triangle = {quad[0], quad[size_t(t + 1)], quad[size_t(t + 2)]};
+                    target.state.sources.screenVertices = triangle.data();
+                    target.state.sources.memoryVertexCount = 3;
+                    target.pipeline.DrawFan(3);
+                }
+            }
+            pixels[run] = target.Pixels();
+        }
+        // Where they differ, the pixel's centre lies on the edge between two texels, which the triangles'
+        // coordinates, stepped in chunks, reach a rounding short of or past.
+        for (int y = 0; y < 61; ++y) {
+            for (int x = 0; x < 97; ++x) {
+                const size_t i = size_t(y) * 97 + size_t(x);
+                if (pixels[0][i] == pixels[1][i]) {
+                    continue;
+                }
+                const double u = (0.25 + (x + 0.5 - c.left) / (c.right - c.left) * 1.5) * 16.0;
+                const double v = (0.5 + (y + 0.5 - c.top) / (c.bottom - c.top)) * 16.0;
+                const double fromEdge = std::min(std::fabs(u - std::round(u)), std::fabs(v - std::round(v)));
+                EXPECT_LT(fromEdge, 0.01) << "pixel " << x << "," << y << " of the quad at " << c.left << "," << c.top;
+            }
+        }
+    }
 }
 
 TEST(SoftwarePipeline, LightmapCoordinatesSpanTheLightmap) {

@@ -1,11 +1,13 @@
 // Pixel-exact tests of the triangle rasteriser, its span fillers and its lines on small targets.
 #include "render/soft/SoftwareRaster.h"
 
+#include "render/soft/SoftRasterLocal.h"
 #include "soft/SoftTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -28,12 +30,12 @@ void DrawFlat(SoftTarget& target, Point a, Point b, Point c) {
     target.raster.DrawTriangle(&va, &vb, &vc);
 }
 
-SoftTarget CopyTarget(int width, int height) {
-    SoftTarget target(width, height);
-    target.AddBaseLevel(4, 4, White);
-    target.raster.SelectFiller(static_cast<int>(SoftRow::Skybox));
-    return target;
-}
+struct CopyTarget : SoftTarget {
+    CopyTarget(int width, int height) : SoftTarget(width, height) {
+        AddBaseLevel(4, 4, White);
+        raster.SelectFiller(static_cast<int>(SoftRow::Skybox));
+    }
+};
 
 // A mesh of triangles and the convex outline of the area they cover together.
 struct MeshCase {
@@ -46,13 +48,13 @@ class SharedEdges : public testing::TestWithParam<MeshCase> {};
 
 TEST_P(SharedEdges, CoverEveryInsidePixelExactlyOnce) {
     const MeshCase& mesh = GetParam();
-    SoftTarget target = CopyTarget(8, 8);
+    CopyTarget target(8, 8);
     std::vector<int> counts(64, 0);
     for (const auto& t : mesh.triangles) {
         target.Clear();
         DrawFlat(target, t[0], t[1], t[2]);
         for (int i = 0; i < 64; ++i) {
-            counts[i] += target.colour[i] == White ? 1 : 0;
+            counts[i] += target.Pixels()[i] == White ? 1 : 0;
         }
     }
     for (int y = 0; y < 8; ++y) {
@@ -117,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Meshes, SharedEdges,
                          [](const testing::TestParamInfo<MeshCase>& param) { return std::string(param.param.name); });
 
 TEST(SoftwareRaster, FillConventionTakesCentresOnTheRightAndBottomEdges) {
-    SoftTarget target = CopyTarget(8, 8);
+    CopyTarget target(8, 8);
     // Vertices on pixel centres: the top row and left column of centres lie on edges and stay out, the
     // centres on the slanted right edge (x + y = 7) are drawn.
     DrawFlat(target, {0.5f, 0.5f}, {6.5f, 0.5f}, {0.5f, 6.5f});
@@ -143,7 +145,7 @@ TEST(SoftwareRaster, FillConventionTakesCentresOnTheRightAndBottomEdges) {
 }
 
 TEST(SoftwareRaster, DropsBackFacesAndSlivers) {
-    SoftTarget target = CopyTarget(8, 8);
+    CopyTarget target(8, 8);
     const ClipVertex a = Projected(0, 0), b = Projected(8, 0), c = Projected(0, 8);
     target.raster.DrawTriangle(&a, &c, &b); // facing away
     // Doubled area 0.09: below a tenth of a pixel, though its bottom edge holds the centre of pixel (1, 1).
@@ -617,16 +619,16 @@ TEST(SoftwareRaster, NoBaseTextureDrawsNothing) {
 }
 
 // A 64-texel-wide texture whose texel is its column: the drawn pixel tells which u was sampled.
-SoftTarget PerspectiveTarget(int width) {
-    SoftTarget target(width, 2);
-    target.AddBaseLevel(128, 1, [](int x, int) { return 0xFF000000u | static_cast<std::uint32_t>(x); });
-    target.raster.SelectFiller(static_cast<int>(SoftRow::Skybox));
-    return target;
-}
+struct PerspectiveTarget : SoftTarget {
+    explicit PerspectiveTarget(int width) : SoftTarget(width, 2) {
+        AddBaseLevel(128, 1, [](int x, int) { return 0xFF000000u | static_cast<std::uint32_t>(x); });
+        raster.SelectFiller(static_cast<int>(SoftRow::Skybox));
+    }
+};
 
 TEST(SoftwareRaster, TexturesArePerspectiveCorrectAtEveryThirtySecondPixel) {
     // Row 0 spans 70 pixels; 1 / w falls from 1 to 0.25 across it while u runs from 0 to 0.75 of the width.
-    SoftTarget target = PerspectiveTarget(80);
+    PerspectiveTarget target(80);
     const ClipVertex a = Projected(0, 0, 0.5f, 1.0f, 0.0f), b = Projected(70, 0, 0.5f, 0.25f, 0.75f),
                      c = Projected(0, 70, 0.5f, 1.0f, 0.0f);
     target.raster.DrawTriangle(&a, &b, &c);
@@ -646,7 +648,7 @@ TEST(SoftwareRaster, TexturesArePerspectiveCorrectAtEveryThirtySecondPixel) {
 }
 
 TEST(SoftwareRaster, TextureCoordinatesRepeat) {
-    SoftTarget target = PerspectiveTarget(8);
+    PerspectiveTarget target(8);
     // u from 1.0 to 2.0 of the width samples the texture again from its first column.
     const ClipVertex a = Projected(0, 0, 0.5f, 1.0f, 1.0f), b = Projected(8, 0, 0.5f, 1.0f, 2.0f),
                      c = Projected(0, 8, 0.5f, 1.0f, 1.0f);
@@ -714,6 +716,133 @@ TEST(SoftwareRaster, LinesLeaveOutTheirLastPixel) {
                                  "........\n"
                                  "........\n"
                                  "....###.\n");
+}
+
+} // namespace
+
+namespace {
+
+// Random triangles of every size, from slivers and single pixels to ones larger than the target, in
+// perspective, with colours, over a mip chain, drawn with the depth test, and lines through them all.
+void DrawRandomScene(SoftTarget& target, unsigned seed) {
+    std::mt19937 random(seed);
+    auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+    for (int level = 0, size = 32; size >= 1; ++level, size >>= 1) {
+        target.AddBaseLevel(size, size, [&](int x, int y) {
+            const std::uint32_t h =
+                (static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+                 static_cast<std::uint32_t>(level) * 2246822519u) *
+                1274126177u;
+            return 0xFF000000u | (h >> 8);
+        });
+    }
+    for (int i = 0; i < 400; ++i) {
+        const int kind = i % 4;
+        const float extent = kind == 0 ? 3.0f : kind == 1 ? 12.0f : kind == 2 ? 60.0f : 200.0f;
+        const float cx = uniform(-20.0f, float(target.Width()) + 20.0f);
+        const float cy = uniform(-20.0f, float(target.Height()) + 20.0f);
+        ClipVertex v[3];
+        for (ClipVertex& p : v) {
+            p = Projected(std::clamp(cx + uniform(-extent, extent), 0.0f, float(target.Width())),
+                          std::clamp(cy + uniform(-extent, extent), 0.0f, float(target.Height())), uniform(0.0f, 1.0f),
+                          uniform(0.05f, 1.0f), uniform(-4.0f, 4.0f), uniform(-4.0f, 4.0f));
+            SetColour(p, uniform(0, 255), uniform(0, 255), uniform(0, 255), uniform(0, 255));
+        }
+        target.raster.SelectFiller(static_cast<int>(i % 3 == 0 ? SoftRow::ModelVlit : SoftRow::Model));
+        target.raster.DrawTriangle(&v[0], &v[1], &v[2]);
+        target.raster.DrawTriangle(&v[0], &v[2], &v[1]);
+        if (i % 20 == 0) {
+            target.raster.DrawLine(&v[0], &v[1]);
+        }
+    }
+}
+
+class BandThreads : public testing::TestWithParam<int> {};
+
+TEST_P(BandThreads, DrawTheSamePixelsAsOneThread) {
+    std::vector<std::uint32_t> colour[2], depth[2];
+    for (int run = 0; run < 2; ++run) {
+        PoolThreads threads(run == 0 ? 1 : GetParam());
+        SoftTarget target(173, 131);
+        DrawRandomScene(target, 77);
+        colour[run] = target.Pixels();
+        depth[run] = target.depth;
+    }
+    EXPECT_EQ(colour[0], colour[1]);
+    EXPECT_EQ(depth[0], depth[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadCounts, BandThreads, testing::Values(2, 3, 0), ThreadCountName);
+
+} // namespace
+
+namespace {
+
+// Small triangles are set up in single precision. Against the full set-up of the same triangles they must
+// cover the very same pixels, sample the same texel or at worst its neighbour (where the exact coordinate
+// lies within a rounding of a texel's edge), and differ by a unit or two in depth and colour.
+TEST(SoftwareRaster, SmallTrianglesDrawAsTheFullSetUpDoes) {
+    constexpr int Size = 64;
+    // A texture whose texel tells its own coordinates: red is u, green is v.
+    std::vector<std::uint32_t> texels(64 * 64);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            texels[size_t(y * 64 + x)] = 0xFF000000u | std::uint32_t(x) << 16 | std::uint32_t(y) << 8 | 0x80u;
+        }
+    }
+    DrawSetup setup;
+    setup.filler = SpanFiller::Lit;
+    setup.stage0.levels[0] = DescribeLevel(texels.data(), 64, 64, 64 * 4, 4);
+    setup.stage0.levelCount = 1;
+    std::vector<std::uint32_t> colour[2], depth[2];
+    for (int run = 0; run < 2; ++run) {
+        colour[run].assign(Size * Size, 0);
+        depth[run].assign(Size * Size, 0xFFFFFFFFu);
+    }
+    std::mt19937 random(5);
+    auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+    int covered = 0, sameTexel = 0, worstDepth = 0, worstChannel = 0;
+    for (int i = 0; i < 3000; ++i) {
+        ClipVertex v[3];
+        const float cx = uniform(4, Size - 4), cy = uniform(4, Size - 4);
+        // Texture coordinates far out along the repeats, as on a large lawn.
+        const float baseU = uniform(-300, 300), baseV = uniform(-300, 300);
+        for (ClipVertex& p : v) {
+            p = Projected(cx + uniform(-3, 3), cy + uniform(-1.5f, 1.5f), uniform(0.2f, 0.9f), uniform(0.1f, 1.0f),
+                          baseU + uniform(0, 0.1f), baseV + uniform(0, 0.1f));
+            SetColour(p, uniform(0, 255), uniform(0, 255), uniform(0, 255), 255);
+        }
+        if ((double(v[1].x) - v[0].x) * (double(v[2].y) - v[0].y) -
+                (double(v[2].x) - v[0].x) * (double(v[1].y) - v[0].y) <
+            0) {
+            std::swap(v[1], v[2]);
+        }
+        for (int run = 0; run < 2; ++run) {
+            std::fill(colour[run].begin(), colour[run].end(), 0u);
+            std::fill(depth[run].begin(), depth[run].end(), 0xFFFFFFFFu);
+            BandTarget target{colour[run].data(), Size, depth[run].data(), Size, Size, Size, 0, Size};
+            DrawTriangleInBand(target, setup, v[0], v[1], v[2],
+                               run == 0 ? TriangleSetup::Full : TriangleSetup::Fitting);
+        }
+        for (size_t p = 0; p < colour[0].size(); ++p) {
+            ASSERT_EQ(colour[0][p] != 0, colour[1][p] != 0) << "triangle " << i << " pixel " << p;
+            if (colour[0][p] == 0) {
+                continue;
+            }
+            ++covered;
+            worstDepth = std::max(worstDepth, std::abs(int(depth[0][p] - depth[1][p])));
+            // Blue carries the colour alone; red and green the texel's coordinates times the colour.
+            worstChannel = std::max(worstChannel, std::abs(int(colour[0][p] & 0xFF) - int(colour[1][p] & 0xFF)));
+            sameTexel += colour[0][p] == colour[1][p] ? 1 : 0;
+        }
+    }
+    // Colours differ by a unit at most; depths by a few parts in 2^24.
+    EXPECT_GT(covered, 3000);
+    EXPECT_LE(worstChannel, 1);
+    EXPECT_LE(worstDepth, 8);
+    EXPECT_GE(sameTexel, covered * 95 / 100) << "pixels drawn alike";
+    std::printf("%d of %d pixels alike, depth within %d, colour within %d\n", sameTexel, covered, worstDepth,
+                worstChannel);
 }
 
 } // namespace

@@ -105,10 +105,13 @@ std::vector<std::uint32_t> DrawScene() {
                                  {2, 0.05f, 3, 0xFF40FF40},
                                  {-2, 0.05f, -20, 0xFF40FF40}};
     target.pipeline.DrawLineList(lines, 4);
-    return target.colour;
+    return target.Pixels();
 }
 
-TEST(SoftwareScene, MatchesReference001) {
+class SoftwareScene : public testing::TestWithParam<int> {};
+
+TEST_P(SoftwareScene, MatchesReference001) {
+    PoolThreads threads(GetParam());
     const std::string actual = ToPpm(DrawScene());
     const std::string reference = FixturePath("reference/scene001.ppm");
     if (std::getenv("QM_UPDATE_REFERENCE") != nullptr) {
@@ -127,5 +130,7 @@ TEST(SoftwareScene, MatchesReference001) {
     EXPECT_EQ(differing, 0) << "bytes differ; the drawn image is " << scratch.File("scene001_actual.ppm")
                             << ", kept when QM_KEEP_SCRATCH is set";
 }
+
+INSTANTIATE_TEST_SUITE_P(ThreadCounts, SoftwareScene, testing::Values(1, 2, 3, 0), ThreadCountName);
 
 } // namespace

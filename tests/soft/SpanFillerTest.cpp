@@ -38,7 +38,7 @@ TEST_P(FillerAgreement, VectorMatchesPlain) {
     for (auto& texel : target.mask) {
         texel = static_cast<std::uint16_t>(word());
     }
-    target.state.current = target.state.stage0.levels[0];
+    const FillerSamplers samplers{target.state.stage0.levels[0], target.state.stage1, target.state.stage2};
 
     for (int round = 0; round < 50; ++round) {
         SpanState start;
@@ -51,8 +51,8 @@ TEST_P(FillerAgreement, VectorMatchesPlain) {
         start.dz = static_cast<std::uint32_t>(lane(200));
         for (int c = 0; c < 4; ++c) {
             // Lanes anywhere in the 16-bit range in some rounds, to exercise the saturating steps.
-            start.lanes[c] = round % 5 == 0 ? lane(32767) : lane(16320);
-            start.laneSteps[c] = round % 5 == 0 ? lane(32767) : lane(600);
+            start.lanes[c] = static_cast<std::int16_t>(round % 5 == 0 ? lane(32767) : lane(16320));
+            start.laneSteps[c] = static_cast<std::int16_t>(round % 5 == 0 ? lane(32767) : lane(600));
         }
         for (std::uint32_t* value : {&start.u0, &start.v0, &start.du0, &start.dv0, &start.u1, &start.v1, &start.du1,
                                      &start.dv1, &start.u2, &start.v2}) {
@@ -67,12 +67,12 @@ TEST_P(FillerAgreement, VectorMatchesPlain) {
         SpanState plain = start;
         plain.colour = plainColour.data();
         plain.depth = plainDepth.data();
-        RunReferenceFiller(filler, plain, Pixels, target.state);
+        RunReferenceFiller(filler, plain, Pixels, samplers);
 
         SpanState fast = start;
         fast.colour = colour.data();
         fast.depth = depth.data();
-        RunSpanFiller(filler, fast, Pixels, target.state);
+        RunSpanFiller(filler, fast, Pixels, samplers);
 
         ASSERT_EQ(colour, plainColour) << "round " << round;
         ASSERT_EQ(depth, plainDepth) << "round " << round;

@@ -51,7 +51,6 @@ void RasterState::Reset() {
     stage0 = {};
     stage1 = {};
     stage2 = {};
-    current = {};
     filler = SpanFiller::None;
     attributes = 0;
     sources = {};

@@ -50,6 +50,9 @@ struct VertexSources {
     int memoryVertexCount = 0; // of the sprite or screen vertices
     const ColorVertex* lineVertices = nullptr;
     int lineVertexCount = 0;
+    // The mesh, 16-byte, colour and lightmap streams are the buffers of the previous indexed draw and
+    // nothing has written to them since.
+    bool sameStreams = false;
 };
 
 struct RasterState {
@@ -82,22 +85,22 @@ struct RasterState {
     int depthPitch = 0;
 
     BaseSampler stage0;
-    SamplerLevel stage1;  // lightmap
-    SamplerLevel stage2;  // mask, 16-bit texels
-    SamplerLevel current; // the stage-0 level chosen for the triangle being drawn
+    SamplerLevel stage1; // lightmap
+    SamplerLevel stage2; // mask, 16-bit texels
 
     SpanFiller filler = SpanFiller::None;
     int attributes = 0; // AttrUV1 | AttrUV2 | AttrColour of the current row
 
     VertexSources sources;
 
-    // The transformed vertices of the current draw call and their clip codes (MaxDrawVertices each).
+    // The transformed vertices of the current draw call, kept by the rasteriser until the frame is drawn,
+    // and their clip codes (room for MaxDrawVertices, the caller's).
     ClipVertex* vertexCache = nullptr;
     std::uint8_t* clipCodes = nullptr;
 
     // Back to the state of a new frame: no row, identity matrices (the detail matrix zero), white material,
     // water alpha 1, light from +z with no ambient and white diffuse, no textures and no vertex sources.
-    // The targets, the viewport size and the vertex cache stay.
+    // The targets, the viewport size and the clip codes stay.
     void Reset();
     void SetViewportSize(int viewportWidth, int viewportHeight);
 };

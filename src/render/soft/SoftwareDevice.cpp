@@ -73,16 +73,21 @@ AdapterFacts GetSoftwareAdapterFacts() {
     facts.hasHardware = false;
     facts.description = "Software renderer";
     facts.availableTextureMemory = Platform::GetMemoryStatus().availablePhysical;
+    facts.reportsVideoMemory = false;
     WindowPresenter::ReadScreenModes(facts);
     return facts;
 }
 
-SoftwareDevice::SoftwareDevice() : vertexCache(MaxDrawVertices), clipCodes(MaxDrawVertices) {
+SoftwareDevice::SoftwareDevice() : clipCodes(MaxDrawVertices) {
     SetAdapterFacts(GetSoftwareAdapterFacts());
     ResetState();
 }
 
 SoftwareDevice::~SoftwareDevice() {
+    raster.Discard();
+    if (TextureImage::GetDeferredReader() == this) {
+        TextureImage::SetDeferredReader(nullptr);
+    }
     UnlockStages();
     for (ResourceRef<Texture>& texture : stageTextures) {
         texture.Release();
@@ -96,8 +101,8 @@ void SoftwareDevice::ResetState() {
     }
     state.SetViewportSize(int(viewport.width), int(viewport.height));
     state.Reset();
-    state.depth = frame.depth.empty() ? nullptr : frame.depth.data();
-    state.vertexCache = vertexCache.data();
+    state.depth = frameDepth.empty() ? nullptr : frameDepth.data();
+    state.vertexCache = nullptr;
     state.clipCodes = clipCodes.data();
     vertexStream = nullptr;
     vertexStream16 = nullptr;
@@ -108,6 +113,7 @@ void SoftwareDevice::ResetState() {
 }
 
 void SoftwareDevice::SetViewportSize(int32_t width, int32_t height) {
+    FinishDrawing();
     Device::SetViewportSize(width, height);
     state.SetViewportSize(int(viewport.width), int(viewport.height));
 }
@@ -174,35 +180,36 @@ bool SoftwareDevice::CreateDevice() {
 
 DeviceResult SoftwareDevice::Reset() { return SetUpPresentation(); }
 
-bool SoftwareDevice::MakeBuffers(Buffers& buffers) const {
+size_t SoftwareDevice::ViewportPixels() const {
+    return size_t(std::max<uint32_t>(1, viewport.width)) * size_t(std::max<uint32_t>(1, viewport.height));
+}
+
+void SoftwareDevice::MakeFrameBuffers() {
     const int32_t width = std::max<int32_t>(1, int32_t(viewport.width));
     const int32_t height = std::max<int32_t>(1, int32_t(viewport.height));
-    buffers.colour = TextureImage::Create(width, height, 1, 0, PixelFormat::X8R8G8B8, MemoryPool::SystemMemory);
-    if (buffers.colour == nullptr) {
-        buffers.depth.clear();
-        return false;
+    if (backBuffer.Width() != width || backBuffer.Height() != height) {
+        backBuffer.Resize(width, height, 0xFF000000u);
     }
-    buffers.depth.assign(size_t(width) * size_t(height), ClearDepth);
-    return true;
+    frameDepth.assign(ViewportPixels(), ClearDepth);
 }
 
-bool SoftwareDevice::BuffersFitViewport(const Buffers& buffers) const {
-    return buffers.colour != nullptr && buffers.colour->GetWidth() == int32_t(viewport.width) &&
-           buffers.colour->GetHeight() == int32_t(viewport.height) &&
-           buffers.depth.size() == size_t(viewport.width) * size_t(viewport.height);
+bool SoftwareDevice::FrameFitsViewport() const {
+    return backBuffer.Width() == std::max<int32_t>(1, int32_t(viewport.width)) &&
+           backBuffer.Height() == std::max<int32_t>(1, int32_t(viewport.height)) &&
+           frameDepth.size() == ViewportPixels();
 }
 
-void SoftwareDevice::CopyBuffers(const Buffers& from, Buffers& to) {
-    to.depth = from.depth;
-    to.colour->GetLevel(0)->bytes = from.colour->GetLevel(0)->bytes;
+bool SoftwareDevice::CaptureFitsViewport() const {
+    return capturedColour.size() == ViewportPixels() && capturedDepth.size() == ViewportPixels();
 }
 
 void SoftwareDevice::DeviceReset() {
+    raster.Discard();
     Device::DeviceReset();
     state.colour = nullptr;
-    if (!MakeBuffers(frame) || !MakeBuffers(captured)) {
-        CheckDeviceResult(ResultOutOfMemory);
-    }
+    MakeFrameBuffers();
+    capturedColour.assign(ViewportPixels(), 0xFF000000u);
+    capturedDepth.assign(ViewportPixels(), ClearDepth);
     ResetState();
 }
 
@@ -246,8 +253,9 @@ DeviceResult SoftwareDevice::ReadFrontBuffer(Surface& image) {
     return ResultOk;
 }
 
-const Surface* SoftwareDevice::GetColourBuffer() const {
-    return frame.colour != nullptr ? frame.colour->GetLevel(0) : nullptr;
+const Platform::Bitmap* SoftwareDevice::GetColourBuffer() {
+    FinishDrawing();
+    return backBuffer.IsEmpty() ? nullptr : &backBuffer;
 }
 
 // ---- Resources ----
@@ -324,10 +332,12 @@ void SoftwareDevice::LockStage(int32_t stage) {
         return;
     }
     texture->Touch();
-    TextureImage* image = texture->GetImage();
+    const TextureImage* image = texture->GetImage();
     if (image == nullptr) {
         return;
     }
+    // Triangles recorded with it read its texels when the frame is drawn.
+    image->MarkDeferredRead();
     // The base texture is sampled at every mip level; the lightmap (32-bit) and the mask (16-bit) at the top.
     const int32_t levels = stage == 0 ? std::min(image->GetLevelCount(), MaxSamplerLevels) : 1;
     const int texelBytes = stage == 2 ? 2 : 4;
@@ -365,7 +375,6 @@ void SoftwareDevice::UnlockStage(int32_t stage) {
     lockedLevels[size_t(stage)] = 0;
     if (stage == 0) {
         state.stage0 = {};
-        state.current = {};
     } else if (stage == 1) {
         state.stage1 = {};
     } else {
@@ -401,55 +410,45 @@ void SoftwareDevice::EndEffect() {
 DeviceResult SoftwareDevice::BeginSceneOnDevice() { return HasDeviceObject() ? ResultOk : ResultInvalidCall; }
 
 bool SoftwareDevice::BeginScene() {
+    // Work of a scene that never ended is dropped with it.
+    raster.Discard();
     ResetState();
     if (!Device::BeginScene()) {
         return false;
     }
     // A viewport changed without a reset gets buffers of its size; a capture of another size is useless.
-    if (!BuffersFitViewport(frame)) {
-        if (!MakeBuffers(frame)) {
-            inScene = false;
-            CheckDeviceResult(ResultOutOfMemory);
-            return false;
-        }
-        state.depth = frame.depth.data();
+    // The frame is drawn straight into the back buffer that Present shows.
+    if (!FrameFitsViewport()) {
+        MakeFrameBuffers();
     }
-    if (captureState == 2 && BuffersFitViewport(captured)) {
-        CopyBuffers(captured, frame);
+    state.depth = frameDepth.data();
+    state.colour = backBuffer.Pixels();
+    state.colourPitch = backBuffer.Width();
+    // The bands start their rows from the captured scene, or with cleared depth, when they first draw.
+    SoftwareRaster::FrameStart start;
+    if (captureState == 2 && CaptureFitsViewport()) {
+        start.colourFrom = capturedColour.data();
+        start.depthFrom = capturedDepth.data();
     } else {
         if (captureState == 2) {
             captureState = 0;
         }
-        std::fill(frame.depth.begin(), frame.depth.end(), ClearDepth);
+        start.clearDepth = true;
+        start.depth = ClearDepth;
     }
-    uint8_t* bits = nullptr;
-    uint32_t pitch = 0;
-    const DeviceResult result = frame.colour->LockLevel(0, false, &bits, &pitch);
-    if (Failed(result)) {
-        inScene = false;
-        CheckDeviceResult(result);
-        return false;
-    }
-    state.colour = reinterpret_cast<uint32_t*>(bits);
-    state.colourPitch = int(pitch / 4);
+    raster.StartFrame(start);
+    TextureImage::SetDeferredReader(this);
     return true;
 }
 
 void SoftwareDevice::EndScene(RenderContext& context) {
-    if (frame.colour != nullptr && frame.colour->IsLevelLocked(0)) {
-        frame.colour->UnlockLevel(0);
-    }
+    FinishDrawing();
     state.colour = nullptr;
     if (captureState == 1) {
         EndSceneOnDevice();
         inScene = false;
         ResetState();
         return;
-    }
-    if (const Surface* colour = GetColourBuffer()) {
-        CopyPixels(colour->bytes.data(), colour->pitch, colour->width, colour->height,
-                   reinterpret_cast<uint8_t*>(backBuffer.Pixels()), size_t(backBuffer.Width()) * 4, backBuffer.Width(),
-                   backBuffer.Height());
     }
     DrawTextOverlay(context);
     DrawFrameRate(context);
@@ -485,16 +484,20 @@ void SoftwareDevice::CaptureBuffers() {
     }
     captureState = 1;
     hooks.renderFrame();
-    if (captureState != 1 || !BuffersFitViewport(frame)) {
+    if (captureState != 1 || !FrameFitsViewport()) {
         captureState = 0;
         return;
     }
-    if (!BuffersFitViewport(captured) && !MakeBuffers(captured)) {
-        captureState = 0;
-        return;
-    }
-    CopyBuffers(frame, captured);
+    capturedColour.assign(backBuffer.Pixels(), backBuffer.Pixels() + ViewportPixels());
+    capturedDepth = frameDepth;
     captureState = 2;
+}
+
+void SoftwareDevice::FinishDrawing() {
+    if (raster.HasWork()) {
+        raster.Finish();
+        TextureImage::DeferredReadsFinished();
+    }
 }
 
 // ---- Draws ----
@@ -512,11 +515,28 @@ void SoftwareDevice::DrawIndexedPrimitive(int32_t vertexCount, int32_t indexCoun
         }
         return;
     }
+    const std::array<const VertexBuffer*, 4> streams = {vertexStream, vertexStream16, colourStream, lightmapUVStream};
+    bool same = true;
+    for (size_t i = 0; i < streams.size(); ++i) {
+        same = same && streams[i] == lastStreams[i] &&
+               (streams[i] == nullptr || streams[i]->GetRevision() == lastRevisions[i]);
+    }
+    DrawStreams(vertexCount, indexCount, strip, indices.As<uint16_t>(), same);
+    // Letting a stream go after reading it counts as a change; the next draw compares with what it is now.
+    lastStreams = streams;
+    for (size_t i = 0; i < streams.size(); ++i) {
+        lastRevisions[i] = streams[i] != nullptr ? streams[i]->GetRevision() : 0;
+    }
+}
+
+void SoftwareDevice::DrawStreams(int32_t vertexCount, int32_t indexCount, bool strip, const uint16_t* indexList,
+                                 bool sameStreams) {
     StreamLock meshVertices(vertexStream);
     StreamLock vertices16(vertexStream16);
     StreamLock colours(colourStream);
     StreamLock lightmapUVs(lightmapUVStream);
     VertexSources& sources = state.sources;
+    sources.sameStreams = sameStreams;
     sources.meshVertices = meshVertices.As<MeshVertex>();
     sources.meshVertexCount = meshVertices.Count<MeshVertex>();
     sources.vertices16 = vertices16.As<ColorVertex>();
@@ -530,9 +550,9 @@ void SoftwareDevice::DrawIndexedPrimitive(int32_t vertexCount, int32_t indexCoun
         LockStages();
     }
     if (strip) {
-        pipeline.DrawTriangleStrip(vertexCount, indices.As<uint16_t>(), indexCount);
+        pipeline.DrawTriangleStrip(vertexCount, indexList, indexCount);
     } else {
-        pipeline.DrawTriangleList(vertexCount, indices.As<uint16_t>(), indexCount);
+        pipeline.DrawTriangleList(vertexCount, indexList, indexCount);
     }
     if (bindHere) {
         UnlockStages();
@@ -602,20 +622,20 @@ Platform::Image SoftwareDevice::RenderToBitmap(const Transform& view, Model* mod
         App::Get().Log("SoftwareDevice::RenderToBitmap: cannot render %dx%d", width, height);
         return {};
     }
+    FinishDrawing();
     offscreen = true;
     CancelCapture();
     const DeviceViewport kept = viewport;
-    Buffers keptFrame = std::move(frame);
+    std::vector<uint32_t> keptDepth = std::move(frameDepth);
     Platform::Bitmap target(width, height, 0xFF000000u);
     std::swap(backBuffer, target);
     SetViewportSize(width, height);
 
     Platform::Image image;
-    if (MakeBuffers(frame) && BeginScene()) {
-        Surface* colour = frame.colour->GetLevel(0);
-        for (int32_t y = 0; y < colour->height; ++y) {
-            std::fill_n(reinterpret_cast<uint32_t*>(colour->Row(y)), colour->width, background);
-        }
+    MakeFrameBuffers();
+    if (BeginScene()) {
+        FinishDrawing();
+        backBuffer.Fill(background);
         const ViewProjection projection = hooks.viewProjection ? hooks.viewProjection() : ViewProjection{};
         RenderContext context(view, OffscreenProjection(projection, 1.0f));
         if (hooks.drawOffscreen) {
@@ -625,7 +645,7 @@ Platform::Image SoftwareDevice::RenderToBitmap(const Transform& view, Model* mod
         showFrameRate = false;
         EndScene(context);
         showFrameRate = true;
-        image = SurfaceToImage(*colour);
+        image = backBuffer.GetImage();
         for (uint32_t& pixel : image.pixels) {
             pixel |= 0xFF000000u;
         }
@@ -634,7 +654,7 @@ Platform::Image SoftwareDevice::RenderToBitmap(const Transform& view, Model* mod
     }
 
     std::swap(backBuffer, target);
-    frame = std::move(keptFrame);
+    frameDepth = std::move(keptDepth);
     SetViewportSize(int32_t(kept.width), int32_t(kept.height));
     ResetState();
     offscreen = false;

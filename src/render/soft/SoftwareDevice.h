@@ -32,7 +32,7 @@ using SoftwareDeviceHooks = DeviceHooks;
 // standard sizes that fit on the screen.
 AdapterFacts GetSoftwareAdapterFacts();
 
-class SoftwareDevice : public Device {
+class SoftwareDevice : public Device, private DeferredTexelReader {
 public:
     static constexpr int32_t DeviceTypeHal = 1;
     static constexpr int32_t DeviceTypeRef = 2;
@@ -119,8 +119,9 @@ public:
 
     int32_t GetDeviceType() const { return deviceType; }
     PixelFormat GetDisplayFormat() const { return displayFormat; }
-    // The frame's colour buffer (level 0 of the colour texture), null before the device is reset.
-    const Surface* GetColourBuffer() const;
+    // The frame's colour buffer, which is the back buffer Present shows; null before the device is reset.
+    // Inside a scene the draws so far are finished first, so that it holds them.
+    const Platform::Bitmap* GetColourBuffer();
     // What Present shows, before gamma correction.
     const Platform::Bitmap& GetBackBuffer() const { return backBuffer; }
 
@@ -138,11 +139,6 @@ protected:
 private:
     static constexpr int32_t StageCount = 3;
 
-    struct Buffers {
-        std::unique_ptr<TextureImage> colour;
-        std::vector<uint32_t> depth;
-    };
-
     // Back to the state of a new frame: see RasterState::Reset; also drops the stage textures and the
     // streams and leaves any effect.
     void ResetState();
@@ -150,10 +146,11 @@ private:
     Platform::Window* GetPresentationWindow() const;
     // Shows or hides the full-screen window and sizes the back buffer to the presentation window.
     DeviceResult SetUpPresentation();
-    // Colour and depth buffers of the viewport's size; false when they cannot be made.
-    bool MakeBuffers(Buffers& buffers) const;
-    bool BuffersFitViewport(const Buffers& buffers) const;
-    static void CopyBuffers(const Buffers& from, Buffers& to);
+    // The frame is the back buffer and a depth buffer of the viewport's size.
+    size_t ViewportPixels() const;
+    void MakeFrameBuffers();
+    bool FrameFitsViewport() const;
+    bool CaptureFitsViewport() const;
 
     void BindStage(int32_t stage, Texture* texture);
     void LockStage(int32_t stage);
@@ -164,13 +161,22 @@ private:
     bool CanDraw() const { return state.colour != nullptr && state.depth != nullptr; }
     // Locks the streams for one indexed draw and hands their contents to the pipeline; unlocks after.
     void DrawIndexedPrimitive(int32_t vertexCount, int32_t indexCount, bool strip);
+    // The draw with its vertex streams locked; sameStreams when they are those of the previous draw,
+    // unchanged.
+    void DrawStreams(int32_t vertexCount, int32_t indexCount, bool strip, const uint16_t* indexList, bool sameStreams);
     void DrawFan(int32_t count);
     void DrawFrameRate(RenderContext& context);
+    // Draws what the rasteriser recorded of the frame so far into the colour and depth buffers.
+    void FinishDrawing();
+    // A texture the recorded triangles read is about to change: they are drawn first.
+    void FinishReading() override { FinishDrawing(); }
 
     uint8_t inEffect = 0;
     int32_t deviceType = DeviceTypeHal;
-    Buffers frame;
-    Buffers captured;
+    std::vector<uint32_t> frameDepth;
+    // The static scene kept by the capture: its colour (rows of the viewport's width) and depth.
+    std::vector<uint32_t> capturedColour;
+    std::vector<uint32_t> capturedDepth;
     PixelFormat displayFormat = PixelFormat::Unknown;
     std::array<ResourceRef<Texture>, StageCount> stageTextures;
     std::array<int32_t, StageCount> lockedLevels{}; // levels locked on each stage
@@ -179,7 +185,10 @@ private:
     VertexBuffer* colourStream = nullptr;
     VertexBuffer* lightmapUVStream = nullptr;
     IndexBuffer* indexBuffer = nullptr;
-    std::vector<ClipVertex> vertexCache;
+    // The four vertex streams of the previous indexed draw and their revisions after it let them go, so
+    // that the next draw can tell whether they are the same and unchanged.
+    std::array<const VertexBuffer*, 4> lastStreams{};
+    std::array<uint32_t, 4> lastRevisions{};
     std::vector<uint8_t> clipCodes;
     int32_t captureState = 0;
 
@@ -187,7 +196,8 @@ private:
     SoftwareRaster raster{state};
     SoftwarePipeline pipeline{state, raster};
 
-    // The presentation: what EndScene finished, and what shows it in the window through the gamma ramp.
+    // The presentation: the frame, drawn straight into it, and what shows it in the window through the
+    // gamma ramp.
     Platform::Bitmap backBuffer;
     WindowPresenter presenter;
     bool showFrameRate = true; // off while an off-screen render ends its scene

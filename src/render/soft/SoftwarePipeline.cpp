@@ -5,7 +5,13 @@
 #include "geometry/Constants.h"
 #include "platform/Diagnostics.h"
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -31,6 +37,24 @@ void SetColour(ClipVertex& v, std::uint32_t colour) {
 
 template <typename V> Vec3 Position(const V& vertex) { return {vertex.x, vertex.y, vertex.z}; }
 
+#if defined(__SSE__)
+// (p, 1) x m, all four columns at once. Each lane adds the same products in the same order as
+// p.x * m._1j + p.y * m._2j + p.z * m._3j + m._4j does alone, so the results are the same to the bit.
+inline __m128 TransformPoint(const Vec3& p, const Matrix& m) {
+    const __m128 xy = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(p.x), _mm_loadu_ps(m.m[0])),
+                                 _mm_mul_ps(_mm_set1_ps(p.y), _mm_loadu_ps(m.m[1])));
+    return _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(_mm_set1_ps(p.z), _mm_loadu_ps(m.m[2]))), _mm_loadu_ps(m.m[3]));
+}
+
+inline void SetClipPosition(ClipVertex& v, const Vec3& p, const Matrix& m) {
+    _mm_storeu_ps(&v.x, TransformPoint(p, m));
+}
+
+// The first two columns of (p, 1) x m: texture coordinates generated from a world position.
+inline void SetGeneratedUV(float* uv, const Vec3& p, const Matrix& m) {
+    _mm_storel_pi(reinterpret_cast<__m64*>(uv), TransformPoint(p, m));
+}
+#else
 void SetClipPosition(ClipVertex& v, const Vec3& p, const Matrix& m) {
     v.x = p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41;
     v.y = p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42;
@@ -39,10 +63,11 @@ void SetClipPosition(ClipVertex& v, const Vec3& p, const Matrix& m) {
 }
 
 // The first two columns of (p, 1) x m: texture coordinates generated from a world position.
-void SetGeneratedUV(float& u, float& v, const Vec3& p, const Matrix& m) {
-    u = p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41;
-    v = p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42;
+void SetGeneratedUV(float* uv, const Vec3& p, const Matrix& m) {
+    uv[0] = p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41;
+    uv[1] = p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42;
 }
+#endif
 
 // Signed distance from the plane of one clip-code bit; negative outside.
 float PlaneDistance(const ClipVertex& v, std::uint8_t plane) {
@@ -110,12 +135,14 @@ std::uint8_t SoftwarePipeline::ClipCode(const ClipVertex& v) {
     return code;
 }
 
-void SoftwarePipeline::Fetch(ClipVertex& out, int index) const {
+namespace {
+
+// One vertex of the draw in the way of the fetch F, with its clip-space position.
+template <VertexFetch F> inline void FetchAs(const RasterState& state, int attributes, ClipVertex& out, int index) {
     out = ClipVertex{};
     const VertexSources& src = state.sources;
     const Matrix& wvp = state.worldViewProj;
-    switch (fetch) {
-    case VertexFetch::MeshLit: {
+    if constexpr (F == VertexFetch::MeshLit) {
         const MeshVertex& mv = src.meshVertices[index];
         SetClipPosition(out, Position(mv), wvp);
         out.u0 = mv.u;
@@ -138,24 +165,18 @@ void SoftwarePipeline::Fetch(ClipVertex& out, int index) const {
             out.c2 = std::min(d * diffuse.z * material[2] + ambient.z, 255.0f);
         }
         out.c3 = state.materialColour[3];
-        break;
-    }
-    case VertexFetch::MeshColour:
-    case VertexFetch::MeshLightmap:
-    case VertexFetch::MeshUV: {
+    } else if constexpr (F == VertexFetch::MeshColour || F == VertexFetch::MeshLightmap || F == VertexFetch::MeshUV) {
         const MeshVertex& mv = src.meshVertices[index];
         SetClipPosition(out, Position(mv), wvp);
         out.u0 = mv.u;
         out.v0 = mv.v;
-        if (fetch == VertexFetch::MeshColour) {
+        if constexpr (F == VertexFetch::MeshColour) {
             SetColour(out, src.colours[index]);
-        } else if (fetch == VertexFetch::MeshLightmap) {
+        } else if constexpr (F == VertexFetch::MeshLightmap) {
             out.u1 = src.lightmapUVs[index].u;
             out.v1 = src.lightmapUVs[index].v;
         }
-        break;
-    }
-    case VertexFetch::Water: {
+    } else if constexpr (F == VertexFetch::Water) {
         const MeshVertex& mv = src.meshVertices[index];
         SetClipPosition(out, Position(mv), wvp);
         SetColour(out, src.colours[index]);
@@ -168,35 +189,28 @@ void SoftwarePipeline::Fetch(ClipVertex& out, int index) const {
         const Vec3 r = e - n * (2.0f * e.Dot(n));
         out.u0 = (r.x + 1.0f) * 0.5f;
         out.v0 = (r.z + 1.0f) * 0.5f;
-        break;
-    }
-    case VertexFetch::Vertex16Detail:
-    case VertexFetch::Vertex16LMap:
-    case VertexFetch::Vertex16Region: {
+    } else if constexpr (F == VertexFetch::Vertex16Detail || F == VertexFetch::Vertex16LMap ||
+                         F == VertexFetch::Vertex16Region) {
         const ColorVertex& cv = src.vertices16[index];
         const Vec3 position = Position(cv);
         SetClipPosition(out, position, wvp);
-        const Matrix& uvMatrix = fetch == VertexFetch::Vertex16Detail ? state.worldToDetailUV
-                                 : fetch == VertexFetch::Vertex16LMap ? state.worldToLMapUV
-                                                                      : state.worldToUV;
-        SetGeneratedUV(out.u0, out.v0, position, uvMatrix);
+        const Matrix& uvMatrix = F == VertexFetch::Vertex16Detail ? state.worldToDetailUV
+                                 : F == VertexFetch::Vertex16LMap ? state.worldToLMapUV
+                                                                  : state.worldToUV;
+        SetGeneratedUV(&out.u0, position, uvMatrix);
         if (attributes & AttrColour) {
             SetColour(out, cv.color);
         }
-        if (fetch == VertexFetch::Vertex16Region) {
-            SetGeneratedUV(out.u2, out.v2, position, state.worldToMaskUV);
+        if constexpr (F == VertexFetch::Vertex16Region) {
+            SetGeneratedUV(&out.u2, position, state.worldToMaskUV);
         }
-        break;
-    }
-    case VertexFetch::Sprite: {
+    } else if constexpr (F == VertexFetch::Sprite) {
         const SpriteVertex& sv = src.spriteVertices[index];
         SetClipPosition(out, Position(sv), wvp);
         SetColour(out, sv.color);
         out.u0 = sv.u;
         out.v0 = sv.v;
-        break;
-    }
-    case VertexFetch::Screen: {
+    } else if constexpr (F == VertexFetch::Screen) {
         // Undo the viewport mapping and the divide so that screen vertices clip like any other.
         const ScreenVertex& sv = src.screenVertices[index];
         const float w = 1.0f / sv.rhw;
@@ -206,18 +220,15 @@ void SoftwarePipeline::Fetch(ClipVertex& out, int index) const {
         out.w = w;
         out.u0 = sv.u;
         out.v0 = sv.v;
-        break;
-    }
-    case VertexFetch::Line: {
+    } else {
+        static_assert(F == VertexFetch::Line);
         const ColorVertex& lv = src.lineVertices[index];
         SetClipPosition(out, Position(lv), wvp);
         SetColour(out, lv.color);
-        break;
-    }
     }
 }
 
-void SoftwarePipeline::ProjectVertex(ClipVertex& v) const {
+inline void Project(const RasterState& state, int attributes, ClipVertex& v) {
     const float w = 1.0f / v.w;
     float x = (v.x * w + 1.0f) * state.halfWidth;
     float y = (1.0f - v.y * w) * state.halfHeight;
@@ -236,23 +247,77 @@ void SoftwarePipeline::ProjectVertex(ClipVertex& v) const {
     }
 }
 
-void SoftwarePipeline::TransformVertices(int vertexCount, std::uint8_t& orCodes, std::uint8_t& andCodes) {
+// Every vertex of the draw fetched, coded and, inside the view volume, projected, in one pass.
+template <VertexFetch F>
+void TransformAs(const RasterState& state, int attributes, int vertexCount, std::uint8_t& orCodes,
+                 std::uint8_t& andCodes) {
     std::uint8_t orAll = 0;
     std::uint8_t andAll = 0xFF;
     ClipVertex* cache = state.vertexCache;
     std::uint8_t* codes = state.clipCodes;
     for (int i = 0; i < vertexCount; ++i) {
-        Fetch(cache[i], i);
-        const std::uint8_t code = ClipCode(cache[i]);
+        ClipVertex& v = cache[i];
+        FetchAs<F>(state, attributes, v, i);
+        const std::uint8_t code = SoftwarePipeline::ClipCode(v);
         orAll |= code;
         andAll &= code;
         codes[i] = code;
         if (code == 0) {
-            ProjectVertex(cache[i]);
+            Project(state, attributes, v);
         }
     }
     orCodes = orAll;
     andCodes = vertexCount > 0 ? andAll : 0;
+}
+
+// Calls the function template instantiated for the fetch.
+template <typename Call> void WithFetch(VertexFetch fetch, Call&& call) {
+    switch (fetch) {
+    case VertexFetch::MeshLit:
+        return call(std::integral_constant<VertexFetch, VertexFetch::MeshLit>{});
+    case VertexFetch::MeshColour:
+        return call(std::integral_constant<VertexFetch, VertexFetch::MeshColour>{});
+    case VertexFetch::MeshLightmap:
+        return call(std::integral_constant<VertexFetch, VertexFetch::MeshLightmap>{});
+    case VertexFetch::MeshUV:
+        return call(std::integral_constant<VertexFetch, VertexFetch::MeshUV>{});
+    case VertexFetch::Water:
+        return call(std::integral_constant<VertexFetch, VertexFetch::Water>{});
+    case VertexFetch::Vertex16Detail:
+        return call(std::integral_constant<VertexFetch, VertexFetch::Vertex16Detail>{});
+    case VertexFetch::Vertex16LMap:
+        return call(std::integral_constant<VertexFetch, VertexFetch::Vertex16LMap>{});
+    case VertexFetch::Vertex16Region:
+        return call(std::integral_constant<VertexFetch, VertexFetch::Vertex16Region>{});
+    case VertexFetch::Sprite:
+        return call(std::integral_constant<VertexFetch, VertexFetch::Sprite>{});
+    case VertexFetch::Screen:
+        return call(std::integral_constant<VertexFetch, VertexFetch::Screen>{});
+    case VertexFetch::Line:
+        return call(std::integral_constant<VertexFetch, VertexFetch::Line>{});
+    }
+}
+
+// The four vertices of a fan run round a rectangle with sides along the screen's axes, from its top left
+// corner to the right, and the texture lies on it the same way, each corner at one 1 / w.
+bool IsUprightQuad(const ClipVertex* v) {
+    return v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[3].x && v[1].x == v[2].x && v[0].u0 == v[3].u0 &&
+           v[1].u0 == v[2].u0 && v[0].v0 == v[1].v0 && v[2].v0 == v[3].v0 && v[0].w == v[1].w && v[0].w == v[2].w &&
+           v[0].w == v[3].w;
+}
+
+} // namespace
+
+void SoftwarePipeline::Fetch(ClipVertex& out, int index) const {
+    WithFetch(fetch, [&](auto kind) { FetchAs<decltype(kind)::value>(state, attributes, out, index); });
+}
+
+void SoftwarePipeline::ProjectVertex(ClipVertex& v) const { Project(state, attributes, v); }
+
+void SoftwarePipeline::TransformVertices(int vertexCount, std::uint8_t& orCodes, std::uint8_t& andCodes) {
+    WithFetch(fetch, [&](auto kind) {
+        TransformAs<decltype(kind)::value>(state, attributes, vertexCount, orCodes, andCodes);
+    });
 }
 
 int SoftwarePipeline::ClipTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c, std::uint8_t codes,
@@ -326,7 +391,7 @@ bool SoftwarePipeline::PrepareDraw(int vertexCount, VertexFetch rowFetch) {
     if (vertexCount <= 0) {
         return false;
     }
-    if (vertexCount > MaxDrawVertices || state.vertexCache == nullptr || state.clipCodes == nullptr) {
+    if (vertexCount > MaxDrawVertices || state.clipCodes == nullptr) {
         LogOnce(s_loggedCount, "SoftwarePipeline: draw of %d vertices refused (at most %d)", vertexCount,
                 MaxDrawVertices);
         return false;
@@ -369,6 +434,29 @@ bool SoftwarePipeline::PrepareDraw(int vertexCount, VertexFetch rowFetch) {
         return false;
     }
     return true;
+}
+
+SoftwarePipeline::TransformInputs SoftwarePipeline::GatherTransformInputs() const {
+    TransformInputs inputs{};
+    float* at = inputs.data();
+    for (const Matrix* m : {&state.worldView, &state.worldViewProj, &state.worldToUV, &state.worldToMaskUV,
+                            &state.worldToLMapUV, &state.worldToDetailUV}) {
+        for (const auto& row : m->m) {
+            at = std::copy(std::begin(row), std::end(row), at);
+        }
+    }
+    at = std::copy(std::begin(state.materialColour), std::end(state.materialColour), at);
+    *at++ = state.waterAlpha;
+    for (const Vec3* v : {&state.lightDir, &state.ambient, &state.diffuse, &state.eyePos}) {
+        *at++ = v->x;
+        *at++ = v->y;
+        *at++ = v->z;
+    }
+    for (float value : {state.halfWidth, state.halfHeight, state.widthF, state.heightF, state.stage1.width,
+                        state.stage1.height, state.stage2.width, state.stage2.height}) {
+        *at++ = value;
+    }
+    return inputs;
 }
 
 void SoftwarePipeline::DrawTriangleList(int vertexCount, const std::uint16_t* indices, int indexCount) {
@@ -414,14 +502,62 @@ void SoftwarePipeline::DrawTriangles(Primitive primitive, int vertexCount, const
         }
     }
 
+    // The transformed vertices stay with the rasteriser until the frame is drawn; triangles name them.
+    // A draw of the streams the previous draw transformed, unchanged and under the same inputs, names the
+    // same vertices and clip codes.
+    const VertexSources& src = state.sources;
+    const void* streams[4] = {src.meshVertices, src.vertices16, src.colours, src.lightmapUVs};
+    const TransformInputs inputs = GatherTransformInputs();
+    const bool memorySources = info->fetch == VertexFetch::Sprite || info->fetch == VertexFetch::Screen;
+    const bool reuse = last.valid && src.sameStreams && !memorySources &&
+                       last.recording == raster.GetRecordingNumber() && last.fetch == info->fetch &&
+                       last.attributes == attributes && last.vertexCount == vertexCount &&
+                       std::equal(std::begin(streams), std::end(streams), std::begin(last.streams)) &&
+                       std::memcmp(last.inputs.data(), inputs.data(), sizeof inputs) == 0;
+    std::uint32_t base = 0;
     std::uint8_t orCodes = 0;
     std::uint8_t andCodes = 0;
-    TransformVertices(vertexCount, orCodes, andCodes);
-    if (andCodes != 0) {
+    if (reuse) {
+        base = last.base;
+        state.vertexCache = last.vertices;
+        orCodes = last.orCodes;
+        andCodes = last.andCodes;
+    } else {
+        state.vertexCache = raster.ReserveVertices(vertexCount, base);
+        TransformVertices(vertexCount, orCodes, andCodes);
+        last.valid = andCodes == 0 && !memorySources;
+        if (andCodes != 0) {
+            raster.ReleaseVertices(vertexCount);
+            return;
+        }
+        last.recording = raster.GetRecordingNumber();
+        last.fetch = info->fetch;
+        last.attributes = attributes;
+        last.vertexCount = vertexCount;
+        std::copy(std::begin(streams), std::end(streams), std::begin(last.streams));
+        last.inputs = inputs;
+        last.vertices = state.vertexCache;
+        last.base = base;
+        last.orCodes = orCodes;
+        last.andCodes = andCodes;
+    }
+    // A screen quad upright on the screen with an opaque texture, the sky's backdrop or a full-screen
+    // picture, is copied onto the target row by row instead of being drawn as two triangles.
+    if (info->fetch == VertexFetch::Screen && state.filler == SpanFiller::ScreenSprite && orCodes == 0 &&
+        primitive == Primitive::List && vertexCount == 4 && indexCount == 6 && IsUprightQuad(state.vertexCache)) {
+        raster.DrawStoredQuad(base);
         return;
     }
-    const ClipVertex* cache = state.vertexCache;
     const std::uint8_t* codes = state.clipCodes;
+    // Whole triangles go to the rasteriser a batch at a time; a clipped one sends the batch before it, so
+    // that the order stays.
+    constexpr int BatchSize = 256;
+    std::uint16_t batch[BatchSize][3];
+    int batched = 0;
+    auto send = [&] {
+        raster.DrawStoredTriangles(state.vertexCache, base, batch, batched);
+        batched = 0;
+    };
     for (int t = 0; t < triangles; ++t) {
         int ia, ib, ic;
         bool swapped = false;
@@ -442,16 +578,20 @@ void SoftwarePipeline::DrawTriangles(Primitive primitive, int vertexCount, const
                 continue;
             }
             if ((ca | cb | cc) != 0) {
+                send();
                 DrawClipped(ia, ib, ic, swapped);
                 continue;
             }
         }
-        if (swapped) {
-            raster.DrawTriangle(&cache[ia], &cache[ic], &cache[ib]);
-        } else {
-            raster.DrawTriangle(&cache[ia], &cache[ib], &cache[ic]);
+        std::uint16_t* triangle = batch[batched];
+        triangle[0] = std::uint16_t(ia);
+        triangle[1] = std::uint16_t(swapped ? ic : ib);
+        triangle[2] = std::uint16_t(swapped ? ib : ic);
+        if (++batched == BatchSize) {
+            send();
         }
     }
+    send();
 }
 
 void SoftwarePipeline::DrawClipped(int ia, int ib, int ic, bool swapped) {
@@ -495,6 +635,16 @@ void SoftwarePipeline::DrawLines(const ColorVertex* vertices, int count, int str
     if (count < 2 || !PrepareDraw(count, VertexFetch::Line)) {
         return;
     }
+    // Lines keep only their end points, so the room for their vertices is given back after the draw. They
+    // overwrite the clip codes, so no later draw takes over the vertices of the draw before.
+    last.valid = false;
+    std::uint32_t base = 0;
+    state.vertexCache = raster.ReserveVertices(count, base);
+    struct Room {
+        SoftwareRaster& raster;
+        int count;
+        ~Room() { raster.ReleaseVertices(count); }
+    } room{raster, count};
     std::uint8_t orCodes = 0;
     std::uint8_t andCodes = 0;
     TransformVertices(count, orCodes, andCodes);

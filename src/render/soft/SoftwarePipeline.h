@@ -7,6 +7,7 @@
 #include "render/soft/SoftRows.h"
 #include "render/soft/SoftwareRaster.h"
 
+#include <array>
 #include <cstdint>
 
 class SoftwarePipeline {
@@ -53,8 +54,31 @@ private:
     void DrawClipped(int ia, int ib, int ic, bool swapped);
     void DrawLines(const ColorVertex* vertices, int count, int stride);
 
+    // What the transform of a draw's vertices depends on besides the vertices themselves: the matrices,
+    // the light, the water, the viewport and the sizes uv1 and uv2 are scaled to.
+    static constexpr int TransformInputCount = 6 * 16 + 4 + 1 + 3 * 4 + 4 + 4;
+    using TransformInputs = std::array<float, TransformInputCount>;
+    TransformInputs GatherTransformInputs() const;
+
+    // The previous draw's transformed vertices, which a draw of the same streams with the same inputs
+    // takes over instead of transforming them again (a terrain tile drawn in several strips).
+    struct TransformedDraw {
+        bool valid = false;
+        std::uint64_t recording = 0;
+        VertexFetch fetch = VertexFetch::MeshUV;
+        int attributes = 0;
+        int vertexCount = 0;
+        const void* streams[4] = {};
+        TransformInputs inputs{};
+        ClipVertex* vertices = nullptr;
+        std::uint32_t base = 0;
+        std::uint8_t orCodes = 0;
+        std::uint8_t andCodes = 0;
+    };
+
     RasterState& state;
     SoftwareRaster& raster;
     VertexFetch fetch = VertexFetch::MeshUV;
     int attributes = 0;
+    TransformedDraw last;
 };

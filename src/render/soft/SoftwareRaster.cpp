@@ -1,91 +1,178 @@
-// Triangle set-up, edge walking and span set-up of the software rasteriser, and its Bresenham lines.
-//
-// Fill convention. A row r covers the pixel centres at y = r + 0.5; a triangle draws the rows whose centre
-// lies below its top vertex and not below its bottom vertex (rows floor(yTop + 0.5) ... floor(yBottom + 0.5)
-// - 1). Along a row it draws the pixels whose centre lies right of the left edge and not right of the
-// right edge: from floor(xLeft - 0.5) + 1 to floor(xRight - 0.5). So a centre exactly on an edge belongs to
-// the triangle on whose right (or bottom) side it lies, and two triangles sharing an edge neither overlap
-// nor leave a gap. Every edge is walked from its upper end at that end's row with the same arithmetic in
-// whichever triangle it appears, so both neighbours see the same x on every row.
+// Recording the software rasteriser's triangles and lines, sorting them into bands, and drawing the bands
+// on the worker pool.
 #include "render/soft/SoftwareRaster.h"
 
+#include "core/WorkerPool.h"
 #include "render/soft/SoftRasterLocal.h"
 #include "render/soft/SoftRows.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
-
-#if defined(__SSE2__) && defined(__x86_64__)
-#include <emmintrin.h>
-#endif
+#include <cstring>
 
 namespace {
 
-constexpr double DepthScale = 16777216.0; // 2^24
-constexpr double TexelScale = 4096.0;     // 12 fraction bits
-constexpr int ChunkPixels = 32;           // perspective is re-evaluated this often
 constexpr double MinDoubledArea = 0.1;
 
-// The attributes an edge carries, in the order the left edge steps them. A triangle steps a prefix: up to
-// uv0 for the plain fillers, up to the colour for those that use it, on to uv1 and uv2 for the lightmap and
-// the mask.
-enum Attribute {
-    AttrX,
-    AttrZ,
-    AttrQ,
-    AttrU0,
-    AttrV0,
-    AttrC0,
-    AttrC1,
-    AttrC2,
-    AttrC3,
-    AttrU1,
-    AttrV1,
-    AttrU2,
-    AttrV2,
-    AttributeCount
-};
+// Bands per thread: enough that a thread that finished early takes another while a busy band (the ground
+// near the eye) is still being drawn.
+constexpr int BandsPerThread = 4;
+constexpr int MinBandRows = 4;
 
-int SteppedAttributes(SpanFiller filler) {
-    if (FillerUsesMask(filler)) {
-        return AttrV2 + 1;
+// A bin entry: the kind of work in the top two bits, its index in the rest.
+constexpr std::uint32_t LineEntry = 0x80000000u;
+constexpr std::uint32_t QuadEntry = 0x40000000u;
+constexpr std::uint32_t EntryIndex = 0x3FFFFFFFu;
+
+bool SameLevel(const SamplerLevel& a, const SamplerLevel& b) {
+    return a.bits == b.bits && a.width == b.width && a.height == b.height && a.pitch == b.pitch &&
+           a.widthMask == b.widthMask && a.heightMask == b.heightMask && a.pitchShift == b.pitchShift;
+}
+
+bool SameSetup(const DrawSetup& a, const DrawSetup& b) {
+    if (a.filler != b.filler || a.stage0.levelCount != b.stage0.levelCount || a.stage0.hasAlpha != b.stage0.hasAlpha ||
+        !SameLevel(a.stage1, b.stage1) || !SameLevel(a.stage2, b.stage2)) {
+        return false;
     }
-    if (FillerUsesLightmap(filler)) {
-        return AttrV1 + 1;
+    for (int i = 0; i < a.stage0.levelCount; ++i) {
+        if (!SameLevel(a.stage0.levels[i], b.stage0.levels[i])) {
+            return false;
+        }
     }
-    return FillerUsesColour(filler) ? AttrC3 + 1 : AttrV0 + 1;
+    return true;
 }
 
-struct Attributes {
-    double value[AttributeCount];
-};
-
-// Lanes run blue, green, red, alpha; a vertex colour red, green, blue, alpha.
-constexpr int LaneChannel[4] = {AttrC2, AttrC1, AttrC0, AttrC3};
-
-Attributes Gather(const ClipVertex& v) {
-    return {{v.x, v.z, v.w, v.u0, v.v0, v.c0, v.c1, v.c2, v.c3, v.u1, v.v1, v.u2, v.v2}};
+// floor(y + 0.5) kept inside 0 ... height: the first row whose pixel centres lie below y.
+inline int RowAt(float y, int height) {
+    const double clamped = std::min(std::max(double(y) + 0.5, 0.0), double(height));
+    return int(clamped); // not negative, so truncation is the floor
 }
 
-// To the nearest integer, ties to even (the default rounding mode), without a library call.
-inline std::int64_t RoundNearest(double value) {
-#if defined(__SSE2__) && defined(__x86_64__)
-    return _mm_cvtsd_si64(_mm_set_sd(value));
-#else
-    return std::llrint(value);
-#endif
+// The band's rows of the start of a frame.
+void StartRows(const BandTarget& target, const SoftwareRaster::FrameStart& start) {
+    const std::size_t width = std::size_t(target.width);
+    for (int row = target.top; row < target.bottom; ++row) {
+        std::uint32_t* colour = target.colour + std::ptrdiff_t(row) * target.colourPitch;
+        std::uint32_t* depth = target.depth + std::ptrdiff_t(row) * target.depthPitch;
+        if (start.colourFrom != nullptr) {
+            std::copy_n(start.colourFrom + std::size_t(row) * width, width, colour);
+        }
+        if (start.depthFrom != nullptr) {
+            std::copy_n(start.depthFrom + std::size_t(row) * width, width, depth);
+        } else if (start.clearDepth) {
+            // The usual clear value has four equal bytes, which memset writes fastest.
+            const std::uint32_t value = start.depth;
+            if (value == (value & 0xFFu) * 0x01010101u) {
+                std::memset(depth, int(value & 0xFFu), width * sizeof(std::uint32_t));
+            } else {
+                std::fill_n(depth, width, value);
+            }
+        }
+    }
 }
-
-// nearest(c x 256) >> 2, held in a signed 16-bit lane.
-std::int32_t LaneFromChannel(double channel) {
-    const std::int64_t scaled = RoundNearest(std::clamp(channel, -1e6, 1e6) * 256.0) >> 2;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(scaled, -32768, 32767));
-}
-
-std::uint32_t Fixed(double value, double scale) { return static_cast<std::uint32_t>(RoundNearest(value * scale)); }
 
 } // namespace
+
+ClipVertex* VertexBlocks::Reserve(int count, std::uint32_t& first) {
+    if (count <= 0 || count > int(BlockSize)) {
+        first = 0;
+        return nullptr;
+    }
+    if (blocks.empty()) {
+        blocks.push_back(std::make_unique<ClipVertex[]>(BlockSize));
+        block = 0;
+        used = 0;
+    }
+    if (used + std::uint32_t(count) > BlockSize) {
+        ++block;
+        used = 0;
+        if (block == blocks.size()) {
+            blocks.push_back(std::make_unique<ClipVertex[]>(BlockSize));
+        }
+    }
+    first = (block << BlockShift) | used;
+    ClipVertex* at = &blocks[block][used];
+    used += std::uint32_t(count);
+    return at;
+}
+
+void VertexBlocks::Clear() {
+    block = 0;
+    used = 0;
+}
+
+struct SoftwareRaster::Recording {
+    VertexBlocks vertices;
+    std::vector<TriangleRecord> triangles;
+    std::vector<TriangleRecord> quads; // the first three corners
+    std::vector<LineRecord> lines;
+    std::vector<DrawSetup> setups;
+    bool setupChanged = true;
+
+    // The bands, chosen when the first work of a frame is recorded.
+    int bandRows = 0; // 0 while nothing is recorded
+    int bandCount = 0;
+    int targetWidth = 0; // the size of the target the work was recorded for
+    int targetHeight = 0;
+    std::vector<std::vector<std::uint32_t>> bins;
+    std::vector<std::uint16_t> bandOfRow;
+    FrameStart start;
+
+    // Chooses the bands for a target of that many rows when the first work of a frame comes.
+    void StartBands(int width, int height) {
+        if (bandRows != 0) {
+            return;
+        }
+        const int threads = WorkerPool::Get().GetThreadCount();
+        const int bands = std::max(1, threads > 1 ? std::min(threads * BandsPerThread, height / MinBandRows) : 1);
+        bandRows = (height + bands - 1) / bands;
+        bandCount = (height + bandRows - 1) / bandRows;
+        if (bins.size() < size_t(bandCount)) {
+            bins.resize(size_t(bandCount));
+        }
+        bandOfRow.resize(size_t(height));
+        for (int row = 0; row < height; ++row) {
+            bandOfRow[size_t(row)] = std::uint16_t(row / bandRows);
+        }
+        targetWidth = width;
+        targetHeight = height;
+    }
+
+    // Rows firstRow ... endRow - 1, inside the target.
+    void Bin(std::uint32_t entry, int firstRow, int endRow) {
+        if (bandCount == 1) {
+            bins[0].push_back(entry);
+            return;
+        }
+        const int firstBand = bandOfRow[size_t(firstRow)];
+        const int lastBand = bandOfRow[size_t(endRow - 1)];
+        for (int band = firstBand; band <= lastBand; ++band) {
+            bins[size_t(band)].push_back(entry);
+        }
+    }
+
+    std::uint64_t number = 0; // counts the recordings finished or discarded
+
+    void Clear() {
+        ++number;
+        vertices.Clear();
+        triangles.clear();
+        quads.clear();
+        lines.clear();
+        setups.clear();
+        setupChanged = true;
+        for (std::vector<std::uint32_t>& bin : bins) {
+            bin.clear();
+        }
+        bandRows = 0;
+        bandCount = 0;
+        start = {};
+    }
+};
+
+SoftwareRaster::SoftwareRaster(RasterState& rasterState) : state(rasterState), recording(new Recording) {}
+
+SoftwareRaster::~SoftwareRaster() = default;
 
 SpanFiller SoftwareRaster::SelectFiller(int row) {
     state.row = row;
@@ -154,224 +241,123 @@ SpanFiller SoftwareRaster::SelectFiller(int row) {
         break;
     }
     state.filler = filler;
+    recording->setupChanged = true;
     return filler;
 }
 
-void SoftwareRaster::ChooseMipLevel(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
-    const BaseSampler& stage = state.stage0;
-    const int last = stage.levelCount - 1;
-    const double w = stage.levels[0].width;
-    const double h = stage.levels[0].height;
-    const double s = (double(a.x) + b.x) * (double(b.y) - a.y) + (double(c.y) - b.y) * (double(b.x) + c.x) +
-                     (double(a.x) + c.x) * (double(a.y) - c.y);
-    int level = last;
-    if (std::fabs(s) >= 1e-6) {
-        const double au = a.u0 * w, av = a.v0 * h, bu = b.u0 * w, bv = b.v0 * h, cu = c.u0 * w, cv = c.v0 * h;
-        const double t = (au + bu) * (bv - av) + (cv - bv) * (bu + cu) + (au + cu) * (av - cv);
-        // The ratio of texel area to pixel area; every level down divides it by 4.
-        const double ratio = std::fabs(t / s);
-        std::uint64_t r = ratio < 1e18 ? static_cast<std::uint64_t>(ratio) : std::uint64_t{1} << 60;
-        level = 0;
-        while (r >= 3 && level < last) {
-            r >>= 2;
-            ++level;
-        }
-    }
-    state.current = stage.levels[std::max(level, 0)];
+ClipVertex* SoftwareRaster::ReserveVertices(int count, std::uint32_t& first) {
+    return recording->vertices.Reserve(count, first);
 }
 
+void SoftwareRaster::ReleaseVertices(int count) { recording->vertices.Release(count); }
+
 void SoftwareRaster::DrawTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c) {
-    const SpanFiller filler = state.filler;
-    if (filler == SpanFiller::None || state.colour == nullptr || state.depth == nullptr) {
+    std::uint32_t first = 0;
+    ClipVertex* kept = recording->vertices.Reserve(3, first);
+    kept[0] = *a;
+    kept[1] = *b;
+    kept[2] = *c;
+    if (!Record(kept[0], kept[1], kept[2], first, first + 1, first + 2)) {
+        recording->vertices.Release(3);
+    }
+}
+
+void SoftwareRaster::DrawStoredTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    const VertexBlocks& vertices = recording->vertices;
+    Record(vertices.At(a), vertices.At(b), vertices.At(c), a, b, c);
+}
+
+bool SoftwareRaster::Record(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, std::uint32_t ia,
+                            std::uint32_t ib, std::uint32_t ic) {
+    if (state.filler == SpanFiller::None || state.colour == nullptr || state.depth == nullptr || state.height <= 0) {
+        return false;
+    }
+    const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y);
+    // Drops back faces, slivers and anything whose position is not a number.
+    if (!(area >= MinDoubledArea)) {
+        return false;
+    }
+    // The rows the triangle's pixel centres lie in; none when it falls between two rows' centres.
+    const float top = std::min(std::min(a.y, b.y), c.y);
+    const float bottom = std::max(std::max(a.y, b.y), c.y);
+    const int firstRow = RowAt(top, state.height);
+    const int endRow = RowAt(bottom, state.height);
+    if (firstRow >= endRow) {
+        return false;
+    }
+    Recording& r = *recording;
+    r.StartBands(state.width, state.height);
+    r.Bin(std::uint32_t(r.triangles.size()), firstRow, endRow);
+    r.triangles.push_back({{ia, ib, ic}, CurrentSetup()});
+    return true;
+}
+
+void SoftwareRaster::DrawStoredTriangles(const ClipVertex* stored, std::uint32_t first,
+                                         const std::uint16_t (*triangles)[3], int count) {
+    if (count <= 0 || state.filler == SpanFiller::None || state.colour == nullptr || state.depth == nullptr ||
+        state.height <= 0) {
         return;
     }
-    const double area = (double(b->x) - a->x) * (double(c->y) - a->y) - (double(c->x) - a->x) * (double(b->y) - a->y);
-    // Drops back faces, slivers and anything whose position is not a number.
+    Recording& r = *recording;
+    r.StartBands(state.width, state.height);
+    const std::uint32_t setup = CurrentSetup();
+    r.triangles.reserve(r.triangles.size() + size_t(count));
+    const int height = state.height;
+    for (int i = 0; i < count; ++i) {
+        const ClipVertex& a = stored[triangles[i][0]];
+        const ClipVertex& b = stored[triangles[i][1]];
+        const ClipVertex& c = stored[triangles[i][2]];
+        const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y);
+        if (!(area >= MinDoubledArea)) {
+            continue;
+        }
+        const int firstRow = RowAt(std::min(std::min(a.y, b.y), c.y), height);
+        const int endRow = RowAt(std::max(std::max(a.y, b.y), c.y), height);
+        if (firstRow >= endRow) {
+            continue;
+        }
+        r.Bin(std::uint32_t(r.triangles.size()), firstRow, endRow);
+        r.triangles.push_back({{first + triangles[i][0], first + triangles[i][1], first + triangles[i][2]}, setup});
+    }
+}
+
+std::uint32_t SoftwareRaster::CurrentSetup() {
+    Recording& r = *recording;
+    if (r.setupChanged) {
+        DrawSetup setup;
+        setup.filler = state.filler;
+        setup.stage0 = state.stage0;
+        setup.stage1 = state.stage1;
+        setup.stage2 = state.stage2;
+        if (r.setups.empty() || !SameSetup(r.setups.back(), setup)) {
+            r.setups.push_back(setup);
+        }
+        r.setupChanged = false;
+    }
+    return std::uint32_t(r.setups.size() - 1);
+}
+
+void SoftwareRaster::DrawStoredQuad(std::uint32_t first) {
+    const VertexBlocks& vertices = recording->vertices;
+    const ClipVertex& a = vertices.At(first);
+    const ClipVertex& c = vertices.At(first + 2);
+    if (state.filler == SpanFiller::None || state.colour == nullptr || state.depth == nullptr || state.height <= 0) {
+        return;
+    }
+    // Both triangles have the rectangle's doubled area; a mirrored rectangle faces away.
+    const double area = (double(c.x) - a.x) * (double(c.y) - a.y);
     if (!(area >= MinDoubledArea)) {
         return;
     }
-    ChooseMipLevel(*a, *b, *c);
-    if (!state.current.IsBound()) {
+    const int firstRow = RowAt(std::min(a.y, c.y), state.height);
+    const int endRow = RowAt(std::max(a.y, c.y), state.height);
+    if (firstRow >= endRow) {
         return;
     }
-
-    // uv0 becomes perspective numerators in texels of the chosen level; w already holds 1 / w.
-    Attributes va = Gather(*a), vb = Gather(*b), vc = Gather(*c);
-    for (Attributes* v : {&va, &vb, &vc}) {
-        v->value[AttrU0] *= v->value[AttrQ] * state.current.width;
-        v->value[AttrV0] *= v->value[AttrQ] * state.current.height;
-    }
-
-    const double e1 = double(c->y) - a->y;
-    const double e2 = double(b->y) - a->y;
-    const int stepped = SteppedAttributes(filler);
-    for (int i = AttrZ; i < stepped; ++i) {
-        gradients[i] = (e1 * (vb.value[i] - va.value[i]) - e2 * (vc.value[i] - va.value[i])) / area;
-    }
-    gradients[AttrX] = 1.0;
-    depthStep = Fixed(gradients[AttrZ], DepthScale);
-    for (int i = 0; i < 4; ++i) {
-        // A step lives in a 16-bit lane like the colour it is added to; a steeper one saturates.
-        laneSteps[i] = LaneFromChannel(gradients[LaneChannel[i]]);
-    }
-
-    // Rotate, keeping the cyclic order, so that the top vertex comes first.
-    const Attributes* ring[3] = {&va, &vb, &vc};
-    const float ys[3] = {a->y, b->y, c->y};
-    int top = 0;
-    if (ys[1] < ys[top])
-        top = 1;
-    if (ys[2] < ys[top])
-        top = 2;
-    const Attributes& vt = *ring[top];
-    const Attributes& vr = *ring[(top + 1) % 3];
-    const Attributes& vl = *ring[(top + 2) % 3];
-    const double yt = ys[top], yr = ys[(top + 1) % 3], yl = ys[(top + 2) % 3];
-    const int rt = static_cast<int>(std::floor(yt + 0.5));
-    const int rr = static_cast<int>(std::floor(yr + 0.5));
-    const int rl = static_cast<int>(std::floor(yl + 0.5));
-
-    EdgeState left;
-    EdgeState right;
-    double rightX = 0.0;
-    if (yr > yl) {
-        if (rt == rr) {
-            return;
-        }
-        SetupEdge(right, vt.value, vr.value, yt, yr, rt, 1);
-        rightX = right.at[AttrX];
-        if (rt < rl) {
-            SetupEdge(left, vt.value, vl.value, yt, yl, rt, stepped);
-            DrawRows(left, rightX, right.step[AttrX], rt, rl);
-        }
-        if (rl < rr) {
-            SetupEdge(left, vl.value, vr.value, yl, yr, rl, stepped);
-            DrawRows(left, rightX, right.step[AttrX], rl, rr);
-        }
-    } else {
-        if (rt == rl) {
-            return;
-        }
-        SetupEdge(left, vt.value, vl.value, yt, yl, rt, stepped);
-        if (rt < rr) {
-            SetupEdge(right, vt.value, vr.value, yt, yr, rt, 1);
-            rightX = right.at[AttrX];
-            DrawRows(left, rightX, right.step[AttrX], rt, rr);
-        }
-        if (rr < rl) {
-            SetupEdge(right, vr.value, vl.value, yr, yl, rr, 1);
-            rightX = right.at[AttrX];
-            DrawRows(left, rightX, right.step[AttrX], rr, rl);
-        }
-    }
-}
-
-void SoftwareRaster::SetupEdge(EdgeState& edge, const double* from, const double* to, double fromY, double toY, int row,
-                               int count) {
-    const double dy = toY - fromY;
-    const double offset = row + 0.5 - fromY;
-    edge.count = count;
-    for (int i = 0; i < count; ++i) {
-        edge.step[i] = (to[i] - from[i]) / dy;
-        edge.at[i] = from[i] + edge.step[i] * offset;
-    }
-}
-
-void SoftwareRaster::DrawRows(EdgeState& left, double& rightX, double rightStep, int firstRow, int endRow) {
-    // Rows outside the target are stepped over rather than drawn; none follow past its bottom.
-    endRow = std::min(endRow, state.height);
-    for (int row = firstRow; row < endRow; ++row) {
-        if (row >= 0 && row < state.height) {
-            DrawSpan(left, rightX, row);
-        }
-        for (int i = 0; i < left.count; ++i) {
-            left.at[i] += left.step[i];
-        }
-        rightX += rightStep;
-    }
-}
-
-void SoftwareRaster::DrawSpan(const EdgeState& left, double rightX, int row) {
-    const double leftX = left.at[AttrX];
-    int first = static_cast<int>(std::floor(leftX - 0.5)) + 1;
-    int last = static_cast<int>(std::floor(rightX - 0.5));
-    first = std::max(first, 0);
-    last = std::min(last, state.width - 1);
-    if (first > last) {
-        return;
-    }
-    const double* d = gradients;
-    const SpanFiller filler = state.filler;
-    const double* at = left.at;
-    const double o = first + 0.5 - leftX;
-
-    SpanState span;
-    span.colour = state.colour + static_cast<std::ptrdiff_t>(row) * state.colourPitch + first;
-    span.depth = state.depth + static_cast<std::ptrdiff_t>(row) * state.depthPitch + first;
-    span.z = Fixed(at[AttrZ] + o * d[AttrZ], DepthScale);
-    span.dz = depthStep;
-    if (FillerUsesColour(filler)) {
-        span.lanes[0] = LaneFromChannel(at[AttrC2] + o * d[AttrC2]);
-        span.lanes[1] = LaneFromChannel(at[AttrC1] + o * d[AttrC1]);
-        span.lanes[2] = LaneFromChannel(at[AttrC0] + o * d[AttrC0]);
-        span.lanes[3] = LaneFromChannel(at[AttrC3] + o * d[AttrC3]);
-        std::copy(std::begin(laneSteps), std::end(laneSteps), span.laneSteps);
-    }
-
-    // Perspective-correct coordinates are exact at every chunk boundary and linear in between.
-    const bool lightmap = FillerUsesLightmap(filler);
-    const bool mask = FillerUsesMask(filler);
-    const double q0 = at[AttrQ] + o * d[AttrQ];
-    // The perspective numerators in use: uv0, then uv1 and uv2 where the filler reads them.
-    static constexpr int numerators[6] = {AttrU0, AttrV0, AttrU1, AttrV1, AttrU2, AttrV2};
-    const int used = mask ? 6 : (lightmap ? 4 : 2);
-    double n0[6];
-    double dn[6];
-    for (int k = 0; k < used; ++k) {
-        n0[k] = at[numerators[k]] + o * d[numerators[k]];
-        dn[k] = d[numerators[k]];
-    }
-
-    double start[6];
-    {
-        const double w = 1.0 / q0;
-        for (int k = 0; k < used; ++k) {
-            start[k] = w * n0[k];
-        }
-    }
-    const int total = last - first + 1;
-    for (int done = 0; done < total;) {
-        const int n = std::min(ChunkPixels, total - done);
-        const int next = done + n;
-        const double w = 1.0 / (q0 + next * d[AttrQ]);
-        double end[6];
-        std::uint32_t fixedStart[6];
-        std::uint32_t fixedStep[6];
-        for (int k = 0; k < used; ++k) {
-            end[k] = w * (n0[k] + next * dn[k]);
-            fixedStart[k] = Fixed(start[k], TexelScale);
-            fixedStep[k] = Fixed((end[k] - start[k]) * TexelScale / n, 1.0);
-            start[k] = end[k];
-        }
-        span.u0 = fixedStart[0];
-        span.v0 = fixedStart[1];
-        span.du0 = fixedStep[0];
-        span.dv0 = fixedStep[1];
-        if (lightmap || mask) {
-            span.u1 = fixedStart[2];
-            span.v1 = fixedStart[3];
-            span.du1 = fixedStep[2];
-            span.dv1 = fixedStep[3];
-        }
-        if (mask) {
-            span.u2 = fixedStart[4];
-            span.v2 = fixedStart[5];
-            span.du2 = fixedStep[4];
-            span.dv2 = fixedStep[5];
-        }
-        RunSpanFiller(filler, span, n, state);
-        done = next;
-    }
+    Recording& r = *recording;
+    r.StartBands(state.width, state.height);
+    r.Bin(QuadEntry | std::uint32_t(r.quads.size()), firstRow, endRow);
+    r.quads.push_back({{first, first + 1, first + 2}, CurrentSetup()});
 }
 
 void SoftwareRaster::DrawLine(const ClipVertex* a, const ClipVertex* b) {
@@ -379,44 +365,77 @@ void SoftwareRaster::DrawLine(const ClipVertex* a, const ClipVertex* b) {
         return;
     }
     auto channel = [](float c) { return static_cast<std::uint32_t>(std::clamp(c, 0.0f, 255.0f)); };
-    const std::uint32_t colour = channel(a->c3) << 24 | channel(a->c0) << 16 | channel(a->c1) << 8 | channel(a->c2);
+    LineRecord line;
+    line.colour = channel(a->c3) << 24 | channel(a->c0) << 16 | channel(a->c1) << 8 | channel(a->c2);
     // End points are pixel centres: the position plus a half, its fraction dropped, kept inside the target.
     auto end = [](float value, int limit) {
         const float p = value + 0.5f;
         return p > 0.0f ? std::min(static_cast<int>(std::min(p, 1e9f)), limit) : 0;
     };
-    int x = end(a->x, state.width - 1);
-    int y = end(a->y, state.height - 1);
-    const int x1 = end(b->x, state.width - 1);
-    const int y1 = end(b->y, state.height - 1);
-    const int dx = std::abs(x1 - x);
-    const int dy = std::abs(y1 - y);
-    const int sx = x1 >= x ? 1 : -1;
-    const int sy = y1 >= y ? 1 : -1;
-    std::uint32_t* pixels = state.colour;
-    const int pitch = state.colourPitch;
-    // Bresenham along the major axis; the far end point itself is not written.
-    if (dy < dx) {
-        int error = 2 * dy - dx;
-        for (int i = 0; i < dx; ++i) {
-            pixels[static_cast<std::ptrdiff_t>(y) * pitch + x] = colour;
-            if (error > 0) {
-                y += sy;
-                error -= 2 * dx;
-            }
-            error += 2 * dy;
-            x += sx;
-        }
-    } else {
-        int error = 2 * dx - dy;
-        for (int i = 0; i < dy; ++i) {
-            pixels[static_cast<std::ptrdiff_t>(y) * pitch + x] = colour;
-            if (error > 0) {
-                x += sx;
-                error -= 2 * dy;
-            }
-            error += 2 * dx;
-            y += sy;
-        }
+    line.x0 = end(a->x, state.width - 1);
+    line.y0 = end(a->y, state.height - 1);
+    line.x1 = end(b->x, state.width - 1);
+    line.y1 = end(b->y, state.height - 1);
+    if (line.x0 == line.x1 && line.y0 == line.y1) {
+        return;
     }
+    Recording& r = *recording;
+    r.StartBands(state.width, state.height);
+    r.Bin(LineEntry | std::uint32_t(r.lines.size()), std::min(line.y0, line.y1), std::max(line.y0, line.y1) + 1);
+    r.lines.push_back(line);
+}
+
+void SoftwareRaster::StartFrame(const FrameStart& frameStart) {
+    Finish();
+    if (state.height > 0 && state.width > 0) {
+        recording->StartBands(state.width, state.height);
+        recording->start = frameStart;
+    }
+}
+
+bool SoftwareRaster::HasWork() const { return recording->bandRows != 0; }
+
+std::uint64_t SoftwareRaster::GetRecordingNumber() const { return recording->number; }
+
+void SoftwareRaster::Discard() { recording->Clear(); }
+
+void SoftwareRaster::Finish() {
+    Recording& r = *recording;
+    if (r.bandRows == 0) {
+        return;
+    }
+    // Work recorded for a target of another size would land outside this one.
+    if (state.colour != nullptr && state.depth != nullptr && state.width == r.targetWidth &&
+        state.height == r.targetHeight) {
+        BandTarget whole;
+        whole.colour = state.colour;
+        whole.colourPitch = state.colourPitch;
+        whole.depth = state.depth;
+        whole.depthPitch = state.depthPitch;
+        whole.width = state.width;
+        whole.height = state.height;
+        WorkerPool::Get().Run(r.bandCount, [&](int32_t band) {
+            BandTarget target = whole;
+            target.top = band * r.bandRows;
+            target.bottom = std::min(target.top + r.bandRows, whole.height);
+            StartRows(target, r.start);
+            const VertexBlocks& vertices = r.vertices;
+            for (std::uint32_t entry : r.bins[size_t(band)]) {
+                if ((entry & LineEntry) != 0) {
+                    DrawLineInBand(target, r.lines[entry & EntryIndex]);
+                    continue;
+                }
+                if ((entry & QuadEntry) != 0) {
+                    const TriangleRecord& quad = r.quads[entry & EntryIndex];
+                    DrawQuadInBand(target, r.setups[quad.setup], vertices.At(quad.vertices[0]),
+                                   vertices.At(quad.vertices[1]), vertices.At(quad.vertices[2]));
+                    continue;
+                }
+                const TriangleRecord& triangle = r.triangles[entry];
+                DrawTriangleInBand(target, r.setups[triangle.setup], vertices.At(triangle.vertices[0]),
+                                   vertices.At(triangle.vertices[1]), vertices.At(triangle.vertices[2]));
+            }
+        });
+    }
+    r.Clear();
 }

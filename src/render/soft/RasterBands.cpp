@@ -1,0 +1,785 @@
+// Drawing one band of the recorded work: triangle set-up, edge walking and span set-up for the rows of the
+// band, and Bresenham lines clipped to them.
+//
+// Fill convention. A row r covers the pixel centres at y = r + 0.5; a triangle draws the rows whose centre
+// lies below its top vertex and not below its bottom vertex (rows floor(yTop + 0.5) ... floor(yBottom + 0.5)
+// - 1). Along a row it draws the pixels whose centre lies right of the left edge and not right of the
+// right edge: from floor(xLeft - 0.5) + 1 to floor(xRight - 0.5). So a centre exactly on an edge belongs to
+// the triangle on whose right (or bottom) side it lies, and two triangles sharing an edge neither overlap
+// nor leave a gap. An edge's x on a row is worked out from its upper end point alone, with the same
+// arithmetic in whichever triangle it appears, so both neighbours see the same x on every row.
+//
+// Everything a pixel gets is computed from the triangle and the pixel's row and column alone, never carried
+// over from the row above, so a band draws its rows of a triangle exactly as a walk of the whole triangle
+// would, whichever rows the other bands have.
+//
+// The attributes (depth, 1 / w, the perspective numerators of the texture coordinates, the colour) are
+// planes over the screen: a value at the first vertex and steps along x and y. A span evaluates them at its
+// first pixel; depth and colour then step linearly along the span, and the texture coordinates are divided
+// by 1 / w at every 32nd pixel and stepped linearly in between.
+#include "render/soft/SoftSpanFill.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr double DepthScale = 16777216.0; // 2^24
+constexpr double TexelScale = 4096.0;     // 12 fraction bits
+constexpr int ChunkPixels = 32;           // perspective is re-evaluated this often
+
+// To the nearest integer, ties to even (the default rounding mode), without a library call.
+inline std::int64_t RoundNearest(double value) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    return _mm_cvtsd_si64(_mm_set_sd(value));
+#else
+    return std::llrint(value);
+#endif
+}
+
+// nearest(c x 256) >> 2, held in a signed 16-bit lane.
+inline std::int32_t LaneFromChannel(double channel) {
+    const std::int64_t scaled = RoundNearest(std::clamp(channel, -1e6, 1e6) * 256.0) >> 2;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(scaled, -32768, 32767));
+}
+
+inline std::uint32_t Fixed(double value, double scale) {
+    return static_cast<std::uint32_t>(RoundNearest(value * scale));
+}
+
+// Two doubles worked on together: the same operations, lane by lane, as on each of them alone.
+#if defined(__SSE2__)
+struct Pair {
+    __m128d v;
+    static Pair Of(double low, double high) { return {_mm_setr_pd(low, high)}; }
+    static Pair Splat(double value) { return {_mm_set1_pd(value)}; }
+    double Low() const { return _mm_cvtsd_f64(v); }
+    double High() const { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
+};
+inline Pair operator+(Pair a, Pair b) { return {_mm_add_pd(a.v, b.v)}; }
+inline Pair operator-(Pair a, Pair b) { return {_mm_sub_pd(a.v, b.v)}; }
+inline Pair operator*(Pair a, Pair b) { return {_mm_mul_pd(a.v, b.v)}; }
+inline Pair operator/(Pair a, Pair b) { return {_mm_div_pd(a.v, b.v)}; }
+#else
+struct Pair {
+    double low, high;
+    static Pair Of(double l, double h) { return {l, h}; }
+    static Pair Splat(double value) { return {value, value}; }
+    double Low() const { return low; }
+    double High() const { return high; }
+};
+inline Pair operator+(Pair a, Pair b) { return {a.low + b.low, a.high + b.high}; }
+inline Pair operator-(Pair a, Pair b) { return {a.low - b.low, a.high - b.high}; }
+inline Pair operator*(Pair a, Pair b) { return {a.low * b.low, a.high * b.high}; }
+inline Pair operator/(Pair a, Pair b) { return {a.low / b.low, a.high / b.high}; }
+#endif
+
+// A span's first pixel, floor(left - 0.5) + 1, and its last, floor(right - 0.5), from the edges' x on its
+// row, as FloorToInt works them out.
+inline void SpanEnds(Pair x, int& first, int& last) {
+#if defined(__SSE2__)
+    const __m128d shifted = _mm_sub_pd(x.v, _mm_set1_pd(0.5));
+    const __m128i truncated = _mm_cvttpd_epi32(shifted);
+    // One less where the truncation went up: negative values that were not whole.
+    const __m128i below = _mm_castpd_si128(_mm_cmplt_pd(shifted, _mm_cvtepi32_pd(truncated)));
+    const __m128i floors = _mm_add_epi32(truncated, _mm_shuffle_epi32(below, _MM_SHUFFLE(3, 3, 2, 0)));
+    first = _mm_cvtsi128_si32(floors) + 1;
+    last = _mm_cvtsi128_si32(_mm_shuffle_epi32(floors, _MM_SHUFFLE(1, 1, 1, 1)));
+#else
+    first = FloorToInt(x.Low() - 0.5) + 1;
+    last = FloorToInt(x.High() - 0.5);
+#endif
+}
+
+// The lanes of one pixel from the colour planes' pairs (blue, green) and (red, alpha).
+inline void LanesFromPairs(Pair blueGreen, Pair redAlpha, std::int16_t* lanes) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    const __m128d low = _mm_set1_pd(-1e6);
+    const __m128d high = _mm_set1_pd(1e6);
+    const __m128d scale = _mm_set1_pd(256.0);
+    // minpd and maxpd give their second operand when either is not a number, so the channel goes second.
+    const __m128d bg = _mm_mul_pd(_mm_max_pd(low, _mm_min_pd(high, blueGreen.v)), scale);
+    const __m128d ra = _mm_mul_pd(_mm_max_pd(low, _mm_min_pd(high, redAlpha.v)), scale);
+    const __m128i rounded = _mm_unpacklo_epi64(_mm_cvtpd_epi32(bg), _mm_cvtpd_epi32(ra));
+    const __m128i packed = _mm_packs_epi32(_mm_srai_epi32(rounded, 2), _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(lanes), packed);
+#else
+    lanes[0] = static_cast<std::int16_t>(LaneFromChannel(blueGreen.Low()));
+    lanes[1] = static_cast<std::int16_t>(LaneFromChannel(blueGreen.High()));
+    lanes[2] = static_cast<std::int16_t>(LaneFromChannel(redAlpha.Low()));
+    lanes[3] = static_cast<std::int16_t>(LaneFromChannel(redAlpha.High()));
+#endif
+}
+
+// The planes a span filler reads, two by two. Every triangle has depth and 1 / w, and the perspective
+// numerators of uv0 in texels of its mip level; the colour, and the numerators of uv1 (lightmap) or uv2
+// (mask), go along where the filler reads them.
+enum PlanePair { DepthAndQ, Texture0, BlueGreen, RedAlpha, Texture12, PairCount };
+
+struct Planes {
+    bool colour;
+    bool lightmap;
+    bool mask;
+};
+
+constexpr Planes PlanesOf(SpanFiller filler) {
+    return {SoftSpans::Traits(filler).colour,
+            filler == SpanFiller::Lightmapped || filler == SpanFiller::LightmappedAlphaTest,
+            filler == SpanFiller::Region};
+}
+
+// The value of every plane at the first vertex and its steps along x and y.
+struct PlaneSet {
+    Pair at[PairCount];
+    Pair dx[PairCount];
+    Pair dy[PairCount];
+};
+
+// An edge from its upper end point down: its x on any row.
+struct Edge {
+    double x = 0.0;
+    double y = 0.0;
+    double slope = 0.0; // dx / dy
+
+    void Set(const ClipVertex& upper, const ClipVertex& lower) {
+        x = upper.x;
+        y = upper.y;
+        slope = (double(lower.x) - upper.x) / (double(lower.y) - upper.y);
+    }
+    double XAt(int row) const { return x + slope * (row + 0.5 - y); }
+};
+
+#if QM_SOFT_SSE2
+
+// Small triangles, a few pixels each (the ground far off, fine meshes), cost more to set up than to fill.
+// Theirs is set up and their spans are stepped in single precision, four planes at a time; the edges, and
+// so the pixels covered, are those of the full set-up. A triangle no more than this wide and tall has
+// spans no longer than one chunk.
+constexpr float SmallWidth = 16.0f;
+constexpr float SmallHeight = 4.0f;
+
+inline bool IsSmall(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    const float width = std::max(std::max(a.x, b.x), c.x) - std::min(std::min(a.x, b.x), c.x);
+    const float height = std::max(std::max(a.y, b.y), c.y) - std::min(std::min(a.y, b.y), c.y);
+    // Texture coordinates that far out would lose their fraction in single precision.
+    constexpr float FarCoordinate = 4096.0f;
+    return width <= SmallWidth && height <= SmallHeight && std::fabs(a.u0) < FarCoordinate &&
+           std::fabs(a.v0) < FarCoordinate;
+}
+
+// The colour lanes of one pixel from (blue, green, red, alpha), as LanesFromPairs works them out.
+inline void LanesFromQuad(__m128 colour, std::int16_t* lanes) {
+    const __m128 clamped = _mm_max_ps(_mm_set1_ps(-1e6f), _mm_min_ps(_mm_set1_ps(1e6f), colour));
+    const __m128i rounded = _mm_cvtps_epi32(_mm_mul_ps(clamped, _mm_set1_ps(256.0f)));
+    const __m128i packed = _mm_packs_epi32(_mm_srai_epi32(rounded, 2), _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(lanes), packed);
+}
+
+#endif
+
+// One triangle drawn into one band with the filler F.
+template <SpanFiller F> class BandTriangle {
+public:
+    BandTriangle(const BandTarget& bandTarget, const DrawSetup& drawSetup) : target(bandTarget), setup(drawSetup) {}
+
+    void Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, TriangleSetup how);
+
+private:
+    static constexpr Planes P = PlanesOf(F);
+
+    bool ChooseMipLevel(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    void SetUpPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    template <bool Small> void DrawRows(const Edge& left, const Edge& right, int firstRow, int endRow);
+    // Pixels first ... last of the row, inside the target.
+    void DrawSpan(int first, int last, int row);
+#if QM_SOFT_SSE2
+    void SetUpSmallPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    void DrawSmallSpan(int first, int last, int row);
+#endif
+    template <bool Small> void WalkEdges(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+
+    const BandTarget& target;
+    const DrawSetup& setup;
+    FillerSamplers samplers;
+    PlaneSet planes;
+    double originX = 0.0;
+    double originY = 0.0;
+    std::uint32_t depthStep = 0;
+    std::int16_t laneSteps[4] = {};
+    // 1 / w is the same at every pixel: the texture coordinates are linear and share one divisor.
+    bool linear = false;
+    double constantW = 0.0;
+#if QM_SOFT_SSE2
+    // A small triangle's planes in single precision, four to a register: (depth, 1 / w, u0, v0), the
+    // colour as (blue, green, red, alpha) and (u, v) of the lightmap or the mask.
+    __m128 smallAt[3];
+    __m128 smallDx[3];
+    __m128 smallDy[3];
+    float smallOriginX = 0.0f;
+    float smallOriginY = 0.0f;
+#endif
+};
+
+// The base texture's level for a triangle: the ratio of its area in texels of the top level to its area in
+// pixels, divided by 4 for every level down while it is at least 3.
+SamplerLevel ChooseLevel(const BaseSampler& stage, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    const int last = stage.levelCount - 1;
+    // The doubled areas on the screen (s) and in texels (t) side by side, each lane with the arithmetic it
+    // would have alone.
+    const Pair scale = Pair::Of(1.0, stage.levels[0].width);
+    const Pair scaleV = Pair::Of(1.0, stage.levels[0].height);
+    const Pair ax = Pair::Of(a.x, a.u0) * scale, ay = Pair::Of(a.y, a.v0) * scaleV;
+    const Pair bx = Pair::Of(b.x, b.u0) * scale, by = Pair::Of(b.y, b.v0) * scaleV;
+    const Pair cx = Pair::Of(c.x, c.u0) * scale, cy = Pair::Of(c.y, c.v0) * scaleV;
+    const Pair areas = (ax + bx) * (by - ay) + (cy - by) * (bx + cx) + (ax + cx) * (ay - cy);
+    const double s = areas.Low();
+    int level = last;
+    if (std::fabs(s) >= 1e-6) {
+        const double t = areas.High();
+        // The ratio of texel area to pixel area; every level down divides it by 4.
+        const double ratio = std::fabs(t / s);
+        std::uint64_t r = ratio < 1e18 ? std::uint64_t(static_cast<std::int64_t>(ratio)) : std::uint64_t{1} << 60;
+        level = 0;
+        while (r >= 3 && level < last) {
+            r >>= 2;
+            ++level;
+        }
+    }
+    return stage.levels[std::max(level, 0)];
+}
+
+template <SpanFiller F>
+bool BandTriangle<F>::ChooseMipLevel(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    samplers.base = ChooseLevel(setup.stage0, a, b, c);
+    return samplers.base.IsBound();
+}
+
+template <SpanFiller F>
+void BandTriangle<F>::SetUpPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    // uv0 becomes perspective numerators in texels of the chosen level; w already holds 1 / w.
+    const Pair texels = Pair::Of(samplers.base.width, samplers.base.height);
+    Pair va[PairCount], vb[PairCount], vc[PairCount];
+    auto gather = [&](Pair* v, const ClipVertex& p) {
+        v[DepthAndQ] = Pair::Of(p.z, p.w);
+        v[Texture0] = Pair::Of(p.u0, p.v0) * (Pair::Splat(p.w) * texels);
+        if constexpr (P.colour) {
+            v[BlueGreen] = Pair::Of(p.c2, p.c1);
+            v[RedAlpha] = Pair::Of(p.c0, p.c3);
+        }
+        if constexpr (P.lightmap) {
+            v[Texture12] = Pair::Of(p.u1, p.v1);
+        } else if constexpr (P.mask) {
+            v[Texture12] = Pair::Of(p.u2, p.v2);
+        }
+    };
+    gather(va, a);
+    gather(vb, b);
+    gather(vc, c);
+
+    const double ex1 = double(b.x) - a.x;
+    const double ey1 = double(b.y) - a.y;
+    const double ex2 = double(c.x) - a.x;
+    const double ey2 = double(c.y) - a.y;
+    const Pair area = Pair::Splat(ex1 * ey2 - ex2 * ey1);
+    const Pair x1 = Pair::Splat(ex1), y1 = Pair::Splat(ey1), x2 = Pair::Splat(ex2), y2 = Pair::Splat(ey2);
+    originX = a.x;
+    originY = a.y;
+    auto plane = [&](int i) {
+        const Pair d1 = vb[i] - va[i];
+        const Pair d2 = vc[i] - va[i];
+        planes.at[i] = va[i];
+        planes.dx[i] = (y2 * d1 - y1 * d2) / area;
+        planes.dy[i] = (x1 * d2 - x2 * d1) / area;
+    };
+    plane(DepthAndQ);
+    plane(Texture0);
+    if constexpr (P.colour) {
+        plane(BlueGreen);
+        plane(RedAlpha);
+        // A step lives in a 16-bit lane like the colour it is added to; a steeper one saturates.
+        LanesFromPairs(planes.dx[BlueGreen], planes.dx[RedAlpha], laneSteps);
+    }
+    if constexpr (P.lightmap || P.mask) {
+        plane(Texture12);
+    }
+    depthStep = Fixed(planes.dx[DepthAndQ].Low(), DepthScale);
+    linear = planes.dx[DepthAndQ].High() == 0.0 && planes.dy[DepthAndQ].High() == 0.0;
+    constantW = linear ? 1.0 / planes.at[DepthAndQ].High() : 0.0;
+}
+
+template <SpanFiller F>
+void BandTriangle<F>::Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, TriangleSetup how) {
+    if (!ChooseMipLevel(a, b, c)) {
+        return;
+    }
+    samplers.lightmap = setup.stage1;
+    samplers.mask = setup.stage2;
+#if QM_SOFT_SSE2
+    if (how == TriangleSetup::Fitting && IsSmall(a, b, c)) {
+        SetUpSmallPlanes(a, b, c);
+        WalkEdges<true>(a, b, c);
+        return;
+    }
+#endif
+    SetUpPlanes(a, b, c);
+    WalkEdges<false>(a, b, c);
+}
+
+template <SpanFiller F>
+template <bool Small>
+void BandTriangle<F>::WalkEdges(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    // Rotate, keeping the cyclic order, so that the top vertex comes first.
+    const ClipVertex* ring[3] = {&a, &b, &c};
+    int top = 0;
+    if (b.y < ring[top]->y)
+        top = 1;
+    if (c.y < ring[top]->y)
+        top = 2;
+    const ClipVertex& vt = *ring[top];
+    const ClipVertex& vr = *ring[(top + 1) % 3];
+    const ClipVertex& vl = *ring[(top + 2) % 3];
+    const int rt = FloorToInt(double(vt.y) + 0.5);
+    const int rr = FloorToInt(double(vr.y) + 0.5);
+    const int rl = FloorToInt(double(vl.y) + 0.5);
+
+    Edge left;
+    Edge right;
+    if (vr.y > vl.y) {
+        // The right side is one edge, the left side bends at L.
+        if (rt == rr) {
+            return;
+        }
+        right.Set(vt, vr);
+        if (rt < rl) {
+            left.Set(vt, vl);
+            DrawRows<Small>(left, right, rt, rl);
+        }
+        if (rl < rr) {
+            left.Set(vl, vr);
+            DrawRows<Small>(left, right, rl, rr);
+        }
+    } else {
+        // The left side is one edge, the right side bends at R.
+        if (rt == rl) {
+            return;
+        }
+        left.Set(vt, vl);
+        if (rt < rr) {
+            right.Set(vt, vr);
+            DrawRows<Small>(left, right, rt, rr);
+        }
+        if (rr < rl) {
+            right.Set(vr, vl);
+            DrawRows<Small>(left, right, rr, rl);
+        }
+    }
+}
+
+template <SpanFiller F>
+template <bool Small>
+void BandTriangle<F>::DrawRows(const Edge& left, const Edge& right, int firstRow, int endRow) {
+    firstRow = std::max({firstRow, target.top, 0});
+    endRow = std::min(endRow, target.bottom);
+    // Both edges' x on the row at once, each lane worked out as Edge::XAt works it out alone, and the
+    // span's first and last pixel from them.
+    const Pair edgeX = Pair::Of(left.x, right.x);
+    const Pair edgeY = Pair::Of(left.y, right.y);
+    const Pair slopes = Pair::Of(left.slope, right.slope);
+    for (int row = firstRow; row < endRow; ++row) {
+        const Pair x = edgeX + slopes * (Pair::Splat(row + 0.5) - edgeY);
+        int first = 0;
+        int last = 0;
+        SpanEnds(x, first, last);
+        first = std::max(first, 0);
+        last = std::min(last, target.width - 1);
+        if (first > last) {
+            continue;
+        }
+#if QM_SOFT_SSE2
+        if constexpr (Small) {
+            DrawSmallSpan(first, last, row);
+            continue;
+        }
+#endif
+        DrawSpan(first, last, row);
+    }
+}
+
+// Both lanes to fixed point, each rounded to the nearest integer and kept modulo 2^32.
+inline void FixedPair(Pair value, std::uint32_t& low, std::uint32_t& high) {
+    low = static_cast<std::uint32_t>(RoundNearest(value.Low()));
+    high = static_cast<std::uint32_t>(RoundNearest(value.High()));
+}
+
+template <SpanFiller F> void BandTriangle<F>::DrawSpan(int first, int last, int row) {
+    // The planes at the centre of the span's first pixel.
+    const Pair ox = Pair::Splat(first + 0.5 - originX);
+    const Pair oy = Pair::Splat(row + 0.5 - originY);
+    const PlaneSet& p = planes;
+    auto at = [&](int i) { return p.at[i] + p.dx[i] * ox + p.dy[i] * oy; };
+
+    SpanState span;
+    span.colour = target.colour + static_cast<std::ptrdiff_t>(row) * target.colourPitch + first;
+    span.depth = target.depth + static_cast<std::ptrdiff_t>(row) * target.depthPitch + first;
+    const Pair depthAndQ = at(DepthAndQ);
+    span.z = Fixed(depthAndQ.Low(), DepthScale);
+    span.dz = depthStep;
+    if constexpr (P.colour) {
+        LanesFromPairs(at(BlueGreen), at(RedAlpha), span.lanes);
+        for (int i = 0; i < 4; ++i) {
+            span.laneSteps[i] = laneSteps[i];
+        }
+    }
+
+    // Perspective-correct coordinates are exact at every chunk boundary and linear in between. Where 1 / w
+    // is the same all over the triangle every chunk has the same divisor, worked out once.
+    const double q0 = depthAndQ.High();
+    const double dq = p.dx[DepthAndQ].High();
+    const Pair n0 = at(Texture0);
+    const Pair dn = p.dx[Texture0];
+    Pair m0, dm;
+    if constexpr (P.lightmap || P.mask) {
+        m0 = at(Texture12);
+        dm = p.dx[Texture12];
+    }
+    const int total = last - first + 1;
+    int n = std::min(ChunkPixels, total);
+    // 1 / w at the first pixel and at the pixel after the first chunk, in one division.
+    const Pair w = linear ? Pair::Splat(constantW) : Pair::Splat(1.0) / Pair::Of(q0, q0 + n * dq);
+    Pair start = Pair::Splat(w.Low()) * n0;
+    Pair start2;
+    if constexpr (P.lightmap || P.mask) {
+        start2 = Pair::Splat(w.Low()) * m0;
+    }
+    double wEnd = w.High();
+    const Pair texelScale = Pair::Splat(TexelScale);
+    for (int done = 0;;) {
+        const int next = done + n;
+        const Pair chunk = Pair::Splat(double(n));
+        const Pair end = Pair::Splat(wEnd) * (n0 + Pair::Splat(double(next)) * dn);
+        FixedPair(start * texelScale, span.u0, span.v0);
+        FixedPair((end - start) * texelScale / chunk, span.du0, span.dv0);
+        start = end;
+        if constexpr (P.lightmap || P.mask) {
+            const Pair end2 = Pair::Splat(wEnd) * (m0 + Pair::Splat(double(next)) * dm);
+            std::uint32_t u = 0, v = 0, du = 0, dv = 0;
+            FixedPair(start2 * texelScale, u, v);
+            FixedPair((end2 - start2) * texelScale / chunk, du, dv);
+            start2 = end2;
+            if constexpr (P.lightmap) {
+                span.u1 = u;
+                span.v1 = v;
+                span.du1 = du;
+                span.dv1 = dv;
+            } else {
+                span.u2 = u;
+                span.v2 = v;
+                span.du2 = du;
+                span.dv2 = dv;
+            }
+        }
+        SoftSpans::Fill<F, SoftSpans::FastMath>(span, n, samplers);
+        done = next;
+        if (done >= total) {
+            break;
+        }
+        n = std::min(ChunkPixels, total - done);
+        wEnd = linear ? constantW : 1.0 / (q0 + (done + n) * dq);
+    }
+}
+
+#if QM_SOFT_SSE2
+
+template <SpanFiller F>
+void BandTriangle<F>::SetUpSmallPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    // Whole repeats of the texture at the first vertex come off every vertex's uv0: the texels sampled are
+    // the same, and the numbers stay small.
+    const float repeatsU = float(FloorToInt(a.u0));
+    const float repeatsV = float(FloorToInt(a.v0));
+    const float tw = samplers.base.width;
+    const float th = samplers.base.height;
+    // (z, w, u0, v0), (u1, v1, u2, v2) and (red, green, blue, alpha) lie side by side in a vertex. The first
+    // becomes (z, 1 / w, (u0 - repeats) * texel width / w, (v0 - repeats) * texel height / w): lanes 0
+    // and 1 subtract 0 and multiply by 1, which leaves them as they are.
+    const __m128 repeats = _mm_setr_ps(0.0f, 0.0f, repeatsU, repeatsV);
+    const __m128 texels = _mm_setr_ps(0.0f, 0.0f, tw, th);
+    const __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0));
+    const __m128 one = _mm_setr_ps(1.0f, 1.0f, 0.0f, 0.0f);
+    auto gather = [&](const ClipVertex& p, __m128* v) {
+        const __m128 scale =
+            _mm_or_ps(_mm_and_ps(keep, one), _mm_andnot_ps(keep, _mm_mul_ps(_mm_set1_ps(p.w), texels)));
+        v[0] = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&p.z), repeats), scale);
+        if constexpr (P.colour) {
+            v[1] = _mm_shuffle_ps(_mm_loadu_ps(&p.c0), _mm_loadu_ps(&p.c0), _MM_SHUFFLE(3, 0, 1, 2));
+        }
+        if constexpr (P.lightmap) {
+            v[2] = _mm_loadu_ps(&p.u1);
+        } else if constexpr (P.mask) {
+            const __m128 both = _mm_loadu_ps(&p.u1);
+            v[2] = _mm_movehl_ps(both, both);
+        }
+    };
+    __m128 va[3], vb[3], vc[3];
+    gather(a, va);
+    gather(b, vb);
+    gather(c, vc);
+    const float ex1 = b.x - a.x;
+    const float ey1 = b.y - a.y;
+    const float ex2 = c.x - a.x;
+    const float ey2 = c.y - a.y;
+    const __m128 inverseArea = _mm_set1_ps(1.0f / (ex1 * ey2 - ex2 * ey1));
+    const __m128 x1 = _mm_set1_ps(ex1), y1 = _mm_set1_ps(ey1), x2 = _mm_set1_ps(ex2), y2 = _mm_set1_ps(ey2);
+    smallOriginX = a.x;
+    smallOriginY = a.y;
+    auto plane = [&](int i) {
+        const __m128 d1 = _mm_sub_ps(vb[i], va[i]);
+        const __m128 d2 = _mm_sub_ps(vc[i], va[i]);
+        smallAt[i] = va[i];
+        smallDx[i] = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(y2, d1), _mm_mul_ps(y1, d2)), inverseArea);
+        smallDy[i] = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(x1, d2), _mm_mul_ps(x2, d1)), inverseArea);
+    };
+    plane(0);
+    if constexpr (P.colour) {
+        plane(1);
+        LanesFromQuad(smallDx[1], laneSteps);
+    }
+    if constexpr (P.lightmap || P.mask) {
+        plane(2);
+    }
+    depthStep = static_cast<std::uint32_t>(_mm_cvtss_si64(_mm_mul_ss(smallDx[0], _mm_set_ss(16777216.0f))));
+}
+
+template <SpanFiller F> void BandTriangle<F>::DrawSmallSpan(int first, int last, int row) {
+    const int n = last - first + 1;
+    const __m128 ox = _mm_set1_ps(float(first) + 0.5f - smallOriginX);
+    const __m128 oy = _mm_set1_ps(float(row) + 0.5f - smallOriginY);
+    auto at = [&](int i) {
+        return _mm_add_ps(_mm_add_ps(smallAt[i], _mm_mul_ps(smallDx[i], ox)), _mm_mul_ps(smallDy[i], oy));
+    };
+
+    SpanState span;
+    span.colour = target.colour + static_cast<std::ptrdiff_t>(row) * target.colourPitch + first;
+    span.depth = target.depth + static_cast<std::ptrdiff_t>(row) * target.depthPitch + first;
+    const __m128 start = at(0);
+    span.z = static_cast<std::uint32_t>(_mm_cvtss_si64(_mm_mul_ss(start, _mm_set_ss(16777216.0f))));
+    span.dz = depthStep;
+    if constexpr (P.colour) {
+        LanesFromQuad(at(1), span.lanes);
+        for (int i = 0; i < 4; ++i) {
+            span.laneSteps[i] = laneSteps[i];
+        }
+    }
+    // The span is one chunk: the texture coordinates are exact at its first pixel and at the pixel after
+    // its last, and linear in between.
+    const __m128 count = _mm_set1_ps(float(n));
+    const __m128 end = _mm_add_ps(start, _mm_mul_ps(smallDx[0], count));
+    // (1 / q at the start, 1 / q at the end) in the lanes of u and v, in one division.
+    const __m128 qs = _mm_shuffle_ps(start, end, _MM_SHUFFLE(1, 1, 1, 1));
+    const __m128 w = _mm_div_ps(_mm_set1_ps(1.0f), qs);
+    const __m128 texelScale = _mm_set1_ps(4096.0f);
+    // (u, v) at the start in the low lanes, at the end in the high lanes, in texels with 12 fraction bits.
+    auto coordinates = [&](__m128 from, __m128 to) {
+        const __m128 uv = _mm_mul_ps(_mm_shuffle_ps(from, to, _MM_SHUFFLE(3, 2, 3, 2)), w);
+        const __m128 steps = _mm_div_ps(_mm_mul_ps(_mm_sub_ps(_mm_movehl_ps(uv, uv), uv), texelScale), count);
+        alignas(16) std::int32_t values[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(values),
+                        _mm_unpacklo_epi64(_mm_cvtps_epi32(_mm_mul_ps(uv, texelScale)), _mm_cvtps_epi32(steps)));
+        return std::array<std::uint32_t, 4>{std::uint32_t(values[0]), std::uint32_t(values[1]),
+                                            std::uint32_t(values[2]), std::uint32_t(values[3])};
+    };
+    const std::array<std::uint32_t, 4> uv0 = coordinates(start, end);
+    span.u0 = uv0[0];
+    span.v0 = uv0[1];
+    span.du0 = uv0[2];
+    span.dv0 = uv0[3];
+    if constexpr (P.lightmap || P.mask) {
+        // uv1 and uv2 sit in the low lanes of their plane; move them up to where u0 and v0 are.
+        const __m128 from = _mm_movelh_ps(start, at(2));
+        const __m128 to = _mm_movelh_ps(end, _mm_add_ps(at(2), _mm_mul_ps(smallDx[2], count)));
+        const std::array<std::uint32_t, 4> uv = coordinates(from, to);
+        if constexpr (P.lightmap) {
+            span.u1 = uv[0];
+            span.v1 = uv[1];
+            span.du1 = uv[2];
+            span.dv1 = uv[3];
+        } else {
+            span.u2 = uv[0];
+            span.v2 = uv[1];
+            span.du2 = uv[2];
+            span.dv2 = uv[3];
+        }
+    }
+    SoftSpans::Fill<F, SoftSpans::FastMath>(span, n, samplers);
+}
+
+#endif
+
+} // namespace
+
+void DrawTriangleInBand(const BandTarget& target, const DrawSetup& setup, const ClipVertex& a, const ClipVertex& b,
+                        const ClipVertex& c, TriangleSetup how) {
+    switch (setup.filler) {
+#define QM_BAND_FILLER(name)                                                                                           \
+    case SpanFiller::name:                                                                                             \
+        BandTriangle<SpanFiller::name>(target, setup).Draw(a, b, c, how);                                              \
+        break;
+        QM_BAND_FILLER(Copy)
+        QM_BAND_FILLER(Textured)
+        QM_BAND_FILLER(Lightmapped)
+        QM_BAND_FILLER(LightmappedAlphaTest)
+        QM_BAND_FILLER(FrameTimesTexel)
+        QM_BAND_FILLER(Water)
+        QM_BAND_FILLER(Billboard)
+        QM_BAND_FILLER(Lit)
+        QM_BAND_FILLER(VertexLit)
+        QM_BAND_FILLER(Text)
+        QM_BAND_FILLER(LitAlphaTest)
+        QM_BAND_FILLER(VertexLitAlphaTest)
+        QM_BAND_FILLER(Region)
+        QM_BAND_FILLER(ScreenSprite)
+#undef QM_BAND_FILLER
+    default:
+        break;
+    }
+}
+
+void DrawQuadInBand(const BandTarget& target, const DrawSetup& setup, const ClipVertex& topLeft,
+                    const ClipVertex& topRight, const ClipVertex& bottomRight) {
+    const SamplerLevel level = ChooseLevel(setup.stage0, topLeft, topRight, bottomRight);
+    if (!level.IsBound()) {
+        return;
+    }
+    // The pixels the two triangles cover: centres right of the left side up to the right side, and from
+    // the top side down to above the bottom side. The corners may come turned half way round.
+    const double left = std::min(topLeft.x, topRight.x);
+    const double right = std::max(topLeft.x, topRight.x);
+    const double top = std::min(topLeft.y, bottomRight.y);
+    const double bottom = std::max(topLeft.y, bottomRight.y);
+    const int first = std::max(FloorToInt(left - 0.5) + 1, 0);
+    const int last = std::min(FloorToInt(right - 0.5), target.width - 1);
+    const int firstRow = std::max({FloorToInt(top + 0.5), target.top, 0});
+    const int endRow = std::min(FloorToInt(bottom + 0.5), target.bottom);
+    if (first > last || firstRow >= endRow) {
+        return;
+    }
+    // Texel columns and rows are linear in the pixel's centre, in texels of the level with 12 fraction bits.
+    const double du = (double(topRight.u0) - topLeft.u0) / (double(topRight.x) - topLeft.x);
+    const double dv = (double(bottomRight.v0) - topRight.v0) / (double(bottomRight.y) - topRight.y);
+    const double scaleU = double(level.width) * TexelScale;
+    const double scaleV = double(level.height) * TexelScale;
+    thread_local std::vector<std::uint32_t> columns;
+    columns.resize(size_t(last - first + 1));
+    std::uint32_t lowColumn = level.widthMask, highColumn = 0;
+    for (int x = first; x <= last; ++x) {
+        const double u = topLeft.u0 + (x + 0.5 - topLeft.x) * du;
+        const std::uint32_t column = (static_cast<std::uint32_t>(RoundNearest(u * scaleU)) >> 12) & level.widthMask;
+        columns[size_t(x - first)] = column;
+        lowColumn = std::min(lowColumn, column);
+        highColumn = std::max(highColumn, column);
+    }
+    auto rowOf = [&](int y) {
+        const double v = topRight.v0 + (y + 0.5 - topRight.y) * dv;
+        return (static_cast<std::uint32_t>(RoundNearest(v * scaleV)) >> 12) & level.heightMask;
+    };
+    // Texels that fail the alpha test are left out, as the screen sprite's filler leaves them; where none
+    // of those in use fails it, the rows are plain copies.
+    const auto* texels = static_cast<const std::uint32_t*>(level.bits);
+    bool opaque = true;
+    std::uint32_t lowRow = level.heightMask, highRow = 0;
+    for (int y = firstRow; y < endRow; ++y) {
+        lowRow = std::min(lowRow, rowOf(y));
+        highRow = std::max(highRow, rowOf(y));
+    }
+    for (std::uint32_t row = lowRow; row <= highRow && opaque; ++row) {
+        const std::uint32_t* line = texels + (std::size_t(row) << level.pitchShift);
+        for (std::uint32_t column = lowColumn; column <= highColumn; ++column) {
+            if (line[column] < SoftSpans::AlphaTestThreshold) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    const std::uint32_t* columnOf = columns.data();
+    const int count = last - first + 1;
+    const std::uint32_t* previous = nullptr; // the last row written, and the texel row it shows
+    std::uint32_t previousRow = 0;
+    for (int y = firstRow; y < endRow; ++y) {
+        const std::uint32_t texelRow = rowOf(y);
+        const std::uint32_t* line = texels + (std::size_t(texelRow) << level.pitchShift);
+        std::uint32_t* out = target.colour + static_cast<std::ptrdiff_t>(y) * target.colourPitch + first;
+        if (opaque) {
+            // A texture stretched over more rows than it has shows one texel row on several rows, and one
+            // texel on a run of pixels: each distinct row is made once, in runs.
+            if (previous != nullptr && texelRow == previousRow) {
+                std::memcpy(out, previous, std::size_t(count) * sizeof(std::uint32_t));
+            } else {
+                for (int i = 0; i < count;) {
+                    const std::uint32_t column = columnOf[i];
+                    int end = i + 1;
+                    while (end < count && columnOf[end] == column) {
+                        ++end;
+                    }
+                    std::fill(out + i, out + end, line[column]);
+                    i = end;
+                }
+            }
+            previous = out;
+            previousRow = texelRow;
+        } else {
+            for (int i = 0; i < count; ++i) {
+                const std::uint32_t t = line[columnOf[i]];
+                if (t >= SoftSpans::AlphaTestThreshold) {
+                    out[i] = t;
+                }
+            }
+        }
+    }
+}
+
+void DrawLineInBand(const BandTarget& target, const LineRecord& line) {
+    int x = line.x0;
+    int y = line.y0;
+    const int dx = std::abs(line.x1 - x);
+    const int dy = std::abs(line.y1 - y);
+    const int sx = line.x1 >= x ? 1 : -1;
+    const int sy = line.y1 >= y ? 1 : -1;
+    std::uint32_t* pixels = target.colour;
+    const int pitch = target.colourPitch;
+    const std::uint32_t colour = line.colour;
+    auto plot = [&](int px, int py) {
+        if (py >= target.top && py < target.bottom) {
+            pixels[static_cast<std::ptrdiff_t>(py) * pitch + px] = colour;
+        }
+    };
+    // Bresenham along the major axis; the far end point itself is not written.
+    if (dy < dx) {
+        int error = 2 * dy - dx;
+        for (int i = 0; i < dx; ++i) {
+            plot(x, y);
+            if (error > 0) {
+                y += sy;
+                error -= 2 * dx;
+            }
+            error += 2 * dy;
+            x += sx;
+        }
+    } else {
+        int error = 2 * dx - dy;
+        for (int i = 0; i < dy; ++i) {
+            plot(x, y);
+            if (error > 0) {
+                x += sx;
+                error -= 2 * dy;
+            }
+            error += 2 * dx;
+            y += sy;
+        }
+    }
+}

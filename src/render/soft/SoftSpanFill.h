@@ -1,0 +1,302 @@
+// Private to the rasteriser: the span fillers' arithmetic and their loop, which the fillers' table and the
+// band drawing instantiate for each filler.
+//
+// Channel arithmetic follows the packed 16-bit lane form: a texel or pixel channel t (0 ... 255) enters as
+// t * 64, a colour lane already holds c * 64, a product of two such values is (a * b) >> 16 and is brought
+// back to a channel by further shifts, and every result is saturated to 0 ... 255. All four channels,
+// alpha included, go through every operation.
+//
+// Each filler exists twice: a plain one that works channel by channel, and one that holds a pixel's four
+// channels as 16-bit lanes of an SSE2 register, where the multiply-high, the arithmetic shifts, the
+// saturating add of the colour steps and the saturating pack are exactly the operations above. The plain
+// ones are the reference the tests hold the vector ones to, and serve where SSE2 is missing.
+#pragma once
+
+#include "render/soft/SoftRasterLocal.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define QM_SOFT_SSE2 1
+#else
+#define QM_SOFT_SSE2 0
+#endif
+
+namespace SoftSpans {
+
+struct FillerTraits {
+    bool depthTest;
+    bool depthWrite;
+    bool alphaTest;
+    bool colour; // steps the colour lanes
+};
+
+constexpr FillerTraits Traits(SpanFiller filler) {
+    switch (filler) {
+    case SpanFiller::Copy:
+        return {false, false, false, false};
+    case SpanFiller::Textured:
+        return {true, true, false, false};
+    case SpanFiller::Lightmapped:
+        return {true, true, false, false};
+    case SpanFiller::LightmappedAlphaTest:
+        return {true, true, true, false};
+    case SpanFiller::FrameTimesTexel:
+        return {true, false, false, false};
+    case SpanFiller::Water:
+        return {true, false, false, true};
+    case SpanFiller::Billboard:
+        return {true, false, false, true};
+    case SpanFiller::Lit:
+        return {true, true, false, true};
+    case SpanFiller::VertexLit:
+        return {true, true, false, true};
+    case SpanFiller::Text:
+        return {false, false, false, true};
+    case SpanFiller::LitAlphaTest:
+        return {true, true, true, true};
+    case SpanFiller::VertexLitAlphaTest:
+        return {true, true, true, true};
+    case SpanFiller::Region:
+        return {true, false, false, true};
+    case SpanFiller::ScreenSprite:
+        return {false, false, true, false};
+    default:
+        return {false, false, false, false};
+    }
+}
+
+// A texel passes the alpha test when, read as one unsigned number, it is at least 0x7FFFFFFF: in effect
+// an alpha of 128 or more.
+constexpr std::uint32_t AlphaTestThreshold = 0x7FFFFFFFu;
+// A mask texel at or above this lets the region draw.
+constexpr std::uint32_t MaskThreshold = 0x7FFFu;
+
+inline int Channel(std::uint32_t pixel, int i) { return static_cast<int>((pixel >> (8 * i)) & 0xFFu); }
+
+inline std::uint32_t Saturate(int value) { return static_cast<std::uint32_t>(std::clamp(value, 0, 255)); }
+
+// (a * 64) * (b * 64) >> 16 is a * b / 16; one more shift of 3 or 4 divides by 128 or 256.
+template <int Shift> inline std::uint32_t ModulateTexels(std::uint32_t a, std::uint32_t b) {
+    std::uint32_t out = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int product = ((Channel(a, i) * 64) * (Channel(b, i) * 64)) >> 16;
+        out |= Saturate(product >> Shift) << (8 * i);
+    }
+    return out;
+}
+
+template <int Shift> inline std::uint32_t ModulateLanes(std::uint32_t t, const std::int32_t* lanes) {
+    std::uint32_t out = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int product = ((Channel(t, i) * 64) * lanes[i]) >> 16;
+        out |= Saturate(product >> Shift) << (8 * i);
+    }
+    return out;
+}
+
+// d + (t - d) * a / 256 with a given as a lane (a * 64).
+inline std::uint32_t BlendByLane(std::uint32_t t, std::uint32_t d, std::int32_t alphaLane) {
+    std::uint32_t out = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int dc = Channel(d, i);
+        const int delta = (((Channel(t, i) - dc) * 64) * alphaLane) >> 16;
+        out |= Saturate(dc + (delta >> 4)) << (8 * i);
+    }
+    return out;
+}
+
+// d + (t - d) * (tA / 256) * (A / 256): the difference is scaled by the texel's alpha and then by the
+// colour alpha, each product brought back to the lane form by a shift of 2.
+inline std::uint32_t BlendBillboard(std::uint32_t t, std::uint32_t d, std::int32_t alphaLane) {
+    const int texelAlpha = Channel(t, 3) * 64;
+    std::uint32_t out = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int dc = Channel(d, i);
+        const int byTexel = ((((Channel(t, i) - dc) * 64) * texelAlpha) >> 16) * 4;
+        const int byColour = ((byTexel * alphaLane) >> 16) * 4;
+        out |= Saturate(dc + (byColour >> 6)) << (8 * i);
+    }
+    return out;
+}
+
+inline std::int32_t AddSaturated16(std::int32_t lane, std::int32_t step) {
+    return std::clamp(lane + step, -32768, 32767);
+}
+
+// The plain channel arithmetic.
+struct ScalarMath {
+    using Lanes = std::array<std::int32_t, 4>;
+
+    static Lanes Load(const std::int16_t* lanes) { return {lanes[0], lanes[1], lanes[2], lanes[3]}; }
+    static void Store(const Lanes& lanes, std::int16_t* out) {
+        for (int c = 0; c < 4; ++c) {
+            out[c] = static_cast<std::int16_t>(lanes[size_t(c)]);
+        }
+    }
+    static Lanes Step(const Lanes& lanes, const Lanes& steps) {
+        Lanes out;
+        for (int c = 0; c < 4; ++c) {
+            out[c] = AddSaturated16(lanes[c], steps[c]);
+        }
+        return out;
+    }
+    template <int Shift> static std::uint32_t Modulate(std::uint32_t t, const Lanes& lanes) {
+        return ModulateLanes<Shift>(t, lanes.data());
+    }
+    template <int Shift> static std::uint32_t ModulateTexel(std::uint32_t a, std::uint32_t b) {
+        return ModulateTexels<Shift>(a, b);
+    }
+    static std::uint32_t Blend(std::uint32_t t, std::uint32_t d, const Lanes& lanes) {
+        return BlendByLane(t, d, lanes[3]);
+    }
+    static std::uint32_t Billboard(std::uint32_t t, std::uint32_t d, const Lanes& lanes) {
+        return BlendBillboard(t, d, lanes[3]);
+    }
+};
+
+#if QM_SOFT_SSE2
+// The same arithmetic on the four 16-bit lanes of a register's low half.
+struct Sse2Math {
+    using Lanes = __m128i;
+
+    static Lanes Load(const std::int16_t* lanes) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lanes)); }
+    static void Store(Lanes lanes, std::int16_t* out) { _mm_storel_epi64(reinterpret_cast<__m128i*>(out), lanes); }
+    static Lanes Step(Lanes lanes, Lanes steps) { return _mm_adds_epi16(lanes, steps); }
+    static __m128i Unpack(std::uint32_t pixel) {
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pixel)), _mm_setzero_si128());
+    }
+    static std::uint32_t Pack(__m128i words) {
+        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    }
+    static __m128i Alpha(__m128i words) { return _mm_shufflelo_epi16(words, 0xFF); }
+
+    template <int Shift> static std::uint32_t Modulate(std::uint32_t t, Lanes lanes) {
+        return Pack(_mm_srai_epi16(_mm_mulhi_epi16(_mm_slli_epi16(Unpack(t), 6), lanes), Shift));
+    }
+    template <int Shift> static std::uint32_t ModulateTexel(std::uint32_t a, std::uint32_t b) {
+        return Pack(_mm_srai_epi16(_mm_mulhi_epi16(_mm_slli_epi16(Unpack(a), 6), _mm_slli_epi16(Unpack(b), 6)), Shift));
+    }
+    static std::uint32_t Blend(std::uint32_t t, std::uint32_t d, Lanes lanes) {
+        const __m128i dw = Unpack(d);
+        const __m128i diff = _mm_slli_epi16(_mm_sub_epi16(Unpack(t), dw), 6);
+        return Pack(_mm_add_epi16(dw, _mm_srai_epi16(_mm_mulhi_epi16(diff, Alpha(lanes)), 4)));
+    }
+    static std::uint32_t Billboard(std::uint32_t t, std::uint32_t d, Lanes lanes) {
+        const __m128i dw = Unpack(d);
+        const __m128i tw = Unpack(t);
+        const __m128i diff = _mm_slli_epi16(_mm_sub_epi16(tw, dw), 6);
+        const __m128i byTexel = _mm_slli_epi16(_mm_mulhi_epi16(diff, Alpha(_mm_slli_epi16(tw, 6))), 2);
+        const __m128i byColour = _mm_slli_epi16(_mm_mulhi_epi16(byTexel, Alpha(lanes)), 2);
+        return Pack(_mm_add_epi16(dw, _mm_srai_epi16(byColour, 6)));
+    }
+};
+#endif
+
+template <SpanFiller F, typename Math> inline void Fill(SpanState& s, int n, const FillerSamplers& samplers) {
+    constexpr FillerTraits traits = Traits(F);
+    constexpr bool lightmap = F == SpanFiller::Lightmapped || F == SpanFiller::LightmappedAlphaTest;
+    constexpr bool region = F == SpanFiller::Region;
+
+    const SamplerLevel& base = samplers.base;
+    const auto* texels = static_cast<const std::uint32_t*>(base.bits);
+    const std::uint32_t widthMask = base.widthMask;
+    const std::uint32_t heightMask = base.heightMask;
+    const int pitchShift = base.pitchShift;
+
+    const SamplerLevel lmap = samplers.lightmap;
+    const auto* lmapTexels = static_cast<const std::uint32_t*>(lmap.bits);
+    const SamplerLevel mask = samplers.mask;
+    const auto* maskTexels = static_cast<const std::uint16_t*>(mask.bits);
+
+    // Everything stepped lives in locals: the pixel stores could otherwise alias the span state and make
+    // the compiler read every step from memory again for each pixel.
+    std::uint32_t* colour = s.colour;
+    std::uint32_t* depth = s.depth;
+    std::uint32_t z = s.z;
+    std::uint32_t u0 = s.u0, v0 = s.v0, u1 = s.u1, v1 = s.v1, u2 = s.u2, v2 = s.v2;
+    const std::uint32_t dz = s.dz, du0 = s.du0, dv0 = s.dv0, du1 = s.du1, dv1 = s.dv1, du2 = s.du2, dv2 = s.dv2;
+    typename Math::Lanes lanes = Math::Load(s.lanes);
+    const typename Math::Lanes laneSteps = Math::Load(s.laneSteps);
+
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t t = texels[((u0 >> 12) & widthMask) + (((v0 >> 12) & heightMask) << pitchShift)];
+        bool draw = true;
+        if constexpr (traits.depthTest) {
+            draw = z <= *depth;
+        }
+        if constexpr (traits.alphaTest) {
+            draw = draw && t >= AlphaTestThreshold;
+        }
+        if constexpr (region) {
+            // The mask does not repeat: coordinates outside it draw nothing.
+            const std::uint32_t mu = u2 >> 12;
+            const std::uint32_t mv = v2 >> 12;
+            draw = draw && mu <= mask.widthMask && mv <= mask.heightMask &&
+                   maskTexels[mu + (mv << mask.pitchShift)] >= MaskThreshold;
+        }
+        if (draw) {
+            std::uint32_t out;
+            if constexpr (F == SpanFiller::Lightmapped || F == SpanFiller::LightmappedAlphaTest) {
+                const std::uint32_t l =
+                    lmapTexels[((u1 >> 12) & lmap.widthMask) + (((v1 >> 12) & lmap.heightMask) << lmap.pitchShift)];
+                out = Math::template ModulateTexel<3>(t, l);
+            } else if constexpr (F == SpanFiller::FrameTimesTexel) {
+                out = Math::template ModulateTexel<3>(*colour, t);
+            } else if constexpr (F == SpanFiller::Water) {
+                out = Math::Blend(t, *colour, lanes);
+            } else if constexpr (F == SpanFiller::Billboard) {
+                out = Math::Billboard(t, *colour, lanes);
+            } else if constexpr (F == SpanFiller::Lit || F == SpanFiller::Text || F == SpanFiller::LitAlphaTest ||
+                                 F == SpanFiller::Region) {
+                out = Math::template Modulate<4>(t, lanes);
+            } else if constexpr (F == SpanFiller::VertexLit || F == SpanFiller::VertexLitAlphaTest) {
+                out = Math::template Modulate<3>(t, lanes);
+            } else {
+                out = t;
+            }
+            *colour = out;
+            if constexpr (traits.depthWrite) {
+                *depth = z;
+            }
+        }
+        ++colour;
+        ++depth;
+        z += dz;
+        u0 += du0;
+        v0 += dv0;
+        if constexpr (lightmap) {
+            u1 += du1;
+            v1 += dv1;
+        }
+        if constexpr (region) {
+            u2 += du2;
+            v2 += dv2;
+        }
+        if constexpr (traits.colour) {
+            lanes = Math::Step(lanes, laneSteps);
+        }
+    }
+
+    s.colour = colour;
+    s.depth = depth;
+    s.z = z;
+    s.u0 = u0;
+    s.v0 = v0;
+    s.u1 = u1;
+    s.v1 = v1;
+    s.u2 = u2;
+    s.v2 = v2;
+    Math::Store(lanes, s.lanes);
+}
+
+#if QM_SOFT_SSE2
+using FastMath = Sse2Math;
+#else
+using FastMath = ScalarMath;
+#endif
+
+} // namespace SoftSpans
