@@ -128,6 +128,24 @@ void Pond::Rebuild(int32_t level) {
     }
 }
 
+std::vector<Pond::RockRun> Pond::FindRockRuns(const std::vector<float>& values, int32_t segmentCount) {
+    std::vector<RockRun> runs;
+    const int32_t count = std::min(int32_t(values.size()), segmentCount);
+    int32_t i = 0;
+    while (i < count) {
+        if (!(values[size_t(i)] > 0.0f)) {
+            ++i;
+            continue;
+        }
+        RockRun run{i, i};
+        while (i < count && values[size_t(i)] > 0.0f) {
+            run.last = i++;
+        }
+        runs.push_back(run);
+    }
+    return runs;
+}
+
 void Pond::BuildRockBorder() {
     if (outline.GetChannelCount() == 0 || !rockModel) {
         return;
@@ -136,25 +154,15 @@ void Pond::BuildRockBorder() {
     ModelNode& root = rockModel->GetRoot();
     root.DeleteChildren();
     root.DeleteMeshes();
-    const std::vector<float>& values = outline.Channel(0).values;
     const std::vector<Vec3>& curve = outline.GetCurve().points;
     const int32_t count = outline.GetPointCount();
     const int32_t segments = outline.IsClosed() ? count : count - 1;
     std::vector<Vec3> run;
-    int32_t i = 0;
-    while (i < count) {
-        if (size_t(i) >= values.size() || !(values[size_t(i)] > 0.0f)) {
-            ++i;
-            continue;
-        }
-        // A run of flagged points, each adding the samples of the segment it starts; runs do not wrap
-        // past the last point.
+    for (const RockRun& stretch : FindRockRuns(outline.Channel(0).values, segments)) {
         run.clear();
-        for (; i < count && size_t(i) < values.size() && values[size_t(i)] > 0.0f; ++i) {
-            if (i >= segments) {
-                continue;
-            }
-            const size_t first = size_t(i) * SplineSamplesPerSegment;
+        // Each point of the run adds the samples of the segment it starts.
+        for (int32_t j = stretch.first; j <= stretch.last; ++j) {
+            const size_t first = size_t(j) * SplineSamplesPerSegment;
             for (size_t k = first; k < first + SplineSamplesPerSegment && k < curve.size(); ++k) {
                 run.push_back(curve[k]);
             }

@@ -101,6 +101,16 @@ public:
     static Props& GetDefaultProps();
     static void StaticInit() { BuildDefaultProps(); }
 
+    // The stretches of the rim that get rocks: runs of consecutive points whose channel value is above 0,
+    // each covering the segments its points start (first to last point of the run). Runs never wrap past
+    // the last point, so a flagged stretch across point 0 gives two.
+    struct RockRun {
+        int32_t first = 0;
+        int32_t last = 0;
+        bool operator==(const RockRun&) const = default;
+    };
+    static std::vector<RockRun> FindRockRuns(const std::vector<float>& values, int32_t segmentCount);
+
     // The parts of a rebuild, in its order.
     void BuildRockBorder();
     void BuildWaterSurface();

@@ -114,20 +114,18 @@ void Stream::Rebuild(int32_t level) {
     }
 }
 
-void Stream::BuildWater(const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
-    cutOff = false;
-    water.reset();
-    pickPoints.clear();
-    pickIndices.clear();
+bool BuildStreamStrip(const std::vector<Vec3>& a, const std::vector<Vec3>& b, const StreamGroundProbe& probe,
+                      StreamStrip& out) {
+    out = StreamStrip{};
     const size_t n = std::min(a.size(), b.size());
     if (n < 2) {
-        return;
+        return false;
     }
     const float lengthA = LengthOf(a);
     const float lengthB = LengthOf(b);
     const float stripLength = (lengthA + lengthB) * 0.5f;
     if (!(stripLength >= LeastStripLength)) {
-        return;
+        return false;
     }
     float widest = 0.0f;
     for (size_t k = 1; k < n; ++k) {
@@ -135,20 +133,14 @@ void Stream::BuildWater(const std::vector<Vec3>& a, const std::vector<Vec3>& b) 
         const float dz = b[k].z - a[k].z;
         widest = std::max(widest, std::sqrt(dx * dx + dz * dz));
     }
-    const int32_t columns = std::clamp(RoundToInt(widest / GridSpacing), 2, MaxGrid);
-    const int32_t rows = std::clamp(RoundToInt(stripLength / GridSpacing), 2, MaxGrid);
+    const int32_t columns = std::clamp(RoundToInt(widest / Stream::GridSpacing), 2, Stream::MaxGrid);
+    const int32_t rows = std::clamp(RoundToInt(stripLength / Stream::GridSpacing), 2, Stream::MaxGrid);
     const float rowStep = stripLength / float(rows - 1);
-    water = std::make_unique<RippleSurface>();
-    water->Resize(columns, rows, GridSpacing, Flow * 0.01f);
-
-    BufferLock vertexLock(water->GetVertexBuffer());
-    BufferLock colorLock(water->GetColorBuffer());
-    if (!vertexLock.IsLocked() || !colorLock.IsLocked()) {
-        water.reset();
-        return;
-    }
-    MeshVertex* vertices = vertexLock.As<MeshVertex>();
-    uint32_t* colors = colorLock.As<uint32_t>();
+    out.columns = columns;
+    out.rows = rows;
+    out.length = stripLength;
+    out.vertices.resize(size_t(columns) * size_t(rows));
+    out.colors.resize(out.vertices.size());
     std::vector<float> lowestWater(size_t(columns), NoWater);
     int segmentA = 0;
     float startA = 0.0f;
@@ -170,18 +162,18 @@ void Stream::BuildWater(const std::vector<Vec3>& a, const std::vector<Vec3>& b) 
             const float s = float(c) * columnStep;
             Vec3 p = onB + across * s;
             const bool inner = c >= 1 && c <= columns - 2 && r >= 1 && r <= rows - 2;
-            uint32_t alpha = inner && !cutOff ? 255u : 0u;
-            Object* below = nullptr;
-            float h = SurfaceHeightAt(p, nullptr, nullptr, &below, this, SurfaceMode::Everything, nullptr,
-                                      RayQueryFlags::Water | RayQueryFlags::Objects, 0);
-            if (IsWater(below)) {
+            uint32_t alpha = inner && !out.cutOff ? 255u : 0u;
+            const StreamGround ground = probe(p);
+            float h = ground.height;
+            if (ground.water) {
                 // Over other water the strip lies below it, and shows only as it fades out at its end.
-                h -= UnderWaterDepth;
+                h -= Stream::UnderWaterDepth;
                 const float left = stripLength - d;
-                alpha =
-                    left < FadeLength ? uint32_t(int32_t((1.0f - (FadeLength - left) * 0.041666668f) * 255.0f)) : 0u;
+                alpha = left < Stream::FadeLength
+                            ? uint32_t(int32_t((1.0f - (Stream::FadeLength - left) * 0.041666668f) * 255.0f))
+                            : 0u;
             }
-            p.y = h + WaterLift;
+            p.y = h + Stream::WaterLift;
             float& lowest = lowestWater[size_t(c)];
             if (h < lowest) {
                 lowest = h;
@@ -189,29 +181,64 @@ void Stream::BuildWater(const std::vector<Vec3>& a, const std::vector<Vec3>& b) 
                 alpha = 0;
                 ++hidden;
             }
-            const int32_t i = r * columns + c;
-            vertices[i] = {p.x, p.y, p.z, 0.0f, 1.0f, 0.0f, s * WaterTextureScale, d * WaterTextureScale};
-            colors[i] = (alpha << 24) | 0xFFFFFFu;
+            const size_t i = size_t(r) * size_t(columns) + size_t(c);
+            out.vertices[i] = {p.x, p.y, p.z, 0.0f, 1.0f, 0.0f, s * WaterTextureScale, d * WaterTextureScale};
+            out.colors[i] = (alpha << 24) | 0xFFFFFFu;
         }
         if (hidden == columns) {
-            cutOff = true;
+            out.cutOff = true;
         }
     }
-    BlurAlpha32(colors, columns, rows, ShoreBlurPasses, 0);
 
     // The coarse copy that picks stand on: two bank points per cross-section.
     const int32_t sections = std::clamp(RoundToInt(stripLength / PickSpacing), 2, MaxPickSections);
     const float step = stripLength / float(sections - 1);
-    pickIndices.resize(size_t(6 * (sections - 1)));
-    GridTriangleIndices(pickIndices.data(), 2, sections);
-    pickPoints.reserve(size_t(2 * sections));
+    out.pickIndices.resize(size_t(6 * (sections - 1)));
+    GridTriangleIndices(out.pickIndices.data(), 2, sections);
+    out.pickPoints.reserve(size_t(2 * sections));
     segmentA = segmentB = 0;
     startA = startB = 0.0f;
     for (int32_t k = 0; k < sections; ++k) {
         const float fraction = float(k) * step / stripLength;
-        pickPoints.push_back(PointAtDistance(b, fraction * lengthB, segmentB, startB, false));
-        pickPoints.push_back(PointAtDistance(a, fraction * lengthA, segmentA, startA, false));
+        out.pickPoints.push_back(PointAtDistance(b, fraction * lengthB, segmentB, startB, false));
+        out.pickPoints.push_back(PointAtDistance(a, fraction * lengthA, segmentA, startA, false));
     }
+    return true;
+}
+
+void Stream::BuildWater(const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
+    cutOff = false;
+    water.reset();
+    pickPoints.clear();
+    pickIndices.clear();
+    const StreamGroundProbe probe = [this](const Vec3& p) {
+        Object* below = nullptr;
+        const float h = SurfaceHeightAt(p, nullptr, nullptr, &below, this, SurfaceMode::Everything, nullptr,
+                                        RayQueryFlags::Water | RayQueryFlags::Objects, 0);
+        return StreamGround{h, IsWater(below)};
+    };
+    StreamStrip strip;
+    if (!BuildStreamStrip(a, b, probe, strip)) {
+        return;
+    }
+    water = std::make_unique<RippleSurface>();
+    water->Resize(strip.columns, strip.rows, GridSpacing, Flow * 0.01f);
+    {
+        BufferLock vertexLock(water->GetVertexBuffer());
+        BufferLock colorLock(water->GetColorBuffer());
+        if (!vertexLock.IsLocked() || !colorLock.IsLocked() ||
+            vertexLock.GetLength() < strip.vertices.size() * sizeof(MeshVertex)) {
+            water.reset();
+            return;
+        }
+        std::copy(strip.vertices.begin(), strip.vertices.end(), vertexLock.As<MeshVertex>());
+        uint32_t* colors = colorLock.As<uint32_t>();
+        std::copy(strip.colors.begin(), strip.colors.end(), colors);
+        BlurAlpha32(colors, strip.columns, strip.rows, ShoreBlurPasses, 0);
+    }
+    cutOff = strip.cutOff;
+    pickPoints = std::move(strip.pickPoints);
+    pickIndices = std::move(strip.pickIndices);
 }
 
 void Stream::LinkWaterEnds() {

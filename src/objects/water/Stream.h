@@ -8,12 +8,39 @@
 
 #include "objects/landscape/Path.h"
 #include "objects/water/RippleSurface.h"
+#include "render/VertexFormats.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class WaterRippleEmitter;
+
+// What lies under a point of a stream's strip: the height of the highest surface there, and whether that
+// surface is the water of a pond or of another stream.
+struct StreamGround {
+    float height = 0.0f;
+    bool water = false;
+};
+using StreamGroundProbe = std::function<StreamGround(const Vec3& point)>;
+
+// The strip of water between two banks that run from the upstream end, before its shore is softened: the
+// grid's vertices with their alpha, whether rising ground cut the strip off, and the coarse pick strip of
+// the banks.
+struct StreamStrip {
+    int32_t columns = 0;
+    int32_t rows = 0;
+    float length = 0.0f;
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> colors;
+    bool cutOff = false;
+    std::vector<Vec3> pickPoints;
+    std::vector<uint16_t> pickIndices;
+};
+// False, with nothing built, for banks of fewer than two points or a strip shorter than 1e-6.
+bool BuildStreamStrip(const std::vector<Vec3>& bankA, const std::vector<Vec3>& bankB, const StreamGroundProbe& probe,
+                      StreamStrip& out);
 
 class Stream : public Path {
     ENGINE_CLASS(Stream, Path)

@@ -242,7 +242,22 @@ float MaxEdgeDistance(const std::vector<Vec3>& topEdge, float topWidth, const st
     return largest;
 }
 
-void SheetProfile(WaterFlowBuild& build, const Vec3& a, const Vec3& b, int32_t rows, std::vector<SheetVertex>& out) {
+SheetGround ProbeSceneBelow(const Vec3& from) {
+    RayQuery drop(from, Vec3(from.x, -DropDepth, from.z),
+                  RayQueryFlags::Terrain | RayQueryFlags::Objects | RayQueryFlags::Water, nullptr, nullptr, nullptr,
+                  RayCaller::Surface);
+    if (Scene* scene = Scene::Get()) {
+        scene->RayPick(drop);
+    }
+    SheetGround ground;
+    ground.hit = drop.HasHit();
+    ground.height = drop.hitPoint.y;
+    ground.water = ground.hit && IsWaterHit(drop.hitObject, drop.subIndex) ? drop.hitObject : nullptr;
+    return ground;
+}
+
+void SheetProfile(WaterFlowBuild& build, const Vec3& a, const Vec3& b, int32_t rows, const SheetGroundProbe& probe,
+                  std::vector<SheetVertex>& out) {
     out.assign(size_t(rows), SheetVertex{});
     float fallSpeed = 0.0f;
     bool falling = false;
@@ -252,7 +267,6 @@ void SheetProfile(WaterFlowBuild& build, const Vec3& a, const Vec3& b, int32_t r
     float previousHeight = a.y;
     float lowest = a.y;
     const float lift = build.realtime ? 0.0f : 2.0f;
-    Scene* scene = Scene::Get();
     for (int32_t j = 0; j < rows; ++j) {
         const float t = rows > 1 ? float(j) / float(rows - 1) : 0.0f;
         const Vec3 along = a + (b - a) * t;
@@ -262,14 +276,9 @@ void SheetProfile(WaterFlowBuild& build, const Vec3& a, const Vec3& b, int32_t r
         const float d = along.Distance(a);
         float expected = previousHeight + fallSpeed * 0.05f;
 
-        RayQuery drop(Vec3(along.x, a.y, along.z), Vec3(along.x, -DropDepth, along.z),
-                      RayQueryFlags::Terrain | RayQueryFlags::Objects | RayQueryFlags::Water, nullptr, nullptr, nullptr,
-                      RayCaller::Surface);
-        if (scene != nullptr) {
-            scene->RayPick(drop);
-        }
-        const float ground = drop.HasHit() ? drop.hitPoint.y : expected;
-        Object* water = drop.HasHit() && IsWaterHit(drop.hitObject, drop.subIndex) ? drop.hitObject : nullptr;
+        const SheetGround below = probe(Vec3(along.x, a.y, along.z));
+        const float ground = below.hit ? below.height : expected;
+        Object* water = below.water;
         const float x = along.x;
         const float z = along.z;
 
@@ -363,7 +372,7 @@ void BuildWaterfallSheet(Object* waterfall, ModelNode& part, const Material& mat
             const float t = float(i) / float(columns - 1);
             const Vec3 a = PointAtDistance(topEdge, t * topWidth, topSegment, topStart, false);
             const Vec3 b = PointAtDistance(bottomEdge, t * bottomWidth, bottomSegment, bottomStart, false);
-            SheetProfile(build, a, b, rows, column);
+            SheetProfile(build, a, b, rows, ProbeSceneBelow, column);
             const int32_t filled = columns - 1 - i;
             const bool edge = i == 0 || i == columns - 1;
             for (int32_t j = 0; j < rows; ++j) {

@@ -9,6 +9,7 @@
 #include "geometry/Vector.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class Material;
@@ -52,10 +53,22 @@ void BuildWaterfallSheet(Object* waterfall, ModelNode& part, const Material& mat
 float MaxEdgeDistance(const std::vector<Vec3>& topEdge, float topWidth, const std::vector<Vec3>& bottomEdge,
                       float bottomWidth, int32_t samples);
 
+// What a ray straight down from a point of a sheet meets: the height of the ground (nothing when it meets
+// nothing) and, for the water of a pond, a stream or a pool, its object.
+struct SheetGround {
+    bool hit = false;
+    float height = 0.0f;
+    Object* water = nullptr;
+};
+using SheetGroundProbe = std::function<SheetGround(const Vec3& from)>;
+// Down through the scene: the terrain, the objects and the water.
+SheetGround ProbeSceneBelow(const Vec3& from);
+
 // The heights of one sheet column from a to b over the rows, as BuildWaterfallSheet lays them: each
 // vertex's position and alpha, and the landing effects it starts through the build.
 struct SheetVertex {
     Vec3 position;
     uint8_t alpha = 255;
 };
-void SheetProfile(WaterFlowBuild& build, const Vec3& a, const Vec3& b, int32_t rows, std::vector<SheetVertex>& out);
+void SheetProfile(WaterFlowBuild& build, const Vec3& a, const Vec3& b, int32_t rows, const SheetGroundProbe& probe,
+                  std::vector<SheetVertex>& out);
