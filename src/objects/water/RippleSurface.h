@@ -75,6 +75,8 @@ public:
     int32_t GetIndexCount() const { return indexCount; }
     float GetSpacing() const { return spacing; }
     float GetFlow() const { return flow; }
+    // Game time after which the rows shift on next.
+    float GetNextScrollTime() const { return nextScrollTime; }
     float GetDrawDistance() const { return drawDistance; }
     void SetDrawDistance(float distance) { drawDistance = distance; }
     // The water's opacity, the alpha of the material's colour.

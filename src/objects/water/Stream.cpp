@@ -109,7 +109,10 @@ void Stream::Rebuild(int32_t level) {
         }
     }
     Region::Rebuild(level);
-    if (!Water::IsEditingGround(*this)) {
+    // A centre line of no length (a click and a right-click on one spot) holds no water: its banks are
+    // only the spline's rounding.
+    const bool hasLength = PathLength(outline.GetLocalPoints(), false) >= LeastStripLength;
+    if (!Water::IsEditingGround(*this) && hasLength) {
         BuildWater(bankA, bankB);
     }
 }
