@@ -127,10 +127,11 @@ Stream* WaterTest::MakeStream(const std::vector<Vec3>& points, float width) {
     return stream;
 }
 
-std::string WaterTest::WriteModel(const std::string& name, const std::vector<NodeSpec>& nodes) {
-    const std::string dataPath = "data\\test\\" + name + ".qvm";
-    const std::string hostPath = dataFolder + "/test/" + name + ".qvm";
-    std::filesystem::create_directories(dataFolder + "/test");
+std::string WaterTest::WriteModelFile(const std::string& relative, const std::vector<NodeSpec>& nodes) {
+    std::string dataPath = "data\\" + relative;
+    std::replace(dataPath.begin(), dataPath.end(), '/', '\\');
+    const std::string hostPath = dataFolder + "/" + relative;
+    std::filesystem::create_directories(std::filesystem::path(hostPath).parent_path());
     Model model(dataPath);
     model.InitEmpty();
     const Material material(Color(0.6f, 0.6f, 0.6f, 1), nullptr, 0, true);
@@ -155,7 +156,8 @@ std::string WaterTest::WriteModel(const std::string& name, const std::vector<Nod
             side.Normalize();
             const Vec3 up = side.Cross(n);
             const Vec3 c = b.min;
-            builder.AddQuad(c - side - up, c + side - up, c + side + up, c - side + up, 0.1f);
+            // Its first triangle's normal (the program's TriangleNormal) is the marker's normal.
+            builder.AddQuad(c - side - up, c - side + up, c + side + up, c + side - up, 0.1f);
             break;
         }
         }

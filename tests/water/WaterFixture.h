@@ -84,7 +84,11 @@ protected:
     // A stream along the points with one width for all, in the scene.
     Stream* MakeStream(const std::vector<Vec3>& points, float width);
     // The data path of a model written into the test's data folder ("data\test\NAME.qvm").
-    std::string WriteModel(const std::string& name, const std::vector<NodeSpec>& nodes);
+    std::string WriteModel(const std::string& name, const std::vector<NodeSpec>& nodes) {
+        return WriteModelFile("test/" + name + ".qvm", nodes);
+    }
+    // The same at a path below the data folder ("jumpingjet/jumping_jet.qvm").
+    std::string WriteModelFile(const std::string& relative, const std::vector<NodeSpec>& nodes);
     Ramp& AddRamp(const BoundingBox& box, float gradientX, float gradientZ);
     // A particle definition of the name in the library.
     void DefineParticles(const std::string& name);
