@@ -733,6 +733,15 @@ TEST_F(MainWindowTest, HelpCommandsShowTheVersionAndTheSupportContact) {
 
 namespace {
 
+TEST_F(MainWindowTest, BothMenusShowTheKeysThatMoveRotateAndScale) {
+    for (const auto& [command, key] : {std::pair<int32_t, const char*>{ToolCommands::Move, "\tT"},
+                                       {ToolCommands::Rotate, "\tR"},
+                                       {ToolCommands::Scale, "\tS"}}) {
+        EXPECT_TRUE(MainItem(command).text.ends_with(key)) << MainItem(command).text;
+        EXPECT_TRUE(ContextItem(command).text.ends_with(key)) << ContextItem(command).text;
+    }
+}
+
 TEST_F(MainWindowTest, TheContextMenuRunsTheChosenCommandOutsideTheWalkthrough) {
     Region* region = AddRegion(true);
     int shown = 0;
