@@ -1,6 +1,6 @@
 // How fast the editing tools answer the mouse: the selection tools' pick of every object under the
-// cursor through a garden of 10,000 placed plants, along a row of a hundred of them (a click must answer at once: well under 2 ms), and
-// one step of a point drag of a 200-point region outline with the region's rebuild and the terrain's
+// cursor through a garden of 10,000 placed plants, along a row of a hundred of them (a click must answer at once: well
+// under 2 ms), and one step of a point drag of a 200-point region outline with the region's rebuild and the terrain's
 // rebuild under it, as one frame runs them (well inside a 60 Hz frame).
 #include "core/App.h"
 #include "core/ClassIds.h"
