@@ -24,6 +24,7 @@ constexpr Entry s_strings[] = {
     {StringId::SoftwareEmulation, "Sorry, but your computer is not equipped with a compatible 3D display adapter. "
                                   "Software emulation will be used for 3D rendering."},
     {StringId::AppliedNextStart, "This change will be applied the next time the program is started."},
+    {StringId::LogFailed, "The program's log could not be kept: %s.\nThe program goes on without it."},
     {StringId::ColorModeRequired, "Sorry, but this program requires that your video adapter be configured for 16-bit "
                                   "or 32-bit color mode. Please see your Windows documentation for help on setting "
                                   "the color mode."},

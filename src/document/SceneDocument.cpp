@@ -324,6 +324,10 @@ bool Scene::Save(const std::string& file, bool tellUser) {
         }
         return false;
     }
+    // The automatic save logs its own line.
+    if (tellUser) {
+        App::Get().Log("Saved %s", file.c_str());
+    }
     modified = false;
     title = file;
     path = file;

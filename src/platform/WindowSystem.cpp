@@ -7,6 +7,7 @@
 #include "platform/Cursor.h"
 #include "platform/Diagnostics.h"
 #include "platform/Input.h"
+#include "platform/Process.h"
 #include "platform/Screenshot.h"
 #include "platform/WindowLocal.h"
 
@@ -493,6 +494,17 @@ void MoveNativeWindow(void* native, const Rect& r) {
     SDL_SetWindowSize(w, r.Width(), r.Height());
 }
 
+Rect GetNativeFrameExtents(void* native) {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (native == nullptr || SDL_GetWindowBordersSize(NativeOf(native), &top, &left, &bottom, &right) != 0) {
+        return {};
+    }
+    return {left, top, right, bottom};
+}
+
 void SetNativeTitle(void* native, const std::string& title) { SDL_SetWindowTitle(NativeOf(native), title.c_str()); }
 
 void SetNativeMinimumSize(void* native, Size size) {
@@ -535,6 +547,8 @@ void TranslateSystemEvents() {
     while (SDL_PollEvent(&event)) {
         Translate(event);
     }
+    // Programs the program started to run on their own are collected as soon as they end.
+    CollectEndedProcesses();
 }
 
 void CheckSizeMoveEnd() {

@@ -3,6 +3,7 @@
 // the walkthrough's guard on New.
 #include "app/AppMenus.h"
 #include "app/AppWin.h"
+#include "app/BuildStamp.h"
 #include "app/MainWindowServices.h"
 #include "app/ToolTable.h"
 #include "core/ClassIds.h"
@@ -30,6 +31,7 @@
 #include "platform/widgets/PrintDialog.h"
 #include "platform/widgets/RecentFileList.h"
 #include "render/Device.h"
+#include "support/FakeProgram.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 #include "ui/InterfaceText.h"
@@ -239,11 +241,44 @@ TEST_F(MainWindowTest, FileCommandsRoundTripADocumentThroughTheDialogs) {
     EXPECT_EQ(scene->GetPath(), path);
 }
 
+// The website command leaves the program as it is; while the address is the built-in placeholder it
+// says that it is not set, and a browser that does not come up is told with the address.
+TEST_F(MainWindowTest, TheWebsiteCommandStaysAndSaysWhatItCouldNotShow) {
+    window->ExecuteCommand(MenuCommands::Website);
+    EXPECT_FALSE(window->IsMinimized());
+    ASSERT_EQ(prompter.texts.size(), 1u);
+    EXPECT_NE(prompter.texts[0].find("has not been set"), std::string::npos) << prompter.texts[0];
+
+    App::Get().GetSettingsBackend().SetString(SettingsScope::Machine, MachineProgramKey, "Website",
+                                              "https://www.tessaly.co/garden");
+    FakeProgram opener("xdg-open", 3);
+    window->ExecuteCommand(MenuCommands::Website);
+    EXPECT_FALSE(window->IsMinimized());
+    for (int i = 0; i < 500 && prompter.texts.size() < 2; ++i) {
+        usleep(10000);
+        Pump();
+    }
+    EXPECT_EQ(opener.Arguments(), std::vector<std::string>{"https://www.tessaly.co/garden"});
+    ASSERT_EQ(prompter.texts.size(), 2u);
+    EXPECT_NE(prompter.texts[1].find("https://www.tessaly.co/garden"), std::string::npos) << prompter.texts[1];
+}
+
 TEST_F(MainWindowTest, UndoAndRedoNameTheirCommandAndGreyWhenEmpty) {
+    // The tool buttons of every category bar follow the menu items.
+    auto buttonsAgree = [this] {
+        for (int32_t bar = 0; bar < 5; ++bar) {
+            for (int32_t command : {MenuCommands::Undo, MenuCommands::Redo}) {
+                EXPECT_EQ(window->GetCategoryBar(bar)->GetState(command) == ToolButtonBar::Disabled,
+                          MainItem(command).disabled)
+                    << "bar " << bar << ", command " << command;
+            }
+        }
+    };
     window->UpdateUI();
     EXPECT_EQ(MainItem(MenuCommands::Undo).text, "&Undo \tCtrl+Z");
     EXPECT_TRUE(MainItem(MenuCommands::Undo).disabled);
     EXPECT_TRUE(MainItem(MenuCommands::Redo).disabled);
+    buttonsAgree();
 
     AddRegion(false);
     window->ExecuteCommand(MenuCommands::SelectAll);
@@ -253,7 +288,9 @@ TEST_F(MainWindowTest, UndoAndRedoNameTheirCommandAndGreyWhenEmpty) {
     EXPECT_FALSE(MainItem(MenuCommands::Undo).disabled);
     EXPECT_TRUE(MainItem(MenuCommands::Redo).disabled);
 
+    buttonsAgree();
     window->ExecuteCommand(MenuCommands::Undo);
+    buttonsAgree();
     EXPECT_TRUE(MainItem(MenuCommands::Undo).disabled);
     EXPECT_EQ(MainItem(MenuCommands::Redo).text, "&Redo " + name + "\tCtrl+Shift+Z");
     EXPECT_FALSE(MainItem(MenuCommands::Redo).disabled);
@@ -699,6 +736,9 @@ TEST_F(MainWindowTest, HelpCommandsShowTheVersionAndTheSupportContact) {
     });
     window->ExecuteCommand(MenuCommands::About);
     EXPECT_NE(version.find("1.3"), std::string::npos) << version;
+    // The day this program was built, not a date of long ago.
+    EXPECT_NE(version.find(GetBuildStamp()), std::string::npos) << version;
+    EXPECT_EQ(version.find("2005"), std::string::npos) << version;
 
     window->ExecuteCommand(MenuCommands::TechnicalSupport);
     ASSERT_EQ(prompter.texts.size(), 1u);
