@@ -3,7 +3,6 @@
 #include "objects/water/Fountain.h"
 
 #include "core/Persist.h"
-#include "document/DefaultPropTables.h"
 #include "document/RayQuery.h"
 #include "document/Scene.h"
 #include "document/SceneQueries.h"
@@ -91,11 +90,7 @@ void Fountain::Create(const std::string& modelPath, const Vec3& position, float 
     Setup();
 }
 
-void Fountain::StopOwnEffects() {
-    if (Scene* scene = Scene::Get()) {
-        scene->StopEffects(this);
-    }
-}
+void Fountain::StopOwnEffects() { Water::StopEffectsOf(this); }
 
 // ---- The model ----
 
@@ -119,11 +114,7 @@ float Fountain::GetGroundHeight(bool withWater) {
 void Fountain::Setup() {
     animators.clear();
     StopOwnEffects();
-    std::string path = GetModelPath();
-    if (const size_t bar = path.find('|'); bar != std::string::npos) {
-        path.erase(bar);
-    }
-    SetModel(path);
+    SetModel(Water::StoredModelPath(*this));
     if (!model) {
         needsSetup = false;
         return;
@@ -253,6 +244,7 @@ void Fountain::StartPartEffect(const std::string& name, const Vec3& centre, cons
     if (effect == nullptr || !effect->IsKindOf(ClassIds::ParticleEmitter)) {
         return;
     }
+    // The nozzle's own effects point where its marker faces, and grow with the fountain and its flow.
     auto* emitter = static_cast<ParticleEmitter*>(effect);
     const Vec3 scale = size.DivComponents(naturalSize);
     const float s = std::max({scale.x, scale.y, scale.z}) * ((flowRate - 10.0f) * 0.011111111f * 2.0f + 1.0f);
@@ -363,16 +355,5 @@ Props& Fountain::GetDefaultProps() {
 }
 
 void Fountain::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!table.IsEmpty()) {
-        return;
-    }
-    table.Add(Prop(RowTitle, Water::AddTitle(Label), PropType::PropTitle));
-    Accessory::BuildDefaultProps();
-    AppendRowsAfterTitle(table, Accessory::GetDefaultProps());
-    Water::EraseRow(table, PropAlignToTerrain);
-    if (const int32_t at = table.Find(PropModel); at >= 0) {
-        table[at] = Prop(PropModel, DefaultModel, PropType::PropModel, "Model", ModelFolder);
-    }
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
+    Water::BuildPlacedFeatureTable(GetDefaultProps(), RowTitle, Label, DefaultModel, ModelFolder, ClassId);
 }

@@ -9,7 +9,6 @@
 #include "document/Scene.h"
 #include "document/SceneQueries.h"
 #include "geometry/Plane.h"
-#include "geometry/Random.h"
 #include "objects/ambient/ParticleEmitter.h"
 #include "objects/water/WaterLocal.h"
 #include "objects/water/WaterRippleEmitter.h"
@@ -114,11 +113,7 @@ void JumpingJet::Create(const Vec3& position, float angle, float newElevation, f
     Setup();
 }
 
-void JumpingJet::StopOwnEffects() {
-    if (Scene* scene = Scene::Get()) {
-        scene->StopEffects(this);
-    }
-}
+void JumpingJet::StopOwnEffects() { Water::StopEffectsOf(this); }
 
 // ---- The arc ----
 
@@ -134,10 +129,7 @@ void JumpingJet::Setup() {
     arcPointCount = 0;
     travelTime = 0.0f;
     history.clear();
-    std::string path = GetModelPath();
-    if (const size_t bar = path.find('|'); bar != std::string::npos) {
-        path.erase(bar);
-    }
+    std::string path = Water::StoredModelPath(*this);
     if (path.empty()) {
         path = ModelFile;
     }
@@ -195,17 +187,8 @@ void JumpingJet::StartSplash(const Vec3& at, Object* water) {
     if (scene == nullptr) {
         return;
     }
-    const float dx = RandomFloat(-2.0f, 2.0f);
-    const float dy = RandomFloat(1.0f, 2.0f);
-    const float dz = RandomFloat(-2.0f, 2.0f);
-    Effect* splash = scene->StartEffect(Splash, at, Vec3(dx, dy, dz), this);
-    if (splash != nullptr && splash->IsKindOf(ClassIds::ParticleEmitter)) {
-        auto* emitter = static_cast<ParticleEmitter*>(splash);
-        emitter->ScaleSizes(splashSize / 100.0f);
+    if (ParticleEmitter* emitter = Water::StartLandingSpray(Splash, at, this, splashSize / 100.0f)) {
         splashEffect = emitter->GetHandle();
-        if (Water::IsEvening()) {
-            emitter->ScaleAlpha(0.35f);
-        }
     }
     if (water != nullptr) {
         if (WaterRippleEmitter* ripple = CreateRippleEmitterOn(at, 0.1f, 8.0f, water, this)) {

@@ -63,16 +63,12 @@ ClassInfo& Stream::GetClassInfo() { return s_streamClass; }
 
 void Stream::Create(const std::vector<Vec3>& points, const std::vector<float>& sharpness,
                     const std::vector<float>& widths) {
-    outline.Set(Matrix::Identity(), points, sharpness.size() == points.size() ? sharpness.data() : nullptr, false,
-                nullptr);
-    outline.ResetChannels(1, outline.GetPointCount());
     std::vector<float> values(points.size(), DefaultWidth);
-    for (size_t i = 0; i < values.size() && i < widths.size(); ++i) {
-        values[i] = widths[i];
-    }
-    outline.SetChannelInfo(0, MinWidth, MaxWidth, values.data(), false);
-    AllocatePriority();
-    Rebuild(3);
+    std::copy_n(widths.begin(), std::min(widths.size(), values.size()), values.begin());
+    Path::Create(points, sharpness, values);
+    OutlineDataChannel& channel = outline.Channel(0);
+    channel.min = MinWidth;
+    channel.max = MaxWidth;
 }
 
 // ---- The rebuild ----

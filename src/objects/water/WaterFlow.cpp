@@ -10,7 +10,6 @@
 #include "geometry/Random.h"
 #include "geometry/ScalarMath.h"
 #include "geometry/Spline.h"
-#include "objects/ambient/ParticleEmitter.h"
 #include "objects/water/WaterLocal.h"
 #include "objects/water/WaterRippleEmitter.h"
 #include "platform/Clock.h"
@@ -69,26 +68,17 @@ void FinishFlowMesh(Mesh& mesh, const char* what, uint32_t started) {
 
 } // namespace
 
+WaterFlowBuild::WaterFlowBuild(Object* owner_, bool realtime_, float spraySize_, float sprayDensity, float flow_,
+                               float rippleStrength_, const char* sprayEffect_)
+    : owner(owner_), realtime(realtime_), spraySize(spraySize_), spraySpacing(6.0f - 3.0f * sprayDensity), flow(flow_),
+      rippleStrength(rippleStrength_), sprayEffect(sprayEffect_) {}
+
 void WaterFlowBuild::LandingSpray(const Vec3& point) {
     if (!realtime || !(spraySize >= 0.000001f) || NearAny(sprayPoints, point, spraySpacing)) {
         return;
     }
-    Scene* scene = Scene::Get();
-    if (scene == nullptr) {
-        return;
-    }
-    const float dx = RandomFloat(-2.0f, 2.0f);
-    const float dy = RandomFloat(1.0f, 2.0f);
-    const float dz = RandomFloat(-2.0f, 2.0f);
-    Effect* effect = scene->StartEffect(sprayEffect, point, Vec3(dx, dy, dz), owner);
-    if (effect == nullptr || !effect->IsKindOf(ClassIds::ParticleEmitter)) {
-        return;
-    }
-    auto* emitter = static_cast<ParticleEmitter*>(effect);
-    emitter->ScaleSizes(spraySize);
-    sprayPoints.push_back(point);
-    if (Water::IsEvening()) {
-        emitter->ScaleAlpha(0.35f);
+    if (Water::StartLandingSpray(sprayEffect, point, owner, spraySize) != nullptr) {
+        sprayPoints.push_back(point);
     }
 }
 
@@ -147,14 +137,7 @@ void SprayPath(SprayKind kind, const Vec3& centre, const Vec3& end, const Boundi
 void BuildFountainSpray(SprayKind kind, Object* fountain, ModelNode& part, const Material& material, const Vec3& centre,
                         const BoundingBox& bounds, float spraySize, float sprayDensity, float flow, bool realtime) {
     const uint32_t started = Platform::TickCountMs();
-    WaterFlowBuild build;
-    build.owner = fountain;
-    build.realtime = realtime;
-    build.spraySize = spraySize;
-    build.spraySpacing = 6.0f - 3.0f * sprayDensity;
-    build.flow = flow;
-    build.rippleStrength = 0.1f;
-    build.sprayEffect = "fountain_spray_sm";
+    WaterFlowBuild build(fountain, realtime, spraySize, sprayDensity, flow, 0.1f, "fountain_spray_sm");
 
     const Vec3 extent = bounds.GetSize();
     const float radius = std::max(extent.x, extent.z) * 0.5f + (kind == SprayKind::Cascade ? 12.0f : 6.0f);
@@ -338,14 +321,7 @@ void BuildWaterfallSheet(Object* waterfall, ModelNode& part, const Material& mat
                          float topWidth, const std::vector<Vec3>& bottomEdge, float bottomWidth, float spraySize,
                          float sprayDensity, float flow, bool realtime) {
     const uint32_t started = Platform::TickCountMs();
-    WaterFlowBuild build;
-    build.owner = waterfall;
-    build.realtime = realtime;
-    build.spraySize = spraySize;
-    build.spraySpacing = 6.0f - 3.0f * sprayDensity;
-    build.flow = flow;
-    build.rippleStrength = 0.5f;
-    build.sprayEffect = "waterfall_spray_sm";
+    WaterFlowBuild build(waterfall, realtime, spraySize, sprayDensity, flow, 0.5f, "waterfall_spray_sm");
 
     const int32_t unclamped = std::max(2, RoundToInt(std::max(topWidth, bottomWidth) / 4.0f));
     const float reach = MaxEdgeDistance(topEdge, topWidth, bottomEdge, bottomWidth, unclamped);

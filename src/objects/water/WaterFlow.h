@@ -20,6 +20,11 @@ enum class SprayKind : int32_t { Bell = 0, Trumpet = 1, Cascade = 2 };
 
 // What one build needs besides its geometry, and the landing points it has used.
 struct WaterFlowBuild {
+    WaterFlowBuild() = default;
+    // The spray spacing follows from the density (0..1): 6 - 3 x density.
+    WaterFlowBuild(Object* owner, bool realtime, float spraySize, float sprayDensity, float flow, float rippleStrength,
+                   const char* sprayEffect);
+
     Object* owner = nullptr;
     bool realtime = false;
     // Landing sprays are scaled by this (0 starts none) and lie at least the spacing apart.

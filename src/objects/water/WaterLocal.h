@@ -16,8 +16,10 @@
 
 #include <string>
 
+class Accessory;
 class LightmapContext;
 class Model;
+class ParticleEmitter;
 
 namespace Water {
 
@@ -61,5 +63,18 @@ void LightModelPass(LightmapContext* context, Model* model);
 Material WaterMaterial(int32_t shaderRow);
 // The settings' current time of day is the evening, when sprays are dimmed.
 bool IsEvening();
+
+// The model file an accessory was made from, without the instance part after "|": every build of a
+// water feature starts from the model as stored.
+std::string StoredModelPath(const Accessory& accessory);
+// Stops the effects the object started.
+void StopEffectsOf(Object* owner);
+// A spray of the effect library where water lands: pointing up and a little aside at random, its sprites
+// scaled, dimmed in the evening. Null when the library makes no particles of that name.
+ParticleEmitter* StartLandingSpray(const char* name, const Vec3& at, Object* owner, float sizeScale);
+// The Add table of a placed water feature: its title, the placed models' rows without "Align to terrain",
+// and its own model and folder in the model row; registered for the class.
+void BuildPlacedFeatureTable(Props& table, int32_t titleRow, const char* label, const char* model, const char* folder,
+                             int32_t classId);
 
 } // namespace Water

@@ -2,7 +2,6 @@
 // the pools, and the property rows.
 #include "objects/water/Waterfall.h"
 
-#include "document/DefaultPropTables.h"
 #include "document/RayQuery.h"
 #include "document/Scene.h"
 #include "geometry/ImageFilter.h"
@@ -92,21 +91,13 @@ void Waterfall::Create(const std::string& modelPath, const Vec3& position, float
     BuildFromModel();
 }
 
-void Waterfall::StopOwnEffects() {
-    if (Scene* scene = Scene::Get()) {
-        scene->StopEffects(this);
-    }
-}
+void Waterfall::StopOwnEffects() { Water::StopEffectsOf(this); }
 
 void Waterfall::BuildFromModel() {
     sheetAnimators.clear();
     pools.clear();
     StopOwnEffects();
-    std::string path = GetModelPath();
-    if (const size_t bar = path.find('|'); bar != std::string::npos) {
-        path.erase(bar);
-    }
-    SetModel(path);
+    SetModel(Water::StoredModelPath(*this));
     const bool realtime = Water::InWalkthrough();
     if (IsEditing() || !realtime || !model) {
         needsBuild = false;
@@ -362,16 +353,5 @@ Props& Waterfall::GetDefaultProps() {
 }
 
 void Waterfall::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!table.IsEmpty()) {
-        return;
-    }
-    table.Add(Prop(RowTitle, Water::AddTitle(Label), PropType::PropTitle));
-    Accessory::BuildDefaultProps();
-    AppendRowsAfterTitle(table, Accessory::GetDefaultProps());
-    Water::EraseRow(table, PropAlignToTerrain);
-    if (const int32_t at = table.Find(PropModel); at >= 0) {
-        table[at] = Prop(PropModel, DefaultModel, PropType::PropModel, "Model", ModelFolder);
-    }
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
+    Water::BuildPlacedFeatureTable(GetDefaultProps(), RowTitle, Label, DefaultModel, ModelFolder, ClassId);
 }
