@@ -10,10 +10,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -289,11 +292,29 @@ struct ResourceStore::Parser {
 
     bool LoadImage(const std::string& file, Bitmap& out) {
         std::string path = imageFolder.empty() ? file : imageFolder + "/" + file;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        // Only a regular file is read, and a failing read is a refusal like any other: a folder (an
+        // empty name, ".") or an unreadable file must not end the program.
+        if (file.empty() || !FileExists(path)) {
             return false;
         }
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        std::vector<uint8_t> bytes;
+        uint8_t chunk[65536];
+        ssize_t count = 0;
+        while ((count = ::read(fd, chunk, sizeof chunk)) != 0) {
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            if (count < 0) {
+                ::close(fd);
+                return false;
+            }
+            bytes.insert(bytes.end(), chunk, chunk + count);
+        }
+        ::close(fd);
         Image image;
         if (!DecodeImage(bytes, file, image)) {
             return false;
