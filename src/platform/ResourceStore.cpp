@@ -10,13 +10,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <sstream>
-#include <unistd.h>
 
 namespace Platform {
 
@@ -294,29 +292,12 @@ struct ResourceStore::Parser {
         std::string path = imageFolder.empty() ? file : imageFolder + "/" + file;
         // Only a regular file is read, and a failing read is a refusal like any other: a folder (an
         // empty name, ".") or an unreadable file must not end the program.
-        if (file.empty() || !FileExists(path)) {
+        std::string bytes;
+        if (file.empty() || !ReadRegularFile(path, bytes)) {
             return false;
         }
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            return false;
-        }
-        std::vector<uint8_t> bytes;
-        uint8_t chunk[65536];
-        ssize_t count = 0;
-        while ((count = ::read(fd, chunk, sizeof chunk)) != 0) {
-            if (count < 0 && errno == EINTR) {
-                continue;
-            }
-            if (count < 0) {
-                ::close(fd);
-                return false;
-            }
-            bytes.insert(bytes.end(), chunk, chunk + count);
-        }
-        ::close(fd);
         Image image;
-        if (!DecodeImage(bytes, file, image)) {
+        if (!DecodeImage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), file, image)) {
             return false;
         }
         out = Bitmap(std::move(image));
