@@ -255,8 +255,9 @@ void BuildStraps(const Species& s, Pictures& pictures, Built& b) {
 void BuildGrass(const Species& s, Pictures& pictures, Built& b) {
     Art::GrassLook look{s.leafDark, s.leafLight, s.leaves, 2.6f, s.variant, s.flower, s.flowerSize};
     b.leafTexture = pictures.Tga(Base(s) + "_blades", Art::GrassCard(128, 128, look, s.seed));
-    // An upright inner clump and a ring of cards leaning out around it.
+    // An upright inner clump and a ring of cards leaning out around it, over a tuft that shows from above.
     Kit::CrossedCards(b.leaves, Vec3(), s.spread * 0.8f, s.height, 3, 0.3f, {});
+    Kit::Disc(b.leaves, Vec3(0, s.height * 0.3f, 0), s.spread * 0.3f, 8, true, {0.2f, 0.2f, 0.8f, 0.8f});
     for (int i = 0; i < 5; ++i) {
         const float heading = 2 * Pi * float(i) / 5.0f + Kit::Random(s.seed, i, 1);
         const Vec3 out = Kit::TurnY(Vec3(1, 0, 0), heading);
@@ -347,6 +348,8 @@ void LeafyBase(const Species& s, Pictures& pictures, Built& b, float height, flo
     look.twigs = false;
     b.leafTexture = pictures.Tga(Base(s) + "_leaves", Art::FoliageCard(128, look, s.seed));
     Kit::CrossedCards(b.leaves, Vec3(0, -height * 0.08f, 0), spread, height, 3, 0.5f, {});
+    // A leafy layer across the clump, so that it shows as a plant from above too.
+    Kit::Disc(b.leaves, Vec3(0, height * 0.55f, 0), spread * 0.42f, 8, true, {0.15f, 0.15f, 0.85f, 0.85f});
 }
 
 void BuildSpikes(const Species& s, Pictures& pictures, Built& b) {

@@ -6,6 +6,7 @@
 #include "core/App.h"
 
 #include "app/AppWin.h"
+#include "app/BuildStamp.h"
 #include "app/EditToolLink.h"
 #include "app/InstanceHandoff.h"
 #include "app/MainWindowServices.h"
@@ -73,7 +74,6 @@ constexpr int MinimumDesktopHeight = 600;
 constexpr const char* UIFontFamily = "MS Shell Dlg";
 constexpr int UIFontPoints = 8;
 constexpr const char* HardwareAllowedValue = "HWAccelAllowed";
-constexpr const char* BuildStamp = "Mon Mar 21 16:28:44 2005";
 
 // The three outline-point symbols, then the four default textures.
 constexpr std::array<const char*, 7> HeldTextureFiles{"data\\ui\\CtrlPoint.tga",
@@ -260,6 +260,8 @@ bool App::InitInstance(int argc, char** argv) {
     // A start after a shutdown in the same process (the tests, the benchmarks) logs and runs frames again.
     SetShuttingDown(false);
     TimeInit();
+    // A document named on the command line is found from here, before start-up moves to the install folder.
+    const std::string startFolder = Platform::GetCurrentDirectory();
     startupParts = {new StartupParts, DeleteStartupParts};
     StartupParts& parts = *startupParts;
 
@@ -269,7 +271,7 @@ bool App::InitInstance(int argc, char** argv) {
     parts.instanceMutex = Platform::NamedMutex::Create(InstanceMutexName);
     if (parts.instanceMutex == nullptr || !parts.instanceMutex->Wait(InstanceWaitMs)) {
         if (parts.instanceMutex != nullptr) {
-            ParseCommandLine(argc, argv);
+            ParseCommandLine(argc, argv, startFolder);
             if (!documentPath.empty()) {
                 InstanceHandoff::Send(InstanceHandoff::RequestPathFor(parts.instanceMutex->GetLockPath()),
                                       documentPath);
@@ -281,7 +283,6 @@ bool App::InitInstance(int argc, char** argv) {
     parts.handoffPath = InstanceHandoff::RequestPathFor(parts.instanceMutex->GetLockPath());
     // A request left by a second start that ran while no instance did is stale.
     Platform::DeleteFile(parts.handoffPath);
-    Platform::DebugOutput("App::InitInstance");
     (void)ProductName;
 
     FindInstallFolder();
@@ -289,6 +290,7 @@ bool App::InitInstance(int argc, char** argv) {
     options.installFolder = Platform::GetCurrentDirectory();
     parts.files = std::make_unique<DataFileSystem>(options);
     OpenLog();
+    Platform::DebugOutput("App::InitInstance");
     Platform::GetResources().LoadFolder(Platform::HostPath(InstallFolder()) + "/data/resources");
 
     if (!Platform::InitWindowing()) {
@@ -329,7 +331,7 @@ bool App::InitInstance(int argc, char** argv) {
     }
 
     Platform::DebugOutput("App::Parse command line");
-    ParseCommandLine(argc, argv);
+    ParseCommandLine(argc, argv, startFolder);
     if (GetSettingsBackend().GetIntOr(SettingsScope::User, UserSettingsKey, HardwareAllowedValue, 1) == 0) {
         switches.software = true;
     }
@@ -387,7 +389,7 @@ bool App::InitInstance(int argc, char** argv) {
     parts.mainWindow->GetViewport()->SetScene(parts.scene, &parts.scene->GetViewDocument());
 
     Log("Welcome to %s, version %d.%d (build %s)", LoadString(ProductFullNameString), Platform::VersionMajor,
-        Platform::VersionMinor, BuildStamp);
+        Platform::VersionMinor, GetBuildStamp());
 
     parts.scene->New();
 

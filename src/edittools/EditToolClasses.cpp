@@ -1,6 +1,10 @@
 #include "edittools/EditToolClasses.h"
 
+#include "edittools/PlaceTools.h"
+#include "edittools/PointTools.h"
 #include "edittools/SelectTool.h"
+#include "edittools/ShapeTools.h"
+#include "edittools/TerrainTools.h"
 #include "edittools/TransformTools.h"
 #include "edittools/ViewTools.h"
 
@@ -12,4 +16,23 @@ void RegisterEditToolClasses() {
     (void)MoveTool::GetClassInfo();
     (void)RotateTool::GetClassInfo();
     (void)ScaleTool::GetClassInfo();
+    (void)AddAccessoryTool::GetClassInfo();
+    (void)AddTreeTool::GetClassInfo();
+    (void)AddPlantTool::GetClassInfo();
+    (void)AddRockTool::GetClassInfo();
+    (void)AddLightTool::GetClassInfo();
+    (void)AddPictureTool::GetClassInfo();
+    (void)AddTextTool::GetClassInfo();
+    (void)AddDimensionTool::GetClassInfo();
+    (void)AddLotBoundaryTool::GetClassInfo();
+    (void)AddRegionTool::GetClassInfo();
+    (void)AddRockBorderTool::GetClassInfo();
+    (void)AddPathTool::GetClassInfo();
+    (void)AddHeightGridTool::GetClassInfo();
+    (void)AddHeightMapTool::GetClassInfo();
+    (void)AddSlopeTool::GetClassInfo();
+    (void)SubSelectTool::GetClassInfo();
+    (void)SubMoveTool::GetClassInfo();
+    (void)SubRotateTool::GetClassInfo();
+    (void)SubScaleTool::GetClassInfo();
 }

@@ -97,14 +97,27 @@ TransformTool::TransformTool(int32_t index, uint32_t magic, int32_t cursor, int3
 }
 
 TransformTool::~TransformTool() {
-    // A drag ended by leaving the tool commits nothing; the objects keep their last transform.
+    // Leaving the tool in the middle of a drag ends the drag as its release would, so that the move is
+    // on the undo stack and marks the document modified.
     if (Dragging && !App::Get().IsShuttingDown()) {
-        for (const auto& state : DragStates) {
-            if (state->IsAlive()) {
-                state->object->EndEdit();
-            }
-        }
+        CommitDrag();
     }
+}
+
+void TransformTool::CommitDrag() {
+    DropDeletedStates();
+    if (!Dragging) {
+        return;
+    }
+    Dragging = false;
+    if (DragStates.empty()) {
+        return;
+    }
+    for (const auto& state : DragStates) {
+        state->object->EndEdit();
+    }
+    App::Get().PushCommand(std::make_unique<TransformUndo>(std::move(DragStates), commandId));
+    DragStates.clear();
 }
 
 bool TransformTool::OnLButtonDown(const CursorPoint* point) {
@@ -173,13 +186,8 @@ bool TransformTool::OnMouseMove(const CursorPoint* point) {
 }
 
 bool TransformTool::OnLButtonUp(const CursorPoint* point) {
-    DropDeletedStates();
-    if (Captured && !DragStates.empty() && Dragging) {
-        for (const auto& state : DragStates) {
-            state->object->EndEdit();
-        }
-        Dragging = false;
-        App::Get().PushCommand(std::make_unique<TransformUndo>(std::move(DragStates), commandId));
+    if (Captured) {
+        CommitDrag();
     }
     DragStates.clear();
     return SelectTool::OnLButtonUp(point);

@@ -64,6 +64,8 @@ protected:
 
 private:
     void DropDeletedStates();
+    // Ends a drag that has moved objects: they end their edit and the drag becomes one undo step.
+    void CommitDrag();
 
     int32_t actionCursor;
     int32_t commandId;

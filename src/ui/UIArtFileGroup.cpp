@@ -8,6 +8,7 @@
 #include "platform/widgets/Widget.h"
 #include "ui/UIGroups.h"
 #include "ui/UIHost.h"
+#include "ui/UIPanelLocal.h"
 
 using Platform::Rect;
 
@@ -52,8 +53,9 @@ UIArtFileGroup::UIArtFileGroup(UIControl* ownerControl, int32_t rowId, const Rec
         !CreateRow(*parent, {rect.left, rect.top, rect.right, rect.top + 22}, 0, CreateFailedText(kind))) {
         return;
     }
-    label.Create(*this, {0, 0, LabelWidth, 22}, 0, labelText);
-    name.Create(*this, {LabelWidth, 0, 181, 22}, NameId, {});
+    const int left = UIPanelLocal::ControlLeft(labelText, 181 - 50);
+    label.Create(*this, {0, 0, left, 22}, 0, labelText);
+    name.Create(*this, {left, 0, 181, 22}, NameId, {});
     name.ModifyStyle(0, Platform::ControlStyle::Notify);
     button.Create(*this, {184, 0, 215, 22}, ButtonId, "...");
     SetValue(value, true, true);

@@ -133,9 +133,11 @@ UIFloatGroup::UIFloatGroup(UIControl* ownerControl, int32_t rowId, const Rect& r
                                         "Error creating float group window")) {
         return;
     }
-    label.Create(*this, {0, 0, LabelWidth, 16}, 0, labelText);
+    // A label longer than its column pushes the slider's left end, never under the text.
+    const int sliderLeft = UIPanelLocal::ControlLeft(labelText, 172 - 40);
+    label.Create(*this, {0, 0, sliderLeft, 16}, 0, labelText);
     edit = std::make_unique<UINumberEdit>(this, EditId, *this, Rect{175, 0, 215, 16}, text, low, high, digits, unit);
-    slider = std::make_unique<UIValueSlider>(this, SliderId, *this, Rect{LabelWidth, 0, 172, 16}, *edit, sliderLow,
+    slider = std::make_unique<UIValueSlider>(this, SliderId, *this, Rect{sliderLeft, 0, 172, 16}, *edit, sliderLow,
                                              sliderHigh);
 }
 

@@ -180,8 +180,9 @@ UIStaticGroup::UIStaticGroup(UIControl* ownerControl, int32_t rowId, const Rect&
                                         "Error creating UIStatic group window")) {
         return;
     }
-    label.Create(*this, {0, 0, LabelWidth, 16}, 0, labelText);
-    value.Create(*this, {LabelWidth, 0, 172, 16}, 0, text);
+    const int left = UIPanelLocal::ControlLeft(labelText, 172 - 40);
+    label.Create(*this, {0, 0, left, 16}, 0, labelText);
+    value.Create(*this, {left, 0, 172, 16}, 0, text);
     value.ModifyStyle(Platform::ControlStyle::Sunken, 0);
 }
 

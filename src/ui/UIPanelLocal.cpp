@@ -6,6 +6,7 @@
 #include "ui/InterfaceText.h"
 #include "ui/SkinBitmap.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace UIPanelLocal {
@@ -33,6 +34,16 @@ SkinBitmap* ToolImages() {
 SkinBitmap* ToolImageMask() {
     static std::unique_ptr<SkinBitmap> s_mask = std::make_unique<SkinBitmap>(2130, std::string(), 0);
     return s_mask.get();
+}
+
+int ControlLeft(const std::string& label, int limit) {
+    constexpr int Column = 86;
+    constexpr int Space = 4;
+    Platform::Font* font = GetInterfaceFont();
+    if (font == nullptr || label.empty()) {
+        return Column;
+    }
+    return std::clamp(font->MeasureText(label).width + Space, Column, std::max(Column, limit));
 }
 
 std::string FloatText(double value) { return FormatFloat(float(value)); }

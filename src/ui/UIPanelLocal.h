@@ -25,6 +25,10 @@ SkinBitmap* ToolImageMask();
 // The outline of a collapsible section.
 constexpr uint32_t SectionFrameColour = 0x000000;
 
+// Where a row's control starts after its label: the label column, or as far right as a longer label
+// needs (at most the limit), so that no label is cut.
+int ControlLeft(const std::string& label, int limit);
+
 // A number as a value text, "%f".
 std::string FloatText(double value);
 

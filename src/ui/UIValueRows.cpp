@@ -99,8 +99,9 @@ UIStringGroup::UIStringGroup(UIControl* ownerControl, int32_t rowId, const Rect&
                    "Error creating string group window")) {
         return;
     }
-    label.Create(*this, {0, 0, LabelWidth, 16}, 0, labelText);
-    edit = std::make_unique<UIStringEdit>(this, EditId, *this, Rect{LabelWidth, 0, 170, 16}, value);
+    const int left = UIPanelLocal::ControlLeft(labelText, 170 - 50);
+    label.Create(*this, {0, 0, left, 16}, 0, labelText);
+    edit = std::make_unique<UIStringEdit>(this, EditId, *this, Rect{left, 0, 170, 16}, value);
 }
 
 UIStringGroup::~UIStringGroup() { Destroy(); }
@@ -279,8 +280,9 @@ UIListboxGroup::UIListboxGroup(UIControl* ownerControl, int32_t rowId, const Rec
                                         "Error creating listbox group window")) {
         return;
     }
-    label.Create(*this, {0, 0, LabelWidth, 16}, 0, labelText);
-    if (list.CreateChild(*this, {LabelWidth, 0, 215, 21}, ListId,
+    const int left = UIPanelLocal::ControlLeft(labelText, 215 - 80);
+    label.Create(*this, {0, 0, left, 16}, 0, labelText);
+    if (list.CreateChild(*this, {left, 0, 215, 21}, ListId,
                          Platform::WindowStyle::Visible | Platform::WindowStyle::TabStop)) {
         Platform::Theme::SetWindowFont(list, GetInterfaceFont(), false);
     }
@@ -327,8 +329,9 @@ UIColorGroup::UIColorGroup(UIControl* ownerControl, int32_t rowId, const Rect& r
                                         "Error creating color group window")) {
         return;
     }
-    label.Create(*this, {0, 0, LabelWidth, 30}, 0, labelText);
-    swatch.Create(*this, {LabelWidth, 0, 172, 30}, SwatchId, colour);
+    const int left = UIPanelLocal::ControlLeft(labelText, 215 - 86);
+    label.Create(*this, {0, 0, left, 30}, 0, labelText);
+    swatch.Create(*this, {left, 0, left + 86, 30}, SwatchId, colour);
 }
 
 UIColorGroup::~UIColorGroup() { Destroy(); }

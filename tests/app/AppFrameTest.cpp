@@ -228,7 +228,8 @@ TEST_P(CommandLineTest, SwitchesAndTheDocumentPathAreRead) {
         argv.push_back(const_cast<char*>(arg));
     }
     App& app = App::Get();
-    app.ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    // Started in the user's folder: a relative document is found there.
+    app.ParseCommandLine(static_cast<int>(argv.size()), argv.data(), "/home/ann");
     EXPECT_EQ(app.GetSwitches().software, c.software);
     EXPECT_EQ(app.GetSwitches().fps, c.fps);
     EXPECT_EQ(app.GetDocumentPath(), c.documentPath);
@@ -239,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CommandLineCase{{"/FPS"}, false, true, ""}, CommandLineCase{{"-fps"}, false, true, ""},
                     CommandLineCase{{"-Software", "/window"}, true, false, ""},
                     CommandLineCase{{"/unknown", "garden.txt"}, false, false, ""},
-                    CommandLineCase{{"garden.QMD"}, false, false, "garden.QMD"},
+                    CommandLineCase{{"garden.QMD"}, false, false, "/home/ann/garden.QMD"},
+                    CommandLineCase{{"ponds/koi.qmd"}, false, false, "/home/ann/ponds/koi.qmd"},
                     CommandLineCase{{"/home/ann/pond.qmd", "-fps"}, false, true, "/home/ann/pond.qmd"}));
 
 TEST(CommandLine, OneThreadLeavesThePoolWithTheCallersThreadAlone) {

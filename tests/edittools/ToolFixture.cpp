@@ -17,6 +17,8 @@ bool RecordingToolWindow::IsKeyDown(int32_t key) const {
         return rightDown;
     case Platform::Key::Shift:
         return shiftDown;
+    case Platform::Key::Control:
+        return ctrlDown;
     default:
         return false;
     }

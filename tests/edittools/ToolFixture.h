@@ -27,14 +27,19 @@ public:
     bool leftDown = false;
     bool rightDown = false;
     bool shiftDown = false;
+    bool ctrlDown = false;
     std::vector<int32_t> cursors;
     std::vector<CursorPoint> menus;
 };
 
 // A new document's ground is the real terrain at its default size.
+// The panels the tools hand to the main window are recorded (and never shown or deleted).
 class ToolSceneServices : public SceneServices {
 public:
     void InitDefaultTerrain(Object* terrain) override;
+    void SetPropertyPanel(PropDlg* panel) override { panels.push_back(panel); }
+
+    std::vector<PropDlg*> panels;
 };
 
 class ToolTest : public HeadlessSceneTest {

@@ -19,11 +19,16 @@
 namespace fixture {
 namespace {
 
-// A pickable box standing on the ground, in the slot of the rock class.
+// A pickable box standing on the ground. It takes the slot of a class that no tool here makes, so that
+// the Add tools of the real placed objects can be tried beside it.
 class Rock : public Object {
-    ENGINE_CLASS(Rock, Object)
-
 public:
+    static constexpr int32_t ClassId = ClassIds::Butterfly;
+    static constexpr const char* ClassName = "Butterfly";
+    bool IsKindOf(int32_t classId) const override { return classId == ClassId || Object::IsKindOf(classId); }
+    int32_t GetClassId() const override { return ClassId; }
+    const char* GetClassName() const override { return ClassName; }
+
     Rock(int32_t index, uint32_t magic) : Object(index, magic) {}
     BoundingBox GetBounds() override {
         return {position.Subtract(Vec3(20, 0, 20)), position.Add(Vec3(20, height, 20))};
@@ -65,7 +70,7 @@ protected:
         App::Get().GetSettings()->gridSnap = false;
     }
     Rock* AddRock(const Vec3& position, float height = 20) {
-        auto* rock = static_cast<Rock*>(App::Get().CreateControl(ClassIds::Rock));
+        auto* rock = static_cast<Rock*>(App::Get().CreateControl(Rock::ClassId));
         rock->position = position;
         rock->height = height;
         scene->AddObject(rock, true);
@@ -217,19 +222,40 @@ TEST_F(SelectTest, RotateSnapsToFifteenDegreesAndScaleStopsAtTheSmallest) {
     EXPECT_FALSE(rock->IsEditing());
 }
 
-TEST_F(SelectTest, LeavingTheToolDuringADragEndsTheEdit) {
-    Choose(ClassIds::MoveTool);
-    Rock* rock = AddRock({500, 0, 500});
-    rock->SetSelected(true);
-    const CursorPoint p = ScreenOf({500, 20, 500});
-    const int32_t steps = UndoCount();
-    Press(Left, p.x, p.y);
-    Move(p.x + 30, p.y);
-    ASSERT_TRUE(rock->IsEditing());
-    Choose(ClassIds::PanTool);
-    EXPECT_FALSE(rock->IsEditing());
-    EXPECT_EQ(steps, UndoCount()) << "an unfinished drag commits nothing";
-    EXPECT_FALSE(window.captured);
+TEST_F(SelectTest, LeavingTheToolDuringADragCommitsTheDrag) {
+    // The tool of the drag, and the command the user gives in the middle of it (T, R, S or an Add
+    // command).
+    const std::pair<int32_t, int32_t> switches[] = {{ClassIds::MoveTool, ClassIds::RotateTool},
+                                                    {ClassIds::RotateTool, ClassIds::ScaleTool},
+                                                    {ClassIds::ScaleTool, ClassIds::MoveTool},
+                                                    {ClassIds::MoveTool, ClassIds::AddRegionTool}};
+    for (const auto& [dragging, next] : switches) {
+        SCOPED_TRACE(testing::Message() << "from " << dragging << " to " << next);
+        scene->New();
+        LookTopDown();
+        Rock* rock = AddRock({500, 0, 500});
+        const CursorPoint p = ScreenOf({500, 20, 500});
+        Choose(dragging);
+        rock->SetSelected(true);
+        const Matrix before = rock->GetTransform();
+        ASSERT_FALSE(scene->IsModified());
+        const int32_t steps = UndoCount();
+        Press(Left, p.x, p.y);
+        Move(p.x + 10, p.y);
+        Move(p.x + 30, p.y - 40);
+        ASSERT_TRUE(rock->IsEditing());
+        Choose(next);
+        EXPECT_FALSE(rock->IsEditing());
+        EXPECT_FALSE(window.captured);
+        ASSERT_EQ(steps + 1, UndoCount()) << "the drag is one undo step";
+        EXPECT_TRUE(scene->IsModified());
+        const Matrix moved = rock->GetTransform();
+        EXPECT_FALSE(moved.NearlyEqual(before, 1e-3f));
+        App::Get().Undo();
+        EXPECT_TRUE(rock->GetTransform().NearlyEqual(before, 1e-3f));
+        App::Get().Redo();
+        EXPECT_TRUE(rock->GetTransform().NearlyEqual(moved, 1e-3f));
+    }
 }
 
 TEST_F(SelectTest, AnObjectDeletedDuringADragDropsOutOfIt) {

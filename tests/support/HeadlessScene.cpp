@@ -18,8 +18,15 @@ void HeadlessSceneTest::OpenScene(ViewWindow& window, SceneServices& services) {
 }
 
 void HeadlessSceneTest::CloseScene() {
+    // A fixture that must close the scene before its own parts go may close it early; the base's
+    // second call then finds nothing left to close.
+    if (scene == nullptr) {
+        return;
+    }
     App::Get().DestroyControl(scene);
     App::Get().DestroyControl(view);
+    scene = nullptr;
+    view = nullptr;
     App::Get().ClearUndo();
     App::Get().FlushDeletes();
     App::Get().DeleteSettings();
