@@ -33,6 +33,7 @@
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Terrain.h"
 #include "objects/landscape/Text.h"
+#include "objects/water/WaterClasses.h"
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 #include "platform/Font.h"
@@ -318,6 +319,7 @@ bool App::InitInstance(int argc, char** argv) {
     InstallEditTools();
     RegisterLandscapeClasses();
     RegisterAmbientClasses();
+    RegisterWaterClasses();
     RegisterDocumentClasses();
     ClassRegistry::Get().InitClasses();
     RegisterPanelClasses();
