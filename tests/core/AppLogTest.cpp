@@ -227,3 +227,24 @@ TEST_F(DefaultLogTest, AFailedWriteIsReportedOnce) {
     App::Get().Log("three");
     EXPECT_FALSE(LogFile::Get().TakeFailure(failure));
 }
+
+// The crash capture's last words: what the walkthrough left in the buffer, the last line, and the file
+// let go; nothing more reaches it, and a closed log takes nothing.
+TEST_F(AppLogTest, LastWordsWriteTheBufferAndTheFatalLineAndClose) {
+    App::Get().SetRealtimeLogging(true);
+    App::Get().Log("*** Starting Realtime ***");
+    EXPECT_EQ(Log(), "");
+    LogFile::WriteLastWords();
+    EXPECT_FALSE(LogFile::Get().IsOpen());
+    App::Get().Log("after the crash");
+    App::Get().SetRealtimeLogging(false);
+    const std::string log = Log();
+    const size_t first = log.find(" *** Starting Realtime ***\r\n");
+    ASSERT_EQ(first, 8u) << log;
+    const std::string last = log.substr(first + 28);
+    ASSERT_EQ(last.size(), 8u + 34u) << log;
+    EXPECT_EQ(last.substr(2, 1), ":");
+    EXPECT_EQ(last.substr(8), " Fatal error. Calling crash dump\r\n");
+    LogFile::WriteLastWords();
+    EXPECT_EQ(Log(), log);
+}
