@@ -2,7 +2,7 @@
 // classes registered and their Add tables built, and helpers that read the generated meshes back.
 #pragma once
 
-#include "PlacedFixture.h"
+#include "landscape/PlacedFixture.h"
 
 #include "geometry/BoundingBox.h"
 #include "render/Mesh.h"

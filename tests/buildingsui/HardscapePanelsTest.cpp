@@ -1,7 +1,7 @@
 // The property panels of retaining walls, edging, decks, deck stairs and fences over the real objects:
 // which rows each enables in its tool form and its object form, the edit-points toggles, the help topics,
 // and the fence's button that saves its style.
-#include "PanelsFixture.h"
+#include "landscapeui/PanelsFixture.h"
 
 #include "core/ClassIds.h"
 #include "objects/buildings/BuildingClasses.h"

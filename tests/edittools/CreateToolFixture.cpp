@@ -59,11 +59,12 @@ CreateToolTest::CreateToolTest() {
     renderServices = std::make_unique<RenderServices>();
     RegisterLandscapeClasses();
     RegisterBuildingClasses();
-    for (auto build : {&RetWall::BuildDefaultProps, &Edging::BuildDefaultProps, &Accessory::BuildDefaultProps, &Tree::BuildDefaultProps, &Plant::BuildDefaultProps,
-                       &Rock::BuildDefaultProps, &Light::BuildDefaultProps, &Picture::BuildDefaultProps,
-                       &Text::BuildDefaultProps, &Dimension::BuildDefaultProps, &LotBoundary::BuildDefaultProps,
-                       &Region::BuildDefaultProps, &RockBorder::BuildDefaultProps, &Path::BuildDefaultProps,
-                       &Slope::BuildDefaultProps, &HeightGrid::BuildDefaultProps, &HeightMap::BuildDefaultProps}) {
+    for (auto build : {&RetWall::BuildDefaultProps, &Edging::BuildDefaultProps, &Accessory::BuildDefaultProps,
+                       &Tree::BuildDefaultProps, &Plant::BuildDefaultProps, &Rock::BuildDefaultProps,
+                       &Light::BuildDefaultProps, &Picture::BuildDefaultProps, &Text::BuildDefaultProps,
+                       &Dimension::BuildDefaultProps, &LotBoundary::BuildDefaultProps, &Region::BuildDefaultProps,
+                       &RockBorder::BuildDefaultProps, &Path::BuildDefaultProps, &Slope::BuildDefaultProps,
+                       &HeightGrid::BuildDefaultProps, &HeightMap::BuildDefaultProps}) {
         build();
     }
     RegisterPanelMakers(0, {RecordToolPanel, nullptr});
