@@ -34,6 +34,7 @@
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Terrain.h"
 #include "objects/landscape/Text.h"
+#include "objects/water/WaterClasses.h"
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 #include "platform/Font.h"
@@ -320,6 +321,7 @@ bool App::InitInstance(int argc, char** argv) {
     RegisterLandscapeClasses();
     RegisterBuildingClasses();
     RegisterAmbientClasses();
+    RegisterWaterClasses();
     RegisterDocumentClasses();
     ClassRegistry::Get().InitClasses();
     RegisterPanelClasses();

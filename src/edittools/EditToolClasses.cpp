@@ -8,6 +8,7 @@
 #include "edittools/TerrainTools.h"
 #include "edittools/TransformTools.h"
 #include "edittools/ViewTools.h"
+#include "edittools/WaterTools.h"
 
 void RegisterEditToolClasses() {
     (void)PanTool::GetClassInfo();
@@ -34,6 +35,11 @@ void RegisterEditToolClasses() {
     (void)AddHeightGridTool::GetClassInfo();
     (void)AddHeightMapTool::GetClassInfo();
     (void)AddSlopeTool::GetClassInfo();
+    (void)AddFountainTool::GetClassInfo();
+    (void)AddWaterfallTool::GetClassInfo();
+    (void)AddJumpingJetTool::GetClassInfo();
+    (void)AddPondTool::GetClassInfo();
+    (void)AddStreamTool::GetClassInfo();
     (void)SubSelectTool::GetClassInfo();
     (void)SubMoveTool::GetClassInfo();
     (void)SubRotateTool::GetClassInfo();

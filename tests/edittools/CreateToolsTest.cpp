@@ -55,6 +55,11 @@ const AddRow s_rows[] = {
     {ClassIds::AddHeightGridTool, ClassIds::HeightGrid, 1220, 22, Gesture::TwoPoints},
     {ClassIds::AddHeightMapTool, ClassIds::HeightMap, 1221, 23, Gesture::TwoPoints},
     {ClassIds::AddSlopeTool, ClassIds::Slope, 1219, 21, Gesture::TwoPoints},
+    {ClassIds::AddFountainTool, ClassIds::Fountain, 1214, 13, Gesture::Place},
+    {ClassIds::AddWaterfallTool, ClassIds::Waterfall, 1213, 13, Gesture::Place},
+    {ClassIds::AddJumpingJetTool, ClassIds::JumpingJet, 1215, 13, Gesture::Place},
+    {ClassIds::AddPondTool, ClassIds::Pond, 1204, 29, Gesture::Outline},
+    {ClassIds::AddStreamTool, ClassIds::Stream, 1203, 30, Gesture::Path},
 };
 
 class AddToolTest : public CreateToolTest {
