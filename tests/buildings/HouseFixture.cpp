@@ -1,5 +1,16 @@
 #include "HouseFixture.h"
 
+#include "core/App.h"
+#include "objects/buildings/Building.h"
+#include "objects/buildings/BuildingClasses.h"
+#include "objects/buildings/BuildingLight.h"
+#include "objects/buildings/Openings.h"
+#include "render/Material.h"
+#include "render/MeshBuilder.h"
+#include "render/TextureLibrary.h"
+
+#include <filesystem>
+
 namespace house {
 
 const std::vector<Vec3>& Rectangle() {
@@ -23,7 +34,53 @@ const std::vector<Vec3>& Triangle() {
     return points;
 }
 
-void HouseTest::SetUp() { PlacedTest::SetUp(); }
+void HouseTest::SetUp() {
+    PlacedTest::SetUp();
+    RegisterBuildingClasses();
+    Building::BuildDefaultProps();
+    Door::BuildDefaultProps();
+    Window::BuildDefaultProps();
+    BuildingLight::BuildDefaultProps();
+}
+
+Building* HouseTest::MakeHouse(const std::vector<Vec3>& points, const std::set<int>& gables) {
+    auto* house = Make<Building>();
+    house->Create(points, 120.0f, 0.0f, 45.0f, "", "", Building::DefaultTrimColor);
+    if (!gables.empty()) {
+        ControlPointOutline& outline = *house->GetOutline();
+        for (const int g : gables) {
+            outline.Channel(Building::GableChannel).values[size_t(g)] = 1.0f;
+        }
+        house->Rebuild();
+    }
+    return house;
+}
+
+std::string HouseTest::WriteTexturedModel(const std::string& name, const BoundingBox& box, const std::string& texture) {
+    const std::string dataPath = "data\\test\\" + name + ".qvm";
+    Model model(dataPath);
+    model.InitEmpty();
+    MeshBuilder builder(WeldMode::Weld);
+    builder.AddBox(box, Matrix::Identity(), 0.1f, true, true);
+    auto node = std::make_unique<ModelNode>("body", &model);
+    Texture* base = texture.empty() ? nullptr : GetTexture(texture, false);
+    node->AddMesh(builder.CreateMesh(Material(Color(1, 1, 1, 1), base, 0, base == nullptr), false));
+    model.GetRoot().AddChild(std::move(node));
+    EXPECT_TRUE(model.Save(dataFolder + "/test/" + name + ".qvm"));
+    return dataPath;
+}
+
+std::string HouseTest::WriteOpening(const std::string& name, float width, float height, const std::string& texture) {
+    return WriteTexturedModel(name, BoundingBox(Vec3(-width / 2, 0, -2), Vec3(width / 2, height, -0.2f)), texture);
+}
+
+std::string HouseTest::WriteLamp(const std::string& name) {
+    Matrix up;
+    up.SetTranslation(0, 6, -4);
+    return WriteModel(name, {{"body", BoundingBox(Vec3(-3, 0, -6), Vec3(3, 10, -0.2f)), Matrix()},
+                             {"glass", BoundingBox(Vec3(-2, 3, -5), Vec3(2, 9, -1)), Matrix()},
+                             {"light_lamp", BoundingBox(Vec3(-1, -1, -1), Vec3(1, 1, 1)), up}});
+}
 
 void HouseTest::MakeOutline(ControlPointOutline& outline, const std::vector<Vec3>& points,
                             const std::set<int>& gables) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class Building;
+
 namespace house {
 
 // Footprints clockwise seen from above (z up the page).
@@ -24,6 +26,16 @@ const std::vector<Vec3>& Triangle();
 class HouseTest : public placed::PlacedTest {
 protected:
     void SetUp() override;
+
+    // A house of the footprint in the scene, 120 high at pitch 45, with the gable walls given.
+    Building* MakeHouse(const std::vector<Vec3>& points, const std::set<int>& gables = {});
+    // A model file of one node "body" whose box mesh wears the texture (an empty name for a solid colour),
+    // in the test's data folder; returns its data path ("data\test\NAME.qvm").
+    std::string WriteTexturedModel(const std::string& name, const BoundingBox& box, const std::string& texture);
+    // A door-like model facing -Z: its origin at its bottom centre on the wall, all of it at z <= -0.2.
+    std::string WriteOpening(const std::string& name, float width, float height, const std::string& texture = "");
+    // A lamp: a body, a "glass" node and a "light_lamp" marker.
+    std::string WriteLamp(const std::string& name);
 
     // A closed outline of sharp corners on flat ground at height 0, with the gable flag of each wall (the edge
     // from point i) in channel 0.
