@@ -25,6 +25,7 @@
 #include "objects/landscape/Terrain.h"
 #include "objects/landscape/Text.h"
 #include "objects/landscape/Tree.h"
+#include "objects/landscape/TreeEditor.h"
 #include "platform/ResourceStore.h"
 #include "support/TestPaths.h"
 
@@ -56,11 +57,12 @@ CreateToolTest::CreateToolTest() {
     App::Get().CreateLibraries();
     renderServices = std::make_unique<RenderServices>();
     RegisterLandscapeClasses();
-    for (auto build : {&Accessory::BuildDefaultProps, &Tree::BuildDefaultProps, &Plant::BuildDefaultProps,
-                       &Rock::BuildDefaultProps, &Light::BuildDefaultProps, &Picture::BuildDefaultProps,
-                       &Text::BuildDefaultProps, &Dimension::BuildDefaultProps, &LotBoundary::BuildDefaultProps,
-                       &Region::BuildDefaultProps, &RockBorder::BuildDefaultProps, &Path::BuildDefaultProps,
-                       &Slope::BuildDefaultProps, &HeightGrid::BuildDefaultProps, &HeightMap::BuildDefaultProps}) {
+    for (auto build :
+         {&Accessory::BuildDefaultProps, &Tree::BuildDefaultProps, &Plant::BuildDefaultProps, &Rock::BuildDefaultProps,
+          &Light::BuildDefaultProps, &Picture::BuildDefaultProps, &Text::BuildDefaultProps,
+          &Dimension::BuildDefaultProps, &LotBoundary::BuildDefaultProps, &Region::BuildDefaultProps,
+          &RockBorder::BuildDefaultProps, &Path::BuildDefaultProps, &Slope::BuildDefaultProps,
+          &HeightGrid::BuildDefaultProps, &HeightMap::BuildDefaultProps, &TreeEditor::BuildDefaultProps}) {
         build();
     }
     RegisterPanelMakers(0, {RecordToolPanel, nullptr});
