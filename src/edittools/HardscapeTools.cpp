@@ -3,6 +3,7 @@
 
 #include "core/ClassIds.h"
 #include "document/Props.h"
+#include "objects/buildings/Fence.h"
 #include "objects/buildings/RetWall.h"
 
 // ---- AddRetWallTool ----
@@ -68,5 +69,27 @@ bool AddEdgingTool::SetUpShape(Object* object, const std::vector<Vec3>& points, 
     std::vector<float> heights;
     ReadChannels(points.size(), sharpness, widths, heights);
     edging->Create(points, sharpness, closed, widths, heights);
+    return true;
+}
+
+// ---- AddFenceTool ----
+
+AddFenceTool::AddFenceTool(int32_t index, uint32_t magic)
+    : AddShapeTool(index, magic, ClassIds::Fence, 1211, 17, Fence::GetDefaultProps(), 2, Closing::AppendsFirst) {}
+
+ClassInfo& AddFenceTool::GetClassInfo() {
+    static ClassInfoOf<AddFenceTool> s_info;
+    return s_info;
+}
+
+bool AddFenceTool::SetUpShape(Object* object, const std::vector<Vec3>& points, bool closed) {
+    (void)closed;
+    auto* fence = dynamic_cast<Fence*>(object);
+    if (fence == nullptr) {
+        return false;
+    }
+    const Props& table = GetDefaults();
+    fence->Create(points, table.GetString(Fence::PropTexture, ""), table.GetString(Fence::PropStyleFile, ""), 0.0f,
+                  table.GetBool(Fence::PropStepped, false), table.GetBool(Fence::PropSwitchSides, false));
     return true;
 }

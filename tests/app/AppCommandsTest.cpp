@@ -22,6 +22,7 @@
 #include "edittools/PlaceTools.h"
 #include "edittools/ShapeTools.h"
 #include "edittools/TerrainTools.h"
+#include "objects/buildings/Fence.h"
 #include "objects/buildings/RetWall.h"
 #include "objects/landscape/Accessory.h"
 #include "objects/landscape/Dimension.h"
@@ -816,7 +817,7 @@ TEST_F(MainWindowTest, EachAddCommandMakesItsToolAndItsPanelCurrent) {
           &AddTextTool::GetClassInfo(), &AddDimensionTool::GetClassInfo(), &AddLotBoundaryTool::GetClassInfo(),
           &AddRegionTool::GetClassInfo(), &AddRockBorderTool::GetClassInfo(), &AddPathTool::GetClassInfo(),
           &AddHeightGridTool::GetClassInfo(), &AddHeightMapTool::GetClassInfo(), &AddSlopeTool::GetClassInfo(),
-          &AddRetWallTool::GetClassInfo(), &AddEdgingTool::GetClassInfo()}) {
+          &AddRetWallTool::GetClassInfo(), &AddEdgingTool::GetClassInfo(), &AddFenceTool::GetClassInfo()}) {
         (void)info;
     }
     for (auto build : {&Accessory::BuildDefaultProps, &Tree::BuildDefaultProps, &Plant::BuildDefaultProps,
@@ -824,7 +825,7 @@ TEST_F(MainWindowTest, EachAddCommandMakesItsToolAndItsPanelCurrent) {
                        &Text::BuildDefaultProps, &Dimension::BuildDefaultProps, &LotBoundary::BuildDefaultProps,
                        &Region::BuildDefaultProps, &RockBorder::BuildDefaultProps, &Path::BuildDefaultProps,
                        &Slope::BuildDefaultProps, &HeightGrid::BuildDefaultProps, &HeightMap::BuildDefaultProps,
-                       &RetWall::BuildDefaultProps, &Edging::BuildDefaultProps}) {
+                       &RetWall::BuildDefaultProps, &Edging::BuildDefaultProps, &Fence::BuildDefaultProps}) {
         build();
     }
     RegisterPanelClasses();
@@ -851,7 +852,7 @@ TEST_F(MainWindowTest, EachAddCommandMakesItsToolAndItsPanelCurrent) {
         EXPECT_EQ(&tool->GetDefaults(), panel->GetRows());
         EXPECT_EQ(window->GetToolCommand(entry.toolClassId), ToolCommandShown(tool->GetClassId()));
     }
-    EXPECT_EQ(17, enabled);
+    EXPECT_EQ(18, enabled);
     window->ExecuteCommand(ToolCommands::Move);
 }
 
