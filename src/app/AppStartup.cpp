@@ -30,6 +30,7 @@
 #include "objects/ambient/AmbientClasses.h"
 #include "objects/ambient/EffectLibrary.h"
 #include "objects/ambient/Skybox.h"
+#include "objects/buildings/BuildingClasses.h"
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Terrain.h"
 #include "objects/landscape/Text.h"
@@ -321,6 +322,7 @@ bool App::InitInstance(int argc, char** argv) {
     // The real terrain, sky and tools first: the document's stand-ins only fill slots still empty.
     InstallEditTools();
     RegisterLandscapeClasses();
+    RegisterBuildingClasses();
     RegisterAmbientClasses();
     RegisterWaterClasses();
     RegisterDocumentClasses();

@@ -1,5 +1,6 @@
 #include "edittools/EditToolClasses.h"
 
+#include "edittools/HardscapeTools.h"
 #include "edittools/PlaceTools.h"
 #include "edittools/PointTools.h"
 #include "edittools/SelectTool.h"
@@ -29,6 +30,8 @@ void RegisterEditToolClasses() {
     (void)AddRegionTool::GetClassInfo();
     (void)AddRockBorderTool::GetClassInfo();
     (void)AddPathTool::GetClassInfo();
+    (void)AddRetWallTool::GetClassInfo();
+    (void)AddEdgingTool::GetClassInfo();
     (void)AddHeightGridTool::GetClassInfo();
     (void)AddHeightMapTool::GetClassInfo();
     (void)AddSlopeTool::GetClassInfo();

@@ -8,6 +8,8 @@
 #include "document/Object.h"
 #include "document/PanelFactory.h"
 #include "document/UndoStack.h"
+#include "objects/buildings/BuildingClasses.h"
+#include "objects/buildings/RetWall.h"
 #include "objects/landscape/Accessory.h"
 #include "objects/landscape/Dimension.h"
 #include "objects/landscape/HeightGrid.h"
@@ -62,14 +64,16 @@ CreateToolTest::CreateToolTest() {
     App::Get().CreateLibraries();
     renderServices = std::make_unique<RenderServices>();
     RegisterLandscapeClasses();
+    RegisterBuildingClasses();
     RegisterWaterClasses();
-    for (auto build : {&Accessory::BuildDefaultProps, &Tree::BuildDefaultProps,       &Plant::BuildDefaultProps,
-                       &Rock::BuildDefaultProps,      &Light::BuildDefaultProps,      &Picture::BuildDefaultProps,
-                       &Text::BuildDefaultProps,      &Dimension::BuildDefaultProps,  &LotBoundary::BuildDefaultProps,
-                       &Region::BuildDefaultProps,    &RockBorder::BuildDefaultProps, &Path::BuildDefaultProps,
-                       &Slope::BuildDefaultProps,     &HeightGrid::BuildDefaultProps, &HeightMap::BuildDefaultProps,
-                       &Fountain::BuildDefaultProps,  &Waterfall::BuildDefaultProps,  &JumpingJet::BuildDefaultProps,
-                       &Pond::BuildDefaultProps,      &Stream::BuildDefaultProps}) {
+    for (auto build : {&RetWall::BuildDefaultProps,    &Edging::BuildDefaultProps,      &Accessory::BuildDefaultProps,
+                       &Tree::BuildDefaultProps,       &Plant::BuildDefaultProps,       &Rock::BuildDefaultProps,
+                       &Light::BuildDefaultProps,      &Picture::BuildDefaultProps,     &Text::BuildDefaultProps,
+                       &Dimension::BuildDefaultProps,  &LotBoundary::BuildDefaultProps, &Region::BuildDefaultProps,
+                       &RockBorder::BuildDefaultProps, &Path::BuildDefaultProps,        &Slope::BuildDefaultProps,
+                       &HeightGrid::BuildDefaultProps, &HeightMap::BuildDefaultProps,   &Fountain::BuildDefaultProps,
+                       &Waterfall::BuildDefaultProps,  &JumpingJet::BuildDefaultProps,  &Pond::BuildDefaultProps,
+                       &Stream::BuildDefaultProps}) {
         build();
     }
     RegisterPanelMakers(0, {RecordToolPanel, nullptr});
