@@ -123,7 +123,8 @@ Picture SplashFrame(int frame, int frames) {
         Art::PaintDot(picture, x, y, radius, Rgba{1, 1, 1, 0.95f - 0.6f * t});
     }
     // The foam in the middle, fading as the splash opens.
-    const Picture foam = SoftSprite(size, Rgba{0.95f, 0.98f, 1.0f, 0.9f * (1.0f - t)}, 2.0f, 0.8f, 7108 + uint32_t(frame));
+    const Picture foam =
+        SoftSprite(size, Rgba{0.95f, 0.98f, 1.0f, 0.9f * (1.0f - t)}, 2.0f, 0.8f, 7108 + uint32_t(frame));
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             picture.At(x, y) = Over(foam.At(x, y), picture.At(x, y));
@@ -358,8 +359,8 @@ std::vector<Fall> Falls() {
     {
         // One sheet from a lip stone into a round pool at its foot.
         Fall f{"waterfall1", {}, {}, {}, {}, 71};
-        f.stones = {{{0, 20, -34}, {56, 26, 24}, 0.22f},   {{-40, 14, -6}, {22, 16, 22}, 0.24f},
-                    {{40, 12, -4}, {20, 14, 20}, 0.24f},   {{0, 31, -2}, {24, 6, 22}, 0.12f},
+        f.stones = {{{0, 20, -34}, {56, 26, 24}, 0.22f},  {{-40, 14, -6}, {22, 16, 22}, 0.24f},
+                    {{40, 12, -4}, {20, 14, 20}, 0.24f},  {{0, 31, -2}, {24, 6, 22}, 0.12f},
                     {{-16, 44, -40}, {22, 12, 16}, 0.2f}, {{22, 40, -36}, {18, 10, 14}, 0.2f}};
         const Pool pool{-26, 28, 26, 72, 3};
         PoolRing(f.stones, pool, 12, 11);
@@ -371,9 +372,9 @@ std::vector<Fall> Falls() {
     {
         // Two lips side by side at two heights over one wide pool.
         Fall f{"waterfall2", {}, {}, {}, {}, 72};
-        f.stones = {{{0, 22, -40}, {80, 28, 26}, 0.22f},   {{-30, 30, -6}, {24, 6, 20}, 0.12f},
-                    {{30, 20, -4}, {22, 6, 18}, 0.12f},    {{-66, 16, -2}, {22, 18, 22}, 0.24f},
-                    {{66, 14, -2}, {22, 16, 22}, 0.24f},   {{0, 12, -8}, {12, 14, 14}, 0.22f}};
+        f.stones = {{{0, 22, -40}, {80, 28, 26}, 0.22f}, {{-30, 30, -6}, {24, 6, 20}, 0.12f},
+                    {{30, 20, -4}, {22, 6, 18}, 0.12f},  {{-66, 16, -2}, {22, 18, 22}, 0.24f},
+                    {{66, 14, -2}, {22, 16, 22}, 0.24f}, {{0, 12, -8}, {12, 14, 14}, 0.22f}};
         const Pool pool{-56, 26, 56, 80, 3};
         PoolRing(f.stones, pool, 13, 15);
         f.pools = {pool};
@@ -385,7 +386,7 @@ std::vector<Fall> Falls() {
     {
         // A tall narrow fall in two tiers: into a basin half way down, then out of it into the pool.
         Fall f{"waterfall3", {}, {}, {}, {}, 73};
-        f.stones = {{{0, 30, -44}, {44, 36, 24}, 0.22f},  {{0, 48, -14}, {16, 5, 16}, 0.12f},
+        f.stones = {{{0, 30, -44}, {44, 36, 24}, 0.22f},   {{0, 48, -14}, {16, 5, 16}, 0.12f},
                     {{-30, 22, -10}, {16, 24, 18}, 0.24f}, {{30, 20, -10}, {16, 22, 18}, 0.24f},
                     {{0, 20, 14}, {22, 5, 16}, 0.12f},     {{-22, 24, 16}, {8, 5, 10}, 0.2f},
                     {{22, 24, 16}, {8, 5, 10}, 0.2f}};
@@ -444,7 +445,8 @@ std::vector<uint8_t> TieredCascade() {
     Kit::Lathe(basins, {{30, 0}, {34, 1}, {35, 10}, {36, 12}, {33, 12.5f}, {31, 4}, {0.1f, 3}}, 40, Matrix(), 1.0f / 24,
                true, false);
     Kit::Lathe(basins, {{6, 3}, {4.5f, 10}, {4, 26}, {5, 28}}, 20, Matrix(), 1.0f / 24, false, false);
-    Kit::Lathe(basins, {{4, 27}, {20, 30}, {22, 33}, {20, 33.5f}, {0.1f, 30.5f}}, 32, Matrix(), 1.0f / 24, false, false);
+    Kit::Lathe(basins, {{4, 27}, {20, 30}, {22, 33}, {20, 33.5f}, {0.1f, 30.5f}}, 32, Matrix(), 1.0f / 24, false,
+               false);
     Kit::Lathe(basins, {{3.5f, 31}, {3, 44}, {4, 45}}, 16, Matrix(), 1.0f / 24, false, false);
     Kit::Lathe(basins, {{3, 44}, {10, 46}, {11.5f, 48.5f}, {10, 49}, {0.1f, 46.5f}}, 24, Matrix(), 1.0f / 24, false,
                false);
@@ -495,7 +497,8 @@ int main(int argc, char** argv) {
     out.Save("fountain/waterbreakup_mask.tga", EncodeTga(BreakupMask().ToImage(true)));
     out.Save("fountain/waterbreakup_scroll.tga", EncodeTga(BreakupScroll().ToImage(true)));
     out.Save("effect/droplet.tga", EncodeTga(Droplet().ToImage(true)));
-    out.Save("effect/mist.tga", EncodeTga(SoftSprite(128, Rgba{0.94f, 0.97f, 1.0f, 0.7f}, 2.4f, 0.9f, 7109).ToImage(true)));
+    out.Save("effect/mist.tga",
+             EncodeTga(SoftSprite(128, Rgba{0.94f, 0.97f, 1.0f, 0.7f}, 2.4f, 0.9f, 7109).ToImage(true)));
     constexpr int SplashFrames = 6;
     for (int frame = 0; frame < SplashFrames; ++frame) {
         char name[32];
