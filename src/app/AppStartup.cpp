@@ -172,6 +172,9 @@ public:
     int32_t GetDesktopWidth() const override { return Platform::GetScreenRect().Width(); }
     bool IsWindowSwitchOn() const override { return App::Get().GetSwitches().window; }
     void SetSkyTimeOfDay(int32_t index) override { SetSceneSkyTimeOfDay(index); }
+    // The time of day's environment maps, which water and shiny models reflect.
+    Resource* GetCubeTexture(const std::string& path) override { return ::GetCubeTexture(path); }
+    Resource* GetTexture(const std::string& path) override { return ::GetTexture(path, false); }
     // The Dimensions command hides and shows the dimensions through the scene's filter.
     bool GetClassFilter(std::vector<int32_t>& classIds) const override {
         Scene* scene = Scene::Get();
