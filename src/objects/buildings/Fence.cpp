@@ -222,8 +222,8 @@ void Fence::Rebuild() {
     postModel = ::GetModel(PostModelFile);
     railModel = ::GetModel(RailModelFile);
     if (model) {
-        BuildFence(*model.Get(), FenceParts{boardModel.Get(), capModel.Get(), postModel.Get(), railModel.Get()}, outline,
-                   style, layout, texture.Get());
+        BuildFence(*model.Get(), FenceParts{boardModel.Get(), capModel.Get(), postModel.Get(), railModel.Get()},
+                   outline, style, layout, texture.Get());
     }
     buildInverse = outline.GetMatrix();
     if (!buildInverse.TryInvert()) {
