@@ -12,6 +12,7 @@
 #include "render/BufferLock.h"
 #include "render/DebugLines.h"
 #include "render/Device.h"
+#include "render/DeviceBuffers.h"
 #include "render/DeviceResult.h"
 #include "render/MeshLightmapBuilder.h"
 #include "render/MeshRayQuery.h"
@@ -37,24 +38,10 @@ Vec3 PositionOf(const MeshVertex& v) { return {v.x, v.y, v.z}; }
 
 Vec3 NormalOf(const MeshVertex& v) { return {v.nx, v.ny, v.nz}; }
 
-// Buffers in processor memory, through the device when there is one (the content generators and the file
-// tools have none), so that they survive a reset.
-std::unique_ptr<VertexBuffer> NewVertexBuffer(uint32_t length, uint32_t format) {
-    if (Device* device = Device::GetCurrent()) {
-        std::unique_ptr<VertexBuffer> out;
-        CheckDeviceResult(device->CreateVertexBuffer(length, 0, format, MemoryPool::SystemMemory, out));
-        return out;
-    }
-    return std::make_unique<VertexBuffer>(length, 0, format, MemoryPool::SystemMemory);
-}
-
-std::unique_ptr<IndexBuffer> NewIndexBuffer(uint32_t length) {
-    if (Device* device = Device::GetCurrent()) {
-        std::unique_ptr<IndexBuffer> out;
-        CheckDeviceResult(device->CreateIndexBuffer(length, 0, IndexFormat::Index16, MemoryPool::SystemMemory, out));
-        return out;
-    }
-    return std::make_unique<IndexBuffer>(length, 0, MemoryPool::SystemMemory);
+// The direction v times the matrix without its translation.
+Vec3 RotateDirection(const Vec3& v, const Matrix& m) {
+    return {v.x * m._11 + v.y * m._21 + v.z * m._31, v.x * m._12 + v.y * m._22 + v.z * m._32,
+            v.x * m._13 + v.y * m._23 + v.z * m._33};
 }
 
 void FillColors(VertexBuffer* colors) {
@@ -124,8 +111,8 @@ bool Mesh::CreateBuffers(int32_t vertices, int32_t indices) {
     }
     vertexCount = vertices;
     indexCount = indices;
-    vertexBuffer = NewVertexBuffer(uint32_t(vertices) * sizeof(MeshVertex), VertexFormatMesh);
-    indexBuffer = NewIndexBuffer(uint32_t(indices) * sizeof(uint16_t));
+    vertexBuffer = MakeVertexBuffer(uint32_t(vertices) * sizeof(MeshVertex), VertexFormatMesh);
+    indexBuffer = MakeIndexBuffer(uint32_t(indices) * sizeof(uint16_t));
     return true;
 }
 
@@ -174,7 +161,7 @@ void Mesh::CreateColorBuffer() {
     if (colorBuffer || vertexCount == 0) {
         return;
     }
-    colorBuffer = NewVertexBuffer(uint32_t(vertexCount) * 4, VertexFormatDiffuse);
+    colorBuffer = MakeVertexBuffer(uint32_t(vertexCount) * 4, VertexFormatDiffuse);
     FillColors(colorBuffer.get());
 }
 
@@ -184,7 +171,7 @@ void Mesh::CreateLightmapUVBuffer() {
     if (lightmapUVBuffer || vertexCount == 0) {
         return;
     }
-    lightmapUVBuffer = NewVertexBuffer(uint32_t(vertexCount) * sizeof(LightmapUV), VertexFormatLightmapUV);
+    lightmapUVBuffer = MakeVertexBuffer(uint32_t(vertexCount) * sizeof(LightmapUV), VertexFormatLightmapUV);
 }
 
 void Mesh::SetSingleChart(bool wrapU, bool wrapV) {
@@ -294,7 +281,7 @@ void Mesh::TransformVertices(const Matrix& m) {
     MeshVertex* vertices = lock.As<MeshVertex>();
     for (int32_t i = 0; i < vertexCount; ++i) {
         Vec3 p = PositionOf(vertices[i]).Transform(m);
-        Vec3 n = NormalOf(vertices[i]).TransformDirection(m);
+        Vec3 n = RotateDirection(NormalOf(vertices[i]), m);
         n.Normalize();
         vertices[i] = {p.x, p.y, p.z, n.x, n.y, n.z, vertices[i].u, vertices[i].v};
     }
@@ -448,7 +435,7 @@ void Mesh::DrawNormals(RenderContext& context) const {
     lines.reserve(vertices.size() * 2);
     for (const MeshVertex& v : vertices) {
         Vec3 from = PositionOf(v).Transform(world);
-        Vec3 n = NormalOf(v).TransformDirection(world);
+        Vec3 n = RotateDirection(NormalOf(v), world);
         n.Normalize();
         Vec3 to = from + n * 3.0f;
         lines.push_back({from.x, from.y, from.z, DebugLineColor});
@@ -480,7 +467,7 @@ void Mesh::ApplySkin(RenderContext& context) {
         for (int k = 0; k < 4; ++k) {
             const Matrix& m = bone(bones[k]);
             p += PositionOf(rest).Transform(m) * weights[k];
-            n += NormalOf(rest).TransformDirection(m) * weights[k];
+            n += RotateDirection(NormalOf(rest), m) * weights[k];
         }
         out[i].x = p.x;
         out[i].y = p.y;
@@ -529,7 +516,7 @@ void Mesh::RayPick(const Matrix& world, MeshRayQuery& query, ModelNode* node) co
         if (distance < query.bestDistance) {
             Vec3 n0 = NormalOf(v0);
             Vec3 normal = n0 + (NormalOf(v1) - n0) * uv.x + (NormalOf(v2) - n0) * uv.y;
-            normal = normal.TransformDirection(world);
+            normal = RotateDirection(normal, world);
             normal.Normalize();
             query.SetMeshHit(worldHit, normal, distance, node, int32_t(material.kind));
             if (DebugFlags() & DebugPickNormals) {
@@ -638,7 +625,7 @@ void Mesh::LightVertices(const Matrix& world, MeshLightmapBuilder& builder) {
     uint32_t* colors = lock.As<uint32_t>();
     const size_t count = std::min(vertices.size(), size_t(lock.GetLength() / 4));
     for (size_t i = 0; i < count; ++i) {
-        Vec3 normal = NormalOf(vertices[i]).TransformDirection(world);
+        Vec3 normal = RotateDirection(NormalOf(vertices[i]), world);
         normal.Normalize();
         const uint32_t colour = builder.LightVertices(positions[i], normal, 1, AllSamples);
         // After a cancel the builder answers 0 (black); the vertices not lit yet keep their colours.

@@ -18,9 +18,12 @@
 #include "document/Scene.h"
 #include "document/Tool.h"
 #include "document/View.h"
+#include "edittools/HardscapeTools.h"
 #include "edittools/PlaceTools.h"
 #include "edittools/ShapeTools.h"
 #include "edittools/TerrainTools.h"
+#include "objects/buildings/Fence.h"
+#include "objects/buildings/RetWall.h"
 #include "objects/landscape/Accessory.h"
 #include "objects/landscape/Dimension.h"
 #include "objects/landscape/HeightGrid.h"
@@ -813,14 +816,16 @@ TEST_F(MainWindowTest, EachAddCommandMakesItsToolAndItsPanelCurrent) {
           &AddRockTool::GetClassInfo(), &AddLightTool::GetClassInfo(), &AddPictureTool::GetClassInfo(),
           &AddTextTool::GetClassInfo(), &AddDimensionTool::GetClassInfo(), &AddLotBoundaryTool::GetClassInfo(),
           &AddRegionTool::GetClassInfo(), &AddRockBorderTool::GetClassInfo(), &AddPathTool::GetClassInfo(),
-          &AddHeightGridTool::GetClassInfo(), &AddHeightMapTool::GetClassInfo(), &AddSlopeTool::GetClassInfo()}) {
+          &AddHeightGridTool::GetClassInfo(), &AddHeightMapTool::GetClassInfo(), &AddSlopeTool::GetClassInfo(),
+          &AddRetWallTool::GetClassInfo(), &AddEdgingTool::GetClassInfo(), &AddFenceTool::GetClassInfo()}) {
         (void)info;
     }
     for (auto build : {&Accessory::BuildDefaultProps, &Tree::BuildDefaultProps, &Plant::BuildDefaultProps,
                        &Rock::BuildDefaultProps, &Light::BuildDefaultProps, &Picture::BuildDefaultProps,
                        &Text::BuildDefaultProps, &Dimension::BuildDefaultProps, &LotBoundary::BuildDefaultProps,
                        &Region::BuildDefaultProps, &RockBorder::BuildDefaultProps, &Path::BuildDefaultProps,
-                       &Slope::BuildDefaultProps, &HeightGrid::BuildDefaultProps, &HeightMap::BuildDefaultProps}) {
+                       &Slope::BuildDefaultProps, &HeightGrid::BuildDefaultProps, &HeightMap::BuildDefaultProps,
+                       &RetWall::BuildDefaultProps, &Edging::BuildDefaultProps, &Fence::BuildDefaultProps}) {
         build();
     }
     RegisterPanelClasses();
@@ -847,7 +852,7 @@ TEST_F(MainWindowTest, EachAddCommandMakesItsToolAndItsPanelCurrent) {
         EXPECT_EQ(&tool->GetDefaults(), panel->GetRows());
         EXPECT_EQ(window->GetToolCommand(entry.toolClassId), ToolCommandShown(tool->GetClassId()));
     }
-    EXPECT_EQ(15, enabled);
+    EXPECT_EQ(18, enabled);
     window->ExecuteCommand(ToolCommands::Move);
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/App.h"
 #include "core/ClassIds.h"
+#include "core/LogFile.h"
 #include "core/Settings.h"
 #include "document/SelectionCommands.h"
 #include "document/UndoStack.h"
@@ -115,6 +116,22 @@ TEST_F(SceneTest, SaveOpenSaveGivesTheSameBytes) {
     const std::string third = ScratchPath("third.qmd");
     ASSERT_TRUE(scene->Save(third));
     EXPECT_EQ(ReadWholeFile(third), ReadWholeFile(second));
+}
+
+// A save that worked is in the log as a failed one is.
+TEST_F(SceneTest, EverySaveIsLogged) {
+    ASSERT_TRUE(App::Get().OpenLog(ScratchPath("log.txt").c_str()));
+    AddText({1, 0, 1});
+    const std::string path = ScratchPath("logged.qmd");
+    const bool saved = scene->Save(path);
+    const bool failed = scene->Save("/proc/x.qmd");
+    LogFile::Get().Close();
+    EXPECT_TRUE(saved);
+    EXPECT_FALSE(failed);
+    const std::string log = ReadWholeFile(ScratchPath("log.txt"));
+    EXPECT_NE(log.find("Saved " + path), std::string::npos) << log;
+    EXPECT_NE(log.find("Scene::Save: /proc/x.qmd: "), std::string::npos) << log;
+    EXPECT_EQ(log.find("Saved /proc/x.qmd"), std::string::npos) << log;
 }
 
 TEST_F(SceneTest, SaveAsAddsTheExtensionAndQuestionSavesWhenAsked) {
