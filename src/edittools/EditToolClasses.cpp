@@ -34,6 +34,7 @@ void RegisterEditToolClasses() {
     (void)AddRetWallTool::GetClassInfo();
     (void)AddEdgingTool::GetClassInfo();
     (void)AddFenceTool::GetClassInfo();
+    (void)AddDeckTool::GetClassInfo();
     (void)AddHeightGridTool::GetClassInfo();
     (void)AddHeightMapTool::GetClassInfo();
     (void)AddSlopeTool::GetClassInfo();
