@@ -18,7 +18,6 @@
 #include <string>
 
 class ControlPointOutline;
-class LightmapContext;
 class Model;
 class Polyline;
 class RayQuery;
@@ -61,8 +60,6 @@ bool BeginAddTable(Props& table, const char* label);
 void PickModel(RayQuery& query, Object& object, Model* model, bool byRectangle);
 // The curve within 8 pixels of the ray, offered with the gap between them as its distance.
 void PickCurve(RayQuery& query, Object& object, const Polyline& curve);
-// The model's part of a lightmap pass, when the pass is the lightmap builder's.
-void LightModelPass(LightmapContext* context, Model* model);
 
 // Whether a placement matrix can be inverted; a document may ask for a size of zero, which must never
 // end the program when something later inverts the matrix.
