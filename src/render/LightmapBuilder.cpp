@@ -355,7 +355,7 @@ void LightmapBuilder::LightmapMesh(Mesh& mesh, const Matrix& world) {
     }
     const std::vector<MeshVertex> vertices = mesh.GetVertices();
     const std::vector<uint16_t> indices = mesh.GetIndices();
-    if (vertices.empty() || indices.size() < 3) {
+    if (vertices.empty()) {
         return;
     }
     if (sheets.empty()) {
