@@ -47,11 +47,14 @@ class LightEffect : public Effect {
 public:
     LightEffect(int32_t index, uint32_t magic) : Effect(index, magic) {}
     void SetLightColor(const Color& value) override { color = value; }
+    // The record the lightmap build copies: what the test gives it.
+    const LightSource* GetLightSource() const override { return &light; }
 
     std::string name;
     Vec3 position;
     Vec3 direction;
     Color color{-1, -1, -1, -1};
+    LightSource light;
 };
 
 // Ground that rises along x and z with the given gradients inside its box, and is 0 at the box's

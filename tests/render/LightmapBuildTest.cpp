@@ -1,6 +1,6 @@
 // The build as a whole: the same bytes whatever the number of workers, the progress bar over long builds,
 // how often it pumps, cancel and quit, the counts that reach the mesh interface, and its two log lines.
-#include "LightmapTestSupport.h"
+#include "support/LightmapTestSupport.h"
 
 #include "core/WorkerPool.h"
 #include "platform/ResourceStore.h"

@@ -1,7 +1,7 @@
 // The lighting of one point: texel sizes and light samples by quality, the sun's rule for surfaces that
 // face away, lie in shadow or face it at various angles, the lights' share, and the final halving and
 // limit.
-#include "LightmapTestSupport.h"
+#include "support/LightmapTestSupport.h"
 
 #include "geometry/Color.h"
 #include "support/RenderTestSupport.h"

@@ -1,7 +1,7 @@
 // Where lightmap texels go: chart sizes, first-fit packing and shrinking, meshes that move to a new sheet,
 // solid charts that share one block, charts that fit nowhere, and the scan conversion that keeps every
 // texel inside its chart.
-#include "LightmapTestSupport.h"
+#include "support/LightmapTestSupport.h"
 
 #include "render/LightmapBuilderLocal.h"
 #include "support/RenderTestSupport.h"
