@@ -136,3 +136,14 @@ for block in blocks:
         continue
     seen.add(name)
     save('object_blocks', 'placed_' + name.lower(), b'[SceneObjects]=0\n' + terrain + block + b'FilterCount=0\n')
+
+# Roof skeletons: a rectangle, an L and a bowtie of 16-bit corners in eighths of an inch with a slope byte.
+def outline(points, slope=100):
+    return bytes([len(points) - 1]) + b''.join(struct.pack('<hhB', x * 8, z * 8, slope) for x, z in points)
+
+
+save('roof_skeleton', 'rectangle', outline([(0, 0), (0, 200), (400, 200), (400, 0)]))
+save('roof_skeleton', 'ell', outline([(0, 0), (0, 500), (200, 500), (200, 150), (600, 150), (600, 0)]))
+save('roof_skeleton', 'bowtie', outline([(0, 0), (300, 300), (300, 0), (0, 300)]))
+save('roof_skeleton', 'doubles', bytes([0x83]) + b''.join(struct.pack('<ddd', x, z, 0.6) for x, z in
+                                                      [(0, 0), (0, 240), (480, 240), (480, 0)]))

@@ -242,8 +242,10 @@ void AppWin::OnFileCommand(int32_t id) {
         }
         break;
     case MenuCommands::Open:
-    case MenuCommands::OpenSample:
         scene.OpenDocument();
+        break;
+    case MenuCommands::OpenSample:
+        scene.OpenDocument(Scene::OpenFrom::Samples);
         break;
     case MenuCommands::Save:
     case MenuCommands::SaveAs:

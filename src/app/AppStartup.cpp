@@ -32,9 +32,11 @@
 #include "objects/ambient/AmbientClasses.h"
 #include "objects/ambient/EffectLibrary.h"
 #include "objects/ambient/Skybox.h"
+#include "objects/buildings/BuildingClasses.h"
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Terrain.h"
 #include "objects/landscape/Text.h"
+#include "objects/water/WaterClasses.h"
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 #include "platform/Font.h"
@@ -182,6 +184,9 @@ public:
     int32_t GetDesktopWidth() const override { return Platform::GetScreenRect().Width(); }
     bool IsWindowSwitchOn() const override { return App::Get().GetSwitches().window; }
     void SetSkyTimeOfDay(int32_t index) override { SetSceneSkyTimeOfDay(index); }
+    // The time of day's environment maps, which water and shiny models reflect.
+    Resource* GetCubeTexture(const std::string& path) override { return ::GetCubeTexture(path); }
+    Resource* GetTexture(const std::string& path) override { return ::GetTexture(path, false); }
     // The Dimensions command hides and shows the dimensions through the scene's filter.
     bool GetClassFilter(std::vector<int32_t>& classIds) const override {
         Scene* scene = Scene::Get();
@@ -329,7 +334,9 @@ bool App::InitInstance(int argc, char** argv) {
     // The real terrain, sky and tools first: the document's stand-ins only fill slots still empty.
     InstallEditTools();
     RegisterLandscapeClasses();
+    RegisterBuildingClasses();
     RegisterAmbientClasses();
+    RegisterWaterClasses();
     RegisterDocumentClasses();
     ClassRegistry::Get().InitClasses();
     RegisterPanelClasses();

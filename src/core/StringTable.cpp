@@ -24,7 +24,6 @@ constexpr Entry s_strings[] = {
     {StringId::SoftwareEmulation, "Sorry, but your computer is not equipped with a compatible 3D display adapter. "
                                   "Software emulation will be used for 3D rendering."},
     {StringId::AppliedNextStart, "This change will be applied the next time the program is started."},
-    {StringId::LogFailed, "The program's log could not be kept: %s.\nThe program goes on without it."},
     {StringId::ColorModeRequired, "Sorry, but this program requires that your video adapter be configured for 16-bit "
                                   "or 32-bit color mode. Please see your Windows documentation for help on setting "
                                   "the color mode."},
@@ -36,6 +35,9 @@ constexpr Entry s_strings[] = {
                                "a newer, 3D-capable video card."},
     {StringId::DirectXRequired, "DirectX version 9.0c or above is required for this program. Please install the "
                                 "latest version of DirectX."},
+    {StringId::LogFailed, "The program's log could not be kept: %s.\nThe program goes on without it."},
+    {StringId::SettingsNotSaved, "The program's settings could not be saved in %s.\nChanges to them last only until "
+                                 "the program ends."},
 };
 
 } // namespace

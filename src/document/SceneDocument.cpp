@@ -349,12 +349,14 @@ bool Scene::SaveDocumentAs() {
     return Save(chosen);
 }
 
-bool Scene::OpenDocument() {
+bool Scene::OpenDocument(OpenFrom from) {
     if (realtime || !QuerySaveModified(DocumentStringId::SaveChanges)) {
         return false;
     }
     std::string chosen;
-    if (!services->ChooseOpenPath(chosen) || chosen.empty()) {
+    const bool picked =
+        from == OpenFrom::Samples ? services->ChooseSamplePath(chosen) : services->ChooseOpenPath(path, chosen);
+    if (!picked || chosen.empty()) {
         return false;
     }
     return Open(chosen);

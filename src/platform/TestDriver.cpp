@@ -167,6 +167,17 @@ void FrameWindow(Window& topLevel, const Rect& extents) {
     SDL_PushEvent(&event);
 }
 
+void GiveFocus(Window& topLevel) {
+    if (!topLevel.IsTopLevel()) {
+        return;
+    }
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = WindowInternals::NativeId(topLevel);
+    event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&event);
+}
+
 bool Pump() { return PumpPendingMessages(); }
 
 Bitmap ReadPixels(Window& window) {

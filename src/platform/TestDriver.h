@@ -36,6 +36,9 @@ void DragFrameTo(Window& topLevel, Size size);
 // was asked to be, so the window moves right by the frame's left and down by its top, and from then
 // on the window reports the frame's extents (left, top, right, bottom).
 void FrameWindow(Window& topLevel, const Rect& extents);
+// The desktop gives a top-level window the keyboard focus (as a window manager does when the window in
+// front of it closes).
+void GiveFocus(Window& topLevel);
 
 // Delivers everything queued, paints included, without waiting; false when a quit request came.
 bool Pump();

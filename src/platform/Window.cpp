@@ -482,9 +482,15 @@ void Window::Enable(bool enable) {
 }
 
 void Window::SetText(std::string_view text) {
+    if (windowText == text) {
+        return;
+    }
     windowText = std::string(text);
     if (topLevel) {
         SetNativeTitle(topLevel->native, windowText);
+    } else {
+        // A control that shows its text (a label, a button) shows the new one.
+        Invalidate();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "app/ToolTable.h"
 #include "core/ClassIds.h"
 #include "core/ClassInfo.h"
+#include "core/ClassRegistry.h"
 #include "core/DataFileSystem.h"
 #include "core/Paths.h"
 #include "core/Prompter.h"
@@ -17,8 +18,27 @@
 #include "document/Scene.h"
 #include "document/Tool.h"
 #include "document/View.h"
+#include "edittools/HardscapeTools.h"
+#include "edittools/PlaceTools.h"
+#include "edittools/ShapeTools.h"
+#include "edittools/TerrainTools.h"
+#include "objects/buildings/RetWall.h"
+#include "objects/landscape/Accessory.h"
+#include "objects/landscape/Dimension.h"
+#include "objects/landscape/HeightGrid.h"
+#include "objects/landscape/HeightMap.h"
 #include "objects/landscape/LandscapeClasses.h"
+#include "objects/landscape/Light.h"
+#include "objects/landscape/LotBoundary.h"
+#include "objects/landscape/Path.h"
+#include "objects/landscape/Picture.h"
+#include "objects/landscape/Plant.h"
 #include "objects/landscape/Region.h"
+#include "objects/landscape/Rock.h"
+#include "objects/landscape/RockBorder.h"
+#include "objects/landscape/Slope.h"
+#include "objects/landscape/Text.h"
+#include "objects/landscape/Tree.h"
 #include "platform/Font.h"
 #include "platform/Help.h"
 #include "platform/Input.h"
@@ -35,6 +55,7 @@
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 #include "ui/InterfaceText.h"
+#include "ui/PanelClasses.h"
 #include "ui/PanelColumn.h"
 #include "ui/PropDlg.h"
 #include "ui/StatusBar.h"
@@ -754,6 +775,15 @@ TEST_F(MainWindowTest, HelpCommandsShowTheVersionAndTheSupportContact) {
 
 namespace {
 
+TEST_F(MainWindowTest, BothMenusShowTheKeysThatMoveRotateAndScale) {
+    for (const auto& [command, key] : {std::pair<int32_t, const char*>{ToolCommands::Move, "\tT"},
+                                       {ToolCommands::Rotate, "\tR"},
+                                       {ToolCommands::Scale, "\tS"}}) {
+        EXPECT_TRUE(MainItem(command).text.ends_with(key)) << MainItem(command).text;
+        EXPECT_TRUE(ContextItem(command).text.ends_with(key)) << ContextItem(command).text;
+    }
+}
+
 TEST_F(MainWindowTest, TheContextMenuRunsTheChosenCommandOutsideTheWalkthrough) {
     Region* region = AddRegion(true);
     int shown = 0;
@@ -776,6 +806,53 @@ TEST_F(MainWindowTest, TheContextMenuRunsTheChosenCommandOutsideTheWalkthrough) 
     EXPECT_EQ(shown, 1) << "no menu during the walkthrough";
     scene->StopRealtime();
     Platform::SetMenuObserver({});
+}
+
+TEST_F(MainWindowTest, EachAddCommandMakesItsToolAndItsPanelCurrent) {
+    // The Add tools of the program, and the tables and panels of their objects.
+    for (ClassInfo* info :
+         {&AddAccessoryTool::GetClassInfo(), &AddTreeTool::GetClassInfo(), &AddPlantTool::GetClassInfo(),
+          &AddRockTool::GetClassInfo(), &AddLightTool::GetClassInfo(), &AddPictureTool::GetClassInfo(),
+          &AddTextTool::GetClassInfo(), &AddDimensionTool::GetClassInfo(), &AddLotBoundaryTool::GetClassInfo(),
+          &AddRegionTool::GetClassInfo(), &AddRockBorderTool::GetClassInfo(), &AddPathTool::GetClassInfo(),
+          &AddHeightGridTool::GetClassInfo(), &AddHeightMapTool::GetClassInfo(), &AddSlopeTool::GetClassInfo(),
+          &AddRetWallTool::GetClassInfo(), &AddEdgingTool::GetClassInfo()}) {
+        (void)info;
+    }
+    for (auto build : {&Accessory::BuildDefaultProps, &Tree::BuildDefaultProps, &Plant::BuildDefaultProps,
+                       &Rock::BuildDefaultProps, &Light::BuildDefaultProps, &Picture::BuildDefaultProps,
+                       &Text::BuildDefaultProps, &Dimension::BuildDefaultProps, &LotBoundary::BuildDefaultProps,
+                       &Region::BuildDefaultProps, &RockBorder::BuildDefaultProps, &Path::BuildDefaultProps,
+                       &Slope::BuildDefaultProps, &HeightGrid::BuildDefaultProps, &HeightMap::BuildDefaultProps,
+                       &RetWall::BuildDefaultProps, &Edging::BuildDefaultProps}) {
+        build();
+    }
+    RegisterPanelClasses();
+    window->UpdateUI();
+    int32_t enabled = 0;
+    for (const ToolEntry& entry : GetToolTable()) {
+        if (entry.objectClassId == 0) {
+            continue;
+        }
+        SCOPED_TRACE(testing::Message() << "command " << entry.commandId);
+        const bool built = !ClassRegistry::Get().IsPlaceholder(entry.toolClassId);
+        EXPECT_EQ(built, window->IsCommandAvailable(entry.commandId));
+        if (!built) {
+            continue;
+        }
+        ++enabled;
+        ASSERT_TRUE(window->ExecuteCommand(entry.commandId));
+        auto* tool = dynamic_cast<CreateTool*>(scene->GetTool());
+        ASSERT_NE(nullptr, tool);
+        EXPECT_EQ(entry.toolClassId, tool->GetClassId());
+        PropDlg* panel = window->GetPropertyPanel();
+        ASSERT_NE(nullptr, panel);
+        EXPECT_EQ(entry.objectClassId, panel->GetClassId());
+        EXPECT_EQ(&tool->GetDefaults(), panel->GetRows());
+        EXPECT_EQ(window->GetToolCommand(entry.toolClassId), ToolCommandShown(tool->GetClassId()));
+    }
+    EXPECT_EQ(17, enabled);
+    window->ExecuteCommand(ToolCommands::Move);
 }
 
 } // namespace

@@ -142,6 +142,24 @@ TEST_F(DataFileSystemTest, ListsAKindDirectlyInAFolderFromEverySource) {
     EXPECT_EQ(found.size(), 3u); // oak twice (one per archive) and elm
 }
 
+// Two entries whose names differ only in case: the first is the one every lookup finds, so the later
+// one is dropped with a warning, and listing shows what opening gives.
+TEST_F(DataFileSystemTest, OfEntriesDifferingOnlyInCaseTheFirstStays) {
+    WriteArchive(
+        install, "data/cased.dat",
+        {{"data\\notes\\Pond.txt", "first"}, {"DATA\\NOTES\\POND.TXT", "second"}, {"data\\notes\\other.txt", "other"}});
+    DataFileSystem::Options options;
+    options.installFolder = install.Path();
+    files = std::make_unique<DataFileSystem>(options);
+    EXPECT_EQ(Open("data\\notes\\pond.txt"), "first");
+    std::vector<std::string> listed;
+    files->List(FileKind::Text, "data\\notes\\", listed);
+    EXPECT_EQ(listed.size(), 2u);
+    EXPECT_NE(Log().find("the entry DATA/NOTES/POND.TXT is dropped; data/notes/Pond.txt comes first"),
+              std::string::npos)
+        << Log();
+}
+
 TEST_F(DataFileSystemTest, AMissingFileIsReplacedByItsKindsDefault) {
     bool usedDefault = false;
     ScopedDataStream stream = files->OpenOrDefault("data\\tex\\lost.jpg", true, DefaultKind::Texture, &usedDefault);

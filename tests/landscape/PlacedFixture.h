@@ -46,6 +46,8 @@ class LightEffect : public Effect {
 
 public:
     LightEffect(int32_t index, uint32_t magic) : Effect(index, magic) {}
+    void Render(RenderContext*) override {}
+    bool UpdateEffect() override { return true; }
     void SetLightColor(const Color& value) override { color = value; }
     // The record the lightmap build copies: what the test gives it.
     const LightSource* GetLightSource() const override { return &light; }

@@ -2,6 +2,8 @@
 // enables in its tool form (over the class's Add table) and in its object form, with point editing off and
 // on, without and with points selected; the edit-points toggles of rock borders, dimensions and lot
 // boundaries; and the help topics of each.
+#include "PanelsFixture.h"
+
 #include "core/App.h"
 #include "core/ClassIds.h"
 #include "core/ClassRegistry.h"
@@ -48,118 +50,9 @@
 
 namespace {
 
-class Services : public SceneServices {
-public:
-    void InitDefaultTerrain(Object* terrain) override { static_cast<Terrain*>(terrain)->InitDefault(); }
-};
+using namespace panels;
 
-class Host : public UIHost {
-public:
-    Platform::Window* GetMainWindow() override { return main; }
-    void ShowHelpTopic(int32_t topic) override { topics.push_back(topic); }
-    Platform::Window* main = nullptr;
-    std::vector<int32_t> topics;
-};
-
-// The states the rules read, in the order of the expectation strings.
-enum class PointState { Off, OnWithoutPoints, OnWithPoints };
-constexpr PointState States[] = {PointState::Off, PointState::OnWithoutPoints, PointState::OnWithPoints};
-
-class PlacedPanelsTest : public HeadlessSceneTest {
-protected:
-    void SetUp() override {
-        savedInstall = InstallFolder();
-        DataFileSystem::Options options;
-        options.installFolder = BuildPath();
-        files = std::make_unique<DataFileSystem>(options);
-        // The bundled models and pictures the objects wear.
-        App::Get().CreateLibraries();
-        SetTextureFileReader(&textures);
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        ASSERT_TRUE(Platform::InitWindowing());
-        skin = std::make_unique<UISkin>();
-        font = Platform::Font::Create("MS Shell Dlg", 8);
-        ASSERT_NE(nullptr, font);
-        SetInterfaceFont(font.get());
-        ASSERT_TRUE(main.CreateTopLevel(nullptr, {60, 40, 860, 640},
-                                        Platform::WindowStyle::Popup | Platform::WindowStyle::Visible));
-        skin->SetMainWindow(&main);
-        host.main = &main;
-        SetUIHost(&host);
-        RegisterLandscapeClasses();
-        RegisterDocumentClasses();
-        RegisterPanelClasses();
-        // The Add tables the tool panels edit.
-        ClassRegistry::Get().InitClasses();
-        OpenScene(viewWindow, services);
-    }
-    void TearDown() override {
-        CloseScene();
-        ClearPanelMakers();
-        SetUIHost(nullptr);
-        skin->SetMainWindow(nullptr);
-        main.Destroy();
-        Platform::TestDriver::Pump();
-        SetInterfaceFont(nullptr);
-        font.reset();
-        skin.reset();
-        Platform::GetResources().Clear();
-        ReleaseModelInstances();
-        App::Get().DeleteLibraries();
-        SetTextureFileReader(nullptr);
-        files.reset();
-        SetInstallFolder(savedInstall);
-    }
-
-public:
-    template <class T> T* Make() {
-        auto* object = static_cast<T*>(App::Get().CreateControl(T::ClassId));
-        scene->AddObject(object, true);
-        return object;
-    }
-
-protected:
-    void Enter(PointState state, Object& object) {
-        scene->SetPointMode(state != PointState::Off);
-        std::vector<ObjectPointRef> points;
-        if (state == PointState::OnWithPoints && object.GetPointCount() > 0) {
-            points = {{&object, 0}};
-        }
-        scene->SelectPoints(points);
-    }
-
-    std::unique_ptr<PropDlg> Show(PropDlg* made) {
-        std::unique_ptr<PropDlg> panel(made);
-        if (panel != nullptr) {
-            panel->Create(main);
-            panel->Show(Platform::ShowMode::ShowNoActivate);
-            Platform::TestDriver::Pump();
-        }
-        return panel;
-    }
-
-    std::string savedInstall;
-    std::unique_ptr<DataFileSystem> files;
-    DataTextureReader textures;
-    std::unique_ptr<UISkin> skin;
-    std::unique_ptr<Platform::Font> font;
-    Platform::Window main;
-    Host host;
-    HeadlessViewWindow viewWindow{800, 600};
-    Services services;
-};
-
-struct PanelCase {
-    const char* name;
-    int32_t classId;
-    std::function<Object*(PlacedPanelsTest&)> make;
-    Props& (*table)();
-    int32_t toggle; // the edit-points toggle row, 0 for none
-    PanelTopics topics;
-    // Per row: enabled ('e') or disabled ('d') in the tool panel for the three states, then in the object
-    // panel; '-' for a row the form does not have.
-    std::vector<std::pair<int32_t, const char*>> expected;
-};
+using PlacedPanelsTest = ObjectPanelsTest;
 
 const std::vector<Vec3> Line = {Vec3(1000, 0, 1000), Vec3(1100, 0, 1000), Vec3(1100, 0, 1100)};
 
@@ -169,7 +62,7 @@ TEST_F(PlacedPanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
     const PanelCase cases[] = {
         {"Accessory",
          ClassIds::Accessory,
-         [](PlacedPanelsTest& t) {
+         [](ObjectPanelsTest& t) {
              auto* o = t.Make<Accessory>();
              o->SetPlacement(Accessory::DefaultModel, Vec3(1000, 0, 1000), Vec3(), Vec3(), 0, true, true);
              return o;
@@ -180,7 +73,7 @@ TEST_F(PlacedPanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
          {{4, "eeeeee"}, {5, "eeeeee"}, {6, "eeeeee"}}},
         {"Plant",
          ClassIds::Plant,
-         [](PlacedPanelsTest& t) {
+         [](ObjectPanelsTest& t) {
              auto* o = t.Make<Plant>();
              o->Create(Plant::DefaultModel, Vec3(1000, 0, 1000), 0);
              return o;
@@ -191,7 +84,7 @@ TEST_F(PlacedPanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
          {{4, "eeeeee"}, {6, "eeeeee"}}},
         {"Tree",
          ClassIds::Tree,
-         [](PlacedPanelsTest& t) {
+         [](ObjectPanelsTest& t) {
              auto* o = t.Make<Tree>();
              o->Create(Tree::DefaultModel, Vec3(1000, 0, 1000), 0);
              return o;
@@ -203,7 +96,7 @@ TEST_F(PlacedPanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
         // A rock's panel has the rotations about X and Z but never align to terrain: they stay usable.
         {"Rock",
          ClassIds::Rock,
-         [](PlacedPanelsTest& t) {
+         [](ObjectPanelsTest& t) {
              auto* o = t.Make<Rock>();
              o->Create(Rock::DefaultModel, Vec3(1000, 0, 1000), 0, Rock::DefaultTexture);
              return o;
@@ -214,7 +107,7 @@ TEST_F(PlacedPanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
          {{15, "eeeeee"}, {7, "---eee"}, {10, "---eee"}, {12, "---eee"}, {13, "---eee"}}},
         {"Light",
          ClassIds::Light,
-         [](PlacedPanelsTest& t) {
+         [](ObjectPanelsTest& t) {
              auto* o = t.Make<Light>();
              o->Create(Light::DefaultModel, Vec3(1000, 0, 1000), 0, Light::DefaultColor);
              return o;
@@ -226,7 +119,7 @@ TEST_F(PlacedPanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
         // The corner sharpness acts on the selected points in point editing.
         {"Rock border",
          ClassIds::RockBorder,
-         [](PlacedPanelsTest& t) {
+         [](ObjectPanelsTest& t) {
              auto* o = t.Make<RockBorder>();
              o->Create(Line, {}, 18, false, false, RockBorder::DefaultTexture);
              return o;
@@ -237,7 +130,7 @@ TEST_F(PlacedPanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
          {{9, "edeede"}, {5, "eeeeee"}, {7, "eeeeee"}}},
         {"Picture",
          ClassIds::Picture,
-         [](PlacedPanelsTest& t) {
+         [](ObjectPanelsTest& t) {
              auto* o = t.Make<Picture>();
              o->Create(Picture::DefaultTexture, Vec3(1000, 0, 1000), 120, 120, 0, 0, true, true);
              return o;
@@ -248,7 +141,7 @@ TEST_F(PlacedPanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
          {{5, "eeeeee"}, {9, "eeeeee"}}},
         {"Text",
          ClassIds::Text,
-         [](PlacedPanelsTest& t) {
+         [](ObjectPanelsTest& t) {
              auto* o = t.Make<Text>();
              o->Create(Vec3(1000, 0, 1000), "Label", Text::GetDefaultFontIndex(), 0, 0xFFFFFFFF, 12, 0, 0);
              return o;
@@ -259,7 +152,7 @@ TEST_F(PlacedPanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
          {{4, "eeeeee"}, {5, "eeeeee"}, {10, "eeeeee"}}},
         {"Dimension",
          ClassIds::Dimension,
-         [](PlacedPanelsTest& t) {
+         [](ObjectPanelsTest& t) {
              auto* o = t.Make<Dimension>();
              o->Create(Line, 0xFFFFFF40, 48);
              return o;
@@ -270,7 +163,7 @@ TEST_F(PlacedPanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
          {{4, "eeeeee"}, {5, "eeeeee"}}},
         {"Lot boundary",
          ClassIds::LotBoundary,
-         [](PlacedPanelsTest& t) {
+         [](ObjectPanelsTest& t) {
              auto* o = t.Make<LotBoundary>();
              o->Create(Line, 0xFF0000FF);
              return o;
@@ -281,39 +174,7 @@ TEST_F(PlacedPanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
          {{4, "eeeeee"}, {6, "---eee"}, {7, "---eee"}}},
     };
     for (const PanelCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Object* object = c.make(*this);
-        ASSERT_NE(object, nullptr);
-        object->SetSelected(true);
-        for (bool tool : {true, false}) {
-            for (size_t s = 0; s < 3; ++s) {
-                Enter(States[s], *object);
-                std::unique_ptr<PropDlg> dlg =
-                    Show(tool ? CreateToolPanel(c.classId, &c.table()) : object->CreatePropDlg({object}));
-                ASSERT_NE(nullptr, dlg);
-                EXPECT_EQ(dlg->GetHelpTopic(), tool ? c.topics.tool : c.topics.object);
-                const size_t column = (tool ? 0 : 3) + s;
-                for (const auto& [row, expected] : c.expected) {
-                    UIControl* control = dlg->FindControl(row);
-                    if (expected[column] == '-') {
-                        EXPECT_EQ(nullptr, control) << "row " << row;
-                        continue;
-                    }
-                    ASSERT_NE(nullptr, control) << "row " << row << (tool ? " tool" : " object");
-                    EXPECT_EQ(expected[column] == 'e', control->IsEnabled())
-                        << "row " << row << (tool ? " tool" : " object") << " state " << s;
-                }
-                if (c.toggle != 0) {
-                    auto* toggle = dynamic_cast<UIToggleGroup*>(dlg->FindControl(c.toggle));
-                    ASSERT_NE(nullptr, toggle);
-                    // The Add tool has no points to edit; the object's toggle shows the scene's mode.
-                    EXPECT_EQ(tool ? -1 : (States[s] == PointState::Off ? 0 : 1), toggle->GetState());
-                }
-            }
-        }
-        scene->SetPointMode(false);
-        scene->SelectPoints({});
-        object->SetSelected(false);
+        CheckRules(c);
     }
 }
 

@@ -1,0 +1,8 @@
+#include "objects/buildings/BuildingClasses.h"
+
+#include "objects/buildings/RetWall.h"
+
+void RegisterBuildingClasses() {
+    (void)RetWall::GetClassInfo();
+    (void)Edging::GetClassInfo();
+}
