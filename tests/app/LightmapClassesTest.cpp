@@ -61,12 +61,13 @@ public:
 class LightingServices : public SceneServices {
 public:
     bool BuildLightmaps() override {
-        const bool done = Scene::Get() != nullptr && BuildSceneLightmaps(*Scene::Get(), progress, 4, &pool);
+        const bool done = scene != nullptr && BuildSceneLightmaps(*scene, progress, 4, &pool);
         if (afterBuild) {
             afterBuild();
         }
         return done;
     }
+    Scene* scene = nullptr;
     FakeProgress progress;
     WorkerPool pool{4};
     std::function<void()> afterBuild;
@@ -76,10 +77,14 @@ public:
 class LightmapClassesTest : public GroundAppTest {
 public:
     void SetUp() override {
+        // An earlier test of this program may have run the program's shutdown, after which nothing is
+        // added to a scene.
+        App::Get().SetShuttingDown(false);
         GroundAppTest::SetUp();
         // The program's other families, as start-up registers them.
         RegisterBuildingClasses();
         RegisterWaterClasses();
+        lighting.scene = scene;
         scene->SetServices(&lighting);
         App::Get().GetSettings()->SetTimeOfDay(3);
         App::Get().GetSettings()->shadowQuality = 1;
@@ -316,11 +321,12 @@ TEST_F(LightmapClassesTest, OneOfEachEndsLitAndHandsOverItsCasters) {
                     if (mesh->GetVertexCount() == 0) {
                         continue;
                     }
-                    const int32_t row = mesh->material.shader;
+                    const int32_t shader = mesh->material.shader;
                     const bool lightmapped = mesh->material.lightmapTexture.Get() != nullptr &&
                                              mesh->GetLightmapUVBuffer() != nullptr &&
-                                             row == Device::GetLightmappedShader(row);
-                    const bool vertexLit = mesh->GetColorBuffer() != nullptr && row == Device::GetVertexLitShader(row);
+                                             shader == Device::GetLightmappedShader(shader);
+                    const bool vertexLit =
+                        mesh->GetColorBuffer() != nullptr && shader == Device::GetVertexLitShader(shader);
                     if (!lightmapped && !vertexLit) {
                         found.push_back("has a mesh neither lightmapped nor vertex-lit");
                     }
