@@ -13,6 +13,8 @@
 #include "core/WorkerPool.h"
 #include "document/LightmapContext.h"
 #include "objects/buildings/BuildingClasses.h"
+#include "objects/buildings/Deck.h"
+#include "objects/buildings/Fence.h"
 #include "objects/buildings/RetWall.h"
 #include "objects/landscape/Light.h"
 #include "objects/landscape/Plant.h"
@@ -200,6 +202,21 @@ std::vector<LitClass> LitClasses() {
              return e;
          },
          [](Object* o) -> std::vector<Model*> { return {static_cast<RetWall*>(o)->GetModel()}; }},
+        {ClassIds::Fence, "Fence", LitAs::Meshes, true,
+         [](T& t, float x) -> Object* {
+             auto* f = t.Make<Fence>(ClassIds::Fence);
+             f->Create({Vec3(x, 0, 400), Vec3(x + 90, 0, 400)}, "", Fence::DefaultStyleFile, 0, false, false);
+             return f;
+         },
+         [](Object* o) -> std::vector<Model*> { return {static_cast<Fence*>(o)->GetModel()}; }},
+        {ClassIds::Deck, "Deck", LitAs::Meshes, true,
+         [](T& t, float x) -> Object* {
+             auto* d = t.Make<Deck>(ClassIds::Deck);
+             d->Create({Vec3(x, 0, 400), Vec3(x + 80, 0, 400), Vec3(x + 80, 0, 460), Vec3(x, 0, 460)},
+                       Deck::DefaultTexture, 18, 0, 1, true);
+             return d;
+         },
+         [](Object* o) -> std::vector<Model*> { return {static_cast<Deck*>(o)->GetModel()}; }},
         // A pond lights the rocks of its border, which cast no shadow (a region's flags); its water takes no
         // part.
         {ClassIds::Pond, "Pond", LitAs::Meshes, false,
