@@ -11,6 +11,8 @@
 #include "objects/buildings/Building.h"
 #include "objects/buildings/BuildingClasses.h"
 #include "objects/buildings/BuildingLight.h"
+#include "objects/buildings/Deck.h"
+#include "objects/buildings/Fence.h"
 #include "objects/buildings/Openings.h"
 #include "objects/buildings/RetWall.h"
 #include "objects/landscape/Accessory.h"
@@ -30,6 +32,7 @@
 #include "objects/landscape/Terrain.h"
 #include "objects/landscape/Text.h"
 #include "objects/landscape/Tree.h"
+#include "objects/landscape/TreeEditor.h"
 #include "objects/water/Fountain.h"
 #include "objects/water/JumpingJet.h"
 #include "objects/water/Pond.h"
@@ -69,17 +72,19 @@ CreateToolTest::CreateToolTest() {
     RegisterLandscapeClasses();
     RegisterBuildingClasses();
     RegisterWaterClasses();
-    for (auto build : {&RetWall::BuildDefaultProps,    &Edging::BuildDefaultProps,       &Accessory::BuildDefaultProps,
-                       &Tree::BuildDefaultProps,       &Plant::BuildDefaultProps,        &Rock::BuildDefaultProps,
-                       &Light::BuildDefaultProps,      &Picture::BuildDefaultProps,      &Text::BuildDefaultProps,
-                       &Dimension::BuildDefaultProps,  &LotBoundary::BuildDefaultProps,  &Region::BuildDefaultProps,
-                       &RockBorder::BuildDefaultProps, &Path::BuildDefaultProps,         &Slope::BuildDefaultProps,
-                       &HeightGrid::BuildDefaultProps, &HeightMap::BuildDefaultProps,    &Fountain::BuildDefaultProps,
-                       &Waterfall::BuildDefaultProps,  &JumpingJet::BuildDefaultProps,   &Pond::BuildDefaultProps,
-                       &Stream::BuildDefaultProps,     &Building::BuildDefaultProps,     &Door::BuildDefaultProps,
-                       &Window::BuildDefaultProps,     &BuildingLight::BuildDefaultProps}) {
+    for (auto build : {&RetWall::BuildDefaultProps,      &Edging::BuildDefaultProps,    &Fence::BuildDefaultProps,
+                       &Deck::BuildDefaultProps,         &Accessory::BuildDefaultProps, &Tree::BuildDefaultProps,
+                       &Plant::BuildDefaultProps,        &Rock::BuildDefaultProps,      &Light::BuildDefaultProps,
+                       &Picture::BuildDefaultProps,      &Text::BuildDefaultProps,      &Dimension::BuildDefaultProps,
+                       &LotBoundary::BuildDefaultProps,  &Region::BuildDefaultProps,    &RockBorder::BuildDefaultProps,
+                       &Path::BuildDefaultProps,         &Slope::BuildDefaultProps,     &HeightGrid::BuildDefaultProps,
+                       &HeightMap::BuildDefaultProps,    &Fountain::BuildDefaultProps,  &Waterfall::BuildDefaultProps,
+                       &JumpingJet::BuildDefaultProps,   &Pond::BuildDefaultProps,      &Stream::BuildDefaultProps,
+                       &Building::BuildDefaultProps,     &Door::BuildDefaultProps,      &Window::BuildDefaultProps,
+                       &BuildingLight::BuildDefaultProps}) {
         build();
     }
+    TreeEditor::BuildDefaultProps();
     RegisterPanelMakers(0, {RecordToolPanel, nullptr});
     PanelRequests().clear();
     App::Get().GetSettings()->gridSnap = false;

@@ -2,6 +2,8 @@
 
 #include "objects/buildings/Building.h"
 #include "objects/buildings/BuildingLight.h"
+#include "objects/buildings/Deck.h"
+#include "objects/buildings/Fence.h"
 #include "objects/buildings/Openings.h"
 #include "objects/buildings/RetWall.h"
 
@@ -12,4 +14,6 @@ void RegisterBuildingClasses() {
     (void)BuildingLight::GetClassInfo();
     (void)RetWall::GetClassInfo();
     (void)Edging::GetClassInfo();
+    (void)Fence::GetClassInfo();
+    (void)Deck::GetClassInfo();
 }
