@@ -5,6 +5,7 @@
 #include "core/TextFormat.h"
 #include "document/Blob.h"
 #include "document/DefaultPropTables.h"
+#include "document/ModelLighting.h"
 #include "document/RayQuery.h"
 #include "document/Scene.h"
 #include "geometry/Constants.h"
@@ -262,7 +263,7 @@ void Building::RayPick(RayQuery& query) { Landscape::PickModel(query, *this, mod
 
 BoundingBox Building::GetBounds() { return model ? model->GetBounds() : BoundingBox(); }
 
-void Building::Light(LightmapContext* context) { Landscape::LightModelPass(context, model.Get()); }
+void Building::Light(LightmapContext* context) { LightObjectModel(context, model.Get()); }
 
 void Building::ClearLighting() {
     if (model) {

@@ -5,6 +5,7 @@
 #include "core/Persist.h"
 #include "core/TextFormat.h"
 #include "document/DefaultPropTables.h"
+#include "document/ModelLighting.h"
 #include "document/ModelIterators.h"
 #include "document/RayQuery.h"
 #include "document/SceneHost.h"
@@ -362,7 +363,7 @@ BoundingBox WallObject::GetBounds() {
     return BoundingBox(at, at);
 }
 
-void WallObject::Light(LightmapContext* context) { Landscape::LightModelPass(context, model.Get()); }
+void WallObject::Light(LightmapContext* context) { LightObjectModel(context, model.Get()); }
 
 void WallObject::ClearLighting() {
     if (model) {
