@@ -9,6 +9,7 @@
 #include "document/SceneQueries.h"
 #include "geometry/GridRaster.h"
 #include "geometry/KdTree2D.h"
+#include "geometry/PointList.h"
 #include "objects/landscape/GroundLocal.h"
 #include "objects/landscape/LandscapeLocal.h"
 #include "objects/landscape/Terrain.h"
@@ -121,12 +122,21 @@ void Region::FillHeightProfile(const Polyline& curve, const Rect& rect, float he
     std::vector<float> distance(static_cast<size_t>(w) * static_cast<size_t>(h), 0.0f);
     float farthest = 0.0f;
     for (int32_t j = 0; j < h; ++j) {
+        // The outline's crossings of this row of vertices, found once for the whole row.
+        const PolygonRow row(curve.points, ScaleToWorldUnits(Vec3(0.0f, 0.0f, float(j + rect.top))).z);
+        // The nearest distance of the vertex before, plus the step to this one, bounds this one's.
+        float previous = -1.0f;
+        Vec2 previousGround;
         for (int32_t i = 0; i < w; ++i) {
             const Vec3 p = ScaleToWorldUnits(Vec3(float(i + rect.left), 0.0f, float(j + rect.top)));
             const Vec2 ground(p.x, p.z);
             float d = 0.0f;
-            if (curve.Contains(ground)) {
-                d = tree.Nearest(ground);
+            if (curve.closed && row.Contains(ground.x)) {
+                const float within =
+                    previous >= 0.0f ? previous + std::sqrt(ground.DistanceSquared(previousGround)) : -1.0f;
+                d = tree.NearestWithin(ground, within);
+                previous = d;
+                previousGround = ground;
                 if (d < FlatBand) {
                     d = 0.0f;
                 }
