@@ -32,6 +32,8 @@ void RegisterEditToolClasses() {
     (void)AddPathTool::GetClassInfo();
     (void)AddRetWallTool::GetClassInfo();
     (void)AddEdgingTool::GetClassInfo();
+    (void)AddFenceTool::GetClassInfo();
+    (void)AddDeckTool::GetClassInfo();
     (void)AddHeightGridTool::GetClassInfo();
     (void)AddHeightMapTool::GetClassInfo();
     (void)AddSlopeTool::GetClassInfo();

@@ -52,6 +52,8 @@ const AddRow s_rows[] = {
     {ClassIds::AddPathTool, ClassIds::Path, 1202, 26, Gesture::Path},
     {ClassIds::AddRetWallTool, ClassIds::RetWall, 1206, 20, Gesture::Outline},
     {ClassIds::AddEdgingTool, ClassIds::Edging, 1205, 27, Gesture::Outline},
+    {ClassIds::AddFenceTool, ClassIds::Fence, 1211, 17, Gesture::Outline},
+    {ClassIds::AddDeckTool, ClassIds::Deck, 1217, 18, Gesture::Outline},
     {ClassIds::AddHeightGridTool, ClassIds::HeightGrid, 1220, 22, Gesture::TwoPoints},
     {ClassIds::AddHeightMapTool, ClassIds::HeightMap, 1221, 23, Gesture::TwoPoints},
     {ClassIds::AddSlopeTool, ClassIds::Slope, 1219, 21, Gesture::TwoPoints},
@@ -306,6 +308,8 @@ TEST_F(AddToolTest, EnterFinishesAnOutlineOnlyWithItsLeastPoints) {
                           {ClassIds::AddRockBorderTool, ClassIds::RockBorder, true},
                           {ClassIds::AddRetWallTool, ClassIds::RetWall, true},
                           {ClassIds::AddEdgingTool, ClassIds::Edging, true},
+                          {ClassIds::AddFenceTool, ClassIds::Fence, true},
+                          {ClassIds::AddDeckTool, ClassIds::Deck, false},
                           {ClassIds::AddRegionTool, ClassIds::Region, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "tool " << c.toolClass);
