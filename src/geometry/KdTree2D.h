@@ -10,7 +10,7 @@ class KdTree2D {
 public:
     KdTree2D() = default;
 
-    // Replaces the tree by a balanced one of the (x, z) of every point.
+    // Replaces the tree by the (x, z) of every point, inserted in order.
     void Build(const std::vector<Vec3>& points);
     // Walks down from the root, left when the point's coordinate on the node's axis is below the node's, else
     // right, and hangs a new node there. The axis alternates with depth, x at the root.
@@ -18,10 +18,6 @@ public:
     // The distance to the nearest stored point, written to nearest when given. Only points closer than
     // sqrt(9999999) are found; with none the result is that distance and nearest is left as it was.
     float Nearest(const Vec2& query, Vec2* nearest = nullptr) const;
-    // The same, for a caller that knows a distance the nearest point lies within (the nearest distance of a
-    // neighbouring query plus the step between them): the search looks no farther, which makes the queries
-    // of a grid cheap. The answer is the same as Nearest's.
-    float NearestWithin(const Vec2& query, float within, Vec2* nearest = nullptr) const;
 
     bool IsEmpty() const { return nodes.empty(); }
 

@@ -37,10 +37,6 @@ TEST(KdTree2D, NearestAgreesWithAFullSearch) {
         const float distance = tree.Nearest(query, &found);
         EXPECT_NEAR(distance, std::sqrt(best), 1e-3f);
         EXPECT_NEAR(query.DistanceSquared(found), best, 1e-2f);
-        // A bound the nearest point lies within, one exactly at it, and one too small all give the same.
-        for (const float within : {std::sqrt(best) + 40.0f, std::sqrt(best), std::sqrt(best) * 0.5f}) {
-            EXPECT_NEAR(tree.NearestWithin(query, within), std::sqrt(best), 1e-3f) << within;
-        }
     }
     RandomSeed = saved;
 
