@@ -134,10 +134,10 @@ struct LitClass {
     std::function<std::vector<Model*>(Object*)> models;
 };
 
-// A small house from (x, 400), and a wall object of the class on the middle of its front wall.
+// A small house from (x, 400), 90 wide, and a wall object of the class on the middle of its front wall.
 Building* MakeHouse(LightmapClassesTest& t, float x) {
     auto* house = t.Make<Building>(ClassIds::Building);
-    house->Create({Vec3(x, 0, 400), Vec3(x, 0, 480), Vec3(x + 120, 0, 480), Vec3(x + 120, 0, 400)}, 96, 0, 40,
+    house->Create({Vec3(x, 0, 400), Vec3(x, 0, 480), Vec3(x + 90, 0, 480), Vec3(x + 90, 0, 400)}, 96, 0, 40,
                   Building::DefaultRoofTexture, Building::DefaultWallTexture, Building::DefaultTrimColor);
     return house;
 }
@@ -145,8 +145,8 @@ Building* MakeHouse(LightmapClassesTest& t, float x) {
 Object* HangOnHouse(LightmapClassesTest& t, float x, int32_t classId, const char* model) {
     MakeHouse(t, x);
     auto* object = static_cast<WallObject*>(App::Get().CreateControl(classId));
-    object->Create(model, Vec3(x + 60, 0, 400), 24);
-    object->AttachToNearestWall(Vec3(x + 60, 0, 400));
+    object->Create(model, Vec3(x + 45, 0, 400), 24);
+    object->AttachToNearestWall(Vec3(x + 45, 0, 400));
     t.GetScene()->AddObject(object, true);
     return object;
 }
@@ -348,10 +348,11 @@ TEST_F(LightmapClassesTest, EveryRegisteredClassThatTakesPartHasARow) {
 TEST_F(LightmapClassesTest, OneOfEachEndsLitAndHandsOverItsCasters) {
     const std::vector<LitClass> classes = LitClasses();
     std::map<int32_t, Object*> placed;
-    float x = 200;
+    // One object every 104 inches along the terrain, each within its own stretch.
+    float x = 100;
     for (const LitClass& row : classes) {
         placed[row.classId] = row.make(*this, x);
-        x += 120;
+        x += 104;
     }
     scene->Update();
     std::map<int32_t, std::vector<std::string>> problems;
