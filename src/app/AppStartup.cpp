@@ -51,6 +51,7 @@
 #include "sound/SoundSystem.h"
 #include "ui/InterfaceText.h"
 #include "ui/PanelClasses.h"
+#include "ui/PreviewCache.h"
 #include "ui/ProgressDlg.h"
 #include "ui/PromptDlg.h"
 #include "ui/UIHost.h"
@@ -334,7 +335,8 @@ bool App::InitInstance(int argc, char** argv) {
         switches.software = true;
     }
 
-    CreateLibraries();
+    // The art previews are the user interface's own library.
+    CreateLibraries(std::make_unique<PreviewCache>());
     // The label cache and the default material textures need the libraries.
     parts.renderServices = std::make_unique<RenderServices>();
     Platform::DebugOutput("App: Init controls");

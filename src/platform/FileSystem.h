@@ -3,6 +3,7 @@
 // host paths, finding each component without regard to case and never leaving the folder it starts in.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ bool CreateDirectory(std::string_view path);
 
 bool FileExists(std::string_view path);      // a regular file (links followed)
 bool DirectoryExists(std::string_view path); // a folder (links followed)
+// The last modification time of a file or folder in nanoseconds since the epoch; false when it does not
+// exist.
+bool GetModifiedTime(std::string_view path, int64_t& nanoseconds);
 
 struct DirectoryEntry {
     std::string name; // the name within the folder

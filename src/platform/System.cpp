@@ -165,22 +165,26 @@ std::string ExecutablePath() {
     }
 }
 
-std::string UserConfigFolder() {
+namespace {
+
+// A per-user folder of the XDG base directories: the variable's folder, or the default below the home
+// folder, followed by the program's own part.
+std::string UserFolder(const char* variable, const char* homeDefault) {
     std::string base;
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/') {
-        base = config;
+    const char* given = std::getenv(variable);
+    if (given && given[0] == '/') {
+        base = given;
     } else {
-        // A relative XDG_CONFIG_HOME is invalid by the XDG rules and is ignored like an unset one.
+        // A relative value is invalid by the XDG rules and is ignored like an unset one.
         const char* home = std::getenv("HOME");
         if (home && home[0] == '/') {
-            base = std::string(home) + "/.config";
+            base = std::string(home) + homeDefault;
         } else {
             passwd entry{};
             passwd* found = nullptr;
             char buffer[16384];
             if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir) {
-                base = std::string(found->pw_dir) + "/.config";
+                base = std::string(found->pw_dir) + homeDefault;
             } else {
                 return {};
             }
@@ -191,6 +195,12 @@ std::string UserConfigFolder() {
     }
     return base + "Tessaly/Quillmere/";
 }
+
+} // namespace
+
+std::string UserConfigFolder() { return UserFolder("XDG_CONFIG_HOME", "/.config"); }
+
+std::string UserDataFolder() { return UserFolder("XDG_DATA_HOME", "/.local/share"); }
 
 bool MakeFolders(const std::string& path, mode_t mode) {
     if (path.empty()) {
