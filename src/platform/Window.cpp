@@ -446,6 +446,7 @@ void Window::Show(ShowMode mode) {
 }
 
 void Window::SetMinimumSize(Size size) {
+    minimumSize = size;
     if (topLevel) {
         SetNativeMinimumSize(topLevel->native, size);
     }

@@ -126,6 +126,7 @@ public:
     Rect GetNormalRect() const { return maximized && !normalRect.IsEmpty() ? normalRect : windowRect; }
     // Top-levels: the smallest size the user can drag the window's frame to.
     void SetMinimumSize(Size size);
+    Size GetMinimumSize() const { return minimumSize; }
     bool IsMaximized() const { return maximized; }
     void Enable(bool enable);
     bool IsEnabled() const { return !(windowStyle & WindowStyle::Disabled); }
@@ -251,6 +252,7 @@ private:
     bool ncPending = false;
     bool minimized = false;
     bool maximized = false;
+    Size minimumSize;
     Window* lastFocus = nullptr; // top-levels: the descendant that had the focus when it was deactivated
     std::unique_ptr<TopLevel> topLevel;
 };

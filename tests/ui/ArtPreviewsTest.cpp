@@ -8,6 +8,7 @@
 #include "render/Model.h"
 #include "render/ModelLibrary.h"
 #include "render/Texture.h"
+#include "support/Files.h"
 #include "ui/ArtPreviews.h"
 #include "ui/PreviewCache.h"
 
@@ -171,17 +172,17 @@ TEST_F(ArtPreviewTest, ScalingFiltersLinearlyBothWays) {
 TEST_F(ArtPreviewTest, AReadOnlyInstallGetsItsPreviewsInThePerUserFolderOnce) {
     ArtInstall::WriteJpeg(art->Install("data/terrain/lawn.jpg"), MarkedImage(64, 64, Green, Red, 8));
     ArtInstall::WriteBoxModel(art->Install("data/plant/oak.qvm"), BoundingBox(Vec3(-10, 0, -10), Vec3(10, 40, 10)));
-    const std::vector<std::string> shipped = ArtInstall::ListTree(art->GetInstall());
-    std::filesystem::permissions(art->GetInstall(), std::filesystem::perms::owner_write |
-                                                        std::filesystem::perms::group_write |
-                                                        std::filesystem::perms::others_write,
+    const std::vector<std::string> shipped = ListTree(art->GetInstall());
+    std::filesystem::permissions(art->GetInstall(),
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
     NewCache();
 
     EXPECT_NE(nullptr, App::Get().GetPreview("data\\terrain\\lawn.jpg")->GetBitmap());
     EXPECT_NE(nullptr, App::Get().GetObjectPreview("data\\plant\\oak.qvm")->GetBitmap());
     EXPECT_EQ(1u, device->renders.size());
-    EXPECT_EQ(shipped, ArtInstall::ListTree(art->GetInstall())) << "nothing is made in the installation";
+    EXPECT_EQ(shipped, ListTree(art->GetInstall())) << "nothing is made in the installation";
     EXPECT_TRUE(std::filesystem::exists(art->User("data/terrain/preview/preview_lawn.bmp")));
     EXPECT_TRUE(std::filesystem::exists(art->User("data/plant/preview/preview_oak.bmp")));
 
@@ -315,7 +316,7 @@ TEST_F(ArtPreviewTest, WithoutADeviceOrAModelFileThereIsNoPictureAndNothingIsSto
     // A missing model file: the default model stands in for objects, but it is no picture of this file.
     EXPECT_EQ(nullptr, App::Get().GetObjectPreview("data\\plant\\gone.qvm")->GetBitmap());
     EXPECT_TRUE(device->renders.empty());
-    EXPECT_TRUE(ArtInstall::ListTree(art->GetUser()).empty());
+    EXPECT_TRUE(ListTree(art->GetUser()).empty());
 }
 
 TEST_F(ArtPreviewTest, AProgramWithoutTheInterfacesLibraryGetsNoPreviews) {

@@ -9,9 +9,9 @@
 #include "render/Model.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace art {
@@ -73,17 +73,6 @@ void ArtInstall::WriteTga(const std::string& path, const Platform::Image& image)
 
 void ArtInstall::WriteText(const std::string& path, const std::string& text) {
     WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
-}
-
-std::vector<std::string> ArtInstall::ListTree(const std::string& folder) {
-    std::vector<std::string> found;
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
-         it != std::filesystem::recursive_directory_iterator(); ++it) {
-        found.push_back(std::filesystem::relative(it->path(), folder).string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
 }
 
 void ArtInstall::Touch(const std::string& path, int seconds) {

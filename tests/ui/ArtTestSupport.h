@@ -42,8 +42,6 @@ public:
     static void WriteJpeg(const std::string& path, const Platform::Image& image);
     static void WriteTga(const std::string& path, const Platform::Image& image);
     static void WriteText(const std::string& path, const std::string& text);
-    // Every file below a folder, relative, sorted.
-    static std::vector<std::string> ListTree(const std::string& folder);
     // Sets a file's modification time, seconds from now (negative: in the past).
     static void Touch(const std::string& path, int seconds);
 
