@@ -23,9 +23,7 @@ std::unique_ptr<MemoryStream> LoadFileToMemory(const std::string& path, bool bin
     return memory;
 }
 
-std::string DirectorySource::RootHostPath() const {
-    return root.empty() ? Platform::HostPath(InstallFolder()) : root;
-}
+std::string DirectorySource::RootHostPath() const { return root.empty() ? Platform::HostPath(InstallFolder()) : root; }
 
 std::string DirectorySource::HostPathBelowRoot(const std::string& path) const {
     return Platform::FindRelativePath(RootHostPath(), path);

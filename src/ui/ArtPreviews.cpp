@@ -125,7 +125,8 @@ std::string PreviewPath(const std::string& artPath) {
 std::optional<std::string> JpegPreviewPath(const std::string& previewPath) {
     // Only the extension is replaced: a folder may have ".bmp" in its name.
     constexpr std::string_view Bmp = ".bmp";
-    if (previewPath.size() < Bmp.size() || !EqualNoCase(std::string_view(previewPath).substr(previewPath.size() - 4), Bmp)) {
+    if (previewPath.size() < Bmp.size() ||
+        !EqualNoCase(std::string_view(previewPath).substr(previewPath.size() - 4), Bmp)) {
         return std::nullopt;
     }
     return previewPath.substr(0, previewPath.size() - Bmp.size()) + ".jpg";

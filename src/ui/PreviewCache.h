@@ -49,8 +49,7 @@ public:
     // How thumbnails are made: an image's (stored, else scaled and stored) and a model's (stored for key
     // 0, else rendered and, for key 0, stored).
     std::unique_ptr<Platform::Bitmap> LoadImagePreview(const std::string& path);
-    std::unique_ptr<Platform::Bitmap> LoadModelPreview(const std::string& path, PartOverrides* overrides,
-                                                       uint32_t key);
+    std::unique_ptr<Platform::Bitmap> LoadModelPreview(const std::string& path, PartOverrides* overrides, uint32_t key);
 
     // What the cache works with, replaceable for tests and for the build's preview step: the render device
     // (the current one by default), the view that gives the field of view and clip range, and the store of

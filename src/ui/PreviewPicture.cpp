@@ -159,9 +159,7 @@ void PreviewPicture::OnLButtonDown(const Platform::MouseEvent& e) {
 
 void PreviewPicture::OnLButtonUp(const Platform::MouseEvent& e) { RelayToToolTip(Platform::MessageKind::LButtonUp, e); }
 
-void PreviewPicture::OnMouseMove(const Platform::MouseEvent& e) {
-    RelayToToolTip(Platform::MessageKind::MouseMove, e);
-}
+void PreviewPicture::OnMouseMove(const Platform::MouseEvent& e) { RelayToToolTip(Platform::MessageKind::MouseMove, e); }
 
 void PreviewPicture::OnRButtonDown(const Platform::MouseEvent& e) {
     RelayToToolTip(Platform::MessageKind::RButtonDown, e);
