@@ -2,11 +2,26 @@
 #include "ui/ArtBrowser.h"
 
 #include "core/App.h"
+#include "core/DataFileSystem.h"
 #include "core/SettingsBackend.h"
 #include "document/Scene.h"
 #include "platform/FileSystem.h"
 #include "ui/ArtThumbnails.h"
 #include "ui/WindowPlacement.h"
+
+namespace {
+
+// Where a file is, as this system writes paths: in the per-user data folder when that holds it, else in
+// the installation.
+std::string WhereIs(const std::string& path) {
+    DataFileSystem* files = DataFileSystem::Current();
+    if (files != nullptr && files->IsUserFile(path)) {
+        return files->GetUserFolder() + Platform::HostPath(MakeRelativePath(path));
+    }
+    return Platform::HostPath(MakeAbsolutePath(path));
+}
+
+} // namespace
 
 ArtBrowser::ArtBrowser(Platform::Window* owner, FileKind fileKind, const std::string& currentFile,
                        const std::string& artFolder)
@@ -59,8 +74,7 @@ void ArtBrowser::OnDestroy() {
 void ArtBrowser::SetSelection(const std::string& path) {
     selection = MakeRelativePath(path);
     if (Platform::Window* label = GetItem(SelectionLabelId)) {
-        // Where the file is, as this system writes paths.
-        label->SetText(path.empty() ? std::string() : Platform::HostPath(MakeAbsolutePath(path)));
+        label->SetText(path.empty() ? std::string() : WhereIs(path));
         label->Invalidate();
     }
     if (Platform::Window* ok = GetItem(OkId)) {
