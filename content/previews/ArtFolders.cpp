@@ -14,7 +14,7 @@ namespace Previews {
 namespace {
 
 // The program's own folders directly below data/.
-constexpr std::array<std::string_view, 9> ProgramFolders{"default", "ui",        "skybox", "envmap", "shader",
+constexpr std::array<std::string_view, 9> ProgramFolders{"default",   "ui",    "skybox", "envmap", "shader",
                                                          "resources", "sound", "effect", "test"};
 // Folders at any depth that hold no art of their own.
 constexpr std::array<std::string_view, 3> SupportFolders{"textures", "detail", "preview"};

@@ -46,10 +46,21 @@ TEST(ShippedPreviews, OnlyArtFoldersGetPreviews) {
         const char* folder;
         bool art;
     } cases[] = {
-        {"plant", true},           {"rock/model", true},        {"building/siding", true}, {"heightmap", true},
-        {"plant/textures", false}, {"rock/detail", false},      {"plant/preview", false},  {"default", false},
-        {"ui/skin", false},        {"skybox", false},           {"shader", false},         {"Test", false},
-        {"", false},               {"water/Textures/x", false}, {"my default", true},
+        {"plant", true},
+        {"rock/model", true},
+        {"building/siding", true},
+        {"heightmap", true},
+        {"plant/textures", false},
+        {"rock/detail", false},
+        {"plant/preview", false},
+        {"default", false},
+        {"ui/skin", false},
+        {"skybox", false},
+        {"shader", false},
+        {"Test", false},
+        {"", false},
+        {"water/Textures/x", false},
+        {"my default", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.art, Previews::IsArtFolder(c.folder)) << c.folder;
