@@ -12,6 +12,8 @@
 #include "ArtFolders.h"
 #include "StylePreviews.h"
 
+#include "app/DeviceBackEnds.h"
+
 #include "core/App.h"
 #include "core/DataFileSystem.h"
 #include "core/SettingsBackend.h"
@@ -24,7 +26,6 @@
 #include "render/Model.h"
 #include "render/ModelLibrary.h"
 #include "render/RenderServices.h"
-#include "render/soft/SoftwareDevice.h"
 #include "ui/ArtPreviews.h"
 #include "ui/PreviewCache.h"
 
@@ -124,7 +125,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     StepView view;
-    auto device = std::make_unique<SoftwareDevice>();
     DeviceHooks hooks;
     hooks.drawOffscreen = [](RenderContext& context, Model* model) {
         if (model != nullptr) {
@@ -137,8 +137,8 @@ int main(int argc, char** argv) {
         view.GetClipRange(projection.nearDistance, projection.farDistance);
         return projection;
     };
-    device->SetHooks(hooks);
-    if (!device->Init(&window, nullptr)) {
+    std::unique_ptr<Device> device = GetDeviceBackEnds().software(hooks);
+    if (device == nullptr || !device->Init(&window, nullptr)) {
         std::fprintf(stderr, "gen_previews: the software device does not start\n");
         return 1;
     }

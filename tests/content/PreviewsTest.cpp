@@ -1,6 +1,6 @@
 // The stored previews of the shipped art: the build's preview step gave every art file a 24-bit 128 x 128
 // BMP preview, found art in every art folder by itself and left the program's own files alone.
-#include "ArtFolders.h"
+#include "previews/ArtFolders.h"
 #include "support/TestPaths.h"
 
 #include "platform/ImageFile.h"
