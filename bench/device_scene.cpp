@@ -1,11 +1,14 @@
-// Frames of the software device's fixed scene on each device at 640 x 480: the whole frame from the start
-// of the scene to the presentation into the window (items per second are frames per second). The
-// hardware device runs on whatever OpenGL the machine has, Mesa's llvmpipe on machines without a GPU; its
-// figures also tell how many buffer copies reached the device per frame after the first (0 while the
-// scene's buffers stay unchanged) and what share of the last frame's state settings the cache dropped.
+// Frames of the software device's fixed scene on each device at 1024 x 768: the whole frame from the start
+// of the scene to the presentation into the window (items per second are frames per second). The software
+// device runs on one thread and on every processor; the hardware device runs on whatever OpenGL the
+// machine has, Mesa's llvmpipe on machines without a GPU, once with LP_NUM_THREADS=1 and once with its
+// default threads; the last benchmark of a run reports the ratios. The hardware device's figures also tell
+// how many buffer copies reached the device per frame after the first (0 while the scene's buffers stay
+// unchanged) and what share of the last frame's state settings the cache dropped.
 #include "../tests/soft/SoftScene.h"
 
 #include "core/LogFile.h"
+#include "core/WorkerPool.h"
 #include "platform/Window.h"
 #include "render/gl/GlStateManager.h"
 #include "render/gl/HwDevice.h"
@@ -14,13 +17,42 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
-constexpr int Width = 640;
-constexpr int Height = 480;
+constexpr int Width = 1024;
+constexpr int Height = 768;
+
+// Milliseconds per frame of each benchmark of the run, for the ratios at the end.
+std::map<std::string, double>& FrameTimes() {
+    static std::map<std::string, double> times;
+    return times;
+}
+
+int CountThreads() {
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(dir)) {
+            count += entry->d_name[0] != '.' ? 1 : 0;
+        }
+        closedir(dir);
+    }
+    return count;
+}
 
 bool ReadBuiltData(const std::string& dataPath, std::string& text) {
     std::string path = std::string(QM_DATA_DIR) + "/" + dataPath.substr(5);
@@ -34,7 +66,18 @@ bool ReadBuiltData(const std::string& dataPath, std::string& text) {
     return bool(in);
 }
 
-void SceneFrames(benchmark::State& bench, bool hardware) {
+// threads: the worker pool's threads for the software device, LP_NUM_THREADS for llvmpipe; 0 for the default.
+void SceneFrames(benchmark::State& bench, bool hardware, int threads) {
+    if (hardware) {
+        // llvmpipe reads its thread count when the OpenGL context is made.
+        if (threads > 0) {
+            setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
+        } else {
+            unsetenv("LP_NUM_THREADS");
+        }
+    } else {
+        WorkerPool::Get().SetThreadCount(threads);
+    }
     App& app = App::Get();
     app.OpenLog("/tmp/quillmere_bench_device_scene.log");
     app.CreateLibraries();
@@ -63,10 +106,16 @@ void SceneFrames(benchmark::State& bench, bool hardware) {
             SceneOnDevice frame(*device, scene);
             frame.DrawFrame();
             const int32_t uploadsBefore = gl != nullptr ? gl->GetBufferUploadCount() : 0;
+            const auto start = std::chrono::steady_clock::now();
             for (auto _ : bench) {
                 frame.DrawFrame();
             }
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const std::string key = std::string(hardware ? "hardware" : "software") + (threads == 1 ? "1" : "All");
+            FrameTimes()[key] = ms / double(std::max<int64_t>(1, int64_t(bench.iterations())));
             bench.SetItemsProcessed(bench.iterations());
+            bench.counters["process_threads"] = CountThreads();
             if (gl != nullptr) {
                 const double frames = double(std::max<int64_t>(1, int64_t(bench.iterations())));
                 bench.counters["buffer_copies_per_frame"] = double(gl->GetBufferUploadCount() - uploadsBefore) / frames;
@@ -77,18 +126,121 @@ void SceneFrames(benchmark::State& bench, bool hardware) {
         }
     }
     window.Destroy();
+    WorkerPool::Get().SetThreadCount(0);
     app.DeleteLibraries();
     SetTextureFileReader(nullptr);
     LogFile::Get().Close();
 }
 
-void BM_SceneSoftware(benchmark::State& bench) { SceneFrames(bench, false); }
+void BM_SceneSoftware(benchmark::State& bench) { SceneFrames(bench, false, int(bench.range(0))); }
 
-void BM_SceneHardware(benchmark::State& bench) { SceneFrames(bench, true); }
+// llvmpipe keeps the thread count it read when the process first made an OpenGL context, so each count is
+// measured in a run of this program of its own, which does the frames and reports in JSON.
+double FrameMsInChild(const std::string& filter, int lpThreads, int& threads) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::strncmp(*entry, "LP_NUM_THREADS=", 15) != 0) {
+            environment.emplace_back(*entry);
+        }
+    }
+    if (lpThreads > 0) {
+        environment.push_back("LP_NUM_THREADS=" + std::to_string(lpThreads));
+    }
+    environment.push_back("QM_BENCH_CHILD=1");
+    std::vector<std::string> arguments = {self, "--benchmark_filter=" + filter, "--benchmark_format=json"};
+    std::vector<char*> argv, envp;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return 0.0;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) {
+        output.append(buffer, size_t(got));
+    }
+    close(fds[0]);
+    if (spawned != 0) {
+        return 0.0;
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    auto number = [&](const char* key) {
+        const size_t at = output.find(key);
+        return at == std::string::npos ? 0.0 : std::atof(output.c_str() + at + std::strlen(key));
+    };
+    threads = int(number("\"process_threads\": "));
+    const double time = number("\"real_time\": ");
+    return output.find("\"time_unit\": \"ms\"") != std::string::npos ? time : time / 1e6;
+}
+
+void BM_SceneHardwareRun(benchmark::State& bench) { SceneFrames(bench, true, int(bench.range(0))); }
+
+// The run of its own process, there only.
+const bool s_childRegistered =
+    std::getenv("QM_BENCH_CHILD") != nullptr && benchmark::RegisterBenchmark("BM_SceneHardwareRun", BM_SceneHardwareRun)
+                                                        ->ArgName("lp_threads")
+                                                        ->Arg(1)
+                                                        ->Arg(0)
+                                                        ->Unit(benchmark::kMillisecond)
+                                                        ->UseRealTime() != nullptr;
+
+void BM_SceneHardware(benchmark::State& bench) {
+    const int lpThreads = int(bench.range(0));
+    int threads = 0;
+    const double ms =
+        FrameMsInChild("^BM_SceneHardwareRun/lp_threads:" + std::to_string(lpThreads) + "/", lpThreads, threads);
+    if (ms <= 0.0) {
+        bench.SkipWithError("the hardware device's run did not report");
+        return;
+    }
+    for (auto _ : bench) {
+        bench.SetIterationTime(ms / 1000.0);
+    }
+    FrameTimes()[lpThreads == 1 ? "hardware1" : "hardwareAll"] = ms;
+    bench.counters["process_threads"] = threads;
+}
+
+// The times of the runs before it and their ratios: the software device on one thread against llvmpipe on
+// one, and on every processor against llvmpipe on its default threads.
+void BM_SceneRatios(benchmark::State& bench) {
+    for (auto _ : bench) {
+    }
+    std::map<std::string, double>& times = FrameTimes();
+    const double soft1 = times["software1"], softAll = times["softwareAll"];
+    const double hard1 = times["hardware1"], hardAll = times["hardwareAll"];
+    std::printf("%dx%d whole frames: software device %.2f ms on one thread, %.2f ms on %d; hardware device on "
+                "llvmpipe %.2f ms on one thread, %.2f ms on its default threads\n",
+                Width, Height, soft1, softAll, WorkerPool::Get().GetThreadCount(), hard1, hardAll);
+    if (soft1 > 0 && softAll > 0) {
+        std::printf("one thread %.2f x faster than llvmpipe on one; all cores %.2f x faster than llvmpipe on its "
+                    "threads\n",
+                    hard1 / soft1, hardAll / softAll);
+        bench.counters["one_thread_vs_llvmpipe"] = hard1 / soft1;
+        bench.counters["all_cores_vs_llvmpipe"] = hardAll / softAll;
+    }
+}
 
 } // namespace
 
 // Wall-clock time: the OpenGL driver draws on threads of its own, which the process's processor time of
-// the calling thread would leave out.
-BENCHMARK(BM_SceneSoftware)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SceneHardware)->Unit(benchmark::kMillisecond)->UseRealTime();
+// the calling thread would leave out. In this order: the ratios at the end read the times of the others.
+BENCHMARK(BM_SceneSoftware)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SceneHardware)->ArgName("lp_threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_SceneRatios)->Iterations(1);

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "core/ArchiveSource.h"
+#include "FuzzScratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string s_path = "/tmp/fuzz_archive_" + std::to_string(getpid()) + ".dat";
-    std::FILE* file = std::fopen(s_path.c_str(), "wb");
+    static const std::string& s_path = fuzz::ScratchFile(".dat");
+    std::FILE* file = s_path.empty() ? nullptr : std::fopen(s_path.c_str(), "wb");
     if (!file) {
         return 0;
     }

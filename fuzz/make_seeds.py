@@ -120,3 +120,36 @@ for block in blocks:
         continue
     seen.add(name)
     save('object_blocks', name.lower(), b'[SceneObjects]=0\n' + terrain + block + b'FilterCount=0\n')
+
+# And one block per class of the placed objects' test garden after its terrain (the whole garden reads as
+# slowly as the ground objects' one, whose regions take most of the time).
+with open(os.path.join(here, '..', 'tests', 'landscape', 'fixtures', 'placed-objects.qmd'), 'rb') as f:
+    placed = f.read().replace(b'\r\n', b'\n')
+objects = placed[placed.index(b'[SceneObjects]'):placed.index(b'FilterCount=')]
+blocks = [b'[Class]=' + part for part in objects.split(b'[Class]=')[1:]]
+blocks = [block for block in blocks if not block.startswith(b'[Class]=Skybox\n')]
+terrain = next(block for block in blocks if block.startswith(b'[Class]=Terrain\n'))
+seen = set()
+for block in blocks:
+    name = block[len(b'[Class]='):block.index(b'\n')].decode()
+    if name in seen or name in ('Terrain', 'Region', 'Path'):
+        continue
+    seen.add(name)
+    save('object_blocks', 'placed_' + name.lower(), b'[SceneObjects]=0\n' + terrain + block + b'FilterCount=0\n')
+
+# Roof skeletons: a rectangle, an L and a bowtie of 16-bit corners in eighths of an inch with a slope byte.
+def outline(points, slope=100):
+    return bytes([len(points) - 1]) + b''.join(struct.pack('<hhB', x * 8, z * 8, slope) for x, z in points)
+
+
+save('roof_skeleton', 'rectangle', outline([(0, 0), (0, 200), (400, 200), (400, 0)]))
+save('roof_skeleton', 'ell', outline([(0, 0), (0, 500), (200, 500), (200, 150), (600, 150), (600, 0)]))
+save('roof_skeleton', 'bowtie', outline([(0, 0), (300, 300), (300, 0), (0, 300)]))
+save('roof_skeleton', 'doubles', bytes([0x83]) + b''.join(struct.pack('<ddd', x, z, 0.6) for x, z in
+                                                      [(0, 0), (0, 240), (480, 240), (480, 0)]))
+
+# Fence styles: the shipped ones.
+styles = os.path.join(here, '..', 'content', 'data', 'deck_fence', 'fence_style')
+for name in sorted(os.listdir(styles)):
+    with open(os.path.join(styles, name), 'rb') as f:
+        save('fence_style', name.replace(' ', '_'), f.read())

@@ -1,22 +1,73 @@
 // Fuzz target: the document's "[SceneObjects]" block reader over arbitrary text, with the object keys
-// of groups and of the landscape's classes (the terrain, regions, paths, slopes, height grids and
-// height maps, the placed objects and marks), the handle remapping after the read, the ground each
-// shaping object builds, and a save and second read of what came in.
+// of groups, of the landscape's classes (the terrain, regions, paths, slopes, height grids and height
+// maps, the placed objects and marks) and of the building objects, the handle remapping after the read,
+// the ground each shaping object builds, the models and texts the placed objects build, their property
+// rows, and a save and second read of what came in. The placed objects' models come from a data folder
+// of the target's own that holds only the default model, which stands in for every file a document names.
 #include "core/App.h"
 #include "core/ClassIds.h"
 #include "core/ClassInfo.h"
+#include "core/ClassRegistry.h"
+#include "core/DataFileSystem.h"
 #include "core/MemoryStream.h"
 #include "core/Persist.h"
 #include "document/ControlPointOutline.h"
 #include "document/DefaultPropTables.h"
 #include "document/Group.h"
 #include "document/SceneObjectList.h"
+#include "objects/buildings/BuildingClasses.h"
 #include "objects/landscape/LandscapeClasses.h"
+#include "objects/landscape/Text.h"
+#include "render/Material.h"
+#include "render/Mesh.h"
+#include "render/MeshBuilder.h"
+#include "render/Model.h"
+#include "render/Texture.h"
 
+#include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
+
+// Every texture a document names reads as a small white square.
+class WhiteTextures : public TextureFileReader {
+public:
+    bool ReadImage(const std::string&, Platform::Image& out, bool& tga) override {
+        out = Platform::Image(2, 2);
+        for (uint32_t& p : out.pixels) {
+            p = 0xFFFFFFFFu;
+        }
+        tga = false;
+        return true;
+    }
+    bool ReadCubeImage(const std::string&, std::array<std::vector<Platform::Image>, 6>&) override { return false; }
+};
+
+// A data folder in the temporary folder with a default model of one box: every model a document names is
+// missing from it, so the default stands in, as it does for a user's missing file.
+std::unique_ptr<DataFileSystem> MakeDataFolder() {
+    char folder[] = "/tmp/qm-fuzz-objects-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        std::abort();
+    }
+    std::filesystem::create_directories(std::string(folder) + "/data/default");
+    Model model(Model::DefaultFile);
+    model.InitEmpty();
+    MeshBuilder builder(WeldMode::Weld);
+    builder.AddBox(BoundingBox(Vec3(-6, 0, -6), Vec3(6, 12, 6)), Matrix::Identity(), 0.1f, true, true);
+    model.GetRoot().AddMesh(builder.CreateMesh(Material(Color(1, 1, 1, 1), nullptr, 0, true), false));
+    if (!model.Save(std::string(folder) + "/data/default/default.qvm")) {
+        std::abort();
+    }
+    DataFileSystem::Options options;
+    options.installFolder = folder;
+    return std::make_unique<DataFileSystem>(options);
+}
 
 std::string Save(const SceneObjectList& list) {
     MemoryStream stream;
@@ -50,22 +101,55 @@ std::string ReadAndUse(const uint8_t* data, size_t size) {
                     outline->SetChannelValue(j, outline->Channel(j).min);
                 }
             }
+            Props rows;
+            object->GetProps(rows);
+            for (const Prop& row : rows) {
+                std::string text;
+                Blob blob;
+                object->GetPropText(row.id, text, &blob);
+            }
+            object->Update();
         }
         saved = Save(list);
     }
     list.Clear();
     App::Get().FlushDeletes();
+    // The models the objects made go with the next aging, as they would in the program.
+    App::Get().SetCurrentTime(App::Get().GetCurrentTime() + 2000);
+    App::Get().AgeResources();
     return saved;
 }
 
 } // namespace
 
+// Fontconfig keeps what it parsed of its configuration in memory that it no longer points to; that is the
+// library's own and not a leak of the reader.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static WhiteTextures s_textures;
     static const bool s_ready = [] {
+        App::Get().CreateLibraries();
+        App::Get().SetCurrentTime(1);
+        SetTextureFileReader(&s_textures);
         RegisterLandscapeClasses();
+        RegisterBuildingClasses();
+        ClassRegistry::Get().InitClasses();
         Group::BuildDefaultProps();
         return true;
     }();
+    static const std::unique_ptr<DataFileSystem> s_files = MakeDataFolder();
+    // The labels' fonts open once and stay, with what fontconfig keeps of them: opened here, before the
+    // first input, they are not taken for leaks of it.
+    static const bool s_fonts = [] {
+        for (int32_t style = 0; style < 4; ++style) {
+            auto* label = static_cast<Text*>(App::Get().CreateControl(ClassIds::Text));
+            label->Create(Vec3(), "Aa", Text::GetDefaultFontIndex(), style, 0xFFFFFFFF, 12, 0, 0);
+            App::Get().DestroyControl(label);
+        }
+        return true;
+    }();
+    (void)s_fonts;
     (void)s_ready;
     const std::string saved = ReadAndUse(data, size);
     if (!saved.empty()) {

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "core/FileStream.h"
 #include "core/MemoryStream.h"
 #include "core/Persist.h"
 #include "core/PropertyList.h"
+#include "FuzzScratch.h"
 
 namespace {
 
@@ -76,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Vec3 v;
     list.GetVec3("Pos", v, Vec3());
 
-    static const std::string s_path = "/tmp/fuzz_persist_" + std::to_string(getpid()) + ".txt";
-    if (std::FILE* file = std::fopen(s_path.c_str(), "wb")) {
+    static const std::string& s_path = fuzz::ScratchFile(".txt");
+    if (std::FILE* file = s_path.empty() ? nullptr : std::fopen(s_path.c_str(), "wb")) {
         std::fwrite(data, 1, size, file);
         std::fclose(file);
         FileStream text;

@@ -2,6 +2,7 @@
 // does. Most only forward to the Scene, the View or the App. A command whose part of the program is not
 // there has no handler; its menu item stays greyed and its accelerator does nothing.
 #include "app/AppWin.h"
+#include "app/BuildStamp.h"
 
 #include "app/AppMenus.h"
 #include "app/ToolTable.h"
@@ -26,11 +27,16 @@
 #include "platform/widgets/RecentFileList.h"
 #include "ui/ShowHideDlg.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace {
 
 constexpr int32_t TechnicalSupportString = 3520;
+// The help page or the website that no web browser showed, and a website address still unset.
+constexpr int32_t HelpNotShownString = 4430;
+constexpr int32_t WebsiteUnsetString = 4431;
+constexpr int32_t WebsiteNotShownString = 4432;
 
 // The help pages' folder in the install folder.
 constexpr const char* HelpFolder = "help";
@@ -61,15 +67,33 @@ bool IsWebAddress(const std::string& address) {
     return address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0;
 }
 
+// An address on a domain that is reserved for examples names no real site: the built-in one, until a
+// distributor sets the real address.
+bool IsPlaceholderAddress(const std::string& address) {
+    const size_t start = address.find("://");
+    std::string host = address.substr(start == std::string::npos ? 0 : start + 3);
+    host = host.substr(0, host.find_first_of("/:?#"));
+    for (char& c : host) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (const char* reserved : {".example", ".invalid", ".test", "example.com", "example.org", "example.net"}) {
+        const std::string suffix = reserved;
+        if (host.size() >= suffix.size() && host.compare(host.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class AboutBox final : public Platform::Dialog {
 public:
     AboutBox() : Dialog(AboutDialog) {}
 
 protected:
     bool OnInitDialog() override {
-        char version[64];
-        std::snprintf(version, sizeof version, "%s\nVersion %d.%d", LoadString(AppWin::CaptionString),
-                      Platform::VersionMajor, Platform::VersionMinor);
+        char version[128];
+        std::snprintf(version, sizeof version, "%s\nVersion %d.%d, built %s", LoadString(AppWin::CaptionString),
+                      Platform::VersionMajor, Platform::VersionMinor, GetBuildStamp());
         SetItemText(AboutVersionControl, version);
         return true;
     }
@@ -218,8 +242,10 @@ void AppWin::OnFileCommand(int32_t id) {
         }
         break;
     case MenuCommands::Open:
-    case MenuCommands::OpenSample:
         scene.OpenDocument();
+        break;
+    case MenuCommands::OpenSample:
+        scene.OpenDocument(Scene::OpenFrom::Samples);
         break;
     case MenuCommands::Save:
     case MenuCommands::SaveAs:
@@ -394,12 +420,21 @@ void AppWin::OnHelpCommand(int32_t id) {
     }
     case MenuCommands::Website: {
         const std::string address = MachineSetting(WebsiteValue, DefaultWebsite);
-        if (!IsWebAddress(address)) {
-            App::Get().Log("AppWin: the website setting \"%s\" is not a web address", address.c_str());
+        if (!IsWebAddress(address) || IsPlaceholderAddress(address)) {
+            App::Get().Log("AppWin: the website setting \"%s\" is no address to open", address.c_str());
+            App::Get().ShowPrompt(WebsiteUnsetString, nullptr, PromptFlags::IconInformation);
             break;
         }
-        Show(Platform::ShowMode::Minimize);
-        Platform::ShellOpen(address);
+        // The program stays as it is; the browser comes up beside it.
+        // The answer may come after this window is gone (a browser slow to give up).
+        const bool started = Platform::ShellOpen(address, [address](bool opened) {
+            if (AppWin* window = AppWin::Get(); window != nullptr && !opened) {
+                window->PostNotice(WebsiteNotShownString, address);
+            }
+        });
+        if (!started) {
+            App::Get().ShowPrompt(WebsiteNotShownString, address.c_str(), PromptFlags::IconInformation);
+        }
         break;
     }
     case MenuCommands::About:
@@ -425,6 +460,7 @@ Platform::HelpBook& AppWin::GetHelp() {
             folder += '/';
         }
         help = std::make_unique<Platform::HelpBook>(folder + HelpFolder);
+        help->SetNotShownNotice([this](const std::string& file) { PostNotice(HelpNotShownString, file); });
     }
     return *help;
 }

@@ -6,6 +6,7 @@
 #include "core/App.h"
 
 #include "app/AppWin.h"
+#include "app/BuildStamp.h"
 #include "app/EditToolLink.h"
 #include "app/InstanceHandoff.h"
 #include "app/MainWindowServices.h"
@@ -29,9 +30,11 @@
 #include "objects/ambient/AmbientClasses.h"
 #include "objects/ambient/EffectLibrary.h"
 #include "objects/ambient/Skybox.h"
+#include "objects/buildings/BuildingClasses.h"
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Terrain.h"
 #include "objects/landscape/Text.h"
+#include "objects/water/WaterClasses.h"
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 #include "platform/Font.h"
@@ -74,7 +77,6 @@ constexpr int MinimumDesktopHeight = 600;
 constexpr const char* UIFontFamily = "MS Shell Dlg";
 constexpr int UIFontPoints = 8;
 constexpr const char* HardwareAllowedValue = "HWAccelAllowed";
-constexpr const char* BuildStamp = "Mon Mar 21 16:28:44 2005";
 
 // The three outline-point symbols, then the four default textures.
 constexpr std::array<const char*, 7> HeldTextureFiles{"data\\ui\\CtrlPoint.tga",
@@ -171,6 +173,9 @@ public:
     int32_t GetDesktopWidth() const override { return Platform::GetScreenRect().Width(); }
     bool IsWindowSwitchOn() const override { return App::Get().GetSwitches().window; }
     void SetSkyTimeOfDay(int32_t index) override { SetSceneSkyTimeOfDay(index); }
+    // The time of day's environment maps, which water and shiny models reflect.
+    Resource* GetCubeTexture(const std::string& path) override { return ::GetCubeTexture(path); }
+    Resource* GetTexture(const std::string& path) override { return ::GetTexture(path, false); }
     // The Dimensions command hides and shows the dimensions through the scene's filter.
     bool GetClassFilter(std::vector<int32_t>& classIds) const override {
         Scene* scene = Scene::Get();
@@ -261,6 +266,8 @@ bool App::InitInstance(int argc, char** argv) {
     // A start after a shutdown in the same process (the tests, the benchmarks) logs and runs frames again.
     SetShuttingDown(false);
     TimeInit();
+    // A document named on the command line is found from here, before start-up moves to the install folder.
+    const std::string startFolder = Platform::GetCurrentDirectory();
     startupParts = {new StartupParts, DeleteStartupParts};
     StartupParts& parts = *startupParts;
 
@@ -270,7 +277,7 @@ bool App::InitInstance(int argc, char** argv) {
     parts.instanceMutex = Platform::NamedMutex::Create(InstanceMutexName);
     if (parts.instanceMutex == nullptr || !parts.instanceMutex->Wait(InstanceWaitMs)) {
         if (parts.instanceMutex != nullptr) {
-            ParseCommandLine(argc, argv);
+            ParseCommandLine(argc, argv, startFolder);
             if (!documentPath.empty()) {
                 InstanceHandoff::Send(InstanceHandoff::RequestPathFor(parts.instanceMutex->GetLockPath()),
                                       documentPath);
@@ -282,7 +289,6 @@ bool App::InitInstance(int argc, char** argv) {
     parts.handoffPath = InstanceHandoff::RequestPathFor(parts.instanceMutex->GetLockPath());
     // A request left by a second start that ran while no instance did is stale.
     Platform::DeleteFile(parts.handoffPath);
-    Platform::DebugOutput("App::InitInstance");
     (void)ProductName;
 
     FindInstallFolder();
@@ -290,6 +296,7 @@ bool App::InitInstance(int argc, char** argv) {
     options.installFolder = Platform::GetCurrentDirectory();
     parts.files = std::make_unique<DataFileSystem>(options);
     OpenLog();
+    Platform::DebugOutput("App::InitInstance");
     Platform::GetResources().LoadFolder(Platform::HostPath(InstallFolder()) + "/data/resources");
 
     if (!Platform::InitWindowing()) {
@@ -316,7 +323,9 @@ bool App::InitInstance(int argc, char** argv) {
     // The real terrain, sky and tools first: the document's stand-ins only fill slots still empty.
     InstallEditTools();
     RegisterLandscapeClasses();
+    RegisterBuildingClasses();
     RegisterAmbientClasses();
+    RegisterWaterClasses();
     RegisterDocumentClasses();
     ClassRegistry::Get().InitClasses();
     RegisterPanelClasses();
@@ -330,7 +339,7 @@ bool App::InitInstance(int argc, char** argv) {
     }
 
     Platform::DebugOutput("App::Parse command line");
-    ParseCommandLine(argc, argv);
+    ParseCommandLine(argc, argv, startFolder);
     if (GetSettingsBackend().GetIntOr(SettingsScope::User, UserSettingsKey, HardwareAllowedValue, 1) == 0) {
         switches.software = true;
     }
@@ -389,7 +398,7 @@ bool App::InitInstance(int argc, char** argv) {
     parts.mainWindow->GetViewport()->SetScene(parts.scene, &parts.scene->GetViewDocument());
 
     Log("Welcome to %s, version %d.%d (build %s)", LoadString(ProductFullNameString), Platform::VersionMajor,
-        Platform::VersionMinor, BuildStamp);
+        Platform::VersionMinor, GetBuildStamp());
 
     parts.scene->New();
 

@@ -6,6 +6,7 @@
 #include "app/DeviceBackEnds.h"
 #include "app/ToolTable.h"
 #include "core/ClassIds.h"
+#include "core/Prompter.h"
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
 #include "core/StringTable.h"
@@ -418,7 +419,7 @@ void AppWin::UpdateToolButtons(Scene& scene) {
         const bool isViewBar = bar == viewBar.get();
         for (int32_t i = 0; i < bar->GetButtonCount(); ++i) {
             const int32_t command = bar->GetButtonCommand(i);
-            if (command != 0 && !IsCommandAvailable(command)) {
+            if (command != 0 && !IsCommandEnabled(command)) {
                 bar->SetChecked(command, ToolButtonBar::Disabled);
             }
         }
@@ -431,6 +432,20 @@ void AppWin::UpdateToolButtons(Scene& scene) {
         if (isViewBar && topDown) {
             bar->SetChecked(ToolCommands::Orbit, ToolButtonBar::Disabled);
         }
+    }
+}
+
+bool AppWin::IsCommandEnabled(int32_t commandId) const {
+    if (!IsCommandAvailable(commandId)) {
+        return false;
+    }
+    switch (commandId) {
+    case MenuCommands::Undo:
+        return App::Get().GetUndoName() != nullptr;
+    case MenuCommands::Redo:
+        return App::Get().GetRedoName() != nullptr;
+    default:
+        return true;
     }
 }
 
@@ -462,9 +477,9 @@ void AppWin::UpdateMenuStates(Scene& scene) {
     const char* undoName = App::Get().GetUndoName();
     const char* redoName = App::Get().GetRedoName();
     mainMenu->SetCommandText(MenuCommands::Undo, UndoMenuText(undoName));
-    mainMenu->EnableCommand(MenuCommands::Undo, undoName != nullptr);
+    mainMenu->EnableCommand(MenuCommands::Undo, IsCommandEnabled(MenuCommands::Undo));
     mainMenu->SetCommandText(MenuCommands::Redo, RedoMenuText(redoName));
-    mainMenu->EnableCommand(MenuCommands::Redo, redoName != nullptr);
+    mainMenu->EnableCommand(MenuCommands::Redo, IsCommandEnabled(MenuCommands::Redo));
 
     if (settings != nullptr) {
         mainMenu->CheckCommand(MenuCommands::Dimensions, settings->IsAutoDim());
@@ -645,8 +660,17 @@ int64_t AppWin::OnMessage(const Platform::Message& message) {
         OnActivated();
     } else if (message.kind == DeactivatedMessage) {
         OnDeactivated();
+    } else if (message.kind == NoticeMessage && !pendingNotices.empty()) {
+        const std::pair<int32_t, std::string> notice = pendingNotices.front();
+        pendingNotices.erase(pendingNotices.begin());
+        App::Get().ShowPrompt(notice.first, notice.second.c_str(), PromptFlags::IconInformation);
     }
     return 0;
+}
+
+void AppWin::PostNotice(int32_t stringId, const std::string& argument) {
+    pendingNotices.emplace_back(stringId, argument);
+    Post(NoticeMessage);
 }
 
 void AppWin::OnActivated() {

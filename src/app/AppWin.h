@@ -77,6 +77,9 @@ public:
     bool ExecuteCommand(int32_t commandId);
     // Whether the program has what the command needs; commands that cannot run stay greyed.
     bool IsCommandAvailable(int32_t commandId) const;
+    // Whether a command's menu item and tool button are enabled now: it is available, and Undo and Redo
+    // have a command to take back or do again.
+    bool IsCommandEnabled(int32_t commandId) const;
     // Keys before they reach the focused window: the menu bar's keys, the help key, and the accelerators
     // while the viewport has the focus. True when the key was taken.
     bool PreTranslateMessage(const Platform::Message& message);
@@ -86,6 +89,9 @@ public:
     void ShowHelpTopic(int32_t topic);
     // The program's help pages, in the install folder's help folder (read on first use).
     Platform::HelpBook& GetHelp();
+    // Shows a notice (a string id with its argument) once the message loop runs again: for answers that
+    // come while the loop is translating system events.
+    void PostNotice(int32_t stringId, const std::string& argument);
     // The text the status bar shows now.
     std::string GetStatusText() const;
     // The bars, for the layout's users and for tests.
@@ -120,6 +126,9 @@ public:
     // The program's own messages after an activation change, handled once the loop runs again.
     static constexpr Platform::MessageKind ActivatedMessage = Platform::UserMessage(5);   // 0x405
     static constexpr Platform::MessageKind DeactivatedMessage = Platform::UserMessage(6); // 0x406
+    // A notice for the user that came while the loop was translating system events (a browser that did
+    // not open): shown once the loop runs again.
+    static constexpr Platform::MessageKind NoticeMessage = Platform::UserMessage(7);
 
 protected:
     bool OnCreate() override;
@@ -188,6 +197,8 @@ private:
     std::unique_ptr<ToolButtonBar> viewBar;
     std::string printer;
     std::unique_ptr<Platform::HelpBook> help;
+    // Notices waiting for the loop: a string id and its argument.
+    std::vector<std::pair<int32_t, std::string>> pendingNotices;
     bool backgroundStale = true;
     Platform::Bitmap background;
     View* view = nullptr; // an engine object, owned by the App's table

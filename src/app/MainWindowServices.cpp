@@ -89,7 +89,11 @@ bool MainWindowSceneServices::ChooseSavePath(const std::string& current, std::st
     return DocumentSaveDialog(current, path, AppWin::Get());
 }
 
-bool MainWindowSceneServices::ChooseOpenPath(std::string& path) { return OpenSampleDialog(path, AppWin::Get()); }
+bool MainWindowSceneServices::ChooseOpenPath(const std::string& current, std::string& path) {
+    return DocumentOpenDialog(current, path, AppWin::Get());
+}
+
+bool MainWindowSceneServices::ChooseSamplePath(std::string& path) { return OpenSampleDialog(path, AppWin::Get()); }
 
 void MainWindowSceneServices::ShowMovieDone(const std::string& fileName) {
     MovieDoneDlg dialog(AppWin::Get(), fileName);

@@ -21,7 +21,8 @@ public:
     void AddRecentFile(const std::string& path) override;
     int AskSaveChanges(int32_t messageId) override;
     bool ChooseSavePath(const std::string& current, std::string& path) override;
-    bool ChooseOpenPath(std::string& path) override;
+    bool ChooseOpenPath(const std::string& current, std::string& path) override;
+    bool ChooseSamplePath(std::string& path) override;
     void ShowMovieDone(const std::string& fileName) override;
 
 private:

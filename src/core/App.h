@@ -186,6 +186,7 @@ public:
         bool window = false;    // the walkthrough stays in a window
         bool crashTest = false; // CTRL-F1 forces a crash
         bool fps = false;       // the walkthrough shows the frame rate
+        bool verbose = false;   // start-up's progress goes to the terminal as well as to the log
         bool oneThread = false; // the worker pool works on the calling thread alone
     };
 
@@ -231,8 +232,10 @@ public:
     bool OnKeyDown(int32_t key);
     bool OnKeyUp(int32_t key);
 
-    // Reads the command line: switches after "/" or "-", a document path ending in ".qmd".
-    void ParseCommandLine(int argc, char** argv);
+    // Reads the command line: switches after "/" or "-", a document path ending in ".qmd". A relative
+    // document path is taken from the start folder (the folder the program was started in, the current
+    // one when none is given), since start-up changes into the install folder before it opens it.
+    void ParseCommandLine(int argc, char** argv, const std::string& startFolder = {});
     Switches& GetSwitches() { return switches; }
     const Switches& GetSwitches() const { return switches; }
     const std::string& GetDocumentPath() const { return documentPath; }

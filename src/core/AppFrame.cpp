@@ -1,9 +1,14 @@
 // The message loop, the idle frame, the input dispatch to the active controls and the command line.
 #include "core/App.h"
 
+#include "core/LogFile.h"
+#include "core/Prompter.h"
+#include "core/StringTable.h"
 #include "core/Timing.h"
 #include "core/WorkerPool.h"
 #include "platform/Clock.h"
+#include "platform/Diagnostics.h"
+#include "platform/FileSystem.h"
 #include "platform/Message.h"
 #include "platform/TextCase.h"
 #include "platform/widgets/Accelerators.h"
@@ -90,6 +95,10 @@ void App::Frame() {
     }
     FlushDeletes();
     DeliverEvents();
+    // A log that could not be kept is told to the user once, in a frame with the main window up.
+    if (std::string failure; LogFile::Get().TakeFailure(failure)) {
+        ShowPrompt(StringId::LogFailed, failure.c_str(), PromptFlags::Ok | PromptFlags::IconWarning);
+    }
 
     if (fixedStep != 0.0f) {
         frameStep = fixedStep;
@@ -195,9 +204,10 @@ bool App::OnKeyUp(int32_t key) {
     return Dispatch(activeControls, [key](Control& c) { return c.OnKeyUp(key); });
 }
 
-void App::ParseCommandLine(int argc, char** argv) {
+void App::ParseCommandLine(int argc, char** argv, const std::string& startFolder) {
     constexpr std::string_view DocumentExtension = ".qmd";
     switches = Switches();
+    Platform::SetDebugOutputToTerminal(false);
     documentPath.clear();
     for (int i = 1; i < argc; ++i) {
         const std::string_view token = argv[i] != nullptr ? argv[i] : "";
@@ -218,6 +228,9 @@ void App::ParseCommandLine(int argc, char** argv) {
             } else if (Platform::EqualNoCase(name, "fps")) {
                 Log("Fps reporting enabled");
                 switches.fps = true;
+            } else if (Platform::EqualNoCase(name, "verbose")) {
+                switches.verbose = true;
+                Platform::SetDebugOutputToTerminal(true);
             } else if (Platform::EqualNoCase(name, "onethread")) {
                 // Rendering and batch work then run on the main thread only, for comparisons and for
                 // machines where other threads are unwelcome.
@@ -230,6 +243,12 @@ void App::ParseCommandLine(int argc, char** argv) {
         if (token.size() > DocumentExtension.size() &&
             Platform::EqualNoCase(token.substr(token.size() - DocumentExtension.size()), DocumentExtension)) {
             documentPath = std::string(token);
+            if (documentPath[0] != '/') {
+                const std::string folder = startFolder.empty() ? Platform::GetCurrentDirectory() : startFolder;
+                if (!folder.empty()) {
+                    documentPath = folder + (folder.back() == '/' ? "" : "/") + documentPath;
+                }
+            }
         }
     }
 }

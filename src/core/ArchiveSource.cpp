@@ -88,6 +88,17 @@ bool ArchiveSource::Load(const std::string& archivePath) {
         entries.push_back(std::move(entry));
     }
     std::stable_sort(entries.begin(), entries.end(), NameLess);
+    // Names that differ only in case name one data file: only the first in the archive is ever found,
+    // so the later ones are dropped here, and listing and opening agree.
+    const auto unique = std::unique(entries.begin(), entries.end(), [this](const Entry& kept, const Entry& later) {
+        if (!EqualNoCase(kept.name, later.name)) {
+            return false;
+        }
+        App::Get().Log("Warning: %s: the entry %s is dropped; %s comes first under that name", path.c_str(),
+                       later.name.c_str(), kept.name.c_str());
+        return true;
+    });
+    entries.erase(unique, entries.end());
     return true;
 }
 

@@ -197,7 +197,7 @@ bool DataFileSystem::IsUserFile(const std::string& path) {
     return userSource->Exists(relative);
 }
 
-std::string DataFileSystem::MakeUserFilePath(const std::string& path) {
+std::string DataFileSystem::MakeUserPath(const std::string& path, bool isFolder) {
     if (userFolder.empty()) {
         App::Get().Log("Warning: No per-user data folder to write %s into", path.c_str());
         return {};
@@ -216,21 +216,22 @@ std::string DataFileSystem::MakeUserFilePath(const std::string& path) {
         App::Get().Log("Warning: Cannot make the per-user data folder %s", host.c_str());
         return {};
     }
-    size_t start = 0;
-    while (start < relative.size()) {
+    std::vector<std::string> names;
+    for (size_t start = 0; start <= relative.size();) {
         size_t end = relative.find('\\', start);
-        const bool last = end == std::string::npos;
-        const std::string name = relative.substr(start, last ? std::string::npos : end - start);
-        start = last ? relative.size() : end + 1;
-        if (name.empty() || name == ".") {
-            continue;
+        if (end == std::string::npos) {
+            end = relative.size();
         }
-        std::string found = Platform::FindRelativePath(host, name);
-        if (last) {
-            return found.empty() ? host + "/" + name : found;
+        if (end > start && relative.compare(start, end - start, ".") != 0) {
+            names.push_back(relative.substr(start, end - start));
         }
+        start = end + 1;
+    }
+    const size_t folders = isFolder ? names.size() : names.size() - std::min<size_t>(names.size(), 1);
+    for (size_t i = 0; i < folders; ++i) {
+        std::string found = Platform::FindRelativePath(host, names[i]);
         if (found.empty()) {
-            found = host + "/" + name;
+            found = host + "/" + names[i];
             if (!Platform::CreateDirectory(found)) {
                 App::Get().Log("Warning: Cannot make the folder %s", found.c_str());
                 return {};
@@ -241,8 +242,19 @@ std::string DataFileSystem::MakeUserFilePath(const std::string& path) {
         }
         host = found;
     }
-    return {};
+    if (isFolder) {
+        return host + "/";
+    }
+    if (names.empty()) {
+        return {};
+    }
+    const std::string found = Platform::FindRelativePath(host, names.back());
+    return found.empty() ? host + "/" + names.back() : found;
 }
+
+std::string DataFileSystem::MakeUserFilePath(const std::string& path) { return MakeUserPath(path, false); }
+
+std::string DataFileSystem::MakeUserFolder(const std::string& folder) { return MakeUserPath(folder, true); }
 
 const char* DataFileSystem::DefaultPath(DefaultKind kind) { return GetDefault(kind).path; }
 

@@ -78,6 +78,8 @@ public:
     // folders made (the folders that exist are found without regard to case); empty, after a log line,
     // when there is no per-user folder, the path is refused or a folder cannot be made.
     std::string MakeUserFilePath(const std::string& path);
+    // The same for a folder of that data path, made with its parents; the host path ends in '/'.
+    std::string MakeUserFolder(const std::string& folder);
 
     // The data path as the sources see it (relative to the install folder, backslashes); empty,
     // after a log line, for a path that leads outside the install folder.
@@ -87,6 +89,7 @@ public:
 
 private:
     void SettleInstallFolder();
+    std::string MakeUserPath(const std::string& path, bool isFolder);
     static uint8_t ArchiveKey(const Options& options);
 
     std::vector<std::unique_ptr<DataSource>> sources;

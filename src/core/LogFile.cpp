@@ -1,27 +1,93 @@
 #include "core/LogFile.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 
 #include "platform/Clock.h"
+#include "platform/Crash.h"
+#include "platform/CrashFormat.h"
 #include "platform/FileSystem.h"
+#include "platform/System.h"
+
+namespace {
+
+// The one log, for the crash capture's handler, which must not run a static's initialisation.
+LogFile* s_log = nullptr;
+
+constexpr const char s_lastWords[] = "Fatal error. Calling crash dump";
+
+} // namespace
 
 LogFile& LogFile::Get() {
-    static LogFile s_log;
-    return s_log;
+    static LogFile s_instance;
+    s_log = &s_instance;
+    return s_instance;
 }
 
 LogFile::~LogFile() { Close(); }
 
+int LogFile::OpenFile(const std::string& host) {
+    // O_NOFOLLOW: a link in the log's place (put there to have the program write over another file)
+    // is refused rather than followed.
+    return ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+bool LogFile::WriteBuffered() {
+    const bool written = Platform::CrashWriteAll(fd, buffer, buffered);
+    buffered = 0;
+    return written;
+}
+
 bool LogFile::Open(const char* name) {
     Close();
-    std::string host = Platform::HostPath(name ? name : DefaultName);
-    file = std::fopen(host.c_str(), "wb");
-    return file != nullptr;
+    failure.clear();
+    failureTaken = false;
+    const std::string host = Platform::HostPath(name ? name : DefaultName);
+    fd = OpenFile(host);
+    if (fd >= 0) {
+        path = host;
+        return true;
+    }
+    std::string description = host + ": " + std::strerror(errno);
+    // The install folder is not the user's to write: the log goes to the user's own state folder.
+    const std::string state = Platform::UserStateFolder();
+    if (name == nullptr && !state.empty() && Platform::MakeFolders(state.substr(0, state.size() - 1), 0700)) {
+        const std::string fallback = state + "log.txt";
+        fd = OpenFile(fallback);
+        if (fd >= 0) {
+            path = fallback;
+            return true;
+        }
+        description += "; " + fallback + ": " + std::strerror(errno);
+    }
+    NoteFailure("the log cannot be opened (" + description + ")");
+    return false;
+}
+
+void LogFile::NoteFailure(const std::string& description) {
+    if (!failure.empty()) {
+        return;
+    }
+    failure = description;
+    std::fprintf(stderr, "Quillmere: %s\n", description.c_str());
+}
+
+bool LogFile::TakeFailure(std::string& description) {
+    if (failure.empty() || failureTaken) {
+        return false;
+    }
+    failureTaken = true;
+    description = failure;
+    return true;
 }
 
 void LogFile::Write(const char* text) {
-    if (!file) {
+    if (fd < 0) {
         return;
     }
     Platform::LocalTime now = Platform::GetLocalTime();
@@ -38,23 +104,54 @@ void LogFile::Write(const char* text) {
         }
     }
     std::memcpy(line + prefix, text, length);
+    // The program names its data paths with backslashes; the log shows every path as the host writes it.
+    std::replace(line + prefix, line + prefix + length, '\\', '/');
     std::memcpy(line + prefix + length, "\r\n", 3);
-    std::fwrite(line, 1, size_t(prefix) + length + 2, file);
+    const size_t size = size_t(prefix) + length + 2;
+    bool written = true;
+    if (buffered + size > sizeof buffer) {
+        written = WriteBuffered();
+    }
+    std::memcpy(buffer + buffered, line, size);
+    buffered += size;
     if (!deferFlush) {
-        std::fflush(file);
+        written = WriteBuffered() && written;
+    }
+    if (!written) {
+        NoteFailure("the log " + path + " cannot be written (" + std::strerror(errno) + ")");
     }
 }
 
 void LogFile::Close() {
-    if (file) {
-        std::fclose(file);
-        file = nullptr;
+    if (fd >= 0) {
+        const bool written = WriteBuffered();
+        if (::close(fd) != 0 || !written) {
+            NoteFailure("the log " + path + " cannot be written (" + std::strerror(errno) + ")");
+        }
+        fd = -1;
+        path.clear();
     }
 }
 
 void LogFile::SetDeferFlush(bool defer) {
     deferFlush = defer;
-    if (!defer && file) {
-        std::fflush(file);
+    if (!defer && fd >= 0 && !WriteBuffered()) {
+        NoteFailure("the log " + path + " cannot be written (" + std::strerror(errno) + ")");
     }
+}
+
+void LogFile::WriteLastWords() {
+    LogFile* log = s_log;
+    if (log == nullptr || log->fd < 0) {
+        return;
+    }
+    log->WriteBuffered();
+    // The time stamp as every line has it, by the local time the capture keeps without the C library.
+    const Platform::CrashTime now = Platform::CrashLocalTime();
+    char line[128];
+    const size_t size = Platform::FormatCrash(line, sizeof line, "%02d:%02d:%02d %s\r\n", now.hour, now.minute,
+                                              now.second, s_lastWords);
+    Platform::CrashWriteAll(log->fd, line, size);
+    ::close(log->fd);
+    log->fd = -1;
 }

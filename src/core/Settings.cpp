@@ -122,53 +122,53 @@ void Settings::Load() {
     SetTimeOfDay(1);
 }
 
-void Settings::WriteStoredInt(const char* name, int32_t value) {
-    backend.SetInt(SettingsScope::User, UserSettingsKey, name, value);
+bool Settings::WriteStoredInt(const char* name, int32_t value) {
+    return backend.SetInt(SettingsScope::User, UserSettingsKey, name, value);
 }
 
-void Settings::SetMetric(bool value) {
+bool Settings::SetMetric(bool value) {
     metric = value;
-    WriteStoredInt("Metric", value);
+    return WriteStoredInt("Metric", value);
 }
 
-void Settings::SetRTViewInverted(bool value) {
+bool Settings::SetRTViewInverted(bool value) {
     rtViewInverted = value;
-    WriteStoredInt("RTViewInverted", value);
+    return WriteStoredInt("RTViewInverted", value);
 }
 
-void Settings::SetAutoSaveEnabled(bool value) {
+bool Settings::SetAutoSaveEnabled(bool value) {
     autoSaveEnabled = value;
-    WriteStoredInt("AutoSaveEnabled", value);
+    return WriteStoredInt("AutoSaveEnabled", value);
 }
 
-void Settings::SetAutoSaveFreq(float minutes) {
+bool Settings::SetAutoSaveFreq(float minutes) {
     autoSaveFreq = minutes;
-    WriteStoredInt("AutoSaveFreq", static_cast<int32_t>(minutes));
+    return WriteStoredInt("AutoSaveFreq", static_cast<int32_t>(minutes));
 }
 
-void Settings::SetHWAccelAllowed(bool value) {
+bool Settings::SetHWAccelAllowed(bool value) {
     hwAccelAllowed = value;
-    WriteStoredInt("HWAccelAllowed", value);
+    return WriteStoredInt("HWAccelAllowed", value);
 }
 
-void Settings::SetCoronas(bool value) {
+bool Settings::SetCoronas(bool value) {
     coronas = value;
-    WriteStoredInt("Coronas", value);
+    return WriteStoredInt("Coronas", value);
 }
 
-void Settings::SetGamma(bool value) {
+bool Settings::SetGamma(bool value) {
     gamma = value;
-    WriteStoredInt("Gamma", value);
+    return WriteStoredInt("Gamma", value);
 }
 
-void Settings::SetAntiAliasing(bool value) {
+bool Settings::SetAntiAliasing(bool value) {
     antiAliasing = value;
-    WriteStoredInt("AntiAliasing", value);
+    return WriteStoredInt("AntiAliasing", value);
 }
 
-void Settings::SetShowIntro(bool value) {
+bool Settings::SetShowIntro(bool value) {
     showIntro = value;
-    WriteStoredInt("ShowIntro", value);
+    return WriteStoredInt("ShowIntro", value);
 }
 
 void Settings::SetTimeOfDay(int32_t index) {

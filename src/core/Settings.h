@@ -95,26 +95,27 @@ public:
     void Read(Persist& reader);
     void Write(Persist& writer) const;
 
-    // Per-user options: each setter stores the value and writes it to the store at once.
+    // Per-user options: each setter stores the value and writes it to the store at once; false when the
+    // store could not take it (the value then lasts for this run only, and the user has been told).
     bool IsMetric() const { return metric; }
-    void SetMetric(bool value);
+    bool SetMetric(bool value);
     bool IsRTViewInverted() const { return rtViewInverted; }
-    void SetRTViewInverted(bool value);
+    bool SetRTViewInverted(bool value);
     bool IsAutoSaveEnabled() const { return autoSaveEnabled; }
-    void SetAutoSaveEnabled(bool value);
+    bool SetAutoSaveEnabled(bool value);
     float GetAutoSaveFreq() const { return autoSaveFreq; }
     // Minutes; the store keeps whole minutes.
-    void SetAutoSaveFreq(float minutes);
+    bool SetAutoSaveFreq(float minutes);
     bool IsHWAccelAllowed() const { return hwAccelAllowed; }
-    void SetHWAccelAllowed(bool value);
+    bool SetHWAccelAllowed(bool value);
     bool HasCoronas() const { return coronas; }
-    void SetCoronas(bool value);
+    bool SetCoronas(bool value);
     bool HasGamma() const { return gamma; }
-    void SetGamma(bool value);
+    bool SetGamma(bool value);
     bool HasAntiAliasing() const { return antiAliasing; }
-    void SetAntiAliasing(bool value);
+    bool SetAntiAliasing(bool value);
     bool IsShowIntro() const { return showIntro; }
-    void SetShowIntro(bool value);
+    bool SetShowIntro(bool value);
 
     // The time of day: the sky follows it, and the environment maps are those of its name.
     int32_t GetTimeOfDayIndex() const { return timeOfDay; }
@@ -159,7 +160,7 @@ public:
     bool walkthroughHelp = true;
 
 private:
-    void WriteStoredInt(const char* name, int32_t value);
+    bool WriteStoredInt(const char* name, int32_t value);
     void ReadAmbientSoundList();
 
     SettingsBackend& backend;

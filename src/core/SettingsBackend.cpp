@@ -2,6 +2,10 @@
 // compare without regard to case in both.
 #include "core/SettingsBackend.h"
 
+#include "core/App.h"
+#include "core/Prompter.h"
+#include "core/StringTable.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -44,28 +48,31 @@ bool MemorySettingsBackend::GetBinary(SettingsScope scope, const std::string& ke
 }
 
 // A value of one type replaces a value of another under the same name.
-void MemorySettingsBackend::SetInt(SettingsScope scope, const std::string& key, const std::string& name,
+bool MemorySettingsBackend::SetInt(SettingsScope scope, const std::string& key, const std::string& name,
                                    int32_t value) {
     Id id = MakeId(scope, key, name);
     strings.erase(id);
     binaries.erase(id);
     ints[id] = value;
+    return true;
 }
 
-void MemorySettingsBackend::SetString(SettingsScope scope, const std::string& key, const std::string& name,
+bool MemorySettingsBackend::SetString(SettingsScope scope, const std::string& key, const std::string& name,
                                       const std::string& value) {
     Id id = MakeId(scope, key, name);
     ints.erase(id);
     binaries.erase(id);
     strings[id] = value;
+    return true;
 }
 
-void MemorySettingsBackend::SetBinary(SettingsScope scope, const std::string& key, const std::string& name,
+bool MemorySettingsBackend::SetBinary(SettingsScope scope, const std::string& key, const std::string& name,
                                       const std::vector<uint8_t>& value) {
     Id id = MakeId(scope, key, name);
     ints.erase(id);
     strings.erase(id);
     binaries[id] = value;
+    return true;
 }
 
 bool StoreSettingsBackend::GetInt(SettingsScope scope, const std::string& key, const std::string& name,
@@ -91,23 +98,30 @@ bool StoreSettingsBackend::GetBinary(SettingsScope scope, const std::string& key
     return opened && opened->GetBinary(name, &value);
 }
 
-// The store logs its own failures; a value that cannot be written is kept for the session only.
-void StoreSettingsBackend::SetInt(SettingsScope scope, const std::string& key, const std::string& name, int32_t value) {
-    if (auto opened = Platform::SettingsKey::Create(scope, key)) {
-        opened->SetInteger(name, static_cast<uint32_t>(value));
+// The store logs its own failures; a value that cannot be written lasts only as long as the program keeps
+// it. The user learns of it once a run, with the store's file.
+bool StoreSettingsBackend::Written(bool stored, SettingsScope scope) {
+    if (!stored && !failureTold) {
+        failureTold = true;
+        App::Get().ShowPrompt(StringId::SettingsNotSaved, Platform::GetSettingsStorePath(scope).c_str(),
+                              PromptFlags::Ok | PromptFlags::IconWarning);
     }
+    return stored;
 }
 
-void StoreSettingsBackend::SetString(SettingsScope scope, const std::string& key, const std::string& name,
+bool StoreSettingsBackend::SetInt(SettingsScope scope, const std::string& key, const std::string& name, int32_t value) {
+    auto opened = Platform::SettingsKey::Create(scope, key);
+    return Written(opened && opened->SetInteger(name, static_cast<uint32_t>(value)), scope);
+}
+
+bool StoreSettingsBackend::SetString(SettingsScope scope, const std::string& key, const std::string& name,
                                      const std::string& value) {
-    if (auto opened = Platform::SettingsKey::Create(scope, key)) {
-        opened->SetString(name, value);
-    }
+    auto opened = Platform::SettingsKey::Create(scope, key);
+    return Written(opened && opened->SetString(name, value), scope);
 }
 
-void StoreSettingsBackend::SetBinary(SettingsScope scope, const std::string& key, const std::string& name,
+bool StoreSettingsBackend::SetBinary(SettingsScope scope, const std::string& key, const std::string& name,
                                      const std::vector<uint8_t>& value) {
-    if (auto opened = Platform::SettingsKey::Create(scope, key)) {
-        opened->SetBinary(name, value);
-    }
+    auto opened = Platform::SettingsKey::Create(scope, key);
+    return Written(opened && opened->SetBinary(name, value), scope);
 }

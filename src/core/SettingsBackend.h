@@ -28,10 +28,12 @@ public:
                            std::string& value) const = 0;
     virtual bool GetBinary(SettingsScope scope, const std::string& key, const std::string& name,
                            std::vector<uint8_t>& value) const = 0;
-    virtual void SetInt(SettingsScope scope, const std::string& key, const std::string& name, int32_t value) = 0;
-    virtual void SetString(SettingsScope scope, const std::string& key, const std::string& name,
+    // Each setter answers whether the value is stored (false: it could not be written; the platform's
+    // store tells the user once).
+    virtual bool SetInt(SettingsScope scope, const std::string& key, const std::string& name, int32_t value) = 0;
+    virtual bool SetString(SettingsScope scope, const std::string& key, const std::string& name,
                            const std::string& value) = 0;
-    virtual void SetBinary(SettingsScope scope, const std::string& key, const std::string& name,
+    virtual bool SetBinary(SettingsScope scope, const std::string& key, const std::string& name,
                            const std::vector<uint8_t>& value) = 0;
 
     // The integer value, or the default when there is none.
@@ -41,7 +43,8 @@ public:
     }
 };
 
-// The settings store of the platform layer, which keeps values across runs.
+// The settings store of the platform layer, which keeps values across runs. A value that cannot be
+// written is logged by the store, and the first such failure of a run is told to the user.
 class StoreSettingsBackend final : public SettingsBackend {
 public:
     bool GetInt(SettingsScope scope, const std::string& key, const std::string& name, int32_t& value) const override;
@@ -49,11 +52,15 @@ public:
                    std::string& value) const override;
     bool GetBinary(SettingsScope scope, const std::string& key, const std::string& name,
                    std::vector<uint8_t>& value) const override;
-    void SetInt(SettingsScope scope, const std::string& key, const std::string& name, int32_t value) override;
-    void SetString(SettingsScope scope, const std::string& key, const std::string& name,
+    bool SetInt(SettingsScope scope, const std::string& key, const std::string& name, int32_t value) override;
+    bool SetString(SettingsScope scope, const std::string& key, const std::string& name,
                    const std::string& value) override;
-    void SetBinary(SettingsScope scope, const std::string& key, const std::string& name,
+    bool SetBinary(SettingsScope scope, const std::string& key, const std::string& name,
                    const std::vector<uint8_t>& value) override;
+
+private:
+    bool Written(bool stored, SettingsScope scope);
+    bool failureTold = false;
 };
 
 // Values kept in memory for the life of the object.
@@ -64,10 +71,10 @@ public:
                    std::string& value) const override;
     bool GetBinary(SettingsScope scope, const std::string& key, const std::string& name,
                    std::vector<uint8_t>& value) const override;
-    void SetInt(SettingsScope scope, const std::string& key, const std::string& name, int32_t value) override;
-    void SetString(SettingsScope scope, const std::string& key, const std::string& name,
+    bool SetInt(SettingsScope scope, const std::string& key, const std::string& name, int32_t value) override;
+    bool SetString(SettingsScope scope, const std::string& key, const std::string& name,
                    const std::string& value) override;
-    void SetBinary(SettingsScope scope, const std::string& key, const std::string& name,
+    bool SetBinary(SettingsScope scope, const std::string& key, const std::string& name,
                    const std::vector<uint8_t>& value) override;
 
 private:

@@ -67,6 +67,7 @@ public:
     void ResetChannels(int32_t channelCount, int32_t pointCount = -1);
     void SetChannelInfo(int32_t channel, float min, float max, const float* values, bool perSegment);
     OutlineDataChannel& Channel(int32_t channel) { return channels[static_cast<size_t>(channel)]; }
+    const OutlineDataChannel& Channel(int32_t channel) const { return channels[static_cast<size_t>(channel)]; }
     int32_t GetChannelCount() const { return static_cast<int32_t>(channels.size()); }
     // Puts the points on the surface (drape mode) or at a fixed height (DrapeMode::None), raised by a
     // channel's values unless the channel is -1, and rebuilds the curve on the surface.

@@ -1,6 +1,7 @@
 // The base of the walkthrough's running effects: lights, particle sprays, sounds and water ripples made
-// from the effect library's definitions. An effect is an engine object kept in the Scene's effect list,
-// and it carries the handle of the object it belongs to, so that the effects of one object stop together.
+// from the effect library's definitions or by the water objects. An effect is an engine object kept in
+// the Scene's effect list, never saved, picked or listed with the objects; it carries the handle of the
+// object it belongs to, so that the effects of one object stop together.
 #pragma once
 
 #include "core/ClassInfo.h"
@@ -19,12 +20,22 @@ public:
     void SetOwner(Handle handle) { owner = handle; }
     Handle GetOwner() const { return owner; }
 
-    // True once the effect has played out; the list deletes it after that frame's update.
-    virtual bool IsFinished() const { return false; }
+    // ---- What the effect list calls, once per walkthrough frame, in list order ----
+
+    // Draws the effect (or queues it on the far-to-near list).
+    void Render(RenderContext* context) override = 0;
+    // One frame of the effect's life: true while it lives. The list deletes an effect in the pass in
+    // which this answers false. (Control's Update, which takes no part in an effect's life, stays empty.)
+    virtual bool UpdateEffect() = 0;
+    // An inactive emitter makes nothing new (no particles, no drops) and keeps living.
+    virtual void SetActive(bool on) { active = on; }
+    bool IsActive() const { return active; }
+
     // A lamp that starts a light effect gives it the lamp's colour (red, green and blue; the alpha is
     // not used). Effects that are not lights ignore it.
     virtual void SetLightColor(const Color& color) { (void)color; }
 
 private:
     Handle owner;
+    bool active = true;
 };

@@ -22,18 +22,26 @@ template <typename Test> void DeleteWhere(std::vector<Effect*>& effects, Test te
 
 EffectList::~EffectList() { DeleteAll(); }
 
-void EffectList::Add(Effect* effect) {
-    if (effect != nullptr) {
-        effects.push_back(effect);
+int32_t EffectList::Add(Effect* effect) {
+    if (effect == nullptr) {
+        return -1;
     }
+    effects.push_back(effect);
+    return static_cast<int32_t>(effects.size()) - 1;
 }
 
 void EffectList::UpdateAll() {
-    // An update may start other effects, so index rather than iterate.
-    for (size_t i = 0; i < effects.size(); ++i) {
-        effects[i]->Update();
+    // An update may start other effects (growing the list), so index rather than iterate.
+    size_t i = 0;
+    while (i < effects.size()) {
+        Effect* effect = effects[i];
+        if (effect->UpdateEffect()) {
+            ++i;
+            continue;
+        }
+        App::Get().DeleteControl(effect);
+        effects.erase(effects.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    DeleteWhere(effects, [](const Effect& effect) { return effect.IsFinished(); });
 }
 
 void EffectList::RenderAll(RenderContext* context) {
@@ -43,7 +51,11 @@ void EffectList::RenderAll(RenderContext* context) {
 }
 
 void EffectList::DeleteAll() {
+    if (App::Get().IsShuttingDown()) {
+        return;
+    }
     DeleteWhere(effects, [](const Effect&) { return true; });
+    effects.shrink_to_fit();
 }
 
 void EffectList::DeleteOwnedBy(Handle owner) {

@@ -1,5 +1,7 @@
-// The Scene's running effects. The list owns them: the effects are engine objects, and whatever leaves
-// the list is deleted through the App's table (and freed in the next frame).
+// The Scene's running effects, in the order they were added, which is the order of their updates and
+// their drawing. The list owns them: the effects are engine objects, and whatever leaves the list is
+// deleted through the App's table (its handle stops resolving at once, the object goes in the next
+// frame).
 #pragma once
 
 #include "core/Handle.h"
@@ -18,11 +20,15 @@ public:
     EffectList(const EffectList&) = delete;
     EffectList& operator=(const EffectList&) = delete;
 
-    // Appends the effect; null is ignored.
-    void Add(Effect* effect);
-    // Updates every effect once and deletes those that report they have finished.
+    // Appends the effect and returns its index; null is ignored (-1).
+    int32_t Add(Effect* effect);
+    // Updates every effect once, in order. An effect whose update answers false is deleted and taken out
+    // in the same pass, and the walk goes on with the effect that moved into its place; effects that an
+    // update adds are updated in the same pass too.
     void UpdateAll();
     void RenderAll(RenderContext* context);
+    // Deletes every effect and empties the list; while the App shuts down it does nothing, since the
+    // App's table deletes every control itself then.
     void DeleteAll();
     // Deletes the effects that belong to that owner.
     void DeleteOwnedBy(Handle owner);

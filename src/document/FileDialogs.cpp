@@ -5,13 +5,19 @@
 #include "core/StringTable.h"
 #include "document/DocumentStrings.h"
 #include "platform/FileSystem.h"
+#include "platform/System.h"
 #include "platform/Window.h"
 
 namespace {
 
-// The folders that the screen shot and model dialogs remember between uses, in program form.
+// The folders that the screen shot and model dialogs remember between uses, in program form, and
+// the folder of the last document chosen in the document dialogs.
 std::string s_screenshotFolder;
 std::string s_modelFolder;
+std::string s_documentFolder;
+
+// The name of the document files in the filter of the document dialogs.
+constexpr const char* DocumentFilesName = "Quillmere Files";
 
 std::string FolderOf(const std::string& path) {
     const size_t separator = path.find_last_of("/\\");
@@ -65,11 +71,42 @@ bool OpenSampleDialog(std::string& path, Platform::Window* parent) {
     return RunDialog(options, path, parent);
 }
 
+std::string DocumentDialogFolder(const std::string& current) {
+    if (const std::string folder = FolderOf(current); !folder.empty()) {
+        return folder;
+    }
+    if (!s_documentFolder.empty()) {
+        return s_documentFolder;
+    }
+    // Never the install folder, which a user's gardens have no place in.
+    const std::string documents = Platform::UserDocumentsFolder();
+    return documents.empty() ? std::string() : documents + "/";
+}
+
+namespace {
+
+// A document dialog: it starts in the document's folder and remembers where the chosen file lies.
+bool RunDocumentDialog(Platform::FileDialogKind kind, const std::string& current, std::string& path,
+                       Platform::Window* parent) {
+    auto options = MakeFileDialogOptions(kind, DocumentFilesName, ".qmd", DocumentDialogFolder(current));
+    if (kind == Platform::FileDialogKind::Save) {
+        options.fileName = current.substr(FolderOf(current).size());
+    }
+    if (!RunDialog(options, path, parent)) {
+        return false;
+    }
+    s_documentFolder = FolderOf(path);
+    return true;
+}
+
+} // namespace
+
+bool DocumentOpenDialog(const std::string& current, std::string& path, Platform::Window* parent) {
+    return RunDocumentDialog(Platform::FileDialogKind::Open, current, path, parent);
+}
+
 bool DocumentSaveDialog(const std::string& current, std::string& path, Platform::Window* parent) {
-    const std::string folder = current.empty() ? CurrentDirectory() : FolderOf(current);
-    auto options = MakeFileDialogOptions(Platform::FileDialogKind::Save, "Quillmere Files", ".qmd", folder);
-    options.fileName = current.substr(FolderOf(current).size());
-    return RunDialog(options, path, parent);
+    return RunDocumentDialog(Platform::FileDialogKind::Save, current, path, parent);
 }
 
 bool StyleFileDialog(std::string& path, Platform::Window* parent, const std::string& initialFolder) {

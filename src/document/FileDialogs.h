@@ -20,9 +20,13 @@ Platform::FileDialogOptions MakeFileDialogOptions(Platform::FileDialogKind kind,
 
 // Opens a garden from the sample gardens' folder below the install folder.
 bool OpenSampleDialog(std::string& path, Platform::Window* parent = nullptr);
-// Saves a garden; it starts in the folder of the current document's path (the current folder for a new
-// one) with the document's file name.
+// Opens and saves gardens. Both start in the folder of the current document's path; for a new
+// document, in the folder of the last document opened or saved with them, at first in the user's
+// documents folder. Saving offers the document's file name.
+bool DocumentOpenDialog(const std::string& current, std::string& path, Platform::Window* parent = nullptr);
 bool DocumentSaveDialog(const std::string& current, std::string& path, Platform::Window* parent = nullptr);
+// The folder the document dialogs start in for a document with that path.
+std::string DocumentDialogFolder(const std::string& current);
 bool StyleFileDialog(std::string& path, Platform::Window* parent, const std::string& initialFolder);
 // Screen shots and models start in the folder of the previous choice, at first a folder of their own
 // below the install folder (made when missing).

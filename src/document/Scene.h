@@ -65,9 +65,11 @@ public:
     // Save to the document's own path, or through the file dialog for a new one.
     bool SaveDocument();
     bool SaveDocumentAs();
-    // The open command: outside the walkthrough, after the save-changes question, opens the file that
-    // the open dialog chose. False when nothing was opened.
-    bool OpenDocument();
+    // The open commands: outside the walkthrough, after the save-changes question, opens the file that
+    // the open dialog chose: any document (Open), or a sample garden (Open sample). False when nothing
+    // was opened.
+    enum class OpenFrom { Documents, Samples };
+    bool OpenDocument(OpenFrom from = OpenFrom::Documents);
     // The clock of the automatic save, which runs as the frames update the scene (empty: the App's).
     void SetAutoSaveClock(DocumentAutoSave::Clock clock) { autoSave.SetClock(std::move(clock)); }
     // Whether a command that replaces the document may go on (saving first when the user asks).

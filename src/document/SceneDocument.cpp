@@ -324,6 +324,10 @@ bool Scene::Save(const std::string& file, bool tellUser) {
         }
         return false;
     }
+    // The automatic save logs its own line.
+    if (tellUser) {
+        App::Get().Log("Saved %s", file.c_str());
+    }
     modified = false;
     title = file;
     path = file;
@@ -345,12 +349,14 @@ bool Scene::SaveDocumentAs() {
     return Save(chosen);
 }
 
-bool Scene::OpenDocument() {
+bool Scene::OpenDocument(OpenFrom from) {
     if (realtime || !QuerySaveModified(DocumentStringId::SaveChanges)) {
         return false;
     }
     std::string chosen;
-    if (!services->ChooseOpenPath(chosen) || chosen.empty()) {
+    const bool picked =
+        from == OpenFrom::Samples ? services->ChooseSamplePath(chosen) : services->ChooseOpenPath(path, chosen);
+    if (!picked || chosen.empty()) {
         return false;
     }
     return Open(chosen);

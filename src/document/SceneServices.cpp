@@ -7,4 +7,8 @@ bool SceneServices::ChooseSavePath(const std::string& current, std::string& path
     return DocumentSaveDialog(current, path);
 }
 
-bool SceneServices::ChooseOpenPath(std::string& path) { return OpenSampleDialog(path); }
+bool SceneServices::ChooseOpenPath(const std::string& current, std::string& path) {
+    return DocumentOpenDialog(current, path);
+}
+
+bool SceneServices::ChooseSamplePath(std::string& path) { return OpenSampleDialog(path); }

@@ -55,8 +55,11 @@ public:
     }
     // The document file to save to (the Save As dialog); false when the user cancels.
     virtual bool ChooseSavePath(const std::string& current, std::string& path);
-    // The document file to open (the sample gardens' open dialog); false when the user cancels.
-    virtual bool ChooseOpenPath(std::string& path);
+    // The document file to open, the dialog starting where the current document is (its path, empty
+    // for a new one); false when the user cancels.
+    virtual bool ChooseOpenPath(const std::string& current, std::string& path);
+    // A sample garden to open (the sample gardens' dialog); false when the user cancels.
+    virtual bool ChooseSamplePath(std::string& path);
 
     // ---- the render device and the walkthrough window ----
     virtual bool IsDeviceLost() const { return false; }

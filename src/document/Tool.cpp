@@ -228,7 +228,7 @@ bool Tool::OnMouseWheel(int32_t lines) {
         return false;
     }
     SavedEye = view->GetCurrentCamera().eye;
-    view->ZoomByDrag(CursorPoint{0, lines * WheelLinePixels}, CursorPoint{0, 0}, SavedEye);
+    view->ZoomByWheel(lines * WheelLinePixels);
     return true;
 }
 

@@ -115,6 +115,9 @@ public:
 
     // ---- Navigation, with the cursor and camera saved when the drag began ----
     void ZoomByDrag(const CursorPoint& current, CursorPoint start, const Vec3& startEye);
+    // A turn of the wheel worth that many pixels of vertical drag (positive away from the eye), as a
+    // proportional step: a turn in and the same turn out give the distance back. The cursor stays.
+    void ZoomByWheel(int32_t pixels);
     void PanByDrag(const CursorPoint& current, const CursorPoint& start, const Vec3& startEye, const Vec3& startAt);
     void OrbitByDrag(const CursorPoint& current, CursorPoint start, const Vec3& startEye);
     bool EdgeScroll(const CursorPoint& cursor);

@@ -126,6 +126,21 @@ void View::ZoomByDrag(const CursorPoint& current, CursorPoint start, const Vec3&
     UpdateTransforms();
 }
 
+void View::ZoomByWheel(int32_t pixels) {
+    // Each pixel changes the distance by the factor a drag gives to its first pixel, so that steps
+    // in and out multiply back to where they began; the wheel is no cursor, so nothing wraps.
+    Camera& camera = GetCurrentCamera();
+    const Vec3 offset = camera.at.Subtract(camera.eye);
+    const float distance = offset.Length();
+    const Vec3 dir = UnitOf(offset);
+    const float perPixel = std::log1p(ZoomSpeed / farClip);
+    const float wanted = distance * std::exp(perPixel * static_cast<float>(pixels));
+    Vec3 eye = camera.at.Subtract(dir.MulScalar(ClampDistance(wanted)));
+    KeepAboveSurface(eye, camera.at);
+    camera.eye = eye;
+    UpdateTransforms();
+}
+
 void View::PanByDrag(const CursorPoint& current, const CursorPoint& start, const Vec3& startEye, const Vec3& startAt) {
     Camera& camera = GetCurrentCamera();
     camera.eye = startEye;

@@ -1,5 +1,6 @@
 #include "edittools/EditToolClasses.h"
 
+#include "edittools/HardscapeTools.h"
 #include "edittools/PlaceTools.h"
 #include "edittools/PointTools.h"
 #include "edittools/SelectTool.h"
@@ -7,6 +8,7 @@
 #include "edittools/TerrainTools.h"
 #include "edittools/TransformTools.h"
 #include "edittools/ViewTools.h"
+#include "edittools/WaterTools.h"
 
 void RegisterEditToolClasses() {
     (void)PanTool::GetClassInfo();
@@ -28,9 +30,17 @@ void RegisterEditToolClasses() {
     (void)AddRegionTool::GetClassInfo();
     (void)AddRockBorderTool::GetClassInfo();
     (void)AddPathTool::GetClassInfo();
+    (void)AddRetWallTool::GetClassInfo();
+    (void)AddEdgingTool::GetClassInfo();
+    (void)AddFenceTool::GetClassInfo();
     (void)AddHeightGridTool::GetClassInfo();
     (void)AddHeightMapTool::GetClassInfo();
     (void)AddSlopeTool::GetClassInfo();
+    (void)AddFountainTool::GetClassInfo();
+    (void)AddWaterfallTool::GetClassInfo();
+    (void)AddJumpingJetTool::GetClassInfo();
+    (void)AddPondTool::GetClassInfo();
+    (void)AddStreamTool::GetClassInfo();
     (void)SubSelectTool::GetClassInfo();
     (void)SubMoveTool::GetClassInfo();
     (void)SubRotateTool::GetClassInfo();

@@ -3,6 +3,7 @@
 
 #include "platform/CrashLocal.h"
 #include "platform/FileSystem.h"
+#include "platform/System.h"
 
 #include <atomic>
 #include <cerrno>
@@ -13,7 +14,6 @@
 #include <exception>
 #include <fcntl.h>
 #include <fstream>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
@@ -425,40 +425,7 @@ std::string SystemName() {
     return name.empty() ? "Linux" : name;
 }
 
-std::string UserName() {
-    std::string buffer(16384, '\0');
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name) {
-        return found->pw_name;
-    }
-    for (const char* variable : {"USER", "LOGNAME"}) {
-        if (const char* value = std::getenv(variable); value && *value) {
-            return value;
-        }
-    }
-    return {};
-}
-
-std::string ProgramPath() {
-    char path[s_pathCapacity];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? std::string(path, size_t(n)) : std::string();
-}
-
 } // namespace
-
-std::string DefaultCrashStateFolder() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state && state[0] == '/') {
-        return std::string(state) + "/Tessaly/Quillmere";
-    }
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') {
-        return std::string(home) + "/.local/state/Tessaly/Quillmere";
-    }
-    return {};
-}
 
 CrashTime CrashLocalTime() {
     timespec now{};
@@ -469,12 +436,12 @@ CrashTime CrashLocalTime() {
 bool IsCrashCaptureArmed() { return s_armedOnce.load(); }
 
 bool ArmCrashCapture(const CrashCaptureSettings& settings) {
-    const std::string program = ProgramPath();
+    const std::string program = ExecutablePath();
     std::string install = settings.installFolder.empty() ? ExecutableDirectory() : settings.installFolder;
     while (install.size() > 1 && install.back() == '/') {
         install.pop_back();
     }
-    std::string state = settings.stateFolder.empty() ? DefaultCrashStateFolder() : settings.stateFolder;
+    std::string state = settings.stateFolder.empty() ? UserStateFolder() : settings.stateFolder;
     while (state.size() > 1 && state.back() == '/') {
         state.pop_back();
     }

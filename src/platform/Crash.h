@@ -29,8 +29,8 @@ struct CrashCaptureSettings {
     // The program's folder: the crash files go here, and the reporter is started from here. Empty: the
     // folder of the running executable.
     std::string installFolder;
-    // Where the crash files go when the install folder takes none. Empty: the user's state folder,
-    // $XDG_STATE_HOME/Tessaly/Quillmere (XDG_STATE_HOME defaults to ~/.local/state).
+    // Where the crash files go when the install folder takes none. Empty: the user's state folder
+    // (UserStateFolder), where the log goes too in that case.
     std::string stateFolder;
     // The reporter's file name in the install folder.
     std::string reporterName = "Snagwell";
@@ -40,10 +40,6 @@ struct CrashCaptureSettings {
 // Installs the handlers (again, with new settings, when already armed); false when they cannot be.
 bool ArmCrashCapture(const CrashCaptureSettings& settings);
 bool IsCrashCaptureArmed();
-
-// The per-user state folder of the program, without a trailing '/': $XDG_STATE_HOME/Tessaly/Quillmere,
-// or ~/.local/state/Tessaly/Quillmere. Empty when neither variable is set.
-std::string DefaultCrashStateFolder();
 
 // The local time by the time-zone offset found when the capture was armed (UTC before that).
 // Signal-safe, for the last words of a log.

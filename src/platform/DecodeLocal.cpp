@@ -25,6 +25,9 @@ bool CheckImageSize(const char* function, const char* name, int64_t width, int64
         return Refuse(function, name, "image size %" PRId64 " x %" PRId64 " is outside 1 .. %d", width, height,
                       MaxImageSide);
     }
+    if (!WithinDecodeBudget(uint64_t(width), uint64_t(height))) {
+        return Refuse(function, name, "%s (%" PRId64 " x %" PRId64 " pixels)", DecodeBudgetReason, width, height);
+    }
     return true;
 }
 

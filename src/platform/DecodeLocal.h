@@ -72,7 +72,14 @@ private:
 // `return Refuse(...)`. A null or empty name logs as "(memory)".
 bool Refuse(const char* function, const char* name, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
-// True when both sides lie in 1 .. MaxImageSide; otherwise refuses with the size.
+// The most memory a decoded image may take, 32 bits a pixel: a small file may claim a huge image (a
+// 1-bit PNG, a run-length TGA, a DXT DDS), and it is refused before anything is allocated for it.
+constexpr uint64_t MaxDecodedImageBytes = uint64_t(256) << 20;
+constexpr const char* DecodeBudgetReason = "the decoded image would take more than 256 MiB";
+inline bool WithinDecodeBudget(uint64_t width, uint64_t height) { return width * height * 4 <= MaxDecodedImageBytes; }
+
+// True when both sides lie in 1 .. MaxImageSide and the decoded image fits the budget; otherwise
+// refuses with the size.
 bool CheckImageSize(const char* function, const char* name, int64_t width, int64_t height);
 
 } // namespace Platform

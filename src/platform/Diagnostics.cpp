@@ -12,6 +12,7 @@ void StderrLog(const char* text) { std::fprintf(stderr, "%s\n", text); }
 
 LogSink s_logSink = StderrLog;
 FatalSink s_fatalSink = nullptr;
+bool s_debugToTerminal = false;
 
 } // namespace
 
@@ -42,6 +43,13 @@ void Fatal(const char* format, ...) {
     std::exit(1);
 }
 
-void DebugOutput(const char* text) { std::fprintf(stderr, "%s\n", text); }
+void DebugOutput(const char* text) {
+    s_logSink(text);
+    if (s_debugToTerminal && s_logSink != StderrLog) {
+        StderrLog(text);
+    }
+}
+
+void SetDebugOutputToTerminal(bool on) { s_debugToTerminal = on; }
 
 } // namespace Platform

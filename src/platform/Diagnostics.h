@@ -18,7 +18,9 @@ void Logf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // return (a fatal error during shutdown), the process ends with exit code 1.
 [[noreturn]] void Fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Writes a line to the debugger's output (stderr here).
+// A line of progress for whoever follows the program: it goes to the log (the log sink), and to the
+// terminal as well only when that was asked for.
 void DebugOutput(const char* text);
+void SetDebugOutputToTerminal(bool on);
 
 } // namespace Platform

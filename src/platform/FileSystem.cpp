@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -127,6 +128,45 @@ bool CreateDirectory(std::string_view path) {
         return true;
     }
     return errno == EEXIST && DirectoryExists(host);
+}
+
+int OpenRegularFile(std::string_view path, int64_t* size) {
+    const int fd = open(HostPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    if (size) {
+        *size = int64_t(info.st_size);
+    }
+    return fd;
+}
+
+bool ReadRegularFile(std::string_view path, std::string& bytes) {
+    bytes.clear();
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) {
+        return false;
+    }
+    char chunk[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        bytes.append(chunk, size_t(got));
+    }
+    close(fd);
+    return ok;
 }
 
 bool FileExists(std::string_view path) {

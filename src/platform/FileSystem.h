@@ -43,6 +43,12 @@ std::vector<DirectoryEntry> ListDirectory(std::string_view folder, std::string_v
 // Whether a name matches a wildcard pattern as ListDirectory matches them.
 bool MatchWildcard(std::string_view name, std::string_view pattern);
 
+// Opens a regular file for reading; -1 when the path names none or it cannot be opened. The open never
+// waits (as it would for a FIFO) and the descriptor is close-on-exec; the size goes to size when given.
+int OpenRegularFile(std::string_view path, int64_t* size = nullptr);
+// The whole of a regular file; false when the path names none or it cannot be read.
+bool ReadRegularFile(std::string_view path, std::string& bytes);
+
 bool DeleteFile(std::string_view path);
 bool RenameFile(std::string_view from, std::string_view to);
 

@@ -38,7 +38,7 @@ std::string EncodeUrlPath(std::string_view path) {
 
 } // namespace
 
-HelpBook::HelpBook(std::string helpFolder) : folder(std::move(helpFolder)), opener(ShellOpen) {
+HelpBook::HelpBook(std::string helpFolder) : folder(std::move(helpFolder)) {
     // A file: URL needs an absolute path.
     if (folder.empty() || folder.front() != '/') {
         folder = GetCurrentDirectory() + "/" + folder;
@@ -113,7 +113,22 @@ bool HelpBook::Open(std::string_view page) const {
         Logf("HelpBook: the help page %s is missing", file.c_str());
         return false;
     }
-    return opener && opener(MakeUrl(page));
+    const std::string url = MakeUrl(page);
+    bool handed = false;
+    if (opener) {
+        handed = opener(url);
+    } else {
+        handed = ShellOpen(url, [notice = std::weak_ptr<NotShownNotice>(notShown), file](bool opened) {
+            const std::shared_ptr<NotShownNotice> told = notice.lock();
+            if (!opened && told && *told) {
+                (*told)(file);
+            }
+        });
+    }
+    if (!handed && *notShown) {
+        (*notShown)(file);
+    }
+    return handed;
 }
 
 std::string HelpBook::MakeUrl(std::string_view page) const {

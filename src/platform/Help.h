@@ -6,12 +6,15 @@
 // Contract: every URL is built from the folder given at construction and the page names of the topic
 // map; a page name from the map is used only when it is a plain file name in that folder. A topic that
 // the map does not know is logged and opens the contents instead. Opening goes through the opener
-// (the shell's by default), so that tests can watch what would be shown.
+// (the shell's by default), so that tests can watch what would be shown. A page that nothing could show
+// (the opener failed, or the browser it started did not come up) is told to the not-shown notice, so
+// that the user learns where the page is.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -33,7 +36,12 @@ public:
     // topic then opens the contents.
     explicit HelpBook(std::string folder);
 
+    // Told the file of a page that could not be shown; it may be called later, from the message loop,
+    // when the browser that was asked gives up.
+    using NotShownNotice = std::function<void(const std::string& file)>;
+
     void SetOpener(Opener newOpener) { opener = std::move(newOpener); }
+    void SetNotShownNotice(NotShownNotice notice) { *notShown = std::move(notice); }
 
     // Opens a page or a topic; false when its page is missing or the opener fails (both logged by the
     // opener or here).
@@ -61,7 +69,9 @@ private:
 
     std::string folder;
     std::map<int32_t, std::string> topics; // topic -> page, with its anchor when it has one
-    Opener opener;
+    Opener opener;                         // none: the shell's
+    // Shared with the shell's late answers, which may come after the book is gone.
+    std::shared_ptr<NotShownNotice> notShown = std::make_shared<NotShownNotice>();
 };
 
 } // namespace Platform

@@ -87,6 +87,10 @@ bool DecodeRows(JpegState& state, std::span<const uint8_t> data, Image& image) {
         state.reason = "image size is outside the allowed range";
         return false;
     }
+    if (!WithinDecodeBudget(info.image_width, info.image_height)) {
+        state.reason = DecodeBudgetReason;
+        return false;
+    }
     if (info.jpeg_color_space != JCS_GRAYSCALE && info.jpeg_color_space != JCS_YCbCr &&
         info.jpeg_color_space != JCS_RGB) {
         state.reason = "only grey and colour (YCbCr or RGB) images are supported";

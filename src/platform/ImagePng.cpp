@@ -59,6 +59,10 @@ bool ReadImage(PngState& state, Image& image) {
         state.reason = "image size is outside the allowed range";
         return false;
     }
+    if (!WithinDecodeBudget(width, height)) {
+        state.reason = DecodeBudgetReason;
+        return false;
+    }
     const int colorType = png_get_color_type(png, info);
     const bool hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS);
     // Deflate packs at most 1032 bytes into one, so a file much shorter than its rows cannot hold

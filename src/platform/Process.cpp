@@ -13,21 +13,36 @@ namespace Platform {
 
 namespace {
 
-// Children started to run on their own that have not been collected yet.
-std::vector<ProcessId> s_detached;
-
-void CollectDetached() {
-    std::erase_if(s_detached, [](ProcessId process) {
-        int status = 0;
-        pid_t result = waitpid(process, &status, WNOHANG);
-        return result == process || (result < 0 && errno == ECHILD);
-    });
-}
+// Children started to run on their own that have not been collected yet, with what to call when they end.
+struct DetachedChild {
+    ProcessId process;
+    std::function<void(int)> ended;
+};
+std::vector<DetachedChild> s_detached;
 
 } // namespace
 
+void CollectEndedProcesses() {
+    // The functions run after the list is settled, since one may start another child.
+    std::vector<std::pair<std::function<void(int)>, int>> calls;
+    std::erase_if(s_detached, [&calls](DetachedChild& child) {
+        int status = 0;
+        const pid_t result = waitpid(child.process, &status, WNOHANG);
+        if (result == child.process) {
+            if (child.ended) {
+                calls.emplace_back(std::move(child.ended), WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            }
+            return true;
+        }
+        return result < 0 && errno == ECHILD;
+    });
+    for (auto& [ended, code] : calls) {
+        ended(code);
+    }
+}
+
 ProcessId StartProcess(const std::vector<std::string>& arguments) {
-    CollectDetached();
+    CollectEndedProcesses();
     if (arguments.empty() || arguments[0].empty()) {
         Logf("StartProcess: no program named");
         return InvalidProcessId;
@@ -65,12 +80,12 @@ int WaitProcess(ProcessId process) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool StartDetachedProcess(const std::vector<std::string>& arguments) {
+bool StartDetachedProcess(const std::vector<std::string>& arguments, std::function<void(int exitCode)> ended) {
     ProcessId process = StartProcess(arguments);
     if (process == InvalidProcessId) {
         return false;
     }
-    s_detached.push_back(process);
+    s_detached.push_back({process, std::move(ended)});
     return true;
 }
 

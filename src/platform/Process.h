@@ -6,6 +6,7 @@
 // are opened close-on-exec). Failures are logged and reported by the result.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,13 @@ ProcessId StartProcess(const std::vector<std::string>& arguments);
 // signal or cannot be waited for.
 int WaitProcess(ProcessId process);
 
-// Starts the program and lets it run on its own; true when it started. The process is collected when it
-// ends (at the next start, at the latest), so a long-running program leaves no defunct children behind.
-bool StartDetachedProcess(const std::vector<std::string>& arguments);
+// Starts the program and lets it run on its own; true when it started. Every such child is collected
+// soon after it ends (each pass of the message loop and each start look for them), so none is left
+// defunct; then ended, when given, is called with its exit code (-1 when a signal ended it).
+bool StartDetachedProcess(const std::vector<std::string>& arguments, std::function<void(int exitCode)> ended = {});
+
+// Collects the children started by StartDetachedProcess that have ended, and calls their ended
+// functions. The message loop calls it.
+void CollectEndedProcesses();
 
 } // namespace Platform

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <sstream>
 
 namespace Platform {
@@ -289,13 +290,14 @@ struct ResourceStore::Parser {
 
     bool LoadImage(const std::string& file, Bitmap& out) {
         std::string path = imageFolder.empty() ? file : imageFolder + "/" + file;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        // Only a regular file is read, and a failing read is a refusal like any other: a folder (an
+        // empty name, ".") or an unreadable file must not end the program.
+        std::string bytes;
+        if (file.empty() || !ReadRegularFile(path, bytes)) {
             return false;
         }
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         Image image;
-        if (!DecodeImage(bytes, file, image)) {
+        if (!DecodeImage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), file, image)) {
             return false;
         }
         out = Bitmap(std::move(image));

@@ -4,9 +4,13 @@
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,21 +34,105 @@ bool Fail(std::string* error, const std::string& reason) {
 
 void SetReplaceFileWriteForTesting(WriteFunction function) { s_write = function; }
 
+namespace {
+
+// The file a path names once its links are followed: a save replaces that file and leaves the links. A
+// link whose file does not exist yet names the file it would make.
+std::string FollowLinks(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) != nullptr) {
+        return resolved;
+    }
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return current;
+        }
+        char target[PATH_MAX];
+        const ssize_t length = readlink(current.c_str(), target, sizeof target - 1);
+        if (length <= 0) {
+            return current;
+        }
+        target[length] = 0;
+        const size_t slash = current.rfind('/');
+        current = target[0] == '/' || slash == std::string::npos ? std::string(target)
+                                                                 : current.substr(0, slash + 1) + target;
+    }
+    return current;
+}
+
+std::string FolderPart(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+} // namespace
+
+void RemoveLeftoverTemporaries(const std::string& hostPath) {
+    const std::string folder = FolderPart(hostPath);
+    const size_t slash = hostPath.rfind('/');
+    const std::string leaf = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.size() != leaf.size() + 7 || name.compare(0, leaf.size(), leaf) != 0 || name[leaf.size()] != '.') {
+            continue;
+        }
+        // Six letters and digits as mkstemp draws them; six small letters are more likely a word the user
+        // chose ("garden.qmd.backup") than a leftover, and such a file stays.
+        const std::string_view suffix = std::string_view(name).substr(leaf.size() + 1);
+        if (!std::all_of(suffix.begin(), suffix.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }) ||
+            std::all_of(suffix.begin(), suffix.end(),
+                        [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; })) {
+            continue;
+        }
+        const std::string leftover = folder + "/" + name;
+        struct stat info {};
+        if (lstat(leftover.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+            unlink(leftover.c_str()) == 0) {
+            Logf("Removed %s, left by a save that did not finish", leftover.c_str());
+        }
+    }
+    closedir(listing);
+}
+
+bool SyncFolder(const std::string& hostFolder) {
+    const int fd = open(hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = fsync(fd) == 0;
+    close(fd);
+    return synced;
+}
+
 bool ReplaceFile(std::string_view path, const void* data, size_t size, std::string* error) {
-    const std::string target = HostPath(path);
-    if (target.empty()) {
+    const std::string named = HostPath(path);
+    if (named.empty()) {
         return Fail(error, "no file name");
     }
+    const std::string target = FollowLinks(named);
+    // A document replaced keeps the permissions of the one it replaces; a new one gets the usual
+    // permissions of a user's file rather than mkstemp's private ones. One marked read-only stays.
+    struct stat old {};
+    const bool exists = stat(target.c_str(), &old) == 0;
+    if (exists && ((old.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)) {
+        errno = EACCES;
+        return Fail(error, Reason("the file is read-only"));
+    }
+    RemoveLeftoverTemporaries(target);
     // The new file stands in the same folder, so that the rename never crosses file systems.
     std::string temporary = target + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         return Fail(error, Reason("cannot create a file beside the document"));
     }
-    // A document replaced keeps the permissions of the one it replaces; a new one gets the usual
-    // permissions of a user's file rather than mkstemp's private ones.
-    struct stat old {};
-    if (stat(target.c_str(), &old) == 0) {
+    if (exists) {
         fchmod(fd, old.st_mode & 07777);
     } else {
         const mode_t mask = umask(0);
@@ -81,6 +169,8 @@ bool ReplaceFile(std::string_view path, const void* data, size_t size, std::stri
     if (rename(temporary.c_str(), target.c_str()) != 0) {
         return abandon(Reason("rename failed"));
     }
+    // The rename lasts a crash only once the folder's entry is on disk too.
+    SyncFolder(FolderPart(target));
     return true;
 }
 

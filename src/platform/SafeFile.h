@@ -10,9 +10,20 @@
 namespace Platform {
 
 // Writes the bytes to a new file beside the path, checks every write, the flush to disk and the close,
-// then renames the new file over the path. On any failure the new file is removed, the file at the
-// path is left as it was, the reason goes to error and the result is false.
+// then renames the new file over the path and flushes the folder, so that the rename outlasts a crash.
+// On any failure the new file is removed, the file at the path is left as it was, the reason goes to
+// error and the result is false. A file marked read-only (no write permission) is not replaced. A link
+// is written through: the file it names is replaced and the link stays. New files left beside the path
+// by a save that was killed before its rename are removed first.
 bool ReplaceFile(std::string_view path, const void* data, size_t size, std::string* error = nullptr);
+
+// Removes the files that a killed save left beside a host path: its name, a dot and six letters or
+// digits (the pattern of the new files of ReplaceFile and of the settings store), regular files of this
+// user only. Six small letters read as a word the user chose, and such a file stays.
+void RemoveLeftoverTemporaries(const std::string& hostPath);
+
+// Flushes a folder's entries to disk, so that a rename inside it lasts; false when it cannot.
+bool SyncFolder(const std::string& hostFolder);
 
 // A folder that only this user can enter, made once per run under the user's runtime folder (else the
 // system's temporary folder), with a trailing '/'. Empty when none could be made.

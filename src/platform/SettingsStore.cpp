@@ -1,5 +1,7 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/SafeFile.h"
+
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 #include "platform/System.h"
@@ -409,6 +411,8 @@ bool SaveStore(const std::string& path, const Store& store, mode_t newMode) {
     // A store that exists keeps its permissions (the machine's store must stay readable to every user).
     struct stat info {};
     mode_t mode = stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : newMode;
+    // A store whose earlier write was killed before its rename left its new file beside it.
+    RemoveLeftoverTemporaries(path);
     std::string temporary = path + ".XXXXXX";
     int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -428,11 +432,7 @@ bool SaveStore(const std::string& path, const Store& store, mode_t newMode) {
         return false;
     }
     // The rename is durable only once the folder's entry is on disk as well.
-    int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        fsync(folderFd);
-        close(folderFd);
-    }
+    SyncFolder(folder);
     return true;
 }
 

@@ -41,7 +41,7 @@ std::string AbsolutePath(std::string_view path) {
 
 } // namespace
 
-bool ShellOpen(std::string_view target) {
+bool ShellOpen(std::string_view target, std::function<void(bool opened)> done) {
     if (target.empty()) {
         Logf("ShellOpen: nothing to open");
         return false;
@@ -51,7 +51,16 @@ bool ShellOpen(std::string_view target) {
         Logf("ShellOpen: no current folder for %.*s", int(target.size()), target.data());
         return false;
     }
-    return StartDetachedProcess({"xdg-open", argument});
+    std::function<void(int)> ended;
+    if (done) {
+        ended = [argument, done = std::move(done)](int code) {
+            if (code != 0) {
+                Logf("ShellOpen: xdg-open could not open %s (it ended with %d)", argument.c_str(), code);
+            }
+            done(code == 0);
+        };
+    }
+    return StartDetachedProcess({"xdg-open", argument}, std::move(ended));
 }
 
 bool ComposeMail(const MailMessage& mail) {

@@ -7,6 +7,7 @@
 // values of their options. Failures are logged and reported by the result.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,10 @@ namespace Platform {
 
 // Opens a path (a document or a folder; relative paths are taken from the current folder) or a URL (a
 // text that begins with a scheme such as "https:" or "file:"). Returns once the helper has started, true
-// when it did; it does not wait for the application, which may run long after.
-bool ShellOpen(std::string_view target);
+// when it did; it does not wait for the application, which may run long after. When the helper ends,
+// done (when given) learns whether it handed the target over: it fails where no application can show
+// it, a URL with no web browser for instance.
+bool ShellOpen(std::string_view target, std::function<void(bool opened)> done = {});
 
 struct MailMessage {
     std::string recipient;  // a mail address, name@host; empty leaves the choice to the user

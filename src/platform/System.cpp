@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <pwd.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -167,42 +168,87 @@ std::string ExecutablePath() {
 
 namespace {
 
-// A per-user folder of the XDG base directories: the variable's folder, or the default below the home
-// folder, followed by the program's own part.
-std::string UserFolder(const char* variable, const char* homeDefault) {
+// The user's home folder: $HOME when it is absolute, else the password database's; empty when neither.
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') {
+        return home;
+    }
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[16384];
+    if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir) {
+        return found->pw_dir;
+    }
+    return {};
+}
+
+// An XDG base folder: the variable when it holds an absolute path (a relative one is invalid by the XDG
+// rules and is ignored like an unset one), else the fallback below the home folder.
+std::string XdgBase(const char* variable, const char* belowHome) {
     std::string base;
-    const char* given = std::getenv(variable);
-    if (given && given[0] == '/') {
-        base = given;
+    const char* value = std::getenv(variable);
+    if (value && value[0] == '/') {
+        base = value;
     } else {
-        // A relative value is invalid by the XDG rules and is ignored like an unset one.
-        const char* home = std::getenv("HOME");
-        if (home && home[0] == '/') {
-            base = std::string(home) + homeDefault;
-        } else {
-            passwd entry{};
-            passwd* found = nullptr;
-            char buffer[16384];
-            if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir) {
-                base = std::string(found->pw_dir) + homeDefault;
-            } else {
-                return {};
-            }
+        const std::string home = HomeFolder();
+        if (home.empty()) {
+            return {};
         }
+        base = home + "/" + belowHome;
     }
     if (base.back() != '/') {
         base += '/';
     }
-    return base + "Tessaly/Quillmere/";
+    return base;
 }
 
 } // namespace
 
-std::string UserConfigFolder() { return UserFolder("XDG_CONFIG_HOME", "/.config"); }
+std::string UserConfigFolder() {
+    const std::string base = XdgBase("XDG_CONFIG_HOME", ".config");
+    return base.empty() ? std::string() : base + "Tessaly/Quillmere/";
+}
 
-std::string UserDataFolder() { return UserFolder("XDG_DATA_HOME", "/.local/share"); }
+std::string UserDataFolder() {
+    const std::string base = XdgBase("XDG_DATA_HOME", ".local/share");
+    return base.empty() ? std::string() : base + "Tessaly/Quillmere/";
+}
 
-bool MakeFolders(const std::string& path, mode_t mode) {
+std::string UserStateFolder() {
+    const std::string base = XdgBase("XDG_STATE_HOME", ".local/state");
+    return base.empty() ? std::string() : base + "Tessaly/Quillmere/";
+}
+
+std::string UserDocumentsFolder() {
+    const std::string home = HomeFolder();
+    if (home.empty()) {
+        return {};
+    }
+    // The user's folders, as xdg-user-dirs keeps them: lines such as XDG_DOCUMENTS_DIR="$HOME/Documents".
+    const std::string dirs = XdgBase("XDG_CONFIG_HOME", ".config") + "user-dirs.dirs";
+    std::ifstream in(dirs);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string key = "XDG_DOCUMENTS_DIR=\"";
+        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') {
+            continue;
+        }
+        std::string folder = line.substr(key.size(), line.size() - key.size() - 1);
+        if (folder.rfind("$HOME", 0) == 0) {
+            folder = home + folder.substr(5);
+        }
+        struct stat info {};
+        if (!folder.empty() && folder[0] == '/' && stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            return folder;
+        }
+    }
+    const std::string documents = home + "/Documents";
+    struct stat info {};
+    return stat(documents.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? documents : home;
+}
+
+bool MakeFolders(const std::string& path, unsigned mode) {
     if (path.empty()) {
         return false;
     }

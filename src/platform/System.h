@@ -53,4 +53,17 @@ std::string UserConfigFolder();
 // installed data cannot be written. Empty when the user has no home folder; not created here.
 std::string UserDataFolder();
 
+// The per-user state folder, $XDG_STATE_HOME/Tessaly/Quillmere/ (default ~/.local/state), for files the
+// program keeps of its own such as its log when the install folder cannot take it; empty without a home
+// folder. Not created here.
+std::string UserStateFolder();
+
+// The user's documents folder as the desktop names it (XDG_DOCUMENTS_DIR of the user's folders), else
+// ~/Documents when it exists, else the home folder; an absolute host path without a trailing '/', empty
+// without a home folder.
+std::string UserDocumentsFolder();
+
+// Makes a folder and every missing folder above it with the mode; true when it exists afterwards.
+bool MakeFolders(const std::string& path, unsigned mode);
+
 } // namespace Platform

@@ -152,6 +152,32 @@ void DragFrameTo(Window& topLevel, Size size) {
     SDL_PushEvent(&event);
 }
 
+void FrameWindow(Window& topLevel, const Rect& extents) {
+    if (!topLevel.IsTopLevel()) {
+        return;
+    }
+    WindowInternals::SetTestFrame(topLevel, extents);
+    const Rect r = topLevel.GetWindowRect();
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = WindowInternals::NativeId(topLevel);
+    event.window.event = SDL_WINDOWEVENT_MOVED;
+    event.window.data1 = r.left + extents.left;
+    event.window.data2 = r.top + extents.top;
+    SDL_PushEvent(&event);
+}
+
+void GiveFocus(Window& topLevel) {
+    if (!topLevel.IsTopLevel()) {
+        return;
+    }
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = WindowInternals::NativeId(topLevel);
+    event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&event);
+}
+
 bool Pump() { return PumpPendingMessages(); }
 
 Bitmap ReadPixels(Window& window) {

@@ -32,6 +32,13 @@ void TypeText(std::string_view utf8);
 
 // The user drags a top-level window's frame to a new client size (as the desktop reports it).
 void DragFrameTo(Window& topLevel, Size size);
+// A window manager frames a top-level window as desktops do: the frame's corner goes where the window
+// was asked to be, so the window moves right by the frame's left and down by its top, and from then
+// on the window reports the frame's extents (left, top, right, bottom).
+void FrameWindow(Window& topLevel, const Rect& extents);
+// The desktop gives a top-level window the keyboard focus (as a window manager does when the window in
+// front of it closes).
+void GiveFocus(Window& topLevel);
 
 // Delivers everything queued, paints included, without waiting; false when a quit request came.
 bool Pump();

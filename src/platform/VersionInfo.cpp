@@ -1,9 +1,9 @@
 // Reading the version note of a program file.
 #include "platform/VersionInfo.h"
 
+#include "platform/FileSystem.h"
+
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -59,15 +59,12 @@ bool ReadVersionFields(ElfSource& source, ElfLayout layout, VersionFields& out) 
 
 VersionInfo::VersionInfo(std::string_view path) : fileName(path) {
     // Only regular files: opening a FIFO or a device would wait or read something else.
-    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = OpenRegularFile(fileName);
     if (fd < 0) {
         return;
     }
-    struct stat info;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        ElfFileSource source(fd);
-        ReadVersionFields(source, ElfLayout::File, fields);
-    }
+    ElfFileSource source(fd);
+    ReadVersionFields(source, ElfLayout::File, fields);
     close(fd);
 }
 

@@ -291,6 +291,16 @@ Rect Window::GetWindowRect() const {
     return windowRect.Offset(origin);
 }
 
+Rect Window::GetFrameExtents() const {
+    if (!topLevel) {
+        return {};
+    }
+    if (topLevel->testFrame) {
+        return *topLevel->testFrame;
+    }
+    return GetNativeFrameExtents(topLevel->native);
+}
+
 Point Window::ClientToScreen(Point p) const {
     int b = GetBorderWidth();
     Rect window = GetWindowRect();
@@ -446,11 +456,14 @@ void Window::Show(ShowMode mode) {
 }
 
 void Window::SetMinimumSize(Size size) {
-    minimumSize = size;
     if (topLevel) {
-        SetNativeMinimumSize(topLevel->native, size);
+        topLevel->minimumFrame = size;
+        topLevel->minimumClient = {};
+        WindowInternals::ApplyMinimumSize(*this);
     }
 }
+
+Size Window::GetMinimumSize() const { return topLevel ? topLevel->minimumClient : Size{}; }
 
 void Window::Enable(bool enable) {
     if (!IsCreated() || enable == IsEnabled()) {
@@ -469,9 +482,15 @@ void Window::Enable(bool enable) {
 }
 
 void Window::SetText(std::string_view text) {
+    if (windowText == text) {
+        return;
+    }
     windowText = std::string(text);
     if (topLevel) {
         SetNativeTitle(topLevel->native, windowText);
+    } else {
+        // A control that shows its text (a label, a button) shows the new one.
+        Invalidate();
     }
 }
 

@@ -122,11 +122,17 @@ public:
     // Whether this window and every ancestor are shown.
     bool IsVisible() const;
     bool IsMinimized() const { return minimized; }
+    // Top-levels: how far the desktop's frame (title bar and borders) reaches beyond the window
+    // rectangle on each side, as right and bottom give it. Empty until the desktop has framed the
+    // window, and without a window manager.
+    Rect GetFrameExtents() const;
     // Top-levels: the screen rectangle the window has when it is neither maximised nor minimised.
     Rect GetNormalRect() const { return maximized && !normalRect.IsEmpty() ? normalRect : windowRect; }
-    // Top-levels: the smallest size the user can drag the window's frame to.
+    // Top-levels: the smallest size the user can drag the window's frame to; the window itself may
+    // then be smaller by the desktop's frame, so that on a small desktop a maximised window fits.
     void SetMinimumSize(Size size);
-    Size GetMinimumSize() const { return minimumSize; }
+    // The smallest size of the window itself that this leaves, with the frame's extents as now.
+    Size GetMinimumSize() const;
     bool IsMaximized() const { return maximized; }
     void Enable(bool enable);
     bool IsEnabled() const { return !(windowStyle & WindowStyle::Disabled); }
@@ -252,7 +258,6 @@ private:
     bool ncPending = false;
     bool minimized = false;
     bool maximized = false;
-    Size minimumSize;
     Window* lastFocus = nullptr; // top-levels: the descendant that had the focus when it was deactivated
     std::unique_ptr<TopLevel> topLevel;
 };

@@ -3,6 +3,8 @@
 // top-level windows. Private to the platform layer.
 #pragma once
 
+#include <optional>
+
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Input.h"
@@ -23,6 +25,12 @@ struct Window::TopLevel {
     uint32_t nativeId = 0;
     Bitmap surface;
     bool dirty = true;
+    // The frame a test's stand-in window manager put around the window, in place of the desktop's.
+    std::optional<Rect> testFrame;
+    // The smallest frame the user can drag the window to, and the smallest window size given to the
+    // desktop for it with the frame's extents as they were then.
+    Size minimumFrame;
+    Size minimumClient;
 };
 
 // A new or resized surface starts out in the light grey of an unpainted window.
@@ -78,6 +86,10 @@ struct WindowInternals {
     static void* Native(const Window& window);
     static bool TakeDirty(Window& window); // true once after the surface changed
     static uint32_t NativeId(const Window& window);
+    static void SetTestFrame(Window& window, const Rect& extents);
+    // Gives the desktop the smallest window size that keeps the frame at its minimum, once more when
+    // the frame's extents are known or change.
+    static void ApplyMinimumSize(Window& window);
 };
 
 // Native top-level windows (WindowSystem.cpp).
@@ -86,6 +98,8 @@ bool CreateNativeWindow(Window& window, const Rect& screenRect, uint32_t style, 
 void DestroyNativeWindow(void* native);
 void ShowNativeWindow(void* native, ShowMode mode);
 void MoveNativeWindow(void* native, const Rect& screenRect);
+// The extents of the desktop's frame around the window (left, top, right, bottom); all 0 when unknown.
+Rect GetNativeFrameExtents(void* native);
 void SetNativeTitle(void* native, const std::string& title);
 void SetNativeMinimumSize(void* native, Size size);
 void PresentNativeWindow(void* native, const Bitmap& surface);

@@ -7,6 +7,7 @@
 #include "platform/Cursor.h"
 #include "platform/Diagnostics.h"
 #include "platform/Input.h"
+#include "platform/Process.h"
 #include "platform/Screenshot.h"
 #include "platform/WindowLocal.h"
 
@@ -197,6 +198,25 @@ void TranslateText(const SDL_TextInputEvent& e) {
     }
 }
 
+// The newest shown, enabled top-level window owned by the window or by one of its owned windows: the
+// modal dialog in front of it.
+Window* FindEnabledOwned(Window& owner) {
+    const std::vector<Window*>& tops = WindowInternals::TopLevels();
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        Window* candidate = *it;
+        if (candidate == &owner || !candidate->IsVisible() || !candidate->IsEnabled() ||
+            (candidate->GetStyle() & (WindowStyle::Tooltip | WindowStyle::Menu))) {
+            continue;
+        }
+        for (Window* up = candidate->GetOwner(); up != nullptr; up = up->GetOwner()) {
+            if (up == &owner) {
+                return candidate;
+            }
+        }
+    }
+    return nullptr;
+}
+
 void TranslateWindowEvent(const SDL_WindowEvent& e) {
     Window* top = FindTopLevelByNativeId(e.windowID);
     if (!top) {
@@ -226,7 +246,13 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         if (!(top->GetStyle() & (WindowStyle::Tooltip | WindowStyle::Menu))) {
-            WindowInternals::SetActiveTopLevel(top);
+            // A desktop may hand the focus back to a window that a modal dialog of ours keeps disabled
+            // (when a box over the dialog closes, say): the dialog takes it, as it would from a click.
+            Window* modal = top->IsEnabled() ? nullptr : FindEnabledOwned(*top);
+            if (modal != nullptr) {
+                SDL_RaiseWindow(NativeOf(WindowInternals::Native(*modal)));
+            }
+            WindowInternals::SetActiveTopLevel(modal != nullptr ? modal : top);
         }
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -493,6 +519,17 @@ void MoveNativeWindow(void* native, const Rect& r) {
     SDL_SetWindowSize(w, r.Width(), r.Height());
 }
 
+Rect GetNativeFrameExtents(void* native) {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (native == nullptr || SDL_GetWindowBordersSize(NativeOf(native), &top, &left, &bottom, &right) != 0) {
+        return {};
+    }
+    return {left, top, right, bottom};
+}
+
 void SetNativeTitle(void* native, const std::string& title) { SDL_SetWindowTitle(NativeOf(native), title.c_str()); }
 
 void SetNativeMinimumSize(void* native, Size size) {
@@ -535,6 +572,8 @@ void TranslateSystemEvents() {
     while (SDL_PollEvent(&event)) {
         Translate(event);
     }
+    // Programs the program started to run on their own are collected as soon as they end.
+    CollectEndedProcesses();
 }
 
 void CheckSizeMoveEnd() {

@@ -4,6 +4,8 @@
 
 #include "platform/WindowLocal.h"
 
+#include <algorithm>
+
 namespace Platform {
 
 namespace {
@@ -220,6 +222,8 @@ void WindowInternals::OnNativeMoved(Window& window, Point screen) {
         return;
     }
     window.windowRect = Rect::FromSize(screen, window.windowRect.GetSize());
+    // A desktop frames a window when it first places it.
+    ApplyMinimumSize(window);
     window.SendMove();
 }
 
@@ -228,6 +232,7 @@ void WindowInternals::OnNativeResized(Window& window, Size size) {
         return;
     }
     window.windowRect = Rect::FromSize(window.windowRect.TopLeft(), size);
+    ApplyMinimumSize(window);
     window.topLevel->surface.Resize(size.width, size.height, SurfaceFill);
     InvalidateSurfaceArea(window, Region(window.topLevel->surface.GetBounds()));
     Rect client = window.GetClientRect();
@@ -240,6 +245,26 @@ void WindowInternals::OnNativeMinimized(Window& window, bool minimized, bool max
     window.maximized = maximized;
     if (wasMinimized && !minimized) {
         InvalidateSurfaceArea(window, Region(window.topLevel->surface.GetBounds()));
+    }
+}
+
+void WindowInternals::ApplyMinimumSize(Window& window) {
+    Window::TopLevel* top = window.topLevel.get();
+    if (!top || top->minimumFrame.width <= 0 || top->minimumFrame.height <= 0) {
+        return;
+    }
+    const Rect frame = window.GetFrameExtents();
+    const Size client{std::max(1, top->minimumFrame.width - frame.left - frame.right),
+                      std::max(1, top->minimumFrame.height - frame.top - frame.bottom)};
+    if (client != top->minimumClient) {
+        top->minimumClient = client;
+        SetNativeMinimumSize(top->native, client);
+    }
+}
+
+void WindowInternals::SetTestFrame(Window& window, const Rect& extents) {
+    if (window.topLevel) {
+        window.topLevel->testFrame = extents;
     }
 }
 

@@ -2,43 +2,14 @@
 #include "platform/Zip.h"
 
 #include "platform/Diagnostics.h"
+#include "platform/FileSystem.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 #include <zip.h>
 
 namespace Platform {
 
 namespace {
-
-// The whole of a regular file; false when it cannot be read.
-bool ReadRegularFile(const std::string& path, std::vector<char>& data) {
-    data.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat info;
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    char chunk[65536];
-    while (ok) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        data.insert(data.end(), chunk, chunk + got);
-    }
-    close(fd);
-    return ok;
-}
 
 std::string_view BareName(std::string_view name) {
     const size_t slash = name.find_last_of("/\\");
@@ -85,14 +56,14 @@ bool ZipWriter::AddFile(std::string_view entryName, const std::string& file) {
     if (!archive || name.empty()) {
         return false;
     }
-    std::vector<char> data;
+    std::string data;
     if (!ReadRegularFile(file, data)) {
         Logf("ZipWriter: cannot read %s", file.c_str());
         return false;
     }
     // libzip reads the bytes when the archive is written; they stay with the writer until then.
     contents.push_back(std::move(data));
-    const std::vector<char>& bytes = contents.back();
+    const std::string& bytes = contents.back();
     zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
     if (!source) {
         contents.pop_back();

@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 struct zip;
 
@@ -37,7 +36,7 @@ private:
     ZipWriter(zip* archive, std::string path);
     zip* archive;
     std::string path;
-    std::list<std::vector<char>> contents; // the entries' bytes, kept in place until the archive is written
+    std::list<std::string> contents; // the entries' bytes, kept in place until the archive is written
     int entries = 0;
 };
 

@@ -51,4 +51,7 @@ struct AdapterFacts {
     // Every display mode the adapter offers, in any format.
     std::vector<DisplayMode> modes;
     uint64_t availableTextureMemory = 0; // bytes
+    // False when the adapter tells nothing of its own memory and textures live in the system's (software
+    // rasterisers): availableTextureMemory is then the system's free memory, which is no video memory.
+    bool reportsVideoMemory = true;
 };

@@ -176,7 +176,12 @@ bool Device::CheckVideoMemory() {
     if (megabytes < LowVideoMemoryMb) {
         lowVideoMemory = true;
     }
-    app.Log("Adapter reports %d MB video memory.", int32_t(std::min<uint64_t>(megabytes, INT32_MAX)));
+    if (adapter.reportsVideoMemory) {
+        app.Log("Adapter reports %d MB video memory.", int32_t(std::min<uint64_t>(megabytes, INT32_MAX)));
+    } else {
+        // The system's free memory is all the adapter can draw on; it is not claimed as video memory.
+        app.Log("Adapter has no video memory of its own: textures are kept in system memory.");
+    }
     return true;
 }
 

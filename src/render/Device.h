@@ -95,6 +95,9 @@ public:
     virtual void CheckLostDevice();
     // Marks the device lost; logs "Device lost" the first time only.
     virtual void OnDeviceLost();
+    // The device is to be reset at the next device check (its window changed size), as after a loss,
+    // but nothing was lost, so nothing is logged.
+    void RequestReset() { lost = true; }
     // Switches presentation between a window and the full screen; every switch resets the device.
     virtual void SetFullscreen(bool on);
     virtual bool IsSoftware() const { return false; }

@@ -12,6 +12,7 @@
 #include "render/BufferLock.h"
 #include "render/DebugLines.h"
 #include "render/Device.h"
+#include "render/DeviceBuffers.h"
 #include "render/DeviceResult.h"
 #include "render/MeshLightmapBuilder.h"
 #include "render/MeshRayQuery.h"
@@ -41,26 +42,6 @@ Vec3 NormalOf(const MeshVertex& v) { return {v.nx, v.ny, v.nz}; }
 Vec3 RotateDirection(const Vec3& v, const Matrix& m) {
     return {v.x * m._11 + v.y * m._21 + v.z * m._31, v.x * m._12 + v.y * m._22 + v.z * m._32,
             v.x * m._13 + v.y * m._23 + v.z * m._33};
-}
-
-// Buffers in processor memory, through the device when there is one (the content generators and the file
-// tools have none), so that they survive a reset.
-std::unique_ptr<VertexBuffer> NewVertexBuffer(uint32_t length, uint32_t format) {
-    if (Device* device = Device::GetCurrent()) {
-        std::unique_ptr<VertexBuffer> out;
-        CheckDeviceResult(device->CreateVertexBuffer(length, 0, format, MemoryPool::SystemMemory, out));
-        return out;
-    }
-    return std::make_unique<VertexBuffer>(length, 0, format, MemoryPool::SystemMemory);
-}
-
-std::unique_ptr<IndexBuffer> NewIndexBuffer(uint32_t length) {
-    if (Device* device = Device::GetCurrent()) {
-        std::unique_ptr<IndexBuffer> out;
-        CheckDeviceResult(device->CreateIndexBuffer(length, 0, IndexFormat::Index16, MemoryPool::SystemMemory, out));
-        return out;
-    }
-    return std::make_unique<IndexBuffer>(length, 0, MemoryPool::SystemMemory);
 }
 
 void FillColors(VertexBuffer* colors) {
@@ -130,8 +111,8 @@ bool Mesh::CreateBuffers(int32_t vertices, int32_t indices) {
     }
     vertexCount = vertices;
     indexCount = indices;
-    vertexBuffer = NewVertexBuffer(uint32_t(vertices) * sizeof(MeshVertex), VertexFormatMesh);
-    indexBuffer = NewIndexBuffer(uint32_t(indices) * sizeof(uint16_t));
+    vertexBuffer = MakeVertexBuffer(uint32_t(vertices) * sizeof(MeshVertex), VertexFormatMesh);
+    indexBuffer = MakeIndexBuffer(uint32_t(indices) * sizeof(uint16_t));
     return true;
 }
 
@@ -180,7 +161,7 @@ void Mesh::CreateColorBuffer() {
     if (colorBuffer || vertexCount == 0) {
         return;
     }
-    colorBuffer = NewVertexBuffer(uint32_t(vertexCount) * 4, VertexFormatDiffuse);
+    colorBuffer = MakeVertexBuffer(uint32_t(vertexCount) * 4, VertexFormatDiffuse);
     FillColors(colorBuffer.get());
 }
 
@@ -190,7 +171,7 @@ void Mesh::CreateLightmapUVBuffer() {
     if (lightmapUVBuffer || vertexCount == 0) {
         return;
     }
-    lightmapUVBuffer = NewVertexBuffer(uint32_t(vertexCount) * sizeof(LightmapUV), VertexFormatLightmapUV);
+    lightmapUVBuffer = MakeVertexBuffer(uint32_t(vertexCount) * sizeof(LightmapUV), VertexFormatLightmapUV);
 }
 
 void Mesh::SetSingleChart(bool wrapU, bool wrapV) {

@@ -1,6 +1,7 @@
 // The report's files, their sizes, the list file and the archive.
 #include "reporter/ReportFiles.h"
 
+#include "platform/FileSystem.h"
 #include "platform/TextCase.h"
 #include "platform/Zip.h"
 
@@ -22,43 +23,6 @@ constexpr int s_maxListEntries = 999;
 
 NumberFormat s_numberFormat;
 bool s_numberFormatReady = false;
-
-// A file opened for reading that is a regular file; -1 otherwise. Opening never waits (a FIFO would).
-int OpenRegularFile(const std::string& path, struct stat& info) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return -1;
-    }
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// The whole of a regular file; false when it is not one or cannot be read.
-bool ReadRegularFile(const std::string& path, std::string& text) {
-    struct stat info;
-    const int fd = OpenRegularFile(path, info);
-    if (fd < 0) {
-        return false;
-    }
-    text.clear();
-    char chunk[8192];
-    ssize_t got;
-    while ((got = read(fd, chunk, sizeof chunk)) != 0) {
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            close(fd);
-            return false;
-        }
-        text.append(chunk, size_t(got));
-    }
-    close(fd);
-    return true;
-}
 
 std::string RealPath(const std::string& path) {
     char resolved[PATH_MAX];
@@ -200,16 +164,16 @@ std::string FormatGroupedNumber(std::string_view digits) {
 
 bool GetFileSizeText(const std::string& path, std::string& out) {
     out.clear();
-    struct stat info;
-    const int fd = OpenRegularFile(path, info);
+    int64_t size = 0;
+    const int fd = Platform::OpenRegularFile(path, &size);
     if (fd < 0) {
         return false;
     }
     close(fd);
-    if (info.st_size <= 0) {
+    if (size <= 0) {
         return false;
     }
-    uint64_t kilobytes = (uint64_t(info.st_size) + 512) / 1024;
+    uint64_t kilobytes = (uint64_t(size) + 512) / 1024;
     if (kilobytes == 0) {
         kilobytes = 1;
     }
@@ -284,7 +248,7 @@ ReportFileList CollectFiles(const ReportFolders& folders) {
     std::string text;
     const std::string listPath = folders.own + "/" + s_listFileName;
     struct stat info;
-    if (lstat(listPath.c_str(), &info) == 0 && !ReadRegularFile(listPath, text)) {
+    if (lstat(listPath.c_str(), &info) == 0 && !Platform::ReadRegularFile(listPath, text)) {
         std::fprintf(stderr, "Snagwell: %s is not a readable file; the crash files are sent\n", listPath.c_str());
     }
     for (ListedFile& listed : ParseFileList(text)) {
@@ -313,7 +277,7 @@ bool BackupExistingFile(const std::string& path) {
         return false;
     }
     std::string bytes;
-    if (!ReadRegularFile(path, bytes)) {
+    if (!Platform::ReadRegularFile(path, bytes)) {
         return false;
     }
     for (int n = 1; n <= 9999; ++n) {

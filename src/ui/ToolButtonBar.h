@@ -52,6 +52,7 @@ public:
     int32_t GetHoverIndex() const { return hover; }
     int32_t GetPressedIndex() const { return pressed; }
     bool HasToolTips() const { return toolTip != nullptr; }
+    const Platform::ToolTip* GetToolTip() const { return toolTip.get(); }
 
 protected:
     bool OnCreate() override;

@@ -312,9 +312,9 @@ void Viewport::OnKeyUp(const Platform::KeyEvent& event) { App::Get().OnKeyUp(eve
 
 void Viewport::OnSize(Platform::Size) {
     App::Get().Log("Viewport resized");
-    // The device is made again at the new size by the next device check.
+    // The device is made again at the new size by the next device check; no device was lost.
     if (device != nullptr) {
-        device->OnDeviceLost();
+        device->RequestReset();
     }
 }
 

@@ -10,10 +10,11 @@ WindowPlacementRecord GetWindowPlacement(const Platform::Window& window) {
     record.length = sizeof(WindowPlacementRecord);
     record.showState = window.IsMaximized() ? WindowPlacementRecord::ShowMaximized : WindowPlacementRecord::ShowNormal;
     const Platform::Rect normal = window.GetNormalRect();
-    record.normalLeft = normal.left;
-    record.normalTop = normal.top;
-    record.normalRight = normal.right;
-    record.normalBottom = normal.bottom;
+    const Platform::Rect frame = window.GetFrameExtents();
+    record.normalLeft = normal.left - frame.left;
+    record.normalTop = normal.top - frame.top;
+    record.normalRight = record.normalLeft + normal.Width();
+    record.normalBottom = record.normalTop + normal.Height();
     return record;
 }
 
@@ -37,7 +38,11 @@ std::vector<uint8_t> WriteWindowPlacement(const WindowPlacementRecord& record) {
 }
 
 void ApplyWindowPlacement(Platform::Window& window, const WindowPlacementRecord& record) {
-    window.Move({record.normalLeft, record.normalTop, record.normalRight, record.normalBottom});
+    // A window the desktop has not framed yet is framed with the frame's corner where it is asked to
+    // be; one framed already is moved by its own corner, inside the frame.
+    const Platform::Rect frame = window.GetFrameExtents();
+    window.Move({record.normalLeft + frame.left, record.normalTop + frame.top, record.normalRight + frame.left,
+                 record.normalBottom + frame.top});
     window.Show(record.showState == WindowPlacementRecord::ShowMaximized ? Platform::ShowMode::Maximize
                                                                          : Platform::ShowMode::Show);
 }

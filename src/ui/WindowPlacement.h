@@ -23,7 +23,11 @@ struct WindowPlacementRecord {
     int32_t minimizedY = -1;
     int32_t maximizedX = -1;
     int32_t maximizedY = -1;
-    int32_t normalLeft = 0; // the screen rectangle of the window when it is neither maximised nor minimised
+    // Where the window stands when it is neither maximised nor minimised: the top-left corner of the
+    // desktop's frame around it (the window's own corner where there is no frame), and the window's
+    // own size. Desktops put a frame's corner where a window is asked to be, so a stored placement
+    // comes back where it was, framed or not.
+    int32_t normalLeft = 0;
     int32_t normalTop = 0;
     int32_t normalRight = 0;
     int32_t normalBottom = 0;

@@ -3,10 +3,12 @@
 // the walkthrough's guard on New.
 #include "app/AppMenus.h"
 #include "app/AppWin.h"
+#include "app/BuildStamp.h"
 #include "app/MainWindowServices.h"
 #include "app/ToolTable.h"
 #include "core/ClassIds.h"
 #include "core/ClassInfo.h"
+#include "core/ClassRegistry.h"
 #include "core/DataFileSystem.h"
 #include "core/Paths.h"
 #include "core/Prompter.h"
@@ -16,8 +18,28 @@
 #include "document/Scene.h"
 #include "document/Tool.h"
 #include "document/View.h"
+#include "edittools/HardscapeTools.h"
+#include "edittools/PlaceTools.h"
+#include "edittools/ShapeTools.h"
+#include "edittools/TerrainTools.h"
+#include "objects/buildings/Fence.h"
+#include "objects/buildings/RetWall.h"
+#include "objects/landscape/Accessory.h"
+#include "objects/landscape/Dimension.h"
+#include "objects/landscape/HeightGrid.h"
+#include "objects/landscape/HeightMap.h"
 #include "objects/landscape/LandscapeClasses.h"
+#include "objects/landscape/Light.h"
+#include "objects/landscape/LotBoundary.h"
+#include "objects/landscape/Path.h"
+#include "objects/landscape/Picture.h"
+#include "objects/landscape/Plant.h"
 #include "objects/landscape/Region.h"
+#include "objects/landscape/Rock.h"
+#include "objects/landscape/RockBorder.h"
+#include "objects/landscape/Slope.h"
+#include "objects/landscape/Text.h"
+#include "objects/landscape/Tree.h"
 #include "platform/Font.h"
 #include "platform/Help.h"
 #include "platform/Input.h"
@@ -30,9 +52,11 @@
 #include "platform/widgets/PrintDialog.h"
 #include "platform/widgets/RecentFileList.h"
 #include "render/Device.h"
+#include "support/FakeProgram.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 #include "ui/InterfaceText.h"
+#include "ui/PanelClasses.h"
 #include "ui/PanelColumn.h"
 #include "ui/PropDlg.h"
 #include "ui/StatusBar.h"
@@ -239,11 +263,44 @@ TEST_F(MainWindowTest, FileCommandsRoundTripADocumentThroughTheDialogs) {
     EXPECT_EQ(scene->GetPath(), path);
 }
 
+// The website command leaves the program as it is; while the address is the built-in placeholder it
+// says that it is not set, and a browser that does not come up is told with the address.
+TEST_F(MainWindowTest, TheWebsiteCommandStaysAndSaysWhatItCouldNotShow) {
+    window->ExecuteCommand(MenuCommands::Website);
+    EXPECT_FALSE(window->IsMinimized());
+    ASSERT_EQ(prompter.texts.size(), 1u);
+    EXPECT_NE(prompter.texts[0].find("has not been set"), std::string::npos) << prompter.texts[0];
+
+    App::Get().GetSettingsBackend().SetString(SettingsScope::Machine, MachineProgramKey, "Website",
+                                              "https://www.tessaly.co/garden");
+    FakeProgram opener("xdg-open", 3);
+    window->ExecuteCommand(MenuCommands::Website);
+    EXPECT_FALSE(window->IsMinimized());
+    for (int i = 0; i < 500 && prompter.texts.size() < 2; ++i) {
+        usleep(10000);
+        Pump();
+    }
+    EXPECT_EQ(opener.Arguments(), std::vector<std::string>{"https://www.tessaly.co/garden"});
+    ASSERT_EQ(prompter.texts.size(), 2u);
+    EXPECT_NE(prompter.texts[1].find("https://www.tessaly.co/garden"), std::string::npos) << prompter.texts[1];
+}
+
 TEST_F(MainWindowTest, UndoAndRedoNameTheirCommandAndGreyWhenEmpty) {
+    // The tool buttons of every category bar follow the menu items.
+    auto buttonsAgree = [this] {
+        for (int32_t bar = 0; bar < 5; ++bar) {
+            for (int32_t command : {MenuCommands::Undo, MenuCommands::Redo}) {
+                EXPECT_EQ(window->GetCategoryBar(bar)->GetState(command) == ToolButtonBar::Disabled,
+                          MainItem(command).disabled)
+                    << "bar " << bar << ", command " << command;
+            }
+        }
+    };
     window->UpdateUI();
     EXPECT_EQ(MainItem(MenuCommands::Undo).text, "&Undo \tCtrl+Z");
     EXPECT_TRUE(MainItem(MenuCommands::Undo).disabled);
     EXPECT_TRUE(MainItem(MenuCommands::Redo).disabled);
+    buttonsAgree();
 
     AddRegion(false);
     window->ExecuteCommand(MenuCommands::SelectAll);
@@ -253,7 +310,9 @@ TEST_F(MainWindowTest, UndoAndRedoNameTheirCommandAndGreyWhenEmpty) {
     EXPECT_FALSE(MainItem(MenuCommands::Undo).disabled);
     EXPECT_TRUE(MainItem(MenuCommands::Redo).disabled);
 
+    buttonsAgree();
     window->ExecuteCommand(MenuCommands::Undo);
+    buttonsAgree();
     EXPECT_TRUE(MainItem(MenuCommands::Undo).disabled);
     EXPECT_EQ(MainItem(MenuCommands::Redo).text, "&Redo " + name + "\tCtrl+Shift+Z");
     EXPECT_FALSE(MainItem(MenuCommands::Redo).disabled);
@@ -699,6 +758,9 @@ TEST_F(MainWindowTest, HelpCommandsShowTheVersionAndTheSupportContact) {
     });
     window->ExecuteCommand(MenuCommands::About);
     EXPECT_NE(version.find("1.3"), std::string::npos) << version;
+    // The day this program was built, not a date of long ago.
+    EXPECT_NE(version.find(GetBuildStamp()), std::string::npos) << version;
+    EXPECT_EQ(version.find("2005"), std::string::npos) << version;
 
     window->ExecuteCommand(MenuCommands::TechnicalSupport);
     ASSERT_EQ(prompter.texts.size(), 1u);
@@ -713,6 +775,15 @@ TEST_F(MainWindowTest, HelpCommandsShowTheVersionAndTheSupportContact) {
 } // namespace
 
 namespace {
+
+TEST_F(MainWindowTest, BothMenusShowTheKeysThatMoveRotateAndScale) {
+    for (const auto& [command, key] : {std::pair<int32_t, const char*>{ToolCommands::Move, "\tT"},
+                                       {ToolCommands::Rotate, "\tR"},
+                                       {ToolCommands::Scale, "\tS"}}) {
+        EXPECT_TRUE(MainItem(command).text.ends_with(key)) << MainItem(command).text;
+        EXPECT_TRUE(ContextItem(command).text.ends_with(key)) << ContextItem(command).text;
+    }
+}
 
 TEST_F(MainWindowTest, TheContextMenuRunsTheChosenCommandOutsideTheWalkthrough) {
     Region* region = AddRegion(true);
@@ -736,6 +807,53 @@ TEST_F(MainWindowTest, TheContextMenuRunsTheChosenCommandOutsideTheWalkthrough) 
     EXPECT_EQ(shown, 1) << "no menu during the walkthrough";
     scene->StopRealtime();
     Platform::SetMenuObserver({});
+}
+
+TEST_F(MainWindowTest, EachAddCommandMakesItsToolAndItsPanelCurrent) {
+    // The Add tools of the program, and the tables and panels of their objects.
+    for (ClassInfo* info :
+         {&AddAccessoryTool::GetClassInfo(), &AddTreeTool::GetClassInfo(), &AddPlantTool::GetClassInfo(),
+          &AddRockTool::GetClassInfo(), &AddLightTool::GetClassInfo(), &AddPictureTool::GetClassInfo(),
+          &AddTextTool::GetClassInfo(), &AddDimensionTool::GetClassInfo(), &AddLotBoundaryTool::GetClassInfo(),
+          &AddRegionTool::GetClassInfo(), &AddRockBorderTool::GetClassInfo(), &AddPathTool::GetClassInfo(),
+          &AddHeightGridTool::GetClassInfo(), &AddHeightMapTool::GetClassInfo(), &AddSlopeTool::GetClassInfo(),
+          &AddRetWallTool::GetClassInfo(), &AddEdgingTool::GetClassInfo(), &AddFenceTool::GetClassInfo()}) {
+        (void)info;
+    }
+    for (auto build : {&Accessory::BuildDefaultProps, &Tree::BuildDefaultProps, &Plant::BuildDefaultProps,
+                       &Rock::BuildDefaultProps, &Light::BuildDefaultProps, &Picture::BuildDefaultProps,
+                       &Text::BuildDefaultProps, &Dimension::BuildDefaultProps, &LotBoundary::BuildDefaultProps,
+                       &Region::BuildDefaultProps, &RockBorder::BuildDefaultProps, &Path::BuildDefaultProps,
+                       &Slope::BuildDefaultProps, &HeightGrid::BuildDefaultProps, &HeightMap::BuildDefaultProps,
+                       &RetWall::BuildDefaultProps, &Edging::BuildDefaultProps, &Fence::BuildDefaultProps}) {
+        build();
+    }
+    RegisterPanelClasses();
+    window->UpdateUI();
+    int32_t enabled = 0;
+    for (const ToolEntry& entry : GetToolTable()) {
+        if (entry.objectClassId == 0) {
+            continue;
+        }
+        SCOPED_TRACE(testing::Message() << "command " << entry.commandId);
+        const bool built = !ClassRegistry::Get().IsPlaceholder(entry.toolClassId);
+        EXPECT_EQ(built, window->IsCommandAvailable(entry.commandId));
+        if (!built) {
+            continue;
+        }
+        ++enabled;
+        ASSERT_TRUE(window->ExecuteCommand(entry.commandId));
+        auto* tool = dynamic_cast<CreateTool*>(scene->GetTool());
+        ASSERT_NE(nullptr, tool);
+        EXPECT_EQ(entry.toolClassId, tool->GetClassId());
+        PropDlg* panel = window->GetPropertyPanel();
+        ASSERT_NE(nullptr, panel);
+        EXPECT_EQ(entry.objectClassId, panel->GetClassId());
+        EXPECT_EQ(&tool->GetDefaults(), panel->GetRows());
+        EXPECT_EQ(window->GetToolCommand(entry.toolClassId), ToolCommandShown(tool->GetClassId()));
+    }
+    EXPECT_EQ(18, enabled);
+    window->ExecuteCommand(ToolCommands::Move);
 }
 
 } // namespace

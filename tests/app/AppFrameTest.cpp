@@ -4,11 +4,13 @@
 #include "core/App.h"
 #include "core/WorkerPool.h"
 
+#include "platform/Diagnostics.h"
 #include "platform/Message.h"
 #include "platform/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -228,7 +230,8 @@ TEST_P(CommandLineTest, SwitchesAndTheDocumentPathAreRead) {
         argv.push_back(const_cast<char*>(arg));
     }
     App& app = App::Get();
-    app.ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    // Started in the user's folder: a relative document is found there.
+    app.ParseCommandLine(static_cast<int>(argv.size()), argv.data(), "/home/ann");
     EXPECT_EQ(app.GetSwitches().software, c.software);
     EXPECT_EQ(app.GetSwitches().fps, c.fps);
     EXPECT_EQ(app.GetDocumentPath(), c.documentPath);
@@ -239,8 +242,31 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CommandLineCase{{"/FPS"}, false, true, ""}, CommandLineCase{{"-fps"}, false, true, ""},
                     CommandLineCase{{"-Software", "/window"}, true, false, ""},
                     CommandLineCase{{"/unknown", "garden.txt"}, false, false, ""},
-                    CommandLineCase{{"garden.QMD"}, false, false, "garden.QMD"},
+                    CommandLineCase{{"garden.QMD"}, false, false, "/home/ann/garden.QMD"},
+                    CommandLineCase{{"ponds/koi.qmd"}, false, false, "/home/ann/ponds/koi.qmd"},
                     CommandLineCase{{"/home/ann/pond.qmd", "-fps"}, false, true, "/home/ann/pond.qmd"}));
+
+// Start-up's progress goes to the log; only the verbose switch also shows it on the terminal.
+TEST(CommandLine, VerboseShowsStartUpProgressOnTheTerminal) {
+    static std::string logged;
+    logged.clear();
+    Platform::SetLogSink([](const char* text) { logged += std::string(text) + "\n"; });
+    App& app = App::Get();
+    for (const bool verbose : {true, false}) {
+        std::vector<char*> argv{const_cast<char*>("Quillmere")};
+        if (verbose) {
+            argv.push_back(const_cast<char*>("-verbose"));
+        }
+        app.ParseCommandLine(static_cast<int>(argv.size()), argv.data(), "/home/ann");
+        EXPECT_EQ(app.GetSwitches().verbose, verbose);
+        testing::internal::CaptureStderr();
+        Platform::DebugOutput("App::InitInstance");
+        const std::string terminal = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(terminal.find("App::InitInstance") != std::string::npos, verbose) << terminal;
+    }
+    app.InstallDiagnosticSinks(); // as the program has them
+    EXPECT_EQ(logged, "App::InitInstance\nApp::InitInstance\n");
+}
 
 TEST(CommandLine, OneThreadLeavesThePoolWithTheCallersThreadAlone) {
     char* argv[] = {const_cast<char*>("Quillmere"), const_cast<char*>("/OneThread")};

@@ -3,6 +3,7 @@
 // close, and a shutdown that leaves no window, device or lock behind.
 #include "app/AppMenus.h"
 #include "app/AppWin.h"
+#include "app/BuildStamp.h"
 #include "core/App.h"
 #include "core/SettingsBackend.h"
 #include "document/Scene.h"
@@ -66,7 +67,10 @@ TEST_F(AppStartupTest, StartsShowsTheViewAndShutsDownCleanly) {
     App& app = App::Get();
     app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
     std::vector<char*> argv = Arguments({"-software", "/FPS"});
-    ASSERT_TRUE(app.InitInstance(static_cast<int>(argv.size()), argv.data()));
+    testing::internal::CaptureStderr();
+    const bool started = app.InitInstance(static_cast<int>(argv.size()), argv.data());
+    const std::string terminal = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started);
 
     AppWin* window = AppWin::Get();
     ASSERT_NE(window, nullptr);
@@ -104,11 +108,20 @@ TEST_F(AppStartupTest, StartsShowsTheViewAndShutsDownCleanly) {
     EXPECT_TRUE(again->Wait(0));
 
     const std::string log = ReadLog();
-    for (const char* line :
-         {"Forcing software rendering", "Fps reporting enabled", "Viewport: Creating device", "New document",
-          "Welcome to Tessaly Quillmere, version 1.3 (build Mon Mar 21 16:28:44 2005)", "App::Run"}) {
+    const std::string welcome =
+        std::string("Welcome to Tessaly Quillmere, version 1.3 (build ") + GetBuildStamp() + ")";
+    for (const std::string& line : {std::string("App::InitInstance"), std::string("Forcing software rendering"),
+                                    std::string("Fps reporting enabled"), std::string("Viewport: Creating device"),
+                                    std::string("New document"), welcome, std::string("App::Run")}) {
         EXPECT_NE(log.find(line), std::string::npos) << line;
     }
+    // What the log says is true here: the build's own day, no device lost because the window was
+    // sized, and no video memory claimed by a device that draws in the system's memory.
+    EXPECT_EQ(log.find("2005"), std::string::npos);
+    EXPECT_EQ(log.find("Device lost"), std::string::npos) << log;
+    EXPECT_EQ(log.find("MB video memory"), std::string::npos) << log;
+    // Start-up's progress went to the log only.
+    EXPECT_EQ(terminal.find("App::InitInstance"), std::string::npos) << terminal;
     app.SetSettingsBackend(nullptr);
 }
 

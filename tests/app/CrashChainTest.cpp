@@ -69,8 +69,11 @@ TEST(CrashChain, CtrlF1EndsInTheReporter) {
     EXPECT_NE(log.find("/libc.so.6\r\nImage Base: "), std::string::npos);
     EXPECT_TRUE(log.ends_with("\r\n\r\n===== [end of ERRORLOG.TXT] =====\r\n"));
 
+    // The log's last lines: the crash test's, then the capture's.
     const std::string programLog = ReadWholeFile(install + "/log.txt");
-    EXPECT_NE(programLog.find("CrashTest: Forcing a crash\r\n"), std::string::npos);
+    const size_t forced = programLog.find(" CrashTest: Forcing a crash\r\n");
+    ASSERT_NE(forced, std::string::npos);
+    EXPECT_EQ(programLog.substr(forced + 29 + 8), " Fatal error. Calling crash dump\r\n") << programLog.substr(forced);
 
     const auto runs = CrashChild::ReporterRuns(install);
     ASSERT_EQ(runs.size(), 1u);

@@ -7,8 +7,12 @@
 #include "core/Prompter.h"
 #include "core/StringTable.h"
 #include "platform/Diagnostics.h"
+#include "platform/FileSystem.h"
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -34,7 +38,8 @@ TEST_F(AppLogTest, WritesTimeStampedLinesWithCrLf) {
     App::Get().Log("Warning: Error reading %s", "data\\a.txt");
     App::Get().Log("App::Run");
     std::string log = Log();
-    std::string first = " Warning: Error reading data\\a.txt\r\n";
+    // The data path is shown as the host writes paths.
+    std::string first = " Warning: Error reading data/a.txt\r\n";
     ASSERT_EQ(log.size(), 8 + first.size() + 8 + 11);
     EXPECT_EQ(log.substr(2, 1), ":");
     EXPECT_EQ(log.substr(5, 1), ":");
@@ -161,3 +166,85 @@ TEST(StringTable, HoldsTheCoreTexts) {
 }
 
 } // namespace
+
+namespace {
+
+// The default log, opened from an install folder of the test's own, with the state folder in it too.
+class DefaultLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = Platform::GetCurrentDirectory();
+        install = scratch.Path() + "/install";
+        state = scratch.Path() + "/state";
+        std::filesystem::create_directories(install);
+        ASSERT_TRUE(Platform::ChangeDirectory(install));
+        const char* old = std::getenv("XDG_STATE_HOME");
+        savedState = old != nullptr ? old : "";
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+    }
+    void TearDown() override {
+        LogFile::Get().Close();
+        Platform::ChangeDirectory(saved);
+        if (savedState.empty()) {
+            unsetenv("XDG_STATE_HOME");
+        } else {
+            setenv("XDG_STATE_HOME", savedState.c_str(), 1);
+        }
+    }
+
+    ScratchFolder scratch;
+    std::string saved;
+    std::string savedState;
+    std::string install;
+    std::string state;
+};
+
+} // namespace
+
+// A link put in the log's place is not followed: the file it names keeps its bytes, and the log goes to
+// the user's state folder instead.
+TEST_F(DefaultLogTest, ALinkInTheLogsPlaceIsNotFollowed) {
+    const std::string victim = scratch.Path() + "/victim.txt";
+    WriteWholeFile(victim, "precious");
+    std::filesystem::create_symlink(victim, install + "/log.txt");
+    ASSERT_TRUE(App::Get().OpenLog());
+    App::Get().Log("started");
+    EXPECT_EQ(ReadWholeFile(victim), "precious");
+    const std::string moved = state + "/Tessaly/Quillmere/log.txt";
+    EXPECT_EQ(LogFile::Get().GetPath(), moved);
+    EXPECT_NE(ReadWholeFile(moved).find(" started\r\n"), std::string::npos);
+}
+
+// A log that cannot be written (a full disk) says so once, however many lines fail.
+TEST_F(DefaultLogTest, AFailedWriteIsReportedOnce) {
+    ASSERT_TRUE(LogFile::Get().Open("/dev/full"));
+    std::string failure;
+    EXPECT_FALSE(LogFile::Get().TakeFailure(failure));
+    App::Get().Log("one");
+    App::Get().Log("two");
+    ASSERT_TRUE(LogFile::Get().TakeFailure(failure));
+    EXPECT_NE(failure.find("/dev/full"), std::string::npos) << failure;
+    App::Get().Log("three");
+    EXPECT_FALSE(LogFile::Get().TakeFailure(failure));
+}
+
+// The crash capture's last words: what the walkthrough left in the buffer, the last line, and the file
+// let go; nothing more reaches it, and a closed log takes nothing.
+TEST_F(AppLogTest, LastWordsWriteTheBufferAndTheFatalLineAndClose) {
+    App::Get().SetRealtimeLogging(true);
+    App::Get().Log("*** Starting Realtime ***");
+    EXPECT_EQ(Log(), "");
+    LogFile::WriteLastWords();
+    EXPECT_FALSE(LogFile::Get().IsOpen());
+    App::Get().Log("after the crash");
+    App::Get().SetRealtimeLogging(false);
+    const std::string log = Log();
+    const size_t first = log.find(" *** Starting Realtime ***\r\n");
+    ASSERT_EQ(first, 8u) << log;
+    const std::string last = log.substr(first + 28);
+    ASSERT_EQ(last.size(), 8u + 34u) << log;
+    EXPECT_EQ(last.substr(2, 1), ":");
+    EXPECT_EQ(last.substr(8), " Fatal error. Calling crash dump\r\n");
+    LogFile::WriteLastWords();
+    EXPECT_EQ(Log(), log);
+}

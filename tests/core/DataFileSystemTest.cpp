@@ -108,7 +108,7 @@ TEST_F(DataFileSystemTest, OpenAndExistsAgreeOnEveryFormOfAPath) {
         EXPECT_EQ(Open(c.path), c.contents) << c.path;
         EXPECT_EQ(files->Exists(c.path), c.contents != "<none>") << c.path;
     }
-    EXPECT_NE(Log().find("Warning: Refusing data path outside the install folder: ..\\outside.txt"), std::string::npos);
+    EXPECT_NE(Log().find("Warning: Refusing data path outside the install folder: ../outside.txt"), std::string::npos);
 }
 
 TEST_F(DataFileSystemTest, NoLinkLeadsOutOfTheInstallFolder) {
@@ -163,6 +163,8 @@ TEST_F(DataFileSystemTest, ThePerUserFolderComesFirstAndTakesWhatTheProgramWrite
     EXPECT_EQ(shipped, ListTree(install.Path()));
     EXPECT_EQ(files->MakeUserFilePath("data\\..\\..\\elsewhere.bmp"), "");
     EXPECT_FALSE(Platform::FileExists(path)) << "only the folders are made";
+    EXPECT_EQ(files->MakeUserFolder("data\\deck_fence\\fence_style\\"), user.Path() + "/data/deck_fence/fence_style/");
+    EXPECT_TRUE(Platform::DirectoryExists(user.Path() + "/data/deck_fence/fence_style"));
 
     int64_t userTime = 0, installTime = 0;
     ASSERT_TRUE(files->GetModifiedTime("data\\tree\\elm.qvm", userTime));
@@ -179,12 +181,30 @@ TEST_F(DataFileSystemTest, ThePerUserFolderComesFirstAndTakesWhatTheProgramWrite
     EXPECT_NE(Log().find("Warning: No per-user data folder"), std::string::npos);
 }
 
+// Two entries whose names differ only in case: the first is the one every lookup finds, so the later
+// one is dropped with a warning, and listing shows what opening gives.
+TEST_F(DataFileSystemTest, OfEntriesDifferingOnlyInCaseTheFirstStays) {
+    WriteArchive(
+        install, "data/cased.dat",
+        {{"data\\notes\\Pond.txt", "first"}, {"DATA\\NOTES\\POND.TXT", "second"}, {"data\\notes\\other.txt", "other"}});
+    DataFileSystem::Options options;
+    options.installFolder = install.Path();
+    files = std::make_unique<DataFileSystem>(options);
+    EXPECT_EQ(Open("data\\notes\\pond.txt"), "first");
+    std::vector<std::string> listed;
+    files->List(FileKind::Text, "data\\notes\\", listed);
+    EXPECT_EQ(listed.size(), 2u);
+    EXPECT_NE(Log().find("the entry DATA/NOTES/POND.TXT is dropped; data/notes/Pond.txt comes first"),
+              std::string::npos)
+        << Log();
+}
+
 TEST_F(DataFileSystemTest, AMissingFileIsReplacedByItsKindsDefault) {
     bool usedDefault = false;
     ScopedDataStream stream = files->OpenOrDefault("data\\tex\\lost.jpg", true, DefaultKind::Texture, &usedDefault);
     EXPECT_TRUE(usedDefault);
     EXPECT_EQ(Contents(stream.get()), "default image");
-    EXPECT_NE(Log().find(" Texture data\\tex\\lost.jpg not found, loading default\r\n"), std::string::npos);
+    EXPECT_NE(Log().find(" Texture data/tex/lost.jpg not found, loading default\r\n"), std::string::npos);
 
     stream = files->OpenOrDefault("data\\tree\\elm.qvm", true, DefaultKind::Model, &usedDefault);
     EXPECT_FALSE(usedDefault);
@@ -192,16 +212,15 @@ TEST_F(DataFileSystemTest, AMissingFileIsReplacedByItsKindsDefault) {
 
     // A missing default cube map is only logged.
     EXPECT_EQ(files->OpenOrDefault("data\\sky.dds", true, DefaultKind::CubeTexture), nullptr);
-    EXPECT_NE(Log().find(" Default cube texture .\\data\\default\\default_cube.dds not found\r\n"), std::string::npos);
+    EXPECT_NE(Log().find(" Default cube texture ./data/default/default_cube.dds not found\r\n"), std::string::npos);
 }
 
 TEST_F(DataFileSystemTest, AMissingDefaultIsFatal) {
     EXPECT_EXIT(files->OpenOrDefault("data\\lost.qvm", true, DefaultKind::Model), ::testing::ExitedWithCode(1),
                 "Error opening .\\\\data\\\\default\\\\default.qvm");
     std::string log = Log();
-    EXPECT_NE(log.find(" Model data\\lost.qvm not found, loading .\\data\\default\\default.qvm\r\n"),
-              std::string::npos);
-    EXPECT_NE(log.find(" Error opening .\\data\\default\\default.qvm\r\n"), std::string::npos);
+    EXPECT_NE(log.find(" Model data/lost.qvm not found, loading ./data/default/default.qvm\r\n"), std::string::npos);
+    EXPECT_NE(log.find(" Error opening ./data/default/default.qvm\r\n"), std::string::npos);
     EXPECT_EXIT(files->OpenOrDefault("data\\lost.wav", true, DefaultKind::Sound), ::testing::ExitedWithCode(1),
                 "Default sound .\\\\data\\\\default\\\\default.wav not found");
 }

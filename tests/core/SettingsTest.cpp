@@ -1,11 +1,13 @@
 // Settings: defaults, the per-user values in the store, times of day, ambient sounds and the
 // dimension filter.
 #include "core/Settings.h"
+#include "core/App.h"
 #include "core/ClassIds.h"
 #include "core/DataFileSystem.h"
 #include "core/MemoryStream.h"
 #include "core/Paths.h"
 #include "core/Persist.h"
+#include "core/Prompter.h"
 #include "core/SettingsBackend.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +176,33 @@ TEST(Settings, TheSettingsStoreKeepsValuesAcrossSessions) {
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->GetInteger("AutoSaveFreq", 0), 7u);
     Platform::SetSettingsStorePath(Platform::SettingsScope::User, "");
+}
+
+// A store that cannot be written: each setter says so, the option holds for the run, and the user is
+// told once, with the store's file.
+TEST(Settings, SettersThatCannotWriteSaySoAndTheUserIsToldOnce) {
+    class Recording : public Prompter {
+    public:
+        int Show(const std::string& text, unsigned) override {
+            texts.push_back(text);
+            return PromptResult::Ok;
+        }
+        std::vector<std::string> texts;
+    } prompter;
+    App::Get().SetPrompter(&prompter);
+    const std::string unwritable = "/proc/quillmere/user.settings";
+    Platform::SetSettingsStorePath(Platform::SettingsScope::User, unwritable);
+    {
+        StoreSettingsBackend store;
+        Settings settings(store, nullptr);
+        EXPECT_FALSE(settings.SetMetric(true));
+        EXPECT_TRUE(settings.IsMetric());
+        EXPECT_FALSE(settings.SetShowIntro(false));
+        ASSERT_EQ(prompter.texts.size(), 1u);
+        EXPECT_NE(prompter.texts[0].find(unwritable), std::string::npos) << prompter.texts[0];
+    }
+    Platform::SetSettingsStorePath(Platform::SettingsScope::User, "");
+    App::Get().SetPrompter(nullptr);
 }
 
 TEST(Settings, LoadResetsDocumentOptionsButKeepsStoredOnes) {

@@ -3,6 +3,7 @@
 
 #include "core/App.h"
 #include "core/ClassIds.h"
+#include "core/LogFile.h"
 #include "core/Settings.h"
 #include "document/SelectionCommands.h"
 #include "document/UndoStack.h"
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <sys/stat.h>
 
 using namespace fixture;
 
@@ -114,6 +116,22 @@ TEST_F(SceneTest, SaveOpenSaveGivesTheSameBytes) {
     const std::string third = ScratchPath("third.qmd");
     ASSERT_TRUE(scene->Save(third));
     EXPECT_EQ(ReadWholeFile(third), ReadWholeFile(second));
+}
+
+// A save that worked is in the log as a failed one is.
+TEST_F(SceneTest, EverySaveIsLogged) {
+    ASSERT_TRUE(App::Get().OpenLog(ScratchPath("log.txt").c_str()));
+    AddText({1, 0, 1});
+    const std::string path = ScratchPath("logged.qmd");
+    const bool saved = scene->Save(path);
+    const bool failed = scene->Save("/proc/x.qmd");
+    LogFile::Get().Close();
+    EXPECT_TRUE(saved);
+    EXPECT_FALSE(failed);
+    const std::string log = ReadWholeFile(ScratchPath("log.txt"));
+    EXPECT_NE(log.find("Saved " + path), std::string::npos) << log;
+    EXPECT_NE(log.find("Scene::Save: /proc/x.qmd: "), std::string::npos) << log;
+    EXPECT_EQ(log.find("Saved /proc/x.qmd"), std::string::npos) << log;
 }
 
 TEST_F(SceneTest, SaveAsAddsTheExtensionAndQuestionSavesWhenAsked) {
@@ -269,6 +287,27 @@ TEST_F(SceneTest, DamagedCopiesOfASavedDocumentAreRefused) {
     WriteWholeFile(path, unusual);
     EXPECT_TRUE(scene->Open(path));
     EXPECT_EQ(CountKind(*scene, ClassIds::Text), 1);
+}
+
+// A document marked read-only is not replaced, and the user is told; a document reached through a link
+// is saved into the file the link names, and the link stays.
+TEST_F(SceneTest, ReadOnlyDocumentsStayAndLinksAreWrittenThrough) {
+    AddText({1, 0, 1});
+    const std::string kept = ScratchPath("kept.qmd");
+    WriteWholeFile(kept, "FileVersion=102\r\n");
+    chmod(kept.c_str(), 0444);
+    EXPECT_FALSE(scene->Save(kept));
+    EXPECT_EQ(ReadWholeFile(kept), "FileVersion=102\r\n");
+    ASSERT_FALSE(prompter.texts.empty());
+    EXPECT_EQ(prompter.texts.back(), "Error writing " + kept + ". Is disk full?");
+
+    std::filesystem::create_directories(ScratchPath("real"));
+    const std::string link = ScratchPath("linked.qmd");
+    std::filesystem::create_symlink(ScratchPath("real/garden.qmd"), link);
+    ASSERT_TRUE(scene->Save(link));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadWholeFile(ScratchPath("real/garden.qmd")).rfind("FileVersion=102\r\n", 0), 0u);
+    EXPECT_EQ(scene->GetPath(), link);
 }
 
 TEST_F(SceneTest, AGroupDeletedAsEmptyLeavesNoHandleInTheSave) {

@@ -16,8 +16,11 @@ class LightEffect : public Effect {
 
 public:
     LightEffect(int32_t index, uint32_t magic) : Effect(index, magic) {}
-    void Update() override { ++updates; }
-    bool IsFinished() const override { return lifetime > 0 && updates >= lifetime; }
+    void Render(RenderContext*) override {}
+    bool UpdateEffect() override {
+        ++updates;
+        return lifetime == 0 || updates < lifetime;
+    }
 
     int updates = 0;
     int lifetime = 0; // 0: runs until stopped
@@ -25,18 +28,25 @@ public:
 
 ClassInfoOf<LightEffect> s_lightEffect;
 
-// A library that knows the effects "lamp" (runs until stopped) and "spark" (two frames).
+// A library that knows the effects "lamp" (runs until stopped), "spark" (two frames) and "flash" (one).
 class EffectServices : public RecordingServices {
 public:
     Effect* CreateEffect(const char* name, const Vec3& position, const Vec3& direction) override {
         (void)position;
         (void)direction;
-        const bool lamp = std::strcmp(name, "lamp") == 0;
-        if (!lamp && std::strcmp(name, "spark") != 0) {
+        int lifetime = -1;
+        if (std::strcmp(name, "lamp") == 0) {
+            lifetime = 0;
+        } else if (std::strcmp(name, "spark") == 0) {
+            lifetime = 2;
+        } else if (std::strcmp(name, "flash") == 0) {
+            lifetime = 1;
+        }
+        if (lifetime < 0) {
             return nullptr;
         }
         auto* effect = static_cast<LightEffect*>(App::Get().CreateControl(ClassIds::LightEffect));
-        effect->lifetime = lamp ? 0 : 2;
+        effect->lifetime = lifetime;
         return effect;
     }
 };
@@ -108,6 +118,37 @@ TEST_F(SceneEffectsTest, WalkthroughUpdatesEffectsAndDropsThoseThatFinished) {
 
     // Leaving the walkthrough deletes every effect.
     scene->StopRealtime();
+    EXPECT_EQ(scene->GetEffectCount(), 0);
+}
+
+TEST_F(SceneEffectsTest, AnEffectThatEndsLeavesInTheSamePassAndTheNextIsStillUpdated) {
+    ASSERT_TRUE(scene->StartRealtime());
+    const Handle flash = Start("flash", nullptr)->GetHandle();
+    auto* after = static_cast<LightEffect*>(Start("lamp", nullptr));
+    auto* last = static_cast<LightEffect*>(Start("lamp", nullptr));
+
+    scene->Update();
+    EXPECT_EQ(App::Get().ResolveHandle(flash), nullptr);
+    ASSERT_EQ(scene->GetEffectCount(), 2);
+    EXPECT_EQ(scene->GetEffects().GetEffects()[0], after);
+    EXPECT_EQ(after->updates, 1);
+    EXPECT_EQ(last->updates, 1);
+    scene->StopRealtime();
+}
+
+TEST_F(SceneEffectsTest, DeletingAllWhileTheProgramShutsDownLeavesTheListAlone) {
+    Start("lamp", nullptr);
+    Start("lamp", nullptr);
+    App::Get().SetShuttingDown(true);
+    scene->StopEffects(nullptr);
+    App::Get().SetShuttingDown(false);
+    EXPECT_EQ(scene->GetEffectCount(), 2);
+
+    // An owner without effects stops nothing; effects of nobody's go only when all stop.
+    Text* stranger = AddText({0, 0, 0});
+    scene->StopEffects(stranger);
+    EXPECT_EQ(scene->GetEffectCount(), 2);
+    scene->StopEffects(nullptr);
     EXPECT_EQ(scene->GetEffectCount(), 0);
 }
 

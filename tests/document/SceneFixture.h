@@ -34,7 +34,8 @@ public:
         path = savePath;
         return !savePath.empty();
     }
-    bool ChooseOpenPath(std::string& path) override {
+    bool ChooseOpenPath(const std::string& current, std::string& path) override {
+        (void)current;
         path = openPath;
         return !openPath.empty();
     }

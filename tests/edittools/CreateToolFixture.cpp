@@ -8,6 +8,9 @@
 #include "document/Object.h"
 #include "document/PanelFactory.h"
 #include "document/UndoStack.h"
+#include "objects/buildings/BuildingClasses.h"
+#include "objects/buildings/Fence.h"
+#include "objects/buildings/RetWall.h"
 #include "objects/landscape/Accessory.h"
 #include "objects/landscape/Dimension.h"
 #include "objects/landscape/HeightGrid.h"
@@ -25,6 +28,12 @@
 #include "objects/landscape/Terrain.h"
 #include "objects/landscape/Text.h"
 #include "objects/landscape/Tree.h"
+#include "objects/water/Fountain.h"
+#include "objects/water/JumpingJet.h"
+#include "objects/water/Pond.h"
+#include "objects/water/Stream.h"
+#include "objects/water/WaterClasses.h"
+#include "objects/water/Waterfall.h"
 #include "platform/ResourceStore.h"
 #include "support/TestPaths.h"
 
@@ -56,11 +65,16 @@ CreateToolTest::CreateToolTest() {
     App::Get().CreateLibraries();
     renderServices = std::make_unique<RenderServices>();
     RegisterLandscapeClasses();
-    for (auto build : {&Accessory::BuildDefaultProps, &Tree::BuildDefaultProps, &Plant::BuildDefaultProps,
-                       &Rock::BuildDefaultProps, &Light::BuildDefaultProps, &Picture::BuildDefaultProps,
-                       &Text::BuildDefaultProps, &Dimension::BuildDefaultProps, &LotBoundary::BuildDefaultProps,
-                       &Region::BuildDefaultProps, &RockBorder::BuildDefaultProps, &Path::BuildDefaultProps,
-                       &Slope::BuildDefaultProps, &HeightGrid::BuildDefaultProps, &HeightMap::BuildDefaultProps}) {
+    RegisterBuildingClasses();
+    RegisterWaterClasses();
+    for (auto build : {&RetWall::BuildDefaultProps,   &Edging::BuildDefaultProps,     &Fence::BuildDefaultProps,
+                       &Accessory::BuildDefaultProps, &Tree::BuildDefaultProps,       &Plant::BuildDefaultProps,
+                       &Rock::BuildDefaultProps,      &Light::BuildDefaultProps,      &Picture::BuildDefaultProps,
+                       &Text::BuildDefaultProps,      &Dimension::BuildDefaultProps,  &LotBoundary::BuildDefaultProps,
+                       &Region::BuildDefaultProps,    &RockBorder::BuildDefaultProps, &Path::BuildDefaultProps,
+                       &Slope::BuildDefaultProps,     &HeightGrid::BuildDefaultProps, &HeightMap::BuildDefaultProps,
+                       &Fountain::BuildDefaultProps,  &Waterfall::BuildDefaultProps,  &JumpingJet::BuildDefaultProps,
+                       &Pond::BuildDefaultProps,      &Stream::BuildDefaultProps}) {
         build();
     }
     RegisterPanelMakers(0, {RecordToolPanel, nullptr});

@@ -50,9 +50,17 @@ const AddRow s_rows[] = {
     {ClassIds::AddRegionTool, ClassIds::Region, 1200, 25, Gesture::Outline},
     {ClassIds::AddRockBorderTool, ClassIds::RockBorder, 1224, 28, Gesture::Outline},
     {ClassIds::AddPathTool, ClassIds::Path, 1202, 26, Gesture::Path},
+    {ClassIds::AddRetWallTool, ClassIds::RetWall, 1206, 20, Gesture::Outline},
+    {ClassIds::AddEdgingTool, ClassIds::Edging, 1205, 27, Gesture::Outline},
+    {ClassIds::AddFenceTool, ClassIds::Fence, 1211, 17, Gesture::Outline},
     {ClassIds::AddHeightGridTool, ClassIds::HeightGrid, 1220, 22, Gesture::TwoPoints},
     {ClassIds::AddHeightMapTool, ClassIds::HeightMap, 1221, 23, Gesture::TwoPoints},
     {ClassIds::AddSlopeTool, ClassIds::Slope, 1219, 21, Gesture::TwoPoints},
+    {ClassIds::AddFountainTool, ClassIds::Fountain, 1214, 13, Gesture::Place},
+    {ClassIds::AddWaterfallTool, ClassIds::Waterfall, 1213, 13, Gesture::Place},
+    {ClassIds::AddJumpingJetTool, ClassIds::JumpingJet, 1215, 13, Gesture::Place},
+    {ClassIds::AddPondTool, ClassIds::Pond, 1204, 29, Gesture::Outline},
+    {ClassIds::AddStreamTool, ClassIds::Stream, 1203, 30, Gesture::Path},
 };
 
 class AddToolTest : public CreateToolTest {
@@ -297,6 +305,9 @@ TEST_F(AddToolTest, EnterFinishesAnOutlineOnlyWithItsLeastPoints) {
     const Case cases[] = {{ClassIds::AddDimensionTool, ClassIds::Dimension, true},
                           {ClassIds::AddLotBoundaryTool, ClassIds::LotBoundary, true},
                           {ClassIds::AddRockBorderTool, ClassIds::RockBorder, true},
+                          {ClassIds::AddRetWallTool, ClassIds::RetWall, true},
+                          {ClassIds::AddEdgingTool, ClassIds::Edging, true},
+                          {ClassIds::AddFenceTool, ClassIds::Fence, true},
                           {ClassIds::AddRegionTool, ClassIds::Region, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "tool " << c.toolClass);

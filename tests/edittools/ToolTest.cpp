@@ -4,6 +4,7 @@
 
 #include "core/ClassIds.h"
 #include "platform/Input.h"
+#include "support/HeadlessViewWindow.h"
 
 namespace fixture {
 namespace {
@@ -112,6 +113,37 @@ TEST_F(ToolTest, WheelZoomsOnlyWhileNoDragRuns) {
     const Vec3 eye = CurrentCamera().eye;
     EXPECT_FALSE(target->OnMouseWheel(3));
     EXPECT_FALSE(Moved(eye, CurrentCamera().eye));
+}
+
+// The view's window as the viewport is: a cursor past an edge jumps to the other edge.
+class WrappingViewWindow final : public HeadlessViewWindow {
+public:
+    WrappingViewWindow() : HeadlessViewWindow(800, 600) {}
+    CursorPoint WrapCursor(const CursorPoint& point) override {
+        ++wraps;
+        return {0, point.y < 0 ? 600 : 0};
+    }
+    int wraps = 0;
+};
+
+TEST_F(ToolTest, AWheelNotchIsAProportionalStepThatANotchBackUndoes) {
+    WrappingViewWindow wrapping;
+    view->SetWindow(&wrapping);
+    LookTopDown();
+    PlainTool plain;
+    target = &plain;
+    const float whole = CurrentCamera().eye.Distance(CurrentCamera().at);
+    // Towards the user: a step closer, not a jump to the closest zoom, and the cursor stays.
+    EXPECT_TRUE(target->OnMouseWheel(-3));
+    const float closer = CurrentCamera().eye.Distance(CurrentCamera().at);
+    EXPECT_NEAR(whole / closer, 1.094f, 0.01f);
+    EXPECT_EQ(wrapping.wraps, 0);
+    EXPECT_TRUE(target->OnMouseWheel(3));
+    EXPECT_NEAR(CurrentCamera().eye.Distance(CurrentCamera().at), whole, whole * 1e-4f);
+    // Away from the user zooms out, by the same factor.
+    EXPECT_TRUE(target->OnMouseWheel(3));
+    EXPECT_NEAR(CurrentCamera().eye.Distance(CurrentCamera().at) / whole, 1.094f, 0.01f);
+    view->SetWindow(&viewWindow);
 }
 
 TEST_F(ToolTest, BothButtonsZoomAndLeaveNoCapture) {

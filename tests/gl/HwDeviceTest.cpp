@@ -109,7 +109,7 @@ TEST_F(HwDeviceTest, CreatesOnTheContextAndCompilesEveryEffect) {
     const std::string log = Log();
     EXPECT_NE(log.find("Hardware renderer: Creating device."), std::string::npos);
     EXPECT_NE(log.find("Hardware device created successfully"), std::string::npos);
-    EXPECT_NE(log.find("Compiling data\\shader\\copytexture.fx"), std::string::npos);
+    EXPECT_NE(log.find("Compiling data/shader/copytexture.fx"), std::string::npos);
     EXPECT_NE(log.find("    ... using technique Lit"), std::string::npos);
     for (int32_t row = 0; row < ShaderRowCount; ++row) {
         EXPECT_NE(device->GetEffect(row), nullptr) << row;
@@ -323,7 +323,7 @@ TEST_F(HwDeviceTest, MissingEffectFallsBackToTheModelEffect) {
         return path != "data\\shader\\corona.fx" && ReadDataFile(path, text);
     });
     Start();
-    EXPECT_NE(Log().find("Shader data\\shader\\corona.fx not found, loading default"), std::string::npos);
+    EXPECT_NE(Log().find("Shader data/shader/corona.fx not found, loading default"), std::string::npos);
     EXPECT_EQ(device->GetEffect(17)->GetTechniqueName(), "Lit");
 }
 

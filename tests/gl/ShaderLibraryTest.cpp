@@ -94,7 +94,7 @@ TEST_F(ShaderLibraryTest, PreloadCompilesEveryEffectFile) {
     EXPECT_EQ(Library().GetCount(), size_t(ShaderRowCount));
     PreloadShaders();
     EXPECT_EQ(Library().GetCount(), size_t(ShaderRowCount) + 1);
-    EXPECT_NE(Log().find("Compiling data\\shader\\extra.fx"), std::string::npos);
+    EXPECT_NE(Log().find("Compiling data/shader/extra.fx"), std::string::npos);
     device.reset();
 }
 

@@ -46,6 +46,8 @@ class LightEffect : public Effect {
 
 public:
     LightEffect(int32_t index, uint32_t magic) : Effect(index, magic) {}
+    void Render(RenderContext*) override {}
+    bool UpdateEffect() override { return true; }
     void SetLightColor(const Color& value) override { color = value; }
 
     std::string name;

@@ -241,6 +241,43 @@ TEST_F(TerrainRenderTest, LightmapIsLitThroughTheBuilderAndDrawnInItsOwnPass) {
     EXPECT_TRUE(device->CallsStartingWith("DrawIndexedStrip").empty());
 }
 
+// The plan view fitted to the lot, as Zoom to Selection leaves it, at the view sizes of a small and a
+// large main window: the compass is whole inside the view and small beside the lot.
+TEST_F(TerrainRenderTest, TheCompassFitsTheFittedPlanViewAtEveryWindowSize) {
+    App::Get().SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
+    App::Get().CreateSettings(nullptr);
+    reader.AddImage(Terrain::CompassTexture, Platform::Image(8, 8, 0xFFFFFFFF));
+    terrain->RebuildDirty();
+    for (const auto& [width, height] : {std::pair{496, 446}, std::pair{935, 815}, std::pair{1600, 400}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        HeadlessViewWindow sized(width, height);
+        view->SetWindow(&sized);
+        device->SetViewportSize(width, height);
+        view->ResetCameras(Vec3(2688, 0, 2688));
+        const float ratio = static_cast<float>(std::max(width, height)) / static_cast<float>(std::min(width, height));
+        // As far as the plan camera goes.
+        const float distance =
+            std::min(1344.0f / std::tan(view->GetCamera(View::TopDownMode).fov / 2) * ratio, 15600.0f);
+        view->SetCamera(View::TopDownMode, Vec3(1344, distance, 1344), Vec3(1344, 0, 1344));
+        device->screenFans.clear();
+        RenderContext context(view->GetViewTransform(), view->GetProjection());
+        terrain->Render(&context);
+        ASSERT_EQ(device->screenFans.size(), 1u);
+        const std::vector<ScreenVertex>& compass = device->screenFans[0];
+        ASSERT_EQ(compass.size(), 4u);
+        for (const ScreenVertex& corner : compass) {
+            EXPECT_GE(corner.x, 0.0f);
+            EXPECT_LE(corner.x, static_cast<float>(width));
+            EXPECT_GE(corner.y, 0.0f);
+            EXPECT_LE(corner.y, static_cast<float>(height));
+        }
+        const float across = compass[1].x - compass[0].x;
+        EXPECT_LE(across, std::min(width, height) / 5.0f + 1.0f);
+        EXPECT_GT(across, 0.0f);
+    }
+    view->SetWindow(&window);
+}
+
 TEST_F(TerrainRenderTest, RegionPatchRedrawsOnlyTheTilesUnderItsBox) {
     terrain->RebuildDirty();
     RenderFrame();

@@ -1,4 +1,7 @@
 #include "platform/Help.h"
+
+#include "platform/Process.h"
+#include "support/FakeProgram.h"
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
@@ -144,6 +147,28 @@ TEST(HelpBook, PagesAndUnknownTopicsOpenThroughTheOpener) {
             EXPECT_NE(index.find("\"page\": \"" + name + "\""), std::string::npos) << name;
         }
     }
+}
+
+// Without a web browser the desktop's opener gives up: the book tells where the page is, and when the
+// opener cannot start at all it says so at once.
+TEST(HelpBook, APageNoBrowserShowedIsToldWithItsFile) {
+    Platform::HelpBook book(s_builtHelp);
+    std::vector<std::string> told;
+    book.SetNotShownNotice([&told](const std::string& file) { told.push_back(file); });
+    {
+        FakeProgram opener("xdg-open", 3);
+        EXPECT_TRUE(book.Show(Platform::HelpPage::Index));
+        for (int i = 0; i < 500 && told.empty(); ++i) {
+            usleep(10000);
+            Platform::CollectEndedProcesses();
+        }
+        EXPECT_EQ(opener.Arguments(), std::vector<std::string>{"file://" + s_builtHelp + "/keywords.html"});
+    }
+    EXPECT_EQ(told, std::vector<std::string>{s_builtHelp + "/keywords.html"});
+
+    book.SetOpener([](std::string_view) { return false; });
+    EXPECT_FALSE(book.Show(Platform::HelpPage::Contents));
+    EXPECT_EQ(told.back(), s_builtHelp + "/index.html");
 }
 
 TEST(HelpBook, EveryLinkOfThePagesLeadsToAPageAndAnchorThatExist) {

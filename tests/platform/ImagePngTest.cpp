@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 using namespace DecodeTest;
 
 namespace {
@@ -175,5 +177,47 @@ INSTANTIATE_TEST_SUITE_P(Damage, PngRefusal,
                                          BadFile{"hugeClaim", [] { return WithSize(SmallRgbPng(), 16384, 16384); }},
                                          BadFile{"zeroWidth", [] { return WithSize(SmallRgbPng(), 0, 4); }}),
                          CaseLabel<testing::TestParamInfo<BadFile>>);
+
+} // namespace
+
+namespace {
+
+// A 1-bit PNG of 16384 x 16384 packs into some 32 KB, yet would decode into 1 GiB: it is refused for its
+// decoded size before the pixels are allocated. TGA and DDS claims of that size go the same way.
+TEST(DecodeBudget, SmallFilesClaimingHugeImagesAreRefusedBeforeDecoding) {
+    // Rows of 2048 zero bytes behind their filter byte, deflated as tightly as zlib can.
+    const std::vector<uint8_t> rows(size_t(16384) * (1 + 2048), 0);
+    std::vector<uint8_t> packed(compressBound(uLong(rows.size())));
+    uLongf packedSize = uLongf(packed.size());
+    ASSERT_EQ(compress2(packed.data(), &packedSize, rows.data(), uLong(rows.size()), 9), Z_OK);
+    packed.resize(packedSize);
+    Bytes file;
+    file.Text("\x89PNG\r\n\x1a\n");
+    Bytes header;
+    header.U32BE(16384).U32BE(16384).U8(1).U8(0).U8(0).U8(0).U8(0);
+    PngChunk(file, "IHDR", header.data);
+    PngChunk(file, "IDAT", packed);
+    PngChunk(file, "IEND", {});
+    const std::vector<uint8_t>& png = file.data;
+    EXPECT_LT(png.size(), 64u * 1024u);
+    LogCapture log;
+    Platform::Image image;
+    EXPECT_FALSE(Platform::DecodePng(png, image, "dense.png"));
+    EXPECT_TRUE(image.pixels.empty());
+    EXPECT_NE(log.Text().find("more than 256 MiB"), std::string::npos) << log.Text();
+
+    // A header of each of our own readers, claiming 16384 x 16384, with a few bytes after it.
+    std::vector<uint8_t> tga(18 + 4096, 0);
+    tga[2] = 10; // run-length true colour
+    tga[12] = 0x00;
+    tga[13] = 0x40; // 16384 wide
+    tga[14] = 0x00;
+    tga[15] = 0x40; // 16384 high
+    tga[16] = 24;
+    EXPECT_FALSE(Platform::DecodeTga(tga, image, "claim.tga"));
+    EXPECT_NE(log.Text().find("DecodeTga: claim.tga: the decoded image would take more than 256 MiB"),
+              std::string::npos)
+        << log.Text();
+}
 
 } // namespace

@@ -37,16 +37,19 @@ TEST(Process, ReportsExitCodesAndFailures) {
     EXPECT_FALSE(Platform::StartDetachedProcess({"no-such-program-anywhere"}));
 }
 
-TEST(Process, DetachedProcessesAreCollected) {
+TEST(Process, DetachedProcessesAreCollectedAndTellHowTheyEnded) {
+    int code = -2;
+    ASSERT_TRUE(Platform::StartDetachedProcess({"sh", "-c", "exit 3"}, [&code](int exitCode) { code = exitCode; }));
     ASSERT_TRUE(Platform::StartDetachedProcess({"true"}));
-    // Each start collects the detached children that have ended, so once it has ended no child is left.
+    // The message loop's collection alone reaps them: no defunct child is left, and no new start needed.
     bool anyChildLeft = true;
-    for (int i = 0; i < 100 && anyChildLeft; ++i) {
+    for (int i = 0; i < 250 && (anyChildLeft || code == -2); ++i) {
         usleep(20000);
-        Platform::WaitProcess(Platform::StartProcess({"true"}));
+        Platform::CollectEndedProcesses();
         siginfo_t info{};
         // WNOWAIT looks without collecting, so a defunct child left behind stays visible.
         anyChildLeft = !(waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD);
     }
     EXPECT_FALSE(anyChildLeft);
+    EXPECT_EQ(code, 3);
 }

@@ -254,5 +254,10 @@ TEST_F(SettingsStoreTest, KillBeforeTheRenameKeepsTheOldStore) {
     EXPECT_TRUE(key->SetString("Directory", "/later"));
     EXPECT_TRUE(key->GetString("Directory", &text));
     EXPECT_EQ(text, "/later");
-    EXPECT_EQ(s_log, "");
+    // The next write of the store took away what the killed one left.
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.starts_with("user.settings.") && entry.path().extension() != ".corrupt") << name;
+    }
+    EXPECT_NE(s_log.find("left by a save that did not finish"), std::string::npos) << s_log;
 }

@@ -100,6 +100,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeviceVideoMemory,
                                            MemoryCase{100 * MB - 1, true, true, "Adapter reports 99 MB video memory."},
                                            MemoryCase{100 * MB, true, false, "Adapter reports 100 MB video memory."}));
 
+// An adapter that draws on the system's memory claims none as video memory.
+TEST_F(RenderTest, AnAdapterWithoutVideoMemoryClaimsNone) {
+    AdapterFacts facts = QualifyingAdapter();
+    facts.availableTextureMemory = uint64_t(20255) * MB;
+    facts.reportsVideoMemory = false;
+    device->SetAdapterFacts(facts);
+    EXPECT_TRUE(device->CheckVideoMemory());
+    EXPECT_FALSE(LogHas("20255 MB")) << Log();
+    EXPECT_TRUE(LogHas("Adapter has no video memory of its own")) << Log();
+}
+
 TEST_F(RenderTest, VideoMemoryCheckFailsWithoutADevice) {
     TestDevice fresh;
     fresh.SetAdapterFacts(QualifyingAdapter());

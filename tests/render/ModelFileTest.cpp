@@ -167,7 +167,7 @@ TEST_P(DamagedModelTest, IsRefusedWithAReasonAndTheDefaultStandsIn) {
     files = std::make_unique<DataFileSystem>(options);
     Model* loaded = GetModel(std::string("data\\test\\damaged\\") + GetParam().name + ".qvm");
     EXPECT_FALSE(loaded->GetFlags() & ModelFlags::FromOwnFile);
-    EXPECT_TRUE(LogHas("not found, loading .\\data\\default\\default.qvm"));
+    EXPECT_TRUE(LogHas("not found, loading ./data/default/default.qvm"));
     EXPECT_EQ(loaded->GetRoot().GetName(), "default");
     EXPECT_GT(loaded->GetTriangleCount(), 0);
 }
@@ -223,7 +223,7 @@ TEST_F(ModelFileTest, MissingFileShowsTheDefaultModel) {
     Model* missing = GetModel("data\\nowhere\\tree.qvm");
     ASSERT_NE(missing, nullptr);
     EXPECT_FALSE(missing->GetFlags() & ModelFlags::FromOwnFile);
-    EXPECT_TRUE(LogHas("Model data\\nowhere\\tree.qvm not found, loading .\\data\\default\\default.qvm"));
+    EXPECT_TRUE(LogHas("Model data/nowhere/tree.qvm not found, loading ./data/default/default.qvm"));
     EXPECT_EQ(missing->GetRoot().GetName(), "default");
     // A bone name that matches no node only warns.
     EXPECT_FALSE(LogHas("Unable to bind"));

@@ -29,7 +29,7 @@ TEST_P(TextureSizes, BecomePowersOfTwoFromFourTo512) {
     EXPECT_TRUE(texture->IsOwnImage());
     EXPECT_FALSE(texture->HasAlpha());
     EXPECT_EQ(texture->LevelCount(), FullMipCount(c.expectedWidth, c.expectedHeight));
-    std::string resized = "Resizing data\\photo.jpg from " + std::to_string(c.width) + "x" + std::to_string(c.height) +
+    std::string resized = "Resizing data/photo.jpg from " + std::to_string(c.width) + "x" + std::to_string(c.height) +
                           " to " + std::to_string(c.expectedWidth) + "x" + std::to_string(c.expectedHeight);
     EXPECT_EQ(LogHas(resized), c.width != c.expectedWidth || c.height != c.expectedHeight) << Log();
 }
@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextureSizes,
 
 TEST_F(RenderTest, MissingTextureLoadsTheDefault) {
     Texture* texture = GetTexture("data\\nowhere.jpg", false);
-    EXPECT_TRUE(LogHas("Texture data\\nowhere.jpg not found, loading default"));
+    EXPECT_TRUE(LogHas("Texture data/nowhere.jpg not found, loading default"));
     EXPECT_FALSE(texture->IsOwnImage());
     EXPECT_EQ(texture->GetWidth(), 8);
     EXPECT_EQ(reader.reads.back(), Texture::DefaultFile);
@@ -248,8 +248,8 @@ TEST_F(RenderTest, CubeTexturesLoadTheirFacesOrTheDefault) {
     uneven[5].pop_back();
     reader.AddCube("data\\sky\\uneven.dds", uneven);
     CubeTexture* damaged = GetCubeTexture("data\\sky\\uneven.dds");
-    EXPECT_TRUE(LogHas("Cube texture data\\sky\\uneven.dds not found, loading default"));
-    EXPECT_TRUE(LogHas("Default cube texture data\\default\\default_cube.dds not found"));
+    EXPECT_TRUE(LogHas("Cube texture data/sky/uneven.dds not found, loading default"));
+    EXPECT_TRUE(LogHas("Default cube texture data/default/default_cube.dds not found"));
     EXPECT_EQ(damaged->GetImage(), nullptr);
     EXPECT_TRUE(damaged->IsLoaded());
 

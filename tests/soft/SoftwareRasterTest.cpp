@@ -754,6 +754,13 @@ void DrawRandomScene(SoftTarget& target, unsigned seed) {
         if (i % 20 == 0) {
             target.raster.DrawLine(&v[0], &v[1]);
         }
+        // Long lines of every slope and direction, crossing many bands.
+        if (i % 10 == 5) {
+            ClipVertex from = Projected(uniform(0, float(target.Width())), uniform(0, float(target.Height())));
+            ClipVertex to = Projected(uniform(0, float(target.Width())), uniform(0, float(target.Height())));
+            SetColour(from, uniform(0, 255), uniform(0, 255), uniform(0, 255), 255);
+            target.raster.DrawLine(&from, &to);
+        }
     }
 }
 

@@ -48,7 +48,7 @@ TEST(SoundSystem, RunsSilentAndSoundsLoadEmpty) {
 
     const std::string log = ReadWholeFile(logPath);
     EXPECT_NE(log.find("sound is off"), std::string::npos);
-    const std::string unable = "Unable to load data\\sound\\Splash.wav: sound is disabled";
+    const std::string unable = "Unable to load data/sound/Splash.wav: sound is disabled";
     const size_t first = log.find(unable);
     EXPECT_NE(first, std::string::npos);
     EXPECT_EQ(log.find(unable, first + 1), std::string::npos);

@@ -142,5 +142,5 @@ TEST_F(SkinDataTest, LoadsAResourceAndMissesOneQuietly) {
     EXPECT_EQ(nullptr, missing.GetPixels());
     missing.PutPixels(true);
     const std::string log = ReadWholeFile(logPath);
-    EXPECT_NE(std::string::npos, log.find("Warning: Error reading data\\ui\\skin\\987654.bmp")) << log;
+    EXPECT_NE(std::string::npos, log.find("Warning: Error reading data/ui/skin/987654.bmp")) << log;
 }

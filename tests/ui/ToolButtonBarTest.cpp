@@ -3,8 +3,10 @@
 #include "ui/ToolButtonBar.h"
 
 #include "BarsTestSupport.h"
+#include "platform/Clock.h"
 #include "platform/Font.h"
 #include "platform/Input.h"
+#include "platform/widgets/ToolTip.h"
 
 using Platform::Point;
 using Platform::Rect;
@@ -211,4 +213,22 @@ TEST_F(ToolButtonBarTest, HoverTimerFollowsTheCursor) {
     Platform::SetCursorPos(bar->ClientToScreen(Centre(bar->GetButtonRect(2))));
     tick();
     EXPECT_EQ(-1, bar->GetHoverIndex());
+}
+
+// A greyed button still says what it is: its tip shows as an enabled button's does.
+TEST_F(ToolButtonBarTest, ADisabledButtonShowsItsTip) {
+    auto bar = MakeBar();
+    bar->SetChecked(1305, ToolButtonBar::Disabled);
+    ASSERT_NE(bar->GetToolTip(), nullptr);
+    MouseMove(*bar, Centre(bar->GetButtonRect(2)));
+    Pump();
+    EXPECT_EQ(-1, bar->GetHoverIndex()) << "no hover look";
+    bool shown = false;
+    for (int i = 0; i < 200 && !shown; ++i) {
+        Pump();
+        Platform::SleepMs(5);
+        shown = bar->GetToolTip()->IsShown();
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(bar->GetToolTip()->GetShownText(), "Orbit");
 }

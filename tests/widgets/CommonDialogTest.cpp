@@ -144,6 +144,31 @@ TEST_F(CommonDialogTest, OpenRefusesAMissingFileAndSaveAsksBeforeReplacing) {
     EXPECT_EQ(path, folder + "/bother.qmd");
 }
 
+// After the dialog's own error box the desktop may give the focus to the window behind the dialog;
+// the dialog takes it back, and typing goes on into the name field without a click.
+TEST_F(CommonDialogTest, TypingReachesTheNameFieldAfterTheErrorBox) {
+    options.flags = FileDialogFlags::FileMustExist;
+    std::ofstream(folder + "/missingx.qmd") << "found";
+    SetDialogObserver([](Dialog&) {
+        TestDriver::TypeText("missing");
+        TestDriver::KeyDown(Key::Enter);
+    });
+    int boxes = 0;
+    SetMessageBoxObserver([this, &boxes](Window& box) {
+        ++boxes;
+        box.Send(MessageKind::Command, int32_t(MessageBoxResult::Ok));
+        // What comes after the box: the desktop's focus, then the user's keys.
+        TestDriver::GiveFocus(host);
+        TestDriver::KeyDown(Key::End);
+        TestDriver::TypeText("x");
+        TestDriver::KeyDown(Key::Enter);
+    });
+    std::string path;
+    EXPECT_TRUE(ShowFileDialog(&host, options, path));
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(path, folder + "/missingx.qmd");
+}
+
 TEST_F(CommonDialogTest, PrintSetupListsPrintersOrSaysPrintingIsNotSetUp) {
     std::string status;
     bool okEnabled = true;

@@ -139,6 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadText{"dialog 1 0 0 10 -5 \"x\"\nend", "negative size"},
                     BadText{"dialog 1 0 0 10 10 \"x\"\n control button 1 \"a\" 0 0 5 5 sparkly\nend", "bad style"},
                     BadText{"cursor 9 \"missing.png\" 0 0", "image file missing"},
+                    BadText{"bitmap 9 \"\"", "image name empty"}, BadText{"bitmap 9 \".\"", "image name a dot"},
+                    BadText{"icon 9 \"/tmp\"", "image name a folder"},
+                    BadText{"bitmap 9 \"/proc/self/mem\"", "image file unreadable"},
                     BadText{"sound 3 \"x\"", "unknown kind"}));
 
 TEST(ResourceStore, KeyNames) {

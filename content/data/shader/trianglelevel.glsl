@@ -3,8 +3,10 @@
 # against the view volume as the software pipeline does (near plane first, then the sides, then the far
 # plane, each only where a corner lies outside it), draws the clipped polygon as a fan, and gives every
 # fan triangle its level: the ratio of its area in texels of level 0 to its area in pixels, divided by 4
-# for every level down while it is at least 3. The colour is interpolated along the screen, not in
-# perspective, as on the software device.
+# for every level down while it is at least 3. The colour is interpolated in perspective, where the
+# software device interpolates it along the screen: the difference is too small to see on the ground's
+# small triangles, and Mesa's software rasteriser draws some screen-interpolated triangles of the ground
+# beyond the lot black.
 parameter texture tex0
 
 code geometry triangle_level_gs
@@ -13,7 +15,7 @@ layout(triangle_strip, max_vertices = 21) out;
 in vec2 vUV0[];
 in vec4 vColor[];
 out vec2 gUV0;
-noperspective out vec4 gColor;
+out vec4 gColor;
 flat out float gLevel;
 
 const int MaxCorners = 9;
@@ -144,7 +146,7 @@ endcode
 
 code fragment level_texel_times_colour_fs
 in vec2 gUV0;
-noperspective in vec4 gColor;
+in vec4 gColor;
 flat in float gLevel;
 void main()
 {
@@ -154,7 +156,7 @@ endcode
 
 code fragment level_texel_times_colour_2x_fs
 in vec2 gUV0;
-noperspective in vec4 gColor;
+in vec4 gColor;
 flat in float gLevel;
 void main()
 {

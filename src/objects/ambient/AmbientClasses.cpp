@@ -1,5 +1,11 @@
 #include "objects/ambient/AmbientClasses.h"
 
+#include "objects/ambient/LightEffect.h"
+#include "objects/ambient/ParticleEmitter.h"
 #include "objects/ambient/Skybox.h"
 
-void RegisterAmbientClasses() { (void)Skybox::GetClassInfo(); }
+void RegisterAmbientClasses() {
+    (void)Skybox::GetClassInfo();
+    (void)LightEffect::GetClassInfo();
+    (void)ParticleEmitter::GetClassInfo();
+}

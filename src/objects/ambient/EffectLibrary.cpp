@@ -1,17 +1,73 @@
 #include "objects/ambient/EffectLibrary.h"
 
-#include "geometry/Vector.h"
+#include "core/App.h"
+#include "core/ClassIds.h"
+#include "core/DataFileSystem.h"
+#include "core/Paths.h"
+#include "objects/ambient/LightEffect.h"
+#include "objects/ambient/ParticleEmitter.h"
+#include "platform/TextCase.h"
+
+namespace {
+
+// The file name of a data path without its folder and extension.
+std::string EntryName(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos) {
+        name.erase(dot);
+    }
+    return name;
+}
+
+template <class T> T* CreateOf() { return static_cast<T*>(App::Get().CreateControl(T::ClassId)); }
+
+} // namespace
 
 bool EffectLibrary::Load() {
     Clear();
+    DataFileSystem* files = DataFileSystem::Current();
+    if (files == nullptr) {
+        return true;
+    }
+    std::vector<std::string> paths;
+    files->List(FileKind::Text, Folder, paths);
+    for (const std::string& path : paths) {
+        PropertyList properties;
+        if (properties.Load(path.c_str())) {
+            AddEntry(EntryName(path), std::move(properties));
+        }
+    }
     return true;
 }
 
-void EffectLibrary::Clear() {}
+void EffectLibrary::AddEntry(std::string name, PropertyList properties) {
+    entries.push_back({std::move(name), std::move(properties)});
+}
 
 Effect* EffectLibrary::CreateEffect(const char* name, const Vec3& position, const Vec3& direction) {
-    (void)name;
-    (void)position;
-    (void)direction;
+    if (name == nullptr) {
+        return nullptr;
+    }
+    for (const EffectLibraryEntry& entry : entries) {
+        if (!Platform::EqualNoCase(entry.name, name)) {
+            continue;
+        }
+        std::string type;
+        entry.properties.GetString("Type", type, "");
+        if (Platform::EqualNoCase(type, "Particle")) {
+            if (auto* emitter = CreateOf<ParticleEmitter>()) {
+                emitter->Load(entry.properties, position, direction);
+                return emitter;
+            }
+        } else if (Platform::EqualNoCase(type, "Light")) {
+            if (auto* light = CreateOf<LightEffect>()) {
+                light->Load(entry.properties, position, direction);
+                return light;
+            }
+        }
+        // "Sound" and unknown types make nothing here; a later definition of the name may.
+    }
     return nullptr;
 }

@@ -41,6 +41,9 @@ public:
     static constexpr int32_t DefaultSize = 2688;
     static constexpr const char* DefaultTexture = "data\\terrain\\terrain5.jpg";
     static constexpr const char* CompassTexture = "data\\ui\\compass2.tga";
+    // Where the compass stands in the plan view, and its largest half size in pixels.
+    static constexpr Vec3 CompassAnchor{2768, 0, 1344};
+    static constexpr int32_t CompassMaxHalfSize = 120;
     static constexpr uint32_t RenderPriority = GroundPriority::Terrain;
     // Shader rows of the terrain, its lightmap pass and the region patches.
     static constexpr int32_t ShaderTerrain = 5;
@@ -163,6 +166,7 @@ private:
     void UpdateTileLevel(RenderContext* context, int32_t tx, int32_t ty);
     void DrawTiles(Device& device, const Rect& tileRect, bool reset);
     void DrawTile(Device& device, int32_t tx, int32_t ty, bool cachedOnly);
+    void DrawCompass(RenderContext& context, const Device& device);
     void AcquireTileBuffer(TerrainTile& tile, int32_t tileIndex, int32_t level);
     void DrawSkirt(RenderContext* context, Device& device);
     void DrawGridLines(RenderContext* context, const BoundingBox& box, float spacing, uint32_t color);

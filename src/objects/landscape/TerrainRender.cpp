@@ -15,6 +15,7 @@
 #include "render/TextureLibrary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -116,8 +117,37 @@ void Terrain::Render(RenderContext* context) {
         DrawGridLines(context, bounds, settings->gridSize, 0xC0B8DBFE);
     }
     if (mode == View::TopDownMode && !realtime && !device->IsRenderingOffscreen() && compassTexture) {
-        context->DrawScreenSprite(Vec3(2768, 0, 1344), compassTexture.Get(), 120, 120, ShaderRow::Sprite2D, 0xFFFFFFFF);
+        DrawCompass(*context, *device);
     }
+}
+
+void Terrain::DrawCompass(RenderContext& context, const Device& device) {
+    // Beside the lot's east edge, at most 240 pixels across and a tenth of the view's shorter side
+    // from its centre to its edge, and whole inside the view: a small window gets a small compass,
+    // and a lot that fills the view pushes it inward rather than cutting it off.
+    const ScreenPoint anchor = context.ProjectPoint(CompassAnchor);
+    if (anchor.clip & (ClipNear | ClipFar)) {
+        return;
+    }
+    const int32_t width = static_cast<int32_t>(device.GetViewport().width);
+    const int32_t height = static_cast<int32_t>(device.GetViewport().height);
+    const int32_t half = std::min(CompassMaxHalfSize, std::min(width, height) / 10);
+    if (half < 1) {
+        return;
+    }
+    // A compass whose place lies off the view by more than its size is not shown, as a view of the
+    // lot's middle needs none; one that would reach into the view is moved in whole.
+    const float reach = static_cast<float>(half);
+    if (anchor.x < -reach || anchor.x > static_cast<float>(width) + reach || anchor.y < -reach ||
+        anchor.y > static_cast<float>(height) + reach) {
+        return;
+    }
+    const int32_t x = std::clamp(static_cast<int32_t>(std::lround(anchor.x)), half, width - half);
+    const int32_t y = std::clamp(static_cast<int32_t>(std::lround(anchor.y)), half, height - half);
+    Texture* texture = compassTexture.Get();
+    const Rect source{0, 0, texture->GetWidth(), texture->GetHeight()};
+    context.DrawTexturedQuad(texture, source, {x - half, y - half, x + half, y + half}, ShaderRow::Sprite2D,
+                             0xFFFFFFFF);
 }
 
 void Terrain::UpdateTileLevel(RenderContext* context, int32_t tx, int32_t ty) {

@@ -141,6 +141,7 @@ bool HwDevice::CreateDevice() {
         // A driver that does not tell its memory draws from the system's (as software rasterisers do).
         facts.availableTextureMemory =
             limits.textureMemory != 0 ? limits.textureMemory : Platform::GetMemoryStatus().availablePhysical;
+        facts.reportsVideoMemory = limits.textureMemory != 0;
     } else {
         app.Log("OpenGL unavailable: %s", reason.c_str());
     }

@@ -744,25 +744,43 @@ void DrawQuadInBand(const BandTarget& target, const DrawSetup& setup, const Clip
 }
 
 void DrawLineInBand(const BandTarget& target, const LineRecord& line) {
-    int x = line.x0;
-    int y = line.y0;
-    const int dx = std::abs(line.x1 - x);
-    const int dy = std::abs(line.y1 - y);
-    const int sx = line.x1 >= x ? 1 : -1;
-    const int sy = line.y1 >= y ? 1 : -1;
+    const int dx = std::abs(line.x1 - line.x0);
+    const int dy = std::abs(line.y1 - line.y0);
+    const int sx = line.x1 >= line.x0 ? 1 : -1;
+    const int sy = line.y1 >= line.y0 ? 1 : -1;
     std::uint32_t* pixels = target.colour;
     const int pitch = target.colourPitch;
     const std::uint32_t colour = line.colour;
-    auto plot = [&](int px, int py) {
-        if (py >= target.top && py < target.bottom) {
-            pixels[static_cast<std::ptrdiff_t>(py) * pitch + px] = colour;
-        }
-    };
-    // Bresenham along the major axis; the far end point itself is not written.
+    // Bresenham along the major axis; the far end point itself is not written. After k steps along it the
+    // minor axis has moved c = (2 minor k + major - 1) / (2 major) times and the error term is
+    // 2 minor - major + 2 minor k - 2 major c, so a band starts at its own first row without walking the
+    // rows above it.
     if (dy < dx) {
-        int error = 2 * dy - dx;
-        for (int i = 0; i < dx; ++i) {
-            plot(x, y);
+        // Along x; the rows change once every few steps.
+        int k = 0;
+        const int firstMinor = sy > 0 ? target.top - line.y0 : line.y0 - (target.bottom - 1);
+        if (firstMinor > 0) {
+            if (dy == 0) {
+                return;
+            }
+            // The first step whose row lies in the band.
+            k = int((2 * std::int64_t(dx) * firstMinor - dx + 1 + 2 * std::int64_t(dy) - 1) / (2 * std::int64_t(dy)));
+        }
+        if (k >= dx) {
+            return;
+        }
+        std::int64_t c = (2 * std::int64_t(dy) * k + dx - 1) / (2 * std::int64_t(dx));
+        std::int64_t error = 2 * std::int64_t(dy) - dx + 2 * std::int64_t(dy) * k - 2 * std::int64_t(dx) * c;
+        int x = line.x0 + sx * k;
+        int y = line.y0 + sy * int(c);
+        for (; k < dx; ++k) {
+            if (y < target.top || y >= target.bottom) {
+                if ((sy > 0) == (y >= target.bottom)) {
+                    break; // past the band: no later step comes back
+                }
+            } else {
+                pixels[static_cast<std::ptrdiff_t>(y) * pitch + x] = colour;
+            }
             if (error > 0) {
                 y += sy;
                 error -= 2 * dx;
@@ -770,16 +788,27 @@ void DrawLineInBand(const BandTarget& target, const LineRecord& line) {
             error += 2 * dy;
             x += sx;
         }
-    } else {
-        int error = 2 * dx - dy;
-        for (int i = 0; i < dy; ++i) {
-            plot(x, y);
-            if (error > 0) {
-                x += sx;
-                error -= 2 * dy;
-            }
-            error += 2 * dx;
-            y += sy;
+        return;
+    }
+    // Along y: one row a step, so the band's rows are a range of steps.
+    int k = sy > 0 ? target.top - line.y0 : line.y0 - (target.bottom - 1);
+    int end = sy > 0 ? target.bottom - line.y0 : line.y0 - target.top + 1;
+    k = std::max(k, 0);
+    end = std::min(end, dy);
+    if (k >= end) {
+        return;
+    }
+    const std::int64_t c = (2 * std::int64_t(dx) * k + dy - 1) / (2 * std::int64_t(dy));
+    std::int64_t error = 2 * std::int64_t(dx) - dy + 2 * std::int64_t(dx) * k - 2 * std::int64_t(dy) * c;
+    int x = line.x0 + sx * int(c);
+    int y = line.y0 + sy * k;
+    for (; k < end; ++k) {
+        pixels[static_cast<std::ptrdiff_t>(y) * pitch + x] = colour;
+        if (error > 0) {
+            x += sx;
+            error -= 2 * dy;
         }
+        error += 2 * dx;
+        y += sy;
     }
 }

@@ -73,6 +73,7 @@ AdapterFacts GetSoftwareAdapterFacts() {
     facts.hasHardware = false;
     facts.description = "Software renderer";
     facts.availableTextureMemory = Platform::GetMemoryStatus().availablePhysical;
+    facts.reportsVideoMemory = false;
     WindowPresenter::ReadScreenModes(facts);
     return facts;
 }

@@ -1,0 +1,10 @@
+#include "objects/buildings/BuildingClasses.h"
+
+#include "objects/buildings/Fence.h"
+#include "objects/buildings/RetWall.h"
+
+void RegisterBuildingClasses() {
+    (void)RetWall::GetClassInfo();
+    (void)Edging::GetClassInfo();
+    (void)Fence::GetClassInfo();
+}

@@ -1,0 +1,65 @@
+// What the scene objects of every family share with the landscape's own: whether the walkthrough runs,
+// whether the scene edits points, whether a frame is drawn while the user drags on the software device, the
+// titles and the start of an Add tool's table, the ray test of an object that draws one model, that model's
+// part of a lightmap pass, and an outline's transform that refuses to flatten.
+#pragma once
+
+#include "core/App.h"
+#include "core/Settings.h"
+#include "core/TextFormat.h"
+#include "document/DocumentStrings.h"
+#include "document/Props.h"
+#include "document/SceneHost.h"
+#include "geometry/Matrix.h"
+
+#include <string>
+
+class ControlPointOutline;
+class LightmapContext;
+class Model;
+class Object;
+class RayQuery;
+
+namespace Landscape {
+
+inline bool InWalkthrough() {
+    const SceneHost* host = GetSceneHost();
+    return host != nullptr && host->IsRealtime();
+}
+
+inline bool IsPointMode() {
+    const SceneHost* host = GetSceneHost();
+    return host != nullptr && host->IsPointMode();
+}
+
+// The view draws a frame while the user drags on the software device: unselected objects show only the
+// edges of their box, which keeps the drag quick.
+inline bool IsDragDrawing() {
+    const Settings* settings = App::Get().GetSettings();
+    return settings != nullptr && (settings->viewFlags & ViewFlagInteractiveDrag) != 0;
+}
+
+// "Add %s" and "Edit %s" with a class's label.
+inline std::string AddTitle(const char* label) {
+    return FormatStringText(DocumentString(DocumentStringId::AddFormat), label);
+}
+inline std::string EditTitle(const char* label) {
+    return FormatStringText(DocumentString(DocumentStringId::EditFormat), label);
+}
+
+// Starts an Add tool's table: false when it is built already; otherwise its title (id 2) and the rows of
+// Object's table after Object's title.
+bool BeginAddTable(Props& table, const char* label);
+
+// The model's ray test for the object: the object is named when the model gave the nearest hit so far.
+void PickModel(RayQuery& query, Object& object, Model* model, bool byRectangle);
+// The model's part of a lightmap pass, when the pass is the lightmap builder's.
+void LightModelPass(LightmapContext* context, Model* model);
+
+// Whether a placement matrix can be inverted; a document may ask for a size of zero, which must never
+// end the program when something later inverts the matrix.
+bool IsInvertible(const Matrix& matrix);
+// The outline takes the transform unless it would flatten it; false (logged) then.
+bool SetOutlineTransform(ControlPointOutline& outline, const Matrix& matrix, const char* owner);
+
+} // namespace Landscape

@@ -1,0 +1,495 @@
+// Ponds: set-up, the rebuild with its rock ring and water, the water queries, drawing, picking, the
+// document keys and the property rows.
+#include "objects/water/Pond.h"
+
+#include "core/Persist.h"
+#include "document/DefaultPropTables.h"
+#include "document/RayQuery.h"
+#include "document/SceneQueries.h"
+#include "geometry/ImageFilter.h"
+#include "geometry/Plane.h"
+#include "geometry/RayIntersect.h"
+#include "geometry/ScalarMath.h"
+#include "objects/landscape/RockBorder.h"
+#include "objects/water/WaterLocal.h"
+#include "objects/water/WaterRippleEmitter.h"
+#include "render/BufferLock.h"
+#include "render/Device.h"
+#include "render/ModelLibrary.h"
+#include "render/RenderContext.h"
+#include "render/TextureLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+ClassInfoOf<Pond> s_pondClass;
+
+// Texture coordinates repeat every 48 units of water.
+constexpr float WaterTextureScale = 1.0f / 48.0f;
+// The band of height in which the water is picked and the streams over the rim are probed.
+constexpr float ProbeHeight = 1200.0f;
+constexpr float NoRim = 9999999.0f;
+// Inside the outline a vertex is water, outside it is hidden; inside, ground above the water hides it
+// almost wholly, so that the blur fades the shore.
+constexpr uint32_t InsideColor = 0xFFFFFFFFu;
+constexpr uint32_t OutsideColor = 0x00FFFFFFu;
+constexpr uint32_t ShoreAlpha = 1;
+constexpr int ShoreBlurPasses = 8;
+constexpr int ShoreBlurThreshold = 2;
+
+Texture* TextureOf(const std::string& name) { return name.empty() ? nullptr : GetTexture(name, false); }
+
+Prop LinerRow(const std::string& file) {
+    return Prop(Pond::RowLiner, file, PropType::PropTexture, "Liner material", Region::TextureFolder);
+}
+Prop RockTextureRow(const std::string& file) {
+    return Prop(Pond::RowRockTexture, file, PropType::PropTexture, "Rock material", Pond::RockFolder);
+}
+Prop SmoothRow(bool smooth) {
+    return MakeChoiceProp(Pond::RowSmooth, smooth ? 1 : 0, "Smoother rocks", PropType::PropCheckbox);
+}
+Prop RockSizeRow(float size) {
+    return MakeFloatProp(Pond::RowRockSize, UnitKind::Length, size, 1, Pond::MinRockSize, Pond::MaxRockSize,
+                         "Rock size");
+}
+Prop DepthRow(float depth) {
+    return MakeFloatProp(Pond::RowDepth, UnitKind::Length, depth, 0, Pond::MinDepth, Pond::MaxDepth, "Water depth",
+                         Pond::MinDepth, 60.0f);
+}
+Prop SharpnessRow(float sharpness) {
+    return MakeFloatProp(Region::RowSharpness, UnitKind::Number, sharpness, 0, 0.0f, 100.0f, "Corner sharpness");
+}
+Prop RockBorderRow(int32_t value) {
+    return MakeChoiceProp(Pond::RowRockBorder, value, "Rock border", PropType::PropCheckbox);
+}
+
+// The region's rows as a pond shows them: the liner in place of the material, no height, and the edit
+// toggle taken out to go after the pond's own rows.
+Prop ReshapeRegionRows(Props& list, const std::string& liner) {
+    if (const int32_t at = list.Find(Region::RowMaterial); at >= 0) {
+        list[at] = LinerRow(liner);
+    }
+    Prop toggle(Region::RowEditPoints, "", PropType::PropToggle, "Edit points");
+    if (const int32_t at = list.Find(Region::RowEditPoints); at >= 0) {
+        toggle = list[at];
+    }
+    Water::EraseRow(list, Region::RowHeight);
+    Water::EraseRow(list, Region::RowEditPoints);
+    Water::EraseRow(list, Region::RowSharpness);
+    return toggle;
+}
+
+} // namespace
+
+Pond::Pond(int32_t index, uint32_t magic) : Region(index, magic), rockTexture(TextureOf(DefaultRockTexture)) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "RockBorder%d", App::Get().NextNameNumber());
+    rockModel = CreateModel(name);
+    SetTexture(TextureOf(GetDefaultProps().GetString(RowLiner, DefaultLiner)));
+}
+
+Pond::~Pond() {
+    water.reset();
+    pondLife.reset();
+    rockTexture.Release();
+    rockModel.Release();
+}
+
+ClassInfo& Pond::GetClassInfo() { return s_pondClass; }
+
+std::string Pond::GetRockTextureName() const { return rockTexture ? rockTexture->GetName() : std::string(); }
+
+void Pond::Create(const std::vector<Vec3>& points, const std::vector<float>& sharpness, float depth, float newRockSize,
+                  bool smooth, const std::string& rockTexturePath, bool rockBorder) {
+    const std::vector<float> values(points.size(), rockBorder ? 1.0f : 0.0f);
+    rockTexture = TextureOf(rockTexturePath);
+    rockSize = newRockSize;
+    rockSmooth = smooth;
+    outline.Set(Matrix::Identity(), points, sharpness.size() == points.size() ? sharpness.data() : nullptr, true,
+                nullptr);
+    outline.ResetChannels(1, outline.GetPointCount());
+    outline.SetChannelInfo(0, 0.0f, 1.0f, values.data(), true);
+    AllocatePriority();
+    topologyHeight = -depth;
+    Rebuild(3);
+}
+
+// ---- The rebuild ----
+
+void Pond::Rebuild(int32_t level) {
+    Region::Rebuild(level);
+    water.reset();
+    BuildRockBorder();
+    if (!Water::IsEditingGround(*this)) {
+        BuildWaterSurface();
+    }
+}
+
+std::vector<Pond::RockRun> Pond::FindRockRuns(const std::vector<float>& values, int32_t segmentCount) {
+    std::vector<RockRun> runs;
+    const int32_t count = std::min(int32_t(values.size()), segmentCount);
+    int32_t i = 0;
+    while (i < count) {
+        if (!(values[size_t(i)] > 0.0f)) {
+            ++i;
+            continue;
+        }
+        RockRun run{i, i};
+        while (i < count && values[size_t(i)] > 0.0f) {
+            run.last = i++;
+        }
+        runs.push_back(run);
+    }
+    return runs;
+}
+
+void Pond::BuildRockBorder() {
+    if (outline.GetChannelCount() == 0 || !rockModel) {
+        return;
+    }
+    rockModel->Touch();
+    ModelNode& root = rockModel->GetRoot();
+    root.DeleteChildren();
+    root.DeleteMeshes();
+    const std::vector<Vec3>& curve = outline.GetCurve().points;
+    const int32_t count = outline.GetPointCount();
+    const int32_t segments = outline.IsClosed() ? count : count - 1;
+    std::vector<Vec3> run;
+    for (const RockRun& stretch : FindRockRuns(outline.Channel(0).values, segments)) {
+        run.clear();
+        // Each point of the run adds the samples of the segment it starts.
+        for (int32_t j = stretch.first; j <= stretch.last; ++j) {
+            const size_t first = size_t(j) * SplineSamplesPerSegment;
+            for (size_t k = first; k < first + SplineSamplesPerSegment && k < curve.size(); ++k) {
+                run.push_back(curve[k]);
+            }
+        }
+        PlaceBorderRocks(rockModel.Get(), rockTexture.Get(), run, rockSize, rockSmooth, false);
+    }
+}
+
+void Pond::BuildWaterSurface() {
+    if (!bounds.IsValid()) {
+        return;
+    }
+    const float sx = bounds.max.x - bounds.min.x;
+    const float sz = bounds.max.z - bounds.min.z;
+    int32_t columns = std::clamp(RoundToInt(sx / GridSpacing), MinGrid, MaxGrid);
+    int32_t rows = std::clamp(RoundToInt(sz / GridSpacing), MinGrid, MaxGrid);
+    if (!Water::InWalkthrough()) {
+        columns = EditorGrid;
+        rows = EditorGrid;
+    }
+    if (const Device* device = Device::GetCurrent(); device != nullptr && device->IsSoftware()) {
+        columns = std::max(columns / 2, MinGrid);
+        rows = std::max(rows / 2, MinGrid);
+    }
+    const float stepX = sx / float(columns - 1);
+    const float stepZ = sz / float(rows - 1);
+    water = std::make_unique<RippleSurface>();
+    water->Resize(columns, rows, GridSpacing, 0.0f);
+    water->SetDrawDistance(WaterDrawDistance);
+    const Polyline& curve = GetCurve();
+    {
+        BufferLock vertexLock(water->GetVertexBuffer());
+        BufferLock colorLock(water->GetColorBuffer());
+        if (!vertexLock.IsLocked() || !colorLock.IsLocked()) {
+            water.reset();
+            return;
+        }
+        MeshVertex* vertices = vertexLock.As<MeshVertex>();
+        uint32_t* colors = colorLock.As<uint32_t>();
+        for (int32_t r = 0; r < rows; ++r) {
+            for (int32_t c = 0; c < columns; ++c) {
+                const float x = bounds.min.x + float(c) * stepX;
+                const float z = bounds.min.z + float(r) * stepZ;
+                const int32_t i = r * columns + c;
+                vertices[i] = {x,
+                               0.0f,
+                               z,
+                               0.0f,
+                               1.0f,
+                               0.0f,
+                               float(c) * stepX * WaterTextureScale,
+                               float(r) * stepZ * WaterTextureScale};
+                colors[i] = curve.Contains(Vec2(x, z)) ? InsideColor : OutsideColor;
+            }
+        }
+    }
+
+    // The rim is the lowest point of the curve that no stream running into the pond covers.
+    std::vector<Object*> streams;
+    SceneObjectIterator it;
+    while (Object* object = it.NextOfKind(ClassIds::Stream)) {
+        if (object->GetBounds().Overlaps(bounds)) {
+            streams.push_back(object);
+        }
+    }
+    rimHeight = NoRim;
+    float lowest = NoRim;
+    for (const Vec3& p : curve.points) {
+        lowest = std::min(lowest, p.y);
+        if (!(p.y < rimHeight)) {
+            continue;
+        }
+        RayQuery probe(Vec3(p.x, ProbeHeight, p.z), Vec3(p.x, -ProbeHeight, p.z),
+                       RayQueryFlags::Objects | RayQueryFlags::Water, nullptr, nullptr, nullptr, RayCaller::Surface);
+        for (Object* stream : streams) {
+            stream->RayPick(probe);
+        }
+        if (!probe.HasHit()) {
+            rimHeight = p.y;
+        }
+    }
+    // Streams that cover the whole rim leave the lowest point of the curve.
+    if (rimHeight >= NoRim) {
+        rimHeight = lowest < NoRim ? lowest : 0.0f;
+    }
+    ApplyWaterLevel();
+}
+
+void Pond::ApplyWaterLevel() {
+    if (water == nullptr) {
+        return;
+    }
+    BufferLock vertexLock(water->GetVertexBuffer());
+    BufferLock colorLock(water->GetColorBuffer());
+    if (!vertexLock.IsLocked() || !colorLock.IsLocked()) {
+        return;
+    }
+    waterLevel = rimHeight - RimClearance;
+    MeshVertex* vertices = vertexLock.As<MeshVertex>();
+    uint32_t* colors = colorLock.As<uint32_t>();
+    const Terrain* terrain = Water::SceneTerrain();
+    const int32_t count = water->GetVertexCount();
+    for (int32_t i = 0; i < count; ++i) {
+        MeshVertex& v = vertices[i];
+        v.y = waterLevel;
+        if ((colors[i] >> 24) == 0) {
+            continue;
+        }
+        uint8_t outside = 0;
+        const float ground = terrain != nullptr ? terrain->GetHeightAt(Vec3(v.x, 0, v.z), nullptr, &outside) : 0.0f;
+        const uint32_t alpha = ground > waterLevel ? ShoreAlpha : 255u;
+        colors[i] = (alpha << 24) | (colors[i] & 0xFFFFFFu);
+    }
+    BlurAlpha32(colors, water->GetColumns(), water->GetRows(), ShoreBlurPasses, ShoreBlurThreshold);
+}
+
+// ---- The water ----
+
+void Pond::Disturb(const Vec3& position, float strength) {
+    if (water != nullptr) {
+        water->Drop(water->CellAt(bounds, position), strength);
+    }
+}
+
+float Pond::GetWaterHeight(const Vec3& position) const {
+    if (water == nullptr) {
+        return 0.0f;
+    }
+    const int32_t cell = water->CellAt(bounds, position);
+    return cell >= 0 ? water->HeightAt(cell) : 0.0f;
+}
+
+int32_t Pond::CellIndexAt(const Vec3& position) const {
+    return water != nullptr ? water->CellAt(bounds, position) : -1;
+}
+
+WaterRippleEmitter* Pond::SpawnRipple(const Vec3& position, float strength, float rate, Object* owner) {
+    if (water == nullptr) {
+        return nullptr;
+    }
+    return StartRippleEmitter(water.get(), water->CellAt(bounds, position), this, strength, rate, owner);
+}
+
+// ---- Object ----
+
+bool Pond::RenderGround(RenderContext* context) {
+    if (!Region::RenderGround(context)) {
+        return false;
+    }
+    if (rockModel) {
+        rockModel->Draw(*context);
+    }
+    if (pondLife != nullptr) {
+        pondLife->Update();
+        pondLife->Render(*context);
+    }
+    if (water != nullptr) {
+        water->SetOpacity(1.0f - Transparency * 0.01f);
+        water->QueueDraw(*context);
+    }
+    return true;
+}
+
+void Pond::RayPick(RayQuery& query) {
+    if ((query.flags & RayQueryFlags::Water) == 0 || water == nullptr) {
+        Region::RayPick(query);
+        return;
+    }
+    if (!query.Accept(this)) {
+        return;
+    }
+    const BoundingBox box(Vec3(bounds.min.x, -ProbeHeight, bounds.min.z),
+                          Vec3(bounds.max.x, ProbeHeight, bounds.max.z));
+    if (!RayIntersectsBox(box, query.origin, query.direction, query.length)) {
+        return;
+    }
+    if (rockModel) {
+        const float before = query.bestDistance;
+        rockModel->HitTest(query, false);
+        if (query.bestDistance < before) {
+            query.SetHitObject(this);
+        }
+    }
+    // The water is met only from above.
+    const Plane surface(Vec3(0, 1, 0), -waterLevel);
+    Vec3 point;
+    if (surface.Distance(query.origin) > -0.000001f && RayIntersectsPlane(query.origin, query.end, surface, &point) &&
+        GetCurve().Contains(Vec2(point.x, point.z))) {
+        query.Offer(this, point, Vec3(0, 1, 0), point.Distance(query.origin), -1, 1);
+    }
+}
+
+void Pond::MarkForRebuild() {
+    if (water != nullptr) {
+        water->Clear();
+    }
+    pondLife.reset();
+}
+
+void Pond::Light(LightmapContext* context) { Water::LightModelPass(context, rockModel.Get()); }
+
+void Pond::ClearLighting() {
+    if (rockModel) {
+        rockModel->ClearLighting();
+    }
+}
+
+void Pond::Save(Persist* writer) {
+    writer->WriteString("RockTex", GetRockTextureName());
+    writer->WriteFloat("RockSize", rockSize);
+    writer->WriteBool("RockSmooth", rockSmooth);
+    Region::Save(writer);
+}
+
+void Pond::Load(Persist* reader) {
+    std::string texture;
+    reader->ReadString("RockTex", texture, DefaultRockTexture);
+    reader->ReadFloat("RockSize", rockSize, rockSize);
+    reader->ReadBool("RockSmooth", rockSmooth, rockSmooth);
+    rockTexture = TextureOf(texture);
+    Region::Load(reader);
+    if (outline.GetChannelCount() == 0) {
+        outline.ResetChannels(1, outline.GetPointCount());
+    }
+    OutlineDataChannel& channel = outline.Channel(0);
+    channel.min = 0.0f;
+    channel.max = 1.0f;
+    channel.perSegment = true;
+}
+
+// ---- Properties ----
+
+void Pond::SetProp(int32_t id, const char* text, const Blob* blob) {
+    const char* value = text != nullptr ? text : "";
+    switch (id) {
+    case RowDepth: {
+        const float depth = ParseFloat(value);
+        if (std::fabs(depth + topologyHeight) < 0.000001f) {
+            return;
+        }
+        topologyHeight = -depth;
+        Rebuild(3);
+        return;
+    }
+    case RowRockTexture:
+        rockTexture = TextureOf(value);
+        break;
+    case RowRockSize:
+        rockSize = ParseFloat(value);
+        break;
+    case RowSmooth:
+        rockSmooth = ParseInt(value) > 0;
+        break;
+    case RowRockBorder:
+        if (outline.GetChannelCount() == 0 || !outline.SetChannelValueText(0, value, blob)) {
+            return;
+        }
+        break;
+    default:
+        Region::SetProp(id, text, blob);
+        return;
+    }
+    BuildRockBorder();
+}
+
+void Pond::GetPropText(int32_t id, std::string& text, Blob* blob) {
+    switch (id) {
+    case RowDepth:
+        text = FormatFloat(GetDepth());
+        break;
+    case RowRockTexture:
+        text = GetRockTextureName();
+        break;
+    case RowRockSize:
+        text = FormatFloat(rockSize);
+        break;
+    case RowSmooth:
+        text = FormatInt(rockSmooth ? 1 : 0);
+        break;
+    case RowRockBorder: {
+        Blob unused;
+        if (outline.GetChannelCount() > 0) {
+            outline.GetChannelText(0, text, blob != nullptr ? *blob : unused);
+        }
+        break;
+    }
+    default:
+        Region::GetPropText(id, text, blob);
+        break;
+    }
+}
+
+void Pond::GetProps(Props& list) {
+    if (list.IsEmpty()) {
+        list.Add(Prop(RowTitle, Water::EditTitle(Label), PropType::PropTitle));
+    }
+    Region::GetProps(list);
+    const Prop toggle = ReshapeRegionRows(list, groundTexture ? groundTexture->GetName() : std::string());
+    list.Add(RockTextureRow(GetRockTextureName()));
+    list.Add(SmoothRow(rockSmooth));
+    list.Add(RockSizeRow(rockSize));
+    list.Add(DepthRow(GetDepth()));
+    list.Add(toggle);
+    list.Add(SharpnessRow(outline.GetSharpness()));
+    list.Add(RockBorderRow(GetOutlineChannelCheck(this)));
+}
+
+Props& Pond::GetDefaultProps() {
+    static Props s_table;
+    return s_table;
+}
+
+void Pond::BuildDefaultProps() {
+    Props& table = GetDefaultProps();
+    if (!table.IsEmpty()) {
+        return;
+    }
+    table.Add(Prop(RowTitle, Water::AddTitle(Label), PropType::PropTitle));
+    Region::BuildDefaultProps();
+    AppendRowsAfterTitle(table, Region::GetDefaultProps());
+    const Prop toggle = ReshapeRegionRows(table, DefaultLiner);
+    table.Add(RockTextureRow(DefaultRockTexture));
+    table.Add(SmoothRow(false));
+    table.Add(RockSizeRow(DefaultRockSize));
+    table.Add(DepthRow(DefaultDepth));
+    table.Add(toggle);
+    table.Add(SharpnessRow(0.0f));
+    table.Add(RockBorderRow(1));
+    DefaultPropTableRegistry::Get().Register(ClassId, &table);
+}

@@ -1,0 +1,94 @@
+#include "objects/water/WaterLocal.h"
+
+#include "document/DefaultPropTables.h"
+#include "document/LightmapContext.h"
+#include "document/Scene.h"
+#include "geometry/Random.h"
+#include "objects/ambient/ParticleEmitter.h"
+#include "objects/landscape/Accessory.h"
+#include "render/MeshLightmapBuilder.h"
+#include "render/Model.h"
+#include "render/Texture.h"
+
+namespace Water {
+
+namespace {
+
+// The entry of the times of day whose sprays are dimmed.
+constexpr int32_t EveningIndex = 5;
+
+} // namespace
+
+void EraseRow(Props& list, int32_t id) {
+    if (const int32_t at = list.Find(id); at >= 0) {
+        list.Erase(at);
+    }
+}
+
+void LightModelPass(LightmapContext* context, Model* model) {
+    if (auto* builder = dynamic_cast<MeshLightmapBuilder*>(context); builder != nullptr && model != nullptr) {
+        model->Light(*builder);
+    }
+}
+
+Material WaterMaterial(int32_t shaderRow) {
+    const Settings* settings = App::Get().GetSettings();
+    Texture* environment = settings != nullptr ? static_cast<Texture*>(settings->GetEnvironmentMap()) : nullptr;
+    return Material(Color(1, 1, 1, 1), environment, shaderRow, false, MaterialKind::Water);
+}
+
+bool IsEvening() {
+    const Settings* settings = App::Get().GetSettings();
+    return settings != nullptr && settings->GetTimeOfDayIndex() == EveningIndex;
+}
+
+std::string StoredModelPath(const Accessory& accessory) {
+    std::string path = accessory.GetModelPath();
+    if (const size_t bar = path.find('|'); bar != std::string::npos) {
+        path.erase(bar);
+    }
+    return path;
+}
+
+void StopEffectsOf(Object* owner) {
+    if (Scene* scene = Scene::Get()) {
+        scene->StopEffects(owner);
+    }
+}
+
+ParticleEmitter* StartLandingSpray(const char* name, const Vec3& at, Object* owner, float sizeScale) {
+    Scene* scene = Scene::Get();
+    if (scene == nullptr) {
+        return nullptr;
+    }
+    const float dx = RandomFloat(-2.0f, 2.0f);
+    const float dy = RandomFloat(1.0f, 2.0f);
+    const float dz = RandomFloat(-2.0f, 2.0f);
+    Effect* effect = scene->StartEffect(name, at, Vec3(dx, dy, dz), owner);
+    if (effect == nullptr || !effect->IsKindOf(ClassIds::ParticleEmitter)) {
+        return nullptr;
+    }
+    auto* emitter = static_cast<ParticleEmitter*>(effect);
+    emitter->ScaleSizes(sizeScale);
+    if (IsEvening()) {
+        emitter->ScaleAlpha(0.35f);
+    }
+    return emitter;
+}
+
+void BuildPlacedFeatureTable(Props& table, int32_t titleRow, const char* label, const char* model, const char* folder,
+                             int32_t classId) {
+    if (!table.IsEmpty()) {
+        return;
+    }
+    table.Add(Prop(titleRow, AddTitle(label), PropType::PropTitle));
+    Accessory::BuildDefaultProps();
+    AppendRowsAfterTitle(table, Accessory::GetDefaultProps());
+    EraseRow(table, Accessory::PropAlignToTerrain);
+    if (const int32_t at = table.Find(Accessory::PropModel); at >= 0) {
+        table[at] = Prop(Accessory::PropModel, model, PropType::PropModel, "Model", folder);
+    }
+    DefaultPropTableRegistry::Get().Register(classId, &table);
+}
+
+} // namespace Water

@@ -1,0 +1,214 @@
+// The property panels of the placed objects and marks over the real objects: which rows each panel
+// enables in its tool form (over the class's Add table) and in its object form, with point editing off and
+// on, without and with points selected; the edit-points toggles of rock borders, dimensions and lot
+// boundaries; and the help topics of each.
+#include "PanelsFixture.h"
+
+#include "core/App.h"
+#include "core/ClassIds.h"
+#include "core/ClassRegistry.h"
+#include "core/DataFileSystem.h"
+#include "core/Paths.h"
+#include "document/DocumentClasses.h"
+#include "document/PanelFactory.h"
+#include "objects/landscape/Accessory.h"
+#include "objects/landscape/Dimension.h"
+#include "objects/landscape/LandscapeClasses.h"
+#include "objects/landscape/Light.h"
+#include "objects/landscape/LotBoundary.h"
+#include "objects/landscape/Picture.h"
+#include "objects/landscape/Plant.h"
+#include "objects/landscape/Rock.h"
+#include "objects/landscape/RockBorder.h"
+#include "objects/landscape/Terrain.h"
+#include "objects/landscape/Text.h"
+#include "objects/landscape/Tree.h"
+#include "platform/Font.h"
+#include "platform/ResourceStore.h"
+#include "platform/TestDriver.h"
+#include "platform/Window.h"
+#include "render/DataTextureReader.h"
+#include "render/ModelLibrary.h"
+#include "render/Texture.h"
+#include "support/HeadlessScene.h"
+#include "support/HeadlessViewWindow.h"
+#include "support/TestPaths.h"
+#include "ui/ClassPanels.h"
+#include "ui/InterfaceText.h"
+#include "ui/PanelClasses.h"
+#include "ui/UIGroups.h"
+#include "ui/UIHost.h"
+#include "ui/UISkin.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace panels;
+
+using PlacedPanelsTest = ObjectPanelsTest;
+
+const std::vector<Vec3> Line = {Vec3(1000, 0, 1000), Vec3(1100, 0, 1000), Vec3(1100, 0, 1100)};
+
+} // namespace
+
+TEST_F(PlacedPanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
+    const PanelCase cases[] = {
+        {"Accessory",
+         ClassIds::Accessory,
+         [](ObjectPanelsTest& t) {
+             auto* o = t.Make<Accessory>();
+             o->SetPlacement(Accessory::DefaultModel, Vec3(1000, 0, 1000), Vec3(), Vec3(), 0, true, true);
+             return o;
+         },
+         Accessory::GetDefaultProps,
+         0,
+         {138, 567},
+         {{4, "eeeeee"}, {5, "eeeeee"}, {6, "eeeeee"}}},
+        {"Plant",
+         ClassIds::Plant,
+         [](ObjectPanelsTest& t) {
+             auto* o = t.Make<Plant>();
+             o->Create(Plant::DefaultModel, Vec3(1000, 0, 1000), 0);
+             return o;
+         },
+         Plant::GetDefaultProps,
+         0,
+         {423, 571},
+         {{4, "eeeeee"}, {6, "eeeeee"}}},
+        {"Tree",
+         ClassIds::Tree,
+         [](ObjectPanelsTest& t) {
+             auto* o = t.Make<Tree>();
+             o->Create(Tree::DefaultModel, Vec3(1000, 0, 1000), 0);
+             return o;
+         },
+         Tree::GetDefaultProps,
+         0,
+         {137, 566},
+         {{4, "eeeeee"}, {6, "eeeeee"}}},
+        // A rock's panel has the rotations about X and Z but never align to terrain: they stay usable.
+        {"Rock",
+         ClassIds::Rock,
+         [](ObjectPanelsTest& t) {
+             auto* o = t.Make<Rock>();
+             o->Create(Rock::DefaultModel, Vec3(1000, 0, 1000), 0, Rock::DefaultTexture);
+             return o;
+         },
+         Rock::GetDefaultProps,
+         0,
+         {140, 569},
+         {{15, "eeeeee"}, {7, "---eee"}, {10, "---eee"}, {12, "---eee"}, {13, "---eee"}}},
+        {"Light",
+         ClassIds::Light,
+         [](ObjectPanelsTest& t) {
+             auto* o = t.Make<Light>();
+             o->Create(Light::DefaultModel, Vec3(1000, 0, 1000), 0, Light::DefaultColor);
+             return o;
+         },
+         Light::GetDefaultProps,
+         0,
+         {139, 568},
+         {{4, "eeeeee"}, {15, "eeeeee"}}},
+        // The corner sharpness acts on the selected points in point editing.
+        {"Rock border",
+         ClassIds::RockBorder,
+         [](ObjectPanelsTest& t) {
+             auto* o = t.Make<RockBorder>();
+             o->Create(Line, {}, 18, false, false, RockBorder::DefaultTexture);
+             return o;
+         },
+         RockBorder::GetDefaultProps,
+         8,
+         {141, 570},
+         {{9, "edeede"}, {5, "eeeeee"}, {7, "eeeeee"}}},
+        {"Picture",
+         ClassIds::Picture,
+         [](ObjectPanelsTest& t) {
+             auto* o = t.Make<Picture>();
+             o->Create(Picture::DefaultTexture, Vec3(1000, 0, 1000), 120, 120, 0, 0, true, true);
+             return o;
+         },
+         Picture::GetDefaultProps,
+         0,
+         {102, 538},
+         {{5, "eeeeee"}, {9, "eeeeee"}}},
+        {"Text",
+         ClassIds::Text,
+         [](ObjectPanelsTest& t) {
+             auto* o = t.Make<Text>();
+             o->Create(Vec3(1000, 0, 1000), "Label", Text::GetDefaultFontIndex(), 0, 0xFFFFFFFF, 12, 0, 0);
+             return o;
+         },
+         Text::GetDefaultProps,
+         0,
+         {157, 577},
+         {{4, "eeeeee"}, {5, "eeeeee"}, {10, "eeeeee"}}},
+        {"Dimension",
+         ClassIds::Dimension,
+         [](ObjectPanelsTest& t) {
+             auto* o = t.Make<Dimension>();
+             o->Create(Line, 0xFFFFFF40, 48);
+             return o;
+         },
+         Dimension::GetDefaultProps,
+         6,
+         {158, 578},
+         {{4, "eeeeee"}, {5, "eeeeee"}}},
+        {"Lot boundary",
+         ClassIds::LotBoundary,
+         [](ObjectPanelsTest& t) {
+             auto* o = t.Make<LotBoundary>();
+             o->Create(Line, 0xFF0000FF);
+             return o;
+         },
+         LotBoundary::GetDefaultProps,
+         5,
+         {152, 575},
+         {{4, "eeeeee"}, {6, "---eee"}, {7, "---eee"}}},
+    };
+    for (const PanelCase& c : cases) {
+        CheckRules(c);
+    }
+}
+
+TEST_F(PlacedPanelsTest, TheTogglesOfRockBordersDimensionsAndLotsSwitchPointEditing) {
+    auto* border = Make<RockBorder>();
+    border->Create(Line, {}, 18, false, false, RockBorder::DefaultTexture);
+    auto* dimension = Make<Dimension>();
+    dimension->Create(Line, 0xFFFFFF40, 48);
+    auto* lot = Make<LotBoundary>();
+    lot->Create(Line, 0xFF0000FF);
+    const std::pair<Object*, int32_t> toggles[] = {{border, 8}, {dimension, 6}, {lot, 5}};
+    for (const auto& [object, row] : toggles) {
+        SCOPED_TRACE(object->GetClassName());
+        scene->DeselectAll();
+        object->SetSelected(true);
+        std::unique_ptr<PropDlg> dlg = Show(object->CreatePropDlg({object}));
+        auto* toggle = dynamic_cast<UIToggleGroup*>(dlg->FindControl(row));
+        ASSERT_NE(nullptr, toggle);
+        Platform::TestDriver::Click(*toggle, {10, 10});
+        EXPECT_TRUE(scene->IsPointMode());
+        EXPECT_EQ(1, toggle->GetState());
+        Platform::TestDriver::Click(*toggle, {10, 10});
+        EXPECT_FALSE(scene->IsPointMode());
+        EXPECT_EQ(0, toggle->GetState());
+    }
+}
+
+TEST_F(PlacedPanelsTest, AnEditInTheObjectPanelReachesTheObject) {
+    auto* rock = Make<Rock>();
+    rock->Create(Rock::DefaultModel, Vec3(1000, 0, 1000), 0, Rock::DefaultTexture);
+    rock->SetSelected(true);
+    std::unique_ptr<PropDlg> dlg = Show(rock->CreatePropDlg({rock}));
+    dlg->OnControl(Accessory::PropWidth, "40", true);
+    EXPECT_NEAR(rock->GetSize().x, 40.0f, 1e-3f);
+    App::Get().Undo();
+    EXPECT_NEAR(rock->GetSize().x, rock->GetNaturalSize().x, 1e-3f) << "one undoable step";
+}

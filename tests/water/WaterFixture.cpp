@@ -1,0 +1,246 @@
+#include "WaterFixture.h"
+
+#include "core/ClassIds.h"
+#include "core/MemoryStream.h"
+#include "core/Persist.h"
+#include "core/SettingsBackend.h"
+#include "document/DocumentClasses.h"
+#include "objects/ambient/AmbientClasses.h"
+#include "objects/landscape/LandscapeClasses.h"
+#include "objects/water/Pond.h"
+#include "objects/water/Stream.h"
+#include "objects/water/WaterClasses.h"
+#include "render/Material.h"
+#include "render/Mesh.h"
+#include "render/MeshBuilder.h"
+#include "render/TextureLibrary.h"
+#include "support/Files.h"
+#include "support/TestPaths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace water {
+
+void WaterServices::InitDefaultTerrain(Object* terrain) {
+    if (terrain != nullptr && terrain->IsKindOf(ClassIds::Terrain)) {
+        static_cast<Terrain*>(terrain)->InitDefault();
+    }
+}
+
+Effect* WaterServices::CreateEffect(const char* name, const Vec3& position, const Vec3& direction) {
+    started.emplace_back(name != nullptr ? name : "");
+    return library != nullptr ? library->CreateEffect(name, position, direction) : nullptr;
+}
+
+Resource* WaterSettingsHost::GetCubeTexture(const std::string& path) { return ::GetCubeTexture(path); }
+Resource* WaterSettingsHost::GetTexture(const std::string& path) { return ::GetTexture(path, false); }
+
+Ramp::Ramp(Terrain& ground, const BoundingBox& box, float gradientX, float gradientZ) : Object(-1, 0), bounds(box) {
+    Rect r;
+    ground.BoxToGridRect(bounds, &r);
+    grid.Resize(r.GetWidth(), r.GetHeight());
+    for (int32_t y = 0; y < grid.GetHeight(); ++y) {
+        for (int32_t x = 0; x < grid.GetWidth(); ++x) {
+            const float wx = float(r.left + x) * Terrain::CellSize - box.min.x;
+            const float wz = float(r.top + y) * Terrain::CellSize - box.min.z;
+            grid.At(x, y) = int16_t(std::lround((gradientX * wx + gradientZ * wz) * 16.0f));
+        }
+    }
+}
+
+NodeSpec BoxNode(const std::string& name, const BoundingBox& box) { return {name, NodeSpec::Shape::Box, box, {}}; }
+NodeSpec FloorNode(const std::string& name, const BoundingBox& box) {
+    return {name, NodeSpec::Shape::Floor, box, {0, 1, 0}};
+}
+NodeSpec MarkerNode(const std::string& name, const Vec3& centre, const Vec3& normal) {
+    return {name, NodeSpec::Shape::Marker, BoundingBox(centre, centre), normal};
+}
+
+void WaterTest::SetUp() {
+    RenderTest::SetUp();
+    device->software = softwareDevice;
+    dataFolder = scratch + "/data";
+    std::filesystem::create_directories(dataFolder + "/default");
+    std::filesystem::create_directories(dataFolder + "/rock");
+    std::filesystem::copy_file(BuiltDataPath("default/default.qvm"), dataFolder + "/default/default.qvm");
+    std::filesystem::copy(BuiltDataPath("rock/rockborder"), dataFolder + "/rock/rockborder");
+    DataFileSystem::Options options;
+    options.installFolder = builtData ? BuildPath() : scratch;
+    files = std::make_unique<DataFileSystem>(options);
+    if (builtData) {
+        renderServices = std::make_unique<RenderServices>();
+        library.Load();
+    }
+
+    App::Get().SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
+    App::Get().CreateSettings(&settingsHost);
+    RegisterLandscapeClasses();
+    RegisterAmbientClasses();
+    RegisterWaterClasses();
+    RegisterDocumentClasses();
+    ClassRegistry::Get().InitClasses();
+    services.library = &library;
+    view = static_cast<View*>(App::Get().CreateControl(ClassIds::View));
+    scene = static_cast<Scene*>(App::Get().CreateControl(ClassIds::Scene));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(scene, nullptr);
+    view->SetWindow(&viewWindow);
+    view->SetDocument(&scene->GetViewDocument());
+    scene->SetServices(&services);
+    scene->New();
+    terrain = static_cast<Terrain*>(scene->GetTerrain());
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_TRUE(terrain->IsKindOf(ClassIds::Terrain));
+    Frame();
+}
+
+void WaterTest::TearDown() {
+    if (scene != nullptr && scene->IsRealtime()) {
+        scene->StopRealtime();
+    }
+    for (auto& shaper : shapers) {
+        scene->RemoveObject(shaper.get(), true);
+    }
+    App::Get().DestroyControl(scene);
+    App::Get().DestroyControl(view);
+    shapers.clear();
+    App::Get().ClearUndo();
+    App::Get().FlushDeletes();
+    App::Get().DeleteSettings();
+    App::Get().SetSettingsBackend(nullptr);
+    renderServices.reset();
+    files.reset();
+    RenderTest::TearDown();
+}
+
+Pond* WaterTest::MakePond(const std::vector<Vec3>& points, float depth, bool rocks) {
+    auto* pond = static_cast<Pond*>(App::Get().CreateControl(ClassIds::Pond));
+    if (pond == nullptr) {
+        return nullptr;
+    }
+    // Sharp corners, so that the outline's box is the points' box.
+    pond->Create(points, std::vector<float>(points.size(), 1.0f), depth, 18.0f, false, "data\\rock\\rock30.jpg", rocks);
+    scene->AddObject(pond, true);
+    return pond;
+}
+
+Stream* WaterTest::MakeStream(const std::vector<Vec3>& points, float width) {
+    auto* stream = static_cast<Stream*>(App::Get().CreateControl(ClassIds::Stream));
+    if (stream == nullptr) {
+        return nullptr;
+    }
+    stream->Create(points, {}, std::vector<float>(points.size(), width));
+    scene->AddObject(stream, true);
+    return stream;
+}
+
+std::string WaterTest::WriteModelFile(const std::string& relative, const std::vector<NodeSpec>& nodes) {
+    std::string dataPath = "data\\" + relative;
+    std::replace(dataPath.begin(), dataPath.end(), '/', '\\');
+    const std::string hostPath = dataFolder + "/" + relative;
+    std::filesystem::create_directories(std::filesystem::path(hostPath).parent_path());
+    Model model(dataPath);
+    model.InitEmpty();
+    const Material material(Color(0.6f, 0.6f, 0.6f, 1), nullptr, 0, true);
+    for (const NodeSpec& spec : nodes) {
+        MeshBuilder builder(WeldMode::Weld);
+        const BoundingBox& b = spec.box;
+        switch (spec.shape) {
+        case NodeSpec::Shape::Box:
+            builder.AddBox(b, Matrix::Identity(), 0.1f, true, true);
+            break;
+        case NodeSpec::Shape::Floor: {
+            // Clockwise as seen from above, so that rays from above meet it.
+            const float y = b.min.y;
+            builder.AddQuad(Vec3(b.min.x, y, b.min.z), Vec3(b.min.x, y, b.max.z), Vec3(b.max.x, y, b.max.z),
+                            Vec3(b.max.x, y, b.min.z), 0.1f);
+            break;
+        }
+        case NodeSpec::Shape::Marker: {
+            Vec3 n = spec.normal;
+            n.Normalize();
+            Vec3 side = n.Cross(std::fabs(n.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0));
+            side.Normalize();
+            const Vec3 up = side.Cross(n);
+            const Vec3 c = b.min;
+            // Its first triangle's normal (the program's TriangleNormal) is the marker's normal.
+            builder.AddQuad(c - side - up, c - side + up, c + side + up, c + side - up, 0.1f);
+            break;
+        }
+        }
+        auto node = std::make_unique<ModelNode>(spec.name, &model);
+        node->AddMesh(builder.CreateMesh(material, false));
+        model.GetRoot().AddChild(std::move(node));
+    }
+    EXPECT_TRUE(model.Save(hostPath));
+    return dataPath;
+}
+
+Ramp& WaterTest::AddRamp(const BoundingBox& box, float gradientX, float gradientZ) {
+    shapers.push_back(std::make_unique<Ramp>(*terrain, box, gradientX, gradientZ));
+    Ramp& ramp = static_cast<Ramp&>(*shapers.back());
+    scene->AddObject(&ramp, true);
+    terrain->InvalidateBox(box);
+    return ramp;
+}
+
+void WaterTest::DefineParticles(const std::string& name) {
+    PropertyList properties;
+    const std::string text = "Type=Particle\nMinLife=1\nMaxLife=1\nParticlesSec=10\nMaxParticles=10\n"
+                             "MinSize=2\nMaxSize=2\nMinSizeVel=1\nMaxSizeVel=1\nVel=0,10,0\nAccel=0,-5,0\n";
+    MemoryStream stream;
+    stream.SetData(text.data(), uint32_t(text.size()));
+    EXPECT_TRUE(properties.Load(stream));
+    library.AddEntry(name, std::move(properties));
+}
+
+void WaterTest::Frame(float seconds) {
+    RunFixedFrame(seconds);
+    scene->Update();
+}
+
+void WaterTest::Settle() {
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+    }
+}
+
+bool WaterTest::StartWalkthrough(int32_t timeOfDay) {
+    App::Get().GetSettings()->SetTimeOfDay(timeOfDay);
+    App::Get().GetSettings()->shadowQuality = 0;
+    return scene->StartRealtime();
+}
+
+std::string WaterTest::SaveBlock(Object& object) {
+    MemoryStream stream;
+    stream.SetSize(1 << 18);
+    Persist writer(&stream);
+    object.Save(&writer);
+    return std::string(reinterpret_cast<const char*>(stream.Data()), stream.Tell());
+}
+
+void WaterTest::ReadBlock(Object& object, const std::string& text) {
+    MemoryStream stream;
+    stream.SetData(text.data(), uint32_t(text.size()));
+    Persist reader(&stream);
+    object.Load(&reader);
+}
+
+std::unique_ptr<RenderContext> WaterTest::MakeContext(const Vec3& eye, const Vec3& target) {
+    Matrix look;
+    look.LookAt(eye, target, Vec3(0, 1, 0));
+    return std::make_unique<RenderContext>(Transform(look), PerspectiveFov(0.8f, 4.0f / 3.0f, 1.0f, 10000.0f));
+}
+
+int32_t WaterTest::CountLogLines(const std::string& text) const {
+    const std::string log = Log();
+    int32_t count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) {
+        ++count;
+    }
+    return count;
+}
+
+} // namespace water
