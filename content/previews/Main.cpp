@@ -89,7 +89,7 @@ bool Store(const Previews::ArtFile& file, const Platform::Bitmap& bitmap) {
 }
 
 std::unique_ptr<Platform::Bitmap> ModelPreview(Device& device, PreviewView& view, Model* model) {
-    if (model == nullptr) {
+    if (model == nullptr || !model->IsLoaded()) {
         return nullptr;
     }
     Platform::Image image = RenderModelPreview(*model, nullptr, device, view);
@@ -167,7 +167,8 @@ int main(int argc, char** argv) {
                 // Nothing can draw this style yet; the browser does not list it until a maker comes.
                 continue;
             }
-            bitmap = ModelPreview(*device, view, maker->make(path));
+            const ResourceRef<Model> sample = maker->make(path);
+            bitmap = ModelPreview(*device, view, sample.Get());
         } else {
             bitmap = MakeImagePreview(path);
         }

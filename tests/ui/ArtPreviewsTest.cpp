@@ -232,11 +232,11 @@ TEST_F(ArtPreviewTest, AFailedPreviewIsRememberedWithoutABitmapUntilAPurge) {
     ASSERT_NE(nullptr, missing);
     EXPECT_EQ(nullptr, missing->GetBitmap());
     EXPECT_EQ(nullptr, App::Get().GetPreview("data\\terrain\\nothing.jpg")->GetBitmap());
-    EXPECT_EQ(1u, CountOf(Log(), "Warning: Error reading data\\terrain\\nothing.jpg"));
+    EXPECT_EQ(1u, CountOf(Log(), "Warning: Error reading data/terrain/nothing.jpg"));
     missing.reset();
     cache->Purge();
     App::Get().GetPreview("data\\terrain\\nothing.jpg");
-    EXPECT_EQ(2u, CountOf(Log(), "Warning: Error reading data\\terrain\\nothing.jpg"));
+    EXPECT_EQ(2u, CountOf(Log(), "Warning: Error reading data/terrain/nothing.jpg"));
 }
 
 TEST_F(ArtPreviewTest, AModelIsCentredAndSeenWholeOverWhiteWithThePreviewClipRange) {
