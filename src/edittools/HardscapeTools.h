@@ -42,3 +42,13 @@ public:
     static ClassInfo& GetClassInfo();
     bool SetUpShape(Object* object, const std::vector<Vec3>& points, bool closed) override;
 };
+
+// A deck needs three points; its outline always closes.
+class AddDeckTool final : public AddShapeTool {
+    ENGINE_CLASS(AddDeckTool, AddShapeTool)
+
+public:
+    AddDeckTool(int32_t index, uint32_t magic);
+    static ClassInfo& GetClassInfo();
+    bool SetUpShape(Object* object, const std::vector<Vec3>& points, bool closed) override;
+};

@@ -3,6 +3,7 @@
 #include "core/ClassRegistry.h"
 #include "core/Prompter.h"
 #include "objects/buildings/BuildingClasses.h"
+#include "objects/buildings/Deck.h"
 #include "objects/buildings/Fence.h"
 #include "objects/buildings/RetWall.h"
 
@@ -23,6 +24,7 @@ void HardscapeTest::SetUp() {
     RetWall::BuildDefaultProps();
     Edging::BuildDefaultProps();
     Fence::BuildDefaultProps();
+    Deck::BuildDefaultProps();
     App::Get().SetPrompter(&prompter);
 }
 

@@ -7,6 +7,7 @@
 #include "document/PanelFactory.h"
 #include "document/PanelHooks.h"
 #include "objects/buildings/BuildingClasses.h"
+#include "objects/buildings/Deck.h"
 #include "objects/buildings/Fence.h"
 #include "objects/buildings/RetWall.h"
 #include "platform/TestDriver.h"
@@ -75,6 +76,18 @@ TEST_F(HardscapePanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
          Fence::PropEditPoints,
          {98, 534},
          {{4, "eeeeee"}, {9, "eeeeee"}, {5, "eeeeee"}, {6, "eeeeee"}, {22, "---eee"}}},
+        // The railing row acts on the edges between selected points while points are edited.
+        {"Deck",
+         ClassIds::Deck,
+         [](ObjectPanelsTest& t) {
+             auto* deck = t.Make<Deck>();
+             deck->Create(Line, Deck::DefaultTexture, 24, 0, 1, true);
+             return deck;
+         },
+         Deck::GetDefaultProps,
+         Deck::PropEditPoints,
+         {99, 535},
+         {{9, "eeeedd"}, {4, "eeeeee"}, {5, "eeeeee"}, {7, "eeeeee"}}},
     };
     for (const PanelCase& c : cases) {
         CheckRules(c);

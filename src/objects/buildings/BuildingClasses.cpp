@@ -1,5 +1,6 @@
 #include "objects/buildings/BuildingClasses.h"
 
+#include "objects/buildings/Deck.h"
 #include "objects/buildings/Fence.h"
 #include "objects/buildings/RetWall.h"
 
@@ -7,4 +8,5 @@ void RegisterBuildingClasses() {
     (void)RetWall::GetClassInfo();
     (void)Edging::GetClassInfo();
     (void)Fence::GetClassInfo();
+    (void)Deck::GetClassInfo();
 }
