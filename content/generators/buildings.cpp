@@ -647,12 +647,10 @@ int main(int argc, char** argv) {
     std::vector<OpeningLook> windows(6);
     windows[0] = OpeningLook{30, 48, 3.5f, 2.5f, 3, 2, 0, 0, true, 3, 2};
     windows[1] =
-        OpeningLook{34, 56, 0, 0, 1, 2, 0, 0, true, 1, 2, 0, 0, 0, Rgba{0, 0, 0, 0}, true, Rgb8(168, 158, 140)};
-    windows[1].casing = 5;
-    windows[1].sill = 3;
+        OpeningLook{34, 50, 5, 3, 1, 2, 0, 0, true, 1, 2, 0, 0, 0, Rgba{0, 0, 0, 0}, true, Rgb8(168, 158, 140)};
     windows[2] = OpeningLook{30, 50, 3, 2.5f, 2, 3, 0.02f, 0.98f};
     windows[3] = OpeningLook{34, 50, 4, 3, 1, 1, 0, 0, true, 4, 1};
-    windows[4] = OpeningLook{30, 58, 2.5f, 2, 1, 1, 0.02f, 0.98f};
+    windows[4] = OpeningLook{30, 54, 2.5f, 2, 1, 1, 0.02f, 0.98f};
     windows[5] = OpeningLook{
         28, 40, 5, 3, 3, 3, 0.02f, 0.98f, false, 0, 0, 0, 0, 0, Rgba{0, 0, 0, 0}, true, Rgb8(150, 142, 126)};
     for (int i = 0; i < 6; ++i) {
