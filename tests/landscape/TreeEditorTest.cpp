@@ -605,6 +605,9 @@ TEST_F(TreeEditorTest, ASavedTreeStandsAtTheOriginAndPlantsAsATree) {
     ASSERT_TRUE(tree->SaveModelAs(path));
     EXPECT_TRUE(tree->GetTransform().NearlyEqual(placed, 0.0f + 1e-9f));
     EXPECT_TRUE(prompter.texts.empty());
+    // Chosen under the data folder, the file lies in the user's own data folder at that data path.
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::exists(files->GetUserFolder() + "data/tree/designed.qvm"));
 
     Model saved("data\\tree\\designed.qvm");
     saved.Load();
@@ -617,7 +620,7 @@ TEST_F(TreeEditorTest, ASavedTreeStandsAtTheOriginAndPlantsAsATree) {
     EXPECT_EQ(planted->GetModel()->GetTriangleCount(), tree->GetTriangleCount());
 
     // A file that cannot be written is reported and changes nothing.
-    const std::string bad = dataFolder + "/no such folder/designed.qvm";
+    const std::string bad = scratch + "/no such folder/designed.qvm";
     EXPECT_FALSE(tree->SaveModelAs(bad));
     ASSERT_EQ(prompter.texts.size(), 1u);
     EXPECT_EQ(prompter.texts[0], "Error writing " + bad + ". Is disk full?");
