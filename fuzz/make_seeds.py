@@ -148,6 +148,17 @@ for block in blocks:
     if name in ('Pond', 'Stream', 'Waterfall', 'Fountain', 'JumpingJet'):
         save('object_blocks', 'water_' + name.lower(), b'[SceneObjects]=0\n' + terrain + block + b'FilterCount=0\n')
 
+# The tree designs of the README's garden of designs, each after its terrain: the defaults, a tall narrow
+# one and a bare one.
+with open(os.path.join(here, '..', 'tests', 'landscape', 'fixtures', 'tree-designs.qmd'), 'rb') as f:
+    designs = f.read().replace(b'\r\n', b'\n')
+objects = designs[designs.index(b'[SceneObjects]'):designs.index(b'FilterCount=')]
+blocks = [b'[Class]=' + part for part in objects.split(b'[Class]=')[1:]]
+terrain = next(block for block in blocks if block.startswith(b'[Class]=Terrain\n'))
+trees = [block for block in blocks if block.startswith(b'[Class]=TreeEditor\n')]
+for k, block in enumerate(trees):
+    save('object_blocks', 'tree_design%d' % k, b'[SceneObjects]=0\n' + terrain + block + b'FilterCount=0\n')
+
 # One block per house class of the houses' test document after its terrain: a house alone, and each wall
 # object after its house (the block names its house's handle, so it reads attached).
 with open(os.path.join(here, '..', 'tests', 'buildings', 'fixtures', 'houses.qmd'), 'rb') as f:
