@@ -6,6 +6,7 @@
 #include "core/Persist.h"
 #include "document/DefaultPropTables.h"
 #include "document/FileDialogs.h"
+#include "document/ModelLighting.h"
 #include "document/PanelHooks.h"
 #include "document/RayQuery.h"
 #include "document/Scene.h"
@@ -288,7 +289,7 @@ bool TreeEditor::GetScreenRect(Rect& rect) { return model && model->GetScreenRec
 
 BoundingBox TreeEditor::GetBounds() { return model ? model->GetBounds() : BoundingBox(pos, pos); }
 
-void TreeEditor::Light(LightmapContext* context) { LightModelPass(context, model.Get()); }
+void TreeEditor::Light(LightmapContext* context) { LightObjectModel(context, model.Get()); }
 
 void TreeEditor::ClearLighting() {
     if (model) {
