@@ -23,6 +23,7 @@
 #include "objects/landscape/Terrain.h"
 #include "objects/landscape/TerrainLightmapBuilder.h"
 #include "objects/landscape/Tree.h"
+#include "objects/landscape/TreeEditor.h"
 #include "objects/water/Fountain.h"
 #include "objects/water/JumpingJet.h"
 #include "objects/water/Pond.h"
@@ -158,6 +159,14 @@ std::vector<LitClass> LitClasses() {
              return p;
          },
          AccessoryModels},
+        // A designed tree: its trunk is lightmapped, its branches and leaves are lit per vertex.
+        {ClassIds::TreeEditor, "TreeEditor", LitAs::Meshes, true,
+         [](T& t, float x) -> Object* {
+             auto* d = t.Make<TreeEditor>(ClassIds::TreeEditor);
+             d->PlaceAt(Vec3(x, 0, 400));
+             return d;
+         },
+         [](Object* o) -> std::vector<Model*> { return {static_cast<TreeEditor*>(o)->GetModel()}; }},
         {ClassIds::Rock, "Rock", LitAs::Meshes, true,
          [](T& t, float x) -> Object* {
              auto* p = t.Make<Rock>(ClassIds::Rock);
