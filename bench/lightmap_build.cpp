@@ -29,6 +29,7 @@
 #include "render/ModelLibrary.h"
 #include "render/RenderServices.h"
 #include "support/HeadlessViewWindow.h"
+#include "support/LightmapTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +43,9 @@
 #include <vector>
 
 namespace {
+
+using lightmaptest::Ball;
+using lightmaptest::Vertex;
 
 constexpr float Pi = 3.14159265f;
 
@@ -105,8 +109,6 @@ private:
     BoundingBox bounds;
 };
 
-MeshVertex Vertex(const Vec3& p, const Vec3& n, float u, float v) { return {p.x, p.y, p.z, n.x, n.y, n.z, u, v}; }
-
 // Quads and triangles as charts of their own, their uv a hundredth of their size in the world.
 class ChartedFaces {
 public:
@@ -138,30 +140,6 @@ private:
     std::vector<MeshVertex> vertices;
     std::vector<uint16_t> indices;
 };
-
-// A lat-long ball of rings x segments quads: charted (one chart) or vertex-lit.
-std::unique_ptr<Mesh> Ball(const Vec3& centre, const Vec3& radius, int rings, int segments, bool vertexLit) {
-    std::vector<MeshVertex> vertices;
-    std::vector<uint16_t> indices;
-    for (int r = 0; r <= rings; ++r) {
-        const float phi = Pi * float(r) / float(rings);
-        for (int s = 0; s <= segments; ++s) {
-            const float theta = 2 * Pi * float(s) / float(segments);
-            const Vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
-            vertices.push_back(
-                Vertex(centre + n.MulComponents(radius), n, float(s) / float(segments), float(r) / float(rings)));
-        }
-    }
-    for (int r = 0; r < rings; ++r) {
-        for (int s = 0; s < segments; ++s) {
-            const uint16_t a = uint16_t(r * (segments + 1) + s);
-            const uint16_t b = uint16_t(a + segments + 1);
-            indices.insert(indices.end(), {a, uint16_t(a + 1), b, uint16_t(a + 1), uint16_t(b + 1), b});
-        }
-    }
-    return std::make_unique<Mesh>(vertices.data(), indices.data(), 0, int32_t(vertices.size()), int32_t(indices.size()),
-                                  Material(), vertexLit);
-}
 
 class Garden {
 public:

@@ -1,7 +1,8 @@
 // The catalogue of garden objects the generators made: the files the classes name by default are there,
 // every model reads whole and stays lean, stands on the ground rather than floating, and wears only
 // textures that exist with power-of-two sizes; plants and trees sway, every lamp has exactly one light
-// marker with a mesh, and the rock-border models lay their rocks along +X for a 12-inch rock.
+// marker with a mesh, the rock-border models lay their rocks along +X for a 12-inch rock, and no lightmap
+// chart lies over itself in uv.
 #include "content/Decode.h"
 #include "support/TestPaths.h"
 
