@@ -1,0 +1,313 @@
+// The movie file writer, read back by a small RIFF reader of the tests' own: streams, rates, counts,
+// the super and standard indexes of every segment, the old index of the first, and every byte of every
+// frame and of the sound track.
+#include "platform/avi/AviWriter.h"
+
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Platform::AviAudioFormat;
+using Platform::AviLimits;
+using Platform::AviVideoFormat;
+using Platform::AviWriter;
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b.at(at)) | uint32_t(b.at(at + 1)) << 8 | uint32_t(b.at(at + 2)) << 16 |
+           uint32_t(b.at(at + 3)) << 24;
+}
+uint16_t U16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b.at(at) | b.at(at + 1) << 8); }
+uint64_t U64(const std::vector<uint8_t>& b, size_t at) { return U32(b, at) | uint64_t(U32(b, at + 4)) << 32; }
+std::string Id(const std::vector<uint8_t>& b, size_t at) {
+    return std::string(b.begin() + long(at), b.begin() + long(at) + 4);
+}
+
+struct Chunk {
+    std::string id;
+    size_t data = 0; // offset of the data, after the 8-byte header
+    uint32_t size = 0;
+};
+
+struct Segment {
+    std::string form;
+    size_t start = 0;
+    uint32_t size = 0;
+    size_t moviFourCC = 0;
+    std::vector<Chunk> movi; // data chunks and standard indexes, in file order
+    std::vector<Chunk> other;
+};
+
+struct StreamInfo {
+    Chunk strh, strf, indx;
+};
+
+// Walks the file as a RIFF reader does: top-level RIFF segments, the header lists of the first, and
+// the chunks of each "movi" list.
+struct AviFile {
+    std::vector<uint8_t> bytes;
+    std::vector<Segment> segments;
+    Chunk avih, dmlh;
+    std::vector<StreamInfo> streams;
+
+    explicit AviFile(const std::string& path) : bytes(ReadAll(path)) {
+        size_t at = 0;
+        while (at + 12 <= bytes.size()) {
+            EXPECT_EQ(Id(bytes, at), "RIFF");
+            Segment segment;
+            segment.start = at;
+            segment.size = U32(bytes, at + 4);
+            segment.form = Id(bytes, at + 8);
+            Walk(segment, at + 12, at + 8 + segment.size, false);
+            segments.push_back(segment);
+            at += 8 + segment.size + (segment.size & 1);
+        }
+        EXPECT_EQ(at, bytes.size());
+    }
+
+    void Walk(Segment& segment, size_t at, size_t end, bool inMovi) {
+        while (at + 8 <= end) {
+            Chunk chunk{Id(bytes, at), at + 8, U32(bytes, at + 4)};
+            ASSERT_LE(chunk.data + chunk.size, end) << chunk.id;
+            if (chunk.id == "LIST") {
+                const std::string form = Id(bytes, chunk.data);
+                if (form == "strl")
+                    streams.emplace_back();
+                if (form == "movi")
+                    segment.moviFourCC = chunk.data;
+                Walk(segment, chunk.data + 4, chunk.data + chunk.size, form == "movi");
+            } else if (inMovi) {
+                segment.movi.push_back(chunk);
+            } else {
+                if (chunk.id == "avih")
+                    avih = chunk;
+                else if (chunk.id == "dmlh")
+                    dmlh = chunk;
+                else if (chunk.id == "strh")
+                    streams.back().strh = chunk;
+                else if (chunk.id == "strf")
+                    streams.back().strf = chunk;
+                else if (chunk.id == "indx")
+                    streams.back().indx = chunk;
+                segment.other.push_back(chunk);
+            }
+            at = chunk.data + chunk.size + (chunk.size & 1);
+        }
+    }
+
+    std::vector<uint8_t> Data(size_t at, uint32_t size) const {
+        return {bytes.begin() + long(at), bytes.begin() + long(at + size)};
+    }
+
+    // The chunks of one stream as its super index and their standard indexes list them, with the sum of
+    // the durations the super index gives.
+    std::vector<std::vector<uint8_t>> ThroughIndexes(const StreamInfo& stream, uint64_t& duration) const {
+        std::vector<std::vector<uint8_t>> chunks;
+        const size_t s = stream.indx.data;
+        EXPECT_EQ(U16(bytes, s), 4);
+        EXPECT_EQ(bytes[s + 3], 0); // an index of indexes
+        const uint32_t entries = U32(bytes, s + 4);
+        const std::string chunkId = Id(bytes, s + 8);
+        duration = 0;
+        for (uint32_t e = 0; e < entries; ++e) {
+            const size_t entry = s + 24 + 16 * e;
+            const uint64_t ix = U64(bytes, entry);
+            EXPECT_EQ(Id(bytes, ix), chunkId[1] == '0' ? "ix00" : "ix01");
+            EXPECT_EQ(U32(bytes, entry + 8), 8 + U32(bytes, ix + 4));
+            duration += U32(bytes, entry + 12);
+            const size_t d = ix + 8;
+            EXPECT_EQ(U16(bytes, d), 2);
+            EXPECT_EQ(bytes[d + 3], 1); // an index of chunks
+            EXPECT_EQ(Id(bytes, d + 8), chunkId);
+            const uint64_t base = U64(bytes, d + 12);
+            for (uint32_t c = 0; c < U32(bytes, d + 4); ++c) {
+                const uint64_t offset = base + U32(bytes, d + 24 + 8 * c);
+                const uint32_t size = U32(bytes, d + 28 + 8 * c);
+                EXPECT_EQ(size & 0x80000000u, 0u) << "every chunk is a key frame";
+                EXPECT_EQ(Id(bytes, offset - 8), chunkId);
+                EXPECT_EQ(U32(bytes, offset - 4), size);
+                chunks.push_back(Data(offset, size));
+            }
+        }
+        return chunks;
+    }
+};
+
+std::vector<uint8_t> Frame(int n, uint32_t size) {
+    std::vector<uint8_t> frame(size);
+    for (uint32_t i = 0; i < size; ++i)
+        frame[i] = uint8_t(n * 7 + i * 13);
+    return frame;
+}
+
+TEST(AviWriter, SmallSegmentsReadBackThroughEveryIndex) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("movie.avi");
+    const AviVideoFormat video{16, 8, 25};
+    const AviLimits limits{4096, 8};
+    const int frameCount = 20;
+    std::vector<std::vector<uint8_t>> frames;
+    std::vector<uint8_t> sound(2 * 2500); // 2.5 s of 16-bit mono at 1000 Hz: chunks of 1, 1 and 0.5 s
+    for (size_t i = 0; i < sound.size(); ++i)
+        sound[i] = uint8_t(i * 31 + 5);
+    {
+        std::string error;
+        auto writer = AviWriter::Create(path, video, error, limits);
+        ASSERT_TRUE(writer) << error;
+        for (int n = 0; n < frameCount; ++n) {
+            frames.push_back(Frame(n, video.FrameBytes()));
+            ASSERT_TRUE(writer->WriteFrame(frames.back())) << writer->GetError();
+        }
+        ASSERT_TRUE(writer->WriteAudio(AviAudioFormat{1, 1000, 16}, sound)) << writer->GetError();
+        ASSERT_TRUE(writer->Close()) << writer->GetError();
+        EXPECT_EQ(writer->GetFramesWritten(), frameCount);
+    }
+
+    const AviFile file(path);
+    ASSERT_EQ(file.segments.size(), 4u);
+    EXPECT_EQ(file.segments[0].form, "AVI ");
+    for (size_t s = 1; s < file.segments.size(); ++s)
+        EXPECT_EQ(file.segments[s].form, "AVIX");
+    for (const Segment& segment : file.segments)
+        EXPECT_LT(segment.size + 8u, limits.segmentBytes);
+
+    // The main header: rate, streams, size, and the frames of the first segment.
+    ASSERT_EQ(file.avih.size, 56u);
+    const auto& b = file.bytes;
+    EXPECT_EQ(U32(b, file.avih.data), 40000u);
+    EXPECT_EQ(U32(b, file.avih.data + 24), 2u);
+    EXPECT_EQ(U32(b, file.avih.data + 32), 16u);
+    EXPECT_EQ(U32(b, file.avih.data + 36), 8u);
+    size_t framesInFirst = 0;
+    for (const Chunk& chunk : file.segments[0].movi)
+        framesInFirst += chunk.id == "00db";
+    EXPECT_EQ(U32(b, file.avih.data + 16), framesInFirst);
+    EXPECT_GT(framesInFirst, 0u);
+    EXPECT_LT(framesInFirst, size_t(frameCount));
+    EXPECT_EQ(U32(b, file.dmlh.data), uint32_t(frameCount));
+
+    ASSERT_EQ(file.streams.size(), 2u);
+    const StreamInfo& v = file.streams[0];
+    EXPECT_EQ(Id(b, v.strh.data), "vids");
+    EXPECT_EQ(U32(b, v.strh.data + 20), 1u);  // scale
+    EXPECT_EQ(U32(b, v.strh.data + 24), 25u); // rate
+    EXPECT_EQ(U32(b, v.strh.data + 32), uint32_t(frameCount));
+    ASSERT_EQ(v.strf.size, 40u);
+    EXPECT_EQ(U32(b, v.strf.data + 4), 16u);
+    EXPECT_EQ(U32(b, v.strf.data + 8), 8u); // positive height: bottom row first
+    EXPECT_EQ(U16(b, v.strf.data + 14), 24);
+    EXPECT_EQ(U32(b, v.strf.data + 16), 0u);
+    EXPECT_EQ(U32(b, v.strf.data + 20), video.FrameBytes());
+
+    const StreamInfo& a = file.streams[1];
+    EXPECT_EQ(Id(b, a.strh.data), "auds");
+    EXPECT_EQ(U32(b, a.strh.data + 20), 2u);
+    EXPECT_EQ(U32(b, a.strh.data + 24), 2000u);
+    EXPECT_EQ(U32(b, a.strh.data + 32), 2500u);
+    EXPECT_EQ(U32(b, a.strh.data + 44), 2u); // sample size
+    ASSERT_EQ(a.strf.size, 18u);
+    EXPECT_EQ(U16(b, a.strf.data), 1);
+    EXPECT_EQ(U16(b, a.strf.data + 2), 1);
+    EXPECT_EQ(U32(b, a.strf.data + 4), 1000u);
+    EXPECT_EQ(U32(b, a.strf.data + 8), 2000u);
+    EXPECT_EQ(U16(b, a.strf.data + 12), 2);
+    EXPECT_EQ(U16(b, a.strf.data + 14), 16);
+
+    // Every frame in file order, and again through the indexes; the sound after the video in chunks of
+    // one second.
+    std::vector<std::vector<uint8_t>> inOrder, soundChunks;
+    bool soundBegun = false;
+    for (const Segment& segment : file.segments)
+        for (const Chunk& chunk : segment.movi) {
+            if (chunk.id == "00db") {
+                EXPECT_FALSE(soundBegun);
+                inOrder.push_back(file.Data(chunk.data, chunk.size));
+            } else if (chunk.id == "01wb") {
+                soundBegun = true;
+                soundChunks.push_back(file.Data(chunk.data, chunk.size));
+            } else {
+                EXPECT_TRUE(chunk.id == "ix00" || chunk.id == "ix01") << chunk.id;
+            }
+        }
+    EXPECT_EQ(inOrder, frames);
+    ASSERT_EQ(soundChunks.size(), 3u);
+    EXPECT_EQ(soundChunks[0].size(), 2000u);
+    EXPECT_EQ(soundChunks[2].size(), 1000u);
+    uint64_t duration = 0;
+    EXPECT_EQ(file.ThroughIndexes(v, duration), frames);
+    EXPECT_EQ(duration, uint64_t(frameCount));
+    const auto soundThroughIndex = file.ThroughIndexes(a, duration);
+    EXPECT_EQ(duration, 2500u);
+    std::vector<uint8_t> joined;
+    for (const auto& chunk : soundThroughIndex)
+        joined.insert(joined.end(), chunk.begin(), chunk.end());
+    EXPECT_EQ(joined, sound);
+
+    // The old index lists the first segment's data chunks, from the "movi" of that segment.
+    const Segment& first = file.segments[0];
+    const Chunk* idx1 = nullptr;
+    for (const Chunk& chunk : first.other)
+        if (chunk.id == "idx1")
+            idx1 = &chunk;
+    ASSERT_NE(idx1, nullptr);
+    std::vector<const Chunk*> data;
+    for (const Chunk& chunk : first.movi)
+        if (chunk.id[0] == '0')
+            data.push_back(&chunk);
+    ASSERT_EQ(idx1->size, 16u * data.size());
+    for (size_t e = 0; e < data.size(); ++e) {
+        const size_t entry = idx1->data + 16 * e;
+        EXPECT_EQ(Id(b, entry), data[e]->id);
+        EXPECT_EQ(U32(b, entry + 4), 0x10u);
+        EXPECT_EQ(U32(b, entry + 8), data[e]->data - 8 - first.moviFourCC);
+        EXPECT_EQ(U32(b, entry + 12), data[e]->size);
+    }
+}
+
+TEST(AviWriter, EmptySoundMakesNoSoundStream) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("silent.avi");
+    std::string error;
+    auto writer = AviWriter::Create(path, AviVideoFormat{4, 2, 25}, error);
+    ASSERT_TRUE(writer) << error;
+    ASSERT_TRUE(writer->WriteFrame(Frame(0, 24)));
+    EXPECT_TRUE(writer->WriteAudio(AviAudioFormat{1, 22050, 16}, {}));
+    ASSERT_TRUE(writer->Close());
+    const AviFile file(path);
+    ASSERT_EQ(file.segments.size(), 1u);
+    EXPECT_EQ(file.streams.size(), 1u);
+    EXPECT_EQ(U32(file.bytes, file.avih.data + 24), 1u);
+}
+
+TEST(AviWriter, RefusesWhatItCannotWrite) {
+    ScratchFolder scratch;
+    std::string error;
+    for (const AviVideoFormat& format :
+         {AviVideoFormat{6, 2, 25}, AviVideoFormat{0, 2, 25}, AviVideoFormat{4, 0, 25}}) {
+        EXPECT_FALSE(AviWriter::Create(scratch.File("bad.avi"), format, error)) << format.width << "x" << format.height;
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_FALSE(AviWriter::Create(scratch.File("no/such/folder.avi"), AviVideoFormat{4, 2, 25}, error));
+
+    auto writer = AviWriter::Create(scratch.File("wrong.avi"), AviVideoFormat{4, 2, 25}, error);
+    ASSERT_TRUE(writer);
+    EXPECT_FALSE(writer->WriteFrame(Frame(0, 23)));
+    EXPECT_TRUE(writer->HasFailed());
+    EXPECT_FALSE(writer->WriteFrame(Frame(0, 24))) << "nothing more is written after a failure";
+    EXPECT_FALSE(writer->Close());
+}
+
+} // namespace
