@@ -100,9 +100,9 @@ Path* Walk(SampleStage& stage, const std::vector<Vec3>& line, float width, const
 }
 
 Pond* Water(SampleStage& stage, const std::vector<Vec3>& outline, float depth, const char* liner, const char* rock,
-            float rockSize = 16.0f) {
+            float rockSize = 16.0f, float sharpness = 0.0f) {
     auto* pond = stage.Make<Pond>();
-    pond->Create(outline, std::vector<float>(outline.size(), 0.0f), depth, rockSize, false, rock, true);
+    pond->Create(outline, std::vector<float>(outline.size(), sharpness), depth, rockSize, false, rock, true);
     pond->SetProp(Region::RowMaterial, liner, nullptr);
     return pond;
 }
@@ -191,8 +191,7 @@ void Backyard(SampleStage& stage) {
     waterfall->Create("data\\waterfall\\waterfall1.qvm", At(1344, 1720), 0.0f);
     Turn(*waterfall, 180);
     auto* stream = stage.Make<Stream>();
-    stream->Create({At(1344, 1652), At(1328, 1560), At(1350, 1500), At(1340, 1440)}, {1, 0, 0, 1},
-                   {30, 32, 36, 40});
+    stream->Create({At(1344, 1652), At(1328, 1560), At(1350, 1500), At(1340, 1440)}, {1, 0, 0, 1}, {30, 32, 36, 40});
     stream->SetProp(Region::RowMaterial, "data\\region\\gravel_river.jpg", nullptr);
 
     // A path of stepping slabs from the lawn's south side round the pond's east end.
@@ -227,7 +226,7 @@ void Formal(SampleStage& stage) {
     stage.Settle();
 
     Pond* pool = Water(stage, Box(1224, 1254, 1464, 1434), 24.0f, "data\\region\\slate_pavers.jpg",
-                       "data\\rock\\rock33.jpg", 10.0f);
+                       "data\\rock\\rock33.jpg", 10.0f, 1.0f);
     for (size_t i = 0; i < pool->GetOutline()->Channel(0).values.size(); ++i) {
         pool->GetOutline()->Channel(0).values[i] = 0.0f;
     }
@@ -242,17 +241,18 @@ void Formal(SampleStage& stage) {
     auto* fountain = stage.Make<Fountain>();
     fountain->Create("data\\fountain\\cascade.qvm", At(1344, 1344), 0.0f);
 
-    // Clipped box hedges along the court's sides, broken by the walks.
-    for (float x = 1124; x <= 1564; x += 40) {
-        if (std::fabs(x - 1344) > 50) {
-            TreeAt(stage, "boxwood", At(x, 1124));
-            TreeAt(stage, "boxwood", At(x, 1564));
-        }
-    }
-    for (float z = 1164; z <= 1524; z += 40) {
-        if (std::fabs(z - 1344) > 50) {
-            TreeAt(stage, "boxwood", At(1124, z));
-            TreeAt(stage, "boxwood", At(1564, z));
+    // Clipped box hedges along the court's sides, two staggered rows thick and broken by the walks.
+    for (int row = 0; row < 2; ++row) {
+        const float inset = float(row) * 14.0f;
+        const float shift = float(row) * 11.0f;
+        for (float along = 1124 + shift; along <= 1564; along += 22) {
+            if (std::fabs(along - 1344) < 50) {
+                continue;
+            }
+            TreeAt(stage, "boxwood", At(along, 1124 + inset));
+            TreeAt(stage, "boxwood", At(along, 1564 - inset));
+            TreeAt(stage, "boxwood", At(1124 + inset, along));
+            TreeAt(stage, "boxwood", At(1564 - inset, along));
         }
     }
     // Columns at the court's corners and lavender in the pool's corners.
@@ -307,8 +307,8 @@ void Hillside(SampleStage& stage) {
                        "data\\region\\gravel_river.jpg", "data\\rock\\rock31.jpg");
     BareRim(*pond, {3, 4});
     auto* stream = stage.Make<Stream>();
-    stream->Create({At(1330, 2060), At(1380, 1900), At(1300, 1740), At(1370, 1580), At(1340, 1420)},
-                   {1, 0, 0, 0, 1}, {26, 30, 34, 38, 44});
+    stream->Create({At(1330, 2060), At(1380, 1900), At(1300, 1740), At(1370, 1580), At(1346, 1470), At(1340, 1372)},
+                   {1, 0, 0, 0, 0, 1}, {26, 30, 34, 38, 42, 46});
     stream->SetProp(Region::RowMaterial, "data\\region\\gravel_river.jpg", nullptr);
     // Stepping stones across the stream on the middle terrace, and a path up the hill beside it.
     AccessoryAt(stage, "steppingstones1", At(1318, 1760), 90);
@@ -321,15 +321,15 @@ void Hillside(SampleStage& stage) {
         RockAt(stage, 6 + i % 5, At(1240 - Scatter(71u + uint32_t(i)) * 40, z + 30), "data\\rock\\rock31.jpg",
                Scatter(81u + uint32_t(i)) * 360);
     }
-    Drift(stage, {"ostrich fern", "maidenhair fern", "hosta", "ligularia"}, Vec3(1344, 0, 1760), 150, 300, 100, 260,
-          12, 91, 14);
+    Drift(stage, {"ostrich fern", "maidenhair fern", "hosta", "ligularia"}, Vec3(1344, 0, 1760), 150, 300, 100, 260, 12,
+          91, 14);
     Drift(stage, {"siberian iris", "sedge", "rush", "papyrus"}, Vec3(1344, 0, 1230), 275, 195, 190, 350, 7, 101, 8);
     TreeAt(stage, "white pine", At(1000, 2000));
     TreeAt(stage, "sugar maple", At(1700, 2040));
     TreeAt(stage, "fir", At(1820, 1820));
     TreeAt(stage, "white birch", At(1640, 1560));
     TreeAt(stage, "juniper", At(1560, 1880));
-    TreeAt(stage, "weeping willow", At(1640, 1120));
+    TreeAt(stage, "weeping willow", At(1820, 1180));
     AccessoryAt(stage, "bench2", At(1040, 1180), 70);
     stage.Settle();
 }
@@ -340,7 +340,7 @@ const std::vector<SampleGarden>& GetSampleGardens() {
     static const std::vector<SampleGarden> gardens = {
         {"Backyard Pond", Backyard, Vec3(1344, 420, 760), Vec3(1344, 20, 1380)},
         {"Formal Pool", Formal, Vec3(1344, 360, 820), Vec3(1344, 20, 1400)},
-        {"Hillside Stream", Hillside, Vec3(1700, 420, 800), Vec3(1344, 40, 1500)},
+        {"Hillside Stream", Hillside, Vec3(1150, 380, 760), Vec3(1344, 40, 1560)},
     };
     return gardens;
 }

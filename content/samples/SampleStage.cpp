@@ -2,11 +2,13 @@
 #include "SampleStage.h"
 
 #include "app/DeviceBackEnds.h"
+#include "app/SceneLightmaps.h"
 #include "core/ClassIds.h"
 #include "core/ClassInfo.h"
 #include "core/DataFileSystem.h"
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
+#include "core/WorkerPool.h"
 #include "document/DocumentClasses.h"
 #include "document/View.h"
 #include "document/ViewHost.h"
@@ -21,12 +23,13 @@
 #include "platform/Window.h"
 #include "render/Device.h"
 #include "render/DeviceHooks.h"
+#include "render/LightmapProgress.h"
+#include "render/Material.h"
 #include "render/RenderContext.h"
 #include "render/RenderServices.h"
-#include "render/Material.h"
 #include "render/Texture.h"
-#include "render/Transform.h"
 #include "render/TextureLibrary.h"
+#include "render/Transform.h"
 
 namespace Samples {
 namespace {
@@ -69,8 +72,24 @@ public:
     Effect* CreateEffect(const char* name, const Vec3& position, const Vec3& direction) override {
         return library.CreateEffect(name, position, direction);
     }
+    // The walkthrough's lighting on every processor, as the program builds it, with nobody to cancel it.
+    bool BuildLightmaps() override {
+        Scene* scene = Scene::Get();
+        return scene == nullptr || BuildSceneLightmaps(*scene, progress, WorkerPool::Get().GetThreadCount());
+    }
 
     EffectLibrary library;
+
+private:
+    class QuietProgress final : public LightmapProgress {
+    public:
+        void Start(const char*) override {}
+        void SetRange(int32_t) override {}
+        void SetPos(int32_t) override {}
+        bool Pump() override { return true; }
+        bool IsCancelled() const override { return false; }
+    };
+    QuietProgress progress;
 };
 
 // The settings' questions: the software device, and the time of day's environment maps from the texture
