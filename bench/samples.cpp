@@ -1,8 +1,8 @@
 // The largest sample garden as a new user meets it, on the software device: opening it (under 1 s with its
 // first frame), drawing the first 800 x 600 frame, starting the walkthrough with its lightmap build on every
 // processor (under 5 s), and the resident memory once all of that has happened (under 250 MB).
-#include "Gardens.h"
-#include "SampleStage.h"
+#include "samples/Gardens.h"
+#include "samples/SampleStage.h"
 
 #include "document/Scene.h"
 

@@ -1,7 +1,7 @@
 // The sample gardens as the program ships them: each opens whole, without a warning or an error in the
 // log, draws on the software device, and saves back to exactly the bytes of its file.
-#include "Gardens.h"
-#include "SampleStage.h"
+#include "samples/Gardens.h"
+#include "samples/SampleStage.h"
 
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
