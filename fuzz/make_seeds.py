@@ -147,3 +147,9 @@ save('roof_skeleton', 'ell', outline([(0, 0), (0, 500), (200, 500), (200, 150), 
 save('roof_skeleton', 'bowtie', outline([(0, 0), (300, 300), (300, 0), (0, 300)]))
 save('roof_skeleton', 'doubles', bytes([0x83]) + b''.join(struct.pack('<ddd', x, z, 0.6) for x, z in
                                                       [(0, 0), (0, 240), (480, 240), (480, 0)]))
+
+# Fence styles: the shipped ones.
+styles = os.path.join(here, '..', 'content', 'data', 'deck_fence', 'fence_style')
+for name in sorted(os.listdir(styles)):
+    with open(os.path.join(styles, name), 'rb') as f:
+        save('fence_style', name.replace(' ', '_'), f.read())

@@ -1,9 +1,9 @@
 // Fuzz target: the document's "[SceneObjects]" block reader over arbitrary text, with the object keys
-// of groups and of the landscape's classes (the terrain, regions, paths, slopes, height grids and
-// height maps, the placed objects and marks), the handle remapping after the read, the ground each
-// shaping object builds, the models and texts the placed objects build, their property rows, and a save
-// and second read of what came in. The placed objects' models come from a data folder of the target's own
-// that holds only the default model, which stands in for every file a document names.
+// of groups, of the landscape's classes (the terrain, regions, paths, slopes, height grids and height
+// maps, the placed objects and marks) and of the building objects, the handle remapping after the read,
+// the ground each shaping object builds, the models and texts the placed objects build, their property
+// rows, and a save and second read of what came in. The placed objects' models come from a data folder
+// of the target's own that holds only the default model, which stands in for every file a document names.
 #include "core/App.h"
 #include "core/ClassIds.h"
 #include "core/ClassInfo.h"
@@ -15,6 +15,7 @@
 #include "document/DefaultPropTables.h"
 #include "document/Group.h"
 #include "document/SceneObjectList.h"
+#include "objects/buildings/BuildingClasses.h"
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Text.h"
 #include "render/Material.h"
@@ -132,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         App::Get().SetCurrentTime(1);
         SetTextureFileReader(&s_textures);
         RegisterLandscapeClasses();
+        RegisterBuildingClasses();
         ClassRegistry::Get().InitClasses();
         Group::BuildDefaultProps();
         return true;

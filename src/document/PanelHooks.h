@@ -5,11 +5,14 @@
 
 #include "geometry/Vector.h"
 
+#include <string>
+
 class Object;
 
 struct PanelHooks {
-    // The fence panel's "Save style..." button: saves the fence's style to a file the user chooses.
-    void (*saveFenceStyle)(Object* fence) = nullptr;
+    // The fence panel's "Save style..." button: saves the fence's style to a file the user chooses; true,
+    // with the style's new name for the panel's style row, when it was saved.
+    bool (*saveFenceStyle)(Object* fence, std::string& styleFile) = nullptr;
     // The tree designer's "Save..." button: saves the designed tree's model; false when it failed (the
     // class has told the user why).
     bool (*saveTreeModel)(Object* tree) = nullptr;

@@ -25,6 +25,7 @@ void RegisterEditToolClasses() {
     (void)AddLightTool::GetClassInfo();
     (void)AddPictureTool::GetClassInfo();
     (void)AddTextTool::GetClassInfo();
+    (void)AddTreeEditorTool::GetClassInfo();
     (void)AddDimensionTool::GetClassInfo();
     (void)AddLotBoundaryTool::GetClassInfo();
     (void)AddRegionTool::GetClassInfo();
@@ -32,6 +33,8 @@ void RegisterEditToolClasses() {
     (void)AddPathTool::GetClassInfo();
     (void)AddRetWallTool::GetClassInfo();
     (void)AddEdgingTool::GetClassInfo();
+    (void)AddFenceTool::GetClassInfo();
+    (void)AddDeckTool::GetClassInfo();
     (void)AddHeightGridTool::GetClassInfo();
     (void)AddHeightMapTool::GetClassInfo();
     (void)AddSlopeTool::GetClassInfo();

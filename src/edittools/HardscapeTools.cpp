@@ -3,6 +3,8 @@
 
 #include "core/ClassIds.h"
 #include "document/Props.h"
+#include "objects/buildings/Deck.h"
+#include "objects/buildings/Fence.h"
 #include "objects/buildings/RetWall.h"
 
 // ---- AddRetWallTool ----
@@ -68,5 +70,50 @@ bool AddEdgingTool::SetUpShape(Object* object, const std::vector<Vec3>& points, 
     std::vector<float> heights;
     ReadChannels(points.size(), sharpness, widths, heights);
     edging->Create(points, sharpness, closed, widths, heights);
+    return true;
+}
+
+// ---- AddFenceTool ----
+
+AddFenceTool::AddFenceTool(int32_t index, uint32_t magic)
+    : AddShapeTool(index, magic, ClassIds::Fence, 1211, 17, Fence::GetDefaultProps(), 2, Closing::AppendsFirst) {}
+
+ClassInfo& AddFenceTool::GetClassInfo() {
+    static ClassInfoOf<AddFenceTool> s_info;
+    return s_info;
+}
+
+bool AddFenceTool::SetUpShape(Object* object, const std::vector<Vec3>& points, bool closed) {
+    (void)closed;
+    auto* fence = dynamic_cast<Fence*>(object);
+    if (fence == nullptr) {
+        return false;
+    }
+    const Props& table = GetDefaults();
+    fence->Create(points, table.GetString(Fence::PropTexture, ""), table.GetString(Fence::PropStyleFile, ""), 0.0f,
+                  table.GetBool(Fence::PropStepped, false), table.GetBool(Fence::PropSwitchSides, false));
+    return true;
+}
+
+// ---- AddDeckTool ----
+
+AddDeckTool::AddDeckTool(int32_t index, uint32_t magic)
+    : AddShapeTool(index, magic, ClassIds::Deck, 1217, 18, Deck::GetDefaultProps(), 3, Closing::Ignored) {}
+
+ClassInfo& AddDeckTool::GetClassInfo() {
+    static ClassInfoOf<AddDeckTool> s_info;
+    return s_info;
+}
+
+bool AddDeckTool::SetUpShape(Object* object, const std::vector<Vec3>& points, bool closed) {
+    (void)closed;
+    auto* deck = dynamic_cast<Deck*>(object);
+    if (deck == nullptr) {
+        return false;
+    }
+    const Props& table = GetDefaults();
+    deck->Create(points, table.GetString(Deck::PropTexture, ""), table.GetFloat(Deck::PropElevation, 0.0f),
+                 table.GetFloat(Deck::PropBoardDir, 0.0f), table.GetInt(Deck::PropCapStyle, 0),
+                 table.GetInt(Deck::PropRailing, 0) > 0);
     return true;
 }

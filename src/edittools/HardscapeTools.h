@@ -31,3 +31,24 @@ public:
     static ClassInfo& GetClassInfo();
     bool SetUpShape(Object* object, const std::vector<Vec3>& points, bool closed) override;
 };
+
+// A fence ends on its first point when the outline is closed there; a new fence stands on the ground
+// (the default table has no elevation row).
+class AddFenceTool final : public AddShapeTool {
+    ENGINE_CLASS(AddFenceTool, AddShapeTool)
+
+public:
+    AddFenceTool(int32_t index, uint32_t magic);
+    static ClassInfo& GetClassInfo();
+    bool SetUpShape(Object* object, const std::vector<Vec3>& points, bool closed) override;
+};
+
+// A deck needs three points; its outline always closes.
+class AddDeckTool final : public AddShapeTool {
+    ENGINE_CLASS(AddDeckTool, AddShapeTool)
+
+public:
+    AddDeckTool(int32_t index, uint32_t magic);
+    static ClassInfo& GetClassInfo();
+    bool SetUpShape(Object* object, const std::vector<Vec3>& points, bool closed) override;
+};

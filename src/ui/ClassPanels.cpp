@@ -153,8 +153,13 @@ void FencePropDlg::OnOtherButton(int32_t buttonId) {
         return;
     }
     const std::vector<Object*> fences = GetLiveObjects();
-    if (!fences.empty() && GetPanelHooks().saveFenceStyle != nullptr) {
-        GetPanelHooks().saveFenceStyle(fences.front());
+    std::string styleFile;
+    if (!fences.empty() && GetPanelHooks().saveFenceStyle != nullptr &&
+        GetPanelHooks().saveFenceStyle(fences.front(), styleFile)) {
+        // The style row shows the new style and applies it.
+        if (UIControl* row = FindControl(StyleRow)) {
+            row->SetValue(styleFile, true, true);
+        }
     }
 }
 

@@ -104,6 +104,7 @@ public:
     CLASS_PANEL_CONSTRUCTORS(FencePropDlg)
 
     static constexpr int32_t SaveStyleButton = 22;
+    static constexpr int32_t StyleRow = 4;
 
 protected:
     void OnOtherButton(int32_t buttonId) override;

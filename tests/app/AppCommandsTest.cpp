@@ -22,6 +22,8 @@
 #include "edittools/PlaceTools.h"
 #include "edittools/ShapeTools.h"
 #include "edittools/TerrainTools.h"
+#include "objects/buildings/Deck.h"
+#include "objects/buildings/Fence.h"
 #include "objects/buildings/RetWall.h"
 #include "objects/landscape/Accessory.h"
 #include "objects/landscape/Dimension.h"
@@ -816,15 +818,17 @@ TEST_F(MainWindowTest, EachAddCommandMakesItsToolAndItsPanelCurrent) {
           &AddTextTool::GetClassInfo(), &AddDimensionTool::GetClassInfo(), &AddLotBoundaryTool::GetClassInfo(),
           &AddRegionTool::GetClassInfo(), &AddRockBorderTool::GetClassInfo(), &AddPathTool::GetClassInfo(),
           &AddHeightGridTool::GetClassInfo(), &AddHeightMapTool::GetClassInfo(), &AddSlopeTool::GetClassInfo(),
-          &AddRetWallTool::GetClassInfo(), &AddEdgingTool::GetClassInfo()}) {
+          &AddRetWallTool::GetClassInfo(), &AddEdgingTool::GetClassInfo(), &AddFenceTool::GetClassInfo(),
+          &AddDeckTool::GetClassInfo()}) {
         (void)info;
     }
-    for (auto build : {&Accessory::BuildDefaultProps, &Tree::BuildDefaultProps, &Plant::BuildDefaultProps,
-                       &Rock::BuildDefaultProps, &Light::BuildDefaultProps, &Picture::BuildDefaultProps,
-                       &Text::BuildDefaultProps, &Dimension::BuildDefaultProps, &LotBoundary::BuildDefaultProps,
-                       &Region::BuildDefaultProps, &RockBorder::BuildDefaultProps, &Path::BuildDefaultProps,
-                       &Slope::BuildDefaultProps, &HeightGrid::BuildDefaultProps, &HeightMap::BuildDefaultProps,
-                       &RetWall::BuildDefaultProps, &Edging::BuildDefaultProps}) {
+    for (auto build :
+         {&Accessory::BuildDefaultProps, &Tree::BuildDefaultProps, &Plant::BuildDefaultProps, &Rock::BuildDefaultProps,
+          &Light::BuildDefaultProps, &Picture::BuildDefaultProps, &Text::BuildDefaultProps,
+          &Dimension::BuildDefaultProps, &LotBoundary::BuildDefaultProps, &Region::BuildDefaultProps,
+          &RockBorder::BuildDefaultProps, &Path::BuildDefaultProps, &Slope::BuildDefaultProps,
+          &HeightGrid::BuildDefaultProps, &HeightMap::BuildDefaultProps, &RetWall::BuildDefaultProps,
+          &Edging::BuildDefaultProps, &Fence::BuildDefaultProps, &Deck::BuildDefaultProps}) {
         build();
     }
     RegisterPanelClasses();
@@ -851,7 +855,7 @@ TEST_F(MainWindowTest, EachAddCommandMakesItsToolAndItsPanelCurrent) {
         EXPECT_EQ(&tool->GetDefaults(), panel->GetRows());
         EXPECT_EQ(window->GetToolCommand(entry.toolClassId), ToolCommandShown(tool->GetClassId()));
     }
-    EXPECT_EQ(17, enabled);
+    EXPECT_EQ(19, enabled);
     window->ExecuteCommand(ToolCommands::Move);
 }
 

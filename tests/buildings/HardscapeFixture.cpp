@@ -1,16 +1,70 @@
 #include "HardscapeFixture.h"
 
 #include "core/ClassRegistry.h"
+#include "core/Prompter.h"
 #include "objects/buildings/BuildingClasses.h"
+#include "objects/buildings/Deck.h"
+#include "objects/buildings/Fence.h"
 #include "objects/buildings/RetWall.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 namespace hardscape {
+
+int RecordingPrompter::Show(const std::string& text, unsigned flags) {
+    texts.push_back(text);
+    return DefaultPromptButton(flags);
+}
 
 void HardscapeTest::SetUp() {
     PlacedTest::SetUp();
     RegisterBuildingClasses();
     RetWall::BuildDefaultProps();
     Edging::BuildDefaultProps();
+    Fence::BuildDefaultProps();
+    Deck::BuildDefaultProps();
+    App::Get().SetPrompter(&prompter);
+}
+
+void HardscapeTest::TearDown() {
+    App::Get().SetPrompter(nullptr);
+    PlacedTest::TearDown();
+}
+
+void HardscapeTest::WritePartModels() {
+    const std::string folder = "deck_fence/fence_model/";
+    WriteModelFile(folder + "fence_post.qvm", {{"post", Parts::Post, Matrix()}});
+    WriteModelFile(folder + "fence_rail.qvm", {{"rail", Parts::Rail, Matrix()}});
+    for (const char* board : {"square", "round", "dogear", "gothic", "frenchgothic"}) {
+        WriteModelFile(folder + "fence_board_" + board + ".qvm", {{"board", Parts::Board, Matrix()}});
+    }
+    for (const char* cap : {"square", "round", "point"}) {
+        WriteModelFile(folder + "fence_cap_" + cap + ".qvm", {{"cap", Parts::Cap, Matrix()}});
+    }
+}
+
+void HardscapeTest::WriteDataFile(const std::string& dataPath, const std::string& text) {
+    std::string relative = dataPath.substr(std::string("data\\").size());
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    const std::string host = dataFolder + "/" + relative;
+    std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+    std::ofstream(host, std::ios::binary) << text;
+}
+
+std::vector<BoundingBox> HardscapeTest::BoxesOf(const Mesh& mesh) {
+    constexpr size_t BoxVertices = 24;
+    const std::vector<Vec3> points = PositionsOf(mesh);
+    std::vector<BoundingBox> boxes;
+    for (size_t first = 0; first + BoxVertices <= points.size(); first += BoxVertices) {
+        BoundingBox box;
+        for (size_t k = first; k < first + BoxVertices; ++k) {
+            box.Extend(points[k]);
+        }
+        boxes.push_back(box);
+    }
+    return boxes;
 }
 
 std::vector<Vec3> HardscapeTest::PositionsOf(const Mesh& mesh) {

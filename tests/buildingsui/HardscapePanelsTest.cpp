@@ -4,7 +4,11 @@
 #include "landscapeui/PanelsFixture.h"
 
 #include "core/ClassIds.h"
+#include "document/PanelFactory.h"
+#include "document/PanelHooks.h"
 #include "objects/buildings/BuildingClasses.h"
+#include "objects/buildings/Deck.h"
+#include "objects/buildings/Fence.h"
 #include "objects/buildings/RetWall.h"
 #include "platform/TestDriver.h"
 #include "ui/UIGroups.h"
@@ -60,8 +64,46 @@ TEST_F(HardscapePanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
          RetWall::PropEditPoints,
          {136, 565},
          {{9, "edeede"}, {10, "edeede"}, {11, "edeede"}, {7, "------"}, {5, "------"}}},
+        // Only an object's panel has the button that saves its style.
+        {"Fence",
+         ClassIds::Fence,
+         [](ObjectPanelsTest& t) {
+             auto* fence = t.Make<Fence>();
+             fence->Create(Line, "", Fence::DefaultStyleFile, 0, false, false);
+             return fence;
+         },
+         Fence::GetDefaultProps,
+         Fence::PropEditPoints,
+         {98, 534},
+         {{4, "eeeeee"}, {9, "eeeeee"}, {5, "eeeeee"}, {6, "eeeeee"}, {22, "---eee"}}},
+        // The railing row acts on the edges between selected points while points are edited.
+        {"Deck",
+         ClassIds::Deck,
+         [](ObjectPanelsTest& t) {
+             auto* deck = t.Make<Deck>();
+             deck->Create(Line, Deck::DefaultTexture, 24, 0, 1, true);
+             return deck;
+         },
+         Deck::GetDefaultProps,
+         Deck::PropEditPoints,
+         {99, 535},
+         {{9, "eeeedd"}, {4, "eeeeee"}, {5, "eeeeee"}, {7, "eeeeee"}}},
     };
     for (const PanelCase& c : cases) {
         CheckRules(c);
     }
+}
+
+TEST_F(HardscapePanelsTest, AFenceToolPanelIgnoresTheSaveButton) {
+    static int s_saves = 0;
+    const auto saved = GetPanelHooks().saveFenceStyle;
+    GetPanelHooks().saveFenceStyle = [](Object*, std::string&) {
+        ++s_saves;
+        return false;
+    };
+    std::unique_ptr<PropDlg> tool = Show(CreateToolPanel(ClassIds::Fence, &Fence::GetDefaultProps()));
+    ASSERT_NE(nullptr, tool);
+    tool->OnButton(Fence::PropSaveStyle);
+    EXPECT_EQ(0, s_saves);
+    GetPanelHooks().saveFenceStyle = saved;
 }

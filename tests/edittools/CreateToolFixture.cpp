@@ -9,6 +9,8 @@
 #include "document/PanelFactory.h"
 #include "document/UndoStack.h"
 #include "objects/buildings/BuildingClasses.h"
+#include "objects/buildings/Deck.h"
+#include "objects/buildings/Fence.h"
 #include "objects/buildings/RetWall.h"
 #include "objects/landscape/Accessory.h"
 #include "objects/landscape/Dimension.h"
@@ -27,6 +29,7 @@
 #include "objects/landscape/Terrain.h"
 #include "objects/landscape/Text.h"
 #include "objects/landscape/Tree.h"
+#include "objects/landscape/TreeEditor.h"
 #include "objects/water/Fountain.h"
 #include "objects/water/JumpingJet.h"
 #include "objects/water/Pond.h"
@@ -66,16 +69,17 @@ CreateToolTest::CreateToolTest() {
     RegisterLandscapeClasses();
     RegisterBuildingClasses();
     RegisterWaterClasses();
-    for (auto build : {&RetWall::BuildDefaultProps,    &Edging::BuildDefaultProps,      &Accessory::BuildDefaultProps,
-                       &Tree::BuildDefaultProps,       &Plant::BuildDefaultProps,       &Rock::BuildDefaultProps,
-                       &Light::BuildDefaultProps,      &Picture::BuildDefaultProps,     &Text::BuildDefaultProps,
-                       &Dimension::BuildDefaultProps,  &LotBoundary::BuildDefaultProps, &Region::BuildDefaultProps,
-                       &RockBorder::BuildDefaultProps, &Path::BuildDefaultProps,        &Slope::BuildDefaultProps,
-                       &HeightGrid::BuildDefaultProps, &HeightMap::BuildDefaultProps,   &Fountain::BuildDefaultProps,
-                       &Waterfall::BuildDefaultProps,  &JumpingJet::BuildDefaultProps,  &Pond::BuildDefaultProps,
-                       &Stream::BuildDefaultProps}) {
+    for (auto build : {&RetWall::BuildDefaultProps,     &Edging::BuildDefaultProps,    &Fence::BuildDefaultProps,
+                       &Deck::BuildDefaultProps,        &Accessory::BuildDefaultProps, &Tree::BuildDefaultProps,
+                       &Plant::BuildDefaultProps,       &Rock::BuildDefaultProps,      &Light::BuildDefaultProps,
+                       &Picture::BuildDefaultProps,     &Text::BuildDefaultProps,      &Dimension::BuildDefaultProps,
+                       &LotBoundary::BuildDefaultProps, &Region::BuildDefaultProps,    &RockBorder::BuildDefaultProps,
+                       &Path::BuildDefaultProps,        &Slope::BuildDefaultProps,     &HeightGrid::BuildDefaultProps,
+                       &HeightMap::BuildDefaultProps,   &Fountain::BuildDefaultProps,  &Waterfall::BuildDefaultProps,
+                       &JumpingJet::BuildDefaultProps,  &Pond::BuildDefaultProps,      &Stream::BuildDefaultProps}) {
         build();
     }
+    TreeEditor::BuildDefaultProps();
     RegisterPanelMakers(0, {RecordToolPanel, nullptr});
     PanelRequests().clear();
     App::Get().GetSettings()->gridSnap = false;

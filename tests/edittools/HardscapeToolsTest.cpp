@@ -6,6 +6,7 @@
 #include "document/DefaultPropTables.h"
 #include "document/Props.h"
 #include "edittools/HardscapeTools.h"
+#include "objects/buildings/Fence.h"
 #include "objects/buildings/RetWall.h"
 #include "platform/Input.h"
 
@@ -74,6 +75,55 @@ TEST_F(HardscapeToolTest, EdgingHasNoCapAndItsOwnRanges) {
     EXPECT_FLOAT_EQ(24, edging->GetOutline()->Channel(RetWall::WidthChannel).max);
     EXPECT_FLOAT_EQ(2, edging->GetOutline()->Channel(RetWall::WidthChannel).values[0]);
     EXPECT_FLOAT_EQ(6, edging->GetOutline()->Channel(RetWall::HeightChannel).values[0]);
+}
+
+TEST_F(HardscapeToolTest, AClosedFenceEndsOnItsFirstPointOnce) {
+    struct Case {
+        const char* name;
+        std::vector<Vec3> clicks;
+        int32_t points;
+    };
+    const Case cases[] = {
+        // The click on the first point closes the outline, and the fence gets its first point again.
+        {"closed by the first point", {{1000, 0, 1000}, {1300, 0, 1000}, {1300, 0, 1300}, {1001, 0, 1001}}, 4},
+        // A right click on the first point ends there already: no point is added twice.
+        {"ended on the first point", {{1000, 0, 1000}, {1300, 0, 1000}, {1000, 0, 1000}}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->New();
+        Choose(ClassIds::AddFenceTool);
+        for (size_t i = 0; i + 1 < c.clicks.size(); ++i) {
+            Click(c.clicks[i]);
+        }
+        if (c.points == 4) {
+            Click(c.clicks.back());
+        } else {
+            RightClick(c.clicks.back());
+        }
+        auto* fence = Only<Fence>(ClassIds::Fence);
+        ASSERT_NE(nullptr, fence);
+        ASSERT_EQ(c.points, fence->GetPointCount());
+        Vec3 first;
+        Vec3 last;
+        fence->GetPoint(first, 0);
+        fence->GetPoint(last, c.points - 1);
+        EXPECT_LT(first.Distance(last), 1e-3f);
+        NextFrame();
+    }
+}
+
+TEST_F(HardscapeToolTest, ANewFenceStandsOnTheGroundWithTheDefaultsStyle) {
+    Choose(ClassIds::AddFenceTool);
+    Click({1000, 0, 1000});
+    RightClick({1300, 0, 1000});
+    auto* fence = Only<Fence>(ClassIds::Fence);
+    ASSERT_NE(nullptr, fence);
+    EXPECT_FLOAT_EQ(0, fence->GetLayout().elevation);
+    EXPECT_EQ(Fence::DefaultStyleFile, fence->GetStyleFile());
+    EXPECT_EQ(Fence::DefaultTexture, fence->GetTextureName());
+    EXPECT_FALSE(fence->GetLayout().stepped);
+    EXPECT_FALSE(fence->GetOutline()->IsClosed());
 }
 
 } // namespace fixture

@@ -170,7 +170,10 @@ TEST_F(ClassPanelsTest, TheToggleSwitchesPointEditingAndFollowsTheScene) {
 TEST_F(ClassPanelsTest, ButtonsCallIntoTheirClasses) {
     static std::vector<Object*> s_saved;
     static Object* s_failing = nullptr;
-    GetPanelHooks().saveFenceStyle = [](Object* fence) { s_saved.push_back(fence); };
+    GetPanelHooks().saveFenceStyle = [](Object* fence, std::string&) {
+        s_saved.push_back(fence);
+        return false;
+    };
     GetPanelHooks().saveTreeModel = [](Object* tree) {
         s_saved.push_back(tree);
         return tree != s_failing;

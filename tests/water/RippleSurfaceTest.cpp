@@ -297,7 +297,7 @@ public:
 };
 
 TEST_F(RippleTest, ASurfaceAfterOneDropAndTenStepsMatchesReference001) {
-    reader.AddImage("data\\envmap\\noon_env.jpg", [] {
+    reader.AddImage("test\\sky.png", [] {
         Platform::Image sky(64, 64);
         for (int y = 0; y < 64; ++y) {
             for (int x = 0; x < 64; ++x) {
@@ -309,7 +309,7 @@ TEST_F(RippleTest, ASurfaceAfterOneDropAndTenStepsMatchesReference001) {
     }());
     RippleSurface surface;
     Lay(surface, 32, 32);
-    surface.GetMaterial().baseTexture = GetTexture("data\\envmap\\noon_env.jpg", false);
+    surface.GetMaterial().baseTexture = GetTexture("test\\sky.png", false);
     {
         BufferLock colors(surface.GetColorBuffer());
         std::fill_n(colors.As<uint32_t>(), 32 * 32, 0xFFFFFFFFu);

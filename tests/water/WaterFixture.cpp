@@ -13,6 +13,7 @@
 #include "render/Material.h"
 #include "render/Mesh.h"
 #include "render/MeshBuilder.h"
+#include "render/TextureLibrary.h"
 #include "support/Files.h"
 #include "support/TestPaths.h"
 
@@ -32,6 +33,9 @@ Effect* WaterServices::CreateEffect(const char* name, const Vec3& position, cons
     started.emplace_back(name != nullptr ? name : "");
     return library != nullptr ? library->CreateEffect(name, position, direction) : nullptr;
 }
+
+Resource* WaterSettingsHost::GetCubeTexture(const std::string& path) { return ::GetCubeTexture(path); }
+Resource* WaterSettingsHost::GetTexture(const std::string& path) { return ::GetTexture(path, false); }
 
 Ramp::Ramp(Terrain& ground, const BoundingBox& box, float gradientX, float gradientZ) : Object(-1, 0), bounds(box) {
     Rect r;
@@ -63,8 +67,12 @@ void WaterTest::SetUp() {
     std::filesystem::copy_file(BuiltDataPath("default/default.qvm"), dataFolder + "/default/default.qvm");
     std::filesystem::copy(BuiltDataPath("rock/rockborder"), dataFolder + "/rock/rockborder");
     DataFileSystem::Options options;
-    options.installFolder = scratch;
+    options.installFolder = builtData ? BuildPath() : scratch;
     files = std::make_unique<DataFileSystem>(options);
+    if (builtData) {
+        renderServices = std::make_unique<RenderServices>();
+        library.Load();
+    }
 
     App::Get().SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
     App::Get().CreateSettings(&settingsHost);
@@ -102,6 +110,7 @@ void WaterTest::TearDown() {
     App::Get().FlushDeletes();
     App::Get().DeleteSettings();
     App::Get().SetSettingsBackend(nullptr);
+    renderServices.reset();
     files.reset();
     RenderTest::TearDown();
 }

@@ -16,6 +16,7 @@
 #include "objects/landscape/Terrain.h"
 #include "render/Model.h"
 #include "render/RenderContext.h"
+#include "render/RenderServices.h"
 #include "support/HeadlessViewWindow.h"
 
 #include <memory>
@@ -37,6 +38,13 @@ public:
     EffectLibrary* library = nullptr;
     std::vector<std::string> started;
     std::vector<bool> waitCursors;
+};
+
+// The settings find the time of day's environment maps in the texture libraries, as the program's do.
+class WaterSettingsHost : public SettingsHost {
+public:
+    Resource* GetCubeTexture(const std::string& path) override;
+    Resource* GetTexture(const std::string& path) override;
 };
 
 // Ground that rises along x and z with the given gradients inside its box (0 at its low corner).
@@ -111,13 +119,17 @@ protected:
     // The log lines written since the test began that contain the text.
     int32_t CountLogLines(const std::string& text) const;
 
-    // Set before SetUp: the test device answers that it is the software device.
+    // Set before SetUp: the test device answers that it is the software device; the data is the build's
+    // own data folder (models, textures and effect definitions as the program has them) instead of the
+    // test's, with the effect library read from it.
     bool softwareDevice = false;
+    bool builtData = false;
     std::string dataFolder;
     std::unique_ptr<DataFileSystem> files;
+    std::unique_ptr<RenderServices> renderServices;
     EffectLibrary library;
     WaterServices services;
-    SettingsHost settingsHost;
+    WaterSettingsHost settingsHost;
     HeadlessViewWindow viewWindow{640, 480, true};
     View* view = nullptr;
     Scene* scene = nullptr;

@@ -1,8 +1,12 @@
 #include "objects/buildings/BuildingClasses.h"
 
+#include "objects/buildings/Deck.h"
+#include "objects/buildings/Fence.h"
 #include "objects/buildings/RetWall.h"
 
 void RegisterBuildingClasses() {
     (void)RetWall::GetClassInfo();
     (void)Edging::GetClassInfo();
+    (void)Fence::GetClassInfo();
+    (void)Deck::GetClassInfo();
 }

@@ -7,6 +7,8 @@
 #include "render/Model.h"
 #include "render/RenderContext.h"
 
+#include <filesystem>
+
 namespace Hardscape {
 
 bool IsTerrainChanged() {
@@ -17,6 +19,19 @@ bool IsTerrainChanged() {
 std::string TableText(int id, const char* fallback) {
     const char* text = LoadString(id);
     return text != nullptr && *text != 0 ? std::string(text) : std::string(fallback);
+}
+
+std::string UserDataFolderFor(const std::string& dataFolder) {
+    (void)dataFolder;
+    // The data file system has no folder of the user's own yet.
+    return {};
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    std::error_code error;
+    const auto ca = std::filesystem::weakly_canonical(a, error);
+    const auto cb = std::filesystem::weakly_canonical(b, error);
+    return !error && ca == cb;
 }
 
 float GroundHeight(const Vec3& position, Vec3* normal) {

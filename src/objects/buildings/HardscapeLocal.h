@@ -37,6 +37,12 @@ void RenderOutlinedModel(RenderContext* context, const Object& object, Model* mo
 // The text of the string table, or the fallback while the table lacks it.
 std::string TableText(int id, const char* fallback);
 
+// The host folder (ending in '/') of the user's own files under a data folder, made when missing; empty
+// when the user has no data folder of their own.
+std::string UserDataFolderFor(const std::string& dataFolder);
+// Whether two host folders are one, whatever their spelling.
+bool SameFolder(const std::string& a, const std::string& b);
+
 // A value read from outside: one that is not finite takes the fallback, then the range holds.
 inline float ClampRead(float value, float fallback, float low, float high) {
     const float finite = std::isfinite(value) ? value : fallback;

@@ -1,0 +1,497 @@
+// Decks: the object, its keys and rows, its rebuild rules, and how stairs attach to its edges.
+#include "objects/buildings/Deck.h"
+
+#include "core/App.h"
+#include "core/Persist.h"
+#include "core/TextFormat.h"
+#include "document/DefaultPropTables.h"
+#include "document/ModelLighting.h"
+#include "document/SceneHost.h"
+#include "document/SceneObjectList.h"
+#include "geometry/Constants.h"
+#include "geometry/Plane.h"
+#include "geometry/RayIntersect.h"
+#include "objects/buildings/HardscapeLocal.h"
+#include "objects/buildings/WallAttachment.h"
+#include "platform/widgets/Dialog.h"
+#include "render/ModelLibrary.h"
+#include "render/RenderContext.h"
+#include "render/TextureLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+using namespace Hardscape;
+
+namespace {
+
+ClassInfoOf<Deck> s_deckClass;
+
+constexpr int DeckName = 1631;
+constexpr int CapStyleLabel = 1696;
+constexpr int CapStyleNames = 1703;
+
+const char* const CapModels[] = {"data\\deck_fence\\fence_model\\fence_cap_square.qvm",
+                                 "data\\deck_fence\\fence_model\\fence_cap_round.qvm",
+                                 "data\\deck_fence\\fence_model\\fence_cap_point.qvm"};
+
+// The boards' texture of a texture: "board\NAME_boards" in the texture's folder, with its extension.
+std::string BoardTextureName(const std::string& name) {
+    const size_t slash = name.find_last_of("\\/");
+    const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
+    const size_t dot = file.find_last_of('.');
+    const std::string base = dot == std::string::npos ? file : file.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? std::string() : file.substr(dot);
+    return folder + "board\\" + base + "_boards" + extension;
+}
+
+// An angle in degrees within 0..360.
+float WrapDegrees(float degrees) {
+    const float wrapped = std::fmod(degrees, 360.0f);
+    return wrapped < 0.0f ? wrapped + 360.0f : wrapped;
+}
+
+// The numbers a document or a change gives the deck, within their rows' ranges; a value that is not a
+// number keeps the fallback. The lengths without rows are never negative.
+float DeckElevation(float value, float fallback) {
+    return ClampRead(value, fallback, Deck::MinElevation, Deck::MaxElevation);
+}
+float DeckDirection(float value, float fallback) { return WrapDegrees(std::isfinite(value) ? value : fallback); }
+float DeckLength(float value, float fallback) { return ClampRead(value, fallback, 0.0f, 1.0e6f); }
+
+} // namespace
+
+Deck::Deck(int32_t index, uint32_t magic) : Object(index, magic) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "Deck%d", App::Get().NextNameNumber());
+    model = CreateModel(name);
+    const std::string file = GetDefaultProps().GetString(PropTexture, "");
+    if (!file.empty()) {
+        texture = ::GetTexture(file, false);
+    }
+    flags |= ObjectFlags::LitReceiver | ObjectFlags::LitCaster;
+}
+
+Deck::~Deck() {
+    model.Release();
+    capModel.Release();
+    boardTexture.Release();
+    texture.Release();
+}
+
+ClassInfo& Deck::GetClassInfo() { return s_deckClass; }
+
+// ---- Set-up ----
+
+void Deck::Create(const std::vector<Vec3>& points, const std::string& textureName, float newElevation,
+                  float boardDirection, int32_t capStyle, bool railings) {
+    const std::vector<float> sharp(points.size(), 1.0f);
+    outline.Set(Matrix::Identity(), points, sharp.data(), true, nullptr);
+    outline.ResetChannels(1, outline.GetPointCount());
+    const std::vector<float> railing(points.size(), railings ? 1.0f : 0.0f);
+    outline.SetChannelInfo(0, 0.0f, 1.0f, railing.data(), true);
+    shape.elevation = DeckElevation(newElevation, 0.0f);
+    shape.boardDir = DeckDirection(boardDirection, 0.0f);
+    shape.capStyle = capStyle;
+    SetTexture(textureName);
+    Rebuild();
+}
+
+void Deck::SetTexture(const std::string& name) {
+    texture = name.empty() ? nullptr : ::GetTexture(name, false);
+    boardTexture = nullptr;
+    if (texture) {
+        Texture* boards = ::GetTexture(BoardTextureName(name), false);
+        if (boards != nullptr) {
+            boards->Touch();
+        }
+        // A missing file loads the default picture; the plain texture serves then.
+        boardTexture = boards != nullptr && boards->IsOwnImage() ? boards : texture.Get();
+    }
+    needsRebuild = true;
+}
+
+Model* Deck::GetCapModel() {
+    if (shape.capStyle < 1 || shape.capStyle > 3) {
+        return nullptr;
+    }
+    Model* cap = ::GetModel(CapModels[shape.capStyle - 1]);
+    if (cap != nullptr) {
+        cap->UpdateTransforms();
+    }
+    return cap;
+}
+
+// ---- Building ----
+
+std::vector<Object*> Deck::AttachedStairs() const {
+    std::vector<Object*> found;
+    for (Object* object : ResolveObjects(stairs)) {
+        if (object->IsKindOf(ClassIds::DeckStairs)) {
+            found.push_back(object);
+        }
+    }
+    return found;
+}
+
+void Deck::Rebuild() {
+    outline.SetSharpnessPercent(100.0f);
+    outline.DropToTerrain(DrapeMode::Terrain, 0.0f, -1);
+    if (IsEditing() && editMode != 0) {
+        if (!IsPointMode()) {
+            for (Object* object : AttachedStairs()) {
+                object->ApplyTransform(object->GetTransform());
+            }
+        }
+        outline.DropToTerrain(DrapeMode::None, deckTop, -1);
+        return;
+    }
+    {
+        Platform::WaitCursor wait;
+        BuildModel();
+        SetDirty();
+        for (Object* object : AttachedStairs()) {
+            object->Update();
+            object->ClearDirty();
+        }
+    }
+    needsRebuild = false;
+    ClearDirty();
+}
+
+void Deck::BuildModel() {
+    capModel = GetCapModel();
+    if (model) {
+        BuildDeck(*model.Get(), capModel.Get(), outline, texture.Get(), boardTexture.Get(), shape, deckTop,
+                  CollectStairsGaps());
+    }
+    buildInverse = outline.GetMatrix();
+    if (!buildInverse.TryInvert()) {
+        buildInverse = Matrix::Identity();
+    }
+}
+
+// ---- Stairs ----
+
+void Deck::AttachStairs(Object* object) {
+    const Handle handle = HandleOf(object);
+    if (object == nullptr || std::find(stairs.begin(), stairs.end(), handle) != stairs.end()) {
+        return;
+    }
+    stairs.push_back(handle);
+    if (!IsEditing() && !object->IsEditing()) {
+        needsRebuild = true;
+    }
+}
+
+void Deck::DetachStairs(Object* object) {
+    const auto found = std::find(stairs.begin(), stairs.end(), HandleOf(object));
+    if (object == nullptr || found == stairs.end()) {
+        return;
+    }
+    stairs.erase(found);
+    if (!IsEditing() && !object->IsEditing()) {
+        needsRebuild = true;
+    }
+}
+
+float Deck::PickEdge(const Vec3& start, const Vec3& end, WallAttachment& attachment) {
+    const int32_t n = outline.GetPointCount();
+    float best = FarValue;
+    float bestSquared = 0.0f;
+    for (int32_t j = 0; j < n; ++j) {
+        const Vec3 a = outline.GetPoint(j);
+        const Vec3 b = outline.GetPoint((j + 1) % n);
+        Vec3 onRay;
+        Vec3 onEdge;
+        float rayParam = 0.0f;
+        float edgeParam = 0.0f;
+        if (!ClosestPointsOfSegments(start, end, a, b, onRay, onEdge, rayParam, edgeParam)) {
+            continue;
+        }
+        const float squared = onRay.DistanceSquared(onEdge);
+        if (best == FarValue || squared < bestSquared) {
+            bestSquared = squared;
+            best = std::sqrt(squared);
+            attachment.parent = HandleOf(this);
+            attachment.id = outline.GetPointId(j);
+            attachment.dist = edgeParam;
+        }
+    }
+    return best;
+}
+
+bool Deck::GetStairsTransform(Matrix& out, const WallAttachment& attachment) {
+    out = Matrix::Identity();
+    const int32_t i = outline.FindPointById(attachment.id);
+    const int32_t n = outline.GetPointCount();
+    if (i < 0 || n < 2) {
+        return false;
+    }
+    std::vector<Vec3> points(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) {
+        points[size_t(k)] = outline.GetPoint(k);
+    }
+    const bool flip = PolygonNormal(points).y < 0.0f;
+    Vec3 a = points[size_t(i)];
+    Vec3 b = points[size_t((i + 1) % n)];
+    a.y = deckTop;
+    b.y = deckTop;
+    Vec3 d = a - b;
+    if (d.Normalize() < Tolerance) {
+        return false;
+    }
+    Vec3 across = d.Cross(Vec3(0, 1, 0));
+    across.Normalize();
+    out.OrientTowards(b, b + across, Vec3(0, 1, 0));
+    Matrix place;
+    if (flip) {
+        place.RotateY(Pi);
+    }
+    place.SetTranslation((b - a).Length() * (1.0f - attachment.dist), 0.0f, 0.0f);
+    out = place * out;
+    return true;
+}
+
+void Deck::RefreshStairs() {
+    for (Object* object : AttachedStairs()) {
+        object->ApplyTransform(object->GetTransform());
+    }
+}
+
+void Deck::CollectAttached(std::vector<Object*>& list, int32_t mode) {
+    if (mode != -1) {
+        return;
+    }
+    SceneHost* host = GetSceneHost();
+    for (Object* object : AttachedStairs()) {
+        const bool inScene = host != nullptr && host->GetObjectList().Find(object) != -1;
+        if (inScene && object->GetParent() != nullptr && std::find(list.begin(), list.end(), object) == list.end()) {
+            list.push_back(object);
+        }
+    }
+}
+
+// ---- Object ----
+
+void Deck::Render(RenderContext* context) {
+    RenderOutlinedModel(context, *this, model.Get(), &outline, RenderContext::White);
+}
+
+void Deck::Update() {
+    if (Landscape::InWalkthrough()) {
+        return;
+    }
+    for (Object* object : AttachedStairs()) {
+        needsRebuild = needsRebuild || object->IsDirty();
+    }
+    needsRebuild = needsRebuild || IsTerrainChanged();
+    if (needsRebuild) {
+        Rebuild();
+    }
+}
+
+void Deck::RayPick(RayQuery& query) { Landscape::PickModel(query, *this, model.Get(), false); }
+
+BoundingBox Deck::GetBounds() { return model ? model->GetBounds() : BoundingBox(); }
+
+void Deck::Light(LightmapContext* context) { LightObjectModel(context, model.Get()); }
+
+void Deck::ClearLighting() {
+    if (model) {
+        model->ClearLighting();
+    }
+}
+
+void Deck::BeginEdit(EditKind kind) {
+    Object::BeginEdit(kind);
+    editMode = int32_t(kind);
+}
+
+void Deck::EndEdit() {
+    Object::EndEdit();
+    if (editMode != 0) {
+        needsRebuild = true;
+    }
+    editMode = -1;
+}
+
+void Deck::ApplyTransform(const Matrix& matrix) {
+    if (!Landscape::SetOutlineTransform(outline, matrix, GetClassName())) {
+        return;
+    }
+    needsRebuild = true;
+    if (model) {
+        // The built deck follows at once; the rebuild comes with the next update, or when a drag ends.
+        model->GetRoot().SetMatrix(buildInverse * matrix);
+    }
+}
+
+void Deck::InsertPointRecord(int32_t pointIndex, const OutlinePointRecord& record, bool notify) {
+    Object::InsertPointRecord(pointIndex, record, notify);
+    RefreshStairs();
+}
+
+int32_t Deck::InsertPointAt(const Vec3& position, int32_t segmentValue) {
+    const int32_t index = Object::InsertPointAt(position, segmentValue);
+    RefreshStairs();
+    return index;
+}
+
+bool Deck::DeletePoint(int32_t pointIndex, bool notify) {
+    const bool deleted = Object::DeletePoint(pointIndex, notify);
+    RefreshStairs();
+    return deleted;
+}
+
+void Deck::Save(Persist* writer) {
+    Object::Save(writer);
+    writer->WriteString("Texture", GetTextureName());
+    writer->WriteFloat("Elevation", shape.elevation);
+    writer->WriteFloat("FrameHeight", shape.frameHeight);
+    writer->WriteFloat("BoardDir", shape.boardDir);
+    writer->WriteFloat("RailHeight", shape.railHeight);
+    writer->WriteFloat("RailSpacing", shape.railSpacing);
+    writer->WriteInt("CapStyle", shape.capStyle);
+    outline.Save(*writer);
+}
+
+void Deck::Load(Persist* reader) {
+    Object::Load(reader);
+    const DeckShape fresh;
+    std::string file;
+    reader->ReadString("Texture", file, DefaultTexture);
+    reader->ReadFloat("Elevation", shape.elevation, 0.0f);
+    reader->ReadFloat("FrameHeight", shape.frameHeight, 0.0f);
+    reader->ReadFloat("BoardDir", shape.boardDir, 0.0f);
+    reader->ReadFloat("RailHeight", shape.railHeight, 0.0f);
+    reader->ReadFloat("RailSpacing", shape.railSpacing, 0.0f);
+    reader->ReadInt("CapStyle", shape.capStyle, 0);
+    shape.elevation = DeckElevation(shape.elevation, fresh.elevation);
+    shape.boardDir = DeckDirection(shape.boardDir, fresh.boardDir);
+    shape.frameHeight = DeckLength(shape.frameHeight, fresh.frameHeight);
+    shape.railHeight = DeckLength(shape.railHeight, fresh.railHeight);
+    shape.railSpacing = DeckLength(shape.railSpacing, fresh.railSpacing);
+    SetTexture(file);
+    if (!outline.Load(*reader)) {
+        App::Get().Log("Deck::Load: the outline was refused; the deck keeps no points");
+    }
+    if (outline.GetChannelCount() == 0) {
+        // An outline without its railing flags has no railings.
+        outline.ResetChannels(1, outline.GetPointCount());
+    }
+    outline.SetChannelInfo(0, 0.0f, 1.0f, nullptr, true);
+    Rebuild();
+}
+
+int32_t Deck::GetRailingState() const { return GetOutlineChannelCheck(const_cast<Deck*>(this)); }
+
+void Deck::SetProp(int32_t id, const char* text, const Blob* blob) {
+    const std::string value = text != nullptr ? text : "";
+    switch (id) {
+    case PropTexture:
+        SetTexture(value);
+        return;
+    case PropElevation:
+        shape.elevation = DeckElevation(ParseFloat(value), shape.elevation);
+        break;
+    case PropBoardDir:
+        shape.boardDir = DeckDirection(ParseFloat(value), shape.boardDir);
+        break;
+    case PropFrameHeight:
+        shape.frameHeight = DeckLength(ParseFloat(value), shape.frameHeight);
+        break;
+    case PropRailHeight:
+        shape.railHeight = DeckLength(ParseFloat(value), shape.railHeight);
+        break;
+    case PropRailSpacing:
+        shape.railSpacing = DeckLength(ParseFloat(value), shape.railSpacing);
+        break;
+    case PropCapStyle:
+        shape.capStyle = ParseInt(value);
+        break;
+    case PropRailing:
+        if (!outline.SetChannelValueText(0, value.c_str(), blob)) {
+            return;
+        }
+        break;
+    default:
+        return;
+    }
+    needsRebuild = true;
+}
+
+void Deck::GetPropText(int32_t id, std::string& text, Blob* blob) {
+    Blob unused;
+    switch (id) {
+    case PropTexture:
+        text = GetTextureName();
+        break;
+    case PropCapStyle:
+        text = FormatInt(shape.capStyle);
+        break;
+    case PropRailing:
+        outline.GetChannelText(0, text, blob != nullptr ? *blob : unused);
+        break;
+    case PropElevation:
+        text = FormatFloat(shape.elevation);
+        break;
+    case PropBoardDir:
+        text = FormatFloat(shape.boardDir);
+        break;
+    case PropFrameHeight:
+        text = FormatFloat(shape.frameHeight);
+        break;
+    case PropRailHeight:
+        text = FormatFloat(shape.railHeight);
+        break;
+    case PropRailSpacing:
+        text = FormatFloat(shape.railSpacing);
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+void AppendDeckRows(Props& list, const std::string& texture, float elevation, float boardDir, int32_t capStyle,
+                    int32_t railing) {
+    list.Add(Prop(Deck::PropOptions, "Options", PropType::PropGroup));
+    list.Add(Prop(Deck::PropTexture, texture, PropType::PropTexture, "Material", Deck::TextureFolder));
+    list.Add(MakeFloatProp(Deck::PropElevation, UnitKind::Length, elevation, 0, Deck::MinElevation, Deck::MaxElevation,
+                           "Elevation", 10.0f, 360.0f));
+    list.Add(MakeFloatProp(Deck::PropBoardDir, UnitKind::Angle, boardDir, 0, 0.0f, 359.0f, "Board direction"));
+    list.Add(MakeIntProp(Deck::PropCapStyle, capStyle, PropType::PropChoice,
+                         TableText(CapStyleLabel, "Cap style") + "," +
+                             TableText(CapStyleNames, "None, Flat Top, Ball Top, Pyramid ")));
+    list.Add(Prop(Deck::PropEditPoints, "Edit points", PropType::PropToggle));
+    list.Add(MakeChoiceProp(Deck::PropRailing, railing, "Railing", PropType::PropCheckbox));
+}
+
+} // namespace
+
+void Deck::GetProps(Props& list) {
+    if (list.IsEmpty()) {
+        list.Add(Prop(PropTitle, Landscape::EditTitle(TableText(DeckName, Label).c_str()), PropType::PropTitle));
+    }
+    AppendDeckRows(list, GetTextureName(), shape.elevation, shape.boardDir, shape.capStyle, GetRailingState());
+}
+
+Props& Deck::GetDefaultProps() {
+    static Props s_table;
+    return s_table;
+}
+
+void Deck::BuildDefaultProps() {
+    Props& table = GetDefaultProps();
+    if (!Landscape::BeginAddTable(table, TableText(DeckName, Label).c_str())) {
+        return;
+    }
+    AppendDeckRows(table, DefaultTexture, 10.0f, 0.0f, 1, 1);
+    DefaultPropTableRegistry::Get().Register(ClassId, &table);
+}
+
+std::vector<DeckStairsGap> Deck::CollectStairsGaps() const { return {}; }

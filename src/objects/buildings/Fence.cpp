@@ -1,0 +1,493 @@
+// Fences: the object, its keys and rows, and its style files.
+#include "objects/buildings/Fence.h"
+
+#include "core/App.h"
+#include "core/DataFileSystem.h"
+#include "core/MemoryStream.h"
+#include "core/Persist.h"
+#include "core/Prompter.h"
+#include "core/StringTable.h"
+#include "core/TextFormat.h"
+#include "document/DefaultPropTables.h"
+#include "document/FileDialogs.h"
+#include "document/ModelLighting.h"
+#include "document/PanelHooks.h"
+#include "objects/buildings/HardscapeLocal.h"
+#include "platform/SafeFile.h"
+#include "platform/TextCase.h"
+#include "platform/widgets/Dialog.h"
+#include "render/ModelLibrary.h"
+#include "render/RenderContext.h"
+#include "render/TextureLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+using namespace Hardscape;
+
+namespace {
+
+ClassInfoOf<Fence> s_fenceClass;
+
+constexpr int FenceName = 1612;
+// "Fence styles are kept in %s ..."
+constexpr int StyleFolderOnly = 3530;
+// Rails are 3.5 high.
+constexpr float RailHeight = 3.5f;
+
+const char* const BoardModels[] = {
+    "data\\deck_fence\\fence_model\\fence_board_square.qvm", "data\\deck_fence\\fence_model\\fence_board_round.qvm",
+    "data\\deck_fence\\fence_model\\fence_board_dogear.qvm", "data\\deck_fence\\fence_model\\fence_board_gothic.qvm",
+    "data\\deck_fence\\fence_model\\fence_board_frenchgothic.qvm"};
+const char* const CapModels[] = {nullptr, "data\\deck_fence\\fence_model\\fence_cap_square.qvm",
+                                 "data\\deck_fence\\fence_model\\fence_cap_round.qvm",
+                                 "data\\deck_fence\\fence_model\\fence_cap_point.qvm"};
+
+// A number of a style file: one that is not finite counts as missing.
+float ReadNumber(Persist& reader, const char* name) {
+    float value = 0.0f;
+    reader.ReadFloat(name, value, 0.0f);
+    return std::isfinite(value) ? value : 0.0f;
+}
+
+int32_t ReadWhole(Persist& reader, const char* name) {
+    int32_t value = 0;
+    reader.ReadInt(name, value, 0);
+    return value;
+}
+
+float RailOffsetLimit(const FenceStyle& style) {
+    return (style.postHeight - float(style.numRails) * RailHeight) * 0.5f;
+}
+
+Texture* TextureOrNone(const std::string& name) { return name.empty() ? nullptr : ::GetTexture(name, false); }
+
+} // namespace
+
+Fence::Fence(int32_t index, uint32_t magic) : Object(index, magic) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "Fence%d", App::Get().NextNameNumber());
+    model = CreateModel(name);
+    texture = TextureOrNone(GetDefaultProps().GetString(PropTexture, ""));
+    flags |= ObjectFlags::LitReceiver | ObjectFlags::LitCaster;
+}
+
+Fence::~Fence() {
+    texture.Release();
+    model.Release();
+    boardModel.Release();
+    capModel.Release();
+    postModel.Release();
+    railModel.Release();
+}
+
+ClassInfo& Fence::GetClassInfo() { return s_fenceClass; }
+
+// ---- Set-up and style ----
+
+void Fence::Create(const std::vector<Vec3>& points, const std::string& textureName, const std::string& newStyleFile,
+                   float newElevation, bool newStepped, bool newSwitchSides) {
+    const std::vector<float> sharp(points.size(), 1.0f);
+    outline.Set(Matrix::Identity(), points, sharp.data(), false, nullptr);
+    styleFile = newStyleFile;
+    layout.switchSides = newSwitchSides;
+    layout.elevation = newElevation;
+    layout.stepped = newStepped;
+    LoadStyle();
+    texture = TextureOrNone(textureName.empty() ? styleTexture : textureName);
+    OutlineChanged();
+}
+
+bool Fence::LoadStyle() {
+    DataFileSystem* files = DataFileSystem::Current();
+    ScopedDataStream stream = files != nullptr ? files->Open(styleFile, false) : nullptr;
+    if (!stream) {
+        App::Get().ErrorBox(StringId::ErrorOpening, styleFile.c_str());
+        return false;
+    }
+    Persist reader(stream.get());
+    std::string className;
+    reader.ReadString("[Class]", className, "");
+    ReadStyleKeys(reader);
+    return true;
+}
+
+void Fence::BoundStyle(FenceStyle& value) {
+    value.numRails = std::clamp(value.numRails, 0, FenceLimits::MaxRails);
+    value.railOffset = std::min(value.railOffset, RailOffsetLimit(value));
+    value.boardHeight = std::max(value.boardHeight, value.boardOffset);
+    value.boardOffset = std::min(value.boardOffset, value.boardHeight);
+}
+
+void Fence::ReadStyleKeys(Persist& reader) {
+    style.postHeight = ReadNumber(reader, "PostHeight");
+    style.boardWidth = ReadNumber(reader, "BoardWidth");
+    style.boardHeight = ReadNumber(reader, "BoardHeight");
+    style.boardSpacing = ReadNumber(reader, "BoardSpacing");
+    style.boardOffset = ReadNumber(reader, "BoardOffset");
+    style.postSpacing = ReadNumber(reader, "PostSpacing");
+    style.railOffset = ReadNumber(reader, "RailOffset");
+    style.railStyle = ReadWhole(reader, "RailStyle");
+    style.boardStyle = ReadWhole(reader, "BoardStyle");
+    style.capStyle = ReadWhole(reader, "CapStyle");
+    style.numRails = ReadWhole(reader, "NumRails");
+    reader.ReadString("Texture", styleTexture, DefaultTexture);
+    BoundStyle(style);
+}
+
+void Fence::WriteStyleKeys(Persist& writer) const {
+    writer.WriteFloat("PostHeight", style.postHeight);
+    writer.WriteFloat("BoardWidth", style.boardWidth);
+    writer.WriteFloat("BoardHeight", style.boardHeight);
+    writer.WriteFloat("BoardSpacing", style.boardSpacing);
+    writer.WriteFloat("BoardOffset", style.boardOffset);
+    writer.WriteFloat("PostSpacing", style.postSpacing);
+    writer.WriteFloat("RailOffset", style.railOffset);
+    writer.WriteInt("RailStyle", style.railStyle);
+    writer.WriteInt("BoardStyle", style.boardStyle);
+    writer.WriteInt("CapStyle", style.capStyle);
+    writer.WriteInt("NumRails", style.numRails);
+    writer.WriteString("Texture", GetTextureName());
+}
+
+bool Fence::WriteStyleFile(const std::string& hostPath) const {
+    MemoryStream stream;
+    stream.SetSize(1 << 16);
+    {
+        Persist writer(&stream);
+        writer.Write("[Class]", GetClassName());
+        WriteStyleKeys(writer);
+    }
+    // Text files end their lines with CR LF.
+    std::string text;
+    const auto* data = reinterpret_cast<const char*>(stream.Data());
+    for (uint32_t i = 0; i < stream.Tell(); ++i) {
+        if (data[i] == '\n') {
+            text += '\r';
+        }
+        text += data[i];
+    }
+    std::string error;
+    if (!Platform::ReplaceFile(hostPath, text.data(), text.size(), &error)) {
+        App::Get().Log("Fence::WriteStyleFile: %s", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+Model* Fence::GetBoardModel(int32_t boardStyle) {
+    const bool named = boardStyle >= 0 && boardStyle < int32_t(std::size(BoardModels));
+    return ::GetModel(BoardModels[named ? boardStyle : 0]);
+}
+
+Model* Fence::GetCapModel(int32_t capStyle) {
+    if (capStyle == 0) {
+        return nullptr;
+    }
+    const bool named = capStyle > 0 && capStyle < int32_t(std::size(CapModels));
+    return ::GetModel(CapModels[named ? capStyle : 1]);
+}
+
+bool Fence::SaveStyle() {
+    // Styles are saved among the user's own data, where the document finds them again by their data path.
+    const std::string folder = UserDataFolderFor(StyleFolder);
+    if (folder.empty()) {
+        App::Get().ErrorBox(StringId::ErrorOpening, StyleFolder);
+        return false;
+    }
+    std::string chosen;
+    if (!StyleFileDialog(chosen, nullptr, folder)) {
+        return false;
+    }
+    const size_t slash = chosen.find_last_of('/');
+    const std::string name = slash == std::string::npos ? chosen : chosen.substr(slash + 1);
+    if (slash == std::string::npos || !SameFolder(chosen.substr(0, slash + 1), folder) || name.empty()) {
+        App::Get().ShowPrompt(StyleFolderOnly, folder.c_str(), PromptFlags::Ok | PromptFlags::IconWarning);
+        return false;
+    }
+    if (!WriteStyleFile(chosen)) {
+        App::Get().ErrorBox(StringId::ErrorOpening, chosen.c_str());
+        return false;
+    }
+    styleFile = std::string(StyleFolder) + name;
+    return true;
+}
+
+// ---- Building ----
+
+void Fence::Rebuild() {
+    Platform::WaitCursor wait;
+    boardModel = GetBoardModel(style.boardStyle);
+    capModel = GetCapModel(style.capStyle);
+    postModel = ::GetModel(PostModelFile);
+    railModel = ::GetModel(RailModelFile);
+    if (model) {
+        BuildFence(*model.Get(), FenceParts{boardModel.Get(), capModel.Get(), postModel.Get(), railModel.Get()},
+                   outline, style, layout, texture.Get());
+    }
+    buildInverse = outline.GetMatrix();
+    if (!buildInverse.TryInvert()) {
+        buildInverse = Matrix::Identity();
+    }
+}
+
+void Fence::OutlineChanged() {
+    outline.SetSharpnessPercent(100.0f);
+    outline.DropToTerrain(DrapeMode::Terrain, 0.0f, -1);
+    if (!(IsEditing() && editMode != 0)) {
+        Rebuild();
+    }
+}
+
+void Fence::OnOutlineChanged() { OutlineChanged(); }
+
+void Fence::BeginEdit(EditKind kind) {
+    Object::BeginEdit(kind);
+    editMode = int32_t(kind);
+}
+
+void Fence::EndEdit() {
+    Object::EndEdit();
+    const int32_t mode = editMode;
+    editMode = -1;
+    if (mode != 0) {
+        OutlineChanged();
+    }
+}
+
+void Fence::ApplyTransform(const Matrix& matrix) {
+    if (!Landscape::SetOutlineTransform(outline, matrix, GetClassName())) {
+        return;
+    }
+    if (model) {
+        // The built fence follows at once; a drag rebuilds it when it ends.
+        Matrix follow = buildInverse * matrix;
+        follow.Translate(0.0f, layout.elevation, 0.0f);
+        model->GetRoot().SetMatrix(follow);
+    }
+    OutlineChanged();
+}
+
+// ---- Object ----
+
+void Fence::Render(RenderContext* context) {
+    RenderOutlinedModel(context, *this, model.Get(), &outline, RenderContext::White);
+}
+
+void Fence::Update() {
+    if (IsTerrainChanged()) {
+        OutlineChanged();
+    }
+}
+
+void Fence::RayPick(RayQuery& query) { Landscape::PickModel(query, *this, model.Get(), false); }
+
+BoundingBox Fence::GetBounds() { return model ? model->GetBounds() : BoundingBox(); }
+
+void Fence::Light(LightmapContext* context) { LightObjectModel(context, model.Get()); }
+
+void Fence::ClearLighting() {
+    if (model) {
+        model->ClearLighting();
+    }
+}
+
+void Fence::Save(Persist* writer) {
+    Object::Save(writer);
+    writer->WriteString("Style", styleFile);
+    writer->WriteString("Texture", GetTextureName());
+    writer->WriteFloat("Elevation", layout.elevation);
+    writer->WriteBool("Stepped", layout.stepped);
+    writer->WriteBool("SwitchSides", layout.switchSides);
+    outline.Save(*writer);
+}
+
+void Fence::Load(Persist* reader) {
+    Object::Load(reader);
+    std::string file;
+    reader->ReadString("Style", styleFile, "");
+    reader->ReadString("Texture", file, "");
+    reader->ReadFloat("Elevation", layout.elevation, 0.0f);
+    reader->ReadBool("Stepped", layout.stepped, false);
+    reader->ReadBool("SwitchSides", layout.switchSides, false);
+    layout.elevation = ClampRead(layout.elevation, 0.0f, -1.0e6f, 1.0e6f);
+    texture = TextureOrNone(file);
+    if (!outline.Load(*reader)) {
+        App::Get().Log("Fence::Load: the outline was refused; the fence keeps no points");
+    }
+    LoadStyle();
+    OutlineChanged();
+}
+
+void Fence::SetProp(int32_t id, const char* text, const Blob* blob) {
+    (void)blob;
+    const std::string value = text != nullptr ? text : "";
+    switch (id) {
+    case PropStyleFile:
+        if (Platform::EqualNoCase(value, styleFile)) {
+            return;
+        }
+        styleFile = value;
+        LoadStyle();
+        break;
+    case PropStepped:
+        layout.stepped = ParseInt(value) > 0;
+        break;
+    case PropSwitchSides:
+        layout.switchSides = ParseInt(value) > 0;
+        break;
+    case PropTexture:
+        texture = TextureOrNone(value);
+        break;
+    case PropRailStyle:
+        style.railStyle = ParseInt(value);
+        break;
+    case PropPostHeight:
+        style.postHeight = ParseFloat(value);
+        break;
+    case PropPostSpacing:
+        style.postSpacing = ParseFloat(value);
+        break;
+    case PropRailOffset:
+        style.railOffset = std::min(ParseFloat(value), RailOffsetLimit(style));
+        break;
+    case PropElevation:
+        layout.elevation = ParseFloat(value);
+        break;
+    case PropNumRails:
+        style.numRails = ParseInt(value);
+        break;
+    case PropCapStyle:
+        style.capStyle = ParseInt(value);
+        break;
+    case PropBoardStyle:
+        style.boardStyle = ParseInt(value);
+        break;
+    case PropBoardWidth:
+        style.boardWidth = ParseFloat(value);
+        break;
+    case PropBoardHeight:
+        style.boardHeight = std::max(ParseFloat(value), style.boardOffset);
+        break;
+    case PropBoardSpacing:
+        style.boardSpacing = ParseFloat(value);
+        break;
+    case PropBoardOffset:
+        style.boardOffset = std::min(ParseFloat(value), style.boardHeight);
+        break;
+    default:
+        return;
+    }
+    OutlineChanged();
+}
+
+void Fence::GetPropText(int32_t id, std::string& text, Blob* blob) {
+    (void)blob;
+    switch (id) {
+    case PropStyleFile:
+        text = styleFile;
+        break;
+    case PropStepped:
+        text = FormatInt(layout.stepped ? 1 : 0);
+        break;
+    case PropSwitchSides:
+        text = FormatInt(layout.switchSides ? 1 : 0);
+        break;
+    case PropTexture:
+        text = GetTextureName();
+        break;
+    case PropRailStyle:
+        text = FormatInt(style.railStyle);
+        break;
+    case PropPostHeight:
+        text = FormatFloat(style.postHeight);
+        break;
+    case PropPostSpacing:
+        text = FormatFloat(style.postSpacing);
+        break;
+    case PropRailOffset:
+        text = FormatFloat(style.railOffset);
+        break;
+    case PropElevation:
+        text = FormatFloat(layout.elevation);
+        break;
+    case PropNumRails:
+        text = FormatInt(style.numRails);
+        break;
+    case PropCapStyle:
+        text = FormatInt(style.capStyle);
+        break;
+    case PropBoardStyle:
+        text = FormatInt(style.boardStyle);
+        break;
+    case PropBoardWidth:
+        text = FormatFloat(style.boardWidth);
+        break;
+    case PropBoardHeight:
+        text = FormatFloat(style.boardHeight);
+        break;
+    case PropBoardSpacing:
+        text = FormatFloat(style.boardSpacing);
+        break;
+    case PropBoardOffset:
+        text = FormatFloat(style.boardOffset);
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// The rows from "Options" on; the object's rows end with the button that saves the style.
+void AppendFenceRows(Props& list, const std::string& style, const std::string& texture, bool stepped, bool switchSides,
+                     bool objectRows) {
+    list.Add(Prop(Fence::PropOptions, "Options", PropType::PropGroup));
+    list.Add(Prop(Fence::PropStyleFile, style, PropType::PropStyle, "Style", Fence::StyleFolder));
+    list.Add(Prop(Fence::PropTexture, texture, PropType::PropTexture, "Material", Fence::TextureFolder));
+    list.Add(MakeChoiceProp(Fence::PropStepped, stepped ? 1 : 0, "Stepped", PropType::PropCheckbox));
+    list.Add(MakeChoiceProp(Fence::PropSwitchSides, switchSides ? 1 : 0, "Switch sides", PropType::PropCheckbox));
+    list.Add(Prop(Fence::PropEditPoints, "Edit points", PropType::PropToggle));
+    if (objectRows) {
+        list.Add(Prop(Fence::PropSaveStyle, "Save style...", PropType::PropButton));
+    }
+}
+
+// The panel's button: the style saved, and its name for the style row.
+bool SaveFenceStyle(Object* object, std::string& styleFile) {
+    auto* fence = dynamic_cast<Fence*>(object);
+    if (fence == nullptr || !fence->SaveStyle()) {
+        return false;
+    }
+    styleFile = fence->GetStyleFile();
+    return true;
+}
+
+} // namespace
+
+void Fence::GetProps(Props& list) {
+    if (list.IsEmpty()) {
+        list.Add(Prop(PropTitle, Landscape::EditTitle(TableText(FenceName, Label).c_str()), PropType::PropTitle));
+    }
+    AppendFenceRows(list, styleFile, GetTextureName(), layout.stepped, layout.switchSides, true);
+}
+
+Props& Fence::GetDefaultProps() {
+    static Props s_table;
+    return s_table;
+}
+
+void Fence::BuildDefaultProps() {
+    Props& table = GetDefaultProps();
+    if (!Landscape::BeginAddTable(table, TableText(FenceName, Label).c_str())) {
+        return;
+    }
+    AppendFenceRows(table, DefaultStyleFile, DefaultTexture, false, false, false);
+    DefaultPropTableRegistry::Get().Register(ClassId, &table);
+}
+
+void Fence::StaticInit() {
+    BuildDefaultProps();
+    GetPanelHooks().saveFenceStyle = SaveFenceStyle;
+}

@@ -1,0 +1,228 @@
+// The test garden of the water features, as the README's run command opens it: a rimmed pond fed by a
+// stream that runs down from a waterfall on a mound, a bell fountain in the pond and a jumping jet on its
+// rim landing in it. Run with QM_UPDATE_FIXTURE=1 to write the garden again from the layout below; every
+// run opens the fixture as the program does and starts its walkthrough.
+#include "WaterFixture.h"
+
+#include "app/DeviceBackEnds.h"
+#include "core/ClassIds.h"
+#include "objects/landscape/Light.h"
+#include "objects/landscape/Plant.h"
+#include "objects/landscape/Region.h"
+#include "objects/water/Fountain.h"
+#include "objects/water/JumpingJet.h"
+#include "objects/water/Pond.h"
+#include "objects/water/Stream.h"
+#include "objects/water/Waterfall.h"
+#include "platform/Screenshot.h"
+#include "platform/Window.h"
+#include "render/TextureLibrary.h"
+#include "support/TestPaths.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+namespace water {
+namespace {
+
+constexpr float Pi = 3.1415927f;
+
+// A closed outline round the centre: an ellipse with a little wobble, so that it looks dug by hand.
+std::vector<Vec3> Outline(const Vec3& centre, float rx, float rz, int points, float wobble) {
+    std::vector<Vec3> out;
+    for (int i = 0; i < points; ++i) {
+        const float a = float(i) / float(points) * 2 * Pi;
+        const float k = 1.0f + wobble * std::sin(a * 3.0f + 0.7f) * std::cos(a * 2.0f);
+        out.emplace_back(centre.x + std::cos(a) * rx * k, 0, centre.z + std::sin(a) * rz * k);
+    }
+    return out;
+}
+
+class WaterGardenTest : public WaterTest {
+protected:
+    void SetUp() override {
+        builtData = true;
+        WaterTest::SetUp();
+    }
+
+    template <class T> std::vector<T*> All() const {
+        std::vector<T*> out;
+        for (Object* object : scene->GetObjectList().GetObjects()) {
+            if (object->IsKindOf(T::ClassId)) {
+                out.push_back(static_cast<T*>(object));
+            }
+        }
+        return out;
+    }
+
+    void BuildGarden() {
+        Settings& settings = *App::Get().GetSettings();
+        settings.SetTimeOfDay(3);
+        // The mound the waterfall stands on, north of the pond.
+        auto* mound = Make<Region>();
+        mound->Create(Outline(Vec3(1344, 0, 1700), 200, 150, 10, 0.08f), std::vector<float>(10, 0.0f));
+        mound->SetProp(Region::RowMaterial, "data\\region\\bark_mulch.jpg", nullptr);
+        mound->SetProp(Region::RowHeight, "30", nullptr);
+        Settle();
+
+        auto* pond = Make<Pond>();
+        const std::vector<Vec3> rim = Outline(Vec3(1344, 0, 1290), 200, 140, 12, 0.1f);
+        pond->Create(rim, std::vector<float>(rim.size(), 0.0f), 30.0f, 16.0f, false, "data\\rock\\rock35.jpg", true);
+        pond->SetProp(Region::RowMaterial, "data\\region\\gravel_pea.jpg", nullptr);
+        // No rocks where the stream comes in, on the pond's north side.
+        pond->GetOutline()->Channel(0).values[2] = 0.0f;
+        pond->GetOutline()->Channel(0).values[3] = 0.0f;
+        pond->Rebuild(3);
+
+        auto* waterfall = Make<Waterfall>();
+        waterfall->Create("data\\waterfall\\waterfall1.qvm", Vec3(1344, 0, 1720), 0.0f);
+        waterfall->SetProp(Accessory::PropRotateY, "180", nullptr);
+
+        auto* stream = Make<Stream>();
+        stream->Create({{1344, 0, 1652}, {1326, 0, 1540}, {1352, 0, 1470}, {1344, 0, 1418}}, {1, 0, 0, 1},
+                       {30, 34, 40, 44});
+        stream->SetProp(Region::RowMaterial, "data\\region\\gravel_river.jpg", nullptr);
+
+        auto* fountain = Make<Fountain>();
+        fountain->Create("data\\fountain\\bell.qvm", Vec3(1290, 0, 1280), 0.0f);
+
+        // The jet on the south-east rim, turned until its arc lands in the pond.
+        auto* jet = Make<JumpingJet>();
+        jet->Create(Vec3(1545, 0, 1200), 60.0f, 0.0f, 1.5f, 1.0f, 0.5f, 45.0f);
+        Settle();
+        for (int yaw = 0; yaw < 360; yaw += 15) {
+            jet->SetProp(Accessory::PropRotateY, std::to_string(yaw).c_str(), nullptr);
+            jet->Setup();
+            const Vec3 landing = jet->GetArcPoints().empty() ? Vec3() : jet->GetArcPoints().back();
+            if (pond->GetCurve().Contains(Vec2(landing.x, landing.z)) && landing.Distance(Vec3(1545, 0, 1200)) > 60) {
+                break;
+            }
+        }
+
+        const struct {
+            const char* model;
+            Vec3 at;
+        } plants[] = {
+            {"data\\plant\\cattail.qvm", {1140, 0, 1330}},      {"data\\plant\\siberian iris.qvm", {1180, 0, 1180}},
+            {"data\\plant\\reed.qvm", {1520, 0, 1350}},         {"data\\plant\\hosta.qvm", {1230, 0, 1620}},
+            {"data\\plant\\ostrich fern.qvm", {1460, 0, 1660}}, {"data\\plant\\papyrus.qvm", {1410, 0, 1440}},
+            {"data\\plant\\astilbe.qvm", {1260, 0, 1450}},      {"data\\plant\\blue fescue.qvm", {1600, 0, 1260}},
+        };
+        for (const auto& plant : plants) {
+            Make<Plant>()->Create(plant.model, plant.at, 0.0f);
+        }
+        Make<Light>()->Create("data\\light\\Garden Light1.qvm", Vec3(1110, 0, 1210), 0.0f, 0xFFFFE0B0u);
+        Settle();
+        view->SetCamera(View::PerspectiveMode, Vec3(1344, 420, 760), Vec3(1344, 20, 1380));
+    }
+};
+
+TEST_F(WaterGardenTest, TheTestGardenOpensWholeAndItsWaterRuns) {
+    const std::string fixture = FixturePath("fixtures/water-garden.qmd");
+    if (std::getenv("QM_UPDATE_FIXTURE") != nullptr) {
+        BuildGarden();
+        ASSERT_TRUE(scene->Save(fixture, false));
+        scene->New();
+    }
+    ASSERT_TRUE(scene->Open(fixture)) << Log();
+    std::map<std::string, int> counts;
+    for (Object* object : scene->GetObjectList().GetObjects()) {
+        ++counts[object->GetClassName()];
+    }
+    EXPECT_EQ(counts["Pond"], 1);
+    EXPECT_EQ(counts["Stream"], 1);
+    EXPECT_EQ(counts["Waterfall"], 1);
+    EXPECT_EQ(counts["Fountain"], 1);
+    EXPECT_EQ(counts["JumpingJet"], 1);
+    Settle();
+    Pond* pond = All<Pond>().front();
+    ASSERT_NE(pond->GetWaterSurface(), nullptr);
+    EXPECT_FALSE(pond->GetRockModel()->GetRoot().GetMeshes().empty()) << "the rim has its rocks";
+    EXPECT_LT(pond->GetWaterLevel(), 0.0f);
+    Stream* stream = All<Stream>().front();
+    ASSERT_NE(stream->GetWaterSurface(), nullptr);
+    EXPECT_GT(stream->GetBankA().front().y, stream->GetBankA().back().y) << "the stream runs down from the mound";
+    EXPECT_TRUE(All<Fountain>().front()->RestsOnWater());
+
+    ASSERT_TRUE(StartWalkthrough(3));
+    EXPECT_GT(pond->GetWaterSurface()->GetColumns(), 16);
+    EXPECT_GT(stream->GetWaterSurface()->GetLinkCount(), 0u) << "the stream hands its ripples into the pond";
+    Waterfall* waterfall = All<Waterfall>().front();
+    EXPECT_NE(waterfall->GetModel()->FindNode("waterfall0"), nullptr);
+    EXPECT_FALSE(waterfall->GetPools().empty());
+    EXPECT_NE(All<Fountain>().front()->GetModel()->FindNode("WaterMesh"), nullptr);
+    JumpingJet* jet = All<JumpingJet>().front();
+    ASSERT_FALSE(jet->GetArcPoints().empty());
+    const Vec3 landing = jet->GetArcPoints().back();
+    EXPECT_TRUE(pond->GetCurve().Contains(Vec2(landing.x, landing.z))) << "the jet lands in the pond";
+    EXPECT_NE(App::Get().ResolveHandle(jet->GetSplashRipple()), nullptr) << "and ripples its water";
+    for (int frame = 0; frame < 30; ++frame) {
+        Frame(0.04f);
+    }
+    EXPECT_GT(scene->GetEffectCount(), 3);
+}
+
+// The garden three seconds into its walkthrough, drawn by both devices as the program hands them down.
+// Every run writes the pictures into the test's scratch folder (garden_software.png, garden_hardware.png);
+// with QM_KEEP_SCRATCH set they stay for a look.
+TEST_F(WaterGardenTest, TheWalkthroughShowsWaterThatReadsAsWater) {
+    ASSERT_TRUE(scene->Open(FixturePath("fixtures/water-garden.qmd"))) << Log();
+    Settle();
+    ASSERT_TRUE(StartWalkthrough(3));
+    for (int frame = 0; frame < 75; ++frame) {
+        Frame(0.04f);
+    }
+    device.reset();
+    ASSERT_TRUE(Platform::InitWindowing());
+    Platform::Window window;
+    ASSERT_TRUE(window.CreateTopLevel(nullptr, {0, 0, 480, 360}, Platform::WindowStyle::Popup));
+    DeviceHooks hooks;
+    hooks.drawOffscreen = [&](RenderContext& context, Model*) {
+        context.BeginFrame();
+        scene->Render(&context);
+        context.FlushTransparent();
+    };
+    Transform camera;
+    camera.SetLookAt(Vec3(1420, 130, 1000), Vec3(1344, 10, 1360), Vec3(0, 1, 0));
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<Device>(const DeviceHooks&)> make;
+    } backEnds[] = {{"software", GetDeviceBackEnds().software}, {"hardware", GetDeviceBackEnds().hardware}};
+    for (const auto& backEnd : backEnds) {
+        std::unique_ptr<Device> drawing = backEnd.make(hooks);
+        if (!drawing->Init(&window, nullptr)) {
+            ADD_FAILURE() << backEnd.name << " device";
+            continue;
+        }
+        const uint32_t sky = 0xFF8CB4E6u;
+        Platform::Image image = drawing->RenderToBitmap(camera, nullptr, 480, 360, sky);
+        drawing.reset();
+        ASSERT_EQ(image.width, 480) << backEnd.name;
+        Platform::WritePng(Platform::Bitmap(image), scratch + "/garden_" + backEnd.name + ".png");
+        // Close looks at the waterfall and at the stream's mouth, for the eye only.
+        const Vec3 views[2][2] = {{{1400, 90, 1480}, {1344, 30, 1680}}, {{1420, 80, 1160}, {1380, 0, 1300}}};
+        for (int v = 0; v < 2; ++v) {
+            Transform close;
+            close.SetLookAt(views[v][0], views[v][1], Vec3(0, 1, 0));
+            std::unique_ptr<Device> again = backEnd.make(hooks);
+            if (again->Init(&window, nullptr)) {
+                Platform::WritePng(Platform::Bitmap(again->RenderToBitmap(close, nullptr, 480, 360, sky)),
+                                   scratch + "/garden_" + backEnd.name + (v == 0 ? "_waterfall.png" : "_mouth.png"));
+            }
+        }
+        // The pond fills the middle of the picture: its water is blue from the sky it reflects.
+        int blue = 0;
+        for (int y = 200; y < 300; ++y) {
+            for (int x = 140; x < 340; ++x) {
+                const uint32_t p = image.At(x, y);
+                blue += (p & 0xFF) > ((p >> 16) & 0xFF) + 20 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(blue, 200 * 100 / 2) << backEnd.name;
+    }
+    window.Destroy();
+}
+
+} // namespace
+} // namespace water
