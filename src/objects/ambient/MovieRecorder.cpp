@@ -1,7 +1,6 @@
 #include "objects/ambient/MovieRecorder.h"
 
 #include "core/App.h"
-#include "core/DataFileSystem.h"
 #include "core/Settings.h"
 #include "core/StringTable.h"
 #include "document/SceneServices.h"
@@ -22,13 +21,14 @@ bool ReadLibrarySound(const std::string& name, Platform::Wave& wave) {
     if (buffer == nullptr) {
         return false;
     }
+    // Touching loads it again when aging unloaded it.
     buffer->Touch();
-    if (!buffer->HasBuffer()) {
+    if (!buffer->HasBuffer() || buffer->GetSamples().empty()) {
         return false;
     }
-    DataFileSystem* files = DataFileSystem::Current();
-    std::vector<uint8_t> bytes;
-    return files != nullptr && files->ReadBytes(name, bytes) && Platform::DecodeWave(bytes, wave, name.c_str());
+    wave.format = buffer->GetFormat();
+    wave.samples = buffer->GetSamples();
+    return true;
 }
 
 std::unique_ptr<MovieRecorder> MovieRecorder::Create(MovieRecorderSetup setup, std::string& error) {
