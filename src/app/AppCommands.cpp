@@ -13,9 +13,11 @@
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
 #include "core/StringTable.h"
+#include "document/FileDialogs.h"
 #include "document/Scene.h"
 #include "document/View.h"
 #include "objects/landscape/RegionOrderCommand.h"
+#include "platform/BitmapFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Help.h"
 #include "platform/PrintJob.h"
@@ -163,6 +165,7 @@ const AppWin::CommandHandler* AppWin::FindHandler(int32_t id) {
         {SaveAs, SaveAs, &AppWin::OnFileCommand},
         {OpenSample, OpenSample, &AppWin::OnFileCommand},
         {PrintSetup, PrintSetup, &AppWin::OnFileCommand},
+        {PrintScreenShot, PrintScreenShot, &AppWin::OnFileCommand},
         {Print, Print, &AppWin::OnViewCommand},
         {FirstRecentFile, LastRecentFile, &AppWin::OpenRecentFile},
         {Exit, Exit, &AppWin::OnFileCommand},
@@ -181,6 +184,7 @@ const AppWin::CommandHandler* AppWin::FindHandler(int32_t id) {
         {Dimensions, AngleSnap, &AppWin::OnSettingsCommand},
         {TopDown, Perspective, &AppWin::OnViewCommand},
         {ShowHide, ShowHide, &AppWin::OnViewCommand},
+        {CreateMovie, CreateMovie, &AppWin::OnViewCommand},
         {ToolCommands::ZoomToSelection, ToolCommands::ZoomToSelection, &AppWin::OnViewCommand},
         {FirstCategoryCommand, FirstCategoryCommand + CategoryCount - 1, &AppWin::OnViewCommand},
         {HelpContents, HelpContents, &AppWin::OnHelpCommand},
@@ -255,6 +259,11 @@ void AppWin::OnFileCommand(int32_t id) {
         break;
     case MenuCommands::PrintSetup:
         Platform::ShowPrintSetup(this, printer);
+        break;
+    case MenuCommands::PrintScreenShot:
+        if (!scene.IsRealtime()) {
+            PrintSavedScreenShot();
+        }
         break;
     case MenuCommands::Exit:
         Post(Platform::MessageKind::Close);
@@ -380,6 +389,9 @@ void AppWin::OnViewCommand(int32_t id) {
         view->Print(framePrinter);
         break;
     }
+    case MenuCommands::CreateMovie:
+        StartMovie();
+        break;
     case MenuCommands::ShowHide: {
         ShowHideDlg dialog(this);
         if (dialog.RunModal() == Platform::DialogResult::Ok) {
@@ -393,6 +405,42 @@ void AppWin::OnViewCommand(int32_t id) {
     default:
         break;
     }
+}
+
+void AppWin::PrintSavedScreenShot() {
+    std::string path;
+    if (!ScreenshotOpenDialog(path, this)) {
+        return;
+    }
+    const std::unique_ptr<Platform::Bitmap> shot = Platform::LoadBitmapFile(Platform::HostPath(path));
+    if (shot == nullptr || shot->IsEmpty()) {
+        App::Get().ErrorBox(StringId::ErrorOpening, path.c_str());
+        return;
+    }
+    const size_t separator = path.find_last_of("/\\");
+    FramePrinter shotPrinter(*this, printer, separator == std::string::npos ? path : path.substr(separator + 1));
+    if (shotPrinter.ShowPrintDialog()) {
+        shotPrinter.PrintPage(*shot);
+    }
+}
+
+void AppWin::StartMovie() {
+    Scene* scene = Scene::Get();
+    if (scene == nullptr || scene->IsRealtime()) {
+        return;
+    }
+    bool hasCamera = false;
+    for (const Object* object : scene->GetObjectList().GetObjects()) {
+        hasCamera = hasCamera || object->IsKindOf(ClassIds::RealtimeCamera);
+    }
+    if (!hasCamera) {
+        if (App::Get().ShowPrompt(StringId::MovieNeedsCamera, nullptr,
+                                  PromptFlags::YesNo | PromptFlags::IconQuestion) == PromptResult::Yes) {
+            scene->SetToolOf(ClassIds::AddRealtimeCameraTool);
+        }
+        return;
+    }
+    App::Get().Log("AppWin: a movie needs the realtime camera paths, which this build does not play");
 }
 
 void AppWin::OnHelpCommand(int32_t id) {

@@ -42,6 +42,7 @@ constexpr int32_t TopDown = 2200;
 constexpr int32_t Perspective = 2201;
 constexpr int32_t Walkthrough = 2202;
 constexpr int32_t ShowHide = 1400;
+constexpr int32_t CreateMovie = 3107;
 constexpr int32_t PrintScreenShot = 3136;
 constexpr int32_t WelcomeMenu = 3157;
 constexpr int32_t OpenSample = 3158;

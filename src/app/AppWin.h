@@ -170,6 +170,10 @@ private:
     void OnViewCommand(int32_t id);
     void OnHelpCommand(int32_t id);
     void OpenRecentFile(int32_t id);
+    // Prints a screen shot that a walkthrough saved, chosen in an open dialog.
+    void PrintSavedScreenShot();
+    // Records a movie along a realtime camera path; offers to place a camera when there is none.
+    void StartMovie();
     // Shows the tool bar of a category tab (1900 to 1904) and hides the other four.
     void SelectCategory(int32_t commandId);
     void ShowAbout();

@@ -45,6 +45,7 @@
 #include "objects/landscape/Slope.h"
 #include "objects/landscape/Text.h"
 #include "objects/landscape/Tree.h"
+#include "platform/BitmapFile.h"
 #include "platform/Font.h"
 #include "platform/Help.h"
 #include "platform/Input.h"
@@ -73,6 +74,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -863,6 +865,64 @@ TEST_F(MainWindowTest, EachAddCommandMakesItsToolAndItsPanelCurrent) {
     }
     EXPECT_EQ(23, enabled);
     window->ExecuteCommand(ToolCommands::Move);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, CreateMovieWithoutACameraOffersToPlaceOne) {
+    prompter.answer = PromptResult::No;
+    ASSERT_TRUE(window->ExecuteCommand(MenuCommands::CreateMovie));
+    ASSERT_EQ(prompter.texts.size(), 1u);
+    EXPECT_NE(prompter.texts[0].find("Movies require a realtime camera"), std::string::npos) << prompter.texts[0];
+    EXPECT_EQ(scene->IsRecordingMovie(), false);
+}
+
+TEST_F(MainWindowTest, PrintScreenShotPrintsTheChosenBitmapThroughThePrintJob) {
+    const std::string path = scratch + "/shot.bmp";
+    Platform::Bitmap shot(8, 6);
+    ASSERT_TRUE(Platform::SaveBitmapFile(path, shot));
+    int printDialogs = 0;
+    Platform::SetDialogObserver([path, &printDialogs](Platform::Dialog& shown) {
+        if (dynamic_cast<Platform::FileDialog*>(&shown) != nullptr) {
+            Platform::TestDriver::TypeText(path);
+            Platform::TestDriver::KeyDown(Platform::Key::Enter);
+        } else if (shown.GetItem(Platform::PrintDialog::CopiesEdit) != nullptr) {
+            ++printDialogs;
+            Platform::TestDriver::KeyDown(Platform::Key::Enter);
+        }
+    });
+    FakeProgram lp("lp");
+    // One printer, from a stand-in print service; lp's stand-in puts PATH back when it goes.
+    const std::string tools = scratch + "/bin";
+    std::filesystem::create_directories(tools);
+    std::ofstream(tools + "/lpstat") << "#!/bin/sh\nif [ \"$1\" = -e ]; then echo Office; "
+                                        "else echo 'system default destination: Office'; fi\n";
+    std::filesystem::permissions(tools + "/lpstat", std::filesystem::perms::owner_all);
+    setenv("PATH", (tools + ":" + std::getenv("PATH")).c_str(), 1);
+    ASSERT_TRUE(window->ExecuteCommand(MenuCommands::PrintScreenShot));
+    Pump(); // the main window is active again after the dialogs
+    EXPECT_EQ(printDialogs, 1);
+    const std::vector<std::string> arguments = lp.Arguments();
+    ASSERT_FALSE(arguments.empty());
+    EXPECT_NE(std::find(arguments.begin(), arguments.end(), "shot.bmp"), arguments.end());
+
+    // A file that is no bitmap is reported, and nothing is printed.
+    const std::string bad = scratch + "/bad.bmp";
+    std::ofstream(bad) << "not a bitmap";
+    Platform::SetDialogObserver([bad](Platform::Dialog& shown) {
+        if (dynamic_cast<Platform::FileDialog*>(&shown) != nullptr) {
+            Platform::TestDriver::TypeText(bad);
+            Platform::TestDriver::KeyDown(Platform::Key::Enter);
+        }
+    });
+    prompter.texts.clear();
+    window->ExecuteCommand(MenuCommands::PrintScreenShot);
+    Pump();
+    EXPECT_EQ(printDialogs, 1);
+    ASSERT_EQ(prompter.texts.size(), 1u);
+    EXPECT_NE(prompter.texts[0].find("Error opening"), std::string::npos) << prompter.texts[0];
 }
 
 } // namespace
