@@ -22,6 +22,7 @@
 #include "objects/landscape/Plant.h"
 #include "objects/landscape/Region.h"
 #include "objects/landscape/Rock.h"
+#include "objects/landscape/Slope.h"
 #include "objects/landscape/Tree.h"
 #include "objects/water/Fountain.h"
 #include "objects/water/JumpingJet.h"
@@ -313,21 +314,16 @@ void Formal(SampleStage& stage) {
 void Hillside(SampleStage& stage) {
     GetSettings().SetTimeOfDay(3);
     Ground(stage, Box(744, 744, 1944, 2104), "data\\region\\lawn_meadow.jpg", 1.0f);
-    // The hill: three height grids rising to the north, the stream's course along their middle.
-    const struct {
-        float z;
-        float low;
-        float high;
-    } terraces[] = {{1560, 0, 30}, {1800, 30, 60}, {2040, 60, 84}};
-    for (const auto& terrace : terraces) {
+    // The lot rises 72 inches to the north over the hill's run, and two height grids shape the hillside:
+    // banks on each side of the stream's course, which keeps to the slope itself.
+    auto* slope = stage.Make<Slope>();
+    slope->Create(At(1344, 1480), At(1344, 2080), 72.0f);
+    for (float z : {1640.0f, 1960.0f}) {
         auto* grid = stage.Make<HeightGrid>();
-        grid->Create(At(1344, terrace.z), 600, 240, 0.0f);
-        for (int row = 0; row < 5; ++row) {
-            for (int column = 0; column < 5; ++column) {
-                const float rise = terrace.low + (terrace.high - terrace.low) * float(row) / 4.0f;
-                // The flanks stand a little higher than the stream's bed.
-                const float flank = std::fabs(float(column) - 2.0f) * 4.0f;
-                grid->GetNet().SetPointHeight(row * 5 + column, rise + flank);
+        grid->Create(At(1344, z), 600, 320, 0.0f);
+        for (int row = 1; row < 4; ++row) {
+            for (int column : {1, 3}) {
+                grid->GetNet().SetPointHeight(row * 5 + column, row == 2 ? 16.0f : 10.0f);
             }
         }
         grid->Rebuild(1);
@@ -338,11 +334,11 @@ void Hillside(SampleStage& stage) {
                        "data\\region\\gravel_river.jpg", "data\\rock\\rock31.jpg");
     BareRim(*pond, {3, 4});
     auto* stream = stage.Make<Stream>();
-    stream->Create({At(1330, 2060), At(1380, 1900), At(1300, 1740), At(1370, 1580), At(1346, 1470), At(1340, 1372)},
+    stream->Create({At(1336, 2060), At(1362, 1900), At(1324, 1740), At(1358, 1580), At(1346, 1470), At(1340, 1372)},
                    {1, 0, 0, 0, 0, 1}, {26, 30, 34, 38, 42, 46});
     stream->SetProp(Region::RowMaterial, "data\\region\\gravel_river.jpg", nullptr);
     // Stepping stones across the stream on the middle terrace, and a path up the hill beside it.
-    AccessoryAt(stage, "steppingstones1", At(1318, 1760), 90);
+    AccessoryAt(stage, "steppingstones1", At(1326, 1740), 90);
     Walk(stage, {At(1000, 1020), At(1060, 1400), At(1120, 1760), At(1180, 2060)}, 40, "data\\region\\wood_chips.jpg");
     Walk(stage, {At(1120, 1760), At(1318, 1760), At(1520, 1780)}, 30, "data\\region\\wood_chips.jpg");
     for (int i = 0; i < 8; ++i) {
