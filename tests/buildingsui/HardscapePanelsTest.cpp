@@ -8,6 +8,7 @@
 #include "document/PanelHooks.h"
 #include "objects/buildings/BuildingClasses.h"
 #include "objects/buildings/Deck.h"
+#include "objects/buildings/DeckStairs.h"
 #include "objects/buildings/Fence.h"
 #include "objects/buildings/RetWall.h"
 #include "platform/TestDriver.h"
@@ -88,6 +89,18 @@ TEST_F(HardscapePanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
          Deck::PropEditPoints,
          {99, 535},
          {{9, "eeeedd"}, {4, "eeeeee"}, {5, "eeeeee"}, {7, "eeeeee"}}},
+        // The height is set by hand only while it is not found by itself: the Add table has it found.
+        {"Deck stairs",
+         ClassIds::DeckStairs,
+         [](ObjectPanelsTest& t) {
+             auto* stairs = t.Make<DeckStairs>();
+             stairs->SetParams(Vec3(), 36, 7, 10, false, 30, true, true);
+             return stairs;
+         },
+         DeckStairs::GetDefaultProps,
+         0,
+         {100, 536},
+         {{8, "dddeee"}, {4, "eeeeee"}, {7, "eeeeee"}, {10, "eeeeee"}}},
     };
     for (const PanelCase& c : cases) {
         CheckRules(c);

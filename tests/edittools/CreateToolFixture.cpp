@@ -10,6 +10,7 @@
 #include "document/UndoStack.h"
 #include "objects/buildings/BuildingClasses.h"
 #include "objects/buildings/Deck.h"
+#include "objects/buildings/DeckStairs.h"
 #include "objects/buildings/Fence.h"
 #include "objects/buildings/RetWall.h"
 #include "objects/landscape/Accessory.h"
@@ -68,14 +69,15 @@ CreateToolTest::CreateToolTest() {
     RegisterLandscapeClasses();
     RegisterBuildingClasses();
     RegisterWaterClasses();
-    for (auto build : {&RetWall::BuildDefaultProps,     &Edging::BuildDefaultProps,    &Fence::BuildDefaultProps,
-                       &Deck::BuildDefaultProps,        &Accessory::BuildDefaultProps, &Tree::BuildDefaultProps,
-                       &Plant::BuildDefaultProps,       &Rock::BuildDefaultProps,      &Light::BuildDefaultProps,
-                       &Picture::BuildDefaultProps,     &Text::BuildDefaultProps,      &Dimension::BuildDefaultProps,
-                       &LotBoundary::BuildDefaultProps, &Region::BuildDefaultProps,    &RockBorder::BuildDefaultProps,
-                       &Path::BuildDefaultProps,        &Slope::BuildDefaultProps,     &HeightGrid::BuildDefaultProps,
-                       &HeightMap::BuildDefaultProps,   &Fountain::BuildDefaultProps,  &Waterfall::BuildDefaultProps,
-                       &JumpingJet::BuildDefaultProps,  &Pond::BuildDefaultProps,      &Stream::BuildDefaultProps}) {
+    for (auto build : {&RetWall::BuildDefaultProps,    &Edging::BuildDefaultProps,      &Fence::BuildDefaultProps,
+                       &Deck::BuildDefaultProps,       &DeckStairs::BuildDefaultProps,  &Accessory::BuildDefaultProps,
+                       &Tree::BuildDefaultProps,       &Plant::BuildDefaultProps,       &Rock::BuildDefaultProps,
+                       &Light::BuildDefaultProps,      &Picture::BuildDefaultProps,     &Text::BuildDefaultProps,
+                       &Dimension::BuildDefaultProps,  &LotBoundary::BuildDefaultProps, &Region::BuildDefaultProps,
+                       &RockBorder::BuildDefaultProps, &Path::BuildDefaultProps,        &Slope::BuildDefaultProps,
+                       &HeightGrid::BuildDefaultProps, &HeightMap::BuildDefaultProps,   &Fountain::BuildDefaultProps,
+                       &Waterfall::BuildDefaultProps,  &JumpingJet::BuildDefaultProps,  &Pond::BuildDefaultProps,
+                       &Stream::BuildDefaultProps}) {
         build();
     }
     RegisterPanelMakers(0, {RecordToolPanel, nullptr});

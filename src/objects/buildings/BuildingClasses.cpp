@@ -1,6 +1,7 @@
 #include "objects/buildings/BuildingClasses.h"
 
 #include "objects/buildings/Deck.h"
+#include "objects/buildings/DeckStairs.h"
 #include "objects/buildings/Fence.h"
 #include "objects/buildings/RetWall.h"
 
@@ -9,4 +10,5 @@ void RegisterBuildingClasses() {
     (void)Edging::GetClassInfo();
     (void)Fence::GetClassInfo();
     (void)Deck::GetClassInfo();
+    (void)DeckStairs::GetClassInfo();
 }
