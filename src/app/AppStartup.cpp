@@ -10,6 +10,7 @@
 #include "app/EditToolLink.h"
 #include "app/InstanceHandoff.h"
 #include "app/MainWindowServices.h"
+#include "app/SceneLightmaps.h"
 #include "core/ClassIds.h"
 #include "core/ClassRegistry.h"
 #include "core/DataFileSystem.h"
@@ -21,6 +22,7 @@
 #include "core/SettingsBackend.h"
 #include "core/StringTable.h"
 #include "core/Timing.h"
+#include "core/WorkerPool.h"
 #include "document/DefaultPropTables.h"
 #include "document/DocumentClasses.h"
 #include "document/DocumentStrings.h"
@@ -53,6 +55,7 @@
 #include "render/TextureLibrary.h"
 #include "sound/SoundSystem.h"
 #include "ui/InterfaceText.h"
+#include "ui/LightmapProgressWindow.h"
 #include "ui/PanelClasses.h"
 #include "ui/ProgressDlg.h"
 #include "ui/PromptDlg.h"
@@ -131,6 +134,15 @@ public:
     // The question before a modified document is replaced: yes saves, no discards, cancel keeps it.
     int AskSaveChanges(int32_t messageId) override {
         return App::Get().ShowPrompt(messageId, "", PromptFlags::YesNoCancel | PromptFlags::IconQuestion);
+    }
+    // The walkthrough's lighting, on every processor, with the progress dialog over the main window.
+    bool BuildLightmaps() override {
+        Scene* scene = Scene::Get();
+        if (scene == nullptr) {
+            return true;
+        }
+        LightmapProgressWindow progress;
+        return BuildSceneLightmaps(*scene, progress, WorkerPool::Get().GetThreadCount());
     }
     void SetMasterVolume(int32_t volume) override {
         if (sound != nullptr) {

@@ -5,6 +5,7 @@
 #include "platform/System.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -50,7 +51,8 @@ void WorkerPool::Stop() {
     workers.clear();
 }
 
-void WorkerPool::RunItems(int32_t count, ItemFunction itemFunction, void* itemContext) {
+void WorkerPool::RunItems(int32_t count, ItemFunction itemFunction, void* itemContext, WaitFunction waitFunction,
+                          void* waitContext, uint32_t intervalMs) {
     if (count <= 0) {
         return;
     }
@@ -80,7 +82,17 @@ void WorkerPool::RunItems(int32_t count, ItemFunction itemFunction, void* itemCo
     wake.notify_all();
     TakeItems();
     std::unique_lock<std::mutex> lock(mutex);
-    done.wait(lock, [this] { return busy == 0; });
+    if (waitFunction == nullptr) {
+        done.wait(lock, [this] { return busy == 0; });
+    } else {
+        const auto interval = std::chrono::milliseconds(std::max<uint32_t>(intervalMs, 1));
+        while (!done.wait_for(lock, interval, [this] { return busy == 0; })) {
+            // The waiting is done without the lock, so that the workers can finish meanwhile.
+            lock.unlock();
+            waitFunction(waitContext);
+            lock.lock();
+        }
+    }
     running = false;
     function = nullptr;
     context = nullptr;

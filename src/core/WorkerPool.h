@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 class WorkerPool {
@@ -34,13 +35,30 @@ public:
     // on, does its items on the asking thread, in order.
     template <typename Work> void Run(int32_t count, Work&& work) {
         RunItems(
-            count, [](void* workContext, int32_t item) { (*static_cast<Work*>(workContext))(item); }, &work);
+            count,
+            [](void* workContext, int32_t item) { (*static_cast<std::remove_reference_t<Work>*>(workContext))(item); },
+            &work, nullptr, nullptr, 0);
+    }
+
+    // As Run; and once the caller's thread has no item left to take while other threads still work on
+    // theirs, it calls wait() about every intervalMs milliseconds until they are done. A computation on
+    // the user interface thread answers its windows this way while the pool works for it; the items
+    // that the caller's thread runs itself must do the same between their steps.
+    template <typename Work, typename Wait>
+    void RunWhileWaiting(int32_t count, Work&& work, Wait&& wait, uint32_t intervalMs) {
+        RunItems(
+            count,
+            [](void* workContext, int32_t item) { (*static_cast<std::remove_reference_t<Work>*>(workContext))(item); },
+            &work, [](void* waitContext) { (*static_cast<std::remove_reference_t<Wait>*>(waitContext))(); }, &wait,
+            intervalMs);
     }
 
 private:
     using ItemFunction = void (*)(void* context, int32_t item);
+    using WaitFunction = void (*)(void* context);
 
-    void RunItems(int32_t count, ItemFunction function, void* context);
+    void RunItems(int32_t count, ItemFunction function, void* context, WaitFunction waitFunction, void* waitContext,
+                  uint32_t intervalMs);
     void Start(int32_t count);
     void Stop();
     void WorkerLoop(uint64_t seen);

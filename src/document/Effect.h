@@ -7,6 +7,7 @@
 #include "core/ClassInfo.h"
 #include "core/Control.h"
 #include "geometry/Color.h"
+#include "render/LightSource.h"
 
 #include <cstdint>
 
@@ -34,6 +35,9 @@ public:
     // A lamp that starts a light effect gives it the lamp's colour (red, green and blue; the alpha is
     // not used). Effects that are not lights ignore it.
     virtual void SetLightColor(const Color& color) { (void)color; }
+    // A light's record for the walkthrough's lightmap build, which copies it; null for effects that are
+    // not lights.
+    virtual const LightSource* GetLightSource() const { return nullptr; }
 
 private:
     Handle owner;

@@ -25,6 +25,7 @@ void RegisterEditToolClasses() {
     (void)AddLightTool::GetClassInfo();
     (void)AddPictureTool::GetClassInfo();
     (void)AddTextTool::GetClassInfo();
+    (void)AddTreeEditorTool::GetClassInfo();
     (void)AddDimensionTool::GetClassInfo();
     (void)AddLotBoundaryTool::GetClassInfo();
     (void)AddRegionTool::GetClassInfo();

@@ -12,6 +12,7 @@
 #include "objects/landscape/Rock.h"
 #include "objects/landscape/Text.h"
 #include "objects/landscape/Tree.h"
+#include "objects/landscape/TreeEditor.h"
 
 namespace {
 
@@ -220,5 +221,24 @@ void AddTextTool::PlaceGhost(const Vec3& position) {
                      table.GetInt(Text::PropStyle, 0), ColorOf(table, Text::PropColor),
                      table.GetFloat(Text::PropHeight, 0.0f), table.GetFloat(Text::PropAngle, 0.0f),
                      table.GetInt(Text::PropAlign, 0));
+    }
+}
+
+// ---- The tree designer ----
+
+AddTreeEditorTool::AddTreeEditorTool(int32_t index, uint32_t magic)
+    : PlaceTool(index, magic, ClassIds::TreeEditor, 3109, PlaceCursor, TreeEditor::GetDefaultProps()) {}
+
+ClassInfo& AddTreeEditorTool::GetClassInfo() {
+    static ClassInfoOf<AddTreeEditorTool> s_info;
+    return s_info;
+}
+
+void AddTreeEditorTool::PlaceGhost(const Vec3& position) {
+    if (auto* tree = As<TreeEditor>(Ghost)) {
+        // The panel's values, so that the tree placed is the one the panel describes; only a changed value
+        // grows the ghost again, a move just places it.
+        tree->ApplyProps(GetDefaults());
+        tree->PlaceAt(position);
     }
 }

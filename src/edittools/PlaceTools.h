@@ -101,3 +101,13 @@ public:
     static ClassInfo& GetClassInfo();
     void PlaceGhost(const Vec3& position) override;
 };
+
+// The tree designer's tool: the ghost is a designed tree grown from the tool panel's values.
+class AddTreeEditorTool final : public PlaceTool {
+    ENGINE_CLASS(AddTreeEditorTool, PlaceTool)
+
+public:
+    AddTreeEditorTool(int32_t index, uint32_t magic);
+    static ClassInfo& GetClassInfo();
+    void PlaceGhost(const Vec3& position) override;
+};

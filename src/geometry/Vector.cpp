@@ -49,6 +49,10 @@ Vec3 Vec3::Transform(const Matrix& m) const {
     return point;
 }
 
+Vec3 Vec3::TransformDirection(const Matrix& m) const {
+    return {x * m._11 + y * m._21 + z * m._31, x * m._12 + y * m._22 + z * m._32, x * m._13 + y * m._23 + z * m._33};
+}
+
 Vec4 Vec4::WithFloat(const Vec3& v, float value) { return Vec4(v, std::bit_cast<std::uint32_t>(value)); }
 
 float Vec4::GetFloatW() const { return std::bit_cast<float>(w); }

@@ -56,6 +56,8 @@ struct Vec3 {
     float DistanceSquared(const Vec3& p) const;
     // The point (x, y, z, 1) times the matrix, without dividing by w (exact for affine matrices).
     Vec3 Transform(const Matrix& m) const;
+    // The direction times the matrix without its translation; the length is what the matrix makes it.
+    Vec3 TransformDirection(const Matrix& m) const;
 
     Vec3 operator+(const Vec3& v) const { return Add(v); }
     Vec3 operator-(const Vec3& v) const { return Subtract(v); }

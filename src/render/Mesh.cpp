@@ -26,8 +26,6 @@ namespace {
 
 constexpr uint32_t DebugLineColor = 0xFFFFFF00;
 constexpr float PickNormalLength = 20.0f;
-// Vertex lighting takes every light sample the build's quality allows.
-constexpr uint32_t AllSamples = uint32_t(std::numeric_limits<int32_t>::max());
 
 uint32_t DebugFlags() {
     Settings* settings = App::Get().GetSettings();
@@ -611,30 +609,27 @@ void Mesh::LightVertices(const Matrix& world, MeshLightmapBuilder& builder) {
         return;
     }
     std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
     positions.reserve(vertices.size());
+    normals.reserve(vertices.size());
     BoundingBox box;
     for (const MeshVertex& v : vertices) {
         positions.push_back(PositionOf(v).Transform(world));
         box.Extend(positions.back());
+        Vec3 normal = RotateDirection(NormalOf(v), world);
+        normal.Normalize();
+        normals.push_back(normal);
     }
     builder.CollectLightsInBox(box);
     BufferLock lock(colorBuffer.get());
     if (!lock.IsLocked()) {
         return;
     }
-    uint32_t* colors = lock.As<uint32_t>();
+    // The colours go straight into the stream; after a cancel the vertices not lit yet keep theirs.
     const size_t count = std::min(vertices.size(), size_t(lock.GetLength() / 4));
-    for (size_t i = 0; i < count; ++i) {
-        Vec3 normal = RotateDirection(NormalOf(vertices[i]), world);
-        normal.Normalize();
-        const uint32_t colour = builder.LightVertices(positions[i], normal, 1, AllSamples);
-        // After a cancel the builder answers 0 (black); the vertices not lit yet keep their colours.
-        if (builder.IsCancelled()) {
-            return;
-        }
-        colors[i] = colour;
+    if (builder.LightPoints(positions.data(), normals.data(), int32_t(count), lock.As<uint32_t>())) {
+        material.shader = Device::GetVertexLitShader(material.shader);
     }
-    material.shader = Device::GetVertexLitShader(material.shader);
 }
 
 void Mesh::ClearLightmap() {

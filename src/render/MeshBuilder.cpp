@@ -11,11 +11,6 @@ namespace {
 
 MeshVertex MakeVertex(const Vec3& p, const Vec3& n, float u, float v) { return {p.x, p.y, p.z, n.x, n.y, n.z, u, v}; }
 
-Vec3 RotateDirection(const Vec3& v, const Matrix& m) {
-    return {v.x * m._11 + v.y * m._21 + v.z * m._31, v.x * m._12 + v.y * m._22 + v.z * m._32,
-            v.x * m._13 + v.y * m._23 + v.z * m._33};
-}
-
 } // namespace
 
 bool MeshVertexLess::operator()(const MeshVertex& a, const MeshVertex& b) const {
@@ -147,16 +142,26 @@ void MeshBuilder::AddBox(const BoundingBox& box, const Matrix& m, float s, bool 
 }
 
 void MeshBuilder::AddMesh(const Mesh& mesh, const Matrix* matrix) {
-    std::vector<MeshVertex> source = mesh.GetVertices();
-    std::vector<uint16_t> sourceIndices = mesh.GetIndices();
+    AddTriangles(mesh.GetVertices(), mesh.GetIndices(), matrix);
+}
+
+void MeshBuilder::AddTriangles(std::vector<MeshVertex> source, const std::vector<uint16_t>& sourceIndices,
+                               const Matrix* matrix) {
+    const size_t triangleCorners = sourceIndices.size() / 3 * 3;
+    for (size_t i = 0; i < triangleCorners; ++i) {
+        if (sourceIndices[i] >= source.size()) {
+            App::Get().Log("AddTriangles: index %u of %zu vertices ignores the triangles", sourceIndices[i],
+                           source.size());
+            return;
+        }
+    }
     if (matrix != nullptr) {
         for (MeshVertex& v : source) {
             Vec3 p = Vec3(v.x, v.y, v.z).Transform(*matrix);
-            Vec3 n = RotateDirection(Vec3(v.nx, v.ny, v.nz), *matrix);
+            Vec3 n = Vec3(v.nx, v.ny, v.nz).TransformDirection(*matrix);
             v = MakeVertex(p, n, v.u, v.v);
         }
     }
-    const size_t triangleCorners = sourceIndices.size() / 3 * 3;
     if (weld == WeldMode::Plain) {
         if (!HasRoom(source.size(), "AddMesh")) {
             return;

@@ -65,6 +65,9 @@ public:
     void AddBox(const BoundingBox& box, const Matrix& matrix, float uvScale, bool top, bool bottom);
     // The triangles of an existing mesh, transformed when a matrix is given (normals are not renormalised).
     void AddMesh(const Mesh& mesh, const Matrix* matrix);
+    // Triangles given as arrays, as AddMesh adds a mesh's; a triangle naming a vertex the array lacks
+    // leaves the whole list out (logged).
+    void AddTriangles(std::vector<MeshVertex> source, const std::vector<uint16_t>& sourceIndices, const Matrix* matrix);
     // AddMesh for every mesh of the list; returns the number of meshes.
     int32_t AddMeshes(const std::vector<Mesh*>& meshes, const Matrix* matrix);
 

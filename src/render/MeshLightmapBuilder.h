@@ -43,5 +43,9 @@ public:
     virtual void CollectLightsInBox(const BoundingBox& box) = 0;
     // The lit colour (0xAARRGGBB) of one point with its unit world normal, from at most maxSamples light
     // samples; 0 once the user has cancelled. The third argument is not used by the lighting; callers pass 1.
-    virtual uint32_t LightVertices(const Vec3& point, const Vec3& normal, int32_t reserved, uint32_t maxSamples) = 0;
+    virtual uint32_t LightVertices(const Vec3& point, const Vec3& normal, int32_t ignored, uint32_t maxSamples) = 0;
+    // The lit colours of count points with their unit world normals, with every light sample the quality
+    // allows, into out[0 .. count); counts count lit vertices. The build spreads the points over its
+    // workers. After a cancel it returns false and leaves the entries it did not finish as they were.
+    virtual bool LightPoints(const Vec3* points, const Vec3* normals, int32_t count, uint32_t* out) = 0;
 };

@@ -30,6 +30,7 @@
 #include "objects/landscape/Terrain.h"
 #include "objects/landscape/Text.h"
 #include "objects/landscape/Tree.h"
+#include "objects/landscape/TreeEditor.h"
 #include "objects/water/Fountain.h"
 #include "objects/water/JumpingJet.h"
 #include "objects/water/Pond.h"
@@ -80,6 +81,7 @@ CreateToolTest::CreateToolTest() {
                        &Stream::BuildDefaultProps}) {
         build();
     }
+    TreeEditor::BuildDefaultProps();
     RegisterPanelMakers(0, {RecordToolPanel, nullptr});
     PanelRequests().clear();
     App::Get().GetSettings()->gridSnap = false;

@@ -17,6 +17,7 @@
 #include "objects/landscape/Path.h"
 #include "objects/landscape/Region.h"
 #include "objects/landscape/Tree.h"
+#include "objects/landscape/TreeEditor.h"
 #include "platform/Input.h"
 #include "support/ScratchFolder.h"
 
@@ -45,6 +46,7 @@ const AddRow s_rows[] = {
     {ClassIds::AddLightTool, ClassIds::Light, 1216, 13, Gesture::Place},
     {ClassIds::AddPictureTool, ClassIds::Picture, 1223, 13, Gesture::Place},
     {ClassIds::AddTextTool, ClassIds::Text, 1228, 13, Gesture::Place},
+    {ClassIds::AddTreeEditorTool, ClassIds::TreeEditor, 3109, 13, Gesture::Place},
     {ClassIds::AddDimensionTool, ClassIds::Dimension, 1227, 32, Gesture::Outline},
     {ClassIds::AddLotBoundaryTool, ClassIds::LotBoundary, 1225, 24, Gesture::Outline},
     {ClassIds::AddRegionTool, ClassIds::Region, 1200, 25, Gesture::Outline},
@@ -263,6 +265,33 @@ TEST_F(AddToolTest, TheGhostLeavesTheGroundAndComesBackWithTheCurrentDefaults) {
     ghost = dynamic_cast<Tree*>(tool->GetGhost());
     ASSERT_NE(nullptr, ghost);
     EXPECT_FLOAT_EQ(30.0f, ghost->GetElevation()) << "a new ghost takes the defaults of now";
+    table[row].value = saved;
+}
+
+TEST_F(AddToolTest, TheDesignedTreesGhostTakesThePanelsValues) {
+    auto* tool = static_cast<PlaceTool*>(Choose(ClassIds::AddTreeEditorTool));
+    Props& table = tool->GetDefaults();
+    const int32_t row = table.Find(10); // "# sides"
+    ASSERT_GE(row, 0);
+    const std::string saved = table[row].value;
+    table[row].value = "4";
+    MoveTo({1000, 0, 1000});
+    auto* ghost = dynamic_cast<TreeEditor*>(tool->GetGhost());
+    ASSERT_NE(nullptr, ghost);
+    EXPECT_EQ(4, ghost->GetDesign().trunkNumSides);
+    EXPECT_FALSE(ghost->IsRebuildPending());
+    const int32_t fourSides = ghost->GetTriangleCount();
+    // A value changed while the ghost follows the mouse reaches it at the next move.
+    table[row].value = "5";
+    MoveTo({1100, 0, 1000});
+    ASSERT_EQ(ghost, tool->GetGhost());
+    EXPECT_EQ(5, ghost->GetDesign().trunkNumSides);
+    EXPECT_NE(fourSides, ghost->GetTriangleCount());
+    EXPECT_NEAR(1100, ghost->GetPos().x, 1.0f);
+    Click({1100, 0, 1000});
+    const std::vector<Object*> added = ObjectsOf(ClassIds::TreeEditor);
+    ASSERT_EQ(1u, added.size());
+    EXPECT_EQ(5, static_cast<TreeEditor*>(added[0])->GetDesign().trunkNumSides);
     table[row].value = saved;
 }
 

@@ -49,11 +49,14 @@ public:
     void Render(RenderContext*) override {}
     bool UpdateEffect() override { return true; }
     void SetLightColor(const Color& value) override { color = value; }
+    // The record the lightmap build copies: what the test gives it.
+    const LightSource* GetLightSource() const override { return &light; }
 
     std::string name;
     Vec3 position;
     Vec3 direction;
     Color color{-1, -1, -1, -1};
+    LightSource light;
 };
 
 // Ground that rises along x and z with the given gradients inside its box, and is 0 at the box's

@@ -29,6 +29,10 @@ public:
     void AddExpectedCounts(int32_t, int32_t, int32_t) override {}
     void CollectLightsInBox(const BoundingBox&) override {}
     uint32_t LightVertices(const Vec3&, const Vec3&, int32_t, uint32_t) override { return 0xFF808080; }
+    bool LightPoints(const Vec3*, const Vec3*, int32_t count, uint32_t* out) override {
+        std::fill(out, out + count, 0xFF808080u);
+        return true;
+    }
 
     int32_t pass = 0;
 };

@@ -76,6 +76,12 @@ public:
         ++lit;
         return 0xFF406080;
     }
+    bool LightPoints(const Vec3* points, const Vec3* normals, int32_t count, uint32_t* out) override {
+        for (int32_t i = 0; i < count; ++i) {
+            out[i] = LightVertices(points[i], normals[i], 1, 0x7FFFFFFF);
+        }
+        return true;
+    }
 
     int32_t pass = 0;
     int32_t expected = 0;

@@ -9,6 +9,7 @@
 #include "core/ClassRegistry.h"
 #include "core/DataFileSystem.h"
 #include "core/Paths.h"
+#include "core/Prompter.h"
 #include "document/DocumentClasses.h"
 #include "document/PanelFactory.h"
 #include "objects/landscape/Accessory.h"
@@ -23,15 +24,19 @@
 #include "objects/landscape/Terrain.h"
 #include "objects/landscape/Text.h"
 #include "objects/landscape/Tree.h"
+#include "objects/landscape/TreeEditor.h"
 #include "platform/Font.h"
+#include "platform/Input.h"
 #include "platform/ResourceStore.h"
 #include "platform/TestDriver.h"
+#include "platform/widgets/FileDialog.h"
 #include "platform/Window.h"
 #include "render/DataTextureReader.h"
 #include "render/ModelLibrary.h"
 #include "render/Texture.h"
 #include "support/HeadlessScene.h"
 #include "support/HeadlessViewWindow.h"
+#include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 #include "ui/ClassPanels.h"
 #include "ui/InterfaceText.h"
@@ -43,6 +48,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -211,4 +217,52 @@ TEST_F(PlacedPanelsTest, AnEditInTheObjectPanelReachesTheObject) {
     EXPECT_NEAR(rock->GetSize().x, 40.0f, 1e-3f);
     App::Get().Undo();
     EXPECT_NEAR(rock->GetSize().x, rock->GetNaturalSize().x, 1e-3f) << "one undoable step";
+}
+
+TEST_F(PlacedPanelsTest, TheTreeDesignersSaveButtonStopsAtTheFirstTreeNotSaved) {
+    class RecordingPrompter : public Prompter {
+    public:
+        int Show(const std::string& text, unsigned) override {
+            texts.push_back(text);
+            return PromptResult::Ok;
+        }
+        std::vector<std::string> texts;
+    } prompter;
+    App::Get().SetPrompter(&prompter);
+    auto* first = Make<TreeEditor>();
+    auto* second = Make<TreeEditor>();
+    first->PlaceAt(Vec3(1000, 0, 1000));
+    second->PlaceAt(Vec3(1200, 0, 1000));
+    // The file dialog's layout comes from the program's resources.
+    Platform::ResourceStore resources;
+    ASSERT_TRUE(resources.LoadFolder(BuiltDataPath("resources")));
+    Platform::GetResources().SetDialog(4500, *resources.GetDialog(4500));
+    // The dialog starts below the install folder, which for this test is a scratch folder.
+    const ScratchFolder scratch;
+    SetInstallFolder(scratch.Path() + "/");
+    scene->Select({first, second});
+    std::vector<std::string> names = {"first", "second"};
+    size_t dialogs = 0;
+    Platform::SetDialogObserver([&](Platform::Dialog& shown) {
+        if (dynamic_cast<Platform::FileDialog*>(&shown) != nullptr) {
+            Platform::TestDriver::TypeText(scratch.Path() + "/" + names[dialogs++ % names.size()]);
+            Platform::TestDriver::KeyDown(Platform::Key::Enter);
+        }
+    });
+    // The first file cannot be written: where its temporary file would go lies a folder.
+    std::filesystem::create_directories(scratch.Path() + "/first.qvm.tmp");
+    std::unique_ptr<PropDlg> dlg = Show(first->CreatePropDlg({first, second}));
+    ASSERT_NE(nullptr, dlg);
+    dlg->OnButton(TreeEditor::PropSave);
+    EXPECT_EQ(1u, dialogs) << "the second tree is not tried";
+    ASSERT_EQ(1u, prompter.texts.size());
+    EXPECT_EQ("Error writing " + scratch.Path() + "/first.qvm. Is disk full?", prompter.texts[0]);
+
+    std::filesystem::remove(scratch.Path() + "/first.qvm.tmp");
+    dlg->OnButton(TreeEditor::PropSave);
+    EXPECT_EQ(3u, dialogs);
+    EXPECT_TRUE(std::filesystem::exists(scratch.Path() + "/first.qvm"));
+    EXPECT_TRUE(std::filesystem::exists(scratch.Path() + "/second.qvm"));
+    Platform::SetDialogObserver({});
+    App::Get().SetPrompter(nullptr);
 }

@@ -174,6 +174,17 @@ TEST_F(MeshBuilderTest, AddMeshOffsetsAndTransforms) {
     EXPECT_EQ(weld.AddMeshes({&mesh, &mesh}, nullptr), 2);
     EXPECT_EQ(weld.GetVertexCount(), 4);
     EXPECT_EQ(weld.GetIndices().size(), 12u);
+
+    // Arrays come in as a mesh's do; a triangle naming a vertex the arrays lack leaves them all out.
+    weld.AddTriangles(quad, indices, &lift);
+    EXPECT_EQ(weld.GetVertexCount(), 8);
+    for (WeldMode mode : {WeldMode::Plain, WeldMode::Weld}) {
+        MeshBuilder damaged(mode);
+        damaged.AddTriangles(quad, {0, 1, 2, 0, 2, 4}, nullptr);
+        EXPECT_EQ(damaged.GetVertexCount(), 0);
+        EXPECT_TRUE(damaged.GetIndices().empty());
+    }
+    EXPECT_TRUE(LogHas("AddTriangles: index 4 of 4 vertices"));
 }
 
 TEST_F(MeshBuilderTest, CreateMeshFillsBuffers) {

@@ -48,6 +48,17 @@ public:
         litPoints.push_back({point, normal});
         return ColourOf(point, normal);
     }
+    // Like the real build's batch: the points lit before a cancel are written, the others left alone.
+    bool LightPoints(const Vec3* points, const Vec3* normals, int32_t count, uint32_t* out) override {
+        for (int32_t i = 0; i < count; ++i) {
+            const uint32_t colour = LightVertices(points[i], normals[i], 1, 0x7FFFFFFF);
+            if (cancelled) {
+                return false;
+            }
+            out[i] = colour;
+        }
+        return true;
+    }
 
     // A colour that tells the lit point apart: x and y of the position, and the normal's y.
     static uint32_t ColourOf(const Vec3& point, const Vec3& normal) {

@@ -46,6 +46,8 @@ public:
     void Render(RenderContext* context) override;
     void SetLightColor(const Color& color) override { light.color = Vec3(color.r, color.g, color.b); }
 
+    // The record the walkthrough's lightmap build copies.
+    const LightSource* GetLightSource() const override { return &light; }
     const LightSource& GetLight() const { return light; }
     LightSource& GetLight() { return light; }
     Corona* GetCorona() const { return corona.get(); }

@@ -5,6 +5,7 @@
 #include "core/Persist.h"
 #include "core/TextFormat.h"
 #include "document/DefaultPropTables.h"
+#include "document/ModelLighting.h"
 #include "document/SceneHost.h"
 #include "document/SceneObjectList.h"
 #include "geometry/Constants.h"
@@ -297,7 +298,7 @@ void Deck::RayPick(RayQuery& query) { Landscape::PickModel(query, *this, model.G
 
 BoundingBox Deck::GetBounds() { return model ? model->GetBounds() : BoundingBox(); }
 
-void Deck::Light(LightmapContext* context) { Landscape::LightModelPass(context, model.Get()); }
+void Deck::Light(LightmapContext* context) { LightObjectModel(context, model.Get()); }
 
 void Deck::ClearLighting() {
     if (model) {

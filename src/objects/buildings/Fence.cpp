@@ -10,6 +10,7 @@
 #include "core/TextFormat.h"
 #include "document/DefaultPropTables.h"
 #include "document/FileDialogs.h"
+#include "document/ModelLighting.h"
 #include "document/PanelHooks.h"
 #include "objects/buildings/HardscapeLocal.h"
 #include "platform/SafeFile.h"
@@ -284,7 +285,7 @@ void Fence::RayPick(RayQuery& query) { Landscape::PickModel(query, *this, model.
 
 BoundingBox Fence::GetBounds() { return model ? model->GetBounds() : BoundingBox(); }
 
-void Fence::Light(LightmapContext* context) { Landscape::LightModelPass(context, model.Get()); }
+void Fence::Light(LightmapContext* context) { LightObjectModel(context, model.Get()); }
 
 void Fence::ClearLighting() {
     if (model) {

@@ -6,6 +6,7 @@
 #include "core/Persist.h"
 #include "core/TextFormat.h"
 #include "document/DefaultPropTables.h"
+#include "document/ModelLighting.h"
 #include "geometry/PointList.h"
 #include "geometry/Ribbon.h"
 #include "geometry/Spline.h"
@@ -310,7 +311,7 @@ void RetWall::RayPick(RayQuery& query) { Landscape::PickModel(query, *this, mode
 
 BoundingBox RetWall::GetBounds() { return model ? model->GetBounds() : BoundingBox(); }
 
-void RetWall::Light(LightmapContext* context) { Landscape::LightModelPass(context, model.Get()); }
+void RetWall::Light(LightmapContext* context) { LightObjectModel(context, model.Get()); }
 
 void RetWall::ClearLighting() {
     if (model) {

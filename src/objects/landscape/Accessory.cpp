@@ -5,13 +5,13 @@
 #include "core/Persist.h"
 #include "document/DefaultPropTables.h"
 #include "document/LightmapContext.h"
+#include "document/ModelLighting.h"
 #include "document/RayQuery.h"
 #include "document/Scene.h"
 #include "document/SceneQueries.h"
 #include "geometry/Plane.h"
 #include "geometry/ScalarMath.h"
 #include "objects/landscape/LandscapeLocal.h"
-#include "render/MeshLightmapBuilder.h"
 #include "render/ModelLibrary.h"
 #include "render/RenderContext.h"
 
@@ -235,7 +235,7 @@ bool Accessory::GetScreenRect(Rect& rect) { return model && model->GetScreenRect
 
 BoundingBox Accessory::GetBounds() { return model ? model->GetBounds() : BoundingBox(pos, pos); }
 
-void Accessory::LightModel(LightmapContext* context) { LightModelPass(context, model.Get()); }
+void Accessory::LightModel(LightmapContext* context) { LightObjectModel(context, model.Get()); }
 
 void Accessory::ClearLighting() {
     if (model) {

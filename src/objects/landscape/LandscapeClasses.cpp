@@ -17,6 +17,7 @@
 #include "objects/landscape/Terrain.h"
 #include "objects/landscape/Text.h"
 #include "objects/landscape/Tree.h"
+#include "objects/landscape/TreeEditor.h"
 
 void RegisterLandscapeClasses() {
     (void)Terrain::GetClassInfo();
@@ -36,4 +37,5 @@ void RegisterLandscapeClasses() {
     (void)Dimension::GetClassInfo();
     (void)LotBoundary::GetClassInfo();
     (void)Text::GetClassInfo();
+    (void)TreeEditor::GetClassInfo();
 }

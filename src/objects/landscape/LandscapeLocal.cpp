@@ -2,11 +2,9 @@
 
 #include "document/ControlPointOutline.h"
 #include "document/DefaultPropTables.h"
-#include "document/LightmapContext.h"
 #include "document/RayQuery.h"
 #include "geometry/Constants.h"
 #include "geometry/Polyline.h"
-#include "render/MeshLightmapBuilder.h"
 #include "render/Model.h"
 
 namespace Landscape {
@@ -37,12 +35,6 @@ void PickCurve(RayQuery& query, Object& object, const Polyline& curve) {
     const float gap = curve.PickNearRay(query.origin, query.end, &onCurve);
     if (gap < FarValue) {
         query.Offer(&object, onCurve, Vec3(0, 1, 0), gap, 0, 0);
-    }
-}
-
-void LightModelPass(LightmapContext* context, Model* model) {
-    if (auto* builder = dynamic_cast<MeshLightmapBuilder*>(context); builder != nullptr && model != nullptr) {
-        model->Light(*builder);
     }
 }
 

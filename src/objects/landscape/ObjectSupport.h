@@ -1,7 +1,7 @@
 // What the scene objects of every family share with the landscape's own: whether the walkthrough runs,
 // whether the scene edits points, whether a frame is drawn while the user drags on the software device, the
-// titles and the start of an Add tool's table, the ray test of an object that draws one model, that model's
-// part of a lightmap pass, and an outline's transform that refuses to flatten.
+// titles and the start of an Add tool's table, the ray test of an object that draws one model, and an
+// outline's transform that refuses to flatten.
 #pragma once
 
 #include "core/App.h"
@@ -15,7 +15,6 @@
 #include <string>
 
 class ControlPointOutline;
-class LightmapContext;
 class Model;
 class Object;
 class RayQuery;
@@ -53,8 +52,6 @@ bool BeginAddTable(Props& table, const char* label);
 
 // The model's ray test for the object: the object is named when the model gave the nearest hit so far.
 void PickModel(RayQuery& query, Object& object, Model* model, bool byRectangle);
-// The model's part of a lightmap pass, when the pass is the lightmap builder's.
-void LightModelPass(LightmapContext* context, Model* model);
 
 // Whether a placement matrix can be inverted; a document may ask for a size of zero, which must never
 // end the program when something later inverts the matrix.

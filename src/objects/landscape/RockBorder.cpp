@@ -5,13 +5,13 @@
 #include "core/Persist.h"
 #include "document/DefaultPropTables.h"
 #include "document/LightmapContext.h"
+#include "document/ModelLighting.h"
 #include "document/RayQuery.h"
 #include "geometry/PointList.h"
 #include "geometry/ScalarMath.h"
 #include "objects/landscape/LandscapeLocal.h"
 #include "render/Mesh.h"
 #include "render/MeshBuilder.h"
-#include "render/MeshLightmapBuilder.h"
 #include "render/ModelLibrary.h"
 #include "render/RenderContext.h"
 #include "render/TextureLibrary.h"
@@ -215,7 +215,7 @@ void RockBorder::RayPick(RayQuery& query) { PickModel(query, *this, model.Get(),
 
 BoundingBox RockBorder::GetBounds() { return model ? model->GetBounds() : BoundingBox(); }
 
-void RockBorder::Light(LightmapContext* context) { LightModelPass(context, model.Get()); }
+void RockBorder::Light(LightmapContext* context) { LightObjectModel(context, model.Get()); }
 
 void RockBorder::ClearLighting() {
     if (model) {

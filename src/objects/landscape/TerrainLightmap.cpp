@@ -29,6 +29,9 @@ LightmapQuality QualityOf(int32_t shadowQuality) {
     }
 }
 
+// Texel rows lit in one call to the builder.
+constexpr int32_t LightBandRows = 16;
+
 } // namespace
 
 void Terrain::CreateLightmap(TerrainLightmapBuilder& builder) {
@@ -60,17 +63,56 @@ void Terrain::CreateLightmap(TerrainLightmapBuilder& builder) {
         }
         builder.CollectLightsInBox(bounds);
         const uint32_t pitch = lock.GetPitch();
-        for (int32_t y = 0; y < size; ++y) {
-            auto* texels = reinterpret_cast<uint32_t*>(lock.GetBits() + static_cast<size_t>(y) * pitch);
-            const int32_t r = static_cast<int32_t>(int64_t(y) * rows / size);
-            for (int32_t x = 0; x < size; ++x) {
-                const int32_t c = static_cast<int32_t>(int64_t(x) * cols / size);
-                if (r <= 0 || r >= rows - 1 || c < 1 || c >= cols - 1) {
-                    texels[x] = BleedKeyColor;
+        // Texels whose grid column lies inside the border: one run of every texel row, the same for all.
+        int32_t xFirst = size;
+        int32_t xEnd = 0;
+        for (int32_t x = 0; x < size; ++x) {
+            const int32_t c = static_cast<int32_t>(int64_t(x) * cols / size);
+            if (c >= 1 && c < cols - 1) {
+                xFirst = std::min(xFirst, x);
+                xEnd = x + 1;
+            }
+        }
+        const int32_t runLength = std::max(xEnd - xFirst, 0);
+        // The rows are lit in bands, each in one call that spreads its points over the build's workers.
+        std::vector<Vec3> points;
+        std::vector<Vec3> normals;
+        std::vector<uint32_t> lit;
+        std::vector<int32_t> bandRows;
+        bool going = true;
+        for (int32_t bandTop = 0; bandTop < size; bandTop += LightBandRows) {
+            const int32_t bandEnd = std::min(bandTop + LightBandRows, size);
+            points.clear();
+            normals.clear();
+            bandRows.clear();
+            for (int32_t y = bandTop; y < bandEnd; ++y) {
+                auto* texels = reinterpret_cast<uint32_t*>(lock.GetBits() + static_cast<size_t>(y) * pitch);
+                const int32_t r = static_cast<int32_t>(int64_t(y) * rows / size);
+                std::fill(texels, texels + size, BleedKeyColor);
+                if (r <= 0 || r >= rows - 1 || runLength == 0) {
                     continue;
                 }
-                const Vec3 point(CellSize * c, heights[Index(c, r)] / 16.0f, CellSize * r);
-                texels[x] = builder.LightVertices(point, VertexNormal(c, r), 1, 0x7FFFFFFF);
+                if (!going) {
+                    // After a cancel the texels that were not lit hold 0.
+                    std::fill(texels + xFirst, texels + xEnd, 0u);
+                    continue;
+                }
+                bandRows.push_back(y);
+                for (int32_t x = xFirst; x < xEnd; ++x) {
+                    const int32_t c = static_cast<int32_t>(int64_t(x) * cols / size);
+                    points.emplace_back(CellSize * c, heights[Index(c, r)] / 16.0f, CellSize * r);
+                    normals.push_back(VertexNormal(c, r));
+                }
+            }
+            if (points.empty()) {
+                continue;
+            }
+            // Texels that a cancelled build did not reach hold 0.
+            lit.assign(points.size(), 0);
+            going = builder.LightPoints(points.data(), normals.data(), int32_t(points.size()), lit.data());
+            for (size_t i = 0; i < bandRows.size(); ++i) {
+                auto* texels = reinterpret_cast<uint32_t*>(lock.GetBits() + static_cast<size_t>(bandRows[i]) * pitch);
+                std::copy_n(lit.data() + i * size_t(runLength), runLength, texels + xFirst);
             }
         }
         std::vector<uint32_t> scratch;

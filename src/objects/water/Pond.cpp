@@ -4,6 +4,7 @@
 
 #include "core/Persist.h"
 #include "document/DefaultPropTables.h"
+#include "document/ModelLighting.h"
 #include "document/RayQuery.h"
 #include "document/SceneQueries.h"
 #include "geometry/ImageFilter.h"
@@ -362,7 +363,7 @@ void Pond::MarkForRebuild() {
     pondLife.reset();
 }
 
-void Pond::Light(LightmapContext* context) { Water::LightModelPass(context, rockModel.Get()); }
+void Pond::Light(LightmapContext* context) { LightObjectModel(context, rockModel.Get()); }
 
 void Pond::ClearLighting() {
     if (rockModel) {

@@ -1,12 +1,10 @@
 #include "objects/water/WaterLocal.h"
 
 #include "document/DefaultPropTables.h"
-#include "document/LightmapContext.h"
 #include "document/Scene.h"
 #include "geometry/Random.h"
 #include "objects/ambient/ParticleEmitter.h"
 #include "objects/landscape/Accessory.h"
-#include "render/MeshLightmapBuilder.h"
 #include "render/Model.h"
 #include "render/Texture.h"
 
@@ -22,12 +20,6 @@ constexpr int32_t EveningIndex = 5;
 void EraseRow(Props& list, int32_t id) {
     if (const int32_t at = list.Find(id); at >= 0) {
         list.Erase(at);
-    }
-}
-
-void LightModelPass(LightmapContext* context, Model* model) {
-    if (auto* builder = dynamic_cast<MeshLightmapBuilder*>(context); builder != nullptr && model != nullptr) {
-        model->Light(*builder);
     }
 }
 

@@ -17,8 +17,6 @@
 #include <string>
 
 class Accessory;
-class LightmapContext;
-class Model;
 class ParticleEmitter;
 
 namespace Water {
@@ -57,8 +55,6 @@ inline std::string EditTitle(const char* label) {
 }
 
 void EraseRow(Props& list, int32_t id);
-// The model's part of a lightmap pass, when the pass is the lightmap builder's.
-void LightModelPass(LightmapContext* context, Model* model);
 // The white water material of the time of day's environment texture on the shader row.
 Material WaterMaterial(int32_t shaderRow);
 // The settings' current time of day is the evening, when sprays are dimmed.

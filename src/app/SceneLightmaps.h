@@ -1,0 +1,14 @@
+// The walkthrough's lightmap build over the open scene: the time of day's sun and colours, the scene's
+// bounds and lights, and one object through which the scene's visits reach the builder, both as the
+// terrain's lightmap builder and as the builder of models and meshes.
+#pragma once
+
+#include <cstdint>
+
+class LightmapProgress;
+class Scene;
+class WorkerPool;
+
+// Builds the lightmaps and shadows of the scene at the document's "ShadowQuality" with that many
+// workers (null pool: the program's); false when the user cancelled or asked the program to quit.
+bool BuildSceneLightmaps(Scene& scene, LightmapProgress& progress, int32_t workerCount, WorkerPool* pool = nullptr);

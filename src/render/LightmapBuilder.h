@@ -1,0 +1,175 @@
+// The lightmap build of the walkthrough: lights the whole scene once, statically, from the sun of the time
+// of day (which casts shadows through the ShadowGrid) and the garden's lights (which add light without
+// shadows). Meshes with charts get their texels packed into shared 512 x 512 sheet textures and a second
+// uv stream that addresses them; meshes without charts that have a colour stream get one colour per
+// vertex; the terrain lights its own lightmap through the same point lighting.
+//
+// The build visits the scene four times through a callback (count casters, count receivers, add casters,
+// light), and the visited objects call back into the MeshLightmapBuilder interface. Everything that
+// decides where a texel goes, every texture, lock, log line and window call happens on the calling
+// thread in the visits' order. Only the lighting of the points runs on the worker pool: the points are
+// collected first and lit in chunks, each chunk a pure function of its points, the shadow grid and the
+// lights, so that any number of workers gives the same bytes.
+#pragma once
+
+#include "core/Resource.h"
+#include "geometry/BoundingBox.h"
+#include "geometry/Matrix.h"
+#include "geometry/Vector.h"
+#include "render/LightSource.h"
+#include "render/MeshLightmapBuilder.h"
+#include "render/ShadowGrid.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class LightmapAtlas;
+class LightmapProgress;
+class Texture;
+class WorkerPool;
+
+// Texel size and light samples of a "ShadowQuality" value.
+struct LightmapQuality {
+    float texelSize;  // world units (inches) per lightmap texel
+    uint32_t samples; // light samples per texel or vertex
+};
+LightmapQuality LightmapQualityOf(int32_t shadowQuality);
+
+// Everything the build needs to know of the scene besides what its visits hand it.
+struct LightmapSetup {
+    int32_t shadowQuality = 1;
+    // The sun of the time of day: the way its light travels, and the ambient and sun colours (red,
+    // green, blue from 0 to 1).
+    Vec3 sunDirection{0, -1, 0};
+    Vec3 ambient;
+    Vec3 sunColor;
+    BoundingBox sceneBounds;
+    // Copies of the scene's lights.
+    std::vector<LightSource> lights;
+    // Threads that light points at once, the caller's included; the program passes the processor count.
+    int32_t workerCount = 1;
+    // Null for the program's pool.
+    WorkerPool* pool = nullptr;
+};
+
+// The work done and the work expected, by kind.
+struct LightmapCounts {
+    int64_t litVertices = 0;
+    int64_t expectedLitVertices = 0;
+    int64_t litTriangles = 0;
+    int64_t expectedLitTriangles = 0;
+    int64_t shadowCasters = 0;
+    int64_t expectedShadowCasters = 0;
+};
+
+// The bar's range and position of the build's 64-bit work sums: the sums themselves while they fit the
+// bar's 32-bit range, else scaled down to it. Positions past the total stay at the end.
+int32_t LightmapBarRange(int64_t total);
+int32_t LightmapBarPosition(int64_t position, int64_t total);
+
+class LightmapBuilder final : public MeshLightmapBuilder {
+public:
+    static constexpr int32_t SheetSize = 512;
+    // Texels nothing has lit yet; lit texels always have alpha 0xFF, so the key never collides.
+    static constexpr uint32_t UnsetTexel = 0x007F7F7F;
+    // A chart's side at most, its one-texel gutter on each side included.
+    static constexpr int32_t MaxChartSide = 504;
+    // Progress units of one lit triangle; a shadow caster and a lit vertex count one.
+    static constexpr int64_t TriangleWork = 500;
+    // The bar is set and the messages pumped at most this often, and at the end of each pass.
+    static constexpr uint32_t PumpIntervalMs = 30;
+    // Points a worker lights between two looks at the cancel flag.
+    static constexpr int32_t ChunkPoints = 256;
+    // "Calculating shadows & lighting..."
+    static constexpr int32_t TitleString = 3600;
+
+    // Starts the progress window and builds the shadow grid along the sun.
+    LightmapBuilder(const LightmapSetup& setup, LightmapProgress& progress);
+    ~LightmapBuilder() override;
+    LightmapBuilder(const LightmapBuilder&) = delete;
+    LightmapBuilder& operator=(const LightmapBuilder&) = delete;
+
+    // Visits the scene once per pass (0 to 3); the visit stops as soon as IsCancelled holds.
+    using Visit = std::function<void(int32_t pass)>;
+    // Runs the four passes and logs the times and counts; false when the user cancelled. Every worker
+    // has finished when it returns. Work written before a cancel stays.
+    bool Build(const Visit& visit);
+
+    // ---- MeshLightmapBuilder ----
+    int32_t GetPass() const override { return pass; }
+    bool IsCancelled() const override { return cancelled.load(std::memory_order_relaxed); }
+    void AddExpectedCounts(int32_t triangles, int32_t vertices, int32_t casters) override;
+    const Matrix& GetShadowMatrix() const override { return shadowGrid.GetMatrix(); }
+    void AddShadowCasters(const Vec3* gridPositions, const uint16_t* indices, int32_t triangleCount) override;
+    void LightmapMesh(Mesh& mesh, const Matrix& world) override;
+    void CollectLightsInBox(const BoundingBox& box) override;
+    uint32_t LightVertices(const Vec3& point, const Vec3& normal, int32_t ignored, uint32_t maxSamples) override;
+    bool LightPoints(const Vec3* points, const Vec3* normals, int32_t count, uint32_t* out) override;
+
+    bool IsCountingPass() const { return pass == LightmapPass::CountCasters || pass == LightmapPass::CountReceivers; }
+    bool IsCasterPass() const { return pass == LightmapPass::CountCasters || pass == LightmapPass::AddCasters; }
+
+    // ---- Lighting of one point, a pure function of its arguments and the build's grid and sun ----
+
+    // The sun's light at a point with its unit normal, before the final halving.
+    Vec3 SunLight(const Vec3& point, const Vec3& normal, ShadowCache* cache) const;
+    // The packed colour of a point: the average of its light samples, halved and limited to 1.0.
+    // lights indexes the build's lights that can reach the point.
+    uint32_t LightPoint(const Vec3& point, const Vec3& normal, uint32_t maxSamples, const std::vector<int32_t>& lights,
+                        ShadowCache* cache) const;
+
+    // ---- State, for the caller and for tests ----
+    const LightmapCounts& GetCounts() const { return counts; }
+    const ShadowGrid& GetShadowGrid() const { return shadowGrid; }
+    float GetTexelSize() const { return quality.texelSize; }
+    // Every sheet this build made, in order; the last is the current one.
+    const std::vector<ResourceRef<Texture>>& GetSheets() const { return sheets; }
+    const std::vector<int32_t>& GetNearbyLights() const { return nearbyLights; }
+    // How often the build pumped the messages.
+    int32_t GetPumpCount() const { return pumpCount; }
+
+private:
+    struct Batch;
+    struct ChartWork;
+
+    // The bar and the pump: at most every PumpIntervalMs, or now when forced. Calling thread only.
+    bool UpdateProgress(bool force = false);
+    int64_t GetWorkDone() const;
+    void NewSheet();
+    void FlushSheet();
+    // Lights the batch's points with the workers; false when the build was cancelled before all were lit.
+    bool LightBatch(Batch& batch);
+    void WriteChart(Mesh& mesh, ChartWork& chart, const std::vector<uint32_t>& colours);
+
+    LightmapSetup setup;
+    LightmapProgress& progress;
+    LightmapQuality quality;
+    int32_t pass = LightmapPass::CountCasters;
+    Vec3 towardSun;
+    ShadowGrid shadowGrid;
+    LightmapCounts counts;
+    std::vector<ResourceRef<Texture>> sheets;
+    std::unique_ptr<LightmapAtlas> atlas;
+    std::vector<int32_t> nearbyLights;
+    // The point of each sheet texel of the mesh being lit, -1 for none.
+    std::vector<int32_t> pointAt;
+
+    std::atomic<bool> cancelled{false};
+    std::thread::id callerThread;
+    // Progress: work finished and counted, plus the part of the batch in flight.
+    int64_t workCommitted = 0;
+    int64_t batchWork = 0;
+    int64_t batchPoints = 0;
+    std::atomic<int64_t> batchPointsDone{0};
+    int64_t expectedTotal = 0;
+    uint32_t lastPumpTime = 0;
+    int32_t pumpCount = 0;
+
+    // One shadow cache per worker lane, and one for the points the calling thread lights alone.
+    std::vector<ShadowCache> laneCaches;
+    ShadowCache callerCache;
+};

@@ -1,0 +1,208 @@
+// Where lightmap texels go: the chart records of a mesh and the first-fit packing of their rectangles
+// onto the current sheet.
+#include "render/LightmapBuilderLocal.h"
+
+#include "geometry/Constants.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Allocation ids run 1, 2, ..., 26 and then start again at 1, for the life of the program. Only the
+// calling thread of a build packs.
+uint8_t s_lastAllocationId = 0;
+
+uint8_t NextAllocationId() {
+    s_lastAllocationId = uint8_t(s_lastAllocationId % 26 + 1);
+    return s_lastAllocationId;
+}
+
+// A chart side in texels, gutter included: the uv extent times the density to the nearest integer (halves
+// away from zero), at least 1, plus the gutter, at most the largest side.
+int32_t ChartSide(float uvExtent, float texelsPerUv) {
+    const float texels = std::min(uvExtent * texelsPerUv, float(LightmapBuilder::MaxChartSide));
+    const int32_t side = std::max(int32_t(std::lround(texels > 0.0f ? texels : 0.0f)), 1) + 2;
+    return std::min(side, LightmapBuilder::MaxChartSide);
+}
+
+} // namespace
+
+LightmapChart SetupChart(const std::vector<MeshChart>& charts, int32_t index, const std::vector<MeshVertex>& vertices,
+                         const std::vector<uint16_t>& indices, const Matrix& world, float texelSize) {
+    LightmapChart chart;
+    chart.chartIndex = index;
+    const int32_t vertexCount = int32_t(vertices.size());
+    const int32_t triangleCount = int32_t(indices.size() / 3);
+    const MeshChart& mc = charts[size_t(index)];
+    const bool last = size_t(index) + 1 >= charts.size();
+    const int32_t firstVertex = int32_t(std::min<uint32_t>(mc.firstVertex, uint32_t(vertexCount)));
+    const int32_t endVertex =
+        last ? vertexCount : int32_t(std::min<uint32_t>(charts[size_t(index) + 1].firstVertex, uint32_t(vertexCount)));
+    const int32_t firstTriangle = int32_t(std::min<uint32_t>(mc.firstTriangle, uint32_t(triangleCount)));
+    const int32_t endTriangle =
+        last ? triangleCount
+             : int32_t(std::min<uint32_t>(charts[size_t(index) + 1].firstTriangle, uint32_t(triangleCount)));
+    chart.firstVertex = firstVertex;
+    chart.vertexCount = std::max(endVertex - firstVertex, 0);
+    chart.firstTriangle = firstTriangle;
+    chart.triangleCount = std::max(endTriangle - firstTriangle, 0);
+    chart.wrapU = mc.wrapU != 0;
+    chart.wrapV = mc.wrapV != 0;
+
+    for (int32_t i = chart.firstVertex; i < chart.firstVertex + chart.vertexCount; ++i) {
+        const MeshVertex& v = vertices[size_t(i)];
+        chart.uvMin.x = std::min(chart.uvMin.x, v.u);
+        chart.uvMin.y = std::min(chart.uvMin.y, v.v);
+        chart.uvMax.x = std::max(chart.uvMax.x, v.u);
+        chart.uvMax.y = std::max(chart.uvMax.y, v.v);
+    }
+
+    // The longest edge in the world, and its length in uv; a later edge wins only when strictly longer.
+    float longest = -1.0f;
+    Vec2 uvA;
+    Vec2 uvB;
+    for (int32_t t = chart.firstTriangle; t < chart.firstTriangle + chart.triangleCount; ++t) {
+        const uint16_t* corner = &indices[size_t(t) * 3];
+        for (int32_t e = 0; e < 3; ++e) {
+            const uint16_t i0 = corner[e];
+            const uint16_t i1 = corner[(e + 1) % 3];
+            if (i0 >= vertexCount || i1 >= vertexCount) {
+                continue;
+            }
+            const MeshVertex& v0 = vertices[i0];
+            const MeshVertex& v1 = vertices[i1];
+            const Vec3 p0 = Vec3(v0.x, v0.y, v0.z).Transform(world);
+            const Vec3 p1 = Vec3(v1.x, v1.y, v1.z).Transform(world);
+            const float lengthSquared = p0.DistanceSquared(p1);
+            if (lengthSquared > longest) {
+                longest = lengthSquared;
+                uvA = {v0.u, v0.v};
+                uvB = {v1.u, v1.v};
+            }
+        }
+    }
+    const float worldLength = longest > 0.0f ? std::sqrt(longest) : 0.0f;
+    const float uvLength = std::sqrt(uvA.DistanceSquared(uvB));
+    chart.texelsPerUv = uvLength > Tolerance ? worldLength / (uvLength * texelSize) : 0.0f;
+    if (!std::isfinite(chart.texelsPerUv)) {
+        chart.texelsPerUv = 0.0f;
+    }
+    const float uExtent = chart.vertexCount > 0 ? chart.uvMax.x - chart.uvMin.x : 0.0f;
+    const float vExtent = chart.vertexCount > 0 ? chart.uvMax.y - chart.uvMin.y : 0.0f;
+    chart.width = ChartSide(uExtent, chart.texelsPerUv);
+    chart.height = ChartSide(vExtent, chart.texelsPerUv);
+    return chart;
+}
+
+// ---- LightmapAtlas ----
+
+LightmapAtlas::LightmapAtlas()
+    : texels(size_t(Size) * Size, LightmapBuilder::UnsetTexel), occupancy(size_t(Size) * Size, 0) {}
+
+void LightmapAtlas::Clear() {
+    std::fill(texels.begin(), texels.end(), LightmapBuilder::UnsetTexel);
+    std::fill(occupancy.begin(), occupancy.end(), uint8_t(0));
+    solids.clear();
+}
+
+bool LightmapAtlas::AllocateRect(int32_t w, int32_t h, Rect& out) {
+    if (w <= 0 || h <= 0 || w > Size - 1 || h > Size - 1) {
+        return false;
+    }
+    const uint8_t id = NextAllocationId();
+    for (int32_t y = 0; y <= Size - 1 - h; ++y) {
+        const uint8_t* row = &occupancy[size_t(y) * Size];
+        int32_t x = 0;
+        while (x <= Size - 1 - w) {
+            if (row[x] != 0) {
+                ++x;
+                continue;
+            }
+            // The block at (x, y); an occupied byte in column c rules out every corner up to c as well, so
+            // the search goes on after it and finds the same first fit.
+            int32_t blocked = -1;
+            for (int32_t by = y; by < y + h && blocked < 0; ++by) {
+                const uint8_t* line = &occupancy[size_t(by) * Size];
+                for (int32_t bx = x + w - 1; bx >= x; --bx) {
+                    if (line[bx] != 0) {
+                        blocked = bx;
+                        break;
+                    }
+                }
+            }
+            if (blocked >= 0) {
+                x = blocked + 1;
+                continue;
+            }
+            for (int32_t by = y; by < y + h; ++by) {
+                std::fill_n(&occupancy[size_t(by) * Size + size_t(x)], w, id);
+            }
+            out = {x, y, x + w, y + h};
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LightmapAtlas::AllocateRectShrinking(int32_t w, int32_t h, bool shrink, Rect& out) {
+    for (;;) {
+        if (AllocateRect(w, h, out)) {
+            return true;
+        }
+        if (!shrink) {
+            return false;
+        }
+        if (w <= 3 && h <= 3) {
+            out = {0, 0, 1, 1};
+            return false;
+        }
+        w = std::max(w / 2, 3);
+        h = std::max(h / 2, 3);
+    }
+}
+
+void LightmapAtlas::FreeRect(const Rect& rect) {
+    for (int32_t y = std::max(rect.top, 0); y < std::min(rect.bottom, Size); ++y) {
+        for (int32_t x = std::max(rect.left, 0); x < std::min(rect.right, Size); ++x) {
+            occupancy[size_t(y) * Size + size_t(x)] = 0;
+            texels[size_t(y) * Size + size_t(x)] = LightmapBuilder::UnsetTexel;
+        }
+    }
+}
+
+void LightmapAtlas::FillRect(const Rect& rect, uint32_t colour) {
+    for (int32_t y = std::max(rect.top, 0); y < std::min(rect.bottom, Size); ++y) {
+        for (int32_t x = std::max(rect.left, 0); x < std::min(rect.right, Size); ++x) {
+            texels[size_t(y) * Size + size_t(x)] = colour;
+        }
+    }
+}
+
+uint32_t LightmapAtlas::UniformRectColor(const Rect& rect) const {
+    uint32_t found = LightmapBuilder::UnsetTexel;
+    for (int32_t y = std::max(rect.top, 0); y < std::min(rect.bottom, Size); ++y) {
+        for (int32_t x = std::max(rect.left, 0); x < std::min(rect.right, Size); ++x) {
+            const uint32_t texel = texels[size_t(y) * Size + size_t(x)];
+            if (texel == LightmapBuilder::UnsetTexel) {
+                continue;
+            }
+            if (found != LightmapBuilder::UnsetTexel && texel != found) {
+                return 0;
+            }
+            found = texel;
+        }
+    }
+    return found;
+}
+
+bool LightmapAtlas::FindSolid(uint32_t colour, int32_t& x, int32_t& y) const {
+    for (auto it = solids.rbegin(); it != solids.rend(); ++it) {
+        if (it->colour == colour) {
+            x = it->x;
+            y = it->y;
+            return true;
+        }
+    }
+    return false;
+}

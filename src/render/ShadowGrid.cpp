@@ -1,0 +1,185 @@
+// The shadow grid: the light-space matrix over the scene, binning caster triangles into cells, the depth
+// sort and the shadow query.
+#include "render/ShadowGrid.h"
+
+#include "geometry/Constants.h"
+#include "geometry/Plane.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The edge line from p to q; its normal points out of a triangle that faces the sun.
+ShadowEdge EdgeLine(const Vec3& p, const Vec3& q) {
+    float nx = -(q.y - p.y);
+    float ny = q.x - p.x;
+    const float length = std::sqrt(nx * nx + ny * ny);
+    if (length > Tolerance) {
+        nx /= length;
+        ny /= length;
+    }
+    return {nx, ny, -(nx * p.x + ny * p.y)};
+}
+
+// A grid coordinate with its fraction dropped and limited to the grid; values far outside (and NaN) give
+// the nearest border instead of overflowing the conversion.
+int16_t CellOf(float value) {
+    if (!(value > 0.0f)) {
+        return 0;
+    }
+    if (value >= float(ShadowGrid::Size - 1)) {
+        return ShadowGrid::Size - 1;
+    }
+    return int16_t(value);
+}
+
+float EdgeValue(const ShadowEdge& edge, const Vec3& p) { return edge.nx * p.x + edge.ny * p.y + edge.d; }
+
+} // namespace
+
+ShadowTriangle ShadowTriangle::FromCorners(const Vec3& a, const Vec3& b, const Vec3& c) {
+    const Plane plane = Plane::FromPoints(a, b, c);
+    ShadowTriangle t;
+    t.edge0 = EdgeLine(a, b);
+    t.edge1 = EdgeLine(b, c);
+    t.edge2 = EdgeLine(c, a);
+    t.planeA = plane.normal.x;
+    t.planeB = plane.normal.y;
+    t.planeInvC = 1.0f / plane.normal.z;
+    t.planeD = plane.d;
+    t.nearestDepth = std::min({a.z, b.z, c.z});
+    return t;
+}
+
+bool ShadowTriangle::Covers(const Vec3& p) const {
+    const float zPlane = -(planeA * p.x + planeB * p.y + planeD) * planeInvC;
+    if (zPlane > p.z) {
+        return false; // the triangle lies behind the point
+    }
+    return EdgeValue(edge0, p) < Tolerance && EdgeValue(edge1, p) < Tolerance && EdgeValue(edge2, p) < Tolerance;
+}
+
+ShadowCache::ShadowCache() : slots(size_t(1) << (2 * SlotBits)) {}
+
+ShadowGrid::ShadowGrid(const Vec3& sunDirection, const BoundingBox& sceneBounds) {
+    matrix.LookAt(Vec3(0, 0, 0), sunDirection, Vec3(0, 1, 0));
+    // An empty scene has no box; a unit box at the origin keeps the matrix finite.
+    BoundingBox box = sceneBounds.IsValid() ? sceneBounds : BoundingBox(Vec3(0, 0, 0), Vec3(1, 1, 1));
+    SceneBounds(box, matrix);
+    Matrix toCorner;
+    toCorner.SetTranslation(box.min.Negate());
+    matrix *= toCorner;
+    const Vec3 extent = box.GetSize();
+    const float size = float(Size);
+    matrix.Scale(size / std::max(extent.x, 1.0f), size / std::max(extent.y, 1.0f), 1.0f);
+    // 511 / 512 and half a cell in, so that the box's edges land on cell centres.
+    matrix.Scale((size - 1.0f) / size, (size - 1.0f) / size, 1.0f);
+    matrix.Translate(0.5f, 0.5f, 0.0f);
+}
+
+bool ShadowGrid::AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c) {
+    const Plane plane = Plane::FromPoints(a, b, c);
+    if (!(plane.normal.z <= -Tolerance)) {
+        return false; // facing away from the sun, or edge-on
+    }
+    triangles.push_back(ShadowTriangle::FromCorners(a, b, c));
+    const float minX = std::min({a.x, b.x, c.x});
+    const float minY = std::min({a.y, b.y, c.y});
+    const float maxX = std::max({a.x, b.x, c.x});
+    const float maxY = std::max({a.y, b.y, c.y});
+    ranges.push_back({CellOf(minX - 0.5f), CellOf(minY - 0.5f), CellOf(maxX + 0.5f), CellOf(maxY + 0.5f)});
+    return true;
+}
+
+void ShadowGrid::SortCells() {
+    constexpr size_t CellCount = size_t(Size) * size_t(Size);
+    cellStart.assign(CellCount + 1, 0);
+    // Count, then place: each cell's triangles end up in the order they were added.
+    for (const CellRange& r : ranges) {
+        for (int32_t y = r.y0; y <= r.y1; ++y) {
+            for (int32_t x = r.x0; x <= r.x1; ++x) {
+                ++cellStart[size_t(y) * Size + size_t(x) + 1];
+            }
+        }
+    }
+    for (size_t i = 0; i < CellCount; ++i) {
+        cellStart[i + 1] += cellStart[i];
+    }
+    cellTriangles.assign(cellStart[CellCount], 0);
+    std::vector<uint32_t> fill(cellStart.begin(), cellStart.end() - 1);
+    for (size_t t = 0; t < ranges.size(); ++t) {
+        const CellRange& r = ranges[t];
+        for (int32_t y = r.y0; y <= r.y1; ++y) {
+            for (int32_t x = r.x0; x <= r.x1; ++x) {
+                cellTriangles[fill[size_t(y) * Size + size_t(x)]++] = uint32_t(t);
+            }
+        }
+    }
+    // Nearest first; equal depths keep the order of adding, so every build walks its cells alike.
+    for (size_t i = 0; i < CellCount; ++i) {
+        if (cellStart[i + 1] - cellStart[i] >= 2) {
+            std::sort(cellTriangles.begin() + cellStart[i], cellTriangles.begin() + cellStart[i + 1],
+                      [this](uint32_t l, uint32_t r) {
+                          const float dl = triangles[l].nearestDepth;
+                          const float dr = triangles[r].nearestDepth;
+                          return dl < dr || (dl == dr && l < r);
+                      });
+        }
+    }
+}
+
+bool ShadowGrid::IsShadowed(const Vec3& p, ShadowCache* cache) const {
+    // The cell is the point's x and y with their fractions dropped; comparing first keeps points far
+    // outside (and NaN) away from the conversion.
+    if (!(p.x > -1.0f && p.x < float(Size) && p.y > -1.0f && p.y < float(Size)) || !(p.z >= 0.0f) ||
+        cellStart.empty()) {
+        return false;
+    }
+    const int32_t i = int32_t(p.x);
+    const int32_t j = int32_t(p.y);
+    const int32_t cell = j * Size + i;
+    const uint32_t begin = cellStart[size_t(cell)];
+    const uint32_t end = cellStart[size_t(cell) + 1];
+    if (begin == end) {
+        return false;
+    }
+    ShadowCache::Slot* slot = nullptr;
+    if (cache != nullptr) {
+        constexpr int32_t mask = (1 << ShadowCache::SlotBits) - 1;
+        slot = &cache->slots[size_t((i & mask) | ((j & mask) << ShadowCache::SlotBits))];
+        if (slot->cell == cell) {
+            const ShadowTriangle& last = triangles[slot->triangle];
+            if (p.z > last.nearestDepth && last.Covers(p)) {
+                return true;
+            }
+        }
+        slot->cell = -1;
+    }
+    for (uint32_t k = begin; k < end; ++k) {
+        const uint32_t index = cellTriangles[k];
+        const ShadowTriangle& t = triangles[index];
+        if (t.nearestDepth > p.z) {
+            return false;
+        }
+        if (t.Covers(p)) {
+            if (slot != nullptr) {
+                *slot = {cell, index};
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<int32_t> ShadowGrid::GetCellTriangles(int32_t x, int32_t y) const {
+    std::vector<int32_t> out;
+    if (cellStart.empty() || x < 0 || y < 0 || x >= Size || y >= Size) {
+        return out;
+    }
+    const size_t cell = size_t(y) * Size + size_t(x);
+    for (uint32_t k = cellStart[cell]; k < cellStart[cell + 1]; ++k) {
+        out.push_back(int32_t(cellTriangles[k]));
+    }
+    return out;
+}

@@ -1,0 +1,104 @@
+// The sun's shadows of the lightmap build: does any shadow-casting triangle lie between a point and the sun?
+// Every caster triangle is taken into a light space whose x and y are the cells of a 512 x 512 grid laid over
+// the whole scene and whose z is the depth along the sunlight, binned into the cells its bounds touch, and
+// each cell's list is sorted by depth. A query tests only the triangles of its own cell, nearest first, and
+// stops as soon as the remaining ones all lie behind the point.
+//
+// The grid is filled and sorted on one thread and only read after that, so any number of threads may query
+// it at once. What speeds up neighbouring queries (the triangle that shadowed the last query of a cell) is
+// kept by each querying thread in a ShadowCache of its own: it never changes an answer, since a cached
+// triangle that covers the point lies before the end of the walk that would have found one too.
+#pragma once
+
+#include "geometry/BoundingBox.h"
+#include "geometry/Matrix.h"
+#include "geometry/Vector.h"
+
+#include <cstdint>
+#include <vector>
+
+// One edge line (nx, ny, d) in the grid's x-y plane: nx x + ny y + d is below zero on the inside.
+struct ShadowEdge {
+    float nx = 0.0f;
+    float ny = 0.0f;
+    float d = 0.0f;
+};
+
+// A caster triangle in grid space: its three edge lines, its plane as a, b, 1 / c and d (so that a query
+// needs no division), and the smallest depth of its corners.
+struct ShadowTriangle {
+    ShadowEdge edge0;
+    ShadowEdge edge1;
+    ShadowEdge edge2;
+    float planeA = 0.0f;
+    float planeB = 0.0f;
+    float planeInvC = 0.0f;
+    float planeD = 0.0f;
+    float nearestDepth = 0.0f;
+
+    // The triangle of the grid-space corners a, b, c; callers make only triangles that face the sun.
+    static ShadowTriangle FromCorners(const Vec3& a, const Vec3& b, const Vec3& c);
+    // True when the point lies on or behind the triangle's plane (seen from the sun) and inside its three
+    // edges. A point exactly on the plane counts, so callers move their points a little towards the sun.
+    bool Covers(const Vec3& point) const;
+};
+static_assert(sizeof(ShadowTriangle) == 14 * sizeof(float));
+
+// The last triangle that shadowed a query, by cell, for one querying thread. A small table in which nearby
+// cells never share a slot stands in for one entry per cell.
+class ShadowCache {
+public:
+    ShadowCache();
+
+private:
+    friend class ShadowGrid;
+    static constexpr int32_t SlotBits = 6; // 64 x 64 cells map to distinct slots
+    struct Slot {
+        int32_t cell = -1;
+        uint32_t triangle = 0;
+    };
+    std::vector<Slot> slots;
+};
+
+class ShadowGrid {
+public:
+    static constexpr int32_t Size = 512;
+
+    // The grid along the sun direction (the way the light travels) over the scene's box.
+    ShadowGrid(const Vec3& sunDirection, const BoundingBox& sceneBounds);
+
+    // World space to grid space: x and y in cells, z the distance along the sunlight from the scene's
+    // nearest point. Every point of the scene's box maps to 0.5 <= x, y <= 511.5 and z >= 0.
+    const Matrix& GetMatrix() const { return matrix; }
+
+    // Adds the triangle of the grid-space corners; false, with nothing added, for a triangle that faces
+    // away from the sun or is seen edge-on.
+    bool AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c);
+    // Sorts every cell's triangles by depth; called after the last triangle and before the first query.
+    void SortCells();
+    // True when the grid-space point lies in the shadow of a triangle of its cell. A point outside the
+    // grid or in front of the whole scene (z < 0) is never shadowed. The cache may be null.
+    bool IsShadowed(const Vec3& point, ShadowCache* cache) const;
+
+    int32_t GetTriangleCount() const { return int32_t(triangles.size()); }
+    const ShadowTriangle& GetTriangle(int32_t index) const { return triangles[size_t(index)]; }
+    // The triangles binned into the cell, in the order a query walks them (after SortCells).
+    std::vector<int32_t> GetCellTriangles(int32_t x, int32_t y) const;
+
+private:
+    // The cells a triangle is binned into, inclusive on both ends.
+    struct CellRange {
+        int16_t x0;
+        int16_t y0;
+        int16_t x1;
+        int16_t y1;
+    };
+
+    Matrix matrix;
+    std::vector<ShadowTriangle> triangles;
+    std::vector<CellRange> ranges;
+    // After SortCells: cell (x, y)'s triangles are cellTriangles[cellStart[i] .. cellStart[i + 1]) with
+    // i = y x 512 + x, nearest first. One flat array keeps a cell's list together in memory.
+    std::vector<uint32_t> cellStart;
+    std::vector<uint32_t> cellTriangles;
+};

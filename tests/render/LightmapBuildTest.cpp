@@ -1,0 +1,273 @@
+// The build as a whole: the same bytes whatever the number of workers, the progress bar over long builds,
+// how often it pumps, cancel and quit, the counts that reach the mesh interface, and its two log lines.
+#include "support/LightmapTestSupport.h"
+
+#include "core/WorkerPool.h"
+#include "platform/ResourceStore.h"
+#include "support/RenderTestSupport.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <set>
+#include <thread>
+
+using namespace lightmaptest;
+
+namespace {
+
+class LightmapBuildTest : public RenderTest {
+protected:
+    LightmapSetup Afternoon(int32_t quality, int32_t workers) {
+        LightmapSetup setup;
+        setup.shadowQuality = quality;
+        setup.sunDirection = Vec3(0.5f, -0.6f, 0.35f);
+        setup.sunDirection.Normalize();
+        setup.ambient = Vec3(0.25f, 0.27f, 0.3f);
+        setup.sunColor = Vec3(0.8f, 0.75f, 0.6f);
+        setup.sceneBounds = BoundingBox(Vec3(-10, -5, -10), Vec3(210, 80, 210));
+        setup.workerCount = workers;
+        setup.pool = &pool;
+        LightSource lamp;
+        lamp.type = LightType::Point;
+        lamp.position = Vec3(60, 20, 60);
+        lamp.color = Vec3(0.9f, 0.7f, 0.3f);
+        lamp.maxIntensity = 1.5f;
+        lamp.nearDistance = 10;
+        lamp.farDistance = 90;
+        LightSource spot = lamp;
+        spot.type = LightType::Spot;
+        spot.position = Vec3(150, 60, 150);
+        spot.direction = Vec3(0, -1, 0);
+        spot.innerAngle = 0.3f;
+        spot.outerAngle = 0.7f;
+        spot.farDistance = 120;
+        setup.lights = {lamp, spot};
+        return setup;
+    }
+
+    WorkerPool pool{8};
+};
+
+// A small garden: ground, three charted boxes, a vertex-lit sphere.
+struct Garden {
+    Garden()
+        : ground(Grid(41, 41)), box1(Box(BoundingBox(Vec3(20, 0, 20), Vec3(60, 40, 50)))),
+          box2(Box(BoundingBox(Vec3(120, 0, 40), Vec3(140, 70, 90)))),
+          box3(Box(BoundingBox(Vec3(50, 0, 130), Vec3(110, 15, 160)))), sphere(Sphere(Vec3(150, 30, 150), 18, 12, 16)) {
+        pieces = {{ground.get(), Matrix::Scaling(5, 1, 5), false, true},
+                  {box1.get(), Matrix::Identity()},
+                  {box2.get(), Matrix::Identity()},
+                  {box3.get(), Matrix::Identity()},
+                  {sphere.get(), Matrix::Identity()}};
+    }
+    std::unique_ptr<Mesh> ground, box1, box2, box3, sphere;
+    std::vector<Piece> pieces;
+};
+
+// Everything a build leaves: each sheet, each mesh's lightmap coordinates and colours, and a band of
+// points lit as the terrain lights its rows.
+struct Result {
+    std::vector<std::vector<uint32_t>> sheets;
+    std::vector<std::vector<uint8_t>> uvs;
+    std::vector<std::vector<uint8_t>> colours;
+    std::vector<uint32_t> band;
+    bool operator==(const Result&) const = default;
+};
+
+Result Capture(const LightmapBuilder& builder, const Garden& garden) {
+    Result r;
+    for (const auto& sheet : builder.GetSheets()) {
+        r.sheets.push_back(TexelsOf(sheet.Get()));
+    }
+    for (const Piece& piece : garden.pieces) {
+        r.uvs.push_back(BytesOf(piece.mesh->GetLightmapUVBuffer()));
+        r.colours.push_back(BytesOf(piece.mesh->GetColorBuffer()));
+    }
+    return r;
+}
+
+Result BuildGarden(const LightmapSetup& setup, FakeProgress& progress) {
+    Garden garden;
+    LightmapBuilder builder(setup, progress);
+    // The terrain lights its rows in its own pass-3 visit; a band of ground points stands in for it.
+    std::vector<Vec3> points;
+    std::vector<Vec3> normals;
+    for (int i = 0; i < 3000; ++i) {
+        points.emplace_back(float(i % 60) * 3.3f, 0.0f, float(i / 60) * 4.1f);
+        normals.emplace_back(0.0f, 1.0f, 0.0f);
+    }
+    std::vector<uint32_t> band(points.size(), 0);
+    const LightmapBuilder::Visit pieces = VisitPieces(builder, garden.pieces);
+    EXPECT_TRUE(builder.Build([&](int32_t pass) {
+        pieces(pass);
+        if (pass == LightmapPass::Light) {
+            builder.CollectLightsInBox(BoundingBox(Vec3(-10, -5, -10), Vec3(210, 80, 210)));
+            EXPECT_TRUE(builder.LightPoints(points.data(), normals.data(), int32_t(points.size()), band.data()));
+        }
+    }));
+    Result r = Capture(builder, garden);
+    r.band = band;
+    return r;
+}
+
+TEST_F(LightmapBuildTest, AnyNumberOfWorkersGivesTheSameBytes) {
+    FakeProgress progress;
+    const Result one = BuildGarden(Afternoon(2, 1), progress);
+    ASSERT_FALSE(one.sheets.empty());
+    ASSERT_FALSE(one.sheets[0].empty());
+    // Something was lit, with shadows and the lamps: more than a handful of distinct colours.
+    std::set<uint32_t> distinct(one.sheets[0].begin(), one.sheets[0].end());
+    EXPECT_GT(distinct.size(), 50u);
+    EXPECT_FALSE(one.colours[4].empty()) << "the sphere is vertex-lit";
+    for (const int32_t workers : {2, 7}) {
+        EXPECT_TRUE(BuildGarden(Afternoon(2, workers), progress) == one) << workers << " workers";
+    }
+    EXPECT_TRUE(BuildGarden(Afternoon(2, 1), progress) == one) << "built again in the same process";
+}
+
+TEST_F(LightmapBuildTest, TheBarRisesSteadilyToFullPastTheThirtyTwoBitRange) {
+    // 5 million charted triangles are worth 2.5 billion units, more than the bar's 32-bit range.
+    const int64_t total = int64_t(5'000'000) * LightmapBuilder::TriangleWork + 1234;
+    const int32_t range = LightmapBarRange(total);
+    EXPECT_EQ(range, std::numeric_limits<int32_t>::max());
+    int32_t last = -1;
+    for (int64_t step = 0; step <= 1000; ++step) {
+        const int32_t position = LightmapBarPosition(total * step / 1000, total);
+        ASSERT_GE(position, last) << step;
+        ASSERT_GE(position, 0);
+        last = position;
+    }
+    EXPECT_EQ(last, range);
+    EXPECT_EQ(LightmapBarPosition(total + 5, total), range) << "more work than expected stays at the end";
+    EXPECT_EQ(LightmapBarPosition(1000, 5000), 1000) << "small builds use their sums as they are";
+
+    // The builder hands the bar the scaled range.
+    FakeProgress progress;
+    LightmapSetup setup = Afternoon(1, 1);
+    LightmapBuilder builder(setup, progress);
+    builder.Build([&](int32_t pass) {
+        if (pass == LightmapPass::CountReceivers) {
+            builder.AddExpectedCounts(5'000'000, 0, 0);
+        }
+    });
+    ASSERT_EQ(progress.ranges.size(), 1u);
+    EXPECT_EQ(progress.ranges[0], std::numeric_limits<int32_t>::max());
+}
+
+TEST_F(LightmapBuildTest, PumpingIsSpacedByTheClockNotByTheWork) {
+    // 100,352 triangles in one chart, on a clock that moves 1 ms at every reading.
+    auto grid = Grid(225, 225);
+    ASSERT_EQ(grid->GetTriangleCount(), 100352);
+    std::vector<Piece> pieces{{grid.get(), Matrix::Scaling(1, 1, 1)}};
+    FakeProgress progress;
+    progress.step = 1;
+    LightmapSetup setup = Afternoon(1, 4);
+    setup.sceneBounds = BoundingBox(Vec3(0, -5, 0), Vec3(225, 5, 225));
+    LightmapBuilder builder(setup, progress);
+    ASSERT_TRUE(builder.Build(VisitPieces(builder, pieces)));
+    EXPECT_EQ(builder.GetCounts().litTriangles, 100352);
+    EXPECT_EQ(builder.GetCounts().shadowCasters, 100352);
+    // At most one pump per 30 ms of the clock, plus the four at the ends of the passes.
+    EXPECT_LE(progress.pumps, int32_t(progress.now / LightmapBuilder::PumpIntervalMs) + 5);
+    EXPECT_GE(progress.pumps, 4);
+    EXPECT_LT(progress.pumps, 100352 / 10) << "not one per triangle";
+    EXPECT_EQ(progress.pumps, builder.GetPumpCount());
+    // The bar only rises, and ends full.
+    ASSERT_FALSE(progress.positions.empty());
+    EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
+    EXPECT_EQ(progress.positions.back(), progress.ranges.back());
+}
+
+TEST_F(LightmapBuildTest, CancelAtTheThirdPumpStopsTheBuild) {
+    Garden garden;
+    FakeProgress progress;
+    progress.step = 5;
+    progress.cancelAtPump = 3;
+    LightmapBuilder builder(Afternoon(3, 7), progress);
+    EXPECT_FALSE(builder.Build(VisitPieces(builder, garden.pieces)));
+    EXPECT_TRUE(builder.IsCancelled());
+    EXPECT_EQ(progress.pumps, 3) << "nothing pumps once cancelled";
+    // The passes' entries do nothing more.
+    EXPECT_EQ(builder.LightVertices(Vec3(0, 0, 0), Vec3(0, 1, 0), 1, 9), 0u);
+    uint32_t out = 0x1234;
+    const Vec3 p(0, 0, 0), n(0, 1, 0);
+    EXPECT_FALSE(builder.LightPoints(&p, &n, 1, &out));
+    EXPECT_EQ(out, 0x1234u) << "a cancelled batch leaves its output as it was";
+}
+
+TEST_F(LightmapBuildTest, CancelWhileWorkersLightStopsThemAllAndLeavesTheRestUnwritten) {
+    std::vector<Vec3> points(60000, Vec3(10, 0, 10));
+    std::vector<Vec3> normals(points.size(), Vec3(0, 1, 0));
+    constexpr uint32_t Untouched = 0xABCDEF01u;
+    std::vector<uint32_t> out(points.size(), Untouched);
+    FakeProgress progress;
+    progress.step = 40; // every reading is due for a pump
+    bool inBatch = false;
+    // The first pump of the batch comes after the calling thread's first chunk, with most chunks to go.
+    progress.onPump = [&] {
+        if (inBatch) {
+            progress.cancelled = true;
+        }
+    };
+    LightmapBuilder builder(Afternoon(3, 7), progress);
+    bool batchResult = true;
+    EXPECT_FALSE(builder.Build([&](int32_t pass) {
+        if (pass == LightmapPass::Light) {
+            inBatch = true;
+            batchResult = builder.LightPoints(points.data(), normals.data(), int32_t(points.size()), out.data());
+            inBatch = false;
+        }
+    }));
+    EXPECT_FALSE(batchResult);
+    auto written = [&] { return std::count_if(out.begin(), out.end(), [](uint32_t c) { return c != Untouched; }); };
+    const int64_t done = written();
+    EXPECT_GT(done, 0);
+    EXPECT_LT(done, int64_t(points.size()));
+    EXPECT_EQ(builder.GetCounts().litVertices, done);
+    EXPECT_EQ(done % LightmapBuilder::ChunkPoints, 0) << "whole chunks were lit or left alone";
+    // Every worker had stopped when Build returned: nothing is written afterwards.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(written(), done);
+}
+
+TEST_F(LightmapBuildTest, AQuitAskedForWhileBuildingCancelsTheBuild) {
+    Garden garden;
+    FakeProgress progress;
+    progress.quitAtPump = 2;
+    LightmapBuilder builder(Afternoon(1, 2), progress);
+    EXPECT_FALSE(builder.Build(VisitPieces(builder, garden.pieces)));
+    EXPECT_TRUE(builder.IsCancelled());
+    EXPECT_FALSE(progress.cancelled) << "the user did not press Cancel";
+}
+
+TEST_F(LightmapBuildTest, StartsTheWindowWithItsTitleAndLogsTimesAndCounts) {
+    // A charted quad and a vertex-lit triangle, both casting.
+    auto quad = Quads({Vec3(20, 0, 20)}, 16, 0.3f);
+    std::vector<MeshVertex> v{Vertex({0, 5, 0}, {0, 1, 0}, 0, 0), Vertex({0, 5, 9}, {0, 1, 0}, 0, 1),
+                              Vertex({9, 5, 9}, {0, 1, 0}, 1, 1)};
+    const uint16_t i[] = {0, 1, 2};
+    Mesh lit(v.data(), i, 0, 3, 3, Material(), true);
+    std::vector<Piece> pieces{{quad.get(), Matrix::Identity()}, {&lit, Matrix::Identity()}};
+    ASSERT_TRUE(Platform::GetResources().LoadFolder(BuiltDataPath("resources")));
+    FakeProgress progress;
+    LightmapBuilder* running = nullptr;
+    // The clock stands still within a pass and jumps between them: 9.999 s in all, 2.6 s of preparation.
+    progress.clock = [&] {
+        static constexpr uint32_t times[] = {0, 400, 2600, 9999};
+        return running != nullptr ? times[running->GetPass()] : 0u;
+    };
+    LightmapBuilder builder(Afternoon(2, 1), progress);
+    running = &builder;
+    EXPECT_EQ(progress.title, "Calculating shadows & lighting...");
+    ASSERT_TRUE(builder.Build(VisitPieces(builder, pieces)));
+    EXPECT_TRUE(LogHas(" Lightmap build time: 9 seconds (prep = 2, lighting = 7)\r\n")) << Log();
+    EXPECT_TRUE(LogHas(" 3 lit verts (expected=3), 2 lit tris (expected=2), 3 shadow casters (expected=3)\r\n"))
+        << Log();
+    Platform::GetResources().Clear();
+}
+
+} // namespace
