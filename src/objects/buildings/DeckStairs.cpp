@@ -5,6 +5,7 @@
 #include "core/Persist.h"
 #include "core/TextFormat.h"
 #include "document/DefaultPropTables.h"
+#include "document/ModelLighting.h"
 #include "document/SceneHost.h"
 #include "document/SceneObjectList.h"
 #include "document/SceneQueries.h"
@@ -203,7 +204,7 @@ void DeckStairs::OnRemoved() {
     }
 }
 
-void DeckStairs::Light(LightmapContext* context) { Landscape::LightModelPass(context, model.Get()); }
+void DeckStairs::Light(LightmapContext* context) { LightObjectModel(context, model.Get()); }
 
 void DeckStairs::ClearLighting() {
     if (model) {
