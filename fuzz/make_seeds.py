@@ -137,6 +137,24 @@ for block in blocks:
     seen.add(name)
     save('object_blocks', 'placed_' + name.lower(), b'[SceneObjects]=0\n' + terrain + block + b'FilterCount=0\n')
 
+# And one block per class of the hardscape's test garden after its terrain (the stairs come with their
+# deck, which they need to stand on).
+with open(os.path.join(here, '..', 'tests', 'buildings', 'fixtures', 'hardscape-garden.qmd'), 'rb') as f:
+    built = f.read().replace(b'\r\n', b'\n')
+objects = built[built.index(b'[SceneObjects]'):built.index(b'FilterCount=')]
+blocks = [b'[Class]=' + part for part in objects.split(b'[Class]=')[1:]]
+blocks = [block for block in blocks if not block.startswith(b'[Class]=Skybox\n')]
+terrain = next(block for block in blocks if block.startswith(b'[Class]=Terrain\n'))
+deck = next(block for block in blocks if block.startswith(b'[Class]=Deck\n'))
+seen = set()
+for block in blocks:
+    name = block[len(b'[Class]='):block.index(b'\n')].decode()
+    if name in seen or name in ('Terrain', 'Region', 'Slope'):
+        continue
+    seen.add(name)
+    body = terrain + (deck if name == 'DeckStairs' else b'') + block
+    save('object_blocks', 'built_' + name.lower(), b'[SceneObjects]=0\n' + body + b'FilterCount=0\n')
+
 # Roof skeletons: a rectangle, an L and a bowtie of 16-bit corners in eighths of an inch with a slope byte.
 def outline(points, slope=100):
     return bytes([len(points) - 1]) + b''.join(struct.pack('<hhB', x * 8, z * 8, slope) for x, z in points)
