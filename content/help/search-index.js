@@ -88,7 +88,7 @@ var helpPages = [
 {
 "page": "fence.html",
 "title": "Fences",
-"text": "A fence runs along a line you draw, built from posts, rails and boards as its style says. Adding a fence Left-click the points of the line on the ground and right-click when done. BACKSPACE takes back the last point. The property panel shows the values the new object will get; change them before you start. Hold CTRL as you finish to add another one straight away; otherwise the Move tool comes back. Changing a fence Select it to see its properties in the panel. Choose the fence style and material, whether it steps down slopes (Stepped) and which side faces out (Switch sides). Save style... keeps the fence's look as a style of your own. Press Edit points to change its course. fence fence style"
+"text": "A fence runs along a line you draw, built from posts, rails and boards as its style says. Adding a fence Left-click the points of the line on the ground and right-click when done, or press ENTER to end at the last point. A click on the first point closes the fence round. BACKSPACE takes back the last point. The property panel shows the values the new object will get; change them before you start. Hold CTRL as you finish to add another one straight away; otherwise the Move tool comes back. Changing a fence Select it to see its properties in the panel. Choose the fence style and material, whether it steps down slopes (Stepped) and which side faces out (Switch sides). Save style... keeps the fence's look as a style of your own. Press Edit points to change its course. fence fence style"
 },
 {
 "page": "deck.html",
