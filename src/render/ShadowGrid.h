@@ -14,6 +14,7 @@
 #include "geometry/Matrix.h"
 #include "geometry/Vector.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
