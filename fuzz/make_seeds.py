@@ -164,14 +164,10 @@ for block in blocks:
 
 # The tree designs of the README's garden of designs, each after its terrain: the defaults, a tall narrow
 # one and a bare one.
-with open(os.path.join(here, '..', 'tests', 'landscape', 'fixtures', 'tree-designs.qmd'), 'rb') as f:
-    designs = f.read().replace(b'\r\n', b'\n')
-objects = designs[designs.index(b'[SceneObjects]'):designs.index(b'FilterCount=')]
-blocks = [b'[Class]=' + part for part in objects.split(b'[Class]=')[1:]]
-terrain = next(block for block in blocks if block.startswith(b'[Class]=Terrain\n'))
-trees = [block for block in blocks if block.startswith(b'[Class]=TreeEditor\n')]
+blocks, terrain = garden_blocks('landscape', 'fixtures', 'tree-designs.qmd')
+trees = [block for block in blocks if class_of(block) == 'TreeEditor']
 for k, block in enumerate(trees):
-    save('object_blocks', 'tree_design%d' % k, b'[SceneObjects]=0\n' + terrain + block + b'FilterCount=0\n')
+    save_blocks('tree_design%d' % k, terrain, block)
 
 # Roof skeletons: a rectangle, an L and a bowtie of 16-bit corners in eighths of an inch with a slope byte.
 def outline(points, slope=100):
