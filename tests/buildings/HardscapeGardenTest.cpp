@@ -152,7 +152,7 @@ protected:
                        std::vector<float>(bed.size(), 4.0f));
         edging->SetProp(RetWall::PropTexture, "data\\retwall\\brick_edge.jpg", nullptr);
         Settle();
-        view->SetCamera(View::PerspectiveMode, Vec3(1650, 260, 620), Vec3(1250, 40, 1250));
+        view->SetCamera(View::PerspectiveMode, Vec3(1560, 150, 960), Vec3(1260, 40, 1260));
     }
 
     std::unique_ptr<RenderServices> renderServices;
