@@ -40,6 +40,8 @@ Object* SceneObjectIterator::NextOfKind(int32_t classId) {
 
 Object* SceneObjectIterator::NextRegion() { return NextOfKind(ClassIds::Region); }
 
+Object* SceneObjectIterator::NextBuilding() { return NextOfKind(ClassIds::Building); }
+
 bool CastRayIntoScene(const Vec3& from, const Vec3& to, Vec3* hitPoint, Vec3* normal, Object** object,
                       const Object* ignored, int32_t* subIndex, uint32_t extraFlags, uint32_t removedFlags,
                       int32_t callerWord) {
@@ -146,6 +148,11 @@ BoundingBox ObjectsBoundingBox(const std::vector<Object*>& objects) {
     BoundingBox box;
     for (Object* object : objects) {
         const BoundingBox bounds = object->GetBounds();
+        // An object with no extent (the sky dome, an empty group) adds nothing: its empty box's corners
+        // would stretch the scene's bounds to the empty box's sentinels.
+        if (!bounds.IsValid()) {
+            continue;
+        }
         box.Extend(bounds.min);
         box.Extend(bounds.max);
     }
