@@ -1,14 +1,8 @@
 // The set-up of walls, edging, fences, decks and deck stairs from what the user drew.
 #include "edittools/HardscapeTools.h"
 
-#include "core/App.h"
 #include "core/ClassIds.h"
-#include "core/Settings.h"
 #include "document/Props.h"
-#include "document/RayQuery.h"
-#include "document/Scene.h"
-#include "document/View.h"
-#include "geometry/ScalarMath.h"
 #include "objects/buildings/Deck.h"
 #include "objects/buildings/DeckStairs.h"
 #include "objects/buildings/Fence.h"
@@ -128,20 +122,11 @@ bool AddDeckTool::SetUpShape(Object* object, const std::vector<Vec3>& points, bo
 // ---- AddDeckStairsTool ----
 
 AddDeckStairsTool::AddDeckStairsTool(int32_t index, uint32_t magic)
-    : PlaceTool(index, magic, ClassIds::DeckStairs, 1218, 13, DeckStairs::GetDefaultProps()) {}
+    : MountTool(index, magic, ClassIds::DeckStairs, 1218, 13, DeckStairs::GetDefaultProps(), ClassIds::Deck) {}
 
 ClassInfo& AddDeckStairsTool::GetClassInfo() {
     static ClassInfoOf<AddDeckStairsTool> s_info;
     return s_info;
-}
-
-void AddDeckStairsTool::Track() {
-    if (Ghost == nullptr) {
-        Ghost = CreateGhost();
-    }
-    if (Ghost != nullptr) {
-        PlaceGhost(Vec3());
-    }
 }
 
 void AddDeckStairsTool::PlaceGhost(const Vec3& position) {
@@ -154,46 +139,21 @@ void AddDeckStairsTool::PlaceGhost(const Vec3& position) {
                       table.GetFloat(DeckStairs::PropRun, 0.0f), table.GetBool(DeckStairs::PropAutoHeight, false),
                       table.GetFloat(DeckStairs::PropHeight, 0.0f), table.GetBool(DeckStairs::PropLeftRailing, false),
                       table.GetBool(DeckStairs::PropRightRailing, false));
-    // The deck under the mouse: scene objects only, and of them only decks.
-    View* view = View::Get();
-    Scene* scene = Scene::Get();
-    if (view == nullptr || scene == nullptr) {
-        return;
+}
+
+void AddDeckStairsTool::Mount(const Vec3& point) {
+    if (auto* stairs = dynamic_cast<DeckStairs*>(Ghost)) {
+        stairs->AttachToNearestDeck(point);
     }
-    Vec3 nearPoint;
-    Vec3 farPoint;
-    view->GetPickRay(Vec2(float(MousePos.x), float(MousePos.y)), nearPoint, farPoint);
-    RayQuery query(nearPoint, farPoint, RayQueryFlags::Objects,
-                   [](RayQuery&, Object* object) { return object->IsKindOf(ClassIds::Deck); });
-    scene->RayPick(query);
-    if (!query.HasHit()) {
+}
+
+void AddDeckStairsTool::Unmount() {
+    if (auto* stairs = dynamic_cast<DeckStairs*>(Ghost)) {
         stairs->Detach();
-        return;
-    }
-    Vec3 point = query.hitPoint;
-    if (const Settings* settings = App::Get().GetSettings(); settings != nullptr && settings->gridSnap) {
-        point = SnapToGrid(point, settings->gridSize);
-    }
-    stairs->AttachToNearestDeck(point);
-}
-
-void AddDeckStairsTool::Render(RenderContext* context) {
-    auto* stairs = dynamic_cast<DeckStairs*>(Ghost);
-    if (stairs != nullptr && stairs->HasDeck()) {
-        stairs->Render(context);
     }
 }
 
-bool AddDeckStairsTool::OnLButtonDown(const CursorPoint* point) {
-    if (IsCameraLeftPress(point)) {
-        return true;
-    }
-    Track();
-    auto* stairs = dynamic_cast<DeckStairs*>(Ghost);
-    if (stairs != nullptr && stairs->HasDeck()) {
-        Ghost = nullptr;
-        stairs->EndEdit();
-        FinishObject(stairs, GetCommandId());
-    }
-    return true;
+bool AddDeckStairsTool::IsMounted() const {
+    const auto* stairs = dynamic_cast<const DeckStairs*>(Ghost);
+    return stairs != nullptr && stairs->HasDeck();
 }

@@ -56,20 +56,20 @@ public:
 
 // Deck stairs: the ghost hangs on the nearest edge of the deck under the mouse and follows it along the
 // edges; off every deck it lets go, is not drawn and a click commits nothing.
-class AddDeckStairsTool final : public PlaceTool {
-    ENGINE_CLASS(AddDeckStairsTool, PlaceTool)
+class AddDeckStairsTool final : public MountTool {
+    ENGINE_CLASS(AddDeckStairsTool, MountTool)
 
 public:
     AddDeckStairsTool(int32_t index, uint32_t magic);
     static ClassInfo& GetClassInfo();
 
-    // ---- Tool ----
-    void Render(RenderContext* context) override;
-    bool OnLButtonDown(const CursorPoint* point) override;
-
     // ---- PlaceTool ----
-    // The ghost is made once and kept while the tool lives.
-    void Track() override;
-    // The ghost's values from the defaults, then its place on the deck under the mouse.
+    // The ghost's values from the defaults.
     void PlaceGhost(const Vec3& position) override;
+
+    // ---- MountTool ----
+    // Hangs the ghost on the nearest edge of the deck under the point.
+    void Mount(const Vec3& point) override;
+    void Unmount() override;
+    bool IsMounted() const override;
 };
