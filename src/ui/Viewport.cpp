@@ -12,6 +12,7 @@
 #include "render/DeviceHooks.h"
 #include "render/Model.h"
 #include "render/RenderContext.h"
+#include "sound/SoundSystem.h"
 
 #include <algorithm>
 
@@ -73,8 +74,12 @@ public:
             viewport.mainWindow->UpdateUI();
         }
     }
-    // The sound system opens no device and keeps no listener: the eye is not passed on.
-    void SetListener(const Vec3&, const Vec3&, const Vec3&) override {}
+    // The ears follow the camera.
+    void SetListener(const Vec3& position, const Vec3& forward, const Vec3& top) override {
+        if (SoundSystem* sound = SoundSystem::GetCurrent()) {
+            sound->SetListener(position, forward, top);
+        }
+    }
     // The viewport shows no walkthrough settings dialog: nothing is confirmed.
     bool ShowRealtimeSettings() override { return false; }
 
