@@ -92,11 +92,13 @@ private:
     QuietProgress progress;
 };
 
-// The settings' questions: the software device, and the time of day's environment maps from the texture
-// libraries.
+// The settings' questions: the device, and the time of day's environment maps from the texture libraries.
 class StageSettingsHost final : public SettingsHost {
 public:
-    bool IsSoftwareDevice() const override { return true; }
+    bool IsSoftwareDevice() const override {
+        const Device* device = Device::GetCurrent();
+        return device == nullptr || device->IsSoftware();
+    }
     void SetSkyTimeOfDay(int32_t index) override { SetSceneSkyTimeOfDay(index); }
     Resource* GetCubeTexture(const std::string& path) override { return ::GetCubeTexture(path); }
     Resource* GetTexture(const std::string& path) override { return ::GetTexture(path, false); }
@@ -129,7 +131,7 @@ struct SampleStage::Parts {
 };
 
 std::unique_ptr<SampleStage> SampleStage::Create(const std::string& installFolder, const std::string& logFile,
-                                                 std::string& reason) {
+                                                 std::string& reason, StageDevice kind) {
     App& app = App::Get();
     app.OpenLog(logFile.c_str());
     auto parts = std::make_unique<Parts>();
@@ -159,9 +161,11 @@ std::unique_ptr<SampleStage> SampleStage::Create(const std::string& installFolde
             context.FlushTransparent();
         }
     };
-    parts->device = GetDeviceBackEnds().software(hooks);
+    parts->device =
+        kind == StageDevice::Hardware ? GetDeviceBackEnds().hardware(hooks) : GetDeviceBackEnds().software(hooks);
     if (parts->device == nullptr || !parts->device->Init(&parts->window, nullptr)) {
-        reason = "the software device does not start";
+        reason =
+            kind == StageDevice::Hardware ? "the hardware device does not start" : "the software device does not start";
         return nullptr;
     }
 
@@ -237,6 +241,11 @@ void SampleStage::Settle() {
     for (int i = 0; i < 3; ++i) {
         Frame();
     }
+}
+
+bool SampleStage::StartWalkthrough(int32_t timeOfDay) {
+    App::Get().GetSettings()->SetTimeOfDay(timeOfDay);
+    return scene->StartRealtime();
 }
 
 Platform::Image SampleStage::Render(const Vec3& eye, const Vec3& target, int32_t width, int32_t height) {
