@@ -179,7 +179,7 @@ const AppWin::CommandHandler* AppWin::FindHandler(int32_t id) {
         {ToolCommands::AddTreeEditor, ToolCommands::AddTreeEditor, &AppWin::OnToolCommand},
         {ToolCommands::Move, ToolCommands::Orbit, &AppWin::OnToolCommand},
         {Dimensions, AngleSnap, &AppWin::OnSettingsCommand},
-        {TopDown, Perspective, &AppWin::OnViewCommand},
+        {TopDown, Walkthrough, &AppWin::OnViewCommand},
         {ShowHide, ShowHide, &AppWin::OnViewCommand},
         {ToolCommands::ZoomToSelection, ToolCommands::ZoomToSelection, &AppWin::OnViewCommand},
         {FirstCategoryCommand, FirstCategoryCommand + CategoryCount - 1, &AppWin::OnViewCommand},
@@ -371,6 +371,9 @@ void AppWin::OnViewCommand(int32_t id) {
         break;
     case MenuCommands::Perspective:
         view->SelectPerspective();
+        break;
+    case MenuCommands::Walkthrough:
+        view->StartWalkthrough();
         break;
     case ToolCommands::ZoomToSelection:
         view->ZoomToSelection();

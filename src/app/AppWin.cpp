@@ -14,6 +14,7 @@
 #include "document/Scene.h"
 #include "document/Tool.h"
 #include "document/View.h"
+#include "objects/ambient/RealtimeCamera.h"
 #include "platform/Canvas.h"
 #include "platform/Font.h"
 #include "platform/Help.h"
@@ -489,6 +490,25 @@ void AppWin::UpdateMenuStates(Scene& scene) {
     for (int32_t command = MenuCommands::TopDown; command <= MenuCommands::Walkthrough; ++command) {
         mainMenu->CheckCommand(command, command == MenuCommands::TopDown + viewMode);
     }
+}
+
+bool AppWin::ShowRealtimeSettings() {
+    Settings* settings = App::Get().GetSettings();
+    Scene* scene = Scene::Get();
+    if (settings == nullptr || scene == nullptr) {
+        return true;
+    }
+    int32_t position = 0;
+    for (Object* object : scene->GetObjectList().GetObjects()) {
+        if (auto* camera = dynamic_cast<RealtimeCamera*>(object)) {
+            camera->SetPlaying(position == settings->rtCameraIndex);
+            ++position;
+        }
+    }
+    if (settings->rtCameraIndex < 0 || settings->rtCameraIndex >= position) {
+        settings->rtCameraEnabled = false;
+    }
+    return true;
 }
 
 void AppWin::UpdateUI() {

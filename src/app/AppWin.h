@@ -110,6 +110,9 @@ public:
     // The title, the tool prompt, the tool buttons, the Undo and Redo texts, the ticks and the enabling
     // of both menus, as the document stands.
     void UpdateUI() override;
+    // The walkthrough starts with the stored settings, the camera path at "RTCameraIndex" among the
+    // scene's cameras playing.
+    bool ShowRealtimeSettings() override;
 
     // App::FrameHost
     bool CanRunFrame() const override;

@@ -13,6 +13,7 @@
 #include "render/Model.h"
 #include "render/RenderContext.h"
 #include "sound/SoundSystem.h"
+#include "ui/RealtimeWin.h"
 
 #include <algorithm>
 
@@ -80,8 +81,10 @@ public:
             sound->SetListener(position, forward, top);
         }
     }
-    // The viewport shows no walkthrough settings dialog: nothing is confirmed.
-    bool ShowRealtimeSettings() override { return false; }
+    // The main window asks for the walkthrough's settings; without one nothing is confirmed.
+    bool ShowRealtimeSettings() override {
+        return viewport.mainWindow != nullptr && viewport.mainWindow->ShowRealtimeSettings();
+    }
 
 private:
     Viewport& viewport;
@@ -95,6 +98,8 @@ Viewport::Viewport(Platform::Window& parent, const Platform::Rect& rect, const D
         App::Get().FatalError("Error creating viewport window");
         return;
     }
+    realtimeWindow = std::make_unique<RealtimeWin>();
+    realtimeWindow->Create(&parent);
     App::Get().Log("Viewport: Creating device");
     CreateDevice(factories, deviceOwner);
     // The arrow shows until a tool asks for its own cursor, the document not being there yet.
@@ -155,7 +160,7 @@ void Viewport::CreateDevice(const DeviceFactories& factories, std::unique_ptr<De
     if (factories.software) {
         makers.software = [&factories, hooks] { return factories.software(hooks); };
     }
-    deviceOwner = CreateRenderDevice(makers, App::Get().GetSwitches().software, this, nullptr);
+    deviceOwner = CreateRenderDevice(makers, App::Get().GetSwitches().software, this, realtimeWindow.get());
     device = deviceOwner.get();
     if (device != nullptr) {
         device->SetSizeMoveQuery([this] { return IsSizingOrMoving(); });
@@ -258,6 +263,10 @@ const Platform::Cursor* Viewport::SetToolCursor(const Platform::Cursor* toolCurs
         cursor = nullptr;
         Platform::ShowCursor(false);
         return nullptr;
+    }
+    // The walkthrough hid the cursor; the first tool after it shows it again.
+    if (!Platform::IsCursorShown()) {
+        Platform::ShowCursor(true);
     }
     cursor = toolCursor;
     const CursorPoint at = GetCursorPos();

@@ -484,10 +484,22 @@ TEST_F(MainWindowTest, PrintReachesTheViewWhichAsksForThePrinterOutsideTheWalkth
     scene->StopRealtime();
 }
 
+TEST_F(MainWindowTest, TheWalkthroughCommandStartsTheWalkthroughWithTheStoredSettings) {
+    Settings* settings = App::Get().GetSettings();
+    settings->shadowQuality = 0;
+    settings->rtCameraEnabled = true; // no camera path to play: the user walks
+    window->UpdateUI();
+    EXPECT_FALSE(MainItem(MenuCommands::Walkthrough).disabled);
+    EXPECT_TRUE(window->ExecuteCommand(MenuCommands::Walkthrough));
+    EXPECT_TRUE(scene->IsRealtime());
+    EXPECT_FALSE(settings->rtCameraEnabled);
+    scene->StopRealtime();
+}
+
 TEST_F(MainWindowTest, CommandsWithoutTheirPartStayGreyed) {
     window->UpdateUI();
     // Tools, dialogs and help that the program does not have.
-    for (int32_t command : {1204, 1303, 1404, 2202, 3141, MenuCommands::WelcomeMenu}) {
+    for (int32_t command : {1204, 1303, 1404, 3141, MenuCommands::WelcomeMenu}) {
         EXPECT_TRUE(MainItem(command).disabled) << command;
         EXPECT_FALSE(window->ExecuteCommand(command)) << command;
     }
