@@ -9,7 +9,9 @@
 #include "core/Settings.h"
 #include "document/ControlPointOutline.h"
 #include "document/View.h"
+#include "geometry/Matrix.h"
 #include "geometry/Vector.h"
+#include "objects/ambient/RealtimeCamera.h"
 #include "objects/buildings/Building.h"
 #include "objects/buildings/Deck.h"
 #include "objects/buildings/Fence.h"
@@ -198,6 +200,40 @@ void ShrubBorder(SampleStage& stage, std::initializer_list<const char*> names, c
     }
 }
 
+// The garden's camera path: a loop of points round the water on an ellipse, each looking at the water a
+// little below the eye. The walkthrough flies it from the start.
+void CameraLoop(SampleStage& stage, const char* name, const Vec3& water, float rx, float rz, int points,
+                float startDegrees) {
+    std::vector<Vec3> loop;
+    std::vector<float> headings;
+    std::vector<float> pitches;
+    for (int i = 0; i < points; ++i) {
+        const float a = (startDegrees + 360.0f * float(i) / float(points)) * Pi / 180.0f;
+        const Vec3 at = At(water.x + std::cos(a) * rx, water.z + std::sin(a) * rz);
+        Vec3 towards(water.x - at.x, 0, water.z - at.z);
+        towards.Normalize();
+        // The turn about the vertical that takes the camera's forward (+z) onto the water's direction, in
+        // whichever sense the camera turns.
+        float heading = std::atan2(towards.x, towards.z);
+        if (Vec3(0, 0, 1).TransformDirection(Matrix::RotationY(heading)).Dot(towards) < 0.0f) {
+            heading = -heading;
+        }
+        // A look down of about eight degrees, in the sense that lowers the forward direction.
+        float pitch = 0.14f;
+        if (Vec3(0, 0, 1).TransformDirection(Matrix::RotationX(pitch)).y > 0.0f) {
+            pitch = -pitch;
+        }
+        loop.push_back(at);
+        headings.push_back(std::round(heading * 180.0f / Pi));
+        pitches.push_back(std::round(pitch * 180.0f / Pi));
+    }
+    auto* camera = stage.Make<RealtimeCamera>();
+    camera->Create(name, loop, headings, pitches);
+    Settings& settings = GetSettings();
+    settings.rtCameraEnabled = true;
+    settings.rtCameraIndex = 0;
+}
+
 // A jumping jet on the rim, turned until its arc lands well inside the pond.
 JumpingJet* JetInto(SampleStage& stage, Pond& pond, const Vec3& at, float angle, float onTime, float offTime,
                     float delay) {
@@ -272,6 +308,7 @@ void Backyard(SampleStage& stage) {
     AccessoryAt(stage, "bench1", At(1000, 1180), 90);
     LampAt(stage, At(1450, 1010));
     LampAt(stage, At(1620, 1460));
+    CameraLoop(stage, "Round the pond", Vec3(1330, 0, 1400), 470, 400, 8, 270);
     stage.Settle();
 }
 
@@ -336,6 +373,7 @@ void Formal(SampleStage& stage) {
     Drift(stage, {"salvia", "shasta daisy", "veronica"}, Vec3(1344, 0, 1344), 580, 580, 290, 340, 6, 43, 6);
     LampAt(stage, At(1300, 1080));
     LampAt(stage, At(1388, 1080));
+    CameraLoop(stage, "Round the pool", Vec3(1344, 0, 1344), 330, 330, 8, 270);
     stage.Settle();
 }
 
@@ -387,6 +425,7 @@ void Hillside(SampleStage& stage) {
     TreeAt(stage, "juniper", At(1560, 1880));
     TreeAt(stage, "weeping willow", At(1820, 1180));
     AccessoryAt(stage, "bench2", At(1040, 1180), 70);
+    CameraLoop(stage, "Down the stream", Vec3(1344, 0, 1500), 300, 520, 8, 270);
     stage.Settle();
 }
 
@@ -428,6 +467,7 @@ void Koi(SampleStage& stage) {
     Drift(stage, {"forest grass", "mondo grass", "maidenhair fern", "variegated hosta"}, Vec3(1344, 0, 1344), 350, 225,
           200, 340, 10, 231, 10);
     Drift(stage, {"moss"}, Vec3(1344, 0, 1344), 480, 330, 0, 330, 12, 241, 20);
+    CameraLoop(stage, "Round the koi pond", Vec3(1344, 0, 1344), 440, 300, 10, 270);
     stage.Settle();
 }
 
@@ -503,6 +543,7 @@ void Front(SampleStage& stage) {
     TreeAt(stage, "arborvitae", At(920, 1500));
     LampAt(stage, At(1170, 900));
     LampAt(stage, At(1270, 1250));
+    CameraLoop(stage, "Up the front walk", Vec3(1344, 0, 1100), 330, 270, 8, 270);
     stage.Settle();
 }
 
@@ -573,6 +614,7 @@ void Estate(SampleStage& stage) {
     }
     LampAt(stage, At(1480, 1560));
     LampAt(stage, At(1320, 900));
+    CameraLoop(stage, "Round the estate", Vec3(1344, 0, 1300), 820, 760, 12, 270);
     stage.Settle();
 }
 

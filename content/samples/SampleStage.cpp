@@ -14,6 +14,7 @@
 #include "document/ViewHost.h"
 #include "objects/ambient/AmbientClasses.h"
 #include "objects/ambient/EffectLibrary.h"
+#include "objects/ambient/RealtimeCamera.h"
 #include "objects/ambient/Skybox.h"
 #include "objects/buildings/BuildingClasses.h"
 #include "objects/landscape/LandscapeClasses.h"
@@ -49,7 +50,22 @@ public:
     void SelectViewTab(int32_t) override {}
     void UpdateUI() override {}
     void SetListener(const Vec3&, const Vec3&, const Vec3&) override {}
-    bool ShowRealtimeSettings() override { return true; }
+    // The walkthrough's settings as they are stored: the chosen camera path plays, as the program's
+    // dialog leaves it when the user presses OK.
+    bool ShowRealtimeSettings() override {
+        Settings* settings = App::Get().GetSettings();
+        Scene* scene = Scene::Get();
+        if (settings == nullptr || scene == nullptr) {
+            return true;
+        }
+        int32_t position = 0;
+        for (Object* object : scene->GetObjectList().GetObjects()) {
+            if (object->IsKindOf(RealtimeCamera::ClassId)) {
+                static_cast<RealtimeCamera*>(object)->SetPlaying(position++ == settings->rtCameraIndex);
+            }
+        }
+        return true;
+    }
 
     static constexpr int32_t Width = 800;
     static constexpr int32_t Height = 600;
@@ -245,7 +261,7 @@ void SampleStage::Settle() {
 
 bool SampleStage::StartWalkthrough(int32_t timeOfDay) {
     App::Get().GetSettings()->SetTimeOfDay(timeOfDay);
-    return scene->StartRealtime();
+    return parts->viewWindow.ShowRealtimeSettings() && scene->StartRealtime();
 }
 
 Platform::Image SampleStage::Render(const Vec3& eye, const Vec3& target, int32_t width, int32_t height) {

@@ -11,6 +11,7 @@
 #include "core/Settings.h"
 #include "document/Scene.h"
 #include "document/View.h"
+#include "objects/ambient/RealtimeCamera.h"
 #include "platform/Bitmap.h"
 #include "platform/Screenshot.h"
 
@@ -141,11 +142,23 @@ TEST_P(SampleGardensTest, OpensCleanlyDrawsAndSavesTheSameDocument) {
     EXPECT_GT(saved.size(), 1000u);
 
     // The walkthrough at the garden's own time of day: its lighting builds and its water runs.
+    // It flies the garden's camera path, which shows its water.
     ASSERT_TRUE(stage->StartWalkthrough(App::Get().GetSettings()->GetTimeOfDayIndex()));
-    for (int i = 0; i < 25; ++i) {
+    RealtimeCamera* camera = nullptr;
+    for (Object* object : scene.GetObjectList().GetObjects()) {
+        if (object->IsKindOf(RealtimeCamera::ClassId)) {
+            camera = static_cast<RealtimeCamera*>(object);
+        }
+    }
+    ASSERT_NE(camera, nullptr) << garden.name << " has a camera path";
+    EXPECT_TRUE(camera->IsPlaying());
+    stage->Frame();
+    const Vec3 start = camera->GetEye();
+    for (int i = 0; i < 50; ++i) {
         stage->Frame();
     }
-    const Platform::Image walk = stage->Render(garden.eye, garden.target, 320, 240);
+    EXPECT_GT(camera->GetEye().Distance(start), 10.0f) << "the camera flies its path";
+    const Platform::Image walk = stage->Render(camera->GetEye(), camera->GetLookAt(), 320, 240);
     ASSERT_EQ(walk.width, 320);
     Platform::WritePng(Platform::Bitmap(walk), scratch.Path() + "/walkthrough.png");
     scene.StopRealtime();
