@@ -13,6 +13,7 @@
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
 #include "core/StringTable.h"
+#include "core/Website.h"
 #include "document/Scene.h"
 #include "document/View.h"
 #include "objects/landscape/RegionOrderCommand.h"
@@ -25,9 +26,9 @@
 #include "platform/widgets/PrintDialog.h"
 #include "platform/widgets/PrintSetupDialog.h"
 #include "platform/widgets/RecentFileList.h"
+#include "ui/IntroDlg.h"
 #include "ui/ShowHideDlg.h"
 
-#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -45,12 +46,10 @@ constexpr const char* HelpFolder = "help";
 constexpr int32_t AboutDialog = 200;
 constexpr int32_t AboutVersionControl = 4270;
 
-// Where the maker can be reached: values of the program's machine-wide settings, so that a distributor
-// can change them without a new build.
+// Where the maker can be reached: a value of the program's machine-wide settings, so that a distributor
+// can change it without a new build.
 constexpr const char* SupportContactValue = "SupportContact";
-constexpr const char* WebsiteValue = "Website";
 constexpr const char* DefaultSupportContact = "support@tessaly.example";
-constexpr const char* DefaultWebsite = "https://www.tessaly.example/";
 
 std::string MachineSetting(const char* name, const char* fallback) {
     std::string value;
@@ -59,30 +58,6 @@ std::string MachineSetting(const char* name, const char* fallback) {
         value = fallback;
     }
     return value;
-}
-
-// The address is a setting, so it is only handed to the desktop when it is a web address: anything else
-// (a path, a program, an option of the opener) could make the shell do something the user did not ask.
-bool IsWebAddress(const std::string& address) {
-    return address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0;
-}
-
-// An address on a domain that is reserved for examples names no real site: the built-in one, until a
-// distributor sets the real address.
-bool IsPlaceholderAddress(const std::string& address) {
-    const size_t start = address.find("://");
-    std::string host = address.substr(start == std::string::npos ? 0 : start + 3);
-    host = host.substr(0, host.find_first_of("/:?#"));
-    for (char& c : host) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    for (const char* reserved : {".example", ".invalid", ".test", "example.com", "example.org", "example.net"}) {
-        const std::string suffix = reserved;
-        if (host.size() >= suffix.size() && host.compare(host.size() - suffix.size(), suffix.size(), suffix) == 0) {
-            return true;
-        }
-    }
-    return false;
 }
 
 class AboutBox final : public Platform::Dialog {
@@ -162,6 +137,7 @@ const AppWin::CommandHandler* AppWin::FindHandler(int32_t id) {
         {Save, Save, &AppWin::OnFileCommand},
         {SaveAs, SaveAs, &AppWin::OnFileCommand},
         {OpenSample, OpenSample, &AppWin::OnFileCommand},
+        {WelcomeMenu, WelcomeMenu, &AppWin::OnFileCommand},
         {PrintSetup, PrintSetup, &AppWin::OnFileCommand},
         {Print, Print, &AppWin::OnViewCommand},
         {FirstRecentFile, LastRecentFile, &AppWin::OpenRecentFile},
@@ -253,11 +229,43 @@ void AppWin::OnFileCommand(int32_t id) {
             AddRecentFile(scene.GetPath());
         }
         break;
+    case MenuCommands::WelcomeMenu:
+        ShowWelcome();
+        break;
     case MenuCommands::PrintSetup:
         Platform::ShowPrintSetup(this, printer);
         break;
     case MenuCommands::Exit:
         Post(Platform::MessageKind::Close);
+        break;
+    default:
+        break;
+    }
+}
+
+void AppWin::ShowWelcome() {
+    int result = IntroDlg::NoArea;
+    {
+        IntroDlg intro(this);
+        result = intro.RunModal();
+    }
+    // Each choice runs as its command would from the menu, with the command's own checks.
+    switch (result) {
+    case 0:
+    case IntroDlg::OpenSampleArea:
+        ExecuteCommand(MenuCommands::OpenSample);
+        break;
+    case IntroDlg::GardenWizardArea:
+        ExecuteCommand(MenuCommands::GardenWizard);
+        break;
+    case IntroDlg::NewGardenArea:
+        ExecuteCommand(MenuCommands::New);
+        break;
+    case IntroDlg::ExitArea:
+        Post(Platform::MessageKind::Close);
+        break;
+    case IntroDlg::OpenSavedArea:
+        ExecuteCommand(MenuCommands::Open);
         break;
     default:
         break;
@@ -419,7 +427,7 @@ void AppWin::OnHelpCommand(int32_t id) {
         break;
     }
     case MenuCommands::Website: {
-        const std::string address = MachineSetting(WebsiteValue, DefaultWebsite);
+        const std::string address = GetWebsiteAddress();
         if (!IsWebAddress(address) || IsPlaceholderAddress(address)) {
             App::Get().Log("AppWin: the website setting \"%s\" is no address to open", address.c_str());
             App::Get().ShowPrompt(WebsiteUnsetString, nullptr, PromptFlags::IconInformation);

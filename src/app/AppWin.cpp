@@ -597,7 +597,25 @@ void AppWin::OnMenuHelp(int32_t) { OnHelp(true); }
 
 bool AppWin::CanRunFrame() const { return IsCreated() && !IsMinimized() && App::Get().IsAppActive(); }
 
-bool AppWin::RenderIfDirty() { return viewport != nullptr && viewport->RenderIfDirty(); }
+bool AppWin::RenderIfDirty() {
+    const bool rendered = viewport != nullptr && viewport->RenderIfDirty();
+    if (rendered && !firstFramePresented) {
+        firstFramePresented = true;
+        for (const int32_t command : afterFirstFrame) {
+            Post(Platform::MessageKind::Command, command);
+        }
+        afterFirstFrame.clear();
+    }
+    return rendered;
+}
+
+void AppWin::PostAfterFirstFrame(int32_t commandId) {
+    if (firstFramePresented) {
+        Post(Platform::MessageKind::Command, commandId);
+    } else {
+        afterFirstFrame.push_back(commandId);
+    }
+}
 
 void AppWin::OnSize(Platform::Size) {
     backgroundStale = true;

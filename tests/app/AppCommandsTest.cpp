@@ -483,7 +483,7 @@ TEST_F(MainWindowTest, PrintReachesTheViewWhichAsksForThePrinterOutsideTheWalkth
 TEST_F(MainWindowTest, CommandsWithoutTheirPartStayGreyed) {
     window->UpdateUI();
     // Tools, dialogs and help that the program does not have.
-    for (int32_t command : {1204, 1303, 1404, 2202, 3141, MenuCommands::WelcomeMenu}) {
+    for (int32_t command : {1204, 1303, 1404, 2202, 3141}) {
         EXPECT_TRUE(MainItem(command).disabled) << command;
         EXPECT_FALSE(window->ExecuteCommand(command)) << command;
     }
@@ -860,3 +860,37 @@ TEST_F(MainWindowTest, EachAddCommandMakesItsToolAndItsPanelCurrent) {
 }
 
 } // namespace
+
+// The welcome screen's choice runs as its command: the sample and saved-garden cards open the file
+// dialog, the empty-garden card asks the save question of New, the link and Escape do nothing.
+TEST_F(MainWindowTest, TheWelcomeScreensChoiceRunsItsCommand) {
+    EXPECT_TRUE(window->IsCommandAvailable(MenuCommands::WelcomeMenu));
+    struct Case {
+        int result;
+        bool modified;
+        int fileDialogs;
+        bool asksToSave;
+    };
+    const Case cases[] = {{0, false, 1, false}, {1, false, 1, false}, {6, false, 1, false}, {4, true, 0, false},
+                          {-1, true, 0, false}, {3, true, 0, true},   {1, true, 0, true}};
+    for (const Case& c : cases) {
+        scene->SetModified(c.modified);
+        prompter.texts.clear();
+        prompter.answer = PromptResult::Cancel;
+        int fileDialogs = 0;
+        Platform::SetDialogObserver([&](Platform::Dialog& shown) {
+            if (dynamic_cast<Platform::FileDialog*>(&shown) != nullptr) {
+                ++fileDialogs;
+            }
+            shown.EndDialog(dynamic_cast<Platform::FileDialog*>(&shown) != nullptr ? Platform::DialogResult::Cancel
+                                                                                    : c.result);
+        });
+        ASSERT_TRUE(window->ExecuteCommand(MenuCommands::WelcomeMenu));
+        EXPECT_EQ(c.fileDialogs, fileDialogs) << c.result;
+        const bool asked = std::any_of(prompter.texts.begin(), prompter.texts.end(),
+                                       [](const std::string& text) { return text.find("save") != std::string::npos; });
+        EXPECT_EQ(c.asksToSave, asked) << c.result;
+        // A cancelled question keeps the garden.
+        EXPECT_EQ(c.modified, scene->IsModified()) << c.result;
+    }
+}
