@@ -137,6 +137,17 @@ for block in blocks:
     seen.add(name)
     save('object_blocks', 'placed_' + name.lower(), b'[SceneObjects]=0\n' + terrain + block + b'FilterCount=0\n')
 
+# And one block per water class of the water features' test garden after its terrain.
+with open(os.path.join(here, '..', 'tests', 'water', 'fixtures', 'water-garden.qmd'), 'rb') as f:
+    water = f.read().replace(b'\r\n', b'\n')
+objects = water[water.index(b'[SceneObjects]'):water.index(b'FilterCount=')]
+blocks = [b'[Class]=' + part for part in objects.split(b'[Class]=')[1:]]
+terrain = next(block for block in blocks if block.startswith(b'[Class]=Terrain\n'))
+for block in blocks:
+    name = block[len(b'[Class]='):block.index(b'\n')].decode()
+    if name in ('Pond', 'Stream', 'Waterfall', 'Fountain', 'JumpingJet'):
+        save('object_blocks', 'water_' + name.lower(), b'[SceneObjects]=0\n' + terrain + block + b'FilterCount=0\n')
+
 # Roof skeletons: a rectangle, an L and a bowtie of 16-bit corners in eighths of an inch with a slope byte.
 def outline(points, slope=100):
     return bytes([len(points) - 1]) + b''.join(struct.pack('<hhB', x * 8, z * 8, slope) for x, z in points)

@@ -1,9 +1,10 @@
 // Fuzz target: the document's "[SceneObjects]" block reader over arbitrary text, with the object keys
 // of groups, of the landscape's classes (the terrain, regions, paths, slopes, height grids and height
-// maps, the placed objects and marks) and of the building objects, the handle remapping after the read,
-// the ground each shaping object builds, the models and texts the placed objects build, their property
-// rows, and a save and second read of what came in. The placed objects' models come from a data folder
-// of the target's own that holds only the default model, which stands in for every file a document names.
+// maps, the placed objects and marks), of the building objects and of the water features (ponds, streams,
+// waterfalls, fountains and jumping jets), the handle remapping after the read, the ground each shaping
+// object builds, the models and texts the placed objects build, their property rows, and a save and second
+// read of what came in. The placed objects' models come from a data folder of the target's own that holds
+// only the default model, which stands in for every file a document names.
 #include "core/App.h"
 #include "core/ClassIds.h"
 #include "core/ClassInfo.h"
@@ -15,9 +16,11 @@
 #include "document/DefaultPropTables.h"
 #include "document/Group.h"
 #include "document/SceneObjectList.h"
+#include "objects/ambient/AmbientClasses.h"
 #include "objects/buildings/BuildingClasses.h"
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Text.h"
+#include "objects/water/WaterClasses.h"
 #include "render/Material.h"
 #include "render/Mesh.h"
 #include "render/MeshBuilder.h"
@@ -133,6 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         App::Get().SetCurrentTime(1);
         SetTextureFileReader(&s_textures);
         RegisterLandscapeClasses();
+        RegisterAmbientClasses();
+        RegisterWaterClasses();
         RegisterBuildingClasses();
         ClassRegistry::Get().InitClasses();
         Group::BuildDefaultProps();

@@ -3,6 +3,7 @@
 
 #include "geometry/Constants.h"
 
+#include <algorithm>
 #include <cmath>
 
 float PathLengthOfArray(const Vec3* points, int count, bool closed) {
@@ -56,6 +57,32 @@ Vec3 PointAtDistance(const std::vector<Vec3>& points, float s, int& segmentIndex
         startDistance += length;
         ++segmentIndex;
     }
+}
+
+PolygonRow::PolygonRow(const std::vector<Vec3>& points, float tz) {
+    const size_t n = points.size();
+    if (n < 3) {
+        return;
+    }
+    const Vec3* previous = &points[n - 1];
+    for (const Vec3& v : points) {
+        if ((previous->z >= tz) != (v.z >= tz)) {
+            const float crossing = v.x - (previous->x - v.x) * (v.z - tz) / (previous->z - v.z);
+            edges.push_back({std::min(previous->x, v.x), std::max(previous->x, v.x), crossing});
+        }
+        previous = &v;
+    }
+}
+
+bool PolygonRow::Contains(float tx) const {
+    bool inside = false;
+    for (const Edge& edge : edges) {
+        // Both ends at or right of the point, or one of them and the crossing: as PointInPolygonXZ counts.
+        if (edge.lowX >= tx || (edge.highX >= tx && edge.crossing >= tx)) {
+            inside = !inside;
+        }
+    }
+    return inside;
 }
 
 bool PointInPolygonXZ(const std::vector<Vec3>& points, const Vec2& point) {

@@ -20,6 +20,22 @@ Vec3 PointAtDistance(const std::vector<Vec3>& points, float s, int& segmentIndex
 // The crossing-number test in the ground plane (x, z); false for fewer than 3 points.
 bool PointInPolygonXZ(const std::vector<Vec3>& points, const Vec2& point);
 
+// The same test for many points of one row (one z): the edges that cross the row are found once, and each
+// point then counts only those. Gives exactly the answers of PointInPolygonXZ.
+class PolygonRow {
+public:
+    PolygonRow(const std::vector<Vec3>& points, float z);
+    bool Contains(float x) const;
+
+private:
+    struct Edge {
+        float lowX;
+        float highX;
+        float crossing;
+    };
+    std::vector<Edge> edges;
+};
+
 // The absolute area in the ground plane of the closed polygon.
 float PolygonArea(const std::vector<Vec3>& points);
 

@@ -49,6 +49,72 @@ uint32_t AverageBox(const Surface& source, int32_t x0, int32_t y0, int32_t x1, i
     return source.format == PixelFormat::X8R8G8B8 ? result | 0xFF000000u : result;
 }
 
+// The linear refill of a mip chain in which every level halves the one above on each side (or keeps a side
+// that is already 1 texel): each level's channel sums are the sums of two or four of the level above, so the
+// chain comes from one pass over level 0 instead of one per level. The texels are those of CopySurface's
+// average over level 0, to the bit, as the sums are the same and are divided alike. False, with nothing
+// written, for a chain of other sizes.
+bool RefillHalvingChain(std::vector<Surface>& levels) {
+    for (size_t level = 1; level < levels.size(); ++level) {
+        const Surface& above = levels[level - 1];
+        const Surface& below = levels[level];
+        const bool halvesWidth = above.width == below.width * 2 || (above.width == 1 && below.width == 1);
+        const bool halvesHeight = above.height == below.height * 2 || (above.height == 1 && below.height == 1);
+        if (!halvesWidth || !halvesHeight) {
+            return false;
+        }
+    }
+    const Surface& top = levels[0];
+    const bool direct = top.format == PixelFormat::A8R8G8B8 || top.format == PixelFormat::X8R8G8B8;
+    std::vector<uint32_t> sums(size_t(top.width) * size_t(top.height) * 4);
+    for (int32_t y = 0; y < top.height; ++y) {
+        const uint8_t* row = top.Row(y);
+        for (int32_t x = 0; x < top.width; ++x) {
+            uint32_t c;
+            if (direct) {
+                std::memcpy(&c, row + size_t(x) * 4, 4);
+            } else {
+                c = top.GetPixel(x, y);
+            }
+            uint32_t* sum = &sums[(size_t(y) * size_t(top.width) + size_t(x)) * 4];
+            for (int channel = 0; channel < 4; ++channel) {
+                sum[channel] = (c >> (channel * 8)) & 0xFF;
+            }
+        }
+    }
+    std::vector<uint32_t> next;
+    uint32_t count = 1;
+    int32_t aboveWidth = top.width;
+    for (size_t level = 1; level < levels.size(); ++level) {
+        Surface& target = levels[level];
+        const int32_t stepX = aboveWidth / target.width;
+        const int32_t stepY = levels[level - 1].height / target.height;
+        count *= uint32_t(stepX * stepY);
+        next.assign(size_t(target.width) * size_t(target.height) * 4, 0);
+        for (int32_t y = 0; y < target.height; ++y) {
+            for (int32_t x = 0; x < target.width; ++x) {
+                uint32_t* sum = &next[(size_t(y) * size_t(target.width) + size_t(x)) * 4];
+                for (int32_t dy = 0; dy < stepY; ++dy) {
+                    for (int32_t dx = 0; dx < stepX; ++dx) {
+                        const size_t from = size_t(y * stepY + dy) * size_t(aboveWidth) + size_t(x * stepX + dx);
+                        for (int channel = 0; channel < 4; ++channel) {
+                            sum[channel] += sums[from * 4 + size_t(channel)];
+                        }
+                    }
+                }
+                uint32_t result = 0;
+                for (int channel = 0; channel < 4; ++channel) {
+                    result |= ((sum[channel] + count / 2) / count) << (channel * 8);
+                }
+                target.SetPixel(x, y, top.format == PixelFormat::X8R8G8B8 ? result | 0xFF000000u : result);
+            }
+        }
+        sums.swap(next);
+        aboveWidth = target.width;
+    }
+    return true;
+}
+
 } // namespace
 
 Surface::Surface(int32_t w, int32_t h, PixelFormat f)
@@ -242,8 +308,10 @@ bool TextureImage::IsLevelLocked(int32_t level) const { return GetLevel(level) !
 
 void TextureImage::GenerateMips(TextureFilter filter) {
     PrepareToChange();
-    for (size_t level = 1; level < levels.size(); ++level) {
-        CopySurface(levels[0], nullptr, levels[level], nullptr, filter);
+    if (filter != TextureFilter::Linear || !RefillHalvingChain(levels)) {
+        for (size_t level = 1; level < levels.size(); ++level) {
+            CopySurface(levels[0], nullptr, levels[level], nullptr, filter);
+        }
     }
     revision = NextRevision();
 }

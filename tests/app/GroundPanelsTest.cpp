@@ -1,7 +1,7 @@
 // The property panels of the ground objects over the real objects and their Add tables: which rows each
 // panel enables in every state of point editing, in tool and in object mode, what its edit-points toggle
 // does, and where an edit goes (the table of the tool, one undoable step on the object).
-#include "GroundAppFixture.h"
+#include "PanelAppFixture.h"
 
 #include "core/App.h"
 #include "document/PanelFactory.h"
@@ -31,19 +31,6 @@
 
 namespace {
 
-// The states the rules read, in the order of the expectation strings.
-enum class PointState { Off, OnWithoutPoints, OnWithPoints, OnWithSegment };
-constexpr PointState States[] = {PointState::Off, PointState::OnWithoutPoints, PointState::OnWithPoints,
-                                 PointState::OnWithSegment};
-
-class PanelHost : public UIHost {
-public:
-    Platform::Window* GetMainWindow() override { return window; }
-    void ShowHelpTopic(int32_t) override {}
-    void RunCommand(int32_t) override {}
-    Platform::Window* window = nullptr;
-};
-
 struct PanelCase {
     const char* name;
     int32_t classId;
@@ -60,68 +47,7 @@ struct PanelCase {
     std::function<std::string(Object&)> shown;
 };
 
-class GroundPanelsTest : public GroundAppTest {
-protected:
-    void SetUp() override {
-        GroundAppTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        ASSERT_TRUE(Platform::InitWindowing());
-        skin = std::make_unique<UISkin>();
-        font = Platform::Font::Create("MS Shell Dlg", 8);
-        ASSERT_NE(nullptr, font);
-        SetInterfaceFont(font.get());
-        ASSERT_TRUE(main.CreateTopLevel(nullptr, {60, 40, 860, 640},
-                                        Platform::WindowStyle::Popup | Platform::WindowStyle::Visible));
-        skin->SetMainWindow(&main);
-        host.window = &main;
-        SetUIHost(&host);
-        RegisterPanelClasses();
-    }
-    void TearDown() override {
-        ClearPanelMakers();
-        SetUIHost(nullptr);
-        skin->SetMainWindow(nullptr);
-        main.Destroy();
-        Platform::TestDriver::Pump();
-        SetInterfaceFont(nullptr);
-        font.reset();
-        skin.reset();
-        GroundAppTest::TearDown();
-    }
-
-    void Show(std::unique_ptr<PropDlg>& panel) {
-        panel->Create(main);
-        panel->Show(Platform::ShowMode::ShowNoActivate);
-        Platform::TestDriver::Pump();
-    }
-    void Enter(PointState state, Object& object) {
-        scene->SetPointMode(state != PointState::Off);
-        std::vector<ObjectPointRef> points;
-        if (state == PointState::OnWithPoints) {
-            points = {{&object, 0}};
-        } else if (state == PointState::OnWithSegment) {
-            points = {{&object, 0}, {&object, 1}};
-        }
-        scene->SelectPoints(points);
-    }
-    // Into the scene and selected. The panels are the test's own: the scene's frame, which would make
-    // its panel for the selection, does not run.
-    template <class T> T* Add(T* object) {
-        scene->AddObject(object, true);
-        object->SetSelected(true);
-        return object;
-    }
-    std::string Text(Object& object, int32_t row) {
-        std::string text;
-        object.GetPropText(row, text, nullptr);
-        return text;
-    }
-
-    Platform::Window main;
-    std::unique_ptr<UISkin> skin;
-    std::unique_ptr<Platform::Font> font;
-    PanelHost host;
-};
+using GroundPanelsTest = PanelAppTest;
 
 template <class T> T* New() { return static_cast<T*>(App::Get().CreateControl(T::ClassId)); }
 
@@ -206,7 +132,7 @@ TEST_F(GroundPanelsTest, EveryPanelEnablesTogglesAndAppliesAsItsClassSays) {
         Object* object = Add(c.make());
         for (bool tool : {true, false}) {
             for (size_t s = 0; s < 4; ++s) {
-                Enter(States[s], *object);
+                Enter(PointStates[s], *object);
                 std::unique_ptr<PropDlg> dlg(tool ? CreateToolPanel(c.classId, &c.table)
                                                   : CreateObjectPanel(c.classId, {object}));
                 ASSERT_NE(nullptr, dlg);
@@ -221,7 +147,7 @@ TEST_F(GroundPanelsTest, EveryPanelEnablesTogglesAndAppliesAsItsClassSays) {
                 if (c.toggle != 0) {
                     auto* toggle = dynamic_cast<UIToggleGroup*>(dlg->FindControl(c.toggle));
                     ASSERT_NE(nullptr, toggle);
-                    EXPECT_EQ(tool ? -1 : (States[s] == PointState::Off ? 0 : 1), toggle->GetState());
+                    EXPECT_EQ(tool ? -1 : (PointStates[s] == PointState::Off ? 0 : 1), toggle->GetState());
                 } else {
                     for (const Prop& row : *dlg->GetRows()) {
                         EXPECT_NE(PropType::PropToggle, row.type) << "no toggle";

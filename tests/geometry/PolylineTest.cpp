@@ -139,6 +139,17 @@ TEST(PointList, SegmentsAreasAndLengths) {
     EXPECT_TRUE(PointInPolygonXZ(l, Vec2(1, 3)));
     EXPECT_FALSE(PointInPolygonXZ(l, Vec2(3, 3)));
     EXPECT_FALSE(PointInPolygonXZ({{0, 0, 0}, {4, 0, 0}}, Vec2(1, 0)));
+    // The row test gives the point test's answers, on vertices, edges and rows through corners too.
+    const std::vector<Vec3> bow = {{0, 0, 0}, {4, 0, 2}, {0, 0, 4}, {1, 0, 2}, {-2, 0, 2}};
+    for (const std::vector<Vec3>* outline : {&l, &bow}) {
+        for (float z = -0.5f; z <= 4.5f; z += 0.25f) {
+            const PolygonRow row(*outline, z);
+            for (float x = -2.5f; x <= 4.5f; x += 0.25f) {
+                EXPECT_EQ(row.Contains(x), PointInPolygonXZ(*outline, Vec2(x, z))) << x << ", " << z;
+            }
+        }
+    }
+    EXPECT_FALSE(PolygonRow({{0, 0, 0}, {4, 0, 0}}, 0).Contains(1));
     EXPECT_FLOAT_EQ(PathLength(l, false), 12.0f);
     EXPECT_FLOAT_EQ(PathLength(l, true), 16.0f);
     EXPECT_EQ(PathLength({}, true), 0.0f);

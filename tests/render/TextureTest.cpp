@@ -3,7 +3,9 @@
 #include "render/Texture.h"
 
 #include "core/App.h"
+#include "geometry/Random.h"
 #include "render/TextureLibrary.h"
+#include "render/TextureStore.h"
 #include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -321,6 +323,41 @@ TEST(TextureStore, CopiesConvertFormatsAndFilter) {
     EXPECT_EQ(TextureImage::Create(0, 4, 1, 0, PixelFormat::A8R8G8B8, MemoryPool::Managed), nullptr);
     EXPECT_EQ(FullMipCount(512, 256), 10);
     EXPECT_EQ(FullMipCount(1, 1), 1);
+}
+
+TEST(TextureStore, MipChainsMatchTheAverageOfLevelZeroForEveryShapeAndFormat) {
+    // Halving chains are refilled from the level above; others texel by texel from level 0. Both must give
+    // the box average over level 0.
+    const std::uint32_t saved = RandomSeed;
+    RandomSeed = 4242;
+    const std::pair<int32_t, int32_t> shapes[] = {{16, 16}, {32, 4}, {4, 32}, {1, 8}, {12, 6}, {5, 3}};
+    for (const PixelFormat format : {PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8, PixelFormat::A4R4G4B4,
+                                     PixelFormat::R5G6B5, PixelFormat::R8G8B8}) {
+        for (const auto& [width, height] : shapes) {
+            auto image = TextureImage::Create(width, height, 0, 0, format, MemoryPool::Managed);
+            ASSERT_NE(image, nullptr);
+            Surface& top = *image->GetLevel(0);
+            for (int32_t y = 0; y < height; ++y) {
+                for (int32_t x = 0; x < width; ++x) {
+                    top.SetPixel(x, y,
+                                 uint32_t(RandomRaw()) << 17 ^ uint32_t(RandomRaw()) << 2 ^ uint32_t(RandomRaw()));
+                }
+            }
+            image->GenerateMips(TextureFilter::Linear);
+            for (int32_t level = 1; level < image->GetLevelCount(); ++level) {
+                const Surface& made = *image->GetLevel(level);
+                Surface expected(made.width, made.height, format);
+                ASSERT_EQ(CopySurface(top, nullptr, expected, nullptr, TextureFilter::Linear), ResultOk);
+                for (int32_t y = 0; y < made.height; ++y) {
+                    for (int32_t x = 0; x < made.width; ++x) {
+                        ASSERT_EQ(made.GetPixel(x, y), expected.GetPixel(x, y))
+                            << int(format) << " " << width << "x" << height << " level " << level;
+                    }
+                }
+            }
+        }
+    }
+    RandomSeed = saved;
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 #include "document/DocumentStrings.h"
 #include "document/SceneQueries.h"
 #include "geometry/GridRaster.h"
-#include "geometry/KdTree2D.h"
+#include "geometry/NearestPointRows.h"
+#include "geometry/PointList.h"
 #include "objects/landscape/GroundLocal.h"
 #include "objects/landscape/LandscapeLocal.h"
 #include "objects/landscape/Terrain.h"
@@ -113,20 +114,27 @@ void Region::UpdateBounds() {
 
 void Region::FillHeightProfile(const Polyline& curve, const Rect& rect, float height, float exponent,
                                HeightDeltaGrid& grid) {
-    KdTree2D tree;
-    tree.Build(curve.points);
+    NearestPointRows nearest(curve.points);
     const int32_t w = grid.GetWidth();
     const int32_t h = grid.GetHeight();
     // The distance of every vertex inside the outline from the outline, none within the flat band.
     std::vector<float> distance(static_cast<size_t>(w) * static_cast<size_t>(h), 0.0f);
+    std::vector<float> xs(static_cast<size_t>(std::max(w, 0)));
+    std::vector<float> rowDistance(xs.size());
+    for (int32_t i = 0; i < w; ++i) {
+        xs[size_t(i)] = ScaleToWorldUnits(Vec3(float(i + rect.left), 0.0f, 0.0f)).x;
+    }
     float farthest = 0.0f;
-    for (int32_t j = 0; j < h; ++j) {
+    for (int32_t j = 0; j < h && curve.closed; ++j) {
+        const float z = ScaleToWorldUnits(Vec3(0.0f, 0.0f, float(j + rect.top))).z;
+        // The outline's crossings of this row of vertices, found once for the whole row, and the distances
+        // along it.
+        const PolygonRow row(curve.points, z);
+        nearest.Row(z, xs.data(), w, rowDistance.data());
         for (int32_t i = 0; i < w; ++i) {
-            const Vec3 p = ScaleToWorldUnits(Vec3(float(i + rect.left), 0.0f, float(j + rect.top)));
-            const Vec2 ground(p.x, p.z);
             float d = 0.0f;
-            if (curve.Contains(ground)) {
-                d = tree.Nearest(ground);
+            if (row.Contains(xs[size_t(i)])) {
+                d = rowDistance[size_t(i)];
                 if (d < FlatBand) {
                     d = 0.0f;
                 }
