@@ -883,7 +883,7 @@ TEST_F(MainWindowTest, TheWelcomeScreensChoiceRunsItsCommand) {
                 ++fileDialogs;
             }
             shown.EndDialog(dynamic_cast<Platform::FileDialog*>(&shown) != nullptr ? Platform::DialogResult::Cancel
-                                                                                    : c.result);
+                                                                                   : c.result);
         });
         ASSERT_TRUE(window->ExecuteCommand(MenuCommands::WelcomeMenu));
         EXPECT_EQ(c.fileDialogs, fileDialogs) << c.result;

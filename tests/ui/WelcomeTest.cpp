@@ -3,8 +3,8 @@
 // screen's activation, and the shade's checkerboard.
 #include "PanelTestSupport.h"
 
-#include "core/SettingsBackend.h"
 #include "core/Settings.h"
+#include "core/SettingsBackend.h"
 #include "geometry/Random.h"
 #include "platform/ResourceStore.h"
 #include "support/FakeProgram.h"
@@ -53,11 +53,12 @@ TEST_F(WelcomeTest, TheAreaUnderAPointIsTheFirstThatHoldsIt) {
         int area;
     };
     const Case cases[] = {
-        {{162, 147}, 1}, {{285, 357}, 1}, {{286, 200}, -1}, {{313, 147}, 2}, {{500, 300}, 3},
-        {{300, 391}, 4}, {{449, 422}, 4}, {{530, 400}, 5},  {{17, 147}, 6},  {{140, 357}, 6},
-        {{141, 200}, -1}, // between the saved-garden card and the sample card
-        {{20, 400}, -1},  // the check mark is no hot area
-        {{0, 0}, -1},     {{601, 428}, -1},
+        {{162, 147}, 1}, {{285, 357}, 1},  {{286, 200}, -1}, {{313, 147}, 2}, {{500, 300}, 3},  {{300, 391}, 4},
+        {{449, 422}, 4}, {{530, 400}, 5},  {{17, 147}, 6},   {{140, 357}, 6}, {{141, 200}, -1}, // between the
+                                                                                                // saved-garden card and
+                                                                                                // the sample card
+        {{20, 400}, -1}, // the check mark is no hot area
+        {{0, 0}, -1},    {{601, 428}, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.area, IntroDlg::AreaAt(c.point)) << c.point.x << "," << c.point.y;
@@ -164,11 +165,11 @@ TEST_F(WelcomeTest, TheCardsEndTheScreenWithTheirNumberAndEnterTakesTheHotArea) 
     EXPECT_EQ(6, RunScreen([](IntroDlg& intro) { intro.Click({60, 200}); }));
     EXPECT_EQ(5, RunScreen([](IntroDlg& intro) { intro.Click({530, 400}); }));
     EXPECT_EQ(-1, RunScreen([](IntroDlg& intro) {
-                  // Enter over nothing does nothing; Escape ends with -1.
-                  intro.HitTest({5, 5});
-                  intro.Send(Platform::MessageKind::Command, Platform::DialogResult::Ok, Platform::Notify::Clicked);
-                  EXPECT_FALSE(intro.IsEnded());
-              }));
+        // Enter over nothing does nothing; Escape ends with -1.
+        intro.HitTest({5, 5});
+        intro.Send(Platform::MessageKind::Command, Platform::DialogResult::Ok, Platform::Notify::Clicked);
+        EXPECT_FALSE(intro.IsEnded());
+    }));
     EXPECT_EQ(4, RunScreen([](IntroDlg& intro) {
                   intro.HitTest({350, 400});
                   intro.Send(Platform::MessageKind::Command, Platform::DialogResult::Ok, Platform::Notify::Clicked);
