@@ -52,14 +52,10 @@ TEST_F(WelcomeTest, TheAreaUnderAPointIsTheFirstThatHoldsIt) {
         Platform::Point point;
         int area;
     };
-    const Case cases[] = {
-        {{162, 147}, 1}, {{285, 357}, 1},  {{286, 200}, -1}, {{313, 147}, 2}, {{500, 300}, 3},  {{300, 391}, 4},
-        {{449, 422}, 4}, {{530, 400}, 5},  {{17, 147}, 6},   {{140, 357}, 6}, {{141, 200}, -1}, // between the
-                                                                                                // saved-garden card and
-                                                                                                // the sample card
-        {{20, 400}, -1}, // the check mark is no hot area
-        {{0, 0}, -1},    {{601, 428}, -1},
-    };
+    // Between the saved-garden card and the sample card lies nothing; the check mark is no hot area.
+    const Case cases[] = {{{162, 147}, 1},  {{285, 357}, 1}, {{286, 200}, -1}, {{313, 147}, 2}, {{500, 300}, 3},
+                          {{300, 391}, 4},  {{449, 422}, 4}, {{530, 400}, 5},  {{17, 147}, 6},  {{140, 357}, 6},
+                          {{141, 200}, -1}, {{20, 400}, -1}, {{0, 0}, -1},     {{601, 428}, -1}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.area, IntroDlg::AreaAt(c.point)) << c.point.x << "," << c.point.y;
     }
