@@ -20,14 +20,18 @@
 #include "platform/FileSystem.h"
 #include "platform/Help.h"
 #include "platform/PrintJob.h"
+#include "platform/Screenshot.h"
 #include "platform/Shell.h"
+#include "platform/System.h"
 #include "platform/Version.h"
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/PrintDialog.h"
 #include "platform/widgets/PrintSetupDialog.h"
 #include "platform/widgets/RecentFileList.h"
 #include "ui/IntroDlg.h"
+#include "ui/ProgramSettings.h"
 #include "ui/ShowHideDlg.h"
+#include "ui/SnapSettings.h"
 
 #include <cstdio>
 
@@ -121,6 +125,31 @@ private:
     Platform::PrintOptions options;
 };
 
+// The wallpaper takes the view's frame as printing captures it, written as a PNG into the user's data
+// folder, where the desktop can read it for as long as it shows it.
+class WallpaperWriter final : public ViewPrinter {
+public:
+    bool ShowPrintDialog() override { return true; }
+    void PrintPage(const Platform::Bitmap& frame) override {
+        const std::string folder = Platform::UserDataFolder();
+        if (folder.empty() || !Platform::MakeFolders(folder, 0700)) {
+            App::Get().Log("AppWin: no folder for the wallpaper");
+            return;
+        }
+        const std::string candidate = folder + "wallpaper.png";
+        if (Platform::WritePng(frame, candidate)) {
+            path = candidate;
+        } else {
+            App::Get().Log("AppWin: the wallpaper could not be written to %s", candidate.c_str());
+        }
+    }
+    std::string path; // empty until the picture is written
+};
+
+constexpr int32_t ScreenSaverQuestionString = 3509;
+constexpr int32_t ScreenSaverFailedString = 3510;
+constexpr int32_t WallpaperFailedString = 3511;
+
 } // namespace
 
 struct AppWin::CommandHandler {
@@ -155,6 +184,9 @@ const AppWin::CommandHandler* AppWin::FindHandler(int32_t id) {
         {ToolCommands::AddTreeEditor, ToolCommands::AddTreeEditor, &AppWin::OnToolCommand},
         {ToolCommands::Move, ToolCommands::Orbit, &AppWin::OnToolCommand},
         {Dimensions, AngleSnap, &AppWin::OnSettingsCommand},
+        {SnapSettingsMenu, SnapSettingsMenu, &AppWin::OnSettingsCommand},
+        {Wallpaper, ScreenSaver, &AppWin::OnSettingsCommand},
+        {ProgramSettingsMenu, ProgramSettingsMenu, &AppWin::OnSettingsCommand},
         {TopDown, Perspective, &AppWin::OnViewCommand},
         {ShowHide, ShowHide, &AppWin::OnViewCommand},
         {ToolCommands::ZoomToSelection, ToolCommands::ZoomToSelection, &AppWin::OnViewCommand},
@@ -360,6 +392,35 @@ void AppWin::OnSettingsCommand(int32_t id) {
             viewport->redrawRequested = true;
         }
         break;
+    case MenuCommands::Wallpaper: {
+        WallpaperWriter writer;
+        if (view != nullptr) {
+            view->Print(writer);
+        }
+        if (writer.path.empty() || !Platform::SetDesktopWallpaper(writer.path)) {
+            App::Get().ShowPrompt(WallpaperFailedString, nullptr, PromptFlags::Ok | PromptFlags::IconWarning);
+        }
+        break;
+    }
+    case MenuCommands::ScreenSaver:
+        // No desktop lets a program make a movie its screen saver: after the question, the user learns so.
+        if (App::Get().ShowPrompt(ScreenSaverQuestionString, nullptr, PromptFlags::YesNo | PromptFlags::IconQuestion) ==
+            PromptResult::Yes) {
+            App::Get().ShowPrompt(ScreenSaverFailedString, nullptr, PromptFlags::Ok | PromptFlags::IconWarning);
+        }
+        break;
+    case MenuCommands::SnapSettingsMenu:
+    case MenuCommands::ProgramSettingsMenu: {
+        const int result =
+            id == MenuCommands::SnapSettingsMenu ? SnapSettings(this).RunModal() : ProgramSettings(this).RunModal();
+        if (result == Platform::DialogResult::Ok) {
+            UpdateUI();
+        }
+        if (viewport != nullptr) {
+            viewport->redrawRequested = true;
+        }
+        break;
+    }
     default:
         break;
     }

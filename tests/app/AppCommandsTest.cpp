@@ -43,6 +43,7 @@
 #include "objects/landscape/Tree.h"
 #include "platform/Font.h"
 #include "platform/Help.h"
+#include "platform/ImageFile.h"
 #include "platform/Input.h"
 #include "platform/ResourceStore.h"
 #include "platform/TestDriver.h"
@@ -483,7 +484,7 @@ TEST_F(MainWindowTest, PrintReachesTheViewWhichAsksForThePrinterOutsideTheWalkth
 TEST_F(MainWindowTest, CommandsWithoutTheirPartStayGreyed) {
     window->UpdateUI();
     // Tools, dialogs and help that the program does not have.
-    for (int32_t command : {1204, 1303, 1404, 2202, 3141}) {
+    for (int32_t command : {1204, 1303, 2202, 3141}) {
         EXPECT_TRUE(MainItem(command).disabled) << command;
         EXPECT_FALSE(window->ExecuteCommand(command)) << command;
     }
@@ -892,5 +893,63 @@ TEST_F(MainWindowTest, TheWelcomeScreensChoiceRunsItsCommand) {
         EXPECT_EQ(c.asksToSave, asked) << c.result;
         // A cancelled question keeps the garden.
         EXPECT_EQ(c.modified, scene->IsModified()) << c.result;
+    }
+}
+
+// The settings commands that have their dialogs or their answers are available.
+TEST_F(MainWindowTest, TheSettingsCommandsAreAvailable) {
+    for (const int32_t command : {MenuCommands::SnapSettingsMenu, MenuCommands::ProgramSettingsMenu,
+                                  MenuCommands::Wallpaper, MenuCommands::ScreenSaver, MenuCommands::WelcomeMenu}) {
+        EXPECT_TRUE(window->IsCommandAvailable(command)) << command;
+    }
+}
+
+// No desktop lets a program set a movie as its screen saver: the command asks first, then says so.
+TEST_F(MainWindowTest, TheScreenSaverCommandConfirmsAndThenSaysItCannot) {
+    prompter.answer = PromptResult::No;
+    window->ExecuteCommand(MenuCommands::ScreenSaver);
+    ASSERT_EQ(1u, prompter.texts.size());
+    EXPECT_NE(std::string::npos, prompter.texts[0].find("screen saver to play a movie"));
+    prompter.texts.clear();
+    prompter.answer = PromptResult::Yes;
+    window->ExecuteCommand(MenuCommands::ScreenSaver);
+    ASSERT_EQ(2u, prompter.texts.size());
+    EXPECT_EQ("Unable to set screen saver", prompter.texts[1]);
+}
+
+// The wallpaper is the view's frame as a PNG in the user's data folder, handed to the desktop portal by
+// an argument vector; a helper that fails is reported.
+TEST_F(MainWindowTest, TheWallpaperIsTheViewsFrameHandedToTheDesktop) {
+    const char* oldData = std::getenv("XDG_DATA_HOME");
+    const std::string savedData = oldData != nullptr ? oldData : "";
+    setenv("XDG_DATA_HOME", scratch.c_str(), 1);
+    window->GetView()->Update();
+    {
+        FakeProgram gdbus("gdbus");
+        window->ExecuteCommand(MenuCommands::Wallpaper);
+        const std::vector<std::string> arguments = gdbus.Arguments();
+        const std::string picture = scratch + "/Tessaly/Quillmere/wallpaper.png";
+        ASSERT_EQ(11u, arguments.size());
+        EXPECT_EQ("org.freedesktop.portal.Wallpaper.SetWallpaperURI", arguments[7]);
+        EXPECT_EQ("file://" + picture, arguments[9]);
+        EXPECT_NE(std::string::npos, arguments[10].find("'set-on': <'background'>"));
+        const std::string bytes = ReadWholeFile(picture);
+        Platform::Image written;
+        ASSERT_TRUE(Platform::DecodeImage(
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), picture, written));
+        const Rect client = window->GetView()->GetClientRect();
+        EXPECT_EQ(client.right - client.left, written.width);
+        EXPECT_EQ(client.bottom - client.top, written.height);
+        EXPECT_TRUE(prompter.texts.empty());
+    }
+    {
+        FakeProgram gdbus("gdbus", 1);
+        window->ExecuteCommand(MenuCommands::Wallpaper);
+        ASSERT_EQ(1u, prompter.texts.size());
+        EXPECT_EQ("Unable to set wallpaper", prompter.texts[0]);
+    }
+    setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+    if (oldData == nullptr) {
+        unsetenv("XDG_DATA_HOME");
     }
 }
