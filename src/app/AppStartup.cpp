@@ -57,6 +57,7 @@
 #include "ui/InterfaceText.h"
 #include "ui/LightmapProgressWindow.h"
 #include "ui/PanelClasses.h"
+#include "ui/PreviewCache.h"
 #include "ui/ProgressDlg.h"
 #include "ui/PromptDlg.h"
 #include "ui/UIHost.h"
@@ -355,7 +356,8 @@ bool App::InitInstance(int argc, char** argv) {
         switches.software = true;
     }
 
-    CreateLibraries();
+    // The art previews are the user interface's own library.
+    CreateLibraries(std::make_unique<PreviewCache>());
     // The label cache and the default material textures need the libraries.
     parts.renderServices = std::make_unique<RenderServices>();
     Platform::DebugOutput("App: Init controls");

@@ -5,7 +5,6 @@
 #include "app/AppMenus.h"
 #include "app/DeviceBackEnds.h"
 #include "app/ToolTable.h"
-#include "app/WindowPlacement.h"
 #include "core/ClassIds.h"
 #include "core/Prompter.h"
 #include "core/Settings.h"
@@ -32,6 +31,7 @@
 #include "ui/TabBar.h"
 #include "ui/ToolButtonBar.h"
 #include "ui/UISkin.h"
+#include "ui/WindowPlacement.h"
 
 #include <csignal>
 

@@ -2,12 +2,12 @@
 #include "app/MainWindowServices.h"
 
 #include "app/AppWin.h"
-#include "app/WindowPlacement.h"
 #include "core/Prompter.h"
 #include "document/FileDialogs.h"
 #include "ui/ClassPanels.h"
 #include "ui/MovieDoneDlg.h"
 #include "ui/PropDlg.h"
+#include "ui/WindowPlacement.h"
 
 #include <memory>
 

@@ -17,6 +17,9 @@ class Cursor;
 }
 
 class Command;
+class PartOverrides;
+class PreviewHandle;
+class PreviewLibrary;
 class Prompter;
 class ShaderMaker;
 class UndoStack;
@@ -108,6 +111,15 @@ public:
     void CreateLibraries(std::unique_ptr<ResourceLibrary> previewCache = nullptr);
     void DeleteLibraries();
     ResourceLibrary* GetLibrary(ResourceKind kind) const;
+
+    // The preview library of the user interface, or null while the preview library is a plain one.
+    PreviewLibrary* GetPreviewLibrary() const;
+    // The previews of art files (PreviewLibrary.h): a new handle, or null without the user interface's
+    // preview library. An image file's thumbnail; a model's, keyed by the part choices (none for null);
+    // the stored preview of any art file.
+    std::unique_ptr<PreviewHandle> GetPreview(const std::string& path);
+    std::unique_ptr<PreviewHandle> GetObjectPreview(const std::string& path, PartOverrides* overrides = nullptr);
+    std::unique_ptr<PreviewHandle> GetImagePreview(const std::string& path);
 
     // The clock time of the current frame in milliseconds, published at the start of every frame;
     // resources stamp their last use with it.

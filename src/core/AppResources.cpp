@@ -1,6 +1,8 @@
 // The App's resource libraries: the library list, aging once a second and the device passes.
 #include "core/App.h"
 
+#include "core/PreviewLibrary.h"
+
 void App::CreateLibraries(std::unique_ptr<ResourceLibrary> previewCache) {
     libraries.clear();
     for (int kind = 0; kind < ResourceKindCount; ++kind) {
@@ -19,6 +21,25 @@ void App::DeleteLibraries() { libraries.clear(); }
 ResourceLibrary* App::GetLibrary(ResourceKind kind) const {
     size_t index = static_cast<size_t>(kind);
     return index < libraries.size() ? libraries[index].get() : nullptr;
+}
+
+PreviewLibrary* App::GetPreviewLibrary() const {
+    return dynamic_cast<PreviewLibrary*>(GetLibrary(ResourceKind::Preview));
+}
+
+std::unique_ptr<PreviewHandle> App::GetPreview(const std::string& path) {
+    PreviewLibrary* previews = GetPreviewLibrary();
+    return previews != nullptr ? previews->GetPreview(path) : nullptr;
+}
+
+std::unique_ptr<PreviewHandle> App::GetObjectPreview(const std::string& path, PartOverrides* overrides) {
+    PreviewLibrary* previews = GetPreviewLibrary();
+    return previews != nullptr ? previews->GetObjectPreview(path, overrides) : nullptr;
+}
+
+std::unique_ptr<PreviewHandle> App::GetImagePreview(const std::string& path) {
+    PreviewLibrary* previews = GetPreviewLibrary();
+    return previews != nullptr ? previews->GetImagePreview(path) : nullptr;
 }
 
 void App::AgeResources() {

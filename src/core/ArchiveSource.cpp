@@ -6,6 +6,7 @@
 #include "core/App.h"
 #include "core/MemoryStream.h"
 #include "core/TextFormat.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -127,6 +128,10 @@ std::unique_ptr<DataStream> ArchiveSource::Open(const std::string& name, bool bi
 }
 
 bool ArchiveSource::Exists(const std::string& name) { return Find(name) != nullptr; }
+
+bool ArchiveSource::GetModifiedTime(const std::string& name, int64_t& time) {
+    return Find(name) != nullptr && Platform::GetModifiedTime(Platform::HostPath(path), time);
+}
 
 void ArchiveSource::List(FileKind kind, const std::string& folder, std::vector<std::string>& out) {
     for (const Entry& entry : entries) {

@@ -26,6 +26,7 @@ public:
     std::unique_ptr<DataStream> Open(const std::string& path, bool binary) override;
     bool Exists(const std::string& path) override;
     void List(FileKind kind, const std::string& folder, std::vector<std::string>& out) override;
+    bool GetModifiedTime(const std::string& path, int64_t& time) override;
 
     const std::vector<Entry>& GetEntries() const { return entries; }
     const std::string& GetPath() const { return path; }

@@ -5,6 +5,7 @@
 #include "core/DirectorySource.h"
 #include "core/SettingsBackend.h"
 #include "platform/FileSystem.h"
+#include "platform/System.h"
 
 namespace {
 
@@ -75,6 +76,15 @@ DataFileSystem::DataFileSystem(const Options& options) {
         SettleInstallFolder();
     }
     uint8_t archiveKey = ArchiveKey(options);
+    userFolder = options.userFolder ? *options.userFolder : Platform::UserDataFolder();
+    if (!userFolder.empty()) {
+        if (userFolder.back() != '/') {
+            userFolder += '/';
+        }
+        // The folder need not exist yet: the first file written makes it.
+        sources.push_back(std::make_unique<DirectorySource>(userFolder));
+        userSource = sources.back().get();
+    }
     sources.push_back(std::make_unique<DirectorySource>());
     std::string install = Platform::HostPath(InstallFolder());
     std::string dataFolder = Platform::FindRelativePath(install, "data");
@@ -131,6 +141,15 @@ ScopedDataStream DataFileSystem::Open(const std::string& path, bool binary) {
     return nullptr;
 }
 
+bool DataFileSystem::ReadBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+    ScopedDataStream stream = Open(path, true);
+    if (stream == nullptr || !stream->IsOpen()) {
+        return false;
+    }
+    bytes.resize(stream->Size());
+    return stream->Read(bytes.data(), uint32_t(bytes.size())) == bytes.size();
+}
+
 bool DataFileSystem::Exists(const std::string& path) {
     std::string relative = path.empty() ? std::string() : DataPath(path);
     if (relative.empty()) {
@@ -156,6 +175,86 @@ void DataFileSystem::List(FileKind kind, const std::string& folder, std::vector<
         source->List(kind, relative, out);
     }
 }
+
+bool DataFileSystem::GetModifiedTime(const std::string& path, int64_t& time) {
+    std::string relative = path.empty() ? std::string() : DataPath(path);
+    if (relative.empty()) {
+        return false;
+    }
+    for (const auto& source : sources) {
+        if (source->GetModifiedTime(relative, time)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DataFileSystem::IsUserFile(const std::string& path) {
+    std::string relative = path.empty() ? std::string() : DataPath(path);
+    if (relative.empty() || userSource == nullptr) {
+        return false;
+    }
+    return userSource->Exists(relative);
+}
+
+std::string DataFileSystem::MakeUserPath(const std::string& path, bool isFolder) {
+    if (userFolder.empty()) {
+        App::Get().Log("Warning: No per-user data folder to write %s into", path.c_str());
+        return {};
+    }
+    std::string relative = path.empty() ? std::string() : DataPath(path);
+    if (relative.empty()) {
+        return {};
+    }
+    // The per-user folder itself, then each folder of the path: an existing one in whatever case it has,
+    // else a new one as the path spells it.
+    std::string host = userFolder.substr(0, userFolder.size() - 1);
+    if (!Platform::DirectoryExists(host)) {
+        MakeDirectories(host);
+    }
+    if (!Platform::DirectoryExists(host)) {
+        App::Get().Log("Warning: Cannot make the per-user data folder %s", host.c_str());
+        return {};
+    }
+    std::vector<std::string> names;
+    for (size_t start = 0; start <= relative.size();) {
+        size_t end = relative.find('\\', start);
+        if (end == std::string::npos) {
+            end = relative.size();
+        }
+        if (end > start && relative.compare(start, end - start, ".") != 0) {
+            names.push_back(relative.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    const size_t folders = isFolder ? names.size() : names.size() - std::min<size_t>(names.size(), 1);
+    for (size_t i = 0; i < folders; ++i) {
+        std::string found = Platform::FindRelativePath(host, names[i]);
+        if (found.empty()) {
+            found = host + "/" + names[i];
+            if (!Platform::CreateDirectory(found)) {
+                App::Get().Log("Warning: Cannot make the folder %s", found.c_str());
+                return {};
+            }
+        } else if (!Platform::DirectoryExists(found)) {
+            App::Get().Log("Warning: %s is not a folder", found.c_str());
+            return {};
+        }
+        host = found;
+    }
+    if (isFolder) {
+        return host + "/";
+    }
+    if (names.empty()) {
+        return {};
+    }
+    const std::string found = Platform::FindRelativePath(host, names.back());
+    return found.empty() ? host + "/" + names.back() : found;
+}
+
+std::string DataFileSystem::MakeUserFilePath(const std::string& path) { return MakeUserPath(path, false); }
+
+std::string DataFileSystem::MakeUserFolder(const std::string& folder) { return MakeUserPath(folder, true); }
 
 const char* DataFileSystem::DefaultPath(DefaultKind kind) { return GetDefault(kind).path; }
 

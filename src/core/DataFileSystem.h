@@ -1,10 +1,13 @@
-// Where the program's content comes from: the data folder under the install folder, as plain files
-// or packed in data archives (data\*.dat). A caller asks for a file by its data path and gets its
-// whole contents in memory, from the plain file when there is one, else from the first archive that
-// holds it. Data paths may be relative, begin with ".\" or with the install folder; a path that
+// Where the program's content comes from: the per-user data folder, then the data folder under the
+// install folder, as plain files or packed in data archives (data\*.dat). A caller asks for a file by
+// its data path and gets its whole contents in memory, from the first source that holds it: what the
+// user saved or the program made at run time (which lies under the same data path in the per-user
+// folder, since the installed data may be read-only) wins over what was shipped, and a plain file wins
+// over an archive. Data paths may be relative, begin with ".\" or with the install folder; a path that
 // would lead outside the install folder is refused and logged.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +29,9 @@ public:
         // The scrambling key of archive entries whose size has a low byte of 0; when not given, the
         // machine's "ArchiveKey" value (1 to 255), else the built-in key.
         std::optional<uint8_t> archiveKey;
+        // The per-user data folder (a host path); when not given, the platform's per-user data folder.
+        // An empty folder means none: nothing is read from or written to one.
+        std::optional<std::string> userFolder;
     };
 
     // The per-machine values read at construction, under the program's machine key.
@@ -44,6 +50,8 @@ public:
     // The file's contents as a memory stream at position 0 (text reading drops the CR of CR LF
     // pairs), or null: for an empty or refused path and for a file that no source holds.
     ScopedDataStream Open(const std::string& path, bool binary);
+    // The file's bytes, or false when no source holds it whole.
+    bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes);
     // Agrees with Open on every path.
     bool Exists(const std::string& path);
     // The files of a kind directly in a folder, from every source in turn (a file may come once
@@ -58,6 +66,21 @@ public:
     ScopedDataStream OpenDefault(const std::string& wanted, bool binary, DefaultKind kind);
     static const char* DefaultPath(DefaultKind kind);
 
+    // When the file was last changed (nanoseconds since the epoch), from the first source that holds
+    // it; false when none does.
+    bool GetModifiedTime(const std::string& path, int64_t& time);
+    // Whether the first source that holds the file is the per-user folder.
+    bool IsUserFile(const std::string& path);
+
+    // The per-user data folder as a host path ending in '/', or empty when there is none.
+    const std::string& GetUserFolder() const { return userFolder; }
+    // The host path under which a file of that data path is written into the per-user folder, with its
+    // folders made (the folders that exist are found without regard to case); empty, after a log line,
+    // when there is no per-user folder, the path is refused or a folder cannot be made.
+    std::string MakeUserFilePath(const std::string& path);
+    // The same for a folder of that data path, made with its parents; the host path ends in '/'.
+    std::string MakeUserFolder(const std::string& folder);
+
     // The data path as the sources see it (relative to the install folder, backslashes); empty,
     // after a log line, for a path that leads outside the install folder.
     static std::string DataPath(const std::string& path);
@@ -66,7 +89,10 @@ public:
 
 private:
     void SettleInstallFolder();
+    std::string MakeUserPath(const std::string& path, bool isFolder);
     static uint8_t ArchiveKey(const Options& options);
 
     std::vector<std::unique_ptr<DataSource>> sources;
+    std::string userFolder;
+    DataSource* userSource = nullptr;
 };

@@ -3,6 +3,7 @@
 // by the data file system.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,4 +21,7 @@ public:
     virtual bool Exists(const std::string& path) = 0;
     // Appends the files of the kind directly in the folder (which ends with a backslash).
     virtual void List(FileKind kind, const std::string& folder, std::vector<std::string>& out) = 0;
+    // When the file the source holds was last changed, in nanoseconds since the epoch (an archive's
+    // entries share the archive's time); false when the source does not hold it.
+    virtual bool GetModifiedTime(const std::string& path, int64_t& time) = 0;
 };

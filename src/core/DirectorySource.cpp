@@ -3,14 +3,6 @@
 #include "core/FileStream.h"
 #include "platform/FileSystem.h"
 
-namespace {
-
-std::string HostPathBelowInstall(const std::string& path) {
-    return Platform::FindRelativePath(Platform::HostPath(InstallFolder()), path);
-}
-
-} // namespace
-
 std::unique_ptr<MemoryStream> LoadFileToMemory(const std::string& path, bool binary) {
     FileStream file;
     if (!file.Open(path.c_str(), binary ? "rb" : "rt")) {
@@ -31,8 +23,14 @@ std::unique_ptr<MemoryStream> LoadFileToMemory(const std::string& path, bool bin
     return memory;
 }
 
+std::string DirectorySource::RootHostPath() const { return root.empty() ? Platform::HostPath(InstallFolder()) : root; }
+
+std::string DirectorySource::HostPathBelowRoot(const std::string& path) const {
+    return Platform::FindRelativePath(RootHostPath(), path);
+}
+
 std::unique_ptr<DataStream> DirectorySource::Open(const std::string& path, bool binary) {
-    std::string host = HostPathBelowInstall(path);
+    std::string host = HostPathBelowRoot(path);
     if (host.empty() || !Platform::FileExists(host)) {
         return nullptr;
     }
@@ -40,7 +38,7 @@ std::unique_ptr<DataStream> DirectorySource::Open(const std::string& path, bool 
 }
 
 bool DirectorySource::Exists(const std::string& path) {
-    std::string host = HostPathBelowInstall(path);
+    std::string host = HostPathBelowRoot(path);
     if (host.empty() || !Platform::FileExists(host)) {
         return false;
     }
@@ -49,7 +47,7 @@ bool DirectorySource::Exists(const std::string& path) {
 }
 
 void DirectorySource::List(FileKind kind, const std::string& folder, std::vector<std::string>& out) {
-    std::string host = folder.empty() ? Platform::HostPath(InstallFolder()) : HostPathBelowInstall(folder);
+    std::string host = folder.empty() ? RootHostPath() : HostPathBelowRoot(folder);
     if (host.empty()) {
         return;
     }
@@ -58,4 +56,9 @@ void DirectorySource::List(FileKind kind, const std::string& folder, std::vector
             out.push_back(folder + entry.name);
         }
     }
+}
+
+bool DirectorySource::GetModifiedTime(const std::string& path, int64_t& time) {
+    std::string host = HostPathBelowRoot(path);
+    return !host.empty() && Platform::FileExists(host) && Platform::GetModifiedTime(host, time);
 }

@@ -179,6 +179,15 @@ bool DirectoryExists(std::string_view path) {
     return StatPath(path, info) && S_ISDIR(info.st_mode);
 }
 
+bool GetModifiedTime(std::string_view path, int64_t& nanoseconds) {
+    struct stat info {};
+    if (!StatPath(path, info)) {
+        return false;
+    }
+    nanoseconds = int64_t(info.st_mtim.tv_sec) * 1000000000 + int64_t(info.st_mtim.tv_nsec);
+    return true;
+}
+
 bool MatchWildcard(std::string_view name, std::string_view pattern) {
     if (pattern == "*.*") {
         return true;

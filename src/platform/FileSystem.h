@@ -26,6 +26,9 @@ bool CreateDirectory(std::string_view path);
 
 bool FileExists(std::string_view path);      // a regular file (links followed)
 bool DirectoryExists(std::string_view path); // a folder (links followed)
+// The last modification time of a file or folder in nanoseconds since the epoch; false when it does not
+// exist.
+bool GetModifiedTime(std::string_view path, int64_t& nanoseconds);
 
 struct DirectoryEntry {
     std::string name; // the name within the folder

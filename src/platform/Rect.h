@@ -40,6 +40,8 @@ struct Rect {
     Size GetSize() const { return {Width(), Height()}; }
     Point TopLeft() const { return {left, top}; }
     Point BottomRight() const { return {right, bottom}; }
+    // The middle, rounded toward zero.
+    Point Center() const { return {(left + right) / 2, (top + bottom) / 2}; }
     bool IsEmpty() const { return right <= left || bottom <= top; }
     bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
     bool Contains(const Rect& r) const {

@@ -210,6 +210,11 @@ std::string UserConfigFolder() {
     return base.empty() ? std::string() : base + "Tessaly/Quillmere/";
 }
 
+std::string UserDataFolder() {
+    const std::string base = XdgBase("XDG_DATA_HOME", ".local/share");
+    return base.empty() ? std::string() : base + "Tessaly/Quillmere/";
+}
+
 std::string UserStateFolder() {
     const std::string base = XdgBase("XDG_STATE_HOME", ".local/state");
     return base.empty() ? std::string() : base + "Tessaly/Quillmere/";

@@ -48,6 +48,11 @@ std::string ExecutablePath();
 // they first need it.
 std::string UserConfigFolder();
 
+// The per-user data folder, $XDG_DATA_HOME/Tessaly/Quillmere/ (default ~/.local/share): what the program
+// makes or the user saves for the data folder (previews made at run time, saved styles and trees) when the
+// installed data cannot be written. Empty when the user has no home folder; not created here.
+std::string UserDataFolder();
+
 // The per-user state folder, $XDG_STATE_HOME/Tessaly/Quillmere/ (default ~/.local/state), for files the
 // program keeps of its own such as its log when the install folder cannot take it; empty without a home
 // folder. Not created here.

@@ -14,9 +14,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <string>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -32,6 +35,32 @@ Window* s_sizeMoveWindow = nullptr;
 uint32_t s_sizeMoveLast = 0;
 
 std::vector<std::string> s_drops;
+
+// The X library's handler of a broken connection (the X server ended, or the link to it broke), reached
+// through the library SDL loaded. It must not return, and the program cannot go on without its display.
+// It ends the program at once: the ordinary way out destroys windows and devices on the dead connection,
+// which crashes (and starts the crash reporter) or waits on it for ever.
+int OnDisplayLost(void*) {
+    Logf("The connection to the display was lost; Quillmere ends.");
+    std::fflush(nullptr);
+    _exit(1);
+}
+
+void WatchDisplayConnection(const char* driver) {
+    if (!driver || std::strcmp(driver, "x11") != 0) {
+        return;
+    }
+    void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!library) {
+        return;
+    }
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "XSetIOErrorHandler"))) {
+        set(&OnDisplayLost);
+    }
+    dlclose(library); // SDL still holds the library
+}
 
 // The program's screenshot switch: QM_SCREENSHOT names a file that gets the first top-level window's
 // image once QM_SCREENSHOT_DELAY_MS (default 1000) have passed since it appeared.
@@ -375,6 +404,7 @@ bool InitWindowing() {
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     s_headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    WatchDisplayConnection(driver);
     s_ready = true;
     SDL_StartTextInput();
     // SDL keeps its display connection and the libraries it loaded until it is shut down.

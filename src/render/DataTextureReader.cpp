@@ -12,15 +12,7 @@ namespace {
 // The whole file, or false when the data file system has no such file.
 bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes) {
     DataFileSystem* files = DataFileSystem::Current();
-    if (files == nullptr) {
-        return false;
-    }
-    ScopedDataStream stream = files->Open(path, true);
-    if (stream == nullptr || !stream->IsOpen()) {
-        return false;
-    }
-    bytes.resize(stream->Size());
-    return stream->Read(bytes.data(), uint32_t(bytes.size())) == bytes.size();
+    return files != nullptr && files->ReadBytes(path, bytes);
 }
 
 } // namespace

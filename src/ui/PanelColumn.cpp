@@ -5,6 +5,7 @@
 #include "platform/Input.h"
 #include "ui/PropDlg.h"
 #include "ui/SkinControlsLocal.h"
+#include "ui/SkinScrollBar.h"
 
 #include <algorithm>
 
@@ -12,89 +13,24 @@ using Platform::Canvas;
 using Platform::Point;
 using Platform::Rect;
 
-namespace {
-
-// The thumb's colours: the leaf green of the skin's buttons, with a darker rim.
-constexpr uint32_t ThumbFace = Platform::MakeRgb(206, 216, 190);
-constexpr uint32_t ThumbRim = Platform::MakeRgb(104, 122, 92);
-constexpr uint32_t ThumbLight = Platform::MakeRgb(244, 246, 234);
-constexpr int MinimumThumb = 20;
-
-} // namespace
-
-// The scroll bar: a groove of the skin's small frame with a thumb that is dragged, and pages on a
-// click beside the thumb.
-class PanelColumn::ScrollBar : public Platform::Window {
-public:
-    explicit ScrollBar(PanelColumn& column) : owner(column) {}
-    ~ScrollBar() override { Destroy(); }
-
-    Rect ThumbRect() const {
-        const Rect client = GetClientRect();
-        const int range = owner.GetScrollRange();
-        const int page = owner.GetClientRect().Height();
-        const int track = std::max(client.Height() - 4, 1);
-        const int total = range + page;
-        const int length = total > 0 ? std::max(MinimumThumb, track * page / total) : track;
-        const int travel = std::max(track - length, 0);
-        const int top = range > 0 ? 2 + travel * owner.GetScrollPos() / range : 2;
-        return {2, top, client.Width() - 2, top + std::min(length, track)};
-    }
-
-protected:
-    void OnPaint(Canvas& target) override {
-        SkinControlsLocal::PaintComposed(*this, target, [&](Canvas& canvas, Point origin) {
-            const Rect client = GetClientRect();
-            if (const UISkin* skin = UISkin::Get()) {
-                skin->DrawSmallFrame(canvas, client, origin, FrameKind::Whole);
-            }
-            const Rect thumb = ThumbRect();
-            canvas.FillSolid(thumb.Inflate(-1, -1), ThumbFace);
-            canvas.Draw3dRect(thumb, ThumbRim, ThumbRim);
-            canvas.FillSolid({thumb.left + 1, thumb.top + 1, thumb.right - 1, thumb.top + 2}, ThumbLight);
-        });
-    }
-    bool OnEraseBackground(Canvas&) override { return true; }
-    void OnLButtonDown(const Platform::MouseEvent& e) override {
-        const Rect thumb = ThumbRect();
-        if (thumb.Contains(e.point)) {
-            dragging = true;
-            grabOffset = e.point.y - thumb.top;
-            SetCapture();
-            return;
-        }
-        const int page = std::max(owner.GetClientRect().Height() - Platform::WheelDelta / 3, 1);
-        owner.ScrollTo(owner.GetScrollPos() + (e.point.y < thumb.top ? -page : page));
-    }
-    void OnMouseMove(const Platform::MouseEvent& e) override {
-        if (!dragging) {
-            return;
-        }
-        const Rect client = GetClientRect();
-        const Rect thumb = ThumbRect();
-        const int travel = std::max(client.Height() - 4 - thumb.Height(), 1);
-        const int top = e.point.y - grabOffset - 2;
-        owner.ScrollTo(top * owner.GetScrollRange() / travel);
-    }
-    void OnLButtonUp(const Platform::MouseEvent&) override {
-        dragging = false;
-        if (GetCapture() == this) {
-            ReleaseCapture();
-        }
-    }
-    void OnCaptureChanged(Platform::WindowId holder) override {
-        if (holder != GetId()) {
-            dragging = false;
-        }
-    }
-
-private:
-    PanelColumn& owner;
-    bool dragging = false;
-    int grabOffset = 0;
-};
-
-PanelColumn::PanelColumn() : bar(std::make_unique<ScrollBar>(*this)) {}
+PanelColumn::PanelColumn()
+    : bar(std::make_unique<SkinScrollBar>([this](SkinScrollBar::Request request, int32_t track) {
+          // A page is the column's height less a little, so that a line of the last page stays in view.
+          const int32_t page = std::max(GetClientRect().Height() - Platform::WheelDelta / 3, 1);
+          switch (request) {
+          case SkinScrollBar::Request::PageUp:
+              ScrollTo(scrollPos - page);
+              break;
+          case SkinScrollBar::Request::PageDown:
+              ScrollTo(scrollPos + page);
+              break;
+          case SkinScrollBar::Request::ThumbTrack:
+              ScrollTo(track);
+              break;
+          default:
+              break;
+          }
+      })) {}
 
 PanelColumn::~PanelColumn() {
     bar.reset();
@@ -142,8 +78,8 @@ void PanelColumn::Update() {
     if (bar->GetRectInParent() != barRect) {
         bar->Move(barRect);
     }
+    bar->SetScrollInfo(contentHeight - 1, client.Height(), scrollPos);
     bar->Show(scrolls ? Platform::ShowMode::ShowNoActivate : Platform::ShowMode::Hide);
-    bar->Invalidate();
 }
 
 void PanelColumn::OnSize(Platform::Size) { Update(); }

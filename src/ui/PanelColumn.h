@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Window.h"
+#include "ui/SkinScrollBar.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,7 +29,7 @@ public:
     void ScrollTo(int32_t position);
     bool IsScrollBarShown() const;
 
-    static constexpr int32_t ScrollBarWidth = 10;
+    static constexpr int32_t ScrollBarWidth = SkinScrollBar::Width;
     static constexpr int32_t WheelStep = 40;
 
 protected:
@@ -38,13 +39,12 @@ protected:
     int64_t OnMessage(const Platform::Message& message) override;
 
 private:
-    class ScrollBar;
     void Update();
 
     PropDlg* panel = nullptr;
     int32_t contentHeight = 0;
     int32_t scrollPos = 0;
-    std::unique_ptr<ScrollBar> bar;
+    std::unique_ptr<SkinScrollBar> bar;
 };
 
 // Sent by a panel to its parent when a control takes the focus: param1 and param2 are the control's

@@ -12,7 +12,7 @@
 #include "ui/PanelColumn.h"
 #include "ui/PropertyChangeCommand.h"
 #include "ui/SkinControlsLocal.h"
-#include "ui/UIArtFileGroup.h"
+#include "ui/UIArtGroups.h"
 #include "ui/UIFloatGroup.h"
 #include "ui/UIGroups.h"
 #include "ui/UIPanelLocal.h"
@@ -124,13 +124,13 @@ UIControl* PropDlg::CreateRow(const Prop& row) {
         break;
     }
     case PropType::PropTexture:
-        control = new UIArtFileGroup(section, row.id, rowRect, ArtFileKind::Texture, row.value, row.params, row.extra);
+        control = new UITextureGroup(section, row.id, rowRect, row.value, row.params, row.extra);
         break;
     case PropType::PropModel:
-        control = new UIArtFileGroup(section, row.id, rowRect, ArtFileKind::Model, row.value, row.params, row.extra);
+        control = new UIModelGroup(section, row.id, rowRect, row.value, row.params, row.extra);
         break;
     case PropType::PropStyle:
-        control = new UIArtFileGroup(section, row.id, rowRect, ArtFileKind::Style, row.value, row.params, row.extra);
+        control = new UIStyleGroup(section, row.id, rowRect, row.value, row.params, row.extra);
         break;
     case PropType::PropButton:
         control = new UIButtonGroup(section, row.id, rowRect, row.value, EqualNoCase(row.params, "1"));

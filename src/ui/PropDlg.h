@@ -12,7 +12,7 @@
 // drag first completes it (one undo step, EndEdit for exactly the objects that had BeginEdit).
 //
 // The panel turns each row into one group window by the row's type (UIGroups.h, UIFloatGroup.h,
-// UIValueRows.h, UIArtFileGroup.h): child i shows row i. The rows of a list begin with a title and a
+// UIValueRows.h, UIArtGroups.h): child i shows row i. The rows of a list begin with a title and a
 // section; every further row belongs to the section above it.
 //
 // Objects must not mark the scene changed from SetProp: the command does that once it is pushed, and a

@@ -3,11 +3,14 @@
 
 #include "core/App.h"
 #include "core/Control.h"
+#include "document/View.h"
 #include "platform/Canvas.h"
 #include "platform/Cursor.h"
 #include "platform/Input.h"
 #include "render/Device.h"
 #include "render/DeviceChoice.h"
+#include "render/DeviceHooks.h"
+#include "render/Model.h"
 #include "render/RenderContext.h"
 
 #include <algorithm>
@@ -103,6 +106,29 @@ ViewWindow& Viewport::GetViewWindow() { return *viewLink; }
 void Viewport::CreateDevice(const DeviceFactories& factories, std::unique_ptr<Device>& deviceOwner) {
     DeviceHooks hooks;
     hooks.renderFrame = [] { App::Get().Render(); };
+    // Off-screen renders (the art previews, the camera picture) see through the perspective camera with
+    // the View's clip range at the time.
+    hooks.viewProjection = [] {
+        ViewProjection projection;
+        if (const View* view = View::Get()) {
+            projection.fieldOfView = view->GetCamera(View::PerspectiveMode).fov;
+            projection.nearDistance = view->GetNearClip();
+            projection.farDistance = view->GetFarClip();
+        }
+        return projection;
+    };
+    hooks.drawOffscreen = [](RenderContext& context, Model* model) {
+        if (model != nullptr) {
+            model->Draw(context);
+            return;
+        }
+        const std::vector<Control*>& controls = App::Get().GetActiveControls();
+        for (size_t i = controls.size(); i-- > 0;) {
+            if (controls[i] != nullptr) {
+                controls[i]->Render(&context);
+            }
+        }
+    };
     hooks.frameTimes = [this](FrameTimes& times) {
         const App& app = App::Get();
         if (!app.GetSwitches().fps || !IsRealtime() || app.GetFixedStep() != 0.0f) {

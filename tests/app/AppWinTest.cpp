@@ -2,12 +2,12 @@
 // around the view, and a close while minimised that keeps the stored placement.
 #include "app/AppWin.h"
 
-#include "app/WindowPlacement.h"
 #include "core/SettingsBackend.h"
 #include "document/DocumentClasses.h"
 #include "document/View.h"
 #include "platform/TestDriver.h"
 #include "render/Device.h"
+#include "ui/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 

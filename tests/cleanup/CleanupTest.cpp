@@ -4,6 +4,7 @@
 #include "platform/SettingsStore.h"
 #include "support/ScratchFolder.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -83,6 +84,36 @@ TEST_F(CleanupTest, RemovesPreviewsEmptiedFoldersAndTheLog) {
     EXPECT_TRUE(fs::exists(install / "data/textures.dat"));
     EXPECT_TRUE(fs::exists(install / "preview_beside.bmp")); // only what lies below data/
     EXPECT_FALSE(fs::exists(install / "log.txt"));
+}
+
+TEST_F(CleanupTest, RemovesThePreviewsTheProgramMadeForTheUserAndNothingTheUserSaved) {
+    const fs::path base = root / "userdata";
+    const fs::path user = base / "Tessaly/Quillmere";
+    Touch(user / "data/plant/preview/preview_oak.bmp");
+    Touch(user / "data/plant/preview/Preview_Elm.JPG");
+    Touch(user / "data/terrain/preview/preview_lawn.bmp");
+    Touch(user / "data/tree/preview_my tree.qvm"); // a saved tree whose name happens to begin so
+    Touch(user / "data/tree/preview/notes.txt");
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string savedValue = saved != nullptr ? saved : "";
+    setenv("XDG_DATA_HOME", base.c_str(), 1);
+    EXPECT_EQ(Run({"uninstall"}), 1) << "the installation's key is missing: only the user's previews go";
+    EXPECT_FALSE(fs::exists(user / "data/plant"));
+    EXPECT_FALSE(fs::exists(user / "data/terrain"));
+    EXPECT_TRUE(fs::exists(user / "data/tree/preview_my tree.qvm"));
+    EXPECT_TRUE(fs::exists(user / "data/tree/preview/notes.txt"));
+
+    // Once nothing is left, the folders go too.
+    fs::remove_all(user / "data/tree");
+    Touch(user / "data/rock/model/preview/preview_rock1.bmp");
+    EXPECT_EQ(Run({"UNINSTALL"}), 1);
+    EXPECT_FALSE(fs::exists(base / "Tessaly"));
+    EXPECT_TRUE(fs::exists(base));
+    if (saved != nullptr) {
+        setenv("XDG_DATA_HOME", savedValue.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
 }
 
 TEST_F(CleanupTest, RemovesTheDataFolderWhenItEndsUpEmpty) {

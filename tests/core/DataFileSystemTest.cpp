@@ -58,6 +58,7 @@ protected:
         ASSERT_TRUE(App::Get().OpenLog(logPath.c_str()));
         DataFileSystem::Options options;
         options.installFolder = install.Path();
+        options.userFolder = user.Path();
         files = std::make_unique<DataFileSystem>(options);
     }
     void TearDown() override {
@@ -69,12 +70,13 @@ protected:
     std::string Log() const { return ReadWholeFile(logPath); }
 
     ScratchFolder install;
+    ScratchFolder user;
     std::string saved, logPath;
     std::unique_ptr<DataFileSystem> files;
 };
 
 TEST_F(DataFileSystemTest, FindsPlainFilesBeforeArchivesAndTheFirstArchiveFirst) {
-    EXPECT_EQ(files->GetSources().size(), 3u);
+    EXPECT_EQ(files->GetSources().size(), 4u);
     EXPECT_EQ(DataFileSystem::Current(), files.get());
     EXPECT_EQ(Open("data\\effect\\splash.txt"), "Rate=2\r\nSize=3\r\n");
     EXPECT_EQ(Open("data\\tree\\oak.qvm"), "oak from extra");
@@ -140,6 +142,43 @@ TEST_F(DataFileSystemTest, ListsAKindDirectlyInAFolderFromEverySource) {
     found.clear();
     files->List(FileKind::Model, InstallFolder() + "data\\tree", found);
     EXPECT_EQ(found.size(), 3u); // oak twice (one per archive) and elm
+}
+
+TEST_F(DataFileSystemTest, ThePerUserFolderComesFirstAndTakesWhatTheProgramWrites) {
+    user.Write("data/tree/elm.qvm", "my elm");
+    user.Write("data/Effect/splash.txt", "my splash");
+    EXPECT_EQ(Open("data\\tree\\elm.qvm"), "my elm");
+    EXPECT_EQ(Open("data\\effect\\splash.txt"), "my splash");
+    EXPECT_TRUE(files->IsUserFile("DATA\\TREE\\ELM.QVM"));
+    EXPECT_FALSE(files->IsUserFile("data\\tree\\oak.qvm"));
+    std::vector<std::string> found;
+    files->List(FileKind::Model, "data\\tree\\", found);
+    EXPECT_EQ(found.front(), "data\\tree\\elm.qvm");
+
+    // Written files go under their data path, into the folders that exist whatever their case.
+    const std::vector<std::string> shipped = ListTree(install.Path());
+    const std::string path = files->MakeUserFilePath("DATA\\TREE\\preview\\preview_elm.bmp");
+    EXPECT_EQ(path, user.Path() + "/data/tree/preview/preview_elm.bmp");
+    EXPECT_TRUE(Platform::DirectoryExists(user.Path() + "/data/tree/preview"));
+    EXPECT_EQ(shipped, ListTree(install.Path()));
+    EXPECT_EQ(files->MakeUserFilePath("data\\..\\..\\elsewhere.bmp"), "");
+    EXPECT_FALSE(Platform::FileExists(path)) << "only the folders are made";
+    EXPECT_EQ(files->MakeUserFolder("data\\deck_fence\\fence_style\\"), user.Path() + "/data/deck_fence/fence_style/");
+    EXPECT_TRUE(Platform::DirectoryExists(user.Path() + "/data/deck_fence/fence_style"));
+
+    int64_t userTime = 0, installTime = 0;
+    ASSERT_TRUE(files->GetModifiedTime("data\\tree\\elm.qvm", userTime));
+    ASSERT_TRUE(files->GetModifiedTime("data\\tree\\oak.qvm", installTime)) << "an archive's time";
+    EXPECT_FALSE(files->GetModifiedTime("data\\tree\\yew.qvm", userTime));
+
+    // Without a per-user folder nothing is written.
+    DataFileSystem::Options options;
+    options.installFolder = install.Path();
+    options.userFolder = "";
+    files = std::make_unique<DataFileSystem>(options);
+    EXPECT_EQ(files->GetSources().size(), 3u);
+    EXPECT_EQ(files->MakeUserFilePath("data\\tree\\preview\\preview_elm.bmp"), "");
+    EXPECT_NE(Log().find("Warning: No per-user data folder"), std::string::npos);
 }
 
 // Two entries whose names differ only in case: the first is the one every lookup finds, so the later

@@ -1,5 +1,6 @@
 #include "objects/buildings/HardscapeLocal.h"
 
+#include "core/DataFileSystem.h"
 #include "core/StringTable.h"
 #include "document/ControlPointOutline.h"
 #include "document/SceneQueries.h"
@@ -22,9 +23,8 @@ std::string TableText(int id, const char* fallback) {
 }
 
 std::string UserDataFolderFor(const std::string& dataFolder) {
-    (void)dataFolder;
-    // The data file system has no folder of the user's own yet.
-    return {};
+    DataFileSystem* files = DataFileSystem::Current();
+    return files != nullptr ? files->MakeUserFolder(dataFolder) : std::string();
 }
 
 bool SameFolder(const std::string& a, const std::string& b) {

@@ -2,6 +2,7 @@
 
 #include "platform/Diagnostics.h"
 #include "platform/SettingsStore.h"
+#include "platform/System.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -48,7 +49,11 @@ bool IsRegularFile(int folderFd, const char* name) {
     return fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
 }
 
-void DeletePreviewFilesIn(int folderFd) {
+// Which preview files go: in the installation every file whose name begins "preview_"; in the per-user
+// data folder, which also holds what the user saved (styles, trees), only those in "preview" folders.
+enum class PreviewScope { Everywhere, PreviewFolders };
+
+void DeletePreviewFilesIn(int folderFd, PreviewScope scope, bool inPreviewFolder) {
     for (const std::string& name : ListFolder(folderFd)) {
         struct stat info {};
         if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -57,12 +62,13 @@ void DeletePreviewFilesIn(int folderFd) {
         if (S_ISDIR(info.st_mode)) {
             int subFd = openat(folderFd, name.c_str(), s_folderFlags);
             if (subFd >= 0) {
-                DeletePreviewFilesIn(subFd);
+                DeletePreviewFilesIn(subFd, scope, strcasecmp(name.c_str(), "preview") == 0);
                 close(subFd);
             }
             // Removing fails, and the folder stays, when anything is left in it.
             unlinkat(folderFd, name.c_str(), AT_REMOVEDIR);
-        } else if (S_ISREG(info.st_mode) && strncasecmp(name.c_str(), s_previewPrefix, 8) == 0) {
+        } else if (S_ISREG(info.st_mode) && strncasecmp(name.c_str(), s_previewPrefix, 8) == 0 &&
+                   (scope == PreviewScope::Everywhere || inPreviewFolder)) {
             unlinkat(folderFd, name.c_str(), 0);
         }
     }
@@ -78,8 +84,35 @@ void DeletePreviewFiles(const std::string& folder) {
     }
     int folderFd = open(path.c_str(), s_folderFlags);
     if (folderFd >= 0) {
-        DeletePreviewFilesIn(folderFd);
+        DeletePreviewFilesIn(folderFd, PreviewScope::Everywhere, false);
         close(folderFd);
+    }
+}
+
+void DeleteUserPreviews(const std::string& userFolder) {
+    std::string path = userFolder;
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    if (path.empty() || path.front() != '/') {
+        return;
+    }
+    int userFd = open(path.c_str(), s_folderFlags);
+    if (userFd < 0) {
+        return;
+    }
+    int dataFd = openat(userFd, "data", s_folderFlags);
+    if (dataFd >= 0) {
+        DeletePreviewFilesIn(dataFd, PreviewScope::PreviewFolders, false);
+        close(dataFd);
+        unlinkat(userFd, "data", AT_REMOVEDIR);
+    }
+    close(userFd);
+    // The program's folder, and its maker's, go too when nothing else is left in them.
+    rmdir(path.c_str());
+    const size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) {
+        rmdir(path.substr(0, slash).c_str());
     }
 }
 
@@ -87,6 +120,8 @@ int CleanupMain(int argc, const char* const argv[]) {
     if (argc != 2 || !argv || !argv[1] || strcasecmp(argv[1], "UNINSTALL") != 0) {
         return 0;
     }
+    // The previews the program made at run time for this user go whatever the installation's state.
+    DeleteUserPreviews(Platform::UserDataFolder());
     std::unique_ptr<Platform::SettingsKey> key =
         Platform::SettingsKey::Open(Platform::SettingsScope::Machine, s_installKey);
     if (!key) {
@@ -115,7 +150,7 @@ int CleanupMain(int argc, const char* const argv[]) {
     }
     int dataFd = openat(installFd, "data", s_folderFlags);
     if (dataFd >= 0) {
-        DeletePreviewFilesIn(dataFd);
+        DeletePreviewFilesIn(dataFd, PreviewScope::Everywhere, false);
         close(dataFd);
         unlinkat(installFd, "data", AT_REMOVEDIR);
     }

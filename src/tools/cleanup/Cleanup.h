@@ -4,6 +4,10 @@
 // empty, data/ itself when it ends up empty, and the log file log.txt. It shows nothing and changes no
 // setting.
 //
+// The previews the program made at run time for the user who runs the tool lie in the per-user data
+// folder ($XDG_DATA_HOME/Tessaly/Quillmere/data/...); those go too, but only from "preview" folders, since
+// that folder also holds what the user saved.
+//
 // The install folder comes from the machine's settings store, value "Directory" of the key
 // "Software\Tessaly\Quillmere". Nothing outside that folder is touched: no symbolic link inside it is
 // followed or deleted, and only regular files and emptied folders are removed.
@@ -18,3 +22,7 @@ int CleanupMain(int argc, const char* const argv[]);
 // Deletes the preview files below the folder and removes the sub-folders that this leaves empty; the folder
 // itself stays. Nothing happens when the folder cannot be opened or is a symbolic link.
 void DeletePreviewFiles(const std::string& folder);
+
+// Deletes the preview files in the "preview" folders below the per-user data folder's data/ (an absolute
+// path), then removes the folders that this leaves empty, data/ and the per-user folder itself when empty.
+void DeleteUserPreviews(const std::string& userFolder);

@@ -1,5 +1,6 @@
-// The main window's placement as the program keeps it between runs: a 44-byte record stored as the
-// per-user binary value "AppWindow", read at start-up and written when the main window closes.
+// A window's placement as the program keeps it between runs: a 44-byte record stored as a per-user binary
+// value, "AppWindow" for the main window (read at start-up, written when it closes) and "ArtBrowser" for
+// the art browser (read when it opens, written when it closes).
 #pragma once
 
 #include "platform/Rect.h"
@@ -36,8 +37,9 @@ struct WindowPlacementRecord {
 };
 static_assert(sizeof(WindowPlacementRecord) == 44);
 
-// The setting that holds the record, in the program's per-user settings key.
+// The settings that hold the records, in the program's per-user settings key.
 constexpr const char* WindowPlacementValue = "AppWindow";
+constexpr const char* ArtBrowserPlacementValue = "ArtBrowser";
 
 // The record of a window as it stands now.
 WindowPlacementRecord GetWindowPlacement(const Platform::Window& window);

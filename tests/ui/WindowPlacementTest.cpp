@@ -1,5 +1,5 @@
 // The stored placement of the main window: what a record must be to be applied.
-#include "app/WindowPlacement.h"
+#include "ui/WindowPlacement.h"
 
 #include "platform/TestDriver.h"
 #include "platform/Window.h"

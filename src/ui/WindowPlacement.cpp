@@ -1,5 +1,5 @@
-// Reading, writing and applying the main window's stored placement.
-#include "app/WindowPlacement.h"
+// Reading, writing and applying a window's stored placement.
+#include "ui/WindowPlacement.h"
 
 #include "platform/Window.h"
 

@@ -1,0 +1,72 @@
+// The stored previews of the shipped art: the build's preview step gave every art file a 24-bit 128 x 128
+// BMP preview, found art in every art folder by itself and left the program's own files alone.
+#include "previews/ArtFolders.h"
+#include "support/TestPaths.h"
+
+#include "platform/ImageFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace {
+
+TEST(ShippedPreviews, EveryArtFileHasAPreviewOfTheRightSize) {
+    const std::vector<Previews::ArtFile> files = Previews::FindArtFiles(BuiltDataPath());
+    std::set<std::string> folders;
+    size_t models = 0;
+    for (const Previews::ArtFile& file : files) {
+        folders.insert(std::filesystem::path(file.art).parent_path().filename().string());
+        models += file.isModel ? 1 : 0;
+        if (file.isStyle) {
+            continue; // drawn only where the style's family gives a maker
+        }
+        std::ifstream in(file.preview, std::ios::binary);
+        ASSERT_TRUE(in.good()) << "no preview of " << file.art;
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_GT(bytes.size(), 30u) << file.preview;
+        EXPECT_EQ(24, bytes[28]) << file.preview << ": 24 bits per pixel";
+        Platform::Image image;
+        ASSERT_TRUE(Platform::DecodeBmp(bytes, image, file.preview.c_str()));
+        EXPECT_EQ(128, image.width) << file.preview;
+        EXPECT_EQ(128, image.height) << file.preview;
+    }
+    // The catalogue's folders are all found, models and images alike.
+    for (const char* folder : {"plant", "tree", "accessory", "model", "light", "terrain", "region", "picture"}) {
+        EXPECT_EQ(1u, folders.count(folder)) << folder;
+    }
+    EXPECT_GT(models, 50u);
+}
+
+TEST(ShippedPreviews, OnlyArtFoldersGetPreviews) {
+    const struct {
+        const char* folder;
+        bool art;
+    } cases[] = {
+        {"plant", true},
+        {"rock/model", true},
+        {"building/siding", true},
+        {"heightmap", true},
+        {"plant/textures", false},
+        {"rock/detail", false},
+        {"plant/preview", false},
+        {"default", false},
+        {"ui/skin", false},
+        {"skybox", false},
+        {"shader", false},
+        {"Test", false},
+        {"", false},
+        {"water/Textures/x", false},
+        {"my default", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.art, Previews::IsArtFolder(c.folder)) << c.folder;
+    }
+    EXPECT_FALSE(std::filesystem::exists(BuiltDataPath("default/preview")));
+    EXPECT_FALSE(std::filesystem::exists(BuiltDataPath("plant/textures/preview")));
+}
+
+} // namespace
