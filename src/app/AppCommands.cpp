@@ -17,6 +17,7 @@
 #include "document/Scene.h"
 #include "document/View.h"
 #include "objects/landscape/RegionOrderCommand.h"
+#include "objects/landscape/Terrain.h"
 #include "platform/FileSystem.h"
 #include "platform/Help.h"
 #include "platform/PrintJob.h"
@@ -28,10 +29,12 @@
 #include "platform/widgets/PrintDialog.h"
 #include "platform/widgets/PrintSetupDialog.h"
 #include "platform/widgets/RecentFileList.h"
+#include "render/TextureLibrary.h"
 #include "ui/IntroDlg.h"
 #include "ui/ProgramSettings.h"
 #include "ui/ShowHideDlg.h"
 #include "ui/SnapSettings.h"
+#include "ui/TerrainSettings.h"
 
 #include <cstdio>
 
@@ -185,7 +188,7 @@ const AppWin::CommandHandler* AppWin::FindHandler(int32_t id) {
         {ToolCommands::Move, ToolCommands::Orbit, &AppWin::OnToolCommand},
         {Dimensions, AngleSnap, &AppWin::OnSettingsCommand},
         {SnapSettingsMenu, SnapSettingsMenu, &AppWin::OnSettingsCommand},
-        {Wallpaper, ScreenSaver, &AppWin::OnSettingsCommand},
+        {Wallpaper, TerrainSettingsMenu, &AppWin::OnSettingsCommand},
         {ProgramSettingsMenu, ProgramSettingsMenu, &AppWin::OnSettingsCommand},
         {TopDown, Perspective, &AppWin::OnViewCommand},
         {ShowHide, ShowHide, &AppWin::OnViewCommand},
@@ -409,6 +412,20 @@ void AppWin::OnSettingsCommand(int32_t id) {
             App::Get().ShowPrompt(ScreenSaverFailedString, nullptr, PromptFlags::Ok | PromptFlags::IconWarning);
         }
         break;
+    case MenuCommands::TerrainSettingsMenu: {
+        Scene& scene = *Scene::Get();
+        auto* terrain = static_cast<Terrain*>(scene.GetTerrain());
+        if (terrain == nullptr) {
+            break;
+        }
+        const Texture* current = terrain->GetGroundTexture();
+        TerrainSettings dialog(this, current != nullptr ? current->GetName() : std::string(Terrain::DefaultTexture));
+        if (dialog.RunModal() == Platform::DialogResult::Ok) {
+            terrain->SetTexture(GetTexture(dialog.GetFile(), false));
+            scene.SetModified(true);
+        }
+        break;
+    }
     case MenuCommands::SnapSettingsMenu:
     case MenuCommands::ProgramSettingsMenu: {
         const int result =

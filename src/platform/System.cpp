@@ -220,11 +220,6 @@ std::string UserStateFolder() {
     return base.empty() ? std::string() : base + "Tessaly/Quillmere/";
 }
 
-std::string UserDataFolder() {
-    const std::string base = XdgBase("XDG_DATA_HOME", ".local/share");
-    return base.empty() ? std::string() : base + "Tessaly/Quillmere/";
-}
-
 std::string UserDocumentsFolder() {
     const std::string home = HomeFolder();
     if (home.empty()) {

@@ -58,10 +58,6 @@ std::string UserDataFolder();
 // folder. Not created here.
 std::string UserStateFolder();
 
-// The per-user data folder, $XDG_DATA_HOME/Tessaly/Quillmere/ (default ~/.local/share), for files the
-// program makes for the desktop (the wallpaper picture); empty without a home folder. Not created here.
-std::string UserDataFolder();
-
 // The user's documents folder as the desktop names it (XDG_DOCUMENTS_DIR of the user's folders), else
 // ~/Documents when it exists, else the home folder; an absolute host path without a trailing '/', empty
 // without a home folder.

@@ -898,8 +898,9 @@ TEST_F(MainWindowTest, TheWelcomeScreensChoiceRunsItsCommand) {
 
 // The settings commands that have their dialogs or their answers are available.
 TEST_F(MainWindowTest, TheSettingsCommandsAreAvailable) {
-    for (const int32_t command : {MenuCommands::SnapSettingsMenu, MenuCommands::ProgramSettingsMenu,
-                                  MenuCommands::Wallpaper, MenuCommands::ScreenSaver, MenuCommands::WelcomeMenu}) {
+    for (const int32_t command :
+         {MenuCommands::SnapSettingsMenu, MenuCommands::ProgramSettingsMenu, MenuCommands::Wallpaper,
+          MenuCommands::ScreenSaver, MenuCommands::WelcomeMenu, MenuCommands::TerrainSettingsMenu}) {
         EXPECT_TRUE(window->IsCommandAvailable(command)) << command;
     }
 }
