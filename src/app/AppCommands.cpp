@@ -30,6 +30,7 @@
 #include "platform/widgets/PrintSetupDialog.h"
 #include "platform/widgets/RecentFileList.h"
 #include "render/TextureLibrary.h"
+#include "ui/EnvironmentSettings.h"
 #include "ui/IntroDlg.h"
 #include "ui/ProgramSettings.h"
 #include "ui/ShowHideDlg.h"
@@ -190,6 +191,7 @@ const AppWin::CommandHandler* AppWin::FindHandler(int32_t id) {
         {SnapSettingsMenu, SnapSettingsMenu, &AppWin::OnSettingsCommand},
         {Wallpaper, TerrainSettingsMenu, &AppWin::OnSettingsCommand},
         {ProgramSettingsMenu, ProgramSettingsMenu, &AppWin::OnSettingsCommand},
+        {EnvironmentSettingsMenu, EnvironmentSettingsMenu, &AppWin::OnSettingsCommand},
         {TopDown, Perspective, &AppWin::OnViewCommand},
         {ShowHide, ShowHide, &AppWin::OnViewCommand},
         {ToolCommands::ZoomToSelection, ToolCommands::ZoomToSelection, &AppWin::OnViewCommand},
@@ -412,6 +414,11 @@ void AppWin::OnSettingsCommand(int32_t id) {
             App::Get().ShowPrompt(ScreenSaverFailedString, nullptr, PromptFlags::Ok | PromptFlags::IconWarning);
         }
         break;
+    case MenuCommands::EnvironmentSettingsMenu: {
+        EnvironmentSettings dialog(this);
+        dialog.RunModal();
+        break;
+    }
     case MenuCommands::TerrainSettingsMenu: {
         Scene& scene = *Scene::Get();
         auto* terrain = static_cast<Terrain*>(scene.GetTerrain());

@@ -2,7 +2,10 @@
 #include "ui/Viewport.h"
 
 #include "core/App.h"
+#include "core/ClassIds.h"
 #include "core/Control.h"
+#include "document/Object.h"
+#include "document/Scene.h"
 #include "document/View.h"
 #include "platform/Canvas.h"
 #include "platform/Cursor.h"
@@ -12,6 +15,7 @@
 #include "render/DeviceHooks.h"
 #include "render/Model.h"
 #include "render/RenderContext.h"
+#include "ui/RealtimeSettings.h"
 
 #include <algorithm>
 
@@ -75,8 +79,25 @@ public:
     }
     // The sound system opens no device and keeps no listener: the eye is not passed on.
     void SetListener(const Vec3&, const Vec3&, const Vec3&) override {}
-    // The viewport shows no walkthrough settings dialog: nothing is confirmed.
-    bool ShowRealtimeSettings() override { return false; }
+    // The walkthrough settings over the main window, with the device's full-screen modes and the garden's
+    // realtime cameras in scene order; true when the user chose OK.
+    bool ShowRealtimeSettings() override {
+        std::vector<ScreenSize> modes;
+        if (viewport.device != nullptr) {
+            modes = viewport.device->GetFullscreenModes();
+        }
+        std::vector<Object*> cameras;
+        if (Scene* scene = Scene::Get()) {
+            for (Object* object : scene->GetObjectList().GetObjects()) {
+                if (object != nullptr && object->GetClassId() == ClassIds::RealtimeCamera) {
+                    cameras.push_back(object);
+                }
+            }
+        }
+        // Over the program's main window.
+        RealtimeSettings dialog(nullptr, std::move(modes), std::move(cameras));
+        return dialog.RunModal() == Platform::DialogResult::Ok;
+    }
 
 private:
     Viewport& viewport;

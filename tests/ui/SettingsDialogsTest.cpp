@@ -7,8 +7,10 @@
 #include "platform/Input.h"
 #include "platform/ResourceStore.h"
 #include "support/TestPaths.h"
+#include "ui/EnvironmentSettings.h"
 #include "ui/HardwareSettings.h"
 #include "ui/ProgramSettings.h"
+#include "ui/RealtimeSettings.h"
 #include "ui/SkinCheckbox.h"
 #include "ui/SnapSettings.h"
 
@@ -151,6 +153,79 @@ TEST_F(SettingsDialogsTest, EachDialogOpensItsHelpTopic) {
     ProgramSettings(&main).RunModal();
     HardwareSettings(&main).RunModal();
     EXPECT_EQ((std::vector<int32_t>{81, 84, 84}), host.topics);
+}
+
+TEST_F(SettingsDialogsTest, TheWalkthroughSettingsChooseTheirCameraAndMode) {
+    struct Case {
+        int stored;
+        int count;
+        int chosen;
+    };
+    for (const Case& c : {Case{0, 0, -1}, Case{5, 0, -1}, Case{5, 2, 0}, Case{1, 2, 1}, Case{-3, 2, 0}}) {
+        EXPECT_EQ(c.chosen, RealtimeSettings::ChooseCameraIndex(c.stored, c.count)) << c.stored << " of " << c.count;
+    }
+    const std::vector<ScreenSize> modes{{640, 480}, {800, 600}, {1024, 768}};
+    EXPECT_EQ(1, RealtimeSettings::ChooseModeIndex(modes, 800, 600));
+    EXPECT_EQ(0, RealtimeSettings::ChooseModeIndex(modes, 1280, 1024));
+}
+
+TEST_F(SettingsDialogsTest, WithoutCamerasTheWalkthroughIsManual) {
+    Settings& settings = *App::Get().GetSettings();
+    settings.rtCameraEnabled = true;
+    settings.fullScreenRes[0] = 1024;
+    settings.fullScreenRes[1] = 768;
+    bool automaticEnabled = true;
+    bool invertShown = false;
+    int32_t resolutionMaximum = 0;
+    int32_t shadowMaximum = 0;
+    std::string modeText;
+    AnswerDialogs([&](Platform::Dialog& shown) {
+        automaticEnabled = shown.GetItem(RealtimeSettings::AutomaticId)->IsEnabled();
+        invertShown = shown.GetItem(RealtimeSettings::InvertId)->IsVisible();
+        resolutionMaximum = dynamic_cast<SkinSlider*>(shown.GetItem(RealtimeSettings::ResolutionId))->GetMaximum();
+        shadowMaximum = dynamic_cast<SkinSlider*>(shown.GetItem(RealtimeSettings::ShadowId))->GetMaximum();
+        modeText = shown.GetItemText(RealtimeSettings::ResolutionLabelId);
+        Click(shown, Platform::DialogResult::Ok);
+    });
+    RealtimeSettings dialog(&main, {{640, 480}, {800, 600}, {1024, 768}}, {});
+    ASSERT_EQ(Platform::DialogResult::Ok, dialog.RunModal());
+    EXPECT_FALSE(automaticEnabled);
+    EXPECT_TRUE(invertShown);
+    EXPECT_EQ(2, resolutionMaximum);
+    EXPECT_EQ(3, shadowMaximum);
+    EXPECT_EQ("1024 x 768", modeText);
+    EXPECT_FALSE(settings.rtCameraEnabled);
+    EXPECT_EQ(1024, settings.fullScreenRes[0]);
+}
+
+TEST_F(SettingsDialogsTest, AnAmbientSoundThatIsNoEntryIsKeptByOk) {
+    int stored = -1;
+    const std::vector<std::string> list{"None", "Default", "data\\sound\\ambient\\brook.wav"};
+    auto entries = EnvironmentSettings::SoundEntries(list, "data\\sound\\ambient\\BROOK.wav", stored);
+    EXPECT_EQ(list, entries);
+    EXPECT_EQ(2, stored);
+    entries = EnvironmentSettings::SoundEntries(list, "elsewhere\\night.wav", stored);
+    ASSERT_EQ(4u, entries.size());
+    EXPECT_EQ(3, stored);
+    EXPECT_EQ("night", EnvironmentSettings::EntryName(entries[3]));
+    EXPECT_STREQ("High", EnvironmentSettings::LevelWord(3));
+    EXPECT_STREQ("", EnvironmentSettings::LevelWord(4));
+
+    Settings& settings = *App::Get().GetSettings();
+    settings.ambientSound = "elsewhere\\night.wav";
+    bool playEnabled = true;
+    std::string windText;
+    AnswerDialogs([&](Platform::Dialog& shown) {
+        // Without a sound device nothing plays.
+        playEnabled = shown.GetItem(EnvironmentSettings::PlayId)->IsEnabled();
+        windText = shown.GetItemText(EnvironmentSettings::WindLabelId);
+        Click(shown, Platform::DialogResult::Ok);
+    });
+    ASSERT_EQ(Platform::DialogResult::Ok, EnvironmentSettings(&main).RunModal());
+    EXPECT_FALSE(playEnabled);
+    EXPECT_EQ(EnvironmentSettings::LevelWord(settings.windAmt), windText);
+    EXPECT_EQ("elsewhere\\night.wav", settings.ambientSound);
+    EXPECT_TRUE(scene->IsModified());
 }
 
 } // namespace
