@@ -35,7 +35,9 @@
 #include "ui/ProgramSettings.h"
 #include "ui/ShowHideDlg.h"
 #include "ui/SnapSettings.h"
+#include "ui/StyleWizardPages.h"
 #include "ui/TerrainSettings.h"
+#include "ui/WizardDlg.h"
 
 #include <cstdio>
 
@@ -171,6 +173,7 @@ const AppWin::CommandHandler* AppWin::FindHandler(int32_t id) {
         {SaveAs, SaveAs, &AppWin::OnFileCommand},
         {OpenSample, OpenSample, &AppWin::OnFileCommand},
         {WelcomeMenu, WelcomeMenu, &AppWin::OnFileCommand},
+        {PondWizard, HouseWizard, &AppWin::OnFileCommand},
         {PrintSetup, PrintSetup, &AppWin::OnFileCommand},
         {Print, Print, &AppWin::OnViewCommand},
         {FirstRecentFile, LastRecentFile, &AppWin::OpenRecentFile},
@@ -269,6 +272,12 @@ void AppWin::OnFileCommand(int32_t id) {
     case MenuCommands::WelcomeMenu:
         ShowWelcome();
         break;
+    case MenuCommands::PondWizard:
+    case MenuCommands::HouseWizard:
+        if (!scene.IsRealtime()) {
+            RunStyleWizard(id == MenuCommands::PondWizard);
+        }
+        break;
     case MenuCommands::PrintSetup:
         Platform::ShowPrintSetup(this, printer);
         break;
@@ -277,6 +286,31 @@ void AppWin::OnFileCommand(int32_t id) {
         break;
     default:
         break;
+    }
+}
+
+void AppWin::RunStyleWizard(bool pond) {
+    constexpr int32_t PondHelp = 154;
+    constexpr int32_t HouseHelp = 153;
+    WizardDlg frame(WizardDlg::TemplateId, this, pond ? PondHelp : HouseHelp);
+    PondWelcomePage pondWelcome(&frame);
+    PondStylePage pondStyle(&frame);
+    PondFinishPage pondFinish(&frame);
+    HouseWelcomePage houseWelcome(&frame);
+    HouseStylePage houseStyle(&frame);
+    HouseFinishPage houseFinish(&frame);
+    WizardPage* chosen[3] = {&houseWelcome, &houseStyle, &houseFinish};
+    if (pond) {
+        chosen[0] = &pondWelcome;
+        chosen[1] = &pondStyle;
+        chosen[2] = &pondFinish;
+    }
+    for (WizardPage* page : chosen) {
+        frame.AddPage(*page, page->GetTemplateId());
+    }
+    frame.RunModal();
+    if (viewport != nullptr) {
+        viewport->redrawRequested = true;
     }
 }
 

@@ -177,6 +177,8 @@ private:
     void ShowAbout();
     // The welcome screen, and the command its choice stands for.
     void ShowWelcome();
+    // The pond or the house wizard.
+    void RunStyleWizard(bool pond);
     struct CommandHandler;
     static const CommandHandler* FindHandler(int32_t commandId);
 
