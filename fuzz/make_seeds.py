@@ -148,6 +148,17 @@ for block in blocks:
     if name in ('Pond', 'Stream', 'Waterfall', 'Fountain', 'JumpingJet'):
         save('object_blocks', 'water_' + name.lower(), b'[SceneObjects]=0\n' + terrain + block + b'FilterCount=0\n')
 
+# The tree designs of the README's garden of designs, each after its terrain: the defaults, a tall narrow
+# one and a bare one.
+with open(os.path.join(here, '..', 'tests', 'landscape', 'fixtures', 'tree-designs.qmd'), 'rb') as f:
+    designs = f.read().replace(b'\r\n', b'\n')
+objects = designs[designs.index(b'[SceneObjects]'):designs.index(b'FilterCount=')]
+blocks = [b'[Class]=' + part for part in objects.split(b'[Class]=')[1:]]
+terrain = next(block for block in blocks if block.startswith(b'[Class]=Terrain\n'))
+trees = [block for block in blocks if block.startswith(b'[Class]=TreeEditor\n')]
+for k, block in enumerate(trees):
+    save('object_blocks', 'tree_design%d' % k, b'[SceneObjects]=0\n' + terrain + block + b'FilterCount=0\n')
+
 # Roof skeletons: a rectangle, an L and a bowtie of 16-bit corners in eighths of an inch with a slope byte.
 def outline(points, slope=100):
     return bytes([len(points) - 1]) + b''.join(struct.pack('<hhB', x * 8, z * 8, slope) for x, z in points)

@@ -54,6 +54,10 @@ public:
     virtual std::unique_ptr<PreviewHandle> GetObjectPreview(const std::string& path, PartOverrides* overrides) = 0;
     // The stored preview of any art file (a style file has no other).
     virtual std::unique_ptr<PreviewHandle> GetImagePreview(const std::string& path) = 0;
+    // Makes the thumbnail of a model file again at once, from the file as it now is, stores it for the
+    // next run and puts it in the place of the preview the library held of that path (handles to the old
+    // one keep it until they let go). For a model file the program has just written.
+    virtual void RemakeObjectPreview(const std::string& path) = 0;
     // Frees every preview that no handle holds.
     virtual void Purge() = 0;
 

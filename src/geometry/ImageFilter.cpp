@@ -1,10 +1,11 @@
 // Colour bleeding, alpha blurs and spreading.
 #include "geometry/ImageFilter.h"
 
-#include "geometry/Kernel3x3Local.h"
 #include "platform/Diagnostics.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -28,21 +29,41 @@ void BleedEdgePixel(uint32_t* destination, const uint32_t* source, int stride, c
                   size_t(right), BleedKeyColor);
 }
 
+// The 1-2-1 kernel is separable: each pass sums every row across once and then the three row sums down, the
+// same integers as the full 3 x 3 sum at a third of the reads. Only the alphas are read, so the pixels are
+// written in place.
 template <typename Pixel, typename AlphaOf, typename WithAlpha>
 void BlurAlpha(Pixel* pixels, int width, int height, int passes, int threshold, AlphaOf alphaOf, WithAlpha withAlpha) {
+    if (width < 3 || height < 3) {
+        return;
+    }
     const size_t w = size_t(width);
-    std::vector<Pixel> copy(pixels, pixels + w * size_t(height));
-    const auto alpha = [&](int x, int y) { return int(alphaOf(pixels[size_t(y) * w + size_t(x)])); };
+    const size_t total = w * size_t(height);
+    std::vector<uint16_t> alphas(total);
+    std::vector<uint16_t> across(total, 0);
     for (int pass = 0; pass < passes; ++pass) {
-        for (int y = 1; y < height - 1; ++y) {
-            for (int x = 1; x < width - 1; ++x) {
-                if (alpha(x, y) >= threshold) {
-                    Pixel& out = copy[size_t(y) * w + size_t(x)];
-                    out = withAlpha(out, Kernel121Sum(alpha, x, y) >> 4);
+        for (size_t i = 0; i < total; ++i) {
+            alphas[i] = uint16_t(alphaOf(pixels[i]));
+        }
+        for (size_t y = 0; y < size_t(height); ++y) {
+            const uint16_t* a = alphas.data() + y * w;
+            uint16_t* sum = across.data() + y * w;
+            for (size_t x = 1; x + 1 < w; ++x) {
+                sum[x] = uint16_t(a[x - 1] + 2 * a[x] + a[x + 1]);
+            }
+        }
+        for (size_t y = 1; y + 1 < size_t(height); ++y) {
+            const uint16_t* up = across.data() + (y - 1) * w;
+            const uint16_t* row = across.data() + y * w;
+            const uint16_t* down = across.data() + (y + 1) * w;
+            const uint16_t* a = alphas.data() + y * w;
+            Pixel* out = pixels + y * w;
+            for (size_t x = 1; x + 1 < w; ++x) {
+                if (int(a[x]) >= threshold) {
+                    out[x] = withAlpha(out[x], (int(up[x]) + 2 * int(row[x]) + int(down[x])) >> 4);
                 }
             }
         }
-        std::copy(copy.begin(), copy.end(), pixels);
     }
 }
 

@@ -1,4 +1,4 @@
-// The 3 x 3 smoothing kernel shared by the grid smoother and the alpha blurs: 4 for the centre, 2 for each edge
+// The 3 x 3 smoothing kernel of the grid smoother (the alpha blurs sum it separably): 4 for the centre, 2 for each edge
 // neighbour and 1 for each diagonal, sixteen in all. Private to the geometry library.
 #pragma once
 

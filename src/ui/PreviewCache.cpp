@@ -127,6 +127,12 @@ std::unique_ptr<PreviewHandle> PreviewCache::GetObjectPreview(const std::string&
     return HandleOf(position);
 }
 
+void PreviewCache::RemakeObjectPreview(const std::string& path) {
+    // The stored preview is older than the file just written, so it does not count and the model is drawn
+    // again; the new entry takes over the path's index record.
+    Add(path, LoadModelPreview(path, nullptr, 0), 0);
+}
+
 std::unique_ptr<PreviewHandle> PreviewCache::GetImagePreview(const std::string& path) {
     int32_t position = Find(path, 0);
     if (position < 0) {

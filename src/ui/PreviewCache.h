@@ -29,6 +29,7 @@ public:
     std::unique_ptr<PreviewHandle> GetPreview(const std::string& path) override;
     std::unique_ptr<PreviewHandle> GetObjectPreview(const std::string& path, PartOverrides* overrides) override;
     std::unique_ptr<PreviewHandle> GetImagePreview(const std::string& path) override;
+    void RemakeObjectPreview(const std::string& path) override;
     void Purge() override;
 
     void AddRef(int32_t position) override;

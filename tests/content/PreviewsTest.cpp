@@ -18,12 +18,17 @@ TEST(ShippedPreviews, EveryArtFileHasAPreviewOfTheRightSize) {
     const std::vector<Previews::ArtFile> files = Previews::FindArtFiles(BuiltDataPath());
     std::set<std::string> folders;
     size_t models = 0;
+    size_t styles = 0;
     for (const Previews::ArtFile& file : files) {
         folders.insert(std::filesystem::path(file.art).parent_path().filename().string());
         models += file.isModel ? 1 : 0;
-        if (file.isStyle) {
-            continue; // drawn only where the style's family gives a maker
+        // A style file has a picture only where its family draws a sample of it: the fences do.
+        const bool drawnStyle =
+            std::filesystem::path(file.art).parent_path().generic_string().ends_with("deck_fence/fence_style");
+        if (file.isStyle && !drawnStyle) {
+            continue;
         }
+        styles += file.isStyle ? 1 : 0;
         std::ifstream in(file.preview, std::ios::binary);
         ASSERT_TRUE(in.good()) << "no preview of " << file.art;
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -39,6 +44,7 @@ TEST(ShippedPreviews, EveryArtFileHasAPreviewOfTheRightSize) {
         EXPECT_EQ(1u, folders.count(folder)) << folder;
     }
     EXPECT_GT(models, 50u);
+    EXPECT_GT(styles, 5u) << "the fence styles";
 }
 
 TEST(ShippedPreviews, OnlyArtFoldersGetPreviews) {

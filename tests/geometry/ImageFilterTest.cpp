@@ -133,6 +133,34 @@ TEST(ImageFilter, BlurAlpha16WorksOnTheTopNibble) {
     EXPECT_EQ(image[0], 0x0ABC);
 }
 
+// The blur against the plain weighted 3 x 3 sum, pass by pass, over a patterned image that is not square.
+TEST(ImageFilter, BlurAlphaMatchesTheFullKernelOverSeveralPasses) {
+    const int width = 13;
+    const int height = 7;
+    Pixels image(width, height, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.At(x, y) = uint32_t((x * 37 + y * 91 + x * y * 13) % 256) << 24 | 0x00345678u;
+        }
+    }
+    Pixels expected = image;
+    for (int pass = 0; pass < 3; ++pass) {
+        Pixels before = expected;
+        const auto a = [&](int x, int y) { return int(AlphaAt(before, x, y)); };
+        for (int y = 1; y < height - 1; ++y) {
+            for (int x = 1; x < width - 1; ++x) {
+                if (a(x, y) >= 60) {
+                    const int sum = 4 * a(x, y) + 2 * (a(x - 1, y) + a(x + 1, y) + a(x, y - 1) + a(x, y + 1)) +
+                                    a(x - 1, y - 1) + a(x + 1, y - 1) + a(x - 1, y + 1) + a(x + 1, y + 1);
+                    expected.At(x, y) = uint32_t(sum >> 4) << 24 | 0x00345678u;
+                }
+            }
+        }
+    }
+    BlurAlpha32(image.p.data(), width, height, 3, 60);
+    EXPECT_EQ(image.p, expected.p);
+}
+
 TEST(ImageFilter, SpreadAlphaWidensTransparentAreasOneRingPerPass) {
     Pixels image(7, 7, 0xFF00FF00u);
     image.At(3, 3) = 0x0000FF00u;

@@ -6,6 +6,7 @@
 #include "core/Persist.h"
 #include "core/Prompter.h"
 #include "core/ResourceLibrary.h"
+#include "document/SceneQueries.h"
 #include "geometry/PointList.h"
 #include "geometry/Random.h"
 #include "objects/landscape/Tree.h"
@@ -15,6 +16,7 @@
 #include "render/ModelLibrary.h"
 #include "support/TestPaths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -603,6 +605,9 @@ TEST_F(TreeEditorTest, ASavedTreeStandsAtTheOriginAndPlantsAsATree) {
     ASSERT_TRUE(tree->SaveModelAs(path));
     EXPECT_TRUE(tree->GetTransform().NearlyEqual(placed, 0.0f + 1e-9f));
     EXPECT_TRUE(prompter.texts.empty());
+    // Chosen under the data folder, the file lies in the user's own data folder at that data path.
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::exists(files->GetUserFolder() + "data/tree/designed.qvm"));
 
     Model saved("data\\tree\\designed.qvm");
     saved.Load();
@@ -615,7 +620,7 @@ TEST_F(TreeEditorTest, ASavedTreeStandsAtTheOriginAndPlantsAsATree) {
     EXPECT_EQ(planted->GetModel()->GetTriangleCount(), tree->GetTriangleCount());
 
     // A file that cannot be written is reported and changes nothing.
-    const std::string bad = dataFolder + "/no such folder/designed.qvm";
+    const std::string bad = scratch + "/no such folder/designed.qvm";
     EXPECT_FALSE(tree->SaveModelAs(bad));
     ASSERT_EQ(prompter.texts.size(), 1u);
     EXPECT_EQ(prompter.texts[0], "Error writing " + bad + ". Is disk full?");
@@ -752,4 +757,45 @@ TEST_F(TreeEditorTest, RowsAndTheAddTable) {
     EXPECT_EQ(table.GetInt(TreeEditor::PropNumBranches, -1), 13);
     EXPECT_EQ(table.GetString(TreeEditor::PropBranchModel, ""), TreeEditor::DefaultBranchModel);
     EXPECT_FLOAT_EQ(table.GetFloat(5, 0), 140.0f);
+}
+
+// ---- The README's garden of designs ----
+
+TEST_F(PlacedTest, TheGardenOfDesignsGrowsEveryTreeOnTheMound) {
+    // The bundled data, so the designs' own barks, branches and leaves are read.
+    DataFileSystem::Options options;
+    options.installFolder = BuildPath();
+    files = std::make_unique<DataFileSystem>(options);
+    ASSERT_TRUE(scene->Open(FixturePath("fixtures/tree-designs.qmd"))) << Log();
+    Frame();
+    Frame();
+    std::vector<TreeEditor*> trees;
+    for (Object* object : scene->GetObjectList().GetObjects()) {
+        if (object->IsKindOf(ClassIds::TreeEditor)) {
+            trees.push_back(static_cast<TreeEditor*>(object));
+        }
+    }
+    ASSERT_EQ(trees.size(), 3u);
+    EXPECT_FALSE(LogHas("data\\tree\\")) << "a part of a design is missing:\n" << Log();
+    std::vector<std::string> branchModels;
+    for (TreeEditor* tree : trees) {
+        std::string branchModel;
+        tree->GetPropText(TreeEditor::PropBranchModel, branchModel, nullptr);
+        branchModels.push_back(branchModel);
+        // The foot stands on the raised ground, neither floating nor sunk.
+        const Vec3 foot = Vec3().Transform(tree->GetModel()->GetRoot().GetMatrix());
+        const float ground = SurfaceHeightAt(Vec3(foot.x, 0, foot.z), nullptr, nullptr, nullptr, nullptr,
+                                             SurfaceMode::Terrain, nullptr, 0, 0);
+        EXPECT_GT(ground, 5.0f);
+        EXPECT_NEAR(foot.y, ground, 0.01f);
+        const ModelNode& branches = BranchesOf(*tree);
+        ASSERT_FALSE(branches.GetChildren().empty()) << branchModel;
+        // Every branch of a leafy design carries leaves; the bare design carries none.
+        const bool leafy = tree->GetDesign().foliageMaxTop > 0;
+        for (const auto& branch : branches.GetChildren()) {
+            EXPECT_EQ(branch->GetMeshes().size() > 1, leafy) << branch->GetName();
+        }
+    }
+    std::sort(branchModels.begin(), branchModels.end());
+    EXPECT_EQ(std::unique(branchModels.begin(), branchModels.end()), branchModels.end());
 }

@@ -401,23 +401,19 @@ TEST_F(ArtBrowserTest, ThumbnailsLoadInOrderWithinTheTicksBudget) {
     AddStyles("data/slow/", 7);
     auto browser = Open(FileKind::Style, "", "data\\slow\\");
     ArtThumbnails& grid = *browser->GetThumbnails();
-    // The window's own timer must not run between the steps.
+    // The window's own timer must not run between the steps (it may have loaded some already while the
+    // dialog opened): the folder is shown again without it.
     grid.KillTimer(ArtThumbnails::TimerId);
-    cache->Purge();
-    const size_t before = grid.GetLoadedCount();
-    ASSERT_LT(before, 7u);
+    grid.SetFolder(MakeAbsolutePath("data\\slow\\"));
+    ASSERT_EQ(0u, grid.GetLoadedCount());
     s_now = 0;
     s_step = 100; // each clock reading 100 ms later: items start at 0, 100 and 200 ms
     SetUIClock(SteppingClock);
     std::vector<size_t> perTick;
-    for (size_t loaded = before; grid.LoadPreviews(); loaded = grid.GetLoadedCount()) {
+    for (size_t loaded = 0; grid.LoadPreviews(); loaded = grid.GetLoadedCount()) {
         perTick.push_back(grid.GetLoadedCount() - loaded);
     }
-    std::vector<size_t> expected;
-    for (size_t left = 7 - before; left > 0; left -= std::min<size_t>(left, 3)) {
-        expected.push_back(std::min<size_t>(left, 3));
-    }
-    EXPECT_EQ(expected, perTick);
+    EXPECT_EQ((std::vector<size_t>{3, 3, 1}), perTick);
     // However slow one thumbnail is, each tick makes one.
     browser->GetThumbnails()->SetFolder(MakeAbsolutePath("data\\slow\\"));
     grid.KillTimer(ArtThumbnails::TimerId);

@@ -200,6 +200,29 @@ TEST_F(ArtPreviewTest, AReadOnlyInstallGetsItsPreviewsInThePerUserFolderOnce) {
                                  std::filesystem::perm_options::add);
 }
 
+TEST_F(ArtPreviewTest, AModelJustWrittenGetsItsPreviewMadeAgainAtOnce) {
+    ArtInstall::WriteBoxModel(art->User("data/tree/mine.qvm"), BoundingBox(Vec3(-10, 0, -10), Vec3(10, 40, 10)));
+    NewCache();
+    auto before = App::Get().GetObjectPreview("data\\tree\\mine.qvm");
+    ASSERT_NE(nullptr, before->GetBitmap());
+    ASSERT_EQ(1u, device->renders.size());
+    // The file is written again (and is newer than its stored preview); the cache's entry gives way.
+    ArtInstall::Touch(art->User("data/tree/preview/preview_mine.bmp"), -60);
+    cache->RemakeObjectPreview("data\\tree\\mine.qvm");
+    EXPECT_EQ(2u, device->renders.size());
+    auto after = App::Get().GetObjectPreview("data\\tree\\mine.qvm");
+    EXPECT_NE(before->GetPosition(), after->GetPosition());
+    EXPECT_NE(nullptr, after->GetBitmap());
+    EXPECT_NE(nullptr, before->GetBitmap()) << "a handle to the old preview keeps it";
+    EXPECT_EQ(2u, device->renders.size());
+    // Stored, so the next run reads it rather than drawing the model.
+    before.reset();
+    after.reset();
+    NewCache();
+    EXPECT_NE(nullptr, App::Get().GetObjectPreview("data\\tree\\mine.qvm")->GetBitmap());
+    EXPECT_EQ(2u, device->renders.size());
+}
+
 TEST_F(ArtPreviewTest, HandlesShareOneEntryThatAPurgeFreesOnlyWhenNoneHoldsIt) {
     ArtInstall::WriteBmp(art->Install("data/rock/preview/preview_rock30.bmp"), MarkedImage(128, 128, Blue, Red, 4));
     art->Open();

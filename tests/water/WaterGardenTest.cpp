@@ -9,6 +9,7 @@
 #include "objects/landscape/Light.h"
 #include "objects/landscape/Plant.h"
 #include "objects/landscape/Region.h"
+#include "objects/landscape/Terrain.h"
 #include "objects/water/Fountain.h"
 #include "objects/water/JumpingJet.h"
 #include "objects/water/Pond.h"
@@ -16,6 +17,7 @@
 #include "objects/water/Waterfall.h"
 #include "platform/Screenshot.h"
 #include "platform/Window.h"
+#include "render/BufferLock.h"
 #include "render/TextureLibrary.h"
 #include "support/TestPaths.h"
 
@@ -163,16 +165,13 @@ TEST_F(WaterGardenTest, TheTestGardenOpensWholeAndItsWaterRuns) {
     EXPECT_GT(scene->GetEffectCount(), 3);
 }
 
-// The garden three seconds into its walkthrough, drawn by both devices as the program hands them down.
-// Every run writes the pictures into the test's scratch folder (garden_software.png, garden_hardware.png);
-// with QM_KEEP_SCRATCH set they stay for a look.
+// The garden three seconds into its walkthrough, drawn by both devices as the program hands them down:
+// each walkthrough starts with its device current, as the program's does. Every run writes the pictures
+// into the test's scratch folder (garden_software.png, garden_hardware.png); with QM_KEEP_SCRATCH set they
+// stay for a look.
 TEST_F(WaterGardenTest, TheWalkthroughShowsWaterThatReadsAsWater) {
     ASSERT_TRUE(scene->Open(FixturePath("fixtures/water-garden.qmd"))) << Log();
     Settle();
-    ASSERT_TRUE(StartWalkthrough(3));
-    for (int frame = 0; frame < 75; ++frame) {
-        Frame(0.04f);
-    }
     device.reset();
     ASSERT_TRUE(Platform::InitWindowing());
     Platform::Window window;
@@ -194,6 +193,10 @@ TEST_F(WaterGardenTest, TheWalkthroughShowsWaterThatReadsAsWater) {
         if (!drawing->Init(&window, nullptr)) {
             ADD_FAILURE() << backEnd.name << " device";
             continue;
+        }
+        ASSERT_TRUE(StartWalkthrough(3)) << backEnd.name;
+        for (int frame = 0; frame < 75; ++frame) {
+            Frame(0.04f);
         }
         const uint32_t sky = 0xFF8CB4E6u;
         Platform::Image image = drawing->RenderToBitmap(camera, nullptr, 480, 360, sky);
@@ -220,8 +223,46 @@ TEST_F(WaterGardenTest, TheWalkthroughShowsWaterThatReadsAsWater) {
             }
         }
         EXPECT_GT(blue, 200 * 100 / 2) << backEnd.name;
+        scene->StopRealtime();
     }
     window.Destroy();
+}
+
+class SoftwareGardenTest : public WaterGardenTest {
+protected:
+    void SetUp() override {
+        softwareDevice = true;
+        WaterGardenTest::SetUp();
+    }
+};
+
+// The software device draws the walkthrough's terrain from its coarsest tiles, whose triangles stand above
+// the full grid at the foot of the mound: the stream's water lies over the ground as it is drawn there.
+TEST_F(SoftwareGardenTest, TheStreamLiesOverTheCoarseGroundTheWalkthroughDraws) {
+    ASSERT_TRUE(scene->Open(FixturePath("fixtures/water-garden.qmd"))) << Log();
+    Settle();
+    ASSERT_TRUE(StartWalkthrough(3));
+    const Terrain* drawn = Terrain::GetSceneTerrain();
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_TRUE(Terrain::DrawsEveryTileCoarse());
+    std::vector<Stream*> streams = All<Stream>();
+    ASSERT_EQ(streams.size(), 1u);
+    const RippleSurface* water = streams.front()->GetWaterSurface();
+    ASSERT_NE(water, nullptr);
+    BufferLock vertices(water->GetVertexBuffer(), LockReadOnly);
+    int32_t checked = 0;
+    float lowest = 1e9f;
+    for (int32_t i = 0; i < water->GetVertexCount(); ++i) {
+        const MeshVertex& v = vertices.As<const MeshVertex>()[i];
+        float ground = 0.0f;
+        // Over the pond the strip hides below its water; only the part over the ground counts.
+        if (v.z > 1450 && drawn->GetCoarseHeightAt(v.x, v.z, ground) && v.y < 70) {
+            lowest = std::min(lowest, v.y - ground);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 1000);
+    EXPECT_GE(lowest, 1.9f);
 }
 
 } // namespace

@@ -87,6 +87,11 @@ public:
     bool ClipSegment(Vec3& a, Vec3& b, bool& clipped) const;
     // The unit vertex normal at a vertex with neighbours on all four sides.
     Vec3 VertexNormal(int32_t column, int32_t row) const;
+    // True while every tile is drawn at its coarsest level: in a walkthrough on the software device.
+    static bool DrawsEveryTileCoarse();
+    // The height of the coarsest tiles' triangles over the point, as those tiles draw the ground; false
+    // off the usable grid. Where the ground curves, their planes stand units off the full grid.
+    bool GetCoarseHeightAt(float x, float z, float& height) const;
 
     // ---- Drawing and the lightmap ----
     void RenderLightmapPass(RenderContext* context);

@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "document/SceneHost.h"
 #include "document/View.h"
+#include "geometry/GridRaster.h"
 #include "geometry/MeshHelpers.h"
 #include "render/Device.h"
 #include "render/Material.h"
@@ -150,6 +151,38 @@ void Terrain::DrawCompass(RenderContext& context, const Device& device) {
                              0xFFFFFFFF);
 }
 
+bool Terrain::DrawsEveryTileCoarse() {
+    const Device* device = Device::GetCurrent();
+    return device != nullptr && device->GetCaptureState() != 1 && device->IsSoftware() && IsRealtime();
+}
+
+bool Terrain::GetCoarseHeightAt(float x, float z, float& height) const {
+    const Vec3 g = ScaleToGridUnits(Vec3(x, 0, z));
+    const int32_t step = TileLevelStep[0];
+    const float u = g.x / float(step);
+    const float v = g.z / float(step);
+    if (!(u >= 0.0f && v >= 0.0f && u * float(step) < float(cols - 1) && v * float(step) < float(rows - 1))) {
+        return false;
+    }
+    const int32_t i = int32_t(u);
+    const int32_t j = int32_t(v);
+    const float fx = u - float(i);
+    const float fz = v - float(j);
+    // The corners as the tiles read them: the far tiles repeat the grid's last vertex.
+    const auto at = [&](int32_t di, int32_t dj) {
+        return heights[Index(std::min((i + di) * step, cols - 1), std::min((j + dj) * step, rows - 1))] / 16.0f;
+    };
+    // The tile strips split each quad along the diagonal from its (0, 1) corner to its (1, 0) corner.
+    if (fx + fz <= 1.0f) {
+        const float h00 = at(0, 0);
+        height = h00 + fx * (at(1, 0) - h00) + fz * (at(0, 1) - h00);
+    } else {
+        const float h11 = at(1, 1);
+        height = h11 + (1.0f - fx) * (at(0, 1) - h11) + (1.0f - fz) * (at(1, 0) - h11);
+    }
+    return true;
+}
+
 void Terrain::UpdateTileLevel(RenderContext* context, int32_t tx, int32_t ty) {
     TerrainTile& tile = GetTile(tx, ty);
     tile.drawn = 0;
@@ -166,8 +199,7 @@ void Terrain::UpdateTileLevel(RenderContext* context, int32_t tx, int32_t ty) {
         wanted = 0;
     }
     const bool realtime = IsRealtime();
-    Device* device = Device::GetCurrent();
-    if (device != nullptr && device->GetCaptureState() != 1 && device->IsSoftware() && realtime) {
+    if (DrawsEveryTileCoarse()) {
         wanted = 0;
     }
     if (realtime && context != nullptr) {

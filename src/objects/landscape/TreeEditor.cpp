@@ -3,7 +3,10 @@
 // and saving the grown tree as a model file.
 #include "objects/landscape/TreeEditor.h"
 
+#include "core/DataFileSystem.h"
+#include "core/Paths.h"
 #include "core/Persist.h"
+#include "core/PreviewLibrary.h"
 #include "document/DefaultPropTables.h"
 #include "document/FileDialogs.h"
 #include "document/ModelLighting.h"
@@ -12,6 +15,7 @@
 #include "document/Scene.h"
 #include "document/SceneQueries.h"
 #include "objects/landscape/LandscapeLocal.h"
+#include "platform/TextCase.h"
 #include "render/Mesh.h"
 #include "render/ModelLibrary.h"
 #include "render/RenderContext.h"
@@ -21,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <span>
+#include <string_view>
 
 using namespace Landscape;
 
@@ -343,22 +348,58 @@ bool TreeEditor::SaveModel() {
     return SaveModelAs(path);
 }
 
+namespace {
+
+// The data path ("data\...") of a file chosen under the install folder's data folder, or empty for a file
+// elsewhere.
+std::string DataPathOf(const std::string& chosen) {
+    const std::string relative = MakeRelativePath(chosen);
+    constexpr std::string_view DataFolder = "data\\";
+    if (IsAbsolutePath(relative) || relative.size() <= DataFolder.size() ||
+        !Platform::EqualNoCase(std::string_view(relative).substr(0, DataFolder.size()), DataFolder) ||
+        relative.find("..") != std::string::npos) {
+        return {};
+    }
+    return relative;
+}
+
+} // namespace
+
 bool TreeEditor::SaveModelAs(const std::string& path) {
     if (!model) {
         return false;
+    }
+    // A tree saved among the program's data goes to the user's own data folder at the same data path: the
+    // installed data may not be written, and the program finds the user's file first by that path.
+    const std::string dataPath = DataPathOf(path);
+    std::string target = path;
+    if (!dataPath.empty()) {
+        DataFileSystem* files = DataFileSystem::Current();
+        target = files != nullptr ? files->MakeUserFilePath(dataPath) : std::string();
+        if (target.empty()) {
+            App::Get().ErrorBox(WriteErrorString, path.c_str());
+            return false;
+        }
     }
     model->Touch();
     ModelNode& root = model->GetRoot();
     const Matrix placed = root.GetMatrix();
     const BoundingBox placedBounds = model->GetBounds();
     root.SetMatrix(Matrix::Identity());
-    const bool written = model->Save(path);
+    const bool written = model->Save(target);
     root.SetMatrix(placed);
     model->RestoreBounds(placedBounds);
     if (!written) {
-        App::Get().ErrorBox(WriteErrorString, path.c_str());
+        App::Get().ErrorBox(WriteErrorString, target.c_str());
+        return false;
     }
-    return written;
+    // The art browser shows the new tree among the others at once, with a preview of it.
+    if (!dataPath.empty()) {
+        if (PreviewLibrary* previews = App::Get().GetPreviewLibrary()) {
+            previews->RemakeObjectPreview(dataPath);
+        }
+    }
+    return true;
 }
 
 // ---- Document keys ----

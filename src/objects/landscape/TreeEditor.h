@@ -153,7 +153,9 @@ public:
     // why, unless the dialog was cancelled).
     bool SaveModel();
     // Writes the tree, its foot at the origin and unturned, to a file the user chose; the scene keeps
-    // the tree where it stands. On failure the user is told, and false.
+    // the tree where it stands. A file chosen under the data folder is written to the user's own data
+    // folder at the same data path, and its preview is made at once. On failure the user is told, and
+    // false.
     bool SaveModelAs(const std::string& path);
 
     // ---- Object ----

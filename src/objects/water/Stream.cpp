@@ -12,6 +12,7 @@
 #include "geometry/RayIntersect.h"
 #include "geometry/Ribbon.h"
 #include "geometry/ScalarMath.h"
+#include "objects/landscape/Terrain.h"
 #include "objects/water/Pond.h"
 #include "objects/water/WaterLocal.h"
 #include "objects/water/WaterRippleEmitter.h"
@@ -210,10 +211,16 @@ void Stream::BuildWater(const std::vector<Vec3>& a, const std::vector<Vec3>& b) 
     water.reset();
     pickPoints.clear();
     pickIndices.clear();
-    const StreamGroundProbe probe = [this](const Vec3& p) {
+    // Where the terrain draws every tile coarse, the water follows the ground as it is drawn: on the full
+    // grid's heights it would sink under the coarse triangles at the foot of a slope.
+    const Terrain* coarse = Terrain::DrawsEveryTileCoarse() ? Water::SceneTerrain() : nullptr;
+    const StreamGroundProbe probe = [this, coarse](const Vec3& p) {
         Object* below = nullptr;
-        const float h = SurfaceHeightAt(p, nullptr, nullptr, &below, this, SurfaceMode::Everything, nullptr,
-                                        RayQueryFlags::Water | RayQueryFlags::Objects, 0);
+        float h = SurfaceHeightAt(p, nullptr, nullptr, &below, this, SurfaceMode::Everything, nullptr,
+                                  RayQueryFlags::Water | RayQueryFlags::Objects, 0);
+        if (coarse != nullptr && below == coarse) {
+            (void)coarse->GetCoarseHeightAt(p.x, p.z, h);
+        }
         return StreamGround{h, IsWater(below)};
     };
     StreamStrip strip;

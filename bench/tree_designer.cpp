@@ -1,0 +1,161 @@
+// How long the tree designer takes where a user would notice: growing the default tree, one step of a
+// slider drag (a change of "# branches" while the panel's edit is open, the next update that regrows the
+// tree, and a software-device frame of it at 800 x 600, which together should fit one 60 Hz frame), and
+// growing the tree with every row at its maximum (a target of under 16 ms).
+#include "core/App.h"
+#include "core/DataFileSystem.h"
+#include "core/LogFile.h"
+#include "core/Settings.h"
+#include "core/SettingsBackend.h"
+#include "document/DocumentClasses.h"
+#include "document/Prop.h"
+#include "document/Scene.h"
+#include "document/View.h"
+#include "objects/landscape/LandscapeClasses.h"
+#include "objects/landscape/Terrain.h"
+#include "objects/landscape/TreeEditor.h"
+#include "platform/Window.h"
+#include "render/RenderContext.h"
+#include "render/RenderServices.h"
+#include "render/soft/SoftwareDevice.h"
+#include "support/HeadlessViewWindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+class GardenServices : public SceneServices {
+public:
+    void InitDefaultTerrain(Object* terrain) override { static_cast<Terrain*>(terrain)->InitDefault(); }
+};
+
+// The program's libraries and bundled data, settings in memory, and a real Scene with its default terrain in
+// a headless View, so that the designer reads the bundled branch and foliage models and stands on ground.
+class Garden {
+public:
+    Garden() {
+        App& app = App::Get();
+        app.OpenLog(log.c_str());
+        app.CreateLibraries();
+        DataFileSystem::Options options;
+        options.installFolder = std::filesystem::path(QM_DATA_DIR).parent_path().string();
+        files = std::make_unique<DataFileSystem>(options);
+        services = std::make_unique<RenderServices>();
+        app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
+        app.CreateSettings(nullptr);
+        RegisterLandscapeClasses();
+        RegisterDocumentClasses();
+        view = static_cast<View*>(app.CreateControl(ClassIds::View));
+        scene = static_cast<Scene*>(app.CreateControl(ClassIds::Scene));
+        view->SetWindow(&window);
+        view->SetDocument(&scene->GetViewDocument());
+        scene->SetServices(&sceneServices);
+        scene->New();
+        scene->Update();
+    }
+    ~Garden() {
+        App& app = App::Get();
+        app.DestroyControl(scene);
+        app.DestroyControl(view);
+        app.FlushDeletes();
+        app.DeleteSettings();
+        services.reset();
+        files.reset();
+        app.DeleteLibraries();
+        LogFile::Get().Close();
+        std::remove(log.c_str());
+    }
+
+    TreeEditor* MakeTree() {
+        auto* tree = static_cast<TreeEditor*>(App::Get().CreateControl(ClassIds::TreeEditor));
+        scene->AddObject(tree, true);
+        tree->PlaceAt(Vec3(1344, 0, 1344));
+        return tree;
+    }
+
+    Scene* scene = nullptr;
+
+private:
+    std::string log = "/tmp/bench_tree_designer_" + std::to_string(getpid()) + ".txt";
+    std::unique_ptr<DataFileSystem> files;
+    std::unique_ptr<RenderServices> services;
+    HeadlessViewWindow window{1024, 768};
+    GardenServices sceneServices;
+    View* view = nullptr;
+};
+
+void DefaultTree(benchmark::State& state) {
+    Garden garden;
+    TreeEditor* tree = garden.MakeTree();
+    for (auto _ : state) {
+        tree->Build();
+    }
+    state.counters["triangles"] = double(tree->GetTriangleCount());
+}
+
+void SliderDragStep(benchmark::State& state) {
+    if (!Platform::InitWindowing()) {
+        state.SkipWithError("no windowing");
+        return;
+    }
+    Garden garden;
+    Platform::Window window;
+    if (!window.CreateTopLevel(nullptr, {0, 0, 800, 600}, Platform::WindowStyle::Popup)) {
+        state.SkipWithError("no window");
+        return;
+    }
+    SoftwareDevice device;
+    if (!device.Init(&window, nullptr)) {
+        state.SkipWithError("no software device");
+        return;
+    }
+    TreeEditor* tree = garden.MakeTree();
+    garden.scene->Update();
+    SoftwareDeviceHooks hooks;
+    hooks.drawOffscreen = [&](RenderContext& context, Model*) { tree->Render(&context); };
+    device.SetHooks(hooks);
+    Transform eye;
+    eye.SetLookAt(Vec3(1344, 90, 1000), Vec3(1344, 90, 1344), Vec3(0, 1, 0));
+    tree->BeginEdit(EditKind::Property);
+    int32_t branches = 13;
+    for (auto _ : state) {
+        // The drag sweeps "# branches" between 10 and 20, as a hand on the slider would.
+        branches = branches >= 20 ? 10 : branches + 1;
+        tree->SetProp(TreeEditor::PropNumBranches, std::to_string(branches).c_str(), nullptr);
+        garden.scene->Update();
+        benchmark::DoNotOptimize(device.RenderToBitmap(eye, nullptr, 800, 600, 0xFF8DB4D8u));
+    }
+    tree->EndEdit();
+    state.counters["triangles"] = double(tree->GetTriangleCount());
+}
+
+void LargestTree(benchmark::State& state) {
+    Garden garden;
+    TreeEditor* tree = garden.MakeTree();
+    // Every value row at the top of its range.
+    Props rows;
+    tree->GetProps(rows);
+    for (const Prop& row : rows) {
+        if (row.type == PropType::PropFloat) {
+            tree->SetProp(row.id, std::to_string(ParseFloatParams(row).hardMax).c_str(), nullptr);
+        }
+    }
+    tree->Build();
+    for (auto _ : state) {
+        tree->Build();
+    }
+    state.counters["triangles"] = double(tree->GetTriangleCount());
+}
+
+} // namespace
+
+BENCHMARK(DefaultTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(SliderDragStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(LargestTree)->Unit(benchmark::kMillisecond);
