@@ -144,7 +144,7 @@ TEST_F(SettingsDialogsTest, AntiAliasingIsOffWithoutMultisampling) {
 }
 
 TEST_F(SettingsDialogsTest, EachDialogOpensItsHelpTopic) {
-    AnswerDialogs([](Platform::Dialog& shown) {
+    AnswerDialogs([](Platform::Dialog&) {
         KeyDown(Platform::Key::F1);
         Platform::TestDriver::Pump();
         KeyDown(Platform::Key::Escape);
