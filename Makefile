@@ -3,11 +3,12 @@
 #   make test   set up, check the format and the include rules, build everything with sanitizers (Debug)
 #               and run all the tests
 #   make check  the house rules CI holds the tree to: its format, the include rules, headers that stand alone
+#   make package  the Debian package of the Release tree, checked with lintian and the desktop's validators
 JOBS ?= $(shell nproc)
 GENERATOR := -G Ninja
 HEADLESS := SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1
 
-.PHONY: run test tsan setup build build-debug bench fuzz format check quick-check clean
+.PHONY: run test tsan setup build build-debug bench fuzz package format check quick-check clean
 
 setup:
 	@./deps/install.sh
@@ -47,6 +48,12 @@ bench: setup
 fuzz: setup
 	@[ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQM_FUZZ=ON -DQM_TESTS=OFF
 	@cmake --build build-fuzz -j $(JOBS)
+
+# The package lands in build/ as quillmere_VERSION_ARCH.deb.
+package: build
+	@rm -f build/quillmere_*.deb
+	@cd build && cpack --config CPackConfig.cmake
+	@packaging/check-package build/quillmere_*.deb tests/landscape/fixtures/ground-objects.qmd
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

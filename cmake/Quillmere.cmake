@@ -16,8 +16,11 @@ endif()
 
 set(CMAKE_CXX_FLAGS_DEBUG "-O1 -g -fno-omit-frame-pointer")
 set(CMAKE_C_FLAGS_DEBUG "-O1 -g -fno-omit-frame-pointer")
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -g1 -DNDEBUG")
-set(CMAKE_C_FLAGS_RELEASE "-O2 -g1 -DNDEBUG")
+# The shipped build is hardened as Debian builds its packages: checked string and memory calls, and the
+# program's relocations resolved and made read-only before it runs.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -g1 -DNDEBUG -D_FORTIFY_SOURCE=2")
+set(CMAKE_C_FLAGS_RELEASE "-O2 -g1 -DNDEBUG -D_FORTIFY_SOURCE=2")
+add_link_options($<$<CONFIG:Release>:LINKER:-z,relro,-z,now>)
 
 add_compile_options(-Wall -Wextra -Wshadow)
 # The one version of the programs: platform/Version.h, made from the project version.
@@ -40,6 +43,11 @@ if(QM_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Where the runnable tree is installed below the prefix (packaging/CMakeLists.txt lays out the rest).
+set(QM_INSTALL_FOLDER lib/quillmere)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
@@ -72,13 +80,14 @@ function(qm_library name)
     set_property(GLOBAL APPEND PROPERTY QM_LIBRARIES ${name})
 endfunction()
 
-# qm_program(NAME SOURCES src... [LIBS lib...]): one of the shipped programs, in the build root.
+# qm_program(NAME SOURCES src... [LIBS lib...]): one of the shipped programs, in the build root and in the
+# installed tree.
 function(qm_program name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-    install(TARGETS ${name} RUNTIME DESTINATION .)
+    install(TARGETS ${name} RUNTIME DESTINATION ${QM_INSTALL_FOLDER})
 endfunction()
 
 # qm_test(NAME [LIBS lib...]): one GoogleTest executable of every .cpp in the calling test folder,

@@ -5,6 +5,7 @@
 #include "common/JpegError.h"
 
 #include <cstdlib>
+#include <png.h>
 
 namespace Content {
 
@@ -81,6 +82,57 @@ std::vector<uint8_t> EncodeBmp(const Platform::Image& image) {
         out.Zeros(rowBytes - uint32_t(image.width) * 3);
     }
     return std::move(out.bytes);
+}
+
+namespace {
+
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + length);
+}
+
+void FlushPng(png_structp) {}
+
+// The libpng part of the encoder, kept free of objects with destructors because of the long jump that
+// libpng takes on an error.
+bool CompressPng(const Platform::Image& image, const std::vector<uint8_t>& rgba, std::vector<uint8_t>* bytes) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, bytes, AppendPngBytes, FlushPng);
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 9);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y)
+        png_write_row(png, rgba.data() + size_t(y) * size_t(image.width) * 4);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace
+
+std::vector<uint8_t> EncodePng(const Platform::Image& image) {
+    if (image.IsEmpty() || image.pixels.size() != size_t(image.width) * size_t(image.height))
+        return {};
+    std::vector<uint8_t> rgba;
+    rgba.reserve(image.pixels.size() * 4);
+    for (uint32_t p : image.pixels) {
+        rgba.push_back(uint8_t(p >> 16));
+        rgba.push_back(uint8_t(p >> 8));
+        rgba.push_back(uint8_t(p));
+        rgba.push_back(uint8_t(p >> 24));
+    }
+    std::vector<uint8_t> bytes;
+    if (!CompressPng(image, rgba, &bytes))
+        return {};
+    return bytes;
 }
 
 namespace {

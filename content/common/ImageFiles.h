@@ -1,6 +1,7 @@
 // Encoders for the image files the program loads: TGA (32-bit with alpha), BMP (24-bit), JPEG and DDS
-// (uncompressed A8R8G8B8, 2D and cube maps, with full mip chains). Each gives the file's bytes, the
-// same bytes for the same image on every build: no time stamps, no comments, no uninitialised padding.
+// (uncompressed A8R8G8B8, 2D and cube maps, with full mip chains), and PNG for the desktop's icons. Each gives the
+// file's bytes, the same bytes for the same image on every build: no time stamps, no comments, no uninitialised
+// padding.
 #pragma once
 
 #include <cstddef> // before the image header, which uses size_t
@@ -20,6 +21,9 @@ std::vector<uint8_t> EncodeTga(const Platform::Image& image);
 std::vector<uint8_t> EncodeGreyTga(const Platform::Image& image);
 // Uncompressed 24-bit BMP (alpha dropped), rows bottom-up and padded to four bytes as the format wants.
 std::vector<uint8_t> EncodeBmp(const Platform::Image& image);
+
+// 8-bit RGBA PNG (alpha kept whatever hasAlpha says), without time or text chunks.
+std::vector<uint8_t> EncodePng(const Platform::Image& image);
 
 // Baseline JPEG (alpha dropped). Quality 1..100; the defaults use one fixed value so that the files
 // do not change between builds.

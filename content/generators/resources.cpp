@@ -4,6 +4,7 @@
 #include "common/ImageFiles.h"
 #include "common/Output.h"
 #include "common/Paint.h"
+#include "common/ProgramIcon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,34 +61,6 @@ static Picture ToolCursor(int kind) {
         picture, [kind](float x, float y) { return Badge(kind, x, y) - 1.2f; }, rim);
     FillShape(
         picture, [kind](float x, float y) { return Badge(kind, x, y); }, s_colours[(kind / 8) % 4]);
-    return picture;
-}
-
-// The program's icon: a drop of water over a lawn, in a rounded square.
-static Picture ProgramIcon(int size, const Rgba& ground) {
-    float s = float(size) / 32.0f;
-    Picture picture(size, size, Rgba{0, 0, 0, 0});
-    FillShape(
-        picture,
-        [s](float x, float y) {
-            float dx = std::max(std::abs(x - 16.0f * s) - 11.0f * s, 0.0f);
-            float dy = std::max(std::abs(y - 16.0f * s) - 11.0f * s, 0.0f);
-            return std::hypot(dx, dy) - 4.0f * s;
-        },
-        ground);
-    auto drop = [s](float x, float y) {
-        float dx = x - 16.0f * s;
-        float dy = y - 19.0f * s;
-        float body = std::hypot(dx, dy) - 7.0f * s;
-        float tip = std::max(std::abs(dx) - (dy + 14.0f * s) * 0.45f, std::max(-14.0f * s - dy, dy));
-        return std::min(body, tip);
-    };
-    FillShape(
-        picture, [drop, s](float x, float y) { return drop(x, y) - 1.2f * s; }, Rgb8(20, 50, 90));
-    FillShape(picture, drop, Rgb8(70, 150, 230));
-    FillShape(
-        picture, [s](float x, float y) { return std::hypot(x - 13.5f * s, y - 18.0f * s) - 2.0f * s; },
-        Rgb8(200, 230, 255));
     return picture;
 }
 
@@ -233,7 +206,7 @@ int main(int argc, char** argv) {
     for (int id : cursors) {
         out.Save("resources/images/cursor" + std::to_string(id) + ".tga", EncodeTga(ToolCursor(kind++).ToImage(true)));
     }
-    out.Save("resources/images/icon206.tga", EncodeTga(ProgramIcon(32, Rgb8(90, 160, 80)).ToImage(true)));
+    out.Save("resources/images/icon206.tga", EncodeTga(ProgramIcon(32, ProgramIconGround).ToImage(true)));
     out.Save("resources/images/icon128.tga", EncodeTga(ProgramIcon(32, Rgb8(200, 90, 70)).ToImage(true)));
     out.Save("resources/images/about2159.bmp", EncodeBmp(AboutPicture().ToImage(false)));
     out.Save("resources/images/header129.bmp", EncodeBmp(HeaderPictures().ToImage(false)));

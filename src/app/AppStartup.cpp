@@ -207,12 +207,14 @@ public:
 
 // The data folder is looked for in the current folder first, then beside the program; the folder that
 // holds it becomes current, so that every relative path (the log's among them) lies in the install folder.
+// A folder counts only when it holds the program's own data: the installed command is started from any
+// folder, and a folder named data there (the user's own) is not the install folder.
 void FindInstallFolder() {
-    if (Platform::DirectoryExists("data")) {
+    if (DataFileSystem::HoldsData(Platform::GetCurrentDirectory())) {
         return;
     }
     const std::string beside = Platform::ExecutableDirectory();
-    if (!beside.empty() && Platform::DirectoryExists(beside + "/data")) {
+    if (!beside.empty() && DataFileSystem::HoldsData(beside)) {
         Platform::ChangeDirectory(beside);
     }
 }

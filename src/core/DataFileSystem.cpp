@@ -11,12 +11,6 @@ namespace {
 
 DataFileSystem* s_current = nullptr;
 
-bool HoldsData(const std::string& folder) {
-    std::string host = Platform::HostPath(folder);
-    return !Platform::FindRelativePath(host, "data\\default").empty() ||
-           !Platform::FindRelativePath(host, "data\\default.dat").empty();
-}
-
 struct DefaultFile {
     const char* path;
     const char* missingLine;        // with the wanted name, and for models the default path
@@ -40,6 +34,12 @@ const DefaultFile& GetDefault(DefaultKind kind) {
 } // namespace
 
 DataFileSystem::DataFileSystem() : DataFileSystem(Options{}) {}
+
+bool DataFileSystem::HoldsData(const std::string& folder) {
+    std::string host = Platform::HostPath(folder);
+    return !Platform::FindRelativePath(host, "data\\default").empty() ||
+           !Platform::FindRelativePath(host, "data\\default.dat").empty();
+}
 
 void DataFileSystem::SettleInstallFolder() {
     SetInstallFolder(CurrentDirectory());

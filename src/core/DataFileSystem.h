@@ -46,6 +46,8 @@ public:
 
     // The program's data file system while one exists (the last one made), else null.
     static DataFileSystem* Current();
+    // Whether a folder holds the program's data: a folder data\default\ or an archive data\default.dat.
+    static bool HoldsData(const std::string& folder);
 
     // The file's contents as a memory stream at position 0 (text reading drops the CR of CR LF
     // pairs), or null: for an empty or refused path and for a file that no source holds.

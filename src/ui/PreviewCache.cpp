@@ -128,9 +128,18 @@ std::unique_ptr<PreviewHandle> PreviewCache::GetObjectPreview(const std::string&
 }
 
 void PreviewCache::RemakeObjectPreview(const std::string& path) {
-    // The stored preview is older than the file just written, so it does not count and the model is drawn
-    // again; the new entry takes over the path's index record.
-    Add(path, LoadModelPreview(path, nullptr, 0), 0);
+    // The model library may still hold the file as it was before it was written, so the picture is drawn
+    // from a model read afresh from the file; the new entry takes over the path's index record.
+    Device* device = deviceSource();
+    std::unique_ptr<Platform::Bitmap> bitmap;
+    if (device != nullptr && !path.empty()) {
+        Model written(path);
+        written.Load();
+        if (written.GetFlags() & ModelFlags::FromOwnFile) {
+            bitmap = DrawModel(written, nullptr, 0, path, *device);
+        }
+    }
+    Add(path, std::move(bitmap), 0);
 }
 
 std::unique_ptr<PreviewHandle> PreviewCache::GetImagePreview(const std::string& path) {
@@ -174,7 +183,12 @@ std::unique_ptr<Platform::Bitmap> PreviewCache::LoadModelPreview(const std::stri
         return nullptr;
     }
     copy->Touch();
-    Platform::Image image = RenderModelPreview(*copy.Get(), overrides, *device, *view);
+    return DrawModel(*copy.Get(), overrides, key, path, *device);
+}
+
+std::unique_ptr<Platform::Bitmap> PreviewCache::DrawModel(Model& model, PartOverrides* overrides, uint32_t key,
+                                                          const std::string& path, Device& device) {
+    Platform::Image image = RenderModelPreview(model, overrides, device, *view);
     if (image.IsEmpty()) {
         return nullptr;
     }

@@ -20,6 +20,7 @@
 #include <vector>
 
 class Device;
+class Model;
 
 class PreviewCache : public PreviewLibrary {
 public:
@@ -76,6 +77,9 @@ private:
         bool operator()(const std::pair<std::string, uint32_t>& a, const std::pair<std::string, uint32_t>& b) const;
     };
     std::unique_ptr<PreviewHandle> HandleOf(int32_t position);
+    // Renders the model's picture and, for key 0, stores it as the preview of the path.
+    std::unique_ptr<Platform::Bitmap> DrawModel(Model& model, PartOverrides* overrides, uint32_t key,
+                                                const std::string& path, Device& device);
     Entry* At(int32_t position) const;
 
     std::vector<std::unique_ptr<Entry>> entries;

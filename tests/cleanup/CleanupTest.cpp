@@ -170,6 +170,53 @@ TEST_F(CleanupTest, LeavesALinkedDataFolderAlone) {
     EXPECT_TRUE(fs::exists(outside / "terrain/preview/preview_grass.bmp"));
 }
 
+// dpkg working on a system below a root of its own names the root in DPKG_ROOT; the recorded folder is that
+// system's path. Each case: the root as given (null: not set), whether the tool cleans below the root (or,
+// without one, the recorded folder itself), and whether it cleans at all.
+struct PackageRoot {
+    const char* root;
+    bool belowRoot;
+    bool cleans;
+};
+
+class CleanupPackageRootTest : public CleanupTest, public ::testing::WithParamInterface<PackageRoot> {
+protected:
+    void TearDown() override {
+        unsetenv("DPKG_ROOT");
+        CleanupTest::TearDown();
+    }
+};
+
+TEST_P(CleanupPackageRootTest, CleansTheInstallBelowTheRoot) {
+    const PackageRoot& param = GetParam();
+    const fs::path system = root / "system";
+    const fs::path below = system / install.relative_path();
+    SetDirectory(install.string());
+    for (const fs::path& folder : {install, below}) {
+        Touch(folder / "data/terrain/preview/preview_grass.bmp");
+        Touch(folder / "log.txt");
+    }
+    fs::path working = fs::current_path();
+    fs::current_path(root);
+    if (param.root != nullptr) {
+        setenv("DPKG_ROOT", param.root[0] == '/' ? (root.string() + param.root).c_str() : param.root, 1);
+    }
+    int exitCode = Run({"UNINSTALL"});
+    fs::current_path(working);
+    EXPECT_EQ(exitCode, 1);
+    const fs::path cleaned = param.belowRoot ? below : install;
+    const fs::path kept = param.belowRoot ? install : below;
+    EXPECT_NE(fs::exists(cleaned / "log.txt"), param.cleans);
+    EXPECT_NE(fs::exists(cleaned / "data"), param.cleans);
+    EXPECT_TRUE(fs::exists(kept / "log.txt"));
+    EXPECT_TRUE(fs::exists(kept / "data/terrain/preview/preview_grass.bmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roots, CleanupPackageRootTest,
+                         ::testing::Values(PackageRoot{nullptr, false, true}, PackageRoot{"", false, true},
+                                           PackageRoot{"/system", true, true}, PackageRoot{"/system//", true, true},
+                                           PackageRoot{"system", false, false}));
+
 struct CommandLine {
     std::vector<const char*> arguments;
     int exitCode;

@@ -716,6 +716,7 @@ TEST_F(TreeEditorTest, TheTriangleCountShowsOnlyWhileTheTreeIsSelected) {
         auto context = MakeContext(Vec3(0, 200, -600), Vec3(0, 80, 0));
         tree->Render(context.get());
         context->FlushTransparent();
+        device->DrawTextOverlay(*context); // as the frame ends
         return device->overlayTexts;
     };
     EXPECT_TRUE(draw().empty());

@@ -206,10 +206,15 @@ TEST_F(ArtPreviewTest, AModelJustWrittenGetsItsPreviewMadeAgainAtOnce) {
     auto before = App::Get().GetObjectPreview("data\\tree\\mine.qvm");
     ASSERT_NE(nullptr, before->GetBitmap());
     ASSERT_EQ(1u, device->renders.size());
-    // The file is written again (and is newer than its stored preview); the cache's entry gives way.
+    // The file is written again, twice as tall, and is newer than its stored preview; the cache's entry
+    // gives way to a picture of the file as it now is, though the model library still holds the old one.
+    ArtInstall::WriteBoxModel(art->User("data/tree/mine.qvm"), BoundingBox(Vec3(-10, 0, -10), Vec3(10, 80, 10)));
     ArtInstall::Touch(art->User("data/tree/preview/preview_mine.bmp"), -60);
     cache->RemakeObjectPreview("data\\tree\\mine.qvm");
-    EXPECT_EQ(2u, device->renders.size());
+    ASSERT_EQ(2u, device->renders.size());
+    const float tanHalf = std::tan(view.fieldOfView * 0.5f);
+    EXPECT_NEAR(-(20.0f / tanHalf + 2.0f), device->renders[0].camera.inverse.GetTranslation().z, 1e-2f);
+    EXPECT_NEAR(-(40.0f / tanHalf + 4.0f), device->renders[1].camera.inverse.GetTranslation().z, 1e-2f);
     auto after = App::Get().GetObjectPreview("data\\tree\\mine.qvm");
     EXPECT_NE(before->GetPosition(), after->GetPosition());
     EXPECT_NE(nullptr, after->GetBitmap());

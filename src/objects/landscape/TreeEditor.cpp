@@ -16,6 +16,7 @@
 #include "document/SceneQueries.h"
 #include "objects/landscape/LandscapeLocal.h"
 #include "platform/TextCase.h"
+#include "render/Device.h"
 #include "render/Mesh.h"
 #include "render/ModelLibrary.h"
 #include "render/RenderContext.h"
@@ -275,7 +276,11 @@ void TreeEditor::Render(RenderContext* context) {
     if (Scene* scene = Scene::Get(); scene != nullptr && scene->CountSelected(false) > 0) {
         char text[64];
         std::snprintf(text, sizeof(text), TriangleCountFormat, triangleCount);
-        context->DrawText(20, 20, text, RenderContext::White);
+        // Queued for the end of the frame: the hardware device writes the overlay into the frame it reads
+        // back, which text drawn in the middle of the scene would not survive.
+        if (Device* device = Device::GetCurrent()) {
+            device->AddOverlayText(20, 20, text, RenderContext::White);
+        }
     }
 }
 

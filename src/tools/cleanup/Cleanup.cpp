@@ -4,6 +4,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/System.h"
 
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -143,6 +144,20 @@ int CleanupMain(int argc, const char* const argv[]) {
     }
     if (directory.back() != '/') {
         directory += '/';
+    }
+    // dpkg, working on a system mounted below a folder of its own (its --root, with the maintainer scripts
+    // run outside a chroot), names that folder in DPKG_ROOT. The recorded folder is that system's path, so
+    // it lies below the root here; without this, the tool would clean the running system's install instead.
+    if (const char* root = std::getenv("DPKG_ROOT"); root != nullptr && root[0] != '\0') {
+        std::string base = root;
+        if (base.front() != '/') {
+            Platform::Logf("CleanupMain: DPKG_ROOT \"%s\" is not an absolute path; nothing removed", root);
+            return 1;
+        }
+        while (!base.empty() && base.back() == '/') {
+            base.pop_back();
+        }
+        directory = base + directory;
     }
     int installFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (installFd < 0) {

@@ -1,0 +1,193 @@
+#!/bin/sh
+# The Debian package as a user meets it, made from this build's install rules and installed into a scratch
+# root with dpkg (its --root, with the maintainer scripts run against that root):
+#   install-test.sh BUILD_FOLDER SOURCE_FOLDER
+# - the installed command starts the design program, from the user's home (which has a folder named data of
+#   its own), with the install folder read-only: run as an unprivileged user, on a private X display;
+# - it opens a garden under the user's folder, saves it (CTRL+S) and quits from the File menu; its log and
+#   settings are the user's, and nothing in the install folder changed;
+# - the package passes the checks of packaging/check-package, with the document just saved;
+# - removing the package runs the clean-up tool, which removes what a run with a writable install folder
+#   leaves there (a log, art previews); then no file of the package is left, and the user's files are
+#   untouched.
+# Everything is made in a scratch folder of its own and removed afterwards; the processes it starts are
+# ended by their ids.
+set -eu
+build=${1:?the build folder}
+source=${2:?the source folder}
+say() { echo "install-test: $*"; }
+fail() {
+    echo "install-test: FAILED: $*" >&2
+    exit 1
+}
+
+# An unprivileged user runs the program. Run as root, that is nobody, who must be able to reach the scratch
+# folder: the temporary folder that run-test.sh gives is its own user's alone, so the system's is used.
+base=${TMPDIR:-/tmp}
+as_user=""
+if [ "$(id -u)" -eq 0 ]; then
+    as_user="setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env --"
+    $as_user test -x "$base" 2>/dev/null || base=/tmp
+fi
+scratch=$(mktemp -d "$base/qm-package-XXXXXX")
+chmod 755 "$scratch"
+xvfb_pid=""
+program_pid=""
+finish() {
+    status=$?
+    [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    # A read-only install folder left by a failure must be writable again to go.
+    [ ! -d "$scratch/root/usr" ] || chmod -R u+w "$scratch/root/usr" 2>/dev/null || true
+    if [ -n "${QM_KEEP_SCRATCH:-}" ]; then
+        echo "install-test: kept the scratch folder $scratch"
+    else
+        rm -rf "$scratch"
+    fi
+    exit "$status"
+}
+trap finish EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Polls a condition for up to a number of seconds.
+wait_for() {
+    seconds=$1
+    shift
+    tries=$((seconds * 4))
+    while [ "$tries" -gt 0 ]; do
+        if "$@"; then
+            return 0
+        fi
+        sleep 0.25
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+# The package, compressed quickly: the test unpacks it at once.
+say "making the package"
+cpack --config "$build/CPackConfig.cmake" -B "$scratch/cpack" -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip \
+    >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log"; fail "cpack could not make the package"; }
+package=$(ls "$scratch"/cpack/quillmere_*.deb)
+
+# An empty system for dpkg: its database and nothing else. Without root, fakeroot stands in for it.
+root=$scratch/root
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers" "$root/var/log"
+: >"$root/var/lib/dpkg/status"
+: >"$root/var/lib/dpkg/available"
+dpkg_in_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        PATH="$PATH:/usr/sbin:/sbin" dpkg --root="$root" --log="$root/var/log/dpkg.log" \
+            --force-script-chrootless --force-depends "$@"
+    else
+        PATH="$PATH:/usr/sbin:/sbin" fakeroot dpkg --root="$root" --log="$root/var/log/dpkg.log" \
+            --force-script-chrootless --force-depends --force-not-root "$@"
+    fi
+}
+say "installing into $root"
+dpkg_in_root --install "$package" >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log"; fail "dpkg could not install the package"; }
+folder=$root/usr/lib/quillmere
+[ -x "$root/usr/bin/quillmere" ] || fail "the package has no quillmere command"
+[ -f "$folder/data/default/default.jpg" ] || fail "the package has no data folder beside the programs"
+grep -qx '"Directory"=text:"/usr/lib/quillmere/"' "$folder/machine.settings" ||
+    fail "the machine's settings do not name /usr/lib/quillmere/ as the install folder"
+
+# The user: a home with a garden to open and a folder named data of its own.
+home=$scratch/home
+mkdir -p "$home/Gardens" "$home/data" "$home/.cache" "$home/runtime"
+cp "$source/tests/landscape/fixtures/ground-objects.qmd" "$home/Gardens/garden.qmd"
+echo "the user's own" >"$home/data/notes.txt"
+chmod 700 "$home/runtime"
+if [ -n "$as_user" ]; then
+    chown -R nobody:nogroup "$home"
+else
+    # Owned by the user running the test, the installed files must be made read-only by hand.
+    chmod -R a-w "$folder"
+fi
+installed_before=$(cd "$folder" && find . | sort)
+listing_before=$(cd "$folder" && find . -type f -exec md5sum {} + | sort)
+
+# A private X display, and the program on it as the user would start it from the menu.
+fifo=$scratch/display
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r display_number <"$fifo" || fail "Xvfb did not start"
+export DISPLAY=:$display_number
+# The sanitizers of a test build report a leak of the desktop bus library the display's input code uses.
+echo "leak:libdbus-1.so" >"$scratch/leaks.supp"
+chmod 644 "$scratch/leaks.supp"
+say "starting the installed program as $( [ -n "$as_user" ] && echo nobody || id -un ) on display $DISPLAY"
+(
+    cd "$home"
+    exec ${as_user:-env} env HOME="$home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" XDG_CONFIG_HOME="$home/.config" \
+        XDG_DATA_HOME="$home/.local/share" XDG_STATE_HOME="$home/.local/state" XDG_CACHE_HOME="$home/.cache" \
+        XDG_RUNTIME_DIR="$home/runtime" LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null \
+        LSAN_OPTIONS="suppressions=$scratch/leaks.supp" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+        "$root/usr/bin/quillmere" "$home/Gardens/garden.qmd"
+) >"$scratch/program.log" 2>&1 &
+program_pid=$!
+
+window=""
+find_window() {
+    window=$(xdotool search --onlyvisible --name "garden.qmd" 2>/dev/null | head -n 1)
+    [ -n "$window" ]
+}
+ended() { ! kill -0 "$program_pid" 2>/dev/null; }
+window_or_end() { find_window || ended; }
+wait_for 120 window_or_end && [ -n "$window" ] || { cat "$scratch/program.log"; fail "no window showed the garden"; }
+say "the program shows \"$(xdotool getwindowname "$window")\""
+document=$home/Gardens/garden.qmd
+before=$(stat -c %i "$document")
+saved() { [ "$(stat -c %i "$document")" != "$before" ]; }
+# The program reads a shortcut's modifier from the keyboard's state when it handles the key, so CTRL is
+# held a moment around the S, as a hand holds it.
+xdotool windowfocus --sync "$window"
+xdotool keydown ctrl
+sleep 0.3
+xdotool key s
+sleep 0.3
+xdotool keyup ctrl
+wait_for 60 saved || { cat "$scratch/program.log"; fail "CTRL+S did not save the garden"; }
+head -n 1 "$document" | grep -q "^FileVersion=102" || fail "the saved garden does not begin with its file version"
+[ -z "$as_user" ] || [ "$(stat -c %U "$document")" = nobody ] || fail "the saved garden is not the user's"
+# The File menu, the first title of the menu bar, opened with the mouse; X is its Exit.
+xdotool mousemove --window "$window" 17 9 click 1
+sleep 0.5
+xdotool key x
+wait_for 60 ended || fail "the program did not end from File, Exit"
+status=0
+wait "$program_pid" || status=$?
+program_pid=""
+[ "$status" -eq 0 ] || { cat "$scratch/program.log"; fail "the program ended with exit code $status"; }
+
+# What the run wrote is the user's; the install folder is as the package made it.
+state=$home/.local/state/Tessaly/Quillmere
+grep -q "Saved $document" "$state/log.txt" || fail "the log in the user's state folder does not tell of the save"
+[ -f "$home/.config/Tessaly/Quillmere/user.settings" ] || fail "the user's settings were not written"
+[ "$(cat "$home/data/notes.txt")" = "the user's own" ] || fail "the user's own data folder changed"
+[ "$(cd "$folder" && find . | sort)" = "$installed_before" ] || fail "the program added files to the install folder"
+[ "$(cd "$folder" && find . -type f -exec md5sum {} + | sort)" = "$listing_before" ] ||
+    fail "the program changed files in the install folder"
+chmod -R u+w "$folder"
+
+"$source/packaging/check-package" "$package" "$document" >"$scratch/check.log" 2>&1 ||
+    { cat "$scratch/check.log"; fail "the package does not pass packaging/check-package"; }
+say "the package passes its checks"
+
+# What a run with a writable install folder (by root) leaves beside the package's files.
+mkdir -p "$folder/data/terrain/preview" "$folder/data/model/preview"
+echo "log" >"$folder/log.txt"
+echo "preview" >"$folder/data/terrain/preview/preview_lawn.bmp"
+echo "preview" >"$folder/data/model/preview/preview_bench.bmp"
+user_files=$(cd "$home" && find . -type f -exec md5sum {} + | sort)
+
+say "removing the package"
+dpkg_in_root --purge quillmere >"$scratch/remove.log" 2>&1 || { cat "$scratch/remove.log"; fail "dpkg could not remove the package"; }
+grep -q "quillmere: the clean-up tool ended with exit code 1" "$scratch/remove.log" ||
+    { cat "$scratch/remove.log"; fail "the clean-up tool did not run"; }
+left=$(cd "$root" && find . -path ./var -prune -o -print | grep -vx '\.' || true)
+[ -z "$left" ] || { cat "$scratch/remove.log"; fail "files of the package are left after its removal: $left"; }
+[ "$(cd "$home" && find . -type f -exec md5sum {} + | sort)" = "$user_files" ] || fail "the removal changed the user's files"
+say "installed, run, saved a garden, removed: nothing left but the user's files"
