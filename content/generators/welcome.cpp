@@ -292,6 +292,26 @@ void Drops(Output& out) {
     out.Save("ui/skin/2143.bmp", EncodeBmp(mask));
 }
 
+// The lawn of the garden wizard's map: 294 x 294 pixels of grass that tile without a seam.
+Image Grass() {
+    constexpr int kSide = 294;
+    const Noise blades(3301);
+    const Noise patches(3302);
+    Image image(kSide, kSide);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const float u = float(x) / kSide;
+            const float v = float(y) / kSide;
+            const float fine = blades.FractalValue(u, v, 48, {3, 0.55f}, true);
+            const float broad = patches.FractalValue(u, v, 4, {3, 0.5f}, true);
+            Rgb c = Mix({62, 112, 48}, {104, 150, 66}, 0.5f + 0.35f * broad);
+            c = Mix(c, {40, 84, 34}, std::clamp(0.5f - 0.6f * fine, 0.0f, 1.0f) * 0.5f);
+            image.At(x, y) = Pack(c);
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -305,5 +325,6 @@ int main(int argc, char** argv) {
     }
     out.Save("ui/skin/2158.bmp", EncodeBmp(Crop(Screen(fonts, -1, true), kCheckLine.x0, kCheckLine.y0, 16, 16)));
     Drops(out);
+    out.Save("ui/skin/2124.bmp", EncodeBmp(Grass()));
     return out.Finish();
 }

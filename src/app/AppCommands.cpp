@@ -31,6 +31,7 @@
 #include "platform/widgets/RecentFileList.h"
 #include "render/TextureLibrary.h"
 #include "ui/EnvironmentSettings.h"
+#include "ui/GardenWizardPages.h"
 #include "ui/IntroDlg.h"
 #include "ui/ProgramSettings.h"
 #include "ui/ShowHideDlg.h"
@@ -155,6 +156,8 @@ public:
 constexpr int32_t ScreenSaverQuestionString = 3509;
 constexpr int32_t ScreenSaverFailedString = 3510;
 constexpr int32_t WallpaperFailedString = 3511;
+// The garden wizard replaces the garden: the save question first.
+constexpr int32_t EraseForWizardString = 3502;
 
 } // namespace
 
@@ -173,7 +176,7 @@ const AppWin::CommandHandler* AppWin::FindHandler(int32_t id) {
         {SaveAs, SaveAs, &AppWin::OnFileCommand},
         {OpenSample, OpenSample, &AppWin::OnFileCommand},
         {WelcomeMenu, WelcomeMenu, &AppWin::OnFileCommand},
-        {PondWizard, HouseWizard, &AppWin::OnFileCommand},
+        {PondWizard, GardenWizard, &AppWin::OnFileCommand},
         {PrintSetup, PrintSetup, &AppWin::OnFileCommand},
         {Print, Print, &AppWin::OnViewCommand},
         {FirstRecentFile, LastRecentFile, &AppWin::OpenRecentFile},
@@ -278,6 +281,11 @@ void AppWin::OnFileCommand(int32_t id) {
             RunStyleWizard(id == MenuCommands::PondWizard);
         }
         break;
+    case MenuCommands::GardenWizard:
+        if (!scene.IsRealtime() && scene.QuerySaveModified(EraseForWizardString)) {
+            RunGardenWizard();
+        }
+        break;
     case MenuCommands::PrintSetup:
         Platform::ShowPrintSetup(this, printer);
         break;
@@ -309,6 +317,28 @@ void AppWin::RunStyleWizard(bool pond) {
         frame.AddPage(*page, page->GetTemplateId());
     }
     frame.RunModal();
+    if (viewport != nullptr) {
+        viewport->redrawRequested = true;
+    }
+}
+
+void AppWin::RunGardenWizard() {
+    constexpr int32_t GardenHelp = 155;
+    WizardDlg frame(WizardDlg::TemplateId, this, GardenHelp);
+    GardenWelcomePage welcome(&frame);
+    LotSizePage lot(&frame);
+    GardenPondStylePage pond(&frame);
+    GardenHouseStylePage house(&frame);
+    FenceStylePage fence(&frame);
+    PlacementPage placement(&frame);
+    GardenFinishPage finish(&frame);
+    for (WizardPage* page :
+         std::initializer_list<WizardPage*>{&welcome, &lot, &pond, &house, &fence, &placement, &finish}) {
+        frame.AddPage(*page, page->GetTemplateId());
+    }
+    if (frame.RunModal() == WizardDlg::FinishResult) {
+        UpdateUI();
+    }
     if (viewport != nullptr) {
         viewport->redrawRequested = true;
     }

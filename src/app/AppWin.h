@@ -179,6 +179,8 @@ private:
     void ShowWelcome();
     // The pond or the house wizard.
     void RunStyleWizard(bool pond);
+    // The garden wizard, after the save question.
+    void RunGardenWizard();
     struct CommandHandler;
     static const CommandHandler* FindHandler(int32_t commandId);
 

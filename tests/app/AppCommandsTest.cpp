@@ -484,7 +484,7 @@ TEST_F(MainWindowTest, PrintReachesTheViewWhichAsksForThePrinterOutsideTheWalkth
 TEST_F(MainWindowTest, CommandsWithoutTheirPartStayGreyed) {
     window->UpdateUI();
     // Tools, dialogs and help that the program does not have.
-    for (int32_t command : {1204, 1303, 2202, 3143}) {
+    for (int32_t command : {1204, 1303, 2202}) {
         EXPECT_TRUE(MainItem(command).disabled) << command;
         EXPECT_FALSE(window->ExecuteCommand(command)) << command;
     }

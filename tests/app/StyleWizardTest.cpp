@@ -13,6 +13,7 @@
 #include "objects/water/WaterClasses.h"
 #include "platform/widgets/Dialog.h"
 #include "support/ScratchFolder.h"
+#include "ui/LotPlacementMap.h"
 #include "ui/StyleFile.h"
 #include "ui/StyleWizardPages.h"
 #include "ui/WizardDlg.h"
@@ -121,6 +122,25 @@ TEST_F(StyleWizardTest, AStyleOfAnotherVersionOrMissingLoadsNothing) {
         EXPECT_NE(std::string::npos, prompter.texts[0].find(c.message)) << prompter.texts[0];
         EXPECT_NE(std::string::npos, prompter.texts[0].find(c.path)) << prompter.texts[0];
     }
+}
+
+// The placement map draws the shipped pond's outline around the pond symbol, and grabs it before the
+// fence that lies under it.
+TEST_F(StyleWizardTest, TheMapShowsTheShippedPondAndGrabsItFirst) {
+    Platform::Window owner;
+    ASSERT_TRUE(owner.CreateTopLevel(nullptr, {0, 0, 400, 400}, Platform::WindowStyle::Popup));
+    LotPlacementMap map;
+    ASSERT_TRUE(map.Create(owner, {0, 0, 300, 300}));
+    map.SetLotSize(100, 100);
+    map.SetPondStyle(DefaultPondStyle);
+    EXPECT_TRUE(prompter.texts.empty());
+    EXPECT_FALSE(map.GetBounds(LotPlacementMap::PondSymbol).IsEmpty());
+    EXPECT_NEAR(1344, map.GetPondCentre().x, 20);
+    EXPECT_EQ(LotPlacementMap::PondSymbol, map.SymbolAt({150, 150}));
+    const Platform::Bitmap drawn = map.Compose();
+    EXPECT_EQ(Platform::MakeRgb(127, 187, 255), drawn.GetPixel(150, 140) & 0xFFFFFF);
+    map.Destroy();
+    owner.Destroy();
 }
 
 } // namespace
