@@ -78,6 +78,18 @@ std::vector<ArtFile> FindArtFiles(const std::string& dataFolder) {
         found.push_back(std::move(art));
     }
     std::sort(found.begin(), found.end(), [](const ArtFile& a, const ArtFile& b) { return a.art < b.art; });
+    // An image named as a model beside it is what the model wears (a door's or a window's texture): the
+    // one preview of that name is the model's.
+    std::vector<std::string> modelPreviews;
+    for (const ArtFile& file : found) {
+        if (file.isModel) {
+            modelPreviews.push_back(Lower(file.preview));
+        }
+    }
+    std::sort(modelPreviews.begin(), modelPreviews.end());
+    std::erase_if(found, [&](const ArtFile& file) {
+        return !file.isModel && std::binary_search(modelPreviews.begin(), modelPreviews.end(), Lower(file.preview));
+    });
     return found;
 }
 

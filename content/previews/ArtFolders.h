@@ -20,7 +20,8 @@ struct ArtFile {
 
 // Whether a folder below data/ (relative, '/'-separated, without "data/") holds art.
 bool IsArtFolder(const std::string& relative);
-// Every art file below the data folder (a host path), in name order, with its preview's path.
+// Every art file below the data folder (a host path), in name order, with its preview's path. An image
+// named as a model in the same folder is left out: the model wears it, and the preview is the model's.
 std::vector<ArtFile> FindArtFiles(const std::string& dataFolder);
 // The program's data path of a host path below the install folder ("data\\plant\\daylily.qvm").
 std::string DataPathOf(const std::string& installFolder, const std::string& hostPath);

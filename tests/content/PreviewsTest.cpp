@@ -1,6 +1,7 @@
 // The stored previews of the shipped art: the build's preview step gave every art file a 24-bit 128 x 128
 // BMP preview, found art in every art folder by itself and left the program's own files alone.
 #include "previews/ArtFolders.h"
+#include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 
 #include "platform/ImageFile.h"
@@ -73,6 +74,28 @@ TEST(ShippedPreviews, OnlyArtFoldersGetPreviews) {
     }
     EXPECT_FALSE(std::filesystem::exists(BuiltDataPath("default/preview")));
     EXPECT_FALSE(std::filesystem::exists(BuiltDataPath("plant/textures/preview")));
+}
+
+TEST(ShippedPreviews, AnImageAModelWearsSharesNoPreviewWithIt) {
+    // A door's model and its texture share a name: the one preview of that name is the model's.
+    ScratchFolder scratch;
+    for (const char* file : {"building/door/door1.qvm", "building/door/door1.tga", "building/door/door2.TGA",
+                             "building/wall/wall1.jpg", "building/wall/wall1.qvm"}) {
+        scratch.Write(file, "");
+    }
+    std::vector<std::string> art;
+    for (const Previews::ArtFile& file : Previews::FindArtFiles(scratch.Path())) {
+        art.push_back(std::filesystem::relative(file.art, scratch.Path()).generic_string());
+    }
+    EXPECT_EQ(
+        (std::vector<std::string>{"building/door/door1.qvm", "building/door/door2.TGA", "building/wall/wall1.qvm"}),
+        art);
+
+    // Nor does any shipped art file share its preview with another.
+    std::set<std::string> previews;
+    for (const Previews::ArtFile& file : Previews::FindArtFiles(BuiltDataPath())) {
+        EXPECT_TRUE(previews.insert(file.preview).second) << file.art;
+    }
 }
 
 } // namespace

@@ -166,12 +166,10 @@ TEST_F(WaterGardenTest, TheTestGardenOpensWholeAndItsWaterRuns) {
 }
 
 // The garden three seconds into its walkthrough, drawn by both devices as the program hands them down:
-// each walkthrough starts with its device current, as the program's does. Every run writes the pictures
-// into the test's scratch folder (garden_software.png, garden_hardware.png); with QM_KEEP_SCRATCH set they
+// each opens the garden and starts its walkthrough with its device current, as the program does. Every run writes the
+// pictures into the test's scratch folder (garden_software.png, garden_hardware.png); with QM_KEEP_SCRATCH set they
 // stay for a look.
 TEST_F(WaterGardenTest, TheWalkthroughShowsWaterThatReadsAsWater) {
-    ASSERT_TRUE(scene->Open(FixturePath("fixtures/water-garden.qmd"))) << Log();
-    Settle();
     device.reset();
     ASSERT_TRUE(Platform::InitWindowing());
     Platform::Window window;
@@ -194,6 +192,10 @@ TEST_F(WaterGardenTest, TheWalkthroughShowsWaterThatReadsAsWater) {
             ADD_FAILURE() << backEnd.name << " device";
             continue;
         }
+        // The garden opens with the device current, as the program opens it: a solid colour becomes a
+        // texture for the software device as its model loads.
+        ASSERT_TRUE(scene->Open(FixturePath("fixtures/water-garden.qmd"))) << Log();
+        Settle();
         ASSERT_TRUE(StartWalkthrough(3)) << backEnd.name;
         for (int frame = 0; frame < 75; ++frame) {
             Frame(0.04f);
@@ -203,15 +205,19 @@ TEST_F(WaterGardenTest, TheWalkthroughShowsWaterThatReadsAsWater) {
         drawing.reset();
         ASSERT_EQ(image.width, 480) << backEnd.name;
         Platform::WritePng(Platform::Bitmap(image), scratch + "/garden_" + backEnd.name + ".png");
-        // Close looks at the waterfall and at the stream's mouth, for the eye only.
-        const Vec3 views[2][2] = {{{1400, 90, 1480}, {1344, 30, 1680}}, {{1420, 80, 1160}, {1380, 0, 1300}}};
-        for (int v = 0; v < 2; ++v) {
+        // Close looks at the waterfall, the stream's mouth, the jet and the fountain, for the eye only.
+        const Vec3 views[4][2] = {{{1400, 90, 1480}, {1344, 30, 1680}},
+                                  {{1420, 80, 1160}, {1380, 0, 1300}},
+                                  {{1640, 50, 1080}, {1480, 15, 1240}},
+                                  {{1230, 40, 1180}, {1290, 15, 1280}}};
+        const char* const viewNames[4] = {"_waterfall.png", "_mouth.png", "_jet.png", "_fountain.png"};
+        for (int v = 0; v < 4; ++v) {
             Transform close;
             close.SetLookAt(views[v][0], views[v][1], Vec3(0, 1, 0));
             std::unique_ptr<Device> again = backEnd.make(hooks);
             if (again->Init(&window, nullptr)) {
                 Platform::WritePng(Platform::Bitmap(again->RenderToBitmap(close, nullptr, 480, 360, sky)),
-                                   scratch + "/garden_" + backEnd.name + (v == 0 ? "_waterfall.png" : "_mouth.png"));
+                                   scratch + "/garden_" + backEnd.name + viewNames[v]);
             }
         }
         // The pond fills the middle of the picture: its water is blue from the sky it reflects.
