@@ -161,7 +161,17 @@ void Lathe(Part& part, const std::vector<Vec2>& profile, int sides, const Matrix
         for (int k = 0; k < sides; ++k) {
             const uint16_t a = uint16_t(base + i * ring + k);
             const uint16_t b = uint16_t(base + (i + 1) * ring + k);
-            part.Quad(a, uint16_t(a + 1), uint16_t(b + 1), b);
+            // Where the profile meets the axis the quad is a triangle: its other half has no area but
+            // would still cover texture space, wound the other way.
+            const bool pointBelow = profile[i].x <= 1e-4f;
+            const bool pointAbove = profile[i + 1].x <= 1e-4f;
+            if (!pointBelow && !pointAbove) {
+                part.Quad(a, uint16_t(a + 1), uint16_t(b + 1), b);
+            } else if (!pointBelow) {
+                part.Triangle(a, uint16_t(a + 1), uint16_t(b + 1));
+            } else if (!pointAbove) {
+                part.Triangle(a, uint16_t(b + 1), b);
+            }
         }
     }
     auto cap = [&](const Vec2& edge, float facing) {
@@ -341,22 +351,44 @@ void Blob(Part& part, const Vec3& centre, const Vec3& radii, int subdivisions,
             normals[i] += n * outward;
         }
     }
-    const uint16_t base = uint16_t(part.vertices.size());
-    for (size_t i = 0; i < points.size(); ++i) {
-        const Vec3 n = Unit(normals[i]);
+    // Box mapping: each face is projected along the axis its normal leans on most, and the faces of each
+    // of the six directions get vertices of their own. So no two faces that share a vertex overlap in uv,
+    // which keeps a lightmap chart (the faces joined by shared vertices) free of texels two sides claim.
+    auto sideOf = [](const Vec3& n) {
+        if (std::fabs(n.y) > std::fabs(n.x) && std::fabs(n.y) > std::fabs(n.z)) {
+            return n.y > 0 ? 2 : 3;
+        }
+        if (std::fabs(n.x) > std::fabs(n.z)) {
+            return n.x > 0 ? 0 : 1;
+        }
+        return n.z > 0 ? 4 : 5;
+    };
+    std::map<std::pair<uint32_t, int>, uint16_t> vertexOf;
+    auto vertex = [&](uint32_t i, int side) {
+        const auto key = std::make_pair(i, side);
+        auto found = vertexOf.find(key);
+        if (found != vertexOf.end()) {
+            return found->second;
+        }
         const Vec3 p = placed[i];
-        // Planar mapping across the dominant axis of the normal.
         float u = p.x;
         float v = p.y;
-        if (std::fabs(n.y) > std::fabs(n.x) && std::fabs(n.y) > std::fabs(n.z)) {
+        if (side == 2 || side == 3) {
             v = p.z;
-        } else if (std::fabs(n.x) > std::fabs(n.z)) {
+        } else if (side == 0 || side == 1) {
             u = p.z;
         }
-        part.Vertex(p, n, u * uvScale, -v * uvScale);
-    }
+        const uint16_t index = part.Vertex(p, Unit(normals[i]), u * uvScale, -v * uvScale);
+        vertexOf.emplace(key, index);
+        return index;
+    };
     for (const auto& f : faces) {
-        part.Triangle(uint16_t(base + f[0]), uint16_t(base + f[1]), uint16_t(base + f[2]));
+        Vec3 n = (placed[f[1]] - placed[f[0]]).Cross(placed[f[2]] - placed[f[0]]);
+        if (n.Dot(placed[f[0]] - centre) < 0.0f) {
+            n = n * -1.0f;
+        }
+        const int side = sideOf(n);
+        part.Triangle(vertex(f[0], side), vertex(f[1], side), vertex(f[2], side));
     }
 }
 

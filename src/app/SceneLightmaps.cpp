@@ -42,7 +42,8 @@ private:
 
 } // namespace
 
-bool BuildSceneLightmaps(Scene& scene, LightmapProgress& progress, int32_t workerCount, WorkerPool* pool) {
+bool BuildSceneLightmaps(Scene& scene, LightmapProgress& progress, int32_t workerCount, WorkerPool* pool,
+                         LightmapTimes* times) {
     LightmapSetup setup;
     if (const Settings* settings = App::Get().GetSettings()) {
         setup.shadowQuality = settings->shadowQuality;
@@ -63,5 +64,9 @@ bool BuildSceneLightmaps(Scene& scene, LightmapProgress& progress, int32_t worke
     setup.pool = pool;
     LightmapBuilder builder(setup, progress);
     SceneLightmapContext context(builder);
-    return builder.Build([&](int32_t) { scene.LightObjects(&context); });
+    const bool built = builder.Build([&](int32_t) { scene.LightObjects(&context); });
+    if (built && times != nullptr) {
+        *times = builder.GetTimes();
+    }
+    return built;
 }

@@ -7,8 +7,11 @@
 
 class LightmapProgress;
 class Scene;
+struct LightmapTimes;
 class WorkerPool;
 
 // Builds the lightmaps and shadows of the scene at the document's "ShadowQuality" with that many
-// workers (null pool: the program's); false when the user cancelled or asked the program to quit.
-bool BuildSceneLightmaps(Scene& scene, LightmapProgress& progress, int32_t workerCount, WorkerPool* pool = nullptr);
+// workers (null pool: the program's); false when the user cancelled or asked the program to quit. The
+// times of a build that finished go to times when given.
+bool BuildSceneLightmaps(Scene& scene, LightmapProgress& progress, int32_t workerCount, WorkerPool* pool = nullptr,
+                         LightmapTimes* times = nullptr);

@@ -146,6 +146,11 @@ BoundingBox ObjectsBoundingBox(const std::vector<Object*>& objects) {
     BoundingBox box;
     for (Object* object : objects) {
         const BoundingBox bounds = object->GetBounds();
+        // An object with no extent (the sky dome, an empty group) adds nothing: its empty box's corners
+        // would stretch the scene's bounds to the empty box's sentinels.
+        if (!bounds.IsValid()) {
+            continue;
+        }
         box.Extend(bounds.min);
         box.Extend(bounds.max);
     }

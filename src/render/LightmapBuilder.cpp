@@ -134,6 +134,7 @@ bool LightmapBuilder::Build(const Visit& visit) {
         return false;
     }
     const uint32_t end = progress.GetMilliseconds();
+    times = {prepared - start, end - prepared};
     App::Get().Log("Lightmap build time: %d seconds (prep = %d, lighting = %d)", int((end - start) / 1000),
                    int((prepared - start) / 1000), int((end - prepared) / 1000));
     App::Get().Log("%lld lit verts (expected=%lld), %lld lit tris (expected=%lld), %lld shadow casters (expected=%lld)",

@@ -66,6 +66,13 @@ struct LightmapCounts {
     int64_t expectedShadowCasters = 0;
 };
 
+// How long the last build took: preparing (the counting passes, the casters and the grid's sort) and
+// lighting, in milliseconds.
+struct LightmapTimes {
+    uint32_t prepMs = 0;
+    uint32_t lightingMs = 0;
+};
+
 // The bar's range and position of the build's 64-bit work sums: the sums themselves while they fit the
 // bar's 32-bit range, else scaled down to it. Positions past the total stay at the end.
 int32_t LightmapBarRange(int64_t total);
@@ -124,6 +131,7 @@ public:
 
     // ---- State, for the caller and for tests ----
     const LightmapCounts& GetCounts() const { return counts; }
+    const LightmapTimes& GetTimes() const { return times; }
     const ShadowGrid& GetShadowGrid() const { return shadowGrid; }
     float GetTexelSize() const { return quality.texelSize; }
     // Every sheet this build made, in order; the last is the current one.
@@ -152,6 +160,7 @@ private:
     Vec3 towardSun;
     ShadowGrid shadowGrid;
     LightmapCounts counts;
+    LightmapTimes times;
     std::vector<ResourceRef<Texture>> sheets;
     std::unique_ptr<LightmapAtlas> atlas;
     std::vector<int32_t> nearbyLights;

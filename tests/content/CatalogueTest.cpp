@@ -1,7 +1,8 @@
 // The catalogue of garden objects the generators made: the files the classes name by default are there,
 // every model reads whole and stays lean, stands on the ground rather than floating, and wears only
 // textures that exist with power-of-two sizes; plants and trees sway, every lamp has exactly one light
-// marker with a mesh, and the rock-border models lay their rocks along +X for a 12-inch rock.
+// marker with a mesh, the rock-border models lay their rocks along +X for a 12-inch rock, and no lightmap
+// chart lies over itself in uv.
 #include "content/Decode.h"
 #include "support/TestPaths.h"
 
@@ -211,6 +212,44 @@ TEST_F(CatalogueTest, RockBordersLayTwelveInchRocksAlongPlusX) {
             const float across = box.max.x - box.min.x;
             EXPECT_GT(across, 8.0f) << file << " " << rock.node->GetName();
             EXPECT_LT(across, 16.0f) << file << " " << rock.node->GetName();
+        }
+    }
+}
+
+// A lightmap chart is the triangles joined by shared vertices, laid out by their texture coordinates:
+// two of its triangles that wind opposite ways in uv lie over each other there (the top and the bottom of
+// a stone projected onto one plane), and the later one's light would hide the earlier one's.
+TEST_F(CatalogueTest, NoLightmapChartFoldsOverItselfInUv) {
+    for (const char* folder : {"accessory", "plant", "tree", "rock/model", "light", "rock/rockborder"}) {
+        for (const std::string& file : ModelsIn(folder)) {
+            std::unique_ptr<Model> model = Read(file);
+            ASSERT_NE(model, nullptr) << file;
+            std::vector<Mesh*> meshes;
+            model->CollectMeshes(meshes);
+            for (Mesh* mesh : meshes) {
+                const MeshChartList* charts = mesh->GetCharts();
+                if (charts == nullptr) {
+                    continue;
+                }
+                const std::vector<MeshVertex> vertices = mesh->GetVertices();
+                const std::vector<uint16_t> indices = mesh->GetIndices();
+                const size_t triangles = indices.size() / 3;
+                for (size_t c = 0; c < charts->size(); ++c) {
+                    const size_t end = c + 1 < charts->size() ? (*charts)[c + 1].firstTriangle : triangles;
+                    int forward = 0;
+                    int backward = 0;
+                    for (size_t t = (*charts)[c].firstTriangle; t < end; ++t) {
+                        const MeshVertex& a = vertices[indices[t * 3]];
+                        const MeshVertex& b = vertices[indices[t * 3 + 1]];
+                        const MeshVertex& d = vertices[indices[t * 3 + 2]];
+                        const float area = (b.u - a.u) * (d.v - a.v) - (d.u - a.u) * (b.v - a.v);
+                        forward += area > 1e-6f;
+                        backward += area < -1e-6f;
+                    }
+                    EXPECT_TRUE(forward == 0 || backward == 0) << file << " chart " << c << ": " << forward
+                                                               << " triangles one way, " << backward << " the other";
+                }
+            }
         }
     }
 }

@@ -97,6 +97,26 @@ TEST(SceneObjectList, SelectionListsAndHiddenClasses) {
     EXPECT_EQ(list.CountSelected(true), 0);
 }
 
+TEST(SceneObjectList, ObjectsWithoutExtentAddNothingToTheBounds) {
+    // Like the sky dome: in the render list, with the empty box for its bounds.
+    class Boundless : public Ordered {
+    public:
+        Boundless() : Ordered(10, 1) {}
+        BoundingBox GetBounds() override { return BoundingBox(); }
+    };
+    ListHolder holder;
+    SceneObjectList& list = holder.list;
+    Boundless sky;
+    list.Add(&sky);
+    EXPECT_FALSE(list.GetBounds().IsValid());
+    Ordered rock(10, 1);
+    rock.position = Vec3(40, 5, -20);
+    list.Add(&rock);
+    const BoundingBox box = list.GetBounds();
+    EXPECT_EQ(box.min, Vec3(40, 5, -20));
+    EXPECT_EQ(box.max, Vec3(40, 5, -20));
+}
+
 TEST(SceneObjectList, FirstHitPickStopsAtTheFirstObjectHit) {
     StandInScene scene;
     Region* farFirst = Make<Region>();

@@ -200,7 +200,9 @@ TEST_F(LightmapBuildTest, CancelAtTheThirdPumpStopsTheBuild) {
 }
 
 TEST_F(LightmapBuildTest, CancelWhileWorkersLightStopsThemAllAndLeavesTheRestUnwritten) {
-    std::vector<Vec3> points(60000, Vec3(10, 0, 10));
+    // Whole chunks, and so many that the other workers cannot finish them all while the calling thread
+    // lights its first chunk, even on a busy machine.
+    std::vector<Vec3> points(size_t(LightmapBuilder::ChunkPoints) * 1000, Vec3(10, 0, 10));
     std::vector<Vec3> normals(points.size(), Vec3(0, 1, 0));
     constexpr uint32_t Untouched = 0xABCDEF01u;
     std::vector<uint32_t> out(points.size(), Untouched);

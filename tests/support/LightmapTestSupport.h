@@ -95,8 +95,8 @@ inline std::unique_ptr<Mesh> Box(const BoundingBox& box) {
     return builder.CreateMesh(Material(), false);
 }
 
-// A vertex-lit sphere of rings x segments quads.
-inline std::unique_ptr<Mesh> Sphere(const Vec3& centre, float radius, int rings, int segments) {
+// A lat-long ball of rings x segments quads with those radii along x, y and z: vertex-lit, or one chart.
+inline std::unique_ptr<Mesh> Ball(const Vec3& centre, const Vec3& radii, int rings, int segments, bool vertexLit) {
     std::vector<MeshVertex> vertices;
     std::vector<uint16_t> indices;
     for (int r = 0; r <= rings; ++r) {
@@ -104,7 +104,8 @@ inline std::unique_ptr<Mesh> Sphere(const Vec3& centre, float radius, int rings,
         for (int s = 0; s <= segments; ++s) {
             const float theta = 6.2831853f * float(s) / float(segments);
             const Vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
-            vertices.push_back(Vertex(centre + n * radius, n, float(s) / float(segments), float(r) / float(rings)));
+            vertices.push_back(
+                Vertex(centre + n.MulComponents(radii), n, float(s) / float(segments), float(r) / float(rings)));
         }
     }
     for (int r = 0; r < rings; ++r) {
@@ -115,7 +116,12 @@ inline std::unique_ptr<Mesh> Sphere(const Vec3& centre, float radius, int rings,
         }
     }
     return std::make_unique<Mesh>(vertices.data(), indices.data(), 0, int32_t(vertices.size()), int32_t(indices.size()),
-                                  Material(), true);
+                                  Material(), vertexLit);
+}
+
+// A vertex-lit sphere of rings x segments quads.
+inline std::unique_ptr<Mesh> Sphere(const Vec3& centre, float radius, int rings, int segments) {
+    return Ball(centre, Vec3(radius, radius, radius), rings, segments, true);
 }
 
 // A grid of columns x rows vertices one unit apart, facing up, as one chart with uv 0..1 over it.
