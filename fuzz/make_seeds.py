@@ -159,6 +159,21 @@ trees = [block for block in blocks if block.startswith(b'[Class]=TreeEditor\n')]
 for k, block in enumerate(trees):
     save('object_blocks', 'tree_design%d' % k, b'[SceneObjects]=0\n' + terrain + block + b'FilterCount=0\n')
 
+# One block per house class of the houses' test document after its terrain: a house alone, and each wall
+# object after its house (the block names its house's handle, so it reads attached).
+with open(os.path.join(here, '..', 'tests', 'buildings', 'fixtures', 'houses.qmd'), 'rb') as f:
+    street = f.read().replace(b'\r\n', b'\n')
+objects = street[street.index(b'[SceneObjects]'):street.index(b'FilterCount=')]
+blocks = [b'[Class]=' + part for part in objects.split(b'[Class]=')[1:]]
+terrain = next(block for block in blocks if block.startswith(b'[Class]=Terrain\n'))
+house = next(block for block in blocks if block.startswith(b'[Class]=Building\n'))
+save('object_blocks', 'house', b'[SceneObjects]=0\n' + terrain + house + b'FilterCount=0\n')
+attachment = b'\n'.join(house.split(b'\n')[1:3]) + b'\nID='
+for name in ('Door', 'Window', 'BuildingLight'):
+    block = next(b for b in blocks if b.startswith(b'[Class]=' + name.encode() + b'\n') and attachment in b)
+    save('object_blocks', 'house_' + name.lower(),
+         b'[SceneObjects]=0\n' + terrain + house + block + b'FilterCount=0\n')
+
 # Roof skeletons: a rectangle, an L and a bowtie of 16-bit corners in eighths of an inch with a slope byte.
 def outline(points, slope=100):
     return bytes([len(points) - 1]) + b''.join(struct.pack('<hhB', x * 8, z * 8, slope) for x, z in points)

@@ -40,6 +40,8 @@ Object* SceneObjectIterator::NextOfKind(int32_t classId) {
 
 Object* SceneObjectIterator::NextRegion() { return NextOfKind(ClassIds::Region); }
 
+Object* SceneObjectIterator::NextBuilding() { return NextOfKind(ClassIds::Building); }
+
 bool CastRayIntoScene(const Vec3& from, const Vec3& to, Vec3* hitPoint, Vec3* normal, Object** object,
                       const Object* ignored, int32_t* subIndex, uint32_t extraFlags, uint32_t removedFlags,
                       int32_t callerWord) {

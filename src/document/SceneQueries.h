@@ -24,6 +24,8 @@ public:
     Object* NextOfKind(int32_t classId);
     // The next region, path, pond or stream.
     Object* NextRegion();
+    // The next house.
+    Object* NextBuilding();
     void Restart() { position = 0; }
 
 private:

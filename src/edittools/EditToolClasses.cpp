@@ -1,5 +1,6 @@
 #include "edittools/EditToolClasses.h"
 
+#include "edittools/BuildingTools.h"
 #include "edittools/HardscapeTools.h"
 #include "edittools/PlaceTools.h"
 #include "edittools/PointTools.h"
@@ -31,6 +32,10 @@ void RegisterEditToolClasses() {
     (void)AddRegionTool::GetClassInfo();
     (void)AddRockBorderTool::GetClassInfo();
     (void)AddPathTool::GetClassInfo();
+    (void)AddBuildingTool::GetClassInfo();
+    (void)AddDoorTool::GetClassInfo();
+    (void)AddWindowTool::GetClassInfo();
+    (void)AddBuildingLightTool::GetClassInfo();
     (void)AddRetWallTool::GetClassInfo();
     (void)AddEdgingTool::GetClassInfo();
     (void)AddFenceTool::GetClassInfo();

@@ -3,8 +3,13 @@
 
 #include "core/App.h"
 #include "core/ClassIds.h"
+#include "core/Settings.h"
 #include "document/Object.h"
 #include "document/Props.h"
+#include "document/RayQuery.h"
+#include "document/Scene.h"
+#include "document/View.h"
+#include "geometry/ScalarMath.h"
 #include "objects/landscape/Accessory.h"
 #include "objects/landscape/Light.h"
 #include "objects/landscape/Picture.h"
@@ -104,6 +109,73 @@ void PlaceTool::Render(RenderContext* context) {
     if (Ghost != nullptr) {
         Ghost->Render(context);
     }
+}
+
+// ---- MountTool ----
+
+MountTool::MountTool(int32_t index, uint32_t magic, int32_t objectClass, int32_t command, int32_t cursor,
+                     Props& defaults, int32_t parentClass)
+    : PlaceTool(index, magic, objectClass, command, cursor, defaults), parentClassId(parentClass) {}
+
+bool MountTool::PickParent(Vec3& point) const {
+    View* view = View::Get();
+    Scene* scene = Scene::Get();
+    if (view == nullptr || scene == nullptr) {
+        return false;
+    }
+    Vec3 nearPoint;
+    Vec3 farPoint;
+    view->GetPickRay(Vec2(float(MousePos.x), float(MousePos.y)), nearPoint, farPoint);
+    const int32_t parent = parentClassId;
+    RayQuery query(nearPoint, farPoint, RayQueryFlags::Objects,
+                   [parent](RayQuery&, Object* object) { return object->IsKindOf(parent); });
+    scene->RayPick(query);
+    if (!query.HasHit()) {
+        return false;
+    }
+    point = query.hitPoint;
+    const Settings* settings = App::Get().GetSettings();
+    if (settings != nullptr && settings->gridSnap) {
+        point = SnapToGrid(point, settings->gridSize);
+    }
+    return true;
+}
+
+// The ghost is set up afresh off any parent on every move, so that one that left the parent under the mouse
+// is neither drawn nor committed, and one that comes back takes the current defaults.
+void MountTool::Track() {
+    if (Ghost == nullptr) {
+        Ghost = CreateGhost();
+        if (Ghost == nullptr) {
+            return;
+        }
+    }
+    Unmount();
+    PlaceGhost(Vec3());
+    Vec3 point;
+    if (PickParent(point)) {
+        Mount(point);
+    }
+}
+
+void MountTool::Render(RenderContext* context) {
+    if (Ghost != nullptr && IsMounted()) {
+        Ghost->Render(context);
+    }
+}
+
+bool MountTool::OnLButtonDown(const CursorPoint* point) {
+    if (IsCameraLeftPress(point)) {
+        return true;
+    }
+    Track();
+    if (Ghost != nullptr && IsMounted()) {
+        Object* placed = Ghost;
+        Ghost = nullptr;
+        placed->EndEdit();
+        FinishObject(placed, GetCommandId());
+    }
+    return true;
 }
 
 // ---- The placed models ----

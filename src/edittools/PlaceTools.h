@@ -36,6 +36,40 @@ protected:
     Object* Ghost = nullptr;
 };
 
+// The Add tools of objects hung on another: a ghost set up from the defaults follows the mouse and, while a
+// parent object of the class lies under it, mounts itself on it at the point hit; it is drawn and a left
+// click commits it only while it is mounted. A wall object mounts on the nearest wall of a house, deck
+// stairs on the nearest edge of a deck.
+class MountTool : public PlaceTool {
+    ENGINE_ABSTRACT_CLASS(MountTool, PlaceTool)
+
+public:
+    MountTool(int32_t index, uint32_t magic, int32_t objectClass, int32_t command, int32_t cursor, Props& defaults,
+              int32_t parentClass);
+
+    // ---- Tool ----
+    void Render(RenderContext* context) override;
+    bool OnLButtonDown(const CursorPoint* point) override;
+
+    // ---- PlaceTool ----
+    // Sets the ghost up from the defaults at the origin, off any parent, then mounts it when a parent lies
+    // under the mouse.
+    void Track() override;
+
+    // ---- MountTool ----
+    // Mounts the ghost on the parent nearest the point.
+    virtual void Mount(const Vec3& point) = 0;
+    // Takes the ghost off its parent.
+    virtual void Unmount() = 0;
+    virtual bool IsMounted() const = 0;
+
+    // The point of a parent under the mouse, on the grid when grid snap is on; false when none is hit.
+    bool PickParent(Vec3& point) const;
+
+private:
+    int32_t parentClassId;
+};
+
 class AddAccessoryTool : public PlaceTool {
     ENGINE_CLASS(AddAccessoryTool, PlaceTool)
 

@@ -155,8 +155,8 @@ float LimitToUnit(float t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
 
 } // namespace
 
-bool ClosestPointsOfSegments(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1, Vec3& pointOnA,
-                             Vec3& pointOnB, float& paramA, float& paramB) {
+bool ClosestPointsOfLines(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1, Vec3& pointOnA,
+                          Vec3& pointOnB, float& paramA, float& paramB) {
     const Vec3 d2 = b1.Subtract(b0);
     if (IsDegenerate(d2)) {
         return false;
@@ -173,12 +173,22 @@ bool ClosestPointsOfSegments(const Vec3& a0, const Vec3& a1, const Vec3& b0, con
         return false;
     }
     const float x = d2.Dot(w);
-    const float sa = (s * x - d1.Dot(w) * u) / v;
-    const float sb = (sa * s + x) / u;
-    paramA = LimitToUnit(sa);
-    paramB = LimitToUnit(sb);
+    paramA = (s * x - d1.Dot(w) * u) / v;
+    paramB = (paramA * s + x) / u;
     pointOnA = a0.Add(d1.MulScalar(paramA));
     pointOnB = b0.Add(d2.MulScalar(paramB));
+    return true;
+}
+
+bool ClosestPointsOfSegments(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1, Vec3& pointOnA,
+                             Vec3& pointOnB, float& paramA, float& paramB) {
+    if (!ClosestPointsOfLines(a0, a1, b0, b1, pointOnA, pointOnB, paramA, paramB)) {
+        return false;
+    }
+    paramA = LimitToUnit(paramA);
+    paramB = LimitToUnit(paramB);
+    pointOnA = a0.Add(a1.Subtract(a0).MulScalar(paramA));
+    pointOnB = b0.Add(b1.Subtract(b0).MulScalar(paramB));
     return true;
 }
 

@@ -34,6 +34,10 @@ bool RayHitsMesh(const Vec3& origin, const Vec3& direction, float maxDistance, s
 // (0, 0, 0) when the line runs parallel to the plane.
 bool SegmentPlaneIntersection(const Vec3& a, const Vec3& b, const Plane& plane, Vec3& point);
 
+// The closest points of the infinite lines through a0, a1 and b0, b1, with their parameters along each line (0 at
+// the first point, 1 at the second, any value beyond). False for a degenerate segment or two parallel ones.
+bool ClosestPointsOfLines(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1, Vec3& pointOnA,
+                          Vec3& pointOnB, float& paramA, float& paramB);
 // The closest points of the lines through the two segments, with each parameter then limited to 0..1 on its own
 // (close enough for picking, though not the exact closest points of the segments when those lie at their ends).
 // False for a degenerate segment or two parallel ones.

@@ -108,6 +108,15 @@ void RenderContext::BeginFrame() {
     const TimeOfDay& timeOfDay = settings->GetTimeOfDay();
     device->SetLightAmbient(timeOfDay.ambient.x, timeOfDay.ambient.y, timeOfDay.ambient.z);
     device->SetLightDiffuse(timeOfDay.diffuse.x, timeOfDay.diffuse.y, timeOfDay.diffuse.z);
+    BindFrameEnvironment();
+}
+
+void RenderContext::BindFrameEnvironment() {
+    Device* device = GetDevice();
+    const Settings* settings = App::Get().GetSettings();
+    if (device == nullptr || settings == nullptr) {
+        return;
+    }
     auto* cube = static_cast<CubeTexture*>(settings->GetEnvironmentCubeMap());
     if (cube != nullptr) {
         cube->Touch();

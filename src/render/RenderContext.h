@@ -53,6 +53,9 @@ public:
 
     // Resets the device's states and sets the camera, light and environment map of the frame.
     void BeginFrame();
+    // The frame's environment map: the time of day's cube when it loaded, else its flat map. For drawing
+    // that bound a map of its own and gives the frame's back.
+    void BindFrameEnvironment();
     void SetWorld(const Matrix& objectToWorld);
     // With load the matrix becomes the new top; otherwise it is applied before the current top.
     void PushMatrix(const Matrix& local, bool load);

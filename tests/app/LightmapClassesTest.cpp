@@ -12,9 +12,12 @@
 #include "core/Settings.h"
 #include "core/WorkerPool.h"
 #include "document/LightmapContext.h"
+#include "objects/buildings/Building.h"
 #include "objects/buildings/BuildingClasses.h"
+#include "objects/buildings/BuildingLight.h"
 #include "objects/buildings/Deck.h"
 #include "objects/buildings/Fence.h"
+#include "objects/buildings/Openings.h"
 #include "objects/buildings/RetWall.h"
 #include "objects/landscape/Light.h"
 #include "objects/landscape/Plant.h"
@@ -100,6 +103,7 @@ public:
         GroundAppTest::TearDown();
     }
     Object* GetTerrain() { return scene->GetTerrain(); }
+    Scene* GetScene() { return scene; }
     template <class T> T* Make(int32_t classId) {
         auto* object = static_cast<T*>(App::Get().CreateControl(classId));
         if (object != nullptr) {
@@ -129,6 +133,25 @@ struct LitClass {
     std::function<Object*(LightmapClassesTest&, float x)> make;
     std::function<std::vector<Model*>(Object*)> models;
 };
+
+// A small house from (x, 400), 90 wide, and a wall object of the class on the middle of its front wall.
+Building* MakeHouse(LightmapClassesTest& t, float x) {
+    auto* house = t.Make<Building>(ClassIds::Building);
+    house->Create({Vec3(x, 0, 400), Vec3(x, 0, 480), Vec3(x + 90, 0, 480), Vec3(x + 90, 0, 400)}, 96, 0, 40,
+                  Building::DefaultRoofTexture, Building::DefaultWallTexture, Building::DefaultTrimColor);
+    return house;
+}
+
+Object* HangOnHouse(LightmapClassesTest& t, float x, int32_t classId, const char* model) {
+    MakeHouse(t, x);
+    auto* object = static_cast<WallObject*>(App::Get().CreateControl(classId));
+    object->Create(model, Vec3(x + 45, 0, 400), 24);
+    object->AttachToNearestWall(Vec3(x + 45, 0, 400));
+    t.GetScene()->AddObject(object, true);
+    return object;
+}
+
+std::vector<Model*> WallObjectModels(Object* object) { return {static_cast<WallObject*>(object)->GetModel()}; }
 
 // One row per class whose objects set 0x04 or 0x08.
 std::vector<LitClass> LitClasses() {
@@ -226,6 +249,20 @@ std::vector<LitClass> LitClasses() {
              return d;
          },
          [](Object* o) -> std::vector<Model*> { return {static_cast<Deck*>(o)->GetModel()}; }},
+        {ClassIds::Building, "Building", LitAs::Meshes, true, [](T& t, float x) -> Object* { return MakeHouse(t, x); },
+         [](Object* o) -> std::vector<Model*> { return {static_cast<Building*>(o)->GetModel()}; }},
+        // Doors and windows on a house receive light and cast no shadow; a house light does both.
+        {ClassIds::Door, "Door", LitAs::Meshes, false,
+         [](T& t, float x) -> Object* { return HangOnHouse(t, x, ClassIds::Door, Door::DefaultModel); },
+         WallObjectModels},
+        {ClassIds::Window, "Window", LitAs::Meshes, false,
+         [](T& t, float x) -> Object* { return HangOnHouse(t, x, ClassIds::Window, Window::DefaultModel); },
+         WallObjectModels},
+        {ClassIds::BuildingLight, "BuildingLight", LitAs::Meshes, true,
+         [](T& t, float x) -> Object* {
+             return HangOnHouse(t, x, ClassIds::BuildingLight, BuildingLight::DefaultModel);
+         },
+         WallObjectModels},
         // A pond lights the rocks of its border, which cast no shadow (a region's flags); its water takes no
         // part.
         {ClassIds::Pond, "Pond", LitAs::Meshes, false,
@@ -311,10 +348,11 @@ TEST_F(LightmapClassesTest, EveryRegisteredClassThatTakesPartHasARow) {
 TEST_F(LightmapClassesTest, OneOfEachEndsLitAndHandsOverItsCasters) {
     const std::vector<LitClass> classes = LitClasses();
     std::map<int32_t, Object*> placed;
-    float x = 200;
+    // One object every 104 inches along the terrain, each within its own stretch.
+    float x = 100;
     for (const LitClass& row : classes) {
         placed[row.classId] = row.make(*this, x);
-        x += 120;
+        x += 104;
     }
     scene->Update();
     std::map<int32_t, std::vector<std::string>> problems;

@@ -8,9 +8,12 @@
 #include "document/Object.h"
 #include "document/PanelFactory.h"
 #include "document/UndoStack.h"
+#include "objects/buildings/Building.h"
 #include "objects/buildings/BuildingClasses.h"
+#include "objects/buildings/BuildingLight.h"
 #include "objects/buildings/Deck.h"
 #include "objects/buildings/Fence.h"
+#include "objects/buildings/Openings.h"
 #include "objects/buildings/RetWall.h"
 #include "objects/landscape/Accessory.h"
 #include "objects/landscape/Dimension.h"
@@ -69,14 +72,16 @@ CreateToolTest::CreateToolTest() {
     RegisterLandscapeClasses();
     RegisterBuildingClasses();
     RegisterWaterClasses();
-    for (auto build : {&RetWall::BuildDefaultProps,     &Edging::BuildDefaultProps,    &Fence::BuildDefaultProps,
-                       &Deck::BuildDefaultProps,        &Accessory::BuildDefaultProps, &Tree::BuildDefaultProps,
-                       &Plant::BuildDefaultProps,       &Rock::BuildDefaultProps,      &Light::BuildDefaultProps,
-                       &Picture::BuildDefaultProps,     &Text::BuildDefaultProps,      &Dimension::BuildDefaultProps,
-                       &LotBoundary::BuildDefaultProps, &Region::BuildDefaultProps,    &RockBorder::BuildDefaultProps,
-                       &Path::BuildDefaultProps,        &Slope::BuildDefaultProps,     &HeightGrid::BuildDefaultProps,
-                       &HeightMap::BuildDefaultProps,   &Fountain::BuildDefaultProps,  &Waterfall::BuildDefaultProps,
-                       &JumpingJet::BuildDefaultProps,  &Pond::BuildDefaultProps,      &Stream::BuildDefaultProps}) {
+    for (auto build : {&RetWall::BuildDefaultProps,      &Edging::BuildDefaultProps,    &Fence::BuildDefaultProps,
+                       &Deck::BuildDefaultProps,         &Accessory::BuildDefaultProps, &Tree::BuildDefaultProps,
+                       &Plant::BuildDefaultProps,        &Rock::BuildDefaultProps,      &Light::BuildDefaultProps,
+                       &Picture::BuildDefaultProps,      &Text::BuildDefaultProps,      &Dimension::BuildDefaultProps,
+                       &LotBoundary::BuildDefaultProps,  &Region::BuildDefaultProps,    &RockBorder::BuildDefaultProps,
+                       &Path::BuildDefaultProps,         &Slope::BuildDefaultProps,     &HeightGrid::BuildDefaultProps,
+                       &HeightMap::BuildDefaultProps,    &Fountain::BuildDefaultProps,  &Waterfall::BuildDefaultProps,
+                       &JumpingJet::BuildDefaultProps,   &Pond::BuildDefaultProps,      &Stream::BuildDefaultProps,
+                       &Building::BuildDefaultProps,     &Door::BuildDefaultProps,      &Window::BuildDefaultProps,
+                       &BuildingLight::BuildDefaultProps}) {
         build();
     }
     TreeEditor::BuildDefaultProps();

@@ -12,6 +12,7 @@
 #include "edittools/PlaceTools.h"
 #include "edittools/ShapeTools.h"
 #include "edittools/TerrainTools.h"
+#include "objects/buildings/Building.h"
 #include "objects/landscape/HeightGrid.h"
 #include "objects/landscape/HeightMap.h"
 #include "objects/landscape/Path.h"
@@ -28,7 +29,7 @@ namespace fixture {
 namespace {
 
 // How the user makes an object with each kind of tool.
-enum class Gesture { Place, Outline, Path, TwoPoints };
+enum class Gesture { Place, Outline, Path, TwoPoints, OnWall };
 
 struct AddRow {
     int32_t toolClass;
@@ -64,10 +65,22 @@ const AddRow s_rows[] = {
     {ClassIds::AddJumpingJetTool, ClassIds::JumpingJet, 1215, 13, Gesture::Place},
     {ClassIds::AddPondTool, ClassIds::Pond, 1204, 29, Gesture::Outline},
     {ClassIds::AddStreamTool, ClassIds::Stream, 1203, 30, Gesture::Path},
+    {ClassIds::AddBuildingTool, ClassIds::Building, 1207, 14, Gesture::Outline},
+    {ClassIds::AddDoorTool, ClassIds::Door, 1210, 13, Gesture::OnWall},
+    {ClassIds::AddWindowTool, ClassIds::Window, 1209, 13, Gesture::OnWall},
+    {ClassIds::AddBuildingLightTool, ClassIds::BuildingLight, 1222, 13, Gesture::OnWall},
 };
 
 class AddToolTest : public CreateToolTest {
 protected:
+    // A house of 200 by 200 with its corner at the point, in the scene outside any undo step.
+    void AddHouse(const Vec3& corner) {
+        auto* house = static_cast<Building*>(App::Get().CreateControl(ClassIds::Building));
+        house->Create({corner, corner + Vec3(0, 0, 200), corner + Vec3(200, 0, 200), corner + Vec3(200, 0, 0)}, 120, 0,
+                      45, "", "", Building::DefaultTrimColor);
+        scene->AddObject(house, true);
+    }
+
     // A perspective camera looking level across the lot: the top of the view shows only sky.
     void LookAcross() { view->SetCamera(View::PerspectiveMode, Vec3(1344, 100, -3000), Vec3(1344, 100, 0)); }
 
@@ -95,6 +108,10 @@ protected:
             Click(a);
             Click(c);
             break;
+        case Gesture::OnWall:
+            // On the roof of a house standing around the first point.
+            Click(a);
+            break;
         }
     }
 };
@@ -105,6 +122,9 @@ TEST_F(AddToolTest, EveryToolAddsItsObjectAsOneStepAndHandsOverToMove) {
         scene->New();
         LookTopDown();
         PanelRequests().clear();
+        if (row.gesture == Gesture::OnWall) {
+            AddHouse({900, 0, 900});
+        }
         Tool* tool = Choose(row.toolClass);
         ASSERT_NE(nullptr, tool);
         EXPECT_EQ(row.command, tool->GetCommandId());

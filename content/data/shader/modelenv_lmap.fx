@@ -1,5 +1,7 @@
 # Lightmapped meshes with an environment map: the base texture modulated by the lightmap at double
 # strength, with the environment cube mirrored in them.
+# Texels from alpha 0x21 on are drawn and blend by their alpha over what stands behind, so that the glass
+# of doors and windows (alpha 0x50) shows the wall or the room behind it.
 include "environment.glsl"
 parameter texture tex1
 
@@ -20,10 +22,12 @@ technique Lightmapped
     fragment env_lightmapped_fs
     state ZEnable true
     state ZWriteEnable true
-    state AlphaBlendEnable false
+    state AlphaBlendEnable true
+    state SrcBlend srcalpha
+    state DestBlend invsrcalpha
     state AlphaTestEnable true
     state AlphaFunc greaterequal
-    state AlphaRef 128
+    state AlphaRef 33
     sampler tex0 MinFilter linear
     sampler tex0 MagFilter linear
     sampler tex0 MipFilter linear

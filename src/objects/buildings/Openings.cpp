@@ -1,0 +1,36 @@
+#include "objects/buildings/Openings.h"
+
+#include "document/DefaultPropTables.h"
+
+namespace {
+
+ClassInfoOf<Door> s_doorClass;
+ClassInfoOf<Window> s_windowClass;
+
+// The class's table with its defaults, registered under its class id.
+template <class T> void BuildTable() {
+    Props& table = T::GetDefaultProps();
+    if (WallObject::BeginClassTable(table, T::Label, T::DefaultModel, T::DefaultElevation, T::ModelFolder)) {
+        DefaultPropTableRegistry::Get().Register(T::ClassId, &table);
+    }
+}
+
+} // namespace
+
+ClassInfo& Door::GetClassInfo() { return s_doorClass; }
+
+Props& Door::GetDefaultProps() {
+    static Props s_table;
+    return s_table;
+}
+
+void Door::BuildDefaultProps() { BuildTable<Door>(); }
+
+ClassInfo& Window::GetClassInfo() { return s_windowClass; }
+
+Props& Window::GetDefaultProps() {
+    static Props s_table;
+    return s_table;
+}
+
+void Window::BuildDefaultProps() { BuildTable<Window>(); }

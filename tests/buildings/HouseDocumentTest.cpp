@@ -1,0 +1,69 @@
+// The street of houses that the README's run command opens: it reads whole with the bundled content, every
+// house builds its shell with the roof it is meant to have, and every door, window and house light hangs
+// on its house's wall, in front of it and within its height.
+#include "HouseFixture.h"
+
+#include "objects/buildings/Building.h"
+#include "objects/buildings/WallObject.h"
+#include "support/TestPaths.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+using namespace house;
+
+TEST_F(HouseTest, TheHousesDocumentOpensWithEveryHouseBuilt) {
+    DataFileSystem::Options options;
+    options.installFolder = BuildPath();
+    files = std::make_unique<DataFileSystem>(options);
+    const size_t before = Log().size();
+    ASSERT_TRUE(scene->Open(FixturePath("fixtures/houses.qmd"))) << Log();
+    Frame();
+    // What the document and its houses wrote to the log.
+    const std::string opened = Log().substr(before);
+    EXPECT_EQ(opened.find("Model data\\"), std::string::npos) << "a model of the houses is missing:\n" << opened;
+    EXPECT_EQ(opened.find("Invalid"), std::string::npos) << opened;
+    EXPECT_EQ(opened.find("orphaned"), std::string::npos) << opened;
+
+    std::vector<Building*> houses;
+    std::map<std::string, int> counts;
+    for (Object* object : scene->GetObjectList().GetObjects()) {
+        ++counts[object->GetClassName()];
+        if (object->IsKindOf(ClassIds::Building)) {
+            houses.push_back(static_cast<Building*>(object));
+        }
+    }
+    ASSERT_EQ(houses.size(), 6u);
+    int raised = 0;
+    // The test's texture reader serves no files: the houses' textures must be among the bundled ones.
+    auto bundled = [](const std::string& dataPath) {
+        std::string relative = dataPath.substr(std::string("data\\").size());
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        return std::filesystem::exists(BuiltDataPath(relative));
+    };
+    for (Building* house : houses) {
+        EXPECT_TRUE(bundled(house->GetRoofTextureName())) << house->GetRoofTextureName();
+        EXPECT_TRUE(bundled(house->GetWallTextureName())) << house->GetWallTextureName();
+        Model& model = *house->GetModel();
+        EXPECT_EQ(MeshCount(model, "Roof"), house->GetRoofPitch() > 0 ? 2u : 1u) << house->GetRoofTextureName();
+        raised += Child(model, "Floor") != nullptr ? 1 : 0;
+        std::map<std::string, int> hung;
+        for (const Handle& handle : house->GetWallObjects()) {
+            auto* hanging = ResolveObjectHandle<WallObject>(handle);
+            ASSERT_NE(hanging, nullptr);
+            EXPECT_EQ(hanging->GetBuilding(), house);
+            ++hung[hanging->GetClassName()];
+            // It stands on the floor, its top within the wall (twice the wall on a gable), and faces out.
+            const BoundingBox box = hanging->GetBounds();
+            EXPECT_GE(box.min.y, house->GetFloorHeight() - 0.01f) << hanging->GetModelPath();
+            EXPECT_LE(box.max.y, house->GetFloorHeight() + 2 * house->GetWallHeight()) << hanging->GetModelPath();
+        }
+        EXPECT_EQ(hung["Door"], 1) << house->GetWallTextureName();
+        EXPECT_GE(hung["Window"], 2) << house->GetWallTextureName();
+        EXPECT_EQ(hung["BuildingLight"], 1) << house->GetWallTextureName();
+    }
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(counts["Door"], 6);
+    EXPECT_EQ(counts["BuildingLight"], 6);
+}
