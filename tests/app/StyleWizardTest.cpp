@@ -9,10 +9,12 @@
 #include "document/Scene.h"
 #include "document/Tool.h"
 #include "document/UndoStack.h"
+#include "objects/buildings/BuildingClasses.h"
 #include "objects/water/Pond.h"
 #include "objects/water/WaterClasses.h"
 #include "platform/widgets/Dialog.h"
 #include "support/ScratchFolder.h"
+#include "ui/GardenWizardPages.h"
 #include "ui/LotPlacementMap.h"
 #include "ui/StyleFile.h"
 #include "ui/StyleWizardPages.h"
@@ -39,6 +41,7 @@ protected:
     void SetUp() override {
         PanelAppTest::SetUp();
         RegisterWaterClasses();
+        RegisterBuildingClasses();
         App::Get().SetPrompter(&prompter);
     }
     void TearDown() override {
@@ -122,6 +125,52 @@ TEST_F(StyleWizardTest, AStyleOfAnotherVersionOrMissingLoadsNothing) {
         EXPECT_NE(std::string::npos, prompter.texts[0].find(c.message)) << prompter.texts[0];
         EXPECT_NE(std::string::npos, prompter.texts[0].find(c.path)) << prompter.texts[0];
     }
+}
+
+// The garden wizard with every default: the pond's outline centred at the middle of the garden, the
+// house's a quarter of the way from the front, a fence round the lot, and no step for Undo.
+TEST_F(StyleWizardTest, TheGardenWizardBuildsTheDefaultGarden) {
+    WizardDlg frame(WizardDlg::TemplateId, nullptr, 155);
+    GardenWelcomePage welcome(&frame);
+    LotSizePage lot(&frame);
+    GardenPondStylePage pond(&frame);
+    GardenHouseStylePage house(&frame);
+    FenceStylePage fence(&frame);
+    PlacementPage placement(&frame);
+    GardenFinishPage finish(&frame);
+    for (WizardPage* page :
+         std::initializer_list<WizardPage*>{&welcome, &lot, &pond, &house, &fence, &placement, &finish}) {
+        frame.AddPage(*page, page->GetTemplateId());
+    }
+    Platform::SetDialogObserver([&](Platform::Dialog&) {
+        for (int i = 0; i < 6; ++i) {
+            frame.Next();
+        }
+        frame.Finish();
+    });
+    ASSERT_EQ(WizardDlg::FinishResult, frame.RunModal());
+    EXPECT_TRUE(prompter.texts.empty()) << prompter.texts.front();
+    std::vector<Object*> ponds;
+    std::vector<Object*> buildings;
+    int fences = 0;
+    for (Object* object : scene->GetObjectList().GetObjects()) {
+        if (object->IsKindOf(ClassIds::Pond)) {
+            ponds.push_back(object);
+        } else if (object->IsKindOf(ClassIds::Building)) {
+            buildings.push_back(object);
+        } else if (object->IsKindOf(ClassIds::Fence)) {
+            ++fences;
+        }
+    }
+    BoundingBox box;
+    ASSERT_TRUE(GetShapeBounds(ponds, ClassIds::Pond, ClassIds::Stream, box));
+    EXPECT_NEAR(1344, box.GetCenter().x, 6);
+    EXPECT_NEAR(1344, box.GetCenter().z, 6);
+    ASSERT_TRUE(GetShapeBounds(buildings, ClassIds::Building, ClassIds::Deck, box));
+    EXPECT_NEAR(1344, box.GetCenter().x, 6);
+    EXPECT_NEAR(672, box.GetCenter().z, 6);
+    EXPECT_EQ(1, fences);
+    EXPECT_EQ(-1, App::Get().GetUndoStack().GetUndoIndex());
 }
 
 // The placement map draws the shipped pond's outline around the pond symbol, and grabs it before the
