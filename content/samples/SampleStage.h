@@ -1,0 +1,56 @@
+// The stage the sample gardens are built and checked on: the program's own document, object classes and
+// data, set up without a main window. It reads the data folder of an install tree, keeps its settings in
+// memory, draws on the software device in an off-screen window, and runs frames on a clock of its own,
+// so that the terrain rebuilds under new objects and every object settles as it does in the program.
+#pragma once
+
+#include "core/App.h"
+#include "document/Scene.h"
+#include "platform/Image.h"
+
+#include <memory>
+#include <string>
+
+class View;
+
+namespace Samples {
+
+class SampleStage {
+public:
+    // The stage over the install folder (the one holding "data"), logging into the log file; null, with
+    // the reason, when the window system or the software device does not start.
+    static std::unique_ptr<SampleStage> Create(const std::string& installFolder, const std::string& logFile,
+                                               std::string& reason);
+    ~SampleStage();
+    SampleStage(const SampleStage&) = delete;
+    SampleStage& operator=(const SampleStage&) = delete;
+
+    Scene& GetScene() { return *scene; }
+    View& GetView() { return *view; }
+
+    // A new object of the class, in the scene at once.
+    template <class T> T* Make() {
+        auto* object = static_cast<T*>(App::Get().CreateControl(T::ClassId));
+        if (object != nullptr) {
+            scene->AddObject(object, true);
+        }
+        return object;
+    }
+
+    // One frame of the given length: the App's clocks move on by it and the scene updates.
+    void Frame(float seconds = 0.04f);
+    // Frames until the terrain has rebuilt under new objects and the objects follow it.
+    void Settle();
+    // The scene drawn from the eye towards the target on the software device, the sky's colour behind it.
+    Platform::Image Render(const Vec3& eye, const Vec3& target, int32_t width, int32_t height);
+
+private:
+    struct Parts;
+    explicit SampleStage(std::unique_ptr<Parts> parts);
+
+    std::unique_ptr<Parts> parts;
+    View* view = nullptr;
+    Scene* scene = nullptr;
+};
+
+} // namespace Samples

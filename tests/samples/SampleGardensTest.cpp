@@ -1,0 +1,145 @@
+// The sample gardens as the program ships them: each opens whole, without a warning or an error in the
+// log, draws on the software device, and saves back to exactly the bytes of its file.
+#include "samples/Gardens.h"
+#include "samples/SampleStage.h"
+
+#include "support/Files.h"
+#include "support/ScratchFolder.h"
+#include "support/TestPaths.h"
+
+#include "document/Scene.h"
+#include "document/View.h"
+#include "platform/Bitmap.h"
+#include "platform/Screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace {
+
+std::string SamplePath(const Samples::SampleGarden& garden) {
+    return BuildPath(std::string(Samples::SampleFolder) + "/" + garden.name + Samples::SampleExtension);
+}
+
+// The log's lines that report something wrong: a warning, an error, or a file that is not there.
+std::vector<std::string> TroubleLines(const std::string& log) {
+    std::vector<std::string> out;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        std::string lower = line;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        for (const char* word : {"warning", "error", "not found", "cannot", "failed", "missing"}) {
+            if (lower.find(word) != std::string::npos) {
+                out.push_back(line);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// The document with its engine handles numbered in the order they first appear. A handle (the Index and
+// Magic pair) names an object only within one run of the program, which gives the same object another
+// one next time; the links between objects must still pair up the same way.
+std::string WithHandlesInOrder(const std::string& text) {
+    std::map<std::pair<std::string, std::string>, int> numbers;
+    std::istringstream lines(text);
+    std::string out;
+    std::string index;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Index=", 0) == 0) {
+            index = line;
+            continue;
+        }
+        if (line.rfind("Magic=", 0) == 0 && !index.empty()) {
+            const auto key = std::make_pair(index, line);
+            const bool none = index.rfind("Index=-1", 0) == 0;
+            const auto [at, added] = numbers.emplace(key, int(numbers.size()));
+            (void)added;
+            out += none ? index + "\n" + line + "\n" : "Handle=" + std::to_string(at->second) + "\n";
+            index.clear();
+            continue;
+        }
+        if (!index.empty()) {
+            out += index + "\n";
+            index.clear();
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+class SampleGardensTest : public testing::TestWithParam<size_t> {
+protected:
+    const Samples::SampleGarden& Garden() const { return Samples::GetSampleGardens()[GetParam()]; }
+
+    ScratchFolder scratch;
+};
+
+TEST_P(SampleGardensTest, OpensCleanlyDrawsAndSavesTheSameDocument) {
+    const Samples::SampleGarden& garden = Garden();
+    const std::string path = SamplePath(garden);
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    const std::string log = scratch.Path() + "/log.txt";
+    std::string reason;
+    std::unique_ptr<Samples::SampleStage> stage = Samples::SampleStage::Create(BuildPath(), log, reason);
+    ASSERT_NE(stage, nullptr) << reason;
+    const size_t before = ReadWholeFile(log).size();
+
+    Scene& scene = stage->GetScene();
+    ASSERT_TRUE(scene.Open(path)) << ReadWholeFile(log);
+    stage->Settle();
+    EXPECT_GT(scene.GetObjectList().GetObjects().size(), 10u);
+
+    const Platform::Image frame = stage->Render(garden.eye, garden.target, 320, 240);
+    ASSERT_EQ(frame.width, 320);
+    ASSERT_EQ(frame.height, 240);
+    std::set<uint32_t> colours;
+    for (int32_t y = 0; y < frame.height; y += 4) {
+        for (int32_t x = 0; x < frame.width; x += 4) {
+            colours.insert(frame.At(x, y));
+        }
+    }
+    EXPECT_GT(colours.size(), 200u) << "the garden is drawn, not an empty frame";
+    // Kept for a look with QM_KEEP_SCRATCH.
+    Platform::WritePng(Platform::Bitmap(frame), scratch.Path() + "/frame.png");
+
+    const std::string copy = scratch.Path() + "/copy.qmd";
+    ASSERT_TRUE(scene.Save(copy, false));
+    const std::string saved = WithHandlesInOrder(ReadWholeFile(copy));
+    const std::string shipped = WithHandlesInOrder(ReadWholeFile(path));
+    EXPECT_TRUE(saved == shipped) << "the save of " << garden.name << " differs";
+    EXPECT_GT(saved.size(), 1000u);
+
+    const std::string written = ReadWholeFile(log).substr(before);
+    const std::vector<std::string> trouble = TroubleLines(written);
+    EXPECT_TRUE(trouble.empty()) << garden.name << ": " << (trouble.empty() ? "" : trouble.front());
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleGardensTest, testing::Range<size_t>(0, Samples::GetSampleGardens().size()),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             std::string name = Samples::GetSampleGardens()[info.param].name;
+                             name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                             return name;
+                         });
+
+// The folder holds the gardens the step lays out, and nothing else a user would open.
+TEST(SampleFolder, HoldsEveryGardenAndNothingElse) {
+    std::set<std::string> expected;
+    for (const Samples::SampleGarden& garden : Samples::GetSampleGardens()) {
+        expected.insert(std::string(garden.name) + Samples::SampleExtension);
+    }
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(BuildPath(Samples::SampleFolder))) {
+        found.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(found, expected);
+}
+
+} // namespace
