@@ -103,10 +103,10 @@ public:
 
     // The kinds of shared resources, in the order of the library list that aging and the device
     // passes walk.
-    enum class ResourceKind { Model, Preview, Shader, Texture, CubeTexture, Sound };
-    static constexpr int ResourceKindCount = 6;
+    enum class ResourceKind { Model, Preview, Shader, Texture, CubeTexture, Sound, Animation };
+    static constexpr int ResourceKindCount = 7;
 
-    // Makes the six libraries; the preview cache is the user interface's own library (a plain one
+    // Makes the seven libraries; the preview cache is the user interface's own library (a plain one
     // when none is given). Aging is off for shaders.
     void CreateLibraries(std::unique_ptr<ResourceLibrary> previewCache = nullptr);
     void DeleteLibraries();

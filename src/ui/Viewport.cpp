@@ -15,6 +15,7 @@
 #include "render/DeviceHooks.h"
 #include "render/Model.h"
 #include "render/RenderContext.h"
+#include "sound/SoundSystem.h"
 #include "ui/RealtimeSettings.h"
 
 #include <algorithm>
@@ -77,8 +78,12 @@ public:
             viewport.mainWindow->UpdateUI();
         }
     }
-    // The sound system opens no device and keeps no listener: the eye is not passed on.
-    void SetListener(const Vec3&, const Vec3&, const Vec3&) override {}
+    // The ears follow the camera.
+    void SetListener(const Vec3& position, const Vec3& forward, const Vec3& top) override {
+        if (SoundSystem* sound = SoundSystem::GetCurrent()) {
+            sound->SetListener(position, forward, top);
+        }
+    }
     // The walkthrough settings over the main window, with the device's full-screen modes and the garden's
     // realtime cameras in scene order; true when the user chose OK.
     bool ShowRealtimeSettings() override {

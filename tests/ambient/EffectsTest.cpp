@@ -131,14 +131,22 @@ TEST_F(EffectsTest, TheFirstDefinitionOfANameWhoseTypeMakesAnEffectWins) {
     PropertyList particles;
     MemoryLines("Type=Particle\n", particles);
     library.AddEntry("splash", std::move(unknown));
-    library.AddEntry("Splash", std::move(sound));
     library.AddEntry("splash", std::move(light));
+    library.AddEntry("Splash", std::move(sound));
     library.AddEntry("splash", std::move(particles));
     Effect* effect = Keep(library.CreateEffect("splash", {}, {0, 0, 1}));
     ASSERT_NE(effect, nullptr);
     EXPECT_TRUE(effect->IsKindOf(ClassIds::LightEffect));
     EXPECT_TRUE(effect->IsKindOf(ClassIds::Abstract));
     EXPECT_FALSE(effect->IsKindOf(ClassIds::ParticleEmitter));
+    // A sound is an effect like the others: the first of its name wins when no light comes before.
+    library.Clear();
+    PropertyList second;
+    MemoryLines("Type=Sound\nPath=data\\sound\\splash.wav\n", second);
+    library.AddEntry("SPLASH", std::move(second));
+    Effect* heard = Keep(library.CreateEffect("splash", {}, {0, 0, 1}));
+    ASSERT_NE(heard, nullptr);
+    EXPECT_TRUE(heard->IsKindOf(ClassIds::SoundEffect));
 }
 
 // ---- Particles ----

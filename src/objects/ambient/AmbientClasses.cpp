@@ -3,9 +3,11 @@
 #include "objects/ambient/LightEffect.h"
 #include "objects/ambient/ParticleEmitter.h"
 #include "objects/ambient/Skybox.h"
+#include "objects/ambient/SoundEffect.h"
 
 void RegisterAmbientClasses() {
     (void)Skybox::GetClassInfo();
     (void)LightEffect::GetClassInfo();
     (void)ParticleEmitter::GetClassInfo();
+    (void)SoundEffect::GetClassInfo();
 }

@@ -6,6 +6,7 @@
 #include "core/Paths.h"
 #include "objects/ambient/LightEffect.h"
 #include "objects/ambient/ParticleEmitter.h"
+#include "objects/ambient/SoundEffect.h"
 #include "platform/TextCase.h"
 
 namespace {
@@ -66,8 +67,13 @@ Effect* EffectLibrary::CreateEffect(const char* name, const Vec3& position, cons
                 light->Load(entry.properties, position, direction);
                 return light;
             }
+        } else if (Platform::EqualNoCase(type, "Sound")) {
+            if (auto* sound = CreateOf<SoundEffect>()) {
+                sound->LoadProperties(entry.properties, position);
+                return sound;
+            }
         }
-        // "Sound" and unknown types make nothing here; a later definition of the name may.
+        // Unknown types make nothing; a later definition of the name may.
     }
     return nullptr;
 }

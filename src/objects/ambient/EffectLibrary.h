@@ -30,8 +30,7 @@ public:
     void Clear() { entries.clear(); }
 
     // A new effect, not yet in any list, of the first definition of that name (without regard to case)
-    // whose type makes one; null when none does. Sounds are passed over while the program has no sound
-    // effect class.
+    // whose type makes one; null when none does. Sounds ignore the direction.
     Effect* CreateEffect(const char* name, const Vec3& position, const Vec3& direction);
 
     // Appends a definition, as Load does for each file.
