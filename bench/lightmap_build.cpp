@@ -275,6 +275,9 @@ void LightmapBuild(benchmark::State& state) {
     const int32_t quality = int32_t(state.range(0));
     const int32_t cores = WorkerPool::Get().GetThreadCount();
     const int32_t workers = state.range(1) > 0 ? int32_t(state.range(1)) : cores;
+    // A pool of just that many threads: a run of the pool waits until each of its threads has looked in,
+    // so idle threads beyond the workers would count against them.
+    WorkerPool pool(workers);
     Garden garden;
     App::Get().GetSettings()->shadowQuality = quality;
     Unwatched progress;
@@ -282,7 +285,7 @@ void LightmapBuild(benchmark::State& state) {
     double prep = 0;
     double lighting = 0;
     for (auto _ : state) {
-        if (!BuildSceneLightmaps(*garden.scene, progress, workers, nullptr, &times)) {
+        if (!BuildSceneLightmaps(*garden.scene, progress, workers, &pool, &times)) {
             state.SkipWithError("the build did not finish");
             break;
         }

@@ -5,7 +5,8 @@
 //
 // Roof faces map 0.02 per inch (one tile is 50 inches) with u along the eave and v down the slope, from the
 // ridge side towards the eave; the courses run along u and the shadow under each course's lower edge falls
-// on the course below it. Walls map 1/48 per inch with u along the wall and v down it.
+// on the course below it. Walls map 1/48 per inch with u along the wall and v up it, from the floor: the wall
+// painters paint top row first as seen on the wall, and the picture is turned upside down to match.
 //
 // Doors and windows face -Z with their origin at the bottom centre on the wall plane and every part in
 // front of it (z at most -0.2). Their 32-bit TGA pictures code texels by alpha: trim (frames, casings,
@@ -274,6 +275,17 @@ Picture Detail(bool brushed, uint32_t seed) {
     });
     SetMeanLevel(picture, 128.0f / 255.0f);
     return picture;
+}
+
+// A wall picture as the wall maps it: its first row at the floor.
+Picture UpTheWall(const Picture& painted) {
+    Picture turned(painted.Width(), painted.Height());
+    for (int y = 0; y < painted.Height(); ++y) {
+        for (int x = 0; x < painted.Width(); ++x) {
+            turned.At(x, y) = painted.At(x, painted.Height() - 1 - y);
+        }
+    }
+    return turned;
 }
 
 // ---- Doors and windows ----
@@ -620,15 +632,19 @@ int main(int argc, char** argv) {
 
     // Walls: the cottage's painted clapboard (the default, an opaque TGA), brick, stucco, cedar shingle,
     // board-and-batten and coursed stone.
-    out.Save("building/wall/wall1.tga", EncodeTga(Clapboard(Rgb8(196, 208, 206), 8, 101).ToImage(false)));
-    out.Save("building/wall/wall2.jpg",
-             EncodeJpeg(Brick(Rgb8(112, 44, 32), Rgb8(170, 82, 58), Rgb8(180, 172, 160), 201).ToImage(false)));
-    out.Save("building/wall/wall3.jpg", EncodeJpeg(Stucco(Rgb8(222, 204, 170), 301).ToImage(false)));
+    out.Save("building/wall/wall1.tga", EncodeTga(UpTheWall(Clapboard(Rgb8(196, 208, 206), 8, 101)).ToImage(false)));
+    out.Save(
+        "building/wall/wall2.jpg",
+        EncodeJpeg(UpTheWall(Brick(Rgb8(112, 44, 32), Rgb8(170, 82, 58), Rgb8(180, 172, 160), 201)).ToImage(false)));
+    out.Save("building/wall/wall3.jpg", EncodeJpeg(UpTheWall(Stucco(Rgb8(222, 204, 170), 301)).ToImage(false)));
     CourseLook cedar{Rgb8(110, 74, 46), Rgb8(168, 120, 80), 8, 7, 0.5f, 1.8f, 0.3f, 0, 1.0f, 0.7f};
-    out.Save("building/wall/wall4.jpg", EncodeJpeg(Courses(cedar, 401).ToImage(false)));
-    out.Save("building/wall/wall5.jpg", EncodeJpeg(BoardAndBatten(Rgb8(226, 224, 216), 4, 501).ToImage(false)));
-    out.Save("building/wall/wall6.jpg",
-             EncodeJpeg(CoursedStone(Rgb8(104, 98, 88), Rgb8(176, 166, 146), Rgb8(120, 114, 104), 601).ToImage(false)));
+    out.Save("building/wall/wall4.jpg", EncodeJpeg(UpTheWall(Courses(cedar, 401)).ToImage(false)));
+    out.Save("building/wall/wall5.jpg",
+             EncodeJpeg(UpTheWall(BoardAndBatten(Rgb8(226, 224, 216), 4, 501)).ToImage(false)));
+    out.Save(
+        "building/wall/wall6.jpg",
+        EncodeJpeg(
+            UpTheWall(CoursedStone(Rgb8(104, 98, 88), Rgb8(176, 166, 146), Rgb8(120, 114, 104), 601)).ToImage(false)));
     out.Save("building/wall/detail/wall_detail.jpg", EncodeJpeg(Detail(false, 701).ToImage(false)));
     out.Save("building/wall/detail/trim_detail.jpg", EncodeJpeg(Detail(true, 702).ToImage(false)));
 

@@ -10,8 +10,10 @@
 #include "document/ControlPointOutline.h"
 #include "document/View.h"
 #include "geometry/Vector.h"
+#include "objects/buildings/Building.h"
 #include "objects/buildings/Deck.h"
 #include "objects/buildings/Fence.h"
+#include "objects/buildings/Openings.h"
 #include "objects/buildings/RetWall.h"
 #include "objects/landscape/Accessory.h"
 #include "objects/landscape/HeightGrid.h"
@@ -20,6 +22,7 @@
 #include "objects/landscape/Plant.h"
 #include "objects/landscape/Region.h"
 #include "objects/landscape/Rock.h"
+#include "objects/landscape/Slope.h"
 #include "objects/landscape/Tree.h"
 #include "objects/water/Fountain.h"
 #include "objects/water/JumpingJet.h"
@@ -173,6 +176,35 @@ void Drift(SampleStage& stage, std::initializer_list<const char*> names, const V
     }
 }
 
+// A jumping jet on the rim, turned until its arc lands well inside the pond.
+JumpingJet* JetInto(SampleStage& stage, Pond& pond, const Vec3& at, float angle, float onTime, float offTime,
+                    float delay) {
+    auto* jet = stage.Make<JumpingJet>();
+    jet->Create(at, angle, 0.0f, onTime, offTime, delay, 45.0f);
+    stage.Settle();
+    for (int yaw = 0; yaw < 360; yaw += 15) {
+        Turn(*jet, float(yaw));
+        jet->Setup();
+        const Vec3 landing = jet->GetArcPoints().empty() ? Vec3() : jet->GetArcPoints().back();
+        if (pond.GetCurve().Contains(Vec2(landing.x, landing.z)) && landing.Distance(at) > 60) {
+            break;
+        }
+    }
+    return jet;
+}
+
+// A peanut: two lobes along x with a waist in the middle, where a bridge can cross.
+std::vector<Vec3> Peanut(const Vec3& centre, float rx, float rz, int points, float waist) {
+    std::vector<Vec3> out;
+    for (int i = 0; i < points; ++i) {
+        const float a = float(i) / float(points) * 2 * Pi;
+        const float s = std::sin(a);
+        const float k = 1.0f - waist * std::exp(-3.0f * std::cos(a) * std::cos(a)) * s * s;
+        out.push_back(At(centre.x + std::cos(a) * rx, centre.z + s * rz * k));
+    }
+    return out;
+}
+
 // ---- A small backyard: a kidney pond with a rock rim, fed over a waterfall on a planted mound ----
 void Backyard(SampleStage& stage) {
     GetSettings().SetTimeOfDay(2);
@@ -282,21 +314,16 @@ void Formal(SampleStage& stage) {
 void Hillside(SampleStage& stage) {
     GetSettings().SetTimeOfDay(3);
     Ground(stage, Box(744, 744, 1944, 2104), "data\\region\\lawn_meadow.jpg", 1.0f);
-    // The hill: three height grids rising to the north, the stream's course along their middle.
-    const struct {
-        float z;
-        float low;
-        float high;
-    } terraces[] = {{1560, 0, 30}, {1800, 30, 60}, {2040, 60, 84}};
-    for (const auto& terrace : terraces) {
+    // The lot rises 72 inches to the north over the hill's run, and two height grids shape the hillside:
+    // banks on each side of the stream's course, which keeps to the slope itself.
+    auto* slope = stage.Make<Slope>();
+    slope->Create(At(1344, 1480), At(1344, 2080), 72.0f);
+    for (float z : {1640.0f, 1960.0f}) {
         auto* grid = stage.Make<HeightGrid>();
-        grid->Create(At(1344, terrace.z), 600, 240, 0.0f);
-        for (int row = 0; row < 5; ++row) {
-            for (int column = 0; column < 5; ++column) {
-                const float rise = terrace.low + (terrace.high - terrace.low) * float(row) / 4.0f;
-                // The flanks stand a little higher than the stream's bed.
-                const float flank = std::fabs(float(column) - 2.0f) * 4.0f;
-                grid->GetNet().SetPointHeight(row * 5 + column, rise + flank);
+        grid->Create(At(1344, z), 600, 320, 0.0f);
+        for (int row = 1; row < 4; ++row) {
+            for (int column : {1, 3}) {
+                grid->GetNet().SetPointHeight(row * 5 + column, row == 2 ? 16.0f : 10.0f);
             }
         }
         grid->Rebuild(1);
@@ -307,11 +334,11 @@ void Hillside(SampleStage& stage) {
                        "data\\region\\gravel_river.jpg", "data\\rock\\rock31.jpg");
     BareRim(*pond, {3, 4});
     auto* stream = stage.Make<Stream>();
-    stream->Create({At(1330, 2060), At(1380, 1900), At(1300, 1740), At(1370, 1580), At(1346, 1470), At(1340, 1372)},
+    stream->Create({At(1336, 2060), At(1362, 1900), At(1324, 1740), At(1358, 1580), At(1346, 1470), At(1340, 1372)},
                    {1, 0, 0, 0, 0, 1}, {26, 30, 34, 38, 42, 46});
     stream->SetProp(Region::RowMaterial, "data\\region\\gravel_river.jpg", nullptr);
     // Stepping stones across the stream on the middle terrace, and a path up the hill beside it.
-    AccessoryAt(stage, "steppingstones1", At(1318, 1760), 90);
+    AccessoryAt(stage, "steppingstones1", At(1326, 1740), 90);
     Walk(stage, {At(1000, 1020), At(1060, 1400), At(1120, 1760), At(1180, 2060)}, 40, "data\\region\\wood_chips.jpg");
     Walk(stage, {At(1120, 1760), At(1318, 1760), At(1520, 1780)}, 30, "data\\region\\wood_chips.jpg");
     for (int i = 0; i < 8; ++i) {
@@ -334,6 +361,192 @@ void Hillside(SampleStage& stage) {
     stage.Settle();
 }
 
+// ---- A koi garden in the evening: a deep pond, a bridge over its waist, lanterns and lamps ----
+void Koi(SampleStage& stage) {
+    GetSettings().SetTimeOfDay(5);
+    Ground(stage, Box(744, 864, 1944, 1824), "data\\region\\moss.jpg", 1.0f);
+    Ground(stage, Outline(Vec3(1344, 0, 1344), 520, 360, 16, 0.05f), "data\\region\\gravel_crushed.jpg");
+    stage.Settle();
+    Pond* pond = Water(stage, Peanut(Vec3(1344, 0, 1344), 320, 190, 18, 0.55f), 60.0f, "data\\region\\cobbles.jpg",
+                       "data\\rock\\rock32.jpg", 20.0f);
+    (void)pond;
+    AccessoryAt(stage, "bridge1", At(1344, 1344), 0);
+    // The stepping path that leads to the bridge from both sides.
+    Walk(stage, {At(1344, 900), At(1330, 1060), At(1344, 1200)}, 30, "data\\region\\slate_pavers.jpg");
+    Walk(stage, {At(1344, 1488), At(1370, 1640), At(1344, 1800)}, 30, "data\\region\\slate_pavers.jpg");
+    for (const Vec3& at : {At(1290, 1180), At(1400, 1500), At(1010, 1400), At(1690, 1280)}) {
+        AccessoryAt(stage, "lantern1", at, Scatter(uint32_t(at.x)) * 90);
+    }
+    // Lamps along the paths and spots under the maples.
+    for (const Vec3& at : {At(1300, 960), At(1390, 1080), At(1310, 1640), At(1400, 1760)}) {
+        LampAt(stage, at);
+    }
+    LampAt(stage, At(980, 1150), true, 45);
+    LampAt(stage, At(1720, 1560), true, 225);
+    TreeAt(stage, "japanese maple", At(1000, 1100));
+    TreeAt(stage, "japanese maple", At(1740, 1600), 120);
+    TreeAt(stage, "white pine", At(900, 1650));
+    TreeAt(stage, "white pine", At(1820, 1000), 70);
+    TreeAt(stage, "azalea", At(1120, 1620));
+    TreeAt(stage, "azalea", At(1560, 1080), 200);
+    TreeAt(stage, "rhododendron", At(1650, 1700));
+    for (int i = 0; i < 6; ++i) {
+        RockAt(stage, 1 + (i * 3) % 15, At(1000 + float(i) * 130, 1650 + Scatter(201u + uint32_t(i)) * 80),
+               "data\\rock\\rock32.jpg", Scatter(211u + uint32_t(i)) * 360);
+    }
+    Drift(stage, {"mondo grass", "sedge", "painted fern", "hosta"}, Vec3(1344, 0, 1344), 350, 225, 20, 160, 10, 221,
+          10);
+    Drift(stage, {"forest grass", "mondo grass", "maidenhair fern", "variegated hosta"}, Vec3(1344, 0, 1344), 350, 225,
+          200, 340, 10, 231, 10);
+    Drift(stage, {"moss"}, Vec3(1344, 0, 1344), 480, 330, 0, 330, 12, 241, 20);
+    stage.Settle();
+}
+
+// ---- A front garden: the house behind a fenced lot, retaining walls, a jumping jet and a bird bath ----
+void Front(SampleStage& stage) {
+    GetSettings().SetTimeOfDay(1);
+    Ground(stage, Box(864, 744, 1824, 1584), "data\\region\\lawn_fine.jpg", 1.0f);
+    // The drive and the front walk.
+    Walk(stage, {At(1700, 744), At(1700, 1500)}, 110, "data\\region\\cobbles.jpg", 1.0f);
+    Walk(stage, {At(1200, 744), At(1200, 1000), At(1300, 1180), At(1300, 1500)}, 42, "data\\region\\brick_pavers.jpg");
+    stage.Settle();
+
+    auto* house = stage.Make<Building>();
+    house->Create(Box(1040, 1500, 1620, 1860), 120.0f, 18.0f, 35.0f, "data\\building\\roof\\roof44.jpg",
+                  "data\\building\\wall\\wall3.jpg", 0xFFF2EEE4u);
+    stage.Settle();
+    auto* door = stage.Make<Door>();
+    door->Create("data\\building\\door\\door2.qvm", At(1300, 1500), Door::DefaultElevation);
+    door->AttachToNearestWall(At(1300, 1500));
+    for (float x : {1120.0f, 1200.0f, 1420.0f, 1520.0f}) {
+        auto* window = stage.Make<Window>();
+        window->Create("data\\building\\window\\window2.qvm", At(x, 1500), Window::DefaultElevation);
+        window->AttachToNearestWall(At(x, 1500));
+    }
+
+    // Low picket fence along the street with the walk and the drive left open, a privacy fence on the sides.
+    auto* street = stage.Make<Fence>();
+    street->Create({At(880, 760), At(1170, 760)}, "", "data\\deck_fence\\fence_style\\low picket.sty", 0.0f, false,
+                   false);
+    auto* street2 = stage.Make<Fence>();
+    street2->Create({At(1230, 760), At(1640, 760)}, "", "data\\deck_fence\\fence_style\\low picket.sty", 0.0f, false,
+                    false);
+    auto* side = stage.Make<Fence>();
+    side->Create({At(880, 760), At(880, 1700), At(1040, 1700)}, "", "data\\deck_fence\\fence_style\\dog ear.sty", 0.0f,
+                 false, false);
+
+    // Two curved stone retaining walls hold a raised bed on each side of the walk.
+    const struct {
+        std::vector<Vec3> line;
+    } beds[] = {{{At(940, 1020), At(1040, 1080), At(1140, 1060), At(1170, 980)}},
+                {{At(1240, 1360), At(1400, 1300), At(1560, 1330), At(1630, 1400)}}};
+    for (const auto& bed : beds) {
+        auto* wall = stage.Make<RetWall>();
+        wall->Create(bed.line, std::vector<float>(bed.line.size(), 0.0f), false,
+                     std::vector<float>(bed.line.size(), 10.0f), std::vector<float>(bed.line.size(), 20.0f), true,
+                     false, true);
+        wall->SetProp(RetWall::PropTexture, "data\\retwall\\fieldstone.jpg", nullptr);
+        wall->SetProp(RetWall::PropCapTexture, "data\\retwall\\bluestone_cap.jpg", nullptr);
+    }
+    Ground(stage, {At(940, 1030), At(1040, 1090), At(1140, 1070), At(1160, 1160), At(940, 1160)},
+           "data\\region\\bark_mulch.jpg", 0.0f, 18);
+    Ground(stage, {At(1250, 1370), At(1400, 1312), At(1560, 1342), At(1610, 1460), At(1260, 1460)},
+           "data\\region\\bark_mulch.jpg", 0.0f, 18);
+    stage.Settle();
+
+    // The little pond of the jumping jet, in the lawn east of the walk.
+    Pond* pond = Water(stage, Outline(Vec3(1450, 0, 1000), 130, 90, 12, 0.06f), 24.0f, "data\\region\\gravel_pea.jpg",
+                       "data\\rock\\rock30.jpg", 12.0f);
+    JetInto(stage, *pond, At(1590, 1000), 55.0f, 1.5f, 1.0f, 0.5f);
+    AccessoryAt(stage, "birdbath1", At(1020, 880));
+    Drift(stage, {"daylily", "coneflower", "black eyed susan", "lavender"}, Vec3(1050, 0, 1110), 60, 30, 0, 360, 7, 301,
+          6);
+    Drift(stage, {"hosta", "astilbe", "coreopsis", "salvia"}, Vec3(1430, 0, 1400), 130, 35, 0, 360, 9, 311, 6);
+    Drift(stage, {"siberian iris", "blue fescue", "sedge"}, Vec3(1450, 0, 1000), 160, 120, 0, 330, 8, 321, 8);
+    for (float x = 1070; x < 1600; x += 60) {
+        if (std::fabs(x - 1300) > 50) {
+            TreeAt(stage, "boxwood", At(x, 1470));
+        }
+    }
+    TreeAt(stage, "flowering cherry", At(1000, 1300));
+    TreeAt(stage, "dogwood", At(1560, 880), 90);
+    TreeAt(stage, "arborvitae", At(920, 1600));
+    TreeAt(stage, "arborvitae", At(920, 1500));
+    LampAt(stage, At(1170, 900));
+    LampAt(stage, At(1270, 1250));
+    stage.Settle();
+}
+
+// ---- A large estate: a chain of ponds joined by streams, a two-tier waterfall and woodland ----
+void Estate(SampleStage& stage) {
+    GetSettings().SetTimeOfDay(4);
+    Ground(stage, Box(264, 264, 2424, 2424), "data\\region\\lawn_meadow.jpg", 1.0f);
+    // The rise the waterfall drops from, in the north-west, and the woodland floor round it.
+    Ground(stage, Outline(Vec3(800, 0, 2000), 380, 260, 14, 0.1f), "data\\region\\pine_needles.jpg");
+    Ground(stage, Outline(Vec3(800, 0, 2050), 230, 150, 12, 0.08f), "data\\region\\pine_needles.jpg", 0.0f, 48);
+    stage.Settle();
+
+    Pond* upper = Water(stage, Outline(Vec3(820, 0, 1620), 200, 140, 14, 0.1f, 0.2f), 30.0f,
+                        "data\\region\\gravel_pea.jpg", "data\\rock\\rock34.jpg");
+    BareRim(*upper, {4, 5, 0});
+    Pond* middle = Water(stage, Outline(Vec3(1400, 0, 1250), 300, 200, 16, 0.12f, 2.1f), 42.0f,
+                         "data\\region\\gravel_river.jpg", "data\\rock\\rock34.jpg", 20.0f);
+    BareRim(*middle, {8, 11});
+    Pond* lower = Water(stage, Outline(Vec3(1900, 0, 700), 260, 170, 14, 0.1f, 1.1f), 36.0f,
+                        "data\\region\\gravel_river.jpg", "data\\rock\\rock34.jpg", 18.0f);
+    BareRim(*lower, {4, 5});
+
+    auto* waterfall = stage.Make<Waterfall>();
+    waterfall->Create("data\\waterfall\\waterfall3.qvm", At(800, 1940), 0.0f);
+    Turn(*waterfall, 180);
+    auto* fall = stage.Make<Stream>();
+    fall->Create({At(800, 1860), At(790, 1790), At(812, 1740)}, {1, 0, 1}, {30, 34, 40});
+    fall->SetProp(Region::RowMaterial, "data\\region\\gravel_river.jpg", nullptr);
+    auto* first = stage.Make<Stream>();
+    first->Create({At(1010, 1600), At(1100, 1520), At(1170, 1430), At(1170, 1340)}, {1, 0, 0, 1}, {32, 34, 38, 42});
+    first->SetProp(Region::RowMaterial, "data\\region\\gravel_river.jpg", nullptr);
+    auto* second = stage.Make<Stream>();
+    second->Create({At(1620, 1120), At(1700, 1000), At(1760, 900), At(1820, 850)}, {1, 0, 0, 1}, {34, 38, 42, 46});
+    second->SetProp(Region::RowMaterial, "data\\region\\gravel_river.jpg", nullptr);
+    AccessoryAt(stage, "bridge1", At(1700, 1000), 60);
+
+    // The walk round the water, over the bridge, with benches where it looks over the ponds.
+    Walk(stage,
+         {At(400, 400), At(900, 700), At(1300, 860), At(1600, 940), At(1700, 1000), At(1860, 1200), At(1800, 1540),
+          At(1500, 1660), At(1200, 1900), At(1100, 2200)},
+         48, "data\\region\\decomposed_granite.jpg");
+    AccessoryAt(stage, "bench1", At(1560, 1580), 200);
+    AccessoryAt(stage, "bench2", At(1290, 830), 20);
+    AccessoryAt(stage, "arbour1", At(900, 700), 60);
+
+    // Woodland in the west and north, specimen trees in the lawn.
+    const char* woodland[] = {"white pine", "fir", "red oak", "sugar maple", "white birch", "blue spruce"};
+    for (int i = 0; i < 28; ++i) {
+        const float a = float(i) / 28.0f * Pi * 1.1f + Pi * 0.45f;
+        const float r = 980.0f + Scatter(401u + uint32_t(i)) * 200.0f;
+        TreeAt(stage, woodland[i % 6], At(1344 + std::cos(a) * r, 1344 + std::sin(a) * r * 0.9f),
+               Scatter(411u + uint32_t(i)) * 360);
+    }
+    for (const Vec3& at : {At(1100, 1100), At(1750, 1500), At(2100, 1100), At(1500, 500), At(600, 1250)}) {
+        TreeAt(stage, at.x > 1600 ? "weeping willow" : "magnolia", at);
+    }
+    TreeAt(stage, "japanese maple", At(1050, 1720));
+    TreeAt(stage, "dogwood", At(560, 1850));
+    Drift(stage, {"cattail", "reed", "siberian iris", "papyrus"}, Vec3(1400, 0, 1250), 330, 230, 200, 340, 10, 421, 10);
+    Drift(stage, {"rush", "sedge", "siberian iris"}, Vec3(1900, 0, 700), 290, 200, 100, 250, 8, 431, 10);
+    Drift(stage, {"ostrich fern", "hosta", "ligularia", "astilbe"}, Vec3(800, 0, 2000), 330, 220, 190, 350, 12, 441,
+          14);
+    Drift(stage, {"fountain grass", "feather reed grass", "pampas grass"}, Vec3(820, 0, 1620), 250, 190, 200, 340, 6,
+          451, 10);
+    for (int i = 0; i < 10; ++i) {
+        RockAt(stage, 1 + i, At(600 + float(i) * 45, 1900 + Scatter(461u + uint32_t(i)) * 60), "data\\rock\\rock34.jpg",
+               Scatter(471u + uint32_t(i)) * 360);
+    }
+    LampAt(stage, At(1480, 1560));
+    LampAt(stage, At(1320, 900));
+    stage.Settle();
+}
+
 } // namespace
 
 const std::vector<SampleGarden>& GetSampleGardens() {
@@ -341,6 +554,9 @@ const std::vector<SampleGarden>& GetSampleGardens() {
         {"Backyard Pond", Backyard, Vec3(1344, 420, 760), Vec3(1344, 20, 1380)},
         {"Formal Pool", Formal, Vec3(1344, 360, 820), Vec3(1344, 20, 1400)},
         {"Hillside Stream", Hillside, Vec3(1150, 380, 760), Vec3(1344, 40, 1560)},
+        {"Koi Garden", Koi, Vec3(1344, 380, 800), Vec3(1344, 10, 1380)},
+        {"Front Garden", Front, Vec3(1344, 300, 500), Vec3(1344, 60, 1300)},
+        {"Water Estate", Estate, Vec3(2100, 700, 100), Vec3(1344, 20, 1344)},
     };
     return gardens;
 }

@@ -265,3 +265,24 @@ TEST_F(ShellTest, EavesNeverMoveInward) {
         }
     }
 }
+
+TEST_F(ShellTest, NearlySymmetricFootprintsStillGetTheirRoof) {
+    // Regular polygons and stars drawn in float corners: their skeleton events fall a hair apart.
+    struct Star {
+        int corners;
+        float inner;
+    };
+    for (const Star star : {Star{6, 800}, Star{20, 1000}, Star{24, 950}, Star{48, 1000}}) {
+        std::vector<Vec3> points;
+        for (int i = 0; i < star.corners; ++i) {
+            const float a = -6.2831853f * float(i) / float(star.corners);
+            const float r = i % 2 == 0 ? 1000.0f : star.inner;
+            points.push_back(Vec3(1344.0f + r * std::cos(a), 0, 1200.0f + r * std::sin(a)));
+        }
+        std::vector<RoofFace> faces;
+        EXPECT_TRUE(BuildRoof(faces, points, std::vector<float>(points.size(), 0.6f)))
+            << star.corners << " corners, inner " << star.inner;
+        EXPECT_EQ(faces.size(), points.size());
+    }
+    EXPECT_FALSE(LogHas("cannot build roof")) << Log();
+}

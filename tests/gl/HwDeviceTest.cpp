@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int32_t Width = 64;
@@ -447,4 +449,40 @@ TEST_F(HwDeviceTest, AntiAliasingMultisamplesWithoutCapture) {
     EXPECT_EQ(rendered, device->GetMultisampleCount() > 0 ? 0 : 1);
     device.reset();
     app.DeleteSettings();
+}
+
+// A solid-coloured mesh keeps its colour once the walkthrough lights it: a mid-grey colour stream or
+// lightmap leaves the colour as it is, on the vertex-lit row and on the lightmapped row alike.
+TEST_F(HwDeviceTest, SolidMeshesKeepTheirColourWhenLitPerVertexOrByLightmap) {
+    scene.textures["midgrey.png"] = Platform::Image(4, 4, 0xFF808080u);
+    ResourceRef<Texture> lightmap = GetTexture("midgrey.png", false);
+    Start();
+    const Triangle triangle = MakeTriangle({{-1, 1, 0.5f}, {3, 1, 0.5f}, {-1, -3, 0.5f}});
+    std::unique_ptr<VertexBuffer> colours;
+    std::unique_ptr<VertexBuffer> uvs;
+    device->CreateVertexBuffer(3 * sizeof(uint32_t), 0, VertexFormatDiffuse, MemoryPool::Managed, colours);
+    device->CreateVertexBuffer(3 * sizeof(LightmapUV), 0, VertexFormatLightmapUV, MemoryPool::Managed, uvs);
+    void* bits = nullptr;
+    colours->Lock(0, 0, &bits);
+    std::fill_n(static_cast<uint32_t*>(bits), 3, 0xFF808080u);
+    colours->Unlock();
+    uvs->Lock(0, 0, &bits);
+    std::fill_n(static_cast<LightmapUV*>(bits), 3, LightmapUV{0.5f, 0.5f});
+    uvs->Unlock();
+    const Color colour(0.2f, 0.6f, 0.8f, 1.0f);
+    for (const int32_t row :
+         {Device::GetVertexLitShader(ShaderRow::Model), Device::GetLightmappedShader(ShaderRow::Model)}) {
+        device->Clear(0xFF000000);
+        device->SetColorStream(colours.get());
+        device->SetLightmapUVStream(uvs.get());
+        device->SetTexture1(lightmap.Get());
+        DrawTriangle(triangle, row, colour);
+        const uint32_t pixel = Frame().GetPixel(4, 4);
+        EXPECT_NEAR(int((pixel >> 16) & 0xFF), 51, 3) << "row " << row;
+        EXPECT_NEAR(int((pixel >> 8) & 0xFF), 153, 3) << "row " << row;
+        EXPECT_NEAR(int(pixel & 0xFF), 204, 3) << "row " << row;
+    }
+    device->SetColorStream(nullptr);
+    device->SetLightmapUVStream(nullptr);
+    device->SetTexture1(nullptr);
 }

@@ -140,6 +140,7 @@ TEST(SampleFolder, HoldsEveryGardenAndNothingElse) {
         found.insert(entry.path().filename().string());
     }
     EXPECT_EQ(found, expected);
+    EXPECT_GE(expected.size(), 6u);
 }
 
 } // namespace

@@ -20,7 +20,9 @@ void main()
 {
     gl_Position = ObjectToClip(inPosition.xyz);
     vUV0 = inTexCoord0;
-    vColor = inColor;
+    // The material colour (white for textured materials) tints the colour stream, as it does the sun's
+    // light on the sun-lit meshes.
+    vColor = inColor * DiffuseColor;
 }
 endcode
 

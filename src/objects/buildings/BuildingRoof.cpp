@@ -122,18 +122,35 @@ bool TraceRoofFace(const std::vector<SkeletonLine>& lines, const Vec3& a, const 
     return true;
 }
 
-bool BuildRoof(std::vector<RoofFace>& faces, const std::vector<Vec3>& footprint, const std::vector<float>& slopes) {
-    faces.clear();
+namespace {
+
+// A footprint of float corners that is nearly symmetric (a regular polygon, a star) meets the skeleton with
+// events a hair apart rather than at one place, which it cannot always join into one roof. Staggering the
+// edges' slopes by a few hundred-thousandths of a radian, by a fixed pattern, moves such events clearly apart;
+// it changes the roof's heights by far less than a hundredth of an inch.
+constexpr double SlopeStagger = 1e-5;
+
+bool SkeletonOf(const std::vector<Vec3>& footprint, const std::vector<float>& slopes, double stagger,
+                std::vector<SkeletonLine>& lines) {
     const size_t n = footprint.size();
     std::vector<SkeletonInputVertex> polygon;
     polygon.reserve(n);
     for (size_t i = 0; i < n; ++i) {
-        polygon.push_back({double(footprint[i].x), 0.0, double(footprint[i].z), double(slopes[i])});
+        const double step = double(int((i * 7919) % 13) - 6) / 6.0;
+        polygon.push_back({double(footprint[i].x), 0.0, double(footprint[i].z), double(slopes[i]) + stagger * step});
     }
     RoofSkeleton skeleton;
     skeleton.Build(polygon);
+    return skeleton.Result(lines, polygon);
+}
+
+} // namespace
+
+bool BuildRoof(std::vector<RoofFace>& faces, const std::vector<Vec3>& footprint, const std::vector<float>& slopes) {
+    faces.clear();
+    const size_t n = footprint.size();
     std::vector<SkeletonLine> lines;
-    if (!skeleton.Result(lines, polygon)) {
+    if (!SkeletonOf(footprint, slopes, 0.0, lines) && !SkeletonOf(footprint, slopes, SlopeStagger, lines)) {
         App::Get().Log("%s", InvalidRoof);
         return false;
     }
