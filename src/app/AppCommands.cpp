@@ -198,7 +198,7 @@ const AppWin::CommandHandler* AppWin::FindHandler(int32_t id) {
         {Wallpaper, TerrainSettingsMenu, &AppWin::OnSettingsCommand},
         {ProgramSettingsMenu, ProgramSettingsMenu, &AppWin::OnSettingsCommand},
         {EnvironmentSettingsMenu, EnvironmentSettingsMenu, &AppWin::OnSettingsCommand},
-        {TopDown, Perspective, &AppWin::OnViewCommand},
+        {TopDown, Walkthrough, &AppWin::OnViewCommand},
         {ShowHide, ShowHide, &AppWin::OnViewCommand},
         {ToolCommands::ZoomToSelection, ToolCommands::ZoomToSelection, &AppWin::OnViewCommand},
         {FirstCategoryCommand, FirstCategoryCommand + CategoryCount - 1, &AppWin::OnViewCommand},
@@ -528,6 +528,9 @@ void AppWin::OnViewCommand(int32_t id) {
         break;
     case MenuCommands::Perspective:
         view->SelectPerspective();
+        break;
+    case MenuCommands::Walkthrough:
+        view->StartWalkthrough();
         break;
     case ToolCommands::ZoomToSelection:
         view->ZoomToSelection();

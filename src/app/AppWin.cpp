@@ -14,6 +14,7 @@
 #include "document/Scene.h"
 #include "document/Tool.h"
 #include "document/View.h"
+#include "objects/ambient/RealtimeCamera.h"
 #include "platform/Canvas.h"
 #include "platform/Font.h"
 #include "platform/Help.h"
@@ -26,6 +27,7 @@
 #include "ui/InterfaceText.h"
 #include "ui/PanelColumn.h"
 #include "ui/PropDlg.h"
+#include "ui/RealtimeSettings.h"
 #include "ui/SkinBitmap.h"
 #include "ui/StatusBar.h"
 #include "ui/TabBar.h"
@@ -489,6 +491,33 @@ void AppWin::UpdateMenuStates(Scene& scene) {
     for (int32_t command = MenuCommands::TopDown; command <= MenuCommands::Walkthrough; ++command) {
         mainMenu->CheckCommand(command, command == MenuCommands::TopDown + viewMode);
     }
+}
+
+bool AppWin::ShowRealtimeSettings() {
+    Settings* settings = App::Get().GetSettings();
+    Scene* scene = Scene::Get();
+    if (settings == nullptr || scene == nullptr) {
+        return false;
+    }
+    std::vector<ScreenSize> modes;
+    if (viewport != nullptr && viewport->GetDevice() != nullptr) {
+        modes = viewport->GetDevice()->GetFullscreenModes();
+    }
+    std::vector<Object*> cameras;
+    for (Object* object : scene->GetObjectList().GetObjects()) {
+        if (dynamic_cast<RealtimeCamera*>(object) != nullptr) {
+            cameras.push_back(object);
+        }
+    }
+    RealtimeSettings dialog(this, modes, cameras);
+    if (dialog.RunModal() != Platform::DialogResult::Ok) {
+        return false;
+    }
+    // The chosen camera's path plays; every other one stands still.
+    for (size_t position = 0; position < cameras.size(); ++position) {
+        static_cast<RealtimeCamera*>(cameras[position])->SetPlaying(int(position) == dialog.GetCameraIndex());
+    }
+    return true;
 }
 
 void AppWin::UpdateUI() {

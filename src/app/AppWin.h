@@ -112,6 +112,8 @@ public:
     // The title, the tool prompt, the tool buttons, the Undo and Redo texts, the ticks and the enabling
     // of both menus, as the document stands.
     void UpdateUI() override;
+    // The walkthrough settings; on OK the chosen camera's path plays and the walkthrough may start.
+    bool ShowRealtimeSettings() override;
 
     // App::FrameHost
     bool CanRunFrame() const override;

@@ -9,6 +9,7 @@
 #include "platform/Canvas.h"
 #include "platform/Input.h"
 #include "render/Device.h"
+#include "ui/RealtimeWin.h"
 #include "ui/Viewport.h"
 
 namespace {
@@ -34,6 +35,20 @@ public:
         }
     }
     bool IsKeyDown(int32_t button) const override { return Platform::IsKeyDown(button); }
+    bool IsKeyDownNow(int32_t key) const override { return Platform::IsKeyDownAsync(key); }
+    void SetCursorPos(const CursorPoint& point) override {
+        Viewport* viewport = GetViewport();
+        if (viewport == nullptr) {
+            return;
+        }
+        const Device* device = viewport->GetDevice();
+        RealtimeWin* fullScreen = viewport->GetRealtimeWindow();
+        if (device != nullptr && device->IsFullscreen() && fullScreen != nullptr && fullScreen->IsVisible()) {
+            Platform::SetCursorPos(fullScreen->ClientToScreen(Platform::Point{point.x, point.y}));
+        } else {
+            viewport->SetCursorPos(point);
+        }
+    }
     CursorPoint WrapCursor(const CursorPoint& point) override {
         CursorPoint moved = point;
         Viewport* viewport = GetViewport();

@@ -39,6 +39,11 @@ public:
         (void)button;
         return false;
     }
+    // Whether it is down now, as far as the system has reported, for tools that poll the keys every
+    // frame rather than react to input.
+    virtual bool IsKeyDownNow(int32_t key) const { return IsKeyDown(key); }
+    // Moves the system cursor to a client point of the viewport.
+    virtual void SetCursorPos(const CursorPoint& point) { (void)point; }
     // Keeps a dragged cursor inside the viewport by warping it to the opposite edge; how far the point
     // moved, (0, 0) when it did not.
     virtual CursorPoint WrapCursor(const CursorPoint& point) {

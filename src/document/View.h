@@ -42,6 +42,7 @@ public:
 
     static constexpr int32_t TopDownMode = 0;
     static constexpr int32_t PerspectiveMode = 1;
+    static constexpr float MinEyeClearance = 6.0f;
 
     // Orbiting keeps the line of sight between these pitches (15 and 80 degrees looking down).
     static constexpr float MinOrbitPitch = 0.2617994f;
@@ -87,6 +88,8 @@ public:
     float GetNearClip() const { return nearClip; }
     float GetFarClip() const { return farClip; }
     float GetMinDistance() const { return minDistance; }
+    // How close the eye may come to a surface it stands over.
+    float GetMinEyeClearance() const { return MinEyeClearance; }
     float GetMaxPerspectiveDistance() const { return maxPerspectiveDistance; }
     float GetMaxTopDownDistance() const { return maxTopDownDistance; }
 

@@ -4,6 +4,7 @@
 #include "edittools/HardscapeTools.h"
 #include "edittools/PlaceTools.h"
 #include "edittools/PointTools.h"
+#include "edittools/RealtimeTool.h"
 #include "edittools/SelectTool.h"
 #include "edittools/ShapeTools.h"
 #include "edittools/TerrainTools.h"
@@ -29,6 +30,7 @@ void RegisterEditToolClasses() {
     (void)AddTreeEditorTool::GetClassInfo();
     (void)AddDimensionTool::GetClassInfo();
     (void)AddLotBoundaryTool::GetClassInfo();
+    (void)AddRealtimeCameraTool::GetClassInfo();
     (void)AddRegionTool::GetClassInfo();
     (void)AddRockBorderTool::GetClassInfo();
     (void)AddPathTool::GetClassInfo();
@@ -52,4 +54,5 @@ void RegisterEditToolClasses() {
     (void)SubMoveTool::GetClassInfo();
     (void)SubRotateTool::GetClassInfo();
     (void)SubScaleTool::GetClassInfo();
+    (void)RealtimeTool::GetClassInfo();
 }

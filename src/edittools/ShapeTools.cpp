@@ -5,9 +5,13 @@
 #include "core/ClassIds.h"
 #include "document/Object.h"
 #include "document/Props.h"
+#include "document/Scene.h"
 #include "edittools/EditToolsLocal.h"
+#include "geometry/BoundingBox.h"
 #include "geometry/Ribbon.h"
+#include "geometry/ScalarMath.h"
 #include "geometry/Spline.h"
+#include "objects/ambient/RealtimeCamera.h"
 #include "objects/landscape/Dimension.h"
 #include "objects/landscape/LotBoundary.h"
 #include "objects/landscape/Path.h"
@@ -15,7 +19,10 @@
 #include "objects/landscape/RockBorder.h"
 #include "platform/Input.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <strings.h>
 
 namespace {
 
@@ -195,6 +202,61 @@ bool AddLotBoundaryTool::SetUpShape(Object* object, const std::vector<Vec3>& poi
         return false;
     }
     boundary->Create(points, ColorOf(GetDefaults(), LotBoundary::PropColor));
+    return true;
+}
+
+AddRealtimeCameraTool::AddRealtimeCameraTool(int32_t index, uint32_t magic)
+    : AddShapeTool(index, magic, ClassIds::RealtimeCamera, 3103, 31, RealtimeCamera::GetDefaultProps(), 2,
+                   Closing::Ignored) {}
+
+ClassInfo& AddRealtimeCameraTool::GetClassInfo() {
+    static ClassInfoOf<AddRealtimeCameraTool> s_info;
+    return s_info;
+}
+
+namespace {
+
+// The panel's name, unless it is empty or a "Camera N" name: then one past the largest N among the
+// scene's cameras, so that each new path gets a name of its own.
+std::string CameraName(const std::string& asked) {
+    constexpr size_t PrefixLength = 7;
+    if (!asked.empty() && strncasecmp(asked.c_str(), "camera ", PrefixLength) != 0) {
+        return asked;
+    }
+    int32_t largest = 0;
+    if (Scene* scene = Scene::Get()) {
+        for (Object* object : scene->GetObjectList().GetObjects()) {
+            const auto* camera = dynamic_cast<const RealtimeCamera*>(object);
+            if (camera == nullptr || strncasecmp(camera->GetName().c_str(), "camera ", PrefixLength) != 0) {
+                continue;
+            }
+            largest = std::max(largest, int32_t(std::strtol(camera->GetName().c_str() + PrefixLength, nullptr, 10)));
+        }
+    }
+    return "Camera " + std::to_string(largest + 1);
+}
+
+} // namespace
+
+bool AddRealtimeCameraTool::SetUpShape(Object* object, const std::vector<Vec3>& points, bool closed) {
+    (void)closed;
+    auto* camera = As<RealtimeCamera>(object);
+    if (camera == nullptr) {
+        return false;
+    }
+    std::vector<Vec3> raised = points;
+    for (Vec3& point : raised) {
+        point.y += RealtimeCamera::DefaultElevation;
+    }
+    const Vec3 middle = BoundsOfPoints(raised).GetCenter();
+    std::vector<float> headings;
+    std::vector<float> pitches;
+    for (const Vec3& point : raised) {
+        const Vec3 d = middle - point;
+        headings.push_back(FacingAngle(d) * RealtimeCamera::RadiansToDegrees);
+        pitches.push_back(PitchAngle(d) * RealtimeCamera::RadiansToDegrees);
+    }
+    camera->Create(CameraName(GetDefaults().GetString(RealtimeCamera::RowName, "")), raised, headings, pitches);
     return true;
 }
 

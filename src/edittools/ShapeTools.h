@@ -8,6 +8,7 @@
 #include "edittools/CreateTool.h"
 #include "geometry/Polyline.h"
 
+#include <string>
 #include <vector>
 
 class AddShapeTool : public CreateTool {
@@ -70,6 +71,17 @@ class AddLotBoundaryTool final : public AddShapeTool {
 public:
     AddLotBoundaryTool(int32_t index, uint32_t magic);
     static ClassInfo& GetClassInfo();
+    bool SetUpShape(Object* object, const std::vector<Vec3>& points, bool closed) override;
+};
+
+// Lays out a camera path: a closed loop whose every point looks at the middle of the loop.
+class AddRealtimeCameraTool final : public AddShapeTool {
+    ENGINE_CLASS(AddRealtimeCameraTool, AddShapeTool)
+
+public:
+    AddRealtimeCameraTool(int32_t index, uint32_t magic);
+    static ClassInfo& GetClassInfo();
+    float GetPreviewSharpness() const override { return -1.0f; }
     bool SetUpShape(Object* object, const std::vector<Vec3>& points, bool closed) override;
 };
 

@@ -2,10 +2,7 @@
 #include "ui/Viewport.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/Control.h"
-#include "document/Object.h"
-#include "document/Scene.h"
 #include "document/View.h"
 #include "platform/Canvas.h"
 #include "platform/Cursor.h"
@@ -16,7 +13,7 @@
 #include "render/Model.h"
 #include "render/RenderContext.h"
 #include "sound/SoundSystem.h"
-#include "ui/RealtimeSettings.h"
+#include "ui/RealtimeWin.h"
 
 #include <algorithm>
 
@@ -84,24 +81,9 @@ public:
             sound->SetListener(position, forward, top);
         }
     }
-    // The walkthrough settings over the main window, with the device's full-screen modes and the garden's
-    // realtime cameras in scene order; true when the user chose OK.
+    // The main window asks for the walkthrough's settings; without one nothing is confirmed.
     bool ShowRealtimeSettings() override {
-        std::vector<ScreenSize> modes;
-        if (viewport.device != nullptr) {
-            modes = viewport.device->GetFullscreenModes();
-        }
-        std::vector<Object*> cameras;
-        if (Scene* scene = Scene::Get()) {
-            for (Object* object : scene->GetObjectList().GetObjects()) {
-                if (object != nullptr && object->GetClassId() == ClassIds::RealtimeCamera) {
-                    cameras.push_back(object);
-                }
-            }
-        }
-        // Over the program's main window.
-        RealtimeSettings dialog(nullptr, std::move(modes), std::move(cameras));
-        return dialog.RunModal() == Platform::DialogResult::Ok;
+        return viewport.mainWindow != nullptr && viewport.mainWindow->ShowRealtimeSettings();
     }
 
 private:
@@ -116,6 +98,8 @@ Viewport::Viewport(Platform::Window& parent, const Platform::Rect& rect, const D
         App::Get().FatalError("Error creating viewport window");
         return;
     }
+    realtimeWindow = std::make_unique<RealtimeWin>();
+    realtimeWindow->Create(&parent);
     App::Get().Log("Viewport: Creating device");
     CreateDevice(factories, deviceOwner);
     // The arrow shows until a tool asks for its own cursor, the document not being there yet.
@@ -176,7 +160,7 @@ void Viewport::CreateDevice(const DeviceFactories& factories, std::unique_ptr<De
     if (factories.software) {
         makers.software = [&factories, hooks] { return factories.software(hooks); };
     }
-    deviceOwner = CreateRenderDevice(makers, App::Get().GetSwitches().software, this, nullptr);
+    deviceOwner = CreateRenderDevice(makers, App::Get().GetSwitches().software, this, realtimeWindow.get());
     device = deviceOwner.get();
     if (device != nullptr) {
         device->SetSizeMoveQuery([this] { return IsSizingOrMoving(); });
@@ -279,6 +263,10 @@ const Platform::Cursor* Viewport::SetToolCursor(const Platform::Cursor* toolCurs
         cursor = nullptr;
         Platform::ShowCursor(false);
         return nullptr;
+    }
+    // The walkthrough hid the cursor; the first tool after it shows it again.
+    if (!Platform::IsCursorShown()) {
+        Platform::ShowCursor(true);
     }
     cursor = toolCursor;
     const CursorPoint at = GetCursorPos();

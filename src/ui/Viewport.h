@@ -13,6 +13,7 @@
 
 class Control;
 class Device;
+class RealtimeWin;
 struct DeviceFactories;
 
 namespace Platform {
@@ -28,11 +29,14 @@ public:
         virtual bool IsSizingOrMoving() const = 0;
         virtual void SelectViewTab(int32_t commandId) = 0;
         virtual void UpdateUI() = 0;
+        // Asks for the walkthrough's settings before it starts; true to start it.
+        virtual bool ShowRealtimeSettings() { return false; }
     };
 
-    // Creates the window inside the parent at the rectangle and the render device into deviceOwner (which
-    // outlives the window): the hardware device unless the App's "software" switch is on or it cannot be
-    // made, else the software device. A window or device that cannot be made ends the program.
+    // Creates the window inside the parent at the rectangle, the hidden full-screen window beside it and
+    // the render device into deviceOwner (which outlives the window): the hardware device unless the App's
+    // "software" switch is on or it cannot be made, else the software device. A window or device that
+    // cannot be made ends the program.
     // The device is made at once from the back ends the program hands in (hardware unless software is forced).
     Viewport(Platform::Window& parent, const Platform::Rect& rect, const DeviceFactories& factories,
              std::unique_ptr<Device>& deviceOwner);
@@ -61,6 +65,8 @@ public:
     const Platform::Cursor* SetToolCursor(const Platform::Cursor* cursor);
 
     Device* GetDevice() const { return device; }
+    // The window the device presents into while full screen.
+    RealtimeWin* GetRealtimeWindow() const { return realtimeWindow.get(); }
     bool IsRealtime() const;
 
     // Every part of the program that changes what the view shows sets it; a completed render clears it.
@@ -97,6 +103,7 @@ private:
     ViewDocument* document = nullptr;
     MainWindowLink* mainWindow = nullptr;
     std::unique_ptr<ViewLink> viewLink;
+    std::unique_ptr<RealtimeWin> realtimeWindow;
 };
 
 // The wheel notches of a wheel message as the tools get them: lines per notch times the delta over one

@@ -57,6 +57,7 @@
 #include "platform/widgets/FileDialog.h"
 #include "platform/widgets/PrintDialog.h"
 #include "platform/widgets/RecentFileList.h"
+#include "platform/widgets/Widget.h"
 #include "render/Device.h"
 #include "support/FakeProgram.h"
 #include "support/ScratchFolder.h"
@@ -485,10 +486,29 @@ TEST_F(MainWindowTest, PrintReachesTheViewWhichAsksForThePrinterOutsideTheWalkth
     scene->StopRealtime();
 }
 
+// The walkthrough starts after its settings dialog: Cancel keeps the garden in the editor, OK starts
+// the walk (without a camera path the user walks).
+TEST_F(MainWindowTest, TheWalkthroughCommandStartsTheWalkthroughAfterItsSettings) {
+    Settings* settings = App::Get().GetSettings();
+    settings->shadowQuality = 0;
+    settings->rtCameraEnabled = true;
+    window->UpdateUI();
+    EXPECT_FALSE(MainItem(MenuCommands::Walkthrough).disabled);
+    for (const int answer : {Platform::DialogResult::Cancel, Platform::DialogResult::Ok}) {
+        Platform::SetDialogObserver([answer](Platform::Dialog& shown) {
+            shown.Send(Platform::MessageKind::Command, answer, Platform::Notify::Clicked);
+        });
+        EXPECT_TRUE(window->ExecuteCommand(MenuCommands::Walkthrough));
+        EXPECT_EQ(answer == Platform::DialogResult::Ok, scene->IsRealtime()) << answer;
+    }
+    EXPECT_FALSE(settings->rtCameraEnabled);
+    scene->StopRealtime();
+}
+
 TEST_F(MainWindowTest, CommandsWithoutTheirPartStayGreyed) {
     window->UpdateUI();
     // Tools, dialogs and help that the program does not have.
-    for (int32_t command : {1204, 1303, 2202}) {
+    for (int32_t command : {1204, 1303}) {
         EXPECT_TRUE(MainItem(command).disabled) << command;
         EXPECT_FALSE(window->ExecuteCommand(command)) << command;
     }

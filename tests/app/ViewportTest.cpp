@@ -3,6 +3,8 @@
 // active controls, and a close that goes to the main window.
 #include "ui/Viewport.h"
 
+#include "ui/RealtimeWin.h"
+
 #include "app/DeviceBackEnds.h"
 #include "core/App.h"
 #include "platform/Input.h"
@@ -38,12 +40,27 @@ public:
         clicks.push_back(*point);
         return true;
     }
+    bool OnRButtonUp(const CursorPoint* point) override {
+        rightReleases.push_back(*point);
+        return true;
+    }
     bool OnMouseWheel(int32_t lines) override {
         wheel.push_back(lines);
         return true;
     }
+    bool OnMouseMove(const CursorPoint* point) override {
+        moves.push_back(*point);
+        return true;
+    }
+    bool OnKeyDown(int32_t key) override {
+        keys.push_back(key);
+        return true;
+    }
     std::vector<CursorPoint> clicks;
+    std::vector<CursorPoint> rightReleases;
+    std::vector<CursorPoint> moves;
     std::vector<int32_t> wheel;
+    std::vector<int32_t> keys;
 };
 
 class ViewportTest : public testing::Test {
@@ -147,6 +164,88 @@ TEST_F(ViewportTest, ClosingTheViewportClosesTheMainWindow) {
     Platform::TestDriver::Pump();
     EXPECT_TRUE(viewport->IsCreated());
     EXPECT_EQ(parent.closes, 1);
+}
+
+// ---- The full-screen window ----
+
+TEST_F(ViewportTest, FullScreenPresentsIntoTheRealtimeWindowOverTheScreen) {
+    RealtimeWin* window = viewport->GetRealtimeWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsCreated());
+    EXPECT_FALSE(window->IsVisible());
+    EXPECT_EQ(device->GetFullscreenWindow(), window);
+    EXPECT_EQ(window->GetOwner(), &parent);
+    EXPECT_EQ(window->GetStyle() & Platform::WindowStyle::Caption, 0u);
+
+    device->SetFullscreen(true);
+    EXPECT_TRUE(window->IsVisible());
+    EXPECT_EQ(window->GetWindowRect(), Platform::GetScreenRect());
+    device->SetFullscreen(false);
+    EXPECT_FALSE(window->IsVisible());
+}
+
+TEST_F(ViewportTest, TheRealtimeWindowPassesInputOnAndIgnoresMovesWhileInactive) {
+    RealtimeWin* window = viewport->GetRealtimeWindow();
+    device->SetFullscreen(true);
+    window->SetFocus();
+    Platform::TestDriver::Pump();
+    Platform::TestDriver::Click(*window, {50, 60});
+    Platform::TestDriver::MouseDown(*window, {70, 80}, Platform::MouseButton::Left, 2);
+    Platform::TestDriver::MouseUp(*window, {70, 80});
+    Platform::TestDriver::Click(*window, {5, 6}, Platform::MouseButton::Right);
+    Platform::TestDriver::Wheel(*window, {10, 10}, 1);
+    Platform::TestDriver::KeyDown('W');
+    Platform::TestDriver::KeyUp('W');
+    Platform::TestDriver::Pump();
+    ASSERT_EQ(probe.clicks.size(), 2u);
+    EXPECT_EQ(probe.clicks[0].x, 50);
+    EXPECT_EQ(probe.clicks[1].y, 80);
+    ASSERT_EQ(probe.rightReleases.size(), 1u);
+    EXPECT_EQ(probe.wheel, std::vector<int32_t>{3});
+    EXPECT_EQ(probe.keys, std::vector<int32_t>{'W'});
+    EXPECT_FALSE(probe.moves.empty());
+
+    probe.moves.clear();
+    app.SetAppActive(false);
+    Platform::TestDriver::MouseMove(*window, {90, 90});
+    Platform::TestDriver::Pump();
+    EXPECT_TRUE(probe.moves.empty());
+    Platform::TestDriver::Click(*window, {91, 91});
+    EXPECT_EQ(probe.clicks.size(), 3u);
+    app.SetAppActive(true);
+    Platform::TestDriver::MouseMove(*window, {92, 92});
+    Platform::TestDriver::Pump();
+    ASSERT_FALSE(probe.moves.empty());
+    EXPECT_EQ(probe.moves.back().x, 92);
+    device->SetFullscreen(false);
+}
+
+TEST_F(ViewportTest, AltWithAKeyLeavesFullScreenAndMinimisesAltAloneDoesNot) {
+    RealtimeWin* window = viewport->GetRealtimeWindow();
+    device->SetFullscreen(true);
+    window->SetFocus();
+    Platform::TestDriver::Pump();
+    Platform::TestDriver::KeyDown(Platform::Key::Alt);
+    Platform::TestDriver::Pump();
+    EXPECT_TRUE(device->IsFullscreen());
+    EXPECT_EQ(probe.keys, std::vector<int32_t>{Platform::Key::Alt});
+    Platform::TestDriver::KeyDown(Platform::Key::Tab);
+    Platform::TestDriver::Pump();
+    Platform::TestDriver::KeyUp(Platform::Key::Tab);
+    Platform::TestDriver::KeyUp(Platform::Key::Alt);
+    Platform::TestDriver::Pump();
+    EXPECT_FALSE(device->IsFullscreen());
+    EXPECT_TRUE(parent.IsMinimized());
+    EXPECT_EQ(probe.keys, std::vector<int32_t>{Platform::Key::Alt});
+    parent.Show(Platform::ShowMode::Restore);
+}
+
+TEST_F(ViewportTest, ClosingTheRealtimeWindowOutsideTheWalkthroughKeepsIt) {
+    RealtimeWin* window = viewport->GetRealtimeWindow();
+    window->Send(Platform::MessageKind::Close);
+    Platform::TestDriver::Pump();
+    EXPECT_TRUE(window->IsCreated());
+    EXPECT_EQ(parent.closes, 0);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "document/Object.h"
 #include "document/PanelFactory.h"
 #include "document/UndoStack.h"
+#include "objects/ambient/AmbientClasses.h"
+#include "objects/ambient/RealtimeCamera.h"
 #include "objects/buildings/Building.h"
 #include "objects/buildings/BuildingClasses.h"
 #include "objects/buildings/BuildingLight.h"
@@ -85,6 +87,8 @@ CreateToolTest::CreateToolTest() {
         build();
     }
     TreeEditor::BuildDefaultProps();
+    RegisterAmbientClasses();
+    RealtimeCamera::BuildDefaultProps();
     RegisterPanelMakers(0, {RecordToolPanel, nullptr});
     PanelRequests().clear();
     App::Get().GetSettings()->gridSnap = false;

@@ -50,6 +50,7 @@ const AddRow s_rows[] = {
     {ClassIds::AddTreeEditorTool, ClassIds::TreeEditor, 3109, 13, Gesture::Place},
     {ClassIds::AddDimensionTool, ClassIds::Dimension, 1227, 32, Gesture::Outline},
     {ClassIds::AddLotBoundaryTool, ClassIds::LotBoundary, 1225, 24, Gesture::Outline},
+    {ClassIds::AddRealtimeCameraTool, ClassIds::RealtimeCamera, 3103, 31, Gesture::Outline},
     {ClassIds::AddRegionTool, ClassIds::Region, 1200, 25, Gesture::Outline},
     {ClassIds::AddRockBorderTool, ClassIds::RockBorder, 1224, 28, Gesture::Outline},
     {ClassIds::AddPathTool, ClassIds::Path, 1202, 26, Gesture::Path},

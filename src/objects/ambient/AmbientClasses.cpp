@@ -2,6 +2,7 @@
 
 #include "objects/ambient/LightEffect.h"
 #include "objects/ambient/ParticleEmitter.h"
+#include "objects/ambient/RealtimeCamera.h"
 #include "objects/ambient/Skybox.h"
 #include "objects/ambient/SoundEffect.h"
 
@@ -10,4 +11,5 @@ void RegisterAmbientClasses() {
     (void)LightEffect::GetClassInfo();
     (void)ParticleEmitter::GetClassInfo();
     (void)SoundEffect::GetClassInfo();
+    (void)RealtimeCamera::GetClassInfo();
 }
