@@ -83,7 +83,7 @@ var helpPages = [
 {
 "page": "openings.html",
 "title": "Doors, windows and house lights",
-"text": "Doors With the Door tool, click on a wall of a house where the door should go. Select a door to choose its model and its elevation in the panel, or drag it along the wall. Windows With the Window tool, click on a wall of a house where the window should go. Select a window to choose its model and its elevation. House lights With the House light tool, click on a wall of a house to hang a lamp there. Choose its model and the colour of its light. House lights shine in the walkthrough, best seen at dusk or at night. door window house light light on a house"
+"text": "Doors With the Door tool, click on a wall of a house where the door should go. Select a door to choose its model and its elevation in the panel, or drag it along the wall. Windows With the Window tool, click on a wall of a house where the window should go. Select a window to choose its model and its elevation. On the wall A new door stands on the floor of the house, a new window 3 feet above it and a house light 5 feet 10 inches above it. Each one stays within its wall: its top no higher than the wall (twice the wall's height on a gable end) and its bottom no lower than the floor. Clicking away from a house places nothing. Hold CTRL as you click to place another one. Door and window frames take the house's trim colour, and follow their wall when the house changes; deleting a house deletes what hangs on it. House lights With the House light tool, click on a wall of a house to hang a lamp there. Choose its model and the colour of its light. House lights shine in the walkthrough, best seen at dusk or at night. door window house light light on a house"
 },
 {
 "page": "fence.html",

@@ -104,12 +104,58 @@ void BleedColorKeyBorder(uint32_t* destination, const uint32_t* source, int stri
 }
 
 void BleedColorKeyInner(uint32_t* destination, const uint32_t* source, int stride, const Rect& rect) {
+    // BleedColorKey's nine-pixel sums, taken as three-pixel sums across each row and then three of those
+    // down: the same integer sums, so the same pixels, with a third of the reads. Rows of sums are kept
+    // for the row above, this one and the one below, in turn.
+    const int first = rect.left + 1;
+    const int end = rect.right - 1;
+    if (end <= first || rect.bottom - rect.top < 3) {
+        return;
+    }
+    struct Sum {
+        uint32_t red = 0;
+        uint32_t green = 0;
+        uint32_t blue = 0;
+        uint32_t count = 0;
+    };
+    const size_t width = size_t(end - first);
     const size_t s = size_t(stride);
+    std::vector<Sum> sums(width * 3);
+    auto across = [&](int y, Sum* out) {
+        const uint32_t* row = source + size_t(y) * s;
+        for (size_t i = 0; i < width; ++i) {
+            Sum sum;
+            for (size_t x = size_t(first) + i - 1; x <= size_t(first) + i + 1; ++x) {
+                const uint32_t p = row[x];
+                if (p != BleedKeyColor) {
+                    sum.red += (p >> 16) & 0xFF;
+                    sum.green += (p >> 8) & 0xFF;
+                    sum.blue += p & 0xFF;
+                    ++sum.count;
+                }
+            }
+            out[i] = sum;
+        }
+    };
+    auto rowOf = [&](int y) { return sums.data() + size_t((y - rect.top) % 3) * width; };
+    across(rect.top, rowOf(rect.top));
+    across(rect.top + 1, rowOf(rect.top + 1));
     for (int y = rect.top + 1; y < rect.bottom - 1; ++y) {
-        const size_t row = size_t(y) * s;
-        for (int x = rect.left + 1; x < rect.right - 1; ++x) {
-            BleedColorKey(destination, source, row, row - s, row + s, size_t(x), size_t(x - 1), size_t(x + 1),
-                          BleedKeyColor);
+        across(y + 1, rowOf(y + 1));
+        const Sum* above = rowOf(y - 1);
+        const Sum* here = rowOf(y);
+        const Sum* below = rowOf(y + 1);
+        uint32_t* out = destination + size_t(y) * s + size_t(first);
+        for (size_t i = 0; i < width; ++i) {
+            const uint32_t count = above[i].count + here[i].count + below[i].count;
+            if (count == 0) {
+                out[i] = BleedKeyColor;
+                continue;
+            }
+            const uint32_t red = (above[i].red + here[i].red + below[i].red) / count;
+            const uint32_t green = (above[i].green + here[i].green + below[i].green) / count;
+            const uint32_t blue = (above[i].blue + here[i].blue + below[i].blue) / count;
+            out[i] = 0xFF000000u | red << 16 | green << 8 | blue;
         }
     }
 }

@@ -73,29 +73,37 @@ TEST_P(BleedWrapping, NeighboursComeFromTheOppositeEdge) {
 INSTANTIATE_TEST_SUITE_P(ImageFilter, BleedWrapping, testing::Combine(testing::Bool(), testing::Bool()));
 
 TEST(ImageFilter, BleedingARectangleAgreesWithTheBorderRuleEverywhereAndLeavesTheRestAlone) {
-    const std::uint32_t saved = RandomSeed;
-    RandomSeed = 99;
-    Pixels image(11, 9, Key);
-    for (uint32_t& p : image.p) {
-        if (RandomInt(0, 2) == 0) {
-            p = 0xFF000000u | uint32_t(RandomInt(0, 0xFFFF)) << 8 | uint32_t(RandomInt(0, 255));
+    struct Case {
+        int width;
+        int height;
+        Rect rect;
+    };
+    // A small rectangle, and one large enough that the inside's rows of sums take turns many times.
+    for (const Case& c : {Case{11, 9, {2, 1, 9, 8}}, Case{47, 38, {3, 2, 44, 37}}}) {
+        const std::uint32_t saved = RandomSeed;
+        RandomSeed = 99;
+        Pixels image(c.width, c.height, Key);
+        for (uint32_t& p : image.p) {
+            if (RandomInt(0, 2) == 0) {
+                p = 0xFF000000u | uint32_t(RandomInt(0, 0xFFFF)) << 8 | uint32_t(RandomInt(0, 255));
+            }
         }
-    }
-    RandomSeed = saved;
-    const Rect rect{2, 1, 9, 8};
-    Pixels expected = image;
-    BleedColorKeyBorder(expected.p.data(), image.p.data(), 11, rect, true, false);
-    Pixels bled = image;
-    std::vector<uint32_t> scratch;
-    BleedColorKeyRect(bled.p.data(), 11, 9, rect, true, false, &scratch);
-    for (int y = 0; y < 9; ++y) {
-        for (int x = 0; x < 11; ++x) {
-            const bool inside = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
-            // The first column of a wrapped rectangle repeats its last.
-            const uint32_t want = !inside          ? image.At(x, y)
-                                  : x == rect.left ? expected.At(rect.right - 1, y)
-                                                   : expected.At(x, y);
-            EXPECT_EQ(bled.At(x, y), want) << x << "," << y;
+        RandomSeed = saved;
+        const Rect& rect = c.rect;
+        Pixels expected = image;
+        BleedColorKeyBorder(expected.p.data(), image.p.data(), c.width, rect, true, false);
+        Pixels bled = image;
+        std::vector<uint32_t> scratch;
+        BleedColorKeyRect(bled.p.data(), c.width, c.height, rect, true, false, &scratch);
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const bool inside = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+                // The first column of a wrapped rectangle repeats its last.
+                const uint32_t want = !inside          ? image.At(x, y)
+                                      : x == rect.left ? expected.At(rect.right - 1, y)
+                                                       : expected.At(x, y);
+                EXPECT_EQ(bled.At(x, y), want) << c.width << "x" << c.height << " at " << x << "," << y;
+            }
         }
     }
 }
