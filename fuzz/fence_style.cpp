@@ -3,6 +3,8 @@
 // is built with what was read: every style, however damaged, must be read within its limits and built
 // quickly. The part models are boxes of their reference sizes in a data folder of the target's own.
 // Seeds: the shipped styles (fuzz/make_seeds.py).
+#include "FuzzTextures.h"
+
 #include "core/App.h"
 #include "core/ClassIds.h"
 #include "core/ClassRegistry.h"
@@ -62,9 +64,11 @@ std::unique_ptr<DataFileSystem> MakeDataFolder() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static fuzz::WhiteTextures s_textures;
     static const bool s_ready = [] {
         App::Get().CreateLibraries();
         App::Get().SetCurrentTime(1);
+        SetTextureFileReader(&s_textures);
         RegisterLandscapeClasses();
         RegisterBuildingClasses();
         ClassRegistry::Get().InitClasses();

@@ -104,75 +104,80 @@ for target, pick in (('image_tga', 0), ('image_bmp', 1), ('image_png', 2), ('ima
         with open(os.path.join(folder, name), 'rb') as f:
             save('image_any', target + '_' + name, bytes([pick]) + f.read())
 
-# Object blocks: the ground objects' test garden whole, and one block per class of it after its terrain.
-with open(os.path.join(here, '..', 'tests', 'landscape', 'fixtures', 'ground-objects.qmd'), 'rb') as f:
-    garden = f.read().replace(b'\r\n', b'\n')
-objects = garden[garden.index(b'[SceneObjects]'):garden.index(b'FilterCount=')]
-blocks = [b'[Class]=' + part for part in objects.split(b'[Class]=')[1:]]
-# The sky is not among the target's classes.
-blocks = [block for block in blocks if not block.startswith(b'[Class]=Skybox\n')]
-save('object_blocks', 'garden', b'[SceneObjects]=0\n' + b''.join(blocks) + b'FilterCount=0\n')
-terrain = next(block for block in blocks if block.startswith(b'[Class]=Terrain\n'))
+# Object blocks, from the test gardens: the blocks of a garden's "[SceneObjects]" (the sky is not among the
+# target's classes), its terrain's block, and a seed of one block after that terrain.
+def garden_blocks(*path):
+    with open(os.path.join(here, '..', 'tests', *path), 'rb') as f:
+        garden = f.read().replace(b'\r\n', b'\n')
+    objects = garden[garden.index(b'[SceneObjects]'):garden.index(b'FilterCount=')]
+    blocks = [b'[Class]=' + part for part in objects.split(b'[Class]=')[1:]]
+    blocks = [block for block in blocks if not block.startswith(b'[Class]=Skybox\n')]
+    terrain = next(block for block in blocks if block.startswith(b'[Class]=Terrain\n'))
+    return blocks, terrain
+
+
+def class_of(block):
+    return block[len(b'[Class]='):block.index(b'\n')].decode()
+
+
+def save_blocks(name, *blocks):
+    save('object_blocks', name, b'[SceneObjects]=0\n' + b''.join(blocks) + b'FilterCount=0\n')
+
+
+# The ground objects' test garden whole, and one block per class of it.
+blocks, terrain = garden_blocks('landscape', 'fixtures', 'ground-objects.qmd')
+save_blocks('garden', *blocks)
 seen = set()
 for block in blocks:
-    name = block[len(b'[Class]='):block.index(b'\n')].decode()
-    if name in seen or name == 'Terrain':
-        continue
-    seen.add(name)
-    save('object_blocks', name.lower(), b'[SceneObjects]=0\n' + terrain + block + b'FilterCount=0\n')
+    name = class_of(block)
+    if name not in seen and name != 'Terrain':
+        seen.add(name)
+        save_blocks(name.lower(), terrain, block)
 
-# And one block per class of the placed objects' test garden after its terrain (the whole garden reads as
-# slowly as the ground objects' one, whose regions take most of the time).
-with open(os.path.join(here, '..', 'tests', 'landscape', 'fixtures', 'placed-objects.qmd'), 'rb') as f:
-    placed = f.read().replace(b'\r\n', b'\n')
-objects = placed[placed.index(b'[SceneObjects]'):placed.index(b'FilterCount=')]
-blocks = [b'[Class]=' + part for part in objects.split(b'[Class]=')[1:]]
-blocks = [block for block in blocks if not block.startswith(b'[Class]=Skybox\n')]
-terrain = next(block for block in blocks if block.startswith(b'[Class]=Terrain\n'))
+# One block per class of the placed objects' test garden (the whole garden reads as slowly as the ground
+# objects' one, whose regions take most of the time).
+blocks, terrain = garden_blocks('landscape', 'fixtures', 'placed-objects.qmd')
 seen = set()
 for block in blocks:
-    name = block[len(b'[Class]='):block.index(b'\n')].decode()
-    if name in seen or name in ('Terrain', 'Region', 'Path'):
-        continue
-    seen.add(name)
-    save('object_blocks', 'placed_' + name.lower(), b'[SceneObjects]=0\n' + terrain + block + b'FilterCount=0\n')
+    name = class_of(block)
+    if name not in seen and name not in ('Terrain', 'Region', 'Path'):
+        seen.add(name)
+        save_blocks('placed_' + name.lower(), terrain, block)
 
-# And one block per water class of the water features' test garden after its terrain.
-with open(os.path.join(here, '..', 'tests', 'water', 'fixtures', 'water-garden.qmd'), 'rb') as f:
-    water = f.read().replace(b'\r\n', b'\n')
-objects = water[water.index(b'[SceneObjects]'):water.index(b'FilterCount=')]
-blocks = [b'[Class]=' + part for part in objects.split(b'[Class]=')[1:]]
-terrain = next(block for block in blocks if block.startswith(b'[Class]=Terrain\n'))
+# One block per water class of the water features' test garden.
+blocks, terrain = garden_blocks('water', 'fixtures', 'water-garden.qmd')
 for block in blocks:
-    name = block[len(b'[Class]='):block.index(b'\n')].decode()
+    name = class_of(block)
     if name in ('Pond', 'Stream', 'Waterfall', 'Fountain', 'JumpingJet'):
-        save('object_blocks', 'water_' + name.lower(), b'[SceneObjects]=0\n' + terrain + block + b'FilterCount=0\n')
+        save_blocks('water_' + name.lower(), terrain, block)
+
+# One block per class of the hardscape's test garden (the stairs come with their deck, which they need to
+# stand on).
+blocks, terrain = garden_blocks('buildings', 'fixtures', 'hardscape-garden.qmd')
+deck = next(block for block in blocks if class_of(block) == 'Deck')
+seen = set()
+for block in blocks:
+    name = class_of(block)
+    if name not in seen and name not in ('Terrain', 'Region', 'Slope'):
+        seen.add(name)
+        save_blocks('built_' + name.lower(), terrain, *([deck] if name == 'DeckStairs' else []), block)
 
 # The tree designs of the README's garden of designs, each after its terrain: the defaults, a tall narrow
 # one and a bare one.
-with open(os.path.join(here, '..', 'tests', 'landscape', 'fixtures', 'tree-designs.qmd'), 'rb') as f:
-    designs = f.read().replace(b'\r\n', b'\n')
-objects = designs[designs.index(b'[SceneObjects]'):designs.index(b'FilterCount=')]
-blocks = [b'[Class]=' + part for part in objects.split(b'[Class]=')[1:]]
-terrain = next(block for block in blocks if block.startswith(b'[Class]=Terrain\n'))
-trees = [block for block in blocks if block.startswith(b'[Class]=TreeEditor\n')]
+blocks, terrain = garden_blocks('landscape', 'fixtures', 'tree-designs.qmd')
+trees = [block for block in blocks if class_of(block) == 'TreeEditor']
 for k, block in enumerate(trees):
-    save('object_blocks', 'tree_design%d' % k, b'[SceneObjects]=0\n' + terrain + block + b'FilterCount=0\n')
+    save_blocks('tree_design%d' % k, terrain, block)
 
 # One block per house class of the houses' test document after its terrain: a house alone, and each wall
 # object after its house (the block names its house's handle, so it reads attached).
-with open(os.path.join(here, '..', 'tests', 'buildings', 'fixtures', 'houses.qmd'), 'rb') as f:
-    street = f.read().replace(b'\r\n', b'\n')
-objects = street[street.index(b'[SceneObjects]'):street.index(b'FilterCount=')]
-blocks = [b'[Class]=' + part for part in objects.split(b'[Class]=')[1:]]
-terrain = next(block for block in blocks if block.startswith(b'[Class]=Terrain\n'))
-house = next(block for block in blocks if block.startswith(b'[Class]=Building\n'))
-save('object_blocks', 'house', b'[SceneObjects]=0\n' + terrain + house + b'FilterCount=0\n')
+blocks, terrain = garden_blocks('buildings', 'fixtures', 'houses.qmd')
+house = next(block for block in blocks if class_of(block) == 'Building')
+save_blocks('house', terrain, house)
 attachment = b'\n'.join(house.split(b'\n')[1:3]) + b'\nID='
 for name in ('Door', 'Window', 'BuildingLight'):
-    block = next(b for b in blocks if b.startswith(b'[Class]=' + name.encode() + b'\n') and attachment in b)
-    save('object_blocks', 'house_' + name.lower(),
-         b'[SceneObjects]=0\n' + terrain + house + block + b'FilterCount=0\n')
+    block = next(b for b in blocks if class_of(b) == name and attachment in b)
+    save_blocks('house_' + name.lower(), terrain, house, block)
 
 # Roof skeletons: a rectangle, an L and a bowtie of 16-bit corners in eighths of an inch with a slope byte.
 def outline(points, slope=100):

@@ -5,6 +5,8 @@
 // object builds, the models and texts the placed objects build, their property rows, and a save and second
 // read of what came in. The placed objects' models come from a data folder of the target's own that holds
 // only the default model, which stands in for every file a document names.
+#include "FuzzTextures.h"
+
 #include "core/App.h"
 #include "core/ClassIds.h"
 #include "core/ClassInfo.h"
@@ -27,7 +29,6 @@
 #include "render/Model.h"
 #include "render/Texture.h"
 
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -36,20 +37,6 @@
 #include <vector>
 
 namespace {
-
-// Every texture a document names reads as a small white square.
-class WhiteTextures : public TextureFileReader {
-public:
-    bool ReadImage(const std::string&, Platform::Image& out, bool& tga) override {
-        out = Platform::Image(2, 2);
-        for (uint32_t& p : out.pixels) {
-            p = 0xFFFFFFFFu;
-        }
-        tga = false;
-        return true;
-    }
-    bool ReadCubeImage(const std::string&, std::array<std::vector<Platform::Image>, 6>&) override { return false; }
-};
 
 // A data folder in the temporary folder with a default model of one box: every model a document names is
 // missing from it, so the default stands in, as it does for a user's missing file.
@@ -130,7 +117,7 @@ std::string ReadAndUse(const uint8_t* data, size_t size) {
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static WhiteTextures s_textures;
+    static fuzz::WhiteTextures s_textures;
     static const bool s_ready = [] {
         App::Get().CreateLibraries();
         App::Get().SetCurrentTime(1);

@@ -42,6 +42,7 @@ void RegisterEditToolClasses() {
     (void)AddEdgingTool::GetClassInfo();
     (void)AddFenceTool::GetClassInfo();
     (void)AddDeckTool::GetClassInfo();
+    (void)AddDeckStairsTool::GetClassInfo();
     (void)AddHeightGridTool::GetClassInfo();
     (void)AddHeightMapTool::GetClassInfo();
     (void)AddSlopeTool::GetClassInfo();

@@ -4,6 +4,7 @@
 #include "core/ClassIds.h"
 #include "document/Props.h"
 #include "objects/buildings/Deck.h"
+#include "objects/buildings/DeckStairs.h"
 #include "objects/buildings/Fence.h"
 #include "objects/buildings/RetWall.h"
 
@@ -116,4 +117,43 @@ bool AddDeckTool::SetUpShape(Object* object, const std::vector<Vec3>& points, bo
                  table.GetFloat(Deck::PropBoardDir, 0.0f), table.GetInt(Deck::PropCapStyle, 0),
                  table.GetInt(Deck::PropRailing, 0) > 0);
     return true;
+}
+
+// ---- AddDeckStairsTool ----
+
+AddDeckStairsTool::AddDeckStairsTool(int32_t index, uint32_t magic)
+    : MountTool(index, magic, ClassIds::DeckStairs, 1218, 13, DeckStairs::GetDefaultProps(), ClassIds::Deck) {}
+
+ClassInfo& AddDeckStairsTool::GetClassInfo() {
+    static ClassInfoOf<AddDeckStairsTool> s_info;
+    return s_info;
+}
+
+void AddDeckStairsTool::PlaceGhost(const Vec3& position) {
+    auto* stairs = dynamic_cast<DeckStairs*>(Ghost);
+    if (stairs == nullptr) {
+        return;
+    }
+    const Props& table = GetDefaults();
+    stairs->SetParams(position, table.GetFloat(DeckStairs::PropWidth, 0.0f), table.GetFloat(DeckStairs::PropRise, 0.0f),
+                      table.GetFloat(DeckStairs::PropRun, 0.0f), table.GetBool(DeckStairs::PropAutoHeight, false),
+                      table.GetFloat(DeckStairs::PropHeight, 0.0f), table.GetBool(DeckStairs::PropLeftRailing, false),
+                      table.GetBool(DeckStairs::PropRightRailing, false));
+}
+
+void AddDeckStairsTool::Mount(const Vec3& point) {
+    if (auto* stairs = dynamic_cast<DeckStairs*>(Ghost)) {
+        stairs->AttachToNearestDeck(point);
+    }
+}
+
+void AddDeckStairsTool::Unmount() {
+    if (auto* stairs = dynamic_cast<DeckStairs*>(Ghost)) {
+        stairs->Detach();
+    }
+}
+
+bool AddDeckStairsTool::IsMounted() const {
+    const auto* stairs = dynamic_cast<const DeckStairs*>(Ghost);
+    return stairs != nullptr && stairs->HasDeck();
 }

@@ -2,6 +2,7 @@
 // point by point on the ground; deck stairs are hung on the edge of a deck under the mouse.
 #pragma once
 
+#include "edittools/PlaceTools.h"
 #include "edittools/ShapeTools.h"
 
 // Retaining walls and edging keep the click on the first point as a closed wall, and show the corners of
@@ -51,4 +52,24 @@ public:
     AddDeckTool(int32_t index, uint32_t magic);
     static ClassInfo& GetClassInfo();
     bool SetUpShape(Object* object, const std::vector<Vec3>& points, bool closed) override;
+};
+
+// Deck stairs: the ghost hangs on the nearest edge of the deck under the mouse and follows it along the
+// edges; off every deck it lets go, is not drawn and a click commits nothing.
+class AddDeckStairsTool final : public MountTool {
+    ENGINE_CLASS(AddDeckStairsTool, MountTool)
+
+public:
+    AddDeckStairsTool(int32_t index, uint32_t magic);
+    static ClassInfo& GetClassInfo();
+
+    // ---- PlaceTool ----
+    // The ghost's values from the defaults.
+    void PlaceGhost(const Vec3& position) override;
+
+    // ---- MountTool ----
+    // Hangs the ghost on the nearest edge of the deck under the point.
+    void Mount(const Vec3& point) override;
+    void Unmount() override;
+    bool IsMounted() const override;
 };

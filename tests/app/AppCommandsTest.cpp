@@ -26,6 +26,7 @@
 #include "objects/buildings/Building.h"
 #include "objects/buildings/BuildingLight.h"
 #include "objects/buildings/Deck.h"
+#include "objects/buildings/DeckStairs.h"
 #include "objects/buildings/Fence.h"
 #include "objects/buildings/Openings.h"
 #include "objects/buildings/RetWall.h"
@@ -837,25 +838,29 @@ TEST_F(MainWindowTest, TheContextMenuRunsTheChosenCommandOutsideTheWalkthrough) 
 
 TEST_F(MainWindowTest, EachAddCommandMakesItsToolAndItsPanelCurrent) {
     // The Add tools of the program, and the tables and panels of their objects.
-    for (ClassInfo* info :
-         {&AddAccessoryTool::GetClassInfo(),  &AddTreeTool::GetClassInfo(),         &AddPlantTool::GetClassInfo(),
-          &AddRockTool::GetClassInfo(),       &AddLightTool::GetClassInfo(),        &AddPictureTool::GetClassInfo(),
-          &AddTextTool::GetClassInfo(),       &AddDimensionTool::GetClassInfo(),    &AddLotBoundaryTool::GetClassInfo(),
-          &AddRegionTool::GetClassInfo(),     &AddRockBorderTool::GetClassInfo(),   &AddPathTool::GetClassInfo(),
-          &AddHeightGridTool::GetClassInfo(), &AddHeightMapTool::GetClassInfo(),    &AddSlopeTool::GetClassInfo(),
-          &AddRetWallTool::GetClassInfo(),    &AddEdgingTool::GetClassInfo(),       &AddFenceTool::GetClassInfo(),
-          &AddDeckTool::GetClassInfo(),       &AddBuildingTool::GetClassInfo(),     &AddDoorTool::GetClassInfo(),
-          &AddWindowTool::GetClassInfo(),     &AddBuildingLightTool::GetClassInfo()}) {
+    for (ClassInfo* info : {&AddAccessoryTool::GetClassInfo(),     &AddTreeTool::GetClassInfo(),
+                            &AddPlantTool::GetClassInfo(),         &AddRockTool::GetClassInfo(),
+                            &AddLightTool::GetClassInfo(),         &AddPictureTool::GetClassInfo(),
+                            &AddTextTool::GetClassInfo(),          &AddDimensionTool::GetClassInfo(),
+                            &AddLotBoundaryTool::GetClassInfo(),   &AddRegionTool::GetClassInfo(),
+                            &AddRockBorderTool::GetClassInfo(),    &AddPathTool::GetClassInfo(),
+                            &AddHeightGridTool::GetClassInfo(),    &AddHeightMapTool::GetClassInfo(),
+                            &AddSlopeTool::GetClassInfo(),         &AddRetWallTool::GetClassInfo(),
+                            &AddEdgingTool::GetClassInfo(),        &AddFenceTool::GetClassInfo(),
+                            &AddDeckTool::GetClassInfo(),          &AddBuildingTool::GetClassInfo(),
+                            &AddDoorTool::GetClassInfo(),          &AddWindowTool::GetClassInfo(),
+                            &AddBuildingLightTool::GetClassInfo(), &AddDeckStairsTool::GetClassInfo()}) {
         (void)info;
     }
-    for (auto build : {&Accessory::BuildDefaultProps, &Tree::BuildDefaultProps,         &Plant::BuildDefaultProps,
-                       &Rock::BuildDefaultProps,      &Light::BuildDefaultProps,        &Picture::BuildDefaultProps,
-                       &Text::BuildDefaultProps,      &Dimension::BuildDefaultProps,    &LotBoundary::BuildDefaultProps,
-                       &Region::BuildDefaultProps,    &RockBorder::BuildDefaultProps,   &Path::BuildDefaultProps,
-                       &Slope::BuildDefaultProps,     &HeightGrid::BuildDefaultProps,   &HeightMap::BuildDefaultProps,
-                       &RetWall::BuildDefaultProps,   &Edging::BuildDefaultProps,       &Fence::BuildDefaultProps,
-                       &Deck::BuildDefaultProps,      &Building::BuildDefaultProps,     &Door::BuildDefaultProps,
-                       &Window::BuildDefaultProps,    &BuildingLight::BuildDefaultProps}) {
+    for (auto build :
+         {&Accessory::BuildDefaultProps, &Tree::BuildDefaultProps,          &Plant::BuildDefaultProps,
+          &Rock::BuildDefaultProps,      &Light::BuildDefaultProps,         &Picture::BuildDefaultProps,
+          &Text::BuildDefaultProps,      &Dimension::BuildDefaultProps,     &LotBoundary::BuildDefaultProps,
+          &Region::BuildDefaultProps,    &RockBorder::BuildDefaultProps,    &Path::BuildDefaultProps,
+          &Slope::BuildDefaultProps,     &HeightGrid::BuildDefaultProps,    &HeightMap::BuildDefaultProps,
+          &RetWall::BuildDefaultProps,   &Edging::BuildDefaultProps,        &Fence::BuildDefaultProps,
+          &Deck::BuildDefaultProps,      &Building::BuildDefaultProps,      &Door::BuildDefaultProps,
+          &Window::BuildDefaultProps,    &BuildingLight::BuildDefaultProps, &DeckStairs::BuildDefaultProps}) {
         build();
     }
     RegisterPanelClasses();
@@ -882,7 +887,7 @@ TEST_F(MainWindowTest, EachAddCommandMakesItsToolAndItsPanelCurrent) {
         EXPECT_EQ(&tool->GetDefaults(), panel->GetRows());
         EXPECT_EQ(window->GetToolCommand(entry.toolClassId), ToolCommandShown(tool->GetClassId()));
     }
-    EXPECT_EQ(23, enabled);
+    EXPECT_EQ(24, enabled);
     window->ExecuteCommand(ToolCommands::Move);
 }
 

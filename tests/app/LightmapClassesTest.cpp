@@ -16,6 +16,7 @@
 #include "objects/buildings/BuildingClasses.h"
 #include "objects/buildings/BuildingLight.h"
 #include "objects/buildings/Deck.h"
+#include "objects/buildings/DeckStairs.h"
 #include "objects/buildings/Fence.h"
 #include "objects/buildings/Openings.h"
 #include "objects/buildings/RetWall.h"
@@ -304,6 +305,18 @@ std::vector<LitClass> LitClasses() {
              return j;
          },
          AccessoryModels},
+        // Stairs hang on a deck of their own.
+        {ClassIds::DeckStairs, "DeckStairs", LitAs::Meshes, true,
+         [](T& t, float x) -> Object* {
+             auto* d = t.Make<Deck>(ClassIds::Deck);
+             d->Create({Vec3(x, 0, 400), Vec3(x + 80, 0, 400), Vec3(x + 80, 0, 460), Vec3(x, 0, 460)},
+                       Deck::DefaultTexture, 18, 0, 1, true);
+             auto* s = t.Make<DeckStairs>(ClassIds::DeckStairs);
+             s->SetParams(Vec3(), 36, 7, 10, true, 36, true, true);
+             s->AttachToNearestDeck(Vec3(x + 40, 0, 390));
+             return s;
+         },
+         [](Object* o) -> std::vector<Model*> { return {static_cast<DeckStairs*>(o)->GetModel()}; }},
     };
 }
 

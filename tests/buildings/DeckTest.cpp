@@ -188,9 +188,20 @@ TEST_F(DeckTest, EitherWayRoundTheDeckIsTheSameAndItsStairsDescendAway) {
         EXPECT_NEAR(24 + 36 + 2.5f + 1, box.max.y, 1e-3f);
         const auto meshes = MeshesOf(*DeckNode(deck));
         ASSERT_EQ(6u, meshes.size());
-        // The boards' top faces up.
+        // The boards' top faces up, the frame out.
         const std::vector<MeshVertex> boards = meshes[4]->GetVertices();
         EXPECT_GT(boards[0].ny, 0.9f);
+        int32_t frameFaces = 0;
+        for (const MeshVertex& v : meshes[5]->GetVertices()) {
+            if (std::fabs(v.x - 600) < 1e-3f && std::fabs(v.nx) > 0.9f) {
+                EXPECT_LT(v.nx, 0.0f);
+                ++frameFaces;
+            }
+        }
+        EXPECT_GT(frameFaces, 0);
+        for (const Mesh* mesh : meshes) {
+            EXPECT_EQ(0, CountBackwardTriangles(*mesh));
+        }
 
         // Stairs on the edge along z = 600: their local -Z points to -z, off the deck.
         WallAttachment attachment;

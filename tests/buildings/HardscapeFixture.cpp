@@ -53,6 +53,24 @@ void HardscapeTest::WriteDataFile(const std::string& dataPath, const std::string
     std::ofstream(host, std::ios::binary) << text;
 }
 
+int32_t HardscapeTest::CountBackwardTriangles(const Mesh& mesh) {
+    const std::vector<MeshVertex> v = mesh.GetVertices();
+    const std::vector<uint16_t> indices = mesh.GetIndices();
+    int32_t backward = 0;
+    for (size_t k = 0; k + 2 < indices.size(); k += 3) {
+        const MeshVertex& a = v[indices[k]];
+        const MeshVertex& b = v[indices[k + 1]];
+        const MeshVertex& c = v[indices[k + 2]];
+        const Vec3 pa(a.x, a.y, a.z);
+        const Vec3 facing = (Vec3(c.x, c.y, c.z) - pa).Cross(pa - Vec3(b.x, b.y, b.z));
+        const Vec3 normal = Vec3(a.nx + b.nx + c.nx, a.ny + b.ny + c.ny, a.nz + b.nz + c.nz);
+        if (facing.Length() > 1e-6f && facing.Dot(normal) < 0.0f) {
+            ++backward;
+        }
+    }
+    return backward;
+}
+
 std::vector<BoundingBox> HardscapeTest::BoxesOf(const Mesh& mesh) {
     constexpr size_t BoxVertices = 24;
     const std::vector<Vec3> points = PositionsOf(mesh);

@@ -41,6 +41,9 @@ protected:
     void WritePartModels();
     // A text file in the test's data folder at the data path ("data\deck_fence\fence_style\x.sty").
     void WriteDataFile(const std::string& dataPath, const std::string& text);
+    // The triangles of a mesh that turn away from their own vertices' normals (so that the face would be
+    // seen from behind): a triangle a, b, c faces (c - a) x (a - b), as the mesh builder winds them.
+    static int32_t CountBackwardTriangles(const Mesh& mesh);
     // The boxes of a mesh made of 24-vertex boxes, in the order they were added.
     static std::vector<BoundingBox> BoxesOf(const Mesh& mesh);
 

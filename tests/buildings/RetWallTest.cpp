@@ -106,6 +106,9 @@ TEST_F(RetWallTest, DivisionsFollowTheGroundCellsWithinLimits) {
 TEST_F(RetWallTest, FacesPointAwayFromTheWall) {
     RetWall* wall = Wall({Vec3(600, 0, 600), Vec3(720, 0, 600)}, false, false, false);
     const std::vector<const Mesh*> meshes = Meshes(wall);
+    for (const Mesh* mesh : Meshes(Wall({Vec3(600, 0, 700), Vec3(720, 0, 700)}, false, false, true))) {
+        EXPECT_EQ(0, CountBackwardTriangles(*mesh));
+    }
     struct Facing {
         size_t mesh;
         Vec3 normal;

@@ -3,17 +3,31 @@
 // and the fence's button that saves its style.
 #include "landscapeui/PanelsFixture.h"
 
+#include "core/App.h"
 #include "core/ClassIds.h"
+#include "core/DataFileSystem.h"
+#include "core/Prompter.h"
 #include "document/PanelFactory.h"
 #include "document/PanelHooks.h"
 #include "objects/buildings/BuildingClasses.h"
 #include "objects/buildings/Deck.h"
+#include "objects/buildings/DeckStairs.h"
 #include "objects/buildings/Fence.h"
 #include "objects/buildings/RetWall.h"
+#include "platform/Input.h"
+#include "platform/SafeFile.h"
 #include "platform/TestDriver.h"
+#include "platform/widgets/FileDialog.h"
+#include "support/Files.h"
+#include "support/ScratchFolder.h"
+#include "support/TestPaths.h"
 #include "ui/UIGroups.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
 
 namespace {
 
@@ -88,6 +102,18 @@ TEST_F(HardscapePanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
          Deck::PropEditPoints,
          {99, 535},
          {{9, "eeeedd"}, {4, "eeeeee"}, {5, "eeeeee"}, {7, "eeeeee"}}},
+        // The height is set by hand only while it is not found by itself: the Add table has it found.
+        {"Deck stairs",
+         ClassIds::DeckStairs,
+         [](ObjectPanelsTest& t) {
+             auto* stairs = t.Make<DeckStairs>();
+             stairs->SetParams(Vec3(), 36, 7, 10, false, 30, true, true);
+             return stairs;
+         },
+         DeckStairs::GetDefaultProps,
+         0,
+         {100, 536},
+         {{8, "dddeee"}, {4, "eeeeee"}, {7, "eeeeee"}, {10, "eeeeee"}}},
     };
     for (const PanelCase& c : cases) {
         CheckRules(c);
@@ -106,4 +132,92 @@ TEST_F(HardscapePanelsTest, AFenceToolPanelIgnoresTheSaveButton) {
     tool->OnButton(Fence::PropSaveStyle);
     EXPECT_EQ(0, s_saves);
     GetPanelHooks().saveFenceStyle = saved;
+}
+
+// The fence panel's Save style... writes the fence's style into the per-user style folder, CR LF and a
+// data path the document finds again; the style row then shows and applies it. A save that fails, or a
+// name in another folder, tells the user and leaves the fence on its old style.
+TEST_F(HardscapePanelsTest, SaveStyleWritesToTheUsersFolderAndTheStyleRowTakesIt) {
+    const ScratchFolder scratch;
+    const std::string user = scratch.Path() + "/user";
+    files.reset();
+    DataFileSystem::Options options;
+    options.installFolder = BuildPath();
+    options.userFolder = user;
+    files = std::make_unique<DataFileSystem>(options);
+    struct Answers : Prompter {
+        int Show(const std::string& text, unsigned) override {
+            texts.push_back(text);
+            return PromptResult::Ok;
+        }
+        std::vector<std::string> texts;
+    } prompter;
+    App::Get().SetPrompter(&prompter);
+    // The messages and the file dialog's layout come from the program's resources.
+    ASSERT_TRUE(Platform::GetResources().LoadFolder(BuiltDataPath("resources")));
+    std::string answer;
+    Platform::SetDialogObserver([&](Platform::Dialog& shown) {
+        if (dynamic_cast<Platform::FileDialog*>(&shown) != nullptr) {
+            Platform::TestDriver::TypeText(answer);
+            Platform::TestDriver::KeyDown(Platform::Key::Enter);
+        }
+    });
+
+    auto* fence = Make<Fence>();
+    fence->Create(Line, "", Fence::DefaultStyleFile, 0, false, false);
+    fence->SetProp(Fence::PropPostHeight, "60", nullptr);
+    std::unique_ptr<PropDlg> dlg = Show(fence->CreatePropDlg({fence}));
+    ASSERT_NE(nullptr, dlg);
+    const std::string folder = user + "/data/deck_fence/fence_style/";
+
+    // Somewhere else: refused, with the folder that works.
+    answer = scratch.Path() + "/elsewhere.sty";
+    dlg->OnButton(Fence::PropSaveStyle);
+    ASSERT_EQ(1u, prompter.texts.size());
+    EXPECT_EQ("Fence styles are kept in " + folder +
+                  ", where the design finds them again. Please save the style there.",
+              prompter.texts[0]);
+    EXPECT_FALSE(std::filesystem::exists(answer));
+    EXPECT_EQ(Fence::DefaultStyleFile, fence->GetStyleFile());
+
+    // A full disk: told, and the old style stays.
+    answer = folder + "full.sty";
+    Platform::SetReplaceFileWriteForTesting([](int, const void*, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    });
+    dlg->OnButton(Fence::PropSaveStyle);
+    Platform::SetReplaceFileWriteForTesting(nullptr);
+    ASSERT_EQ(2u, prompter.texts.size());
+    EXPECT_EQ("Error opening " + answer, prompter.texts[1]);
+    EXPECT_FALSE(std::filesystem::exists(answer));
+    EXPECT_EQ(Fence::DefaultStyleFile, fence->GetStyleFile());
+
+    // A good save: thirteen CR LF lines, the data path in the fence and in the style row.
+    answer = folder + "tall.sty";
+    dlg->OnButton(Fence::PropSaveStyle);
+    EXPECT_EQ(2u, prompter.texts.size());
+    const std::string text = ReadWholeFile(answer);
+    EXPECT_EQ(0u, text.rfind("[Class]=Fence\r\nPostHeight=60.000000\r\n", 0)) << text;
+    EXPECT_EQ(13, std::count(text.begin(), text.end(), '\n'));
+    EXPECT_EQ(13, std::count(text.begin(), text.end(), '\r'));
+    EXPECT_EQ("data\\deck_fence\\fence_style\\tall.sty", fence->GetStyleFile());
+    std::string shown;
+    fence->GetPropText(Fence::PropStyleFile, shown, nullptr);
+    EXPECT_EQ("data\\deck_fence\\fence_style\\tall.sty", shown);
+    EXPECT_FLOAT_EQ(60, fence->GetStyle().postHeight) << "the style read back from the user's folder";
+    EXPECT_EQ(2u, prompter.texts.size()) << "the saved style opens";
+
+    // Saved under a shipped style's name, the user's style is the one a new fence reads.
+    fence->SetProp(Fence::PropPostHeight, "50", nullptr);
+    answer = folder + "fence style3.sty";
+    dlg->OnButton(Fence::PropSaveStyle);
+    EXPECT_EQ(Fence::DefaultStyleFile, fence->GetStyleFile());
+    auto* again = Make<Fence>();
+    again->Create(Line, "", Fence::DefaultStyleFile, 0, false, false);
+    EXPECT_FLOAT_EQ(50, again->GetStyle().postHeight);
+    EXPECT_EQ(2u, prompter.texts.size());
+
+    Platform::SetDialogObserver({});
+    App::Get().SetPrompter(nullptr);
 }

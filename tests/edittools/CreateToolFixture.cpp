@@ -14,6 +14,7 @@
 #include "objects/buildings/BuildingClasses.h"
 #include "objects/buildings/BuildingLight.h"
 #include "objects/buildings/Deck.h"
+#include "objects/buildings/DeckStairs.h"
 #include "objects/buildings/Fence.h"
 #include "objects/buildings/Openings.h"
 #include "objects/buildings/RetWall.h"
@@ -74,16 +75,16 @@ CreateToolTest::CreateToolTest() {
     RegisterLandscapeClasses();
     RegisterBuildingClasses();
     RegisterWaterClasses();
-    for (auto build : {&RetWall::BuildDefaultProps,      &Edging::BuildDefaultProps,    &Fence::BuildDefaultProps,
-                       &Deck::BuildDefaultProps,         &Accessory::BuildDefaultProps, &Tree::BuildDefaultProps,
-                       &Plant::BuildDefaultProps,        &Rock::BuildDefaultProps,      &Light::BuildDefaultProps,
-                       &Picture::BuildDefaultProps,      &Text::BuildDefaultProps,      &Dimension::BuildDefaultProps,
-                       &LotBoundary::BuildDefaultProps,  &Region::BuildDefaultProps,    &RockBorder::BuildDefaultProps,
-                       &Path::BuildDefaultProps,         &Slope::BuildDefaultProps,     &HeightGrid::BuildDefaultProps,
-                       &HeightMap::BuildDefaultProps,    &Fountain::BuildDefaultProps,  &Waterfall::BuildDefaultProps,
-                       &JumpingJet::BuildDefaultProps,   &Pond::BuildDefaultProps,      &Stream::BuildDefaultProps,
-                       &Building::BuildDefaultProps,     &Door::BuildDefaultProps,      &Window::BuildDefaultProps,
-                       &BuildingLight::BuildDefaultProps}) {
+    for (auto build : {&RetWall::BuildDefaultProps,       &Edging::BuildDefaultProps,    &Fence::BuildDefaultProps,
+                       &Deck::BuildDefaultProps,          &Accessory::BuildDefaultProps, &Tree::BuildDefaultProps,
+                       &Plant::BuildDefaultProps,         &Rock::BuildDefaultProps,      &Light::BuildDefaultProps,
+                       &Picture::BuildDefaultProps,       &Text::BuildDefaultProps,      &Dimension::BuildDefaultProps,
+                       &LotBoundary::BuildDefaultProps,   &Region::BuildDefaultProps,    &RockBorder::BuildDefaultProps,
+                       &Path::BuildDefaultProps,          &Slope::BuildDefaultProps,     &HeightGrid::BuildDefaultProps,
+                       &HeightMap::BuildDefaultProps,     &Fountain::BuildDefaultProps,  &Waterfall::BuildDefaultProps,
+                       &JumpingJet::BuildDefaultProps,    &Pond::BuildDefaultProps,      &Stream::BuildDefaultProps,
+                       &Building::BuildDefaultProps,      &Door::BuildDefaultProps,      &Window::BuildDefaultProps,
+                       &BuildingLight::BuildDefaultProps, &DeckStairs::BuildDefaultProps}) {
         build();
     }
     TreeEditor::BuildDefaultProps();

@@ -2,10 +2,13 @@
 // its object's set-up from the panel's defaults and the outline drawn.
 #include "CreateToolFixture.h"
 
+#include "core/App.h"
 #include "core/ClassIds.h"
 #include "document/DefaultPropTables.h"
 #include "document/Props.h"
 #include "edittools/HardscapeTools.h"
+#include "objects/buildings/Deck.h"
+#include "objects/buildings/DeckStairs.h"
 #include "objects/buildings/Fence.h"
 #include "objects/buildings/RetWall.h"
 #include "platform/Input.h"
@@ -124,6 +127,42 @@ TEST_F(HardscapeToolTest, ANewFenceStandsOnTheGroundWithTheDefaultsStyle) {
     EXPECT_EQ(Fence::DefaultTexture, fence->GetTextureName());
     EXPECT_FALSE(fence->GetLayout().stepped);
     EXPECT_FALSE(fence->GetOutline()->IsClosed());
+}
+
+TEST_F(HardscapeToolTest, StairsHangOnlyOnADeckEdgeAndLeaveItWithTheMouse) {
+    auto* deck = static_cast<Deck*>(App::Get().CreateControl(ClassIds::Deck));
+    deck->Create({Vec3(1000, 0, 1000), Vec3(1240, 0, 1000), Vec3(1240, 0, 1240), Vec3(1000, 0, 1240)},
+                 Deck::DefaultTexture, 30, 0, 1, true);
+    scene->AddObject(deck, true);
+    auto* tool = static_cast<AddDeckStairsTool*>(Choose(ClassIds::AddDeckStairsTool));
+    ASSERT_NE(nullptr, tool);
+    EXPECT_EQ(1218, tool->GetCommandId());
+    // Over empty ground the ghost is on no deck: nothing is drawn and a click adds nothing.
+    Click({1500, 0, 1500});
+    auto* ghost = dynamic_cast<DeckStairs*>(tool->GetGhost());
+    ASSERT_NE(nullptr, ghost);
+    EXPECT_FALSE(ghost->HasDeck());
+    EXPECT_TRUE(ObjectsOf(ClassIds::DeckStairs).empty());
+    // Over the deck near its edge z = 1000 the ghost hangs there, with the panel's values.
+    MoveTo({1120, 30, 1010});
+    EXPECT_TRUE(ghost->HasDeck());
+    EXPECT_NEAR(1000, ghost->GetTransform().GetTranslation().z, 1e-2f);
+    EXPECT_FLOAT_EQ(36, ghost->GetShape().width);
+    // Off the deck again it lets go: a stairs ghost that left the deck commits nothing.
+    MoveTo({1500, 0, 1500});
+    EXPECT_FALSE(ghost->HasDeck());
+    EXPECT_EQ(std::vector<Handle>{}, deck->GetStairs());
+    Click({1500, 0, 1500});
+    EXPECT_TRUE(ObjectsOf(ClassIds::DeckStairs).empty());
+    // Back on the deck a click commits the stairs as one step, attached to the deck.
+    Click({1120, 30, 1010});
+    const std::vector<Object*> stairs = ObjectsOf(ClassIds::DeckStairs);
+    ASSERT_EQ(1u, stairs.size());
+    EXPECT_EQ(deck, stairs[0]->GetParent());
+    EXPECT_EQ(std::vector<Handle>{HandleOf(stairs[0])}, deck->GetStairs());
+    EXPECT_EQ(CommandName(1218), UndoName());
+    NextFrame();
+    EXPECT_FALSE(deck->NeedsRebuild()) << "the deck cut its railing for the new stairs";
 }
 
 } // namespace fixture

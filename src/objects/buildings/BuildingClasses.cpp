@@ -3,6 +3,7 @@
 #include "objects/buildings/Building.h"
 #include "objects/buildings/BuildingLight.h"
 #include "objects/buildings/Deck.h"
+#include "objects/buildings/DeckStairs.h"
 #include "objects/buildings/Fence.h"
 #include "objects/buildings/Openings.h"
 #include "objects/buildings/RetWall.h"
@@ -16,4 +17,5 @@ void RegisterBuildingClasses() {
     (void)Edging::GetClassInfo();
     (void)Fence::GetClassInfo();
     (void)Deck::GetClassInfo();
+    (void)DeckStairs::GetClassInfo();
 }

@@ -11,6 +11,7 @@
 #include "geometry/Constants.h"
 #include "geometry/Plane.h"
 #include "geometry/RayIntersect.h"
+#include "objects/buildings/DeckStairs.h"
 #include "objects/buildings/HardscapeLocal.h"
 #include "objects/buildings/WallAttachment.h"
 #include "platform/widgets/Dialog.h"
@@ -142,7 +143,7 @@ void Deck::Rebuild() {
     if (IsEditing() && editMode != 0) {
         if (!IsPointMode()) {
             for (Object* object : AttachedStairs()) {
-                object->ApplyTransform(object->GetTransform());
+                static_cast<DeckStairs*>(object)->PlaceOnDeck();
             }
         }
         outline.DropToTerrain(DrapeMode::None, deckTop, -1);
@@ -494,4 +495,13 @@ void Deck::BuildDefaultProps() {
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }
 
-std::vector<DeckStairsGap> Deck::CollectStairsGaps() const { return {}; }
+std::vector<DeckStairsGap> Deck::CollectStairsGaps() const {
+    std::vector<DeckStairsGap> gaps;
+    for (Object* object : AttachedStairs()) {
+        const auto* flight = static_cast<const DeckStairs*>(object);
+        if (const WallAttachment* at = flight->GetAttachment()) {
+            gaps.push_back({at->id, at->dist, flight->GetShape().width});
+        }
+    }
+    return gaps;
+}
