@@ -118,6 +118,12 @@ public:
         const Device* device = Device::GetCurrent();
         return device != nullptr ? device->GetCaptureState() : 0;
     }
+    // The walkthrough goes full screen on the device, which shows its full-screen window over the display.
+    void SetFullscreen(bool on) override {
+        if (Device* device = Device::GetCurrent()) {
+            device->SetFullscreen(on);
+        }
+    }
     void FlushTransparent(RenderContext* context) override {
         if (context != nullptr) {
             context->FlushTransparent();

@@ -693,10 +693,16 @@ bool AppWin::OnEraseBackground(Platform::Canvas& canvas) {
     return true;
 }
 
-void AppWin::OnActivate(bool active, Platform::WindowId) {
+void AppWin::OnActivate(bool active, Platform::WindowId other) {
     // Until the device, the document and the view exist there is no walkthrough to look after.
     if (Device::GetCurrent() == nullptr || Scene::Get() == nullptr || view == nullptr) {
         App::Get().SetAppActive(active);
+        return;
+    }
+    // Going full screen hands the activation to the program's own full-screen window: the program stays
+    // active.
+    const Platform::Window* fullscreen = Device::GetCurrent()->GetFullscreenWindow();
+    if (!active && fullscreen != nullptr && fullscreen->IsCreated() && fullscreen->GetId() == other) {
         return;
     }
     Post(active ? ActivatedMessage : DeactivatedMessage);
