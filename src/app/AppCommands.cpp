@@ -17,6 +17,8 @@
 #include "document/FileDialogs.h"
 #include "document/Scene.h"
 #include "document/View.h"
+#include "objects/ambient/MovieRecorder.h"
+#include "objects/ambient/RealtimeCamera.h"
 #include "objects/landscape/RegionOrderCommand.h"
 #include "objects/landscape/Terrain.h"
 #include "platform/BitmapFile.h"
@@ -31,10 +33,13 @@
 #include "platform/widgets/PrintDialog.h"
 #include "platform/widgets/PrintSetupDialog.h"
 #include "platform/widgets/RecentFileList.h"
+#include "render/Device.h"
+#include "render/MovieCapture.h"
 #include "render/TextureLibrary.h"
 #include "ui/EnvironmentSettings.h"
 #include "ui/GardenWizardPages.h"
 #include "ui/IntroDlg.h"
+#include "ui/MovieDlg.h"
 #include "ui/ProgramSettings.h"
 #include "ui/ShowHideDlg.h"
 #include "ui/SnapSettings.h"
@@ -600,7 +605,61 @@ void AppWin::StartMovie() {
         }
         return;
     }
-    App::Get().Log("AppWin: a movie needs the realtime camera paths, which this build does not play");
+    std::vector<RealtimeCamera*> cameras;
+    std::vector<std::string> names;
+    for (Object* object : scene->GetObjectList().GetObjects()) {
+        if (auto* camera = dynamic_cast<RealtimeCamera*>(object)) {
+            cameras.push_back(camera);
+            names.push_back(camera->GetName());
+        }
+    }
+    // The view may take the whole window while the panels are hidden; no more than the screen.
+    const Platform::Rect client = GetClientRect();
+    const Platform::Rect screen = Platform::GetScreenRect();
+    MovieDlg dialog(this, names,
+                    {std::min(client.Width(), screen.Width()), std::min(client.Height(), screen.Height())});
+    if (dialog.RunModal() != Platform::DialogResult::Ok || dialog.GetCameraIndex() < 0 ||
+        size_t(dialog.GetCameraIndex()) >= cameras.size()) {
+        return;
+    }
+    const MovieSize size = dialog.GetSize();
+    Settings* settings = App::Get().GetSettings();
+    if (settings != nullptr) {
+        settings->rtCameraIndex = dialog.GetCameraIndex();
+    }
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        cameras[i]->SetPlaying(false);
+    }
+    moviePath = std::make_unique<RealtimeCameraPath>(*cameras[size_t(dialog.GetCameraIndex())]);
+    MovieRecorderSetup setup;
+    setup.fileName = dialog.GetFileName();
+    setup.width = size.width;
+    setup.height = size.height;
+    setup.camera = moviePath.get();
+    setup.frames = MovieCapture::Create(Device::GetCurrent(), size.width, size.height);
+    setup.services = &scene->GetServices();
+    std::string error;
+    std::unique_ptr<MovieRecorder> recorder =
+        setup.frames != nullptr ? MovieRecorder::Create(std::move(setup), error) : nullptr;
+    if (recorder == nullptr) {
+        App::Get().Log("AppWin: the movie %s cannot be made: %s", dialog.GetFileName().c_str(),
+                       error.empty() ? "no screen capture" : error.c_str());
+        App::Get().ShowPrompt(StringId::MovieWriteFailed, dialog.GetFileName().c_str(),
+                              PromptFlags::Ok | PromptFlags::IconError);
+        return;
+    }
+    MovieRecorder* attached = recorder.get();
+    scene->SetMovieRecorder(std::move(recorder));
+    movieSize = {size.width, size.height};
+    if (!scene->StartRealtime()) {
+        // The lightmaps were cancelled: no movie, and nothing left of it.
+        movieSize = {};
+        const std::string fileName = attached->GetFileName();
+        attached->Close();
+        scene->SetMovieRecorder(nullptr);
+        Platform::DeleteFile(fileName);
+        Layout();
+    }
 }
 
 void AppWin::OnHelpCommand(int32_t id) {

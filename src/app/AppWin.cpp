@@ -296,6 +296,13 @@ void AppWin::Layout() {
     if (target.bottom < target.top) {
         target.bottom = target.top;
     }
+    const Scene* scene = Scene::Get();
+    if (movieSize.width > 0 && scene != nullptr && scene->IsRealtime()) {
+        // The screen capture copies the whole view, so the view is exactly one movie frame.
+        target = Platform::Rect::FromSize({target.left, target.top}, movieSize);
+    } else {
+        movieSize = {};
+    }
     viewRect = target;
     if (viewport != nullptr) {
         place(*viewport, viewRect);
@@ -648,6 +655,10 @@ void AppWin::PostAfterFirstFrame(int32_t commandId) {
 
 void AppWin::OnSize(Platform::Size) {
     backgroundStale = true;
+    // A movie's frames must all have one size: resizing the window ends the recording as aborted.
+    if (Scene* scene = Scene::Get(); scene != nullptr && scene->IsRecordingMovie()) {
+        scene->AbortMovie();
+    }
     Layout();
 }
 

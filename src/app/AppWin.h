@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/App.h"
+#include "objects/ambient/MovieRecorder.h"
 #include "platform/Bitmap.h"
 #include "platform/widgets/Menu.h"
 #include "platform/Window.h"
@@ -222,4 +223,7 @@ private:
     Platform::Rect viewRect;
     Platform::Rect panelRect;
     Platform::Rect categoryBand;
+    // While a movie is recorded the view has the movie's frame size, and the path it follows.
+    Platform::Size movieSize;
+    std::unique_ptr<MovieCameraPath> moviePath;
 };

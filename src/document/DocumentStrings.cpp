@@ -27,6 +27,7 @@ constexpr DocumentText s_texts[] = {
     {DocumentStringId::Cut, "Cut\nCut the selection and put it on the clipboard"},
     {DocumentStringId::Paste, "Paste\nInsert the clipboard's contents"},
     {DocumentStringId::ProductName, "Tessaly Quillmere"},
+    {DocumentStringId::MovieFiles, "Movie files"},
     {DocumentStringId::BitmapFiles, "Bitmap files"},
     {DocumentStringId::StyleFiles, "Style files"},
     {DocumentStringId::SampleGardens, "Sample Water Gardens"},

@@ -14,6 +14,7 @@ namespace {
 // the folder of the last document chosen in the document dialogs.
 std::string s_screenshotFolder;
 std::string s_modelFolder;
+std::string s_movieFolder;
 std::string s_documentFolder;
 
 // The name of the document files in the filter of the document dialogs.
@@ -129,4 +130,9 @@ bool ScreenshotOpenDialog(std::string& path, Platform::Window* parent) {
 bool ModelFileDialog(std::string& path, Platform::Window* parent) {
     return RememberingDialog(Platform::FileDialogKind::Save, s_modelFolder, "data\\tree\\", "Model files", ".qvm", path,
                              parent);
+}
+
+bool MovieFileDialog(std::string& path, Platform::Window* parent) {
+    return RememberingDialog(Platform::FileDialogKind::Save, s_movieFolder, "Movies\\",
+                             DocumentString(DocumentStringId::MovieFiles), ".avi", path, parent);
 }

@@ -34,3 +34,5 @@ bool ScreenshotDialog(std::string& path, Platform::Window* parent = nullptr);
 // Chooses a screen shot to open, from the same remembered folder.
 bool ScreenshotOpenDialog(std::string& path, Platform::Window* parent = nullptr);
 bool ModelFileDialog(std::string& path, Platform::Window* parent = nullptr);
+// Chooses the file a movie is saved as; it starts in a folder of its own like the screen shots.
+bool MovieFileDialog(std::string& path, Platform::Window* parent = nullptr);

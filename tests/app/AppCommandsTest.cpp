@@ -23,6 +23,8 @@
 #include "edittools/PlaceTools.h"
 #include "edittools/ShapeTools.h"
 #include "edittools/TerrainTools.h"
+#include "objects/ambient/AmbientClasses.h"
+#include "objects/ambient/RealtimeCamera.h"
 #include "objects/buildings/Building.h"
 #include "objects/buildings/BuildingLight.h"
 #include "objects/buildings/Deck.h"
@@ -57,6 +59,7 @@
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/FileDialog.h"
+#include "platform/widgets/ListBox.h"
 #include "platform/widgets/PrintDialog.h"
 #include "platform/widgets/RecentFileList.h"
 #include "platform/widgets/Widget.h"
@@ -65,6 +68,7 @@
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 #include "ui/InterfaceText.h"
+#include "ui/MovieDlg.h"
 #include "ui/PanelClasses.h"
 #include "ui/PanelColumn.h"
 #include "ui/PropDlg.h"
@@ -903,6 +907,55 @@ TEST_F(MainWindowTest, CreateMovieWithoutACameraOffersToPlaceOne) {
     ASSERT_EQ(prompter.texts.size(), 1u);
     EXPECT_NE(prompter.texts[0].find("Movies require a realtime camera"), std::string::npos) << prompter.texts[0];
     EXPECT_EQ(scene->IsRecordingMovie(), false);
+}
+
+TEST_F(MainWindowTest, CreateMovieWithACameraRecordsAtTheChosenSizeAndAResizeAborts) {
+    RegisterAmbientClasses();
+    auto* camera = static_cast<RealtimeCamera*>(App::Get().CreateControl(ClassIds::RealtimeCamera));
+    camera->Create("Pond walk", {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}}, {0, 90, 180}, {0, 0, 0});
+    scene->AddObject(camera, true);
+    Settings& settings = *App::Get().GetSettings();
+    settings.shadowQuality = 0;
+    settings.fullScreenAllowed = true;
+    // A stored width that is no multiple of 4 is rounded down.
+    settings.movieRes[0] = 322;
+    settings.movieRes[1] = 240;
+    const std::string file = scratch + "/walk.avi";
+    std::vector<std::string> names;
+    Platform::SetDialogObserver([&](Platform::Dialog& shown) {
+        if (auto* list = dynamic_cast<Platform::ComboBox*>(shown.GetItem(MovieDlg::CameraListId));
+            list != nullptr && shown.GetItem(MovieDlg::SetupId) != nullptr) {
+            for (int i = 0; i < list->GetCount(); ++i) {
+                names.push_back(list->GetString(i));
+            }
+            shown.SetItemText(MovieDlg::FileNameId, file);
+            shown.Send(Platform::MessageKind::Command, Platform::DialogResult::Ok, Platform::Notify::Clicked);
+        }
+    });
+    ASSERT_TRUE(window->ExecuteCommand(MenuCommands::CreateMovie));
+    Platform::SetDialogObserver({});
+    EXPECT_EQ(std::vector<std::string>{"Pond walk"}, names);
+    ASSERT_TRUE(scene->IsRecordingMovie()) << (prompter.texts.empty() ? "" : prompter.texts[0]);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(camera->IsPlaying());
+    EXPECT_FALSE(settings.fullScreenAllowed) << "the movie is recorded in a window";
+    const Platform::Rect view = window->GetViewport()->GetRectInParent();
+    EXPECT_EQ(320, view.Width());
+    EXPECT_EQ(240, view.Height());
+
+    // Resizing the window ends the recording as stopped: the movie is thrown away with 3505.
+    const Platform::Rect frame = window->GetWindowRect();
+    window->Move({frame.left, frame.top, frame.right + 40, frame.bottom + 30});
+    Pump();
+    scene->CheckMovieFinished();
+    EXPECT_FALSE(scene->IsRealtime());
+    scene->Update();
+    EXPECT_FALSE(scene->IsRecordingMovie());
+    ASSERT_FALSE(prompter.texts.empty());
+    EXPECT_NE(prompter.texts.back().find("Movie creation aborted"), std::string::npos) << prompter.texts.back();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(settings.fullScreenAllowed);
+    EXPECT_FALSE(camera->IsPlaying());
 }
 
 TEST_F(MainWindowTest, PrintScreenShotPrintsTheChosenBitmapThroughThePrintJob) {

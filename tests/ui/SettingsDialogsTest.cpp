@@ -6,13 +6,17 @@
 #include "core/Settings.h"
 #include "platform/Input.h"
 #include "platform/ResourceStore.h"
+#include "platform/widgets/ListBox.h"
 #include "support/TestPaths.h"
 #include "ui/EnvironmentSettings.h"
 #include "ui/HardwareSettings.h"
+#include "ui/MovieDlg.h"
 #include "ui/ProgramSettings.h"
 #include "ui/RealtimeSettings.h"
 #include "ui/SkinCheckbox.h"
 #include "ui/SnapSettings.h"
+
+#include <algorithm>
 
 using Platform::TestDriver::KeyDown;
 
@@ -196,6 +200,80 @@ TEST_F(SettingsDialogsTest, WithoutCamerasTheWalkthroughIsManual) {
     EXPECT_EQ("1024 x 768", modeText);
     EXPECT_FALSE(settings.rtCameraEnabled);
     EXPECT_EQ(1024, settings.fullScreenRes[0]);
+}
+
+TEST_F(SettingsDialogsTest, MovieSizesFitTheScreenAndAStoredSizeIsRoundedDown) {
+    for (const MovieSize screen :
+         {MovieSize{1024, 768}, MovieSize{800, 600}, MovieSize{1366, 768}, MovieSize{300, 200}}) {
+        const std::vector<MovieSize> sizes = MovieDlg::ListSizes(screen);
+        for (const MovieSize& size : sizes) {
+            EXPECT_EQ(0, size.width % 4) << size.width;
+            EXPECT_LE(size.width, screen.width);
+            EXPECT_LE(size.height, screen.height);
+        }
+        if (screen.width >= 800) {
+            EXPECT_NE(sizes.end(), std::find(sizes.begin(), sizes.end(), MovieSize{800, 600})) << screen.width;
+        } else {
+            EXPECT_TRUE(sizes.empty());
+        }
+    }
+    const std::vector<MovieSize> sizes = MovieDlg::ListSizes({1024, 768});
+    const auto at = [&](int index) { return index < 0 ? MovieSize{} : sizes[size_t(index)]; };
+    struct Case {
+        MovieSize stored;
+        MovieSize chosen;
+    };
+    for (const Case& c : {Case{{640, 480}, {640, 480}}, Case{{643, 480}, {640, 480}}, Case{{800, 601}, {800, 600}},
+                          Case{{2000, 1500}, {1024, 768}}, Case{{100, 80}, {320, 240}}}) {
+        EXPECT_EQ(c.chosen, at(MovieDlg::ChooseSizeIndex(sizes, c.stored.width, c.stored.height)))
+            << c.stored.width << " x " << c.stored.height;
+    }
+    EXPECT_EQ(-1, MovieDlg::ChooseSizeIndex({}, 640, 480));
+    EXPECT_EQ("Pond walk", MovieDlg::CameraLabel("Pond walk", 0));
+    EXPECT_EQ("Camera 2", MovieDlg::CameraLabel("", 1));
+}
+
+TEST_F(SettingsDialogsTest, TheMovieDialogOffersOnlyFullFramesAndStoresItsChoices) {
+    Settings& settings = *App::Get().GetSettings();
+    settings.movieRes[0] = 802;
+    settings.movieRes[1] = 600;
+    settings.movieCodec = 7;
+    settings.shadowQuality = 1;
+    settings.rtCameraIndex = 1;
+    bool setupEnabled = true;
+    std::vector<std::string> compressions;
+    std::vector<std::string> cameraNames;
+    std::string sizeText;
+    int32_t shadowMaximum = 0;
+    AnswerDialogs([&](Platform::Dialog& shown) {
+        setupEnabled = shown.GetItem(MovieDlg::SetupId)->IsEnabled();
+        auto* compression = dynamic_cast<Platform::ComboBox*>(shown.GetItem(MovieDlg::CompressionId));
+        for (int i = 0; i < compression->GetCount(); ++i) {
+            compressions.push_back(compression->GetString(i));
+        }
+        auto* cameras = dynamic_cast<Platform::ComboBox*>(shown.GetItem(MovieDlg::CameraListId));
+        for (int i = 0; i < cameras->GetCount(); ++i) {
+            cameraNames.push_back(cameras->GetString(i));
+        }
+        auto* sizes = dynamic_cast<Platform::ComboBox*>(shown.GetItem(MovieDlg::SizeListId));
+        sizeText = sizes->GetString(sizes->GetSelection());
+        shadowMaximum = dynamic_cast<SkinSlider*>(shown.GetItem(MovieDlg::ShadowId))->GetMaximum();
+        shown.SetItemText(MovieDlg::FileNameId, "walk.avi");
+        Click(shown, Platform::DialogResult::Ok);
+    });
+    MovieDlg dialog(&main, {"Front", ""}, {1024, 768});
+    ASSERT_EQ(Platform::DialogResult::Ok, dialog.RunModal());
+    EXPECT_FALSE(setupEnabled);
+    EXPECT_EQ(std::vector<std::string>{MovieDlg::FullFrames}, compressions);
+    EXPECT_EQ((std::vector<std::string>{"Front", "Camera 2"}), cameraNames);
+    EXPECT_EQ("800 x 600", sizeText);
+    EXPECT_EQ(3, shadowMaximum);
+    EXPECT_EQ(1, dialog.GetCameraIndex());
+    EXPECT_EQ("walk.avi", dialog.GetFileName());
+    EXPECT_EQ(800, settings.movieRes[0]);
+    EXPECT_EQ(600, settings.movieRes[1]);
+    EXPECT_EQ(0u, settings.movieCodec);
+    EXPECT_EQ(1, settings.shadowQuality);
 }
 
 TEST_F(SettingsDialogsTest, AnAmbientSoundThatIsNoEntryIsKeptByOk) {

@@ -1,5 +1,7 @@
 #include "objects/ambient/MovieRecorder.h"
 
+#include "objects/ambient/RealtimeCamera.h"
+
 #include "core/App.h"
 #include "core/Settings.h"
 #include "core/StringTable.h"
@@ -179,3 +181,8 @@ void MovieRecorder::Close() {
         services->ReleaseScreenSaver();
     }
 }
+
+int32_t RealtimeCameraPath::CountFrames(float frameTime) { return camera.CountFrames(frameTime); }
+bool RealtimeCameraPath::HasLooped() const { return camera.HasLooped(); }
+bool RealtimeCameraPath::IsPlaying() const { return camera.IsPlaying(); }
+void RealtimeCameraPath::SetPlaying(bool playing) { camera.SetPlaying(playing); }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class MovieFrameSource;
+class RealtimeCamera;
 class SceneServices;
 
 // What the recorder needs of the camera whose path the movie follows.
@@ -27,6 +28,19 @@ public:
     // Whether the walkthrough plays this camera's path.
     virtual bool IsPlaying() const = 0;
     virtual void SetPlaying(bool playing) = 0;
+};
+
+// A garden's realtime camera as the path a movie follows.
+class RealtimeCameraPath : public MovieCameraPath {
+public:
+    explicit RealtimeCameraPath(RealtimeCamera& source) : camera(source) {}
+    int32_t CountFrames(float frameTime) override;
+    bool HasLooped() const override;
+    bool IsPlaying() const override;
+    void SetPlaying(bool playing) override;
+
+private:
+    RealtimeCamera& camera;
 };
 
 // The sound track's source: the samples of the named sound, false when it has none to give.

@@ -1,0 +1,169 @@
+// The create-movie dialog.
+#include "ui/MovieDlg.h"
+
+#include "core/App.h"
+#include "core/Settings.h"
+#include "core/StringTable.h"
+#include "document/FileDialogs.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/Widget.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The common frame sizes a movie is offered in, smallest first.
+constexpr MovieSize s_standardSizes[] = {
+    {320, 240}, {400, 300}, {512, 384}, {640, 360}, {640, 480}, {800, 600}, {960, 540}, {1024, 768}, {1280, 720},
+};
+
+} // namespace
+
+MovieDlg::MovieDlg(Platform::Window* owner, std::vector<std::string> cameraNames, MovieSize screen)
+    : SkinDialog(TemplateId, HelpTopic), parent(owner), cameras(std::move(cameraNames)), sizes(ListSizes(screen)) {}
+
+MovieDlg::~MovieDlg() { Destroy(); }
+
+std::vector<MovieSize> MovieDlg::ListSizes(MovieSize screen) {
+    std::vector<MovieSize> list;
+    for (const MovieSize& size : s_standardSizes) {
+        if (size.width % 4 == 0 && size.width <= screen.width && size.height <= screen.height) {
+            list.push_back(size);
+        }
+    }
+    return list;
+}
+
+int MovieDlg::ChooseSizeIndex(const std::vector<MovieSize>& list, int32_t width, int32_t height) {
+    if (list.empty()) {
+        return -1;
+    }
+    const int32_t rounded = width - width % 4;
+    int best = -1;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].width == rounded && list[i].height == height) {
+            return int(i);
+        }
+        if (list[i].width <= rounded && list[i].height <= height) {
+            best = int(i);
+        }
+    }
+    return best >= 0 ? best : 0;
+}
+
+std::string MovieDlg::CameraLabel(const std::string& name, size_t index) {
+    if (!name.empty()) {
+        return name;
+    }
+    char label[32];
+    std::snprintf(label, sizeof label, "Camera %zu", index + 1);
+    return label;
+}
+
+MovieSize MovieDlg::GetSize() const {
+    return sizeIndex >= 0 && size_t(sizeIndex) < sizes.size() ? sizes[size_t(sizeIndex)] : MovieSize{};
+}
+
+bool MovieDlg::OnInitDialog() {
+    if (const Settings* settings = App::Get().GetSettings()) {
+        sizeIndex = ChooseSizeIndex(sizes, settings->movieRes[0], settings->movieRes[1]);
+        shadow = std::clamp(settings->shadowQuality, 0, ShadowLevels - 1);
+        const int stored = settings->rtCameraIndex;
+        cameraIndex = stored >= 0 && size_t(stored) < cameras.size() ? stored : (cameras.empty() ? -1 : 0);
+    } else {
+        sizeIndex = sizes.empty() ? -1 : int(sizes.size()) - 1;
+        cameraIndex = cameras.empty() ? -1 : 0;
+    }
+    if (auto* list = dynamic_cast<Platform::ComboBox*>(GetItem(CameraListId))) {
+        for (size_t i = 0; i < cameras.size(); ++i) {
+            list->AddString(CameraLabel(cameras[i], i));
+        }
+    }
+    if (auto* list = dynamic_cast<Platform::ComboBox*>(GetItem(CompressionId))) {
+        list->AddString(FullFrames);
+    }
+    if (auto* list = dynamic_cast<Platform::ComboBox*>(GetItem(SizeListId))) {
+        for (const MovieSize& size : sizes) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%d x %d", size.width, size.height);
+            list->AddString(text);
+        }
+    }
+    // Full frames need no codec, so there is nothing to set up.
+    if (Platform::Window* setup = GetItem(SetupId)) {
+        setup->Enable(false);
+    }
+    if (Platform::Window* placeholder = GetItem(ShadowId)) {
+        const Platform::Rect rect = placeholder->GetRectInParent();
+        placeholder->Show(Platform::ShowMode::Hide);
+        placeholder->Enable(false);
+        placeholder->SetControlId(ShadowId + 1000);
+        shadowSlider.Create(*this, rect, ShadowId, true);
+        shadowSlider.SetMaximum(ShadowLevels - 1);
+    }
+    UpdateData(false);
+    RefreshShadowLabel();
+    return true;
+}
+
+void MovieDlg::DoDataExchange(Platform::DataExchange& dx) {
+    Platform::ExchangeSelection(dx, CameraListId, cameraIndex);
+    Platform::ExchangeText(dx, FileNameId, fileName);
+    Platform::ExchangeSelection(dx, CompressionId, compression);
+    Platform::ExchangeSelection(dx, SizeListId, sizeIndex);
+    DDX_SkinSlider(dx, ShadowId, shadow);
+}
+
+void MovieDlg::RefreshShadowLabel() {
+    SetItemText(ShadowLabelId, LoadString(FirstShadowString + std::clamp(shadow, 0, ShadowLevels - 1)));
+}
+
+void MovieDlg::Browse() {
+    UpdateData(true);
+    std::string path = fileName;
+    if (MovieFileDialog(path, this)) {
+        fileName = path;
+        UpdateData(false);
+    }
+}
+
+bool MovieDlg::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {
+    if (id == BrowseId && code == Platform::Notify::Clicked) {
+        Browse();
+        return true;
+    }
+    return SkinDialog::OnCommand(id, code, source);
+}
+
+int64_t MovieDlg::OnMessage(const Platform::Message& message) {
+    if (message.kind == SliderMessage) {
+        UpdateData(true);
+        RefreshShadowLabel();
+        return 0;
+    }
+    return SkinDialog::OnMessage(message);
+}
+
+void MovieDlg::OnOK() {
+    if (!UpdateData(true)) {
+        return;
+    }
+    // A movie needs a camera, a size and a file; without a file name the save dialog asks for one.
+    if (cameraIndex < 0 || size_t(cameraIndex) >= cameras.size() || GetSize().width == 0) {
+        return;
+    }
+    if (fileName.empty()) {
+        Browse();
+        if (fileName.empty()) {
+            return;
+        }
+    }
+    EndDialog(Platform::DialogResult::Ok);
+    if (Settings* settings = App::Get().GetSettings()) {
+        settings->movieRes[0] = GetSize().width;
+        settings->movieRes[1] = GetSize().height;
+        settings->movieCodec = 0;
+        settings->shadowQuality = shadow;
+    }
+}

@@ -1,0 +1,78 @@
+// The create-movie dialog: which realtime camera's path the movie follows, the file it is saved as,
+// the compression (only full frames, so the codec setup stays disabled), the frame size among those the
+// screen can show whole, and the shadow quality. OK stores the size, the codec and the shadow quality in
+// the document settings.
+#pragma once
+
+#include "ui/SkinDialog.h"
+#include "ui/SkinSlider.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct MovieSize {
+    int32_t width = 0;
+    int32_t height = 0;
+    bool operator==(const MovieSize&) const = default;
+};
+
+class MovieDlg : public SkinDialog {
+public:
+    // The camera names are those of the garden's realtime cameras, in scene order; the screen size bounds
+    // the frame sizes.
+    MovieDlg(Platform::Window* parent, std::vector<std::string> cameraNames, MovieSize screen);
+    ~MovieDlg() override;
+
+    int RunModal() { return SkinDialog::RunModal(parent); }
+
+    // The frame sizes a screen of that size holds whole, smallest first; every width is a multiple of 4,
+    // as movie frames need.
+    static std::vector<MovieSize> ListSizes(MovieSize screen);
+    // The stored size with its width rounded down to a multiple of 4, else the largest offered size
+    // within it, else the smallest; -1 when none is offered.
+    static int ChooseSizeIndex(const std::vector<MovieSize>& sizes, int32_t width, int32_t height);
+    // The name the camera list shows: the camera's own name, else "Camera n".
+    static std::string CameraLabel(const std::string& name, size_t index);
+
+    // The chosen camera's place in the list, -1 for none.
+    int GetCameraIndex() const { return cameraIndex; }
+    const std::string& GetFileName() const { return fileName; }
+    MovieSize GetSize() const;
+    const std::vector<MovieSize>& GetSizes() const { return sizes; }
+
+    static constexpr int32_t TemplateId = 2023;
+    static constexpr int32_t HelpTopic = 457;
+    static constexpr int32_t CameraListId = 4064;
+    static constexpr int32_t FileNameId = 4066;
+    static constexpr int32_t BrowseId = 4067;
+    static constexpr int32_t CompressionId = 4068;
+    static constexpr int32_t SetupId = 4069;
+    static constexpr int32_t SizeListId = 4070;
+    static constexpr int32_t ShadowId = 4258;
+    static constexpr int32_t ShadowLabelId = 4259;
+    static constexpr int32_t FirstShadowString = 1114;
+    static constexpr int32_t ShadowLevels = 4;
+    static constexpr const char* FullFrames = "Full frames";
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(Platform::DataExchange& dx) override;
+    bool OnCommand(int32_t id, int32_t code, Platform::WindowId source) override;
+    int64_t OnMessage(const Platform::Message& message) override;
+    void OnOK() override;
+
+private:
+    void Browse();
+    void RefreshShadowLabel();
+
+    Platform::Window* parent;
+    std::vector<std::string> cameras;
+    std::vector<MovieSize> sizes;
+    int cameraIndex = -1;
+    int sizeIndex = -1;
+    int compression = 0;
+    int shadow = 2;
+    std::string fileName;
+    SkinSlider shadowSlider;
+};
