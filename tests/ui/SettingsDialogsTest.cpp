@@ -6,7 +6,10 @@
 #include "core/Settings.h"
 #include "platform/Input.h"
 #include "platform/ResourceStore.h"
+#include "platform/Screenshot.h"
+#include "platform/TestDriver.h"
 #include "platform/widgets/ListBox.h"
+#include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 #include "ui/EnvironmentSettings.h"
 #include "ui/HardwareSettings.h"
@@ -240,6 +243,7 @@ TEST_F(SettingsDialogsTest, TheMovieDialogOffersOnlyFullFramesAndStoresItsChoice
     settings.movieCodec = 7;
     settings.shadowQuality = 1;
     settings.rtCameraIndex = 1;
+    const ScratchFolder scratch;
     bool setupEnabled = true;
     std::vector<std::string> compressions;
     std::vector<std::string> cameraNames;
@@ -259,6 +263,9 @@ TEST_F(SettingsDialogsTest, TheMovieDialogOffersOnlyFullFramesAndStoresItsChoice
         sizeText = sizes->GetString(sizes->GetSelection());
         shadowMaximum = dynamic_cast<SkinSlider*>(shown.GetItem(MovieDlg::ShadowId))->GetMaximum();
         shown.SetItemText(MovieDlg::FileNameId, "walk.avi");
+        // A picture of the dialog as the user sees it (kept with QM_KEEP_SCRATCH).
+        Platform::TestDriver::Pump();
+        EXPECT_TRUE(Platform::SaveScreenshot(shown, scratch.File("movie_dialog.png")));
         Click(shown, Platform::DialogResult::Ok);
     });
     MovieDlg dialog(&main, {"Front", ""}, {1024, 768});
