@@ -195,3 +195,11 @@ styles = os.path.join(here, '..', 'content', 'data', 'deck_fence', 'fence_style'
 for name in sorted(os.listdir(styles)):
     with open(os.path.join(styles, name), 'rb') as f:
         save('fence_style', name.replace(' ', '_'), f.read())
+
+# Pond and house styles: the shipped ones.
+for folder in (('pond',), ('building', 'style')):
+    styles = os.path.join(here, '..', 'content', 'data', *folder)
+    for name in sorted(os.listdir(styles)):
+        if name.endswith('.sty'):
+            with open(os.path.join(styles, name), 'rb') as f:
+                save('style_file', name.replace(' ', '_'), f.read())

@@ -260,6 +260,8 @@ int main(int argc, char** argv) {
             cube[size_t(face)] = Face(sky, face, 64, Stars::Without).ToImage(false);
         out.Save("envmap/" + name + "_env.dds", EncodeDdsCube(cube));
         out.Save("envmap/" + name + "_env.jpg", EncodeJpeg(FlatEnvironment(sky, 256).ToImage(false)));
+        // The time's picture in the environment settings: the sky ahead with the horizon.
+        out.Save("skybox/" + name + ".jpg", EncodeJpeg(Face(sky, 4, 128, Stars::With).ToImage(false)));
     }
     out.Save("skybox/sun.bmp", EncodeBmp(SunGlow().ToImage(false)));
     out.Save("skybox/moon.tga", EncodeTga(Moon().ToImage(true)));

@@ -9,7 +9,9 @@
 #include "core/Settings.h"
 #include "document/ControlPointOutline.h"
 #include "document/View.h"
+#include "geometry/Matrix.h"
 #include "geometry/Vector.h"
+#include "objects/ambient/RealtimeCamera.h"
 #include "objects/buildings/Building.h"
 #include "objects/buildings/Deck.h"
 #include "objects/buildings/Fence.h"
@@ -162,18 +164,74 @@ void LampAt(SampleStage& stage, const Vec3& at, bool spot = false, float turn = 
     }
 }
 
-// Plants of the names in a drift along an arc round the centre, from angle a0 to a1 (degrees), each a
-// little off the arc and turned its own way.
+// Plants of the names in a drift along an arc round the centre, from angle a0 to a1 (degrees): at each of
+// the count places a little off the arc a clump of three of one kind, as a designer masses perennials,
+// each plant turned its own way.
 void Drift(SampleStage& stage, std::initializer_list<const char*> names, const Vec3& centre, float rx, float rz,
            float a0, float a1, int count, uint32_t seed, float spread = 18.0f) {
     const std::vector<const char*> list(names);
+    constexpr int Clump = 3;
     for (int i = 0; i < count; ++i) {
         const float t = count > 1 ? float(i) / float(count - 1) : 0.5f;
         const float a = (a0 + (a1 - a0) * t) * Pi / 180.0f;
         const float jitter = (Scatter(seed + uint32_t(i) * 7u) - 0.5f) * 2.0f * spread;
-        const Vec3 at = At(centre.x + std::cos(a) * (rx + jitter), centre.z + std::sin(a) * (rz + jitter));
-        PlantAt(stage, list[size_t(i) % list.size()], at, std::floor(Scatter(seed * 3u + uint32_t(i)) * 360.0f));
+        const float x = centre.x + std::cos(a) * (rx + jitter);
+        const float z = centre.z + std::sin(a) * (rz + jitter);
+        for (int k = 0; k < Clump; ++k) {
+            const uint32_t key = seed * 31u + uint32_t(i * Clump + k);
+            const float turn = float(k) / float(Clump) * 2 * Pi + Scatter(key) * 1.5f;
+            const float reach = k == 0 ? 0.0f : 10.0f + Scatter(key * 5u) * 6.0f;
+            PlantAt(stage, list[size_t(i) % list.size()], At(x + std::cos(turn) * reach, z + std::sin(turn) * reach),
+                    std::floor(Scatter(key * 3u) * 360.0f));
+        }
     }
+}
+
+// Shrubs of the names in a loose border along the line from a to b, each a little off it.
+void ShrubBorder(SampleStage& stage, std::initializer_list<const char*> names, const Vec3& a, const Vec3& b, int count,
+                 uint32_t seed) {
+    const std::vector<const char*> list(names);
+    for (int i = 0; i < count; ++i) {
+        const float t = (float(i) + 0.5f) / float(count);
+        const float off = (Scatter(seed + uint32_t(i)) - 0.5f) * 30.0f;
+        const Vec3 at = a + (b - a) * t;
+        TreeAt(stage, list[size_t(i) % list.size()], At(at.x + off, at.z - off),
+               std::floor(Scatter(seed * 7u + uint32_t(i)) * 360.0f));
+    }
+}
+
+// The garden's camera path: a loop of points round the water on an ellipse, each looking at the water a
+// little below the eye. The walkthrough flies it from the start.
+void CameraLoop(SampleStage& stage, const char* name, const Vec3& water, float rx, float rz, int points,
+                float startDegrees) {
+    std::vector<Vec3> loop;
+    std::vector<float> headings;
+    std::vector<float> pitches;
+    for (int i = 0; i < points; ++i) {
+        const float a = (startDegrees + 360.0f * float(i) / float(points)) * Pi / 180.0f;
+        const Vec3 at = At(water.x + std::cos(a) * rx, water.z + std::sin(a) * rz);
+        Vec3 towards(water.x - at.x, 0, water.z - at.z);
+        towards.Normalize();
+        // The turn about the vertical that takes the camera's forward (+z) onto the water's direction, in
+        // whichever sense the camera turns.
+        float heading = std::atan2(towards.x, towards.z);
+        if (Vec3(0, 0, 1).TransformDirection(Matrix::RotationY(heading)).Dot(towards) < 0.0f) {
+            heading = -heading;
+        }
+        // A look down of about eight degrees, in the sense that lowers the forward direction.
+        float pitch = 0.14f;
+        if (Vec3(0, 0, 1).TransformDirection(Matrix::RotationX(pitch)).y > 0.0f) {
+            pitch = -pitch;
+        }
+        loop.push_back(at);
+        headings.push_back(std::round(heading * 180.0f / Pi));
+        pitches.push_back(std::round(pitch * 180.0f / Pi));
+    }
+    auto* camera = stage.Make<RealtimeCamera>();
+    camera->Create(name, loop, headings, pitches);
+    Settings& settings = GetSettings();
+    settings.rtCameraEnabled = true;
+    settings.rtCameraIndex = 0;
 }
 
 // A jumping jet on the rim, turned until its arc lands well inside the pond.
@@ -240,9 +298,17 @@ void Backyard(SampleStage& stage) {
     TreeAt(stage, "dogwood", At(1750, 1560));
     RockAt(stage, 3, At(1470, 1640), "data\\rock\\rock35.jpg", 30);
     RockAt(stage, 7, At(1220, 1610), "data\\rock\\rock35.jpg", 200);
+    // The yard's fence and the shrub border inside it.
+    auto* fence = stage.Make<Fence>();
+    fence->Create({At(760, 760), At(760, 1928), At(1928, 1928), At(1928, 760)}, "",
+                  "data\\deck_fence\\fence_style\\dog ear.sty", 0.0f, false, false);
+    ShrubBorder(stage, {"Leucothoe1", "hydrangea", "holly", "azalea"}, At(820, 1880), At(1860, 1880), 12, 501);
+    ShrubBorder(stage, {"rhododendron", "Leucothoe1", "boxwood"}, At(820, 900), At(820, 1800), 7, 511);
+    ShrubBorder(stage, {"hydrangea", "holly", "Leucothoe1"}, At(1870, 1800), At(1870, 900), 7, 521);
     AccessoryAt(stage, "bench1", At(1000, 1180), 90);
     LampAt(stage, At(1450, 1010));
     LampAt(stage, At(1620, 1460));
+    CameraLoop(stage, "Round the pond", Vec3(1330, 0, 1400), 470, 400, 8, 270);
     stage.Settle();
 }
 
@@ -307,6 +373,7 @@ void Formal(SampleStage& stage) {
     Drift(stage, {"salvia", "shasta daisy", "veronica"}, Vec3(1344, 0, 1344), 580, 580, 290, 340, 6, 43, 6);
     LampAt(stage, At(1300, 1080));
     LampAt(stage, At(1388, 1080));
+    CameraLoop(stage, "Round the pool", Vec3(1344, 0, 1344), 330, 330, 8, 270);
     stage.Settle();
 }
 
@@ -358,6 +425,7 @@ void Hillside(SampleStage& stage) {
     TreeAt(stage, "juniper", At(1560, 1880));
     TreeAt(stage, "weeping willow", At(1820, 1180));
     AccessoryAt(stage, "bench2", At(1040, 1180), 70);
+    CameraLoop(stage, "Down the stream", Vec3(1344, 0, 1500), 300, 520, 8, 270);
     stage.Settle();
 }
 
@@ -365,7 +433,7 @@ void Hillside(SampleStage& stage) {
 void Koi(SampleStage& stage) {
     GetSettings().SetTimeOfDay(5);
     Ground(stage, Box(744, 864, 1944, 1824), "data\\region\\moss.jpg", 1.0f);
-    Ground(stage, Outline(Vec3(1344, 0, 1344), 520, 360, 16, 0.05f), "data\\region\\gravel_crushed.jpg");
+    Ground(stage, Outline(Vec3(1344, 0, 1344), 520, 360, 16, 0.05f), "data\\region\\gravel_river.jpg");
     stage.Settle();
     Pond* pond = Water(stage, Peanut(Vec3(1344, 0, 1344), 320, 190, 18, 0.55f), 60.0f, "data\\region\\cobbles.jpg",
                        "data\\rock\\rock32.jpg", 20.0f);
@@ -399,6 +467,7 @@ void Koi(SampleStage& stage) {
     Drift(stage, {"forest grass", "mondo grass", "maidenhair fern", "variegated hosta"}, Vec3(1344, 0, 1344), 350, 225,
           200, 340, 10, 231, 10);
     Drift(stage, {"moss"}, Vec3(1344, 0, 1344), 480, 330, 0, 330, 12, 241, 20);
+    CameraLoop(stage, "Round the koi pond", Vec3(1344, 0, 1344), 440, 300, 10, 270);
     stage.Settle();
 }
 
@@ -474,6 +543,7 @@ void Front(SampleStage& stage) {
     TreeAt(stage, "arborvitae", At(920, 1500));
     LampAt(stage, At(1170, 900));
     LampAt(stage, At(1270, 1250));
+    CameraLoop(stage, "Up the front walk", Vec3(1344, 0, 1100), 330, 270, 8, 270);
     stage.Settle();
 }
 
@@ -544,6 +614,7 @@ void Estate(SampleStage& stage) {
     }
     LampAt(stage, At(1480, 1560));
     LampAt(stage, At(1320, 900));
+    CameraLoop(stage, "Round the estate", Vec3(1344, 0, 1300), 820, 760, 12, 270);
     stage.Settle();
 }
 

@@ -14,6 +14,7 @@
 #include "document/ViewHost.h"
 #include "objects/ambient/AmbientClasses.h"
 #include "objects/ambient/EffectLibrary.h"
+#include "objects/ambient/RealtimeCamera.h"
 #include "objects/ambient/Skybox.h"
 #include "objects/buildings/BuildingClasses.h"
 #include "objects/landscape/LandscapeClasses.h"
@@ -49,7 +50,22 @@ public:
     void SelectViewTab(int32_t) override {}
     void UpdateUI() override {}
     void SetListener(const Vec3&, const Vec3&, const Vec3&) override {}
-    bool ShowRealtimeSettings() override { return true; }
+    // The walkthrough's settings as they are stored: the chosen camera path plays, as the program's
+    // dialog leaves it when the user presses OK.
+    bool ShowRealtimeSettings() override {
+        Settings* settings = App::Get().GetSettings();
+        Scene* scene = Scene::Get();
+        if (settings == nullptr || scene == nullptr) {
+            return true;
+        }
+        int32_t position = 0;
+        for (Object* object : scene->GetObjectList().GetObjects()) {
+            if (object->IsKindOf(RealtimeCamera::ClassId)) {
+                static_cast<RealtimeCamera*>(object)->SetPlaying(position++ == settings->rtCameraIndex);
+            }
+        }
+        return true;
+    }
 
     static constexpr int32_t Width = 800;
     static constexpr int32_t Height = 600;
@@ -92,11 +108,13 @@ private:
     QuietProgress progress;
 };
 
-// The settings' questions: the software device, and the time of day's environment maps from the texture
-// libraries.
+// The settings' questions: the device, and the time of day's environment maps from the texture libraries.
 class StageSettingsHost final : public SettingsHost {
 public:
-    bool IsSoftwareDevice() const override { return true; }
+    bool IsSoftwareDevice() const override {
+        const Device* device = Device::GetCurrent();
+        return device == nullptr || device->IsSoftware();
+    }
     void SetSkyTimeOfDay(int32_t index) override { SetSceneSkyTimeOfDay(index); }
     Resource* GetCubeTexture(const std::string& path) override { return ::GetCubeTexture(path); }
     Resource* GetTexture(const std::string& path) override { return ::GetTexture(path, false); }
@@ -129,7 +147,7 @@ struct SampleStage::Parts {
 };
 
 std::unique_ptr<SampleStage> SampleStage::Create(const std::string& installFolder, const std::string& logFile,
-                                                 std::string& reason) {
+                                                 std::string& reason, StageDevice kind) {
     App& app = App::Get();
     app.OpenLog(logFile.c_str());
     auto parts = std::make_unique<Parts>();
@@ -159,9 +177,11 @@ std::unique_ptr<SampleStage> SampleStage::Create(const std::string& installFolde
             context.FlushTransparent();
         }
     };
-    parts->device = GetDeviceBackEnds().software(hooks);
+    parts->device =
+        kind == StageDevice::Hardware ? GetDeviceBackEnds().hardware(hooks) : GetDeviceBackEnds().software(hooks);
     if (parts->device == nullptr || !parts->device->Init(&parts->window, nullptr)) {
-        reason = "the software device does not start";
+        reason =
+            kind == StageDevice::Hardware ? "the hardware device does not start" : "the software device does not start";
         return nullptr;
     }
 
@@ -237,6 +257,11 @@ void SampleStage::Settle() {
     for (int i = 0; i < 3; ++i) {
         Frame();
     }
+}
+
+bool SampleStage::StartWalkthrough(int32_t timeOfDay) {
+    App::Get().GetSettings()->SetTimeOfDay(timeOfDay);
+    return parts->viewWindow.ShowRealtimeSettings() && scene->StartRealtime();
 }
 
 Platform::Image SampleStage::Render(const Vec3& eye, const Vec3& target, int32_t width, int32_t height) {

@@ -15,12 +15,16 @@ class View;
 
 namespace Samples {
 
+// The device the stage draws with: the software device (the default, and what the build uses) or the
+// hardware device, for a look at a garden as both draw it.
+enum class StageDevice { Software, Hardware };
+
 class SampleStage {
 public:
     // The stage over the install folder (the one holding "data"), logging into the log file; null, with
-    // the reason, when the window system or the software device does not start.
+    // the reason, when the window system or the device does not start.
     static std::unique_ptr<SampleStage> Create(const std::string& installFolder, const std::string& logFile,
-                                               std::string& reason);
+                                               std::string& reason, StageDevice device = StageDevice::Software);
     ~SampleStage();
     SampleStage(const SampleStage&) = delete;
     SampleStage& operator=(const SampleStage&) = delete;
@@ -41,7 +45,9 @@ public:
     void Frame(float seconds = 0.04f);
     // Frames until the terrain has rebuilt under new objects and the objects follow it.
     void Settle();
-    // The scene drawn from the eye towards the target on the software device, the sky's colour behind it.
+    // The walkthrough at the time of day, its lighting built first; false when it does not start.
+    bool StartWalkthrough(int32_t timeOfDay);
+    // The scene drawn from the eye towards the target on the stage's device, the sky's colour behind it.
     Platform::Image Render(const Vec3& eye, const Vec3& target, int32_t width, int32_t height);
 
 private:

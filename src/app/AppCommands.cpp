@@ -13,21 +13,35 @@
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
 #include "core/StringTable.h"
+#include "core/Website.h"
+#include "document/FileDialogs.h"
 #include "document/Scene.h"
 #include "document/View.h"
 #include "objects/landscape/RegionOrderCommand.h"
+#include "objects/landscape/Terrain.h"
+#include "platform/BitmapFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Help.h"
 #include "platform/PrintJob.h"
+#include "platform/Screenshot.h"
 #include "platform/Shell.h"
+#include "platform/System.h"
 #include "platform/Version.h"
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/PrintDialog.h"
 #include "platform/widgets/PrintSetupDialog.h"
 #include "platform/widgets/RecentFileList.h"
+#include "render/TextureLibrary.h"
+#include "ui/EnvironmentSettings.h"
+#include "ui/GardenWizardPages.h"
+#include "ui/IntroDlg.h"
+#include "ui/ProgramSettings.h"
 #include "ui/ShowHideDlg.h"
+#include "ui/SnapSettings.h"
+#include "ui/StyleWizardPages.h"
+#include "ui/TerrainSettings.h"
+#include "ui/WizardDlg.h"
 
-#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -45,12 +59,10 @@ constexpr const char* HelpFolder = "help";
 constexpr int32_t AboutDialog = 200;
 constexpr int32_t AboutVersionControl = 4270;
 
-// Where the maker can be reached: values of the program's machine-wide settings, so that a distributor
-// can change them without a new build.
+// Where the maker can be reached: a value of the program's machine-wide settings, so that a distributor
+// can change it without a new build.
 constexpr const char* SupportContactValue = "SupportContact";
-constexpr const char* WebsiteValue = "Website";
 constexpr const char* DefaultSupportContact = "support@tessaly.example";
-constexpr const char* DefaultWebsite = "https://www.tessaly.example/";
 
 std::string MachineSetting(const char* name, const char* fallback) {
     std::string value;
@@ -59,30 +71,6 @@ std::string MachineSetting(const char* name, const char* fallback) {
         value = fallback;
     }
     return value;
-}
-
-// The address is a setting, so it is only handed to the desktop when it is a web address: anything else
-// (a path, a program, an option of the opener) could make the shell do something the user did not ask.
-bool IsWebAddress(const std::string& address) {
-    return address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0;
-}
-
-// An address on a domain that is reserved for examples names no real site: the built-in one, until a
-// distributor sets the real address.
-bool IsPlaceholderAddress(const std::string& address) {
-    const size_t start = address.find("://");
-    std::string host = address.substr(start == std::string::npos ? 0 : start + 3);
-    host = host.substr(0, host.find_first_of("/:?#"));
-    for (char& c : host) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    for (const char* reserved : {".example", ".invalid", ".test", "example.com", "example.org", "example.net"}) {
-        const std::string suffix = reserved;
-        if (host.size() >= suffix.size() && host.compare(host.size() - suffix.size(), suffix.size(), suffix) == 0) {
-            return true;
-        }
-    }
-    return false;
 }
 
 class AboutBox final : public Platform::Dialog {
@@ -146,6 +134,33 @@ private:
     Platform::PrintOptions options;
 };
 
+// The wallpaper takes the view's frame as printing captures it, written as a PNG into the user's data
+// folder, where the desktop can read it for as long as it shows it.
+class WallpaperWriter final : public ViewPrinter {
+public:
+    bool ShowPrintDialog() override { return true; }
+    void PrintPage(const Platform::Bitmap& frame) override {
+        const std::string folder = Platform::UserDataFolder();
+        if (folder.empty() || !Platform::MakeFolders(folder, 0700)) {
+            App::Get().Log("AppWin: no folder for the wallpaper");
+            return;
+        }
+        const std::string candidate = folder + "wallpaper.png";
+        if (Platform::WritePng(frame, candidate)) {
+            path = candidate;
+        } else {
+            App::Get().Log("AppWin: the wallpaper could not be written to %s", candidate.c_str());
+        }
+    }
+    std::string path; // empty until the picture is written
+};
+
+constexpr int32_t ScreenSaverQuestionString = 3509;
+constexpr int32_t ScreenSaverFailedString = 3510;
+constexpr int32_t WallpaperFailedString = 3511;
+// The garden wizard replaces the garden: the save question first.
+constexpr int32_t EraseForWizardString = 3502;
+
 } // namespace
 
 struct AppWin::CommandHandler {
@@ -162,7 +177,10 @@ const AppWin::CommandHandler* AppWin::FindHandler(int32_t id) {
         {Save, Save, &AppWin::OnFileCommand},
         {SaveAs, SaveAs, &AppWin::OnFileCommand},
         {OpenSample, OpenSample, &AppWin::OnFileCommand},
+        {WelcomeMenu, WelcomeMenu, &AppWin::OnFileCommand},
+        {PondWizard, GardenWizard, &AppWin::OnFileCommand},
         {PrintSetup, PrintSetup, &AppWin::OnFileCommand},
+        {PrintScreenShot, PrintScreenShot, &AppWin::OnFileCommand},
         {Print, Print, &AppWin::OnViewCommand},
         {FirstRecentFile, LastRecentFile, &AppWin::OpenRecentFile},
         {Exit, Exit, &AppWin::OnFileCommand},
@@ -179,8 +197,13 @@ const AppWin::CommandHandler* AppWin::FindHandler(int32_t id) {
         {ToolCommands::AddTreeEditor, ToolCommands::AddTreeEditor, &AppWin::OnToolCommand},
         {ToolCommands::Move, ToolCommands::Orbit, &AppWin::OnToolCommand},
         {Dimensions, AngleSnap, &AppWin::OnSettingsCommand},
+        {SnapSettingsMenu, SnapSettingsMenu, &AppWin::OnSettingsCommand},
+        {Wallpaper, TerrainSettingsMenu, &AppWin::OnSettingsCommand},
+        {ProgramSettingsMenu, ProgramSettingsMenu, &AppWin::OnSettingsCommand},
+        {EnvironmentSettingsMenu, EnvironmentSettingsMenu, &AppWin::OnSettingsCommand},
         {TopDown, Walkthrough, &AppWin::OnViewCommand},
         {ShowHide, ShowHide, &AppWin::OnViewCommand},
+        {CreateMovie, CreateMovie, &AppWin::OnViewCommand},
         {ToolCommands::ZoomToSelection, ToolCommands::ZoomToSelection, &AppWin::OnViewCommand},
         {FirstCategoryCommand, FirstCategoryCommand + CategoryCount - 1, &AppWin::OnViewCommand},
         {HelpContents, HelpContents, &AppWin::OnHelpCommand},
@@ -253,11 +276,106 @@ void AppWin::OnFileCommand(int32_t id) {
             AddRecentFile(scene.GetPath());
         }
         break;
+    case MenuCommands::WelcomeMenu:
+        ShowWelcome();
+        break;
+    case MenuCommands::PondWizard:
+    case MenuCommands::HouseWizard:
+        if (!scene.IsRealtime()) {
+            RunStyleWizard(id == MenuCommands::PondWizard);
+        }
+        break;
+    case MenuCommands::GardenWizard:
+        if (!scene.IsRealtime() && scene.QuerySaveModified(EraseForWizardString)) {
+            RunGardenWizard();
+        }
+        break;
     case MenuCommands::PrintSetup:
         Platform::ShowPrintSetup(this, printer);
         break;
+    case MenuCommands::PrintScreenShot:
+        if (!scene.IsRealtime()) {
+            PrintSavedScreenShot();
+        }
+        break;
     case MenuCommands::Exit:
         Post(Platform::MessageKind::Close);
+        break;
+    default:
+        break;
+    }
+}
+
+void AppWin::RunStyleWizard(bool pond) {
+    constexpr int32_t PondHelp = 154;
+    constexpr int32_t HouseHelp = 153;
+    WizardDlg frame(WizardDlg::TemplateId, this, pond ? PondHelp : HouseHelp);
+    PondWelcomePage pondWelcome(&frame);
+    PondStylePage pondStyle(&frame);
+    PondFinishPage pondFinish(&frame);
+    HouseWelcomePage houseWelcome(&frame);
+    HouseStylePage houseStyle(&frame);
+    HouseFinishPage houseFinish(&frame);
+    WizardPage* chosen[3] = {&houseWelcome, &houseStyle, &houseFinish};
+    if (pond) {
+        chosen[0] = &pondWelcome;
+        chosen[1] = &pondStyle;
+        chosen[2] = &pondFinish;
+    }
+    for (WizardPage* page : chosen) {
+        frame.AddPage(*page, page->GetTemplateId());
+    }
+    frame.RunModal();
+    if (viewport != nullptr) {
+        viewport->redrawRequested = true;
+    }
+}
+
+void AppWin::RunGardenWizard() {
+    constexpr int32_t GardenHelp = 155;
+    WizardDlg frame(WizardDlg::TemplateId, this, GardenHelp);
+    GardenWelcomePage welcome(&frame);
+    LotSizePage lot(&frame);
+    GardenPondStylePage pond(&frame);
+    GardenHouseStylePage house(&frame);
+    FenceStylePage fence(&frame);
+    PlacementPage placement(&frame);
+    GardenFinishPage finish(&frame);
+    for (WizardPage* page :
+         std::initializer_list<WizardPage*>{&welcome, &lot, &pond, &house, &fence, &placement, &finish}) {
+        frame.AddPage(*page, page->GetTemplateId());
+    }
+    if (frame.RunModal() == WizardDlg::FinishResult) {
+        UpdateUI();
+    }
+    if (viewport != nullptr) {
+        viewport->redrawRequested = true;
+    }
+}
+
+void AppWin::ShowWelcome() {
+    int result = IntroDlg::NoArea;
+    {
+        IntroDlg intro(this);
+        result = intro.RunModal();
+    }
+    // Each choice runs as its command would from the menu, with the command's own checks.
+    switch (result) {
+    case 0:
+    case IntroDlg::OpenSampleArea:
+        ExecuteCommand(MenuCommands::OpenSample);
+        break;
+    case IntroDlg::GardenWizardArea:
+        ExecuteCommand(MenuCommands::GardenWizard);
+        break;
+    case IntroDlg::NewGardenArea:
+        ExecuteCommand(MenuCommands::New);
+        break;
+    case IntroDlg::ExitArea:
+        Post(Platform::MessageKind::Close);
+        break;
+    case IntroDlg::OpenSavedArea:
+        ExecuteCommand(MenuCommands::Open);
         break;
     default:
         break;
@@ -352,6 +470,54 @@ void AppWin::OnSettingsCommand(int32_t id) {
             viewport->redrawRequested = true;
         }
         break;
+    case MenuCommands::Wallpaper: {
+        WallpaperWriter writer;
+        if (view != nullptr) {
+            view->Print(writer);
+        }
+        if (writer.path.empty() || !Platform::SetDesktopWallpaper(writer.path)) {
+            App::Get().ShowPrompt(WallpaperFailedString, nullptr, PromptFlags::Ok | PromptFlags::IconWarning);
+        }
+        break;
+    }
+    case MenuCommands::ScreenSaver:
+        // No desktop lets a program make a movie its screen saver: after the question, the user learns so.
+        if (App::Get().ShowPrompt(ScreenSaverQuestionString, nullptr, PromptFlags::YesNo | PromptFlags::IconQuestion) ==
+            PromptResult::Yes) {
+            App::Get().ShowPrompt(ScreenSaverFailedString, nullptr, PromptFlags::Ok | PromptFlags::IconWarning);
+        }
+        break;
+    case MenuCommands::EnvironmentSettingsMenu: {
+        EnvironmentSettings dialog(this);
+        dialog.RunModal();
+        break;
+    }
+    case MenuCommands::TerrainSettingsMenu: {
+        Scene& scene = *Scene::Get();
+        auto* terrain = static_cast<Terrain*>(scene.GetTerrain());
+        if (terrain == nullptr) {
+            break;
+        }
+        const Texture* current = terrain->GetGroundTexture();
+        TerrainSettings dialog(this, current != nullptr ? current->GetName() : std::string(Terrain::DefaultTexture));
+        if (dialog.RunModal() == Platform::DialogResult::Ok) {
+            terrain->SetTexture(GetTexture(dialog.GetFile(), false));
+            scene.SetModified(true);
+        }
+        break;
+    }
+    case MenuCommands::SnapSettingsMenu:
+    case MenuCommands::ProgramSettingsMenu: {
+        const int result =
+            id == MenuCommands::SnapSettingsMenu ? SnapSettings(this).RunModal() : ProgramSettings(this).RunModal();
+        if (result == Platform::DialogResult::Ok) {
+            UpdateUI();
+        }
+        if (viewport != nullptr) {
+            viewport->redrawRequested = true;
+        }
+        break;
+    }
     default:
         break;
     }
@@ -383,6 +549,9 @@ void AppWin::OnViewCommand(int32_t id) {
         view->Print(framePrinter);
         break;
     }
+    case MenuCommands::CreateMovie:
+        StartMovie();
+        break;
     case MenuCommands::ShowHide: {
         ShowHideDlg dialog(this);
         if (dialog.RunModal() == Platform::DialogResult::Ok) {
@@ -396,6 +565,42 @@ void AppWin::OnViewCommand(int32_t id) {
     default:
         break;
     }
+}
+
+void AppWin::PrintSavedScreenShot() {
+    std::string path;
+    if (!ScreenshotOpenDialog(path, this)) {
+        return;
+    }
+    const std::unique_ptr<Platform::Bitmap> shot = Platform::LoadBitmapFile(Platform::HostPath(path));
+    if (shot == nullptr || shot->IsEmpty()) {
+        App::Get().ErrorBox(StringId::ErrorOpening, path.c_str());
+        return;
+    }
+    const size_t separator = path.find_last_of("/\\");
+    FramePrinter shotPrinter(*this, printer, separator == std::string::npos ? path : path.substr(separator + 1));
+    if (shotPrinter.ShowPrintDialog()) {
+        shotPrinter.PrintPage(*shot);
+    }
+}
+
+void AppWin::StartMovie() {
+    Scene* scene = Scene::Get();
+    if (scene == nullptr || scene->IsRealtime()) {
+        return;
+    }
+    bool hasCamera = false;
+    for (const Object* object : scene->GetObjectList().GetObjects()) {
+        hasCamera = hasCamera || object->IsKindOf(ClassIds::RealtimeCamera);
+    }
+    if (!hasCamera) {
+        if (App::Get().ShowPrompt(StringId::MovieNeedsCamera, nullptr,
+                                  PromptFlags::YesNo | PromptFlags::IconQuestion) == PromptResult::Yes) {
+            scene->SetToolOf(ClassIds::AddRealtimeCameraTool);
+        }
+        return;
+    }
+    App::Get().Log("AppWin: a movie needs the realtime camera paths, which this build does not play");
 }
 
 void AppWin::OnHelpCommand(int32_t id) {
@@ -422,7 +627,7 @@ void AppWin::OnHelpCommand(int32_t id) {
         break;
     }
     case MenuCommands::Website: {
-        const std::string address = MachineSetting(WebsiteValue, DefaultWebsite);
+        const std::string address = GetWebsiteAddress();
         if (!IsWebAddress(address) || IsPlaceholderAddress(address)) {
             App::Get().Log("AppWin: the website setting \"%s\" is no address to open", address.c_str());
             App::Get().ShowPrompt(WebsiteUnsetString, nullptr, PromptFlags::IconInformation);

@@ -436,7 +436,8 @@ bool App::InitInstance(int argc, char** argv) {
     if (!documentPath.empty()) {
         parts.scene->Open(documentPath);
     } else if (GetSettings() != nullptr && GetSettings()->IsShowIntro()) {
-        parts.mainWindow->Post(Platform::MessageKind::Command, WelcomeCommand);
+        // The screen shades the garden, so it waits until the view shows it.
+        parts.mainWindow->PostAfterFirstFrame(WelcomeCommand);
     }
     return true;
 }

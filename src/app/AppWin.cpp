@@ -27,6 +27,7 @@
 #include "ui/InterfaceText.h"
 #include "ui/PanelColumn.h"
 #include "ui/PropDlg.h"
+#include "ui/RealtimeSettings.h"
 #include "ui/SkinBitmap.h"
 #include "ui/StatusBar.h"
 #include "ui/TabBar.h"
@@ -496,17 +497,25 @@ bool AppWin::ShowRealtimeSettings() {
     Settings* settings = App::Get().GetSettings();
     Scene* scene = Scene::Get();
     if (settings == nullptr || scene == nullptr) {
-        return true;
+        return false;
     }
-    int32_t position = 0;
+    std::vector<ScreenSize> modes;
+    if (viewport != nullptr && viewport->GetDevice() != nullptr) {
+        modes = viewport->GetDevice()->GetFullscreenModes();
+    }
+    std::vector<Object*> cameras;
     for (Object* object : scene->GetObjectList().GetObjects()) {
-        if (auto* camera = dynamic_cast<RealtimeCamera*>(object)) {
-            camera->SetPlaying(position == settings->rtCameraIndex);
-            ++position;
+        if (dynamic_cast<RealtimeCamera*>(object) != nullptr) {
+            cameras.push_back(object);
         }
     }
-    if (settings->rtCameraIndex < 0 || settings->rtCameraIndex >= position) {
-        settings->rtCameraEnabled = false;
+    RealtimeSettings dialog(this, modes, cameras);
+    if (dialog.RunModal() != Platform::DialogResult::Ok) {
+        return false;
+    }
+    // The chosen camera's path plays; every other one stands still.
+    for (size_t position = 0; position < cameras.size(); ++position) {
+        static_cast<RealtimeCamera*>(cameras[position])->SetPlaying(int(position) == dialog.GetCameraIndex());
     }
     return true;
 }
@@ -617,7 +626,25 @@ void AppWin::OnMenuHelp(int32_t) { OnHelp(true); }
 
 bool AppWin::CanRunFrame() const { return IsCreated() && !IsMinimized() && App::Get().IsAppActive(); }
 
-bool AppWin::RenderIfDirty() { return viewport != nullptr && viewport->RenderIfDirty(); }
+bool AppWin::RenderIfDirty() {
+    const bool rendered = viewport != nullptr && viewport->RenderIfDirty();
+    if (rendered && !firstFramePresented) {
+        firstFramePresented = true;
+        for (const int32_t command : afterFirstFrame) {
+            Post(Platform::MessageKind::Command, command);
+        }
+        afterFirstFrame.clear();
+    }
+    return rendered;
+}
+
+void AppWin::PostAfterFirstFrame(int32_t commandId) {
+    if (firstFramePresented) {
+        Post(Platform::MessageKind::Command, commandId);
+    } else {
+        afterFirstFrame.push_back(commandId);
+    }
+}
 
 void AppWin::OnSize(Platform::Size) {
     backgroundStale = true;

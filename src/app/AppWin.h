@@ -92,6 +92,8 @@ public:
     // Shows a notice (a string id with its argument) once the message loop runs again: for answers that
     // come while the loop is translating system events.
     void PostNotice(int32_t stringId, const std::string& argument);
+    // Posts the command once the view has presented its first frame (at once when it has already).
+    void PostAfterFirstFrame(int32_t commandId);
     // The text the status bar shows now.
     std::string GetStatusText() const;
     // The bars, for the layout's users and for tests.
@@ -110,8 +112,7 @@ public:
     // The title, the tool prompt, the tool buttons, the Undo and Redo texts, the ticks and the enabling
     // of both menus, as the document stands.
     void UpdateUI() override;
-    // The walkthrough starts with the stored settings, the camera path at "RTCameraIndex" among the
-    // scene's cameras playing.
+    // The walkthrough settings; on OK the chosen camera's path plays and the walkthrough may start.
     bool ShowRealtimeSettings() override;
 
     // App::FrameHost
@@ -173,9 +174,19 @@ private:
     void OnViewCommand(int32_t id);
     void OnHelpCommand(int32_t id);
     void OpenRecentFile(int32_t id);
+    // Prints a screen shot that a walkthrough saved, chosen in an open dialog.
+    void PrintSavedScreenShot();
+    // Records a movie along a realtime camera path; offers to place a camera when there is none.
+    void StartMovie();
     // Shows the tool bar of a category tab (1900 to 1904) and hides the other four.
     void SelectCategory(int32_t commandId);
     void ShowAbout();
+    // The welcome screen, and the command its choice stands for.
+    void ShowWelcome();
+    // The pond or the house wizard.
+    void RunStyleWizard(bool pond);
+    // The garden wizard, after the save question.
+    void RunGardenWizard();
     struct CommandHandler;
     static const CommandHandler* FindHandler(int32_t commandId);
 
@@ -203,6 +214,8 @@ private:
     // Notices waiting for the loop: a string id and its argument.
     std::vector<std::pair<int32_t, std::string>> pendingNotices;
     bool backgroundStale = true;
+    bool firstFramePresented = false;
+    std::vector<int32_t> afterFirstFrame;
     Platform::Bitmap background;
     View* view = nullptr; // an engine object, owned by the App's table
     std::unique_ptr<Viewport> viewport;

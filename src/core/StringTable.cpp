@@ -35,6 +35,7 @@ constexpr Entry s_strings[] = {
                                "a newer, 3D-capable video card."},
     {StringId::DirectXRequired, "DirectX version 9.0c or above is required for this program. Please install the "
                                 "latest version of DirectX."},
+    {StringId::MovieProgress, "Rendering frame %d of %d, press ESC to abort"},
     {StringId::LogFailed, "The program's log could not be kept: %s.\nThe program goes on without it."},
     {StringId::SettingsNotSaved, "The program's settings could not be saved in %s.\nChanges to them last only until "
                                  "the program ends."},

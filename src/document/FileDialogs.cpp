@@ -32,14 +32,15 @@ bool RunDialog(const Platform::FileDialogOptions& options, std::string& path, Pl
     return chosen;
 }
 
-// A save dialog that starts in a remembered folder, at first the given folder below the install folder.
-bool RememberingSaveDialog(std::string& folder, const char* firstFolder, const std::string& kindName,
-                           const char* extension, std::string& path, Platform::Window* parent) {
+// A dialog that starts in a remembered folder, at first the given folder below the install folder.
+bool RememberingDialog(Platform::FileDialogKind kind, std::string& folder, const char* firstFolder,
+                       const std::string& kindName, const char* extension, std::string& path,
+                       Platform::Window* parent) {
     if (folder.empty()) {
         folder = InstallFolder() + firstFolder;
         MakeDirectories(folder);
     }
-    const auto options = MakeFileDialogOptions(Platform::FileDialogKind::Save, kindName, extension, folder);
+    const auto options = MakeFileDialogOptions(kind, kindName, extension, folder);
     if (!RunDialog(options, path, parent)) {
         return false;
     }
@@ -116,10 +117,16 @@ bool StyleFileDialog(std::string& path, Platform::Window* parent, const std::str
 }
 
 bool ScreenshotDialog(std::string& path, Platform::Window* parent) {
-    return RememberingSaveDialog(s_screenshotFolder, "Screen Shots\\", DocumentString(DocumentStringId::BitmapFiles),
-                                 ".bmp", path, parent);
+    return RememberingDialog(Platform::FileDialogKind::Save, s_screenshotFolder, "Screen Shots\\",
+                             DocumentString(DocumentStringId::BitmapFiles), ".bmp", path, parent);
+}
+
+bool ScreenshotOpenDialog(std::string& path, Platform::Window* parent) {
+    return RememberingDialog(Platform::FileDialogKind::Open, s_screenshotFolder, "Screen Shots\\",
+                             DocumentString(DocumentStringId::BitmapFiles), ".bmp", path, parent);
 }
 
 bool ModelFileDialog(std::string& path, Platform::Window* parent) {
-    return RememberingSaveDialog(s_modelFolder, "data\\tree\\", "Model files", ".qvm", path, parent);
+    return RememberingDialog(Platform::FileDialogKind::Save, s_modelFolder, "data\\tree\\", "Model files", ".qvm", path,
+                             parent);
 }

@@ -31,4 +31,6 @@ bool StyleFileDialog(std::string& path, Platform::Window* parent, const std::str
 // Screen shots and models start in the folder of the previous choice, at first a folder of their own
 // below the install folder (made when missing).
 bool ScreenshotDialog(std::string& path, Platform::Window* parent = nullptr);
+// Chooses a screen shot to open, from the same remembered folder.
+bool ScreenshotOpenDialog(std::string& path, Platform::Window* parent = nullptr);
 bool ModelFileDialog(std::string& path, Platform::Window* parent = nullptr);

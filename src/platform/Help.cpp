@@ -17,25 +17,6 @@ bool IsNameCharacter(char c, bool allowDot) {
            (allowDot && c == '.');
 }
 
-// A host path as the path of a file: URL. Letters, digits, "-._~" and the separators stand as they
-// are; every other byte (spaces, '#', '?', '%', non-ASCII) is percent-encoded so that it stays part of
-// the path.
-std::string EncodeUrlPath(std::string_view path) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : path) {
-        if (IsNameCharacter(c, true) || c == '~' || c == '/') {
-            encoded += c;
-        } else {
-            const auto byte = static_cast<unsigned char>(c);
-            encoded += '%';
-            encoded += digits[byte >> 4];
-            encoded += digits[byte & 15];
-        }
-    }
-    return encoded;
-}
-
 } // namespace
 
 HelpBook::HelpBook(std::string helpFolder) : folder(std::move(helpFolder)) {
@@ -133,7 +114,7 @@ bool HelpBook::Open(std::string_view page) const {
 
 std::string HelpBook::MakeUrl(std::string_view page) const {
     const size_t hash = page.find('#');
-    std::string url = "file://" + EncodeUrlPath(folder + "/" + std::string(page.substr(0, hash)));
+    std::string url = FileUrl(folder + "/" + std::string(page.substr(0, hash)));
     if (hash != std::string_view::npos) {
         url += page.substr(hash);
     }

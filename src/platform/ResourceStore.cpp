@@ -50,6 +50,7 @@ constexpr StyleName s_styleNames[] = {
     {"border", WindowStyle::Border},
     {"clientedge", WindowStyle::ClientEdge},
     {"caption", WindowStyle::Caption},
+    {"borderless", WindowStyle::Popup},
     {"resizable", WindowStyle::Resizable},
     {"group", WindowStyle::Group},
     {"tabstop", WindowStyle::TabStop},

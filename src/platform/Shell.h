@@ -31,4 +31,13 @@ struct MailMessage {
 // done and returns true when it reports that the mail was handed over.
 bool ComposeMail(const MailMessage& mail);
 
+// A host path as a file: URL. Letters, digits, "-._~" and the separators stand as they are; every other
+// byte (spaces, '#', '?', '%', non-ASCII) is percent-encoded so that it stays part of the path.
+std::string FileUrl(std::string_view absolutePath);
+
+// Asks the desktop to make a picture (an absolute path of a PNG file) the desktop's background, through
+// the desktop portal's wallpaper service; the desktop shows its own preview, in which the user confirms.
+// Waits for the helper (gdbus, found on PATH) and returns true when the portal took the request.
+bool SetDesktopWallpaper(const std::string& picturePath);
+
 } // namespace Platform

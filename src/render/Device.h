@@ -101,6 +101,11 @@ public:
     // Switches presentation between a window and the full screen; every switch resets the device.
     virtual void SetFullscreen(bool on);
     virtual bool IsSoftware() const { return false; }
+    // The sample count that anti-aliasing would use, 0 when the device cannot anti-alias.
+    virtual int32_t ChooseMultisample(bool windowed) const {
+        (void)windowed;
+        return 0;
+    }
     // Sets the viewport to the size of the render target and applies it.
     virtual void SetViewportSize(int32_t width, int32_t height);
 

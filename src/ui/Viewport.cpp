@@ -3,6 +3,7 @@
 
 #include "core/App.h"
 #include "core/Control.h"
+#include "document/Scene.h"
 #include "document/View.h"
 #include "platform/Canvas.h"
 #include "platform/Cursor.h"
@@ -203,7 +204,10 @@ void Viewport::RenderView(const Transform& viewTransform, const Matrix& projecti
     }
     device->EndScene(context);
     device->Present();
-    // The movie recorder's end of recording is checked here once the walkthrough records movies.
+    // A movie being recorded takes the frame just shown, and ends the walkthrough after its last.
+    if (Scene* current = Scene::Get(); current != nullptr && scene != nullptr) {
+        current->CheckMovieFinished();
+    }
 }
 
 void Viewport::OnDeviceCheck() {

@@ -46,8 +46,10 @@
 #include "objects/landscape/Slope.h"
 #include "objects/landscape/Text.h"
 #include "objects/landscape/Tree.h"
+#include "platform/BitmapFile.h"
 #include "platform/Font.h"
 #include "platform/Help.h"
+#include "platform/ImageFile.h"
 #include "platform/Input.h"
 #include "platform/ResourceStore.h"
 #include "platform/TestDriver.h"
@@ -57,6 +59,7 @@
 #include "platform/widgets/FileDialog.h"
 #include "platform/widgets/PrintDialog.h"
 #include "platform/widgets/RecentFileList.h"
+#include "platform/widgets/Widget.h"
 #include "render/Device.h"
 #include "support/FakeProgram.h"
 #include "support/ScratchFolder.h"
@@ -74,6 +77,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -485,14 +489,21 @@ TEST_F(MainWindowTest, PrintReachesTheViewWhichAsksForThePrinterOutsideTheWalkth
     scene->StopRealtime();
 }
 
-TEST_F(MainWindowTest, TheWalkthroughCommandStartsTheWalkthroughWithTheStoredSettings) {
+// The walkthrough starts after its settings dialog: Cancel keeps the garden in the editor, OK starts
+// the walk (without a camera path the user walks).
+TEST_F(MainWindowTest, TheWalkthroughCommandStartsTheWalkthroughAfterItsSettings) {
     Settings* settings = App::Get().GetSettings();
     settings->shadowQuality = 0;
-    settings->rtCameraEnabled = true; // no camera path to play: the user walks
+    settings->rtCameraEnabled = true;
     window->UpdateUI();
     EXPECT_FALSE(MainItem(MenuCommands::Walkthrough).disabled);
-    EXPECT_TRUE(window->ExecuteCommand(MenuCommands::Walkthrough));
-    EXPECT_TRUE(scene->IsRealtime());
+    for (const int answer : {Platform::DialogResult::Cancel, Platform::DialogResult::Ok}) {
+        Platform::SetDialogObserver([answer](Platform::Dialog& shown) {
+            shown.Send(Platform::MessageKind::Command, answer, Platform::Notify::Clicked);
+        });
+        EXPECT_TRUE(window->ExecuteCommand(MenuCommands::Walkthrough));
+        EXPECT_EQ(answer == Platform::DialogResult::Ok, scene->IsRealtime()) << answer;
+    }
     EXPECT_FALSE(settings->rtCameraEnabled);
     scene->StopRealtime();
 }
@@ -500,7 +511,7 @@ TEST_F(MainWindowTest, TheWalkthroughCommandStartsTheWalkthroughWithTheStoredSet
 TEST_F(MainWindowTest, CommandsWithoutTheirPartStayGreyed) {
     window->UpdateUI();
     // Tools, dialogs and help that the program does not have.
-    for (int32_t command : {1204, 1303, 1404, 3141, MenuCommands::WelcomeMenu}) {
+    for (int32_t command : {1204, 1303}) {
         EXPECT_TRUE(MainItem(command).disabled) << command;
         EXPECT_FALSE(window->ExecuteCommand(command)) << command;
     }
@@ -883,3 +894,153 @@ TEST_F(MainWindowTest, EachAddCommandMakesItsToolAndItsPanelCurrent) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, CreateMovieWithoutACameraOffersToPlaceOne) {
+    prompter.answer = PromptResult::No;
+    ASSERT_TRUE(window->ExecuteCommand(MenuCommands::CreateMovie));
+    ASSERT_EQ(prompter.texts.size(), 1u);
+    EXPECT_NE(prompter.texts[0].find("Movies require a realtime camera"), std::string::npos) << prompter.texts[0];
+    EXPECT_EQ(scene->IsRecordingMovie(), false);
+}
+
+TEST_F(MainWindowTest, PrintScreenShotPrintsTheChosenBitmapThroughThePrintJob) {
+    const std::string path = scratch + "/shot.bmp";
+    Platform::Bitmap shot(8, 6);
+    ASSERT_TRUE(Platform::SaveBitmapFile(path, shot));
+    int printDialogs = 0;
+    Platform::SetDialogObserver([path, &printDialogs](Platform::Dialog& shown) {
+        if (dynamic_cast<Platform::FileDialog*>(&shown) != nullptr) {
+            Platform::TestDriver::TypeText(path);
+            Platform::TestDriver::KeyDown(Platform::Key::Enter);
+        } else if (shown.GetItem(Platform::PrintDialog::CopiesEdit) != nullptr) {
+            ++printDialogs;
+            Platform::TestDriver::KeyDown(Platform::Key::Enter);
+        }
+    });
+    FakeProgram lp("lp");
+    // One printer, from a stand-in print service; lp's stand-in puts PATH back when it goes.
+    const std::string tools = scratch + "/bin";
+    std::filesystem::create_directories(tools);
+    std::ofstream(tools + "/lpstat") << "#!/bin/sh\nif [ \"$1\" = -e ]; then echo Office; "
+                                        "else echo 'system default destination: Office'; fi\n";
+    std::filesystem::permissions(tools + "/lpstat", std::filesystem::perms::owner_all);
+    setenv("PATH", (tools + ":" + std::getenv("PATH")).c_str(), 1);
+    ASSERT_TRUE(window->ExecuteCommand(MenuCommands::PrintScreenShot));
+    Pump(); // the main window is active again after the dialogs
+    EXPECT_EQ(printDialogs, 1);
+    const std::vector<std::string> arguments = lp.Arguments();
+    ASSERT_FALSE(arguments.empty());
+    EXPECT_NE(std::find(arguments.begin(), arguments.end(), "shot.bmp"), arguments.end());
+
+    // A file that is no bitmap is reported, and nothing is printed.
+    const std::string bad = scratch + "/bad.bmp";
+    std::ofstream(bad) << "not a bitmap";
+    Platform::SetDialogObserver([bad](Platform::Dialog& shown) {
+        if (dynamic_cast<Platform::FileDialog*>(&shown) != nullptr) {
+            Platform::TestDriver::TypeText(bad);
+            Platform::TestDriver::KeyDown(Platform::Key::Enter);
+        }
+    });
+    prompter.texts.clear();
+    window->ExecuteCommand(MenuCommands::PrintScreenShot);
+    Pump();
+    EXPECT_EQ(printDialogs, 1);
+    ASSERT_EQ(prompter.texts.size(), 1u);
+    EXPECT_NE(prompter.texts[0].find("Error opening"), std::string::npos) << prompter.texts[0];
+}
+
+} // namespace
+// The welcome screen's choice runs as its command: the sample and saved-garden cards open the file
+// dialog, the empty-garden card asks the save question of New, the link and Escape do nothing.
+TEST_F(MainWindowTest, TheWelcomeScreensChoiceRunsItsCommand) {
+    EXPECT_TRUE(window->IsCommandAvailable(MenuCommands::WelcomeMenu));
+    struct Case {
+        int result;
+        bool modified;
+        int fileDialogs;
+        bool asksToSave;
+    };
+    const Case cases[] = {{0, false, 1, false}, {1, false, 1, false}, {6, false, 1, false}, {4, true, 0, false},
+                          {-1, true, 0, false}, {3, true, 0, true},   {1, true, 0, true}};
+    for (const Case& c : cases) {
+        scene->SetModified(c.modified);
+        prompter.texts.clear();
+        prompter.answer = PromptResult::Cancel;
+        int fileDialogs = 0;
+        Platform::SetDialogObserver([&](Platform::Dialog& shown) {
+            if (dynamic_cast<Platform::FileDialog*>(&shown) != nullptr) {
+                ++fileDialogs;
+            }
+            shown.EndDialog(dynamic_cast<Platform::FileDialog*>(&shown) != nullptr ? Platform::DialogResult::Cancel
+                                                                                   : c.result);
+        });
+        ASSERT_TRUE(window->ExecuteCommand(MenuCommands::WelcomeMenu));
+        EXPECT_EQ(c.fileDialogs, fileDialogs) << c.result;
+        const bool asked = std::any_of(prompter.texts.begin(), prompter.texts.end(),
+                                       [](const std::string& text) { return text.find("save") != std::string::npos; });
+        EXPECT_EQ(c.asksToSave, asked) << c.result;
+        // A cancelled question keeps the garden.
+        EXPECT_EQ(c.modified, scene->IsModified()) << c.result;
+    }
+}
+
+// The settings commands that have their dialogs or their answers are available.
+TEST_F(MainWindowTest, TheSettingsCommandsAreAvailable) {
+    for (const int32_t command :
+         {MenuCommands::SnapSettingsMenu, MenuCommands::ProgramSettingsMenu, MenuCommands::Wallpaper,
+          MenuCommands::ScreenSaver, MenuCommands::WelcomeMenu, MenuCommands::TerrainSettingsMenu}) {
+        EXPECT_TRUE(window->IsCommandAvailable(command)) << command;
+    }
+}
+
+// No desktop lets a program set a movie as its screen saver: the command asks first, then says so.
+TEST_F(MainWindowTest, TheScreenSaverCommandConfirmsAndThenSaysItCannot) {
+    prompter.answer = PromptResult::No;
+    window->ExecuteCommand(MenuCommands::ScreenSaver);
+    ASSERT_EQ(1u, prompter.texts.size());
+    EXPECT_NE(std::string::npos, prompter.texts[0].find("screen saver to play a movie"));
+    prompter.texts.clear();
+    prompter.answer = PromptResult::Yes;
+    window->ExecuteCommand(MenuCommands::ScreenSaver);
+    ASSERT_EQ(2u, prompter.texts.size());
+    EXPECT_EQ("Unable to set screen saver", prompter.texts[1]);
+}
+
+// The wallpaper is the view's frame as a PNG in the user's data folder, handed to the desktop portal by
+// an argument vector; a helper that fails is reported.
+TEST_F(MainWindowTest, TheWallpaperIsTheViewsFrameHandedToTheDesktop) {
+    const char* oldData = std::getenv("XDG_DATA_HOME");
+    const std::string savedData = oldData != nullptr ? oldData : "";
+    setenv("XDG_DATA_HOME", scratch.c_str(), 1);
+    window->GetView()->Update();
+    {
+        FakeProgram gdbus("gdbus");
+        window->ExecuteCommand(MenuCommands::Wallpaper);
+        const std::vector<std::string> arguments = gdbus.Arguments();
+        const std::string picture = scratch + "/Tessaly/Quillmere/wallpaper.png";
+        ASSERT_EQ(11u, arguments.size());
+        EXPECT_EQ("org.freedesktop.portal.Wallpaper.SetWallpaperURI", arguments[7]);
+        EXPECT_EQ("file://" + picture, arguments[9]);
+        EXPECT_NE(std::string::npos, arguments[10].find("'set-on': <'background'>"));
+        const std::string bytes = ReadWholeFile(picture);
+        Platform::Image written;
+        ASSERT_TRUE(Platform::DecodeImage(
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), picture, written));
+        const Rect client = window->GetView()->GetClientRect();
+        EXPECT_EQ(client.right - client.left, written.width);
+        EXPECT_EQ(client.bottom - client.top, written.height);
+        EXPECT_TRUE(prompter.texts.empty());
+    }
+    {
+        FakeProgram gdbus("gdbus", 1);
+        window->ExecuteCommand(MenuCommands::Wallpaper);
+        ASSERT_EQ(1u, prompter.texts.size());
+        EXPECT_EQ("Unable to set wallpaper", prompter.texts[0]);
+    }
+    setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+    if (oldData == nullptr) {
+        unsetenv("XDG_DATA_HOME");
+    }
+}

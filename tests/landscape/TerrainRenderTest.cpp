@@ -153,6 +153,29 @@ TEST_F(TerrainRenderTest, ManyRoughTilesAllDrawWhileBuffersRecycle) {
     }
 }
 
+// In the editing views the software device draws a rough tile coarser where even its finest cells would
+// cover less than a pixel on the screen, whichever way they face; the test camera looks along z, so the
+// cells count by their upright faces. On a larger screen, or on the hardware device, full detail stays.
+TEST_F(TerrainRenderTest, SoftwareEditingViewDrawsSubPixelCellsCoarser) {
+    Roughen(5, 5);
+    terrain->RebuildDirty();
+    ASSERT_EQ(terrain->GetTile(5, 5).detailClass, 2);
+    struct Case {
+        int32_t width, height;
+        bool software;
+        uint8_t level;
+    };
+    // At 640 x 480 a full cell (6 units) covers 0.64 x 0.48 pixels and one of level 1 (12 units) under
+    // 2 x 2; one of level 0 (48 units) would cover 5 x 4. At 64 x 48 even that is under 2 x 2.
+    for (Case c : {Case{6400, 4800, true, 2}, Case{640, 480, true, 1}, Case{64, 48, true, 0}, Case{640, 480, false, 2},
+                   Case{64, 48, false, 2}}) {
+        device->software = c.software;
+        device->SetViewportSize(c.width, c.height);
+        RenderFrame();
+        EXPECT_EQ(terrain->GetTile(5, 5).wantedLevel, c.level) << c.width << (c.software ? " software" : " hardware");
+    }
+}
+
 TEST_F(TerrainRenderTest, WalkthroughLevelsFollowTheEyeDistance) {
     Roughen(5, 5);
     terrain->RebuildDirty();

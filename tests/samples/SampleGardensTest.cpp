@@ -7,8 +7,11 @@
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 
+#include "core/App.h"
+#include "core/Settings.h"
 #include "document/Scene.h"
 #include "document/View.h"
+#include "objects/ambient/RealtimeCamera.h"
 #include "platform/Bitmap.h"
 #include "platform/Screenshot.h"
 
@@ -16,8 +19,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -27,11 +32,30 @@ std::string SamplePath(const Samples::SampleGarden& garden) {
     return BuildPath(std::string(Samples::SampleFolder) + "/" + garden.name + Samples::SampleExtension);
 }
 
+// Whether the line reports the texture after the last of a numbered sequence (an effect's frames
+// "splash00.tga", "splash01.tga" ...), which the sequence's loader asks for to find where it ends.
+bool IsSequenceEnd(const std::string& line) {
+    static const std::regex missing("Texture (.*[^0-9])([0-9]{2})(\\.[a-z]+) not found, loading default");
+    std::smatch match;
+    if (!std::regex_search(line, match, missing)) {
+        return false;
+    }
+    const int number = std::stoi(match[2].str());
+    char previous[8];
+    std::snprintf(previous, sizeof(previous), "%02d", number - 1);
+    std::string path = match[1].str() + previous + match[3].str();
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return number > 0 && std::filesystem::exists(BuildPath(path));
+}
+
 // The log's lines that report something wrong: a warning, an error, or a file that is not there.
 std::vector<std::string> TroubleLines(const std::string& log) {
     std::vector<std::string> out;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
+        if (IsSequenceEnd(line)) {
+            continue;
+        }
         std::string lower = line;
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
         for (const char* word : {"warning", "error", "not found", "cannot", "failed", "missing"}) {
@@ -116,6 +140,28 @@ TEST_P(SampleGardensTest, OpensCleanlyDrawsAndSavesTheSameDocument) {
     const std::string shipped = WithHandlesInOrder(ReadWholeFile(path));
     EXPECT_TRUE(saved == shipped) << "the save of " << garden.name << " differs";
     EXPECT_GT(saved.size(), 1000u);
+
+    // The walkthrough at the garden's own time of day: its lighting builds and its water runs.
+    // It flies the garden's camera path, which shows its water.
+    ASSERT_TRUE(stage->StartWalkthrough(App::Get().GetSettings()->GetTimeOfDayIndex()));
+    RealtimeCamera* camera = nullptr;
+    for (Object* object : scene.GetObjectList().GetObjects()) {
+        if (object->IsKindOf(RealtimeCamera::ClassId)) {
+            camera = static_cast<RealtimeCamera*>(object);
+        }
+    }
+    ASSERT_NE(camera, nullptr) << garden.name << " has a camera path";
+    EXPECT_TRUE(camera->IsPlaying());
+    stage->Frame();
+    const Vec3 start = camera->GetEye();
+    for (int i = 0; i < 50; ++i) {
+        stage->Frame();
+    }
+    EXPECT_GT(camera->GetEye().Distance(start), 10.0f) << "the camera flies its path";
+    const Platform::Image walk = stage->Render(camera->GetEye(), camera->GetLookAt(), 320, 240);
+    ASSERT_EQ(walk.width, 320);
+    Platform::WritePng(Platform::Bitmap(walk), scratch.Path() + "/walkthrough.png");
+    scene.StopRealtime();
 
     const std::string written = ReadWholeFile(log).substr(before);
     const std::vector<std::string> trouble = TroubleLines(written);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -34,6 +35,49 @@ int32_t ViewMode() {
 
 // Squared eye distances within which levels 2 and 1 are drawn in the walkthrough.
 constexpr float LevelDistanceSquared[TileLevelCount] = {0.0f, 810000.0f, 360000.0f};
+
+// The most pixels a square of that side can cover on a screen of that size near any corner of the box at
+// its middle height, whichever way it faces: a small patch of area A with unit normal n covers
+// A |n . (Ayz, Azx, Axy)| on the screen, where Ayz, Azx and Axy are what squares of unit area upright
+// along z, lying flat and upright along x cover, so at most A times the length of that vector. So a mound's
+// side turned to the eye counts as much as flat ground seen from above. Infinite where a corner lies at or
+// behind the eye, where nothing can be said.
+float LargestCellArea(const Matrix& viewProj, const BoundingBox& box, float side, float width, float height) {
+    const Matrix& m = viewProj;
+    const float y = 0.5f * (box.min.y + box.max.y);
+    struct Point {
+        float x, y;
+        bool valid;
+    };
+    auto screen = [&](const Vec3& p) {
+        const float w = p.x * m._14 + p.y * m._24 + p.z * m._34 + m._44;
+        if (!(w > 1e-3f)) {
+            return Point{0.0f, 0.0f, false};
+        }
+        const float cx = p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41;
+        const float cy = p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42;
+        return Point{0.5f * width * cx / w, 0.5f * height * cy / w, true};
+    };
+    auto area = [](const Point& o, const Point& u, const Point& v) {
+        return std::fabs((u.x - o.x) * (v.y - o.y) - (v.x - o.x) * (u.y - o.y));
+    };
+    float largest = 0.0f;
+    for (int corner = 0; corner < 4; ++corner) {
+        const Vec3 at((corner & 1) ? box.max.x : box.min.x, y, (corner & 2) ? box.max.z : box.min.z);
+        const Point p = screen(at);
+        const Point alongX = screen(at + Vec3(side, 0, 0));
+        const Point alongY = screen(at + Vec3(0, side, 0));
+        const Point alongZ = screen(at + Vec3(0, 0, side));
+        if (!p.valid || !alongX.valid || !alongY.valid || !alongZ.valid) {
+            return std::numeric_limits<float>::infinity();
+        }
+        const float flat = area(p, alongX, alongZ);
+        const float facingZ = area(p, alongX, alongY);
+        const float facingX = area(p, alongZ, alongY);
+        largest = std::max(largest, std::sqrt(flat * flat + facingZ * facingZ + facingX * facingX));
+    }
+    return largest;
+}
 
 template <class Buffer> void Fill(Buffer& buffer, const void* data, size_t bytes) {
     void* bits = nullptr;
@@ -206,6 +250,22 @@ void Terrain::UpdateTileLevel(RenderContext* context, int32_t tx, int32_t ty) {
         float d2 = context->GetCameraPos().DistanceSquared(box.GetCenter());
         while (wanted > 0 && d2 >= LevelDistanceSquared[wanted]) {
             --wanted;
+        }
+    } else if (context != nullptr && wanted > 0) {
+        // The software device pays for every triangle, and a tile whose finest cells cover less than a pixel
+        // on the screen shows nothing that a coarser level would not: such a tile drops a level while the
+        // coarser level's cells still cover less than two by two pixels. Picking reads the heights
+        // themselves and keeps every detail.
+        const Device* device = Device::GetCurrent();
+        const DeviceViewport* viewport = device != nullptr ? &device->GetViewport() : nullptr;
+        if (device != nullptr && device->IsSoftware() && viewport->width > 0 && viewport->height > 0) {
+            const BoundingBox ground(Vec3(box.min.x, bounds.min.y, box.min.z),
+                                     Vec3(box.max.x, bounds.max.y, box.max.z));
+            const Matrix viewProj = context->GetView() * context->GetProjection();
+            while (wanted > 0 && LargestCellArea(viewProj, ground, CellSize * float(TileLevelStep[size_t(wanted - 1)]),
+                                                 float(viewport->width), float(viewport->height)) < 4.0f) {
+                --wanted;
+            }
         }
     }
     tile.wantedLevel = static_cast<uint8_t>(wanted);

@@ -108,7 +108,11 @@ bool Dialog::Begin(Window* owner) {
     Rect screen = GetScreenRect();
     at.x = std::clamp(at.x, screen.left, std::max(screen.left, screen.right - size.width));
     at.y = std::clamp(at.y, screen.top, std::max(screen.top, screen.bottom - size.height));
-    uint32_t style = (dialogTemplate.style & ~WindowStyle::Visible) | WindowStyle::Caption;
+    // A dialog has the desktop's frame and title unless its template asks for a bare popup.
+    uint32_t style = dialogTemplate.style & ~WindowStyle::Visible;
+    if (!(style & WindowStyle::Popup)) {
+        style |= WindowStyle::Caption;
+    }
     return CreateTopLevel(owner, Rect::FromSize(at, size), style, dialogTemplate.caption);
 }
 

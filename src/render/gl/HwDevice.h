@@ -60,7 +60,7 @@ public:
     void Present() override;
 
     // 4 when the context offers four samples, else 2 when it offers two, else 0.
-    int32_t ChooseMultisample(bool windowed) const;
+    int32_t ChooseMultisample(bool windowed) const override;
     int32_t GetMultisampleCount() const { return multisampleCount; }
 
     DeviceResult CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t vertexFormat, MemoryPool pool,

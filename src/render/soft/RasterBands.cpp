@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -224,6 +225,10 @@ private:
     __m128 smallDy[3];
     float smallOriginX = 0.0f;
     float smallOriginY = 0.0f;
+    // Where 1 / w is the same at every vertex, its reciprocal in every lane, worked out once: each span
+    // would divide by the very same value.
+    bool smallLinear = false;
+    __m128 smallW;
 #endif
 };
 
@@ -243,14 +248,12 @@ SamplerLevel ChooseLevel(const BaseSampler& stage, const ClipVertex& a, const Cl
     int level = last;
     if (std::fabs(s) >= 1e-6) {
         const double t = areas.High();
-        // The ratio of texel area to pixel area; every level down divides it by 4.
+        // The ratio of texel area to pixel area in whole texels, r, is divided by 4 for every level down while
+        // it is at least 3: the level is the number of k with r >= 3 * 4^k, that is 0 below 3 and otherwise
+        // one more than the highest k with 4^k <= r / 3 (whole), which the highest set bit of r / 3 gives.
         const double ratio = std::fabs(t / s);
-        std::uint64_t r = ratio < 1e18 ? std::uint64_t(static_cast<std::int64_t>(ratio)) : std::uint64_t{1} << 60;
-        level = 0;
-        while (r >= 3 && level < last) {
-            r >>= 2;
-            ++level;
-        }
+        const std::uint64_t r = ratio < 1e18 ? std::uint64_t(static_cast<std::int64_t>(ratio)) : std::uint64_t{1} << 60;
+        level = r < 3 ? 0 : std::min(last, (int(std::bit_width(r / 3)) - 1) / 2 + 1);
     }
     return stage.levels[std::max(level, 0)];
 }
@@ -319,8 +322,12 @@ void BandTriangle<F>::Draw(const ClipVertex& a, const ClipVertex& b, const ClipV
     if (!ChooseMipLevel(a, b, c)) {
         return;
     }
-    samplers.lightmap = setup.stage1;
-    samplers.mask = setup.stage2;
+    if constexpr (P.lightmap) {
+        samplers.lightmap = setup.stage1;
+    }
+    if constexpr (P.mask) {
+        samplers.mask = setup.stage2;
+    }
 #if QM_SOFT_SSE2
     if (how == TriangleSetup::Fitting && IsSmall(a, b, c)) {
         SetUpSmallPlanes(a, b, c);
@@ -538,6 +545,10 @@ void BandTriangle<F>::SetUpSmallPlanes(const ClipVertex& a, const ClipVertex& b,
     const __m128 x1 = _mm_set1_ps(ex1), y1 = _mm_set1_ps(ey1), x2 = _mm_set1_ps(ex2), y2 = _mm_set1_ps(ey2);
     smallOriginX = a.x;
     smallOriginY = a.y;
+    smallLinear = a.w == b.w && a.w == c.w;
+    if (smallLinear) {
+        smallW = _mm_div_ps(_mm_set1_ps(1.0f), _mm_set1_ps(a.w));
+    }
     auto plane = [&](int i) {
         const __m128 d1 = _mm_sub_ps(vb[i], va[i]);
         const __m128 d2 = _mm_sub_ps(vc[i], va[i]);
@@ -581,13 +592,19 @@ template <SpanFiller F> void BandTriangle<F>::DrawSmallSpan(int first, int last,
     const __m128 count = _mm_set1_ps(float(n));
     const __m128 end = _mm_add_ps(start, _mm_mul_ps(smallDx[0], count));
     // (1 / q at the start, 1 / q at the end) in the lanes of u and v, in one division.
-    const __m128 qs = _mm_shuffle_ps(start, end, _MM_SHUFFLE(1, 1, 1, 1));
-    const __m128 w = _mm_div_ps(_mm_set1_ps(1.0f), qs);
+    const __m128 w =
+        smallLinear ? smallW : _mm_div_ps(_mm_set1_ps(1.0f), _mm_shuffle_ps(start, end, _MM_SHUFFLE(1, 1, 1, 1)));
+    // The steps divide by the pixel count. A power of two divides exactly as its reciprocal multiplies
+    // (both round the same quotient), and most spans here are one or two pixels long.
+    const bool powerOfTwo = (n & (n - 1)) == 0;
+    const __m128 reciprocal =
+        _mm_castsi128_ps(_mm_set1_epi32(powerOfTwo ? (127 - __builtin_ctz(unsigned(n))) << 23 : 0));
     const __m128 texelScale = _mm_set1_ps(4096.0f);
     // (u, v) at the start in the low lanes, at the end in the high lanes, in texels with 12 fraction bits.
     auto coordinates = [&](__m128 from, __m128 to) {
         const __m128 uv = _mm_mul_ps(_mm_shuffle_ps(from, to, _MM_SHUFFLE(3, 2, 3, 2)), w);
-        const __m128 steps = _mm_div_ps(_mm_mul_ps(_mm_sub_ps(_mm_movehl_ps(uv, uv), uv), texelScale), count);
+        const __m128 difference = _mm_mul_ps(_mm_sub_ps(_mm_movehl_ps(uv, uv), uv), texelScale);
+        const __m128 steps = powerOfTwo ? _mm_mul_ps(difference, reciprocal) : _mm_div_ps(difference, count);
         alignas(16) std::int32_t values[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(values),
                         _mm_unpacklo_epi64(_mm_cvtps_epi32(_mm_mul_ps(uv, texelScale)), _mm_cvtps_epi32(steps)));

@@ -301,7 +301,12 @@ void SoftwareRaster::DrawStoredTriangles(const ClipVertex* stored, std::uint32_t
     Recording& r = *recording;
     r.StartBands(state.width, state.height);
     const std::uint32_t setup = CurrentSetup();
-    r.triangles.reserve(r.triangles.size() + size_t(count));
+    // Room for the batch, growing by doubling: reserving the exact size batch after batch would copy the
+    // whole list again for every batch of the frame's first draw.
+    const size_t wanted = r.triangles.size() + size_t(count);
+    if (r.triangles.capacity() < wanted) {
+        r.triangles.reserve(std::max(wanted, 2 * r.triangles.capacity()));
+    }
     const int height = state.height;
     for (int i = 0; i < count; ++i) {
         const ClipVertex& a = stored[triangles[i][0]];

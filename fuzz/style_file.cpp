@@ -1,0 +1,77 @@
+// Fuzz target: pond and house style files over arbitrary bytes. The bytes are a style file in a data
+// folder of the target's own; the style loader reads it all or nothing, the wizards' centring takes the
+// box of its outlines, and the placement map turns the outlines into pixel polygons with bounds that
+// must never overflow. Seeds: the shipped styles (fuzz/make_seeds.py).
+#include "core/App.h"
+#include "core/ClassIds.h"
+#include "core/ClassRegistry.h"
+#include "core/DataFileSystem.h"
+#include "document/Object.h"
+#include "objects/ambient/AmbientClasses.h"
+#include "objects/buildings/BuildingClasses.h"
+#include "objects/landscape/LandscapeClasses.h"
+#include "objects/water/WaterClasses.h"
+#include "ui/LotPlacementMap.h"
+#include "ui/StyleFile.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string MakeDataFolder() {
+    char folder[] = "/tmp/qm-fuzz-style-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        std::abort();
+    }
+    std::filesystem::create_directories(std::string(folder) + "/data/pond");
+    return folder;
+}
+
+} // namespace
+
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool s_ready = [] {
+        App::Get().CreateLibraries();
+        App::Get().SetCurrentTime(1);
+        RegisterLandscapeClasses();
+        RegisterAmbientClasses();
+        RegisterWaterClasses();
+        RegisterBuildingClasses();
+        ClassRegistry::Get().InitClasses();
+        return true;
+    }();
+    (void)s_ready;
+    static const std::string s_folder = MakeDataFolder();
+    static const std::unique_ptr<DataFileSystem> s_files = [] {
+        DataFileSystem::Options options;
+        options.installFolder = s_folder;
+        return std::make_unique<DataFileSystem>(options);
+    }();
+    std::ofstream(s_folder + "/data/pond/fuzz.sty", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+
+    std::vector<Object*> objects;
+    if (LoadStyleFile("data\\pond\\fuzz.sty", objects)) {
+        BoundingBox box;
+        if (GetShapeBounds(objects, ClassIds::Pond, ClassIds::Stream, box)) {
+            MoveStyleObjects(objects, Vec3{1344, 0, 1344}.Subtract(box.GetCenter()));
+        }
+        DestroyStyleObjects(objects);
+    }
+    // The map reads the same file for both symbols.
+    LotPlacementMap map;
+    map.SetPondStyle("data\\pond\\fuzz.sty");
+    map.SetHouseStyle("data\\pond\\fuzz.sty");
+    (void)map.SymbolAt({0, 0});
+    (void)map.Clamp(LotPlacementMap::PondSymbol, {10, 10});
+    App::Get().FlushDeletes();
+    return 0;
+}

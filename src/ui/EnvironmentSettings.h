@@ -1,0 +1,68 @@
+// The environment settings: the time of day with a picture of its sky, and the walkthrough's ambient
+// sound, sound volume, wind and wildlife. Cancel changes nothing.
+#pragma once
+
+#include "ui/PreviewPicture.h"
+#include "ui/SkinDialog.h"
+#include "ui/SkinSlider.h"
+
+#include <string>
+#include <vector>
+
+class EnvironmentSettings : public SkinDialog {
+public:
+    explicit EnvironmentSettings(Platform::Window* parent);
+    ~EnvironmentSettings() override;
+
+    int RunModal() { return SkinDialog::RunModal(parent); }
+
+    // The combo box's entries: "None", "Default", the ambient sound files, and a stored value that is
+    // none of them as the last entry (so that OK without a change keeps it); the entry of the stored
+    // value.
+    static std::vector<std::string> SoundEntries(const std::vector<std::string>& list, const std::string& stored,
+                                                 int& storedIndex);
+    // The shown name of an entry: the file name without folder and extension.
+    static std::string EntryName(const std::string& entry);
+    // "None", "Low", "Medium", "High"; empty for other levels.
+    static const char* LevelWord(int level);
+    // The sound the chosen entry plays: the time of day's own for "Default", none for "None".
+    std::string GetChosenSound() const;
+    const SkinSlider& GetSlider(int32_t id) const;
+
+    static constexpr int32_t TemplateId = 2068;
+    static constexpr int32_t HelpTopic = 83;
+    static constexpr int32_t FirstTimeId = 4228;
+    static constexpr int32_t SkyId = 4229;
+    static constexpr int32_t VolumeId = 4231;
+    static constexpr int32_t SoundListId = 4232;
+    static constexpr int32_t VolumeLabelId = 4233;
+    static constexpr int32_t WindId = 4234;
+    static constexpr int32_t WindLabelId = 4235;
+    static constexpr int32_t WildlifeId = 4236;
+    static constexpr int32_t WildlifeLabelId = 4237;
+    static constexpr int32_t PlayId = 3;
+    static constexpr int32_t StopId = 4;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(Platform::DataExchange& dx) override;
+    bool OnCommand(int32_t id, int32_t code, Platform::WindowId source) override;
+    int64_t OnMessage(const Platform::Message& message) override;
+    void OnOK() override;
+
+private:
+    void Refresh();
+    void PlaceSlider(SkinSlider& slider, int32_t placeholderId, int32_t maximum);
+
+    Platform::Window* parent;
+    std::vector<std::string> entries;
+    int timeOfDay = 1;
+    int volume = 100;
+    int wind = 2;
+    int wildlife = 2;
+    int soundIndex = 1;
+    TexturePreviewPicture sky{PreviewPicture::LargeFrame};
+    SkinSlider volumeSlider;
+    SkinSlider windSlider;
+    SkinSlider wildlifeSlider;
+};

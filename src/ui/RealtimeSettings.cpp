@@ -1,0 +1,148 @@
+// The realtime walkthrough settings.
+#include "ui/RealtimeSettings.h"
+
+#include "core/App.h"
+#include "core/Settings.h"
+#include "core/StringTable.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/Widget.h"
+#include "ui/SkinCheckbox.h"
+
+#include <algorithm>
+#include <cstdio>
+
+RealtimeSettings::RealtimeSettings(Platform::Window* owner, std::vector<ScreenSize> deviceModes,
+                                   std::vector<Object*> gardenCameras)
+    : SkinDialog(TemplateId, HelpTopic), parent(owner), modes(std::move(deviceModes)),
+      cameras(std::move(gardenCameras)) {}
+
+RealtimeSettings::~RealtimeSettings() { Destroy(); }
+
+int RealtimeSettings::ChooseCameraIndex(int stored, int cameraCount) {
+    if (stored >= 0 && stored < cameraCount) {
+        return stored;
+    }
+    return cameraCount > 0 ? 0 : -1;
+}
+
+int RealtimeSettings::ChooseModeIndex(const std::vector<ScreenSize>& list, int width, int height) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].width == width && list[i].height == height) {
+            return int(i);
+        }
+    }
+    return 0;
+}
+
+void RealtimeSettings::PlaceSlider(SkinSlider& slider, int32_t placeholderId, int32_t maximum) {
+    Platform::Window* placeholder = GetItem(placeholderId);
+    if (placeholder == nullptr) {
+        return;
+    }
+    const Platform::Rect rect = placeholder->GetRectInParent();
+    placeholder->Show(Platform::ShowMode::Hide);
+    placeholder->Enable(false);
+    placeholder->SetControlId(placeholderId + 1000);
+    slider.Create(*this, rect, placeholderId, true);
+    slider.SetMaximum(std::max(maximum, 0));
+}
+
+bool RealtimeSettings::OnInitDialog() {
+    if (const Settings* settings = App::Get().GetSettings()) {
+        cameraControl = settings->rtCameraEnabled ? 1 : 0;
+        inverted = settings->IsRTViewInverted();
+        resolution = ChooseModeIndex(modes, settings->fullScreenRes[0], settings->fullScreenRes[1]);
+        shadow = std::clamp(settings->shadowQuality, 0, ShadowLevels - 1);
+        cameraIndex = ChooseCameraIndex(settings->rtCameraIndex, int(cameras.size()));
+    }
+    PlaceSlider(resolutionSlider, ResolutionId, int(modes.size()) - 1);
+    PlaceSlider(shadowSlider, ShadowId, ShadowLevels - 1);
+    if (auto* list = dynamic_cast<Platform::ComboBox*>(GetItem(CameraListId))) {
+        for (size_t i = 0; i < cameras.size(); ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Camera %zu", i + 1);
+            list->AddString(name);
+        }
+    }
+    if (cameras.empty()) {
+        cameraControl = 0;
+        if (Platform::Window* automatic = GetItem(AutomaticId)) {
+            automatic->Enable(false);
+        }
+    }
+    UpdateData(false);
+    Refresh();
+    return true;
+}
+
+void RealtimeSettings::DoDataExchange(Platform::DataExchange& dx) {
+    DDX_SkinRadio(dx, ManualId, cameraControl);
+    Platform::ExchangeSelection(dx, CameraListId, cameraIndex);
+    DDX_SkinCheckbox(dx, InvertId, inverted);
+    DDX_SkinSlider(dx, ResolutionId, resolution);
+    DDX_SkinSlider(dx, ShadowId, shadow);
+}
+
+void RealtimeSettings::Refresh() {
+    if (cameraIndex < 0) {
+        cameraControl = 0;
+        UpdateData(false);
+    }
+    const bool automatic = cameraControl == 1;
+    for (const int32_t id : {CameraListId, CameraLabelId}) {
+        if (Platform::Window* control = GetItem(id)) {
+            control->Show(automatic ? Platform::ShowMode::Show : Platform::ShowMode::Hide);
+        }
+    }
+    if (Platform::Window* invert = GetItem(InvertId)) {
+        invert->Show(automatic ? Platform::ShowMode::Hide : Platform::ShowMode::Show);
+    }
+    char text[32] = "";
+    if (resolution >= 0 && size_t(resolution) < modes.size()) {
+        std::snprintf(text, sizeof text, "%d x %d", modes[size_t(resolution)].width, modes[size_t(resolution)].height);
+    }
+    SetItemText(ResolutionLabelId, text);
+    SetItemText(ShadowLabelId, LoadString(FirstShadowString + std::clamp(shadow, 0, ShadowLevels - 1)));
+}
+
+bool RealtimeSettings::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {
+    if ((code == Platform::Notify::Clicked && (id == ManualId || id == AutomaticId)) ||
+        (id == CameraListId && code == Platform::Notify::SelectionChanged)) {
+        UpdateData(true);
+        Refresh();
+        return true;
+    }
+    return SkinDialog::OnCommand(id, code, source);
+}
+
+int64_t RealtimeSettings::OnMessage(const Platform::Message& message) {
+    if (message.kind == SliderMessage) {
+        UpdateData(true);
+        Refresh();
+        return 0;
+    }
+    return SkinDialog::OnMessage(message);
+}
+
+void RealtimeSettings::OnOK() {
+    if (!UpdateData(true)) {
+        return;
+    }
+    EndDialog(Platform::DialogResult::Ok);
+    Settings* settings = App::Get().GetSettings();
+    if (settings == nullptr) {
+        return;
+    }
+    if (resolution >= 0 && size_t(resolution) < modes.size()) {
+        settings->fullScreenRes[0] = modes[size_t(resolution)].width;
+        settings->fullScreenRes[1] = modes[size_t(resolution)].height;
+    }
+    settings->shadowQuality = shadow;
+    settings->SetRTViewInverted(inverted);
+    settings->rtCameraEnabled = cameraControl == 1;
+    if (cameraIndex < 0) {
+        settings->rtCameraEnabled = false;
+    } else {
+        settings->rtCameraIndex = cameraIndex;
+    }
+}

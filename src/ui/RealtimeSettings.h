@@ -1,0 +1,66 @@
+// The realtime walkthrough settings: manual or automatic camera control (automatic follows one of the
+// garden's realtime cameras), the inverted mouse, the full-screen resolution among the device's modes
+// and the shadow quality. OK starts the walkthrough.
+#pragma once
+
+#include "render/Device.h"
+#include "ui/SkinDialog.h"
+#include "ui/SkinSlider.h"
+
+#include <string>
+#include <vector>
+
+class Object;
+
+class RealtimeSettings : public SkinDialog {
+public:
+    // The display modes are those the device offers; the cameras the garden's realtime cameras, in
+    // scene order.
+    RealtimeSettings(Platform::Window* parent, std::vector<ScreenSize> modes, std::vector<Object*> cameras);
+    ~RealtimeSettings() override;
+
+    int RunModal() { return SkinDialog::RunModal(parent); }
+
+    // The stored camera index when it names a camera, else the first camera, else -1 (none).
+    static int ChooseCameraIndex(int stored, int cameraCount);
+    // The mode equal to the stored resolution, else 0.
+    static int ChooseModeIndex(const std::vector<ScreenSize>& modes, int width, int height);
+    int GetCameraControl() const { return cameraControl; }
+    int GetCameraIndex() const { return cameraIndex; }
+
+    static constexpr int32_t TemplateId = 2016;
+    static constexpr int32_t HelpTopic = 288;
+    static constexpr int32_t ManualId = 4051;
+    static constexpr int32_t AutomaticId = 4050;
+    static constexpr int32_t InvertId = 4052;
+    static constexpr int32_t CameraListId = 4064;
+    static constexpr int32_t CameraLabelId = 4065;
+    static constexpr int32_t ResolutionId = 4262;
+    static constexpr int32_t ResolutionLabelId = 4263;
+    static constexpr int32_t ShadowId = 4258;
+    static constexpr int32_t ShadowLabelId = 4259;
+    static constexpr int32_t FirstShadowString = 1114;
+    static constexpr int32_t ShadowLevels = 4;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(Platform::DataExchange& dx) override;
+    bool OnCommand(int32_t id, int32_t code, Platform::WindowId source) override;
+    int64_t OnMessage(const Platform::Message& message) override;
+    void OnOK() override;
+
+private:
+    void Refresh();
+    void PlaceSlider(SkinSlider& slider, int32_t placeholderId, int32_t maximum);
+
+    Platform::Window* parent;
+    std::vector<ScreenSize> modes;
+    std::vector<Object*> cameras;
+    int cameraControl = 0;
+    int cameraIndex = -1;
+    bool inverted = false;
+    int resolution = 0;
+    int shadow = 2;
+    SkinSlider resolutionSlider;
+    SkinSlider shadowSlider;
+};

@@ -1,0 +1,193 @@
+// The wizard frame.
+#include "ui/WizardDlg.h"
+
+#include "core/App.h"
+#include "core/Prompter.h"
+#include "platform/Font.h"
+#include "platform/widgets/Widget.h"
+#include "ui/WizardPage.h"
+
+#include <algorithm>
+
+namespace {
+
+// The title font: 22 pixels high, bold and italic.
+constexpr const char* TitleFamily = "Trebuchet MS";
+constexpr int TitlePoints = 16;
+
+} // namespace
+
+WizardDlg::WizardDlg(int32_t templateId, Platform::Window* owner, int32_t topic)
+    : SkinDialog(templateId, topic), parent(owner) {}
+
+WizardDlg::~WizardDlg() {
+    // The pages are children of the frame: they go with it, while they still exist.
+    Destroy();
+}
+
+void WizardDlg::AddPage(WizardPage& page, int32_t templateId) {
+    page.templateId = templateId;
+    pages.push_back(&page);
+}
+
+WizardPage* WizardDlg::GetActivePage() const {
+    for (WizardPage* page : pages) {
+        if (page->active) {
+            return page;
+        }
+    }
+    return nullptr;
+}
+
+size_t WizardDlg::IndexOf(const WizardPage& page) const {
+    return size_t(std::find(pages.begin(), pages.end(), &page) - pages.begin());
+}
+
+void WizardDlg::ShowButton(int32_t id, bool show) {
+    if (Platform::Window* button = GetItem(id)) {
+        button->Enable(show);
+        button->Show(show ? Platform::ShowMode::Show : Platform::ShowMode::Hide);
+    }
+}
+
+void WizardDlg::EnableBack(bool enable) {
+    if (Platform::Window* back = GetItem(BackId)) {
+        back->Enable(enable);
+    }
+}
+
+bool WizardDlg::OnInitDialog() {
+    titleFont = Platform::Font::Create(TitleFamily, TitlePoints, Platform::FontWeight::Bold, true);
+    EnableBack(false);
+    const bool single = pages.size() < 2;
+    ShowButton(FinishId, single);
+    ShowButton(NextId, !single);
+    if (!pages.empty()) {
+        ShowPage(*pages.front());
+    }
+    return true;
+}
+
+bool WizardDlg::ShowPage(WizardPage& page) {
+    if (!page.created) {
+        page.owner = this;
+        if (!page.CreateAsChild(*this, {0, 0})) {
+            App::Get().Log("WizardDlg: page %d could not be made", page.templateId);
+            page.owner = nullptr;
+            return false;
+        }
+        page.created = true;
+        if (!page.OnCreated()) {
+            App::Get().Log("WizardDlg: page %d refused to start", page.templateId);
+            page.Destroy();
+            page.created = false;
+            return false;
+        }
+    }
+    if (WizardPage* current = GetActivePage(); current != nullptr && current != &page) {
+        if (!current->OnKillActive()) {
+            return false;
+        }
+        current->Show(Platform::ShowMode::Hide);
+        current->active = false;
+    }
+    page.Enable(true);
+    page.Show(Platform::ShowMode::Show);
+    page.Invalidate();
+    page.Update();
+    page.OnSetActive();
+    page.active = true;
+    return true;
+}
+
+WizardPage* WizardDlg::FindTarget(int32_t target, bool forward) {
+    if (target == -1) {
+        return nullptr;
+    }
+    if (target != 0) {
+        for (WizardPage* page : pages) {
+            if (page->templateId == target) {
+                return page;
+            }
+        }
+        return nullptr;
+    }
+    const WizardPage* current = GetActivePage();
+    if (current == nullptr) {
+        return nullptr;
+    }
+    const size_t index = IndexOf(*current);
+    if (forward) {
+        return index + 1 < pages.size() ? pages[index + 1] : nullptr;
+    }
+    return index > 0 && index < pages.size() ? pages[index - 1] : nullptr;
+}
+
+void WizardDlg::Next() {
+    WizardPage* current = GetActivePage();
+    WizardPage* target = current != nullptr ? FindTarget(current->GetNextPage(), true) : nullptr;
+    if (target == nullptr || !ShowPage(*target)) {
+        return;
+    }
+    const bool last = target == pages.back();
+    ShowButton(NextId, !last);
+    ShowButton(FinishId, last);
+    EnableBack(true);
+}
+
+void WizardDlg::Back() {
+    WizardPage* current = GetActivePage();
+    WizardPage* target = current != nullptr ? FindTarget(current->GetPrevPage(), false) : nullptr;
+    if (target == nullptr || !ShowPage(*target)) {
+        return;
+    }
+    if (target == pages.front()) {
+        EnableBack(false);
+    }
+    ShowButton(NextId, true);
+    ShowButton(FinishId, false);
+}
+
+void WizardDlg::Finish() {
+    if (WizardPage* current = GetActivePage(); current != nullptr && !current->OnKillActive()) {
+        return;
+    }
+    for (WizardPage* page : pages) {
+        if (page->created && !page->OnWizardFinish()) {
+            return;
+        }
+    }
+    UpdateData(true);
+    EndDialog(FinishResult);
+}
+
+void WizardDlg::Cancel() {
+    for (WizardPage* page : pages) {
+        if (page->created && !page->OnQueryCancel()) {
+            return;
+        }
+    }
+    if (App::Get().ShowPrompt(CancelQuestionString, nullptr, PromptFlags::YesNo | PromptFlags::IconQuestion) ==
+        PromptResult::Yes) {
+        EndDialog(Platform::DialogResult::Cancel);
+    }
+}
+
+bool WizardDlg::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {
+    if (code == Platform::Notify::Clicked) {
+        switch (id) {
+        case NextId:
+            Next();
+            return true;
+        case BackId:
+            Back();
+            return true;
+        case FinishId:
+            Finish();
+            return true;
+        default:
+            break;
+        }
+    }
+    return SkinDialog::OnCommand(id, code, source);
+}

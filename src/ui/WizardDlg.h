@@ -1,0 +1,62 @@
+// The frame of the program's wizards: Back, Next, Finish, Cancel and Help under an ordered list of pages
+// (WizardPage), shown one at a time. Next and Finish share one place and are never shown together.
+// The frame ends with FinishResult after a successful Finish and with Cancel after a confirmed Cancel.
+#pragma once
+
+#include "ui/SkinDialog.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Platform {
+class Font;
+}
+class WizardPage;
+
+class WizardDlg : public SkinDialog {
+public:
+    WizardDlg(int32_t templateId, Platform::Window* parent, int32_t helpTopic);
+    ~WizardDlg() override;
+
+    int RunModal() { return SkinDialog::RunModal(parent); }
+
+    // Appends a page (borrowed: it must outlive the frame's window) and sets its template id.
+    void AddPage(WizardPage& page, int32_t templateId);
+    WizardPage* GetPage(size_t index) const { return index < pages.size() ? pages[index] : nullptr; }
+    WizardPage* GetActivePage() const;
+    void SetCaption(const std::string& text) { SetText(text); }
+    void EnableBack(bool enable);
+    Platform::Font* GetTitleFont() const { return titleFont.get(); }
+
+    // Shows a page (made on first use); false when it cannot be made or the active page will not go.
+    bool ShowPage(WizardPage& page);
+    // What the buttons do.
+    void Next();
+    void Back();
+    void Finish();
+    void Cancel();
+
+    static constexpr int32_t TemplateId = 2069;
+    static constexpr int32_t FinishId = 4213;
+    static constexpr int32_t NextId = 4214;
+    static constexpr int32_t BackId = 4215;
+    static constexpr int32_t FinishResult = 4213;
+    static constexpr uint32_t TitleColour = 0x000080; // dark blue
+    static constexpr int32_t CancelQuestionString = 3512;
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(int32_t id, int32_t code, Platform::WindowId source) override;
+    void OnOK() override {}
+    void OnCancel() override { Cancel(); }
+
+private:
+    void ShowButton(int32_t id, bool show);
+    WizardPage* FindTarget(int32_t target, bool forward);
+    size_t IndexOf(const WizardPage& page) const;
+
+    Platform::Window* parent;
+    std::vector<WizardPage*> pages;
+    std::unique_ptr<Platform::Font> titleFont;
+};

@@ -1,0 +1,195 @@
+// The pond wizard over the shipped default style: Finish adds the style's objects as one undoable step,
+// centred in the garden, with the Move tool chosen; a style of another version or one that does not open
+// is refused with its message and adds nothing.
+#include "PanelAppFixture.h"
+
+#include "core/App.h"
+#include "core/ClassIds.h"
+#include "core/Prompter.h"
+#include "document/Scene.h"
+#include "document/Tool.h"
+#include "document/UndoStack.h"
+#include "objects/buildings/BuildingClasses.h"
+#include "objects/water/Pond.h"
+#include "objects/water/WaterClasses.h"
+#include "platform/widgets/Dialog.h"
+#include "support/ScratchFolder.h"
+#include "ui/GardenWizardPages.h"
+#include "ui/LotPlacementMap.h"
+#include "ui/StyleFile.h"
+#include "ui/StyleWizardPages.h"
+#include "ui/WizardDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class NotingPrompter : public Prompter {
+public:
+    int Show(const std::string& text, unsigned) override {
+        texts.push_back(text);
+        return PromptResult::Ok;
+    }
+    std::vector<std::string> texts;
+};
+
+class StyleWizardTest : public PanelAppTest {
+protected:
+    void SetUp() override {
+        PanelAppTest::SetUp();
+        RegisterWaterClasses();
+        RegisterBuildingClasses();
+        App::Get().SetPrompter(&prompter);
+    }
+    void TearDown() override {
+        App::Get().SetPrompter(nullptr);
+        Platform::SetDialogObserver(nullptr);
+        PanelAppTest::TearDown();
+    }
+    // The objects that are not the ground's or the sky's own.
+    size_t ObjectCount() const {
+        size_t count = 0;
+        for (Object* object : scene->GetObjectList().GetObjects()) {
+            count += object->IsKindOf(ClassIds::Pond) || object->IsKindOf(ClassIds::Fountain) ||
+                     object->IsKindOf(ClassIds::Plant);
+        }
+        return count;
+    }
+    NotingPrompter prompter;
+};
+
+TEST_F(StyleWizardTest, TheDefaultPondLandsInTheMiddleOfTheGardenAsOneStep) {
+    const size_t before = ObjectCount();
+    const int32_t undoBefore = App::Get().GetUndoStack().GetUndoIndex();
+    WizardDlg frame(WizardDlg::TemplateId, nullptr, 154);
+    PondWelcomePage welcome(&frame);
+    PondStylePage style(&frame);
+    PondFinishPage finish(&frame);
+    frame.AddPage(welcome, 2076);
+    frame.AddPage(style, 2077);
+    frame.AddPage(finish, 2078);
+    std::string styleFile;
+    Platform::SetDialogObserver([&](Platform::Dialog&) {
+        frame.Next();
+        styleFile = style.GetStyleFile();
+        frame.Next();
+        frame.Finish();
+    });
+    ASSERT_EQ(WizardDlg::FinishResult, frame.RunModal());
+    EXPECT_EQ(DefaultPondStyle, styleFile);
+    EXPECT_TRUE(prompter.texts.empty());
+    scene->FlushQueues(true);
+    // The default pond: the pond, its fountain and three plants.
+    EXPECT_EQ(before + 5, ObjectCount());
+    EXPECT_EQ(undoBefore + 1, App::Get().GetUndoStack().GetUndoIndex());
+    ASSERT_NE(nullptr, scene->GetTool());
+    EXPECT_EQ(ClassIds::MoveTool, scene->GetTool()->GetClassId());
+    std::vector<Object*> added;
+    for (Object* object : scene->GetObjectList().GetObjects()) {
+        if (object->IsKindOf(ClassIds::Pond)) {
+            added.push_back(object);
+        }
+    }
+    BoundingBox box;
+    ASSERT_TRUE(GetShapeBounds(added, ClassIds::Pond, ClassIds::Stream, box));
+    EXPECT_NEAR(1344, box.GetCenter().x, 1);
+    EXPECT_NEAR(1344, box.GetCenter().z, 1);
+    App::Get().Undo();
+    scene->FlushQueues(true);
+    EXPECT_EQ(before, ObjectCount());
+}
+
+TEST_F(StyleWizardTest, AStyleOfAnotherVersionOrMissingLoadsNothing) {
+    ScratchFolder scratch;
+    std::filesystem::create_directories(scratch.Path() + "/data/pond");
+    std::ofstream(scratch.Path() + "/data/pond/old.sty") << "FileVersion=101\n[SceneObjects]=0\n";
+    std::ofstream(scratch.Path() + "/data/pond/bad.sty") << "FileVersion=102\n[SceneObjects]=0\n[Class]=NoSuchThing\n";
+    DataFileSystem::Options options;
+    options.installFolder = scratch.Path();
+    DataFileSystem styles(options);
+    struct Case {
+        const char* path;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"data\\pond\\old.sty", "is not a valid water garden"},
+          Case{"data\\pond\\bad.sty", "is not a valid water garden"}, Case{"data\\pond\\gone.sty", "Error opening"}}) {
+        prompter.texts.clear();
+        std::vector<Object*> objects;
+        EXPECT_FALSE(LoadStyleFile(c.path, objects)) << c.path;
+        EXPECT_TRUE(objects.empty()) << c.path;
+        ASSERT_EQ(1u, prompter.texts.size()) << c.path;
+        EXPECT_NE(std::string::npos, prompter.texts[0].find(c.message)) << prompter.texts[0];
+        EXPECT_NE(std::string::npos, prompter.texts[0].find(c.path)) << prompter.texts[0];
+    }
+}
+
+// The garden wizard with every default: the pond's outline centred at the middle of the garden, the
+// house's a quarter of the way from the front, a fence round the lot, and no step for Undo.
+TEST_F(StyleWizardTest, TheGardenWizardBuildsTheDefaultGarden) {
+    WizardDlg frame(WizardDlg::TemplateId, nullptr, 155);
+    GardenWelcomePage welcome(&frame);
+    LotSizePage lot(&frame);
+    GardenPondStylePage pond(&frame);
+    GardenHouseStylePage house(&frame);
+    FenceStylePage fence(&frame);
+    PlacementPage placement(&frame);
+    GardenFinishPage finish(&frame);
+    for (WizardPage* page :
+         std::initializer_list<WizardPage*>{&welcome, &lot, &pond, &house, &fence, &placement, &finish}) {
+        frame.AddPage(*page, page->GetTemplateId());
+    }
+    Platform::SetDialogObserver([&](Platform::Dialog&) {
+        for (int i = 0; i < 6; ++i) {
+            frame.Next();
+        }
+        frame.Finish();
+    });
+    ASSERT_EQ(WizardDlg::FinishResult, frame.RunModal());
+    EXPECT_TRUE(prompter.texts.empty()) << prompter.texts.front();
+    std::vector<Object*> ponds;
+    std::vector<Object*> buildings;
+    int fences = 0;
+    for (Object* object : scene->GetObjectList().GetObjects()) {
+        if (object->IsKindOf(ClassIds::Pond)) {
+            ponds.push_back(object);
+        } else if (object->IsKindOf(ClassIds::Building)) {
+            buildings.push_back(object);
+        } else if (object->IsKindOf(ClassIds::Fence)) {
+            ++fences;
+        }
+    }
+    BoundingBox box;
+    ASSERT_TRUE(GetShapeBounds(ponds, ClassIds::Pond, ClassIds::Stream, box));
+    EXPECT_NEAR(1344, box.GetCenter().x, 6);
+    EXPECT_NEAR(1344, box.GetCenter().z, 6);
+    ASSERT_TRUE(GetShapeBounds(buildings, ClassIds::Building, ClassIds::Deck, box));
+    EXPECT_NEAR(1344, box.GetCenter().x, 6);
+    EXPECT_NEAR(672, box.GetCenter().z, 6);
+    EXPECT_EQ(1, fences);
+    EXPECT_EQ(-1, App::Get().GetUndoStack().GetUndoIndex());
+}
+
+// The placement map draws the shipped pond's outline around the pond symbol, and grabs it before the
+// fence that lies under it.
+TEST_F(StyleWizardTest, TheMapShowsTheShippedPondAndGrabsItFirst) {
+    Platform::Window owner;
+    ASSERT_TRUE(owner.CreateTopLevel(nullptr, {0, 0, 400, 400}, Platform::WindowStyle::Popup));
+    LotPlacementMap map;
+    ASSERT_TRUE(map.Create(owner, {0, 0, 300, 300}));
+    map.SetLotSize(100, 100);
+    map.SetPondStyle(DefaultPondStyle);
+    EXPECT_TRUE(prompter.texts.empty());
+    EXPECT_FALSE(map.GetBounds(LotPlacementMap::PondSymbol).IsEmpty());
+    EXPECT_NEAR(1344, map.GetPondCentre().x, 20);
+    EXPECT_EQ(LotPlacementMap::PondSymbol, map.SymbolAt({150, 150}));
+    const Platform::Bitmap drawn = map.Compose();
+    EXPECT_EQ(Platform::MakeRgb(127, 187, 255), drawn.GetPixel(150, 140) & 0xFFFFFF);
+    map.Destroy();
+    owner.Destroy();
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+// The movie file writer, read back by the tests' own RIFF reader: streams, rates, counts, the super and
+// standard indexes of every segment, the old index of the first, and every byte of every frame and of
+// the sound track.
+#include "platform/avi/AviWriter.h"
+
+#include "support/AviTestReader.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Platform::AviAudioFormat;
+using Platform::AviLimits;
+using Platform::AviVideoFormat;
+using Platform::AviWriter;
+using namespace AviTest;
+
+std::vector<uint8_t> Frame(int n, uint32_t size) {
+    std::vector<uint8_t> frame(size);
+    for (uint32_t i = 0; i < size; ++i)
+        frame[i] = uint8_t(n * 7 + i * 13);
+    return frame;
+}
+
+TEST(AviWriter, SmallSegmentsReadBackThroughEveryIndex) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("movie.avi");
+    const AviVideoFormat video{16, 8, 25};
+    const AviLimits limits{4096, 8};
+    const int frameCount = 20;
+    std::vector<std::vector<uint8_t>> frames;
+    std::vector<uint8_t> sound(2 * 2500); // 2.5 s of 16-bit mono at 1000 Hz: chunks of 1, 1 and 0.5 s
+    for (size_t i = 0; i < sound.size(); ++i)
+        sound[i] = uint8_t(i * 31 + 5);
+    {
+        std::string error;
+        auto writer = AviWriter::Create(path, video, error, limits);
+        ASSERT_TRUE(writer) << error;
+        for (int n = 0; n < frameCount; ++n) {
+            frames.push_back(Frame(n, video.FrameBytes()));
+            ASSERT_TRUE(writer->WriteFrame(frames.back())) << writer->GetError();
+        }
+        ASSERT_TRUE(writer->WriteAudio(AviAudioFormat{1, 1000, 16}, sound)) << writer->GetError();
+        ASSERT_TRUE(writer->Close()) << writer->GetError();
+        EXPECT_EQ(writer->GetFramesWritten(), frameCount);
+    }
+
+    const AviFile file(path);
+    ASSERT_EQ(file.segments.size(), 4u);
+    EXPECT_EQ(file.segments[0].form, "AVI ");
+    for (size_t s = 1; s < file.segments.size(); ++s)
+        EXPECT_EQ(file.segments[s].form, "AVIX");
+    for (const Segment& segment : file.segments)
+        EXPECT_LT(segment.size + 8u, limits.segmentBytes);
+
+    // The main header: rate, streams, size, and the frames of the first segment.
+    ASSERT_EQ(file.avih.size, 56u);
+    const auto& b = file.bytes;
+    EXPECT_EQ(U32(b, file.avih.data), 40000u);
+    EXPECT_EQ(U32(b, file.avih.data + 24), 2u);
+    EXPECT_EQ(U32(b, file.avih.data + 32), 16u);
+    EXPECT_EQ(U32(b, file.avih.data + 36), 8u);
+    size_t framesInFirst = 0;
+    for (const Chunk& chunk : file.segments[0].movi)
+        framesInFirst += chunk.id == "00db";
+    EXPECT_EQ(U32(b, file.avih.data + 16), framesInFirst);
+    EXPECT_GT(framesInFirst, 0u);
+    EXPECT_LT(framesInFirst, size_t(frameCount));
+    EXPECT_EQ(U32(b, file.dmlh.data), uint32_t(frameCount));
+
+    ASSERT_EQ(file.streams.size(), 2u);
+    const StreamInfo& v = file.streams[0];
+    EXPECT_EQ(Id(b, v.strh.data), "vids");
+    EXPECT_EQ(U32(b, v.strh.data + 20), 1u);  // scale
+    EXPECT_EQ(U32(b, v.strh.data + 24), 25u); // rate
+    EXPECT_EQ(U32(b, v.strh.data + 32), uint32_t(frameCount));
+    ASSERT_EQ(v.strf.size, 40u);
+    EXPECT_EQ(U32(b, v.strf.data + 4), 16u);
+    EXPECT_EQ(U32(b, v.strf.data + 8), 8u); // positive height: bottom row first
+    EXPECT_EQ(U16(b, v.strf.data + 14), 24);
+    EXPECT_EQ(U32(b, v.strf.data + 16), 0u);
+    EXPECT_EQ(U32(b, v.strf.data + 20), video.FrameBytes());
+
+    const StreamInfo& a = file.streams[1];
+    EXPECT_EQ(Id(b, a.strh.data), "auds");
+    EXPECT_EQ(U32(b, a.strh.data + 20), 2u);
+    EXPECT_EQ(U32(b, a.strh.data + 24), 2000u);
+    EXPECT_EQ(U32(b, a.strh.data + 32), 2500u);
+    EXPECT_EQ(U32(b, a.strh.data + 44), 2u); // sample size
+    ASSERT_EQ(a.strf.size, 18u);
+    EXPECT_EQ(U16(b, a.strf.data), 1);
+    EXPECT_EQ(U16(b, a.strf.data + 2), 1);
+    EXPECT_EQ(U32(b, a.strf.data + 4), 1000u);
+    EXPECT_EQ(U32(b, a.strf.data + 8), 2000u);
+    EXPECT_EQ(U16(b, a.strf.data + 12), 2);
+    EXPECT_EQ(U16(b, a.strf.data + 14), 16);
+
+    // Every frame in file order, and again through the indexes; the sound after the video in chunks of
+    // one second.
+    std::vector<std::vector<uint8_t>> inOrder, soundChunks;
+    bool soundBegun = false;
+    for (const Segment& segment : file.segments)
+        for (const Chunk& chunk : segment.movi) {
+            if (chunk.id == "00db") {
+                EXPECT_FALSE(soundBegun);
+                inOrder.push_back(file.Data(chunk.data, chunk.size));
+            } else if (chunk.id == "01wb") {
+                soundBegun = true;
+                soundChunks.push_back(file.Data(chunk.data, chunk.size));
+            } else {
+                EXPECT_TRUE(chunk.id == "ix00" || chunk.id == "ix01") << chunk.id;
+            }
+        }
+    EXPECT_EQ(inOrder, frames);
+    ASSERT_EQ(soundChunks.size(), 3u);
+    EXPECT_EQ(soundChunks[0].size(), 2000u);
+    EXPECT_EQ(soundChunks[2].size(), 1000u);
+    uint64_t duration = 0;
+    EXPECT_EQ(file.ThroughIndexes(v, duration), frames);
+    EXPECT_EQ(duration, uint64_t(frameCount));
+    const auto soundThroughIndex = file.ThroughIndexes(a, duration);
+    EXPECT_EQ(duration, 2500u);
+    std::vector<uint8_t> joined;
+    for (const auto& chunk : soundThroughIndex)
+        joined.insert(joined.end(), chunk.begin(), chunk.end());
+    EXPECT_EQ(joined, sound);
+
+    // The old index lists the first segment's data chunks, from the "movi" of that segment.
+    const Segment& first = file.segments[0];
+    const Chunk* idx1 = nullptr;
+    for (const Chunk& chunk : first.other)
+        if (chunk.id == "idx1")
+            idx1 = &chunk;
+    ASSERT_NE(idx1, nullptr);
+    std::vector<const Chunk*> data;
+    for (const Chunk& chunk : first.movi)
+        if (chunk.id[0] == '0')
+            data.push_back(&chunk);
+    ASSERT_EQ(idx1->size, 16u * data.size());
+    for (size_t e = 0; e < data.size(); ++e) {
+        const size_t entry = idx1->data + 16 * e;
+        EXPECT_EQ(Id(b, entry), data[e]->id);
+        EXPECT_EQ(U32(b, entry + 4), 0x10u);
+        EXPECT_EQ(U32(b, entry + 8), data[e]->data - 8 - first.moviFourCC);
+        EXPECT_EQ(U32(b, entry + 12), data[e]->size);
+    }
+}
+
+TEST(AviWriter, EmptySoundMakesNoSoundStream) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("silent.avi");
+    std::string error;
+    auto writer = AviWriter::Create(path, AviVideoFormat{4, 2, 25}, error);
+    ASSERT_TRUE(writer) << error;
+    ASSERT_TRUE(writer->WriteFrame(Frame(0, 24)));
+    EXPECT_TRUE(writer->WriteAudio(AviAudioFormat{1, 22050, 16}, {}));
+    ASSERT_TRUE(writer->Close());
+    const AviFile file(path);
+    ASSERT_EQ(file.segments.size(), 1u);
+    EXPECT_EQ(file.streams.size(), 1u);
+    EXPECT_EQ(U32(file.bytes, file.avih.data + 24), 1u);
+}
+
+TEST(AviWriter, RefusesWhatItCannotWrite) {
+    ScratchFolder scratch;
+    std::string error;
+    for (const AviVideoFormat& format :
+         {AviVideoFormat{6, 2, 25}, AviVideoFormat{0, 2, 25}, AviVideoFormat{4, 0, 25}}) {
+        EXPECT_FALSE(AviWriter::Create(scratch.File("bad.avi"), format, error)) << format.width << "x" << format.height;
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_FALSE(AviWriter::Create(scratch.File("no/such/folder.avi"), AviVideoFormat{4, 2, 25}, error));
+
+    auto writer = AviWriter::Create(scratch.File("wrong.avi"), AviVideoFormat{4, 2, 25}, error);
+    ASSERT_TRUE(writer);
+    EXPECT_FALSE(writer->WriteFrame(Frame(0, 23)));
+    EXPECT_TRUE(writer->HasFailed());
+    EXPECT_FALSE(writer->WriteFrame(Frame(0, 24))) << "nothing more is written after a failure";
+    EXPECT_FALSE(writer->Close());
+}
+
+} // namespace
