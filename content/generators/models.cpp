@@ -1,7 +1,7 @@
 // The bundled models: the default model that stands in for any missing model file (a bright orange
-// diamond on a post, so a missing model is easy to spot in a garden), the sky box, the editor's camera of
-// the camera paths and the fixture model of the tests (several nodes and materials, a hidden effect node, a
-// wind node, a water surface and a skinned part). All are written with the renderer's own model writer.
+// diamond on a post, so a missing model is easy to spot in a garden), the sky box and the fixture model of the tests
+// (several nodes and materials, a hidden effect node, a wind node, a water surface and a skinned part). All are written
+// with the renderer's own model writer.
 #include "common/Output.h"
 #include "modelkit/Kit.h"
 
@@ -65,22 +65,6 @@ std::vector<uint8_t> DefaultModel() {
     AddDiamond(builder, Vec3(0, 30, 0), 7, 9);
     builder.AddBox(BoundingBox(Vec3(-1.2f, 0, -1.2f), Vec3(1.2f, 21, 1.2f)), Matrix::Identity(), 0.08f, false, true);
     model.GetRoot().AddMesh(builder.CreateMesh(Solid(1.0f, 0.45f, 0.05f, 1.0f), false));
-    return Bytes(model);
-}
-
-// The small camera the editor draws at a camera path's point: a dark body centred on the eye, its lens
-// looking along +Z and a viewfinder on top, in inches.
-std::vector<uint8_t> CameraModel() {
-    Model model("data\\ui\\camera.qvm");
-    model.InitEmpty();
-    model.GetRoot().SetName("camera");
-    MeshBuilder body(WeldMode::Weld);
-    body.AddBox(BoundingBox(Vec3(-5, -4, -7), Vec3(5, 4, 5)), Matrix::Identity(), 0.08f, true, true);
-    body.AddBox(BoundingBox(Vec3(-2, 4, -4), Vec3(2, 6.5f, 1)), Matrix::Identity(), 0.08f, true, true);
-    model.GetRoot().AddMesh(body.CreateMesh(Solid(0.16f, 0.17f, 0.19f, 1.0f), false));
-    MeshBuilder lens(WeldMode::Weld);
-    lens.AddBox(BoundingBox(Vec3(-2.8f, -2.8f, 5), Vec3(2.8f, 2.8f, 10)), Matrix::Identity(), 0.08f, true, true);
-    model.GetRoot().AddMesh(lens.CreateMesh(Solid(0.55f, 0.6f, 0.66f, 1.0f), false));
     return Bytes(model);
 }
 
@@ -217,7 +201,6 @@ int main(int argc, char** argv) {
     App::Get().CreateLibraries();
     out.Save("default/default.qvm", DefaultModel());
     out.Save("skybox/skybox.qvm", SkyboxModel());
-    out.Save("ui/camera.qvm", CameraModel());
     out.Save("test/fixture.qvm", FixtureModel());
     App::Get().DeleteLibraries();
     return out.Finish();

@@ -89,7 +89,7 @@ CreateToolTest::CreateToolTest() {
     }
     TreeEditor::BuildDefaultProps();
     RegisterAmbientClasses();
-    RealtimeCamera::BuildDefaultProps();
+    RealtimeCamera::StaticInit();
     RegisterPanelMakers(0, {RecordToolPanel, nullptr});
     PanelRequests().clear();
     App::Get().GetSettings()->gridSnap = false;

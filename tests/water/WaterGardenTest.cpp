@@ -6,6 +6,7 @@
 
 #include "app/DeviceBackEnds.h"
 #include "core/ClassIds.h"
+#include "objects/ambient/RealtimeCamera.h"
 #include "objects/landscape/Light.h"
 #include "objects/landscape/Plant.h"
 #include "objects/landscape/Region.h"
@@ -115,6 +116,19 @@ protected:
             Make<Plant>()->Create(plant.model, plant.at, 0.0f);
         }
         Make<Light>()->Create("data\\light\\Garden Light1.qvm", Vec3(1110, 0, 1210), 0.0f, 0xFFFFE0B0u);
+        // A camera path that circles the pond at eye height, every point looking at its middle.
+        std::vector<Vec3> path;
+        std::vector<float> headings;
+        std::vector<float> pitches;
+        const Vec3 middle(1400, 0, 1400);
+        for (int i = 0; i < 6; ++i) {
+            const float angle = float(i) * 1.0471976f;
+            const Vec3 at = middle + Vec3(std::sin(angle), 0, std::cos(angle)) * 420.0f;
+            path.push_back(at);
+            headings.push_back(std::atan2(middle.x - at.x, middle.z - at.z) * 57.29578f);
+            pitches.push_back(8.0f);
+        }
+        Make<RealtimeCamera>()->Create("Round the pond", path, headings, pitches);
         Settle();
         view->SetCamera(View::PerspectiveMode, Vec3(1344, 420, 760), Vec3(1344, 20, 1380));
     }
@@ -137,6 +151,7 @@ TEST_F(WaterGardenTest, TheTestGardenOpensWholeAndItsWaterRuns) {
     EXPECT_EQ(counts["Waterfall"], 1);
     EXPECT_EQ(counts["Fountain"], 1);
     EXPECT_EQ(counts["JumpingJet"], 1);
+    EXPECT_EQ(counts["RealtimeCamera"], 1);
     Settle();
     Pond* pond = All<Pond>().front();
     ASSERT_NE(pond->GetWaterSurface(), nullptr);

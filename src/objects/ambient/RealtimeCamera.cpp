@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "core/Units.h"
 #include "document/DefaultPropTables.h"
+#include "document/PanelHooks.h"
 #include "document/RayQuery.h"
 #include "document/View.h"
 #include "geometry/Matrix.h"
@@ -42,6 +43,18 @@ constexpr ChannelLimits s_limits[RealtimeCamera::ChannelCount] = {
 bool CameraPathsOn() {
     const Settings* settings = App::Get().GetSettings();
     return settings != nullptr && settings->rtCameraEnabled;
+}
+
+// The camera panel's view row: the selected point's position and view angles, when exactly one point is
+// selected.
+bool SelectedPointView(Object* object, Vec3& position, float& heading, float& pitch) {
+    auto* camera = dynamic_cast<RealtimeCamera*>(object);
+    const int32_t point = camera != nullptr ? camera->GetSelectedPoint() : -1;
+    if (point < 0) {
+        return false;
+    }
+    position = camera->GetPointView(point, heading, pitch);
+    return true;
 }
 
 // Where a camera at a point looks: 10 units ahead, tilted by the pitch and then turned by the heading.
@@ -329,6 +342,11 @@ void RealtimeCamera::GetProps(Props& list) {
 Props& RealtimeCamera::GetDefaultProps() {
     static Props s_table;
     return s_table;
+}
+
+void RealtimeCamera::StaticInit() {
+    BuildDefaultProps();
+    GetPanelHooks().getCameraPointView = &SelectedPointView;
 }
 
 void RealtimeCamera::BuildDefaultProps() {

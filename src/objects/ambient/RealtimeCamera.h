@@ -77,7 +77,7 @@ public:
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
-    static void StaticInit() { BuildDefaultProps(); }
+    static void StaticInit();
 
     // ---- Camera path ----
     const std::string& GetName() const { return name; }
