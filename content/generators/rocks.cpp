@@ -31,14 +31,14 @@ struct Stone {
     bool faceted;
 };
 
-struct RockSpec {
+struct RockDesign {
     const char* file; // below data/rock/model/
     std::vector<Stone> stones;
     uint32_t seed;
 };
 
-const std::vector<RockSpec>& Catalogue() {
-    static const std::vector<RockSpec> rocks = {
+const std::vector<RockDesign>& Catalogue() {
+    static const std::vector<RockDesign> rocks = {
         {"rock1", {{{16, 12, 14}, {0, 0, 0}, 0.26f, false}}, 301},
         {"rock2", {{{14, 10, 12}, {0, 0, 0}, 0.2f, true}}, 302},
         {"rock3", {{{24, 18, 20}, {0, 0, 0}, 0.24f, false}}, 303},
@@ -124,12 +124,12 @@ Matrix Settle(const Part& part, float height, const Vec3& at) {
     return m;
 }
 
-std::vector<uint8_t> RockModel(const RockSpec& spec) {
-    Kit::ModelFile file(std::string("data\\rock\\model\\") + spec.file + ".qvm");
+std::vector<uint8_t> RockModel(const RockDesign& design) {
+    Kit::ModelFile file(std::string("data\\rock\\model\\") + design.file + ".qvm");
     Part all;
-    for (size_t i = 0; i < spec.stones.size(); ++i) {
-        const Stone& stone = spec.stones[i];
-        const Part part = StonePart(stone, spec.seed * 7 + uint32_t(i), stone.faceted ? 1 : 2);
+    for (size_t i = 0; i < design.stones.size(); ++i) {
+        const Stone& stone = design.stones[i];
+        const Part part = StonePart(stone, design.seed * 7 + uint32_t(i), stone.faceted ? 1 : 2);
         all.Append(part, Settle(part, stone.radii.y * 2, stone.centre));
     }
     file.AddNode("rock", all, Kit::Textured(RockTexture));
@@ -223,8 +223,8 @@ Picture RockDetail() {
 int main(int argc, char** argv) {
     Output out(argc, argv);
     App::Get().CreateLibraries();
-    for (const RockSpec& spec : Catalogue()) {
-        out.Save(std::string("rock/model/") + spec.file + ".qvm", RockModel(spec));
+    for (const RockDesign& design : Catalogue()) {
+        out.Save(std::string("rock/model/") + design.file + ".qvm", RockModel(design));
     }
     out.Save("rock/rockborder/rock border1.qvm", BorderModel("rock border1", false));
     out.Save("rock/rockborder/rock border2.qvm", BorderModel("rock border2", true));

@@ -71,14 +71,14 @@ protected:
     bool Build(const std::vector<Vec3>& points, const std::set<int>& gables, float pitch, float elevation = 0.0f) {
         MakeOutline(outline, points, gables);
         model.InitEmpty();
-        spec.roofPitch = pitch;
-        spec.elevation = elevation;
-        return BuildBuildingShell(model, outline, spec, floor);
+        shell.roofPitch = pitch;
+        shell.elevation = elevation;
+        return BuildBuildingShell(model, outline, shell, floor);
     }
 
     ControlPointOutline outline;
     Model model{"Building1"};
-    ShellSpec spec;
+    ShellStyle shell;
     float floor = -1.0f;
 };
 
@@ -138,10 +138,10 @@ TEST_F(ShellTest, GablesStandOnTheirWallsWithNoFasciaUnderThem) {
     float top = 0.0f;
     for (const Vec3& p : PositionsOf(gables)) {
         EXPECT_TRUE(std::fabs(p.x) < 1.1f || std::fabs(p.x - 480.0f) < 1.1f) << p.x;
-        EXPECT_GE(p.y, spec.wallHeight - 1e-3f);
+        EXPECT_GE(p.y, shell.wallHeight - 1e-3f);
         top = std::max(top, p.y);
     }
-    EXPECT_NEAR(top, spec.wallHeight + 120.0f, 0.5f);
+    EXPECT_NEAR(top, shell.wallHeight + 120.0f, 0.5f);
 }
 
 TEST_F(ShellTest, FlatBelowTheThreshold) {
@@ -149,7 +149,7 @@ TEST_F(ShellTest, FlatBelowTheThreshold) {
         ASSERT_TRUE(Build(Rectangle(), {}, pitch));
         const ModelNode* roof = Child(model, "Roof");
         ASSERT_EQ(roof->GetMeshes().size(), 1u);
-        EXPECT_FLOAT_EQ(roof->GetMatrix()._42, spec.wallHeight);
+        EXPECT_FLOAT_EQ(roof->GetMatrix()._42, shell.wallHeight);
         for (const Vec3& p : PositionsOf(*roof->GetMeshes()[0])) {
             EXPECT_FLOAT_EQ(p.y, 0.0f);
         }

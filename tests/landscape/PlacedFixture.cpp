@@ -119,11 +119,11 @@ std::string PlacedTest::WriteModelFile(const std::string& relative, const std::v
     std::filesystem::create_directories(std::filesystem::path(hostPath).parent_path());
     Model model(dataPath);
     model.InitEmpty();
-    for (const NodeSpec& spec : nodes) {
+    for (const NodeSpec& part : nodes) {
         MeshBuilder builder(WeldMode::Weld);
-        builder.AddBox(spec.box, Matrix::Identity(), 0.1f, true, true);
-        auto node = std::make_unique<ModelNode>(spec.name, &model);
-        node->SetMatrix(spec.local);
+        builder.AddBox(part.box, Matrix::Identity(), 0.1f, true, true);
+        auto node = std::make_unique<ModelNode>(part.name, &model);
+        node->SetMatrix(part.local);
         node->AddMesh(builder.CreateMesh(Material(Color(0.6f, 0.6f, 0.6f, 1), nullptr, 0, true), false));
         model.GetRoot().AddChild(std::move(node));
     }

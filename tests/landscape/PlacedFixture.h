@@ -105,7 +105,7 @@ protected:
         return object;
     }
     // Writes a model file into the test's data folder and returns its data path ("data\test\NAME.qvm"):
-    // one child node per spec, each with one box mesh.
+    // one child node per description, each with one box mesh.
     std::string WriteModel(const std::string& name, const std::vector<NodeSpec>& nodes) {
         return WriteModelFile("test/" + name + ".qvm", nodes);
     }

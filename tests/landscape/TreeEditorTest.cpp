@@ -182,11 +182,11 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(hostPath).parent_path());
         Model written(dataPath);
         written.InitEmpty();
-        for (const ShapeSpec& spec : nodes) {
-            auto node = std::make_unique<ModelNode>(spec.name, &written);
-            node->SetMatrix(spec.local);
-            node->AddMesh(std::make_unique<Mesh>(spec.vertices.data(), spec.indices.data(), 0,
-                                                 int32_t(spec.vertices.size()), int32_t(spec.indices.size()),
+        for (const ShapeSpec& part : nodes) {
+            auto node = std::make_unique<ModelNode>(part.name, &written);
+            node->SetMatrix(part.local);
+            node->AddMesh(std::make_unique<Mesh>(part.vertices.data(), part.indices.data(), 0,
+                                                 int32_t(part.vertices.size()), int32_t(part.indices.size()),
                                                  Material(Color(0.4f, 0.3f, 0.2f, 1), nullptr, 0, true), false));
             written.GetRoot().AddChild(std::move(node));
         }

@@ -144,10 +144,10 @@ std::string WaterTest::WriteModelFile(const std::string& relative, const std::ve
     Model model(dataPath);
     model.InitEmpty();
     const Material material(Color(0.6f, 0.6f, 0.6f, 1), nullptr, 0, true);
-    for (const NodeSpec& spec : nodes) {
+    for (const NodeSpec& part : nodes) {
         MeshBuilder builder(WeldMode::Weld);
-        const BoundingBox& b = spec.box;
-        switch (spec.shape) {
+        const BoundingBox& b = part.box;
+        switch (part.shape) {
         case NodeSpec::Shape::Box:
             builder.AddBox(b, Matrix::Identity(), 0.1f, true, true);
             break;
@@ -159,7 +159,7 @@ std::string WaterTest::WriteModelFile(const std::string& relative, const std::ve
             break;
         }
         case NodeSpec::Shape::Marker: {
-            Vec3 n = spec.normal;
+            Vec3 n = part.normal;
             n.Normalize();
             Vec3 side = n.Cross(std::fabs(n.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0));
             side.Normalize();
@@ -170,7 +170,7 @@ std::string WaterTest::WriteModelFile(const std::string& relative, const std::ve
             break;
         }
         }
-        auto node = std::make_unique<ModelNode>(spec.name, &model);
+        auto node = std::make_unique<ModelNode>(part.name, &model);
         node->AddMesh(builder.CreateMesh(material, false));
         model.GetRoot().AddChild(std::move(node));
     }

@@ -105,18 +105,18 @@ void Building::Create(const std::vector<Vec3>& points, float newWallHeight, floa
 void Building::Rebuild() {
     outline.SetSharpnessPercent(100.0f);
     outline.DropToTerrain(DrapeMode::Terrain, 0.0f, -1);
-    ShellSpec spec;
-    spec.roofPitch = roofPitch;
-    spec.roofTexture = roofTexture.Get();
-    spec.wallTexture = wallTexture.Get();
-    spec.trimColor = trimColor;
-    spec.wallHeight = wallHeight;
-    spec.elevation = elevation;
-    spec.overhang = overhang;
-    spec.fasciaWidth = fasciaWidth;
-    spec.cornerTrimWidth = cornerTrim ? cornerTrimWidth : 0.0f;
+    ShellStyle shell;
+    shell.roofPitch = roofPitch;
+    shell.roofTexture = roofTexture.Get();
+    shell.wallTexture = wallTexture.Get();
+    shell.trimColor = trimColor;
+    shell.wallHeight = wallHeight;
+    shell.elevation = elevation;
+    shell.overhang = overhang;
+    shell.fasciaWidth = fasciaWidth;
+    shell.cornerTrimWidth = cornerTrim ? cornerTrimWidth : 0.0f;
     if (model) {
-        BuildBuildingShell(*model.Get(), outline, spec, floorHeight);
+        BuildBuildingShell(*model.Get(), outline, shell, floorHeight);
     }
     // The wall objects see the house changed while they follow it.
     SetDirty();

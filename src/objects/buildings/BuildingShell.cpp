@@ -158,8 +158,8 @@ void BuildFlatSlab(ModelNode& node, const std::vector<Vec3>& footprint, float he
     }
 }
 
-bool BuildBuildingShell(Model& model, ControlPointOutline& outline, const ShellSpec& spec, float& floorHeight) {
-    float pitch = spec.roofPitch;
+bool BuildBuildingShell(Model& model, ControlPointOutline& outline, const ShellStyle& shell, float& floorHeight) {
+    float pitch = shell.roofPitch;
     const bool flat = !(pitch >= FlatRoofPitch);
     if (flat) {
         pitch = FlatRoofPitch;
@@ -188,31 +188,31 @@ bool BuildBuildingShell(Model& model, ControlPointOutline& outline, const ShellS
         std::rotate(slopes.begin(), slopes.begin() + 1, slopes.end());
     }
 
-    const Material roofMaterial = TexturedMaterial(spec.roofTexture);
-    Material wallMaterial = TexturedMaterial(spec.wallTexture);
+    const Material roofMaterial = TexturedMaterial(shell.roofTexture);
+    Material wallMaterial = TexturedMaterial(shell.wallTexture);
     wallMaterial.SetDetailTexture(GetTexture(WallDetailTexture, false));
-    Material trimMaterial(Color::FromArgb(spec.trimColor), nullptr, 0, true);
+    Material trimMaterial(Color::FromArgb(shell.trimColor), nullptr, 0, true);
     trimMaterial.SetDetailTexture(GetTexture(TrimDetailTexture, false));
 
-    const float floor = LowestGround(outline) + spec.elevation;
+    const float floor = LowestGround(outline) + shell.elevation;
     floorHeight = floor;
-    BuildWalls(*walls, footprint, floor, spec.wallHeight, wallMaterial);
-    if (spec.cornerTrimWidth > Tolerance) {
-        BuildCornerTrim(*walls, footprint, floor, spec.wallHeight, spec.cornerTrimWidth, trimMaterial);
+    BuildWalls(*walls, footprint, floor, shell.wallHeight, wallMaterial);
+    if (shell.cornerTrimWidth > Tolerance) {
+        BuildCornerTrim(*walls, footprint, floor, shell.wallHeight, shell.cornerTrimWidth, trimMaterial);
     }
     bool built = true;
     if (flat) {
-        BuildFlatSlab(*roof, footprint, floor + spec.wallHeight, Vec3(0, 1, 0), roofMaterial);
+        BuildFlatSlab(*roof, footprint, floor + shell.wallHeight, Vec3(0, 1, 0), roofMaterial);
     } else {
         std::vector<RoofFace> faces;
         if (BuildRoof(faces, footprint, slopes)) {
-            if (spec.overhang > 0.0f) {
-                ExtendRoofOverhang(faces, spec.overhang);
+            if (shell.overhang > 0.0f) {
+                ExtendRoofOverhang(faces, shell.overhang);
             }
-            BuildRoofMeshes(*roof, *walls, faces, floor + spec.wallHeight, roofMaterial, wallMaterial);
-            BuildFascia(*roof, faces, spec.fasciaWidth, trimMaterial);
+            BuildRoofMeshes(*roof, *walls, faces, floor + shell.wallHeight, roofMaterial, wallMaterial);
+            BuildFascia(*roof, faces, shell.fasciaWidth, trimMaterial);
             Matrix lift;
-            lift.Translate(0.0f, floor + spec.wallHeight + spec.fasciaWidth, 0.0f);
+            lift.Translate(0.0f, floor + shell.wallHeight + shell.fasciaWidth, 0.0f);
             roof->SetMatrix(lift);
         } else {
             built = false;
@@ -221,7 +221,7 @@ bool BuildBuildingShell(Model& model, ControlPointOutline& outline, const ShellS
     ModelNode& root = model.GetRoot();
     root.AddChild(std::move(walls));
     root.AddChild(std::move(roof));
-    if (spec.elevation > 1.0f) {
+    if (shell.elevation > 1.0f) {
         auto slab = std::make_unique<ModelNode>("Floor", &model);
         BuildFlatSlab(*slab, footprint, floor, Vec3(0, -1, 0), trimMaterial);
         root.AddChild(std::move(slab));

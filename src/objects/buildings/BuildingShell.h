@@ -67,7 +67,7 @@ struct RoofFace {
 };
 
 // The numbers of a shell besides its outline.
-struct ShellSpec {
+struct ShellStyle {
     float roofPitch = 45.0f; // degrees
     Texture* roofTexture = nullptr;
     Texture* wallTexture = nullptr;
@@ -85,7 +85,7 @@ struct ShellSpec {
 // plus the elevation) is written out, and every outline point is set to it. False, logged, when fewer than
 // three usable footprint points remain (the model keeps an empty root and the points keep their heights)
 // or when the roof cannot be built (walls and trim are built, the roof is left out).
-bool BuildBuildingShell(Model& model, ControlPointOutline& outline, const ShellSpec& spec, float& floorHeight);
+bool BuildBuildingShell(Model& model, ControlPointOutline& outline, const ShellStyle& shell, float& floorHeight);
 
 // The roof faces of a footprint (one per edge, each edge rising at its slope in radians): traced from the
 // roof skeleton, with their normals, gable numbers, rakes and overhang directions. False, logged, when the
