@@ -85,6 +85,22 @@ std::vector<Vec3> Box(float x0, float z0, float x1, float z1) {
 
 Settings& GetSettings() { return *App::Get().GetSettings(); }
 
+// The times of day, as the settings number them.
+constexpr int32_t Morning = 1;
+constexpr int32_t Noon = 2;
+constexpr int32_t Afternoon = 3;
+constexpr int32_t Sunset = 4;
+constexpr int32_t Evening = 5;
+
+// The walkthrough's time of day and ambient sound, which the document keeps in its settings. The sound is
+// named rather than left to follow the time of day, so that it stays with the garden when the user tries
+// another time.
+void Walkthrough(int32_t timeOfDay, const char* sound) {
+    Settings& settings = GetSettings();
+    settings.SetTimeOfDay(timeOfDay);
+    settings.ambientSound = std::string("data\\sound\\ambient\\") + sound;
+}
+
 Region* Ground(SampleStage& stage, const std::vector<Vec3>& outline, const char* texture, float sharpness = 0.0f,
                float height = 0.0f) {
     auto* region = stage.Make<Region>();
@@ -265,7 +281,7 @@ std::vector<Vec3> Peanut(const Vec3& centre, float rx, float rz, int points, flo
 
 // ---- A small backyard: a kidney pond with a rock rim, fed over a waterfall on a planted mound ----
 void Backyard(SampleStage& stage) {
-    GetSettings().SetTimeOfDay(2);
+    Walkthrough(Noon, "country.wav");
     Ground(stage, Box(744, 744, 1944, 1944), "data\\region\\lawn_fine.jpg", 1.0f);
     // The planted bed and the mound behind the pond.
     Ground(stage, Outline(Vec3(1344, 0, 1660), 330, 190, 12, 0.06f), "data\\region\\bark_mulch.jpg");
@@ -314,7 +330,7 @@ void Backyard(SampleStage& stage) {
 
 // ---- A formal garden: a rectangular pool with a fountain, clipped hedges, paths, edging and a deck ----
 void Formal(SampleStage& stage) {
-    GetSettings().SetTimeOfDay(1);
+    Walkthrough(Morning, "morning birds.wav");
     Ground(stage, Box(864, 744, 1824, 1944), "data\\region\\lawn_rye.jpg", 1.0f);
     // The gravel court round the pool, and the walks on the garden's axes.
     Ground(stage, Box(1104, 1104, 1584, 1584), "data\\region\\decomposed_granite.jpg", 1.0f);
@@ -379,7 +395,7 @@ void Formal(SampleStage& stage) {
 
 // ---- A sloping lot: a stream runs down a shaped hillside into a pond, with stepping stones ----
 void Hillside(SampleStage& stage) {
-    GetSettings().SetTimeOfDay(3);
+    Walkthrough(Afternoon, "wind bell.wav");
     Ground(stage, Box(744, 744, 1944, 2104), "data\\region\\lawn_meadow.jpg", 1.0f);
     // The lot rises 72 inches to the north over the hill's run, and two height grids shape the hillside:
     // banks on each side of the stream's course, which keeps to the slope itself.
@@ -431,7 +447,7 @@ void Hillside(SampleStage& stage) {
 
 // ---- A koi garden in the evening: a deep pond, a bridge over its waist, lanterns and lamps ----
 void Koi(SampleStage& stage) {
-    GetSettings().SetTimeOfDay(5);
+    Walkthrough(Evening, "frogs.wav");
     Ground(stage, Box(744, 864, 1944, 1824), "data\\region\\moss.jpg", 1.0f);
     Ground(stage, Outline(Vec3(1344, 0, 1344), 520, 360, 16, 0.05f), "data\\region\\gravel_river.jpg");
     stage.Settle();
@@ -473,7 +489,7 @@ void Koi(SampleStage& stage) {
 
 // ---- A front garden: the house behind a fenced lot, retaining walls, a jumping jet and a bird bath ----
 void Front(SampleStage& stage) {
-    GetSettings().SetTimeOfDay(1);
+    Walkthrough(Morning, "morning birds.wav");
     Ground(stage, Box(864, 744, 1824, 1584), "data\\region\\lawn_fine.jpg", 1.0f);
     // The drive and the front walk.
     Walk(stage, {At(1700, 744), At(1700, 1500)}, 110, "data\\region\\cobbles.jpg", 1.0f);
@@ -549,7 +565,7 @@ void Front(SampleStage& stage) {
 
 // ---- A large estate: a chain of ponds joined by streams, a two-tier waterfall and woodland ----
 void Estate(SampleStage& stage) {
-    GetSettings().SetTimeOfDay(4);
+    Walkthrough(Sunset, "bird chimes.wav");
     Ground(stage, Box(264, 264, 2424, 2424), "data\\region\\lawn_meadow.jpg", 1.0f);
     // The rise the waterfall drops from, in the north-west, and the woodland floor round it.
     Ground(stage, Outline(Vec3(800, 0, 2000), 380, 260, 14, 0.1f), "data\\region\\pine_needles.jpg");
