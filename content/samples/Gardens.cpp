@@ -164,12 +164,17 @@ void RockAt(SampleStage& stage, int model, const Vec3& at, const char* texture, 
     }
 }
 
-void AccessoryAt(SampleStage& stage, const char* name, const Vec3& at, float turn = 0.0f) {
+// An accessory of its natural size, standing the elevation above the ground under it (a deck is not
+// ground to a placed model, so one on a deck stands the deck's height up).
+Accessory* AccessoryAt(SampleStage& stage, const char* name, const Vec3& at, float turn = 0.0f,
+                       float elevation = 0.0f) {
     auto* accessory = stage.Make<Accessory>();
-    accessory->SetPlacement(std::string("data\\accessory\\") + name + ".qvm", at, Vec3(), Vec3(), 0.0f, false, true);
+    accessory->SetPlacement(std::string("data\\accessory\\") + name + ".qvm", at, Vec3(), Vec3(), elevation, false,
+                            true);
     if (turn != 0.0f) {
         Turn(*accessory, turn);
     }
+    return accessory;
 }
 
 void LampAt(SampleStage& stage, const Vec3& at, bool spot = false, float turn = 0.0f) {
@@ -378,12 +383,13 @@ void Formal(SampleStage& stage) {
     }
 
     // The deck at the north end of the axis, looking down the pool.
+    constexpr float DeckHeight = 18.0f;
     auto* deck = stage.Make<Deck>();
-    deck->Create(Box(1224, 1640, 1464, 1800), "data\\deck_fence\\redwood.jpg", 18.0f, 0.0f, 1, false);
+    deck->Create(Box(1224, 1640, 1464, 1800), "data\\deck_fence\\redwood.jpg", DeckHeight, 0.0f, 1, false);
     Walk(stage, {At(1344, 1584), At(1344, 1640)}, 60, "data\\region\\brick_pavers.jpg", 1.0f);
-    AccessoryAt(stage, "bench2", At(1344, 1760), 180);
-    AccessoryAt(stage, "planter1", At(1250, 1670));
-    AccessoryAt(stage, "planter1", At(1438, 1670));
+    AccessoryAt(stage, "bench2", At(1344, 1760), 180, DeckHeight);
+    AccessoryAt(stage, "planter1", At(1250, 1670), 0, DeckHeight);
+    AccessoryAt(stage, "planter1", At(1438, 1670), 0, DeckHeight);
     // Borders of roses' stand-ins and grasses against the lawn.
     Drift(stage, {"salvia", "shasta daisy", "veronica"}, Vec3(1344, 0, 1344), 580, 580, 200, 250, 6, 41, 6);
     Drift(stage, {"salvia", "shasta daisy", "veronica"}, Vec3(1344, 0, 1344), 580, 580, 290, 340, 6, 43, 6);
@@ -414,7 +420,7 @@ void Hillside(SampleStage& stage) {
     stage.Settle();
 
     Pond* pond = Water(stage, Outline(Vec3(1344, 0, 1230), 240, 160, 14, 0.1f, 1.9f), 30.0f,
-                       "data\\region\\gravel_river.jpg", "data\\rock\\rock31.jpg");
+                       "data\\region\\gravel_river.jpg", "data\\rock\\rock30.jpg");
     BareRim(*pond, {3, 4});
     auto* stream = stage.Make<Stream>();
     stream->Create({At(1336, 2060), At(1362, 1900), At(1324, 1740), At(1358, 1580), At(1346, 1470), At(1340, 1372)},
@@ -426,9 +432,9 @@ void Hillside(SampleStage& stage) {
     Walk(stage, {At(1120, 1760), At(1318, 1760), At(1520, 1780)}, 30, "data\\region\\wood_chips.jpg");
     for (int i = 0; i < 8; ++i) {
         const float z = 1460 + float(i) * 80;
-        RockAt(stage, 1 + i % 5, At(1430 + Scatter(51u + uint32_t(i)) * 40, z), "data\\rock\\rock31.jpg",
+        RockAt(stage, 1 + i % 5, At(1430 + Scatter(51u + uint32_t(i)) * 40, z), "data\\rock\\rock30.jpg",
                Scatter(61u + uint32_t(i)) * 360);
-        RockAt(stage, 6 + i % 5, At(1240 - Scatter(71u + uint32_t(i)) * 40, z + 30), "data\\rock\\rock31.jpg",
+        RockAt(stage, 6 + i % 5, At(1240 - Scatter(71u + uint32_t(i)) * 40, z + 30), "data\\rock\\rock30.jpg",
                Scatter(81u + uint32_t(i)) * 360);
     }
     Drift(stage, {"ostrich fern", "maidenhair fern", "hosta", "ligularia"}, Vec3(1344, 0, 1760), 150, 300, 100, 260, 12,
@@ -451,10 +457,15 @@ void Koi(SampleStage& stage) {
     Ground(stage, Box(744, 864, 1944, 1824), "data\\region\\moss.jpg", 1.0f);
     Ground(stage, Outline(Vec3(1344, 0, 1344), 520, 360, 16, 0.05f), "data\\region\\gravel_river.jpg");
     stage.Settle();
-    Pond* pond = Water(stage, Peanut(Vec3(1344, 0, 1344), 320, 190, 18, 0.55f), 60.0f, "data\\region\\cobbles.jpg",
-                       "data\\rock\\rock32.jpg", 20.0f);
-    (void)pond;
-    AccessoryAt(stage, "bridge1", At(1344, 1344), 0);
+    Water(stage, Peanut(Vec3(1344, 0, 1344), 320, 190, 18, 0.62f), 60.0f, "data\\region\\cobbles.jpg",
+          "data\\rock\\rock32.jpg", 20.0f);
+    // The bridge spans the waist from bank to bank, north to south, drawn out to reach over the rim's
+    // rocks; it stands on the pond's floor, so it is raised until its feet are at the level of the banks.
+    stage.Settle();
+    auto* bridge = stage.Make<Accessory>();
+    bridge->SetPlacement("data\\accessory\\bridge1.qvm", At(1344, 1344), Vec3(176, 56, 48), Vec3(), 0.0f, false, false);
+    Turn(*bridge, 90);
+    bridge->SetProp(Accessory::PropElevation, std::to_string(Half(-bridge->GetGroundHeight(false))).c_str(), nullptr);
     // The stepping path that leads to the bridge from both sides.
     Walk(stage, {At(1344, 900), At(1330, 1060), At(1344, 1200)}, 30, "data\\region\\slate_pavers.jpg");
     Walk(stage, {At(1344, 1488), At(1370, 1640), At(1344, 1800)}, 30, "data\\region\\slate_pavers.jpg");
@@ -594,9 +605,11 @@ void Estate(SampleStage& stage) {
     auto* second = stage.Make<Stream>();
     second->Create({At(1620, 1120), At(1700, 1000), At(1760, 900), At(1820, 850)}, {1, 0, 0, 1}, {34, 38, 42, 46});
     second->SetProp(Region::RowMaterial, "data\\region\\gravel_river.jpg", nullptr);
-    AccessoryAt(stage, "bridge1", At(1700, 1000), 60);
+    // The walk fords the lower stream on stepping stones: a bridge's deck would read to the stream as
+    // ground rising across its course and end its water there.
+    AccessoryAt(stage, "steppingstones1", At(1700, 1000), 58);
 
-    // The walk round the water, over the bridge, with benches where it looks over the ponds.
+    // The walk round the water, across the stream, with benches where it looks over the ponds.
     Walk(stage,
          {At(400, 400), At(900, 700), At(1300, 860), At(1600, 940), At(1700, 1000), At(1860, 1200), At(1800, 1540),
           At(1500, 1660), At(1200, 1900), At(1100, 2200)},
