@@ -1,6 +1,6 @@
 // Actors: what every animal shares with the scene. They are never lit or saved, answer for their model,
 // and the Scene deletes them when the walkthrough stops and when the document is cleared.
-#include "WaterFixture.h"
+#include "water/WaterFixture.h"
 
 #include "core/ClassRegistry.h"
 #include "objects/ambient/Actor.h"
