@@ -1,6 +1,9 @@
 #include "objects/ambient/AmbientClasses.h"
 
 #include "objects/ambient/Actor.h"
+#include "objects/ambient/Butterfly.h"
+#include "objects/ambient/Fish.h"
+#include "objects/ambient/FishFood.h"
 #include "objects/ambient/LightEffect.h"
 #include "objects/ambient/ParticleEmitter.h"
 #include "objects/ambient/RealtimeCamera.h"
@@ -13,5 +16,8 @@ void RegisterAmbientClasses() {
     (void)ParticleEmitter::GetClassInfo();
     (void)SoundEffect::GetClassInfo();
     (void)RealtimeCamera::GetClassInfo();
+    (void)Butterfly::GetClassInfo();
+    (void)Fish::GetClassInfo();
+    (void)FishFood::GetClassInfo();
     (void)Actor::GetClassInfo();
 }
