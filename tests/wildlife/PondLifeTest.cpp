@@ -20,6 +20,8 @@ namespace {
 using water::WaterTest;
 
 constexpr float Degree = 3.14159265f / 180.0f;
+// The middle of the test pond, well inside the default terrain.
+const Vec3 Middle(1400, 0, 1400);
 
 class PondLifeTest : public WaterTest {
 protected:
@@ -29,9 +31,14 @@ protected:
             WriteModel("fish", {water::BoxNode("body", BoundingBox(Vec3(-1.2f, -1.2f, -6), Vec3(1.2f, 1.2f, 6)))});
         pelletModel = WriteModel(
             "pellet", {water::BoxNode("pellet", BoundingBox(Vec3(-0.3f, -0.3f, -0.3f), Vec3(0.3f, 0.3f, 0.3f)))});
-        pond = MakePond({Vec3(-240, 0, -240), Vec3(240, 0, -240), Vec3(240, 0, 240), Vec3(-240, 0, 240)}, 36.0f);
+        pond = MakePond({Middle + Vec3(-240, 0, -240), Middle + Vec3(240, 0, -240), Middle + Vec3(240, 0, 240),
+                         Middle + Vec3(-240, 0, 240)},
+                        36.0f);
         ASSERT_NE(pond, nullptr);
+        // The pond digs the ground, as the program's terrain rebuild does.
+        terrain->InvalidateBox(pond->GetBounds());
         Settle();
+        ASSERT_LT(terrain->GetHeightAt(Middle, nullptr, nullptr), -30.0f);
         ASSERT_NE(pond->GetWaterSurface(), nullptr);
         life = &pond->GetOrCreatePondLife();
         depth = pond->GetWaterLevel() - 10.0f;
@@ -74,8 +81,8 @@ protected:
 };
 
 TEST_F(PondLifeTest, AHungryFishGoesForFoodAndAFedOneWaitsUntilItsAppetiteReturns) {
-    Fish* fish = AddFish(Vec3(0, depth, 0), 0.0f);
-    AddPellet(Vec3(0, 0, 60));
+    Fish* fish = AddFish(Middle + Vec3(0, depth, 0), 0.0f);
+    AddPellet(Middle + Vec3(0, 0, 60));
     fish->SetAppetite(0.2f);
     EXPECT_FALSE(fish->TryEat());
     // Five seconds on, the appetite has grown by 0.05; the fish notices at its next thought, a quarter
@@ -100,9 +107,9 @@ TEST_F(PondLifeTest, FoodOffToOneSideIsTurnedToFirstThenEatenWithARipple) {
     };
     for (const Case c : {Case{1.0f}, Case{-1.0f}}) {
         SCOPED_TRACE(c.side);
-        Fish* fish = AddFish(Vec3(0, depth, 0), 0.0f);
+        Fish* fish = AddFish(Middle + Vec3(0, depth, 0), 0.0f);
         const float off = 20.0f * Degree * c.side;
-        const Vec3 at(6.0f * std::sin(off), 0, 6.0f * std::cos(off));
+        const Vec3 at = Middle + Vec3(6.0f * std::sin(off), 0, 6.0f * std::cos(off));
         FishFood* pellet = AddPellet(at);
         const Handle handle = pellet->GetHandle();
         ASSERT_TRUE(fish->TryEat());
@@ -131,10 +138,11 @@ TEST_F(PondLifeTest, The32ndPelletPushesOutTheOneThatExpiresFirstOrADeadHandle) 
     std::vector<Handle> pellets;
     for (int i = 0; i < 31; ++i) {
         // The seventh expires first.
-        pellets.push_back(AddPellet(Vec3(float(i) * 4 - 60, 0, 20), i == 6 ? 500.0f : 900.0f + float(i))->GetHandle());
+        pellets.push_back(
+            AddPellet(Middle + Vec3(float(i) * 4 - 60, 0, 20), i == 6 ? 500.0f : 900.0f + float(i))->GetHandle());
     }
     ASSERT_EQ(life->GetFoodList().size(), 31u);
-    const Handle newest = AddPellet(Vec3(0, 0, -20))->GetHandle();
+    const Handle newest = AddPellet(Middle + Vec3(0, 0, -20))->GetHandle();
     Frame();
     EXPECT_EQ(life->GetFoodList().size(), 31u);
     EXPECT_FALSE(Alive(pellets[6]));
@@ -143,7 +151,7 @@ TEST_F(PondLifeTest, The32ndPelletPushesOutTheOneThatExpiresFirstOrADeadHandle) 
 
     // A pellet eaten meanwhile leaves a dead handle: that one goes, and every live pellet stays.
     scene->DeleteObject(static_cast<Object*>(ResolveObjectHandle(pellets[20])), true);
-    AddPellet(Vec3(0, 0, -40));
+    AddPellet(Middle + Vec3(0, 0, -40));
     Frame();
     EXPECT_EQ(life->GetFoodList().size(), 31u);
     for (size_t i = 0; i < pellets.size(); ++i) {
@@ -161,11 +169,11 @@ TEST_F(PondLifeTest, FishAtOneHeightArePushedApartByHalfTheOverlapEach) {
     // Reach = 0.4 x 12 + 0.4 x 12 = 9.6; they start 4 apart.
     for (const Case c : {Case{0.0f, 9.6f}, Case{0.5f, 9.6f}, Case{1.0f, 4.0f}, Case{3.0f, 4.0f}}) {
         SCOPED_TRACE(c.heightApart);
-        Fish* a = AddFish(Vec3(-2, depth, 0), 0.0f);
-        Fish* b = AddFish(Vec3(2, depth + c.heightApart, 0), 0.0f);
+        Fish* a = AddFish(Middle + Vec3(-2, depth, 0), 0.0f);
+        Fish* b = AddFish(Middle + Vec3(2, depth + c.heightApart, 0), 0.0f);
         WildlifeList::Separate(*a, *b);
         EXPECT_NEAR(b->GetPositionValue().x - a->GetPositionValue().x, c.expectedGap, 1e-4f);
-        EXPECT_NEAR(a->GetPositionValue().x + b->GetPositionValue().x, 0.0f, 1e-4f) << "each moves half";
+        EXPECT_NEAR(a->GetPositionValue().x + b->GetPositionValue().x, 2.0f * Middle.x, 1e-3f) << "each moves half";
         EXPECT_EQ(a->GetTargetSpeed() > 0.0f, c.expectedGap > 5.0f) << "pushed fish start swimming";
         scene->DeleteObject(a, true);
         scene->DeleteObject(b, true);
@@ -173,7 +181,7 @@ TEST_F(PondLifeTest, FishAtOneHeightArePushedApartByHalfTheOverlapEach) {
 }
 
 TEST_F(PondLifeTest, ThePondMovesEachFishOncePerFrameAndTheSceneNeverDoes) {
-    Fish* fish = AddFish(Vec3(0, depth, 0), 0.0f);
+    Fish* fish = AddFish(Middle + Vec3(0, depth, 0), 0.0f);
     fish->StartSwimming();
     for (int i = 0; i < 20; ++i) {
         PondFrame();
@@ -198,7 +206,7 @@ TEST_F(PondLifeTest, ThePondMovesEachFishOncePerFrameAndTheSceneNeverDoes) {
 }
 
 TEST_F(PondLifeTest, AFishThatLeavesTheOutlineIsGone) {
-    Fish* fish = AddFish(Vec3(300, depth, 0), 0.0f);
+    Fish* fish = AddFish(Middle + Vec3(300, depth, 0), 0.0f);
     const Handle handle = fish->GetHandle();
     PondFrame();
     Frame();
@@ -211,7 +219,7 @@ TEST_F(PondLifeTest, PelletsLandOnThePondFloatAndAreEatenWhileOthersAreLost) {
     // Thrown over the pond: it falls, lands on the water and joins the pond's food.
     auto* pellet = Make<FishFood>();
     pellet->SetModel(GetModelInstance(pelletModel, ""));
-    pellet->Throw(Vec3(30, pond->GetWaterLevel() + 40, 30), Vec3(2, -18, 0), 9000.0f);
+    pellet->Throw(Middle + Vec3(30, pond->GetWaterLevel() + 40, 30), Vec3(2, -18, 0), 9000.0f);
     for (int i = 0; i < 60 && pellet->IsFalling(); ++i) {
         Frame(0.02f);
     }
@@ -225,7 +233,7 @@ TEST_F(PondLifeTest, PelletsLandOnThePondFloatAndAreEatenWhileOthersAreLost) {
         EXPECT_NEAR(pellet->GetPositionValue().y, pond->GetWaterLevel() + 0.25f, 1.0f + 1e-4f);
     }
     // A fish comes by and eats it.
-    Fish* fish = AddFish(Vec3(30, depth, 22), 0.0f);
+    Fish* fish = AddFish(Middle + Vec3(30, depth, 22), 0.0f);
     const Handle handle = pellet->GetHandle();
     for (int i = 0; i < 60 && Alive(handle); ++i) {
         PondFrame();
@@ -243,7 +251,7 @@ TEST_F(PondLifeTest, PelletsLandOnThePondFloatAndAreEatenWhileOthersAreLost) {
     }
     EXPECT_FALSE(Alive(lostHandle));
     // Floating past its time, a pellet expires.
-    const Handle late = AddPellet(Vec3(-30, 0, -30), App::Get().GetGameTime() + 0.1f)->GetHandle();
+    const Handle late = AddPellet(Middle + Vec3(-30, 0, -30), App::Get().GetGameTime() + 0.1f)->GetHandle();
     Frame(0.2f);
     Frame();
     EXPECT_FALSE(Alive(late));

@@ -78,6 +78,12 @@ void Butterfly::FlightStep() {
     const float rise = ground - position.y;
     if (rise > 0.0f || !Contains(area, candidate)) {
         heading = WrapAnglePi(heading + RandomFloat(-2.0f * Pi, 2.0f * Pi));
+        // Turning cannot bring back a butterfly that would leave through the top or the bottom of its
+        // area: it would hang there for good. It climbs or sinks the other way instead.
+        if (area.IsValid() && candidate.x >= area.min.x && candidate.x <= area.max.x && candidate.z >= area.min.z &&
+            candidate.z <= area.max.z && (candidate.y > area.max.y || candidate.y < area.min.y)) {
+            verticalSpeed = -verticalSpeed;
+        }
         return;
     }
     if (RandomInt(0, FlipChances) == 0) {

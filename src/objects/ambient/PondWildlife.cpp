@@ -117,7 +117,8 @@ int32_t FishCount(float squareFeet, int32_t wildlifeAmt) {
     if (rule.most == 0) {
         return 0;
     }
-    const int32_t share = int32_t(std::floor(std::max(squareFeet, 0.0f) / rule.squareFeetEach));
+    // To the nearest whole fish: a pond's sampled outline comes a hair short of its drawn area.
+    const int32_t share = int32_t(std::lround(std::max(squareFeet, 0.0f) / rule.squareFeetEach));
     return std::clamp(share, rule.fewest, rule.most);
 }
 
