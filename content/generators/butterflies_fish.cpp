@@ -494,9 +494,9 @@ void AddFins(SkinnedPart& out, const FishShape& shape) {
         const int bone = side < 0 ? 4 : 5;
         const Vec3 root = FishBones[bone].at;
         AddFin(out,
-               {root + Vec3(0, 0, 0.35f), root + Vec3(s * 1.5f * f, -0.45f * f, -0.5f * f),
-                root + Vec3(s * 1.2f * f, -0.5f * f, -1.25f * f), root + Vec3(s * 0.15f, -0.05f, -0.5f)},
-               Unit(Vec3(0.3f * s, 1, 0)), [bone](const Vec3&) { return BoneSkin(bone); });
+               {root + Vec3(0, 0, 0.35f), root + Vec3(s * 1.4f * f, -0.2f * f, -0.6f * f),
+                root + Vec3(s * 1.1f * f, -0.25f * f, -1.25f * f), root + Vec3(s * 0.15f, -0.05f, -0.5f)},
+               Unit(Vec3(0.15f * s, 1, 0)), [bone](const Vec3&) { return BoneSkin(bone); });
         AddFin(out,
                {Vec3(s * 0.5f, -1.05f, -0.3f), Vec3(s * 1.1f * f, -1.6f * f, -1.2f), Vec3(s * 0.8f * f, -1.5f, -1.7f),
                 Vec3(s * 0.45f, -1.0f, -1.2f)},
