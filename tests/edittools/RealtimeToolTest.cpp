@@ -7,7 +7,6 @@
 
 #include "core/App.h"
 #include "core/ClassIds.h"
-#include "core/Prompter.h"
 #include "core/Settings.h"
 #include "document/Effect.h"
 #include "document/MovieRecording.h"
@@ -15,6 +14,7 @@
 #include "geometry/ScalarMath.h"
 #include "objects/ambient/AmbientClasses.h"
 #include "platform/Input.h"
+#include "support/RecordingPrompter.h"
 #include "support/ScratchFolder.h"
 
 #include <cmath>
@@ -232,19 +232,9 @@ public:
     std::shared_ptr<int> closed = std::make_shared<int>(0);
 };
 
-class AnsweringPrompter : public Prompter {
-public:
-    int Show(const std::string& text, unsigned flags) override {
-        (void)flags;
-        texts.push_back(text);
-        return 1;
-    }
-    std::vector<std::string> texts;
-};
-
 TEST_F(RealtimeToolTest, EscapeWhileRecordingAbortsTheMovieAndTheSceneDeletesItsFile) {
     const ScratchFolder scratch;
-    AnsweringPrompter prompter;
+    RecordingPrompter prompter;
     App::Get().SetPrompter(&prompter);
     const std::string file = scratch.Path() + "/walk.avi";
     auto movie = std::make_unique<EndlessMovie>(file);
