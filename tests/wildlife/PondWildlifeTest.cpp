@@ -198,7 +198,11 @@ TEST_F(PondWildlifeTest, EveryClipFitsEveryModelAndBendsItWithoutTearing) {
                     EXPECT_LT(posed.min.Distance(rest.min), reach * 0.75f) << "at quarter " << k;
                     EXPECT_LT(posed.max.Distance(rest.max), reach * 0.75f) << "at quarter " << k;
                     // Skinned, no triangle stretches: the skin bends with the bones and does not tear.
+                    if (!kind.skinned) {
+                        continue;
+                    }
                     model->Draw(*context);
+                    context->FlushTransparent();
                     const std::vector<float> edges = SkinnedEdges(*model);
                     ASSERT_EQ(edges.size(), restEdges.size());
                     for (size_t e = 0; e < edges.size(); ++e) {
