@@ -1,6 +1,7 @@
 #include "objects/ambient/AmbientClasses.h"
 
 #include "objects/ambient/Actor.h"
+#include "objects/ambient/Bird.h"
 #include "objects/ambient/Butterfly.h"
 #include "objects/ambient/Fish.h"
 #include "objects/ambient/FishFood.h"
@@ -20,4 +21,5 @@ void RegisterAmbientClasses() {
     (void)Fish::GetClassInfo();
     (void)FishFood::GetClassInfo();
     (void)Actor::GetClassInfo();
+    (void)Bird::GetClassInfo();
 }
