@@ -11,6 +11,8 @@
 #include "objects/ambient/FishFood.h"
 #include "objects/ambient/PondLife.h"
 #include "objects/ambient/PondWildlife.h"
+#include "objects/ambient/WildlifeCreator.h"
+#include "objects/landscape/Plant.h"
 #include "objects/water/Pond.h"
 #include "render/Animation.h"
 #include "render/Mesh.h"
@@ -40,7 +42,7 @@ TEST(PondWildlifeTable, AnAmountGivesButterfliesAndFishByPondArea) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "amount " << c.amount << ", " << c.squareFeet << " sq ft");
         EXPECT_EQ(PondWildlife::FishCount(c.squareFeet, c.amount), c.fish);
-        EXPECT_EQ(PondWildlife::ButterflyCount(c.amount), c.butterflies);
+        EXPECT_EQ(WildlifeCreator::AmountsFor(c.amount).butterflies, c.butterflies);
     }
 }
 
@@ -100,6 +102,41 @@ TEST_F(PondWildlifeTest, AStockedPondHoldsItsShareOfFishUnderTheWaterTheSameForT
         EXPECT_EQ(second[i]->GetLength(), first[i]->GetLength());
         EXPECT_EQ(second[i]->GetModel()->GetSource(), first[i]->GetModel()->GetSource());
     }
+}
+
+TEST_F(PondWildlifeTest, TheCreatorMakesButterfliesOverThePlantsAndFishInThePondsOnItsOwnDraws) {
+    Pond* pond = DigPond(Vec3(1400, 0, 1400));
+    for (const Vec3& at : {Vec3(1000, 0, 1300), Vec3(1100, 0, 1500)}) {
+        auto* plant = Make<Plant>();
+        plant->Create("data\\plant\\daylily.qvm", at, 0.0f);
+    }
+    Settle();
+    ASSERT_TRUE(StartWalkthrough());
+    BoundingBox beds = PondWildlife::PlantsBox();
+    ASSERT_TRUE(beds.IsValid());
+    RandomSeed = 1234;
+    WildlifeCreator creator(*scene, 5);
+    creator.Create(3);
+    EXPECT_EQ(RandomSeed, 1234u) << "the program's draws are left alone";
+    Frame();
+    int32_t butterflies = 0;
+    for (Object* object : scene->GetObjectList().GetObjects()) {
+        if (object->IsKindOf(ClassIds::Butterfly)) {
+            ++butterflies;
+            const Vec3 at = static_cast<Butterfly*>(object)->GetPositionValue();
+            EXPECT_TRUE(at.x >= beds.min.x - 48 && at.x <= beds.max.x + 48 && at.z >= beds.min.z - 48 &&
+                        at.z <= beds.max.z + 48);
+        }
+    }
+    EXPECT_EQ(butterflies, 10);
+    ASSERT_NE(pond->GetPondLife(), nullptr);
+    EXPECT_EQ(int32_t(pond->GetPondLife()->GetFishList().size()), PondWildlife::FishCount(100.0f, 3));
+    scene->StopRealtime();
+    Frame();
+    for (Object* object : scene->GetObjectList().GetObjects()) {
+        EXPECT_FALSE(object->IsKindOf(ClassIds::Actor)) << "the walkthrough's end takes them all";
+    }
+    EXPECT_EQ(pond->GetPondLife(), nullptr);
 }
 
 TEST_F(PondWildlifeTest, TheFishAreFedAFewSecondsInAndTheFoodLandsOnTheirPond) {

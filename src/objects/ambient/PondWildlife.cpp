@@ -33,7 +33,6 @@ const char* const FishVarieties[FishVarietyCount] = {"fish_gold",  "fish_hi",   
 
 namespace {
 
-constexpr int32_t s_butterflies[4] = {0, 3, 6, 10};
 // Square feet of pond per fish, and the fewest and most fish in a pond, by amount.
 struct FishRule {
     float squareFeetEach;
@@ -109,8 +108,6 @@ bool PointInPond(FishPond& pond, float minDepth, Vec3& out) {
 }
 
 } // namespace
-
-int32_t ButterflyCount(int32_t wildlifeAmt) { return s_butterflies[std::clamp(wildlifeAmt, 0, 3)]; }
 
 int32_t FishCount(float squareFeet, int32_t wildlifeAmt) {
     const FishRule& rule = s_fish[std::clamp(wildlifeAmt, 0, 3)];

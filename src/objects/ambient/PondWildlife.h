@@ -35,8 +35,7 @@ constexpr float FirstFeedMax = 6.0f;
 constexpr float FeedIntervalMin = 25.0f;
 constexpr float FeedIntervalMax = 50.0f;
 
-int32_t ButterflyCount(int32_t wildlifeAmt);
-// For a pond of that many square feet.
+// The fish of a pond of that many square feet (the birds and butterflies are in the creator's amounts).
 int32_t FishCount(float squareFeet, int32_t wildlifeAmt);
 
 // The box the scene's plants fill; invalid without plants.
