@@ -19,10 +19,8 @@
 namespace {
 
 // The street the houses stand on, loading their doors and windows as they do in the program.
-class Street : public Bench::BenchGarden {
+class Street : public bench::Garden {
 public:
-    Street() : BenchGarden("buildings", {RegisterBuildingClasses}) {}
-
     // A house of the footprint in the scene, with a door, a house light and windows along its walls up to
     // the count of wall objects.
     Building* House(const std::vector<Vec3>& points, int wallObjects) {

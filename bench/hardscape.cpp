@@ -22,9 +22,9 @@
 namespace {
 
 // The garden's default terrain sloping 60 across the lot.
-class Garden : public Bench::BenchGarden {
+class SlopedGarden : public bench::Garden {
 public:
-    Garden() : BenchGarden("hardscape", {RegisterBuildingClasses}) {
+    SlopedGarden() {
         auto* slope = Make<Slope>();
         slope->Create(Vec3(1344, 0, 200), Vec3(1344, 0, 2400), 60);
         scene->Update();
@@ -42,7 +42,7 @@ std::vector<Vec3> WindingLine(const Vec3& origin, int count, float length) {
     return points;
 }
 
-RetWall* MakeWall(Garden& garden, const Vec3& origin, int count, float length) {
+RetWall* MakeWall(SlopedGarden& garden, const Vec3& origin, int count, float length) {
     auto* wall = garden.Make<RetWall>();
     const std::vector<Vec3> points = WindingLine(origin, count, length);
     const size_t n = points.size();
@@ -51,14 +51,14 @@ RetWall* MakeWall(Garden& garden, const Vec3& origin, int count, float length) {
     return wall;
 }
 
-Fence* MakeFence(Garden& garden, const Vec3& origin, int count, float length) {
+Fence* MakeFence(SlopedGarden& garden, const Vec3& origin, int count, float length) {
     auto* fence = garden.Make<Fence>();
     fence->Create(WindingLine(origin, count, length), "", Fence::DefaultStyleFile, 0, false, false);
     return fence;
 }
 
 void LongCappedWall(benchmark::State& state) {
-    Garden garden;
+    SlopedGarden garden;
     RetWall* wall = MakeWall(garden, Vec3(150, 0, 1200), 30, 2400);
     for (auto _ : state) {
         wall->Rebuild();
@@ -67,7 +67,7 @@ void LongCappedWall(benchmark::State& state) {
 }
 
 void HundredPointFence(benchmark::State& state) {
-    Garden garden;
+    SlopedGarden garden;
     Fence* fence = MakeFence(garden, Vec3(150, 0, 1200), 100, 2400);
     for (auto _ : state) {
         fence->Rebuild();
@@ -76,7 +76,7 @@ void HundredPointFence(benchmark::State& state) {
 }
 
 void RailedDeckWithStairs(benchmark::State& state) {
-    Garden garden;
+    SlopedGarden garden;
     auto* deck = garden.Make<Deck>();
     deck->Create({Vec3(1100, 0, 1100), Vec3(1580, 0, 1100), Vec3(1580, 0, 1580), Vec3(1100, 0, 1580)},
                  Deck::DefaultTexture, 30, 0, 1, true);
@@ -96,7 +96,7 @@ void RailedDeckWithStairs(benchmark::State& state) {
 }
 
 void GroundChangeFrame(benchmark::State& state) {
-    Garden garden;
+    SlopedGarden garden;
     for (int i = 0; i < 10; ++i) {
         MakeWall(garden, Vec3(150, 0, 300.0f + float(i) * 200), 12, 1000);
         MakeFence(garden, Vec3(1300, 0, 300.0f + float(i) * 200), 12, 1000);

@@ -20,11 +20,7 @@
 
 namespace {
 
-// The garden the accessories, labels, borders and plants stand on.
-class Garden : public Bench::BenchGarden {
-public:
-    Garden() : BenchGarden("placed") {}
-};
+using bench::Garden;
 
 void ReplaceAccessories(benchmark::State& state) {
     Garden garden;

@@ -16,21 +16,18 @@
 
 namespace {
 
-// The garden the designer's tree stands in, reading the bundled branch and foliage models.
-class Garden : public Bench::BenchGarden {
-public:
-    Garden() : BenchGarden("tree_designer") {}
+using bench::Garden;
 
-    TreeEditor* MakeTree() {
-        auto* tree = Make<TreeEditor>();
-        tree->PlaceAt(Vec3(1344, 0, 1344));
-        return tree;
-    }
-};
+// The designer's tree in the middle of the garden, reading the bundled branch and foliage models.
+TreeEditor* MakeTree(Garden& garden) {
+    auto* tree = garden.Make<TreeEditor>();
+    tree->PlaceAt(Vec3(1344, 0, 1344));
+    return tree;
+}
 
 void DefaultTree(benchmark::State& state) {
     Garden garden;
-    TreeEditor* tree = garden.MakeTree();
+    TreeEditor* tree = MakeTree(garden);
     for (auto _ : state) {
         tree->Build();
     }
@@ -53,7 +50,7 @@ void SliderDragStep(benchmark::State& state) {
         state.SkipWithError("no software device");
         return;
     }
-    TreeEditor* tree = garden.MakeTree();
+    TreeEditor* tree = MakeTree(garden);
     garden.scene->Update();
     SoftwareDeviceHooks hooks;
     hooks.drawOffscreen = [&](RenderContext& context, Model*) { tree->Render(&context); };
@@ -75,7 +72,7 @@ void SliderDragStep(benchmark::State& state) {
 
 void LargestTree(benchmark::State& state) {
     Garden garden;
-    TreeEditor* tree = garden.MakeTree();
+    TreeEditor* tree = MakeTree(garden);
     // Every value row at the top of its range.
     Props rows;
     tree->GetProps(rows);
