@@ -454,6 +454,8 @@ void Hillside(SampleStage& stage) {
 // ---- A koi garden in the evening: a deep pond, a bridge over its waist, lanterns and lamps ----
 void Koi(SampleStage& stage) {
     Walkthrough(Evening, "frogs.wav");
+    // A koi pond is stocked well: the walkthrough's most wildlife, and with it the most fish.
+    GetSettings().wildlifeAmt = 3;
     Ground(stage, Box(744, 864, 1944, 1824), "data\\region\\moss.jpg", 1.0f);
     Ground(stage, Outline(Vec3(1344, 0, 1344), 520, 360, 16, 0.05f), "data\\region\\gravel_river.jpg");
     stage.Settle();

@@ -12,7 +12,9 @@
 #include "core/Settings.h"
 #include "document/Scene.h"
 #include "document/View.h"
+#include "objects/ambient/Fish.h"
 #include "objects/ambient/RealtimeCamera.h"
+#include "objects/water/Pond.h"
 #include "platform/Bitmap.h"
 #include "platform/Screenshot.h"
 
@@ -135,6 +137,14 @@ TEST_P(SampleGardensTest, OpensCleanlyDrawsAndSavesTheSameDocument) {
         }
     }
     ASSERT_NE(camera, nullptr) << garden.name << " has a camera path";
+    // Its ponds are deep enough for fish, and the walkthrough stocks them.
+    const auto count = [&scene](int32_t classId) {
+        const auto& objects = scene.GetObjectList().GetObjects();
+        return std::count_if(objects.begin(), objects.end(), [classId](Object* o) { return o->IsKindOf(classId); });
+    };
+    if (count(Pond::ClassId) > 0) {
+        EXPECT_GT(count(Fish::ClassId), 0) << garden.name << "'s ponds have fish";
+    }
     EXPECT_TRUE(camera->IsPlaying());
     stage->Frame();
     const Vec3 start = camera->GetEye();
