@@ -73,6 +73,14 @@ private:
                 std::uint32_t ic);
     // The index of the set-up (filler and textures) of what is recorded now.
     std::uint32_t CurrentSetup();
+    // The targets are those the work was recorded for.
+    bool FitsTarget() const;
+    // Draws every band's recorded work into the targets.
+    void DrawBands();
+    // With a single band, draws what was recorded so far once there is enough of it, so that the
+    // triangles' vertices are read while they are still in the cache; the pixels are those of drawing it
+    // all at the end, as the order is the same.
+    void DrawOneBandSoFar();
 
     RasterState& state;
     std::unique_ptr<Recording> recording;
