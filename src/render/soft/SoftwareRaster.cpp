@@ -421,16 +421,20 @@ std::uint64_t SoftwareRaster::GetRecordingNumber() const { return recording->num
 
 void SoftwareRaster::Discard() { recording->Clear(); }
 
-void SoftwareRaster::Finish() {
+void SoftwareRaster::Finish() { Finish(BandDrawn()); }
+
+bool SoftwareRaster::Finish(const BandDrawn& bandDrawn) {
     Recording& r = *recording;
     if (r.bandRows == 0) {
-        return;
+        return false;
     }
     // Work recorded for a target of another size would land outside this one.
-    if (FitsTarget()) {
-        DrawBands();
+    const bool fits = FitsTarget();
+    if (fits) {
+        DrawBands(bandDrawn ? &bandDrawn : nullptr);
     }
     r.Clear();
+    return fits;
 }
 
 bool SoftwareRaster::FitsTarget() const {
@@ -446,7 +450,7 @@ void SoftwareRaster::DrawOneBandSoFar() {
     }
 }
 
-void SoftwareRaster::DrawBands() {
+void SoftwareRaster::DrawBands(const BandDrawn* bandDrawn) {
     Recording& r = *recording;
     BandTarget whole;
     whole.colour = state.colour;
@@ -475,6 +479,9 @@ void SoftwareRaster::DrawBands() {
             const TriangleRecord& triangle = r.triangles[entry];
             DrawTriangleInBand(target, r.setups[triangle.setup], vertices.At(triangle.vertices[0]),
                                vertices.At(triangle.vertices[1]), vertices.At(triangle.vertices[2]));
+        }
+        if (bandDrawn != nullptr) {
+            (*bandDrawn)(target.top, target.bottom);
         }
     });
 }
