@@ -1,4 +1,4 @@
-// Actors: the model, its player and the keys they leave out of documents.
+// Actors: the model, its animationPlayer and the keys they leave out of documents.
 #include "objects/ambient/Actor.h"
 
 #include "core/App.h"
@@ -18,16 +18,16 @@ Actor::Actor(int32_t index, uint32_t magic) : Object(index, magic) {
 }
 
 Actor::~Actor() {
-    // The player borrows the model: it goes first.
-    player.reset();
+    // The animationPlayer borrows the model: it goes first.
+    animationPlayer.reset();
     model.Release();
 }
 
 void Actor::SetModel(Model* instance) {
-    player.reset();
+    animationPlayer.reset();
     model = instance;
     if (instance != nullptr) {
-        player = std::make_unique<AnimationPlayer>(instance);
+        animationPlayer = std::make_unique<AnimationPlayer>(instance);
     }
 }
 
@@ -43,8 +43,8 @@ void Actor::Render(RenderContext* context) {
 }
 
 void Actor::Update() {
-    if (player) {
-        player->Update();
+    if (animationPlayer) {
+        animationPlayer->Update();
     }
 }
 

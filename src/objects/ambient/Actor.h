@@ -23,7 +23,7 @@ public:
     // Takes the model instance (the actor's own copy) and makes a player for it; null drops both.
     void SetModel(Model* instance);
     Model* GetModel() const { return model.Get(); }
-    AnimationPlayer* GetPlayer() const { return player.get(); }
+    AnimationPlayer* GetPlayer() const { return animationPlayer.get(); }
 
     // Draws the model, except while the software device draws a drag frame.
     void Render(RenderContext* context) override;
@@ -38,5 +38,5 @@ public:
 
 private:
     ResourceRef<Model> model;
-    std::unique_ptr<AnimationPlayer> player;
+    std::unique_ptr<AnimationPlayer> animationPlayer;
 };
