@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -82,8 +83,16 @@ TEST_F(StyleWizardTest, TheDefaultPondLandsInTheMiddleOfTheGardenAsOneStep) {
     EXPECT_EQ(DefaultPondStyle, styleFile);
     EXPECT_TRUE(prompter.texts.empty());
     scene->FlushQueues(true);
-    // The default pond: the pond, its fountain and three plants.
-    EXPECT_EQ(before + 5, ObjectCount());
+    // The default pond: the pond, its fountain and its plants, all that the style holds of those.
+    std::vector<Object*> shipped;
+    ASSERT_TRUE(LoadStyleFile(DefaultPondStyle, shipped));
+    const size_t styleCount = size_t(std::count_if(shipped.begin(), shipped.end(), [](Object* object) {
+        return object->IsKindOf(ClassIds::Pond) || object->IsKindOf(ClassIds::Fountain) ||
+               object->IsKindOf(ClassIds::Plant);
+    }));
+    DestroyStyleObjects(shipped);
+    EXPECT_GT(styleCount, 5u);
+    EXPECT_EQ(before + styleCount, ObjectCount());
     EXPECT_EQ(undoBefore + 1, App::Get().GetUndoStack().GetUndoIndex());
     ASSERT_NE(nullptr, scene->GetTool());
     EXPECT_EQ(ClassIds::MoveTool, scene->GetTool()->GetClassId());
@@ -156,7 +165,7 @@ TEST_F(StyleWizardTest, TheGardenWizardBuildsTheDefaultGarden) {
     for (Object* object : scene->GetObjectList().GetObjects()) {
         if (object->IsKindOf(ClassIds::Pond)) {
             ponds.push_back(object);
-        } else if (object->IsKindOf(ClassIds::Building)) {
+        } else if (object->IsKindOf(ClassIds::Building) || object->IsKindOf(ClassIds::Deck)) {
             buildings.push_back(object);
         } else if (object->IsKindOf(ClassIds::Fence)) {
             ++fences;
