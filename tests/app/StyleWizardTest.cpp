@@ -13,6 +13,7 @@
 #include "objects/water/Pond.h"
 #include "objects/water/WaterClasses.h"
 #include "platform/widgets/Dialog.h"
+#include "platform/widgets/Static.h"
 #include "support/ScratchFolder.h"
 #include "ui/GardenWizardPages.h"
 #include "ui/LotPlacementMap.h"
@@ -32,9 +33,10 @@ class NotingPrompter : public Prompter {
 public:
     int Show(const std::string& text, unsigned) override {
         texts.push_back(text);
-        return PromptResult::Ok;
+        return answer;
     }
     std::vector<std::string> texts;
+    int answer = PromptResult::Ok;
 };
 
 class StyleWizardTest : public PanelAppTest {
@@ -199,6 +201,41 @@ TEST_F(StyleWizardTest, TheMapShowsTheShippedPondAndGrabsItFirst) {
     EXPECT_EQ(Platform::MakeRgb(127, 187, 255), drawn.GetPixel(150, 140) & 0xFFFFFF);
     map.Destroy();
     owner.Destroy();
+}
+
+// The welcome and finish pages show their wizard's picture, filling the picture control; the style pages
+// have none.
+TEST_F(StyleWizardTest, WelcomeAndFinishPagesShowTheWizardsPicture) {
+    WizardDlg frame(WizardDlg::TemplateId, nullptr, 153);
+    HouseWelcomePage welcome(&frame);
+    HouseStylePage style(&frame);
+    HouseFinishPage finish(&frame);
+    frame.AddPage(welcome, 2081);
+    frame.AddPage(style, 2080);
+    frame.AddPage(finish, 2079);
+    std::vector<std::string> seen;
+    const auto look = [&](WizardPage& page) {
+        auto* picture = dynamic_cast<Platform::Static*>(page.GetItem(CaptionPage::SidePictureId));
+        if (picture == nullptr) {
+            seen.push_back("none");
+            return;
+        }
+        const Platform::Rect area = picture->GetClientRect();
+        const Platform::Bitmap& image = picture->GetImage();
+        seen.push_back(std::to_string(image.Width() - area.Width()) + "," +
+                       std::to_string(image.Height() - area.Height()));
+    };
+    Platform::SetDialogObserver([&](Platform::Dialog&) {
+        look(welcome);
+        frame.Next();
+        look(style);
+        frame.Next();
+        look(finish);
+        frame.Cancel();
+    });
+    prompter.answer = PromptResult::Yes;
+    frame.RunModal();
+    EXPECT_EQ((std::vector<std::string>{"0,0", "none", "0,0"}), seen);
 }
 
 } // namespace
