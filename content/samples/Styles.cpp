@@ -328,17 +328,18 @@ const Vec3 HouseTarget(Middle, 40, Middle + 30);
 const std::vector<StyleLayout>& GetStyleLayouts() {
     static const std::vector<StyleLayout> layouts = {
         {"data\\pond\\pond1.sty", RockPond, PondEye, PondTarget},
-        {"data\\pond\\pond2.sty", StreamPond, Vec3(Middle + 170, 470, Middle - 520), Vec3(Middle, 0, Middle + 150)},
-        {"data\\pond\\pond3.sty", FormalPool, Vec3(Middle + 100, 280, Middle - 330), PondTarget},
-        {"data\\pond\\pond4.sty", KoiPond, WidePondEye, PondTarget},
-        {"data\\pond\\pond5.sty", BogPond, PondEye, PondTarget},
-        {"data\\pond\\pond6.sty", JetPond, WidePondEye, PondTarget},
+        {"data\\pond\\stream and waterfall.sty", StreamPond, Vec3(Middle + 170, 470, Middle - 520),
+         Vec3(Middle, 0, Middle + 150)},
+        {"data\\pond\\formal pool.sty", FormalPool, Vec3(Middle + 100, 280, Middle - 330), PondTarget},
+        {"data\\pond\\koi pond.sty", KoiPond, WidePondEye, PondTarget},
+        {"data\\pond\\bog pond.sty", BogPond, PondEye, PondTarget},
+        {"data\\pond\\jet pond.sty", JetPond, WidePondEye, PondTarget},
         {"data\\building\\style\\house1.sty", Cottage, GardenSideEye, HouseTarget},
-        {"data\\building\\style\\house2.sty", BrickHouse, GardenSideEye, HouseTarget},
-        {"data\\building\\style\\house3.sty", StuccoHouse, GardenSideEye, HouseTarget},
-        {"data\\building\\style\\house4.sty", CedarRanch, GardenSideEye, HouseTarget},
-        {"data\\building\\style\\house5.sty", Farmhouse, StreetSideEye, HouseTarget},
-        {"data\\building\\style\\house6.sty", StoneCottage, GardenSideEye, HouseTarget},
+        {"data\\building\\style\\brick colonial.sty", BrickHouse, GardenSideEye, HouseTarget},
+        {"data\\building\\style\\stucco courtyard.sty", StuccoHouse, GardenSideEye, HouseTarget},
+        {"data\\building\\style\\cedar ranch.sty", CedarRanch, GardenSideEye, HouseTarget},
+        {"data\\building\\style\\farmhouse.sty", Farmhouse, StreetSideEye, HouseTarget},
+        {"data\\building\\style\\stone cottage.sty", StoneCottage, GardenSideEye, HouseTarget},
     };
     return layouts;
 }

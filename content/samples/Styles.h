@@ -25,7 +25,11 @@ struct StyleLayout {
     Vec3 target;
 };
 
-// The six ponds of "data\\pond\\" (the default first) and the six houses of "data\\building\\style\\".
+// The folders the styles lie in; the styles' step keeps nothing else there.
+constexpr const char* PondStyleFolder = "data\\pond\\";
+constexpr const char* HouseStyleFolder = "data\\building\\style\\";
+
+// The six ponds of the pond folder and the six houses of the house folder, each folder's default first.
 const std::vector<StyleLayout>& GetStyleLayouts();
 
 // The style document of the objects: the file version, then their "[SceneObjects]" block.

@@ -6,7 +6,8 @@
 //   gen_styles INSTALL_FOLDER LOG_FILE
 //
 // A style file that would come out with the same bytes is left alone; its preview is written again, so
-// that it is never older than its style. Errors name the style and end with exit code 1.
+// that it is never older than its style. Other style files in the two folders are removed. Errors name the style and
+// end with exit code 1.
 #include "SampleStage.h"
 #include "Styles.h"
 
@@ -91,5 +92,22 @@ int main(int argc, char** argv) {
         }
     }
     stage.reset();
+    // A style no longer laid out here (one renamed, say) leaves the folders with its preview, so that
+    // the wizards offer exactly these.
+    std::set<std::string> laidOut;
+    for (const Samples::StyleLayout& layout : Samples::GetStyleLayouts()) {
+        laidOut.insert(HostPath(install, layout.path));
+    }
+    for (const char* folder : {Samples::PondStyleFolder, Samples::HouseStyleFolder}) {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(HostPath(install, folder), error)) {
+            const std::string path = entry.path().string();
+            if (entry.path().extension() == ".sty" && laidOut.count(path) == 0) {
+                fs::remove(path, error);
+                const std::string name = entry.path().filename().string();
+                fs::remove(HostPath(install, PreviewPath(folder + name)), error);
+            }
+        }
+    }
     return failed == 0 ? 0 : 1;
 }

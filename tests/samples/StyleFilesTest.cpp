@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -72,7 +73,7 @@ TEST_F(StyleFilesTest, EveryStyleLoadsCleanlyAndHoldsWhatItsWizardCentresOn) {
     std::set<std::string> houses;
     for (const Samples::StyleLayout& layout : Samples::GetStyleLayouts()) {
         const std::string path = layout.path;
-        const bool isHouse = path.starts_with("data\\building\\style\\");
+        const bool isHouse = path.starts_with(Samples::HouseStyleFolder);
         (isHouse ? houses : ponds).insert(path);
         const size_t before = ReadWholeFile(log).size();
         Scene& scene = stage->GetScene();
@@ -119,6 +120,17 @@ TEST_F(StyleFilesTest, EveryStyleLoadsCleanlyAndHoldsWhatItsWizardCentresOn) {
             }
         }
         EXPECT_GT(colours.size(), 300u) << path << ": a view of the style, not a blank picture";
+    }
+    // The folders hold these styles and no other.
+    for (const auto& [folder, expected] :
+         {std::pair{Samples::PondStyleFolder, &ponds}, std::pair{Samples::HouseStyleFolder, &houses}}) {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(HostPath(folder))) {
+            if (entry.path().extension() == ".sty") {
+                found.insert(folder + entry.path().filename().string());
+            }
+        }
+        EXPECT_EQ(*expected, found) << folder;
     }
     EXPECT_EQ(6u, ponds.size());
     EXPECT_EQ(6u, houses.size());
