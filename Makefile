@@ -30,16 +30,19 @@ run: build
 test: quick-check build-debug
 	@cd build-debug && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
 
-# The software device's tests, the worker pool's and the lightmap build's under ThreadSanitizer: the code
-# that runs on several threads, drawing a few frames and lighting a few scenes with each thread count.
+# The software device's tests, the worker pool's, the lightmap build's and the window layer's copy of rows
+# on several threads under ThreadSanitizer: the code that runs on several threads, drawing a few frames and
+# lighting a few scenes with each thread count.
 tsan: setup
 	@[ -f build-tsan/build.ninja ] || cmake -S . -B build-tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQM_TSAN=ON
-	@cmake --build build-tsan -j $(JOBS) --target soft_tests core_tests render_tests
+	@cmake --build build-tsan -j $(JOBS) --target soft_tests core_tests render_tests platform_tests
 	@cd build-tsan && $(HEADLESS) TSAN_OPTIONS=halt_on_error=1 ctest -R '^soft$$' --output-on-failure
 	@TSAN_OPTIONS=halt_on_error=1 $(HEADLESS) tests/support/run-test.sh $(CURDIR)/build-tsan/tests/work/pool \
 	    $(CURDIR)/build-tsan/tests/core_tests --gtest_filter='*WorkerPool*'
 	@TSAN_OPTIONS=halt_on_error=1 $(HEADLESS) tests/support/run-test.sh $(CURDIR)/build-tsan/tests/work/lightmap \
 	    $(CURDIR)/build-tsan/tests/render_tests --gtest_filter='*Lightmap*:*ShadowGrid*'
+	@TSAN_OPTIONS=halt_on_error=1 $(HEADLESS) tests/support/run-test.sh $(CURDIR)/build-tsan/tests/work/rows \
+	    $(CURDIR)/build-tsan/tests/platform_tests --gtest_filter='*RowsCopiedOnSeveralThreads*'
 
 bench: setup
 	@[ -f build-bench/build.ninja ] || cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQM_BENCH=ON -DQM_TESTS=OFF

@@ -4,164 +4,33 @@
 // walkthrough (at most 250 ms), one step of a 180 x 180 ripple surface (at most 1 ms), one update of 5,000
 // particles (at most 1 ms), and a 1024 x 768 walkthrough frame of the garden on the software device (at
 // most 33 ms), of which stepping, deforming and emitting the water take at most 5 ms.
-#include "core/App.h"
-#include "core/DataFileSystem.h"
-#include "core/LogFile.h"
+#include "BenchGarden.h"
+
 #include "core/MemoryStream.h"
 #include "core/PropertyList.h"
-#include "core/Settings.h"
-#include "core/SettingsBackend.h"
-#include "document/DocumentClasses.h"
-#include "document/Scene.h"
-#include "document/View.h"
-#include "objects/ambient/AmbientClasses.h"
-#include "objects/ambient/EffectLibrary.h"
 #include "objects/ambient/ParticleEmitter.h"
-#include "objects/landscape/LandscapeClasses.h"
-#include "objects/landscape/Terrain.h"
 #include "objects/water/Fountain.h"
 #include "objects/water/JumpingJet.h"
 #include "objects/water/Pond.h"
 #include "objects/water/RippleSurface.h"
 #include "objects/water/Stream.h"
-#include "objects/water/WaterClasses.h"
 #include "objects/water/Waterfall.h"
 #include "platform/Window.h"
 #include "render/BufferLock.h"
-#include "render/RenderContext.h"
-#include "render/RenderServices.h"
 #include "render/soft/SoftwareDevice.h"
-#include "render/TextureLibrary.h"
-#include "support/HeadlessViewWindow.h"
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-const std::string GardenFile =
-    (std::filesystem::path(__FILE__).parent_path() / "../tests/water/fixtures/water-garden.qmd").string();
-
-// The program's clock, stepped by hand: every frame of the benchmark is 40 ms of game time.
-uint32_t s_clock = 1000;
-uint32_t Clock() { return s_clock; }
-void NoSleep(uint32_t) {}
-
-class AlwaysRunning : public App::FrameHost {
-public:
-    bool CanRunFrame() const override { return true; }
-    bool RenderIfDirty() override { return false; }
-    bool IsSizingOrMoving() const override { return false; }
-};
-
-void NextFrame() {
-    static AlwaysRunning host;
-    App& app = App::Get();
-    s_clock += 40;
-    app.SetClock(Clock, NoSleep, NoSleep);
-    app.SetFrameHost(&host);
-    app.SetFixedStep(0.04f);
-    app.Frame();
-    app.SetFixedStep(0.0f);
-    app.SetFrameHost(nullptr);
-}
-
-class WaterServices : public SceneServices {
-public:
-    void InitDefaultTerrain(Object* terrain) override { static_cast<Terrain*>(terrain)->InitDefault(); }
-    Effect* CreateEffect(const char* name, const Vec3& position, const Vec3& direction) override {
-        return library.CreateEffect(name, position, direction);
-    }
-    void FlushTransparent(RenderContext* context) override { context->FlushTransparent(); }
-    EffectLibrary library;
-};
-
-class EnvironmentHost : public SettingsHost {
-public:
-    Resource* GetCubeTexture(const std::string& path) override { return ::GetCubeTexture(path); }
-    Resource* GetTexture(const std::string& path) override { return ::GetTexture(path, false); }
-};
-
-// The program's libraries, bundled data and effects, settings in memory, and a real Scene with its
-// default terrain in a headless View.
-class Garden {
-public:
-    Garden() {
-        App& app = App::Get();
-        app.OpenLog(log.c_str());
-        app.CreateLibraries();
-        DataFileSystem::Options options;
-        options.installFolder = std::filesystem::path(QM_DATA_DIR).parent_path().string();
-        files = std::make_unique<DataFileSystem>(options);
-        services = std::make_unique<RenderServices>();
-        app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
-        app.CreateSettings(&settingsHost);
-        app.GetSettings()->shadowQuality = 0;
-        RegisterLandscapeClasses();
-        RegisterAmbientClasses();
-        RegisterWaterClasses();
-        RegisterDocumentClasses();
-        ClassRegistry::Get().InitClasses();
-        sceneServices.library.Load();
-        view = static_cast<View*>(app.CreateControl(ClassIds::View));
-        scene = static_cast<Scene*>(app.CreateControl(ClassIds::Scene));
-        view->SetWindow(&window);
-        view->SetDocument(&scene->GetViewDocument());
-        scene->SetServices(&sceneServices);
-        scene->New();
-        Settle();
-    }
-    ~Garden() {
-        App& app = App::Get();
-        if (scene->IsRealtime()) {
-            scene->StopRealtime();
-        }
-        app.DestroyControl(scene);
-        app.DestroyControl(view);
-        app.FlushDeletes();
-        app.DeleteSettings();
-        app.SetSettingsBackend(nullptr);
-        services.reset();
-        files.reset();
-        app.DeleteLibraries();
-        LogFile::Get().Close();
-        std::remove(log.c_str());
-    }
-    void Settle() {
-        for (int i = 0; i < 3; ++i) {
-            NextFrame();
-            scene->Update();
-        }
-    }
-    Terrain* GetTerrain() const { return static_cast<Terrain*>(scene->GetTerrain()); }
-    template <class T> T* First() const {
-        for (Object* object : scene->GetObjectList().GetObjects()) {
-            if (object->IsKindOf(T::ClassId)) {
-                return static_cast<T*>(object);
-            }
-        }
-        return nullptr;
-    }
-
-    Scene* scene = nullptr;
-    WaterServices sceneServices;
-
-private:
-    std::string log = "/tmp/bench_water_" + std::to_string(getpid()) + ".txt";
-    std::unique_ptr<DataFileSystem> files;
-    std::unique_ptr<RenderServices> services;
-    EnvironmentHost settingsHost;
-    HeadlessViewWindow window{1024, 768};
-    View* view = nullptr;
-};
+using bench::Garden;
+using bench::GardenFile;
+using bench::NextFrame;
 
 // A 30-point pond with rocks all round, about 500 by 400 units.
 Pond* MakePond(Garden& garden) {

@@ -2,6 +2,8 @@
 // country noon, wind with a bell in the afternoon, chimes at sunset and frogs in the evening. Each is a
 // mono 16-bit loop of 24 seconds at 22050 Hz. Calls are laid on a ring, so one that runs past the end
 // carries on at the start, and the noise beds blend their tail over their head: the loops have no seam.
+// Every call is a tone (a carrier, sometimes with its harmonics) under an envelope without corners, so
+// that it starts and stops softly and its energy stays near its pitch instead of spreading into a tick.
 #include "common/Noise.h"
 #include "common/Output.h"
 #include "common/Wave.h"
@@ -26,6 +28,23 @@ struct LowPass {
 };
 
 float Unit(uint32_t seed, int32_t a, int32_t b = 0) { return HashUnit(seed, a, b); }
+
+// A phase moved on by one sample of the frequency, kept within one turn: a phase that grows stays precise
+// no longer, and its rounding would be heard as a hiss under the tone.
+float NextPhase(float phase, float frequency) {
+    const float next = phase + 2 * kPi * frequency / kRate;
+    return next >= 2 * kPi ? next - 2 * kPi : next;
+}
+
+// 0 to 1 along the first quarter of a sine squared over the share `over` of a call, then 1: a start that
+// leaves the silence with no slope and meets the full level with none either.
+float SoftRise(float t, float over) {
+    if (over <= 0 || t >= over) {
+        return 1;
+    }
+    const float s = std::sin(0.5f * kPi * std::max(0.0f, t) / over);
+    return s * s;
+}
 
 // A sound on a ring of kLength samples.
 class Ring {
@@ -59,9 +78,32 @@ public:
         for (int k = 0; k < span; ++k) {
             const float t = float(k) / float(span);
             const float f = from + (to - from) * t + vibrato * std::sin(2 * kPi * 28.0f * float(k) / kRate);
-            phase += 2 * kPi * f / kRate;
-            const float envelope = std::min(1.0f, t / attack) * (1 - t) * (1 - t);
+            phase = NextPhase(phase, f);
+            const float envelope = SoftRise(t, attack) * (1 - t) * (1 - t);
             Add(at + k, level * envelope * std::sin(phase));
+        }
+    }
+    // A held tone: the pitch glides from one to the other, the harmonics (levels of 1, 2, 3 ... times the
+    // pitch) give it its colour, the level pulses smoothly pulseRate times a second by pulseDepth (a frog's
+    // buzz, a cricket's trill), and it rises over the attack and falls over the release (shares of the
+    // length) along half a sine, so it neither clicks on nor off.
+    void Tone(int at, float seconds, float from, float to, float level, float attack, float release,
+              const std::vector<float>& harmonics, float pulseRate = 0, float pulseDepth = 0) {
+        const int span = int(seconds * kRate);
+        float phase = 0;
+        for (int k = 0; k < span; ++k) {
+            const float t = float(k) / float(span);
+            const float f = from + (to - from) * t;
+            phase = NextPhase(phase, f);
+            float value = 0;
+            for (size_t h = 0; h < harmonics.size(); ++h) {
+                // A harmonic past the highest pitch the rate holds would fold back as a false tone.
+                if (f * float(h + 1) < 0.45f * kRate) {
+                    value += harmonics[h] * std::sin(phase * float(h + 1));
+                }
+            }
+            const float pulse = 1 - pulseDepth * (0.5f - 0.5f * std::cos(2 * kPi * pulseRate * float(k) / kRate));
+            Add(at + k, level * SoftRise(t, attack) * SoftRise(1 - t, release) * pulse * value);
         }
     }
     // A struck bell or chime bar: a few inharmonic partials, each dying at its own rate.
@@ -71,11 +113,16 @@ public:
         const int span = int(seconds * kRate);
         for (int p = 0; p < 4; ++p) {
             const float f = pitch * ratios[p];
+            if (f >= 0.45f * kRate) {
+                continue; // it would fold back below the rate's highest pitch as a false tone
+            }
             for (int k = 0; k < span; ++k) {
-                const float t = float(k) / kRate;
+                // The phase in double: in float it would round to a hiss after a few thousand turns.
+                const double t = double(k) / kRate;
                 const float attack = std::min(1.0f, float(k) / 40.0f);
-                Add(at + k, level * levels[p] * attack * std::exp(-t * (1.2f + 1.5f * float(p)) / seconds * 3.0f) *
-                                std::sin(2 * kPi * f * t));
+                Add(at + k, level * levels[p] * attack *
+                                std::exp(-float(t) * (1.2f + 1.5f * float(p)) / seconds * 3.0f) *
+                                float(std::sin(2 * 3.141592653589793 * double(f) * t)));
             }
         }
     }
@@ -121,22 +168,37 @@ std::vector<int16_t> MorningBirds() {
     return ring.Pcm();
 }
 
-// Crickets: pulses of a high tone in steady trains; cicada-like hiss swelling and fading; a breeze under it.
+// Crickets: field crickets chirping in steady rounds, each chirp three or four short notes of one high
+// pitch; tree crickets trilling softly for a few seconds at a time; a breeze and a few distant birds.
 std::vector<int16_t> Country() {
     Ring ring;
     ring.Noise(911, 0.03f, 0.05f, 0.5f);
-    for (int insect = 0; insect < 6; ++insect) {
-        const float pitch = 3800.0f + 900.0f * Unit(912, insect);
-        const float level = 0.06f + 0.08f * Unit(913, insect);
-        const int period = int((0.28f + 0.3f * Unit(914, insect)) * kRate);
-        // A period that divides the loop keeps the train in step across the seam.
-        const int trains = kLength / period;
-        for (int p = 0; p < trains; ++p) {
-            const int at = p * (kLength / trains) + int(Unit(915, insect) * kRate);
-            for (int pulse = 0; pulse < 3; ++pulse) {
-                ring.Chirp(at + pulse * int(0.025f * kRate), 0.018f, pitch, pitch * 0.98f, level, 0.2f);
+    const std::vector<float> pure = {1.0f};
+    for (int insect = 0; insect < 5; ++insect) {
+        const float pitch = 4200.0f + 700.0f * Unit(912, insect);
+        const float level = 0.05f + 0.07f * Unit(913, insect);
+        const int period = int((0.4f + 0.35f * Unit(914, insect)) * kRate);
+        const int notes = 3 + int(Unit(918, insect) * 1.99f);
+        const float note = 0.022f + 0.012f * Unit(919, insect);
+        const float gap = 0.014f + 0.008f * Unit(920, insect);
+        // A period that divides the loop keeps the rounds in step across the seam.
+        const int rounds = kLength / period;
+        for (int p = 0; p < rounds; ++p) {
+            // The insect pauses now and then, as crickets do.
+            if (Unit(921, insect, p) < 0.12f) {
+                continue;
+            }
+            const int at = p * (kLength / rounds) + int(Unit(915, insect) * kRate);
+            for (int n = 0; n < notes; ++n) {
+                ring.Tone(at + int(float(n) * (note + gap) * kRate), note, pitch, pitch * 0.985f, level, 0.35f, 0.45f,
+                          pure);
             }
         }
+    }
+    for (int trill = 0; trill < 7; ++trill) {
+        const float pitch = 2900.0f + 400.0f * Unit(922, trill % 2);
+        ring.Tone(int(Unit(923, trill) * kLength), 2.5f + 2.0f * Unit(924, trill), pitch, pitch, 0.035f, 0.25f, 0.3f,
+                  pure, 45.0f + 10.0f * Unit(922, trill % 2), 0.8f);
     }
     for (int n = 0; n < 6; ++n) {
         BirdPhrase(ring, int(Unit(916, n) * kLength), 917, n, 0.08f);
@@ -174,18 +236,37 @@ std::vector<int16_t> BirdChimes() {
     return ring.Pcm();
 }
 
-// Frogs: low croaks, each a buzz of quick pulses falling in pitch, answered across the pond; a soft
-// night hiss under them.
+// Frogs across the pond: deep slow croaks with a throaty buzz, shorter two-part croaks higher up, and
+// small tree frogs peeping in series; a soft night hiss under them.
 std::vector<int16_t> Frogs() {
     Ring ring;
     ring.Noise(941, 0.02f, 0.02f, 0.2f);
-    for (int n = 0; n < 90; ++n) {
+    // The harmonics of a croak: the second and third carry most, as the frog's throat sac rings.
+    const std::vector<float> throat = {0.6f, 1.0f, 0.8f, 0.45f, 0.25f, 0.12f};
+    for (int n = 0; n < 26; ++n) {
         const int at = int(Unit(942, n) * kLength);
-        const float pitch = 180.0f + 260.0f * Unit(943, n % 5);
-        const float level = 0.2f + 0.3f * Unit(944, n);
-        const int pulses = 6 + int(Unit(945, n) * 8);
-        for (int p = 0; p < pulses; ++p) {
-            ring.Chirp(at + p * int(0.022f * kRate), 0.02f, pitch * 1.1f, pitch * 0.9f, level, 0.15f);
+        const float pitch = 110.0f + 60.0f * Unit(943, n % 3);
+        ring.Tone(at, 0.35f + 0.3f * Unit(945, n), pitch * 1.06f, pitch * 0.94f, 0.22f + 0.18f * Unit(944, n), 0.2f,
+                  0.35f, throat, 18.0f + 6.0f * Unit(946, n % 3), 0.55f);
+    }
+    for (int n = 0; n < 40; ++n) {
+        const int at = int(Unit(947, n) * kLength);
+        const float pitch = 260.0f + 160.0f * Unit(948, n % 4);
+        const float level = 0.12f + 0.14f * Unit(949, n);
+        const int parts = 1 + int(Unit(950, n) * 1.99f);
+        for (int part = 0; part < parts; ++part) {
+            ring.Tone(at + part * int(0.2f * kRate), 0.11f + 0.05f * Unit(951, n), pitch * 1.04f, pitch * 0.92f, level,
+                      0.25f, 0.4f, throat, 38.0f + 14.0f * Unit(952, n % 4), 0.7f);
+        }
+    }
+    const std::vector<float> whistle = {1.0f, 0.08f};
+    for (int series = 0; series < 6; ++series) {
+        const int at = int(Unit(953, series) * kLength);
+        const float pitch = 2600.0f + 300.0f * Unit(954, series % 3);
+        const int peeps = 4 + int(Unit(955, series) * 6);
+        for (int p = 0; p < peeps; ++p) {
+            ring.Tone(at + int(float(p) * (0.9f + 0.3f * Unit(956, series, p)) * kRate), 0.14f, pitch * 0.92f, pitch,
+                      0.05f + 0.03f * Unit(957, series, p), 0.3f, 0.3f, whistle);
         }
     }
     return ring.Pcm();

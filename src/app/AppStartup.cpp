@@ -32,6 +32,7 @@
 #include "objects/ambient/AmbientClasses.h"
 #include "objects/ambient/EffectLibrary.h"
 #include "objects/ambient/Skybox.h"
+#include "objects/ambient/WildlifeCreator.h"
 #include "objects/buildings/BuildingClasses.h"
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Terrain.h"
@@ -159,12 +160,25 @@ public:
     Effect* CreateEffect(const char* name, const Vec3& position, const Vec3& direction) override {
         return effectLibrary != nullptr ? effectLibrary->CreateEffect(name, position, direction) : nullptr;
     }
+    // The animals, as many as the settings ask for. Each walkthrough goes on from the generator's state
+    // of the last one, so that a session sees different birds while every run of the program is the same.
+    void CreateWildlife() override {
+        Scene* scene = Scene::Get();
+        const Settings* settings = App::Get().GetSettings();
+        if (scene == nullptr || settings == nullptr) {
+            return;
+        }
+        WildlifeCreator creator(*scene, wildlifeSeed);
+        creator.Create(settings->wildlifeAmt);
+        wildlifeSeed = creator.GetSeed();
+    }
     void HoldScreenSaver() override { screenSaver.Acquire(); }
     void ReleaseScreenSaver() override { screenSaver.Release(); }
 
     // Borrowed from start-up, which makes them and deletes them after the Scene.
     SoundSystem* sound = nullptr;
     EffectLibrary* effectLibrary = nullptr;
+    uint32_t wildlifeSeed = 1;
     // Held while the walkthrough runs; a blocker gives back what it holds when it goes.
     ScreenSaverBlocker screenSaver;
 

@@ -11,6 +11,7 @@
 #include "document/DocumentAutoSave.h"
 #include "document/EffectList.h"
 #include "document/MovieRecording.h"
+#include "document/PerchList.h"
 #include "document/SceneHost.h"
 #include "document/SceneObjectList.h"
 #include "document/SceneQueries.h"
@@ -189,6 +190,8 @@ public:
     // The recorder of the movie being made, attached before the walkthrough starts.
     void SetMovieRecorder(std::unique_ptr<MovieRecording> recorder) { movieRecorder = std::move(recorder); }
     bool IsRecordingMovie() const { return realtime && movieRecorder != nullptr; }
+    // The bird perches of the running walkthrough; null outside it.
+    PerchList* GetPerchList() const { return perchList.get(); }
     void AbortMovie();
     // After each rendered walkthrough frame: writes it, and ends the walkthrough after the last.
     void CheckMovieFinished();
@@ -243,6 +246,7 @@ private:
     bool modified = false;
     std::string clipboardFormat;
     std::unique_ptr<MovieRecording> movieRecorder;
+    std::unique_ptr<PerchList> perchList;
     float lastSaveTime = 0;
     DocumentAutoSave autoSave;
 

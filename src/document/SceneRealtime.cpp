@@ -48,8 +48,8 @@ void Scene::LeaveWalkthroughState() {
     // What the walkthrough made goes, and the objects drop their lighting and rebuild for editing.
     realtime = false;
     realtimeStartFrame = 0;
-    services->DeletePerchList();
     DeleteActors();
+    perchList.reset();
     StopEffects(nullptr);
     objects.MarkAllForRebuild();
     objects.ClearLightingAll();
@@ -77,10 +77,10 @@ bool Scene::StartRealtime() {
     realtime = true;
     realtimeStartFrame = services->GetFrameCounter();
     services->SaveWindowPlacement();
-    services->DeletePerchList();
-    services->CreatePerchList();
+    perchList = std::make_unique<PerchList>();
     objects.RebuildAllNow();
     objects.RefreshAllModels();
+    services->CreateWildlife();
 
     bool cancelled = false;
     if (settings != nullptr && settings->shadowQuality != 0 && !services->BuildLightmaps()) {

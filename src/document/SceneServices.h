@@ -81,8 +81,9 @@ public:
     virtual void SetMasterVolume(int32_t volume) { (void)volume; }
     // Builds the lightmaps and shadows of the scene; false when the user cancelled the build.
     virtual bool BuildLightmaps() { return true; }
-    virtual void CreatePerchList() {}
-    virtual void DeletePerchList() {}
+    // Once the objects have built for the walkthrough (the water features have added their perches):
+    // the animals join the scene.
+    virtual void CreateWildlife() {}
     // The dialog after a movie was written.
     virtual void ShowMovieDone(const std::string& fileName) { (void)fileName; }
     virtual void HoldScreenSaver() {}

@@ -33,6 +33,8 @@ struct RayCaller {
     static constexpr int32_t Fish = 4;
     // The corona occlusion test.
     static constexpr int32_t Corona = 5;
+    // Rays that startle the birds they meet.
+    static constexpr int32_t Startle = 6;
 };
 
 class RayCast {

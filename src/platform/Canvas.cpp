@@ -408,6 +408,10 @@ void Canvas::Blit(const Rect& to, const Source& sourceIn, const Rect& from, cons
     int sw = src.Width();
     int sh = src.Height();
     bool oneToOne = dw == sw && dh == sh;
+    if (op.kind == BlitOp::Kind::Copy && oneToOne) {
+        drew = CopyPhysicalRows(dst, source, src, dst.top, dst.bottom) || drew;
+        return;
+    }
     // Target pixel k of a row samples source pixel (2k + 1) * sw / (2 * dw): the source pixel under the
     // target pixel's centre, which is the identity when the sizes agree.
     std::vector<int> columns(static_cast<size_t>(dw));
@@ -426,16 +430,6 @@ void Canvas::Blit(const Rect& to, const Source& sourceIn, const Rect& from, cons
             }
             const uint32_t* srow = source.pixels + ptrdiff_t(sy) * source.stride;
             uint32_t* drow = target->Row(y);
-            if (op.kind == BlitOp::Kind::Copy && oneToOne) {
-                int sx0 = std::max(columns[size_t(r.left - dst.left)], source.bounds.left);
-                int sx1 = std::min(columns[size_t(r.right - 1 - dst.left)] + 1, source.bounds.right);
-                if (sx0 < sx1) {
-                    int dx0 = dst.left + (sx0 - src.left);
-                    std::memcpy(drow + dx0, srow + sx0, size_t(sx1 - sx0) * sizeof(uint32_t));
-                    drew = true;
-                }
-                continue;
-            }
             for (int x = r.left; x < r.right; ++x) {
                 int sx = columns[size_t(x - dst.left)];
                 if (sx < source.bounds.left || sx >= source.bounds.right) {
@@ -465,6 +459,46 @@ void Canvas::Blit(const Rect& to, const Source& sourceIn, const Rect& from, cons
             }
         }
     }
+}
+
+bool Canvas::CopyPhysicalRows(const Rect& dst, const Source& source, const Rect& src, int rowFrom, int rowTo) const {
+    bool wrote = false;
+    const Rect rows{dst.left, std::max(dst.top, rowFrom), dst.right, std::min(dst.bottom, rowTo)};
+    if (rows.IsEmpty()) {
+        return false;
+    }
+    for (const Rect& clipRect : state.clip.GetRects()) {
+        const Rect r = clipRect.Intersect(rows);
+        if (r.IsEmpty()) {
+            continue;
+        }
+        // Target pixel (x, y) shows source pixel (x - dst.left + src.left, y - dst.top + src.top).
+        const int sx0 = std::max(r.left - dst.left + src.left, source.bounds.left);
+        const int sx1 = std::min(r.right - dst.left + src.left, source.bounds.right);
+        if (sx0 >= sx1) {
+            continue;
+        }
+        const int dx0 = dst.left + (sx0 - src.left);
+        for (int y = r.top; y < r.bottom; ++y) {
+            const int sy = y - dst.top + src.top;
+            if (sy < source.bounds.top || sy >= source.bounds.bottom) {
+                continue;
+            }
+            std::memcpy(target->Row(y) + dx0, source.pixels + ptrdiff_t(sy) * source.stride + sx0,
+                        size_t(sx1 - sx0) * sizeof(uint32_t));
+            wrote = true;
+        }
+    }
+    return wrote;
+}
+
+bool Canvas::CopyRows(Point to, const Bitmap& source, const Rect& from, int firstRow, int endRow) const {
+    if (!target || source.Pixels() == nullptr || source.Pixels() == target->Pixels() || from.IsEmpty()) {
+        return false;
+    }
+    const Rect dst = ToPhysical(Rect::FromSize(to, from.GetSize()));
+    const int shift = state.origin.y + device.y;
+    return CopyPhysicalRows(dst, SourceOf(source), from, firstRow + shift, endRow + shift);
 }
 
 void Canvas::Copy(Point to, const Canvas& source, const Rect& from) {

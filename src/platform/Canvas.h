@@ -138,6 +138,13 @@ public:
     // wherever they are, not only inside its clip); parts outside the source leave the target untouched.
     void Copy(Point to, const Canvas& source, const Rect& from);
     void Copy(Point to, const Bitmap& source, const Rect& from);
+    // The target rows from firstRow to endRow (logical, as to) of Copy(to, source, from), for copying one
+    // large picture on several threads at once: the call only reads the canvas's state and writes only
+    // those rows, so threads may copy disjoint row ranges of one canvas together. The source must not be
+    // the canvas's own bitmap. Returns whether it wrote a pixel; the rows do not count as drawn on the
+    // canvas until MarkDrawn, called once on the canvas's own thread when they are all done.
+    bool CopyRows(Point to, const Bitmap& source, const Rect& from, int firstRow, int endRow) const;
+    void MarkDrawn() { drew = true; }
     // Nearest-pixel stretch of a source rectangle onto a target rectangle.
     void StretchCopy(const Rect& to, const Canvas& source, const Rect& from);
     void StretchCopy(const Rect& to, const Bitmap& source, const Rect& from);
@@ -179,6 +186,9 @@ private:
     Source SourceOf(const Canvas& canvas) const;
     Source SourceOf(const Bitmap& bitmap) const;
     void Blit(const Rect& to, const Source& source, const Rect& from, const BlitOp& op);
+    // The one-to-one copy of source rectangle src onto physical rectangle dst (of src's size), limited to
+    // the physical rows rowFrom to rowTo; whether it wrote a pixel.
+    bool CopyPhysicalRows(const Rect& dst, const Source& source, const Rect& src, int rowFrom, int rowTo) const;
     void FillPhysical(const Rect& physical, const Brush& brush);
     void PlotPixel(int x, int y, uint32_t colour);
     void PlotSpan(int x0, int x1, int y, uint32_t colour);

@@ -343,6 +343,20 @@ bool Device::CaptureFrontBuffer(TextureImage& texture) {
         App::Get().Log("DirectX error getting front buffer %XH: %s", uint32_t(result), DeviceResultName(result));
         return false;
     }
+    if (level->format == PixelFormat::A8R8G8B8) {
+        // The same as the loop below, on the bytes (blue, green, red, alpha in memory): a movie captures
+        // every frame.
+        for (int32_t y = 0; y < level->height; ++y) {
+            uint8_t* texel = level->Row(y);
+            for (int32_t x = 0; x < level->width; ++x, texel += 4) {
+                texel[0] = gammaTable[texel[0]];
+                texel[1] = gammaTable[texel[1]];
+                texel[2] = gammaTable[texel[2]];
+                texel[3] = 0xFF;
+            }
+        }
+        return true;
+    }
     for (int32_t y = 0; y < level->height; ++y) {
         for (int32_t x = 0; x < level->width; ++x) {
             uint32_t c = level->GetPixel(x, y);

@@ -150,6 +150,17 @@ DeviceResult CopySurface(const Surface& source, const Rect* sourceRect, Surface&
     int64_t fromHeight = from.GetHeight();
     int64_t toWidth = to.GetWidth();
     int64_t toHeight = to.GetHeight();
+    if (fromWidth == toWidth && fromHeight == toHeight && colorKey == 0 && source.format == PixelFormat::A8R8G8B8 &&
+        target.format == PixelFormat::A8R8G8B8) {
+        // Unscaled between surfaces of one 32-bit format every texel keeps its bytes: whole rows at once
+        // (a screen capture copies a frame this way every movie frame).
+        const size_t rowBytes = size_t(toWidth) * 4;
+        for (int32_t y = 0; y < toHeight; ++y) {
+            std::memcpy(target.Row(to.top + y) + size_t(to.left) * 4, source.Row(from.top + y) + size_t(from.left) * 4,
+                        rowBytes);
+        }
+        return ResultOk;
+    }
     for (int32_t y = 0; y < toHeight; ++y) {
         for (int32_t x = 0; x < toWidth; ++x) {
             uint32_t c;

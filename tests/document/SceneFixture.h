@@ -2,7 +2,6 @@
 // services, a prompt that notes its texts, and a tool that records the input it receives.
 #pragma once
 
-#include "core/Prompter.h"
 #include "document/Scene.h"
 #include "document/Tool.h"
 #include "document/View.h"
@@ -10,6 +9,7 @@
 #include "support/Files.h"
 #include "support/HeadlessScene.h"
 #include "support/HeadlessViewWindow.h"
+#include "support/RecordingPrompter.h"
 #include "support/ScratchFolder.h"
 
 #include <string>
@@ -72,16 +72,6 @@ public:
     std::vector<uint32_t> debugColours;
     int multiPanels = 0;
     std::vector<std::string> recentFiles;
-};
-
-class RecordingPrompter : public Prompter {
-public:
-    int Show(const std::string& text, unsigned flags) override {
-        (void)flags;
-        texts.push_back(text);
-        return 1;
-    }
-    std::vector<std::string> texts;
 };
 
 // A tool in the slot of the pan tool: it takes left-button and key input and notes every event.

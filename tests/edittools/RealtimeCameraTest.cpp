@@ -7,6 +7,7 @@
 #include "core/MemoryStream.h"
 #include "core/Persist.h"
 #include "core/Settings.h"
+#include "core/StringTable.h"
 #include "document/PanelHooks.h"
 #include "edittools/ShapeTools.h"
 #include "objects/ambient/RealtimeCamera.h"
@@ -79,6 +80,31 @@ TEST_F(RealtimeCameraTest, ThePanelHookGivesTheOneSelectedPointsView) {
     scene->SetPointMode(false);
     EXPECT_FALSE(hook(camera, position, heading, pitch)) << "out of point-edit mode";
     EXPECT_FALSE(hook(nullptr, position, heading, pitch)) << "no camera";
+}
+
+// The panel's title and row labels are the string table's texts under their numbers.
+TEST_F(RealtimeCameraTest, ThePanelRowsTakeTheirTextsFromTheStringTable) {
+    RealtimeCamera* camera = Make({{100, 0, 100}, {500, 30, 100}});
+    Props rows;
+    camera->GetProps(rows);
+    struct Row {
+        int32_t id;
+        int stringId;
+    };
+    for (const Row row : {Row{3, 1811}, Row{RealtimeCamera::RowName, 1758}, Row{RealtimeCamera::RowEditPoints, 1652},
+                          Row{RealtimeCamera::RowElevation, 1669}, Row{RealtimeCamera::RowDirection, 1724},
+                          Row{RealtimeCamera::RowAngle, 1723}, Row{RealtimeCamera::RowHold, 1750},
+                          Row{RealtimeCamera::RowSpeed, 1757}}) {
+        const char* text = LoadString(row.stringId);
+        ASSERT_TRUE(text != nullptr && *text != 0) << row.stringId << " is in the string table";
+        const int32_t at = rows.Find(row.id);
+        ASSERT_GE(at, 0) << row.id;
+        const Prop& prop = rows[at];
+        EXPECT_TRUE(prop.value == text || prop.params == text || prop.params.ends_with(std::string(",") + text))
+            << row.id << ": " << prop.value << " | " << prop.params;
+    }
+    EXPECT_EQ(rows[rows.Find(2)].value, std::string("Edit ") + LoadString(1637));
+    EXPECT_STREQ(LoadString(1637), "Realtime Camera");
 }
 
 TEST_F(RealtimeCameraTest, DirectionsComeIntoAFullTurnAndAnglesKeepTheirLimits) {

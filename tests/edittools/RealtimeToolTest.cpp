@@ -9,12 +9,18 @@
 #include "core/ClassIds.h"
 #include "core/Settings.h"
 #include "document/Effect.h"
+#include "document/MovieRecording.h"
 #include "geometry/Constants.h"
 #include "geometry/ScalarMath.h"
 #include "objects/ambient/AmbientClasses.h"
 #include "platform/Input.h"
+#include "support/RecordingPrompter.h"
+#include "support/ScratchFolder.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <set>
 
 namespace fixture {
@@ -128,9 +134,7 @@ INSTANTIATE_TEST_SUITE_P(RealtimeTool, RealtimeToolKeys,
                                          KeyCase{"A over right", {Platform::Key::Right, 'A'}, 0, -1},
                                          KeyCase{"button over S", {'S', Platform::Key::LeftButton}, 1, 0},
                                          KeyCase{"diagonal", {Platform::Key::Up, Platform::Key::Right}, 1, 1}),
-                         [](const testing::TestParamInfo<KeyCase>& info) {
-                             return "Case" + std::to_string(info.index);
-                         });
+                         [](const testing::TestParamInfo<KeyCase>& p) { return "Case" + std::to_string(p.index); });
 
 TEST_F(RealtimeToolTest, ClimbingAcceleratesAfterHalfASecondAndStopsAtTheViewsReach) {
     RealtimeTool* tool = Start();
@@ -212,6 +216,56 @@ TEST_F(RealtimeToolTest, F1TogglesTheHelpForTheRunAndEscapeEndsTheWalkthrough) {
     scene->FlushQueues(true);
     Start();
     EXPECT_EQ(settings->walkthroughHelp, !help) << "the next walkthrough starts as it was left";
+}
+
+// A movie that never ends by itself, written into a real file; it notes what the Scene asks of it.
+class EndlessMovie : public MovieRecording {
+public:
+    explicit EndlessMovie(std::string file) : fileName(std::move(file)) { std::ofstream(fileName) << "RIFF"; }
+    bool WriteFrame() override { return true; }
+    void ShowProgress(RenderContext* context) override { (void)context; }
+    bool IsOk() const override { return true; }
+    const std::string& GetFileName() const override { return fileName; }
+    void Close() override { ++*closed; }
+
+    std::string fileName;
+    std::shared_ptr<int> closed = std::make_shared<int>(0);
+};
+
+TEST_F(RealtimeToolTest, EscapeWhileRecordingAbortsTheMovieAndTheSceneDeletesItsFile) {
+    const ScratchFolder scratch;
+    RecordingPrompter prompter;
+    App::Get().SetPrompter(&prompter);
+    const std::string file = scratch.Path() + "/walk.avi";
+    auto movie = std::make_unique<EndlessMovie>(file);
+    EndlessMovie* recording = movie.get();
+    const std::shared_ptr<int> closed = recording->closed;
+    scene->SetMovieRecorder(std::move(movie));
+    RealtimeTool* tool = Start();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(scene->IsRecordingMovie());
+    scene->CheckMovieFinished();
+    EXPECT_TRUE(scene->IsRealtime()) << "a movie with frames to come keeps the walkthrough going";
+
+    EXPECT_TRUE(KeyDown(Platform::Key::Escape));
+    EXPECT_TRUE(recording->IsStoppedByUser());
+    EXPECT_FALSE(scene->IsRealtime());
+    EXPECT_TRUE(prompter.texts.empty()) << "the movie ends in the Scene's next update";
+    scene->Update();
+    EXPECT_FALSE(scene->IsRecordingMovie());
+    EXPECT_EQ(*closed, 1);
+    ASSERT_EQ(prompter.texts.size(), 1u);
+    EXPECT_EQ(prompter.texts.front(), "Movie creation aborted.");
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    // Without a movie ESC only ends the walkthrough: nothing is asked.
+    scene->FlushQueues(true);
+    Start();
+    EXPECT_TRUE(KeyDown(Platform::Key::Escape));
+    scene->Update();
+    EXPECT_FALSE(scene->IsRealtime());
+    EXPECT_EQ(prompter.texts.size(), 1u);
+    App::Get().SetPrompter(nullptr);
 }
 
 TEST_F(RealtimeToolTest, TheAmbientSoundPlaysOnlyWithVolumeAndASound) {

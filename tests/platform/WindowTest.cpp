@@ -10,14 +10,17 @@
 #include "platform/Input.h"
 #include "platform/Screenshot.h"
 #include "platform/TestDriver.h"
+#include "platform/WindowLocal.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Platform;
@@ -500,6 +503,60 @@ TEST_F(WindowTest, DrawingOnAWindowOutsidePaintCanBeSavedAndPutBack) {
         ASSERT_EQ(MakeRgb(0, 128, 0), shown.GetPixel(x, 10) & RgbMask) << x;
     }
     EXPECT_EQ(1, view.paints); // none of this went through the paint step
+}
+
+TEST_F(WindowTest, RowsCopiedOnSeveralThreadsShowTheWholePictureAndMarkTheSurfaceOnce) {
+    // A frame handed over in bands of rows by several threads at once: what shows is what one copy
+    // shows, under the window's clip (a child covers part of it), and the surface waits for MarkDrawn.
+    Recorder child(log, "child", MakeRgb(0, 0, 255));
+    ASSERT_TRUE(child.CreateChild(top, {30, 20, 90, 70}, 1, WindowStyle::Visible));
+    TestDriver::Pump();
+    Bitmap frame(200, 150);
+    for (int y = 0; y < frame.Height(); ++y) {
+        for (int x = 0; x < frame.Width(); ++x) {
+            frame.SetPixel(x, y, 0xFF000000u | uint32_t(x * 1237 + y * 7919));
+        }
+    }
+    for (int threads : {1, 3, 7}) {
+        SCOPED_TRACE(threads);
+        Canvas(top).FillSolid({0, 0, 200, 150}, MakeRgb(200, 200, 200));
+        TestDriver::Pump();
+        WindowInternals::TakeDirty(top);
+        {
+            Canvas canvas(top);
+            // Bands of uneven height, the last running past the bottom; the picture lands 5 rows down.
+            const int rows = (150 + threads - 1) / threads + 1;
+            std::vector<std::thread> workers;
+            std::vector<int> wrote(size_t(threads), 0);
+            for (int i = 0; i < threads; ++i) {
+                workers.emplace_back([&, i] {
+                    wrote[size_t(i)] = canvas.CopyRows({0, 5}, frame, frame.GetBounds(), i * rows, (i + 1) * rows);
+                });
+            }
+            for (std::thread& worker : workers) {
+                worker.join();
+            }
+            EXPECT_EQ(threads, std::count(wrote.begin(), wrote.end(), 1));
+            EXPECT_FALSE(WindowInternals::TakeDirty(top)); // nothing marked while the rows go over
+            canvas.MarkDrawn();
+        }
+        EXPECT_TRUE(WindowInternals::TakeDirty(top));
+        Bitmap shown = top.ReadPixels();
+        const Rect covered{30, 20, 90, 70};
+        for (int y = 0; y < 150; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const uint32_t expected = covered.Contains(Point{x, y}) ? MakeRgb(0, 0, 255)
+                                          : y < 5                       ? MakeRgb(200, 200, 200)
+                                                                        : frame.GetPixel(x, y - 5) & RgbMask;
+                ASSERT_EQ(expected, shown.GetPixel(x, y) & RgbMask) << x << "," << y;
+            }
+        }
+    }
+    // Rows outside the area, and a source that is the canvas's own bitmap, copy nothing.
+    Canvas canvas(top);
+    EXPECT_FALSE(canvas.CopyRows({0, 0}, frame, frame.GetBounds(), 150, 300));
+    Canvas onFrame(frame);
+    EXPECT_FALSE(onFrame.CopyRows({0, 1}, frame, frame.GetBounds(), 0, 150));
 }
 
 TEST(Window, MoveWindowToRectMovesOnlyWhenTheChildIsElsewhere) {

@@ -318,6 +318,19 @@ TEST(TextureStore, CopiesConvertFormatsAndFilter) {
     EXPECT_EQ(wide.GetPixel(3, 0), 0xFFFFFFFFu);
     EXPECT_EQ(wide.GetPixel(0, 3), 0xFFFF0000u);
 
+    // Unscaled between 32-bit surfaces: a rectangle lands where it is put, every texel as it was, alpha too,
+    // and what lies outside it stays.
+    Surface canvas(4, 3, PixelFormat::A8R8G8B8);
+    canvas.SetPixel(0, 0, 0x12345678);
+    Rect corner{0, 1, 2, 2};
+    Rect place{2, 1, 4, 2};
+    ASSERT_EQ(CopySurface(source, &corner, canvas, &place, TextureFilter::None), ResultOk);
+    EXPECT_EQ(canvas.GetPixel(2, 1), 0x00FF0000u);
+    EXPECT_EQ(canvas.GetPixel(3, 1), 0xFF0000FFu);
+    EXPECT_EQ(canvas.GetPixel(0, 0), 0x12345678u);
+    EXPECT_EQ(canvas.GetPixel(1, 1), 0u);
+    EXPECT_EQ(canvas.GetPixel(2, 2), 0u);
+
     Rect outside{1, 1, 3, 3};
     EXPECT_EQ(CopySurface(source, &outside, wide, nullptr, TextureFilter::Point), ResultInvalidCall);
     EXPECT_EQ(TextureImage::Create(0, 4, 1, 0, PixelFormat::A8R8G8B8, MemoryPool::Managed), nullptr);

@@ -1,5 +1,7 @@
 #include "objects/ambient/AmbientClasses.h"
 
+#include "objects/ambient/Actor.h"
+#include "objects/ambient/Bird.h"
 #include "objects/ambient/LightEffect.h"
 #include "objects/ambient/ParticleEmitter.h"
 #include "objects/ambient/RealtimeCamera.h"
@@ -12,4 +14,6 @@ void RegisterAmbientClasses() {
     (void)ParticleEmitter::GetClassInfo();
     (void)SoundEffect::GetClassInfo();
     (void)RealtimeCamera::GetClassInfo();
+    (void)Actor::GetClassInfo();
+    (void)Bird::GetClassInfo();
 }

@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "core/Units.h"
 #include "document/DefaultPropTables.h"
+#include "document/DocumentStrings.h"
 #include "document/PanelHooks.h"
 #include "document/RayQuery.h"
 #include "document/View.h"
@@ -32,6 +33,25 @@ constexpr float SpeedUnit = 12.0f;
 constexpr float Acceleration = 48.0f;
 constexpr float MaxSpeedSetting = 40.0f;
 constexpr float Small = 1e-6f;
+
+// The panel's texts by number.
+constexpr int CameraName = 1637;
+constexpr int SectionText = 1811;
+constexpr int NameText = 1758;
+constexpr int EditPointsText = 1652;
+constexpr int ElevationText = 1669;
+constexpr int DirectionText = 1724;
+constexpr int AngleText = 1723;
+constexpr int HoldText = 1750;
+constexpr int SpeedText = 1757;
+
+// A row's text: the string table's, or the built-in one when the table lacks it.
+std::string RowText(int id, const char* fallback) {
+    std::string text = DocumentStringFirstPart(id);
+    return text.empty() ? std::string(fallback) : text;
+}
+
+std::string CameraLabel() { return RowText(CameraName, RealtimeCamera::Label); }
 
 struct ChannelLimits {
     float min;
@@ -64,15 +84,19 @@ Vec3 LookPoint(const Vec3& point, float heading, float pitch) {
 
 void AppendRows(Props& list, const std::string& name, float elevation, float heading, float pitch, float hold,
                 float speedSetting) {
-    list.Add(Prop(3, "Camera Path", PropType::PropGroup));
-    list.Add(Prop(RealtimeCamera::RowName, name, PropType::PropString, "Name"));
-    list.Add(Prop(RealtimeCamera::RowEditPoints, "Edit points", PropType::PropToggle));
-    list.Add(MakeFloatProp(RealtimeCamera::RowElevation, UnitKind::Length, elevation, 0, 1.0f, 2400.0f, "Elevation",
-                           1.0f, 360.0f));
-    list.Add(MakeFloatProp(RealtimeCamera::RowDirection, UnitKind::Angle, heading, 1, -360.0f, 360.0f, "Direction"));
-    list.Add(MakeFloatProp(RealtimeCamera::RowAngle, UnitKind::Angle, pitch, 1, -45.0f, 89.0f, "Angle"));
-    list.Add(MakeFloatProp(RealtimeCamera::RowHold, UnitKind::Seconds, hold, 1, 0.0f, 99.0f, "Hold time"));
-    list.Add(MakeFloatProp(RealtimeCamera::RowSpeed, UnitKind::Number, speedSetting, 0, 1.0f, 40.0f, "Camera speed"));
+    list.Add(Prop(3, RowText(SectionText, "Camera Path"), PropType::PropGroup));
+    list.Add(Prop(RealtimeCamera::RowName, name, PropType::PropString, RowText(NameText, "Name")));
+    list.Add(Prop(RealtimeCamera::RowEditPoints, RowText(EditPointsText, "Edit points"), PropType::PropToggle));
+    list.Add(MakeFloatProp(RealtimeCamera::RowElevation, UnitKind::Length, elevation, 0, 1.0f, 2400.0f,
+                           RowText(ElevationText, "Elevation"), 1.0f, 360.0f));
+    list.Add(MakeFloatProp(RealtimeCamera::RowDirection, UnitKind::Angle, heading, 1, -360.0f, 360.0f,
+                           RowText(DirectionText, "Direction")));
+    list.Add(
+        MakeFloatProp(RealtimeCamera::RowAngle, UnitKind::Angle, pitch, 1, -45.0f, 89.0f, RowText(AngleText, "Angle")));
+    list.Add(MakeFloatProp(RealtimeCamera::RowHold, UnitKind::Seconds, hold, 1, 0.0f, 99.0f,
+                           RowText(HoldText, "Hold time")));
+    list.Add(MakeFloatProp(RealtimeCamera::RowSpeed, UnitKind::Number, speedSetting, 0, 1.0f, 40.0f,
+                           RowText(SpeedText, "Camera speed")));
 }
 
 } // namespace
@@ -332,7 +356,7 @@ void RealtimeCamera::GetPropText(int32_t id, std::string& text, Blob* blob) {
 
 void RealtimeCamera::GetProps(Props& list) {
     if (list.IsEmpty()) {
-        list.Add(Prop(2, Landscape::EditTitle(Label), PropType::PropTitle));
+        list.Add(Prop(2, Landscape::EditTitle(CameraLabel().c_str()), PropType::PropTitle));
     }
     AppendRows(list, name, path.GetChannelValue(Elevation), path.GetChannelValue(Heading), path.GetChannelValue(Pitch),
                path.GetChannelValue(Hold), path.GetChannelValue(Speed));
@@ -351,7 +375,7 @@ void RealtimeCamera::StaticInit() {
 
 void RealtimeCamera::BuildDefaultProps() {
     Props& table = GetDefaultProps();
-    if (!Landscape::BeginAddTable(table, Label)) {
+    if (!Landscape::BeginAddTable(table, CameraLabel().c_str())) {
         return;
     }
     AppendRows(table, "Camera 1", 0.0f, 0.0f, 0.0f, 0.0f, DefaultSpeed);

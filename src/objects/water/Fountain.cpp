@@ -170,7 +170,9 @@ void Fountain::Setup() {
         } else {
             if (realtime) {
                 if (Platform::StartsWithNoCase(name, "fx_bird")) {
-                    // The walkthrough's birds are not part of this program yet: the perch is only taken out.
+                    if (PerchList* perches = Scene::Get() != nullptr ? Scene::Get()->GetPerchList() : nullptr) {
+                        (void)perches->TryAddPerch(centre);
+                    }
                 } else if (Platform::StartsWithNoCase(name, "fx_ripple")) {
                     ProbeRipple(centre);
                     water = true;

@@ -150,7 +150,9 @@ void Waterfall::BuildFromModel() {
             }
             (void)shown.RemoveNode(&node);
         } else if (Platform::StartsWithNoCase(name, PerchPrefix)) {
-            // The walkthrough's birds are not part of this program yet: the perch is only taken out.
+            if (PerchList* perches = Scene::Get() != nullptr ? Scene::Get()->GetPerchList() : nullptr) {
+                (void)perches->AddPerchesFromModel(node, it->parentMatrix);
+            }
             (void)shown.RemoveNode(&node);
         }
     }

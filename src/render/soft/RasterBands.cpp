@@ -587,6 +587,25 @@ template <SpanFiller F> void BandTriangle<F>::DrawSmallSpan(int first, int last,
             span.laneSteps[i] = laneSteps[i];
         }
     }
+    const __m128 texelScale = _mm_set1_ps(4096.0f);
+    if (n == 1) {
+        // One pixel (most of the far ground): its coordinates at its centre, and no steps.
+        const __m128 w = smallLinear ? smallW : _mm_div_ps(_mm_set1_ps(1.0f), _mm_shuffle_ps(start, start, 0x55));
+        auto coordinates = [&](__m128 from, std::uint32_t& u, std::uint32_t& v) {
+            const __m128 uv = _mm_mul_ps(_mm_movehl_ps(from, from), w);
+            const __m128i fixed = _mm_cvtps_epi32(_mm_mul_ps(uv, texelScale));
+            u = std::uint32_t(_mm_cvtsi128_si32(fixed));
+            v = std::uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(fixed, 0x55)));
+        };
+        coordinates(start, span.u0, span.v0);
+        if constexpr (P.lightmap) {
+            coordinates(_mm_movelh_ps(start, at(2)), span.u1, span.v1);
+        } else if constexpr (P.mask) {
+            coordinates(_mm_movelh_ps(start, at(2)), span.u2, span.v2);
+        }
+        SoftSpans::Fill<F, SoftSpans::FastMath>(span, 1, samplers);
+        return;
+    }
     // The span is one chunk: the texture coordinates are exact at its first pixel and at the pixel after
     // its last, and linear in between.
     const __m128 count = _mm_set1_ps(float(n));
@@ -599,7 +618,6 @@ template <SpanFiller F> void BandTriangle<F>::DrawSmallSpan(int first, int last,
     const bool powerOfTwo = (n & (n - 1)) == 0;
     const __m128 reciprocal =
         _mm_castsi128_ps(_mm_set1_epi32(powerOfTwo ? (127 - __builtin_ctz(unsigned(n))) << 23 : 0));
-    const __m128 texelScale = _mm_set1_ps(4096.0f);
     // (u, v) at the start in the low lanes, at the end in the high lanes, in texels with 12 fraction bits.
     auto coordinates = [&](__m128 from, __m128 to) {
         const __m128 uv = _mm_mul_ps(_mm_shuffle_ps(from, to, _MM_SHUFFLE(3, 2, 3, 2)), w);
