@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <initializer_list>
 
 namespace {
 
@@ -24,18 +23,8 @@ void BM_GardenFinishToFirstFrame(benchmark::State& state) {
     }
     size_t objects = 0;
     for (auto _ : state) {
-        WizardDlg frame(WizardDlg::TemplateId, &wizard->main, 155);
-        GardenWelcomePage welcome(&frame);
-        LotSizePage lot(&frame);
-        GardenPondStylePage pond(&frame);
-        GardenHouseStylePage house(&frame);
-        FenceStylePage fence(&frame);
-        PlacementPage placement(&frame);
-        GardenFinishPage finish(&frame);
-        for (WizardPage* page :
-             std::initializer_list<WizardPage*>{&welcome, &lot, &pond, &house, &fence, &placement, &finish}) {
-            frame.AddPage(*page, page->GetTemplateId());
-        }
+        GardenWizard garden(&wizard->main);
+        WizardDlg& frame = garden.frame;
         std::chrono::steady_clock::time_point started;
         Platform::SetDialogObserver([&](Platform::Dialog&) {
             for (int i = 0; i < 6; ++i) {

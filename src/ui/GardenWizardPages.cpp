@@ -13,10 +13,10 @@
 #include "platform/widgets/Dialog.h"
 #include "ui/SkinCheckbox.h"
 #include "ui/StyleFile.h"
-#include "ui/WizardDlg.h"
 
 #include <array>
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
@@ -248,4 +248,13 @@ bool GardenFinishPage::OnWizardFinish() {
         scene->FlushQueues(true);
     }
     return true;
+}
+
+GardenWizard::GardenWizard(Platform::Window* parent)
+    : frame(WizardDlg::TemplateId, parent, HelpTopic), welcome(&frame), lot(&frame), pond(&frame), house(&frame),
+      fence(&frame), placement(&frame), finish(&frame) {
+    for (WizardPage* page :
+         std::initializer_list<WizardPage*>{&welcome, &lot, &pond, &house, &fence, &placement, &finish}) {
+        frame.AddPage(*page, page->GetTemplateId());
+    }
 }

@@ -141,18 +141,8 @@ TEST_F(StyleWizardTest, AStyleOfAnotherVersionOrMissingLoadsNothing) {
 // The garden wizard with every default: the pond's outline centred at the middle of the garden, the
 // house's a quarter of the way from the front, a fence round the lot, and no step for Undo.
 TEST_F(StyleWizardTest, TheGardenWizardBuildsTheDefaultGarden) {
-    WizardDlg frame(WizardDlg::TemplateId, nullptr, 155);
-    GardenWelcomePage welcome(&frame);
-    LotSizePage lot(&frame);
-    GardenPondStylePage pond(&frame);
-    GardenHouseStylePage house(&frame);
-    FenceStylePage fence(&frame);
-    PlacementPage placement(&frame);
-    GardenFinishPage finish(&frame);
-    for (WizardPage* page :
-         std::initializer_list<WizardPage*>{&welcome, &lot, &pond, &house, &fence, &placement, &finish}) {
-        frame.AddPage(*page, page->GetTemplateId());
-    }
+    GardenWizard wizard(nullptr);
+    WizardDlg& frame = wizard.frame;
     Platform::SetDialogObserver([&](Platform::Dialog&) {
         for (int i = 0; i < 6; ++i) {
             frame.Next();

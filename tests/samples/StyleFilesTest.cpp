@@ -7,12 +7,12 @@
 #include "LogTrouble.h"
 
 #include "support/Files.h"
+#include "support/RecordingPrompter.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 
 #include "core/App.h"
 #include "core/ClassIds.h"
-#include "core/Prompter.h"
 #include "document/Scene.h"
 #include "platform/ImageFile.h"
 #include "ui/ArtPreviews.h"
@@ -28,15 +28,6 @@
 #include <set>
 
 namespace {
-
-class NotingPrompter : public Prompter {
-public:
-    int Show(const std::string& text, unsigned) override {
-        texts.push_back(text);
-        return PromptResult::Ok;
-    }
-    std::vector<std::string> texts;
-};
 
 std::string HostPath(std::string dataPath) {
     std::replace(dataPath.begin(), dataPath.end(), '\\', '/');
@@ -65,7 +56,7 @@ protected:
     ScratchFolder scratch;
     std::string log;
     std::unique_ptr<Samples::SampleStage> stage;
-    NotingPrompter prompter;
+    RecordingPrompter prompter;
 };
 
 TEST_F(StyleFilesTest, EveryStyleLoadsCleanlyAndHoldsWhatItsWizardCentresOn) {
