@@ -23,7 +23,7 @@ void BM_GardenFinishToFirstFrame(benchmark::State& state) {
     }
     size_t objects = 0;
     for (auto _ : state) {
-        GardenWizard garden(&wizard->main);
+        GardenWizardPages garden(&wizard->main);
         WizardDlg& frame = garden.frame;
         std::chrono::steady_clock::time_point started;
         Platform::SetDialogObserver([&](Platform::Dialog&) {

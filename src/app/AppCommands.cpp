@@ -337,7 +337,7 @@ void AppWin::RunStyleWizard(bool pond) {
 }
 
 void AppWin::RunGardenWizard() {
-    GardenWizard wizard(this);
+    GardenWizardPages wizard(this);
     if (wizard.frame.RunModal() == WizardDlg::FinishResult) {
         UpdateUI();
     }

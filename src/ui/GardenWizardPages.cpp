@@ -250,7 +250,7 @@ bool GardenFinishPage::OnWizardFinish() {
     return true;
 }
 
-GardenWizard::GardenWizard(Platform::Window* parent)
+GardenWizardPages::GardenWizardPages(Platform::Window* parent)
     : frame(WizardDlg::TemplateId, parent, HelpTopic), welcome(&frame), lot(&frame), pond(&frame), house(&frame),
       fence(&frame), placement(&frame), finish(&frame) {
     for (WizardPage* page :

@@ -85,8 +85,8 @@ public:
 };
 
 // The garden wizard whole: the frame with its seven pages added in their order, for whoever runs it.
-struct GardenWizard {
-    explicit GardenWizard(Platform::Window* parent);
+struct GardenWizardPages {
+    explicit GardenWizardPages(Platform::Window* parent);
 
     static constexpr int32_t HelpTopic = 155;
 

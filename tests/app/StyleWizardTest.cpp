@@ -141,7 +141,7 @@ TEST_F(StyleWizardTest, AStyleOfAnotherVersionOrMissingLoadsNothing) {
 // The garden wizard with every default: the pond's outline centred at the middle of the garden, the
 // house's a quarter of the way from the front, a fence round the lot, and no step for Undo.
 TEST_F(StyleWizardTest, TheGardenWizardBuildsTheDefaultGarden) {
-    GardenWizard wizard(nullptr);
+    GardenWizardPages wizard(nullptr);
     WizardDlg& frame = wizard.frame;
     Platform::SetDialogObserver([&](Platform::Dialog&) {
         for (int i = 0; i < 6; ++i) {
