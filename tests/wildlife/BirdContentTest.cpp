@@ -1,0 +1,137 @@
+// The shipped birds: each model reads from its own file with every bone bound, every clip reads from its
+// own file and fits every model, and no pose of any clip pulls a vertex far from the bird. A contact
+// sheet of each bird at four times of every clip, drawn by the software device, goes into the scratch
+// folder (birds_<species>.png); with QM_KEEP_SCRATCH set it stays for a look.
+#include "wildlife/WildlifeFixture.h"
+
+#include "app/DeviceBackEnds.h"
+#include "core/App.h"
+#include "platform/Screenshot.h"
+#include "platform/Window.h"
+#include "render/Animation.h"
+#include "render/DataTextureReader.h"
+#include "render/Mesh.h"
+#include "render/Model.h"
+#include "render/ModelLibrary.h"
+#include "render/RenderContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using wildlife::WildlifeTest;
+
+class BirdContentTest : public WildlifeTest {
+protected:
+    void SetUp() override {
+        builtData = true;
+        WaterTest::SetUp();
+    }
+    static std::string ModelPath(int32_t species) {
+        return std::string(Bird::Folder) + Bird::SpeciesNames[species] + ".qvm";
+    }
+    static std::string ClipPath(int32_t slot) { return std::string(Bird::Folder) + Bird::ClipFiles[slot]; }
+    // The model posed by the clip at the time (seconds into it).
+    void Pose(AnimationPlayer& player, Animation* clip, float time) {
+        player.Play(clip, true, 0.0f);
+        if (time > 0.0f) {
+            RunFixedFrame(time);
+        }
+        player.Update();
+    }
+};
+
+TEST_F(BirdContentTest, EveryBirdReadsItsOwnModelAndEveryClipFitsIt) {
+    const int32_t unbound = CountLogLines("Unable to bind");
+    const int32_t misfits = CountLogLines("is not compatible");
+    for (int32_t species = 0; species < 3; ++species) {
+        Model* model = GetModelInstance(ModelPath(species), "");
+        ResourceRef<Model> held(model);
+        ASSERT_NE(model, nullptr);
+        ASSERT_NE(model->GetSource(), nullptr);
+        EXPECT_NE(model->GetSource()->GetFlags() & ModelFlags::FromOwnFile, 0u) << ModelPath(species);
+        model->UpdateTransforms();
+        const Vec3 size = model->GetBounds().GetSize();
+        // Under its species' scale, a bird the size of the real one: 6 to 13 inches long.
+        const float length = size.z * Bird::SpeciesScales[species];
+        EXPECT_GT(length, 6.0f) << ModelPath(species);
+        EXPECT_LT(length, 14.0f) << ModelPath(species);
+        std::vector<Mesh*> meshes;
+        model->CollectMeshes(meshes);
+        EXPECT_GE(meshes.size(), 8u) << "plumage in several colours";
+
+        AnimationPlayer player(model);
+        for (int32_t slot = 0; slot < Bird::ClipCount; ++slot) {
+            Animation* clip = GetAnimation(ClipPath(slot));
+            ASSERT_NE(clip, nullptr);
+            EXPECT_TRUE(clip->IsFromOwnFile()) << ClipPath(slot);
+            EXPECT_GT(clip->GetLength(), 0.2f) << ClipPath(slot);
+            for (float part : {0.0f, 0.3f, 0.6f, 0.9f}) {
+                Pose(player, clip, part * clip->GetLength());
+                const BoundingBox box = model->GetBounds();
+                // Nothing flies off: every posed vertex stays within a wingspan of the bird.
+                EXPECT_GT(box.min.y, -60.0f) << ClipPath(slot) << " at " << part;
+                EXPECT_LT(box.max.y, 360.0f) << ClipPath(slot) << " at " << part;
+                EXPECT_LT(box.GetSize().x, 420.0f) << ClipPath(slot) << " at " << part;
+            }
+        }
+    }
+    EXPECT_EQ(CountLogLines("Unable to bind"), unbound);
+    EXPECT_EQ(CountLogLines("is not compatible"), misfits);
+}
+
+TEST_F(BirdContentTest, AContactSheetOfEveryBirdAtFourTimesOfEveryClip) {
+    DataTextureReader dataReader;
+    SetTextureFileReader(&dataReader);
+    device.reset();
+    if (!Platform::InitWindowing()) {
+        GTEST_SKIP() << "no windows here";
+    }
+    Platform::Window window;
+    ASSERT_TRUE(window.CreateTopLevel(nullptr, {0, 0, 200, 150}, Platform::WindowStyle::Popup));
+    constexpr int32_t TileW = 200;
+    constexpr int32_t TileH = 150;
+    // The models load after the device is made, so that their buffers are the device's.
+    Model* shown = nullptr;
+    DeviceHooks hooks;
+    hooks.drawOffscreen = [&](RenderContext& context, Model*) { shown->Draw(context); };
+    std::unique_ptr<Device> soft = GetDeviceBackEnds().software(hooks);
+    ASSERT_TRUE(soft->Init(&window, nullptr));
+    for (int32_t species = 0; species < 3; ++species) {
+        ResourceRef<Model> model(GetModelInstance(ModelPath(species), ""));
+        ASSERT_TRUE(model);
+        shown = model.Get();
+        // Seen from the side and a little in front, facing left.
+        model->GetRoot().SetMatrix(Matrix::RotationY(3.14159265f * 0.5f));
+        Transform look;
+        look.SetLookAt(Vec3(-70, 150, -270), Vec3(0, 62, 0), Vec3(0, 1, 0));
+        AnimationPlayer player(model.Get());
+        Platform::Image sheet(TileW * 4, TileH * Bird::ClipCount, 0xFFFFFFFFu);
+        for (int32_t slot = 0; slot < Bird::ClipCount; ++slot) {
+            Animation* clip = GetAnimation(ClipPath(slot));
+            for (int32_t column = 0; column < 4; ++column) {
+                Pose(player, clip, clip->GetLength() * float(column) / 4.0f);
+                const Platform::Image tile = soft->RenderToBitmap(look, nullptr, TileW, TileH, 0xFFD8E4ECu);
+                ASSERT_EQ(tile.width, TileW);
+                int32_t drawn = 0;
+                for (int32_t y = 0; y < TileH; ++y) {
+                    for (int32_t x = 0; x < TileW; ++x) {
+                        const uint32_t p = tile.At(x, y);
+                        drawn += (p & 0xFFFFFFu) != 0xD8E4ECu ? 1 : 0;
+                        sheet.At(column * TileW + x, slot * TileH + y) = p;
+                    }
+                }
+                EXPECT_GT(drawn, 800) << ClipPath(slot) << " " << column << ": the bird shows";
+            }
+        }
+        Platform::WritePng(Platform::Bitmap(sheet), scratch + "/birds_" + Bird::SpeciesNames[species] + ".png");
+    }
+    soft.reset();
+    window.Destroy();
+    SetTextureFileReader(&reader);
+}
+
+} // namespace
