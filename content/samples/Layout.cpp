@@ -127,12 +127,14 @@ void RockAt(SampleStage& stage, int model, const Vec3& at, const char* texture, 
     }
 }
 
-void AccessoryAt(SampleStage& stage, const char* name, const Vec3& at, float turn) {
+Accessory* AccessoryAt(SampleStage& stage, const char* name, const Vec3& at, float turn, float elevation) {
     auto* accessory = stage.Make<Accessory>();
-    accessory->SetPlacement(std::string("data\\accessory\\") + name + ".qvm", at, Vec3(), Vec3(), 0.0f, false, true);
+    accessory->SetPlacement(std::string("data\\accessory\\") + name + ".qvm", at, Vec3(), Vec3(), elevation, false,
+                            true);
     if (turn != 0.0f) {
         Turn(*accessory, turn);
     }
+    return accessory;
 }
 
 void LampAt(SampleStage& stage, const Vec3& at, bool spot, float turn) {

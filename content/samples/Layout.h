@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <vector>
 
+class Accessory;
 class JumpingJet;
 class Object;
 class Path;
@@ -53,7 +54,9 @@ void Turn(Object& object, float degrees);
 void PlantAt(SampleStage& stage, const char* name, const Vec3& at, float turn = 0.0f);
 void TreeAt(SampleStage& stage, const char* name, const Vec3& at, float turn = 0.0f);
 void RockAt(SampleStage& stage, int model, const Vec3& at, const char* texture, float turn = 0.0f);
-void AccessoryAt(SampleStage& stage, const char* name, const Vec3& at, float turn = 0.0f);
+// An accessory of its natural size, standing the elevation above the ground under it (a deck is not
+// ground to a placed model, so one on a deck stands the deck's height up).
+Accessory* AccessoryAt(SampleStage& stage, const char* name, const Vec3& at, float turn = 0.0f, float elevation = 0.0f);
 void LampAt(SampleStage& stage, const Vec3& at, bool spot = false, float turn = 0.0f);
 
 // Plants of the names in a drift along an arc round the centre, from angle a0 to a1 (degrees): at each of

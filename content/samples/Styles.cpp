@@ -24,6 +24,7 @@
 #include "objects/water/Stream.h"
 #include "objects/water/Waterfall.h"
 
+#include "objects/landscape/Accessory.h"
 #include "objects/landscape/Region.h"
 
 #include <initializer_list>
@@ -95,9 +96,16 @@ void FormalPool(SampleStage& stage) {
 // A deep koi pond of two lobes with a bridge over its waist, lanterns, a maple and soft grasses.
 void KoiPond(SampleStage& stage) {
     const Vec3 centre(Middle, 0, Middle);
-    Water(stage, Peanut(centre, 280, 170, 18, 0.55f), 60.0f, "data\\region\\cobbles.jpg", "data\\rock\\rock32.jpg",
+    Water(stage, Peanut(centre, 280, 170, 18, 0.62f), 60.0f, "data\\region\\cobbles.jpg", "data\\rock\\rock32.jpg",
           20.0f);
-    AccessoryAt(stage, "bridge1", At(Middle, Middle), 0);
+    // The bridge spans the waist from bank to bank, drawn out to reach over the rim's rocks and raised from
+    // the pond's floor until its feet are at the level of the banks.
+    stage.Settle();
+    auto* bridge = stage.Make<Accessory>();
+    bridge->SetPlacement("data\\accessory\\bridge1.qvm", At(Middle, Middle), Vec3(176, 56, 48), Vec3(), 0.0f, false,
+                         false);
+    Turn(*bridge, 90);
+    bridge->SetProp(Accessory::PropElevation, std::to_string(Half(-bridge->GetGroundHeight(false))).c_str(), nullptr);
     AccessoryAt(stage, "lantern1", At(Middle - 60, Middle - 150), 20);
     AccessoryAt(stage, "lantern1", At(Middle + 70, Middle + 150), 200);
     TreeAt(stage, "japanese maple", At(Middle - 330, Middle + 120));

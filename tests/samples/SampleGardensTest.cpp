@@ -10,10 +10,13 @@
 #include "support/TestPaths.h"
 
 #include "core/App.h"
+#include "core/DataFileSystem.h"
 #include "core/Settings.h"
 #include "document/Scene.h"
 #include "document/View.h"
+#include "objects/ambient/Fish.h"
 #include "objects/ambient/RealtimeCamera.h"
+#include "objects/water/Pond.h"
 #include "platform/Bitmap.h"
 #include "platform/Screenshot.h"
 
@@ -21,10 +24,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -86,6 +87,10 @@ TEST_P(SampleGardensTest, OpensCleanlyDrawsAndSavesTheSameDocument) {
     ASSERT_TRUE(scene.Open(path)) << ReadWholeFile(log);
     stage->Settle();
     EXPECT_GT(scene.GetObjectList().GetObjects().size(), 10u);
+    // The walkthrough's ambient sound is one the program brings.
+    const std::string sound = App::Get().GetSettings()->GetAmbientSound(true);
+    EXPECT_FALSE(sound.empty()) << garden.name;
+    EXPECT_TRUE(DataFileSystem::Current()->Exists(sound)) << garden.name << ": " << sound;
 
     const Platform::Image frame = stage->Render(garden.eye, garden.target, 320, 240);
     ASSERT_EQ(frame.width, 320);
@@ -117,6 +122,14 @@ TEST_P(SampleGardensTest, OpensCleanlyDrawsAndSavesTheSameDocument) {
         }
     }
     ASSERT_NE(camera, nullptr) << garden.name << " has a camera path";
+    // Its ponds are deep enough for fish, and the walkthrough stocks them.
+    const auto count = [&scene](int32_t classId) {
+        const auto& objects = scene.GetObjectList().GetObjects();
+        return std::count_if(objects.begin(), objects.end(), [classId](Object* o) { return o->IsKindOf(classId); });
+    };
+    if (count(Pond::ClassId) > 0) {
+        EXPECT_GT(count(Fish::ClassId), 0) << garden.name << "'s ponds have fish";
+    }
     EXPECT_TRUE(camera->IsPlaying());
     stage->Frame();
     const Vec3 start = camera->GetEye();
