@@ -85,6 +85,22 @@ std::vector<Vec3> Box(float x0, float z0, float x1, float z1) {
 
 Settings& GetSettings() { return *App::Get().GetSettings(); }
 
+// The times of day, as the settings number them.
+constexpr int32_t Morning = 1;
+constexpr int32_t Noon = 2;
+constexpr int32_t Afternoon = 3;
+constexpr int32_t Sunset = 4;
+constexpr int32_t Evening = 5;
+
+// The walkthrough's time of day and ambient sound, which the document keeps in its settings. The sound is
+// named rather than left to follow the time of day, so that it stays with the garden when the user tries
+// another time.
+void Walkthrough(int32_t timeOfDay, const char* sound) {
+    Settings& settings = GetSettings();
+    settings.SetTimeOfDay(timeOfDay);
+    settings.ambientSound = std::string("data\\sound\\ambient\\") + sound;
+}
+
 Region* Ground(SampleStage& stage, const std::vector<Vec3>& outline, const char* texture, float sharpness = 0.0f,
                float height = 0.0f) {
     auto* region = stage.Make<Region>();
@@ -148,12 +164,17 @@ void RockAt(SampleStage& stage, int model, const Vec3& at, const char* texture, 
     }
 }
 
-void AccessoryAt(SampleStage& stage, const char* name, const Vec3& at, float turn = 0.0f) {
+// An accessory of its natural size, standing the elevation above the ground under it (a deck is not
+// ground to a placed model, so one on a deck stands the deck's height up).
+Accessory* AccessoryAt(SampleStage& stage, const char* name, const Vec3& at, float turn = 0.0f,
+                       float elevation = 0.0f) {
     auto* accessory = stage.Make<Accessory>();
-    accessory->SetPlacement(std::string("data\\accessory\\") + name + ".qvm", at, Vec3(), Vec3(), 0.0f, false, true);
+    accessory->SetPlacement(std::string("data\\accessory\\") + name + ".qvm", at, Vec3(), Vec3(), elevation, false,
+                            true);
     if (turn != 0.0f) {
         Turn(*accessory, turn);
     }
+    return accessory;
 }
 
 void LampAt(SampleStage& stage, const Vec3& at, bool spot = false, float turn = 0.0f) {
@@ -265,7 +286,7 @@ std::vector<Vec3> Peanut(const Vec3& centre, float rx, float rz, int points, flo
 
 // ---- A small backyard: a kidney pond with a rock rim, fed over a waterfall on a planted mound ----
 void Backyard(SampleStage& stage) {
-    GetSettings().SetTimeOfDay(2);
+    Walkthrough(Noon, "country.wav");
     Ground(stage, Box(744, 744, 1944, 1944), "data\\region\\lawn_fine.jpg", 1.0f);
     // The planted bed and the mound behind the pond.
     Ground(stage, Outline(Vec3(1344, 0, 1660), 330, 190, 12, 0.06f), "data\\region\\bark_mulch.jpg");
@@ -314,7 +335,7 @@ void Backyard(SampleStage& stage) {
 
 // ---- A formal garden: a rectangular pool with a fountain, clipped hedges, paths, edging and a deck ----
 void Formal(SampleStage& stage) {
-    GetSettings().SetTimeOfDay(1);
+    Walkthrough(Morning, "morning birds.wav");
     Ground(stage, Box(864, 744, 1824, 1944), "data\\region\\lawn_rye.jpg", 1.0f);
     // The gravel court round the pool, and the walks on the garden's axes.
     Ground(stage, Box(1104, 1104, 1584, 1584), "data\\region\\decomposed_granite.jpg", 1.0f);
@@ -362,12 +383,13 @@ void Formal(SampleStage& stage) {
     }
 
     // The deck at the north end of the axis, looking down the pool.
+    constexpr float DeckHeight = 18.0f;
     auto* deck = stage.Make<Deck>();
-    deck->Create(Box(1224, 1640, 1464, 1800), "data\\deck_fence\\redwood.jpg", 18.0f, 0.0f, 1, false);
+    deck->Create(Box(1224, 1640, 1464, 1800), "data\\deck_fence\\redwood.jpg", DeckHeight, 0.0f, 1, false);
     Walk(stage, {At(1344, 1584), At(1344, 1640)}, 60, "data\\region\\brick_pavers.jpg", 1.0f);
-    AccessoryAt(stage, "bench2", At(1344, 1760), 180);
-    AccessoryAt(stage, "planter1", At(1250, 1670));
-    AccessoryAt(stage, "planter1", At(1438, 1670));
+    AccessoryAt(stage, "bench2", At(1344, 1760), 180, DeckHeight);
+    AccessoryAt(stage, "planter1", At(1250, 1670), 0, DeckHeight);
+    AccessoryAt(stage, "planter1", At(1438, 1670), 0, DeckHeight);
     // Borders of roses' stand-ins and grasses against the lawn.
     Drift(stage, {"salvia", "shasta daisy", "veronica"}, Vec3(1344, 0, 1344), 580, 580, 200, 250, 6, 41, 6);
     Drift(stage, {"salvia", "shasta daisy", "veronica"}, Vec3(1344, 0, 1344), 580, 580, 290, 340, 6, 43, 6);
@@ -379,7 +401,7 @@ void Formal(SampleStage& stage) {
 
 // ---- A sloping lot: a stream runs down a shaped hillside into a pond, with stepping stones ----
 void Hillside(SampleStage& stage) {
-    GetSettings().SetTimeOfDay(3);
+    Walkthrough(Afternoon, "wind bell.wav");
     Ground(stage, Box(744, 744, 1944, 2104), "data\\region\\lawn_meadow.jpg", 1.0f);
     // The lot rises 72 inches to the north over the hill's run, and two height grids shape the hillside:
     // banks on each side of the stream's course, which keeps to the slope itself.
@@ -398,7 +420,7 @@ void Hillside(SampleStage& stage) {
     stage.Settle();
 
     Pond* pond = Water(stage, Outline(Vec3(1344, 0, 1230), 240, 160, 14, 0.1f, 1.9f), 30.0f,
-                       "data\\region\\gravel_river.jpg", "data\\rock\\rock31.jpg");
+                       "data\\region\\gravel_river.jpg", "data\\rock\\rock30.jpg");
     BareRim(*pond, {3, 4});
     auto* stream = stage.Make<Stream>();
     stream->Create({At(1336, 2060), At(1362, 1900), At(1324, 1740), At(1358, 1580), At(1346, 1470), At(1340, 1372)},
@@ -410,9 +432,9 @@ void Hillside(SampleStage& stage) {
     Walk(stage, {At(1120, 1760), At(1318, 1760), At(1520, 1780)}, 30, "data\\region\\wood_chips.jpg");
     for (int i = 0; i < 8; ++i) {
         const float z = 1460 + float(i) * 80;
-        RockAt(stage, 1 + i % 5, At(1430 + Scatter(51u + uint32_t(i)) * 40, z), "data\\rock\\rock31.jpg",
+        RockAt(stage, 1 + i % 5, At(1430 + Scatter(51u + uint32_t(i)) * 40, z), "data\\rock\\rock30.jpg",
                Scatter(61u + uint32_t(i)) * 360);
-        RockAt(stage, 6 + i % 5, At(1240 - Scatter(71u + uint32_t(i)) * 40, z + 30), "data\\rock\\rock31.jpg",
+        RockAt(stage, 6 + i % 5, At(1240 - Scatter(71u + uint32_t(i)) * 40, z + 30), "data\\rock\\rock30.jpg",
                Scatter(81u + uint32_t(i)) * 360);
     }
     Drift(stage, {"ostrich fern", "maidenhair fern", "hosta", "ligularia"}, Vec3(1344, 0, 1760), 150, 300, 100, 260, 12,
@@ -431,14 +453,21 @@ void Hillside(SampleStage& stage) {
 
 // ---- A koi garden in the evening: a deep pond, a bridge over its waist, lanterns and lamps ----
 void Koi(SampleStage& stage) {
-    GetSettings().SetTimeOfDay(5);
+    Walkthrough(Evening, "frogs.wav");
+    // A koi pond is stocked well: the walkthrough's most wildlife, and with it the most fish.
+    GetSettings().wildlifeAmt = 3;
     Ground(stage, Box(744, 864, 1944, 1824), "data\\region\\moss.jpg", 1.0f);
     Ground(stage, Outline(Vec3(1344, 0, 1344), 520, 360, 16, 0.05f), "data\\region\\gravel_river.jpg");
     stage.Settle();
-    Pond* pond = Water(stage, Peanut(Vec3(1344, 0, 1344), 320, 190, 18, 0.55f), 60.0f, "data\\region\\cobbles.jpg",
-                       "data\\rock\\rock32.jpg", 20.0f);
-    (void)pond;
-    AccessoryAt(stage, "bridge1", At(1344, 1344), 0);
+    Water(stage, Peanut(Vec3(1344, 0, 1344), 320, 190, 18, 0.62f), 60.0f, "data\\region\\cobbles.jpg",
+          "data\\rock\\rock32.jpg", 20.0f);
+    // The bridge spans the waist from bank to bank, north to south, drawn out to reach over the rim's
+    // rocks; it stands on the pond's floor, so it is raised until its feet are at the level of the banks.
+    stage.Settle();
+    auto* bridge = stage.Make<Accessory>();
+    bridge->SetPlacement("data\\accessory\\bridge1.qvm", At(1344, 1344), Vec3(176, 56, 48), Vec3(), 0.0f, false, false);
+    Turn(*bridge, 90);
+    bridge->SetProp(Accessory::PropElevation, std::to_string(Half(-bridge->GetGroundHeight(false))).c_str(), nullptr);
     // The stepping path that leads to the bridge from both sides.
     Walk(stage, {At(1344, 900), At(1330, 1060), At(1344, 1200)}, 30, "data\\region\\slate_pavers.jpg");
     Walk(stage, {At(1344, 1488), At(1370, 1640), At(1344, 1800)}, 30, "data\\region\\slate_pavers.jpg");
@@ -473,7 +502,7 @@ void Koi(SampleStage& stage) {
 
 // ---- A front garden: the house behind a fenced lot, retaining walls, a jumping jet and a bird bath ----
 void Front(SampleStage& stage) {
-    GetSettings().SetTimeOfDay(1);
+    Walkthrough(Morning, "morning birds.wav");
     Ground(stage, Box(864, 744, 1824, 1584), "data\\region\\lawn_fine.jpg", 1.0f);
     // The drive and the front walk.
     Walk(stage, {At(1700, 744), At(1700, 1500)}, 110, "data\\region\\cobbles.jpg", 1.0f);
@@ -549,7 +578,7 @@ void Front(SampleStage& stage) {
 
 // ---- A large estate: a chain of ponds joined by streams, a two-tier waterfall and woodland ----
 void Estate(SampleStage& stage) {
-    GetSettings().SetTimeOfDay(4);
+    Walkthrough(Sunset, "bird chimes.wav");
     Ground(stage, Box(264, 264, 2424, 2424), "data\\region\\lawn_meadow.jpg", 1.0f);
     // The rise the waterfall drops from, in the north-west, and the woodland floor round it.
     Ground(stage, Outline(Vec3(800, 0, 2000), 380, 260, 14, 0.1f), "data\\region\\pine_needles.jpg");
@@ -578,9 +607,11 @@ void Estate(SampleStage& stage) {
     auto* second = stage.Make<Stream>();
     second->Create({At(1620, 1120), At(1700, 1000), At(1760, 900), At(1820, 850)}, {1, 0, 0, 1}, {34, 38, 42, 46});
     second->SetProp(Region::RowMaterial, "data\\region\\gravel_river.jpg", nullptr);
-    AccessoryAt(stage, "bridge1", At(1700, 1000), 60);
+    // The walk fords the lower stream on stepping stones: a bridge's deck would read to the stream as
+    // ground rising across its course and end its water there.
+    AccessoryAt(stage, "steppingstones1", At(1700, 1000), 58);
 
-    // The walk round the water, over the bridge, with benches where it looks over the ponds.
+    // The walk round the water, across the stream, with benches where it looks over the ponds.
     Walk(stage,
          {At(400, 400), At(900, 700), At(1300, 860), At(1600, 940), At(1700, 1000), At(1860, 1200), At(1800, 1540),
           At(1500, 1660), At(1200, 1900), At(1100, 2200)},
