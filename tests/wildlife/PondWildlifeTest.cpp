@@ -17,8 +17,11 @@
 #include "render/Animation.h"
 #include "render/Mesh.h"
 #include "render/ModelLibrary.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <string>
 #include <vector>
@@ -249,6 +252,55 @@ TEST_F(PondWildlifeTest, EveryClipFitsEveryModelAndBendsItWithoutTearing) {
             }
         }
     }
+}
+
+// Half a minute of the water test garden's walkthrough: its fish stay in their pond, under the water, and
+// eat the food thrown to them.
+TEST_F(PondWildlifeTest, InTheWaterGardenTheFishStayInTheirPondAndEatWhatIsThrown) {
+    ASSERT_TRUE(scene->Open(FixturePath("../water/fixtures/water-garden.qmd"))) << Log();
+    Settle();
+    ASSERT_TRUE(StartWalkthrough(3));
+    WildlifeCreator(*scene, 3).Create(2);
+    Frame();
+    std::vector<Pond*> ponds;
+    for (Object* object : scene->GetObjectList().GetObjects()) {
+        if (object->IsKindOf(ClassIds::Pond)) {
+            ponds.push_back(static_cast<Pond*>(object));
+        }
+    }
+    ASSERT_FALSE(ponds.empty());
+    size_t stocked = 0;
+    for (Pond* pond : ponds) {
+        stocked += pond->GetPondLife() != nullptr ? pond->GetPondLife()->GetFishList().size() : 0;
+    }
+    ASSERT_GT(stocked, 0u);
+    float hungriest = 1.0f;
+    for (int frame = 0; frame < 750; ++frame) {
+        Frame(0.04f);
+        for (Pond* pond : ponds) {
+            if (PondLife* life = pond->GetPondLife()) {
+                life->Update();
+                for (Fish* fish : FishOf(*pond)) {
+                    ASSERT_NE(fish, nullptr) << "at frame " << frame;
+                    hungriest = std::min(hungriest, fish->GetAppetite());
+                }
+            }
+        }
+    }
+    size_t left = 0;
+    for (Pond* pond : ponds) {
+        if (pond->GetPondLife() == nullptr) {
+            continue;
+        }
+        for (Fish* fish : FishOf(*pond)) {
+            ++left;
+            const Vec3 at = fish->GetPositionValue();
+            EXPECT_TRUE(pond->GetCurve().Contains(Vec2(at.x, at.z)));
+            EXPECT_LT(at.y, pond->GetWaterLevel());
+        }
+    }
+    EXPECT_EQ(left, stocked);
+    EXPECT_LT(hungriest, 0.95f) << "a fish ate";
 }
 
 class ButterflyTest : public WaterTest {

@@ -54,8 +54,8 @@ constexpr int32_t PelletsMin = 3;
 constexpr int32_t PelletsMax = 6;
 constexpr float ThrowHeightMin = 30.0f;
 constexpr float ThrowHeightMax = 48.0f;
-constexpr float ThrowSpread = 8.0f;
-constexpr float ThrowDrift = 6.0f;
+constexpr float ThrowSpread = 6.0f;
+constexpr float ThrowDrift = 3.0f;
 constexpr float ThrowSpeedMin = 18.0f;
 constexpr float ThrowSpeedMax = 26.0f;
 constexpr float FloatMin = 40.0f;
@@ -235,13 +235,18 @@ int32_t StockPonds(int32_t wildlifeAmt) {
 
 int32_t ThrowFood(PondLife& life) {
     FishPond* pond = life.GetPond();
-    const bool hasFish = std::any_of(life.GetFishList().begin(), life.GetFishList().end(),
-                                     [](Handle h) { return ResolveObjectHandle(h) != nullptr; });
-    Vec3 centre;
-    if (pond == nullptr || !hasFish || !PointInPond(*pond, 0.0f, centre)) {
-        life.SetNextFeedTime(hasFish ? Now() + RandomFloat(FeedIntervalMin, FeedIntervalMax) : Never);
+    std::vector<Fish*> fish;
+    for (Handle handle : life.GetFishList()) {
+        if (Object* object = ResolveObjectHandle(handle); object != nullptr && object->IsKindOf(ClassIds::Fish)) {
+            fish.push_back(static_cast<Fish*>(object));
+        }
+    }
+    if (pond == nullptr || fish.empty()) {
+        life.SetNextFeedTime(Never);
         return 0;
     }
+    // Over one of the fish, as a visitor throws it: there the water is deep enough for them to reach it.
+    const Vec3 centre = fish[size_t(RandomInt(0, int(fish.size()) - 1))]->GetPositionValue();
     const int32_t count = RandomInt(PelletsMin, PelletsMax);
     const float now = Now();
     int32_t thrown = 0;
