@@ -1,8 +1,8 @@
 // The layouts of the sample water gardens. Every garden stands on the default ground (2688 units a side,
-// its middle at 1344, 1344), in inches, with +z to the north. Positions are rounded to half an inch so that
-// the files read cleanly and come out the same on every build.
+// its middle at 1344, 1344), in inches, with +z to the north.
 #include "Gardens.h"
 
+#include "Layout.h"
 #include "SampleStage.h"
 
 #include "core/App.h"
@@ -39,50 +39,6 @@
 namespace Samples {
 namespace {
 
-constexpr float Pi = 3.14159265f;
-// The lamps' warm white.
-constexpr uint32_t WarmLight = 0xFFFFE0B0u;
-
-float Half(float value) { return std::round(value * 2.0f) / 2.0f; }
-Vec3 At(float x, float z) { return Vec3(Half(x), 0, Half(z)); }
-
-// A small integer hash in [0, 1): the same scatter on every build.
-float Scatter(uint32_t seed) {
-    seed ^= seed >> 16;
-    seed *= 0x7feb352du;
-    seed ^= seed >> 15;
-    seed *= 0x846ca68bu;
-    seed ^= seed >> 16;
-    return float(seed & 0xFFFFu) / 65536.0f;
-}
-
-// A closed outline round the centre: an ellipse with a little wobble, so that it looks dug by hand.
-std::vector<Vec3> Outline(const Vec3& centre, float rx, float rz, int points, float wobble, float phase = 0.7f) {
-    std::vector<Vec3> out;
-    for (int i = 0; i < points; ++i) {
-        const float a = float(i) / float(points) * 2 * Pi;
-        const float k = 1.0f + wobble * std::sin(a * 3.0f + phase) * std::cos(a * 2.0f);
-        out.push_back(At(centre.x + std::cos(a) * rx * k, centre.z + std::sin(a) * rz * k));
-    }
-    return out;
-}
-
-// A kidney: an ellipse pinched in on its south side.
-std::vector<Vec3> Kidney(const Vec3& centre, float rx, float rz, int points) {
-    std::vector<Vec3> out;
-    for (int i = 0; i < points; ++i) {
-        const float a = float(i) / float(points) * 2 * Pi;
-        const float pinch = 1.0f - 0.38f * std::exp(-8.0f * (a - 1.5f * Pi) * (a - 1.5f * Pi));
-        out.push_back(At(centre.x + std::cos(a) * rx, centre.z + std::sin(a) * rz * pinch));
-    }
-    return out;
-}
-
-// A rectangle, counter-clockwise from its south-west corner.
-std::vector<Vec3> Box(float x0, float z0, float x1, float z1) {
-    return {At(x0, z0), At(x1, z0), At(x1, z1), At(x0, z1)};
-}
-
 Settings& GetSettings() { return *App::Get().GetSettings(); }
 
 // The times of day, as the settings number them.
@@ -99,113 +55,6 @@ void Walkthrough(int32_t timeOfDay, const char* sound) {
     Settings& settings = GetSettings();
     settings.SetTimeOfDay(timeOfDay);
     settings.ambientSound = std::string("data\\sound\\ambient\\") + sound;
-}
-
-Region* Ground(SampleStage& stage, const std::vector<Vec3>& outline, const char* texture, float sharpness = 0.0f,
-               float height = 0.0f) {
-    auto* region = stage.Make<Region>();
-    region->Create(outline, std::vector<float>(outline.size(), sharpness));
-    region->SetProp(Region::RowMaterial, texture, nullptr);
-    if (height != 0.0f) {
-        region->SetProp(Region::RowHeight, std::to_string(int(height)).c_str(), nullptr);
-    }
-    return region;
-}
-
-Path* Walk(SampleStage& stage, const std::vector<Vec3>& line, float width, const char* texture,
-           float sharpness = 0.0f) {
-    auto* path = stage.Make<Path>();
-    path->Create(line, std::vector<float>(line.size(), sharpness), std::vector<float>(line.size(), width));
-    path->SetProp(Region::RowMaterial, texture, nullptr);
-    return path;
-}
-
-Pond* Water(SampleStage& stage, const std::vector<Vec3>& outline, float depth, const char* liner, const char* rock,
-            float rockSize = 16.0f, float sharpness = 0.0f) {
-    auto* pond = stage.Make<Pond>();
-    pond->Create(outline, std::vector<float>(outline.size(), sharpness), depth, rockSize, false, rock, true);
-    pond->SetProp(Region::RowMaterial, liner, nullptr);
-    return pond;
-}
-
-// Leaves the rim bare between the points (a stream's mouth, a beach, a deck's edge).
-void BareRim(Pond& pond, std::initializer_list<int> points) {
-    for (int point : points) {
-        pond.GetOutline()->Channel(0).values[size_t(point)] = 0.0f;
-    }
-    pond.Rebuild(3);
-}
-
-void Turn(Object& object, float degrees) {
-    object.SetProp(Accessory::PropRotateY, std::to_string(int(degrees)).c_str(), nullptr);
-}
-
-void PlantAt(SampleStage& stage, const char* name, const Vec3& at, float turn = 0.0f) {
-    auto* plant = stage.Make<Plant>();
-    plant->Create(std::string("data\\plant\\") + name + ".qvm", at, 0.0f);
-    if (turn != 0.0f) {
-        Turn(*plant, turn);
-    }
-}
-
-void TreeAt(SampleStage& stage, const char* name, const Vec3& at, float turn = 0.0f) {
-    auto* tree = stage.Make<Tree>();
-    tree->Create(std::string("data\\tree\\") + name + ".qvm", at, 0.0f);
-    if (turn != 0.0f) {
-        Turn(*tree, turn);
-    }
-}
-
-void RockAt(SampleStage& stage, int model, const Vec3& at, const char* texture, float turn = 0.0f) {
-    auto* rock = stage.Make<Rock>();
-    rock->Create("data\\rock\\model\\rock" + std::to_string(model) + ".qvm", at, 0.0f, texture);
-    if (turn != 0.0f) {
-        Turn(*rock, turn);
-    }
-}
-
-// An accessory of its natural size, standing the elevation above the ground under it (a deck is not
-// ground to a placed model, so one on a deck stands the deck's height up).
-Accessory* AccessoryAt(SampleStage& stage, const char* name, const Vec3& at, float turn = 0.0f,
-                       float elevation = 0.0f) {
-    auto* accessory = stage.Make<Accessory>();
-    accessory->SetPlacement(std::string("data\\accessory\\") + name + ".qvm", at, Vec3(), Vec3(), elevation, false,
-                            true);
-    if (turn != 0.0f) {
-        Turn(*accessory, turn);
-    }
-    return accessory;
-}
-
-void LampAt(SampleStage& stage, const Vec3& at, bool spot = false, float turn = 0.0f) {
-    auto* lamp = stage.Make<Light>();
-    lamp->Create(spot ? "data\\light\\Garden Light2.qvm" : "data\\light\\Garden Light1.qvm", at, 0.0f, WarmLight);
-    if (turn != 0.0f) {
-        Turn(*lamp, turn);
-    }
-}
-
-// Plants of the names in a drift along an arc round the centre, from angle a0 to a1 (degrees): at each of
-// the count places a little off the arc a clump of three of one kind, as a designer masses perennials,
-// each plant turned its own way.
-void Drift(SampleStage& stage, std::initializer_list<const char*> names, const Vec3& centre, float rx, float rz,
-           float a0, float a1, int count, uint32_t seed, float spread = 18.0f) {
-    const std::vector<const char*> list(names);
-    constexpr int Clump = 3;
-    for (int i = 0; i < count; ++i) {
-        const float t = count > 1 ? float(i) / float(count - 1) : 0.5f;
-        const float a = (a0 + (a1 - a0) * t) * Pi / 180.0f;
-        const float jitter = (Scatter(seed + uint32_t(i) * 7u) - 0.5f) * 2.0f * spread;
-        const float x = centre.x + std::cos(a) * (rx + jitter);
-        const float z = centre.z + std::sin(a) * (rz + jitter);
-        for (int k = 0; k < Clump; ++k) {
-            const uint32_t key = seed * 31u + uint32_t(i * Clump + k);
-            const float turn = float(k) / float(Clump) * 2 * Pi + Scatter(key) * 1.5f;
-            const float reach = k == 0 ? 0.0f : 10.0f + Scatter(key * 5u) * 6.0f;
-            PlantAt(stage, list[size_t(i) % list.size()], At(x + std::cos(turn) * reach, z + std::sin(turn) * reach),
-                    std::floor(Scatter(key * 3u) * 360.0f));
-        }
-    }
 }
 
 // Shrubs of the names in a loose border along the line from a to b, each a little off it.
@@ -253,35 +102,6 @@ void CameraLoop(SampleStage& stage, const char* name, const Vec3& water, float r
     Settings& settings = GetSettings();
     settings.rtCameraEnabled = true;
     settings.rtCameraIndex = 0;
-}
-
-// A jumping jet on the rim, turned until its arc lands well inside the pond.
-JumpingJet* JetInto(SampleStage& stage, Pond& pond, const Vec3& at, float angle, float onTime, float offTime,
-                    float delay) {
-    auto* jet = stage.Make<JumpingJet>();
-    jet->Create(at, angle, 0.0f, onTime, offTime, delay, 45.0f);
-    stage.Settle();
-    for (int yaw = 0; yaw < 360; yaw += 15) {
-        Turn(*jet, float(yaw));
-        jet->Setup();
-        const Vec3 landing = jet->GetArcPoints().empty() ? Vec3() : jet->GetArcPoints().back();
-        if (pond.GetCurve().Contains(Vec2(landing.x, landing.z)) && landing.Distance(at) > 60) {
-            break;
-        }
-    }
-    return jet;
-}
-
-// A peanut: two lobes along x with a waist in the middle, where a bridge can cross.
-std::vector<Vec3> Peanut(const Vec3& centre, float rx, float rz, int points, float waist) {
-    std::vector<Vec3> out;
-    for (int i = 0; i < points; ++i) {
-        const float a = float(i) / float(points) * 2 * Pi;
-        const float s = std::sin(a);
-        const float k = 1.0f - waist * std::exp(-3.0f * std::cos(a) * std::cos(a)) * s * s;
-        out.push_back(At(centre.x + std::cos(a) * rx, centre.z + s * rz * k));
-    }
-    return out;
 }
 
 // ---- A small backyard: a kidney pond with a rock rim, fed over a waterfall on a planted mound ----
@@ -346,10 +166,7 @@ void Formal(SampleStage& stage) {
 
     Pond* pool = Water(stage, Box(1224, 1254, 1464, 1434), 24.0f, "data\\region\\slate_pavers.jpg",
                        "data\\rock\\rock33.jpg", 10.0f, 1.0f);
-    for (size_t i = 0; i < pool->GetOutline()->Channel(0).values.size(); ++i) {
-        pool->GetOutline()->Channel(0).values[i] = 0.0f;
-    }
-    pool->Rebuild(3);
+    BareRimAll(*pool);
     // A stone kerb round the pool.
     auto* kerb = stage.Make<Edging>();
     const std::vector<Vec3> rim = Box(1216, 1246, 1472, 1442);

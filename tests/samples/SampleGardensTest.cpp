@@ -3,6 +3,8 @@
 #include "samples/Gardens.h"
 #include "samples/SampleStage.h"
 
+#include "LogTrouble.h"
+
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
@@ -31,23 +33,6 @@ namespace {
 
 std::string SamplePath(const Samples::SampleGarden& garden) {
     return BuildPath(std::string(Samples::SampleFolder) + "/" + garden.name + Samples::SampleExtension);
-}
-
-// The log's lines that report something wrong: a warning, an error, or a file that is not there.
-std::vector<std::string> TroubleLines(const std::string& log) {
-    std::vector<std::string> out;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        std::string lower = line;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-        for (const char* word : {"warning", "error", "not found", "cannot", "failed", "missing"}) {
-            if (lower.find(word) != std::string::npos) {
-                out.push_back(line);
-                break;
-            }
-        }
-    }
-    return out;
 }
 
 // The document with its engine handles numbered in the order they first appear. A handle (the Index and
