@@ -6,6 +6,7 @@
 
 #include "app/DeviceBackEnds.h"
 #include "core/App.h"
+#include "objects/ambient/WildlifeCreator.h"
 #include "platform/Screenshot.h"
 #include "platform/Window.h"
 #include "render/Animation.h"
@@ -14,6 +15,7 @@
 #include "render/Model.h"
 #include "render/ModelLibrary.h"
 #include "render/RenderContext.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,67 @@ TEST_F(BirdContentTest, AContactSheetOfEveryBirdAtFourTimesOfEveryClip) {
         }
         Platform::WritePng(Platform::Bitmap(sheet), scratch + "/birds_" + Bird::SpeciesNames[species] + ".png");
     }
+    soft.reset();
+    window.Destroy();
+    SetTextureFileReader(&reader);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BirdContentTest, TheTestGardensWaterfallGivesPerchesAndBirdsLandOnThem) {
+    // The look at the end is drawn by the software device, which must exist before the garden loads.
+    DataTextureReader dataReader;
+    SetTextureFileReader(&dataReader);
+    device.reset();
+    if (!Platform::InitWindowing()) {
+        GTEST_SKIP() << "no windows here";
+    }
+    Platform::Window window;
+    ASSERT_TRUE(window.CreateTopLevel(nullptr, {0, 0, 640, 480}, Platform::WindowStyle::Popup));
+    DeviceHooks hooks;
+    hooks.drawOffscreen = [&](RenderContext& context, Model*) { scene->Render(&context); };
+    std::unique_ptr<Device> soft = GetDeviceBackEnds().software(hooks);
+    ASSERT_TRUE(soft->Init(&window, nullptr));
+
+    ASSERT_TRUE(scene->Open(FixturePath("../water/fixtures/water-garden.qmd"))) << Log();
+    Settle();
+    ASSERT_TRUE(StartWalkthrough());
+    const PerchList* perches = scene->GetPerchList();
+    ASSERT_NE(perches, nullptr);
+    ASSERT_GE(perches->GetPerches().size(), 2u) << "the waterfall's two bird parts";
+    SetEye(Vec3(1344, 60, 1000));
+    WildlifeCreator(*scene, 3).Create(2);
+    Frame();
+    std::vector<Bird*> birds;
+    for (Object* object : scene->GetObjectList().GetObjects()) {
+        if (object->IsKindOf(ClassIds::Bird)) {
+            birds.push_back(static_cast<Bird*>(object));
+        }
+    }
+    ASSERT_EQ(birds.size(), 2u);
+    ASSERT_TRUE(RunUntil(
+        [&] { return birds[0]->GetState() == BirdState::Perched && birds[1]->GetState() == BirdState::Perched; },
+        30.0f));
+
+    // Seen from above the pond, both birds sit on the rocks.
+    const Vec3 middle = (birds[0]->GetPositionNow() + birds[1]->GetPositionNow()) * 0.5f;
+    Transform look;
+    look.SetLookAt(middle + Vec3(40, 70, -170), middle, Vec3(0, 1, 0));
+    const Platform::Image with = soft->RenderToBitmap(look, nullptr, 640, 480, 0xFF000000u);
+    for (Bird* bird : birds) {
+        bird->SetModel(nullptr);
+    }
+    const Platform::Image without = soft->RenderToBitmap(look, nullptr, 640, 480, 0xFF000000u);
+    ASSERT_EQ(with.width, 640);
+    int32_t changed = 0;
+    for (size_t i = 0; i < with.pixels.size(); ++i) {
+        changed += with.pixels[i] != without.pixels[i] ? 1 : 0;
+    }
+    EXPECT_GT(changed, 500) << "the birds show";
+    Platform::WritePng(Platform::Bitmap(with), scratch + "/birds_on_the_waterfall.png");
+    scene->StopRealtime();
     soft.reset();
     window.Destroy();
     SetTextureFileReader(&reader);

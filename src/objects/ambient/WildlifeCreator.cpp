@@ -37,7 +37,10 @@ template <class Body> auto WildlifeCreator::WithOwnDraws(Body body) {
 
 void WildlifeCreator::Create(int32_t wildlifeAmt) {
     const WildlifeAmounts amounts = AmountsFor(wildlifeAmt);
-    CreateBirds(amounts.birds);
+    const int32_t birds = CreateBirds(amounts.birds);
+    const PerchList* perches = scene.GetPerchList();
+    App::Get().Log("Wildlife: %d birds for %d perches", int(birds),
+                   perches != nullptr ? int(perches->GetPerches().size()) : 0);
 }
 
 Bird* WildlifeCreator::CreateBird(int32_t species) {
