@@ -1,5 +1,6 @@
 // The program's libraries, bundled data, effects and settings in memory, with a real Scene in a View, for
-// the benchmarks that run a garden: its game clock is stepped by hand, 40 ms a frame.
+// the benchmarks that run a garden or build objects in one: its game clock is stepped by hand, 40 ms a
+// frame.
 #pragma once
 
 #include "core/App.h"
@@ -12,6 +13,7 @@
 #include "document/View.h"
 #include "objects/ambient/AmbientClasses.h"
 #include "objects/ambient/EffectLibrary.h"
+#include "objects/buildings/BuildingClasses.h"
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Terrain.h"
 #include "objects/water/WaterClasses.h"
@@ -90,6 +92,7 @@ public:
         app.CreateSettings(&settingsHost);
         app.GetSettings()->shadowQuality = 0;
         RegisterLandscapeClasses();
+        RegisterBuildingClasses();
         RegisterAmbientClasses();
         RegisterWaterClasses();
         RegisterDocumentClasses();
@@ -129,6 +132,12 @@ public:
         }
     }
     Terrain* GetTerrain() const { return static_cast<Terrain*>(scene->GetTerrain()); }
+    // A new object of the class, in the scene at once.
+    template <class T> T* Make() {
+        auto* object = static_cast<T*>(App::Get().CreateControl(T::ClassId));
+        scene->AddObject(object, true);
+        return object;
+    }
     template <class T> T* First() const {
         for (Object* object : scene->GetObjectList().GetObjects()) {
             if (object->IsKindOf(T::ClassId)) {

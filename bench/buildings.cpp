@@ -2,84 +2,29 @@
 // 12-corner house with eight doors, windows and house lights on its walls (meant to stay under 4 ms), of a
 // 40-corner house, the roof skeleton alone over 100 corners, and the frame after the ground changed under a
 // street of five houses, which every house rebuilds in (meant to stay within a 60 Hz frame).
-#include "core/App.h"
-#include "core/DataFileSystem.h"
-#include "core/LogFile.h"
-#include "core/Settings.h"
-#include "core/SettingsBackend.h"
-#include "document/DocumentClasses.h"
-#include "document/Scene.h"
-#include "document/View.h"
+#include "BenchGarden.h"
+
 #include "geometry/RoofSkeleton.h"
 #include "objects/buildings/Building.h"
 #include "objects/buildings/BuildingClasses.h"
 #include "objects/buildings/BuildingLight.h"
 #include "objects/buildings/Openings.h"
-#include "objects/landscape/LandscapeClasses.h"
-#include "objects/landscape/Terrain.h"
-#include "render/RenderServices.h"
-#include "support/HeadlessViewWindow.h"
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-class StreetServices : public SceneServices {
+// The street the houses stand on, loading their doors and windows as they do in the program.
+class Street : public bench::Garden {
 public:
-    void InitDefaultTerrain(Object* terrain) override { static_cast<Terrain*>(terrain)->InitDefault(); }
-};
-
-// The program's libraries and bundled data, settings in memory, and a real Scene with its terrain, so that
-// houses stand on the ground and load their doors and windows as they do in the program.
-class Street {
-public:
-    Street() {
-        App& app = App::Get();
-        app.OpenLog(log.c_str());
-        app.CreateLibraries();
-        DataFileSystem::Options options;
-        options.installFolder = std::filesystem::path(QM_DATA_DIR).parent_path().string();
-        files = std::make_unique<DataFileSystem>(options);
-        services = std::make_unique<RenderServices>();
-        app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
-        app.CreateSettings(nullptr);
-        RegisterLandscapeClasses();
-        RegisterBuildingClasses();
-        RegisterDocumentClasses();
-        view = static_cast<View*>(app.CreateControl(ClassIds::View));
-        scene = static_cast<Scene*>(app.CreateControl(ClassIds::Scene));
-        view->SetWindow(&window);
-        view->SetDocument(&scene->GetViewDocument());
-        scene->SetServices(&sceneServices);
-        scene->New();
-        scene->Update();
-    }
-    ~Street() {
-        App& app = App::Get();
-        app.DestroyControl(scene);
-        app.DestroyControl(view);
-        app.FlushDeletes();
-        app.DeleteSettings();
-        services.reset();
-        files.reset();
-        app.DeleteLibraries();
-        LogFile::Get().Close();
-        std::remove(log.c_str());
-    }
-
     // A house of the footprint in the scene, with a door, a house light and windows along its walls up to
     // the count of wall objects.
     Building* House(const std::vector<Vec3>& points, int wallObjects) {
-        auto* house = Add<Building>();
+        auto* house = Make<Building>();
         house->Create(points, 108, 0, 40, Building::DefaultRoofTexture, Building::DefaultWallTexture,
                       Building::DefaultTrimColor);
         for (int i = 0; i < wallObjects; ++i) {
@@ -88,36 +33,20 @@ public:
             const Vec3 at = a + (b - a) * 0.5f;
             WallObject* hanging = nullptr;
             if (i == 0) {
-                hanging = Add<Door>();
+                hanging = Make<Door>();
                 hanging->Create(Door::DefaultModel, at, 0);
             } else if (i == 1) {
-                auto* light = Add<BuildingLight>();
+                auto* light = Make<BuildingLight>();
                 light->Create(BuildingLight::DefaultModel, at, BuildingLight::DefaultElevation, 0xFFFFFFFF);
                 hanging = light;
             } else {
-                hanging = Add<Window>();
+                hanging = Make<Window>();
                 hanging->Create(Window::DefaultModel, at, Window::DefaultElevation);
             }
             hanging->AttachToNearestWall(at);
         }
         return house;
     }
-
-    Scene* scene = nullptr;
-
-private:
-    template <class T> T* Add() {
-        auto* object = static_cast<T*>(App::Get().CreateControl(T::ClassId));
-        scene->AddObject(object, true);
-        return object;
-    }
-
-    std::string log = "/tmp/bench_buildings_" + std::to_string(getpid()) + ".txt";
-    std::unique_ptr<DataFileSystem> files;
-    std::unique_ptr<RenderServices> services;
-    HeadlessViewWindow window{1024, 768};
-    StreetServices sceneServices;
-    View* view = nullptr;
 };
 
 // A star of the corner count about the centre: every other corner pulled in, clockwise in the plan.

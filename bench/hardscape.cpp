@@ -3,102 +3,33 @@
 // 100 points, a 480 x 480 deck with railings on all four edges and two stairs, and the frame after a change
 // of the ground, in which 10 walls and 10 fences rebuild (it must leave room for 60 frames a second).
 // Everything stands on a slope, so that walls drape, fences follow the ground and stairs find their foot.
-#include "core/App.h"
-#include "core/ClassIds.h"
-#include "core/DataFileSystem.h"
-#include "core/LogFile.h"
-#include "core/Settings.h"
-#include "core/SettingsBackend.h"
-#include "document/DocumentClasses.h"
-#include "document/Scene.h"
-#include "document/View.h"
+#include "BenchGarden.h"
+
 #include "objects/buildings/BuildingClasses.h"
 #include "objects/buildings/Deck.h"
 #include "objects/buildings/DeckStairs.h"
 #include "objects/buildings/Fence.h"
 #include "objects/buildings/RetWall.h"
-#include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Slope.h"
-#include "objects/landscape/Terrain.h"
 #include "render/Model.h"
-#include "render/RenderServices.h"
-#include "support/HeadlessViewWindow.h"
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-class GardenServices : public SceneServices {
+// The garden's default terrain sloping 60 across the lot.
+class SlopedGarden : public bench::Garden {
 public:
-    void InitDefaultTerrain(Object* terrain) override { static_cast<Terrain*>(terrain)->InitDefault(); }
-};
-
-// The program's libraries and bundled data, settings in memory, and a real Scene with its default terrain
-// sloping 60 across the lot, in a headless View.
-class Garden {
-public:
-    Garden() {
-        App& app = App::Get();
-        app.OpenLog(log.c_str());
-        app.CreateLibraries();
-        DataFileSystem::Options options;
-        options.installFolder = std::filesystem::path(QM_DATA_DIR).parent_path().string();
-        files = std::make_unique<DataFileSystem>(options);
-        services = std::make_unique<RenderServices>();
-        app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
-        app.CreateSettings(nullptr);
-        RegisterLandscapeClasses();
-        RegisterBuildingClasses();
-        RegisterDocumentClasses();
-        view = static_cast<View*>(app.CreateControl(ClassIds::View));
-        scene = static_cast<Scene*>(app.CreateControl(ClassIds::Scene));
-        view->SetWindow(&window);
-        view->SetDocument(&scene->GetViewDocument());
-        scene->SetServices(&sceneServices);
-        scene->New();
-        auto* slope = Make<Slope>(ClassIds::Slope);
+    SlopedGarden() {
+        auto* slope = Make<Slope>();
         slope->Create(Vec3(1344, 0, 200), Vec3(1344, 0, 2400), 60);
         scene->Update();
         scene->Update();
     }
-    ~Garden() {
-        App& app = App::Get();
-        app.DestroyControl(scene);
-        app.DestroyControl(view);
-        app.FlushDeletes();
-        app.DeleteSettings();
-        services.reset();
-        files.reset();
-        app.DeleteLibraries();
-        LogFile::Get().Close();
-        std::remove(log.c_str());
-    }
-
-    template <class T> T* Make(int32_t classId) {
-        auto* object = static_cast<T*>(App::Get().CreateControl(classId));
-        scene->AddObject(object, true);
-        return object;
-    }
-    Terrain* GetTerrain() const { return static_cast<Terrain*>(scene->GetTerrain()); }
-
-    Scene* scene = nullptr;
-
-private:
-    std::string log = "/tmp/bench_hardscape_" + std::to_string(getpid()) + ".txt";
-    std::unique_ptr<DataFileSystem> files;
-    std::unique_ptr<RenderServices> services;
-    HeadlessViewWindow window{1024, 768};
-    GardenServices sceneServices;
-    View* view = nullptr;
 };
 
 // A gently winding line of count points, length long, starting at origin and running along +x.
@@ -111,8 +42,8 @@ std::vector<Vec3> WindingLine(const Vec3& origin, int count, float length) {
     return points;
 }
 
-RetWall* MakeWall(Garden& garden, const Vec3& origin, int count, float length) {
-    auto* wall = garden.Make<RetWall>(ClassIds::RetWall);
+RetWall* MakeWall(SlopedGarden& garden, const Vec3& origin, int count, float length) {
+    auto* wall = garden.Make<RetWall>();
     const std::vector<Vec3> points = WindingLine(origin, count, length);
     const size_t n = points.size();
     wall->Create(points, std::vector<float>(n, 1.0f), false, std::vector<float>(n, 12.0f), std::vector<float>(n, 30.0f),
@@ -120,14 +51,14 @@ RetWall* MakeWall(Garden& garden, const Vec3& origin, int count, float length) {
     return wall;
 }
 
-Fence* MakeFence(Garden& garden, const Vec3& origin, int count, float length) {
-    auto* fence = garden.Make<Fence>(ClassIds::Fence);
+Fence* MakeFence(SlopedGarden& garden, const Vec3& origin, int count, float length) {
+    auto* fence = garden.Make<Fence>();
     fence->Create(WindingLine(origin, count, length), "", Fence::DefaultStyleFile, 0, false, false);
     return fence;
 }
 
 void LongCappedWall(benchmark::State& state) {
-    Garden garden;
+    SlopedGarden garden;
     RetWall* wall = MakeWall(garden, Vec3(150, 0, 1200), 30, 2400);
     for (auto _ : state) {
         wall->Rebuild();
@@ -136,7 +67,7 @@ void LongCappedWall(benchmark::State& state) {
 }
 
 void HundredPointFence(benchmark::State& state) {
-    Garden garden;
+    SlopedGarden garden;
     Fence* fence = MakeFence(garden, Vec3(150, 0, 1200), 100, 2400);
     for (auto _ : state) {
         fence->Rebuild();
@@ -145,13 +76,13 @@ void HundredPointFence(benchmark::State& state) {
 }
 
 void RailedDeckWithStairs(benchmark::State& state) {
-    Garden garden;
-    auto* deck = garden.Make<Deck>(ClassIds::Deck);
+    SlopedGarden garden;
+    auto* deck = garden.Make<Deck>();
     deck->Create({Vec3(1100, 0, 1100), Vec3(1580, 0, 1100), Vec3(1580, 0, 1580), Vec3(1100, 0, 1580)},
                  Deck::DefaultTexture, 30, 0, 1, true);
     int attached = 0;
     for (const Vec3& at : {Vec3(1340, 0, 1090), Vec3(1590, 0, 1340)}) {
-        auto* stairs = garden.Make<DeckStairs>(ClassIds::DeckStairs);
+        auto* stairs = garden.Make<DeckStairs>();
         stairs->SetParams(Vec3(), 48, 7, 10, true, 36, true, true);
         stairs->AttachToNearestDeck(at);
         attached += stairs->HasDeck() ? 1 : 0;
@@ -165,7 +96,7 @@ void RailedDeckWithStairs(benchmark::State& state) {
 }
 
 void GroundChangeFrame(benchmark::State& state) {
-    Garden garden;
+    SlopedGarden garden;
     for (int i = 0; i < 10; ++i) {
         MakeWall(garden, Vec3(150, 0, 300.0f + float(i) * 200), 12, 1000);
         MakeFence(garden, Vec3(1300, 0, 300.0f + float(i) * 200), 12, 1000);

@@ -2,98 +2,25 @@
 // changed (every one asks the scene for the ground under it), building one text line of 40 characters, a
 // closed rock border of 200 points, and the walkthrough's faded drawing of 1,000 small plants in one frame
 // on the software device.
-#include "core/App.h"
-#include "core/DataFileSystem.h"
-#include "core/LogFile.h"
-#include "core/Settings.h"
-#include "core/SettingsBackend.h"
-#include "document/DocumentClasses.h"
-#include "document/Scene.h"
-#include "document/View.h"
+#include "BenchGarden.h"
+
 #include "objects/landscape/Accessory.h"
-#include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Plant.h"
 #include "objects/landscape/RockBorder.h"
-#include "objects/landscape/Terrain.h"
 #include "objects/landscape/Text.h"
 #include "platform/Window.h"
 #include "render/RenderContext.h"
-#include "render/RenderServices.h"
 #include "render/soft/SoftwareDevice.h"
-#include "support/HeadlessViewWindow.h"
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-class GardenServices : public SceneServices {
-public:
-    void InitDefaultTerrain(Object* terrain) override { static_cast<Terrain*>(terrain)->InitDefault(); }
-};
-
-// The program's libraries and bundled data, settings in memory, and a real Scene with its default terrain in
-// a headless View, so that the ground under an object is asked as the program asks it.
-class Garden {
-public:
-    Garden() {
-        App& app = App::Get();
-        app.OpenLog(log.c_str());
-        app.CreateLibraries();
-        DataFileSystem::Options options;
-        options.installFolder = std::filesystem::path(QM_DATA_DIR).parent_path().string();
-        files = std::make_unique<DataFileSystem>(options);
-        services = std::make_unique<RenderServices>();
-        app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
-        app.CreateSettings(nullptr);
-        RegisterLandscapeClasses();
-        RegisterDocumentClasses();
-        view = static_cast<View*>(app.CreateControl(ClassIds::View));
-        scene = static_cast<Scene*>(app.CreateControl(ClassIds::Scene));
-        view->SetWindow(&window);
-        view->SetDocument(&scene->GetViewDocument());
-        scene->SetServices(&sceneServices);
-        scene->New();
-        scene->Update();
-    }
-    ~Garden() {
-        App& app = App::Get();
-        app.DestroyControl(scene);
-        app.DestroyControl(view);
-        app.FlushDeletes();
-        app.DeleteSettings();
-        services.reset();
-        files.reset();
-        app.DeleteLibraries();
-        LogFile::Get().Close();
-        std::remove(log.c_str());
-    }
-
-    template <class T> T* Make() {
-        auto* object = static_cast<T*>(App::Get().CreateControl(T::ClassId));
-        scene->AddObject(object, true);
-        return object;
-    }
-    Terrain* GetTerrain() const { return static_cast<Terrain*>(scene->GetTerrain()); }
-
-    Scene* scene = nullptr;
-
-private:
-    std::string log = "/tmp/bench_placed_" + std::to_string(getpid()) + ".txt";
-    std::unique_ptr<DataFileSystem> files;
-    std::unique_ptr<RenderServices> services;
-    HeadlessViewWindow window{1024, 768};
-    GardenServices sceneServices;
-    View* view = nullptr;
-};
+using bench::Garden;
 
 void ReplaceAccessories(benchmark::State& state) {
     Garden garden;

@@ -2,98 +2,32 @@
 // slider drag (a change of "# branches" while the panel's edit is open, the next update that regrows the
 // tree, and a software-device frame of it at 800 x 600, which together should fit one 60 Hz frame), and
 // growing the tree with every row at its maximum (a target of under 16 ms).
-#include "core/App.h"
-#include "core/DataFileSystem.h"
-#include "core/LogFile.h"
-#include "core/Settings.h"
-#include "core/SettingsBackend.h"
-#include "document/DocumentClasses.h"
+#include "BenchGarden.h"
+
 #include "document/Prop.h"
-#include "document/Scene.h"
-#include "document/View.h"
-#include "objects/landscape/LandscapeClasses.h"
-#include "objects/landscape/Terrain.h"
 #include "objects/landscape/TreeEditor.h"
 #include "platform/Window.h"
 #include "render/RenderContext.h"
-#include "render/RenderServices.h"
 #include "render/soft/SoftwareDevice.h"
-#include "support/HeadlessViewWindow.h"
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 namespace {
 
-class GardenServices : public SceneServices {
-public:
-    void InitDefaultTerrain(Object* terrain) override { static_cast<Terrain*>(terrain)->InitDefault(); }
-};
+using bench::Garden;
 
-// The program's libraries and bundled data, settings in memory, and a real Scene with its default terrain in
-// a headless View, so that the designer reads the bundled branch and foliage models and stands on ground.
-class Garden {
-public:
-    Garden() {
-        App& app = App::Get();
-        app.OpenLog(log.c_str());
-        app.CreateLibraries();
-        DataFileSystem::Options options;
-        options.installFolder = std::filesystem::path(QM_DATA_DIR).parent_path().string();
-        files = std::make_unique<DataFileSystem>(options);
-        services = std::make_unique<RenderServices>();
-        app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
-        app.CreateSettings(nullptr);
-        RegisterLandscapeClasses();
-        RegisterDocumentClasses();
-        view = static_cast<View*>(app.CreateControl(ClassIds::View));
-        scene = static_cast<Scene*>(app.CreateControl(ClassIds::Scene));
-        view->SetWindow(&window);
-        view->SetDocument(&scene->GetViewDocument());
-        scene->SetServices(&sceneServices);
-        scene->New();
-        scene->Update();
-    }
-    ~Garden() {
-        App& app = App::Get();
-        app.DestroyControl(scene);
-        app.DestroyControl(view);
-        app.FlushDeletes();
-        app.DeleteSettings();
-        services.reset();
-        files.reset();
-        app.DeleteLibraries();
-        LogFile::Get().Close();
-        std::remove(log.c_str());
-    }
-
-    TreeEditor* MakeTree() {
-        auto* tree = static_cast<TreeEditor*>(App::Get().CreateControl(ClassIds::TreeEditor));
-        scene->AddObject(tree, true);
-        tree->PlaceAt(Vec3(1344, 0, 1344));
-        return tree;
-    }
-
-    Scene* scene = nullptr;
-
-private:
-    std::string log = "/tmp/bench_tree_designer_" + std::to_string(getpid()) + ".txt";
-    std::unique_ptr<DataFileSystem> files;
-    std::unique_ptr<RenderServices> services;
-    HeadlessViewWindow window{1024, 768};
-    GardenServices sceneServices;
-    View* view = nullptr;
-};
+// The designer's tree in the middle of the garden, reading the bundled branch and foliage models.
+TreeEditor* MakeTree(Garden& garden) {
+    auto* tree = garden.Make<TreeEditor>();
+    tree->PlaceAt(Vec3(1344, 0, 1344));
+    return tree;
+}
 
 void DefaultTree(benchmark::State& state) {
     Garden garden;
-    TreeEditor* tree = garden.MakeTree();
+    TreeEditor* tree = MakeTree(garden);
     for (auto _ : state) {
         tree->Build();
     }
@@ -116,7 +50,7 @@ void SliderDragStep(benchmark::State& state) {
         state.SkipWithError("no software device");
         return;
     }
-    TreeEditor* tree = garden.MakeTree();
+    TreeEditor* tree = MakeTree(garden);
     garden.scene->Update();
     SoftwareDeviceHooks hooks;
     hooks.drawOffscreen = [&](RenderContext& context, Model*) { tree->Render(&context); };
@@ -138,7 +72,7 @@ void SliderDragStep(benchmark::State& state) {
 
 void LargestTree(benchmark::State& state) {
     Garden garden;
-    TreeEditor* tree = garden.MakeTree();
+    TreeEditor* tree = MakeTree(garden);
     // Every value row at the top of its range.
     Props rows;
     tree->GetProps(rows);

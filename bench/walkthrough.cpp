@@ -2,12 +2,16 @@
 // camera path (at most 50 ms, as a movie does before its first frame), writing one 640 x 480 movie frame
 // (the capture of the shown image, its rows and the file: at most 8 ms), and one whole recorded 640 x 480
 // frame of the water test garden on the software device, from the camera's step to the frame in the file
-// (at most 40 ms, so that recording keeps up with the movie's 25 frames a second).
+// (at most 40 ms, so that recording keeps up with the movie's 25 frames a second). And the garden's animals at
+// the most wildlife: their updates, poses and skinning take at most 3 ms a frame.
 #include "BenchGarden.h"
 
 #include "core/ClassIds.h"
 #include "objects/ambient/MovieRecorder.h"
+#include "objects/ambient/PondLife.h"
 #include "objects/ambient/RealtimeCamera.h"
+#include "objects/ambient/WildlifeCreator.h"
+#include "objects/water/Pond.h"
 #include "platform/Window.h"
 #include "render/MovieCapture.h"
 #include "render/soft/SoftwareDevice.h"
@@ -177,9 +181,55 @@ void RecordedFrame640Software(benchmark::State& state) {
     state.counters["path_frames"] = double(recorded.recorder->GetTotalFrames());
 }
 
+// The water test garden's walkthrough with "WildlifeAmt" at 3: each frame the scene updates the birds, the
+// butterflies and the food, every pond drives its fish, and every animal is drawn, which poses and skins its
+// model. No device is current, so the drawing stops there.
+void Wildlife3(benchmark::State& state) {
+    Garden garden;
+    if (!garden.scene->Open(bench::GardenFile)) {
+        state.SkipWithError("the test garden did not open");
+        return;
+    }
+    garden.Settle();
+    App::Get().GetSettings()->wildlifeAmt = 3;
+    if (!garden.scene->StartRealtime()) {
+        state.SkipWithError("the walkthrough did not start");
+        return;
+    }
+    WildlifeCreator(*garden.scene, 1).Create(3);
+    NextFrame();
+    garden.scene->Update();
+    std::vector<Pond*> ponds;
+    int32_t animals = 0;
+    for (Object* object : garden.scene->GetObjectList().GetObjects()) {
+        if (object->IsKindOf(ClassIds::Pond)) {
+            ponds.push_back(static_cast<Pond*>(object));
+        }
+        animals += object->IsKindOf(ClassIds::Actor) ? 1 : 0;
+    }
+    RenderContext context(garden.view->GetViewTransform(), garden.view->GetProjection());
+    for (auto _ : state) {
+        NextFrame();
+        garden.scene->Update();
+        for (Pond* pond : ponds) {
+            if (PondLife* life = pond->GetPondLife()) {
+                life->Update();
+            }
+        }
+        for (Object* object : garden.scene->GetObjectList().GetObjects()) {
+            if (object->IsKindOf(ClassIds::Actor)) {
+                object->Render(&context);
+            }
+        }
+        context.FlushTransparent();
+    }
+    state.counters["animals"] = double(animals);
+}
+
 } // namespace
 
 BENCHMARK(CountFrames20)->Unit(benchmark::kMillisecond);
 // Every movie frame is nearly a megabyte on the disk: a fixed number of frames keeps the file small.
 BENCHMARK(WriteFrame640)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(RecordedFrame640Software)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(Wildlife3)->Unit(benchmark::kMillisecond);

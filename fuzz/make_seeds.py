@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # Writes small valid seed files for the image, sound and object-block fuzz targets into OUT/<target>/:
-#   fuzz/make_seeds.py build-fuzz/seeds
+#   fuzz/make_seeds.py build-fuzz/seeds [BUILT_DATA_FOLDER]
 #   build-fuzz/fuzz/fuzz_image_tga -max_total_time=60 build-fuzz/corpus/image_tga build-fuzz/seeds/image_tga
 import os
 import struct
@@ -196,9 +196,13 @@ for name in sorted(os.listdir(styles)):
     with open(os.path.join(styles, name), 'rb') as f:
         save('fence_style', name.replace(' ', '_'), f.read())
 
-# Pond and house styles: the shipped ones.
+# Pond and house styles: the shipped ones, which the build's styles step writes into the built data folder
+# (the third argument; by default the data folder beside OUT, as in build-fuzz/seeds and build-fuzz/data).
+data = sys.argv[2] if len(sys.argv) > 2 else os.path.join(out, '..', 'data')
 for folder in (('pond',), ('building', 'style')):
-    styles = os.path.join(here, '..', 'content', 'data', *folder)
+    styles = os.path.join(data, *folder)
+    if not os.path.isdir(styles):
+        sys.exit('make_seeds.py: no styles in %s: build the fuzz tree first (make fuzz)' % styles)
     for name in sorted(os.listdir(styles)):
         if name.endswith('.sty'):
             with open(os.path.join(styles, name), 'rb') as f:

@@ -20,6 +20,7 @@ public:
         tga = false;
         return true;
     }
+    bool Exists(const std::string&) override { return true; }
     bool ReadCubeImage(const std::string&, std::array<std::vector<Platform::Image>, 6>&) override { return false; }
 };
 

@@ -1,7 +1,9 @@
-// Fuzz target: pond and house style files over arbitrary bytes. The bytes are a style file in a data
-// folder of the target's own; the style loader reads it all or nothing, the wizards' centring takes the
-// box of its outlines, and the placement map turns the outlines into pixel polygons with bounds that
-// must never overflow. Seeds: the shipped styles (fuzz/make_seeds.py).
+// Fuzz target: pond and house style files over arbitrary bytes. The bytes are a style file in a per-user
+// data folder of the target's own, over the built data; the style loader reads it all or nothing, the
+// wizards' centring takes the box of its outlines, and the placement map turns the outlines into pixel
+// polygons with bounds that must never overflow. Seeds: the shipped styles (fuzz/make_seeds.py).
+#include "FuzzTextures.h"
+
 #include "core/App.h"
 #include "core/ClassIds.h"
 #include "core/ClassRegistry.h"
@@ -38,8 +40,10 @@ std::string MakeDataFolder() {
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static fuzz::WhiteTextures s_textures;
     static const bool s_ready = [] {
         App::Get().CreateLibraries();
+        SetTextureFileReader(&s_textures);
         App::Get().SetCurrentTime(1);
         RegisterLandscapeClasses();
         RegisterAmbientClasses();
@@ -50,9 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)s_ready;
     static const std::string s_folder = MakeDataFolder();
+    // The program's own data (the models and textures the styles name, and the fallbacks) is the built
+    // data folder; the style under test lies in a per-user folder of the target's own, read first.
     static const std::unique_ptr<DataFileSystem> s_files = [] {
         DataFileSystem::Options options;
-        options.installFolder = s_folder;
+        options.installFolder = QM_BUILD_DIR;
+        options.userFolder = s_folder;
         return std::make_unique<DataFileSystem>(options);
     }();
     std::ofstream(s_folder + "/data/pond/fuzz.sty", std::ios::binary | std::ios::trunc)

@@ -1,7 +1,7 @@
 // The skin of the user interface: the background texture every window shows, the shading masks of
 // frames, wells and the slider track, the button and tab faces, the ticks of check boxes and radio
 // buttons and the faces of the tool buttons. Each picture is a 24-bit BMP named by its resource
-// number under data/ui/skin/.
+// number under data/ui/skin/, and so are the wizards' side pictures.
 //
 // The look: a pale sage-and-stone paper, soft rounded frames lit from the upper left, and buttons of
 // light leaf green with a darker rim. Shading masks are grey: 128 leaves the background as it is,
@@ -597,6 +597,204 @@ Image ProgressColumn() {
     return image;
 }
 
+// ---- The wizards' side pictures ----
+// Tall, quiet paintings beside the welcome and finish pages' texts: a pond among reeds (the pond wizard),
+// a house on its lawn (the house wizard), and a whole garden with its house, fence and pond (the garden
+// wizard). Each is a function of the position in the picture, in units of the picture's width (u across,
+// v down), supersampled for soft edges. The size is the picture control of those pages (123 x 208 dialog
+// units of the dialog font).
+constexpr int kSideWidth = 185;
+constexpr int kSideHeight = 312;
+
+float Smoothstep(float e0, float e1, float x) {
+    float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+// A pixel's share of a shape whose signed distance (negative inside, in picture widths) is given, over
+// about one pixel.
+float Cover(float distance) { return Smoothstep(0.6f / kSideWidth, -0.6f / kSideWidth, distance); }
+
+float Ellipse(float u, float v, float cu, float cv, float ru, float rv) {
+    float du = (u - cu) / ru;
+    float dv = (v - cv) / rv;
+    return (std::sqrt(du * du + dv * dv) - 1.0f) * std::min(ru, rv);
+}
+
+float Rectangle(float u, float v, float u0, float v0, float u1, float v1) {
+    float du = std::max(u0 - u, u - u1);
+    float dv = std::max(v0 - v, v - v1);
+    return std::max(du, dv);
+}
+
+struct SideScene {
+    const Noise noise{0};
+    float horizon = 0.3f;
+
+    // The sky from a soft blue down to a warm haze at the horizon, a line of far trees, and the lawn,
+    // lighter towards the viewer.
+    Colour Backdrop(float u, float v) const {
+        const float aspect = float(kSideHeight) / kSideWidth;
+        Colour c = Lerp(C(150, 184, 214), C(238, 230, 206), Smoothstep(0.0f, horizon * aspect, v));
+        const float clouds = noise.FractalValue(u * 0.6f, v * 2.2f, 3, {3, 0.5f}, false);
+        c = Lerp(c, C(248, 246, 238), std::clamp(clouds * 0.9f, 0.0f, 0.45f) * (1 - Smoothstep(0.0f, 1.2f, v)));
+        const float treeLine = horizon * aspect - 0.05f - 0.035f * noise.FractalValue(u * 3, 0.5f, 4, {3, 0.5f}, false);
+        c = Lerp(c, C(92, 122, 92), Cover(treeLine - v));
+        const float lawn = Smoothstep(horizon * aspect, aspect, v);
+        const float grain = noise.FractalValue(u * 4, v * 9, 8, {3, 0.5f}, false);
+        c = Lerp(c, Lerp(C(120, 152, 96), C(150, 180, 110), lawn + 0.08f * grain), Cover(horizon * aspect - v));
+        return c;
+    }
+
+    // Still water in a stone rim: the sky's light on it, and faint rings.
+    Colour Pond(Colour c, float u, float v, float cu, float cv, float ru, float rv) const {
+        const float rim = Ellipse(u, v, cu, cv, ru * 1.06f, rv * 1.14f);
+        const float stones = noise.Cells(u * 38, v * 38).nearest;
+        c = Lerp(c, Lerp(C(150, 144, 130), C(196, 190, 172), std::clamp(stones, 0.0f, 1.0f)), Cover(rim));
+        const float water = Ellipse(u, v, cu, cv, ru, rv);
+        const float depth = std::clamp(-water / std::min(ru, rv), 0.0f, 1.0f);
+        const float ripple = noise.FractalValue(u * 3, v * 14, 4, {3, 0.5f}, false);
+        Colour w = Lerp(C(150, 190, 206), C(84, 130, 158), std::sqrt(depth));
+        // The sky's light along the far side, and a faint ruffle of the surface.
+        w = Lerp(w, C(226, 234, 232), 0.35f * Smoothstep(0.0f, -0.7f, (v - cv) / rv) * (1 - depth) + 0.06f * ripple);
+        return Lerp(c, w, Cover(water));
+    }
+
+    // A clump of reeds: thin, slightly leaning blades rising from the base.
+    Colour Reeds(Colour c, float u, float v, float cu, float baseV, float height, uint32_t seed) const {
+        for (int i = 0; i < 9; ++i) {
+            const float offset = (HashUnit(seed, i) - 0.5f) * 0.09f;
+            const float tall = height * (0.6f + 0.4f * HashUnit(seed, i, 1));
+            const float lean = (HashUnit(seed, i, 2) - 0.5f) * 0.05f;
+            const float t = (baseV - v) / tall;
+            if (t < 0 || t > 1) {
+                continue;
+            }
+            const float x = cu + offset + lean * t * t;
+            const float half = 0.006f * (1 - t) + 0.001f;
+            c = Lerp(c, Lerp(C(70, 104, 60), C(120, 150, 80), t), Cover(std::fabs(u - x) - half));
+        }
+        return c;
+    }
+
+    // A low shrub: a dark rounded mound, lit from the upper left.
+    Colour Shrub(Colour c, float u, float v, float cu, float cv, float r) const {
+        const float d = Ellipse(u, v, cu, cv, r, r * 0.7f);
+        const float light = std::clamp(((cu - u) + (cv - v)) / r * 0.5f + 0.5f, 0.0f, 1.0f);
+        const float leaves = noise.FractalValue(u * 30, v * 30, 4, {2, 0.5f}, false);
+        Colour leaf = Lerp(C(60, 92, 58), C(110, 146, 88), light + 0.15f * leaves);
+        // A few blossoms where the leaves catch the light.
+        const CellSample spot = noise.Cells(u * 90, v * 90);
+        if (spot.nearest < 0.22f && (spot.cell & 7u) == 0 && light > 0.4f) {
+            leaf = Lerp(leaf, (spot.cell & 8u) ? C(236, 214, 226) : C(246, 240, 226), 0.85f);
+        }
+        return Lerp(c, leaf, Cover(d));
+    }
+
+    // A house seen from the front: pale walls, a gable roof, windows and a door.
+    Colour House(Colour c, float u, float v, float cu, float baseV, float width) const {
+        const float wall = width * 0.55f;
+        const float u0 = cu - width / 2;
+        const float u1 = cu + width / 2;
+        const float top = baseV - wall;
+        const float walls = Rectangle(u, v, u0, top, u1, baseV);
+        const float siding = 0.5f + 0.5f * std::sin((v - top) / width * 90.0f);
+        c = Lerp(c, Lerp(C(232, 226, 210), C(214, 208, 192), siding * 0.5f), Cover(walls));
+        // The roof: from the ridge down to eaves a little wider than the walls.
+        const float rise = width * 0.34f;
+        const float reach = width * 0.58f;
+        const float ridge = top - rise;
+        const float slope = (std::fabs(u - cu) * rise - (v - ridge) * reach) / std::hypot(rise, reach);
+        const float roofDistance = std::max(slope, v - top - width * 0.025f);
+        c = Lerp(c, Lerp(C(96, 92, 96), C(126, 114, 108), Smoothstep(ridge, top, v)), Cover(roofDistance));
+        const float door = Rectangle(u, v, cu - width * 0.06f, baseV - wall * 0.62f, cu + width * 0.06f, baseV);
+        c = Lerp(c, C(74, 96, 120), Cover(door));
+        for (float at : {-0.3f, 0.3f}) {
+            const float pane = Rectangle(u, v, cu + width * (at - 0.09f), top + wall * 0.25f, cu + width * (at + 0.09f),
+                                         top + wall * 0.62f);
+            c = Lerp(c, C(250, 250, 246), Cover(pane - width * 0.012f));
+            c = Lerp(c, Lerp(C(120, 150, 170), C(200, 214, 210), (v - top) / wall), Cover(pane));
+        }
+        return c;
+    }
+
+    // A picket fence along the line v = at, its pickets from u0 to u1.
+    Colour Fence(Colour c, float u, float v, float at, float height, float u0, float u1) const {
+        if (u < u0 || u > u1) {
+            return c;
+        }
+        const float pitch = 0.028f;
+        const float k = std::fmod(u - u0, pitch) - pitch / 2;
+        const float picket = std::max(std::fabs(k) - pitch * 0.28f, std::max(v - at, at - height - v + std::fabs(k)));
+        const float rail = std::max(std::fabs(v - (at - height * 0.55f)) - height * 0.06f, 0.0f);
+        c = Lerp(c, C(236, 232, 222), Cover(std::min(picket, rail)));
+        return c;
+    }
+};
+
+Image SidePicture(const std::function<Colour(const SideScene&, float, float)>& paint, float horizon) {
+    SideScene scene;
+    scene.horizon = horizon;
+    Image image(kSideWidth, kSideHeight);
+    constexpr int n = 3;
+    for (int y = 0; y < kSideHeight; ++y) {
+        for (int x = 0; x < kSideWidth; ++x) {
+            Colour sum;
+            for (int sy = 0; sy < n; ++sy) {
+                for (int sx = 0; sx < n; ++sx) {
+                    const Colour c =
+                        paint(scene, (x + (sx + 0.5f) / n) / kSideWidth, (y + (sy + 0.5f) / n) / kSideWidth);
+                    sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
+                }
+            }
+            image.At(x, y) = Pack({sum.r / (n * n), sum.g / (n * n), sum.b / (n * n)});
+        }
+    }
+    return image;
+}
+
+// The pond wizard's: a pond among reeds and shrubs under an open sky.
+Colour PondSide(const SideScene& s, float u, float v) {
+    Colour c = s.Backdrop(u, v);
+    c = s.Shrub(c, u, v, 0.18f, 0.80f, 0.16f);
+    c = s.Shrub(c, u, v, 0.86f, 0.78f, 0.13f);
+    c = s.Pond(c, u, v, 0.5f, 1.18f, 0.44f, 0.2f);
+    c = s.Reeds(c, u, v, 0.12f, 1.26f, 0.3f, 11);
+    c = s.Reeds(c, u, v, 0.9f, 1.22f, 0.24f, 12);
+    c = s.Shrub(c, u, v, 0.24f, 1.56f, 0.2f);
+    c = s.Shrub(c, u, v, 0.8f, 1.6f, 0.18f);
+    return c;
+}
+
+// The house wizard's: a house on its lawn behind a path and low shrubs.
+Colour HouseSide(const SideScene& s, float u, float v) {
+    Colour c = s.Backdrop(u, v);
+    c = s.House(c, u, v, 0.5f, 0.98f, 0.62f);
+    const float path = std::fabs(u - 0.5f) - (0.03f + (v - 0.98f) * 0.22f);
+    if (v > 0.98f) {
+        c = Lerp(c, C(206, 196, 174), Cover(path));
+    }
+    c = s.Shrub(c, u, v, 0.2f, 0.99f, 0.1f);
+    c = s.Shrub(c, u, v, 0.8f, 0.99f, 0.1f);
+    c = s.Shrub(c, u, v, 0.12f, 1.5f, 0.16f);
+    c = s.Shrub(c, u, v, 0.9f, 1.46f, 0.14f);
+    return c;
+}
+
+// The garden wizard's: the house at the back of its lot, the fence, and the pond in front.
+Colour GardenSide(const SideScene& s, float u, float v) {
+    Colour c = s.Backdrop(u, v);
+    c = s.House(c, u, v, 0.62f, 0.72f, 0.36f);
+    c = s.Fence(c, u, v, 0.76f, 0.07f, 0.0f, 0.42f);
+    c = s.Fence(c, u, v, 0.76f, 0.07f, 0.82f, 1.0f);
+    c = s.Shrub(c, u, v, 0.2f, 0.8f, 0.09f);
+    c = s.Pond(c, u, v, 0.48f, 1.22f, 0.38f, 0.16f);
+    c = s.Reeds(c, u, v, 0.14f, 1.28f, 0.24f, 21);
+    c = s.Shrub(c, u, v, 0.86f, 1.3f, 0.12f);
+    c = s.Shrub(c, u, v, 0.3f, 1.6f, 0.17f);
+    return c;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -616,5 +814,8 @@ int main(int argc, char** argv) {
     skin.Save(2045, SectionHeader(false));
     skin.Save(2046, SectionHeader(true));
     skin.Save(2138, ProgressColumn());
+    skin.Save(2125, SidePicture(PondSide, 0.3f));
+    skin.Save(2126, SidePicture(HouseSide, 0.34f));
+    skin.Save(2122, SidePicture(GardenSide, 0.3f));
     return out.Finish();
 }

@@ -1,8 +1,8 @@
 // The layouts of the sample water gardens. Every garden stands on the default ground (2688 units a side,
-// its middle at 1344, 1344), in inches, with +z to the north. Positions are rounded to half an inch so that
-// the files read cleanly and come out the same on every build.
+// its middle at 1344, 1344), in inches, with +z to the north.
 #include "Gardens.h"
 
+#include "Layout.h"
 #include "SampleStage.h"
 
 #include "core/App.h"
@@ -39,152 +39,22 @@
 namespace Samples {
 namespace {
 
-constexpr float Pi = 3.14159265f;
-// The lamps' warm white.
-constexpr uint32_t WarmLight = 0xFFFFE0B0u;
-
-float Half(float value) { return std::round(value * 2.0f) / 2.0f; }
-Vec3 At(float x, float z) { return Vec3(Half(x), 0, Half(z)); }
-
-// A small integer hash in [0, 1): the same scatter on every build.
-float Scatter(uint32_t seed) {
-    seed ^= seed >> 16;
-    seed *= 0x7feb352du;
-    seed ^= seed >> 15;
-    seed *= 0x846ca68bu;
-    seed ^= seed >> 16;
-    return float(seed & 0xFFFFu) / 65536.0f;
-}
-
-// A closed outline round the centre: an ellipse with a little wobble, so that it looks dug by hand.
-std::vector<Vec3> Outline(const Vec3& centre, float rx, float rz, int points, float wobble, float phase = 0.7f) {
-    std::vector<Vec3> out;
-    for (int i = 0; i < points; ++i) {
-        const float a = float(i) / float(points) * 2 * Pi;
-        const float k = 1.0f + wobble * std::sin(a * 3.0f + phase) * std::cos(a * 2.0f);
-        out.push_back(At(centre.x + std::cos(a) * rx * k, centre.z + std::sin(a) * rz * k));
-    }
-    return out;
-}
-
-// A kidney: an ellipse pinched in on its south side.
-std::vector<Vec3> Kidney(const Vec3& centre, float rx, float rz, int points) {
-    std::vector<Vec3> out;
-    for (int i = 0; i < points; ++i) {
-        const float a = float(i) / float(points) * 2 * Pi;
-        const float pinch = 1.0f - 0.38f * std::exp(-8.0f * (a - 1.5f * Pi) * (a - 1.5f * Pi));
-        out.push_back(At(centre.x + std::cos(a) * rx, centre.z + std::sin(a) * rz * pinch));
-    }
-    return out;
-}
-
-// A rectangle, counter-clockwise from its south-west corner.
-std::vector<Vec3> Box(float x0, float z0, float x1, float z1) {
-    return {At(x0, z0), At(x1, z0), At(x1, z1), At(x0, z1)};
-}
-
 Settings& GetSettings() { return *App::Get().GetSettings(); }
 
-Region* Ground(SampleStage& stage, const std::vector<Vec3>& outline, const char* texture, float sharpness = 0.0f,
-               float height = 0.0f) {
-    auto* region = stage.Make<Region>();
-    region->Create(outline, std::vector<float>(outline.size(), sharpness));
-    region->SetProp(Region::RowMaterial, texture, nullptr);
-    if (height != 0.0f) {
-        region->SetProp(Region::RowHeight, std::to_string(int(height)).c_str(), nullptr);
-    }
-    return region;
-}
+// The times of day, as the settings number them.
+constexpr int32_t Morning = 1;
+constexpr int32_t Noon = 2;
+constexpr int32_t Afternoon = 3;
+constexpr int32_t Sunset = 4;
+constexpr int32_t Evening = 5;
 
-Path* Walk(SampleStage& stage, const std::vector<Vec3>& line, float width, const char* texture,
-           float sharpness = 0.0f) {
-    auto* path = stage.Make<Path>();
-    path->Create(line, std::vector<float>(line.size(), sharpness), std::vector<float>(line.size(), width));
-    path->SetProp(Region::RowMaterial, texture, nullptr);
-    return path;
-}
-
-Pond* Water(SampleStage& stage, const std::vector<Vec3>& outline, float depth, const char* liner, const char* rock,
-            float rockSize = 16.0f, float sharpness = 0.0f) {
-    auto* pond = stage.Make<Pond>();
-    pond->Create(outline, std::vector<float>(outline.size(), sharpness), depth, rockSize, false, rock, true);
-    pond->SetProp(Region::RowMaterial, liner, nullptr);
-    return pond;
-}
-
-// Leaves the rim bare between the points (a stream's mouth, a beach, a deck's edge).
-void BareRim(Pond& pond, std::initializer_list<int> points) {
-    for (int point : points) {
-        pond.GetOutline()->Channel(0).values[size_t(point)] = 0.0f;
-    }
-    pond.Rebuild(3);
-}
-
-void Turn(Object& object, float degrees) {
-    object.SetProp(Accessory::PropRotateY, std::to_string(int(degrees)).c_str(), nullptr);
-}
-
-void PlantAt(SampleStage& stage, const char* name, const Vec3& at, float turn = 0.0f) {
-    auto* plant = stage.Make<Plant>();
-    plant->Create(std::string("data\\plant\\") + name + ".qvm", at, 0.0f);
-    if (turn != 0.0f) {
-        Turn(*plant, turn);
-    }
-}
-
-void TreeAt(SampleStage& stage, const char* name, const Vec3& at, float turn = 0.0f) {
-    auto* tree = stage.Make<Tree>();
-    tree->Create(std::string("data\\tree\\") + name + ".qvm", at, 0.0f);
-    if (turn != 0.0f) {
-        Turn(*tree, turn);
-    }
-}
-
-void RockAt(SampleStage& stage, int model, const Vec3& at, const char* texture, float turn = 0.0f) {
-    auto* rock = stage.Make<Rock>();
-    rock->Create("data\\rock\\model\\rock" + std::to_string(model) + ".qvm", at, 0.0f, texture);
-    if (turn != 0.0f) {
-        Turn(*rock, turn);
-    }
-}
-
-void AccessoryAt(SampleStage& stage, const char* name, const Vec3& at, float turn = 0.0f) {
-    auto* accessory = stage.Make<Accessory>();
-    accessory->SetPlacement(std::string("data\\accessory\\") + name + ".qvm", at, Vec3(), Vec3(), 0.0f, false, true);
-    if (turn != 0.0f) {
-        Turn(*accessory, turn);
-    }
-}
-
-void LampAt(SampleStage& stage, const Vec3& at, bool spot = false, float turn = 0.0f) {
-    auto* lamp = stage.Make<Light>();
-    lamp->Create(spot ? "data\\light\\Garden Light2.qvm" : "data\\light\\Garden Light1.qvm", at, 0.0f, WarmLight);
-    if (turn != 0.0f) {
-        Turn(*lamp, turn);
-    }
-}
-
-// Plants of the names in a drift along an arc round the centre, from angle a0 to a1 (degrees): at each of
-// the count places a little off the arc a clump of three of one kind, as a designer masses perennials,
-// each plant turned its own way.
-void Drift(SampleStage& stage, std::initializer_list<const char*> names, const Vec3& centre, float rx, float rz,
-           float a0, float a1, int count, uint32_t seed, float spread = 18.0f) {
-    const std::vector<const char*> list(names);
-    constexpr int Clump = 3;
-    for (int i = 0; i < count; ++i) {
-        const float t = count > 1 ? float(i) / float(count - 1) : 0.5f;
-        const float a = (a0 + (a1 - a0) * t) * Pi / 180.0f;
-        const float jitter = (Scatter(seed + uint32_t(i) * 7u) - 0.5f) * 2.0f * spread;
-        const float x = centre.x + std::cos(a) * (rx + jitter);
-        const float z = centre.z + std::sin(a) * (rz + jitter);
-        for (int k = 0; k < Clump; ++k) {
-            const uint32_t key = seed * 31u + uint32_t(i * Clump + k);
-            const float turn = float(k) / float(Clump) * 2 * Pi + Scatter(key) * 1.5f;
-            const float reach = k == 0 ? 0.0f : 10.0f + Scatter(key * 5u) * 6.0f;
-            PlantAt(stage, list[size_t(i) % list.size()], At(x + std::cos(turn) * reach, z + std::sin(turn) * reach),
-                    std::floor(Scatter(key * 3u) * 360.0f));
-        }
-    }
+// The walkthrough's time of day and ambient sound, which the document keeps in its settings. The sound is
+// named rather than left to follow the time of day, so that it stays with the garden when the user tries
+// another time.
+void Walkthrough(int32_t timeOfDay, const char* sound) {
+    Settings& settings = GetSettings();
+    settings.SetTimeOfDay(timeOfDay);
+    settings.ambientSound = std::string("data\\sound\\ambient\\") + sound;
 }
 
 // Shrubs of the names in a loose border along the line from a to b, each a little off it.
@@ -234,38 +104,9 @@ void CameraLoop(SampleStage& stage, const char* name, const Vec3& water, float r
     settings.rtCameraIndex = 0;
 }
 
-// A jumping jet on the rim, turned until its arc lands well inside the pond.
-JumpingJet* JetInto(SampleStage& stage, Pond& pond, const Vec3& at, float angle, float onTime, float offTime,
-                    float delay) {
-    auto* jet = stage.Make<JumpingJet>();
-    jet->Create(at, angle, 0.0f, onTime, offTime, delay, 45.0f);
-    stage.Settle();
-    for (int yaw = 0; yaw < 360; yaw += 15) {
-        Turn(*jet, float(yaw));
-        jet->Setup();
-        const Vec3 landing = jet->GetArcPoints().empty() ? Vec3() : jet->GetArcPoints().back();
-        if (pond.GetCurve().Contains(Vec2(landing.x, landing.z)) && landing.Distance(at) > 60) {
-            break;
-        }
-    }
-    return jet;
-}
-
-// A peanut: two lobes along x with a waist in the middle, where a bridge can cross.
-std::vector<Vec3> Peanut(const Vec3& centre, float rx, float rz, int points, float waist) {
-    std::vector<Vec3> out;
-    for (int i = 0; i < points; ++i) {
-        const float a = float(i) / float(points) * 2 * Pi;
-        const float s = std::sin(a);
-        const float k = 1.0f - waist * std::exp(-3.0f * std::cos(a) * std::cos(a)) * s * s;
-        out.push_back(At(centre.x + std::cos(a) * rx, centre.z + s * rz * k));
-    }
-    return out;
-}
-
 // ---- A small backyard: a kidney pond with a rock rim, fed over a waterfall on a planted mound ----
 void Backyard(SampleStage& stage) {
-    GetSettings().SetTimeOfDay(2);
+    Walkthrough(Noon, "country.wav");
     Ground(stage, Box(744, 744, 1944, 1944), "data\\region\\lawn_fine.jpg", 1.0f);
     // The planted bed and the mound behind the pond.
     Ground(stage, Outline(Vec3(1344, 0, 1660), 330, 190, 12, 0.06f), "data\\region\\bark_mulch.jpg");
@@ -314,7 +155,7 @@ void Backyard(SampleStage& stage) {
 
 // ---- A formal garden: a rectangular pool with a fountain, clipped hedges, paths, edging and a deck ----
 void Formal(SampleStage& stage) {
-    GetSettings().SetTimeOfDay(1);
+    Walkthrough(Morning, "morning birds.wav");
     Ground(stage, Box(864, 744, 1824, 1944), "data\\region\\lawn_rye.jpg", 1.0f);
     // The gravel court round the pool, and the walks on the garden's axes.
     Ground(stage, Box(1104, 1104, 1584, 1584), "data\\region\\decomposed_granite.jpg", 1.0f);
@@ -325,10 +166,7 @@ void Formal(SampleStage& stage) {
 
     Pond* pool = Water(stage, Box(1224, 1254, 1464, 1434), 24.0f, "data\\region\\slate_pavers.jpg",
                        "data\\rock\\rock33.jpg", 10.0f, 1.0f);
-    for (size_t i = 0; i < pool->GetOutline()->Channel(0).values.size(); ++i) {
-        pool->GetOutline()->Channel(0).values[i] = 0.0f;
-    }
-    pool->Rebuild(3);
+    BareRimAll(*pool);
     // A stone kerb round the pool.
     auto* kerb = stage.Make<Edging>();
     const std::vector<Vec3> rim = Box(1216, 1246, 1472, 1442);
@@ -362,12 +200,13 @@ void Formal(SampleStage& stage) {
     }
 
     // The deck at the north end of the axis, looking down the pool.
+    constexpr float DeckHeight = 18.0f;
     auto* deck = stage.Make<Deck>();
-    deck->Create(Box(1224, 1640, 1464, 1800), "data\\deck_fence\\redwood.jpg", 18.0f, 0.0f, 1, false);
+    deck->Create(Box(1224, 1640, 1464, 1800), "data\\deck_fence\\redwood.jpg", DeckHeight, 0.0f, 1, false);
     Walk(stage, {At(1344, 1584), At(1344, 1640)}, 60, "data\\region\\brick_pavers.jpg", 1.0f);
-    AccessoryAt(stage, "bench2", At(1344, 1760), 180);
-    AccessoryAt(stage, "planter1", At(1250, 1670));
-    AccessoryAt(stage, "planter1", At(1438, 1670));
+    AccessoryAt(stage, "bench2", At(1344, 1760), 180, DeckHeight);
+    AccessoryAt(stage, "planter1", At(1250, 1670), 0, DeckHeight);
+    AccessoryAt(stage, "planter1", At(1438, 1670), 0, DeckHeight);
     // Borders of roses' stand-ins and grasses against the lawn.
     Drift(stage, {"salvia", "shasta daisy", "veronica"}, Vec3(1344, 0, 1344), 580, 580, 200, 250, 6, 41, 6);
     Drift(stage, {"salvia", "shasta daisy", "veronica"}, Vec3(1344, 0, 1344), 580, 580, 290, 340, 6, 43, 6);
@@ -379,7 +218,7 @@ void Formal(SampleStage& stage) {
 
 // ---- A sloping lot: a stream runs down a shaped hillside into a pond, with stepping stones ----
 void Hillside(SampleStage& stage) {
-    GetSettings().SetTimeOfDay(3);
+    Walkthrough(Afternoon, "wind bell.wav");
     Ground(stage, Box(744, 744, 1944, 2104), "data\\region\\lawn_meadow.jpg", 1.0f);
     // The lot rises 72 inches to the north over the hill's run, and two height grids shape the hillside:
     // banks on each side of the stream's course, which keeps to the slope itself.
@@ -398,7 +237,7 @@ void Hillside(SampleStage& stage) {
     stage.Settle();
 
     Pond* pond = Water(stage, Outline(Vec3(1344, 0, 1230), 240, 160, 14, 0.1f, 1.9f), 30.0f,
-                       "data\\region\\gravel_river.jpg", "data\\rock\\rock31.jpg");
+                       "data\\region\\gravel_river.jpg", "data\\rock\\rock30.jpg");
     BareRim(*pond, {3, 4});
     auto* stream = stage.Make<Stream>();
     stream->Create({At(1336, 2060), At(1362, 1900), At(1324, 1740), At(1358, 1580), At(1346, 1470), At(1340, 1372)},
@@ -410,9 +249,9 @@ void Hillside(SampleStage& stage) {
     Walk(stage, {At(1120, 1760), At(1318, 1760), At(1520, 1780)}, 30, "data\\region\\wood_chips.jpg");
     for (int i = 0; i < 8; ++i) {
         const float z = 1460 + float(i) * 80;
-        RockAt(stage, 1 + i % 5, At(1430 + Scatter(51u + uint32_t(i)) * 40, z), "data\\rock\\rock31.jpg",
+        RockAt(stage, 1 + i % 5, At(1430 + Scatter(51u + uint32_t(i)) * 40, z), "data\\rock\\rock30.jpg",
                Scatter(61u + uint32_t(i)) * 360);
-        RockAt(stage, 6 + i % 5, At(1240 - Scatter(71u + uint32_t(i)) * 40, z + 30), "data\\rock\\rock31.jpg",
+        RockAt(stage, 6 + i % 5, At(1240 - Scatter(71u + uint32_t(i)) * 40, z + 30), "data\\rock\\rock30.jpg",
                Scatter(81u + uint32_t(i)) * 360);
     }
     Drift(stage, {"ostrich fern", "maidenhair fern", "hosta", "ligularia"}, Vec3(1344, 0, 1760), 150, 300, 100, 260, 12,
@@ -431,14 +270,21 @@ void Hillside(SampleStage& stage) {
 
 // ---- A koi garden in the evening: a deep pond, a bridge over its waist, lanterns and lamps ----
 void Koi(SampleStage& stage) {
-    GetSettings().SetTimeOfDay(5);
+    Walkthrough(Evening, "frogs.wav");
+    // A koi pond is stocked well: the walkthrough's most wildlife, and with it the most fish.
+    GetSettings().wildlifeAmt = 3;
     Ground(stage, Box(744, 864, 1944, 1824), "data\\region\\moss.jpg", 1.0f);
     Ground(stage, Outline(Vec3(1344, 0, 1344), 520, 360, 16, 0.05f), "data\\region\\gravel_river.jpg");
     stage.Settle();
-    Pond* pond = Water(stage, Peanut(Vec3(1344, 0, 1344), 320, 190, 18, 0.55f), 60.0f, "data\\region\\cobbles.jpg",
-                       "data\\rock\\rock32.jpg", 20.0f);
-    (void)pond;
-    AccessoryAt(stage, "bridge1", At(1344, 1344), 0);
+    Water(stage, Peanut(Vec3(1344, 0, 1344), 320, 190, 18, 0.62f), 60.0f, "data\\region\\cobbles.jpg",
+          "data\\rock\\rock32.jpg", 20.0f);
+    // The bridge spans the waist from bank to bank, north to south, drawn out to reach over the rim's
+    // rocks; it stands on the pond's floor, so it is raised until its feet are at the level of the banks.
+    stage.Settle();
+    auto* bridge = stage.Make<Accessory>();
+    bridge->SetPlacement("data\\accessory\\bridge1.qvm", At(1344, 1344), Vec3(176, 56, 48), Vec3(), 0.0f, false, false);
+    Turn(*bridge, 90);
+    bridge->SetProp(Accessory::PropElevation, std::to_string(Half(-bridge->GetGroundHeight(false))).c_str(), nullptr);
     // The stepping path that leads to the bridge from both sides.
     Walk(stage, {At(1344, 900), At(1330, 1060), At(1344, 1200)}, 30, "data\\region\\slate_pavers.jpg");
     Walk(stage, {At(1344, 1488), At(1370, 1640), At(1344, 1800)}, 30, "data\\region\\slate_pavers.jpg");
@@ -473,7 +319,7 @@ void Koi(SampleStage& stage) {
 
 // ---- A front garden: the house behind a fenced lot, retaining walls, a jumping jet and a bird bath ----
 void Front(SampleStage& stage) {
-    GetSettings().SetTimeOfDay(1);
+    Walkthrough(Morning, "morning birds.wav");
     Ground(stage, Box(864, 744, 1824, 1584), "data\\region\\lawn_fine.jpg", 1.0f);
     // The drive and the front walk.
     Walk(stage, {At(1700, 744), At(1700, 1500)}, 110, "data\\region\\cobbles.jpg", 1.0f);
@@ -549,7 +395,7 @@ void Front(SampleStage& stage) {
 
 // ---- A large estate: a chain of ponds joined by streams, a two-tier waterfall and woodland ----
 void Estate(SampleStage& stage) {
-    GetSettings().SetTimeOfDay(4);
+    Walkthrough(Sunset, "bird chimes.wav");
     Ground(stage, Box(264, 264, 2424, 2424), "data\\region\\lawn_meadow.jpg", 1.0f);
     // The rise the waterfall drops from, in the north-west, and the woodland floor round it.
     Ground(stage, Outline(Vec3(800, 0, 2000), 380, 260, 14, 0.1f), "data\\region\\pine_needles.jpg");
@@ -578,9 +424,11 @@ void Estate(SampleStage& stage) {
     auto* second = stage.Make<Stream>();
     second->Create({At(1620, 1120), At(1700, 1000), At(1760, 900), At(1820, 850)}, {1, 0, 0, 1}, {34, 38, 42, 46});
     second->SetProp(Region::RowMaterial, "data\\region\\gravel_river.jpg", nullptr);
-    AccessoryAt(stage, "bridge1", At(1700, 1000), 60);
+    // The walk fords the lower stream on stepping stones: a bridge's deck would read to the stream as
+    // ground rising across its course and end its water there.
+    AccessoryAt(stage, "steppingstones1", At(1700, 1000), 58);
 
-    // The walk round the water, over the bridge, with benches where it looks over the ponds.
+    // The walk round the water, across the stream, with benches where it looks over the ponds.
     Walk(stage,
          {At(400, 400), At(900, 700), At(1300, 860), At(1600, 940), At(1700, 1000), At(1860, 1200), At(1800, 1540),
           At(1500, 1660), At(1200, 1900), At(1100, 2200)},

@@ -16,6 +16,7 @@
 #include "objects/ambient/EffectLibrary.h"
 #include "objects/ambient/RealtimeCamera.h"
 #include "objects/ambient/Skybox.h"
+#include "objects/ambient/WildlifeCreator.h"
 #include "objects/buildings/BuildingClasses.h"
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Terrain.h"
@@ -92,6 +93,16 @@ public:
     bool BuildLightmaps() override {
         Scene* scene = Scene::Get();
         return scene == nullptr || BuildSceneLightmaps(*scene, progress, WorkerPool::Get().GetThreadCount());
+    }
+
+    // The walkthrough's animals, as many as the garden's settings ask for, from the program's own first
+    // draws, so that the stage sees the animals the program shows.
+    void CreateWildlife() override {
+        Scene* scene = Scene::Get();
+        const Settings* settings = App::Get().GetSettings();
+        if (scene != nullptr && settings != nullptr) {
+            WildlifeCreator(*scene, 1).Create(settings->wildlifeAmt);
+        }
     }
 
     EffectLibrary library;

@@ -337,20 +337,8 @@ void AppWin::RunStyleWizard(bool pond) {
 }
 
 void AppWin::RunGardenWizard() {
-    constexpr int32_t GardenHelp = 155;
-    WizardDlg frame(WizardDlg::TemplateId, this, GardenHelp);
-    GardenWelcomePage welcome(&frame);
-    LotSizePage lot(&frame);
-    GardenPondStylePage pond(&frame);
-    GardenHouseStylePage house(&frame);
-    FenceStylePage fence(&frame);
-    PlacementPage placement(&frame);
-    GardenFinishPage finish(&frame);
-    for (WizardPage* page :
-         std::initializer_list<WizardPage*>{&welcome, &lot, &pond, &house, &fence, &placement, &finish}) {
-        frame.AddPage(*page, page->GetTemplateId());
-    }
-    if (frame.RunModal() == WizardDlg::FinishResult) {
+    GardenWizardPages wizard(this);
+    if (wizard.frame.RunModal() == WizardDlg::FinishResult) {
         UpdateUI();
     }
     if (viewport != nullptr) {

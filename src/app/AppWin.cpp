@@ -10,12 +10,12 @@
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
 #include "core/StringTable.h"
-#include "core/Timing.h"
 #include "document/Scene.h"
 #include "document/Tool.h"
 #include "document/View.h"
 #include "objects/ambient/RealtimeCamera.h"
 #include "platform/Canvas.h"
+#include "platform/Clock.h"
 #include "platform/Font.h"
 #include "platform/Help.h"
 #include "platform/Input.h"
@@ -710,10 +710,12 @@ void AppWin::OnActivate(bool active, Platform::WindowId other) {
         App::Get().SetAppActive(active);
         return;
     }
-    // Going full screen hands the activation to the program's own full-screen window: the program stays
-    // active.
+    // Going full screen hands the activation to the program's own full-screen window, and leaving it
+    // hands it back here: the program stays active. (The full-screen window passes its own activation on
+    // to this window.)
     const Platform::Window* fullscreen = Device::GetCurrent()->GetFullscreenWindow();
-    if (!active && fullscreen != nullptr && fullscreen->IsCreated() && fullscreen->GetId() == other) {
+    if (!active &&
+        ((fullscreen != nullptr && fullscreen->IsCreated() && fullscreen->GetId() == other) || other == GetId())) {
         return;
     }
     Post(active ? ActivatedMessage : DeactivatedMessage);
@@ -761,6 +763,14 @@ void AppWin::OnActivated() {
 
 void AppWin::OnDeactivated() {
     App& app = App::Get();
+    // Under a window manager the activation leaves one window before the next has it, so a deactivation
+    // may name no window: when the program's own full-screen window holds the activation by now, the
+    // program never left.
+    const Device* current = Device::GetCurrent();
+    const Platform::Window* active = Platform::Window::GetActive();
+    if (active != nullptr && current != nullptr && active == current->GetFullscreenWindow()) {
+        return;
+    }
     app.SetAppActive(false);
     const Scene* scene = Scene::Get();
     if (scene == nullptr || !scene->IsRealtime()) {
@@ -771,7 +781,8 @@ void AppWin::OnDeactivated() {
     if (device == nullptr || !device->IsFullscreen()) {
         return;
     }
-    const uint32_t sinceFullscreen = TimeMs() - device->GetFullscreenSince();
+    // The device notes the change on the platform's tick count.
+    const uint32_t sinceFullscreen = Platform::TickCountMs() - device->GetFullscreenSince();
     if (sinceFullscreen < FullscreenSettleMs) {
         app.Log("Resetting activation (time since fullscreen=%d)", static_cast<int>(sinceFullscreen));
         if (Platform::Window* fullscreenWindow = device->GetFullscreenWindow()) {

@@ -2,6 +2,7 @@
 #include "document/SceneObjectList.h"
 
 #include "core/App.h"
+#include "core/ClassIds.h"
 #include "document/LightmapContext.h"
 #include "document/RayQuery.h"
 #include "document/SceneQueries.h"
@@ -108,9 +109,12 @@ bool SceneObjectList::HasObjectOfKind(int32_t classId) const {
     return std::any_of(objects.begin(), objects.end(), [&](const Object* o) { return o->IsKindOf(classId); });
 }
 
+// A pond's fish are updated and drawn by the pond, in its ground pass, never by the list.
 void SceneObjectList::UpdateAll() {
     for (Object* object : objects) {
-        object->Update();
+        if (!object->IsKindOf(ClassIds::Fish)) {
+            object->Update();
+        }
     }
 }
 
@@ -290,7 +294,7 @@ void SceneObjectList::MarkAllForRebuild() {
 
 void SceneObjectList::RenderAll(RenderContext* context) {
     for (Object* object : renderList) {
-        if (IsVisible(object)) {
+        if (IsVisible(object) && !object->IsKindOf(ClassIds::Fish)) {
             object->Render(context);
         }
     }

@@ -167,16 +167,24 @@ void FrameWindow(Window& topLevel, const Rect& extents) {
     SDL_PushEvent(&event);
 }
 
-void GiveFocus(Window& topLevel) {
+namespace {
+
+void PushFocusEvent(Window& topLevel, uint8_t kind) {
     if (!topLevel.IsTopLevel()) {
         return;
     }
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
     event.window.windowID = WindowInternals::NativeId(topLevel);
-    event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    event.window.event = kind;
     SDL_PushEvent(&event);
 }
+
+} // namespace
+
+void GiveFocus(Window& topLevel) { PushFocusEvent(topLevel, SDL_WINDOWEVENT_FOCUS_GAINED); }
+
+void TakeFocus(Window& topLevel) { PushFocusEvent(topLevel, SDL_WINDOWEVENT_FOCUS_LOST); }
 
 bool Pump() { return PumpPendingMessages(); }
 

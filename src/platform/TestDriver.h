@@ -39,6 +39,9 @@ void FrameWindow(Window& topLevel, const Rect& extents);
 // The desktop gives a top-level window the keyboard focus (as a window manager does when the window in
 // front of it closes).
 void GiveFocus(Window& topLevel);
+// The desktop takes the keyboard focus from a top-level window without saying where it goes, as a
+// window manager does before it hands the focus to another window or another program.
+void TakeFocus(Window& topLevel);
 
 // Delivers everything queued, paints included, without waiting; false when a quit request came.
 bool Pump();

@@ -3,6 +3,7 @@
 
 #include "platform/Canvas.h"
 
+#include <algorithm>
 #include <string>
 
 void CanvasOverlayFont::DrawText(int32_t x, int32_t y, const char* text, uint32_t color) {
@@ -14,6 +15,25 @@ void CanvasOverlayFont::DrawText(int32_t x, int32_t y, const char* text, uint32_
     canvas.SetTextColour(color & Platform::RgbMask);
     canvas.SetBackMode(Platform::BackMode::Transparent);
     canvas.TextOut({x, y}, text);
+    if (rows != nullptr && font != nullptr) {
+        // The text's cell from y down, with a cell's height to spare above and below for accents and
+        // descenders that reach outside it.
+        const int32_t cell = std::max(1, font->GetMetrics().height);
+        rows->Add(y - cell, y + 2 * cell);
+    }
+}
+
+void FrameRows::Add(int32_t from, int32_t to) {
+    if (from >= to) {
+        return;
+    }
+    if (IsEmpty()) {
+        top = from;
+        bottom = to;
+        return;
+    }
+    top = std::min(top, from);
+    bottom = std::max(bottom, to);
 }
 
 std::unique_ptr<Platform::Font> OpenFontOfHeight(const char* face, int32_t height) {

@@ -8,16 +8,28 @@
 
 #include <memory>
 
+// Rows of a frame, from top up to but not including bottom; none while top >= bottom.
+struct FrameRows {
+    int32_t top = 0;
+    int32_t bottom = 0;
+
+    bool IsEmpty() const { return top >= bottom; }
+    void Add(int32_t from, int32_t to);
+};
+
 class CanvasOverlayFont : public OverlayFont {
 public:
-    CanvasOverlayFont(std::unique_ptr<Platform::Font> overlayFont, Platform::Bitmap& frame)
-        : font(std::move(overlayFont)), target(frame) {}
+    // With drawnRows, every text adds the rows it may have drawn on to it.
+    CanvasOverlayFont(std::unique_ptr<Platform::Font> overlayFont, Platform::Bitmap& frame,
+                      FrameRows* drawnRows = nullptr)
+        : font(std::move(overlayFont)), target(frame), rows(drawnRows) {}
 
     void DrawText(int32_t x, int32_t y, const char* text, uint32_t color) override;
 
 private:
     std::unique_ptr<Platform::Font> font;
     Platform::Bitmap& target;
+    FrameRows* rows;
 };
 
 // The font whose cell (ascent and descent) is at most the height in pixels, as large as that allows.

@@ -30,6 +30,11 @@ bool DataTextureReader::ReadImage(const std::string& path, Platform::Image& out,
     return Platform::DecodeImage(bytes, path, out);
 }
 
+bool DataTextureReader::Exists(const std::string& path) {
+    DataFileSystem* files = DataFileSystem::Current();
+    return files != nullptr && files->Exists(path);
+}
+
 bool DataTextureReader::ReadCubeImage(const std::string& path, std::array<std::vector<Platform::Image>, 6>& faces) {
     std::vector<uint8_t> bytes;
     Platform::DdsImage dds;

@@ -7,5 +7,6 @@
 class DataTextureReader : public TextureFileReader {
 public:
     bool ReadImage(const std::string& path, Platform::Image& out, bool& tga) override;
+    bool Exists(const std::string& path) override;
     bool ReadCubeImage(const std::string& path, std::array<std::vector<Platform::Image>, 6>& faces) override;
 };

@@ -37,6 +37,8 @@ public:
     // The top level of the image (the first face of a cube map file). False when the file is missing
     // or cannot be decoded. tga is set for TGA files, the only ones whose alpha channel is kept.
     virtual bool ReadImage(const std::string& path, Platform::Image& out, bool& tga) = 0;
+    // Whether the file is there, without reading or decoding it.
+    virtual bool Exists(const std::string& path) = 0;
     // The six faces of a cube map (+X, -X, +Y, -Y, +Z, -Z), each with its mip levels from the largest.
     virtual bool ReadCubeImage(const std::string& path, std::array<std::vector<Platform::Image>, 6>& faces) = 0;
 };

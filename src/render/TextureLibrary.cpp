@@ -77,11 +77,18 @@ void LoadTextureSequence(const std::string& pattern, std::vector<ResourceRef<Tex
         textures.emplace_back(GetTexture(pattern, false));
         return;
     }
-    for (int number = 0;; ++number) {
+    TextureFileReader* reader = GetTextureFileReader();
+    // Two digits number at most a hundred frames.
+    for (int number = 0; number < 100; ++number) {
         std::string name = pattern;
         char digits[16];
         std::snprintf(digits, sizeof(digits), "%02d", number);
         name.replace(marker, 4, digits);
+        // The first number past the last frame ends the sequence: it is looked for, not loaded, so that
+        // the normal end is not logged as a missing texture. A missing first frame still is.
+        if (number > 0 && FindTexture(name) == nullptr && (reader == nullptr || !reader->Exists(name))) {
+            break;
+        }
         Texture* texture = GetTexture(name, false);
         if (texture == nullptr) {
             break;

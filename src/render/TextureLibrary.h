@@ -22,7 +22,9 @@ CubeTexture* GetCubeTexture(const std::string& name);
 Texture* CreateTexture(const std::string& name, int32_t width, int32_t height, int32_t levels, PixelFormat format);
 // The texture of that name in the library, or null; neither loads nor stamps it.
 Texture* FindTexture(const std::string& name);
-// The frames of an animated texture. A name with "%02d" is numbered 00, 01, 02, ... and the sequence
-// ends before the first number whose file does not load; when not even 00 loads, the list holds the
-// texture "default.tga" alone. A name without "%02d" is one texture. The list is emptied first.
+// The frames of an animated texture. A name with "%02d" is numbered 00, 01, 02, ... up to 99, and the
+// sequence ends before the first number whose file is not there or does not load; the file after the
+// last frame is only looked for, so the normal end logs nothing. When not even 00 loads (which is
+// logged), the list holds the texture "default.tga" alone. A name without "%02d" is one texture. The
+// list is emptied first.
 void LoadTextureSequence(const std::string& pattern, std::vector<ResourceRef<Texture>>& textures);

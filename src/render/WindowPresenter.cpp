@@ -81,43 +81,55 @@ void WindowPresenter::SetRamp(const GammaRamp& gammaRamp) {
     }
 }
 
-void WindowPresenter::Present(Platform::Window& target, const Platform::Bitmap& frame) {
-    const Platform::Bitmap* shown = &frame;
-    if (!identityRamp) {
-        if (corrected.GetSize() != frame.GetSize()) {
-            corrected.Resize(frame.Width(), frame.Height());
-        }
-        shown = &corrected;
+void WindowPresenter::PrepareBands(const Platform::Bitmap& frame) {
+    if (!identityRamp && corrected.GetSize() != frame.GetSize()) {
+        corrected.Resize(frame.Width(), frame.Height());
     }
-    // The frame goes over in bands of rows on the worker pool, each band through the ramp (when there is
-    // one) and straight on into the window while its rows are still in the cache: one thread alone cannot
-    // move a frame of megabytes at the speed of memory.
+}
+
+bool WindowPresenter::CopyBand(const Platform::Canvas& canvas, const Platform::Bitmap& frame, int top, int bottom) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, frame.Height());
+    if (top >= bottom) {
+        return false;
+    }
+    if (identityRamp) {
+        return canvas.CopyRows({0, 0}, frame, frame.GetBounds(), top, bottom);
+    }
+    const uint32_t* from = frame.Row(top);
+    uint32_t* to = corrected.Row(top);
+    const size_t count = size_t(frame.Width()) * size_t(bottom - top);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t c = from[i];
+        to[i] = 0xFF000000u | uint32_t(ramp.red[(c >> 16) & 0xFF] >> 8) << 16 |
+                uint32_t(ramp.green[(c >> 8) & 0xFF] >> 8) << 8 | uint32_t(ramp.blue[c & 0xFF] >> 8);
+    }
+    return canvas.CopyRows({0, 0}, corrected, corrected.GetBounds(), top, bottom);
+}
+
+void WindowPresenter::Present(Platform::Window& target, const Platform::Bitmap& frame) {
+    // The frame goes over in bands of rows on the worker pool: one thread alone cannot move a frame of
+    // megabytes at the speed of memory.
+    PrepareBands(frame);
     Platform::Canvas canvas(target);
     const int height = frame.Height();
-    const int width = frame.Width();
     WorkerPool& pool = WorkerPool::Get();
     const int bandCount = std::max(1, std::min(pool.GetThreadCount(), height / MinPresentRows));
-    const int bandRows = (height + bandCount - 1) / std::max(1, bandCount);
+    const int bandRows = (height + bandCount - 1) / bandCount;
     std::vector<uint8_t> wrote(size_t(bandCount), 0);
     pool.Run(bandCount, [&](int32_t band) {
-        const int top = band * bandRows;
-        const int bottom = std::min(height, top + bandRows);
-        if (top >= bottom) {
-            return;
-        }
-        if (shown == &corrected) {
-            const uint32_t* from = frame.Row(top);
-            uint32_t* to = corrected.Row(top);
-            const size_t count = size_t(width) * size_t(bottom - top);
-            for (size_t i = 0; i < count; ++i) {
-                const uint32_t c = from[i];
-                to[i] = 0xFF000000u | uint32_t(ramp.red[(c >> 16) & 0xFF] >> 8) << 16 |
-                        uint32_t(ramp.green[(c >> 8) & 0xFF] >> 8) << 8 | uint32_t(ramp.blue[c & 0xFF] >> 8);
-            }
-        }
-        wrote[size_t(band)] = canvas.CopyRows({0, 0}, *shown, shown->GetBounds(), top, bottom) ? 1 : 0;
+        wrote[size_t(band)] = CopyBand(canvas, frame, band * bandRows, (band + 1) * bandRows) ? 1 : 0;
     });
     if (std::find(wrote.begin(), wrote.end(), 1) != wrote.end()) {
+        canvas.MarkDrawn();
+    }
+}
+
+void WindowPresenter::PresentRows(Platform::Window& target, const Platform::Bitmap& frame, int top, int bottom,
+                                  bool bandsWrote) {
+    PrepareBands(frame);
+    Platform::Canvas canvas(target);
+    if (CopyBand(canvas, frame, top, bottom) || bandsWrote) {
         canvas.MarkDrawn();
     }
 }

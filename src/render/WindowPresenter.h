@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "platform/Canvas.h"
 #include "render/Device.h"
 
 class WindowPresenter {
@@ -23,6 +24,16 @@ public:
     bool IsIdentityRamp() const { return identityRamp; }
     // Copies the frame into the target's client area, through the ramp.
     void Present(Platform::Window& target, const Platform::Bitmap& frame);
+
+    // The frame handed over band by band by the threads that drew it, while its rows are in their caches:
+    // PrepareBands first, on the thread that owns the presenter; then CopyBand from each band for its
+    // rows, several at once, into one canvas of the target; PresentRows at last copies the rows that
+    // changed since (the overlay text) and has the window show it all.
+    void PrepareBands(const Platform::Bitmap& frame);
+    // Whether it wrote a pixel.
+    bool CopyBand(const Platform::Canvas& canvas, const Platform::Bitmap& frame, int top, int bottom);
+    // Rows top to bottom of the frame; bandsWrote says the bands wrote pixels that are still to be shown.
+    void PresentRows(Platform::Window& target, const Platform::Bitmap& frame, int top, int bottom, bool bandsWrote);
 
 private:
     Platform::Bitmap corrected;

@@ -13,14 +13,16 @@
 #include "platform/widgets/Dialog.h"
 #include "ui/SkinCheckbox.h"
 #include "ui/StyleFile.h"
-#include "ui/WizardDlg.h"
 
 #include <array>
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
 constexpr int32_t GardenCaption = 5011;
+// The side picture of the welcome and finish pages.
+constexpr int32_t GardenPicture = 2122;
 constexpr std::array<int, 4> LotFeet{50, 100, 150, 200};
 constexpr float FenceGap = 4;
 constexpr float SearchLimit = 9999999;
@@ -124,7 +126,8 @@ Fence* BuildLotFence(const std::string& fenceStyle, int widthFeet, int lengthFee
     return fence;
 }
 
-GardenWelcomePage::GardenWelcomePage(Platform::Window* parent) : CaptionPage(2025, parent, GardenCaption) {}
+GardenWelcomePage::GardenWelcomePage(Platform::Window* parent)
+    : CaptionPage(2025, parent, GardenCaption, GardenPicture) {}
 
 LotSizePage::LotSizePage(Platform::Window* parent) : CaptionPage(2070, parent, GardenCaption) {}
 
@@ -199,7 +202,8 @@ void PlacementPage::OnSetActive() {
     map.Show(Platform::ShowMode::Show);
 }
 
-GardenFinishPage::GardenFinishPage(Platform::Window* parent) : CaptionPage(2075, parent, GardenCaption) {}
+GardenFinishPage::GardenFinishPage(Platform::Window* parent)
+    : CaptionPage(2075, parent, GardenCaption, GardenPicture) {}
 
 bool GardenFinishPage::OnWizardFinish() {
     Platform::WaitCursor wait;
@@ -244,4 +248,13 @@ bool GardenFinishPage::OnWizardFinish() {
         scene->FlushQueues(true);
     }
     return true;
+}
+
+GardenWizardPages::GardenWizardPages(Platform::Window* parent)
+    : frame(WizardDlg::TemplateId, parent, HelpTopic), welcome(&frame), lot(&frame), pond(&frame), house(&frame),
+      fence(&frame), placement(&frame), finish(&frame) {
+    for (WizardPage* page :
+         std::initializer_list<WizardPage*>{&welcome, &lot, &pond, &house, &fence, &placement, &finish}) {
+        frame.AddPage(*page, page->GetTemplateId());
+    }
 }

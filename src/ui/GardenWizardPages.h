@@ -5,6 +5,7 @@
 
 #include "ui/LotPlacementMap.h"
 #include "ui/StyleWizardPages.h"
+#include "ui/WizardDlg.h"
 
 #include <optional>
 #include <string>
@@ -81,4 +82,20 @@ class GardenFinishPage : public CaptionPage {
 public:
     explicit GardenFinishPage(Platform::Window* parent);
     bool OnWizardFinish() override;
+};
+
+// The garden wizard whole: the frame with its seven pages added in their order, for whoever runs it.
+struct GardenWizardPages {
+    explicit GardenWizardPages(Platform::Window* parent);
+
+    static constexpr int32_t HelpTopic = 155;
+
+    WizardDlg frame;
+    GardenWelcomePage welcome;
+    LotSizePage lot;
+    GardenPondStylePage pond;
+    GardenHouseStylePage house;
+    FenceStylePage fence;
+    PlacementPage placement;
+    GardenFinishPage finish;
 };

@@ -88,6 +88,14 @@ void RealtimeWin::OnKeyDown(const Platform::KeyEvent& event) {
 
 void RealtimeWin::OnKeyUp(const Platform::KeyEvent& event) { App::Get().OnKeyUp(event.key); }
 
+void RealtimeWin::OnActivate(bool active, Platform::WindowId other) {
+    // The program is active while this window or its owner is: the owner hears this window's activation
+    // as its own, and so learns when the user switches away from the full screen.
+    if (Platform::Window* owner = GetOwner()) {
+        owner->Send(Platform::MessageKind::Activate, active ? 1 : 0, 0, other);
+    }
+}
+
 bool RealtimeWin::OnSetCursor(Platform::WindowId) {
     Platform::SetCursor(nullptr);
     return true;

@@ -3,7 +3,7 @@
 // it goes full screen and hides it again when it leaves. While shown it hides the cursor and passes mouse
 // and key input to the App as the viewport does. A system key (Alt, not AltGr, held with another key)
 // leaves full screen and minimises the program; switching away from it is the focus loss the main window
-// handles.
+// handles, which hears this window's activation as its own.
 #pragma once
 
 #include "platform/Window.h"
@@ -26,6 +26,7 @@ protected:
     bool OnMouseWheel(int32_t delta, const Platform::MouseEvent& event) override;
     void OnKeyDown(const Platform::KeyEvent& event) override;
     void OnKeyUp(const Platform::KeyEvent& event) override;
+    void OnActivate(bool active, Platform::WindowId other) override;
     bool OnSetCursor(Platform::WindowId under) override;
     bool OnEraseBackground(Platform::Canvas& canvas) override;
     void OnClose() override;

@@ -9,6 +9,8 @@
 #include "document/View.h"
 #include "objects/landscape/Terrain.h"
 #include "platform/widgets/Dialog.h"
+#include "platform/widgets/Static.h"
+#include "ui/SkinBitmap.h"
 #include "ui/StyleFile.h"
 #include "ui/WizardDlg.h"
 
@@ -18,13 +20,28 @@ namespace {
 
 constexpr int32_t PondCaption = 5012;
 constexpr int32_t HouseCaption = 5013;
+// The side pictures of the welcome and finish pages.
+constexpr int32_t PondPicture = 2125;
+constexpr int32_t HousePicture = 2126;
 // The middle of the 2688 x 2688 garden, at the ground.
 const Vec3 GardenMiddle{1344, 0, 1344};
 
 } // namespace
 
-CaptionPage::CaptionPage(int32_t pageTemplate, Platform::Window* parent, int32_t caption)
-    : WizardPage(pageTemplate, parent), captionString(caption) {}
+CaptionPage::CaptionPage(int32_t pageTemplate, Platform::Window* parent, int32_t caption, int32_t picture)
+    : WizardPage(pageTemplate, parent), captionString(caption), sidePicture(picture) {}
+
+bool CaptionPage::OnCreated() {
+    if (!WizardPage::OnCreated()) {
+        return false;
+    }
+    if (sidePicture != 0) {
+        if (auto* control = dynamic_cast<Platform::Static*>(GetItem(SidePictureId))) {
+            control->SetImage(SkinBitmap(sidePicture, {}, 0));
+        }
+    }
+    return true;
+}
 
 void CaptionPage::OnSetActive() {
     if (GetOwner() != nullptr) {
@@ -50,9 +67,9 @@ void StyleChoicePage::OnLButtonDown(const Platform::MouseEvent& mouse) {
     }
 }
 
-StyleFinishPage::StyleFinishPage(int32_t pageTemplate, Platform::Window* parent, int32_t caption, int32_t first,
-                                 int32_t second)
-    : CaptionPage(pageTemplate, parent, caption), firstClass(first), secondClass(second) {}
+StyleFinishPage::StyleFinishPage(int32_t pageTemplate, Platform::Window* parent, int32_t caption, int32_t picture,
+                                 int32_t first, int32_t second)
+    : CaptionPage(pageTemplate, parent, caption, picture), firstClass(first), secondClass(second) {}
 
 bool StyleFinishPage::OnWizardFinish() {
     Platform::WaitCursor wait;
@@ -83,13 +100,13 @@ bool StyleFinishPage::OnWizardFinish() {
     return true;
 }
 
-PondWelcomePage::PondWelcomePage(Platform::Window* parent) : CaptionPage(2076, parent, PondCaption) {}
+PondWelcomePage::PondWelcomePage(Platform::Window* parent) : CaptionPage(2076, parent, PondCaption, PondPicture) {}
 PondStylePage::PondStylePage(Platform::Window* parent)
     : StyleChoicePage(2077, parent, PondCaption, StylePicture::Variant::Pond, DefaultPondStyle) {}
 PondFinishPage::PondFinishPage(Platform::Window* parent)
-    : StyleFinishPage(2078, parent, PondCaption, ClassIds::Pond, ClassIds::Stream) {}
-HouseWelcomePage::HouseWelcomePage(Platform::Window* parent) : CaptionPage(2081, parent, HouseCaption) {}
+    : StyleFinishPage(2078, parent, PondCaption, PondPicture, ClassIds::Pond, ClassIds::Stream) {}
+HouseWelcomePage::HouseWelcomePage(Platform::Window* parent) : CaptionPage(2081, parent, HouseCaption, HousePicture) {}
 HouseStylePage::HouseStylePage(Platform::Window* parent)
     : StyleChoicePage(2080, parent, HouseCaption, StylePicture::Variant::House, DefaultHouseStyle) {}
 HouseFinishPage::HouseFinishPage(Platform::Window* parent)
-    : StyleFinishPage(2079, parent, HouseCaption, ClassIds::Building, ClassIds::Deck) {}
+    : StyleFinishPage(2079, parent, HouseCaption, HousePicture, ClassIds::Building, ClassIds::Deck) {}

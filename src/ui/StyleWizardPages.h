@@ -8,14 +8,20 @@
 
 #include <string>
 
-// A page that shows static texts only and sets the wizard's caption.
+// A page that shows static texts only and sets the wizard's caption; on a welcome or finish page, the
+// wizard's picture (a skin bitmap) beside them.
 class CaptionPage : public WizardPage {
 public:
-    CaptionPage(int32_t templateId, Platform::Window* parent, int32_t captionString);
+    CaptionPage(int32_t templateId, Platform::Window* parent, int32_t captionString, int32_t sidePicture = 0);
+    bool OnCreated() override;
     void OnSetActive() override;
+
+    // The image control of the welcome and finish pages' templates, inside the group box 4219.
+    static constexpr int32_t SidePictureId = 4230;
 
 private:
     int32_t captionString;
+    int32_t sidePicture;
 };
 
 // The page with the style picture (placeholder 4222), starting at the default style.
@@ -41,8 +47,8 @@ private:
 // The finish page of the pond or the house wizard: the objects of the style chosen on page 1.
 class StyleFinishPage : public CaptionPage {
 public:
-    StyleFinishPage(int32_t templateId, Platform::Window* parent, int32_t captionString, int32_t firstClass,
-                    int32_t secondClass);
+    StyleFinishPage(int32_t templateId, Platform::Window* parent, int32_t captionString, int32_t sidePicture,
+                    int32_t firstClass, int32_t secondClass);
     bool OnWizardFinish() override;
 
 private:

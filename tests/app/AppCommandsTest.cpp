@@ -783,6 +783,42 @@ TEST_F(MainWindowTest, TheActivationReachesTheAppThroughTheQueue) {
     EXPECT_TRUE(App::Get().IsAppActive());
 }
 
+// Going full screen under a window manager: the main window loses the activation before the full-screen
+// window has it. The walkthrough stays full screen and the program active, whichever of the two the
+// program hears first.
+TEST_F(MainWindowTest, GoingFullScreenKeepsTheWalkthroughFullScreenAndTheProgramActive) {
+    Settings& settings = *App::Get().GetSettings();
+    settings.shadowQuality = 0;
+    settings.fullScreenAllowed = true;
+    ASSERT_TRUE(scene->StartRealtime());
+    Device* current = Device::GetCurrent();
+    ASSERT_NE(current, nullptr);
+    Platform::Window* fullscreen = current->GetFullscreenWindow();
+    ASSERT_NE(fullscreen, nullptr);
+    current->SetFullscreen(true);
+    Platform::TestDriver::GiveFocus(*window);
+    Pump();
+
+    // The deactivation alone, just after going full screen: the activation is set back on the full-screen
+    // window.
+    window->Send(Platform::MessageKind::Activate, 0);
+    Pump();
+    EXPECT_TRUE(current->IsFullscreen());
+    EXPECT_EQ(Platform::Window::GetActive(), fullscreen);
+    EXPECT_TRUE(App::Get().IsAppActive());
+
+    // Both steps of the window manager.
+    Platform::TestDriver::GiveFocus(*window);
+    Pump();
+    Platform::TestDriver::TakeFocus(*window);
+    Platform::TestDriver::GiveFocus(*fullscreen);
+    Pump();
+    EXPECT_TRUE(current->IsFullscreen());
+    EXPECT_TRUE(App::Get().IsAppActive());
+    scene->StopRealtime();
+    Pump();
+}
+
 TEST_F(MainWindowTest, HelpCommandsShowTheVersionAndTheSupportContact) {
     std::string version;
     Platform::SetDialogObserver([&version](Platform::Dialog& shown) {

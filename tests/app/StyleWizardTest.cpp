@@ -13,6 +13,7 @@
 #include "objects/water/Pond.h"
 #include "objects/water/WaterClasses.h"
 #include "platform/widgets/Dialog.h"
+#include "platform/widgets/Static.h"
 #include "support/ScratchFolder.h"
 #include "ui/GardenWizardPages.h"
 #include "ui/LotPlacementMap.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -31,9 +33,10 @@ class NotingPrompter : public Prompter {
 public:
     int Show(const std::string& text, unsigned) override {
         texts.push_back(text);
-        return PromptResult::Ok;
+        return answer;
     }
     std::vector<std::string> texts;
+    int answer = PromptResult::Ok;
 };
 
 class StyleWizardTest : public PanelAppTest {
@@ -82,8 +85,16 @@ TEST_F(StyleWizardTest, TheDefaultPondLandsInTheMiddleOfTheGardenAsOneStep) {
     EXPECT_EQ(DefaultPondStyle, styleFile);
     EXPECT_TRUE(prompter.texts.empty());
     scene->FlushQueues(true);
-    // The default pond: the pond, its fountain and three plants.
-    EXPECT_EQ(before + 5, ObjectCount());
+    // The default pond: the pond, its fountain and its plants, all that the style holds of those.
+    std::vector<Object*> shipped;
+    ASSERT_TRUE(LoadStyleFile(DefaultPondStyle, shipped));
+    const size_t styleCount = size_t(std::count_if(shipped.begin(), shipped.end(), [](Object* object) {
+        return object->IsKindOf(ClassIds::Pond) || object->IsKindOf(ClassIds::Fountain) ||
+               object->IsKindOf(ClassIds::Plant);
+    }));
+    DestroyStyleObjects(shipped);
+    EXPECT_GT(styleCount, 5u);
+    EXPECT_EQ(before + styleCount, ObjectCount());
     EXPECT_EQ(undoBefore + 1, App::Get().GetUndoStack().GetUndoIndex());
     ASSERT_NE(nullptr, scene->GetTool());
     EXPECT_EQ(ClassIds::MoveTool, scene->GetTool()->GetClassId());
@@ -130,18 +141,8 @@ TEST_F(StyleWizardTest, AStyleOfAnotherVersionOrMissingLoadsNothing) {
 // The garden wizard with every default: the pond's outline centred at the middle of the garden, the
 // house's a quarter of the way from the front, a fence round the lot, and no step for Undo.
 TEST_F(StyleWizardTest, TheGardenWizardBuildsTheDefaultGarden) {
-    WizardDlg frame(WizardDlg::TemplateId, nullptr, 155);
-    GardenWelcomePage welcome(&frame);
-    LotSizePage lot(&frame);
-    GardenPondStylePage pond(&frame);
-    GardenHouseStylePage house(&frame);
-    FenceStylePage fence(&frame);
-    PlacementPage placement(&frame);
-    GardenFinishPage finish(&frame);
-    for (WizardPage* page :
-         std::initializer_list<WizardPage*>{&welcome, &lot, &pond, &house, &fence, &placement, &finish}) {
-        frame.AddPage(*page, page->GetTemplateId());
-    }
+    GardenWizardPages wizard(nullptr);
+    WizardDlg& frame = wizard.frame;
     Platform::SetDialogObserver([&](Platform::Dialog&) {
         for (int i = 0; i < 6; ++i) {
             frame.Next();
@@ -156,7 +157,7 @@ TEST_F(StyleWizardTest, TheGardenWizardBuildsTheDefaultGarden) {
     for (Object* object : scene->GetObjectList().GetObjects()) {
         if (object->IsKindOf(ClassIds::Pond)) {
             ponds.push_back(object);
-        } else if (object->IsKindOf(ClassIds::Building)) {
+        } else if (object->IsKindOf(ClassIds::Building) || object->IsKindOf(ClassIds::Deck)) {
             buildings.push_back(object);
         } else if (object->IsKindOf(ClassIds::Fence)) {
             ++fences;
@@ -190,6 +191,41 @@ TEST_F(StyleWizardTest, TheMapShowsTheShippedPondAndGrabsItFirst) {
     EXPECT_EQ(Platform::MakeRgb(127, 187, 255), drawn.GetPixel(150, 140) & 0xFFFFFF);
     map.Destroy();
     owner.Destroy();
+}
+
+// The welcome and finish pages show their wizard's picture, filling the picture control; the style pages
+// have none.
+TEST_F(StyleWizardTest, WelcomeAndFinishPagesShowTheWizardsPicture) {
+    WizardDlg frame(WizardDlg::TemplateId, nullptr, 153);
+    HouseWelcomePage welcome(&frame);
+    HouseStylePage style(&frame);
+    HouseFinishPage finish(&frame);
+    frame.AddPage(welcome, 2081);
+    frame.AddPage(style, 2080);
+    frame.AddPage(finish, 2079);
+    std::vector<std::string> seen;
+    const auto look = [&](WizardPage& page) {
+        auto* picture = dynamic_cast<Platform::Static*>(page.GetItem(CaptionPage::SidePictureId));
+        if (picture == nullptr) {
+            seen.push_back("none");
+            return;
+        }
+        const Platform::Rect area = picture->GetClientRect();
+        const Platform::Bitmap& image = picture->GetImage();
+        seen.push_back(std::to_string(image.Width() - area.Width()) + "," +
+                       std::to_string(image.Height() - area.Height()));
+    };
+    Platform::SetDialogObserver([&](Platform::Dialog&) {
+        look(welcome);
+        frame.Next();
+        look(style);
+        frame.Next();
+        look(finish);
+        frame.Cancel();
+    });
+    prompter.answer = PromptResult::Yes;
+    frame.RunModal();
+    EXPECT_EQ((std::vector<std::string>{"0,0", "none", "0,0"}), seen);
 }
 
 } // namespace

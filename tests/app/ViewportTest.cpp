@@ -20,9 +20,12 @@ namespace {
 class ParentWindow final : public Platform::Window {
 public:
     int closes = 0;
+    // The activations heard: whether active, and the other window named.
+    std::vector<std::pair<bool, Platform::WindowId>> activations;
 
 protected:
     void OnClose() override { ++closes; }
+    void OnActivate(bool active, Platform::WindowId other) override { activations.emplace_back(active, other); }
 };
 
 // Advances the frame counter without rendering.
@@ -238,6 +241,26 @@ TEST_F(ViewportTest, AltWithAKeyLeavesFullScreenAndMinimisesAltAloneDoesNot) {
     EXPECT_TRUE(parent.IsMinimized());
     EXPECT_EQ(probe.keys, std::vector<int32_t>{Platform::Key::Alt});
     parent.Show(Platform::ShowMode::Restore);
+}
+
+// A window manager moves the focus in two steps, and names no window on the way: the main window hears
+// the full-screen window's activation as its own, so that it knows when the user switches away from it.
+TEST_F(ViewportTest, TheRealtimeWindowsActivationReachesTheMainWindow) {
+    RealtimeWin* window = viewport->GetRealtimeWindow();
+    device->SetFullscreen(true);
+    Platform::TestDriver::GiveFocus(parent);
+    Platform::TestDriver::Pump();
+    parent.activations.clear();
+    Platform::TestDriver::TakeFocus(parent);
+    Platform::TestDriver::GiveFocus(*window);
+    Platform::TestDriver::Pump();
+    using Heard = std::vector<std::pair<bool, Platform::WindowId>>;
+    EXPECT_EQ(parent.activations, (Heard{{false, 0}, {true, 0}}));
+    EXPECT_EQ(Platform::Window::GetActive(), window);
+    Platform::TestDriver::TakeFocus(*window);
+    Platform::TestDriver::Pump();
+    EXPECT_EQ(parent.activations.back(), (std::pair<bool, Platform::WindowId>{false, 0}));
+    device->SetFullscreen(false);
 }
 
 TEST_F(ViewportTest, ClosingTheRealtimeWindowOutsideTheWalkthroughKeepsIt) {

@@ -23,9 +23,11 @@ TEST(ShippedPreviews, EveryArtFileHasAPreviewOfTheRightSize) {
     for (const Previews::ArtFile& file : files) {
         folders.insert(std::filesystem::path(file.art).parent_path().filename().string());
         models += file.isModel ? 1 : 0;
-        // A style file has a picture only where its family draws a sample of it: the fences do.
-        const bool drawnStyle =
-            std::filesystem::path(file.art).parent_path().generic_string().ends_with("deck_fence/fence_style");
+        // A style file has a picture where its family draws a sample of it (the fences) or where the
+        // styles' step pictured it (the ponds and houses).
+        const std::string folder = std::filesystem::path(file.art).parent_path().generic_string();
+        const bool drawnStyle = folder.ends_with("deck_fence/fence_style") || folder.ends_with("data/pond") ||
+                                folder.ends_with("building/style");
         if (file.isStyle && !drawnStyle) {
             continue;
         }
@@ -45,7 +47,7 @@ TEST(ShippedPreviews, EveryArtFileHasAPreviewOfTheRightSize) {
         EXPECT_EQ(1u, folders.count(folder)) << folder;
     }
     EXPECT_GT(models, 50u);
-    EXPECT_GT(styles, 5u) << "the fence styles";
+    EXPECT_GT(styles, 21u) << "the fence, pond and house styles";
 }
 
 TEST(ShippedPreviews, OnlyArtFoldersGetPreviews) {

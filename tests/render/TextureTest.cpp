@@ -281,9 +281,14 @@ TEST_F(RenderTest, TextureSequencesNumberFramesUntilOneIsMissing) {
               (std::vector<std::string>{"fx\\drop00.tga", "fx\\drop01.tga", "fx\\drop02.tga", "fx\\drop03.tga"}));
     // The list holds the textures: the library's own reference and the list's.
     EXPECT_EQ(textures[0]->GetRefCount(), 2);
+    // The end of the sequence is looked for, never loaded, and so not logged as missing.
+    EXPECT_FALSE(LogHas("drop")) << Log();
+    EXPECT_EQ(FindTexture("fx\\drop04.tga"), nullptr);
 
+    // A missing first frame is reported.
     LoadTextureSequence("fx\\rain%02d.tga", textures);
     EXPECT_EQ(names(), (std::vector<std::string>{"default.tga"}));
+    EXPECT_TRUE(LogHas("Texture fx/rain00.tga not found, loading default")) << Log();
     LoadTextureSequence("fx\\drop03.tga", textures);
     EXPECT_EQ(names(), (std::vector<std::string>{"fx\\drop03.tga"}));
     // Other percent signs in a name are not formats.

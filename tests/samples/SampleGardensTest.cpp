@@ -3,15 +3,20 @@
 #include "samples/Gardens.h"
 #include "samples/SampleStage.h"
 
+#include "LogTrouble.h"
+
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 
 #include "core/App.h"
+#include "core/DataFileSystem.h"
 #include "core/Settings.h"
 #include "document/Scene.h"
 #include "document/View.h"
+#include "objects/ambient/Fish.h"
 #include "objects/ambient/RealtimeCamera.h"
+#include "objects/water/Pond.h"
 #include "platform/Bitmap.h"
 #include "platform/Screenshot.h"
 
@@ -19,10 +24,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -30,42 +33,6 @@ namespace {
 
 std::string SamplePath(const Samples::SampleGarden& garden) {
     return BuildPath(std::string(Samples::SampleFolder) + "/" + garden.name + Samples::SampleExtension);
-}
-
-// Whether the line reports the texture after the last of a numbered sequence (an effect's frames
-// "splash00.tga", "splash01.tga" ...), which the sequence's loader asks for to find where it ends.
-bool IsSequenceEnd(const std::string& line) {
-    static const std::regex missing("Texture (.*[^0-9])([0-9]{2})(\\.[a-z]+) not found, loading default");
-    std::smatch match;
-    if (!std::regex_search(line, match, missing)) {
-        return false;
-    }
-    const int number = std::stoi(match[2].str());
-    char previous[8];
-    std::snprintf(previous, sizeof(previous), "%02d", number - 1);
-    std::string path = match[1].str() + previous + match[3].str();
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return number > 0 && std::filesystem::exists(BuildPath(path));
-}
-
-// The log's lines that report something wrong: a warning, an error, or a file that is not there.
-std::vector<std::string> TroubleLines(const std::string& log) {
-    std::vector<std::string> out;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        if (IsSequenceEnd(line)) {
-            continue;
-        }
-        std::string lower = line;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-        for (const char* word : {"warning", "error", "not found", "cannot", "failed", "missing"}) {
-            if (lower.find(word) != std::string::npos) {
-                out.push_back(line);
-                break;
-            }
-        }
-    }
-    return out;
 }
 
 // The document with its engine handles numbered in the order they first appear. A handle (the Index and
@@ -120,6 +87,10 @@ TEST_P(SampleGardensTest, OpensCleanlyDrawsAndSavesTheSameDocument) {
     ASSERT_TRUE(scene.Open(path)) << ReadWholeFile(log);
     stage->Settle();
     EXPECT_GT(scene.GetObjectList().GetObjects().size(), 10u);
+    // The walkthrough's ambient sound is one the program brings.
+    const std::string sound = App::Get().GetSettings()->GetAmbientSound(true);
+    EXPECT_FALSE(sound.empty()) << garden.name;
+    EXPECT_TRUE(DataFileSystem::Current()->Exists(sound)) << garden.name << ": " << sound;
 
     const Platform::Image frame = stage->Render(garden.eye, garden.target, 320, 240);
     ASSERT_EQ(frame.width, 320);
@@ -151,6 +122,14 @@ TEST_P(SampleGardensTest, OpensCleanlyDrawsAndSavesTheSameDocument) {
         }
     }
     ASSERT_NE(camera, nullptr) << garden.name << " has a camera path";
+    // Its ponds are deep enough for fish, and the walkthrough stocks them.
+    const auto count = [&scene](int32_t classId) {
+        const auto& objects = scene.GetObjectList().GetObjects();
+        return std::count_if(objects.begin(), objects.end(), [classId](Object* o) { return o->IsKindOf(classId); });
+    };
+    if (count(Pond::ClassId) > 0) {
+        EXPECT_GT(count(Fish::ClassId), 0) << garden.name << "'s ponds have fish";
+    }
     EXPECT_TRUE(camera->IsPlaying());
     stage->Frame();
     const Vec3 start = camera->GetEye();

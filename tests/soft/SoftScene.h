@@ -232,6 +232,9 @@ public:
         }
         return false;
     }
+    bool Exists(const std::string& path) override {
+        return scene.textures.count(path) != 0 || path == Texture::DefaultFile;
+    }
     bool ReadCubeImage(const std::string&, std::array<std::vector<Platform::Image>, 6>&) override { return false; }
 
 private:

@@ -5,6 +5,7 @@
 // (soft_scene001.bmp), which stays for a look with QM_KEEP_SCRATCH set.
 #include "render/soft/SoftwareDevice.h"
 
+#include "platform/Canvas.h"
 #include "platform/ImageBmp.h"
 #include "platform/TestDriver.h"
 #include "platform/Window.h"
@@ -426,6 +427,57 @@ TEST_P(SoftwareDeviceThreads, SceneMatchesReference001) {
         differing += (shown.pixels[i] & 0xFFFFFF) != (expected.pixels[i] & 0xFFFFFF) ? 1 : 0;
     }
     EXPECT_EQ(differing, 0) << "pixels differ; the drawn scene is soft_scene001.bmp in the build folder";
+}
+
+// The bands hand their rows over to the window as they finish them and Present adds the overlay text
+// drawn since: what shows is the whole frame through the ramp, pixel for pixel, wherever the text was.
+TEST_P(SoftwareDeviceThreads, TheWindowShowsTheWholeFrameThroughTheRamp) {
+    PoolThreads threads(GetParam());
+    device = std::make_unique<RampedDevice>();
+    ASSERT_TRUE(device->Init(&window, nullptr));
+    SoftwareDeviceHooks hooks;
+    hooks.frameTimes = [](FrameTimes& times) {
+        times = {100.0, 150.0, 10};
+        return true;
+    };
+    device->SetHooks(hooks);
+    GammaRamp ramp;
+    std::array<uint8_t, 256> table{};
+    BuildGammaRamp(true, 1, ramp, table);
+    static_cast<RampedDevice&>(*device).ApplyGammaRamp(ramp);
+    scene = BuildSoftScene();
+    SceneOnDevice drawn(*device, scene);
+    auto expectShownIsFrame = [&](const char* when) {
+        const Platform::Bitmap shown = Platform::TestDriver::ReadPixels(window);
+        const Platform::Bitmap& frame = device->GetBackBuffer();
+        int differing = 0;
+        for (int y = 0; y < Height; ++y) {
+            for (int x = 0; x < Width; ++x) {
+                const uint32_t c = frame.GetPixel(x, y);
+                const uint32_t expected = uint32_t(ramp.red[(c >> 16) & 0xFF] >> 8) << 16 |
+                                          uint32_t(ramp.green[(c >> 8) & 0xFF] >> 8) << 8 |
+                                          uint32_t(ramp.blue[c & 0xFF] >> 8);
+                differing += (shown.GetPixel(x, y) & 0xFFFFFF) != expected ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0) << when;
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        // The overlay text moves down a row each frame; the frame rate stays at the bottom.
+        scene.overlayText = std::string(size_t(frame + 1), 'W');
+        ASSERT_TRUE(device->BeginScene());
+        const DeviceViewport& viewport = device->GetViewport();
+        RenderContext context(scene.view, SoftScene::Projection(float(viewport.width) / float(viewport.height)));
+        drawn.Draw(context);
+        device->AddOverlayText(8, 6 + frame * 30, scene.overlayText.c_str(), 0xFFFFFFFFu);
+        device->EndScene(context);
+        device->Present();
+        expectShownIsFrame("after a frame");
+    }
+    // Shown again without a new frame (the window was uncovered), the whole frame goes over once more.
+    Platform::Canvas(window).FillSolid({0, 0, Width, Height}, 0x00FF00);
+    device->Present();
+    expectShownIsFrame("presented again");
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadCounts, SoftwareDeviceThreads, testing::Values(1, 2, 3, 0), ThreadCountName);

@@ -158,6 +158,10 @@ bool MemoryTextureReader::ReadImage(const std::string& path, Platform::Image& ou
     return true;
 }
 
+bool MemoryTextureReader::Exists(const std::string& path) {
+    return images.count(Key(path)) != 0 || cubes.count(Key(path)) != 0;
+}
+
 bool MemoryTextureReader::ReadCubeImage(const std::string& path, std::array<std::vector<Platform::Image>, 6>& faces) {
     reads.push_back(path);
     auto found = cubes.find(Key(path));

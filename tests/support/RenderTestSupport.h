@@ -116,6 +116,7 @@ protected:
 class MemoryTextureReader : public TextureFileReader {
 public:
     bool ReadImage(const std::string& path, Platform::Image& out, bool& tga) override;
+    bool Exists(const std::string& path) override;
     bool ReadCubeImage(const std::string& path, std::array<std::vector<Platform::Image>, 6>& faces) override;
 
     void AddImage(const std::string& path, const Platform::Image& image);

@@ -2,6 +2,9 @@
 
 #include "objects/ambient/Actor.h"
 #include "objects/ambient/Bird.h"
+#include "objects/ambient/Butterfly.h"
+#include "objects/ambient/Fish.h"
+#include "objects/ambient/FishFood.h"
 #include "objects/ambient/LightEffect.h"
 #include "objects/ambient/ParticleEmitter.h"
 #include "objects/ambient/RealtimeCamera.h"
@@ -14,6 +17,9 @@ void RegisterAmbientClasses() {
     (void)ParticleEmitter::GetClassInfo();
     (void)SoundEffect::GetClassInfo();
     (void)RealtimeCamera::GetClassInfo();
+    (void)Butterfly::GetClassInfo();
+    (void)Fish::GetClassInfo();
+    (void)FishFood::GetClassInfo();
     (void)Actor::GetClassInfo();
     (void)Bird::GetClassInfo();
 }

@@ -7,6 +7,7 @@
 #include "geometry/Constants.h"
 #include "geometry/Random.h"
 #include "objects/ambient/Bird.h"
+#include "objects/ambient/PondWildlife.h"
 #include "render/Animation.h"
 #include "render/ModelLibrary.h"
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr WildlifeAmounts s_amounts[] = {{0}, {2}, {4}, {8}};
+constexpr WildlifeAmounts s_amounts[] = {{0, 0}, {2, 3}, {4, 6}, {8, 10}};
 
 } // namespace
 
@@ -38,9 +39,19 @@ template <class Body> auto WildlifeCreator::WithOwnDraws(Body body) {
 void WildlifeCreator::Create(int32_t wildlifeAmt) {
     const WildlifeAmounts amounts = AmountsFor(wildlifeAmt);
     const int32_t birds = CreateBirds(amounts.birds);
+    const int32_t butterflies = CreateButterflies(amounts.butterflies);
+    const int32_t fish = CreateFish(wildlifeAmt);
     const PerchList* perches = scene.GetPerchList();
-    App::Get().Log("Wildlife: %d birds for %d perches", int(birds),
-                   perches != nullptr ? int(perches->GetPerches().size()) : 0);
+    App::Get().Log("Wildlife: %d birds for %d perches, %d butterflies, %d fish", int(birds),
+                   perches != nullptr ? int(perches->GetPerches().size()) : 0, int(butterflies), int(fish));
+}
+
+int32_t WildlifeCreator::CreateButterflies(int32_t count) {
+    return WithOwnDraws([&] { return PondWildlife::CreateButterflies(count); });
+}
+
+int32_t WildlifeCreator::CreateFish(int32_t wildlifeAmt) {
+    return WithOwnDraws([&] { return PondWildlife::StockPonds(wildlifeAmt); });
 }
 
 Bird* WildlifeCreator::CreateBird(int32_t species) {

@@ -13,6 +13,7 @@ class Scene;
 // How many animals an amount asks for.
 struct WildlifeAmounts {
     int32_t birds = 0;
+    int32_t butterflies = 0;
 };
 
 class WildlifeCreator {
@@ -29,6 +30,10 @@ public:
     int32_t CreateBirds(int32_t count);
     // One bird of the species (0 jay, 1 robin, 2 sparrow) with its model and clips, in the scene, away.
     Bird* CreateBird(int32_t species);
+    // The butterflies over the plants' beds: how many were made (none without plants).
+    int32_t CreateButterflies(int32_t count);
+    // Every pond's fish by its area, and their first feeding: how many fish.
+    int32_t CreateFish(int32_t wildlifeAmt);
 
     // The generator's state after the draws so far.
     uint32_t GetSeed() const { return seed; }

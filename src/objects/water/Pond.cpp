@@ -300,6 +300,13 @@ int32_t Pond::CellIndexAt(const Vec3& position) const {
     return water != nullptr ? water->CellAt(bounds, position) : -1;
 }
 
+PondLife& Pond::GetOrCreatePondLife() {
+    if (pondLife == nullptr) {
+        pondLife = std::make_unique<PondLife>(this);
+    }
+    return *pondLife;
+}
+
 WaterRippleEmitter* Pond::SpawnRipple(const Vec3& position, float strength, float rate, Object* owner) {
     if (water == nullptr) {
         return nullptr;

@@ -6,8 +6,9 @@
 #pragma once
 
 #include "core/Resource.h"
+#include "objects/ambient/FishPond.h"
+#include "objects/ambient/PondLife.h"
 #include "objects/landscape/Region.h"
-#include "objects/water/PondLife.h"
 #include "objects/water/RippleSurface.h"
 #include "render/Model.h"
 #include "render/Texture.h"
@@ -18,7 +19,7 @@
 
 class WaterRippleEmitter;
 
-class Pond : public Region {
+class Pond : public Region, public FishPond {
     ENGINE_CLASS(Pond, Region)
 
 public:
@@ -65,21 +66,25 @@ public:
 
     // The water under a position: a drop there (fish and food), its height now, its cell (streams link
     // to it), and an emitter dropping there (fountains and jets through CreateRippleEmitterOn).
-    void Disturb(const Vec3& position, float strength);
-    float GetWaterHeight(const Vec3& position) const;
+    void Disturb(const Vec3& position, float strength) override;
+    float GetWaterHeight(const Vec3& position) const override;
     int32_t CellIndexAt(const Vec3& position) const;
     WaterRippleEmitter* SpawnRipple(const Vec3& position, float strength, float rate, Object* owner);
 
     RippleSurface* GetWaterSurface() const { return water.get(); }
-    float GetWaterLevel() const { return waterLevel; }
+    float GetWaterLevel() const override { return waterLevel; }
     float GetRimHeight() const { return rimHeight; }
     float GetDepth() const { return -topologyHeight; }
     Model* GetRockModel() const { return rockModel.Get(); }
     float GetRockSize() const { return rockSize; }
     bool IsRockSmooth() const { return rockSmooth; }
     std::string GetRockTextureName() const;
-    void SetPondLife(std::unique_ptr<PondLife> life) { pondLife = std::move(life); }
-    PondLife* GetPondLife() const { return pondLife.get(); }
+
+    // ---- FishPond: the walkthrough's fish and food live in the pond's life ----
+    Object* GetPondObject() override { return this; }
+    const Polyline& GetPondCurve() override { return GetCurve(); }
+    PondLife* GetPondLife() const override { return pondLife.get(); }
+    PondLife& GetOrCreatePondLife() override;
 
     // ---- Region ----
     void Rebuild(int32_t level) override;

@@ -17,9 +17,11 @@
 #include "render/WindowPresenter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -205,6 +207,7 @@ bool SoftwareDevice::CaptureFitsViewport() const {
 
 void SoftwareDevice::DeviceReset() {
     raster.Discard();
+    handOver = {};
     Device::DeviceReset();
     state.colour = nullptr;
     MakeFrameBuffers();
@@ -222,7 +225,10 @@ DeviceResult SoftwareDevice::TestCooperativeLevel() {
     return lost ? ResultDeviceNotReset : ResultOk;
 }
 
-void SoftwareDevice::ApplyGammaRamp(const GammaRamp& gammaRampValues) { presenter.SetRamp(gammaRampValues); }
+void SoftwareDevice::ApplyGammaRamp(const GammaRamp& gammaRampValues) {
+    presenter.SetRamp(gammaRampValues);
+    handOver = {}; // what the bands handed over went through the old ramp
+}
 
 std::unique_ptr<OverlayFont> SoftwareDevice::CreateOverlayFont(const char* face, int32_t height, int32_t weight) {
     (void)weight; // the overlay is always drawn in the regular weight
@@ -230,15 +236,21 @@ std::unique_ptr<OverlayFont> SoftwareDevice::CreateOverlayFont(const char* face,
     if (font == nullptr) {
         return nullptr;
     }
-    return std::make_unique<CanvasOverlayFont>(std::move(font), backBuffer);
+    return std::make_unique<CanvasOverlayFont>(std::move(font), backBuffer, &overlayRows);
 }
 
 DeviceResult SoftwareDevice::PresentOnDevice() {
     Platform::Window* target = GetPresentationWindow();
+    const HandOver done = std::exchange(handOver, {});
     if (target == nullptr || !target->IsCreated()) {
         return ResultDeviceLost;
     }
-    presenter.Present(*target, backBuffer);
+    // The bands handed the frame over as they finished it: only the overlay drawn since is left.
+    if (done.ready && done.target == target && done.size == backBuffer.GetSize()) {
+        presenter.PresentRows(*target, backBuffer, overlayRows.top, overlayRows.bottom, done.wrote);
+    } else {
+        presenter.Present(*target, backBuffer);
+    }
     return ResultOk;
 }
 
@@ -412,6 +424,7 @@ DeviceResult SoftwareDevice::BeginSceneOnDevice() { return HasDeviceObject() ? R
 bool SoftwareDevice::BeginScene() {
     // Work of a scene that never ended is dropped with it.
     raster.Discard();
+    handOver = {};
     ResetState();
     if (!Device::BeginScene()) {
         return false;
@@ -441,8 +454,35 @@ bool SoftwareDevice::BeginScene() {
     return true;
 }
 
+void SoftwareDevice::FinishAndHandOver() {
+    handOver = {};
+    overlayRows = {};
+    Platform::Window* target = GetPresentationWindow();
+    // Off-screen renders, captures and frames that cannot be shown are finished as any other time.
+    if (offscreen || captureState == 1 || lost || target == nullptr || !target->IsCreated() ||
+        state.colour != backBuffer.Pixels() || !raster.HasWork()) {
+        FinishDrawing();
+        return;
+    }
+    presenter.PrepareBands(backBuffer);
+    std::atomic<bool> wrote{false};
+    {
+        const Platform::Canvas canvas(*target);
+        handOver.ready = raster.Finish([&](int top, int bottom) {
+            if (presenter.CopyBand(canvas, backBuffer, top, bottom)) {
+                wrote.store(true, std::memory_order_relaxed);
+            }
+        });
+        // Nothing is marked drawn on the window until Present.
+    }
+    TextureImage::DeferredReadsFinished();
+    handOver.wrote = wrote.load();
+    handOver.target = target;
+    handOver.size = backBuffer.GetSize();
+}
+
 void SoftwareDevice::EndScene(RenderContext& context) {
-    FinishDrawing();
+    FinishAndHandOver();
     state.colour = nullptr;
     if (captureState == 1) {
         EndSceneOnDevice();

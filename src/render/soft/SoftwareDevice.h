@@ -8,6 +8,7 @@
 // captured colour and depth instead of drawing the static scene again.
 #pragma once
 
+#include "render/CanvasOverlayFont.h"
 #include "render/Device.h"
 #include "render/DeviceHooks.h"
 #include "render/soft/RasterState.h"
@@ -168,6 +169,9 @@ private:
     void DrawFrameRate(RenderContext& context);
     // Draws what the rasteriser recorded of the frame so far into the colour and depth buffers.
     void FinishDrawing();
+    // The end of a frame that is to be shown: FinishDrawing, with every band copying its finished rows
+    // into the window while they are in its cache, so that Present has only the overlay left to copy.
+    void FinishAndHandOver();
     // A texture the recorded triangles read is about to change: they are drawn first.
     void FinishReading() override { FinishDrawing(); }
 
@@ -200,6 +204,16 @@ private:
     // gamma ramp.
     Platform::Bitmap backBuffer;
     WindowPresenter presenter;
+    // The frame as the bands handed it over into the window at the end of the scene, for Present; and
+    // the rows the overlay text drew on since.
+    struct HandOver {
+        bool ready = false;
+        bool wrote = false;
+        Platform::Window* target = nullptr;
+        Platform::Size size;
+    };
+    HandOver handOver;
+    FrameRows overlayRows;
     bool showFrameRate = true; // off while an off-screen render ends its scene
     SoftwareDeviceHooks hooks;
 };

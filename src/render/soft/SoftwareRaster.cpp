@@ -19,6 +19,10 @@ constexpr double MinDoubledArea = 0.1;
 constexpr int BandsPerThread = 4;
 constexpr int MinBandRows = 4;
 
+// With one band there is nothing to gain by waiting for the end of the frame: its triangles are drawn
+// every this many, while their vertices are still in the cache.
+constexpr std::size_t OneBandFlush = 2048;
+
 // A bin entry: the kind of work in the top two bits, its index in the rest.
 constexpr std::uint32_t LineEntry = 0x80000000u;
 constexpr std::uint32_t QuadEntry = 0x40000000u;
@@ -152,6 +156,18 @@ struct SoftwareRaster::Recording {
     }
 
     std::uint64_t number = 0; // counts the recordings finished or discarded
+
+    // The triangles, quads and lines drawn so far go; the stored vertices, the set-ups and the bands stay
+    // for the rest of the frame, and the rows are started already.
+    void ForgetDrawn() {
+        triangles.clear();
+        quads.clear();
+        lines.clear();
+        for (std::vector<std::uint32_t>& bin : bins) {
+            bin.clear();
+        }
+        start = {};
+    }
 
     void Clear() {
         ++number;
@@ -324,6 +340,7 @@ void SoftwareRaster::DrawStoredTriangles(const ClipVertex* stored, std::uint32_t
         r.Bin(std::uint32_t(r.triangles.size()), firstRow, endRow);
         r.triangles.push_back({{first + triangles[i][0], first + triangles[i][1], first + triangles[i][2]}, setup});
     }
+    DrawOneBandSoFar();
 }
 
 std::uint32_t SoftwareRaster::CurrentSetup() {
@@ -404,43 +421,67 @@ std::uint64_t SoftwareRaster::GetRecordingNumber() const { return recording->num
 
 void SoftwareRaster::Discard() { recording->Clear(); }
 
-void SoftwareRaster::Finish() {
+void SoftwareRaster::Finish() { Finish(BandDrawn()); }
+
+bool SoftwareRaster::Finish(const BandDrawn& bandDrawn) {
     Recording& r = *recording;
     if (r.bandRows == 0) {
-        return;
+        return false;
     }
     // Work recorded for a target of another size would land outside this one.
-    if (state.colour != nullptr && state.depth != nullptr && state.width == r.targetWidth &&
-        state.height == r.targetHeight) {
-        BandTarget whole;
-        whole.colour = state.colour;
-        whole.colourPitch = state.colourPitch;
-        whole.depth = state.depth;
-        whole.depthPitch = state.depthPitch;
-        whole.width = state.width;
-        whole.height = state.height;
-        WorkerPool::Get().Run(r.bandCount, [&](int32_t band) {
-            BandTarget target = whole;
-            target.top = band * r.bandRows;
-            target.bottom = std::min(target.top + r.bandRows, whole.height);
-            StartRows(target, r.start);
-            const VertexBlocks& vertices = r.vertices;
-            for (std::uint32_t entry : r.bins[size_t(band)]) {
-                if ((entry & LineEntry) != 0) {
-                    DrawLineInBand(target, r.lines[entry & EntryIndex]);
-                    continue;
-                }
-                if ((entry & QuadEntry) != 0) {
-                    const TriangleRecord& quad = r.quads[entry & EntryIndex];
-                    DrawQuadInBand(target, r.setups[quad.setup], vertices.At(quad.vertices[0]),
-                                   vertices.At(quad.vertices[1]), vertices.At(quad.vertices[2]));
-                    continue;
-                }
-                const TriangleRecord& triangle = r.triangles[entry];
-                DrawTriangleInBand(target, r.setups[triangle.setup], vertices.At(triangle.vertices[0]),
-                                   vertices.At(triangle.vertices[1]), vertices.At(triangle.vertices[2]));
-            }
-        });
+    const bool fits = FitsTarget();
+    if (fits) {
+        DrawBands(bandDrawn ? &bandDrawn : nullptr);
     }
     r.Clear();
+    return fits;
+}
+
+bool SoftwareRaster::FitsTarget() const {
+    return state.colour != nullptr && state.depth != nullptr && state.width == recording->targetWidth &&
+           state.height == recording->targetHeight;
+}
+
+void SoftwareRaster::DrawOneBandSoFar() {
+    Recording& r = *recording;
+    if (r.bandCount == 1 && r.triangles.size() >= OneBandFlush && FitsTarget()) {
+        DrawBands();
+        r.ForgetDrawn();
+    }
+}
+
+void SoftwareRaster::DrawBands(const BandDrawn* bandDrawn) {
+    Recording& r = *recording;
+    BandTarget whole;
+    whole.colour = state.colour;
+    whole.colourPitch = state.colourPitch;
+    whole.depth = state.depth;
+    whole.depthPitch = state.depthPitch;
+    whole.width = state.width;
+    whole.height = state.height;
+    WorkerPool::Get().Run(r.bandCount, [&](int32_t band) {
+        BandTarget target = whole;
+        target.top = band * r.bandRows;
+        target.bottom = std::min(target.top + r.bandRows, whole.height);
+        StartRows(target, r.start);
+        const VertexBlocks& vertices = r.vertices;
+        for (std::uint32_t entry : r.bins[size_t(band)]) {
+            if ((entry & LineEntry) != 0) {
+                DrawLineInBand(target, r.lines[entry & EntryIndex]);
+                continue;
+            }
+            if ((entry & QuadEntry) != 0) {
+                const TriangleRecord& quad = r.quads[entry & EntryIndex];
+                DrawQuadInBand(target, r.setups[quad.setup], vertices.At(quad.vertices[0]),
+                               vertices.At(quad.vertices[1]), vertices.At(quad.vertices[2]));
+                continue;
+            }
+            const TriangleRecord& triangle = r.triangles[entry];
+            DrawTriangleInBand(target, r.setups[triangle.setup], vertices.At(triangle.vertices[0]),
+                               vertices.At(triangle.vertices[1]), vertices.At(triangle.vertices[2]));
+        }
+        if (bandDrawn != nullptr) {
+            (*bandDrawn)(target.top, target.bottom);
+        }
+    });
 }

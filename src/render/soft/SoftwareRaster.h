@@ -11,6 +11,7 @@
 #include "render/soft/RasterState.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,11 @@ public:
     // Draws everything recorded into the targets of the raster state and forgets it. The targets, the
     // viewport size and the textures recorded with the triangles must be as they were while recording.
     void Finish();
+    // Finish, and each band, once its rows are drawn, calls bandDrawn(top, bottom) for them on the thread
+    // that drew them, several bands at once. True when the bands ran, so that every row of the target
+    // went through bandDrawn.
+    using BandDrawn = std::function<void(int top, int bottom)>;
+    bool Finish(const BandDrawn& bandDrawn);
     // Forgets the recorded work without drawing it.
     void Discard();
     bool HasWork() const;
@@ -73,6 +79,14 @@ private:
                 std::uint32_t ic);
     // The index of the set-up (filler and textures) of what is recorded now.
     std::uint32_t CurrentSetup();
+    // The targets are those the work was recorded for.
+    bool FitsTarget() const;
+    // Draws every band's recorded work into the targets, each band then calling bandDrawn if there is one.
+    void DrawBands(const BandDrawn* bandDrawn = nullptr);
+    // With a single band, draws what was recorded so far once there is enough of it, so that the
+    // triangles' vertices are read while they are still in the cache; the pixels are those of drawing it
+    // all at the end, as the order is the same.
+    void DrawOneBandSoFar();
 
     RasterState& state;
     std::unique_ptr<Recording> recording;
