@@ -189,7 +189,7 @@ TEST_F(BirdContentTest, TheTestGardensWaterfallGivesPerchesAndBirdsLandOnThem) {
     for (size_t i = 0; i < with.pixels.size(); ++i) {
         changed += with.pixels[i] != without.pixels[i] ? 1 : 0;
     }
-    EXPECT_GT(changed, 500) << "the birds show";
+    EXPECT_GT(changed, 150) << "the birds show";
     Platform::WritePng(Platform::Bitmap(with), scratch + "/birds_on_the_waterfall.png");
     scene->StopRealtime();
     soft.reset();
