@@ -139,6 +139,10 @@ void Scene::CheckMovieFinished() {
 
 void Scene::FinishMovie() {
     services->HoldScreenSaver();
+    // The editor's view is drawn again first: the message or the movie's window would otherwise stand
+    // over the movie's last frame until it closed.
+    services->SetViewRedraw();
+    services->RenderIfDirty();
     const bool stopped = movieRecorder->IsStoppedByUser();
     const bool ok = movieRecorder->IsOk();
     const std::string fileName = movieRecorder->GetFileName();

@@ -310,8 +310,10 @@ TEST_F(SceneTest, MovieEndsAfterItsLastFrameOrWhenTheUserStopsIt) {
     EXPECT_TRUE(scene->IsRealtime());
     scene->CheckMovieFinished(); // the last frame ends the walkthrough
     EXPECT_FALSE(scene->IsRealtime());
+    services.renders = 0;
     scene->Update();
     EXPECT_EQ(services.movieDone, done);
+    EXPECT_EQ(services.rendersBeforeMovieDone, 1) << "the editor's view is drawn before the movie's window";
     EXPECT_TRUE(std::filesystem::exists(done));
 
     struct Case {

@@ -44,7 +44,11 @@ public:
         return saveAnswer;
     }
     void SetEmptyPanel() override { ++emptyPanels; }
-    void ShowMovieDone(const std::string& fileName) override { movieDone = fileName; }
+    void RenderIfDirty() override { ++renders; }
+    void ShowMovieDone(const std::string& fileName) override {
+        movieDone = fileName;
+        rendersBeforeMovieDone = renders;
+    }
     void DrawDebugLines(RenderContext* context, const std::vector<Vec3>& points,
                         const std::vector<uint32_t>& colours) override {
         (void)context;
@@ -67,7 +71,9 @@ public:
     int32_t askedMessage = 0;
     int saveAnswer = 7;
     int emptyPanels = 0;
+    int renders = 0;
     std::string movieDone;
+    int rendersBeforeMovieDone = -1;
     std::vector<Vec3> debugPoints;
     std::vector<uint32_t> debugColours;
     int multiPanels = 0;
