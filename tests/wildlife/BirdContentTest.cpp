@@ -1,7 +1,8 @@
 // The shipped birds: each model reads from its own file with every bone bound, every clip reads from its
 // own file and fits every model, and no pose of any clip pulls a vertex far from the bird. A contact
-// sheet of each bird at four times of every clip, drawn by the software device, goes into the scratch
-// folder (birds_<species>.png); with QM_KEEP_SCRATCH set it stays for a look.
+// sheet of each bird at four times of every clip, drawn by the software device and by OpenGL where it
+// runs, goes into the scratch folder (birds_<species>.png, birds_<species>_gl.png); with QM_KEEP_SCRATCH
+// set they stay for a look.
 #include "wildlife/WildlifeFixture.h"
 
 #include "app/DeviceBackEnds.h"
@@ -35,6 +36,7 @@ protected:
     static std::string ModelPath(int32_t species) {
         return std::string(Bird::Folder) + Bird::SpeciesNames[species] + ".qvm";
     }
+    bool DrawContactSheets(bool hardware);
     static std::string ClipPath(int32_t slot) { return std::string(Bird::Folder) + Bird::ClipFiles[slot]; }
     // The model posed by the clip at the time (seconds into it).
     void Pose(AnimationPlayer& player, Animation* clip, float time) {
@@ -85,26 +87,35 @@ TEST_F(BirdContentTest, EveryBirdReadsItsOwnModelAndEveryClipFitsIt) {
     EXPECT_EQ(CountLogLines("is not compatible"), misfits);
 }
 
-TEST_F(BirdContentTest, AContactSheetOfEveryBirdAtFourTimesOfEveryClip) {
+// The sheet drawn by one device back end; false when that device cannot be made here.
+bool BirdContentTest::DrawContactSheets(bool hardware) {
     DataTextureReader dataReader;
     SetTextureFileReader(&dataReader);
     device.reset();
-    if (!Platform::InitWindowing()) {
-        GTEST_SKIP() << "no windows here";
-    }
     Platform::Window window;
-    ASSERT_TRUE(window.CreateTopLevel(nullptr, {0, 0, 200, 150}, Platform::WindowStyle::Popup));
+    if (!Platform::InitWindowing() || !window.CreateTopLevel(nullptr, {0, 0, 200, 150}, Platform::WindowStyle::Popup)) {
+        SetTextureFileReader(&reader);
+        return false;
+    }
     constexpr int32_t TileW = 200;
     constexpr int32_t TileH = 150;
     // The models load after the device is made, so that their buffers are the device's.
     Model* shown = nullptr;
     DeviceHooks hooks;
     hooks.drawOffscreen = [&](RenderContext& context, Model*) { shown->Draw(context); };
-    std::unique_ptr<Device> soft = GetDeviceBackEnds().software(hooks);
-    ASSERT_TRUE(soft->Init(&window, nullptr));
+    std::unique_ptr<Device> soft = hardware ? GetDeviceBackEnds().hardware(hooks) : GetDeviceBackEnds().software(hooks);
+    if (!soft->Init(&window, nullptr)) {
+        soft.reset();
+        window.Destroy();
+        SetTextureFileReader(&reader);
+        return false;
+    }
     for (int32_t species = 0; species < 3; ++species) {
         ResourceRef<Model> model(GetModelInstance(ModelPath(species), ""));
-        ASSERT_TRUE(model);
+        EXPECT_TRUE(model);
+        if (!model) {
+            break;
+        }
         shown = model.Get();
         // Seen from the side and a little in front, facing left.
         model->GetRoot().SetMatrix(Matrix::RotationY(3.14159265f * 0.5f));
@@ -117,7 +128,10 @@ TEST_F(BirdContentTest, AContactSheetOfEveryBirdAtFourTimesOfEveryClip) {
             for (int32_t column = 0; column < 4; ++column) {
                 Pose(player, clip, clip->GetLength() * float(column) / 4.0f);
                 const Platform::Image tile = soft->RenderToBitmap(look, nullptr, TileW, TileH, 0xFFD8E4ECu);
-                ASSERT_EQ(tile.width, TileW);
+                if (tile.width != TileW || tile.height != TileH) {
+                    ADD_FAILURE() << "no picture from the device";
+                    continue;
+                }
                 int32_t drawn = 0;
                 for (int32_t y = 0; y < TileH; ++y) {
                     for (int32_t x = 0; x < TileW; ++x) {
@@ -129,11 +143,20 @@ TEST_F(BirdContentTest, AContactSheetOfEveryBirdAtFourTimesOfEveryClip) {
                 EXPECT_GT(drawn, 800) << ClipPath(slot) << " " << column << ": the bird shows";
             }
         }
-        Platform::WritePng(Platform::Bitmap(sheet), scratch + "/birds_" + Bird::SpeciesNames[species] + ".png");
+        Platform::WritePng(Platform::Bitmap(sheet),
+                           scratch + "/birds_" + Bird::SpeciesNames[species] + (hardware ? "_gl" : "") + ".png");
     }
     soft.reset();
     window.Destroy();
     SetTextureFileReader(&reader);
+    return true;
+}
+
+TEST_F(BirdContentTest, AContactSheetOfEveryBirdAtFourTimesOfEveryClip) {
+    EXPECT_TRUE(DrawContactSheets(false)) << "the software device draws everywhere";
+    if (!DrawContactSheets(true)) {
+        GTEST_SKIP() << "no OpenGL here: the software device's sheets only";
+    }
 }
 
 } // namespace
