@@ -488,14 +488,14 @@ void AddFins(SkinnedPart& out, const FishShape& shape) {
            {Vec3(0, -0.6f, -2.2f), Vec3(0, -1.1f - 0.35f * f, -2.8f), Vec3(0, -0.9f - 0.3f * f, -3.6f),
             Vec3(0, -0.45f, -3.5f)},
            Vec3(1, 0, 0), spine);
-    // The pectoral fins, each on its own bone, and the pelvic fins further back.
+    // The pectoral fins, each on its own bone and swept back along the body, and the pelvic fins further back.
     for (int side : {-1, 1}) {
         const float s = float(side);
         const int bone = side < 0 ? 4 : 5;
         const Vec3 root = FishBones[bone].at;
         AddFin(out,
-               {root + Vec3(0, 0, 0.35f), root + Vec3(s * 1.4f * f, -0.2f * f, -0.6f * f),
-                root + Vec3(s * 1.1f * f, -0.25f * f, -1.25f * f), root + Vec3(s * 0.15f, -0.05f, -0.5f)},
+               {root + Vec3(0, 0, 0.35f), root + Vec3(s * 1.3f * f, -0.2f * f, -1.0f * f),
+                root + Vec3(s * 0.9f * f, -0.25f * f, -1.8f * f), root + Vec3(s * 0.15f, -0.05f, -0.6f)},
                Unit(Vec3(0.15f * s, 1, 0)), [bone](const Vec3&) { return BoneSkin(bone); });
         AddFin(out,
                {Vec3(s * 0.5f, -1.05f, -0.3f), Vec3(s * 1.1f * f, -1.6f * f, -1.2f), Vec3(s * 0.8f * f, -1.5f, -1.7f),

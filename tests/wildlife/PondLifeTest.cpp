@@ -4,7 +4,9 @@
 #include "water/WaterFixture.h"
 
 #include "core/ClassIds.h"
+#include "document/SceneQueries.h"
 #include "geometry/Random.h"
+#include "geometry/RayCast.h"
 #include "objects/ambient/Fish.h"
 #include "objects/ambient/FishFood.h"
 #include "objects/ambient/PondLife.h"
@@ -255,6 +257,45 @@ TEST_F(PondLifeTest, PelletsLandOnThePondFloatAndAreEatenWhileOthersAreLost) {
     Frame(0.2f);
     Frame();
     EXPECT_FALSE(Alive(late));
+}
+
+TEST_F(PondLifeTest, APelletOnThePondsRocksBouncesInsteadOfFloatingThere) {
+    const Vec3 corner(600, 0, 600);
+    Pond* rimmed =
+        MakePond({corner, corner + Vec3(200, 0, 0), corner + Vec3(200, 0, 200), corner + Vec3(0, 0, 200)}, 24.0f, true);
+    ASSERT_NE(rimmed, nullptr);
+    terrain->InvalidateBox(rimmed->GetBounds());
+    Settle();
+    // A place on the rim where a rock is the first thing met from above.
+    Vec3 onRock;
+    bool found = false;
+    for (const Vec3& p : rimmed->GetCurve().points) {
+        Vec3 hit;
+        Object* object = nullptr;
+        int32_t subIndex = 0;
+        if (CastRayIntoScene(Vec3(p.x, 200, p.z), Vec3(p.x, -200, p.z), &hit, nullptr, &object, nullptr, &subIndex,
+                             RayQueryFlags::Water, 0, RayCaller::View) &&
+            object == rimmed && subIndex != 1 && hit.y > rimmed->GetWaterLevel() + 2) {
+            onRock = hit;
+            found = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(found);
+    auto* pellet = Make<FishFood>();
+    pellet->SetModel(GetModelInstance(pelletModel, ""));
+    pellet->Throw(onRock + Vec3(0, 20, 0), Vec3(0, -20, 0), 9000.0f);
+    // Falling, until the rock takes most of its speed.
+    bool bounced = false;
+    for (int i = 0; i < 60 && !bounced; ++i) {
+        const float before = pellet->GetVelocity().Length();
+        Frame(0.02f);
+        bounced = pellet->GetVelocity().Length() < before * 0.5f;
+    }
+    ASSERT_TRUE(bounced);
+    EXPECT_TRUE(pellet->IsFalling()) << "it does not float on a rock";
+    EXPECT_GT(pellet->GetPositionValue().y, onRock.y) << "it is thrown back off the rock";
+    EXPECT_EQ(rimmed->GetPondLife(), nullptr) << "nothing landed on the pond";
 }
 
 } // namespace

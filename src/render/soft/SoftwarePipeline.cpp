@@ -118,22 +118,19 @@ constexpr std::uint8_t ClipOrder[] = {ClipBitNear, ClipBitLeft, ClipBitRight, Cl
 
 } // namespace
 
-std::uint8_t SoftwarePipeline::ClipCode(const ClipVertex& v) {
-    std::uint8_t code = 0;
-    if (v.x < -v.w)
-        code |= ClipBitLeft;
-    if (v.x > v.w)
-        code |= ClipBitRight;
-    if (v.y > v.w)
-        code |= ClipBitTop;
-    if (v.y < -v.w)
-        code |= ClipBitBottom;
-    if (v.z < 0.0f)
-        code |= ClipBitNear;
-    if (v.z > v.w)
-        code |= ClipBitFar;
-    return code;
+namespace {
+
+// The six tests without a branch each: vertices near the view's edges would otherwise keep the processor
+// guessing wrong. A position that is not a number fails every test, as it would one by one.
+inline std::uint8_t CodeOf(const ClipVertex& v) {
+    return static_cast<std::uint8_t>((v.x < -v.w ? ClipBitLeft : 0) | (v.x > v.w ? ClipBitRight : 0) |
+                                     (v.y > v.w ? ClipBitTop : 0) | (v.y < -v.w ? ClipBitBottom : 0) |
+                                     (v.z < 0.0f ? ClipBitNear : 0) | (v.z > v.w ? ClipBitFar : 0));
 }
+
+} // namespace
+
+std::uint8_t SoftwarePipeline::ClipCode(const ClipVertex& v) { return CodeOf(v); }
 
 namespace {
 
@@ -258,7 +255,7 @@ void TransformAs(const RasterState& state, int attributes, int vertexCount, std:
     for (int i = 0; i < vertexCount; ++i) {
         ClipVertex& v = cache[i];
         FetchAs<F>(state, attributes, v, i);
-        const std::uint8_t code = SoftwarePipeline::ClipCode(v);
+        const std::uint8_t code = CodeOf(v);
         orAll |= code;
         andAll &= code;
         codes[i] = code;
