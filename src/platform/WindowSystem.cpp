@@ -46,6 +46,42 @@ int OnDisplayLost(void*) {
     _exit(1);
 }
 
+// What the X library tells its error handler of a request the server refused (its documented layout).
+struct RefusedRequest {
+    int type;
+    void* display;
+    unsigned long resource;
+    unsigned long serial;
+    unsigned char errorCode;
+    unsigned char requestCode;
+    unsigned char minorCode;
+};
+
+using ErrorText = int (*)(void*, int, char*, int);
+ErrorText s_errorText = nullptr;
+int s_refusedRequests = 0;
+constexpr int RefusedRequestsLogged = 20;
+
+// The X library's handler of a refused request (a window that another program destroyed, a drawable gone
+// before its last picture). The library's own prints it and ends the program with exit() from wherever
+// the reply arrived, which runs the program's exit handlers and static destructors in the middle of
+// whatever it was doing: the design is lost and the way out frees what is still in use. The error costs
+// one request and nothing else, so it is logged and the program goes on.
+int OnRequestRefused(void* display, void* event) {
+    const RefusedRequest& refused = *static_cast<const RefusedRequest*>(event);
+    if (++s_refusedRequests > RefusedRequestsLogged) {
+        return 0;
+    }
+    char text[160] = "";
+    if (s_errorText) {
+        s_errorText(display, refused.errorCode, text, int(sizeof text));
+    }
+    Logf("The display refused a request: %s (error %d, request %d.%d, resource 0x%lx)%s", text, refused.errorCode,
+         refused.requestCode, refused.minorCode, refused.resource,
+         s_refusedRequests == RefusedRequestsLogged ? "; further ones are not logged" : "");
+    return 0;
+}
+
 void WatchDisplayConnection(const char* driver) {
     if (!driver || std::strcmp(driver, "x11") != 0) {
         return;
@@ -54,10 +90,18 @@ void WatchDisplayConnection(const char* driver) {
     if (!library) {
         return;
     }
-    using Handler = int (*)(void*);
-    using SetHandler = Handler (*)(Handler);
-    if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "XSetIOErrorHandler"))) {
+    using LostHandler = int (*)(void*);
+    using SetLostHandler = LostHandler (*)(LostHandler);
+    if (auto set = reinterpret_cast<SetLostHandler>(dlsym(library, "XSetIOErrorHandler"))) {
         set(&OnDisplayLost);
+    }
+    // SDL's own handler, set when it opened the display, hands every error on to the library's, which
+    // ends the program; SDL puts back the one it finds whenever it sets a handler of its own for a while.
+    using RefusedHandler = int (*)(void*, void*);
+    using SetRefusedHandler = RefusedHandler (*)(RefusedHandler);
+    s_errorText = reinterpret_cast<ErrorText>(dlsym(library, "XGetErrorText"));
+    if (auto set = reinterpret_cast<SetRefusedHandler>(dlsym(library, "XSetErrorHandler"))) {
+        set(&OnRequestRefused);
     }
     dlclose(library); // SDL still holds the library
 }
