@@ -27,6 +27,10 @@ namespace {
 
 bool s_ready = false;
 bool s_headless = false;
+// The windows and SDL's display are being shut down. A program that ends with exit() while they are (an
+// X library's handler does that) comes back through the at-exit handler, which must not start again on
+// what is half released: SDL would free its display's data twice.
+bool s_closing = false;
 
 // Dragging a window's frame gives only a stream of move and size events; the drag counts as over once
 // the stream has paused this long.
@@ -37,7 +41,7 @@ uint32_t s_sizeMoveLast = 0;
 std::vector<std::string> s_drops;
 
 // The X library's handler of a broken connection (the X server ended, or the link to it broke), reached
-// through the library SDL loaded. It must not return, and the program cannot go on without its display.
+// through the X library SDL uses. It must not return, and the program cannot go on without its display.
 // It ends the program at once: the ordinary way out destroys windows and devices on the dead connection,
 // which crashes (and starts the crash reporter) or waits on it for ever.
 int OnDisplayLost(void*) {
@@ -82,28 +86,30 @@ int OnRequestRefused(void* display, void* event) {
     return 0;
 }
 
-void WatchDisplayConnection(const char* driver) {
-    if (!driver || std::strcmp(driver, "x11") != 0) {
+// Both handlers go in before SDL opens the display. SDL keeps the error handler it finds, hands every
+// error on to it from a handler of its own, and puts it back before it closes the display, which is when
+// the replies to the last requests (and their errors) come in: had it found the library's own, an error
+// there would end the program in the middle of its shutdown. The library stays loaded: SDL loads it too.
+void WatchDisplayConnection() {
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    if ((wanted && *wanted && !std::strstr(wanted, "x11")) || !std::getenv("DISPLAY")) {
         return;
     }
-    void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (!library) {
+    static void* s_library = dlopen("libX11.so.6", RTLD_LAZY);
+    if (!s_library) {
         return;
     }
     using LostHandler = int (*)(void*);
     using SetLostHandler = LostHandler (*)(LostHandler);
-    if (auto set = reinterpret_cast<SetLostHandler>(dlsym(library, "XSetIOErrorHandler"))) {
+    if (auto set = reinterpret_cast<SetLostHandler>(dlsym(s_library, "XSetIOErrorHandler"))) {
         set(&OnDisplayLost);
     }
-    // SDL's own handler, set when it opened the display, hands every error on to the library's, which
-    // ends the program; SDL puts back the one it finds whenever it sets a handler of its own for a while.
     using RefusedHandler = int (*)(void*, void*);
     using SetRefusedHandler = RefusedHandler (*)(RefusedHandler);
-    s_errorText = reinterpret_cast<ErrorText>(dlsym(library, "XGetErrorText"));
-    if (auto set = reinterpret_cast<SetRefusedHandler>(dlsym(library, "XSetErrorHandler"))) {
+    s_errorText = reinterpret_cast<ErrorText>(dlsym(s_library, "XGetErrorText"));
+    if (auto set = reinterpret_cast<SetRefusedHandler>(dlsym(s_library, "XSetErrorHandler"))) {
         set(&OnRequestRefused);
     }
-    dlclose(library); // SDL still holds the library
 }
 
 // The program's screenshot switch: QM_SCREENSHOT names a file that gets the first top-level window's
@@ -442,13 +448,13 @@ bool InitWindowing() {
     // Window surfaces are plain memory that the video driver shows; the 3D devices present into them
     // themselves. A GL renderer behind every window surface would only cost start-up time and memory.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    WatchDisplayConnection();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Logf("InitWindowing: no display: %s", SDL_GetError());
         return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     s_headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-    WatchDisplayConnection(driver);
     s_ready = true;
     SDL_StartTextInput();
     // SDL keeps its display connection and the libraries it loaded until it is shut down.
@@ -456,6 +462,9 @@ bool InitWindowing() {
     if (!s_atExit) {
         s_atExit = true;
         std::atexit([] {
+            if (s_closing) {
+                return; // exit() from within the shutdown below: SDL is half way through its own
+            }
             ShutdownWindowing();
             SDL_Quit();
         });
@@ -464,9 +473,10 @@ bool InitWindowing() {
 }
 
 void ShutdownWindowing() {
-    if (!s_ready) {
+    if (!s_ready || s_closing) {
         return;
     }
+    s_closing = true;
     while (!WindowInternals::TopLevels().empty()) {
         Window* top = WindowInternals::TopLevels().back();
         top->Destroy();
@@ -478,6 +488,7 @@ void ShutdownWindowing() {
     ReleaseNativeCursors();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     s_ready = false;
+    s_closing = false;
 }
 
 bool IsWindowingReady() { return s_ready; }

@@ -10,8 +10,6 @@
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
-#include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -96,7 +94,7 @@ TEST(DisplayLossChild, DISABLED_Run) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("DISPLAY", std::getenv(DisplayVariable), 1);
     ASSERT_TRUE(InitWindowing());
-    static Platform::Window top; // destroyed on the way out, as the program's own windows are
+    static Window top; // destroyed on the way out, as the program's own windows are
     ASSERT_TRUE(top.CreateTopLevel(nullptr, {50, 50, 250, 200}, WindowStyle::Popup | WindowStyle::Visible));
     PumpPendingMessages();
     std::ofstream(std::getenv(ReadyVariable)) << "ready\n";
@@ -134,46 +132,96 @@ std::string s_logged;
 
 void RecordLog(const char* text) { s_logged += std::string(text) + "\n"; }
 
+// Another program on the display, through the X library as SDL reaches it, so that no X header is
+// needed: it destroys every window there, and it can hold the server, which then answers no one else.
+struct OutsideClient {
+    using XWindow = unsigned long;
+    void* library = dlopen("libX11.so.6", RTLD_LAZY);
+    void* connection = nullptr;
+
+    template <typename Function> Function Find(const char* name) {
+        return library ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
+    }
+
+    bool DestroyAllWindows(const char* display) {
+        auto open = Find<void* (*)(const char*)>("XOpenDisplay");
+        auto root = Find<XWindow (*)(void*)>("XDefaultRootWindow");
+        auto query = Find<int (*)(void*, XWindow, XWindow*, XWindow*, XWindow**, unsigned*)>("XQueryTree");
+        auto destroy = Find<int (*)(void*, XWindow)>("XDestroyWindow");
+        auto release = Find<int (*)(void*)>("XFree");
+        auto sync = Find<int (*)(void*, int)>("XSync");
+        connection = open && root && query && destroy && release && sync ? open(display) : nullptr;
+        unsigned count = 0;
+        XWindow top = 0, parent = 0;
+        XWindow* windows = nullptr;
+        if (connection && query(connection, root(connection), &top, &parent, &windows, &count) && windows) {
+            for (unsigned i = 0; i < count; ++i) {
+                destroy(connection, windows[i]);
+            }
+            release(windows);
+            sync(connection, 0);
+        }
+        return count > 0;
+    }
+
+    void Hold(bool hold) {
+        auto grab = Find<int (*)(void*)>(hold ? "XGrabServer" : "XUngrabServer");
+        auto sync = Find<int (*)(void*, int)>("XSync");
+        if (connection && grab && sync) {
+            grab(connection);
+            sync(connection, 0);
+        }
+    }
+
+    ~OutsideClient() {
+        if (auto close = Find<int (*)(void*)>("XCloseDisplay"); connection && close) {
+            close(connection);
+        }
+        if (library) {
+            dlclose(library);
+        }
+    }
+};
+
 } // namespace
 
-// The child: a window whose X window it destroys itself, as another program could; every later request
-// on it is refused. It draws, pumps and destroys its window, then ends as a test that passed.
+// The child: a window that another program destroys. The requests on it that follow are refused: with the
+// case "move", a move whose error comes back at once; with "close", its own destruction, whose error comes
+// in only as the display's connection closes at the end of SDL's shutdown (the other program holds the
+// server until then). The child goes on, and ends as a test that passed.
 TEST(DisplayLossChild, DISABLED_RefusedRequests) {
     alarm(60);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("DISPLAY", std::getenv(DisplayVariable), 1);
+    const std::string refusal = "The display refused a request: BadWindow";
+    const bool move = std::string(std::getenv(CrashChild::CaseVariable)) == "move";
     SetLogSink(&RecordLog);
     ASSERT_TRUE(InitWindowing());
-    Platform::Window top;
-    ASSERT_TRUE(top.CreateTopLevel(nullptr, {50, 50, 250, 200}, WindowStyle::Popup | WindowStyle::Visible));
+    Window top;
+    // A hidden window: SDL hides a shown one before it destroys it, and waits for the answers.
+    const uint32_t style = move ? WindowStyle::Popup | WindowStyle::Visible : WindowStyle::Popup;
+    ASSERT_TRUE(top.CreateTopLevel(nullptr, {50, 50, 250, 200}, style));
     PumpPendingMessages();
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    SDL_Window* native = nullptr;
-    for (uint32_t id = 1; id < 64 && !native; ++id) {
-        native = SDL_GetWindowFromID(id);
-    }
-    ASSERT_NE(native, nullptr);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(native, &info));
-    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
-    void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    ASSERT_NE(library, nullptr);
-    auto destroyWindow = reinterpret_cast<int (*)(Display*, ::Window)>(dlsym(library, "XDestroyWindow"));
-    auto sync = reinterpret_cast<int (*)(Display*, int)>(dlsym(library, "XSync"));
-    ASSERT_TRUE(destroyWindow && sync);
-    destroyWindow(info.info.x11.display, info.info.x11.window);
-    sync(info.info.x11.display, 0);
-    for (int i = 0; i < 5; ++i) {
-        top.Invalidate();
+    OutsideClient other;
+    ASSERT_TRUE(other.DestroyAllWindows(std::getenv(DisplayVariable)));
+    std::thread release;
+    if (move) {
+        top.Move({60, 50, 250, 200});
         PumpPendingMessages();
-        top.Move({60 + i, 50, 250, 200});
-        sync(info.info.x11.display, 0);
+        EXPECT_NE(s_logged.find(refusal), std::string::npos) << s_logged;
+    } else {
+        other.Hold(true);
+        release = std::thread([&other] {
+            usleep(300000);
+            other.Hold(false);
+        });
     }
     top.Destroy();
-    PumpPendingMessages();
-    sync(info.info.x11.display, 0);
-    dlclose(library);
-    EXPECT_NE(s_logged.find("The display refused a request: BadWindow"), std::string::npos) << s_logged;
+    ShutdownWindowing();
+    if (release.joinable()) {
+        release.join();
+    }
+    EXPECT_NE(s_logged.find(refusal), std::string::npos) << s_logged;
 }
 
 TEST(DisplayLoss, ARefusedRequestIsLoggedAndTheProgramGoesOn) {
@@ -181,10 +229,13 @@ TEST(DisplayLoss, ARefusedRequestIsLoggedAndTheProgramGoesOn) {
     if (!server.Start()) {
         GTEST_SKIP() << "no X server (Xvfb) to run a program on";
     }
-    CrashChild::Options options;
-    options.gtestFilter = "DisplayLossChild.DISABLED_RefusedRequests";
-    options.environment = {{DisplayVariable, ":" + std::to_string(server.display)}};
-    const CrashChild::Outcome outcome = CrashChild::Run(options);
-    EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal;
-    EXPECT_EQ(outcome.exitCode, 0);
+    for (const char* when : {"move", "close"}) {
+        CrashChild::Options options;
+        options.gtestFilter = "DisplayLossChild.DISABLED_RefusedRequests";
+        options.caseName = when;
+        options.environment = {{DisplayVariable, ":" + std::to_string(server.display)}};
+        const CrashChild::Outcome outcome = CrashChild::Run(options);
+        EXPECT_TRUE(outcome.exited) << when << ": ended by signal " << outcome.signal;
+        EXPECT_EQ(outcome.exitCode, 0) << when;
+    }
 }
