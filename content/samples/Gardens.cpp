@@ -132,7 +132,8 @@ void Backyard(SampleStage& stage) {
     Drift(stage, {"hosta", "astilbe", "ostrich fern", "heuchera"}, Vec3(1344, 0, 1660), 280, 150, 200, 340, 9, 11);
     Drift(stage, {"siberian iris", "cattail", "rush"}, Vec3(1320, 0, 1300), 265, 185, 160, 230, 4, 21, 8);
     Drift(stage, {"daylily", "blue fescue", "lavender"}, Vec3(1320, 0, 1300), 270, 190, 260, 320, 5, 31, 8);
-    TreeAt(stage, "japanese maple", At(1120, 1640));
+    // The maple stands in the bed, clear of the camera path that passes behind it.
+    TreeAt(stage, "japanese maple", At(1180, 1580));
     TreeAt(stage, "rhododendron", At(1560, 1700), 40);
     TreeAt(stage, "azalea", At(1490, 1760), 120);
     TreeAt(stage, "white birch", At(1000, 1820));
@@ -257,6 +258,16 @@ void Hillside(SampleStage& stage) {
     Drift(stage, {"ostrich fern", "maidenhair fern", "hosta", "ligularia"}, Vec3(1344, 0, 1760), 150, 300, 100, 260, 12,
           91, 14);
     Drift(stage, {"siberian iris", "sedge", "rush", "papyrus"}, Vec3(1344, 0, 1230), 275, 195, 190, 350, 7, 101, 8);
+    // Meadow perennials on the east bank, either side of the cross path, and north-east of the pond.
+    Drift(stage, {"black eyed susan", "feather reed grass", "coneflower", "daylily"}, Vec3(1344, 0, 1760), 190, 290,
+          -75, -15, 5, 111, 10);
+    Drift(stage, {"coneflower", "fountain grass", "black eyed susan", "lupine"}, Vec3(1344, 0, 1760), 190, 290, 15, 75,
+          5, 121, 10);
+    Drift(stage, {"fountain grass", "black eyed susan", "shasta daisy"}, Vec3(1344, 0, 1230), 300, 220, 10, 80, 5, 131,
+          10);
+    // Shrubs along the top of the lot, parted where the stream rises.
+    ShrubBorder(stage, {"juniper", "azalea", "rhododendron"}, At(880, 2070), At(1250, 2070), 5, 531);
+    ShrubBorder(stage, {"holly", "juniper", "azalea"}, At(1430, 2070), At(1880, 2070), 6, 541);
     TreeAt(stage, "white pine", At(1000, 2000));
     TreeAt(stage, "sugar maple", At(1700, 2040));
     TreeAt(stage, "fir", At(1820, 1820));
@@ -437,7 +448,7 @@ void Estate(SampleStage& stage) {
     AccessoryAt(stage, "bench2", At(1290, 830), 20);
     AccessoryAt(stage, "arbour1", At(900, 700), 60);
 
-    // Woodland in the west and north, specimen trees in the lawn.
+    // Woodland in the west and north, specimen trees in the lawn, clear of the line the camera path flies.
     const char* woodland[] = {"white pine", "fir", "red oak", "sugar maple", "white birch", "blue spruce"};
     for (int i = 0; i < 28; ++i) {
         const float a = float(i) / 28.0f * Pi * 1.1f + Pi * 0.45f;
@@ -445,7 +456,7 @@ void Estate(SampleStage& stage) {
         TreeAt(stage, woodland[i % 6], At(1344 + std::cos(a) * r, 1344 + std::sin(a) * r * 0.9f),
                Scatter(411u + uint32_t(i)) * 360);
     }
-    for (const Vec3& at : {At(1100, 1100), At(1750, 1500), At(2100, 1100), At(1500, 500), At(600, 1250)}) {
+    for (const Vec3& at : {At(1100, 1100), At(1750, 1500), At(1950, 1150), At(1500, 500), At(700, 1200)}) {
         TreeAt(stage, at.x > 1600 ? "weeping willow" : "magnolia", at);
     }
     TreeAt(stage, "japanese maple", At(1050, 1720));

@@ -202,8 +202,9 @@ void RealtimeTool::Update() {
 
     const float now = Now();
     if (forward == 0.0f && side == 0.0f && climb == 0.0f && FirstActiveTime != 0.0f) {
-        // The camera rests: let the device keep the still scene and redraw only what moves.
-        if (HasCapturedScene(0) && now - LastInputTime > CaptureDelay) {
+        // The camera rests: let the device keep the still scene and redraw only what moves. Not while the
+        // start hint fades: the kept scene would hold it at one alpha, or without it.
+        if (HasCapturedScene(0) && now - LastInputTime > CaptureDelay && !IsHintShowing(now)) {
             if (Settings* settings = GetSettings()) {
                 settings->viewFlags &= ~ViewFlagInteractiveDrag;
             }
@@ -363,6 +364,14 @@ void RealtimeTool::TakeScreenShot() {
         GetWindow().SetCursorPos(MousePos);
     }
     SetMasterVolume(SoundVolume());
+}
+
+bool RealtimeTool::IsHintShowing(float now) const {
+    const Settings* settings = GetSettings();
+    if (!HintPending || (settings != nullptr && settings->walkthroughHelp)) {
+        return false;
+    }
+    return FirstActiveTime == 0.0f || now - FirstActiveTime < HintEnd;
 }
 
 void RealtimeTool::Render(RenderContext* context) {

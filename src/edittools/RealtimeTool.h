@@ -76,6 +76,9 @@ private:
     // above decks, stairs, ponds and the ground, and points the camera along yaw and pitch.
     void Move(const Vec3& v);
     static bool CameraPathPlays();
+    // Whether the start hint is still to be seen at that time: pending, the full help off and its fade
+    // not yet over.
+    bool IsHintShowing(float now) const;
 
     std::vector<Object*> SavedSelection;
     ResourceRef<Texture> HelpImage;

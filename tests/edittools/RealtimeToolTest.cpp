@@ -15,6 +15,7 @@
 #include "objects/ambient/AmbientClasses.h"
 #include "platform/Input.h"
 #include "support/RecordingPrompter.h"
+#include "support/RenderTestSupport.h"
 #include "support/ScratchFolder.h"
 
 #include <cmath>
@@ -266,6 +267,45 @@ TEST_F(RealtimeToolTest, EscapeWhileRecordingAbortsTheMovieAndTheSceneDeletesIts
     EXPECT_FALSE(scene->IsRealtime());
     EXPECT_EQ(prompter.texts.size(), 1u);
     App::Get().SetPrompter(nullptr);
+}
+
+// A device that keeps the still scene when asked, as the hardware device does.
+class CapturingDevice : public TestDevice {
+public:
+    int32_t GetCaptureState() const override { return state; }
+    void CaptureBuffers() override {
+        ++captures;
+        state = 2;
+    }
+    void CancelCapture() override { state = 0; }
+    int32_t state = 0;
+    int captures = 0;
+};
+
+// The kept scene would hold the fading start hint at one alpha (or lose it): the device keeps the still
+// scene only once the hint is over, and at once when the full help shows instead.
+TEST_F(RealtimeToolTest, TheStillSceneIsKeptOnceTheStartHintHasFaded) {
+    CapturingDevice device;
+    ASSERT_TRUE(device.Init(nullptr, nullptr));
+    Settings* settings = App::Get().GetSettings();
+    for (const bool help : {false, true}) {
+        settings->walkthroughHelp = help;
+        device.captures = 0;
+        device.state = 0;
+        RealtimeTool* tool = Start();
+        ASSERT_NE(tool, nullptr);
+        // The first move only notes the point; the second is the first activity.
+        const CursorPoint first{400, 300};
+        const CursorPoint second{401, 300};
+        tool->OnMouseMove(&first);
+        tool->OnMouseMove(&second);
+        Walk(tool, {}, 10);
+        EXPECT_EQ(device.captures, help ? 1 : 0) << "a second at rest, help " << help;
+        Walk(tool, {}, 10);
+        EXPECT_EQ(device.captures, 1) << "two seconds at rest, help " << help;
+        scene->StopRealtime();
+        scene->FlushQueues(true);
+    }
 }
 
 TEST_F(RealtimeToolTest, TheAmbientSoundPlaysOnlyWithVolumeAndASound) {

@@ -4,6 +4,7 @@
 
 #include "core/ClassRegistry.h"
 #include "objects/ambient/Actor.h"
+#include "render/Model.h"
 #include "render/ModelLibrary.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,9 @@ TEST_F(ActorTest, AnswersForItsModelsPlacement) {
     const BoundingBox bounds = actor->GetBounds();
     EXPECT_NEAR(bounds.min.x, 99, 1e-3);
     EXPECT_NEAR(bounds.max.z, 202, 1e-3);
+
+    EXPECT_NE(actor->GetModel()->GetFlags() & ModelFlags::WholeDynamic, 0u)
+        << "drawn every frame, also over the walkthrough's captured still scene";
 
     auto* bare = Make<Actor>();
     ASSERT_NE(bare, nullptr);

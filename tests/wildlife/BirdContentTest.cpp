@@ -1,11 +1,13 @@
 // The shipped birds: each model reads from its own file with every bone bound, every clip reads from its
 // own file and fits every model, and no pose of any clip pulls a vertex far from the bird. A contact
-// sheet of each bird at four times of every clip, drawn by the software device, goes into the scratch
-// folder (birds_<species>.png); with QM_KEEP_SCRATCH set it stays for a look.
+// sheet of each bird at four times of every clip, drawn by the software device and by OpenGL where it
+// runs, goes into the scratch folder (birds_<species>.png, birds_<species>_gl.png); with QM_KEEP_SCRATCH
+// set they stay for a look.
 #include "wildlife/WildlifeFixture.h"
 
 #include "app/DeviceBackEnds.h"
 #include "core/App.h"
+#include "objects/ambient/WildlifeCreator.h"
 #include "platform/Screenshot.h"
 #include "platform/Window.h"
 #include "render/Animation.h"
@@ -14,6 +16,7 @@
 #include "render/Model.h"
 #include "render/ModelLibrary.h"
 #include "render/RenderContext.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,7 @@ protected:
     static std::string ModelPath(int32_t species) {
         return std::string(Bird::Folder) + Bird::SpeciesNames[species] + ".qvm";
     }
+    bool DrawContactSheets(bool hardware);
     static std::string ClipPath(int32_t slot) { return std::string(Bird::Folder) + Bird::ClipFiles[slot]; }
     // The model posed by the clip at the time (seconds into it).
     void Pose(AnimationPlayer& player, Animation* clip, float time) {
@@ -83,26 +87,35 @@ TEST_F(BirdContentTest, EveryBirdReadsItsOwnModelAndEveryClipFitsIt) {
     EXPECT_EQ(CountLogLines("is not compatible"), misfits);
 }
 
-TEST_F(BirdContentTest, AContactSheetOfEveryBirdAtFourTimesOfEveryClip) {
+// The sheet drawn by one device back end; false when that device cannot be made here.
+bool BirdContentTest::DrawContactSheets(bool hardware) {
     DataTextureReader dataReader;
     SetTextureFileReader(&dataReader);
     device.reset();
-    if (!Platform::InitWindowing()) {
-        GTEST_SKIP() << "no windows here";
-    }
     Platform::Window window;
-    ASSERT_TRUE(window.CreateTopLevel(nullptr, {0, 0, 200, 150}, Platform::WindowStyle::Popup));
+    if (!Platform::InitWindowing() || !window.CreateTopLevel(nullptr, {0, 0, 200, 150}, Platform::WindowStyle::Popup)) {
+        SetTextureFileReader(&reader);
+        return false;
+    }
     constexpr int32_t TileW = 200;
     constexpr int32_t TileH = 150;
     // The models load after the device is made, so that their buffers are the device's.
     Model* shown = nullptr;
     DeviceHooks hooks;
     hooks.drawOffscreen = [&](RenderContext& context, Model*) { shown->Draw(context); };
-    std::unique_ptr<Device> soft = GetDeviceBackEnds().software(hooks);
-    ASSERT_TRUE(soft->Init(&window, nullptr));
+    std::unique_ptr<Device> soft = hardware ? GetDeviceBackEnds().hardware(hooks) : GetDeviceBackEnds().software(hooks);
+    if (!soft->Init(&window, nullptr)) {
+        soft.reset();
+        window.Destroy();
+        SetTextureFileReader(&reader);
+        return false;
+    }
     for (int32_t species = 0; species < 3; ++species) {
         ResourceRef<Model> model(GetModelInstance(ModelPath(species), ""));
-        ASSERT_TRUE(model);
+        EXPECT_TRUE(model);
+        if (!model) {
+            break;
+        }
         shown = model.Get();
         // Seen from the side and a little in front, facing left.
         model->GetRoot().SetMatrix(Matrix::RotationY(3.14159265f * 0.5f));
@@ -115,7 +128,10 @@ TEST_F(BirdContentTest, AContactSheetOfEveryBirdAtFourTimesOfEveryClip) {
             for (int32_t column = 0; column < 4; ++column) {
                 Pose(player, clip, clip->GetLength() * float(column) / 4.0f);
                 const Platform::Image tile = soft->RenderToBitmap(look, nullptr, TileW, TileH, 0xFFD8E4ECu);
-                ASSERT_EQ(tile.width, TileW);
+                if (tile.width != TileW || tile.height != TileH) {
+                    ADD_FAILURE() << "no picture from the device";
+                    continue;
+                }
                 int32_t drawn = 0;
                 for (int32_t y = 0; y < TileH; ++y) {
                     for (int32_t x = 0; x < TileW; ++x) {
@@ -127,8 +143,78 @@ TEST_F(BirdContentTest, AContactSheetOfEveryBirdAtFourTimesOfEveryClip) {
                 EXPECT_GT(drawn, 800) << ClipPath(slot) << " " << column << ": the bird shows";
             }
         }
-        Platform::WritePng(Platform::Bitmap(sheet), scratch + "/birds_" + Bird::SpeciesNames[species] + ".png");
+        Platform::WritePng(Platform::Bitmap(sheet),
+                           scratch + "/birds_" + Bird::SpeciesNames[species] + (hardware ? "_gl" : "") + ".png");
     }
+    soft.reset();
+    window.Destroy();
+    SetTextureFileReader(&reader);
+    return true;
+}
+
+TEST_F(BirdContentTest, AContactSheetOfEveryBirdAtFourTimesOfEveryClip) {
+    EXPECT_TRUE(DrawContactSheets(false)) << "the software device draws everywhere";
+    if (!DrawContactSheets(true)) {
+        GTEST_SKIP() << "no OpenGL here: the software device's sheets only";
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BirdContentTest, TheTestGardensWaterfallGivesPerchesAndBirdsLandOnThem) {
+    // The look at the end is drawn by the software device, which must exist before the garden loads.
+    DataTextureReader dataReader;
+    SetTextureFileReader(&dataReader);
+    device.reset();
+    if (!Platform::InitWindowing()) {
+        GTEST_SKIP() << "no windows here";
+    }
+    Platform::Window window;
+    ASSERT_TRUE(window.CreateTopLevel(nullptr, {0, 0, 640, 480}, Platform::WindowStyle::Popup));
+    DeviceHooks hooks;
+    hooks.drawOffscreen = [&](RenderContext& context, Model*) { scene->Render(&context); };
+    std::unique_ptr<Device> soft = GetDeviceBackEnds().software(hooks);
+    ASSERT_TRUE(soft->Init(&window, nullptr));
+
+    ASSERT_TRUE(scene->Open(FixturePath("../water/fixtures/water-garden.qmd"))) << Log();
+    Settle();
+    ASSERT_TRUE(StartWalkthrough());
+    const PerchList* perches = scene->GetPerchList();
+    ASSERT_NE(perches, nullptr);
+    ASSERT_GE(perches->GetPerches().size(), 2u) << "the waterfall's two bird parts";
+    SetEye(Vec3(1344, 60, 1000));
+    WildlifeCreator(*scene, 3).Create(2);
+    Frame();
+    std::vector<Bird*> birds;
+    for (Object* object : scene->GetObjectList().GetObjects()) {
+        if (object->IsKindOf(ClassIds::Bird)) {
+            birds.push_back(static_cast<Bird*>(object));
+        }
+    }
+    ASSERT_EQ(birds.size(), 2u);
+    ASSERT_TRUE(RunUntil(
+        [&] { return birds[0]->GetState() == BirdState::Perched && birds[1]->GetState() == BirdState::Perched; },
+        30.0f));
+
+    // Seen from above the pond, both birds sit on the rocks.
+    const Vec3 middle = (birds[0]->GetPositionNow() + birds[1]->GetPositionNow()) * 0.5f;
+    Transform look;
+    look.SetLookAt(middle + Vec3(40, 70, -170), middle, Vec3(0, 1, 0));
+    const Platform::Image with = soft->RenderToBitmap(look, nullptr, 640, 480, 0xFF000000u);
+    for (Bird* bird : birds) {
+        bird->SetModel(nullptr);
+    }
+    const Platform::Image without = soft->RenderToBitmap(look, nullptr, 640, 480, 0xFF000000u);
+    ASSERT_EQ(with.width, 640);
+    int32_t changed = 0;
+    for (size_t i = 0; i < with.pixels.size(); ++i) {
+        changed += with.pixels[i] != without.pixels[i] ? 1 : 0;
+    }
+    EXPECT_GT(changed, 150) << "the birds show";
+    Platform::WritePng(Platform::Bitmap(with), scratch + "/birds_on_the_waterfall.png");
+    scene->StopRealtime();
     soft.reset();
     window.Destroy();
     SetTextureFileReader(&reader);

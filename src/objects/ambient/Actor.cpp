@@ -27,6 +27,9 @@ void Actor::SetModel(Model* instance) {
     animationPlayer.reset();
     model = instance;
     if (instance != nullptr) {
+        // An animal moves every frame: it is never part of the walkthrough's captured still scene, which
+        // would leave it out of every frame drawn over the capture.
+        instance->SetDynamic(true, true);
         animationPlayer = std::make_unique<AnimationPlayer>(instance);
     }
 }

@@ -38,9 +38,12 @@ template <class Body> auto WildlifeCreator::WithOwnDraws(Body body) {
 
 void WildlifeCreator::Create(int32_t wildlifeAmt) {
     const WildlifeAmounts amounts = AmountsFor(wildlifeAmt);
-    CreateBirds(amounts.birds);
-    CreateButterflies(amounts.butterflies);
-    CreateFish(wildlifeAmt);
+    const int32_t birds = CreateBirds(amounts.birds);
+    const int32_t butterflies = CreateButterflies(amounts.butterflies);
+    const int32_t fish = CreateFish(wildlifeAmt);
+    const PerchList* perches = scene.GetPerchList();
+    App::Get().Log("Wildlife: %d birds for %d perches, %d butterflies, %d fish", int(birds),
+                   perches != nullptr ? int(perches->GetPerches().size()) : 0, int(butterflies), int(fish));
 }
 
 int32_t WildlifeCreator::CreateButterflies(int32_t count) {
