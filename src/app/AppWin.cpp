@@ -510,19 +510,21 @@ bool AppWin::ShowRealtimeSettings() {
     if (viewport != nullptr && viewport->GetDevice() != nullptr) {
         modes = viewport->GetDevice()->GetFullscreenModes();
     }
-    std::vector<Object*> cameras;
+    std::vector<RealtimeCamera*> cameras;
+    std::vector<std::string> names;
     for (Object* object : scene->GetObjectList().GetObjects()) {
-        if (dynamic_cast<RealtimeCamera*>(object) != nullptr) {
-            cameras.push_back(object);
+        if (auto* camera = dynamic_cast<RealtimeCamera*>(object)) {
+            cameras.push_back(camera);
+            names.push_back(camera->GetName());
         }
     }
-    RealtimeSettings dialog(this, modes, cameras);
+    RealtimeSettings dialog(this, modes, names);
     if (dialog.RunModal() != Platform::DialogResult::Ok) {
         return false;
     }
     // The chosen camera's path plays; every other one stands still.
     for (size_t position = 0; position < cameras.size(); ++position) {
-        static_cast<RealtimeCamera*>(cameras[position])->SetPlaying(int(position) == dialog.GetCameraIndex());
+        cameras[position]->SetPlaying(int(position) == dialog.GetCameraIndex());
     }
     return true;
 }

@@ -6,13 +6,14 @@
 #include "core/StringTable.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/Widget.h"
+#include "ui/MovieDlg.h"
 #include "ui/SkinCheckbox.h"
 
 #include <algorithm>
 #include <cstdio>
 
 RealtimeSettings::RealtimeSettings(Platform::Window* owner, std::vector<ScreenSize> deviceModes,
-                                   std::vector<Object*> gardenCameras)
+                                   std::vector<std::string> gardenCameras)
     : SkinDialog(TemplateId, HelpTopic), parent(owner), modes(std::move(deviceModes)),
       cameras(std::move(gardenCameras)) {}
 
@@ -58,10 +59,9 @@ bool RealtimeSettings::OnInitDialog() {
     PlaceSlider(resolutionSlider, ResolutionId, int(modes.size()) - 1);
     PlaceSlider(shadowSlider, ShadowId, ShadowLevels - 1);
     if (auto* list = dynamic_cast<Platform::ComboBox*>(GetItem(CameraListId))) {
+        // The cameras by their names, as the movie dialog lists them.
         for (size_t i = 0; i < cameras.size(); ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "Camera %zu", i + 1);
-            list->AddString(name);
+            list->AddString(MovieDlg::CameraLabel(cameras[i], i));
         }
     }
     if (cameras.empty()) {

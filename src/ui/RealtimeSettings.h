@@ -10,13 +10,11 @@
 #include <string>
 #include <vector>
 
-class Object;
-
 class RealtimeSettings : public SkinDialog {
 public:
-    // The display modes are those the device offers; the cameras the garden's realtime cameras, in
-    // scene order.
-    RealtimeSettings(Platform::Window* parent, std::vector<ScreenSize> modes, std::vector<Object*> cameras);
+    // The display modes are those the device offers; the cameras the names of the garden's realtime
+    // cameras, in scene order (empty for a camera without a name).
+    RealtimeSettings(Platform::Window* parent, std::vector<ScreenSize> modes, std::vector<std::string> cameraNames);
     ~RealtimeSettings() override;
 
     int RunModal() { return SkinDialog::RunModal(parent); }
@@ -55,7 +53,7 @@ private:
 
     Platform::Window* parent;
     std::vector<ScreenSize> modes;
-    std::vector<Object*> cameras;
+    std::vector<std::string> cameras; // the names, empty for a camera without one
     int cameraControl = 0;
     int cameraIndex = -1;
     bool inverted = false;

@@ -176,6 +176,24 @@ TEST_F(SettingsDialogsTest, TheWalkthroughSettingsChooseTheirCameraAndMode) {
     EXPECT_EQ(0, RealtimeSettings::ChooseModeIndex(modes, 1280, 1024));
 }
 
+// The walkthrough's cameras are listed by their names; one without a name by its place.
+TEST_F(SettingsDialogsTest, TheWalkthroughSettingsListTheCamerasByName) {
+    Settings& settings = *App::Get().GetSettings();
+    settings.rtCameraEnabled = true;
+    std::vector<std::string> names;
+    AnswerDialogs([&](Platform::Dialog& shown) {
+        if (auto* list = dynamic_cast<Platform::ComboBox*>(shown.GetItem(RealtimeSettings::CameraListId))) {
+            for (int i = 0; i < list->GetCount(); ++i) {
+                names.push_back(list->GetString(i));
+            }
+        }
+        Click(shown, Platform::DialogResult::Cancel);
+    });
+    RealtimeSettings dialog(&main, {{640, 480}}, {"Round the pond", ""});
+    dialog.RunModal();
+    EXPECT_EQ((std::vector<std::string>{"Round the pond", "Camera 2"}), names);
+}
+
 TEST_F(SettingsDialogsTest, WithoutCamerasTheWalkthroughIsManual) {
     Settings& settings = *App::Get().GetSettings();
     settings.rtCameraEnabled = true;
