@@ -456,7 +456,7 @@ void Estate(SampleStage& stage) {
         TreeAt(stage, woodland[i % 6], At(1344 + std::cos(a) * r, 1344 + std::sin(a) * r * 0.9f),
                Scatter(411u + uint32_t(i)) * 360);
     }
-    for (const Vec3& at : {At(1100, 1100), At(1750, 1500), At(1950, 1150), At(1500, 500), At(700, 1200)}) {
+    for (const Vec3& at : {At(1100, 1100), At(1900, 1400), At(1950, 1150), At(1500, 500), At(700, 1200)}) {
         TreeAt(stage, at.x > 1600 ? "weeping willow" : "magnolia", at);
     }
     TreeAt(stage, "japanese maple", At(1050, 1720));
