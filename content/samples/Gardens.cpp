@@ -132,12 +132,12 @@ void Backyard(SampleStage& stage) {
     Drift(stage, {"hosta", "astilbe", "ostrich fern", "heuchera"}, Vec3(1344, 0, 1660), 280, 150, 200, 340, 9, 11);
     Drift(stage, {"siberian iris", "cattail", "rush"}, Vec3(1320, 0, 1300), 265, 185, 160, 230, 4, 21, 8);
     Drift(stage, {"daylily", "blue fescue", "lavender"}, Vec3(1320, 0, 1300), 270, 190, 260, 320, 5, 31, 8);
-    // The maple stands in the bed, clear of the camera path that passes behind it.
+    // The maple and the dogwood stand clear of the line the camera path flies round the pond.
     TreeAt(stage, "japanese maple", At(1180, 1580));
     TreeAt(stage, "rhododendron", At(1560, 1700), 40);
     TreeAt(stage, "azalea", At(1490, 1760), 120);
     TreeAt(stage, "white birch", At(1000, 1820));
-    TreeAt(stage, "dogwood", At(1750, 1560));
+    TreeAt(stage, "dogwood", At(1640, 1480));
     RockAt(stage, 3, At(1470, 1640), "data\\rock\\rock35.jpg", 30);
     RockAt(stage, 7, At(1220, 1610), "data\\rock\\rock35.jpg", 200);
     // The yard's fence and the shrub border inside it.
@@ -456,7 +456,7 @@ void Estate(SampleStage& stage) {
         TreeAt(stage, woodland[i % 6], At(1344 + std::cos(a) * r, 1344 + std::sin(a) * r * 0.9f),
                Scatter(411u + uint32_t(i)) * 360);
     }
-    for (const Vec3& at : {At(1100, 1100), At(1750, 1500), At(1950, 1150), At(1500, 500), At(700, 1200)}) {
+    for (const Vec3& at : {At(1100, 1100), At(1900, 1400), At(1950, 1150), At(1500, 500), At(700, 1200)}) {
         TreeAt(stage, at.x > 1600 ? "weeping willow" : "magnolia", at);
     }
     TreeAt(stage, "japanese maple", At(1050, 1720));

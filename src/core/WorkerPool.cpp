@@ -1,11 +1,12 @@
-// The worker pool: threads that sleep until a run starts, take items one at a time under the pool's lock,
-// and report back when the run has no items left.
+// The worker pool: threads that sleep until a run starts and take items one at a time under the pool's
+// lock; the run is over when its last item has returned.
 #include "core/WorkerPool.h"
 
 #include "platform/System.h"
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -56,37 +57,76 @@ void WorkerPool::RunItems(int32_t count, ItemFunction itemFunction, void* itemCo
     if (count <= 0) {
         return;
     }
-    bool alone = workers.empty() || count == 1 || t_inItem;
-    if (!alone) {
-        std::lock_guard<std::mutex> lock(mutex);
-        alone = running;
-        if (!alone) {
-            running = true;
-            function = itemFunction;
-            context = itemContext;
-            itemCount = count;
-            nextItem = 0;
-            busy = int32_t(workers.size());
-            ++generation;
-        }
-    }
-    if (alone) {
-        const bool outer = t_inItem;
-        t_inItem = true;
-        for (int32_t item = 0; item < count; ++item) {
-            itemFunction(itemContext, item);
-        }
-        t_inItem = outer;
+    if (count == 1 || !BeginRun(count, itemFunction, itemContext, false)) {
+        RunAlone(count, itemFunction, itemContext);
         return;
     }
-    wake.notify_all();
+    EndRun(waitFunction, waitContext, intervalMs);
+}
+
+bool WorkerPool::LaunchItems(int32_t count, ItemFunction itemFunction, void* itemContext) {
+    if (count <= 0) {
+        return false;
+    }
+    if (!BeginRun(count, itemFunction, itemContext, true)) {
+        RunAlone(count, itemFunction, itemContext);
+        return false;
+    }
+    return true;
+}
+
+bool WorkerPool::LaunchDone() {
+    // Asked often while the workers take items under the lock: a busy lock means they are not done, and
+    // the asking thread does not sleep on it.
+    std::unique_lock<std::mutex> lock(mutex, std::try_to_lock);
+    return lock.owns_lock() && itemsDone == itemCount;
+}
+
+void WorkerPool::Join() { EndRun(nullptr, nullptr, 0); }
+
+bool WorkerPool::BeginRun(int32_t count, ItemFunction itemFunction, void* itemContext, bool relayWake) {
+    if (workers.empty() || t_inItem) {
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (running) {
+            return false;
+        }
+        running = true;
+        function = itemFunction;
+        context = itemContext;
+        itemCount = count;
+        nextItem = 0;
+        itemsDone = 0;
+        ++generation;
+        relay = relayWake;
+    }
+    if (relayWake) {
+        wake.notify_one();
+    } else {
+        wake.notify_all();
+    }
+    return true;
+}
+
+void WorkerPool::RunAlone(int32_t count, ItemFunction itemFunction, void* itemContext) {
+    const bool outer = t_inItem;
+    t_inItem = true;
+    for (int32_t item = 0; item < count; ++item) {
+        itemFunction(itemContext, item);
+    }
+    t_inItem = outer;
+}
+
+void WorkerPool::EndRun(WaitFunction waitFunction, void* waitContext, uint32_t intervalMs) {
     TakeItems();
     std::unique_lock<std::mutex> lock(mutex);
     if (waitFunction == nullptr) {
-        done.wait(lock, [this] { return busy == 0; });
+        done.wait(lock, [this] { return itemsDone == itemCount; });
     } else {
         const auto interval = std::chrono::milliseconds(std::max<uint32_t>(intervalMs, 1));
-        while (!done.wait_for(lock, interval, [this] { return busy == 0; })) {
+        while (!done.wait_for(lock, interval, [this] { return itemsDone == itemCount; })) {
             // The waiting is done without the lock, so that the workers can finish meanwhile.
             lock.unlock();
             waitFunction(waitContext);
@@ -102,14 +142,22 @@ void WorkerPool::TakeItems() {
     t_inItem = true;
     for (;;) {
         int32_t item = 0;
+        ItemFunction itemFunction = nullptr;
+        void* itemContext = nullptr;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            if (nextItem >= itemCount) {
+            if (!running || nextItem >= itemCount) {
                 break;
             }
             item = nextItem++;
+            itemFunction = function;
+            itemContext = context;
         }
-        function(context, item);
+        itemFunction(itemContext, item);
+        std::lock_guard<std::mutex> lock(mutex);
+        if (++itemsDone == itemCount) {
+            done.notify_all();
+        }
     }
     t_inItem = false;
 }
@@ -123,13 +171,10 @@ void WorkerPool::WorkerLoop(uint64_t seen) {
                 return;
             }
             seen = generation;
-        }
-        TakeItems();
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (--busy == 0) {
-                done.notify_one();
+            if (std::exchange(relay, false)) {
+                wake.notify_all();
             }
         }
+        TakeItems();
     }
 }

@@ -53,26 +53,53 @@ public:
             intervalMs);
     }
 
+    // Starts a run of work(i) for i from 0 to count - 1 on the pool's other threads and returns at once,
+    // so that the caller can do something else meanwhile. True when the workers took it: work must then
+    // stay alive until the caller's Join, and no other run starts before that. False when they cannot
+    // (a pool of one thread, a launch from inside an item or while another run is going on): the items
+    // ran on the caller's thread, in order, before Launch returned.
+    template <typename Work> bool Launch(int32_t count, Work& work) {
+        return LaunchItems(
+            count, [](void* workContext, int32_t item) { (*static_cast<Work*>(workContext))(item); }, &work);
+    }
+    // For the thread whose Launch gave true, until it joins: true when every item of the run is done, so
+    // that Join would not wait.
+    bool LaunchDone();
+    // For the thread whose Launch gave true: takes the items of the run that no thread has taken yet and
+    // returns when every item is done. The run is over then.
+    void Join();
+
 private:
     using ItemFunction = void (*)(void* context, int32_t item);
     using WaitFunction = void (*)(void* context);
 
     void RunItems(int32_t count, ItemFunction function, void* context, WaitFunction waitFunction, void* waitContext,
                   uint32_t intervalMs);
+    bool LaunchItems(int32_t count, ItemFunction function, void* context);
+    // Hands the run to the workers and wakes them; false when they cannot take it (the items must then run
+    // on the caller's thread).
+    // A launch wakes one worker, which wakes the others: the launching thread goes back to its own work
+    // after one wake-up instead of one for every worker.
+    bool BeginRun(int32_t count, ItemFunction function, void* context, bool relayWake);
+    // Runs every item on the caller's thread, in order.
+    static void RunAlone(int32_t count, ItemFunction function, void* context);
+    // Takes items of the current run with the workers and waits for them; the run is over after it.
+    void EndRun(WaitFunction waitFunction, void* waitContext, uint32_t intervalMs);
     void Start(int32_t count);
     void Stop();
     void WorkerLoop(uint64_t seen);
-    // Takes items of the current run until none are left.
+    // Takes items of the current run until none are left (the run's function is read with each item, under
+    // the lock: a worker that wakes late may find the next run going on).
     void TakeItems();
 
     std::vector<std::thread> workers;
     std::mutex mutex;
     std::condition_variable wake; // a run started, or the pool stops
-    std::condition_variable done; // a worker finished its part of the run
+    std::condition_variable done; // the current run's last item returned
     uint64_t generation = 0;      // counts runs; a worker takes part once in each
-    int32_t busy = 0;             // workers still in the current run
     bool stopping = false;
     bool running = false; // a run is going on
+    bool relay = false;   // the first worker to wake wakes the others
 
     // The current run. The next item is taken under the mutex: runs have a few dozen items at most per
     // frame, and each is worth far more than the lock.
@@ -80,4 +107,7 @@ private:
     void* context = nullptr;
     int32_t itemCount = 0;
     int32_t nextItem = 0;
+    // Items that have returned. A run is over when all have, whether or not every worker woke for it: a
+    // worker the system is slow to wake does not hold the run up.
+    int32_t itemsDone = 0;
 };

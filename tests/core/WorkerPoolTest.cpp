@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -30,7 +31,96 @@ TEST_P(WorkerPoolThreads, EveryItemRunsOnceInManyShortRuns) {
     }
 }
 
+// Launched runs, the way the software device draws one part of a frame while it records the next: the
+// caller keeps working, polls, joins, and launches again, with runs of other threads going on beside.
+TEST_P(WorkerPoolThreads, LaunchedRunsDoEveryItemOnceWhileTheCallerWorks) {
+    WorkerPool pool(GetParam());
+    std::vector<int32_t> lists[2];
+    std::vector<std::atomic<int32_t>> besideCounts(40);
+    std::atomic<bool> stop{false};
+    // Another thread's runs take the pool now and then: a launch beside one runs on the caller.
+    std::thread beside([&] {
+        while (!stop.load()) {
+            pool.Run(40, [&](int32_t item) { besideCounts[size_t(item)].fetch_add(1); });
+        }
+    });
+    int32_t launchedOnWorkers = 0;
+    bool joined = true;
+    std::vector<int32_t>* drawing = nullptr;
+    std::function<void(int32_t)> launched;
+    for (int32_t run = 0; run < 3000; ++run) {
+        std::vector<int32_t>& list = lists[run % 2];
+        const int32_t items = 1 + run % 37;
+        list.assign(size_t(items), 0);
+        // The caller's own work meanwhile, on the other list only.
+        volatile int32_t busyWork = 0;
+        for (int32_t i = 0; i < run % 50; ++i) {
+            busyWork = busyWork + i;
+        }
+        if (!joined) {
+            if (run % 3 != 0) {
+                while (!pool.LaunchDone()) {
+                    std::this_thread::yield();
+                }
+            }
+            pool.Join();
+            joined = true;
+        }
+        if (drawing != nullptr) {
+            for (size_t item = 0; item < drawing->size(); ++item) {
+                ASSERT_EQ((*drawing)[item], 1) << "run " << run << " item " << item;
+            }
+        }
+        // Replaced only once the run before is joined.
+        launched = [&list](int32_t item) { list[size_t(item)] += 1; };
+        const bool onWorkers = pool.Launch(items, launched);
+        launchedOnWorkers += onWorkers ? 1 : 0;
+        joined = !onWorkers;
+        drawing = &list;
+        if (!onWorkers) {
+            for (int32_t item = 0; item < items; ++item) {
+                ASSERT_EQ(list[size_t(item)], 1) << "run " << run << " ran on the caller";
+            }
+        }
+    }
+    if (!joined) {
+        pool.Join();
+    }
+    for (int32_t value : *drawing) {
+        EXPECT_EQ(value, 1);
+    }
+    stop = true;
+    beside.join();
+    if (pool.GetThreadCount() == 1) {
+        EXPECT_EQ(launchedOnWorkers, 0);
+    } else {
+        EXPECT_GT(launchedOnWorkers, 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Counts, WorkerPoolThreads, ::testing::Values(1, 2, 3, 0));
+
+TEST(WorkerPool, ALaunchedRunGoesOnWhileTheCallerWaitsForIt) {
+    WorkerPool pool(3);
+    // The item waits for the caller: a launch that ran its items before returning would time out.
+    std::atomic<bool> callerWent{false};
+    std::atomic<bool> met{true};
+    auto work = [&](int32_t) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!callerWent.load()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                met = false;
+                return;
+            }
+            std::this_thread::yield();
+        }
+    };
+    ASSERT_TRUE(pool.Launch(1, work));
+    callerWent = true;
+    pool.Join();
+    EXPECT_TRUE(met.load());
+    EXPECT_TRUE(pool.LaunchDone());
+}
 
 TEST(WorkerPool, ARunSpreadsOverSeveralThreads) {
     WorkerPool pool(4);

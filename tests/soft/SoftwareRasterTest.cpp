@@ -727,6 +727,7 @@ namespace {
 void DrawRandomScene(SoftTarget& target, unsigned seed) {
     std::mt19937 random(seed);
     auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+    target.state.stage0.levelCount = 0;
     for (int level = 0, size = 32; size >= 1; ++level, size >>= 1) {
         target.AddBaseLevel(size, size, [&](int x, int y) {
             const std::uint32_t h =
@@ -761,6 +762,34 @@ void DrawRandomScene(SoftTarget& target, unsigned seed) {
             SetColour(from, uniform(0, 255), uniform(0, 255), uniform(0, 255), 255);
             target.raster.DrawLine(&from, &to);
         }
+        // Batches of small stored triangles, as the terrain's strips come, some naming vertices of the
+        // batch before: enough of them that the pool draws earlier parts while later ones are recorded.
+        constexpr int Batch = 40;
+        std::uint32_t first = 0;
+        ClipVertex* stored = target.raster.ReserveVertices(Batch + 2, first);
+        for (int k = 0; k < Batch + 2; ++k) {
+            stored[k] =
+                Projected(uniform(0.0f, float(target.Width())), uniform(0.0f, float(target.Height())),
+                          uniform(0.0f, 1.0f), uniform(0.05f, 1.0f), uniform(-4.0f, 4.0f), uniform(-4.0f, 4.0f));
+            SetColour(stored[k], uniform(0, 255), uniform(0, 255), uniform(0, 255), uniform(0, 255));
+            if (k >= 2) {
+                const ClipVertex& base = stored[k - 2];
+                stored[k].x = std::clamp(base.x + uniform(-5.0f, 5.0f), 0.0f, float(target.Width()));
+                stored[k].y = std::clamp(base.y + uniform(-5.0f, 5.0f), 0.0f, float(target.Height()));
+            }
+        }
+        std::uint16_t strip[Batch][3];
+        for (int k = 0; k < Batch; ++k) {
+            const bool even = k % 2 == 0;
+            strip[k][0] = std::uint16_t(k);
+            strip[k][1] = std::uint16_t(even ? k + 1 : k + 2);
+            strip[k][2] = std::uint16_t(even ? k + 2 : k + 1);
+        }
+        target.raster.SelectFiller(static_cast<int>(i % 2 == 0 ? SoftRow::ModelVlit : SoftRow::Model));
+        target.raster.DrawStoredTriangles(stored, first, strip, Batch);
+        if (i % 7 == 3 && i > 0) {
+            target.raster.DrawStoredTriangle(first - 1, first, first + 1);
+        }
     }
 }
 
@@ -777,6 +806,17 @@ TEST_P(BandThreads, DrawTheSamePixelsAsOneThread) {
     }
     EXPECT_EQ(colour[0], colour[1]);
     EXPECT_EQ(depth[0], depth[1]);
+
+    // The pool draws parts of the frame while the rest is recorded, at whatever moments it finishes:
+    // frame after frame the pixels stay those of one thread.
+    PoolThreads threads(GetParam());
+    SoftTarget target(173, 131);
+    for (int frame = 0; frame < 6; ++frame) {
+        target.Clear();
+        DrawRandomScene(target, 77);
+        ASSERT_EQ(target.Pixels(), colour[0]) << "frame " << frame;
+        ASSERT_EQ(target.depth, depth[0]) << "frame " << frame;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadCounts, BandThreads, testing::Values(2, 3, 0), ThreadCountName);

@@ -93,6 +93,8 @@ public:
     // Gives back the last count vertices of the latest reservation, when nothing refers to them.
     void Release(int count) { used -= std::min(used, std::uint32_t(std::max(count, 0))); }
     const ClipVertex& At(std::uint32_t index) const { return blocks[index >> BlockShift][index & (BlockSize - 1)]; }
+    // The blocks' addresses, block by block.
+    void CopyAddresses(std::vector<const ClipVertex*>& to) const;
     // Forgets the vertices; the blocks stay for the next frame.
     void Clear();
 

@@ -135,6 +135,9 @@ DeviceResult SoftwareDevice::SetUpPresentation() {
     const Platform::Rect client = target->GetClientRect();
     const int32_t width = std::max(1, client.Width());
     const int32_t height = std::max(1, client.Height());
+    // The pool may still be drawing recorded work into the buffer that is resized.
+    raster.Discard();
+    handOver = {};
     backBuffer.Resize(width, height, 0xFF000000u);
     SetViewportSize(width, height);
     captureState = 0;

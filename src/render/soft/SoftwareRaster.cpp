@@ -23,6 +23,13 @@ constexpr int MinBandRows = 4;
 // every this many, while their vertices are still in the cache.
 constexpr std::size_t OneBandFlush = 2048;
 
+// With several bands the pool draws what was recorded so far while the rest of the frame is recorded, once
+// a part's worth of triangles and lines has come: this share of the previous frame's work, and at least the
+// least part. A run costs its wake-ups, more than a small frame's recording takes, so a small frame is
+// drawn in one run at its end.
+constexpr std::size_t PartsPerFrame = 8;
+constexpr std::size_t LeastPart = 2048;
+
 // A bin entry: the kind of work in the top two bits, its index in the rest.
 constexpr std::uint32_t LineEntry = 0x80000000u;
 constexpr std::uint32_t QuadEntry = 0x40000000u;
@@ -100,65 +107,66 @@ ClipVertex* VertexBlocks::Reserve(int count, std::uint32_t& first) {
     return at;
 }
 
+void VertexBlocks::CopyAddresses(std::vector<const ClipVertex*>& to) const {
+    to.resize(blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        to[i] = blocks[i].get();
+    }
+}
+
 void VertexBlocks::Clear() {
     block = 0;
     used = 0;
 }
 
-struct SoftwareRaster::Recording {
-    VertexBlocks vertices;
+// Work recorded since the previous pool run, sorted into the bands: what one run draws. The pool's
+// threads read one list while the recording thread appends to the other, so each has cache lines of its
+// own: a line shared between them would go back and forth with every triangle recorded.
+struct alignas(64) WorkList {
     std::vector<TriangleRecord> triangles;
     std::vector<TriangleRecord> quads; // the first three corners
     std::vector<LineRecord> lines;
     std::vector<DrawSetup> setups;
-    bool setupChanged = true;
-
-    // The bands, chosen when the first work of a frame is recorded.
-    int bandRows = 0; // 0 while nothing is recorded
-    int bandCount = 0;
-    int targetWidth = 0; // the size of the target the work was recorded for
-    int targetHeight = 0;
     std::vector<std::vector<std::uint32_t>> bins;
-    std::vector<std::uint16_t> bandOfRow;
-    FrameStart start;
+    SoftwareRaster::FrameStart start;
 
-    // Chooses the bands for a target of that many rows when the first work of a frame comes.
-    void StartBands(int width, int height) {
-        if (bandRows != 0) {
-            return;
+    // Set just before the list is drawn: where the bands draw, and the vertex blocks' addresses then (the
+    // recording thread may add blocks while the list is drawn).
+    BandTarget whole;
+    int bandRows = 0;
+    std::vector<const ClipVertex*> blocks;
+
+    // Draws the band's part of the list, then hands its rows to bandDrawn if there is one.
+    void DrawBand(int band, const SoftwareRaster::BandDrawn* bandDrawn) const {
+        const ClipVertex* const* const table = blocks.data();
+        auto Vertex = [table](std::uint32_t index) -> const ClipVertex& {
+            return table[index >> VertexBlocks::BlockShift][index & (VertexBlocks::BlockSize - 1)];
+        };
+        BandTarget target = whole;
+        target.top = band * bandRows;
+        target.bottom = std::min(target.top + bandRows, whole.height);
+        StartRows(target, start);
+        for (std::uint32_t entry : bins[size_t(band)]) {
+            if ((entry & LineEntry) != 0) {
+                DrawLineInBand(target, lines[entry & EntryIndex]);
+                continue;
+            }
+            if ((entry & QuadEntry) != 0) {
+                const TriangleRecord& quad = quads[entry & EntryIndex];
+                DrawQuadInBand(target, setups[quad.setup], Vertex(quad.vertices[0]), Vertex(quad.vertices[1]),
+                               Vertex(quad.vertices[2]));
+                continue;
+            }
+            const TriangleRecord& triangle = triangles[entry];
+            DrawTriangleInBand(target, setups[triangle.setup], Vertex(triangle.vertices[0]),
+                               Vertex(triangle.vertices[1]), Vertex(triangle.vertices[2]));
         }
-        const int threads = WorkerPool::Get().GetThreadCount();
-        const int bands = std::max(1, threads > 1 ? std::min(threads * BandsPerThread, height / MinBandRows) : 1);
-        bandRows = (height + bands - 1) / bands;
-        bandCount = (height + bandRows - 1) / bandRows;
-        if (bins.size() < size_t(bandCount)) {
-            bins.resize(size_t(bandCount));
+        if (bandDrawn != nullptr) {
+            (*bandDrawn)(target.top, target.bottom);
         }
-        bandOfRow.resize(size_t(height));
-        for (int row = 0; row < height; ++row) {
-            bandOfRow[size_t(row)] = std::uint16_t(row / bandRows);
-        }
-        targetWidth = width;
-        targetHeight = height;
     }
 
-    // Rows firstRow ... endRow - 1, inside the target.
-    void Bin(std::uint32_t entry, int firstRow, int endRow) {
-        if (bandCount == 1) {
-            bins[0].push_back(entry);
-            return;
-        }
-        const int firstBand = bandOfRow[size_t(firstRow)];
-        const int lastBand = bandOfRow[size_t(endRow - 1)];
-        for (int band = firstBand; band <= lastBand; ++band) {
-            bins[size_t(band)].push_back(entry);
-        }
-    }
-
-    std::uint64_t number = 0; // counts the recordings finished or discarded
-
-    // The triangles, quads and lines drawn so far go; the stored vertices, the set-ups and the bands stay
-    // for the rest of the frame, and the rows are started already.
+    // The work drawn goes; the set-ups stay for what is recorded next, and the rows are started already.
     void ForgetDrawn() {
         triangles.clear();
         quads.clear();
@@ -170,25 +178,126 @@ struct SoftwareRaster::Recording {
     }
 
     void Clear() {
-        ++number;
-        vertices.Clear();
-        triangles.clear();
-        quads.clear();
-        lines.clear();
+        ForgetDrawn();
         setups.clear();
-        setupChanged = true;
-        for (std::vector<std::uint32_t>& bin : bins) {
-            bin.clear();
+    }
+};
+
+// A launched run: every band of one list.
+struct alignas(64) LaunchedBands {
+    const WorkList* list = nullptr;
+    void operator()(int32_t band) const { list->DrawBand(band, nullptr); }
+};
+
+struct SoftwareRaster::Recording {
+    VertexBlocks vertices;
+    // The list being recorded, and the one the pool draws meanwhile (null when none is being drawn).
+    WorkList lists[2];
+    WorkList* now = &lists[0];
+    WorkList* drawing = nullptr;
+    LaunchedBands launched;
+    alignas(64) bool setupChanged = true;
+
+    // The bands, chosen when the first work of a frame is recorded.
+    int bandRows = 0; // 0 while nothing is recorded
+    int bandCount = 0;
+    int targetWidth = 0; // the size of the target the work was recorded for
+    int targetHeight = 0;
+    std::vector<std::uint16_t> bandOfRow;
+
+    // Chooses the bands for a target of that many rows when the first work of a frame comes.
+    void StartBands(int width, int height) {
+        if (bandRows != 0) {
+            return;
         }
+        const int threads = WorkerPool::Get().GetThreadCount();
+        const int bands = std::max(1, threads > 1 ? std::min(threads * BandsPerThread, height / MinBandRows) : 1);
+        bandRows = (height + bands - 1) / bands;
+        bandCount = (height + bandRows - 1) / bandRows;
+        for (WorkList& list : lists) {
+            if (list.bins.size() < size_t(bandCount)) {
+                list.bins.resize(size_t(bandCount));
+            }
+        }
+        bandOfRow.resize(size_t(height));
+        for (int row = 0; row < height; ++row) {
+            bandOfRow[size_t(row)] = std::uint16_t(row / bandRows);
+        }
+        targetWidth = width;
+        targetHeight = height;
+    }
+
+    // Rows firstRow ... endRow - 1, inside the target.
+    void Bin(std::uint32_t entry, int firstRow, int endRow) {
+        std::vector<std::vector<std::uint32_t>>& bins = now->bins;
+        if (bandCount == 1) {
+            bins[0].push_back(entry);
+            return;
+        }
+        const int firstBand = bandOfRow[size_t(firstRow)];
+        const int lastBand = bandOfRow[size_t(endRow - 1)];
+        for (int band = firstBand; band <= lastBand; ++band) {
+            bins[size_t(band)].push_back(entry);
+        }
+    }
+
+    // Readies the list being recorded for drawing into the target.
+    void PrepareToDraw(const BandTarget& whole) {
+        now->whole = whole;
+        now->bandRows = bandRows;
+        vertices.CopyAddresses(now->blocks);
+    }
+
+    // Waits for the list the pool is drawing, if any, and empties it.
+    void JoinDrawing() {
+        if (drawing != nullptr) {
+            WorkerPool::Get().Join();
+            drawing->Clear();
+            drawing = nullptr;
+        }
+    }
+
+    // The list being recorded goes to the pool, recording goes on in the other one.
+    void LaunchNow() {
+        WorkList* next = now == &lists[0] ? &lists[1] : &lists[0];
+        // What is recorded next uses the current set-up until the row or the textures change.
+        if (!setupChanged && !now->setups.empty()) {
+            next->setups.push_back(now->setups.back());
+        }
+        launched.list = now;
+        frameWork += now->triangles.size() + now->lines.size();
+        drawing = now;
+        now = next;
+        if (!WorkerPool::Get().Launch(bandCount, launched)) {
+            drawing->Clear();
+            drawing = nullptr;
+        }
+    }
+
+    std::uint64_t number = 0; // counts the recordings finished or discarded
+    // The triangles and lines recorded this frame, before the list being recorded, and in the frame before.
+    std::size_t frameWork = 0;
+    std::size_t lastFrameWork = 0;
+
+    void Clear() {
+        ++number;
+        if (bandRows != 0) {
+            lastFrameWork = frameWork + now->triangles.size() + now->lines.size();
+        }
+        frameWork = 0;
+        vertices.Clear();
+        for (WorkList& list : lists) {
+            list.Clear();
+        }
+        setupChanged = true;
         bandRows = 0;
         bandCount = 0;
-        start = {};
     }
 };
 
 SoftwareRaster::SoftwareRaster(RasterState& rasterState) : state(rasterState), recording(new Recording) {}
 
-SoftwareRaster::~SoftwareRaster() = default;
+SoftwareRaster::~SoftwareRaster() { Discard(); }
 
 SpanFiller SoftwareRaster::SelectFiller(int row) {
     state.row = row;
@@ -303,8 +412,8 @@ bool SoftwareRaster::Record(const ClipVertex& a, const ClipVertex& b, const Clip
     }
     Recording& r = *recording;
     r.StartBands(state.width, state.height);
-    r.Bin(std::uint32_t(r.triangles.size()), firstRow, endRow);
-    r.triangles.push_back({{ia, ib, ic}, CurrentSetup()});
+    r.Bin(std::uint32_t(r.now->triangles.size()), firstRow, endRow);
+    r.now->triangles.push_back({{ia, ib, ic}, CurrentSetup()});
     return true;
 }
 
@@ -319,9 +428,10 @@ void SoftwareRaster::DrawStoredTriangles(const ClipVertex* stored, std::uint32_t
     const std::uint32_t setup = CurrentSetup();
     // Room for the batch, growing by doubling: reserving the exact size batch after batch would copy the
     // whole list again for every batch of the frame's first draw.
-    const size_t wanted = r.triangles.size() + size_t(count);
-    if (r.triangles.capacity() < wanted) {
-        r.triangles.reserve(std::max(wanted, 2 * r.triangles.capacity()));
+    std::vector<TriangleRecord>& recorded = r.now->triangles;
+    const size_t wanted = recorded.size() + size_t(count);
+    if (recorded.capacity() < wanted) {
+        recorded.reserve(std::max(wanted, 2 * recorded.capacity()));
     }
     const int height = state.height;
     for (int i = 0; i < count; ++i) {
@@ -337,10 +447,10 @@ void SoftwareRaster::DrawStoredTriangles(const ClipVertex* stored, std::uint32_t
         if (firstRow >= endRow) {
             continue;
         }
-        r.Bin(std::uint32_t(r.triangles.size()), firstRow, endRow);
-        r.triangles.push_back({{first + triangles[i][0], first + triangles[i][1], first + triangles[i][2]}, setup});
+        r.Bin(std::uint32_t(recorded.size()), firstRow, endRow);
+        recorded.push_back({{first + triangles[i][0], first + triangles[i][1], first + triangles[i][2]}, setup});
     }
-    DrawOneBandSoFar();
+    DrawSoFar();
 }
 
 std::uint32_t SoftwareRaster::CurrentSetup() {
@@ -351,12 +461,13 @@ std::uint32_t SoftwareRaster::CurrentSetup() {
         setup.stage0 = state.stage0;
         setup.stage1 = state.stage1;
         setup.stage2 = state.stage2;
-        if (r.setups.empty() || !SameSetup(r.setups.back(), setup)) {
-            r.setups.push_back(setup);
+        std::vector<DrawSetup>& setups = r.now->setups;
+        if (setups.empty() || !SameSetup(setups.back(), setup)) {
+            setups.push_back(setup);
         }
         r.setupChanged = false;
     }
-    return std::uint32_t(r.setups.size() - 1);
+    return std::uint32_t(r.now->setups.size() - 1);
 }
 
 void SoftwareRaster::DrawStoredQuad(std::uint32_t first) {
@@ -378,8 +489,9 @@ void SoftwareRaster::DrawStoredQuad(std::uint32_t first) {
     }
     Recording& r = *recording;
     r.StartBands(state.width, state.height);
-    r.Bin(QuadEntry | std::uint32_t(r.quads.size()), firstRow, endRow);
-    r.quads.push_back({{first, first + 1, first + 2}, CurrentSetup()});
+    r.Bin(QuadEntry | std::uint32_t(r.now->quads.size()), firstRow, endRow);
+    r.now->quads.push_back({{first, first + 1, first + 2}, CurrentSetup()});
+    DrawSoFar();
 }
 
 void SoftwareRaster::DrawLine(const ClipVertex* a, const ClipVertex* b) {
@@ -403,15 +515,15 @@ void SoftwareRaster::DrawLine(const ClipVertex* a, const ClipVertex* b) {
     }
     Recording& r = *recording;
     r.StartBands(state.width, state.height);
-    r.Bin(LineEntry | std::uint32_t(r.lines.size()), std::min(line.y0, line.y1), std::max(line.y0, line.y1) + 1);
-    r.lines.push_back(line);
+    r.Bin(LineEntry | std::uint32_t(r.now->lines.size()), std::min(line.y0, line.y1), std::max(line.y0, line.y1) + 1);
+    r.now->lines.push_back(line);
 }
 
 void SoftwareRaster::StartFrame(const FrameStart& frameStart) {
     Finish();
     if (state.height > 0 && state.width > 0) {
         recording->StartBands(state.width, state.height);
-        recording->start = frameStart;
+        recording->now->start = frameStart;
     }
 }
 
@@ -419,7 +531,10 @@ bool SoftwareRaster::HasWork() const { return recording->bandRows != 0; }
 
 std::uint64_t SoftwareRaster::GetRecordingNumber() const { return recording->number; }
 
-void SoftwareRaster::Discard() { recording->Clear(); }
+void SoftwareRaster::Discard() {
+    recording->JoinDrawing();
+    recording->Clear();
+}
 
 void SoftwareRaster::Finish() { Finish(BandDrawn()); }
 
@@ -430,6 +545,7 @@ bool SoftwareRaster::Finish(const BandDrawn& bandDrawn) {
     }
     // Work recorded for a target of another size would land outside this one.
     const bool fits = FitsTarget();
+    r.JoinDrawing();
     if (fits) {
         DrawBands(bandDrawn ? &bandDrawn : nullptr);
     }
@@ -442,16 +558,32 @@ bool SoftwareRaster::FitsTarget() const {
            state.height == recording->targetHeight;
 }
 
-void SoftwareRaster::DrawOneBandSoFar() {
+void SoftwareRaster::DrawSoFar() {
     Recording& r = *recording;
-    if (r.bandCount == 1 && r.triangles.size() >= OneBandFlush && FitsTarget()) {
-        DrawBands();
-        r.ForgetDrawn();
+    const WorkList& now = *r.now;
+    if (r.bandCount == 1) {
+        if (now.triangles.size() >= OneBandFlush && FitsTarget()) {
+            DrawBands();
+            r.now->ForgetDrawn();
+        }
+        return;
+    }
+    // The pool draws one list at a time, in the order they were recorded, so every band draws its work
+    // in order.
+    if (r.drawing != nullptr) {
+        if (!WorkerPool::Get().LaunchDone()) {
+            return;
+        }
+        r.JoinDrawing();
+    }
+    const std::size_t part = std::max(LeastPart, r.lastFrameWork / PartsPerFrame);
+    if (now.triangles.size() + now.lines.size() >= part && FitsTarget()) {
+        r.PrepareToDraw(WholeTarget());
+        r.LaunchNow();
     }
 }
 
-void SoftwareRaster::DrawBands(const BandDrawn* bandDrawn) {
-    Recording& r = *recording;
+BandTarget SoftwareRaster::WholeTarget() const {
     BandTarget whole;
     whole.colour = state.colour;
     whole.colourPitch = state.colourPitch;
@@ -459,29 +591,12 @@ void SoftwareRaster::DrawBands(const BandDrawn* bandDrawn) {
     whole.depthPitch = state.depthPitch;
     whole.width = state.width;
     whole.height = state.height;
-    WorkerPool::Get().Run(r.bandCount, [&](int32_t band) {
-        BandTarget target = whole;
-        target.top = band * r.bandRows;
-        target.bottom = std::min(target.top + r.bandRows, whole.height);
-        StartRows(target, r.start);
-        const VertexBlocks& vertices = r.vertices;
-        for (std::uint32_t entry : r.bins[size_t(band)]) {
-            if ((entry & LineEntry) != 0) {
-                DrawLineInBand(target, r.lines[entry & EntryIndex]);
-                continue;
-            }
-            if ((entry & QuadEntry) != 0) {
-                const TriangleRecord& quad = r.quads[entry & EntryIndex];
-                DrawQuadInBand(target, r.setups[quad.setup], vertices.At(quad.vertices[0]),
-                               vertices.At(quad.vertices[1]), vertices.At(quad.vertices[2]));
-                continue;
-            }
-            const TriangleRecord& triangle = r.triangles[entry];
-            DrawTriangleInBand(target, r.setups[triangle.setup], vertices.At(triangle.vertices[0]),
-                               vertices.At(triangle.vertices[1]), vertices.At(triangle.vertices[2]));
-        }
-        if (bandDrawn != nullptr) {
-            (*bandDrawn)(target.top, target.bottom);
-        }
-    });
+    return whole;
+}
+
+void SoftwareRaster::DrawBands(const BandDrawn* bandDrawn) {
+    Recording& r = *recording;
+    r.PrepareToDraw(WholeTarget());
+    const WorkList& list = *r.now;
+    WorkerPool::Get().Run(r.bandCount, [&](int32_t band) { list.DrawBand(band, bandDrawn); });
 }

@@ -2,8 +2,9 @@
 // targets of the raster state through one of the span fillers, and draws plain lines.
 //
 // Triangles and lines are not drawn when they arrive. They are recorded, with the filler and textures they
-// are drawn with, and sorted into horizontal bands of the target by the rows they touch; Finish then draws
-// every band on the worker pool, each band running its own triangles and lines in the order they came.
+// are drawn with, and sorted into horizontal bands of the target by the rows they touch. The worker pool
+// draws what has come so far while the rest of the frame is recorded, and Finish draws what is left; every
+// band runs its own triangles and lines in the order they came.
 // A pixel lies in one band only and each band walks a triangle's edges from the triangle's top whatever
 // band it is, so the pixels are the same, bit for bit, for any number of bands or threads.
 #pragma once
@@ -14,6 +15,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+struct BandTarget;
 
 class SoftwareRaster {
 public:
@@ -83,10 +86,13 @@ private:
     bool FitsTarget() const;
     // Draws every band's recorded work into the targets, each band then calling bandDrawn if there is one.
     void DrawBands(const BandDrawn* bandDrawn = nullptr);
-    // With a single band, draws what was recorded so far once there is enough of it, so that the
-    // triangles' vertices are read while they are still in the cache; the pixels are those of drawing it
-    // all at the end, as the order is the same.
-    void DrawOneBandSoFar();
+    // Draws what was recorded so far once there is enough of it: with a single band at once, so that the
+    // triangles' vertices are read while they are still in the cache; with several, on the pool while
+    // the rest of the frame is recorded, when the pool is done with the part before. Every band draws its
+    // work in the order it came either way, so the pixels are those of drawing it all at the end.
+    void DrawSoFar();
+    // The targets of the raster state, all rows.
+    BandTarget WholeTarget() const;
 
     RasterState& state;
     std::unique_ptr<Recording> recording;
