@@ -73,7 +73,7 @@ void App::FatalError(const char* format, ...) {
     } else {
         log.Write("Terminating without message");
     }
-    std::exit(1);
+    Platform::EndAfterFatalError();
 }
 
 void App::FatalErrorId(int stringId, const char* argument) {

@@ -40,7 +40,12 @@ void Fatal(const char* format, ...) {
     } else {
         std::fprintf(stderr, "Error: %s\n", text);
     }
-    std::exit(1);
+    EndAfterFatalError();
+}
+
+void EndAfterFatalError() {
+    std::fflush(nullptr);
+    std::quick_exit(1);
 }
 
 void DebugOutput(const char* text) {

@@ -18,6 +18,12 @@ void Logf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // return (a fatal error during shutdown), the process ends with exit code 1.
 [[noreturn]] void Fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Ends the process with exit code 1 after a fatal error, once the message is out: the buffered output
+// is written and what was registered with std::at_quick_exit runs, but no static destructor or at-exit
+// handler does. A fatal error comes in the middle of anything, with windows and devices still up, and
+// those would run their shutdown on what the static destructors had already freed.
+[[noreturn]] void EndAfterFatalError();
+
 // A line of progress for whoever follows the program: it goes to the log (the log sink), and to the
 // terminal as well only when that was asked for.
 void DebugOutput(const char* text);

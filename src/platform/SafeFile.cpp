@@ -195,6 +195,7 @@ const std::string& PrivateTempFolder() {
         if (pattern.size() < sizeof s_made) {
             std::memcpy(s_made, pattern.c_str(), pattern.size() + 1);
             std::atexit([] { rmdir(s_made); });
+            std::at_quick_exit([] { rmdir(s_made); }); // the way out after a fatal error
         }
         return pattern + "/";
     }();
