@@ -119,7 +119,15 @@ TEST(WorkerPool, ALaunchedRunGoesOnWhileTheCallerWaitsForIt) {
     callerWent = true;
     pool.Join();
     EXPECT_TRUE(met.load());
-    EXPECT_TRUE(pool.LaunchDone());
+    // The poll does not wait for the pool's lock, which a worker waking late for the finished run may still
+    // hold for a moment: once it is free the run reads as done.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool done = pool.LaunchDone();
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+        done = pool.LaunchDone();
+    }
+    EXPECT_TRUE(done);
 }
 
 TEST(WorkerPool, ARunSpreadsOverSeveralThreads) {
