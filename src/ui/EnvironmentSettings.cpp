@@ -54,20 +54,6 @@ const char* EnvironmentSettings::LevelWord(int level) {
     return level >= 0 && level <= LevelCount ? s_words[level] : "";
 }
 
-void EnvironmentSettings::PlaceSlider(SkinSlider& slider, int32_t placeholderId, int32_t maximum) {
-    Platform::Window* placeholder = GetItem(placeholderId);
-    if (placeholder == nullptr) {
-        return;
-    }
-    const Platform::Rect rect = placeholder->GetRectInParent();
-    placeholder->Show(Platform::ShowMode::Hide);
-    placeholder->Enable(false);
-    // The placeholder keeps its id; the slider takes one of its own beside it.
-    placeholder->SetControlId(placeholderId + 1000);
-    slider.Create(*this, rect, placeholderId, true);
-    slider.SetMaximum(maximum);
-}
-
 const SkinSlider& EnvironmentSettings::GetSlider(int32_t id) const {
     return id == VolumeId ? volumeSlider : id == WindId ? windSlider : wildlifeSlider;
 }
@@ -86,9 +72,9 @@ bool EnvironmentSettings::OnInitDialog() {
         placeholder->Show(Platform::ShowMode::Hide);
         sky.CreateAt(*this, rect, SkyId + 1000);
     }
-    PlaceSlider(windSlider, WindId, LevelCount);
-    PlaceSlider(wildlifeSlider, WildlifeId, LevelCount);
-    PlaceSlider(volumeSlider, VolumeId, VolumeMaximum);
+    windSlider.CreateInPlaceOf(*this, WindId, LevelCount);
+    wildlifeSlider.CreateInPlaceOf(*this, WildlifeId, LevelCount);
+    volumeSlider.CreateInPlaceOf(*this, VolumeId, VolumeMaximum);
     if (auto* list = dynamic_cast<Platform::ComboBox*>(GetItem(SoundListId))) {
         for (const std::string& entry : entries) {
             list->AddString(EntryName(entry));

@@ -94,14 +94,7 @@ bool MovieDlg::OnInitDialog() {
     if (Platform::Window* setup = GetItem(SetupId)) {
         setup->Enable(false);
     }
-    if (Platform::Window* placeholder = GetItem(ShadowId)) {
-        const Platform::Rect rect = placeholder->GetRectInParent();
-        placeholder->Show(Platform::ShowMode::Hide);
-        placeholder->Enable(false);
-        placeholder->SetControlId(ShadowId + 1000);
-        shadowSlider.Create(*this, rect, ShadowId, true);
-        shadowSlider.SetMaximum(ShadowLevels - 1);
-    }
+    shadowSlider.CreateInPlaceOf(*this, ShadowId, ShadowLevels - 1);
     UpdateData(false);
     RefreshShadowLabel();
     return true;

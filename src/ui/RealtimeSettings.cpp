@@ -35,19 +35,6 @@ int RealtimeSettings::ChooseModeIndex(const std::vector<ScreenSize>& list, int w
     return 0;
 }
 
-void RealtimeSettings::PlaceSlider(SkinSlider& slider, int32_t placeholderId, int32_t maximum) {
-    Platform::Window* placeholder = GetItem(placeholderId);
-    if (placeholder == nullptr) {
-        return;
-    }
-    const Platform::Rect rect = placeholder->GetRectInParent();
-    placeholder->Show(Platform::ShowMode::Hide);
-    placeholder->Enable(false);
-    placeholder->SetControlId(placeholderId + 1000);
-    slider.Create(*this, rect, placeholderId, true);
-    slider.SetMaximum(std::max(maximum, 0));
-}
-
 bool RealtimeSettings::OnInitDialog() {
     if (const Settings* settings = App::Get().GetSettings()) {
         cameraControl = settings->rtCameraEnabled ? 1 : 0;
@@ -56,8 +43,8 @@ bool RealtimeSettings::OnInitDialog() {
         shadow = std::clamp(settings->shadowQuality, 0, ShadowLevels - 1);
         cameraIndex = ChooseCameraIndex(settings->rtCameraIndex, int(cameras.size()));
     }
-    PlaceSlider(resolutionSlider, ResolutionId, int(modes.size()) - 1);
-    PlaceSlider(shadowSlider, ShadowId, ShadowLevels - 1);
+    resolutionSlider.CreateInPlaceOf(*this, ResolutionId, int(modes.size()) - 1);
+    shadowSlider.CreateInPlaceOf(*this, ShadowId, ShadowLevels - 1);
     if (auto* list = dynamic_cast<Platform::ComboBox*>(GetItem(CameraListId))) {
         // The cameras by their names, as the movie dialog lists them.
         for (size_t i = 0; i < cameras.size(); ++i) {

@@ -49,7 +49,6 @@ protected:
 
 private:
     void Refresh();
-    void PlaceSlider(SkinSlider& slider, int32_t placeholderId, int32_t maximum);
 
     Platform::Window* parent;
     std::vector<ScreenSize> modes;

@@ -112,6 +112,21 @@ bool SkinSlider::Create(Platform::Window& parent, const Rect& rect, int32_t id, 
     return CreateChild(parent, rect, id, Platform::WindowStyle::Visible | Style::Notify | Style::OwnerDraw);
 }
 
+bool SkinSlider::CreateInPlaceOf(Platform::Dialog& dialog, int32_t placeholderId, int32_t maximumValue) {
+    Platform::Window* placeholder = dialog.GetItem(placeholderId);
+    if (placeholder == nullptr) {
+        return false;
+    }
+    const Rect rect = placeholder->GetRectInParent();
+    placeholder->Show(Platform::ShowMode::Hide);
+    placeholder->Enable(false);
+    // The placeholder keeps a place in the dialog under an id of its own; the slider takes the id it had.
+    placeholder->SetControlId(placeholderId + 1000);
+    const bool created = Create(dialog, rect, placeholderId, true);
+    SetMaximum(std::max(maximumValue, 0));
+    return created;
+}
+
 bool SkinSlider::OnCreate() {
     namespace Style = Platform::ControlStyle;
     ModifyStyle(0, Style::Notify | Style::OwnerDraw);

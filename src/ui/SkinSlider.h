@@ -17,7 +17,8 @@
 
 namespace Platform {
 class DataExchange;
-}
+class Dialog;
+} // namespace Platform
 
 class SkinSlider;
 
@@ -66,6 +67,10 @@ public:
 
     // A visible child that reports clicks and draws itself; clamp limits values to 0 .. maximum.
     bool Create(Platform::Window& parent, const Platform::Rect& rect, int32_t id, bool clamp);
+    // Takes the place of a dialog's placeholder control: the placeholder is hidden, disabled and given
+    // id + 1000, and the clamped slider takes its rectangle and its id, with the given maximum (0 when
+    // negative). False when the dialog has no such control.
+    bool CreateInPlaceOf(Platform::Dialog& dialog, int32_t placeholderId, int32_t maximum);
     // Limited to 0 .. maximum when clamping; repaints when it changed. No notification.
     void SetValue(int32_t value);
     int32_t GetValue() const { return value; }

@@ -6,6 +6,7 @@
 #include "core/Prompter.h"
 #include "core/Settings.h"
 #include "platform/ResourceStore.h"
+#include "support/RecordingPrompter.h"
 #include "support/TestPaths.h"
 #include "ui/GardenWizardPages.h"
 #include "ui/LotPlacementMap.h"
@@ -14,15 +15,6 @@
 
 namespace panel {
 namespace {
-
-class NotingPrompter : public Prompter {
-public:
-    int Show(const std::string& text, unsigned) override {
-        texts.push_back(text);
-        return PromptResult::Ok;
-    }
-    std::vector<std::string> texts;
-};
 
 class GardenWizardTest : public PanelTest {
 protected:
@@ -36,7 +28,7 @@ protected:
         App::Get().GetSettings()->SetMetric(false);
         PanelTest::TearDown();
     }
-    NotingPrompter prompter;
+    RecordingPrompter prompter;
 };
 
 std::vector<Vec3> Square(float x0, float z0, float x1, float z1) {

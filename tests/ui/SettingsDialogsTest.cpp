@@ -9,6 +9,7 @@
 #include "platform/Screenshot.h"
 #include "platform/TestDriver.h"
 #include "platform/widgets/ListBox.h"
+#include "support/RecordingPrompter.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 #include "ui/EnvironmentSettings.h"
@@ -26,15 +27,6 @@ using Platform::TestDriver::KeyDown;
 namespace panel {
 namespace {
 
-class NotingPrompter : public Prompter {
-public:
-    int Show(const std::string& text, unsigned) override {
-        texts.push_back(text);
-        return PromptResult::Ok;
-    }
-    std::vector<std::string> texts;
-};
-
 class SettingsDialogsTest : public PanelTest {
 protected:
     void SetUp() override {
@@ -51,7 +43,7 @@ protected:
     static void Click(Platform::Dialog& dialog, int32_t id) {
         dialog.Send(Platform::MessageKind::Command, id, Platform::Notify::Clicked);
     }
-    NotingPrompter prompter;
+    RecordingPrompter prompter;
 };
 
 TEST_F(SettingsDialogsTest, SnapValuesAreHeldToTheirLimits) {
