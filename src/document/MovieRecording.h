@@ -21,9 +21,9 @@ public:
     virtual void Close() = 0;
 
     // The user stopped the movie (ESC during the walkthrough).
-    void SetStoppedByUser() { stoppedByUser = true; }
-    bool IsStoppedByUser() const { return stoppedByUser; }
+    void SetUserStopped() { userStopped = true; }
+    bool IsUserStopped() const { return userStopped; }
 
 private:
-    bool stoppedByUser = false;
+    bool userStopped = false;
 };

@@ -127,7 +127,7 @@ void Scene::StopRealtime() {
 
 void Scene::AbortMovie() {
     if (realtime && movieRecorder != nullptr) {
-        movieRecorder->SetStoppedByUser();
+        movieRecorder->SetUserStopped();
     }
 }
 
@@ -143,7 +143,7 @@ void Scene::FinishMovie() {
     // over the movie's last frame until it closed.
     services->SetViewRedraw();
     services->RenderIfDirty();
-    const bool stopped = movieRecorder->IsStoppedByUser();
+    const bool stopped = movieRecorder->IsUserStopped();
     const bool ok = movieRecorder->IsOk();
     const std::string fileName = movieRecorder->GetFileName();
     movieRecorder->Close();

@@ -212,7 +212,7 @@ TEST_F(MovieRecorderTest, StopFailureAndCloseRestoreEverything) {
             EXPECT_TRUE(recorder->WriteFrame()) << c.name;
         }
         if (c.stopByUser) {
-            recorder->SetStoppedByUser();
+            recorder->SetUserStopped();
         }
         EXPECT_FALSE(recorder->WriteFrame()) << c.name;
         EXPECT_FALSE(recorder->WriteFrame()) << c.name << ": nothing more once stopped";

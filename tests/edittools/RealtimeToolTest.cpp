@@ -249,7 +249,7 @@ TEST_F(RealtimeToolTest, EscapeWhileRecordingAbortsTheMovieAndTheSceneDeletesIts
     EXPECT_TRUE(scene->IsRealtime()) << "a movie with frames to come keeps the walkthrough going";
 
     EXPECT_TRUE(KeyDown(Platform::Key::Escape));
-    EXPECT_TRUE(recording->IsStoppedByUser());
+    EXPECT_TRUE(recording->IsUserStopped());
     EXPECT_FALSE(scene->IsRealtime());
     EXPECT_TRUE(prompter.texts.empty()) << "the movie ends in the Scene's next update";
     scene->Update();

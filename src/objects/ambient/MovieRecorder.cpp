@@ -79,7 +79,7 @@ bool MovieRecorder::WriteFrame() {
         return false;
     }
     CountTotalFrames();
-    if (failed || IsStoppedByUser()) {
+    if (failed || IsUserStopped()) {
         failed = true;
         return false;
     }
@@ -119,10 +119,10 @@ void MovieRecorder::ShowProgress(RenderContext* context) {
 }
 
 bool MovieRecorder::IsOk() const {
-    if (!failed && !IsStoppedByUser() && !soundtrackDone) {
+    if (!failed && !IsUserStopped() && !soundtrackDone) {
         const_cast<MovieRecorder*>(this)->AddSoundtrack();
     }
-    return !failed && !IsStoppedByUser();
+    return !failed && !IsUserStopped();
 }
 
 void MovieRecorder::AddSoundtrack() {
