@@ -174,6 +174,12 @@ void TerrainDraw(benchmark::State& state) {
                 covered += (frame.Pixels()[i] & 0xFFFFFFu) != 0 ? 1 : 0;
             }
             state.counters["covered"] = double(covered) / double(int64_t(Width) * Height);
+            // A hash of the final frame, so that a change meant to leave the pixels alone can show it did.
+            uint32_t hash = 2166136261u;
+            for (int32_t i = 0; i < frame.Width() * frame.Height(); ++i) {
+                hash = (hash ^ frame.Pixels()[i]) * 16777619u;
+            }
+            state.counters["frame"] = double(hash);
         }
         services.reset();
     }
