@@ -892,4 +892,63 @@ TEST(SoftwareRaster, SmallTrianglesDrawAsTheFullSetUpDoes) {
                 worstChannel);
 }
 
+// A small triangle chooses its mip level in single precision; it must be the level the full set-up chooses,
+// at every size of the texture on the screen, from far smaller than a texel to many texels a pixel.
+TEST(SoftwareRaster, SmallTrianglesChooseTheFullSetUpsMipLevel) {
+    constexpr int Size = 64;
+    constexpr int Levels = 8; // 128 x 128 down to 1 x 1
+    std::vector<std::vector<std::uint32_t>> texels(Levels);
+    DrawSetup setup;
+    setup.filler = SpanFiller::Lit;
+    for (int level = 0; level < Levels; ++level) {
+        const int side = 128 >> level;
+        // Every texel of a level tells the level in its red channel.
+        texels[size_t(level)].assign(size_t(side * side), 0xFF000000u | std::uint32_t(level * 30 + 10) << 16);
+        setup.stage0.levels[level] = DescribeLevel(texels[size_t(level)].data(), side, side, side * 4, 4);
+    }
+    setup.stage0.levelCount = Levels;
+    std::mt19937 random(11);
+    auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+    std::vector<std::uint32_t> colour[2], depth[2];
+    int triangles = 0, differing = 0;
+    std::array<int, Levels> seen{};
+    for (int i = 0; i < 4000; ++i) {
+        ClipVertex v[3];
+        const float cx = uniform(8, Size - 8), cy = uniform(4, Size - 4);
+        // From 1 / 64 to 256 texels of the top level a pixel, on a coordinate far out along the repeats.
+        const float texelsPerPixel = std::exp2(uniform(-6, 8)) / 128.0f;
+        const float baseU = uniform(-300, 300), baseV = uniform(-300, 300);
+        for (ClipVertex& p : v) {
+            const float x = cx + uniform(-7, 7), y = cy + uniform(-1.9f, 1.9f);
+            p = Projected(x, y, 0.5f, 1.0f, baseU + (x - cx) * texelsPerPixel, baseV + (y - cy) * texelsPerPixel);
+            SetColour(p, 255, 255, 255, 255);
+        }
+        if ((double(v[1].x) - v[0].x) * (double(v[2].y) - v[0].y) -
+                (double(v[2].x) - v[0].x) * (double(v[1].y) - v[0].y) <
+            0) {
+            std::swap(v[1], v[2]);
+        }
+        for (int run = 0; run < 2; ++run) {
+            colour[run].assign(Size * Size, 0);
+            depth[run].assign(Size * Size, 0xFFFFFFFFu);
+            BandTarget target{colour[run].data(), Size, depth[run].data(), Size, Size, Size, 0, Size};
+            DrawTriangleInBand(target, setup, v[0], v[1], v[2],
+                               run == 0 ? TriangleSetup::Full : TriangleSetup::Fitting);
+        }
+        const auto drawn = std::find_if(colour[0].begin(), colour[0].end(), [](std::uint32_t c) { return c != 0; });
+        if (drawn == colour[0].end()) {
+            continue;
+        }
+        ++triangles;
+        differing += colour[0] != colour[1] ? 1 : 0;
+        // Red 10, 40, 70 ... as the light leaves it, a unit or so less.
+        const int level = int(((*drawn >> 16) & 0xFF) + 5) / 30;
+        seen[size_t(std::clamp(level, 0, Levels - 1))] = 1;
+    }
+    EXPECT_GT(triangles, 3000);
+    EXPECT_EQ(differing, 0) << "of " << triangles << " triangles";
+    // The sizes reach from the top level to the last.
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), Levels);
+}
+
 } // namespace

@@ -233,21 +233,12 @@ private:
 };
 
 // The base texture's level for a triangle: the ratio of its area in texels of the top level to its area in
-// pixels, divided by 4 for every level down while it is at least 3.
-SamplerLevel ChooseLevel(const BaseSampler& stage, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+// pixels, divided by 4 for every level down while it is at least 3. s and t are the doubled areas on the
+// screen and in texels.
+SamplerLevel LevelOfAreas(const BaseSampler& stage, double s, double t) {
     const int last = stage.levelCount - 1;
-    // The doubled areas on the screen (s) and in texels (t) side by side, each lane with the arithmetic it
-    // would have alone.
-    const Pair scale = Pair::Of(1.0, stage.levels[0].width);
-    const Pair scaleV = Pair::Of(1.0, stage.levels[0].height);
-    const Pair ax = Pair::Of(a.x, a.u0) * scale, ay = Pair::Of(a.y, a.v0) * scaleV;
-    const Pair bx = Pair::Of(b.x, b.u0) * scale, by = Pair::Of(b.y, b.v0) * scaleV;
-    const Pair cx = Pair::Of(c.x, c.u0) * scale, cy = Pair::Of(c.y, c.v0) * scaleV;
-    const Pair areas = (ax + bx) * (by - ay) + (cy - by) * (bx + cx) + (ax + cx) * (ay - cy);
-    const double s = areas.Low();
     int level = last;
     if (std::fabs(s) >= 1e-6) {
-        const double t = areas.High();
         // The ratio of texel area to pixel area in whole texels, r, is divided by 4 for every level down while
         // it is at least 3: the level is the number of k with r >= 3 * 4^k, that is 0 below 3 and otherwise
         // one more than the highest k with 4^k <= r / 3 (whole), which the highest set bit of r / 3 gives.
@@ -257,6 +248,41 @@ SamplerLevel ChooseLevel(const BaseSampler& stage, const ClipVertex& a, const Cl
     }
     return stage.levels[std::max(level, 0)];
 }
+
+SamplerLevel ChooseLevel(const BaseSampler& stage, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    // The doubled areas on the screen (s) and in texels (t) side by side, each lane with the arithmetic it
+    // would have alone.
+    const Pair scale = Pair::Of(1.0, stage.levels[0].width);
+    const Pair scaleV = Pair::Of(1.0, stage.levels[0].height);
+    const Pair ax = Pair::Of(a.x, a.u0) * scale, ay = Pair::Of(a.y, a.v0) * scaleV;
+    const Pair bx = Pair::Of(b.x, b.u0) * scale, by = Pair::Of(b.y, b.v0) * scaleV;
+    const Pair cx = Pair::Of(c.x, c.u0) * scale, cy = Pair::Of(c.y, c.v0) * scaleV;
+    const Pair areas = (ax + bx) * (by - ay) + (cy - by) * (bx + cx) + (ax + cx) * (ay - cy);
+    return LevelOfAreas(stage, areas.Low(), areas.High());
+}
+
+#if QM_SOFT_SSE2
+// ChooseLevel's level for a small triangle, worked out in single precision: its corners lie close together,
+// so little is lost in the differences of their coordinates, and the level could differ only where the
+// ratio lies within a rounding of a level's bound.
+SamplerLevel ChooseSmallLevel(const BaseSampler& stage, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    // (x, y, u0, v0) of a corner; u0 and v0 in texels of the top level.
+    auto corner = [](const ClipVertex& p) {
+        return _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&p.x)),
+                            reinterpret_cast<const __m64*>(&p.u0));
+    };
+    const __m128 scale = _mm_setr_ps(1.0f, 1.0f, stage.levels[0].width, stage.levels[0].height);
+    const __m128 origin = corner(a);
+    const __m128 d1 = _mm_mul_ps(_mm_sub_ps(corner(b), origin), scale);
+    const __m128 d2 = _mm_mul_ps(_mm_sub_ps(corner(c), origin), scale);
+    // (x1 y2, y1 x2, u1 v2, v1 u2): the screen area in the low pair, the texel area in the high pair.
+    const __m128 products = _mm_mul_ps(d1, _mm_shuffle_ps(d2, d2, _MM_SHUFFLE(2, 3, 0, 1)));
+    const __m128 areas = _mm_sub_ps(products, _mm_shuffle_ps(products, products, _MM_SHUFFLE(2, 3, 0, 1)));
+    const float s = _mm_cvtss_f32(areas);
+    const float t = _mm_cvtss_f32(_mm_movehl_ps(areas, areas));
+    return LevelOfAreas(stage, s, t);
+}
+#endif
 
 template <SpanFiller F>
 bool BandTriangle<F>::ChooseMipLevel(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
@@ -319,9 +345,6 @@ void BandTriangle<F>::SetUpPlanes(const ClipVertex& a, const ClipVertex& b, cons
 
 template <SpanFiller F>
 void BandTriangle<F>::Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, TriangleSetup how) {
-    if (!ChooseMipLevel(a, b, c)) {
-        return;
-    }
     if constexpr (P.lightmap) {
         samplers.lightmap = setup.stage1;
     }
@@ -330,11 +353,18 @@ void BandTriangle<F>::Draw(const ClipVertex& a, const ClipVertex& b, const ClipV
     }
 #if QM_SOFT_SSE2
     if (how == TriangleSetup::Fitting && IsSmall(a, b, c)) {
+        samplers.base = ChooseSmallLevel(setup.stage0, a, b, c);
+        if (!samplers.base.IsBound()) {
+            return;
+        }
         SetUpSmallPlanes(a, b, c);
         WalkEdges<true>(a, b, c);
         return;
     }
 #endif
+    if (!ChooseMipLevel(a, b, c)) {
+        return;
+    }
     SetUpPlanes(a, b, c);
     WalkEdges<false>(a, b, c);
 }
