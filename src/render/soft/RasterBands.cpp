@@ -201,7 +201,9 @@ private:
     // Pixels first ... last of the row, inside the target.
     void DrawSpan(int first, int last, int row);
 #if QM_SOFT_SSE2
+    // The planes with uv0 in repeats of the texture; ScaleSmallTexels then brings it to texels of the level.
     void SetUpSmallPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    void ScaleSmallTexels();
     void DrawSmallSpan(int first, int last, int row);
 #endif
     template <bool Small> void WalkEdges(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
@@ -353,11 +355,13 @@ void BandTriangle<F>::Draw(const ClipVertex& a, const ClipVertex& b, const ClipV
     }
 #if QM_SOFT_SSE2
     if (how == TriangleSetup::Fitting && IsSmall(a, b, c)) {
+        // The planes do not wait for the level.
+        SetUpSmallPlanes(a, b, c);
         samplers.base = ChooseSmallLevel(setup.stage0, a, b, c);
         if (!samplers.base.IsBound()) {
             return;
         }
-        SetUpSmallPlanes(a, b, c);
+        ScaleSmallTexels();
         WalkEdges<true>(a, b, c);
         return;
     }
@@ -540,18 +544,15 @@ void BandTriangle<F>::SetUpSmallPlanes(const ClipVertex& a, const ClipVertex& b,
     // the same, and the numbers stay small.
     const float repeatsU = float(FloorToInt(a.u0));
     const float repeatsV = float(FloorToInt(a.v0));
-    const float tw = samplers.base.width;
-    const float th = samplers.base.height;
     // (z, w, u0, v0), (u1, v1, u2, v2) and (red, green, blue, alpha) lie side by side in a vertex. The first
-    // becomes (z, 1 / w, (u0 - repeats) * texel width / w, (v0 - repeats) * texel height / w): lanes 0
-    // and 1 subtract 0 and multiply by 1, which leaves them as they are.
+    // becomes (z, 1 / w, (u0 - repeats) / w, (v0 - repeats) / w): lanes 0 and 1 subtract 0 and multiply by
+    // 1, which leaves them as they are. The texture coordinates are brought to texels of the level by
+    // ScaleSmallTexels, once the level is known.
     const __m128 repeats = _mm_setr_ps(0.0f, 0.0f, repeatsU, repeatsV);
-    const __m128 texels = _mm_setr_ps(0.0f, 0.0f, tw, th);
     const __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0));
     const __m128 one = _mm_setr_ps(1.0f, 1.0f, 0.0f, 0.0f);
     auto gather = [&](const ClipVertex& p, __m128* v) {
-        const __m128 scale =
-            _mm_or_ps(_mm_and_ps(keep, one), _mm_andnot_ps(keep, _mm_mul_ps(_mm_set1_ps(p.w), texels)));
+        const __m128 scale = _mm_or_ps(_mm_and_ps(keep, one), _mm_andnot_ps(keep, _mm_set1_ps(p.w)));
         v[0] = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&p.z), repeats), scale);
         if constexpr (P.colour) {
             v[1] = _mm_shuffle_ps(_mm_loadu_ps(&p.c0), _mm_loadu_ps(&p.c0), _MM_SHUFFLE(3, 0, 1, 2));
@@ -595,6 +596,15 @@ void BandTriangle<F>::SetUpSmallPlanes(const ClipVertex& a, const ClipVertex& b,
         plane(2);
     }
     depthStep = static_cast<std::uint32_t>(_mm_cvtss_si64(_mm_mul_ss(smallDx[0], _mm_set_ss(16777216.0f))));
+}
+
+template <SpanFiller F> void BandTriangle<F>::ScaleSmallTexels() {
+    // A level's sides are powers of two, so scaling the planes is exact: they are those of vertices scaled
+    // alike.
+    const __m128 texels = _mm_setr_ps(1.0f, 1.0f, samplers.base.width, samplers.base.height);
+    smallAt[0] = _mm_mul_ps(smallAt[0], texels);
+    smallDx[0] = _mm_mul_ps(smallDx[0], texels);
+    smallDy[0] = _mm_mul_ps(smallDy[0], texels);
 }
 
 template <SpanFiller F> void BandTriangle<F>::DrawSmallSpan(int first, int last, int row) {
