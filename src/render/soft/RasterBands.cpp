@@ -264,25 +264,30 @@ SamplerLevel ChooseLevel(const BaseSampler& stage, const ClipVertex& a, const Cl
 }
 
 #if QM_SOFT_SSE2
-// ChooseLevel's level for a small triangle, worked out in single precision: its corners lie close together,
-// so little is lost in the differences of their coordinates, and the level could differ only where the
-// ratio lies within a rounding of a level's bound.
-SamplerLevel ChooseSmallLevel(const BaseSampler& stage, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
-    // (x, y, u0, v0) of a corner; u0 and v0 in texels of the top level.
-    auto corner = [](const ClipVertex& p) {
-        return _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&p.x)),
-                            reinterpret_cast<const __m64*>(&p.u0));
-    };
-    const __m128 scale = _mm_setr_ps(1.0f, 1.0f, stage.levels[0].width, stage.levels[0].height);
-    const __m128 origin = corner(a);
-    const __m128 d1 = _mm_mul_ps(_mm_sub_ps(corner(b), origin), scale);
-    const __m128 d2 = _mm_mul_ps(_mm_sub_ps(corner(c), origin), scale);
-    // (x1 y2, y1 x2, u1 v2, v1 u2): the screen area in the low pair, the texel area in the high pair.
-    const __m128 products = _mm_mul_ps(d1, _mm_shuffle_ps(d2, d2, _MM_SHUFFLE(2, 3, 0, 1)));
-    const __m128 areas = _mm_sub_ps(products, _mm_shuffle_ps(products, products, _MM_SHUFFLE(2, 3, 0, 1)));
-    const float s = _mm_cvtss_f32(areas);
-    const float t = _mm_cvtss_f32(_mm_movehl_ps(areas, areas));
-    return LevelOfAreas(stage, s, t);
+// The index of LevelOfAreas' level for a small triangle, from its doubled areas worked out in single precision: s on the
+// screen, its reciprocal, and t in texels of the top level. The ratio |t / s| reaches a whole bound N (3,
+// 12, 48 ...) exactly where |t| >= N |s|: for single-precision areas the double-precision quotient cannot
+// round up to N from below. So the level is the number of bounds |t| reaches, which the reciprocal tells
+// to within one and a comparison or two then settles, without a division.
+inline int SmallLevel(int levelCount, float s, float inverseS, float t) {
+    const int last = levelCount - 1;
+    if (!(std::fabs(double(s)) >= 1e-6)) {
+        return std::max(last, 0);
+    }
+    const double p = std::fabs(double(t));
+    const double m = 3.0 * std::fabs(double(s)); // exact
+    // Whether p reaches m 4^k, the power of four built from its exponent; p not a number reaches every
+    // bound, as the quotient would.
+    auto reached = [&](int k) { return !(p < m * std::bit_cast<double>(std::uint64_t(1023 + 2 * k) << 52)); };
+    // floor(log2(|t / s| / 3)) from the exponent of the estimate, halved for log4.
+    const float estimate = std::fabs(t) * std::fabs(inverseS) * (1.0f / 3.0f);
+    const int log2 = int((std::bit_cast<std::uint32_t>(estimate) >> 23) & 0xFFu) - 127;
+    const int level = std::clamp((log2 >> 1) + 1, 0, std::max(last, 0));
+    // The estimate's level less one where it did not reach its last bound, one more where it reached the
+    // next (never both: the bounds grow). The bounds compared are clamped into range and left out there.
+    const bool over = (level > 0) & !reached(std::max(level - 1, 0));
+    const bool under = (level < last) & reached(level);
+    return level - int(over) + int(under);
 }
 #endif
 
@@ -357,7 +362,6 @@ void BandTriangle<F>::Draw(const ClipVertex& a, const ClipVertex& b, const ClipV
     if (how == TriangleSetup::Fitting && IsSmall(a, b, c)) {
         // The planes do not wait for the level.
         SetUpSmallPlanes(a, b, c);
-        samplers.base = ChooseSmallLevel(setup.stage0, a, b, c);
         if (!samplers.base.IsBound()) {
             return;
         }
@@ -551,9 +555,11 @@ void BandTriangle<F>::SetUpSmallPlanes(const ClipVertex& a, const ClipVertex& b,
     const __m128 repeats = _mm_setr_ps(0.0f, 0.0f, repeatsU, repeatsV);
     const __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0));
     const __m128 one = _mm_setr_ps(1.0f, 1.0f, 0.0f, 0.0f);
-    auto gather = [&](const ClipVertex& p, __m128* v) {
+    __m128 raw[3]; // (z, w, u0, v0) as they stand
+    auto gather = [&](const ClipVertex& p, __m128* v, __m128& as) {
         const __m128 scale = _mm_or_ps(_mm_and_ps(keep, one), _mm_andnot_ps(keep, _mm_set1_ps(p.w)));
-        v[0] = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&p.z), repeats), scale);
+        as = _mm_loadu_ps(&p.z);
+        v[0] = _mm_mul_ps(_mm_sub_ps(as, repeats), scale);
         if constexpr (P.colour) {
             v[1] = _mm_shuffle_ps(_mm_loadu_ps(&p.c0), _mm_loadu_ps(&p.c0), _MM_SHUFFLE(3, 0, 1, 2));
         }
@@ -565,14 +571,25 @@ void BandTriangle<F>::SetUpSmallPlanes(const ClipVertex& a, const ClipVertex& b,
         }
     };
     __m128 va[3], vb[3], vc[3];
-    gather(a, va);
-    gather(b, vb);
-    gather(c, vc);
+    gather(a, va, raw[0]);
+    gather(b, vb, raw[1]);
+    gather(c, vc, raw[2]);
     const float ex1 = b.x - a.x;
     const float ey1 = b.y - a.y;
     const float ex2 = c.x - a.x;
     const float ey2 = c.y - a.y;
-    const __m128 inverseArea = _mm_set1_ps(1.0f / (ex1 * ey2 - ex2 * ey1));
+    const float area = ex1 * ey2 - ex2 * ey1;
+    const float inverse = 1.0f / area;
+    const __m128 inverseArea = _mm_set1_ps(inverse);
+    // The doubled area in texels of the top level, (u1 v2 - v1 u2) w h: a level's sides are powers of two,
+    // so scaling after the products rounds as scaling the differences before them would.
+    const __m128 r1 = _mm_sub_ps(raw[1], raw[0]);
+    const __m128 r2 = _mm_sub_ps(raw[2], raw[0]);
+    const __m128 products = _mm_mul_ps(r1, _mm_shuffle_ps(r2, r2, _MM_SHUFFLE(2, 3, 0, 1)));
+    const float texelArea = (_mm_cvtss_f32(_mm_movehl_ps(products, products)) -
+                             _mm_cvtss_f32(_mm_shuffle_ps(products, products, _MM_SHUFFLE(3, 3, 3, 3)))) *
+                            (setup.stage0.levels[0].width * setup.stage0.levels[0].height);
+    samplers.base = setup.stage0.levels[SmallLevel(setup.stage0.levelCount, area, inverse, texelArea)];
     const __m128 x1 = _mm_set1_ps(ex1), y1 = _mm_set1_ps(ey1), x2 = _mm_set1_ps(ex2), y2 = _mm_set1_ps(ey2);
     smallOriginX = a.x;
     smallOriginY = a.y;
