@@ -185,28 +185,97 @@ inline void LanesFromQuad(__m128 colour, std::int16_t* lanes) {
 
 #endif
 
-// One triangle drawn into one band with the filler F.
+// The rows firstRow ... endRow - 1 of the band between the two edges, as spans: span(first, last, row) for
+// the pixels first ... last of the row, inside the target.
+template <typename Span>
+[[gnu::always_inline]] inline void WalkRows(const BandTarget& target, const Edge& left, const Edge& right, int firstRow,
+                                            int endRow, Span& span) {
+    firstRow = std::max({firstRow, target.top, 0});
+    endRow = std::min(endRow, target.bottom);
+    // Both edges' x on the row at once, each lane worked out as Edge::XAt works it out alone, and the
+    // span's first and last pixel from them.
+    const Pair edgeX = Pair::Of(left.x, right.x);
+    const Pair edgeY = Pair::Of(left.y, right.y);
+    const Pair slopes = Pair::Of(left.slope, right.slope);
+    for (int row = firstRow; row < endRow; ++row) {
+        const Pair x = edgeX + slopes * (Pair::Splat(row + 0.5) - edgeY);
+        int first = 0;
+        int last = 0;
+        SpanEnds(x, first, last);
+        first = std::max(first, 0);
+        last = std::min(last, target.width - 1);
+        if (first > last) {
+            continue;
+        }
+        span(first, last, row);
+    }
+}
+
+// The triangle's spans in the band, from its top vertex down.
+template <typename Span>
+[[gnu::always_inline]] inline void WalkEdges(const BandTarget& target, const ClipVertex& a, const ClipVertex& b,
+                                             const ClipVertex& c, Span& span) {
+    // Rotate, keeping the cyclic order, so that the top vertex comes first.
+    const ClipVertex* ring[3] = {&a, &b, &c};
+    int top = 0;
+    if (b.y < ring[top]->y)
+        top = 1;
+    if (c.y < ring[top]->y)
+        top = 2;
+    const ClipVertex& vt = *ring[top];
+    const ClipVertex& vr = *ring[(top + 1) % 3];
+    const ClipVertex& vl = *ring[(top + 2) % 3];
+    const int rt = FloorToInt(double(vt.y) + 0.5);
+    const int rr = FloorToInt(double(vr.y) + 0.5);
+    const int rl = FloorToInt(double(vl.y) + 0.5);
+
+    Edge left;
+    Edge right;
+    if (vr.y > vl.y) {
+        // The right side is one edge, the left side bends at L.
+        if (rt == rr) {
+            return;
+        }
+        right.Set(vt, vr);
+        if (rt < rl) {
+            left.Set(vt, vl);
+            WalkRows(target, left, right, rt, rl, span);
+        }
+        if (rl < rr) {
+            left.Set(vl, vr);
+            WalkRows(target, left, right, rl, rr, span);
+        }
+    } else {
+        // The left side is one edge, the right side bends at R.
+        if (rt == rl) {
+            return;
+        }
+        left.Set(vt, vl);
+        if (rt < rr) {
+            right.Set(vt, vr);
+            WalkRows(target, left, right, rt, rr, span);
+        }
+        if (rr < rl) {
+            right.Set(vr, vl);
+            WalkRows(target, left, right, rr, rl, span);
+        }
+    }
+}
+
+// One triangle drawn into one band with the filler F, set up in double precision.
 template <SpanFiller F> class BandTriangle {
 public:
     BandTriangle(const BandTarget& bandTarget, const DrawSetup& drawSetup) : target(bandTarget), setup(drawSetup) {}
 
-    void Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, TriangleSetup how);
+    void Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
 
 private:
     static constexpr Planes P = PlanesOf(F);
 
     bool ChooseMipLevel(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
     void SetUpPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
-    template <bool Small> void DrawRows(const Edge& left, const Edge& right, int firstRow, int endRow);
     // Pixels first ... last of the row, inside the target.
     void DrawSpan(int first, int last, int row);
-#if QM_SOFT_SSE2
-    // The planes with uv0 in repeats of the texture; ScaleSmallTexels then brings it to texels of the level.
-    void SetUpSmallPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
-    void ScaleSmallTexels();
-    void DrawSmallSpan(int first, int last, int row);
-#endif
-    template <bool Small> void WalkEdges(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
 
     const BandTarget& target;
     const DrawSetup& setup;
@@ -219,20 +288,44 @@ private:
     // 1 / w is the same at every pixel: the texture coordinates are linear and share one divisor.
     bool linear = false;
     double constantW = 0.0;
+};
+
 #if QM_SOFT_SSE2
-    // A small triangle's planes in single precision, four to a register: (depth, 1 / w, u0, v0), the
-    // colour as (blue, green, red, alpha) and (u, v) of the lightmap or the mask.
-    __m128 smallAt[3];
-    __m128 smallDx[3];
-    __m128 smallDy[3];
-    float smallOriginX = 0.0f;
-    float smallOriginY = 0.0f;
+// A small triangle drawn into one band with the filler F, set up in single precision. The whole of its
+// drawing is one function, so that its planes stay in registers from the set-up to the last span.
+template <SpanFiller F> class SmallTriangle {
+public:
+    SmallTriangle(const BandTarget& bandTarget, const DrawSetup& drawSetup) : target(bandTarget), setup(drawSetup) {}
+
+    [[gnu::always_inline]] inline void Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+
+private:
+    static constexpr Planes P = PlanesOf(F);
+
+    // The planes with uv0 in repeats of the texture, and the level; ScaleTexels then brings uv0 to texels of
+    // the level.
+    [[gnu::always_inline]] inline void SetUpPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    [[gnu::always_inline]] inline void ScaleTexels();
+    [[gnu::always_inline]] inline void DrawSpan(int first, int last, int row);
+
+    const BandTarget& target;
+    const DrawSetup& setup;
+    FillerSamplers samplers;
+    std::uint32_t depthStep;
+    std::int16_t laneSteps[4];
+    // The planes four to a register: (depth, 1 / w, u0, v0), the colour as (blue, green, red, alpha) and
+    // (u, v) of the lightmap or the mask.
+    __m128 at[3];
+    __m128 dx[3];
+    __m128 dy[3];
+    float originX;
+    float originY;
     // Where 1 / w is the same at every vertex, its reciprocal in every lane, worked out once: each span
     // would divide by the very same value.
-    bool smallLinear = false;
-    __m128 smallW;
-#endif
+    bool linear;
+    __m128 constantW;
 };
+#endif
 
 // The base texture's level for a triangle: the ratio of its area in texels of the top level to its area in
 // pixels, divided by 4 for every level down while it is at least 3. s and t are the doubled areas on the
@@ -264,11 +357,11 @@ SamplerLevel ChooseLevel(const BaseSampler& stage, const ClipVertex& a, const Cl
 }
 
 #if QM_SOFT_SSE2
-// The index of LevelOfAreas' level for a small triangle, from its doubled areas worked out in single precision: s on the
-// screen, its reciprocal, and t in texels of the top level. The ratio |t / s| reaches a whole bound N (3,
-// 12, 48 ...) exactly where |t| >= N |s|: for single-precision areas the double-precision quotient cannot
-// round up to N from below. So the level is the number of bounds |t| reaches, which the reciprocal tells
-// to within one and a comparison or two then settles, without a division.
+// The index of LevelOfAreas' level for a small triangle, from its doubled areas worked out in single
+// precision: s on the screen, its reciprocal, and t in texels of the top level. The ratio |t / s| reaches a
+// whole bound N (3, 12, 48 ...) exactly where |t| >= N |s|: for single-precision areas the double-precision
+// quotient cannot round up to N from below. So the level is the number of bounds |t| reaches, which the
+// reciprocal tells to within one and a comparison then settles, without a division.
 inline int SmallLevel(int levelCount, float s, float inverseS, float t) {
     const int last = levelCount - 1;
     if (!(std::fabs(double(s)) >= 1e-6)) {
@@ -350,112 +443,40 @@ void BandTriangle<F>::SetUpPlanes(const ClipVertex& a, const ClipVertex& b, cons
     constantW = linear ? 1.0 / planes.at[DepthAndQ].High() : 0.0;
 }
 
-template <SpanFiller F>
-void BandTriangle<F>::Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, TriangleSetup how) {
+template <SpanFiller F> void BandTriangle<F>::Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
     if constexpr (P.lightmap) {
         samplers.lightmap = setup.stage1;
     }
     if constexpr (P.mask) {
         samplers.mask = setup.stage2;
     }
-#if QM_SOFT_SSE2
-    if (how == TriangleSetup::Fitting && IsSmall(a, b, c)) {
-        // The planes do not wait for the level.
-        SetUpSmallPlanes(a, b, c);
-        if (!samplers.base.IsBound()) {
-            return;
-        }
-        ScaleSmallTexels();
-        WalkEdges<true>(a, b, c);
-        return;
-    }
-#endif
     if (!ChooseMipLevel(a, b, c)) {
         return;
     }
     SetUpPlanes(a, b, c);
-    WalkEdges<false>(a, b, c);
+    auto span = [this](int first, int last, int row) { DrawSpan(first, last, row); };
+    WalkEdges(target, a, b, c, span);
 }
 
-template <SpanFiller F>
-template <bool Small>
-void BandTriangle<F>::WalkEdges(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
-    // Rotate, keeping the cyclic order, so that the top vertex comes first.
-    const ClipVertex* ring[3] = {&a, &b, &c};
-    int top = 0;
-    if (b.y < ring[top]->y)
-        top = 1;
-    if (c.y < ring[top]->y)
-        top = 2;
-    const ClipVertex& vt = *ring[top];
-    const ClipVertex& vr = *ring[(top + 1) % 3];
-    const ClipVertex& vl = *ring[(top + 2) % 3];
-    const int rt = FloorToInt(double(vt.y) + 0.5);
-    const int rr = FloorToInt(double(vr.y) + 0.5);
-    const int rl = FloorToInt(double(vl.y) + 0.5);
-
-    Edge left;
-    Edge right;
-    if (vr.y > vl.y) {
-        // The right side is one edge, the left side bends at L.
-        if (rt == rr) {
-            return;
-        }
-        right.Set(vt, vr);
-        if (rt < rl) {
-            left.Set(vt, vl);
-            DrawRows<Small>(left, right, rt, rl);
-        }
-        if (rl < rr) {
-            left.Set(vl, vr);
-            DrawRows<Small>(left, right, rl, rr);
-        }
-    } else {
-        // The left side is one edge, the right side bends at R.
-        if (rt == rl) {
-            return;
-        }
-        left.Set(vt, vl);
-        if (rt < rr) {
-            right.Set(vt, vr);
-            DrawRows<Small>(left, right, rt, rr);
-        }
-        if (rr < rl) {
-            right.Set(vr, vl);
-            DrawRows<Small>(left, right, rr, rl);
-        }
-    }
-}
-
-template <SpanFiller F>
-template <bool Small>
-void BandTriangle<F>::DrawRows(const Edge& left, const Edge& right, int firstRow, int endRow) {
-    firstRow = std::max({firstRow, target.top, 0});
-    endRow = std::min(endRow, target.bottom);
-    // Both edges' x on the row at once, each lane worked out as Edge::XAt works it out alone, and the
-    // span's first and last pixel from them.
-    const Pair edgeX = Pair::Of(left.x, right.x);
-    const Pair edgeY = Pair::Of(left.y, right.y);
-    const Pair slopes = Pair::Of(left.slope, right.slope);
-    for (int row = firstRow; row < endRow; ++row) {
-        const Pair x = edgeX + slopes * (Pair::Splat(row + 0.5) - edgeY);
-        int first = 0;
-        int last = 0;
-        SpanEnds(x, first, last);
-        first = std::max(first, 0);
-        last = std::min(last, target.width - 1);
-        if (first > last) {
-            continue;
-        }
 #if QM_SOFT_SSE2
-        if constexpr (Small) {
-            DrawSmallSpan(first, last, row);
-            continue;
-        }
-#endif
-        DrawSpan(first, last, row);
+template <SpanFiller F> void SmallTriangle<F>::Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    if constexpr (P.lightmap) {
+        samplers.lightmap = setup.stage1;
     }
+    if constexpr (P.mask) {
+        samplers.mask = setup.stage2;
+    }
+    // The planes do not wait for the level.
+    SetUpPlanes(a, b, c);
+    if (!samplers.base.IsBound()) {
+        return;
+    }
+    ScaleTexels();
+    // Each of the edge walk's four calls gets its own copy of the span, set-up and filler together.
+    auto span = [this](int first, int last, int row) __attribute__((always_inline)) { DrawSpan(first, last, row); };
+    WalkEdges(target, a, b, c, span);
 }
+#endif
 
 // Both lanes to fixed point, each rounded to the nearest integer and kept modulo 2^32.
 inline void FixedPair(Pair value, std::uint32_t& low, std::uint32_t& high) {
@@ -543,7 +564,7 @@ template <SpanFiller F> void BandTriangle<F>::DrawSpan(int first, int last, int 
 #if QM_SOFT_SSE2
 
 template <SpanFiller F>
-void BandTriangle<F>::SetUpSmallPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+void SmallTriangle<F>::SetUpPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
     // Whole repeats of the texture at the first vertex come off every vertex's uv0: the texels sampled are
     // the same, and the numbers stay small.
     const float repeatsU = float(FloorToInt(a.u0));
@@ -591,55 +612,53 @@ void BandTriangle<F>::SetUpSmallPlanes(const ClipVertex& a, const ClipVertex& b,
                             (setup.stage0.levels[0].width * setup.stage0.levels[0].height);
     samplers.base = setup.stage0.levels[SmallLevel(setup.stage0.levelCount, area, inverse, texelArea)];
     const __m128 x1 = _mm_set1_ps(ex1), y1 = _mm_set1_ps(ey1), x2 = _mm_set1_ps(ex2), y2 = _mm_set1_ps(ey2);
-    smallOriginX = a.x;
-    smallOriginY = a.y;
-    smallLinear = a.w == b.w && a.w == c.w;
-    if (smallLinear) {
-        smallW = _mm_div_ps(_mm_set1_ps(1.0f), _mm_set1_ps(a.w));
+    originX = a.x;
+    originY = a.y;
+    linear = a.w == b.w && a.w == c.w;
+    if (linear) {
+        constantW = _mm_div_ps(_mm_set1_ps(1.0f), _mm_set1_ps(a.w));
     }
     auto plane = [&](int i) {
         const __m128 d1 = _mm_sub_ps(vb[i], va[i]);
         const __m128 d2 = _mm_sub_ps(vc[i], va[i]);
-        smallAt[i] = va[i];
-        smallDx[i] = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(y2, d1), _mm_mul_ps(y1, d2)), inverseArea);
-        smallDy[i] = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(x1, d2), _mm_mul_ps(x2, d1)), inverseArea);
+        at[i] = va[i];
+        dx[i] = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(y2, d1), _mm_mul_ps(y1, d2)), inverseArea);
+        dy[i] = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(x1, d2), _mm_mul_ps(x2, d1)), inverseArea);
     };
     plane(0);
     if constexpr (P.colour) {
         plane(1);
-        LanesFromQuad(smallDx[1], laneSteps);
+        LanesFromQuad(dx[1], laneSteps);
     }
     if constexpr (P.lightmap || P.mask) {
         plane(2);
     }
-    depthStep = static_cast<std::uint32_t>(_mm_cvtss_si64(_mm_mul_ss(smallDx[0], _mm_set_ss(16777216.0f))));
+    depthStep = static_cast<std::uint32_t>(_mm_cvtss_si64(_mm_mul_ss(dx[0], _mm_set_ss(16777216.0f))));
 }
 
-template <SpanFiller F> void BandTriangle<F>::ScaleSmallTexels() {
+template <SpanFiller F> void SmallTriangle<F>::ScaleTexels() {
     // A level's sides are powers of two, so scaling the planes is exact: they are those of vertices scaled
     // alike.
     const __m128 texels = _mm_setr_ps(1.0f, 1.0f, samplers.base.width, samplers.base.height);
-    smallAt[0] = _mm_mul_ps(smallAt[0], texels);
-    smallDx[0] = _mm_mul_ps(smallDx[0], texels);
-    smallDy[0] = _mm_mul_ps(smallDy[0], texels);
+    at[0] = _mm_mul_ps(at[0], texels);
+    dx[0] = _mm_mul_ps(dx[0], texels);
+    dy[0] = _mm_mul_ps(dy[0], texels);
 }
 
-template <SpanFiller F> void BandTriangle<F>::DrawSmallSpan(int first, int last, int row) {
+template <SpanFiller F> void SmallTriangle<F>::DrawSpan(int first, int last, int row) {
     const int n = last - first + 1;
-    const __m128 ox = _mm_set1_ps(float(first) + 0.5f - smallOriginX);
-    const __m128 oy = _mm_set1_ps(float(row) + 0.5f - smallOriginY);
-    auto at = [&](int i) {
-        return _mm_add_ps(_mm_add_ps(smallAt[i], _mm_mul_ps(smallDx[i], ox)), _mm_mul_ps(smallDy[i], oy));
-    };
+    const __m128 ox = _mm_set1_ps(float(first) + 0.5f - originX);
+    const __m128 oy = _mm_set1_ps(float(row) + 0.5f - originY);
+    auto value = [&](int i) { return _mm_add_ps(_mm_add_ps(at[i], _mm_mul_ps(dx[i], ox)), _mm_mul_ps(dy[i], oy)); };
 
     SpanState span;
     span.colour = target.colour + static_cast<std::ptrdiff_t>(row) * target.colourPitch + first;
     span.depth = target.depth + static_cast<std::ptrdiff_t>(row) * target.depthPitch + first;
-    const __m128 start = at(0);
+    const __m128 start = value(0);
     span.z = static_cast<std::uint32_t>(_mm_cvtss_si64(_mm_mul_ss(start, _mm_set_ss(16777216.0f))));
     span.dz = depthStep;
     if constexpr (P.colour) {
-        LanesFromQuad(at(1), span.lanes);
+        LanesFromQuad(value(1), span.lanes);
         for (int i = 0; i < 4; ++i) {
             span.laneSteps[i] = laneSteps[i];
         }
@@ -647,7 +666,7 @@ template <SpanFiller F> void BandTriangle<F>::DrawSmallSpan(int first, int last,
     const __m128 texelScale = _mm_set1_ps(4096.0f);
     if (n == 1) {
         // One pixel (most of the far ground): its coordinates at its centre, and no steps.
-        const __m128 w = smallLinear ? smallW : _mm_div_ps(_mm_set1_ps(1.0f), _mm_shuffle_ps(start, start, 0x55));
+        const __m128 w = linear ? constantW : _mm_div_ps(_mm_set1_ps(1.0f), _mm_shuffle_ps(start, start, 0x55));
         auto coordinates = [&](__m128 from, std::uint32_t& u, std::uint32_t& v) {
             const __m128 uv = _mm_mul_ps(_mm_movehl_ps(from, from), w);
             const __m128i fixed = _mm_cvtps_epi32(_mm_mul_ps(uv, texelScale));
@@ -656,9 +675,9 @@ template <SpanFiller F> void BandTriangle<F>::DrawSmallSpan(int first, int last,
         };
         coordinates(start, span.u0, span.v0);
         if constexpr (P.lightmap) {
-            coordinates(_mm_movelh_ps(start, at(2)), span.u1, span.v1);
+            coordinates(_mm_movelh_ps(start, value(2)), span.u1, span.v1);
         } else if constexpr (P.mask) {
-            coordinates(_mm_movelh_ps(start, at(2)), span.u2, span.v2);
+            coordinates(_mm_movelh_ps(start, value(2)), span.u2, span.v2);
         }
         SoftSpans::Fill<F, SoftSpans::FastMath>(span, 1, samplers);
         return;
@@ -666,10 +685,10 @@ template <SpanFiller F> void BandTriangle<F>::DrawSmallSpan(int first, int last,
     // The span is one chunk: the texture coordinates are exact at its first pixel and at the pixel after
     // its last, and linear in between.
     const __m128 count = _mm_set1_ps(float(n));
-    const __m128 end = _mm_add_ps(start, _mm_mul_ps(smallDx[0], count));
+    const __m128 end = _mm_add_ps(start, _mm_mul_ps(dx[0], count));
     // (1 / q at the start, 1 / q at the end) in the lanes of u and v, in one division.
     const __m128 w =
-        smallLinear ? smallW : _mm_div_ps(_mm_set1_ps(1.0f), _mm_shuffle_ps(start, end, _MM_SHUFFLE(1, 1, 1, 1)));
+        linear ? constantW : _mm_div_ps(_mm_set1_ps(1.0f), _mm_shuffle_ps(start, end, _MM_SHUFFLE(1, 1, 1, 1)));
     // The steps divide by the pixel count. A power of two divides exactly as its reciprocal multiplies
     // (both round the same quotient), and most spans here are one or two pixels long.
     const bool powerOfTwo = (n & (n - 1)) == 0;
@@ -693,8 +712,8 @@ template <SpanFiller F> void BandTriangle<F>::DrawSmallSpan(int first, int last,
     span.dv0 = uv0[3];
     if constexpr (P.lightmap || P.mask) {
         // uv1 and uv2 sit in the low lanes of their plane; move them up to where u0 and v0 are.
-        const __m128 from = _mm_movelh_ps(start, at(2));
-        const __m128 to = _mm_movelh_ps(end, _mm_add_ps(at(2), _mm_mul_ps(smallDx[2], count)));
+        const __m128 from = _mm_movelh_ps(start, value(2));
+        const __m128 to = _mm_movelh_ps(end, _mm_add_ps(value(2), _mm_mul_ps(dx[2], count)));
         const std::array<std::uint32_t, 4> uv = coordinates(from, to);
         if constexpr (P.lightmap) {
             span.u1 = uv[0];
@@ -713,6 +732,19 @@ template <SpanFiller F> void BandTriangle<F>::DrawSmallSpan(int first, int last,
 
 #endif
 
+// The triangle with the filler F, small ones set up in single precision unless the full set-up is asked for.
+template <SpanFiller F>
+void DrawWithFiller(const BandTarget& target, const DrawSetup& setup, const ClipVertex& a, const ClipVertex& b,
+                    const ClipVertex& c, TriangleSetup how) {
+#if QM_SOFT_SSE2
+    if (how == TriangleSetup::Fitting && IsSmall(a, b, c)) {
+        SmallTriangle<F>(target, setup).Draw(a, b, c);
+        return;
+    }
+#endif
+    BandTriangle<F>(target, setup).Draw(a, b, c);
+}
+
 } // namespace
 
 void DrawTriangleInBand(const BandTarget& target, const DrawSetup& setup, const ClipVertex& a, const ClipVertex& b,
@@ -720,7 +752,7 @@ void DrawTriangleInBand(const BandTarget& target, const DrawSetup& setup, const 
     switch (setup.filler) {
 #define QM_BAND_FILLER(name)                                                                                           \
     case SpanFiller::name:                                                                                             \
-        BandTriangle<SpanFiller::name>(target, setup).Draw(a, b, c, how);                                              \
+        DrawWithFiller<SpanFiller::name>(target, setup, a, b, c, how);                                                 \
         break;
         QM_BAND_FILLER(Copy)
         QM_BAND_FILLER(Textured)
