@@ -951,4 +951,57 @@ TEST(SoftwareRaster, SmallTrianglesChooseTheFullSetUpsMipLevel) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), Levels);
 }
 
+// Where the ratio of texel area to pixel area is a level's bound exactly, or a hair below it, the small
+// set-up must still land on the full set-up's side of it. The two triangles are those where a single-
+// precision estimate of the ratio falls on the wrong side.
+TEST(SoftwareRaster, SmallTrianglesChooseTheFullSetUpsMipLevelAtItsBounds) {
+    constexpr int Size = 32;
+    constexpr int Levels = 8; // 128 x 128 down to 1 x 1
+    std::vector<std::vector<std::uint32_t>> texels(Levels);
+    DrawSetup setup;
+    setup.filler = SpanFiller::Lit;
+    for (int level = 0; level < Levels; ++level) {
+        const int side = 128 >> level;
+        texels[size_t(level)].assign(size_t(side * side), 0xFF000000u | std::uint32_t(level * 30 + 10) << 16);
+        setup.stage0.levels[level] = DescribeLevel(texels[size_t(level)].data(), side, side, side * 4, 4);
+    }
+    setup.stage0.levelCount = Levels;
+    struct Case {
+        float width, height; // of a right triangle, in pixels
+        bool below;          // its texel area a float's step below the bound
+    };
+    for (const Case& c : {Case{11.5f, 2.5f, false}, Case{5.0f, 3.0f, true}}) {
+        for (int bound = 0; bound < Levels - 1; ++bound) {
+            // v: 4 texels of the top level down the height; u: what makes 3 4^bound texels a pixel.
+            const float area = 3.0f * float(1 << (2 * bound)) * c.width * c.height;
+            const float texelArea = c.below ? std::nextafter(area, 0.0f) : area;
+            const float dv = 1.0f / 128.0f * 4.0f;
+            const float du = texelArea / (128.0f * 128.0f * dv);
+            ClipVertex v[3] = {Projected(10, 10, 0.5f, 1.0f, 0, 0), Projected(10 + c.width, 10, 0.5f, 1.0f, du, 0),
+                               Projected(10, 10 + c.height, 0.5f, 1.0f, 0, dv)};
+            if ((double(v[1].x) - v[0].x) * (double(v[2].y) - v[0].y) -
+                    (double(v[2].x) - v[0].x) * (double(v[1].y) - v[0].y) <
+                0) {
+                std::swap(v[1], v[2]);
+            }
+            for (ClipVertex& p : v) {
+                SetColour(p, 255, 255, 255, 255);
+            }
+            std::vector<std::uint32_t> colour[2], depth[2];
+            for (int run = 0; run < 2; ++run) {
+                colour[run].assign(Size * Size, 0);
+                depth[run].assign(Size * Size, 0xFFFFFFFFu);
+                BandTarget target{colour[run].data(), Size, depth[run].data(), Size, Size, Size, 0, Size};
+                DrawTriangleInBand(target, setup, v[0], v[1], v[2],
+                                   run == 0 ? TriangleSetup::Full : TriangleSetup::Fitting);
+            }
+            const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height) + ", bound " +
+                                     std::to_string(bound) + (c.below ? ", below it" : ", on it");
+            const std::uint32_t drawn = colour[0][size_t(10 * Size + 11)];
+            EXPECT_EQ(int(((drawn >> 16) & 0xFF) + 5) / 30, c.below ? bound : bound + 1) << what;
+            EXPECT_EQ(colour[0], colour[1]) << what;
+        }
+    }
+}
+
 } // namespace
