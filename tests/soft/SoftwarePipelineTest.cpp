@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
 
 namespace {
 
@@ -287,6 +289,59 @@ TEST(SoftwarePipeline, RegionsDrawWhereTheirMaskIsSet) {
         EXPECT_EQ(target.Coverage().substr(y * 9, 9), "####....\n") << y;
     }
     EXPECT_EQ(target.Pixel(0, 0), 0xFEFEFEFEu); // white times white / 256
+}
+
+// The ground's vertices are transformed four at a time, and one by one where fewer than four remain: both
+// ways must give the same vertices and codes to the bit, for every row of the ground, inside the view,
+// outside it, across the near plane and at the edges of the target.
+TEST(SoftwarePipeline, GroundVerticesTransformAsOneByOneInFours) {
+    struct Case {
+        SoftRow row;
+        const char* name;
+    };
+    const Case cases[] = {{SoftRow::Terrain, "terrain"},
+                          {SoftRow::TerrainLmap0, "lightmapped terrain"},
+                          {SoftRow::TerrainLmap1, "terrain's lightmap pass"},
+                          {SoftRow::Region, "region"}};
+    std::mt19937 random(11);
+    auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+    std::vector<ColorVertex> ground;
+    for (int i = 0; i < 4 * 40 + 3; ++i) {
+        ground.push_back({uniform(-30, 30), uniform(-2, 8), uniform(-30, 30),
+                          std::uniform_int_distribution<std::uint32_t>()(random)});
+    }
+    ground.push_back({0, 0, 0, White}); // on the eye, w = 0
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoftTarget target(64, 48);
+        target.AddBaseLevel(4, 4, White);
+        target.SetLightmap(4, 4, White);
+        target.SetMask(4, 4, 0xFFFF);
+        target.state.row = static_cast<int>(c.row);
+        // A view down onto the ground from above, w growing with the distance.
+        target.state.worldViewProj = Matrix(0.05f, 0.001f, 0.002f, 0.003f, 0.01f, 0.02f, 0.5f, 0.6f, 0.003f, 0.07f,
+                                            -0.01f, 0.02f, 0.1f, -0.2f, 0.3f, 1.0f);
+        target.state.worldToDetailUV = Matrix(0.25f, 0, 0, 0, 0, 0, 0.1f, 0, 0, 0.25f, 0, 0, 0.5f, 0.5f, 0, 1);
+        target.state.worldToLMapUV = Matrix(0.01f, 0, 0, 0, 0, 0.02f, 0, 0, 0, 0.01f, 0, 0, 0.5f, 0.5f, 0, 1);
+        target.state.worldToUV = Matrix(0.125f, 0.5f, 0, 0, 0, 0, 0, 0, 0.5f, 0.125f, 0, 0, 0.25f, 0, 0, 1);
+        target.state.worldToMaskUV = Matrix(0.03f, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0.03f, 0, 0, 0.5f, 0.5f, 0, 1);
+        target.state.sources.vertices16 = ground.data();
+        target.state.sources.vertex16Count = static_cast<int>(ground.size());
+        const std::uint16_t indices[] = {0, 1, 2};
+        target.pipeline.DrawTriangleList(static_cast<int>(ground.size()), indices, 3);
+        const std::vector<ClipVertex> together(target.state.vertexCache, target.state.vertexCache + ground.size());
+        const std::vector<std::uint8_t> codes(target.codes.begin(), target.codes.begin() + ground.size());
+        for (std::size_t i = 0; i < ground.size(); ++i) {
+            target.state.sources.vertices16 = &ground[i];
+            target.state.sources.vertex16Count = 1;
+            const std::uint16_t alone[] = {0, 0, 0};
+            target.pipeline.DrawTriangleList(1, alone, 3);
+            EXPECT_EQ(std::memcmp(target.state.vertexCache, &together[i], sizeof(ClipVertex)), 0) << "vertex " << i;
+            EXPECT_EQ(target.codes[0], codes[i]) << "vertex " << i;
+        }
+        EXPECT_NE(std::count(codes.begin(), codes.end(), 0), 0);
+        EXPECT_NE(std::count_if(codes.begin(), codes.end(), [](std::uint8_t code) { return code & ClipBitNear; }), 0);
+    }
 }
 
 ColorVertex LineVertex(float x, float y, std::uint32_t colour) { return {x, y, 0.5f, colour}; }

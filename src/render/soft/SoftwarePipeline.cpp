@@ -5,7 +5,9 @@
 #include "geometry/Constants.h"
 #include "platform/Diagnostics.h"
 
-#if defined(__SSE__)
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__SSE__)
 #include <xmmintrin.h>
 #endif
 
@@ -244,15 +246,166 @@ inline void Project(const RasterState& state, int attributes, ClipVertex& v) {
     }
 }
 
+#if defined(__SSE2__)
+// A matrix's first Columns columns, every element in all four lanes.
+template <int Columns> struct Broadcast {
+    __m128 m[4][Columns];
+    explicit Broadcast(const Matrix& matrix) {
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < Columns; ++j) {
+                m[i][j] = _mm_set1_ps(matrix.m[i][j]);
+            }
+        }
+    }
+    // Column j of (p, 1) x m for four points whose coordinates lie lane by lane in x, y and z: the same
+    // products added in the same order as TransformPoint.
+    __m128 Column(__m128 x, __m128 y, __m128 z, int j) const {
+        return _mm_add_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, m[0][j]), _mm_mul_ps(y, m[1][j])), _mm_mul_ps(z, m[2][j])), m[3][j]);
+    }
+};
+
+inline __m128 Select(__m128 mask, __m128 ifSet, __m128 otherwise) {
+    return _mm_or_ps(_mm_and_ps(mask, ifSet), _mm_andnot_ps(mask, otherwise));
+}
+
+// Four vertices of a lane each, stored as four ClipVertex from to on.
+inline void Store4(ClipVertex* to, __m128 x, __m128 y, __m128 z, __m128 w, __m128 u0, __m128 v0, __m128 u1, __m128 v1,
+                   __m128 u2, __m128 v2, __m128 c0, __m128 c1, __m128 c2, __m128 c3) {
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    _MM_TRANSPOSE4_PS(u0, v0, u1, v1);
+    _MM_TRANSPOSE4_PS(u2, v2, c0, c1);
+    const __m128 last01 = _mm_unpacklo_ps(c2, c3);
+    const __m128 last23 = _mm_unpackhi_ps(c2, c3);
+    const __m128 rows[4][3] = {{x, u0, u2}, {y, v0, v2}, {z, u1, c0}, {w, v1, c1}};
+    for (int i = 0; i < 4; ++i) {
+        _mm_storeu_ps(&to[i].x, rows[i][0]);
+        _mm_storeu_ps(&to[i].u0, rows[i][1]);
+        _mm_storeu_ps(&to[i].u2, rows[i][2]);
+    }
+    _mm_storel_pi(reinterpret_cast<__m64*>(&to[0].c2), last01);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&to[1].c2), last01);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&to[2].c2), last23);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&to[3].c2), last23);
+}
+
+// The ground's 16-byte vertices four at a time, a vertex in each lane, for as long as four remain; gives
+// the index of the first vertex left to do one by one. Every lane goes through the operations of FetchAs,
+// CodeOf and Project in their order, so the vertices and codes are those of the one-by-one loop, to the
+// bit; a test holds the two to that.
+template <VertexFetch F>
+int TransformVertices16(const RasterState& state, int attributes, int vertexCount, std::uint8_t& orCodes,
+                        std::uint8_t& andCodes) {
+    const Broadcast<4> wvp(state.worldViewProj);
+    const Broadcast<2> uvMatrix(F == VertexFetch::Vertex16Detail ? state.worldToDetailUV
+                                : F == VertexFetch::Vertex16LMap ? state.worldToLMapUV
+                                                                 : state.worldToUV);
+    const Broadcast<2> mask(state.worldToMaskUV);
+    constexpr bool region = F == VertexFetch::Vertex16Region;
+    const bool colour = (attributes & AttrColour) != 0;
+    const bool uv1 = (attributes & AttrUV1) != 0;
+    const bool uv2 = (attributes & AttrUV2) != 0;
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 sign = _mm_castsi128_ps(_mm_set1_epi32(int(0x80000000u)));
+    const __m128 halfWidth = _mm_set1_ps(state.halfWidth), halfHeight = _mm_set1_ps(state.halfHeight);
+    const __m128 width = _mm_set1_ps(state.widthF), height = _mm_set1_ps(state.heightF);
+    const __m128 stage1Width = _mm_set1_ps(state.stage1.width), stage1Height = _mm_set1_ps(state.stage1.height);
+    const __m128 stage2Width = _mm_set1_ps(state.stage2.width), stage2Height = _mm_set1_ps(state.stage2.height);
+    const __m128i byteMask = _mm_set1_epi32(0xFF);
+    __m128i orAll = _mm_setzero_si128();
+    __m128i andAll = _mm_set1_epi32(0xFF);
+    ClipVertex* cache = state.vertexCache;
+    std::uint8_t* codes = state.clipCodes;
+    const ColorVertex* source = state.sources.vertices16;
+    int i = 0;
+    for (; i + 4 <= vertexCount; i += 4) {
+        __m128 x = _mm_loadu_ps(&source[i].x);
+        __m128 y = _mm_loadu_ps(&source[i + 1].x);
+        __m128 z = _mm_loadu_ps(&source[i + 2].x);
+        __m128 packed = _mm_loadu_ps(&source[i + 3].x);
+        _MM_TRANSPOSE4_PS(x, y, z, packed);
+        __m128 px = wvp.Column(x, y, z, 0);
+        __m128 py = wvp.Column(x, y, z, 1);
+        __m128 pz = wvp.Column(x, y, z, 2);
+        __m128 pw = wvp.Column(x, y, z, 3);
+        const __m128 u0 = uvMatrix.Column(x, y, z, 0);
+        const __m128 v0 = uvMatrix.Column(x, y, z, 1);
+        __m128 u1 = zero, v1 = zero, u2 = zero, v2 = zero;
+        if constexpr (region) {
+            u2 = mask.Column(x, y, z, 0);
+            v2 = mask.Column(x, y, z, 1);
+        }
+        __m128 c0 = zero, c1 = zero, c2 = zero, c3 = zero;
+        if (colour) {
+            const __m128i bits = _mm_castps_si128(packed);
+            c0 = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(bits, 16), byteMask));
+            c1 = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(bits, 8), byteMask));
+            c2 = _mm_cvtepi32_ps(_mm_and_si128(bits, byteMask));
+            c3 = _mm_cvtepi32_ps(_mm_srli_epi32(bits, 24));
+        }
+
+        const __m128 negW = _mm_xor_ps(pw, sign);
+        const __m128i code = _mm_castps_si128(_mm_or_ps(
+            _mm_or_ps(_mm_or_ps(_mm_and_ps(_mm_cmplt_ps(px, negW), _mm_castsi128_ps(_mm_set1_epi32(ClipBitLeft))),
+                                _mm_and_ps(_mm_cmpgt_ps(px, pw), _mm_castsi128_ps(_mm_set1_epi32(ClipBitRight)))),
+                      _mm_or_ps(_mm_and_ps(_mm_cmpgt_ps(py, pw), _mm_castsi128_ps(_mm_set1_epi32(ClipBitTop))),
+                                _mm_and_ps(_mm_cmplt_ps(py, negW), _mm_castsi128_ps(_mm_set1_epi32(ClipBitBottom))))),
+            _mm_or_ps(_mm_and_ps(_mm_cmplt_ps(pz, zero), _mm_castsi128_ps(_mm_set1_epi32(ClipBitNear))),
+                      _mm_and_ps(_mm_cmpgt_ps(pz, pw), _mm_castsi128_ps(_mm_set1_epi32(ClipBitFar))))));
+        orAll = _mm_or_si128(orAll, code);
+        andAll = _mm_and_si128(andAll, code);
+        const __m128i codeBytes = _mm_packus_epi16(_mm_packs_epi32(code, code), _mm_setzero_si128());
+        const int fourCodes = _mm_cvtsi128_si32(codeBytes);
+        std::memcpy(codes + i, &fourCodes, 4);
+
+        const __m128 inside = _mm_castsi128_ps(_mm_cmpeq_epi32(code, _mm_setzero_si128()));
+        if (_mm_movemask_ps(inside) != 0) {
+            const __m128 r = _mm_div_ps(one, pw);
+            const __m128 sx = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(px, r), one), halfWidth);
+            const __m128 sy = _mm_mul_ps(_mm_sub_ps(one, _mm_mul_ps(py, r)), halfHeight);
+            px = Select(inside, _mm_and_ps(_mm_cmpgt_ps(sx, zero), _mm_min_ps(sx, width)), px);
+            py = Select(inside, _mm_and_ps(_mm_cmpgt_ps(sy, zero), _mm_min_ps(sy, height)), py);
+            pz = Select(inside, _mm_mul_ps(pz, r), pz);
+            pw = Select(inside, r, pw);
+            if (uv1) {
+                u1 = Select(inside, _mm_mul_ps(u1, _mm_mul_ps(r, stage1Width)), u1);
+                v1 = Select(inside, _mm_mul_ps(v1, _mm_mul_ps(r, stage1Height)), v1);
+            }
+            if (uv2) {
+                u2 = Select(inside, _mm_mul_ps(u2, _mm_mul_ps(r, stage2Width)), u2);
+                v2 = Select(inside, _mm_mul_ps(v2, _mm_mul_ps(r, stage2Height)), v2);
+            }
+        }
+        Store4(cache + i, px, py, pz, pw, u0, v0, u1, v1, u2, v2, c0, c1, c2, c3);
+    }
+    // The codes of the lanes, gathered.
+    alignas(16) std::uint32_t ors[4];
+    alignas(16) std::uint32_t ands[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(ors), orAll);
+    _mm_store_si128(reinterpret_cast<__m128i*>(ands), andAll);
+    orCodes = std::uint8_t(ors[0] | ors[1] | ors[2] | ors[3]);
+    andCodes = std::uint8_t(ands[0] & ands[1] & ands[2] & ands[3]);
+    return i;
+}
+#endif
+
 // Every vertex of the draw fetched, coded and, inside the view volume, projected, in one pass.
 template <VertexFetch F>
 void TransformAs(const RasterState& state, int attributes, int vertexCount, std::uint8_t& orCodes,
                  std::uint8_t& andCodes) {
     std::uint8_t orAll = 0;
     std::uint8_t andAll = 0xFF;
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (F == VertexFetch::Vertex16Detail || F == VertexFetch::Vertex16LMap ||
+                  F == VertexFetch::Vertex16Region) {
+        i = TransformVertices16<F>(state, attributes, vertexCount, orAll, andAll);
+    }
+#endif
     ClipVertex* cache = state.vertexCache;
     std::uint8_t* codes = state.clipCodes;
-    for (int i = 0; i < vertexCount; ++i) {
+    for (; i < vertexCount; ++i) {
         ClipVertex& v = cache[i];
         FetchAs<F>(state, attributes, v, i);
         const std::uint8_t code = CodeOf(v);
