@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -156,6 +157,78 @@ TEST(SoftwareRaster, DropsBackFacesAndSlivers) {
     const ClipVertex taller = Projected(1.5f, 1.4f);
     target.raster.DrawTriangle(&s0, &taller, &s1);
     EXPECT_EQ(target.Pixel(1, 1), White);
+}
+
+// Stored triangles are kept or dropped, and sorted into bands, by a vectorised reckoning of their area and
+// rows; triangles drawn one at a time by the plain one. Both must keep the same triangles, with one band
+// and with several: slivers of about a tenth of a pixel above all, their corners on pixel centres or a
+// rounding off them.
+TEST(SoftwareRaster, StoredTrianglesKeepWhatSingleOnesKeep) {
+    constexpr int Width = 48;
+    constexpr int Height = 40;
+    std::vector<std::uint32_t> colour[2], depth[2];
+    for (int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        PoolThreads pool(threads);
+        for (int way = 0; way < 2; ++way) {
+            SoftTarget target(Width, Height);
+            target.AddBaseLevel(4, 4, White);
+            target.raster.SelectFiller(static_cast<int>(SoftRow::ModelVlit));
+            std::mt19937 random(23);
+            auto uniform = [&](float low, float high) {
+                return std::uniform_real_distribution<float>(low, high)(random);
+            };
+            constexpr int Triangles = 600;
+            std::uint32_t first = 0;
+            ClipVertex* stored = target.raster.ReserveVertices(3 * Triangles, first);
+            for (int i = 0; i < Triangles; ++i) {
+                ClipVertex* v = stored + 3 * i;
+                const float x = uniform(0, Width - 10);
+                // A row's pixel centre, a rounding either side of it, or anywhere.
+                const float y = i % 3 == 2 ? uniform(0, Height) : float(int(uniform(1, Height - 2))) + 0.5f;
+                const float nudge = i % 3 == 1 ? uniform(-2e-6f, 2e-6f) : 0.0f;
+                if (i % 2 == 0) {
+                    // A sliver along the row with a doubled area of about a tenth, either winding.
+                    const float length = uniform(1, 9);
+                    const float rise = 0.1f / length * (1.0f + uniform(-1e-5f, 1e-5f));
+                    v[0] = Projected(x, y + nudge);
+                    v[1] = Projected(x + length * 0.5f, y - rise);
+                    v[2] = Projected(x + length, y + nudge);
+                    if (i % 4 == 2) {
+                        std::swap(v[1], v[2]);
+                    }
+                } else {
+                    for (int k = 0; k < 3; ++k) {
+                        v[k] = Projected(std::clamp(x + uniform(-6, 16), 0.0f, float(Width)),
+                                         std::clamp(y + nudge + uniform(-8, 8), 0.0f, float(Height)), uniform(0, 1));
+                    }
+                }
+                for (int k = 0; k < 3; ++k) {
+                    SetColour(v[k], float(i % 251), float(i % 241), float(i % 239), 255);
+                }
+            }
+            if (way == 0) {
+                for (int i = 0; i < Triangles; ++i) {
+                    target.raster.DrawTriangle(&stored[3 * i], &stored[3 * i + 1], &stored[3 * i + 2]);
+                }
+            } else {
+                std::uint16_t triangles[Triangles][3];
+                for (int i = 0; i < Triangles; ++i) {
+                    for (int k = 0; k < 3; ++k) {
+                        triangles[i][k] = std::uint16_t(3 * i + k);
+                    }
+                }
+                for (int i = 0; i < Triangles; i += 100) {
+                    target.raster.DrawStoredTriangles(stored, first, triangles + i, 100);
+                }
+            }
+            colour[way] = target.Pixels();
+            depth[way] = target.depth;
+        }
+        EXPECT_EQ(colour[0], colour[1]);
+        EXPECT_EQ(depth[0], depth[1]);
+        EXPECT_NE(std::count(colour[0].begin(), colour[0].end(), SoftTarget::Background), 0);
+    }
 }
 
 TEST(SoftwareRaster, DepthTestPassesLessOrEqual) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -57,6 +58,49 @@ bool SameSetup(const DrawSetup& a, const DrawSetup& b) {
 inline int RowAt(float y, int height) {
     const double clamped = std::min(std::max(double(y) + 0.5, 0.0), double(height));
     return int(clamped); // not negative, so truncation is the floor
+}
+
+// Room for count more entries at the end, growing by doubling: growing to the exact size batch after
+// batch would copy the whole list again for every batch of the frame's first draw.
+template <typename T> void GrowBy(std::vector<T>& list, int count) {
+    const std::size_t wanted = list.size() + std::size_t(count);
+    if (list.capacity() < wanted) {
+        list.reserve(std::max(wanted, 2 * list.capacity()));
+    }
+    list.resize(wanted);
+}
+
+// A triangle's doubled signed area and the rows firstRow ... endRow - 1 its pixel centres lie in, both as
+// RowAt and Record work them out, from vertices inside the target.
+struct TriangleBounds {
+    double area;
+    int firstRow;
+    int endRow;
+};
+
+inline TriangleBounds BoundsOf(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, double height) {
+#if defined(__SSE2__)
+    // x and y in the two lanes of one register each.
+    auto corner = [](const ClipVertex& v) {
+        return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.x))));
+    };
+    const __m128d pa = corner(a), pb = corner(b), pc = corner(c);
+    const __m128d ab = _mm_sub_pd(pb, pa);
+    const __m128d ac = _mm_sub_pd(pc, pa);
+    // (b.x - a.x) * (c.y - a.y) and (b.y - a.y) * (c.x - a.x).
+    const __m128d products = _mm_mul_pd(ab, _mm_shuffle_pd(ac, ac, 1));
+    const double area = _mm_cvtsd_f64(_mm_sub_sd(products, _mm_unpackhi_pd(products, products)));
+    // The lowest and highest y, plus a half, kept inside 0 ... height and truncated.
+    const __m128d low = _mm_min_pd(_mm_min_pd(pa, pb), pc);
+    const __m128d high = _mm_max_pd(_mm_max_pd(pa, pb), pc);
+    const __m128d ys = _mm_add_pd(_mm_unpackhi_pd(low, high), _mm_set1_pd(0.5));
+    const __m128i rows = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(ys, _mm_setzero_pd()), _mm_set1_pd(height)));
+    return {area, _mm_cvtsi128_si32(rows), _mm_cvtsi128_si32(_mm_shuffle_epi32(rows, 1))};
+#else
+    const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y);
+    const int rows = int(height);
+    return {area, RowAt(std::min(std::min(a.y, b.y), c.y), rows), RowAt(std::max(std::max(a.y, b.y), c.y), rows)};
+#endif
 }
 
 // The band's rows of the start of a frame.
@@ -426,30 +470,45 @@ void SoftwareRaster::DrawStoredTriangles(const ClipVertex* stored, std::uint32_t
     Recording& r = *recording;
     r.StartBands(state.width, state.height);
     const std::uint32_t setup = CurrentSetup();
-    // Room for the batch, growing by doubling: reserving the exact size batch after batch would copy the
-    // whole list again for every batch of the frame's first draw.
+    // Every triangle is written and counted only when it is kept, so that the decision costs no branch:
+    // the terrain's strips keep and drop in patterns the processor does not learn.
     std::vector<TriangleRecord>& recorded = r.now->triangles;
-    const size_t wanted = recorded.size() + size_t(count);
-    if (recorded.capacity() < wanted) {
-        recorded.reserve(std::max(wanted, 2 * recorded.capacity()));
-    }
-    const int height = state.height;
-    for (int i = 0; i < count; ++i) {
-        const ClipVertex& a = stored[triangles[i][0]];
-        const ClipVertex& b = stored[triangles[i][1]];
-        const ClipVertex& c = stored[triangles[i][2]];
-        const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y);
-        if (!(area >= MinDoubledArea)) {
-            continue;
+    std::size_t kept = recorded.size();
+    GrowBy(recorded, count);
+    TriangleRecord* records = recorded.data();
+    auto recordAll = [&](auto oneBand) {
+        std::vector<std::uint32_t>& bin = r.now->bins[0];
+        std::size_t binned = bin.size();
+        if constexpr (oneBand) {
+            GrowBy(bin, count);
         }
-        const int firstRow = RowAt(std::min(std::min(a.y, b.y), c.y), height);
-        const int endRow = RowAt(std::max(std::max(a.y, b.y), c.y), height);
-        if (firstRow >= endRow) {
-            continue;
+        std::uint32_t* entries = bin.data();
+        const double height = double(state.height);
+        for (int i = 0; i < count; ++i) {
+            const ClipVertex& a = stored[triangles[i][0]];
+            const ClipVertex& b = stored[triangles[i][1]];
+            const ClipVertex& c = stored[triangles[i][2]];
+            const TriangleBounds bounds = BoundsOf(a, b, c, height);
+            const bool keep = (bounds.area >= MinDoubledArea) & (bounds.firstRow < bounds.endRow);
+            records[kept] = {{first + triangles[i][0], first + triangles[i][1], first + triangles[i][2]}, setup};
+            if constexpr (oneBand) {
+                entries[binned] = std::uint32_t(kept);
+                binned += keep ? 1 : 0;
+            } else if (keep) {
+                r.Bin(std::uint32_t(kept), bounds.firstRow, bounds.endRow);
+            }
+            kept += keep ? 1 : 0;
         }
-        r.Bin(std::uint32_t(recorded.size()), firstRow, endRow);
-        recorded.push_back({{first + triangles[i][0], first + triangles[i][1], first + triangles[i][2]}, setup});
+        if constexpr (oneBand) {
+            bin.resize(binned);
+        }
+    };
+    if (r.bandCount == 1) {
+        recordAll(std::true_type{});
+    } else {
+        recordAll(std::false_type{});
     }
+    recorded.resize(kept);
     DrawSoFar();
 }
 
