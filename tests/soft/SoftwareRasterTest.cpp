@@ -1024,9 +1024,8 @@ TEST(SoftwareRaster, SmallTrianglesChooseTheFullSetUpsMipLevel) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), Levels);
 }
 
-// Where the ratio of texel area to pixel area is a level's bound exactly, or a hair below it, the small
-// set-up must still land on the full set-up's side of it. The two triangles are those where a single-
-// precision estimate of the ratio falls on the wrong side.
+// Where the ratio of texel area to pixel area is a level's bound exactly, or a float's step below it, the
+// small set-up must still land on the full set-up's side of it.
 TEST(SoftwareRaster, SmallTrianglesChooseTheFullSetUpsMipLevelAtItsBounds) {
     constexpr int Size = 32;
     constexpr int Levels = 8; // 128 x 128 down to 1 x 1

@@ -358,11 +358,11 @@ SamplerLevel ChooseLevel(const BaseSampler& stage, const ClipVertex& a, const Cl
 
 #if QM_SOFT_SSE2
 // The index of LevelOfAreas' level for a small triangle, from its doubled areas worked out in single
-// precision: s on the screen, its reciprocal, and t in texels of the top level. The ratio |t / s| reaches a
-// whole bound N (3, 12, 48 ...) exactly where |t| >= N |s|: for single-precision areas the double-precision
-// quotient cannot round up to N from below. So the level is the number of bounds |t| reaches, which the
-// reciprocal tells to within one and a comparison then settles, without a division.
-inline int SmallLevel(int levelCount, float s, float inverseS, float t) {
+// precision: s on the screen and t in texels of the top level. The ratio |t / s| reaches a whole bound N (3,
+// 12, 48 ...) exactly where |t| >= N |s|: for single-precision areas the double-precision quotient cannot
+// round up to N from below. So the level is the number of bounds |t| reaches, which the exponents of |t|
+// and 3 |s| tell to within one and a comparison settles, without a division.
+inline int SmallLevel(int levelCount, float s, float t) {
     const int last = levelCount - 1;
     if (!(std::fabs(double(s)) >= 1e-6)) {
         return std::max(last, 0);
@@ -372,15 +372,12 @@ inline int SmallLevel(int levelCount, float s, float inverseS, float t) {
     // Whether p reaches m 4^k, the power of four built from its exponent; p not a number reaches every
     // bound, as the quotient would.
     auto reached = [&](int k) { return !(p < m * std::bit_cast<double>(std::uint64_t(1023 + 2 * k) << 52)); };
-    // floor(log2(|t / s| / 3)) from the exponent of the estimate, halved for log4.
-    const float estimate = std::fabs(t) * std::fabs(inverseS) * (1.0f / 3.0f);
-    const int log2 = int((std::bit_cast<std::uint32_t>(estimate) >> 23) & 0xFFu) - 127;
+    // floor(log2(p / m)) or one more, from the difference of the exponents, halved for log4: the level or
+    // one more, which is one less where it did not reach its last bound.
+    auto exponent = [](double value) { return int(std::bit_cast<std::uint64_t>(value) >> 52); };
+    const int log2 = exponent(p) - exponent(m);
     const int level = std::clamp((log2 >> 1) + 1, 0, std::max(last, 0));
-    // The estimate's level less one where it did not reach its last bound, one more where it reached the
-    // next (never both: the bounds grow). The bounds compared are clamped into range and left out there.
-    const bool over = (level > 0) & !reached(std::max(level - 1, 0));
-    const bool under = (level < last) & reached(level);
-    return level - int(over) + int(under);
+    return level > 0 && !reached(level - 1) ? level - 1 : level;
 }
 #endif
 
@@ -610,7 +607,7 @@ void SmallTriangle<F>::SetUpPlanes(const ClipVertex& a, const ClipVertex& b, con
     const float texelArea = (_mm_cvtss_f32(_mm_movehl_ps(products, products)) -
                              _mm_cvtss_f32(_mm_shuffle_ps(products, products, _MM_SHUFFLE(3, 3, 3, 3)))) *
                             (setup.stage0.levels[0].width * setup.stage0.levels[0].height);
-    samplers.base = setup.stage0.levels[SmallLevel(setup.stage0.levelCount, area, inverse, texelArea)];
+    samplers.base = setup.stage0.levels[SmallLevel(setup.stage0.levelCount, area, texelArea)];
     const __m128 x1 = _mm_set1_ps(ex1), y1 = _mm_set1_ps(ey1), x2 = _mm_set1_ps(ex2), y2 = _mm_set1_ps(ey2);
     originX = a.x;
     originY = a.y;
