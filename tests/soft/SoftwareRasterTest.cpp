@@ -898,6 +898,48 @@ INSTANTIATE_TEST_SUITE_P(ThreadCounts, BandThreads, testing::Values(2, 3, 0), Th
 
 namespace {
 
+// Turns the triangle to face the viewer where it faces away.
+void FaceTheViewer(ClipVertex* v) {
+    if ((double(v[1].x) - v[0].x) * (double(v[2].y) - v[0].y) - (double(v[2].x) - v[0].x) * (double(v[1].y) - v[0].y) <
+        0) {
+        std::swap(v[1], v[2]);
+    }
+}
+
+// The triangle drawn alone into cleared square targets of side size: with the full set-up into the first,
+// with the set-up that fits it into the second.
+void DrawBothSetUps(const DrawSetup& setup, const ClipVertex* v, int size, std::vector<std::uint32_t> colour[2],
+                    std::vector<std::uint32_t> depth[2]) {
+    for (int run = 0; run < 2; ++run) {
+        colour[run].assign(size_t(size * size), 0);
+        depth[run].assign(size_t(size * size), 0xFFFFFFFFu);
+        BandTarget target{colour[run].data(), size, depth[run].data(), size, size, size, 0, size};
+        DrawTriangleInBand(target, setup, v[0], v[1], v[2], run == 0 ? TriangleSetup::Full : TriangleSetup::Fitting);
+    }
+}
+
+// A lit set-up with a texture of 8 levels, 128 x 128 down to 1 x 1, whose texels tell their level in red.
+struct LevelTellingTexture {
+    static constexpr int Levels = 8;
+    std::vector<std::vector<std::uint32_t>> texels = std::vector<std::vector<std::uint32_t>>(Levels);
+    DrawSetup setup;
+
+    LevelTellingTexture() {
+        setup.filler = SpanFiller::Lit;
+        for (int level = 0; level < Levels; ++level) {
+            const int side = 128 >> level;
+            texels[size_t(level)].assign(size_t(side * side), 0xFF000000u | std::uint32_t(level * 30 + 10) << 16);
+            setup.stage0.levels[level] = DescribeLevel(texels[size_t(level)].data(), side, side, side * 4, 4);
+        }
+        setup.stage0.levelCount = Levels;
+    }
+    // The set-up points into the texels.
+    LevelTellingTexture(const LevelTellingTexture&) = delete;
+    LevelTellingTexture& operator=(const LevelTellingTexture&) = delete;
+    // Red 10, 40, 70 ... as white light leaves it, a unit or so less.
+    static int LevelOf(std::uint32_t pixel) { return int(((pixel >> 16) & 0xFF) + 5) / 30; }
+};
+
 // Small triangles are set up in single precision. Against the full set-up of the same triangles they must
 // cover the very same pixels, sample the same texel or at worst its neighbour (where the exact coordinate
 // lies within a rounding of a texel's edge), and differ by a unit or two in depth and colour.
@@ -915,10 +957,6 @@ TEST(SoftwareRaster, SmallTrianglesDrawAsTheFullSetUpDoes) {
     setup.stage0.levels[0] = DescribeLevel(texels.data(), 64, 64, 64 * 4, 4);
     setup.stage0.levelCount = 1;
     std::vector<std::uint32_t> colour[2], depth[2];
-    for (int run = 0; run < 2; ++run) {
-        colour[run].assign(Size * Size, 0);
-        depth[run].assign(Size * Size, 0xFFFFFFFFu);
-    }
     std::mt19937 random(5);
     auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
     int covered = 0, sameTexel = 0, worstDepth = 0, worstChannel = 0;
@@ -932,18 +970,8 @@ TEST(SoftwareRaster, SmallTrianglesDrawAsTheFullSetUpDoes) {
                           baseU + uniform(0, 0.1f), baseV + uniform(0, 0.1f));
             SetColour(p, uniform(0, 255), uniform(0, 255), uniform(0, 255), 255);
         }
-        if ((double(v[1].x) - v[0].x) * (double(v[2].y) - v[0].y) -
-                (double(v[2].x) - v[0].x) * (double(v[1].y) - v[0].y) <
-            0) {
-            std::swap(v[1], v[2]);
-        }
-        for (int run = 0; run < 2; ++run) {
-            std::fill(colour[run].begin(), colour[run].end(), 0u);
-            std::fill(depth[run].begin(), depth[run].end(), 0xFFFFFFFFu);
-            BandTarget target{colour[run].data(), Size, depth[run].data(), Size, Size, Size, 0, Size};
-            DrawTriangleInBand(target, setup, v[0], v[1], v[2],
-                               run == 0 ? TriangleSetup::Full : TriangleSetup::Fitting);
-        }
+        FaceTheViewer(v);
+        DrawBothSetUps(setup, v, Size, colour, depth);
         for (size_t p = 0; p < colour[0].size(); ++p) {
             ASSERT_EQ(colour[0][p] != 0, colour[1][p] != 0) << "triangle " << i << " pixel " << p;
             if (colour[0][p] == 0) {
@@ -969,17 +997,9 @@ TEST(SoftwareRaster, SmallTrianglesDrawAsTheFullSetUpDoes) {
 // at every size of the texture on the screen, from far smaller than a texel to many texels a pixel.
 TEST(SoftwareRaster, SmallTrianglesChooseTheFullSetUpsMipLevel) {
     constexpr int Size = 64;
-    constexpr int Levels = 8; // 128 x 128 down to 1 x 1
-    std::vector<std::vector<std::uint32_t>> texels(Levels);
-    DrawSetup setup;
-    setup.filler = SpanFiller::Lit;
-    for (int level = 0; level < Levels; ++level) {
-        const int side = 128 >> level;
-        // Every texel of a level tells the level in its red channel.
-        texels[size_t(level)].assign(size_t(side * side), 0xFF000000u | std::uint32_t(level * 30 + 10) << 16);
-        setup.stage0.levels[level] = DescribeLevel(texels[size_t(level)].data(), side, side, side * 4, 4);
-    }
-    setup.stage0.levelCount = Levels;
+    constexpr int Levels = LevelTellingTexture::Levels;
+    const LevelTellingTexture texture;
+    const DrawSetup& setup = texture.setup;
     std::mt19937 random(11);
     auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
     std::vector<std::uint32_t> colour[2], depth[2];
@@ -996,26 +1016,15 @@ TEST(SoftwareRaster, SmallTrianglesChooseTheFullSetUpsMipLevel) {
             p = Projected(x, y, 0.5f, 1.0f, baseU + (x - cx) * texelsPerPixel, baseV + (y - cy) * texelsPerPixel);
             SetColour(p, 255, 255, 255, 255);
         }
-        if ((double(v[1].x) - v[0].x) * (double(v[2].y) - v[0].y) -
-                (double(v[2].x) - v[0].x) * (double(v[1].y) - v[0].y) <
-            0) {
-            std::swap(v[1], v[2]);
-        }
-        for (int run = 0; run < 2; ++run) {
-            colour[run].assign(Size * Size, 0);
-            depth[run].assign(Size * Size, 0xFFFFFFFFu);
-            BandTarget target{colour[run].data(), Size, depth[run].data(), Size, Size, Size, 0, Size};
-            DrawTriangleInBand(target, setup, v[0], v[1], v[2],
-                               run == 0 ? TriangleSetup::Full : TriangleSetup::Fitting);
-        }
+        FaceTheViewer(v);
+        DrawBothSetUps(setup, v, Size, colour, depth);
         const auto drawn = std::find_if(colour[0].begin(), colour[0].end(), [](std::uint32_t c) { return c != 0; });
         if (drawn == colour[0].end()) {
             continue;
         }
         ++triangles;
         differing += colour[0] != colour[1] ? 1 : 0;
-        // Red 10, 40, 70 ... as the light leaves it, a unit or so less.
-        const int level = int(((*drawn >> 16) & 0xFF) + 5) / 30;
+        const int level = LevelTellingTexture::LevelOf(*drawn);
         seen[size_t(std::clamp(level, 0, Levels - 1))] = 1;
     }
     EXPECT_GT(triangles, 3000);
@@ -1028,16 +1037,9 @@ TEST(SoftwareRaster, SmallTrianglesChooseTheFullSetUpsMipLevel) {
 // small set-up must still land on the full set-up's side of it.
 TEST(SoftwareRaster, SmallTrianglesChooseTheFullSetUpsMipLevelAtItsBounds) {
     constexpr int Size = 32;
-    constexpr int Levels = 8; // 128 x 128 down to 1 x 1
-    std::vector<std::vector<std::uint32_t>> texels(Levels);
-    DrawSetup setup;
-    setup.filler = SpanFiller::Lit;
-    for (int level = 0; level < Levels; ++level) {
-        const int side = 128 >> level;
-        texels[size_t(level)].assign(size_t(side * side), 0xFF000000u | std::uint32_t(level * 30 + 10) << 16);
-        setup.stage0.levels[level] = DescribeLevel(texels[size_t(level)].data(), side, side, side * 4, 4);
-    }
-    setup.stage0.levelCount = Levels;
+    constexpr int Levels = LevelTellingTexture::Levels;
+    const LevelTellingTexture texture;
+    const DrawSetup& setup = texture.setup;
     struct Case {
         float width, height; // of a right triangle, in pixels
         bool below;          // its texel area a float's step below the bound
@@ -1051,26 +1053,16 @@ TEST(SoftwareRaster, SmallTrianglesChooseTheFullSetUpsMipLevelAtItsBounds) {
             const float du = texelArea / (128.0f * 128.0f * dv);
             ClipVertex v[3] = {Projected(10, 10, 0.5f, 1.0f, 0, 0), Projected(10 + c.width, 10, 0.5f, 1.0f, du, 0),
                                Projected(10, 10 + c.height, 0.5f, 1.0f, 0, dv)};
-            if ((double(v[1].x) - v[0].x) * (double(v[2].y) - v[0].y) -
-                    (double(v[2].x) - v[0].x) * (double(v[1].y) - v[0].y) <
-                0) {
-                std::swap(v[1], v[2]);
-            }
+            FaceTheViewer(v);
             for (ClipVertex& p : v) {
                 SetColour(p, 255, 255, 255, 255);
             }
             std::vector<std::uint32_t> colour[2], depth[2];
-            for (int run = 0; run < 2; ++run) {
-                colour[run].assign(Size * Size, 0);
-                depth[run].assign(Size * Size, 0xFFFFFFFFu);
-                BandTarget target{colour[run].data(), Size, depth[run].data(), Size, Size, Size, 0, Size};
-                DrawTriangleInBand(target, setup, v[0], v[1], v[2],
-                                   run == 0 ? TriangleSetup::Full : TriangleSetup::Fitting);
-            }
+            DrawBothSetUps(setup, v, Size, colour, depth);
             const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height) + ", bound " +
                                      std::to_string(bound) + (c.below ? ", below it" : ", on it");
             const std::uint32_t drawn = colour[0][size_t(10 * Size + 11)];
-            EXPECT_EQ(int(((drawn >> 16) & 0xFF) + 5) / 30, c.below ? bound : bound + 1) << what;
+            EXPECT_EQ(LevelTellingTexture::LevelOf(drawn), c.below ? bound : bound + 1) << what;
             EXPECT_EQ(colour[0], colour[1]) << what;
         }
     }

@@ -569,7 +569,7 @@ void SmallTriangle<F>::SetUpPlanes(const ClipVertex& a, const ClipVertex& b, con
     // (z, w, u0, v0), (u1, v1, u2, v2) and (red, green, blue, alpha) lie side by side in a vertex. The first
     // becomes (z, 1 / w, (u0 - repeats) / w, (v0 - repeats) / w): lanes 0 and 1 subtract 0 and multiply by
     // 1, which leaves them as they are. The texture coordinates are brought to texels of the level by
-    // ScaleSmallTexels, once the level is known.
+    // ScaleTexels, once the level is known.
     const __m128 repeats = _mm_setr_ps(0.0f, 0.0f, repeatsU, repeatsV);
     const __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0));
     const __m128 one = _mm_setr_ps(1.0f, 1.0f, 0.0f, 0.0f);
