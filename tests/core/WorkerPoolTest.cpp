@@ -91,6 +91,15 @@ TEST_P(WorkerPoolThreads, LaunchedRunsDoEveryItemOnceWhileTheCallerWorks) {
     }
     stop = true;
     beside.join();
+    // The runs beside may have held the pool at every launch above; with nothing beside it, a launch goes to
+    // the workers wherever there are any.
+    std::vector<int32_t> alone(8, 0);
+    launched = [&alone](int32_t item) { alone[size_t(item)] += 1; };
+    if (pool.Launch(8, launched)) {
+        pool.Join();
+        ++launchedOnWorkers;
+    }
+    EXPECT_EQ(alone, std::vector<int32_t>(8, 1));
     if (pool.GetThreadCount() == 1) {
         EXPECT_EQ(launchedOnWorkers, 0);
     } else {
