@@ -179,6 +179,12 @@ bool DirectoryExists(std::string_view path) {
     return StatPath(path, info) && S_ISDIR(info.st_mode);
 }
 
+bool IsSameFile(std::string_view first, std::string_view second) {
+    struct stat one {
+    }, other{};
+    return StatPath(first, one) && StatPath(second, other) && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 bool GetModifiedTime(std::string_view path, int64_t& nanoseconds) {
     struct stat info {};
     if (!StatPath(path, info)) {

@@ -26,6 +26,9 @@ bool CreateDirectory(std::string_view path);
 
 bool FileExists(std::string_view path);      // a regular file (links followed)
 bool DirectoryExists(std::string_view path); // a folder (links followed)
+// Whether two paths name one file (links followed, compared by device and file number); false when either
+// does not exist.
+bool IsSameFile(std::string_view first, std::string_view second);
 // The last modification time of a file or folder in nanoseconds since the epoch; false when it does not
 // exist.
 bool GetModifiedTime(std::string_view path, int64_t& nanoseconds);

@@ -2,9 +2,13 @@
 #include "ui/MovieDlg.h"
 
 #include "core/App.h"
+#include "core/Prompter.h"
 #include "core/Settings.h"
 #include "core/StringTable.h"
 #include "document/FileDialogs.h"
+#include "document/Scene.h"
+#include "platform/FileSystem.h"
+#include "platform/TextCase.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/Widget.h"
 
@@ -59,6 +63,16 @@ std::string MovieDlg::CameraLabel(const std::string& name, size_t index) {
     char label[32];
     std::snprintf(label, sizeof label, "Camera %zu", index + 1);
     return label;
+}
+
+std::string MovieDlg::WithMovieExtension(const std::string& name) {
+    const size_t length = std::char_traits<char>::length(Extension);
+    if (name.size() >= length &&
+        Platform::EqualNoCase(std::string_view(name).substr(name.size() - length), Extension)) {
+        return name;
+    }
+    // "walk." reads as "walk" with an empty extension.
+    return (!name.empty() && name.back() == '.' ? name.substr(0, name.size() - 1) : name) + Extension;
 }
 
 MovieSize MovieDlg::GetSize() const {
@@ -117,8 +131,30 @@ void MovieDlg::Browse() {
     std::string path = fileName;
     if (MovieFileDialog(path, this)) {
         fileName = path;
+        browsedName = path;
         UpdateData(false);
     }
+}
+
+bool MovieDlg::MayWriteFile() {
+    if (fileName != browsedName) {
+        fileName = WithMovieExtension(fileName);
+        UpdateData(false);
+    }
+    // The recorder empties its file at once: the garden's own would be lost with its changes.
+    if (const Scene* scene = Scene::Get();
+        scene != nullptr && !scene->GetPath().empty() && Platform::IsSameFile(fileName, scene->GetPath())) {
+        App::Get().ShowPrompt(OpenGardenString, fileName.c_str(), PromptFlags::Ok | PromptFlags::IconWarning);
+        return false;
+    }
+    if (fileName == browsedName || !Platform::FileExists(fileName)) {
+        return true;
+    }
+    const size_t separator = fileName.find_last_of("/\\");
+    const std::string leaf = separator == std::string::npos ? fileName : fileName.substr(separator + 1);
+    return App::Get().ShowPrompt(ReplaceQuestionString, leaf.c_str(),
+                                 PromptFlags::YesNo | PromptFlags::IconQuestion | PromptFlags::DefaultButton2) ==
+           PromptResult::Yes;
 }
 
 bool MovieDlg::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {
@@ -151,6 +187,9 @@ void MovieDlg::OnOK() {
         if (fileName.empty()) {
             return;
         }
+    }
+    if (!MayWriteFile()) {
+        return;
     }
     EndDialog(Platform::DialogResult::Ok);
     if (Settings* settings = App::Get().GetSettings()) {

@@ -1,7 +1,9 @@
 // The create-movie dialog: which realtime camera's path the movie follows, the file it is saved as,
 // the compression (only full frames, so the codec setup stays disabled), the frame size among those the
 // screen can show whole, and the shadow quality. OK stores the size, the codec and the shadow quality in
-// the document settings.
+// the document settings. A name typed into the File box is taken as the save dialog takes one: it gets
+// the movie extension, and a file of that name is replaced only when the user says so; the file of the
+// open garden is never a movie's.
 #pragma once
 
 #include "ui/SkinDialog.h"
@@ -34,6 +36,8 @@ public:
     static int ChooseSizeIndex(const std::vector<MovieSize>& sizes, int32_t width, int32_t height);
     // The name the camera list shows: the camera's own name, else "Camera n".
     static std::string CameraLabel(const std::string& name, size_t index);
+    // A typed file name with the movie extension: ".avi" is added unless the name ends with it.
+    static std::string WithMovieExtension(const std::string& name);
 
     // The chosen camera's place in the list, -1 for none.
     int GetCameraIndex() const { return cameraIndex; }
@@ -54,6 +58,9 @@ public:
     static constexpr int32_t FirstShadowString = 1114;
     static constexpr int32_t ShadowLevels = 4;
     static constexpr const char* FullFrames = "Full frames";
+    static constexpr const char* Extension = ".avi";
+    static constexpr int32_t ReplaceQuestionString = 4402;
+    static constexpr int32_t OpenGardenString = 4440;
 
 protected:
     bool OnInitDialog() override;
@@ -65,6 +72,9 @@ protected:
 private:
     void Browse();
     void RefreshShadowLabel();
+    // Whether the movie may be written to the file name: not the open garden's file, and an existing
+    // file only after the user agreed to replace it (the save dialog asked already for a chosen one).
+    bool MayWriteFile();
 
     Platform::Window* parent;
     std::vector<std::string> cameras;
@@ -74,5 +84,7 @@ private:
     int compression = 0;
     int shadow = 2;
     std::string fileName;
+    // The name the save dialog gave, which asked about replacing it already.
+    std::string browsedName;
     SkinSlider shadowSlider;
 };

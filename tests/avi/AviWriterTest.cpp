@@ -6,9 +6,12 @@
 #include "support/AviTestReader.h"
 #include "support/ScratchFolder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -174,6 +177,15 @@ TEST(AviWriter, RefusesWhatItCannotWrite) {
         EXPECT_FALSE(error.empty());
     }
     EXPECT_FALSE(AviWriter::Create(scratch.File("no/such/folder.avi"), AviVideoFormat{4, 2, 25}, error));
+    // A named pipe is no movie file, read from or not; the refusal never waits for a reader.
+    const std::string pipe = scratch.File("pipe.avi");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(AviWriter::Create(pipe, AviVideoFormat{4, 2, 25}, error));
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_FALSE(AviWriter::Create(pipe, AviVideoFormat{4, 2, 25}, error));
+    EXPECT_NE(error.find("not a file"), std::string::npos) << error;
+    close(reader);
 
     auto writer = AviWriter::Create(scratch.File("wrong.avi"), AviVideoFormat{4, 2, 25}, error);
     ASSERT_TRUE(writer);

@@ -1,4 +1,5 @@
-// A prompt that answers OK at once and keeps the texts it was asked to show, in order.
+// A prompt that answers at once (OK, unless a test sets another answer) and keeps the texts it was asked
+// to show, in order, with their flags.
 #pragma once
 
 #include "core/Prompter.h"
@@ -8,10 +9,12 @@
 
 class RecordingPrompter : public Prompter {
 public:
-    int Show(const std::string& text, unsigned flags) override {
-        (void)flags;
+    int Show(const std::string& text, unsigned shownFlags) override {
         texts.push_back(text);
-        return 1;
+        flags.push_back(shownFlags);
+        return answer;
     }
     std::vector<std::string> texts;
+    std::vector<unsigned> flags;
+    int answer = 1;
 };

@@ -5,9 +5,11 @@
 #include "core/Prompter.h"
 #include "core/Settings.h"
 #include "platform/Input.h"
+#include "platform/MessageBox.h"
 #include "platform/ResourceStore.h"
 #include "platform/Screenshot.h"
 #include "platform/TestDriver.h"
+#include "platform/widgets/FileDialog.h"
 #include "platform/widgets/ListBox.h"
 #include "support/RecordingPrompter.h"
 #include "support/ScratchFolder.h"
@@ -21,6 +23,8 @@
 #include "ui/SnapSettings.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 using Platform::TestDriver::KeyDown;
 
@@ -291,6 +295,64 @@ TEST_F(SettingsDialogsTest, TheMovieDialogOffersOnlyFullFramesAndStoresItsChoice
     EXPECT_EQ(600, settings.movieRes[1]);
     EXPECT_EQ(0u, settings.movieCodec);
     EXPECT_EQ(1, settings.shadowQuality);
+}
+
+// A typed name is treated as a chosen one: it gets the extension and an existing file is replaced only
+// when the user says so. The open garden's own file, chosen in the save dialog or reached through a
+// link, is refused.
+TEST_F(SettingsDialogsTest, TheMovieDialogAsksBeforeATypedNameReplacesAFile) {
+    const ScratchFolder scratch;
+    const std::string movie = scratch.File("walk.avi");
+    std::ofstream(movie) << "an older movie";
+    const std::string garden = scratch.File("garden.qmd");
+    ASSERT_TRUE(scene->Save(garden));
+    const std::string link = scratch.File("linked.avi");
+    std::filesystem::create_symlink(garden, link);
+    const std::string replace = "walk.avi already exists.\nDo you want to replace it?";
+    const std::string refused = " is the file of the open water garden.\nA movie cannot be saved over it: choose "
+                                "another file name.";
+
+    std::string shownName;
+    bool stayedOpen = false;
+    std::vector<std::string> boxes;
+    Platform::SetMessageBoxObserver([&boxes](Platform::Window& box) {
+        boxes.push_back(Platform::GetMessageBoxText(box));
+        box.Send(Platform::MessageKind::Command, int32_t(Platform::MessageBoxResult::Yes));
+    });
+    AnswerDialogs([&](Platform::Dialog& shown) {
+        if (dynamic_cast<Platform::FileDialog*>(&shown) != nullptr) {
+            Platform::TestDriver::TypeText(garden);
+            Platform::TestDriver::KeyDown(Platform::Key::Enter);
+            return;
+        }
+        prompter.answer = PromptResult::No;
+        shown.SetItemText(MovieDlg::FileNameId, scratch.File("walk"));
+        Click(shown, Platform::DialogResult::Ok);
+        shownName = shown.GetItemText(MovieDlg::FileNameId);
+        shown.SetItemText(MovieDlg::FileNameId, link);
+        Click(shown, Platform::DialogResult::Ok);
+        Click(shown, MovieDlg::BrowseId);
+        Click(shown, Platform::DialogResult::Ok);
+        stayedOpen = shown.IsVisible();
+        prompter.answer = PromptResult::Yes;
+        shown.SetItemText(MovieDlg::FileNameId, movie);
+        Click(shown, Platform::DialogResult::Ok);
+    });
+    MovieDlg dialog(&main, {"Front"}, {1024, 768});
+    const int result = dialog.RunModal();
+    Platform::SetMessageBoxObserver({});
+    ASSERT_EQ(Platform::DialogResult::Ok, result);
+    EXPECT_EQ(movie, shownName);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(movie, dialog.GetFileName());
+    EXPECT_EQ(std::vector<std::string>{"garden.qmd already exists.\nDo you want to replace it?"}, boxes);
+    EXPECT_EQ((std::vector<std::string>{replace, link + refused, garden + refused, replace}), prompter.texts);
+    ASSERT_FALSE(prompter.flags.empty());
+    EXPECT_EQ(PromptFlags::YesNo, prompter.flags[0] & PromptFlags::ButtonMask);
+    EXPECT_EQ("walk.avi", MovieDlg::WithMovieExtension("walk"));
+    EXPECT_EQ("walk.AVI", MovieDlg::WithMovieExtension("walk.AVI"));
+    EXPECT_EQ("walk.avi", MovieDlg::WithMovieExtension("walk."));
+    EXPECT_EQ("garden.qmd.avi", MovieDlg::WithMovieExtension("garden.qmd"));
 }
 
 TEST_F(SettingsDialogsTest, AnAmbientSoundThatIsNoEntryIsKeptByOk) {

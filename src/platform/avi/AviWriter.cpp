@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -88,9 +89,16 @@ std::unique_ptr<AviWriter> AviWriter::Create(const std::string& path, const AviV
         error = "a movie frame does not fit into one segment of the file";
         return nullptr;
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Without waiting: a named pipe would hold the program until something reads from it.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) {
         error = std::string("cannot create ") + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = path + " is not a file";
         return nullptr;
     }
     std::unique_ptr<AviWriter> writer(new AviWriter(fd, format, limits));
