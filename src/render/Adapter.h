@@ -54,4 +54,11 @@ struct AdapterFacts {
     // False when the adapter tells nothing of its own memory and textures live in the system's (software
     // rasterisers): availableTextureMemory is then the system's free memory, which is no video memory.
     bool reportsVideoMemory = true;
+    // The adapter is a rasteriser that runs on the processor behind a hardware interface (a software
+    // OpenGL such as llvmpipe): it offers a device, but nothing of it is done by a graphics chip.
+    bool processorRasteriser = false;
 };
+
+// Whether an adapter's description (an OpenGL renderer string, for one) names a rasteriser that runs on
+// the processor: Mesa's llvmpipe, softpipe and swrast, and the like of other systems.
+bool IsProcessorRasteriser(const std::string& description);

@@ -116,8 +116,14 @@ void Device::BuildFullscreenModes(PixelFormat backBufferFormat) {
 
 bool Device::CheckCaps() {
     App& app = App::Get();
-    if (!adapter.hasHardware) {
+    const bool refusedRasteriser =
+        adapter.processorRasteriser && processorRasteriserRule == ProcessorRasteriser::Refused;
+    if (!adapter.hasHardware || refusedRasteriser) {
         app.Log("No hardware support");
+        if (refusedRasteriser) {
+            app.Log("The adapter %s rasterises on the processor, where the software renderer draws faster",
+                    GetAdapterDescription().c_str());
+        }
         return false;
     }
     app.Log("HAL adapter description: %s", GetAdapterDescription().c_str());

@@ -35,6 +35,11 @@ namespace Platform {
 class Window;
 }
 
+// How the adapter checks take an adapter that rasterises on the processor behind a hardware interface.
+// The program's choice of device refuses one, since the software device is many times faster there; a
+// device made on purpose (by the tests, the benchmarks, a developer comparing the two) accepts it.
+enum class ProcessorRasteriser { Accepted, Refused };
+
 struct DeviceViewport {
     uint32_t x = 0;
     uint32_t y = 0;
@@ -205,6 +210,7 @@ public:
 
     // Whether the adapter qualifies for the hardware device; logs what it found.
     bool CheckCaps();
+    void SetProcessorRasteriser(ProcessorRasteriser rule) { processorRasteriserRule = rule; }
     // Whether the adapter has enough texture memory; decides lowVideoMemory.
     bool CheckVideoMemory();
     std::string GetAdapterDescription() const { return adapter.description; }
@@ -288,6 +294,7 @@ private:
     void WriteScreenshot();
 
     bool deviceCreated = false;
+    ProcessorRasteriser processorRasteriserRule = ProcessorRasteriser::Accepted;
     bool lostLogged = false;
     // Resources and controls were told of a loss and not yet of a reset.
     bool resourcesReleased = false;

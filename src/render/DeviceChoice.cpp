@@ -5,6 +5,20 @@
 #include "core/Settings.h"
 #include "core/StringTable.h"
 
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A developer's request to draw with OpenGL even where it runs on the processor.
+ProcessorRasteriser ProcessorRasteriserRule() {
+    const char* wanted = std::getenv("QM_OPENGL_ON_CPU");
+    return wanted != nullptr && std::strcmp(wanted, "1") == 0 ? ProcessorRasteriser::Accepted
+                                                              : ProcessorRasteriser::Refused;
+}
+
+} // namespace
+
 bool IsSoftwareRenderingForced(bool softwareSwitch, const Settings* settings) {
     return softwareSwitch || (settings != nullptr && !settings->IsHWAccelAllowed());
 }
@@ -13,8 +27,11 @@ std::unique_ptr<Device> CreateRenderDevice(const DeviceMakers& makers, bool soft
                                            Platform::Window* fullscreenWindow) {
     if (!softwareForced && makers.hardware) {
         std::unique_ptr<Device> hardware = makers.hardware();
-        if (hardware && hardware->Init(window, fullscreenWindow)) {
-            return hardware;
+        if (hardware) {
+            hardware->SetProcessorRasteriser(ProcessorRasteriserRule());
+            if (hardware->Init(window, fullscreenWindow)) {
+                return hardware;
+            }
         }
     }
     std::unique_ptr<Device> software = makers.software ? makers.software() : nullptr;

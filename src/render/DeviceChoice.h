@@ -28,7 +28,9 @@ class Settings;
 // 0 in the settings (none given counts as allowed).
 bool IsSoftwareRenderingForced(bool softwareSwitch, const Settings* settings);
 
-// softwareForced: the "software" command-line switch, or the HWAccelAllowed setting at 0. Null only when
-// the fatal-error path returns (in tests).
+// softwareForced: the "software" command-line switch, or the HWAccelAllowed setting at 0. A hardware
+// device that rasterises on the processor does not qualify, unless the environment variable
+// QM_OPENGL_ON_CPU is 1 (for developers comparing the two devices on a machine without a graphics chip).
+// Null only when the fatal-error path returns (in tests).
 std::unique_ptr<Device> CreateRenderDevice(const DeviceMakers& makers, bool softwareForced, Platform::Window* window,
                                            Platform::Window* fullscreenWindow);

@@ -32,6 +32,14 @@ protected:
                     reason = "forced";
                     return std::unique_ptr<GlContext>();
                 });
+            } else if (!rendererName.empty()) {
+                hardware->SetContextFactory([name = rendererName](std::string& reason) {
+                    std::unique_ptr<GlContext> context = GlContext::CreateHeadless(reason);
+                    if (context) {
+                        context->SetRendererName(name);
+                    }
+                    return context;
+                });
             }
             return hardware;
         };
@@ -40,6 +48,7 @@ protected:
     void TearDown() override {
         device.reset();
         window.Destroy();
+        unsetenv("QM_OPENGL_ON_CPU");
         DeviceTestBase::TearDown();
     }
 
@@ -47,6 +56,9 @@ protected:
     DeviceMakers makers;
     int hardwareMade = 0;
     bool failOpenGL = false;
+    // The OpenGL context's renderer as the choice sees it: a graphics chip's unless a test says otherwise
+    // (empty: the driver's own).
+    std::string rendererName = "NVIDIA GeForce RTX 3060/PCIe/SSE2";
     std::unique_ptr<Device> device;
 };
 
@@ -74,6 +86,53 @@ TEST_F(DeviceChoiceTest, HardwareDevicePresentsIntoTheWindow) {
     EXPECT_EQ(shown.GetPixel(4, 4) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(shown.GetPixel(Width - 4, 4) & 0xFFFFFF, 0u);
 }
+
+struct RendererCase {
+    const char* name;
+    const char* renderer; // empty: the driver's own
+    bool openGLOnCpu;     // the developer's QM_OPENGL_ON_CPU=1
+    bool software;        // the software device is chosen (for the driver's own name, as that name says)
+};
+
+class DeviceChoiceByRenderer : public DeviceChoiceTest, public testing::WithParamInterface<RendererCase> {};
+
+// An OpenGL that rasterises on the processor fails the first check, and the software device is chosen.
+TEST_P(DeviceChoiceByRenderer, ProcessorRasterisersGiveTheSoftwareDevice) {
+    const RendererCase& c = GetParam();
+    rendererName = c.renderer;
+    if (c.openGLOnCpu) {
+        setenv("QM_OPENGL_ON_CPU", "1", 1);
+    }
+    device = CreateRenderDevice(makers, false, &window, nullptr);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(hardwareMade, 1);
+    bool software = c.software;
+    if (rendererName.empty()) {
+        std::string reason;
+        const std::unique_ptr<GlContext> context = GlContext::CreateHeadless(reason);
+        ASSERT_NE(context, nullptr) << reason;
+        software = IsProcessorRasteriser(context->GetLimits().renderer) && !c.openGLOnCpu;
+    }
+    EXPECT_EQ(device->IsSoftware(), software) << Log();
+    EXPECT_EQ(Device::GetCurrent(), device.get());
+    const bool refused = Log().find("No hardware support") != std::string::npos;
+    EXPECT_EQ(refused, software);
+    EXPECT_EQ(Log().find("rasterises on the processor") != std::string::npos, software);
+    if (!software) {
+        EXPECT_NE(Log().find("Hardware device created successfully"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderers, DeviceChoiceByRenderer,
+    testing::Values(RendererCase{"Llvmpipe", "llvmpipe (LLVM 15.0.6, 256 bits)", false, true},
+                    RendererCase{"Softpipe", "softpipe", false, true},
+                    RendererCase{"LlvmpipeAskedFor", "llvmpipe (LLVM 15.0.6, 256 bits)", true, false},
+                    RendererCase{"GeForce", "NVIDIA GeForce RTX 3060/PCIe/SSE2", false, false},
+                    RendererCase{"Radeon", "AMD Radeon RX 6700 XT (navi22, LLVM 15.0.6, DRM 3.49)", false, false},
+                    RendererCase{"ThisMachine", "", false, false},
+                    RendererCase{"ThisMachineAskedFor", "", true, false}),
+    [](const testing::TestParamInfo<RendererCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DeviceChoiceTest, SoftwareDeviceWhenOpenGLFails) {
     failOpenGL = true;

@@ -150,6 +150,16 @@ TEST_F(RenderTest, CapsRefuseWeakAdaptersAndOddDisplayFormats) {
     EXPECT_FALSE(device->CheckCaps());
     EXPECT_TRUE(LogHas("No hardware support"));
 
+    // An adapter that rasterises on the processor qualifies only where the device is told to accept it.
+    facts = QualifyingAdapter();
+    facts.processorRasteriser = true;
+    device->SetAdapterFacts(facts);
+    EXPECT_TRUE(device->CheckCaps());
+    device->SetProcessorRasteriser(ProcessorRasteriser::Refused);
+    EXPECT_FALSE(device->CheckCaps());
+    EXPECT_TRUE(LogHas("The adapter Test adapter rasterises on the processor"));
+    device->SetProcessorRasteriser(ProcessorRasteriser::Accepted);
+
     facts = QualifyingAdapter();
     facts.caps.maxSimultaneousTextures = 1;
     device->SetAdapterFacts(facts);
@@ -386,3 +396,28 @@ TEST_F(RenderTest, DeviceRegistersItselfUntilDestroyed) {
 }
 
 } // namespace
+
+// The names software rasterisers give themselves, and graphics chips whose names share words with them.
+TEST(ProcessorRasteriser, KnownByTheAdaptersName) {
+    const struct {
+        const char* description;
+        bool processor;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"Gallium 0.4 on llvmpipe (LLVM 3.4, 128 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"zink Vulkan 1.3(llvmpipe (LLVM 15.0.6, 256 bits) (MESA_LLVMPIPE))", true},
+        {"Google SwiftShader", true},
+        {"D3D12 (Microsoft Basic Render Driver)", true},
+        {"GDI Generic", true},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"AMD Radeon RX 6700 XT (navi22, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"virgl (NVIDIA GeForce GTX 1080)", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsProcessorRasteriser(c.description), c.processor) << c.description;
+    }
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 struct GlLimits {
     std::string vendor;
@@ -34,6 +35,8 @@ public:
 
     bool MakeCurrent();
     const GlLimits& GetLimits() const { return limits; }
+    // Stands another adapter's name in for the driver's, so that tests see how a device is chosen there.
+    void SetRendererName(std::string name) { limits.renderer = std::move(name); }
 
 private:
     GlContext() = default;

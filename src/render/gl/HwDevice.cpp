@@ -123,6 +123,7 @@ bool HwDevice::CreateDevice() {
         const GlLimits& limits = context->GetLimits();
         facts.hasHardware = limits.major * 10 + limits.minor >= 33;
         facts.description = limits.renderer;
+        facts.processorRasteriser = IsProcessorRasteriser(limits.renderer);
         facts.caps.maxTextureWidth = limits.maxTextureSize;
         facts.caps.maxTextureHeight = limits.maxTextureSize;
         facts.caps.maxTextureBlendStages = std::min(limits.maxTextureUnits, GlStateManager::TextureUnits);
