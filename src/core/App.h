@@ -64,6 +64,9 @@ public:
     // An error the user must see: logs the formatted string-table text and shows it with an OK
     // button and the error icon. Nothing while shutting down.
     void ErrorBox(int stringId, const char* argument);
+    // The same with the reason on a second line ("Error writing garden.qmd. Is disk full?", then "The
+    // file is read-only."); an empty reason shows the text alone.
+    void ErrorBox(int stringId, const char* argument, const std::string& reason);
     // Asks the user with the string-table text formatted with the argument and returns the button
     // pressed (PromptResult); 2 (Cancel) at once while shutting down.
     int ShowPrompt(int stringId, const char* argument, unsigned flags);
@@ -292,6 +295,9 @@ public:
 private:
     App();
     ~App();
+
+    // Shows a prompt's formatted text (logged with its string id where no prompter is installed).
+    int ShowPromptText(int stringId, const std::string& text, unsigned flags);
 
     bool shuttingDown = false;
 

@@ -81,19 +81,28 @@ void App::FatalErrorId(int stringId, const char* argument) {
     FatalError("%s", text.c_str());
 }
 
-void App::ErrorBox(int stringId, const char* argument) {
+void App::ErrorBox(int stringId, const char* argument) { ErrorBox(stringId, argument, std::string()); }
+
+void App::ErrorBox(int stringId, const char* argument, const std::string& reason) {
     if (shuttingDown) {
         return;
     }
-    Log("%s", FormatPromptText(LoadString(stringId), argument).c_str());
-    ShowPrompt(stringId, argument, PromptFlags::Ok | PromptFlags::IconError);
+    std::string text = FormatPromptText(LoadString(stringId), argument);
+    if (!reason.empty()) {
+        text += "\n" + reason;
+    }
+    Log("%s", text.c_str());
+    ShowPromptText(stringId, text, PromptFlags::Ok | PromptFlags::IconError);
 }
 
 int App::ShowPrompt(int stringId, const char* argument, unsigned flags) {
     if (shuttingDown) {
         return PromptResult::Cancel;
     }
-    std::string text = FormatPromptText(LoadString(stringId), argument);
+    return ShowPromptText(stringId, FormatPromptText(LoadString(stringId), argument), flags);
+}
+
+int App::ShowPromptText(int stringId, const std::string& text, unsigned flags) {
     if (prompter) {
         return prompter->Show(text, flags);
     }

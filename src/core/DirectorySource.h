@@ -31,6 +31,19 @@ private:
     std::string root;
 };
 
+// Why a whole file was not read: it did not open (it is missing, unreadable or no regular file), it is
+// larger than the caller takes, or its reading fell short.
+enum class LoadFailure { None, Open, TooLarge, Read };
+
+struct LoadResult {
+    LoadFailure failure = LoadFailure::None;
+    // A sentence for the user ("It is a named pipe, not a file."); empty when the host gave none.
+    std::string reason;
+};
+
 // Reads a whole file ("rb", or "rt" which drops the CR of CR LF pairs) into a memory stream at
-// position 0; null when it does not open or its reading falls short.
+// position 0; null when it does not open, it holds more than maxBytes or its reading falls short. A file
+// too large is refused before any of it is read.
+std::unique_ptr<MemoryStream> LoadFileToMemory(const std::string& path, bool binary, uint64_t maxBytes,
+                                               LoadResult& result);
 std::unique_ptr<MemoryStream> LoadFileToMemory(const std::string& path, bool binary);

@@ -1,7 +1,9 @@
 #include "core/FileStream.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
+#include <unistd.h>
 
 #include "platform/FileSystem.h"
 
@@ -32,8 +34,28 @@ bool FileStream::Open(const char* fileName, const char* mode) {
     }
     textMode = !binary;
     hostMode += 'b';
-    file = std::fopen(Platform::HostPath(name).c_str(), hostMode.c_str());
+    openFailure.clear();
+    openedSize = 0;
     position = 0;
+    if (hostMode == "rb") {
+        int64_t size = 0;
+        const int fd = Platform::OpenRegularFile(name, &size, &openFailure);
+        if (fd < 0) {
+            return false;
+        }
+        file = fdopen(fd, "rb");
+        if (file == nullptr) {
+            openFailure = std::string(std::strerror(errno)) + ".";
+            close(fd);
+            return false;
+        }
+        openedSize = uint64_t(size);
+        return true;
+    }
+    file = std::fopen(Platform::HostPath(name).c_str(), hostMode.c_str());
+    if (file == nullptr) {
+        openFailure = std::string(std::strerror(errno)) + ".";
+    }
     if (file && hostMode[0] == 'a') {
         std::fseek(file, 0, SEEK_END);
         long end = std::ftell(file);

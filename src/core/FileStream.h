@@ -26,10 +26,16 @@ public:
     bool IsOpen() override { return file != nullptr; }
     uint32_t Size() override;
 
-    // Opens a program or host path (backslashes are separators); true when the file opened.
+    // Opens a program or host path (backslashes are separators); true when the file opened. A file opened
+    // for reading only must be a regular file, and the open never waits (a named pipe would hold the
+    // program until something wrote to it).
     virtual bool Open(const char* name, const char* mode);
 
     const std::string& GetName() const { return name; }
+    // Why the last Open failed, as a sentence for the user; empty when the host gave no reason.
+    const std::string& GetOpenFailure() const { return openFailure; }
+    // The size of the file as the host reports it when it was opened, without the 4 GiB cap of Size.
+    uint64_t GetOpenedSize() const { return openedSize; }
 
 private:
     // After a read that ended on a CR in text mode: drops it when a LF follows.
@@ -39,6 +45,8 @@ private:
 
     std::FILE* file = nullptr;
     std::string name;
+    std::string openFailure;
+    uint64_t openedSize = 0;
     bool textMode = false;
     // The position in the file, kept here because asking the host costs a system call per line.
     uint64_t position = 0;

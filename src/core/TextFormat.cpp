@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <system_error>
 
 namespace {
@@ -115,6 +116,26 @@ std::string FormatFloat(float value) {
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::fixed, 6);
     return std::string(buffer, result.ptr);
+}
+
+std::string FormatByteSize(uint64_t bytes) {
+    static constexpr const char* Units[] = {"KiB", "MiB", "GiB", "TiB"};
+    if (bytes < 1024) {
+        return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    }
+    uint64_t unit = 1024;
+    size_t index = 0;
+    while (index + 1 < std::size(Units) && bytes / unit >= 1024) {
+        unit *= 1024;
+        ++index;
+    }
+    // Tenths, cut rather than rounded, so that a size just below a limit never reads as the limit.
+    const uint64_t tenths = bytes / unit * 10 + bytes % unit * 10 / unit;
+    std::string text = std::to_string(tenths / 10);
+    if (tenths % 10 != 0) {
+        text += "." + std::to_string(tenths % 10);
+    }
+    return text + " " + Units[index];
 }
 
 int32_t ParseInt(std::string_view text) {

@@ -13,6 +13,8 @@
 std::string FormatInt(int32_t value);
 std::string FormatUInt(uint32_t value);
 std::string FormatFloat(float value);
+// A size for the user: "512 bytes", "256 MiB", "1.5 GiB" (binary units, one decimal where it is not 0).
+std::string FormatByteSize(uint64_t bytes);
 
 // Reads an integer as the C runtime's atoi does for stored files: blanks, an optional sign, then
 // decimal digits accumulated modulo 2^32 (so "4294967295" gives the bits of -1 and longer numbers

@@ -33,6 +33,8 @@ class Scene : public Control, public SceneHost {
 public:
     // The document file's version, its first line; the clipboard format carries it too.
     static constexpr int32_t FileVersion = 102;
+    // No place in a document's text.
+    static constexpr uint32_t NoPlace = UINT32_MAX;
     // The scene's events to its listeners: (class id x 65536) + 0 added, + 1 removed or deleted.
     static constexpr int32_t EventAdded = ClassIds::Scene * 65536 + 0;
     static constexpr int32_t EventRemoved = ClassIds::Scene * 65536 + 1;
@@ -201,9 +203,11 @@ private:
     void LeaveWalkthroughState();
     // After the walkthrough of a movie: closes the recorder and tells the user how it went.
     void FinishMovie();
-    // Reads a document from a stream whose version line was accepted; false, with the reason, when
-    // it is damaged. Nothing of the current document changes before the whole file has been checked.
-    bool ReadDocument(Persist& reader, DataStream& stream, std::vector<int32_t>& filter, std::string& reason);
+    // Reads a document from a stream whose version line was accepted; false, with the reason and the
+    // place in the text where the reading stopped (NoPlace when there is none to name), when it is
+    // damaged. Nothing of the current document changes before the whole file has been checked.
+    bool ReadDocument(Persist& reader, DataStream& stream, std::vector<int32_t>& filter, std::string& reason,
+                      uint32_t& failedAt);
     void WriteDocument(Persist& writer);
     void TakeSceneSingletons();
     bool ForwardInput(bool (Control::*handler)(const CursorPoint*), const CursorPoint* point);

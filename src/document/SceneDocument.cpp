@@ -19,6 +19,8 @@
 #include "platform/SafeFile.h"
 #include "render/DebugLines.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,22 +30,29 @@ Scene* s_scene = nullptr;
 
 float ClockSeconds() { return static_cast<float>(TimeMs()) / 1000.0f; }
 
+// The largest document read: the largest sample is some kilobytes and a garden of 100,000 objects
+// some 30 MiB, so a larger file is no garden, and reading it whole would hold the program for long.
+constexpr uint64_t MaxDocumentBytes = uint64_t(256) << 20;
+
 // The time of day is an index into the six times; a document that names another is damaged. The
 // settings block is read strictly in order later, so this only looks ahead and puts the stream back.
-bool CheckSettingsBlock(Persist& reader, DataStream& stream, std::string& reason) {
+bool CheckSettingsBlock(Persist& reader, DataStream& stream, std::string& reason, uint32_t& failedAt) {
     const uint32_t start = stream.Tell();
     bool ok = true;
     if (reader.SeekKey("[Settings]")) {
         char line[Persist::LineCapacity];
         stream.ReadLine(line, sizeof line);
+        uint32_t lineStart = stream.Tell();
         while (stream.ReadLine(line, sizeof line) > 0 && line[0] != '[') {
             if (strncasecmp(line, "TimeOfDay=", 10) != 0) {
+                lineStart = stream.Tell();
                 continue;
             }
             char* end = nullptr;
             const long index = std::strtol(line + 10, &end, 10);
             if (end == line + 10 || index < 0 || index >= TimeOfDayCount) {
                 reason = std::string("the time of day ") + (line + 10) + " is not one of the six";
+                failedAt = lineStart;
                 ok = false;
             }
             break;
@@ -51,6 +60,38 @@ bool CheckSettingsBlock(Persist& reader, DataStream& stream, std::string& reason
     }
     stream.Seek(start);
     return ok;
+}
+
+// The number of the line that holds the byte at the offset, counted from 1.
+size_t LineAt(std::string_view text, size_t offset) {
+    return 1 + size_t(std::count(text.begin(), text.begin() + std::min(offset, text.size()), '\n'));
+}
+
+// Why a document was refused, as its second line for the user: the reader's reason as a sentence and,
+// where the reading stopped at a known place, the line, and the object record that holds it.
+std::string RefusalText(const std::string& reason, std::string_view text, uint32_t failedAt) {
+    if (reason.empty()) {
+        return {};
+    }
+    std::string sentence = reason;
+    sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
+    if (failedAt != Scene::NoPlace && failedAt <= text.size()) {
+        // Records begin with their class line; the last one before the place is the record it lies in.
+        static constexpr std::string_view ClassKey = "\n[Class]=";
+        const size_t record = text.substr(0, failedAt).rfind(ClassKey);
+        if (record != std::string_view::npos) {
+            const size_t nameStart = record + ClassKey.size();
+            const std::string_view name = text.substr(nameStart, text.find_first_of("\r\n", nameStart) - nameStart);
+            const std::string line = std::to_string(LineAt(text, record + 1));
+            // Most reasons of a record name it already.
+            sentence += FindNoCase(sentence.c_str(), " record ") != nullptr
+                            ? " (the record begins at line " + line + ")"
+                            : " (in the " + std::string(name) + " record at line " + line + ")";
+        } else {
+            sentence += " (line " + std::to_string(LineAt(text, failedAt)) + ")";
+        }
+    }
+    return sentence + ".";
 }
 
 } // namespace
@@ -176,9 +217,10 @@ void Scene::TakeSceneSingletons() {
     }
 }
 
-bool Scene::ReadDocument(Persist& reader, DataStream& stream, std::vector<int32_t>& filter, std::string& reason) {
+bool Scene::ReadDocument(Persist& reader, DataStream& stream, std::vector<int32_t>& filter, std::string& reason,
+                         uint32_t& failedAt) {
     const uint32_t settingsStart = stream.Tell();
-    if (!CheckSettingsBlock(reader, stream, reason)) {
+    if (!CheckSettingsBlock(reader, stream, reason, failedAt)) {
         return false;
     }
 
@@ -190,6 +232,7 @@ bool Scene::ReadDocument(Persist& reader, DataStream& stream, std::vector<int32_
     const bool loaded = staged.Load(reader, stream, &reason);
     SetSceneHost(this);
     if (!loaded) {
+        failedAt = stream.Tell();
         return false;
     }
     const uint32_t afterObjects = stream.Tell();
@@ -239,16 +282,25 @@ bool Scene::Open(const std::string& file) {
     if (!InstallFolder().empty()) {
         ChangeDirectory(InstallFolder());
     }
-    // The whole text first, so that it is checked before a line of it is taken for a document.
-    const std::unique_ptr<MemoryStream> read = LoadFileToMemory(file, false);
+    // The whole text first, so that it is checked before a line of it is taken for a document. Only a
+    // regular file is read, and never one larger than any garden.
+    LoadResult loading;
+    const std::unique_ptr<MemoryStream> read = LoadFileToMemory(file, false, MaxDocumentBytes, loading);
     if (read == nullptr) {
         services->SetWaitCursor(false);
-        App::Get().ErrorBox(StringId::ErrorOpening, file.c_str());
+        if (loading.failure == LoadFailure::TooLarge) {
+            App::Get().ErrorBox(StringId::NotAWaterGarden, file.c_str(),
+                                "It is larger than " + FormatByteSize(MaxDocumentBytes) +
+                                    ", and no water garden is that large.");
+        } else {
+            App::Get().ErrorBox(StringId::ErrorOpening, file.c_str(), loading.reason);
+        }
         return false;
     }
     MemoryStream& stream = *read;
     Persist reader(&stream);
     std::string reason;
+    uint32_t failedAt = NoPlace;
     std::vector<int32_t> filter;
     const std::string_view text(reinterpret_cast<const char*>(stream.Data()), stream.Size());
     bool valid = Persist::CheckLines(text, reason);
@@ -256,12 +308,12 @@ bool Scene::Open(const std::string& file) {
         reason = "it is not a document of file version " + FormatInt(FileVersion);
         valid = false;
     }
-    if (!valid || !ReadDocument(reader, stream, filter, reason)) {
+    if (!valid || !ReadDocument(reader, stream, filter, reason, failedAt)) {
         if (!reason.empty()) {
             App::Get().Log("Scene::Open: %s: %s", file.c_str(), reason.c_str());
         }
         services->SetWaitCursor(false);
-        App::Get().ErrorBox(StringId::NotAWaterGarden, file.c_str());
+        App::Get().ErrorBox(StringId::NotAWaterGarden, file.c_str(), RefusalText(reason, text, failedAt));
         return false;
     }
     title = file;
@@ -320,7 +372,7 @@ bool Scene::Save(const std::string& file, bool tellUser) {
     if (!Platform::ReplaceFile(file, text.data(), text.size(), &reason)) {
         App::Get().Log("Scene::Save: %s: %s", file.c_str(), reason.c_str());
         if (tellUser) {
-            App::Get().ErrorBox(StringId::ErrorWriting, file.c_str());
+            App::Get().ErrorBox(StringId::ErrorWriting, file.c_str(), reason);
         }
         return false;
     }

@@ -12,33 +12,14 @@
 
 namespace Platform {
 
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-bool ReadWholeFile(const std::string& hostPath, std::vector<uint8_t>& bytes) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(hostPath.c_str(), "rb"));
-    if (!file) {
-        return false;
-    }
-    uint8_t chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    return !std::ferror(file.get());
-}
-
-} // namespace
-
 std::unique_ptr<Bitmap> LoadBitmapFile(const std::string& path) {
     const std::string hostPath = HostPath(path);
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(hostPath, bytes)) {
+    // A file the user named may be anything: only a regular file is read, without waiting on a pipe.
+    std::string text;
+    if (!ReadRegularFile(hostPath, text)) {
         return nullptr;
     }
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
     Image image;
     if (!DecodeBmp(bytes, image, hostPath.c_str())) {
         return nullptr;

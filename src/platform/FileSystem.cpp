@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -130,13 +131,55 @@ bool CreateDirectory(std::string_view path) {
     return errno == EEXIST && DirectoryExists(host);
 }
 
-int OpenRegularFile(std::string_view path, int64_t* size) {
+namespace {
+
+std::string OpenFailureText(int error) {
+    switch (error) {
+    case ENOENT:
+        return "The file does not exist.";
+    case ENOTDIR:
+        return "A folder of its path does not exist.";
+    case EACCES:
+    case EPERM:
+        return "Permission to read it is denied.";
+    default: {
+        std::string text = std::strerror(error);
+        return text + ".";
+    }
+    }
+}
+
+std::string NotAFileText(mode_t mode) {
+    if (S_ISFIFO(mode)) {
+        return "It is a named pipe, not a file.";
+    }
+    if (S_ISDIR(mode)) {
+        return "It is a folder, not a file.";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "It is a device, not a file.";
+    }
+    if (S_ISSOCK(mode)) {
+        return "It is a socket, not a file.";
+    }
+    return "It is not a plain file.";
+}
+
+} // namespace
+
+int OpenRegularFile(std::string_view path, int64_t* size, std::string* reason) {
     const int fd = open(HostPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
+        if (reason) {
+            *reason = OpenFailureText(errno);
+        }
         return -1;
     }
-    struct stat info;
+    struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (reason) {
+            *reason = NotAFileText(info.st_mode);
+        }
         close(fd);
         return -1;
     }

@@ -48,7 +48,9 @@ bool MatchWildcard(std::string_view name, std::string_view pattern);
 
 // Opens a regular file for reading; -1 when the path names none or it cannot be opened. The open never
 // waits (as it would for a FIFO) and the descriptor is close-on-exec; the size goes to size when given.
-int OpenRegularFile(std::string_view path, int64_t* size = nullptr);
+// On failure the reason goes to reason, as a sentence the user can read ("It is a named pipe, not a
+// file.").
+int OpenRegularFile(std::string_view path, int64_t* size = nullptr, std::string* reason = nullptr);
 // The whole of a regular file; false when the path names none or it cannot be read.
 bool ReadRegularFile(std::string_view path, std::string& bytes);
 

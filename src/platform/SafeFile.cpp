@@ -21,7 +21,25 @@ namespace {
 
 WriteFunction s_write = nullptr;
 
-std::string Reason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+// What stopped a write, as a sentence the user can act on; the step that failed where the host's own
+// words say more than a cause would.
+std::string Reason(const char* step) {
+    switch (errno) {
+    case ENOSPC:
+    case EDQUOT:
+        return "The disk is full.";
+    case EROFS:
+        return "The disk is read-only.";
+    case EACCES:
+    case EPERM:
+        return "Permission to write there is denied.";
+    case ENOENT:
+    case ENOTDIR:
+        return "The folder does not exist.";
+    default:
+        return std::string(step) + ": " + std::strerror(errno) + ".";
+    }
+}
 
 bool Fail(std::string* error, const std::string& reason) {
     if (error != nullptr) {
@@ -114,23 +132,29 @@ bool SyncFolder(const std::string& hostFolder) {
 bool ReplaceFile(std::string_view path, const void* data, size_t size, std::string* error) {
     const std::string named = HostPath(path);
     if (named.empty()) {
-        return Fail(error, "no file name");
+        return Fail(error, "There is no file name.");
     }
     const std::string target = FollowLinks(named);
     // A document replaced keeps the permissions of the one it replaces; a new one gets the usual
     // permissions of a user's file rather than mkstemp's private ones. One marked read-only stays.
     struct stat old {};
     const bool exists = stat(target.c_str(), &old) == 0;
-    if (exists && ((old.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)) {
-        errno = EACCES;
-        return Fail(error, Reason("the file is read-only"));
+    if (exists && (old.st_mode & 0222) == 0) {
+        return Fail(error, "The file is read-only.");
+    }
+    if (exists && access(target.c_str(), W_OK) != 0) {
+        return Fail(error, Reason("The file cannot be written"));
     }
     RemoveLeftoverTemporaries(target);
     // The new file stands in the same folder, so that the rename never crosses file systems.
     std::string temporary = target + ".XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
-        return Fail(error, Reason("cannot create a file beside the document"));
+        // A folder that is there but takes no new files (such as one of the system's) says no such file.
+        if ((errno == ENOENT || errno == ENOTDIR) && DirectoryExists(FolderPart(target))) {
+            return Fail(error, "No file can be made in that folder.");
+        }
+        return Fail(error, Reason("A new file cannot be made beside it"));
     }
     if (exists) {
         fchmod(fd, old.st_mode & 07777);
@@ -152,22 +176,22 @@ bool ReplaceFile(std::string_view path, const void* data, size_t size, std::stri
             continue;
         }
         if (written <= 0) {
-            const std::string reason = Reason("write failed");
+            const std::string reason = Reason("Writing failed");
             close(fd);
             return abandon(reason);
         }
         done += static_cast<size_t>(written);
     }
     if (fsync(fd) != 0) {
-        const std::string reason = Reason("flush to disk failed");
+        const std::string reason = Reason("Writing to the disk failed");
         close(fd);
         return abandon(reason);
     }
     if (close(fd) != 0) {
-        return abandon(Reason("close failed"));
+        return abandon(Reason("Closing the file failed"));
     }
     if (rename(temporary.c_str(), target.c_str()) != 0) {
-        return abandon(Reason("rename failed"));
+        return abandon(Reason("The new file could not take the old one's place"));
     }
     // The rename lasts a crash only once the folder's entry is on disk too.
     SyncFolder(FolderPart(target));

@@ -155,7 +155,7 @@ TEST_F(AppStartupTest, QuestionsAndErrorsReachTheUserInPrompts) {
     scene.SetModified(true);
     window.ExecuteCommand(MenuCommands::SaveAs);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "Error writing /proc/x.qmd. Is disk full?");
+    EXPECT_EQ(boxes[0], "Error writing /proc/x.qmd. Is disk full?\nNo file can be made in that folder.");
     EXPECT_TRUE(scene.IsModified());
 
     // Not a document of this program: refused, and the open document stays.
@@ -165,7 +165,7 @@ TEST_F(AppStartupTest, QuestionsAndErrorsReachTheUserInPrompts) {
     answerFileDialog(damaged);
     window.ExecuteCommand(MenuCommands::Open);
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1], "File " + damaged + " is not a valid water garden.");
+    EXPECT_EQ(boxes[1], "File " + damaged + " is not a valid water garden.\nIt is not a document of file version 102.");
     EXPECT_TRUE(scene.GetPath().empty());
 
     // Closing with changes asks; Cancel keeps the program running.

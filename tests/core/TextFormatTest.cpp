@@ -74,6 +74,24 @@ TEST(TextFormat, FormatsInTheCLocaleWhateverTheUserLocale) {
     std::setlocale(LC_ALL, saved.c_str());
 }
 
+// Sizes for the user: a size just below a limit never reads as the limit.
+TEST(TextFormat, FormatsByteSizesInBinaryUnits) {
+    const std::pair<uint64_t, const char*> cases[] = {
+        {1, "1 byte"},
+        {1023, "1023 bytes"},
+        {1024, "1 KiB"},
+        {1536, "1.5 KiB"},
+        {uint64_t(256) << 20, "256 MiB"},
+        {(uint64_t(256) << 20) - 1, "255.9 MiB"},
+        {uint64_t(3) << 30, "3 GiB"},
+        {uint64_t(5) << 40, "5 TiB"},
+        {uint64_t(5000) << 40, "5000 TiB"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(FormatByteSize(bytes), text) << bytes;
+    }
+}
+
 TEST(TextFormat, FormatsStringTextsWithOneArgument) {
     EXPECT_EQ(FormatStringText("Error opening %s", "a%d.qmd"), "Error opening a%d.qmd");
     EXPECT_EQ(FormatStringText("100%% of %s and %s", "x"), "100% of x and %s");

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sys/stat.h>
 
@@ -178,7 +179,18 @@ TEST_F(SceneTest, SecondTerrainRecordIsDropped) {
 struct DamagedDocument {
     const char* name;
     std::string text;
+    // Makes the file in place of the text (a pipe, a sparse file of a size); null writes the text.
+    void (*make)(const std::string& path) = nullptr;
+    // The reason the user is given on the message's second line, where the row names one.
+    const char* reason = nullptr;
 };
+
+void MakePipe(const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }
+
+// A file one byte larger than any document is read, without the disk space: a hole.
+void MakeHugeFile(const std::string& path) {
+    std::filesystem::resize_file((std::ofstream(path), path), (uintmax_t(256) << 20) + 1);
+}
 
 class SceneDamagedDocumentTest : public SceneTest, public testing::WithParamInterface<DamagedDocument> {};
 
@@ -188,14 +200,26 @@ TEST_P(SceneDamagedDocumentTest, IsRefusedAndTheOpenDocumentStays) {
     const std::string before = ObjectsText();
     const std::string title = scene->GetTitle();
     const std::string path = ScratchPath("damaged.qmd");
-    WriteWholeFile(path, GetParam().text);
+    if (GetParam().make != nullptr) {
+        GetParam().make(path);
+    } else {
+        WriteWholeFile(path, GetParam().text);
+    }
 
     EXPECT_FALSE(scene->Open(path));
     EXPECT_EQ(ObjectsText(), before);
     EXPECT_EQ(scene->GetTitle(), title);
     EXPECT_TRUE(scene->IsModified());
     ASSERT_FALSE(prompter.texts.empty());
-    EXPECT_NE(prompter.texts.back().find("damaged.qmd"), std::string::npos) << prompter.texts.back();
+    // The program's sentence with the file, then the reason on a line of its own.
+    const std::string& shown = prompter.texts.back();
+    const size_t lineEnd = shown.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos) << shown;
+    EXPECT_NE(shown.substr(0, lineEnd).find("damaged.qmd"), std::string::npos) << shown;
+    EXPECT_GT(shown.size(), lineEnd + 1) << shown;
+    if (GetParam().reason != nullptr) {
+        EXPECT_EQ(shown.substr(lineEnd + 1), GetParam().reason);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,7 +239,10 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedDocument{
             "ZeroByte",
             ObjectsOnly("[Class]=Text\r\nIndex=7\r\nMagic=9\r\nGroup=-1\r\nPos=5,6,7\r\n").insert(40, 1, '\0')},
-        DamagedDocument{"NoViewRecords", "FileVersion=102\r\n[SceneObjects]=0\r\nFilterCount=0\r\n"}),
+        DamagedDocument{"NoViewRecords", "FileVersion=102\r\n[SceneObjects]=0\r\nFilterCount=0\r\n"},
+        DamagedDocument{"NamedPipe", "", MakePipe, "It is a named pipe, not a file."},
+        DamagedDocument{"LargerThanAnyGarden", "", MakeHugeFile,
+                        "It is larger than 256 MiB, and no water garden is that large."}),
     [](const testing::TestParamInfo<DamagedDocument>& row) { return std::string(row.param.name); });
 
 // A saved document cut short anywhere (at a block's end or in the middle of a line), or followed by
@@ -269,7 +296,8 @@ TEST_F(SceneTest, DamagedCopiesOfASavedDocumentAreRefused) {
         EXPECT_TRUE(std::find(services.recentFiles.begin(), services.recentFiles.end(), path) ==
                     services.recentFiles.end());
         ASSERT_FALSE(prompter.texts.empty());
-        EXPECT_EQ(prompter.texts.back(), "File " + path + " is not a valid water garden.");
+        EXPECT_EQ(prompter.texts.back().rfind("File " + path + " is not a valid water garden.\n", 0), 0u)
+            << prompter.texts.back();
     }
 
     // The whole document still opens, and so do valid but unusual ones: unknown keys and sections,
@@ -299,7 +327,7 @@ TEST_F(SceneTest, ReadOnlyDocumentsStayAndLinksAreWrittenThrough) {
     EXPECT_FALSE(scene->Save(kept));
     EXPECT_EQ(ReadWholeFile(kept), "FileVersion=102\r\n");
     ASSERT_FALSE(prompter.texts.empty());
-    EXPECT_EQ(prompter.texts.back(), "Error writing " + kept + ". Is disk full?");
+    EXPECT_EQ(prompter.texts.back(), "Error writing " + kept + ". Is disk full?\nThe file is read-only.");
 
     std::filesystem::create_directories(ScratchPath("real"));
     const std::string link = ScratchPath("linked.qmd");
@@ -366,7 +394,7 @@ TEST_F(SceneTest, FailedSaveKeepsTheOldFileAndTheModifiedState) {
     EXPECT_EQ(ReadWholeFile(path), saved);
     EXPECT_TRUE(scene->IsModified());
     ASSERT_FALSE(prompter.texts.empty());
-    EXPECT_EQ(prompter.texts.back(), "Error writing " + path + ". Is disk full?");
+    EXPECT_EQ(prompter.texts.back(), "Error writing " + path + ". Is disk full?\nThe disk is full.");
     // Nothing is left beside the document.
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(scratch)) {

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <fstream>
@@ -108,6 +109,9 @@ TEST(BitmapFile, LoadReadsSavedFilesAndRefusesOthers) {
     EXPECT_EQ(loaded->GetImage().pixels, bitmap.GetImage().pixels);
 
     EXPECT_FALSE(LoadBitmapFile(scratch.File("missing.bmp")));
+    // A named pipe chosen as a picture is refused at once rather than waited on.
+    ASSERT_EQ(mkfifo(scratch.File("pipe.bmp").c_str(), 0600), 0);
+    EXPECT_FALSE(LoadBitmapFile(scratch.File("pipe.bmp")));
     const std::vector<uint8_t> good = ReadBytes(scratch.File("round.bmp"));
     // Bits per pixel at offset 28, compression at offset 30, the pixel data cut short.
     std::vector<uint8_t> eightBit = good;
