@@ -161,7 +161,7 @@ void BleedColorKeyInner(uint32_t* destination, const uint32_t* source, int strid
 }
 
 void BleedColorKeyRect(uint32_t* pixels, int stride, int height, const Rect& rect, bool wrapX, bool wrapY,
-                       std::vector<uint32_t>* scratch) {
+                       std::vector<uint32_t>* scratch, BleedTexels written) {
     if (!IsUsable(pixels, stride, height, "BleedColorKeyRect")) {
         return;
     }
@@ -188,7 +188,15 @@ void BleedColorKeyRect(uint32_t* pixels, int stride, int height, const Rect& rec
     const size_t width = size_t(r.right - r.left);
     for (int y = r.top; y < r.bottom; ++y) {
         const size_t at = size_t(y) * size_t(stride) + size_t(r.left);
-        std::copy(out + at, out + at + width, pixels + at);
+        if (written == BleedTexels::All) {
+            std::copy(out + at, out + at + width, pixels + at);
+            continue;
+        }
+        for (size_t i = at; i < at + width; ++i) {
+            if (pixels[i] == BleedKeyColor) {
+                pixels[i] = out[i];
+            }
+        }
     }
     if (wrapX) {
         for (int y = r.top; y < r.bottom; ++y) {

@@ -26,12 +26,17 @@ void BleedColorKeyBorder(uint32_t* destination, const uint32_t* source, int stri
 // BleedColorKey over the rectangle shrunk by one pixel on each side, where every neighbour lies inside it.
 void BleedColorKeyInner(uint32_t* destination, const uint32_t* source, int stride, const Rect& rect);
 
+// Which pixels a ring of bleeding writes: every pixel of the rectangle, or only the key pixels, so that what
+// was lit keeps its own value (and a shadow its edge).
+enum class BleedTexels { All, KeyOnly };
+
 // One ring of bleeding over the rectangle of an image of stride x height pixels: every key pixel next to an
-// opaque one takes their average, and every other pixel the average of itself and its non-key neighbours. With
-// wrap x the first column then repeats the last, with wrap y the first row the last, so the rectangle tiles. The
-// scratch array (grown as needed) may be kept by a caller that bleeds many times.
+// opaque one takes their average, and (unless only key pixels are written) every other pixel the average of
+// itself and its non-key neighbours. With wrap x the first column then repeats the last, with wrap y the first
+// row the last, so the rectangle tiles. The scratch array (grown as needed) may be kept by a caller that bleeds
+// many times.
 void BleedColorKeyRect(uint32_t* pixels, int stride, int height, const Rect& rect, bool wrapX, bool wrapY,
-                       std::vector<uint32_t>* scratch = nullptr);
+                       std::vector<uint32_t>* scratch = nullptr, BleedTexels written = BleedTexels::All);
 
 // Passes of the 3 x 3 kernel over the alpha of the inner pixels whose alpha is at least the threshold; colours,
 // border pixels and pixels below the threshold keep their alpha.

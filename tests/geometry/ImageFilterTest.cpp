@@ -44,6 +44,15 @@ TEST(ImageFilter, BleedingFillsKeyPixelsNextToColourAndKeepsLoneOnes) {
     BleedColorKeyRect(grey.p.data(), 3, 3, grey.All(), false, false);
     EXPECT_EQ(grey.At(0, 0), 0xFF7F7F7Fu);
     EXPECT_EQ(grey.At(1, 0), 0xFF3F3FBFu); // (127 + 0) / 2, (127 + 255) / 2
+
+    // Bleeding into the key pixels only fills them the same way and leaves the colours as they were.
+    Pixels keyOnly(3, 3, Key);
+    keyOnly.At(1, 1) = 0xFF7F7F7Fu;
+    keyOnly.At(2, 1) = 0xFF000000u | 0x0000FF;
+    BleedColorKeyRect(keyOnly.p.data(), 3, 3, keyOnly.All(), false, false, nullptr, BleedTexels::KeyOnly);
+    EXPECT_EQ(keyOnly.At(1, 0), 0xFF3F3FBFu);
+    EXPECT_EQ(keyOnly.At(1, 1), 0xFF7F7F7Fu);
+    EXPECT_EQ(keyOnly.At(2, 1), 0xFF0000FFu);
 }
 
 // wrap x, wrap y: a red pixel at the bottom-right corner reaches the top-left corner only across wrapped edges.

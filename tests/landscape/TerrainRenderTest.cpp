@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
 #include "document/View.h"
+#include "geometry/ImageFilter.h"
 #include "objects/landscape/TerrainLightmapBuilder.h"
 #include "render/RenderContext.h"
 #include "support/HeadlessViewWindow.h"
@@ -87,6 +88,17 @@ public:
     int32_t expected = 0;
     int32_t lit = 0;
     BoundingBox lightBox;
+};
+
+// Lights the ground west of a line dark and east of it bright, as a long shadow's edge would.
+class ShadowEdgeBuilder : public FlatLightBuilder {
+public:
+    static constexpr uint32_t Shade = 0xFF303030;
+    static constexpr uint32_t Sun = 0xFFD0D0D0;
+    static constexpr float EdgeX = 1341.0f;
+    uint32_t LightVertices(const Vec3& point, const Vec3&, int32_t, uint32_t) override {
+        return point.x < EdgeX ? Shade : Sun;
+    }
 };
 
 } // namespace
@@ -268,6 +280,43 @@ TEST_F(TerrainRenderTest, LightmapIsLitThroughTheBuilderAndDrawnInItsOwnPass) {
     device->calls.clear();
     terrain->RenderLightmapPass(&context);
     EXPECT_TRUE(device->CallsStartingWith("DrawIndexedStrip").empty());
+}
+
+// The bleed fills only the texels that no grid sample lit: a shadow's edge stays one texel wide, lit texels
+// keep their own value, and the border takes its neighbours' colour.
+TEST_F(TerrainRenderTest, LightmapShadowKeepsItsEdgeThroughTheBleed) {
+    App::Get().SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
+    App::Get().CreateSettings(nullptr);
+    App::Get().GetSettings()->shadowQuality = 2;
+    terrain->RebuildDirty();
+    ShadowEdgeBuilder builder;
+    for (builder.pass = 0; builder.pass < 4; ++builder.pass) {
+        terrain->Light(&builder);
+    }
+    Texture* lightmap = terrain->GetLightmap();
+    ASSERT_NE(lightmap, nullptr);
+    ASSERT_EQ(lightmap->GetWidth(), 512);
+    TextureLock lock(lightmap, LockRead, 0);
+    const int32_t stride = int32_t(lock.GetPitch() / 4);
+    const auto* texels = reinterpret_cast<const uint32_t*>(lock.GetBits());
+    // Texel rows and columns 0, 1, 510 and 511 map to the grid's outer ring; everything inside was lit.
+    for (int32_t y = 0; y < 512; ++y) {
+        const uint32_t* row = texels + size_t(y) * size_t(stride);
+        const bool borderRow = y < 2 || y > 509;
+        int32_t changes = 0;
+        for (int32_t x = 0; x < 512; ++x) {
+            ASSERT_NE(row[x], BleedKeyColor) << "texel " << x << "," << y << " is left unlit";
+            if (borderRow || x < 2 || x > 509) {
+                continue;
+            }
+            ASSERT_TRUE(row[x] == ShadowEdgeBuilder::Shade || row[x] == ShadowEdgeBuilder::Sun)
+                << "texel " << x << "," << y << " is blurred: " << std::hex << row[x];
+            changes += x > 2 && row[x] != row[x - 1];
+        }
+        if (!borderRow) {
+            ASSERT_EQ(changes, 1) << "row " << y;
+        }
+    }
 }
 
 // The plan view fitted to the lot, as Zoom to Selection leaves it, at the view sizes of a small and a

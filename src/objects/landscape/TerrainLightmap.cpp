@@ -115,11 +115,13 @@ void Terrain::CreateLightmap(TerrainLightmapBuilder& builder) {
                 std::copy_n(lit.data() + i * size_t(runLength), runLength, texels + xFirst);
             }
         }
+        // Only the texels no grid sample lit take their neighbours' colour, one ring a pass: averaging the
+        // lit ones too would blur every shadow's edge and wash out the small ones.
         std::vector<uint32_t> scratch;
         const int stride = static_cast<int>(pitch / sizeof(uint32_t));
         for (int32_t i = 0; i < quality.bleedPasses; ++i) {
             BleedColorKeyRect(reinterpret_cast<uint32_t*>(lock.GetBits()), stride, size, {0, 0, size, size}, false,
-                              false, &scratch);
+                              false, &scratch, BleedTexels::KeyOnly);
         }
     }
     // The lightmap now carries the lighting; tiles filled with the old shading refill.
