@@ -190,6 +190,10 @@ public:
     virtual void DrawScreenFan(const ScreenVertex* vertices, int32_t count) = 0;
     virtual void DrawLineList(const ColorVertex* vertices, int32_t count) = 0;
     virtual void DrawLineStrip(const ColorVertex* vertices, int32_t count) = 0;
+    // Lines are hidden by what stands nearer, except while this is set: then they stand over the scene (the
+    // rectangle round a selection on the screen). A device that draws lines without depth ignores it.
+    void SetLinesOverScene(bool on) { linesOverScene = on; }
+    bool GetLinesOverScene() const { return linesOverScene; }
     // Renders the whole scene (null model) or one model off screen; an empty image on failure.
     virtual Platform::Image RenderToBitmap(const Transform& view, Model* model, int32_t width, int32_t height,
                                            uint32_t background) = 0;
@@ -280,6 +284,7 @@ protected:
     int32_t overlayFontHeight = 0;
     int32_t shaderRow = 0;
     bool offscreen = false;
+    bool linesOverScene = false;
     std::string screenshotPath;
     std::array<uint8_t, 256> gammaTable{};
     GammaRamp gammaRamp;

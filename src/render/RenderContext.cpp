@@ -295,7 +295,10 @@ void RenderContext::DrawScreenRect(const Rect& rect, uint32_t color) {
     side(rect.right < width - 1, topRight, bottomRight);
     side(rect.top > 0, topLeft, topRight);
     side(rect.bottom < height - 1, bottomLeft, bottomRight);
+    // The rectangle lies on the screen, at the back of the depth range: nothing of the scene hides it.
+    device->SetLinesOverScene(true);
     DrawLineList(vertices, count);
+    device->SetLinesOverScene(false);
 }
 
 void RenderContext::DrawText(int32_t x, int32_t y, const char* text, uint32_t color) {

@@ -915,10 +915,17 @@ void HwDevice::Draw(Primitive primitive, const void* vertices, int32_t vertexCou
         issue();
         return;
     }
+    const bool overScene = layout == VertexLayout::Line && GetLinesOverScene();
     const int32_t passes = firstPassOnly ? std::min(1, effect->Begin()) : effect->Begin();
     for (int32_t pass = 0; pass < passes; ++pass) {
         effect->BeginPass(pass);
+        if (overScene) {
+            stateManager->SetRenderState(RenderStateId::ZEnable, 0);
+        }
         issue();
+        if (overScene) {
+            stateManager->SetRenderState(RenderStateId::ZEnable, 1);
+        }
         effect->EndPass();
     }
     effect->End();
