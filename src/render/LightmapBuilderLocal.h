@@ -1,15 +1,17 @@
-// The lightmap build's working parts: the current sheet's texels and occupancy, the chart records and the
-// scan conversion of a triangle in texel space. Only the builder and its tests use them.
+// The lightmap build's working parts: the scan conversion of a triangle in texel space. Only the builder and
+// its tests use them.
 #pragma once
 
 #include "geometry/Matrix.h"
 #include "geometry/Rect.h"
 #include "geometry/Vector.h"
 #include "render/LightmapBuilder.h"
+#include "render/LightmapPacking.h"
 #include "render/Mesh.h"
 #include "render/VertexFormats.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -22,77 +24,6 @@ struct LitVertex {
     Vec3 normal;
     float x = 0.0f;
     float y = 0.0f;
-};
-
-// One chart of the mesh being lightmapped.
-struct LightmapChart {
-    int32_t chartIndex = 0;
-    int32_t firstVertex = 0;
-    int32_t vertexCount = 0;
-    int32_t firstTriangle = 0;
-    int32_t triangleCount = 0;
-    bool wrapU = false;
-    bool wrapV = false;
-    Vec2 uvMin{9999999.0f, 9999999.0f};
-    Vec2 uvMax{-9999999.0f, -9999999.0f};
-    float texelsPerUv = 0.0f;
-    // Size in texels with a one-texel gutter on every side.
-    int32_t width = 0;
-    int32_t height = 0;
-    // Where on the sheet (right and bottom exclusive).
-    Rect rect;
-    // False for a chart that fitted nowhere: it keeps the rectangle (0, 0, 1, 1) as where its lightmap
-    // coordinates point, but it is neither lit nor freed, so it writes into no other chart.
-    bool placed = false;
-};
-
-// The chart record of chart index of the mesh's charts, its ranges limited to the mesh, its uv bounds and
-// its size on the sheet from the longest world edge of its triangles.
-LightmapChart SetupChart(const std::vector<MeshChart>& charts, int32_t index, const std::vector<MeshVertex>& vertices,
-                         const std::vector<uint16_t>& indices, const Matrix& world, float texelSize);
-
-// The current sheet's texels (rows of 512) and its occupancy (one byte per texel, 0 free, else the id of
-// the allocation), and the single-colour blocks placed on it.
-class LightmapAtlas {
-public:
-    static constexpr int32_t Size = LightmapBuilder::SheetSize;
-
-    LightmapAtlas();
-
-    // Every texel unset, nothing occupied, no blocks: a new sheet.
-    void Clear();
-    // The first free w x h block, searching top-left corners row by row from the top (y = 0 to 511 - h)
-    // and within a row from the left (x = 0 to 511 - w); false when none fits.
-    bool AllocateRect(int32_t w, int32_t h, Rect& out);
-    // AllocateRect; on failure with shrink, halves both sides (not below 3) and tries again. Once both
-    // sides are 3 or less and nothing fits, out is (0, 0, 1, 1), nothing is allocated and the result is
-    // false; without shrink the first failure gives false.
-    bool AllocateRectShrinking(int32_t w, int32_t h, bool shrink, Rect& out);
-    // Frees the rectangle's occupancy and sets its texels back to unset.
-    void FreeRect(const Rect& rect);
-    void FillRect(const Rect& rect, uint32_t colour);
-    // The one colour of the rectangle's set texels; 0 when two differ; unset when none is set.
-    uint32_t UniformRectColor(const Rect& rect) const;
-
-    // The single-colour blocks of this sheet: a colour's centre texel, the last one placed winning.
-    bool FindSolid(uint32_t colour, int32_t& x, int32_t& y) const;
-    void AddSolid(uint32_t colour, int32_t x, int32_t y) { solids.push_back({colour, x, y}); }
-
-    uint32_t* GetTexels() { return texels.data(); }
-    const uint32_t* GetTexels() const { return texels.data(); }
-    uint32_t& Texel(int32_t x, int32_t y) { return texels[size_t(y) * Size + size_t(x)]; }
-    uint8_t GetOccupancy(int32_t x, int32_t y) const { return occupancy[size_t(y) * Size + size_t(x)]; }
-
-private:
-    struct SolidColorTexel {
-        uint32_t colour;
-        int32_t x;
-        int32_t y;
-    };
-
-    std::vector<uint32_t> texels;
-    std::vector<uint8_t> occupancy;
-    std::vector<SolidColorTexel> solids;
 };
 
 // One edge or span walk of the scan conversion: position, normal and texel x at the current row or column,

@@ -1,10 +1,11 @@
 // Where lightmap texels go: the chart records of a mesh and the first-fit packing of their rectangles
 // onto the current sheet.
-#include "render/LightmapBuilderLocal.h"
+#include "render/LightmapPacking.h"
 
 #include "geometry/Constants.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -95,25 +96,16 @@ LightmapChart SetupChart(const std::vector<MeshChart>& charts, int32_t index, co
     return chart;
 }
 
-// ---- LightmapAtlas ----
+// ---- First fit ----
 
-LightmapAtlas::LightmapAtlas()
-    : texels(size_t(Size) * Size, LightmapBuilder::UnsetTexel), occupancy(size_t(Size) * Size, 0) {}
-
-void LightmapAtlas::Clear() {
-    std::fill(texels.begin(), texels.end(), LightmapBuilder::UnsetTexel);
-    std::fill(occupancy.begin(), occupancy.end(), uint8_t(0));
-    solids.clear();
-}
-
-bool LightmapAtlas::AllocateRect(int32_t w, int32_t h, Rect& out) {
+bool FirstFitByScan(const uint8_t* occupancy, int32_t w, int32_t h, int32_t& x, int32_t& y) {
+    constexpr int32_t Size = LightmapAtlas::Size;
     if (w <= 0 || h <= 0 || w > Size - 1 || h > Size - 1) {
         return false;
     }
-    const uint8_t id = NextAllocationId();
-    for (int32_t y = 0; y <= Size - 1 - h; ++y) {
+    for (y = 0; y <= Size - 1 - h; ++y) {
         const uint8_t* row = &occupancy[size_t(y) * Size];
-        int32_t x = 0;
+        x = 0;
         while (x <= Size - 1 - w) {
             if (row[x] != 0) {
                 ++x;
@@ -131,18 +123,166 @@ bool LightmapAtlas::AllocateRect(int32_t w, int32_t h, Rect& out) {
                     }
                 }
             }
-            if (blocked >= 0) {
-                x = blocked + 1;
-                continue;
+            if (blocked < 0) {
+                return true;
             }
-            for (int32_t by = y; by < y + h; ++by) {
-                std::fill_n(&occupancy[size_t(by) * Size + size_t(x)], w, id);
-            }
-            out = {x, y, x + w, y + h};
-            return true;
+            x = blocked + 1;
         }
     }
     return false;
+}
+
+namespace {
+
+constexpr int32_t MaskBits = LightmapAtlas::Size;
+
+// The first column at or after x whose bit is set (or clear), MaskBits when there is none.
+int32_t NextBit(const uint64_t* mask, int32_t x, bool set) {
+    while (x < MaskBits) {
+        const int32_t word = x >> 6;
+        const uint64_t bits = (set ? mask[word] : ~mask[word]) & (~uint64_t(0) << (x & 63));
+        if (bits != 0) {
+            return (word << 6) + std::countr_zero(bits);
+        }
+        x = (word + 1) << 6;
+    }
+    return MaskBits;
+}
+
+// The first column of a run of at least w clear bits, -1 when there is none; with a longest, the length of
+// the longest run instead. The last column's bit is always set, so every run ends inside the mask.
+int32_t FreeRun(const uint64_t* mask, int32_t w, int32_t* longest = nullptr) {
+    for (int32_t x = NextBit(mask, 0, false); x < MaskBits; x = NextBit(mask, x, false)) {
+        const int32_t end = NextBit(mask, x, true);
+        if (longest != nullptr) {
+            *longest = std::max(*longest, end - x);
+        } else if (end - x >= w) {
+            return x;
+        }
+        x = end;
+    }
+    return -1;
+}
+
+} // namespace
+
+// ---- LightmapAtlas ----
+
+LightmapAtlas::LightmapAtlas()
+    : texels(size_t(Size) * Size, LightmapBuilder::UnsetTexel), occupancy(size_t(Size) * Size, 0), blocked(Size),
+      longestFree(Size), suffix(Size) {
+    Clear();
+}
+
+void LightmapAtlas::Clear() {
+    std::fill(texels.begin(), texels.end(), LightmapBuilder::UnsetTexel);
+    std::fill(occupancy.begin(), occupancy.end(), uint8_t(0));
+    RowMask empty{};
+    empty[RowWords - 1] = uint64_t(1) << 63;
+    std::fill(blocked.begin(), blocked.end(), empty);
+    std::fill(longestFree.begin(), longestFree.end(), int16_t(Size - 1));
+    solids.clear();
+}
+
+void LightmapAtlas::MarkRows(const Rect& rect, bool occupied) {
+    const int32_t left = std::max(rect.left, 0);
+    const int32_t right = std::min(rect.right, Size - 1);
+    for (int32_t y = std::max(rect.top, 0); y < std::min(rect.bottom, Size); ++y) {
+        RowMask& mask = blocked[size_t(y)];
+        for (int32_t x = left; x < right;) {
+            const int32_t word = x >> 6;
+            const int32_t end = std::min(right, (word + 1) << 6);
+            const int32_t count = end - x;
+            const uint64_t bits = (count == 64 ? ~uint64_t(0) : ((uint64_t(1) << count) - 1)) << (x & 63);
+            mask[size_t(word)] = occupied ? mask[size_t(word)] | bits : mask[size_t(word)] & ~bits;
+            x = end;
+        }
+        int32_t longest = 0;
+        FreeRun(mask.data(), 0, &longest);
+        longestFree[size_t(y)] = int16_t(longest);
+    }
+}
+
+bool LightmapAtlas::FindFirstFit(int32_t w, int32_t h, int32_t& outX, int32_t& outY) const {
+    if (w <= 0 || h <= 0 || w > Size - 1 || h > Size - 1) {
+        return false;
+    }
+    // The rows a block at top would cover, top to bottom, their blocked columns or-ed together: a block fits
+    // at the first column of a free run of w there. The window slides down a row at a time and keeps two
+    // halves, so that each row is taken in once and dropped once: rows [top, split) as ors from each row
+    // down to split, rows [split, bottom] as one or. A row without a free run of w rules out every window
+    // that holds it, and the window starts again below it.
+    int32_t top = 0;
+    int32_t split = 0;
+    int32_t bottom = -1;
+    RowMask lower{};
+    int32_t checked = -1;
+    int32_t lastNarrow = -1;
+    while (top <= Size - 1 - h) {
+        const int32_t last = top + h - 1;
+        while (checked < last) {
+            ++checked;
+            if (longestFree[size_t(checked)] < w) {
+                lastNarrow = checked;
+            }
+        }
+        if (lastNarrow >= top) {
+            top = lastNarrow + 1;
+            split = top;
+            bottom = top - 1;
+            lower = {};
+            continue;
+        }
+        while (bottom < last) {
+            ++bottom;
+            for (int32_t i = 0; i < RowWords; ++i) {
+                lower[size_t(i)] |= blocked[size_t(bottom)][size_t(i)];
+            }
+        }
+        RowMask window = lower;
+        if (top < split) {
+            for (int32_t i = 0; i < RowWords; ++i) {
+                window[size_t(i)] |= suffix[size_t(top)][size_t(i)];
+            }
+        }
+        const int32_t x = FreeRun(window.data(), w);
+        if (x >= 0) {
+            outX = x;
+            outY = top;
+            return true;
+        }
+        if (top == split) {
+            // The upper half is used up: the lower half's rows become it.
+            suffix[size_t(bottom)] = blocked[size_t(bottom)];
+            for (int32_t r = bottom - 1; r >= top; --r) {
+                for (int32_t i = 0; i < RowWords; ++i) {
+                    suffix[size_t(r)][size_t(i)] = blocked[size_t(r)][size_t(i)] | suffix[size_t(r) + 1][size_t(i)];
+                }
+            }
+            split = bottom + 1;
+            lower = {};
+        }
+        ++top;
+    }
+    return false;
+}
+
+bool LightmapAtlas::AllocateRect(int32_t w, int32_t h, Rect& out) {
+    if (w <= 0 || h <= 0 || w > Size - 1 || h > Size - 1) {
+        return false;
+    }
+    const uint8_t id = NextAllocationId();
+    int32_t x = 0;
+    int32_t y = 0;
+    if (!FindFirstFit(w, h, x, y)) {
+        return false;
+    }
+    for (int32_t by = y; by < y + h; ++by) {
+        std::fill_n(&occupancy[size_t(by) * Size + size_t(x)], w, id);
+    }
+    out = {x, y, x + w, y + h};
+    MarkRows(out, true);
+    return true;
 }
 
 bool LightmapAtlas::AllocateRectShrinking(int32_t w, int32_t h, bool shrink, Rect& out) {
@@ -163,6 +303,7 @@ bool LightmapAtlas::AllocateRectShrinking(int32_t w, int32_t h, bool shrink, Rec
 }
 
 void LightmapAtlas::FreeRect(const Rect& rect) {
+    MarkRows(rect, false);
     for (int32_t y = std::max(rect.top, 0); y < std::min(rect.bottom, Size); ++y) {
         for (int32_t x = std::max(rect.left, 0); x < std::min(rect.right, Size); ++x) {
             occupancy[size_t(y) * Size + size_t(x)] = 0;

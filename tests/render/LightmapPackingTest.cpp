@@ -117,6 +117,62 @@ TEST(LightmapAtlasTest, FirstFitRowByRowAndShrinkingToTheFallback) {
     EXPECT_EQ(before, after);
 }
 
+// The atlas finds the block the plain row-by-row scan finds, on sheets that charts of random sizes fill up,
+// some of them freed again as solid charts free theirs, down to the sizes that no longer fit anywhere.
+TEST(LightmapAtlasTest, FirstFitIsThePlainScansOnRandomCharts) {
+    std::mt19937 random(7);
+    for (int32_t sheet = 0; sheet < 8; ++sheet) {
+        LightmapAtlas atlas;
+        std::vector<Rect> placed;
+        int32_t failures = 0;
+        while (failures < 25) {
+            // Mostly small charts, some long and thin ones, now and then a large one, and the edges of the
+            // sizes a sheet takes.
+            int32_t w = 3 + int32_t(random() % 12);
+            int32_t h = 3 + int32_t(random() % 12);
+            switch (random() % 16) {
+            case 0:
+                w = 3 + int32_t(random() % 200);
+                break;
+            case 1:
+                h = 3 + int32_t(random() % 200);
+                break;
+            case 2:
+                w = 20 + int32_t(random() % 300);
+                h = 20 + int32_t(random() % 300);
+                break;
+            case 3:
+                w = int32_t(random() % 2) == 0 ? 1 : 511;
+                h = 1 + int32_t(random() % (sheet % 2 == 0 ? 511 : 8));
+                break;
+            case 4:
+                w = int32_t(random() % 3) * 256; // 0 and 512 never fit
+                break;
+            default:
+                break;
+            }
+            int32_t plainX = -1, plainY = -1, x = -1, y = -1;
+            const bool plain = FirstFitByScan(atlas.GetOccupancyMap(), w, h, plainX, plainY);
+            ASSERT_EQ(atlas.FindFirstFit(w, h, x, y), plain) << w << " x " << h << " on sheet " << sheet;
+            Rect r;
+            ASSERT_EQ(atlas.AllocateRect(w, h, r), plain);
+            if (!plain) {
+                ++failures;
+                continue;
+            }
+            ASSERT_EQ(std::make_pair(x, y), std::make_pair(plainX, plainY)) << w << " x " << h;
+            ASSERT_EQ(r, (Rect{x, y, x + w, y + h}));
+            placed.push_back(r);
+            if (random() % 3 == 0) {
+                const size_t which = random() % placed.size();
+                atlas.FreeRect(placed[which]);
+                placed.erase(placed.begin() + std::ptrdiff_t(which));
+            }
+        }
+        EXPECT_GT(placed.size(), 20u);
+    }
+}
+
 TEST_F(LightmapPackingTest, AMeshThatOverflowsMovesEveryChartToANewSheet) {
     // The first mesh fills most of the sheet; the second's small first chart would fit beside it, its
     // large second chart would not, so both go to a new sheet, the first at the top-left corner.
