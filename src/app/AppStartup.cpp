@@ -38,13 +38,16 @@
 #include "objects/landscape/Terrain.h"
 #include "objects/landscape/Text.h"
 #include "objects/water/WaterClasses.h"
+#include "platform/Clock.h"
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 #include "platform/Font.h"
 #include "platform/MessageBox.h"
 #include "platform/NamedMutex.h"
 #include "platform/ResourceStore.h"
+#include "platform/SafeFile.h"
 #include "platform/Version.h"
+#include "platform/widgets/RecentFileList.h"
 #include "platform/Window.h"
 #include "render/Device.h"
 #include "render/Model.h"
@@ -81,6 +84,9 @@ constexpr int MinimumDesktopHeight = 600;
 constexpr const char* UIFontFamily = "MS Shell Dlg";
 constexpr int UIFontPoints = 8;
 constexpr const char* HardwareAllowedValue = "HWAccelAllowed";
+constexpr int LockFailedString = 4442;
+constexpr int RecoveryQuestionString = 4443;
+constexpr int UntitledRecoveryString = 4444;
 
 // The three outline-point symbols, then the four default textures.
 constexpr std::array<const char*, 7> HeldTextureFiles{"data\\ui\\CtrlPoint.tga",
@@ -271,6 +277,40 @@ namespace {
 
 void DeleteStartupParts(App::StartupParts* parts) { delete parts; }
 
+// A recovery copy that the automatic save of an earlier run left, because that run did not end normally:
+// one question, to open it as the garden or to discard it. Unanswered, it is offered again next time.
+void OfferRecovery(Scene& scene) {
+    RecoveryCopy found;
+    if (!DocumentAutoSave::FindCopy(found)) {
+        return;
+    }
+    App::Get().Log("Found the recovery copy %s", found.copy.c_str());
+    const std::string name = found.document.empty() ? std::string(LoadString(UntitledRecoveryString)) : found.document;
+    switch (
+        App::Get().ShowPrompt(RecoveryQuestionString, name.c_str(), PromptFlags::YesNo | PromptFlags::IconQuestion)) {
+    case PromptResult::Yes:
+        // A copy that is no garden was shown as such, and would only be offered again.
+        if (!scene.OpenRecovery(found)) {
+            DocumentAutoSave::RemoveCopy(found.copy);
+        }
+        break;
+    case PromptResult::No:
+        App::Get().Log("Discarded the recovery copy %s", found.copy.c_str());
+        DocumentAutoSave::RemoveCopy(found.copy);
+        break;
+    default:
+        break;
+    }
+}
+
+// Saves killed before their rename leave their new file beside the document; those of the recent
+// documents that are older than this start are removed (a save of this run makes newer ones).
+void RemoveStaleSaveFiles(const std::vector<std::string>& documents, int64_t startTime) {
+    for (const std::string& document : documents) {
+        Platform::RemoveLeftoverTemporaries(Platform::HostPath(document), startTime);
+    }
+}
+
 // The App's answer to a document it is asked to open from outside (a second start): only while the
 // walkthrough is not running, and only after the user had the chance to save the current document.
 bool OpenDocumentFile(Scene* scene, const std::string& path) {
@@ -284,7 +324,7 @@ bool OpenDocumentFile(Scene* scene, const std::string& path) {
 // can see, since the save question may come first.
 void TakeHandedOverDocument(App::StartupParts& parts) {
     std::string path;
-    if (!InstanceHandoff::Take(parts.handoffPath, path)) {
+    if (parts.handoffPath.empty() || !InstanceHandoff::Take(parts.handoffPath, path)) {
         return;
     }
     App::Get().Log("Opening %s for a second start", path.c_str());
@@ -307,22 +347,29 @@ bool App::InitInstance(int argc, char** argv) {
 
     // A second start ends quietly once the first instance has kept the lock for a second, handing the
     // document it was given to the running instance. It opens no log: that would empty the running
-    // instance's.
-    parts.instanceMutex = Platform::NamedMutex::Create(InstanceMutexName);
-    if (parts.instanceMutex == nullptr || !parts.instanceMutex->Wait(InstanceWaitMs)) {
-        if (parts.instanceMutex != nullptr) {
+    // instance's. A lock that cannot be made or taken at all is no other instance: the program runs
+    // without the hand-over, and says so once its window is up.
+    const int64_t startTime = Platform::WallClockNanoseconds();
+    std::string lockFailure;
+    parts.instanceMutex = Platform::NamedMutex::Create(InstanceMutexName, &lockFailure);
+    if (parts.instanceMutex != nullptr && !parts.instanceMutex->Wait(InstanceWaitMs)) {
+        lockFailure = parts.instanceMutex->GetFailure();
+        if (lockFailure.empty()) {
             ParseCommandLine(argc, argv, startFolder);
             if (!documentPath.empty()) {
                 InstanceHandoff::Send(InstanceHandoff::RequestPathFor(parts.instanceMutex->GetLockPath()),
                                       documentPath);
             }
+            startupParts.reset();
+            return false;
         }
-        startupParts.reset();
-        return false;
+        parts.instanceMutex.reset();
     }
-    parts.handoffPath = InstanceHandoff::RequestPathFor(parts.instanceMutex->GetLockPath());
-    // A request left by a second start that ran while no instance did is stale.
-    Platform::DeleteFile(parts.handoffPath);
+    if (parts.instanceMutex != nullptr) {
+        parts.handoffPath = InstanceHandoff::RequestPathFor(parts.instanceMutex->GetLockPath());
+        // A request left by a second start that ran while no instance did is stale.
+        Platform::DeleteFile(parts.handoffPath);
+    }
     (void)ProductName;
 
     FindInstallFolder();
@@ -447,9 +494,25 @@ bool App::InitInstance(int argc, char** argv) {
                   [] { ModelNode::SetGameTime(App::Get().GetGameTime()); });
     parts.mainWindow->ShowAtStoredPlacement();
 
+    bool recovered = false;
+    if (parts.instanceMutex == nullptr) {
+        Log("Running without the single-instance lock: %s", lockFailure.c_str());
+        ShowPrompt(LockFailedString, lockFailure.c_str(), PromptFlags::Ok | PromptFlags::IconWarning);
+    } else {
+        // Only while no other instance runs: its saves and its recovery copy are its own.
+        RemoveStaleSaveFiles(parts.mainWindow->GetRecentFiles().GetEntries(), startTime);
+        OfferRecovery(*parts.scene);
+        recovered = parts.scene->IsModified();
+    }
+
     if (!documentPath.empty()) {
-        parts.scene->Open(documentPath);
-    } else if (GetSettings() != nullptr && GetSettings()->IsShowIntro()) {
+        // After a recovered garden, the named one comes through the question about saving its changes.
+        if (recovered) {
+            OpenDocumentFile(parts.scene, documentPath);
+        } else {
+            parts.scene->Open(documentPath);
+        }
+    } else if (!recovered && GetSettings() != nullptr && GetSettings()->IsShowIntro()) {
         // The screen shades the garden, so it waits until the view shows it.
         parts.mainWindow->PostAfterFirstFrame(WelcomeCommand);
     }

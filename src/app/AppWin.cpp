@@ -830,6 +830,8 @@ void AppWin::OnClose() {
         if (!scene->QuerySaveModified(SaveChangesString)) {
             return;
         }
+        // The user saved the changes or let them go: the recovery copy has nothing more to keep.
+        scene->DiscardRecovery();
     }
     // The placement of a minimised window would bring the program back as an icon.
     if (!IsMinimized()) {

@@ -3,6 +3,7 @@
 
 #include "core/LogFile.h"
 #include "core/Prompter.h"
+#include "core/SettingsBackend.h"
 #include "core/StringTable.h"
 #include "core/Timing.h"
 #include "core/WorkerPool.h"
@@ -99,6 +100,8 @@ void App::Frame() {
     if (std::string failure; LogFile::Get().TakeFailure(failure)) {
         ShowPrompt(StringId::LogFailed, failure.c_str(), PromptFlags::Ok | PromptFlags::IconWarning);
     }
+    // So are settings that could not be read or written.
+    TellSettingsStoreProblems();
 
     if (fixedStep != 0.0f) {
         frameStep = fixedStep;

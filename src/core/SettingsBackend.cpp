@@ -98,15 +98,39 @@ bool StoreSettingsBackend::GetBinary(SettingsScope scope, const std::string& key
     return opened && opened->GetBinary(name, &value);
 }
 
+namespace {
+
+// A store whose settings cannot be written is told once a run, however many writes fail and through
+// whichever way they were written.
+std::vector<std::string> s_toldNotSaved;
+
+void TellNotSaved(const std::string& storePath) {
+    if (std::find(s_toldNotSaved.begin(), s_toldNotSaved.end(), storePath) == s_toldNotSaved.end()) {
+        s_toldNotSaved.push_back(storePath);
+        App::Get().ShowPrompt(StringId::SettingsNotSaved, storePath.c_str(),
+                              PromptFlags::Ok | PromptFlags::IconWarning);
+    }
+}
+
+} // namespace
+
 // The store logs its own failures; a value that cannot be written lasts only as long as the program keeps
 // it. The user learns of it once a run, with the store's file.
 bool StoreSettingsBackend::Written(bool stored, SettingsScope scope) {
-    if (!stored && !failureTold) {
-        failureTold = true;
-        App::Get().ShowPrompt(StringId::SettingsNotSaved, Platform::GetSettingsStorePath(scope).c_str(),
-                              PromptFlags::Ok | PromptFlags::IconWarning);
+    if (!stored) {
+        TellNotSaved(Platform::GetSettingsStorePath(scope));
     }
     return stored;
+}
+
+void TellSettingsStoreProblems() {
+    const Platform::SettingsStoreProblems problems = Platform::TakeSettingsStoreProblems();
+    for (const std::string& damaged : problems.damaged) {
+        App::Get().ShowPrompt(StringId::SettingsDamaged, damaged.c_str(), PromptFlags::Ok | PromptFlags::IconWarning);
+    }
+    for (const std::string& unwritten : problems.unwritten) {
+        TellNotSaved(unwritten);
+    }
 }
 
 bool StoreSettingsBackend::SetInt(SettingsScope scope, const std::string& key, const std::string& name, int32_t value) {

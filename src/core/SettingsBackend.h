@@ -44,7 +44,8 @@ public:
 };
 
 // The settings store of the platform layer, which keeps values across runs. A value that cannot be
-// written is logged by the store, and the first such failure of a run is told to the user.
+// written is logged by the store, and the first such failure of a run is told to the user, once for
+// each store.
 class StoreSettingsBackend final : public SettingsBackend {
 public:
     bool GetInt(SettingsScope scope, const std::string& key, const std::string& name, int32_t& value) const override;
@@ -59,9 +60,13 @@ public:
                    const std::vector<uint8_t>& value) override;
 
 private:
-    bool Written(bool stored, SettingsScope scope);
-    bool failureTold = false;
+    static bool Written(bool stored, SettingsScope scope);
 };
+
+// Tells the user of the settings stores found damaged, and of stores that changes could not be written
+// to, since the last call: each store once a run (the backend's own failed writes count too). The
+// frames call it, so that it is told with the main window up.
+void TellSettingsStoreProblems();
 
 // Values kept in memory for the life of the object.
 class MemorySettingsBackend final : public SettingsBackend {

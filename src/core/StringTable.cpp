@@ -39,6 +39,11 @@ constexpr Entry s_strings[] = {
     {StringId::LogFailed, "The program's log could not be kept: %s.\nThe program goes on without it."},
     {StringId::SettingsNotSaved, "The program's settings could not be saved in %s.\nChanges to them last only until "
                                  "the program ends."},
+    {StringId::AutoSaveFailed, "The automatic save could not keep a recovery copy of your changes in %s; save the "
+                               "water garden to keep them."},
+    {StringId::SettingsDamaged, "The program's settings in %s are damaged and could not be read.\nThe default "
+                                "settings are used until a setting is changed; the damaged file is then kept beside "
+                                "the new one."},
 };
 
 } // namespace

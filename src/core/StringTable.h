@@ -21,6 +21,8 @@ constexpr int VideoCardError = 3519;     // a video card call failed
 constexpr int DirectXRequired = 3521;    // the required graphics runtime is missing
 constexpr int LogFailed = 4433;          // the log could not be opened or written
 constexpr int SettingsNotSaved = 4434;   // a setting could not be written to the settings store
+constexpr int AutoSaveFailed = 4441;     // the automatic save could not write its recovery copy
+constexpr int SettingsDamaged = 4445;    // the settings store could not be read
 } // namespace StringId
 
 // The text of a string id; the empty text for an id the table does not hold.

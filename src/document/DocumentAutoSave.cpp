@@ -1,11 +1,30 @@
-// The automatic save.
+// The automatic save and its recovery copies.
 #include "document/DocumentAutoSave.h"
 
 #include "core/App.h"
 #include "core/Settings.h"
+#include "core/StringTable.h"
+#include "document/DocumentStrings.h"
 #include "document/Scene.h"
+#include "platform/FileSystem.h"
+#include "platform/SafeFile.h"
+#include "platform/System.h"
+#include "platform/TextCase.h"
 
 #include <cmath>
+
+namespace {
+
+// The file beside a copy that names its garden's own file, on one line.
+constexpr const char* SourceSuffix = ".path";
+constexpr const char* Extension = ".qmd";
+
+std::string LeafOf(const std::string& path) {
+    const size_t separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+} // namespace
 
 DocumentAutoSave::DocumentAutoSave() { SetClock({}); }
 
@@ -17,6 +36,78 @@ void DocumentAutoSave::SetClock(Clock newClock) {
         clock = [] { return App::Get().GetCurrentTime() / 1000.0; };
     }
     started = false;
+}
+
+std::string DocumentAutoSave::GetFolder() {
+    const std::string state = Platform::UserStateFolder();
+    return state.empty() ? std::string() : state + "recovery/";
+}
+
+bool DocumentAutoSave::FindCopy(RecoveryCopy& found) {
+    const std::string folder = GetFolder();
+    bool any = false;
+    for (const Platform::DirectoryEntry& entry : Platform::ListDirectory(folder, std::string("*") + Extension)) {
+        const std::string copy = folder + entry.name;
+        int64_t time = 0;
+        if (entry.isDirectory || !Platform::FileExists(copy) || !Platform::GetModifiedTime(copy, time) ||
+            (any && time <= found.time)) {
+            continue;
+        }
+        std::string source;
+        Platform::ReadRegularFile(copy + SourceSuffix, source);
+        found = {copy, source.substr(0, source.find('\n')), time};
+        any = true;
+    }
+    return any;
+}
+
+void DocumentAutoSave::RemoveCopy(const std::string& copy) {
+    if (copy.empty()) {
+        return;
+    }
+    Platform::DeleteFile(copy);
+    Platform::DeleteFile(copy + SourceSuffix);
+}
+
+void DocumentAutoSave::Discard() {
+    RemoveCopy(written);
+    written.clear();
+    writtenChanges = 0;
+}
+
+void DocumentAutoSave::Adopt(const RecoveryCopy& copy, uint32_t changes) {
+    written = copy.copy;
+    writtenChanges = changes;
+}
+
+bool DocumentAutoSave::Write(Scene& scene, std::string& reason) {
+    const std::string folder = GetFolder();
+    if (folder.empty()) {
+        reason = "There is no per-user state folder.";
+        return false;
+    }
+    if (!Platform::MakeFolders(folder, 0700)) {
+        reason = "The folder cannot be made.";
+        return false;
+    }
+    const std::string& document = scene.GetPath();
+    std::string name = document.empty() ? std::string(DocumentString(DocumentStringId::Untitled)) : LeafOf(document);
+    if (!Platform::EndsWithNoCase(name, Extension)) {
+        name += Extension;
+    }
+    const std::string copy = folder + name;
+    if (!written.empty() && written != copy) {
+        Discard();
+    }
+    const std::string text = scene.WriteDocumentText();
+    const std::string source = document + "\n";
+    if (!Platform::ReplaceFile(copy + SourceSuffix, source.data(), source.size(), &reason) ||
+        !Platform::ReplaceFile(copy, text.data(), text.size(), &reason)) {
+        return false;
+    }
+    written = copy;
+    writtenChanges = scene.GetChangeCount();
+    return true;
 }
 
 bool DocumentAutoSave::Update(Scene& scene, const Settings& settings) {
@@ -35,14 +126,21 @@ bool DocumentAutoSave::Update(Scene& scene, const Settings& settings) {
         return false;
     }
     intervalStart = now;
-    if (seenPath.empty() || !scene.IsModified() || scene.IsRealtime()) {
+    // A copy that holds every change already is not written again.
+    if (!scene.IsModified() || scene.IsRealtime() || (!written.empty() && scene.GetChangeCount() == writtenChanges)) {
         return false;
     }
-    if (!scene.Save(seenPath, false)) {
-        App::Get().Log("Automatic save of %s failed; trying again in %g minutes", seenPath.c_str(), minutes);
+    std::string reason;
+    if (!Write(scene, reason)) {
+        App::Get().Log("The automatic save could not write its recovery copy in %s: %s; trying again in %g minutes",
+                       GetFolder().c_str(), reason.c_str(), minutes);
+        if (!failureTold) {
+            failureTold = true;
+            App::Get().ErrorBox(StringId::AutoSaveFailed, GetFolder().c_str(), reason);
+        }
         return false;
     }
-    App::Get().Log("Saved %s automatically", seenPath.c_str());
-    seenSaveTime = scene.GetLastSaveTime();
+    failureTold = false;
+    App::Get().Log("Saved the changes of %s in the recovery copy %s", scene.GetTitle().c_str(), written.c_str());
     return true;
 }

@@ -59,6 +59,12 @@ public:
     // Reads a document. A file that does not open, has another version or is damaged is reported and
     // leaves the current document as it was; the result is false.
     bool Open(const std::string& path);
+    // Reads a recovery copy that the automatic save of an earlier run left, as Open reads a document;
+    // the garden then has the copy's garden's own file (none for a garden never saved) and changes still
+    // to save, and the copy stays until they are saved.
+    bool OpenRecovery(const RecoveryCopy& copy);
+    // The program ends without a crash: the recovery copy of this run goes.
+    void DiscardRecovery() { autoSave.Discard(); }
     // Writes the document through a new file that replaces the old one only once it is complete; a
     // failed save is reported (to the user too, unless told not to) and keeps the old file, the title
     // and the modified flag.
@@ -84,6 +90,9 @@ public:
     // The file of the document, empty for a new one.
     const std::string& GetPath() const { return path; }
     bool IsModified() const { return modified; }
+    // Counts the changes made to the document (every modifying command); the automatic save writes a
+    // new recovery copy only when it has moved.
+    uint32_t GetChangeCount() const { return changeCount; }
     float GetLastSaveTime() const { return lastSaveTime; }
 
     // ---- the clipboard (SceneClipboard.cpp) ----
@@ -208,6 +217,9 @@ private:
     // damaged. Nothing of the current document changes before the whole file has been checked.
     bool ReadDocument(Persist& reader, DataStream& stream, std::vector<int32_t>& filter, std::string& reason,
                       uint32_t& failedAt);
+    // Open and OpenRecovery: reads the file as the document whose own file is documentPath (empty for
+    // one never saved); a recovered document keeps its changes to save and stays off the recent files.
+    bool ReadFile(const std::string& file, const std::string& documentPath, bool recovered);
     void WriteDocument(Persist& writer);
     void TakeSceneSingletons();
     bool ForwardInput(bool (Control::*handler)(const CursorPoint*), const CursorPoint* point);
@@ -248,6 +260,7 @@ private:
     int32_t realtimeStartFrame = 0;
     EffectList effects;
     bool modified = false;
+    uint32_t changeCount = 0;
     std::string clipboardFormat;
     std::unique_ptr<MovieRecording> movieRecorder;
     std::unique_ptr<PerchList> perchList;

@@ -138,6 +138,8 @@ void Scene::SetServices(SceneServices* newServices) {
 }
 
 void Scene::Clear() {
+    // The garden is replaced: its recovery copy has nothing more to keep.
+    autoSave.Discard();
     DeleteActors();
     StopEffects(nullptr);
     SetToolOf(ClassIds::MoveTool);
@@ -276,7 +278,17 @@ bool Scene::ReadDocument(Persist& reader, DataStream& stream, std::vector<int32_
     return true;
 }
 
-bool Scene::Open(const std::string& file) {
+bool Scene::Open(const std::string& file) { return ReadFile(file, file, false); }
+
+bool Scene::OpenRecovery(const RecoveryCopy& copy) {
+    if (!ReadFile(copy.copy, copy.document, true)) {
+        return false;
+    }
+    autoSave.Adopt(copy, changeCount);
+    return true;
+}
+
+bool Scene::ReadFile(const std::string& file, const std::string& documentPath, bool recovered) {
     App::Get().Log("Opening %s", file.c_str());
     services->SetWaitCursor(true);
     if (!InstallFolder().empty()) {
@@ -316,8 +328,8 @@ bool Scene::Open(const std::string& file) {
         App::Get().ErrorBox(StringId::NotAWaterGarden, file.c_str(), RefusalText(reason, text, failedAt));
         return false;
     }
-    title = file;
-    path = file;
+    title = documentPath.empty() ? std::string(DocumentString(DocumentStringId::Untitled)) : documentPath;
+    path = documentPath;
     services->ShowPanels(true);
     services->UpdateUI();
     FlushQueues(true);
@@ -328,10 +340,16 @@ bool Scene::Open(const std::string& file) {
     if (Settings* settings = App::Get().GetSettings()) {
         settings->SetAutoDim(!objects.IsClassHidden(ClassIds::Dimension));
     }
-    services->AddRecentFile(file);
-    modified = false;
+    if (!recovered) {
+        services->AddRecentFile(file);
+    }
+    modified = recovered;
+    changeCount += recovered ? 1 : 0;
     lastSaveTime = ClockSeconds();
     services->SetWaitCursor(false);
+    if (recovered) {
+        services->UpdateUI();
+    }
     return true;
 }
 
@@ -384,6 +402,7 @@ bool Scene::Save(const std::string& file, bool tellUser) {
     title = file;
     path = file;
     lastSaveTime = ClockSeconds();
+    autoSave.Discard();
     services->UpdateUI();
     return true;
 }
@@ -433,5 +452,6 @@ void Scene::SetModified(bool modifies) {
     services->SetViewRedraw();
     if (modifies) {
         modified = true;
+        ++changeCount;
     }
 }

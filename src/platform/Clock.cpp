@@ -20,6 +20,12 @@ int64_t PerformanceCounter() { return MonotonicNs(); }
 
 int64_t PerformanceFrequency() { return 1000000000; }
 
+int64_t WallClockNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return int64_t(now.tv_sec) * 1000000000 + int64_t(now.tv_nsec);
+}
+
 LocalTime GetLocalTime() {
     time_t now = time(nullptr);
     tm parts{};

@@ -24,6 +24,9 @@ struct LocalTime {
 
 LocalTime GetLocalTime();
 
+// The wall-clock time in nanoseconds since the epoch, as file modification times count it.
+int64_t WallClockNanoseconds();
+
 void SleepMs(uint32_t milliseconds);
 
 } // namespace Platform

@@ -39,10 +39,16 @@ int OpenLockFile(const std::string& path) {
 
 } // namespace
 
-std::unique_ptr<NamedMutex> NamedMutex::Create(std::string_view name) {
-    if (!IsValidName(name)) {
-        Logf("NamedMutex::Create: refused the mutex name \"%.*s\"", int(name.size()), name.data());
+std::unique_ptr<NamedMutex> NamedMutex::Create(std::string_view name, std::string* failure) {
+    auto fail = [failure](const std::string& reason) {
+        Logf("NamedMutex::Create: %s", reason.c_str());
+        if (failure) {
+            *failure = reason;
+        }
         return nullptr;
+    };
+    if (!IsValidName(name)) {
+        return fail("refused the mutex name \"" + std::string(name) + "\"");
     }
     std::string fileName = std::string(name) + ".lock";
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -60,11 +66,9 @@ std::unique_ptr<NamedMutex> NamedMutex::Create(std::string_view name) {
         if (fd >= 0) {
             return std::unique_ptr<NamedMutex>(new NamedMutex(fd, path));
         }
-        Logf("NamedMutex::Create: cannot open %s: %s", path.c_str(), std::strerror(errno));
-        return nullptr;
+        return fail("cannot open " + path + ": " + std::strerror(errno));
     }
-    Logf("NamedMutex::Create: no folder for the lock file of %s", fileName.c_str());
-    return nullptr;
+    return fail("no folder for the lock file " + fileName + (folder.empty() ? std::string() : " in " + folder));
 }
 
 NamedMutex::~NamedMutex() {
@@ -73,6 +77,7 @@ NamedMutex::~NamedMutex() {
 }
 
 bool NamedMutex::Wait(uint32_t timeoutMs) {
+    failure.clear();
     if (owned) {
         return true;
     }
@@ -84,7 +89,8 @@ bool NamedMutex::Wait(uint32_t timeoutMs) {
             return true;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
-            Logf("NamedMutex::Wait: cannot lock %s: %s", lockPath.c_str(), std::strerror(errno));
+            failure = "cannot lock " + lockPath + ": " + std::strerror(errno);
+            Logf("NamedMutex::Wait: %s", failure.c_str());
             return false;
         }
         uint32_t elapsed = TickCountMs() - start;

@@ -19,16 +19,20 @@ namespace Platform {
 class NamedMutex {
 public:
     // Opens the mutex, creating its lock file when missing. Null (logged) for a bad name or when no
-    // lock file can be made. The new object does not own the mutex yet.
-    static std::unique_ptr<NamedMutex> Create(std::string_view name);
+    // lock file can be made, with the reason in failure when given. The new object does not own the
+    // mutex yet.
+    static std::unique_ptr<NamedMutex> Create(std::string_view name, std::string* failure = nullptr);
 
     ~NamedMutex();
     NamedMutex(const NamedMutex&) = delete;
     NamedMutex& operator=(const NamedMutex&) = delete;
 
     // Waits up to the given time to own the mutex; true when this object owns it (at once when it
-    // already did), false when another owner kept it for the whole time.
+    // already did), false when another owner kept it for the whole time, or when the lock could not be
+    // taken at all (GetFailure then says why).
     bool Wait(uint32_t timeoutMs);
+    // Why the last Wait could not take the lock; empty when it did or another owner held it.
+    const std::string& GetFailure() const { return failure; }
 
     // Gives up ownership; nothing happens when this object does not own it.
     void Release();
@@ -42,6 +46,7 @@ private:
     int fd = -1;
     bool owned = false;
     std::string lockPath;
+    std::string failure;
 };
 
 } // namespace Platform

@@ -87,10 +87,12 @@ std::string FolderPart(const std::string& path) {
 
 } // namespace
 
-void RemoveLeftoverTemporaries(const std::string& hostPath) {
-    const std::string folder = FolderPart(hostPath);
-    const size_t slash = hostPath.rfind('/');
-    const std::string leaf = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+void RemoveLeftoverTemporaries(const std::string& hostPath, int64_t olderThan) {
+    // A save through a link writes beside the file the link names.
+    const std::string file = FollowLinks(hostPath);
+    const std::string folder = FolderPart(file);
+    const size_t slash = file.rfind('/');
+    const std::string leaf = slash == std::string::npos ? file : file.substr(slash + 1);
     DIR* listing = opendir(folder.c_str());
     if (listing == nullptr) {
         return;
@@ -111,8 +113,11 @@ void RemoveLeftoverTemporaries(const std::string& hostPath) {
         }
         const std::string leftover = folder + "/" + name;
         struct stat info {};
-        if (lstat(leftover.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
-            unlink(leftover.c_str()) == 0) {
+        if (lstat(leftover.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+            continue;
+        }
+        const int64_t modified = int64_t(info.st_mtim.tv_sec) * 1000000000 + int64_t(info.st_mtim.tv_nsec);
+        if ((olderThan == 0 || modified < olderThan) && unlink(leftover.c_str()) == 0) {
             Logf("Removed %s, left by a save that did not finish", leftover.c_str());
         }
     }

@@ -17,10 +17,12 @@ namespace Platform {
 // by a save that was killed before its rename are removed first.
 bool ReplaceFile(std::string_view path, const void* data, size_t size, std::string* error = nullptr);
 
-// Removes the files that a killed save left beside a host path: its name, a dot and six letters or
-// digits (the pattern of the new files of ReplaceFile and of the settings store), regular files of this
-// user only. Six small letters read as a word the user chose, and such a file stays.
-void RemoveLeftoverTemporaries(const std::string& hostPath);
+// Removes the files that a killed save left beside a host path (beside the file it names, for a link):
+// its name, a dot and six letters or digits (the pattern of the new files of ReplaceFile and of the
+// settings store), regular files of this user only, and with olderThan (nanoseconds since the epoch, 0
+// for any age) only those last modified before that time. Six small letters read as a word the user
+// chose, and such a file stays.
+void RemoveLeftoverTemporaries(const std::string& hostPath, int64_t olderThan = 0);
 
 // Flushes a folder's entries to disk, so that a rename inside it lasts; false when it cannot.
 bool SyncFolder(const std::string& hostFolder);

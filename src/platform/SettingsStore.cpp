@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 // The store is a text file, one key per section and one value per line, so that a person can read it:
 //
@@ -334,6 +335,18 @@ enum class StoreUse { Read, Change };
 // Stores found damaged and reported already, so that every read of a damaged store does not log again.
 std::vector<std::string> s_reportedDamage;
 
+// What the user is to hear of (TakeSettingsStoreProblems): each store once a run.
+SettingsStoreProblems s_pending;
+std::vector<std::string> s_toldDamaged;
+std::vector<std::string> s_toldUnwritten;
+
+void NoteProblem(std::vector<std::string>& told, std::vector<std::string>& pending, const std::string& path) {
+    if (std::find(told.begin(), told.end(), path) == told.end()) {
+        told.push_back(path);
+        pending.push_back(path);
+    }
+}
+
 // Reads the store; a missing file is an empty store. False (logged) only when the file exists and cannot
 // be read, so that a store we could not see is never overwritten. A damaged store reads as empty; when it
 // is about to be changed, the damaged file is first moved aside for whoever wants to look into it, and
@@ -370,6 +383,7 @@ bool LoadStore(const std::string& path, Store* store, StoreUse use) {
         return true;
     }
     store->keys.clear();
+    NoteProblem(s_toldDamaged, s_pending.damaged, path);
     if (use == StoreUse::Change) {
         std::string aside = path + ".corrupt";
         if (rename(path.c_str(), aside.c_str()) == 0) {
@@ -399,7 +413,17 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+bool WriteStore(const std::string& path, const Store& store, mode_t newMode);
+
 bool SaveStore(const std::string& path, const Store& store, mode_t newMode) {
+    if (WriteStore(path, store, newMode)) {
+        return true;
+    }
+    NoteProblem(s_toldUnwritten, s_pending.unwritten, path);
+    return false;
+}
+
+bool WriteStore(const std::string& path, const Store& store, mode_t newMode) {
     std::string folder = FolderOf(path);
     if (folder.empty()) {
         folder = "./";
@@ -606,5 +630,7 @@ std::string GetSettingsStorePath(SettingsScope scope) {
 void SetSettingsStorePath(SettingsScope scope, std::string path) { s_storePaths[int(scope)] = std::move(path); }
 
 void SetSettingsWriteHook(SettingsWriteHook hook) { s_writeHook = hook; }
+
+SettingsStoreProblems TakeSettingsStoreProblems() { return std::exchange(s_pending, {}); }
 
 } // namespace Platform

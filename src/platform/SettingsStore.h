@@ -89,4 +89,12 @@ void SetSettingsStorePath(SettingsScope scope, std::string path);
 using SettingsWriteHook = void (*)(const char* temporaryPath);
 void SetSettingsWriteHook(SettingsWriteHook hook);
 
+// The stores found damaged, and those a change could not be written to, since the last call: for telling
+// the user, who hears of each store once a run.
+struct SettingsStoreProblems {
+    std::vector<std::string> damaged;
+    std::vector<std::string> unwritten;
+};
+SettingsStoreProblems TakeSettingsStoreProblems();
+
 } // namespace Platform

@@ -66,9 +66,7 @@ std::string MovieDlg::CameraLabel(const std::string& name, size_t index) {
 }
 
 std::string MovieDlg::WithMovieExtension(const std::string& name) {
-    const size_t length = std::char_traits<char>::length(Extension);
-    if (name.size() >= length &&
-        Platform::EqualNoCase(std::string_view(name).substr(name.size() - length), Extension)) {
+    if (Platform::EndsWithNoCase(name, Extension)) {
         return name;
     }
     // "walk." reads as "walk" with an empty extension.

@@ -5,6 +5,7 @@
 #include "app/AppWin.h"
 #include "app/BuildStamp.h"
 #include "core/App.h"
+#include "core/Prompter.h"
 #include "core/SettingsBackend.h"
 #include "document/Scene.h"
 #include "platform/FileSystem.h"
@@ -13,14 +14,17 @@
 #include "platform/TestDriver.h"
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/FileDialog.h"
+#include "platform/widgets/RecentFileList.h"
 #include "render/Device.h"
 #include "support/Files.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 #include "ui/PromptDlg.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -61,6 +65,145 @@ TEST_F(AppStartupTest, ASecondInstanceEndsWithoutAWindow) {
     EXPECT_EQ(AppWin::Get(), nullptr);
     EXPECT_EQ(App::Get().GetStartupParts(), nullptr);
     first->Release();
+}
+
+// A lock file that cannot be made (no runtime folder, and no settings folder to fall back on) is not
+// another instance: the program starts, runs without the hand-over and tells the user why.
+TEST_F(AppStartupTest, AStartThatCannotMakeItsLockRunsAndSaysWhy) {
+    App& app = App::Get();
+    app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
+    // A file where the settings folder should be: no folder can be made below it, whoever runs the test.
+    const std::string blocked = scratch.File("not-a-folder");
+    WriteWholeFile(blocked, "");
+    const ScopedEnvironment runtime("XDG_RUNTIME_DIR");
+    const ScopedEnvironment config("XDG_CONFIG_HOME", blocked);
+    std::vector<std::string> boxes;
+    Platform::SetDialogObserver([&boxes](Platform::Dialog& shown) {
+        if (auto* prompt = dynamic_cast<PromptDlg*>(&shown)) {
+            boxes.push_back(prompt->GetMessage());
+        }
+        Platform::TestDriver::KeyDown(Platform::Key::Escape);
+    });
+    std::vector<char*> argv = Arguments({"-software"});
+    const bool started = app.InitInstance(static_cast<int>(argv.size()), argv.data());
+    Platform::SetDialogObserver({});
+    EXPECT_TRUE(started);
+    EXPECT_NE(AppWin::Get(), nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Quillmere could not make the lock file that keeps it to one window: ", 0), 0u)
+        << boxes[0];
+    EXPECT_NE(boxes[0].find(blocked), std::string::npos) << boxes[0];
+    if (started) {
+        app.ExitInstance();
+    }
+    app.SetSettingsBackend(nullptr);
+}
+
+namespace {
+
+// The text of a garden with one text object, as the automatic save writes its recovery copy.
+const std::string RecoveredGarden = "FileVersion=102\r\n[SceneObjects]=0\r\n[Class]=Text\r\nIndex=7\r\nMagic=9\r\n"
+                                    "Index=-1\r\nMagic=0\r\nPos=5,6,7\r\nFilterCount=0\r\nViewSetting=1\r\n";
+
+} // namespace
+
+// A recovery copy left by a run that did not end normally is offered once at start: No discards it,
+// Yes opens it as the garden it was made from, with its changes still to save; closing the program
+// with those changes let go ends the copy.
+TEST_F(AppStartupTest, ALeftRecoveryCopyIsOfferedAtStart) {
+    App& app = App::Get();
+    app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
+    const ScopedEnvironment state("XDG_STATE_HOME", scratch.File("state"));
+    const std::string folder = scratch.File("state/Tessaly/Quillmere/recovery");
+    std::filesystem::create_directories(folder);
+    const std::string garden = scratch.File("pond.qmd");
+    auto leaveCopy = [&] {
+        WriteWholeFile(folder + "/pond.qmd", RecoveredGarden);
+        WriteWholeFile(folder + "/pond.qmd.path", garden + "\n");
+    };
+    // The recovery question is answered with the button given; the save question on closing with No.
+    std::vector<std::string> boxes;
+    int32_t answer = 0;
+    Platform::SetDialogObserver([&](Platform::Dialog& shown) {
+        auto* prompt = dynamic_cast<PromptDlg*>(&shown);
+        if (prompt == nullptr) {
+            Platform::TestDriver::KeyDown(Platform::Key::Escape);
+            return;
+        }
+        boxes.push_back(prompt->GetMessage());
+        const bool recovery = (prompt->GetFlags() & PromptFlags::ButtonMask) == PromptFlags::YesNo;
+        shown.Send(Platform::MessageKind::Command, recovery ? answer : PromptDlg::ButtonsOf(prompt->GetFlags())[1],
+                   Platform::Notify::Clicked);
+    });
+    const std::vector<int32_t> yesNo = PromptDlg::ButtonsOf(PromptFlags::YesNo);
+    std::vector<char*> argv = Arguments({"-software"});
+
+    leaveCopy();
+    answer = yesNo[1];
+    ASSERT_TRUE(app.InitInstance(static_cast<int>(argv.size()), argv.data()));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Quillmere did not end normally last time. Its automatic save kept a recovery copy of " +
+                            garden +
+                            " with the changes that were not saved.\nDo you want to open the recovery "
+                            "copy? No discards it.");
+    EXPECT_FALSE(std::filesystem::exists(folder + "/pond.qmd"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/pond.qmd.path"));
+    EXPECT_TRUE(Scene::Get()->GetPath().empty());
+    app.ExitInstance();
+
+    leaveCopy();
+    answer = yesNo[0];
+    ASSERT_TRUE(app.InitInstance(static_cast<int>(argv.size()), argv.data()));
+    ASSERT_EQ(boxes.size(), 2u);
+    Scene& scene = *Scene::Get();
+    EXPECT_EQ(scene.GetPath(), garden);
+    EXPECT_TRUE(scene.IsModified());
+    EXPECT_NE(scene.WriteDocumentText().find("Pos=5.000000,6.000000,7.000000"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/pond.qmd"));
+    AppWin::Get()->Post(Platform::MessageKind::Close);
+    EXPECT_EQ(app.Run(), 0);
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_NE(boxes[2].find("Do you want to save your changes?"), std::string::npos) << boxes[2];
+    EXPECT_FALSE(std::filesystem::exists(folder + "/pond.qmd"));
+    EXPECT_FALSE(std::filesystem::exists(garden));
+    Platform::SetDialogObserver({});
+    app.ExitInstance();
+    app.SetSettingsBackend(nullptr);
+}
+
+// A save killed before its rename leaves its new file beside the document. A start removes those of the
+// recent documents that are older than the start, and only files of that pattern.
+TEST_F(AppStartupTest, AStartRemovesTheStaleSaveFilesOfTheRecentDocuments) {
+    App& app = App::Get();
+    app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
+    const std::string garden = scratch.File("garden.qmd");
+    WriteWholeFile(garden, RecoveredGarden);
+    Platform::RecentFileList recent;
+    recent.Load();
+    recent.Add(garden);
+    recent.Save();
+    const std::string stale = garden + ".Ab12Cd";
+    const std::string later = garden + ".Xy34Zw";
+    const std::string word = garden + ".backup";
+    for (const std::string& file : {stale, later, word}) {
+        WriteWholeFile(file, "part of a save");
+    }
+    // Last changed an hour ago, and an hour from now (as a save that starts while this one runs).
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(stale, now - std::chrono::hours(1));
+    std::filesystem::last_write_time(word, now - std::chrono::hours(1));
+    std::filesystem::last_write_time(later, now + std::chrono::hours(1));
+
+    std::vector<char*> argv = Arguments({"-software"});
+    ASSERT_TRUE(app.InitInstance(static_cast<int>(argv.size()), argv.data()));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(later));
+    EXPECT_TRUE(std::filesystem::exists(word));
+    EXPECT_TRUE(std::filesystem::exists(garden));
+    app.ExitInstance();
+    recent.Remove(0);
+    recent.Save();
+    app.SetSettingsBackend(nullptr);
 }
 
 TEST_F(AppStartupTest, StartsShowsTheViewAndShutsDownCleanly) {

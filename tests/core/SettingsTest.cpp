@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "support/RecordingPrompter.h"
 #include "support/ScratchFolder.h"
 
 namespace {
@@ -181,14 +184,7 @@ TEST(Settings, TheSettingsStoreKeepsValuesAcrossSessions) {
 // A store that cannot be written: each setter says so, the option holds for the run, and the user is
 // told once, with the store's file.
 TEST(Settings, SettersThatCannotWriteSaySoAndTheUserIsToldOnce) {
-    class Recording : public Prompter {
-    public:
-        int Show(const std::string& text, unsigned) override {
-            texts.push_back(text);
-            return PromptResult::Ok;
-        }
-        std::vector<std::string> texts;
-    } prompter;
+    RecordingPrompter prompter;
     App::Get().SetPrompter(&prompter);
     const std::string unwritable = "/proc/quillmere/user.settings";
     Platform::SetSettingsStorePath(Platform::SettingsScope::User, unwritable);
@@ -201,6 +197,41 @@ TEST(Settings, SettersThatCannotWriteSaySoAndTheUserIsToldOnce) {
         ASSERT_EQ(prompter.texts.size(), 1u);
         EXPECT_NE(prompter.texts[0].find(unwritable), std::string::npos) << prompter.texts[0];
     }
+    Platform::SetSettingsStorePath(Platform::SettingsScope::User, "");
+    App::Get().SetPrompter(nullptr);
+}
+
+// A damaged store, and a store that a change through the platform's keys (as the recent-file list makes)
+// cannot be written to, are told by the frames once each: not only logged.
+TEST(Settings, DamagedAndUnwritableStoresAreToldOnce) {
+    RecordingPrompter prompter;
+    TellSettingsStoreProblems(); // what earlier tests left, unseen
+    App::Get().SetPrompter(&prompter);
+    ScratchFolder scratch;
+    const std::string damaged = scratch.Path() + "/user.settings";
+    std::ofstream(damaged) << "these are no settings\n";
+    Platform::SetSettingsStorePath(Platform::SettingsScope::User, damaged);
+    StoreSettingsBackend store;
+    int32_t value = 0;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(store.GetInt(SettingsScope::User, UserSettingsKey, "Metric", value));
+        TellSettingsStoreProblems();
+    }
+    ASSERT_EQ(prompter.texts.size(), 1u);
+    EXPECT_EQ(
+        prompter.texts[0].rfind("The program's settings in " + damaged + " are damaged and could not be read.\n", 0),
+        0u)
+        << prompter.texts[0];
+
+    const std::string unwritable = "/proc/quillmere/recent/user.settings";
+    Platform::SetSettingsStorePath(Platform::SettingsScope::User, unwritable);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(Platform::SettingsKey::Create(Platform::SettingsScope::User, "Software\\Recent File List"), nullptr);
+        TellSettingsStoreProblems();
+    }
+    ASSERT_EQ(prompter.texts.size(), 2u);
+    EXPECT_EQ(prompter.texts[1].rfind("The program's settings could not be saved in " + unwritable + ".", 0), 0u)
+        << prompter.texts[1];
     Platform::SetSettingsStorePath(Platform::SettingsScope::User, "");
     App::Get().SetPrompter(nullptr);
 }

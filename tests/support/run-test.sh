@@ -1,9 +1,9 @@
 #!/bin/sh
 # Runs one test program as CTest registers it (qm_test in cmake/Quillmere.cmake):
 #   run-test.sh WORK_FOLDER PROGRAM [ARGUMENT...]
-# The program starts in WORK_FOLDER, emptied first, with the settings store, the per-user data folder, the
-# runtime folder and the temporary folder in a fresh folder of the run's own under the system's temporary
-# folder. That folder goes afterwards, with whatever a crashed test or a death test's child left in it
+# The program starts in WORK_FOLDER, emptied first, with the settings store, the per-user data and state
+# folders, the runtime folder and the temporary folder in a fresh folder of the run's own under the
+# system's temporary folder. That folder goes afterwards, with whatever a crashed test or a death test's child left in it
 # (QM_KEEP_SCRATCH keeps it). The run fails when the program left anything in WORK_FOLDER: a test writes
 # only under its own scratch folder.
 set -u
@@ -20,7 +20,7 @@ rm -rf "$work" && mkdir -p "$work" || exit 2
 base=${TMPDIR:-/tmp}
 case $base in /*) ;; *) base=/tmp ;; esac
 run=$(mktemp -d "$base/qm-test-XXXXXX") || exit 2
-mkdir -m 700 "$run/config" "$run/data" "$run/runtime" "$run/tmp" || exit 2
+mkdir -m 700 "$run/config" "$run/data" "$run/state" "$run/runtime" "$run/tmp" || exit 2
 if [ -n "${QM_KEEP_SCRATCH:-}" ]; then
     echo "the run's settings, runtime and temporary folders are kept in $run"
 else
@@ -30,7 +30,8 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 cd "$work" || exit 2
-XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=$run/data XDG_RUNTIME_DIR=$run/runtime TMPDIR=$run/tmp "$@"
+XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=$run/data XDG_STATE_HOME=$run/state XDG_RUNTIME_DIR=$run/runtime \
+    TMPDIR=$run/tmp "$@"
 status=$?
 
 left=$(find . -mindepth 1 -maxdepth 3 | sort | head -n 20)
