@@ -38,11 +38,24 @@ std::vector<uint8_t> WriteWindowPlacement(const WindowPlacementRecord& record) {
 }
 
 void ApplyWindowPlacement(Platform::Window& window, const WindowPlacementRecord& record) {
+    const bool maximized = record.showState == WindowPlacementRecord::ShowMaximized;
+    if (window.IsMaximized()) {
+        // The desktop sized the maximised window itself, often smaller than the screen (its title bar and
+        // panels take the rest), and says nothing when asked to maximise it again: moving it would leave
+        // the window believing in a size it does not have. It stays as it is, or comes back to its normal
+        // size first.
+        if (maximized) {
+            if (window.IsMinimized()) {
+                window.Show(Platform::ShowMode::Maximize);
+            }
+            return;
+        }
+        window.Show(Platform::ShowMode::Restore);
+    }
     // A window the desktop has not framed yet is framed with the frame's corner where it is asked to
     // be; one framed already is moved by its own corner, inside the frame.
     const Platform::Rect frame = window.GetFrameExtents();
     window.Move({record.normalLeft + frame.left, record.normalTop + frame.top, record.normalRight + frame.left,
                  record.normalBottom + frame.top});
-    window.Show(record.showState == WindowPlacementRecord::ShowMaximized ? Platform::ShowMode::Maximize
-                                                                         : Platform::ShowMode::Show);
+    window.Show(maximized ? Platform::ShowMode::Maximize : Platform::ShowMode::Show);
 }

@@ -819,6 +819,50 @@ TEST_F(MainWindowTest, GoingFullScreenKeepsTheWalkthroughFullScreenAndTheProgram
     Pump();
 }
 
+// A desktop gives a maximised window less than the screen (its title bar and panels take the rest). The
+// walkthrough, in a window or full screen, and the movie put the window back where it was when they end:
+// every bar, the panel and the view are where they were before it.
+TEST_F(MainWindowTest, TheLayoutAfterAWalkthroughIsTheLayoutBeforeIt) {
+    const Platform::Rect screen = Platform::GetScreenRect();
+    window->Show(Platform::ShowMode::Maximize);
+    Pump();
+    Platform::TestDriver::DragFrameTo(*window, {screen.Width(), screen.Height() - 19});
+    Pump();
+    // The client area, then each child window's rectangle (or "hidden").
+    auto layout = [this] {
+        auto text = [](const Platform::Rect& r) {
+            return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                   std::to_string(r.bottom);
+        };
+        std::vector<std::string> rects{text(window->GetClientRect())};
+        for (const Platform::Window* child = window->GetFirstChild(); child != nullptr;
+             child = child->GetNextSibling()) {
+            rects.push_back(child->IsVisible() ? text(child->GetRectInParent()) : "hidden");
+        }
+        return rects;
+    };
+    ASSERT_EQ(window->GetClientRect().Height(), screen.Height() - 19);
+    const std::vector<std::string> before = layout();
+    Settings& settings = *App::Get().GetSettings();
+    settings.shadowQuality = 0;
+    for (const bool fullScreen : {false, true}) {
+        settings.fullScreenAllowed = fullScreen;
+        ASSERT_TRUE(scene->StartRealtime());
+        Device* current = Device::GetCurrent();
+        if (fullScreen) {
+            current->SetFullscreen(true);
+        }
+        Pump();
+        scene->StopRealtime();
+        if (fullScreen) {
+            current->SetFullscreen(false);
+        }
+        Pump();
+        EXPECT_EQ(layout(), before) << (fullScreen ? "full screen" : "in a window");
+        EXPECT_TRUE(window->GetStatusBar()->IsVisible());
+    }
+}
+
 TEST_F(MainWindowTest, HelpCommandsShowTheVersionAndTheSupportContact) {
     std::string version;
     Platform::SetDialogObserver([&version](Platform::Dialog& shown) {
