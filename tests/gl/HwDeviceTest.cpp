@@ -375,6 +375,32 @@ TEST_F(HwDeviceTest, CapturedSceneIsTheStartOfLaterFrames) {
     EXPECT_EQ(Frame().GetPixel(2, 2) & 0xFFFFFF, 0u);
 }
 
+// The walkthrough's frame-rate line is written into the finished frame, after it is read back from
+// OpenGL, so that it is in the picture the window shows.
+TEST_F(HwDeviceTest, TheFrameRateLineIsInTheFinishedFrame) {
+    Start();
+    DeviceHooks hooks;
+    hooks.frameTimes = [](FrameTimes& times) {
+        times = {100.0, 150.0, 10};
+        return true;
+    };
+    device->SetHooks(hooks);
+    RenderContext context{Transform(), Matrix()};
+    device->EndScene(context);
+    const Surface frame = Frame();
+    int inLine = 0;
+    int elsewhere = 0;
+    for (int32_t y = 0; y < Height; ++y) {
+        for (int32_t x = 0; x < Width; ++x) {
+            const bool lit = (frame.GetPixel(x, y) & 0xFFFFFF) != 0;
+            const bool inText = x >= 10 && y >= Height - 20 && y < Height - 4;
+            (inText ? inLine : elsewhere) += lit ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inLine, 40) << "\"40.0 fps\" at the bottom left";
+    EXPECT_EQ(elsewhere, 0);
+}
+
 TEST_F(HwDeviceTest, RendersOffScreenAtItsOwnSize) {
     Start();
     DeviceHooks hooks;

@@ -526,12 +526,13 @@ DeviceResult HwDevice::BeginSceneOnDevice() {
 }
 
 void HwDevice::EndScene(RenderContext& frameContext) {
+    // The finished frame is read back once; the overlay text and the frame-rate line are written into it
+    // there (text drawn before would be overwritten by the read).
+    ReadBack();
+    DrawTextOverlay(frameContext);
     if (captureState != 1 && showFrameRate) {
         DrawFrameRate(hooks, frameContext, int32_t(viewport.height));
     }
-    // The finished frame is read back once; the overlay text is written into it there.
-    ReadBack();
-    DrawTextOverlay(frameContext);
     Device::EndScene(frameContext);
 }
 
