@@ -47,7 +47,10 @@ void UINumberEdit::SetValue(const std::string& text, bool final, bool notify) {
         Invalidate();
         return;
     }
-    value = Clamp(ParseFloat(text));
+    // The value is shown as it comes: one read from the objects may lie outside the limits (a default
+    // above the row's maximum), and showing the limit instead would show a value the objects do not
+    // have. What the user types or drags is held to the limits before it arrives here.
+    value = ParseFloat(text);
     shownText = FormatMeasurement(unit, value, precision);
     SetEditText(shownText);
     SelectAll();
@@ -118,7 +121,8 @@ void UIValueSlider::SetValue(const std::string& text, bool, bool) {
 }
 
 void UIValueSlider::Notify(int32_t position, bool notFinal) {
-    edit.SetValue(UIPanelLocal::FloatText(double(position) * double(step) + double(base)), !notFinal, true);
+    const float v = edit.Clamp(float(double(position) * double(step) + double(base)));
+    edit.SetValue(UIPanelLocal::FloatText(double(v)), !notFinal, true);
     edit.SetFocus();
 }
 

@@ -1,8 +1,8 @@
 // The number row: a label, a slider and a small edit on one line. The user types a value (shown with
 // units, committed on Enter, Tab or leaving the edit) or drags the slider (the objects follow the drag
-// and the release makes one undo step). Every value is kept inside the row's hard limits, shown
-// through the unit formatter and reported upwards as plain "%f" text: the edit's number, not the
-// slider's position, is the row's value.
+// and the release makes one undo step). What the user enters is kept inside the row's hard limits; the
+// objects' own value is shown as it is. Values are shown through the unit formatter and reported upwards
+// as plain "%f" text: the edit's number, not the slider's position, is the row's value.
 #pragma once
 
 #include "core/Units.h"
@@ -22,7 +22,7 @@ public:
 
     // "%f" of the value, or the empty text while the edit is empty.
     std::string GetValue() override;
-    // Clamps, formats and shows the number (an empty text empties the edit); with notify it reports
+    // Formats and shows the number as it is (an empty text empties the edit); with notify it reports
     // GetValue to the owner.
     void SetValue(const std::string& text, bool final, bool notify) override;
     Platform::Window* GetWnd() override { return this; }
@@ -31,8 +31,11 @@ public:
     bool CanFocus() const override { return true; }
     void SetFocus() override { Platform::Window::SetFocus(); }
 
-    // Reads the typed text; a text other than the one shown becomes the value, as a final change.
+    // Reads the typed text; a text other than the one shown becomes the value, held to the limits, as a
+    // final change.
     void Commit();
+    // A number held to the hard limits (a maximum below the minimum makes every number the maximum).
+    float Clamp(float v) const;
     float GetNumber() const { return value; }
     const std::string& GetShownText() const { return shownText; }
 
@@ -43,8 +46,6 @@ protected:
     int32_t OnGetDialogCode() override;
 
 private:
-    float Clamp(float v) const;
-
     UnitKind unit;
     std::string shownText;
     float value = 0.0f;

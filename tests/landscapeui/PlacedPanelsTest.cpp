@@ -41,6 +41,7 @@
 #include "ui/ClassPanels.h"
 #include "ui/InterfaceText.h"
 #include "ui/PanelClasses.h"
+#include "ui/UIFloatGroup.h"
 #include "ui/UIGroups.h"
 #include "ui/UIHost.h"
 #include "ui/UISkin.h"
@@ -217,6 +218,21 @@ TEST_F(PlacedPanelsTest, AnEditInTheObjectPanelReachesTheObject) {
     EXPECT_NEAR(rock->GetSize().x, 40.0f, 1e-3f);
     App::Get().Undo();
     EXPECT_NEAR(rock->GetSize().x, rock->GetNaturalSize().x, 1e-3f) << "one undoable step";
+}
+
+// The designer's default trunk and branch end heights lie above their rows' maximum: the rows show them as
+// the tree has them.
+TEST_F(PlacedPanelsTest, TheTreeDesignersHeightsShowTheTreesOwnValues) {
+    auto* tree = Make<TreeEditor>();
+    tree->PlaceAt(Vec3(1000, 0, 1000));
+    scene->Select({tree});
+    std::unique_ptr<PropDlg> dlg = Show(tree->CreatePropDlg({tree}));
+    ASSERT_NE(nullptr, dlg);
+    for (const int32_t row : {5, 16}) {
+        auto* number = dynamic_cast<UIFloatGroup*>(dlg->FindControl(row));
+        ASSERT_NE(nullptr, number) << row;
+        EXPECT_EQ(FormatMeasurement(UnitKind::Length, 140.0f, 0), number->GetEdit().GetShownText()) << row;
+    }
 }
 
 TEST_F(PlacedPanelsTest, TheTreeDesignersSaveButtonStopsAtTheFirstTreeNotSaved) {

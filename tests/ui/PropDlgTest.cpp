@@ -124,6 +124,38 @@ TEST_F(PropDlgTest, APressOnTheThumbThatDoesNotMoveChangesNothing) {
     EXPECT_EQ("11.300000", a->Value(5));
 }
 
+// A value that comes from the object is shown as it is, even outside the row's limits (the tree designer's
+// default height lies above its row's maximum); what the user types or drags is held to the limits.
+TEST_F(PropDlgTest, TheObjectsValueIsShownAsItIsAndTheUsersIsHeldToTheLimits) {
+    FakeRock* a = AddObject<FakeRock>({Prop(0, "Edit", PropType::PropTitle), Prop(1, "S", PropType::PropGroup),
+                                       MakeFloatProp(5, UnitKind::Number, 140.0f, 0, 1.0f, 120.0f, "Height", 0, 200)});
+    auto dlg = std::make_unique<PropDlg>(std::vector<Object*>{a});
+    Show(dlg);
+    UINumberEdit& edit = Number(*dlg, 5).GetEdit();
+    EXPECT_EQ("140", edit.GetShownText());
+    // Passing through the edit changes nothing.
+    edit.Platform::Window::SetFocus();
+    Pump();
+    KeyDown(Platform::Key::Tab);
+    Pump();
+    EXPECT_EQ(0u, UndoCount());
+    EXPECT_EQ("140.000000", a->Value(5));
+    EXPECT_EQ("140", edit.GetShownText());
+
+    const struct {
+        const char* typed;
+        const char* value;
+    } cases[] = {{"200", "120.000000"}, {"0", "1.000000"}, {"64", "64.000000"}};
+    for (const auto& c : cases) {
+        Type(edit, c.typed);
+        EXPECT_EQ(c.value, a->Value(5)) << c.typed;
+    }
+    // A drag to a position beyond the limit gives the limit.
+    Drag(Number(*dlg, 5).GetSlider(), 30, 90);
+    EXPECT_EQ("120.000000", a->Value(5));
+    EXPECT_EQ("120", edit.GetShownText());
+}
+
 TEST_F(PropDlgTest, TabMovesToTheNextEnabledNumberAndWraps) {
     std::vector<Prop> rows{Prop(0, "Edit", PropType::PropTitle), Prop(1, "S", PropType::PropGroup)};
     for (int32_t id : {5, 6, 7}) {
