@@ -4,6 +4,7 @@
 #include "core/App.h"
 #include "core/StringTable.h"
 #include "core/TextFormat.h"
+#include "platform/Canvas.h"
 #include "platform/Font.h"
 #include "platform/ResourceStore.h"
 #include "platform/widgets/Theme.h"
@@ -96,6 +97,7 @@ bool PromptDlg::OnInitDialog() {
         Platform::Theme::SetWindowFont(messageText, messageFont.get(), false);
     }
     messageText.SetText(message);
+    FitMessage();
     if (const Platform::Bitmap* picture = Platform::GetResources().GetIcon(IconOf(flags))) {
         icon.SetImage(*picture);
     }
@@ -115,6 +117,39 @@ bool PromptDlg::OnInitDialog() {
         return false;
     }
     return true;
+}
+
+void PromptDlg::FitMessage() {
+    // The template leaves room for about five lines; a longer message makes the box taller, so that the
+    // whole of it shows above the buttons.
+    Platform::Font* textFont = Platform::Theme::FontOf(messageText);
+    if (textFont == nullptr) {
+        return;
+    }
+    Platform::Bitmap scratch(1, 1);
+    Platform::Canvas measure(scratch);
+    measure.SetFont(textFont);
+    const Platform::Rect area = messageText.GetRectInParent();
+    Platform::Rect text{0, 0, area.Width(), 0};
+    measure.DrawText(message, text, Platform::TextFormat::WordBreak | Platform::TextFormat::CalcRect);
+    const int grow = text.Height() - area.Height();
+    if (grow <= 0) {
+        return;
+    }
+    auto lower = [grow](Platform::Window& window, int topShift) {
+        const Platform::Rect r = window.GetRectInParent();
+        window.Move({r.left, r.top + topShift, r.right, r.bottom + grow});
+    };
+    lower(messageText, 0);
+    lower(frame, 0);
+    for (int32_t id : AllButtonIds) {
+        if (Platform::Window* button = GetItem(id)) {
+            lower(*button, grow);
+        }
+    }
+    // The box grows about its middle.
+    const Platform::Rect box = GetWindowRect();
+    Move({box.left, box.top - grow / 2, box.right, box.bottom + grow - grow / 2});
 }
 
 bool PromptDlg::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {

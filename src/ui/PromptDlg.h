@@ -55,6 +55,9 @@ protected:
     bool OnCommand(int32_t id, int32_t code, Platform::WindowId source) override;
 
 private:
+    // Makes the box tall enough for the whole message.
+    void FitMessage();
+
     Platform::Window* parent;
     std::string message;
     unsigned flags;

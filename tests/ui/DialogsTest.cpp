@@ -8,8 +8,11 @@
 #include "core/Prompter.h"
 #include "core/Settings.h"
 #include "core/TextFormat.h"
+#include "platform/Canvas.h"
 #include "platform/Input.h"
 #include "platform/ResourceStore.h"
+#include "platform/widgets/Theme.h"
+#include "support/FakeProgram.h"
 #include "support/TestPaths.h"
 #include "ui/MovieDoneDlg.h"
 #include "ui/ProgressDlg.h"
@@ -19,6 +22,7 @@
 #include "ui/UIClock.h"
 
 #include <algorithm>
+#include <unistd.h>
 
 using Platform::TestDriver::KeyDown;
 
@@ -91,6 +95,36 @@ TEST_F(DialogsTest, APromptShowsTheButtonsAndTheIconOfItsFlags) {
             EXPECT_EQ(expected, visible) << c.flags;
             EXPECT_EQ("Quillmere", caption);
         }
+    }
+}
+
+// The message shows whole: a text longer than the template's message area makes the box taller, with its
+// buttons below the frame and inside the box; a short one keeps the template's size.
+TEST_F(DialogsTest, APromptIsTallEnoughForItsWholeMessage) {
+    int shortHeight = 0;
+    for (const int text : {3514, 3509}) {
+        AnswerDialogs([&](Platform::Dialog& shown) {
+            Platform::Window& message = *shown.GetItem(PromptDlg::MessageId);
+            Platform::Bitmap scratch(1, 1);
+            Platform::Canvas measure(scratch);
+            measure.SetFont(Platform::Theme::FontOf(message));
+            Platform::Rect needed{0, 0, message.GetClientRect().Width(), 0};
+            measure.DrawText(message.GetText(), needed,
+                             Platform::TextFormat::WordBreak | Platform::TextFormat::CalcRect);
+            EXPECT_LE(needed.Height(), message.GetClientRect().Height()) << text;
+            const Platform::Rect frame = shown.GetItem(PromptDlg::FrameId)->GetRectInParent();
+            EXPECT_LE(message.GetRectInParent().bottom, frame.bottom) << text;
+            const Platform::Rect yes = shown.GetItem(4252)->GetRectInParent();
+            EXPECT_GT(yes.top, frame.bottom) << text;
+            EXPECT_LE(yes.bottom, shown.GetClientRect().bottom) << text;
+            if (text == 3514) {
+                shortHeight = shown.GetClientRect().Height();
+            } else {
+                EXPECT_GT(shown.GetClientRect().Height(), shortHeight) << "the long message grows the box";
+            }
+            KeyDown(Platform::Key::Escape);
+        });
+        PromptDlg(&main, text, nullptr, PromptFlags::YesNo | PromptFlags::IconQuestion).RunModal();
     }
 }
 
