@@ -543,6 +543,11 @@ TEST_F(MainWindowTest, TheMenuShowsTheItemsPromptAndThenTheToolsAgain) {
     auto& listener = static_cast<Platform::MenuListener&>(*window);
     listener.OnMenuSelect(MenuCommands::Save);
     EXPECT_EQ(window->GetStatusText(), "Save the water garden");
+    // Open opens the document dialog; the samples have a command of their own.
+    listener.OnMenuSelect(MenuCommands::Open);
+    EXPECT_EQ(window->GetStatusText(), "Open a saved water garden");
+    listener.OnMenuSelect(MenuCommands::OpenSample);
+    EXPECT_EQ(window->GetStatusText(), "Open one of the sample water gardens");
     listener.OnMenuSelect(-1);
     EXPECT_EQ(window->GetStatusText(), toolPrompt);
     listener.OnMenuSelect(MenuCommands::Save);
