@@ -162,6 +162,7 @@ public:
 
 constexpr int32_t ScreenSaverQuestionString = 3509;
 constexpr int32_t ScreenSaverFailedString = 3510;
+constexpr int32_t MovieScreenSaverQuestionString = 4461;
 constexpr int32_t WallpaperFailedString = 3511;
 // The garden wizard replaces the garden: the save question first.
 constexpr int32_t EraseForWizardString = 3502;
@@ -474,11 +475,7 @@ void AppWin::OnSettingsCommand(int32_t id) {
         break;
     }
     case MenuCommands::ScreenSaver:
-        // No desktop lets a program make a movie its screen saver: after the question, the user learns so.
-        if (App::Get().ShowPrompt(ScreenSaverQuestionString, nullptr, PromptFlags::YesNo | PromptFlags::IconQuestion) ==
-            PromptResult::Yes) {
-            App::Get().ShowPrompt(ScreenSaverFailedString, nullptr, PromptFlags::Ok | PromptFlags::IconWarning);
-        }
+        SetUpScreenSaver({});
         break;
     case MenuCommands::EnvironmentSettingsMenu: {
         EnvironmentSettings dialog(this);
@@ -647,6 +644,18 @@ void AppWin::StartMovie() {
         scene->SetMovieRecorder(nullptr);
         Platform::DeleteFile(fileName);
         Layout();
+    }
+}
+
+void AppWin::SetUpScreenSaver(const std::string& movieFile) {
+    // No desktop lets a program make a movie its screen saver: after the question, the user learns so.
+    // The question for a movie just made names it instead of asking the user to make one.
+    const size_t slash = movieFile.find_last_of('/');
+    const std::string name = slash == std::string::npos ? movieFile : movieFile.substr(slash + 1);
+    const int question = movieFile.empty() ? ScreenSaverQuestionString : MovieScreenSaverQuestionString;
+    if (App::Get().ShowPrompt(question, movieFile.empty() ? nullptr : name.c_str(),
+                              PromptFlags::YesNo | PromptFlags::IconQuestion) == PromptResult::Yes) {
+        App::Get().ShowPrompt(ScreenSaverFailedString, nullptr, PromptFlags::Ok | PromptFlags::IconWarning);
     }
 }
 

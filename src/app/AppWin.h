@@ -93,6 +93,9 @@ public:
     // Shows a notice (a string id with its argument) once the message loop runs again: for answers that
     // come while the loop is translating system events.
     void PostNotice(int32_t stringId, const std::string& argument);
+    // The screen-saver set-up: with no movie (the menu's) it asks first whether to go on or make one,
+    // with a movie just made whether to play that one; then it says that it cannot.
+    void SetUpScreenSaver(const std::string& movieFile);
     // Posts the command once the view has presented its first frame (at once when it has already).
     void PostAfterFirstFrame(int32_t commandId);
     // The text the status bar shows now.

@@ -118,3 +118,17 @@ void MainWindowUIHost::RunCommand(int32_t commandId) {
         window->ExecuteCommand(commandId);
     }
 }
+
+void MainWindowUIHost::SetUpScreenSaver(const std::string& movieFile) {
+    if (AppWin* window = AppWin::Get()) {
+        window->SetUpScreenSaver(movieFile);
+    }
+}
+
+void MainWindowUIHost::PostNotice(int32_t stringId, const std::string& argument) {
+    if (AppWin* window = AppWin::Get()) {
+        window->PostNotice(stringId, argument);
+    } else {
+        UIHost::PostNotice(stringId, argument);
+    }
+}

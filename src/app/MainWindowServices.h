@@ -37,4 +37,6 @@ public:
     int32_t GetClassImage(int32_t classId) override;
     void ShowHelpTopic(int32_t topic) override;
     void RunCommand(int32_t commandId) override;
+    void SetUpScreenSaver(const std::string& movieFile) override;
+    void PostNotice(int32_t stringId, const std::string& argument) override;
 };

@@ -2,6 +2,7 @@
 #include "ui/MovieDoneDlg.h"
 
 #include "core/App.h"
+#include "core/Prompter.h"
 #include "platform/Shell.h"
 #include "platform/widgets/Widget.h"
 #include "ui/UIHost.h"
@@ -25,14 +26,22 @@ bool MovieDoneDlg::OnCommand(int32_t id, int32_t code, Platform::WindowId source
         return SkinDialog::OnCommand(id, code, source);
     }
     switch (id) {
-    case PlayId:
-        // The file alone goes to the desktop's opener; the dialog stays.
-        if (!Platform::ShellOpen(movieFile)) {
-            App::Get().ErrorBox(ErrorOpeningString, movieFile.c_str());
+    case PlayId: {
+        // The file alone goes to the desktop's opener; the dialog stays. Where no program plays movies
+        // the opener fails after it started, perhaps after the dialog closed: the user learns of it then.
+        const std::string file = movieFile;
+        const bool started = Platform::ShellOpen(movieFile, [file](bool opened) {
+            if (!opened) {
+                GetUIHost().PostNotice(NotPlayedString, file);
+            }
+        });
+        if (!started) {
+            App::Get().ShowPrompt(NotPlayedString, movieFile.c_str(), PromptFlags::IconInformation);
         }
         return true;
+    }
     case ScreenSaverId:
-        GetUIHost().RunCommand(ScreenSaverCommand);
+        GetUIHost().SetUpScreenSaver(movieFile);
         EndDialog(Platform::DialogResult::Ok);
         return true;
     case DoneId:

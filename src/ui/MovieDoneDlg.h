@@ -20,9 +20,8 @@ public:
     static constexpr int32_t PlayId = 3;
     static constexpr int32_t ScreenSaverId = 4;
     static constexpr int32_t DoneId = 1;
-    // The main window's screen-saver set-up.
-    static constexpr int32_t ScreenSaverCommand = 1406;
-    static constexpr int ErrorOpeningString = 1100; // "Error opening %s"
+    // No program played the movie: "The movie could not be played: ..."
+    static constexpr int NotPlayedString = 4460;
 
     static constexpr int32_t FrameId = 4218;
 

@@ -2,6 +2,8 @@
 #include "ui/UIHost.h"
 
 #include "core/App.h"
+#include "core/Prompter.h"
+#include "ui/UIStrings.h"
 
 namespace {
 UIHost s_standIn;
@@ -11,6 +13,15 @@ UIHost* s_host = nullptr;
 void UIHost::ShowHelpTopic(int32_t topic) { App::Get().Log("Help topic %d asked for with no help to show", topic); }
 
 void UIHost::RunCommand(int32_t commandId) { App::Get().Log("Command %d asked for with no main window", commandId); }
+
+void UIHost::SetUpScreenSaver(const std::string& movieFile) {
+    (void)movieFile;
+    RunCommand(UIStringId::ScreenSaverCommand);
+}
+
+void UIHost::PostNotice(int32_t stringId, const std::string& argument) {
+    App::Get().ShowPrompt(stringId, argument.c_str(), PromptFlags::IconInformation);
+}
 
 void SetUIHost(UIHost* host) { s_host = host; }
 

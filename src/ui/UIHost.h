@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace Platform {
 class Window;
@@ -23,6 +24,11 @@ public:
     virtual void ShowHelpTopic(int32_t topic);
     // Runs a command of the main window as its menu would.
     virtual void RunCommand(int32_t commandId);
+    // The main window's screen-saver set-up for a movie just made (the menu's set-up runs without one).
+    virtual void SetUpScreenSaver(const std::string& movieFile);
+    // Tells the user something once the present message is handled (a helper that failed after it
+    // started, when the window that started it may be gone): string id and argument of the text.
+    virtual void PostNotice(int32_t stringId, const std::string& argument);
 };
 
 // Borrowed; null restores the stand-in.

@@ -1144,6 +1144,14 @@ TEST_F(MainWindowTest, TheScreenSaverCommandConfirmsAndThenSaysItCannot) {
     window->ExecuteCommand(MenuCommands::ScreenSaver);
     ASSERT_EQ(2u, prompter.texts.size());
     EXPECT_EQ("Unable to set screen saver", prompter.texts[1]);
+
+    // From the dialog after a movie: the question names the movie and asks for none to be made.
+    prompter.texts.clear();
+    window->SetUpScreenSaver("/home/ann/Movies/koi pond.avi");
+    ASSERT_EQ(2u, prompter.texts.size());
+    EXPECT_NE(std::string::npos, prompter.texts[0].find("play koi pond.avi")) << prompter.texts[0];
+    EXPECT_EQ(std::string::npos, prompter.texts[0].find("To create a movie")) << prompter.texts[0];
+    EXPECT_EQ("Unable to set screen saver", prompter.texts[1]);
 }
 
 // The wallpaper is the view's frame as a PNG in the user's data folder, handed to the desktop portal by

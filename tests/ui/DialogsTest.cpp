@@ -274,7 +274,31 @@ TEST_F(DialogsTest, TheMovieDialogHandsTheScreenSaverToTheMainWindow) {
         shown.Send(Platform::MessageKind::Command, MovieDoneDlg::ScreenSaverId, Platform::Notify::Clicked);
     });
     EXPECT_EQ(Platform::DialogResult::Ok, MovieDoneDlg(&main, "/tmp/garden.avi").RunModal());
-    EXPECT_EQ((std::vector<int32_t>{1406}), host.commands);
+    EXPECT_EQ((std::vector<std::string>{"/tmp/garden.avi"}), host.screenSaverMovies);
+}
+
+// Where no program plays the movie (the desktop's opener fails after it started), the user is told so.
+TEST_F(DialogsTest, TheMovieDialogSaysWhenNoPlayerShowedTheMovie) {
+    for (const int exitCode : {0, 3}) {
+        host.notices.clear();
+        const FakeProgram opener("xdg-open", exitCode);
+        AnswerDialogs([&](Platform::Dialog& shown) {
+            shown.Send(Platform::MessageKind::Command, MovieDoneDlg::PlayId, Platform::Notify::Clicked);
+            EXPECT_EQ(std::vector<std::string>{"/tmp/garden.avi"}, opener.Arguments());
+            // The opener's end is heard while the dialog waits (a while longer for the failure).
+            for (int i = 0; i < (exitCode == 0 ? 50 : 500) && host.notices.empty(); ++i) {
+                usleep(10000);
+                Platform::TestDriver::Pump();
+            }
+            shown.Send(Platform::MessageKind::Command, MovieDoneDlg::DoneId, Platform::Notify::Clicked);
+        });
+        MovieDoneDlg(&main, "/tmp/garden.avi").RunModal();
+        if (exitCode == 0) {
+            EXPECT_TRUE(host.notices.empty());
+        } else {
+            EXPECT_EQ((std::vector<std::string>{"4460 /tmp/garden.avi"}), host.notices);
+        }
+    }
 }
 
 TEST_F(DialogsTest, RowsMapTheirValuesBothWays) {

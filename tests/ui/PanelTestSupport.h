@@ -128,11 +128,17 @@ public:
     }
     void ShowHelpTopic(int32_t topic) override { topics.push_back(topic); }
     void RunCommand(int32_t commandId) override { commands.push_back(commandId); }
+    void SetUpScreenSaver(const std::string& movieFile) override { screenSaverMovies.push_back(movieFile); }
+    void PostNotice(int32_t stringId, const std::string& argument) override {
+        notices.push_back(std::to_string(stringId) + " " + argument);
+    }
 
     Platform::Window* mainWindow = nullptr;
     std::map<int32_t, int32_t> images;
     std::vector<int32_t> topics;
     std::vector<int32_t> commands;
+    std::vector<std::string> screenSaverMovies;
+    std::vector<std::string> notices;
 };
 
 class PanelTest : public HeadlessSceneTest {
