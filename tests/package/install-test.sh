@@ -8,8 +8,8 @@
 #   settings are the user's, and nothing in the install folder changed;
 # - the package passes the checks of packaging/check-package, with the document just saved;
 # - removing the package runs the clean-up tool, which removes what a run with a writable install folder
-#   leaves there (a log, art previews); then no file of the package is left, and the user's files are
-#   untouched.
+#   leaves there (a log, art previews) and reports nothing when it ends as it should; then no file of the
+#   package is left, and the user's files are untouched.
 # Everything is made in a scratch folder of its own and removed afterwards; the processes it starts are
 # ended by their ids.
 set -eu
@@ -185,8 +185,9 @@ user_files=$(cd "$home" && find . -type f -exec md5sum {} + | sort)
 
 say "removing the package"
 dpkg_in_root --purge quillmere >"$scratch/remove.log" 2>&1 || { cat "$scratch/remove.log"; fail "dpkg could not remove the package"; }
-grep -q "quillmere: the clean-up tool ended with exit code 1" "$scratch/remove.log" ||
-    { cat "$scratch/remove.log"; fail "the clean-up tool did not run"; }
+# The tool's own end (exit code 1) is no failure to tell; that it ran shows in what is left below.
+! grep -q "clean-up tool" "$scratch/remove.log" ||
+    { cat "$scratch/remove.log"; fail "the removal reports the clean-up tool's normal end as a failure"; }
 left=$(cd "$root" && find . -path ./var -prune -o -print | grep -vx '\.' || true)
 [ -z "$left" ] || { cat "$scratch/remove.log"; fail "files of the package are left after its removal: $left"; }
 [ "$(cd "$home" && find . -type f -exec md5sum {} + | sort)" = "$user_files" ] || fail "the removal changed the user's files"
