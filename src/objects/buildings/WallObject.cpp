@@ -10,6 +10,7 @@
 #include "document/RayQuery.h"
 #include "document/SceneHost.h"
 #include "document/SceneQueries.h"
+#include "document/View.h"
 #include "objects/buildings/Building.h"
 #include "objects/buildings/HardscapeLocal.h"
 #include "render/Device.h"
@@ -339,11 +340,44 @@ void WallObject::Render(RenderContext* context) {
     if (device != nullptr && settings != nullptr) {
         device->SetEnvironmentMap(static_cast<Texture*>(settings->GetEnvironmentMap()));
     }
-    model->Draw(*context);
+    DrawModel(*context);
     if (Hardscape::ShowsSelection(*this)) {
         model->Submit(*context, RenderContext::White);
     }
     context->BindFrameEnvironment();
+}
+
+void WallObject::DrawModel(RenderContext& context) {
+    // Seen from above, a door or a window stands under its house's eaves, and the roof hides it. In the
+    // plan it is drawn pulled towards the eye until it lies above the house: every point moves along its
+    // own line of sight, so the picture is the same and only the depth changes.
+    const View* view = View::Get();
+    const Device* device = Device::GetCurrent();
+    Building* building = GetBuilding();
+    if (view == nullptr || !view->IsTopDown() || building == nullptr || device == nullptr ||
+        device->IsRenderingOffscreen() || Landscape::InWalkthrough()) {
+        model->Draw(context);
+        return;
+    }
+    const Vec3 eye = context.GetCameraPos();
+    const float top = building->GetBounds().max.y + 1.0f;
+    const BoundingBox bounds = model->GetBounds();
+    const float bottom = bounds.min.y;
+    const float k = (eye.y - top) / (eye.y - bottom);
+    if (!(eye.y > top && k > 0.0f && k < 1.0f)) {
+        model->Draw(context);
+        return;
+    }
+    Matrix pull;
+    pull.Translate(eye.Negate());
+    pull.Scale(k, k, k);
+    pull.Translate(eye);
+    ModelNode& root = model->GetRoot();
+    const Matrix placed = root.GetMatrix();
+    root.SetMatrix(placed * pull);
+    model->Draw(context);
+    root.SetMatrix(placed);
+    model->RestoreBounds(bounds);
 }
 
 void WallObject::RayPick(RayQuery& query) {

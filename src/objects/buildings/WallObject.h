@@ -116,6 +116,8 @@ protected:
     void TintModel(const Building& building);
     // The model's box as it stands at the origin.
     BoundingBox GetOwnBox();
+    // Draws the model; in the plan above its house's roof, which would hide it.
+    void DrawModel(RenderContext& context);
 
     ResourceRef<Model> model;
     WallAttachment attachment;
