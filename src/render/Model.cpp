@@ -14,6 +14,8 @@
 #include "render/MeshRayQuery.h"
 #include "render/RenderContext.h"
 
+#include <cmath>
+
 namespace {
 
 template <class Visit> void VisitDepthFirst(ModelNode& node, const Matrix* parent, Visit& visit) {
@@ -211,6 +213,41 @@ bool Model::GetScreenRect(Rect* rect) {
     return root->GetScreenRect(nullptr, rect);
 }
 
+namespace {
+
+// The screen rectangle grown to at least MinPickPixels on each side about its middle; true when it grew.
+bool GrowToPickSize(Rect& rect) {
+    bool grew = false;
+    auto grow = [&grew](int32_t& low, int32_t& high) {
+        const int32_t missing = Model::MinPickPixels - (high - low);
+        if (missing > 0) {
+            low -= missing / 2;
+            high += missing - missing / 2;
+            grew = true;
+        }
+    };
+    grow(rect.left, rect.right);
+    grow(rect.top, rect.bottom);
+    return grew;
+}
+
+// Whether the ray runs along a line of sight of the view, as the picks under the cursor do: its points
+// in front of the eye all fall on one pixel.
+bool IsLineOfSight(const ScreenProjection& view, const MeshRayQuery& query) {
+    const Matrix viewProjection = view.GetViewProjection();
+    uint32_t middleClip = 0;
+    uint32_t endClip = 0;
+    const Vec3 middle = view.ProjectPoint(query.origin.Add(query.end.Subtract(query.origin).MulScalar(0.5f)),
+                                          viewProjection, middleClip);
+    const Vec3 end = view.ProjectPoint(query.end, viewProjection, endClip);
+    if ((middleClip | endClip) & ClipFlags::Near) {
+        return false;
+    }
+    return std::fabs(middle.x - end.x) < 1.5f && std::fabs(middle.y - end.y) < 1.5f;
+}
+
+} // namespace
+
 void Model::HitTest(MeshRayQuery& query, bool byRectangle) {
     Touch();
     const uint32_t rootFlags = root->GetFlags();
@@ -219,31 +256,42 @@ void Model::HitTest(MeshRayQuery& query, bool byRectangle) {
         ((rootFlags & ModelNodeFlags::NotCoronaPickable) && query.callerWord == RayCaller::Corona)) {
         return;
     }
-    const BoundingBox& box = GetBounds();
-    if (query.callerWord == RayCaller::Selection && (byRectangle || (flags & ModelFlags::PickByRectangle))) {
-        // Picked by the screen rectangle: the hit lies where the ray meets a plane through the centre of the
-        // bounds facing along the ray.
-        ScreenProjection* view = GetScreenProjection();
+    const bool selecting = query.callerWord == RayCaller::Selection;
+    ScreenProjection* view = selecting ? GetScreenProjection() : nullptr;
+    if (selecting && (byRectangle || (flags & ModelFlags::PickByRectangle))) {
         Rect rect;
-        if (view == nullptr || !GetScreenRect(&rect)) {
-            return;
-        }
-        Vec2 at = view->WorldToScreen(query.origin);
-        if (at.x < float(rect.left) || at.x > float(rect.right) || at.y < float(rect.top) ||
-            at.y > float(rect.bottom)) {
-            return;
-        }
-        Vec3 centre = box.GetCenter();
-        Vec3 facing = query.GetDirection().Negate();
-        Vec3 point;
-        if (SegmentPlaneIntersection(query.origin, query.end, Plane(facing, -facing.Dot(centre)), point)) {
-            float distance = point.Distance(query.origin);
-            query.SetMeshHit(point, Vec3(0, 1, 0), distance, nullptr, 0);
+        if (view != nullptr && GetScreenRect(&rect)) {
+            HitScreenRect(query, *view, rect);
         }
         return;
     }
+    const BoundingBox& box = GetBounds();
+    const float best = query.bestDistance;
     if (box.Overlaps(query.segmentBox) && RayIntersectsBox(box, query.origin, query.direction, query.length)) {
         root->RayPick(nullptr, query);
+    }
+    // A model drawn only a few pixels across (a lamp or a plant seen over the whole lot) is a dot larger
+    // than its triangles: a click on the dot would fall through to what lies under it. A pick under the
+    // cursor that missed its triangles takes a rectangle of the smallest pick size round what is drawn.
+    Rect rect;
+    if (view != nullptr && query.bestDistance >= best && GetScreenRect(&rect) && GrowToPickSize(rect) &&
+        IsLineOfSight(*view, query)) {
+        HitScreenRect(query, *view, rect);
+    }
+}
+
+void Model::HitScreenRect(MeshRayQuery& query, const ScreenProjection& view, const Rect& rect) {
+    // The hit lies where the ray meets a plane through the centre of the bounds facing along the ray.
+    const Vec2 at = view.WorldToScreen(query.origin);
+    if (at.x < float(rect.left) || at.x > float(rect.right) || at.y < float(rect.top) || at.y > float(rect.bottom)) {
+        return;
+    }
+    const Vec3 centre = GetBounds().GetCenter();
+    const Vec3 facing = query.GetDirection().Negate();
+    Vec3 point;
+    if (SegmentPlaneIntersection(query.origin, query.end, Plane(facing, -facing.Dot(centre)), point)) {
+        const float distance = point.Distance(query.origin);
+        query.SetMeshHit(point, Vec3(0, 1, 0), distance, nullptr, 0);
     }
 }
 

@@ -24,6 +24,7 @@ class MeshLightmapBuilder;
 class Model;
 class MeshRayQuery;
 class RenderContext;
+class ScreenProjection;
 enum class MeshSortMode : int32_t;
 
 // Flags of a model.
@@ -233,7 +234,11 @@ public:
     void SetDynamic(bool dynamic, bool whole);
     int32_t GetTriangleCount();
     bool GetScreenRect(Rect* rect);
+    // Tests the ray against the meshes. A selection ray (caller word Selection) tests the screen rectangle
+    // instead when byRectangle is set or the model picks by its rectangle; one under the cursor that misses
+    // a model drawn less than MinPickPixels across tests its rectangle grown to that size about its middle.
     void HitTest(MeshRayQuery& query, bool byRectangle);
+    static constexpr int32_t MinPickPixels = 8;
     // The model's part of a lightmap pass, from the root without a parent matrix.
     void Light(MeshLightmapBuilder& builder);
     // Every mesh back to its unlit shading, without a lightmap.
@@ -250,6 +255,9 @@ public:
 
 private:
     bool ReadFile(const std::string& path);
+    // A hit where the ray meets the plane through the middle of the bounds, when the ray starts inside the
+    // screen rectangle.
+    void HitScreenRect(MeshRayQuery& query, const ScreenProjection& view, const Rect& rect);
     // Local matrix, flags, sway and bones of the node, copies of its meshes that share their buffers, and
     // its children likewise.
     static void CopyNode(const ModelNode& from, ModelNode& to);

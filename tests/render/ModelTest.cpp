@@ -288,4 +288,28 @@ TEST_F(ModelTest, ScreenRectangleFramesAndPicks) {
     EXPECT_FALSE(outside.HasHit());
 }
 
+// A model drawn a few pixels across (a lamp seen over the whole lot) is picked by the selection tools
+// anywhere within a rectangle of the smallest pick size round it, not only on its triangles; other rays
+// still meet its triangles alone.
+TEST_F(ModelTest, ASmallModelIsPickedRoundWhatIsDrawn) {
+    const TopDownProjection view;
+    Model* model = GetModel(FixtureName);
+    // The slab shrunk to two pixels across.
+    model->GetRoot().SetMatrix(Matrix::Scaling(0.05f, 0.05f, 0.05f));
+    const struct {
+        float x;
+        int32_t caller;
+        bool hit;
+    } cases[] = {
+        {0.0f, RayCaller::Selection, true},  {3.0f, RayCaller::Selection, true}, {-3.0f, RayCaller::Selection, true},
+        {6.0f, RayCaller::Selection, false}, {0.0f, RayCaller::View, true},      {3.0f, RayCaller::View, false},
+    };
+    for (const auto& c : cases) {
+        MeshRayQuery query(Vec3(c.x, 100, 0), Vec3(c.x, -100, 0), RayQueryFlags::Objects, c.caller);
+        model->HitTest(query, false);
+        EXPECT_EQ(c.hit, query.HasHit()) << c.x << " caller " << c.caller;
+    }
+    model->GetRoot().SetMatrix(Matrix());
+}
+
 } // namespace
