@@ -100,8 +100,6 @@ void App::Frame() {
     if (std::string failure; LogFile::Get().TakeFailure(failure)) {
         ShowPrompt(StringId::LogFailed, failure.c_str(), PromptFlags::Ok | PromptFlags::IconWarning);
     }
-    // So are settings that could not be read or written.
-    TellSettingsStoreProblems();
 
     if (fixedStep != 0.0f) {
         frameStep = fixedStep;
@@ -132,6 +130,8 @@ void App::Frame() {
     if (now - GetLastAgingTime() > AgingIntervalMs) {
         AgeResources();
     }
+    // Settings that could not be read or written are told once, over a view that shows the garden.
+    TellSettingsStoreProblems();
 
     if (rendered && renderEnd - renderStart < SlowRenderMs) {
         if (now - statistics.windowStart > StatisticsWindowMs) {

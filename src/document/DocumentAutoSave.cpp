@@ -11,7 +11,9 @@
 #include "platform/System.h"
 #include "platform/TextCase.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -87,7 +89,7 @@ bool DocumentAutoSave::Write(Scene& scene, std::string& reason) {
         return false;
     }
     if (!Platform::MakeFolders(folder, 0700)) {
-        reason = "The folder cannot be made.";
+        reason = std::string("The folder cannot be made: ") + std::strerror(errno) + ".";
         return false;
     }
     const std::string& document = scene.GetPath();

@@ -101,7 +101,7 @@ bool SceneObjectList::Load(Persist& reader, DataStream& stream, std::string* err
             reader.MapObject(stored, object->GetHandle());
             object->Load(&reader);
             if (reader.IsDamaged()) {
-                reason = "the " + className + " record holds " + reader.GetDamage();
+                reason = "the " + className + " record is damaged: " + reader.GetDamage();
                 App::Get().DestroyControl(object);
                 break;
             }

@@ -90,8 +90,7 @@ TEST_F(AppStartupTest, AStartThatCannotMakeItsLockRunsAndSaysWhy) {
     EXPECT_TRUE(started);
     EXPECT_NE(AppWin::Get(), nullptr);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].rfind("Quillmere could not make the lock file that keeps it to one window: ", 0), 0u)
-        << boxes[0];
+    EXPECT_EQ(boxes[0].rfind("Quillmere could not make its lock file (", 0), 0u) << boxes[0];
     EXPECT_NE(boxes[0].find(blocked), std::string::npos) << boxes[0];
     if (started) {
         app.ExitInstance();
@@ -142,10 +141,8 @@ TEST_F(AppStartupTest, ALeftRecoveryCopyIsOfferedAtStart) {
     answer = yesNo[1];
     ASSERT_TRUE(app.InitInstance(static_cast<int>(argv.size()), argv.data()));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "Quillmere did not end normally last time. Its automatic save kept a recovery copy of " +
-                            garden +
-                            " with the changes that were not saved.\nDo you want to open the recovery "
-                            "copy? No discards it.");
+    EXPECT_EQ(boxes[0], "Quillmere did not end normally last time. The automatic save kept the unsaved changes to " +
+                            garden + ".\nDo you want to open the recovery copy? No discards it.");
     EXPECT_FALSE(std::filesystem::exists(folder + "/pond.qmd"));
     EXPECT_FALSE(std::filesystem::exists(folder + "/pond.qmd.path"));
     EXPECT_TRUE(Scene::Get()->GetPath().empty());
