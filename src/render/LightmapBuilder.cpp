@@ -1,6 +1,6 @@
-// The lightmap build: its passes, the progress and cancel bookkeeping, the lighting of points on the
-// worker pool, and the lightmapping of a charted mesh (packing, scan conversion, solid charts, bleeding
-// and the lightmap coordinates).
+// The lightmap build: its passes, the progress and cancel bookkeeping, the lighting of points, and the
+// placing of charted meshes on the sheets (packing, solid charts and the lightmap coordinates) once their
+// charts are lit.
 #include "render/LightmapBuilder.h"
 
 #include "core/App.h"
@@ -27,15 +27,13 @@ namespace {
 // The light samples of a texel or vertex: offsets (s, t) in world units along two axes of the surface.
 constexpr std::array<Vec2, 9> SamplePattern{
     {{0, 0}, {-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {1, 0}, {-1, -1}, {0, -1}, {1, -1}}};
-constexpr uint32_t AllSamples = 0x7FFFFFFF;
-
 // A chart's extent in texture coordinates, 1 for charts without one.
 float UvRange(float low, float high) { return high - low < Tolerance ? 1.0f : high - low; }
 
-Vec3 RotateDirection(const Vec3& v, const Matrix& m) {
-    return {v.x * m._11 + v.y * m._21 + v.z * m._31, v.x * m._12 + v.y * m._22 + v.z * m._32,
-            v.x * m._13 + v.y * m._23 + v.z * m._33};
-}
+// How much the lighting pass lets wait for its sheet at once: the texels and the vertices of the meshes
+// queued, so that the workers always have work while the memory stays bounded.
+constexpr int64_t MaxWaitingTexels = int64_t(1) << 21;
+constexpr int64_t MaxWaitingVertices = int64_t(1) << 18;
 
 } // namespace
 
@@ -71,41 +69,17 @@ int32_t LightmapBarPosition(int64_t position, int64_t total) {
     return int32_t(double(position) / double(total) * double(range));
 }
 
-// Points to light with the workers and where their colours go: a chart's texels or a batch of vertices.
-struct LightmapBuilder::Batch {
-    const Vec3* points = nullptr;
-    const Vec3* normals = nullptr;
-    // The light list of each point (null: every point takes lists[0]).
-    const int32_t* listOfPoint = nullptr;
-    std::vector<const std::vector<int32_t>*> lists;
-    uint32_t* out = nullptr;
-    int32_t count = 0;
-    // Progress units the whole batch is worth.
-    int64_t work = 0;
-    // Points lit when the batch returned.
-    int64_t finished = 0;
-};
-
-// One chart of the mesh being lightmapped, with its lit vertices and its texels to light.
-struct LightmapBuilder::ChartWork {
-    LightmapChart chart;
-    std::vector<LitVertex> vertices;
-    // Its texels are records recordBegin .. recordEnd of the mesh's.
-    int32_t recordBegin = 0;
-    int32_t recordEnd = 0;
-};
-
 LightmapBuilder::LightmapBuilder(const LightmapSetup& buildSetup, LightmapProgress& window)
     : setup(buildSetup), progress(window), quality(LightmapQualityOf(buildSetup.shadowQuality)),
       towardSun(buildSetup.sunDirection.Negate()), shadowGrid(buildSetup.sunDirection, buildSetup.sceneBounds),
       atlas(std::make_unique<LightmapAtlas>()), callerThread(std::this_thread::get_id()),
-      laneCaches(size_t(std::max(buildSetup.workerCount, 1))) {
+      jobs(std::make_unique<LightmapJobQueue>()), laneCaches(size_t(std::max(buildSetup.workerCount, 1))) {
     setup.workerCount = std::max(setup.workerCount, 1);
     progress.Start(LoadString(TitleString));
     lastPumpTime = progress.GetMilliseconds();
 }
 
-LightmapBuilder::~LightmapBuilder() = default;
+LightmapBuilder::~LightmapBuilder() { StopWorkers(); }
 
 bool LightmapBuilder::Build(const Visit& visit) {
     const uint32_t start = progress.GetMilliseconds();
@@ -124,13 +98,23 @@ bool LightmapBuilder::Build(const Visit& visit) {
     if (!runPass(LightmapPass::AddCasters)) {
         return false;
     }
-    shadowGrid.SortCells();
+    shadowGrid.SortCells(setup.pool != nullptr ? setup.pool : &WorkerPool::Get(), setup.workerCount);
     const uint32_t prepared = progress.GetMilliseconds();
     NewSheet();
-    const bool lit = runPass(LightmapPass::Light);
+    StartWorkers();
+    pass = LightmapPass::Light;
+    visit(pass);
+    // The meshes still waiting for their sheet, once their charts are lit.
+    while (!waiting.empty() && !IsCancelled()) {
+        HelpUntil([this] { return waiting.front()->finished.load(std::memory_order_acquire); });
+        PlaceFinishedMeshes();
+    }
+    StopWorkers();
+    waiting.clear();
+    UpdateProgress(true);
     FlushSheet();
     atlas->Clear();
-    if (!lit) {
+    if (IsCancelled()) {
         return false;
     }
     const uint32_t end = progress.GetMilliseconds();
@@ -146,13 +130,7 @@ bool LightmapBuilder::Build(const Visit& visit) {
 
 // ---- Progress ----
 
-int64_t LightmapBuilder::GetWorkDone() const {
-    int64_t done = workCommitted;
-    if (batchPoints > 0) {
-        done += batchWork * batchPointsDone.load(std::memory_order_relaxed) / batchPoints;
-    }
-    return done;
-}
+int64_t LightmapBuilder::GetWorkDone() const { return workCommitted + workLit.load(std::memory_order_relaxed); }
 
 bool LightmapBuilder::UpdateProgress(bool force) {
     if (IsCancelled()) {
@@ -198,14 +176,17 @@ void LightmapBuilder::AddShadowCasters(const Vec3* gridPositions, const uint16_t
     }
 }
 
-void LightmapBuilder::CollectLightsInBox(const BoundingBox& box) {
-    nearbyLights.clear();
+std::vector<int32_t> LightmapBuilder::LightsInBox(const BoundingBox& box) const {
+    std::vector<int32_t> found;
     for (size_t i = 0; i < setup.lights.size(); ++i) {
         if (GetLightBounds(setup.lights[i]).Overlaps(box)) {
-            nearbyLights.push_back(int32_t(i));
+            found.push_back(int32_t(i));
         }
     }
+    return found;
 }
+
+void LightmapBuilder::CollectLightsInBox(const BoundingBox& box) { nearbyLights = LightsInBox(box); }
 
 uint32_t LightmapBuilder::LightVertices(const Vec3& point, const Vec3& normal, int32_t ignored, uint32_t maxSamples) {
     (void)ignored;
@@ -224,17 +205,21 @@ bool LightmapBuilder::LightPoints(const Vec3* points, const Vec3* normals, int32
     if (count <= 0 || points == nullptr || normals == nullptr || out == nullptr) {
         return true;
     }
+    // The workers light the points first, beside whatever charts they are lighting; the calling thread
+    // lights them too, and waits for the last chunks.
+    const std::vector<int32_t> lights = nearbyLights;
     Batch batch;
     batch.points = points;
     batch.normals = normals;
-    batch.lists = {&nearbyLights};
+    batch.lights = &lights;
     batch.out = out;
     batch.count = count;
     batch.work = count;
-    const bool done = LightBatch(batch);
-    counts.litVertices += batch.finished;
-    workCommitted += batch.finished;
-    return done;
+    LightLater(batch, true);
+    // After a cancel the workers have stopped when this returns, so none is left with the batch.
+    HelpUntil([&batch] { return batch.chunksLeft.load(std::memory_order_acquire) == 0; });
+    counts.litVertices += batch.pointsLit.load(std::memory_order_acquire);
+    return batch.chunksLeft.load(std::memory_order_acquire) == 0 && !IsCancelled();
 }
 
 // ---- Point lighting ----
@@ -279,48 +264,6 @@ uint32_t LightmapBuilder::LightPoint(const Vec3& point, const Vec3& normal, uint
     return Color(std::min(light.x, 1.0f), std::min(light.y, 1.0f), std::min(light.z, 1.0f), 1.0f).ToArgb();
 }
 
-bool LightmapBuilder::LightBatch(Batch& batch) {
-    const int32_t chunks = (batch.count + ChunkPoints - 1) / ChunkPoints;
-    const int32_t lanes = std::min(setup.workerCount, chunks);
-    batchPoints = batch.count;
-    batchWork = batch.work;
-    batchPointsDone.store(0, std::memory_order_relaxed);
-    std::atomic<int32_t> nextChunk{0};
-    // Each lane takes chunks until none are left or the build is cancelled, and writes only the colours of
-    // its own chunks. The calling thread answers the windows between its chunks, and while it waits.
-    auto lane = [&](int32_t laneIndex) {
-        ShadowCache* cache = &laneCaches[size_t(laneIndex)];
-        const bool onCaller = std::this_thread::get_id() == callerThread;
-        for (;;) {
-            if (IsCancelled()) {
-                return;
-            }
-            const int32_t chunk = nextChunk.fetch_add(1, std::memory_order_relaxed);
-            if (chunk >= chunks) {
-                return;
-            }
-            const int32_t begin = chunk * ChunkPoints;
-            const int32_t end = std::min(begin + ChunkPoints, batch.count);
-            for (int32_t i = begin; i < end; ++i) {
-                const std::vector<int32_t>& lights =
-                    *batch.lists[batch.listOfPoint != nullptr ? size_t(batch.listOfPoint[i]) : 0];
-                batch.out[i] = LightPoint(batch.points[i], batch.normals[i], AllSamples, lights, cache);
-            }
-            batchPointsDone.fetch_add(end - begin, std::memory_order_relaxed);
-            if (onCaller) {
-                UpdateProgress();
-            }
-        }
-    };
-    WorkerPool& pool = setup.pool != nullptr ? *setup.pool : WorkerPool::Get();
-    pool.RunWhileWaiting(
-        lanes, lane, [this] { UpdateProgress(); }, PumpIntervalMs);
-    batch.finished = batchPointsDone.load(std::memory_order_relaxed);
-    batchPoints = 0;
-    batchWork = 0;
-    return batch.finished == batch.count && !IsCancelled();
-}
-
 // ---- Sheets ----
 
 void LightmapBuilder::NewSheet() {
@@ -354,24 +297,80 @@ void LightmapBuilder::LightmapMesh(Mesh& mesh, const Matrix& world) {
     if (IsCancelled() || meshCharts == nullptr || meshCharts->empty()) {
         return;
     }
-    const std::vector<MeshVertex> vertices = mesh.GetVertices();
-    const std::vector<uint16_t> indices = mesh.GetIndices();
-    if (vertices.empty()) {
+    auto work = std::make_unique<MeshWork>();
+    work->vertices = mesh.GetVertices();
+    if (work->vertices.empty()) {
         return;
     }
+    work->mesh = &mesh;
+    work->world = world;
+    work->indices = mesh.GetIndices();
+    work->positions.reserve(work->vertices.size());
+    for (const MeshVertex& v : work->vertices) {
+        work->positions.push_back(Vec3(v.x, v.y, v.z).Transform(world));
+    }
+    // The charts' sizes are known now; where they go is decided once they are lit, in this order.
+    for (size_t i = 0; i < meshCharts->size(); ++i) {
+        auto chart = std::make_unique<ChartWork>();
+        chart->chart =
+            SetupChart(*meshCharts, int32_t(i), work->vertices, work->positions, work->indices, quality.texelSize);
+        chart->mesh = work.get();
+        work->texels += int64_t(chart->chart.width) * chart->chart.height;
+        work->charts.push_back(std::move(chart));
+    }
+    work->chartsLeft.store(int32_t(work->charts.size()), std::memory_order_relaxed);
+    waitingTexels += work->texels;
+    waitingVertices += int64_t(work->vertices.size());
+    const Job scan{Job::Kind::ScanMesh, work.get(), 0};
+    waiting.push_back(std::move(work));
+    jobs->Push(&scan, 1, false);
+    nearbyLights.clear();
+
+    PlaceFinishedMeshes();
+    while (!waiting.empty() && !IsCancelled() &&
+           (waitingTexels > MaxWaitingTexels || waitingVertices > MaxWaitingVertices)) {
+        HelpUntil([this] { return waiting.front()->finished.load(std::memory_order_acquire); });
+        PlaceFinishedMeshes();
+    }
+}
+
+void LightmapBuilder::PlaceFinishedMeshes() {
+    while (!waiting.empty() && !IsCancelled() && waiting.front()->finished.load(std::memory_order_acquire)) {
+        std::unique_ptr<MeshWork> work = std::move(waiting.front());
+        waiting.pop_front();
+        waitingTexels -= work->texels;
+        waitingVertices -= int64_t(work->vertices.size());
+        PlaceMesh(*work);
+    }
+}
+
+bool LightmapBuilder::RelightChart(const MeshWork& mesh, ChartWork& work) {
+    work.mesh = nullptr;
+    work.finished.store(false, std::memory_order_relaxed);
+    work.positions.clear();
+    work.normals.clear();
+    work.texelOf.clear();
+    ScanChart(mesh, work);
+    // Its work was counted when it was lit the first time.
+    work.batch.work = 0;
+    if (work.batch.count == 0) {
+        FinishChart(work);
+    } else {
+        LightLater(work.batch, true);
+        HelpUntil([&work] { return work.finished.load(std::memory_order_acquire); });
+    }
+    return work.finished.load(std::memory_order_acquire);
+}
+
+void LightmapBuilder::PlaceMesh(MeshWork& work) {
     if (sheets.empty()) {
         NewSheet();
     }
-
     // Packing: every chart of the mesh on one sheet. The first chart that does not fit moves them all to a
     // new sheet; on that sheet a chart that still does not fit is shrunk until it does.
-    std::vector<ChartWork> work(meshCharts->size());
-    for (size_t i = 0; i < work.size(); ++i) {
-        work[i].chart = SetupChart(*meshCharts, int32_t(i), vertices, indices, world, quality.texelSize);
-    }
     bool moved = false;
-    for (size_t i = 0; i < work.size();) {
-        LightmapChart& chart = work[i].chart;
+    for (size_t i = 0; i < work.charts.size();) {
+        LightmapChart& chart = work.charts[i]->chart;
         if (atlas->AllocateRect(chart.width, chart.height, chart.rect)) {
             chart.placed = true;
             ++i;
@@ -387,127 +386,33 @@ void LightmapBuilder::LightmapMesh(Mesh& mesh, const Matrix& world) {
         ++i;
     }
 
-    // Scan conversion: every texel a chart's triangles cover gets the position and normal of the last
-    // triangle that covers it.
-    std::vector<Vec3> positions;
-    std::vector<Vec3> normals;
-    std::vector<int32_t> listOfPoint;
-    std::vector<int32_t> texelOfPoint;
-    std::vector<std::vector<int32_t>> lightLists(work.size());
-    if (pointAt.empty()) {
-        pointAt.assign(size_t(SheetSize) * SheetSize, -1);
-    }
-    // The texel-to-point map is left all -1 for the next mesh, however this one ends.
-    struct ForgetPoints {
-        std::vector<int32_t>& map;
-        const std::vector<int32_t>& texels;
-        ~ForgetPoints() {
-            for (const int32_t texel : texels) {
-                map[size_t(texel)] = -1;
-            }
-        }
-    } forget{pointAt, texelOfPoint};
-    int64_t scanned = 0;
-    for (size_t k = 0; k < work.size(); ++k) {
-        ChartWork& w = work[k];
-        const LightmapChart& chart = w.chart;
-        const Rect& r = chart.rect;
-        const float innerW = float(r.right - r.left - 2);
-        const float innerH = float(r.bottom - r.top - 2);
-        const float uRange = UvRange(chart.uvMin.x, chart.uvMax.x);
-        const float vRange = UvRange(chart.uvMin.y, chart.uvMax.y);
-        BoundingBox box;
-        w.vertices.resize(size_t(chart.vertexCount));
-        for (int32_t j = 0; j < chart.vertexCount; ++j) {
-            const MeshVertex& mv = vertices[size_t(chart.firstVertex + j)];
-            LitVertex& lv = w.vertices[size_t(j)];
-            lv.position = Vec3(mv.x, mv.y, mv.z).Transform(world);
-            lv.normal = RotateDirection(Vec3(mv.nx, mv.ny, mv.nz), world);
-            lv.normal.Normalize();
-            lv.x = float(r.left + 1) + (mv.u - chart.uvMin.x) * innerW / uRange;
-            lv.y = float(r.top + 1) + (mv.v - chart.uvMin.y) * innerH / vRange;
-            box.Extend(lv.position);
-        }
-        w.recordBegin = int32_t(positions.size());
-        if (!chart.placed) {
-            w.recordEnd = w.recordBegin;
-            continue;
-        }
-        CollectLightsInBox(box);
-        lightLists[k] = nearbyLights;
-        const Rect inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
-        auto plot = [&](int32_t x, int32_t y, const Vec3& position, const Vec3& normal) {
-            int32_t& at = pointAt[size_t(y) * SheetSize + size_t(x)];
-            if (at < 0) {
-                at = int32_t(positions.size());
-                positions.push_back(position);
-                normals.push_back(normal);
-                listOfPoint.push_back(int32_t(k));
-                texelOfPoint.push_back(y * SheetSize + x);
-            } else {
-                positions[size_t(at)] = position;
-                normals[size_t(at)] = normal;
-            }
-        };
-        for (int32_t t = 0; t < chart.triangleCount; ++t) {
-            ++counts.litTriangles;
-            ++scanned;
-            if (!UpdateProgress()) {
-                return;
-            }
-            const uint16_t* corner = &indices[size_t(chart.firstTriangle + t) * 3];
-            const int32_t a = int32_t(corner[0]) - chart.firstVertex;
-            const int32_t b = int32_t(corner[1]) - chart.firstVertex;
-            const int32_t c = int32_t(corner[2]) - chart.firstVertex;
-            // A triangle that reaches outside its chart's vertices has no place on its rectangle.
-            if (a < 0 || b < 0 || c < 0 || a >= chart.vertexCount || b >= chart.vertexCount || c >= chart.vertexCount) {
-                continue;
-            }
-            LightTriangle(w.vertices[size_t(a)], w.vertices[size_t(b)], w.vertices[size_t(c)], inner, plot);
-        }
-        w.recordEnd = int32_t(positions.size());
-    }
-
-    // The lighting of every texel, on the workers.
-    std::vector<uint32_t> colours(positions.size(), 0);
-    Batch batch;
-    batch.points = positions.data();
-    batch.normals = normals.data();
-    batch.listOfPoint = listOfPoint.data();
-    for (const std::vector<int32_t>& list : lightLists) {
-        batch.lists.push_back(&list);
-    }
-    batch.out = colours.data();
-    batch.count = int32_t(positions.size());
-    batch.work = scanned * TriangleWork;
-    const bool lit = batch.count == 0 || LightBatch(batch);
-    workCommitted += scanned * TriangleWork;
-    if (!lit) {
-        return;
-    }
-
-    // Then, chart by chart in order, the texels onto the sheet, the solid charts collapsed, the gutters bled
-    // and the lightmap coordinates written.
+    // Then, chart by chart in order, the texels onto the sheet, the solid charts collapsed and the
+    // lightmap coordinates written.
+    Mesh& mesh = *work.mesh;
     mesh.CreateLightmapUVBuffer();
     BufferLock uvLock(mesh.GetLightmapUVBuffer());
     LightmapUV* uvs = uvLock.As<LightmapUV>();
     const size_t uvCount = uvLock.IsLocked() ? uvLock.GetLength() / sizeof(LightmapUV) : 0;
-    std::vector<uint32_t> scratch;
-    for (ChartWork& w : work) {
-        LightmapChart& chart = w.chart;
+    for (const std::unique_ptr<ChartWork>& chartWork : work.charts) {
+        ChartWork& lit = *chartWork;
+        LightmapChart& chart = lit.chart;
         bool solid = false;
         int32_t cx = 0;
         int32_t cy = 0;
         if (chart.placed) {
-            for (int32_t i = w.recordBegin; i < w.recordEnd; ++i) {
-                atlas->GetTexels()[size_t(texelOfPoint[size_t(i)])] = colours[size_t(i)];
+            // A chart shrunk to fit is lit again at the size it got.
+            if (chart.rect.GetWidth() != chart.width || chart.rect.GetHeight() != chart.height) {
+                chart.width = chart.rect.GetWidth();
+                chart.height = chart.rect.GetHeight();
+                if (!RelightChart(work, lit)) {
+                    return;
+                }
             }
-            const Rect inner{chart.rect.left + 1, chart.rect.top + 1, chart.rect.right - 1, chart.rect.bottom - 1};
-            const uint32_t c = atlas->UniformRectColor(inner);
-            if (c != 0) {
+            counts.litTriangles += chart.triangleCount;
+            if (lit.uniform != 0) {
                 // Every lit texel alike (or none lit): one 3 x 3 block per colour serves every such chart.
                 atlas->FreeRect(chart.rect);
-                if (atlas->FindSolid(c, cx, cy)) {
+                if (atlas->FindSolid(lit.uniform, cx, cy)) {
                     chart.rect = {cx - 1, cy - 1, cx + 2, cy + 2};
                     solid = true;
                 } else {
@@ -515,8 +420,8 @@ void LightmapBuilder::LightmapMesh(Mesh& mesh, const Matrix& world) {
                     if (atlas->AllocateRectShrinking(3, 3, moved, block)) {
                         cx = block.left + 1;
                         cy = block.top + 1;
-                        atlas->AddSolid(c, cx, cy);
-                        atlas->FillRect(block, c);
+                        atlas->AddSolid(lit.uniform, cx, cy);
+                        atlas->FillRect(block, lit.uniform);
                         chart.rect = block;
                         solid = true;
                     } else {
@@ -525,14 +430,18 @@ void LightmapBuilder::LightmapMesh(Mesh& mesh, const Matrix& world) {
                         chart.placed = false;
                     }
                 }
-            }
-            if (chart.placed) {
-                for (int32_t pass2 = 0; pass2 < 2; ++pass2) {
-                    BleedColorKeyRect(atlas->GetTexels(), SheetSize, SheetSize, chart.rect, chart.wrapU, chart.wrapV,
-                                      &scratch);
+            } else {
+                const Rect& r = chart.rect;
+                for (int32_t y = 0; y < chart.height; ++y) {
+                    std::copy_n(lit.texels.data() + size_t(y) * size_t(chart.width), chart.width,
+                                &atlas->Texel(r.left, r.top + y));
                 }
             }
         }
+        lit.texels = {};
+        const Rect& r = chart.rect;
+        const float innerW = float(r.right - r.left - 2);
+        const float innerH = float(r.bottom - r.top - 2);
         const float uRange = UvRange(chart.uvMin.x, chart.uvMax.x);
         const float vRange = UvRange(chart.uvMin.y, chart.uvMax.y);
         for (int32_t j = 0; j < chart.vertexCount; ++j) {
@@ -540,17 +449,18 @@ void LightmapBuilder::LightmapMesh(Mesh& mesh, const Matrix& world) {
             if (vi >= uvCount) {
                 break;
             }
-            const LitVertex& lv = w.vertices[size_t(j)];
-            float x = lv.x;
-            float y = lv.y;
+            const MeshVertex& mv = work.vertices[vi];
+            float x = 0.0f;
+            float y = 0.0f;
             if (solid) {
-                const MeshVertex& mv = vertices[vi];
                 x = float(cx) + (mv.u - chart.uvMin.x) / uRange;
                 y = float(cy) + (mv.v - chart.uvMin.y) / vRange;
+            } else {
+                x = float(r.left + 1) + (mv.u - chart.uvMin.x) * innerW / uRange;
+                y = float(r.top + 1) + (mv.v - chart.uvMin.y) * innerH / vRange;
             }
             uvs[vi] = {x / float(SheetSize), y / float(SheetSize)};
         }
     }
     mesh.material.lightmapTexture = sheets.back();
-    nearbyLights.clear();
 }

@@ -7,9 +7,11 @@
 // The build visits the scene four times through a callback (count casters, count receivers, add casters,
 // light), and the visited objects call back into the MeshLightmapBuilder interface. Everything that
 // decides where a texel goes, every texture, lock, log line and window call happens on the calling
-// thread in the visits' order. Only the lighting of the points runs on the worker pool: the points are
-// collected first and lit in chunks, each chunk a pure function of its points, the shadow grid and the
-// lights, so that any number of workers gives the same bytes.
+// thread in the visits' order. What does not depend on where a chart lands runs on the worker pool while
+// the calling thread goes on visiting: each chart is scan converted, lit and bled in a rectangle of its
+// own, and the calling thread then places the meshes' charts on the sheets in the visits' order and copies
+// their texels there. Every piece of that work is a pure function of its mesh, the shadow grid and the
+// lights, and writes only its own output, so that any number of workers gives the same bytes.
 #pragma once
 
 #include "core/Resource.h"
@@ -22,12 +24,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 
 class LightmapAtlas;
+class LightmapJobQueue;
 class LightmapProgress;
 class Texture;
 class WorkerPool;
@@ -141,17 +145,47 @@ public:
     int32_t GetPumpCount() const { return pumpCount; }
 
 private:
+    friend class LightmapJobQueue;
     struct Batch;
     struct ChartWork;
+    struct MeshWork;
+    struct Job;
 
     // The bar and the pump: at most every PumpIntervalMs, or now when forced. Calling thread only.
     bool UpdateProgress(bool force = false);
     int64_t GetWorkDone() const;
     void NewSheet();
     void FlushSheet();
-    // Lights the batch's points with the workers; false when the build was cancelled before all were lit.
-    bool LightBatch(Batch& batch);
-    void WriteChart(Mesh& mesh, ChartWork& chart, const std::vector<uint32_t>& colours);
+    // The indexes of the lights that can reach the box.
+    std::vector<int32_t> LightsInBox(const BoundingBox& box) const;
+
+    // ---- The lighting pass's work, on the workers and the calling thread (LightmapWork.cpp) ----
+
+    // The workers take the pass's jobs until StopWorkers; without them the calling thread does them all.
+    void StartWorkers();
+    void StopWorkers();
+    void WorkerLane(int32_t lane);
+    void RunJob(const Job& job, ShadowCache* cache);
+    // Queues the chunks of a batch of points.
+    void LightLater(Batch& batch, bool urgent);
+    // The calling thread does jobs, and answers the windows between them, until done holds or the build
+    // is cancelled.
+    void HelpUntil(const std::function<bool()>& done);
+    // Sets a chart up in a rectangle of its own of the chart's size: its lit vertices, its lights and the
+    // texels its triangles cover.
+    void ScanChart(const MeshWork& mesh, ChartWork& chart) const;
+    void ScanMesh(MeshWork& mesh);
+    void LightChunk(Batch& batch, int32_t chunk, ShadowCache* cache);
+    // The chart's texels once all are lit: set, tested for one colour and bled.
+    void FinishChart(ChartWork& chart);
+
+    // ---- Placing the lit charts on the sheets, in the visits' order (LightmapBuilder.cpp) ----
+
+    // Places the meshes at the front of the queue whose charts are all lit.
+    void PlaceFinishedMeshes();
+    void PlaceMesh(MeshWork& mesh);
+    // Lights a chart again at the size of the rectangle it got, which is smaller than it asked for.
+    bool RelightChart(const MeshWork& mesh, ChartWork& chart);
 
     LightmapSetup setup;
     LightmapProgress& progress;
@@ -164,21 +198,28 @@ private:
     std::vector<ResourceRef<Texture>> sheets;
     std::unique_ptr<LightmapAtlas> atlas;
     std::vector<int32_t> nearbyLights;
-    // The point of each sheet texel of the mesh being lit, -1 for none.
-    std::vector<int32_t> pointAt;
 
     std::atomic<bool> cancelled{false};
     std::thread::id callerThread;
-    // Progress: work finished and counted, plus the part of the batch in flight.
+    // Progress: the work counted on the calling thread, and the work the lighting jobs have done.
     int64_t workCommitted = 0;
-    int64_t batchWork = 0;
-    int64_t batchPoints = 0;
-    std::atomic<int64_t> batchPointsDone{0};
+    std::atomic<int64_t> workLit{0};
     int64_t expectedTotal = 0;
     uint32_t lastPumpTime = 0;
     int32_t pumpCount = 0;
 
-    // One shadow cache per worker lane, and one for the points the calling thread lights alone.
+    // The charted meshes of the lighting pass that wait for their sheet, in the visits' order, and the
+    // texels and vertices they hold.
+    std::deque<std::unique_ptr<MeshWork>> waiting;
+    int64_t waitingTexels = 0;
+    int64_t waitingVertices = 0;
+    std::unique_ptr<LightmapJobQueue> jobs;
+    // The pool the workers were launched on while they work, the lanes' work, and the number of lanes.
+    WorkerPool* launchedOn = nullptr;
+    std::function<void(int32_t)> laneWork;
+    int32_t lanes = 0;
+
+    // One shadow cache per worker lane, and one for the points the calling thread lights.
     std::vector<ShadowCache> laneCaches;
     ShadowCache callerCache;
 };

@@ -1,5 +1,5 @@
-// The lightmap build's working parts: the scan conversion of a triangle in texel space. Only the builder and
-// its tests use them.
+// The lightmap build's working parts: the work of its lighting pass that the workers share, and the scan
+// conversion of a triangle in texel space. Only the builder and its tests use them.
 #pragma once
 
 #include "geometry/Matrix.h"
@@ -7,13 +7,16 @@
 #include "geometry/Vector.h"
 #include "render/LightmapBuilder.h"
 #include "render/LightmapPacking.h"
-#include "render/Mesh.h"
 #include "render/VertexFormats.h"
 
 #include <algorithm>
-#include <array>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -24,6 +27,100 @@ struct LitVertex {
     Vec3 normal;
     float x = 0.0f;
     float y = 0.0f;
+};
+
+// ---- The lighting pass's work ----
+
+// Points to light, in chunks, and where their colours go.
+struct LightmapBuilder::Batch {
+    const Vec3* points = nullptr;
+    const Vec3* normals = nullptr;
+    // The indexes of the lights that can reach the points.
+    const std::vector<int32_t>* lights = nullptr;
+    uint32_t* out = nullptr;
+    int32_t count = 0;
+    int32_t chunkSize = ChunkPoints;
+    // Progress units of the whole batch, counted a chunk at a time.
+    int64_t work = 0;
+    // The chart whose texels these are, finished after its last chunk; null for points of a caller.
+    ChartWork* chart = nullptr;
+    std::atomic<int32_t> chunksLeft{0};
+    std::atomic<int32_t> pointsLit{0};
+
+    int32_t GetChunkCount() const { return (count + chunkSize - 1) / chunkSize; }
+};
+
+// One chart of a mesh, lit in a rectangle of its own of the chart's size before it is known where on which
+// sheet it lands: its corner at (0, 0), its inside from (1, 1), so that its texels and their world points
+// are the same wherever it goes.
+struct LightmapBuilder::ChartWork {
+    LightmapChart chart;
+    // The mesh whose charts wait for this one; null for a chart lit again on its own.
+    MeshWork* mesh = nullptr;
+    std::vector<LitVertex> vertices;
+    std::vector<int32_t> lights;
+    // The texels the chart's triangles cover, each with the position and normal of the last triangle that
+    // covers it, its index in the rectangle (row by row) and its colour.
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<int32_t> texelOf;
+    std::vector<uint32_t> colours;
+    // The rectangle's texels once lit and bled, unset where nothing was lit; and the one colour of its
+    // inside when every texel lit there is alike (or none is), else 0.
+    std::vector<uint32_t> texels;
+    uint32_t uniform = 0;
+    Batch batch;
+    std::atomic<bool> finished{false};
+};
+
+// A charted mesh of the lighting pass: copies of its vertices and indices, its world matrix and its charts.
+struct LightmapBuilder::MeshWork {
+    Mesh* mesh = nullptr;
+    Matrix world;
+    std::vector<MeshVertex> vertices;
+    std::vector<uint16_t> indices;
+    // The vertices' positions in the world.
+    std::vector<Vec3> positions;
+    std::vector<std::unique_ptr<ChartWork>> charts;
+    int64_t texels = 0;
+    std::atomic<int32_t> chartsLeft{0};
+    std::atomic<bool> finished{false};
+};
+
+// One job of the lighting pass: scan converting a mesh's charts, or lighting a chunk of a batch.
+struct LightmapBuilder::Job {
+    enum class Kind { ScanMesh, LightChunk };
+    Kind kind = Kind::LightChunk;
+    void* target = nullptr;
+    int32_t chunk = 0;
+};
+
+// The lighting pass's jobs, which the workers and the calling thread take: urgent ones (what the calling
+// thread waits for) first. Every change that a waiting thread might be waiting for counts as an event.
+class LightmapJobQueue {
+public:
+    using Job = LightmapBuilder::Job;
+
+    void Push(const Job* list, size_t count, bool urgent);
+    // The next job; false when there is none. A worker waits for one until the queue closes.
+    bool Take(Job& job, bool wait);
+    // Wakes the threads that wait on the queue: something they may wait for has happened.
+    void Notify();
+    uint64_t GetEvents();
+    // The calling thread waits until a job comes, something happens after the events it saw, or the time
+    // is up.
+    void Wait(uint64_t seen, uint32_t ms);
+    // Workers no longer wait for jobs; with drop, the jobs left go too.
+    void Close(bool drop);
+    void Open();
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Job> urgentJobs;
+    std::deque<Job> otherJobs;
+    uint64_t events = 0;
+    bool closed = false;
 };
 
 // One edge or span walk of the scan conversion: position, normal and texel x at the current row or column,

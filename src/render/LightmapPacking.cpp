@@ -31,6 +31,16 @@ int32_t ChartSide(float uvExtent, float texelsPerUv) {
 
 LightmapChart SetupChart(const std::vector<MeshChart>& charts, int32_t index, const std::vector<MeshVertex>& vertices,
                          const std::vector<uint16_t>& indices, const Matrix& world, float texelSize) {
+    std::vector<Vec3> positions;
+    positions.reserve(vertices.size());
+    for (const MeshVertex& v : vertices) {
+        positions.push_back(Vec3(v.x, v.y, v.z).Transform(world));
+    }
+    return SetupChart(charts, index, vertices, positions, indices, texelSize);
+}
+
+LightmapChart SetupChart(const std::vector<MeshChart>& charts, int32_t index, const std::vector<MeshVertex>& vertices,
+                         const std::vector<Vec3>& positions, const std::vector<uint16_t>& indices, float texelSize) {
     LightmapChart chart;
     chart.chartIndex = index;
     const int32_t vertexCount = int32_t(vertices.size());
@@ -73,9 +83,7 @@ LightmapChart SetupChart(const std::vector<MeshChart>& charts, int32_t index, co
             }
             const MeshVertex& v0 = vertices[i0];
             const MeshVertex& v1 = vertices[i1];
-            const Vec3 p0 = Vec3(v0.x, v0.y, v0.z).Transform(world);
-            const Vec3 p1 = Vec3(v1.x, v1.y, v1.z).Transform(world);
-            const float lengthSquared = p0.DistanceSquared(p1);
+            const float lengthSquared = positions[i0].DistanceSquared(positions[i1]);
             if (lengthSquared > longest) {
                 longest = lengthSquared;
                 uvA = {v0.u, v0.v};
@@ -320,11 +328,12 @@ void LightmapAtlas::FillRect(const Rect& rect, uint32_t colour) {
     }
 }
 
-uint32_t LightmapAtlas::UniformRectColor(const Rect& rect) const {
+uint32_t UniformRectColor(const uint32_t* texels, int32_t stride, const Rect& rect) {
     uint32_t found = LightmapBuilder::UnsetTexel;
-    for (int32_t y = std::max(rect.top, 0); y < std::min(rect.bottom, Size); ++y) {
-        for (int32_t x = std::max(rect.left, 0); x < std::min(rect.right, Size); ++x) {
-            const uint32_t texel = texels[size_t(y) * Size + size_t(x)];
+    for (int32_t y = rect.top; y < rect.bottom; ++y) {
+        const uint32_t* row = texels + size_t(y) * size_t(stride);
+        for (int32_t x = rect.left; x < rect.right; ++x) {
+            const uint32_t texel = row[x];
             if (texel == LightmapBuilder::UnsetTexel) {
                 continue;
             }
@@ -335,6 +344,12 @@ uint32_t LightmapAtlas::UniformRectColor(const Rect& rect) const {
         }
     }
     return found;
+}
+
+uint32_t LightmapAtlas::UniformRectColor(const Rect& rect) const {
+    return ::UniformRectColor(
+        texels.data(), Size,
+        {std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, Size), std::min(rect.bottom, Size)});
 }
 
 bool LightmapAtlas::FindSolid(uint32_t colour, int32_t& x, int32_t& y) const {

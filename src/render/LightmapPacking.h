@@ -39,6 +39,13 @@ struct LightmapChart {
 // its size on the sheet from the longest world edge of its triangles.
 LightmapChart SetupChart(const std::vector<MeshChart>& charts, int32_t index, const std::vector<MeshVertex>& vertices,
                          const std::vector<uint16_t>& indices, const Matrix& world, float texelSize);
+// The same with the vertices' world positions given.
+LightmapChart SetupChart(const std::vector<MeshChart>& charts, int32_t index, const std::vector<MeshVertex>& vertices,
+                         const std::vector<Vec3>& positions, const std::vector<uint16_t>& indices, float texelSize);
+
+// The one colour of the rectangle's set texels in rows of stride texels; 0 when two differ; unset when none is
+// set.
+uint32_t UniformRectColor(const uint32_t* texels, int32_t stride, const Rect& rect);
 
 // The first free w x h block of an occupancy map of 512 x 512 bytes (0 free), searching top-left corners row
 // by row from the top (y = 0 to 511 - h) and within a row from the left (x = 0 to 511 - w): the plain scan,

@@ -2,10 +2,12 @@
 // sort and the shadow query.
 #include "render/ShadowGrid.h"
 
+#include "core/WorkerPool.h"
 #include "geometry/Constants.h"
 #include "geometry/Plane.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -92,7 +94,7 @@ bool ShadowGrid::AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c) {
     return true;
 }
 
-void ShadowGrid::SortCells() {
+void ShadowGrid::SortCells(WorkerPool* pool, int32_t threads) {
     constexpr size_t CellCount = size_t(Size) * size_t(Size);
     cellStart.assign(CellCount + 1, 0);
     // Count, then place: each cell's triangles end up in the order they were added.
@@ -116,16 +118,28 @@ void ShadowGrid::SortCells() {
             }
         }
     }
-    // Nearest first; equal depths keep the order of adding, so every build walks its cells alike.
-    for (size_t i = 0; i < CellCount; ++i) {
-        if (cellStart[i + 1] - cellStart[i] >= 2) {
-            std::sort(cellTriangles.begin() + cellStart[i], cellTriangles.begin() + cellStart[i + 1],
-                      [this](uint32_t l, uint32_t r) {
-                          const float dl = triangles[l].nearestDepth;
-                          const float dr = triangles[r].nearestDepth;
-                          return dl < dr || (dl == dr && l < r);
-                      });
+    // Nearest first; equal depths keep the order of adding, so every build walks its cells alike. Each
+    // row's cells are sorted by one thread.
+    std::atomic<int32_t> nextRow{0};
+    auto sortRows = [&](int32_t) {
+        for (int32_t row = nextRow.fetch_add(1, std::memory_order_relaxed); row < Size;
+             row = nextRow.fetch_add(1, std::memory_order_relaxed)) {
+            for (size_t i = size_t(row) * Size; i < size_t(row + 1) * Size; ++i) {
+                if (cellStart[i + 1] - cellStart[i] >= 2) {
+                    std::sort(cellTriangles.begin() + cellStart[i], cellTriangles.begin() + cellStart[i + 1],
+                              [this](uint32_t l, uint32_t r) {
+                                  const float dl = triangles[l].nearestDepth;
+                                  const float dr = triangles[r].nearestDepth;
+                                  return dl < dr || (dl == dr && l < r);
+                              });
+                }
+            }
         }
+    };
+    if (pool != nullptr && threads > 1) {
+        pool->Run(threads, sortRows);
+    } else {
+        sortRows(0);
     }
 }
 

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <vector>
 
+class WorkerPool;
+
 // One edge line (nx, ny, d) in the grid's x-y plane: nx x + ny y + d is below zero on the inside.
 struct ShadowEdge {
     float nx = 0.0f;
@@ -76,7 +78,8 @@ public:
     // away from the sun or is seen edge-on.
     bool AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c);
     // Sorts every cell's triangles by depth; called after the last triangle and before the first query.
-    void SortCells();
+    // With a pool, that many threads sort rows of cells at once; the order is the same.
+    void SortCells(WorkerPool* pool = nullptr, int32_t threads = 1);
     // True when the grid-space point lies in the shadow of a triangle of its cell. A point outside the
     // grid or in front of the whole scene (z < 0) is never shadowed. The cache may be null.
     bool IsShadowed(const Vec3& point, ShadowCache* cache) const;

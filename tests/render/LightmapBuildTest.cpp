@@ -52,9 +52,12 @@ protected:
     WorkerPool pool{8};
 };
 
-// A small garden: ground, three charted boxes, a vertex-lit sphere.
+// A small garden: ground, three charted boxes, a vertex-lit sphere. Crowded, it also has a mesh whose
+// large chart fills a sheet, so that the mesh moves to a new one where its small chart is shrunk into the
+// strip beside the large one (and lit again at that size), and after it level quads that each light
+// alike and share one block, and tilted ones that do not.
 struct Garden {
-    Garden()
+    explicit Garden(bool crowded = false)
         : ground(Grid(41, 41)), box1(Box(BoundingBox(Vec3(20, 0, 20), Vec3(60, 40, 50)))),
           box2(Box(BoundingBox(Vec3(120, 0, 40), Vec3(140, 70, 90)))),
           box3(Box(BoundingBox(Vec3(50, 0, 130), Vec3(110, 15, 160)))), sphere(Sphere(Vec3(150, 30, 150), 18, 12, 16)) {
@@ -63,8 +66,29 @@ struct Garden {
                   {box2.get(), Matrix::Identity()},
                   {box3.get(), Matrix::Identity()},
                   {sphere.get(), Matrix::Identity()}};
+        if (!crowded) {
+            return;
+        }
+        auto large = Quads({Vec3(100, 1, 100)}, 2100, 0.5f);
+        auto small = Quads({Vec3(100, 2, 100)}, 24, 0.5f);
+        std::vector<MeshVertex> vertices = large->GetVertices();
+        std::vector<uint16_t> indices = large->GetIndices();
+        for (const MeshVertex& v : small->GetVertices()) {
+            vertices.push_back(v);
+        }
+        for (uint16_t i : small->GetIndices()) {
+            indices.push_back(uint16_t(i + 4));
+        }
+        both = std::make_unique<Mesh>(vertices.data(), indices.data(), 0, int32_t(vertices.size()),
+                                      int32_t(indices.size()), Material(), false);
+        pieces.push_back({both.get(), Matrix::Identity(), false, true});
+        for (int i = 0; i < 40; ++i) {
+            quads.push_back(Quads({Vec3(float(i % 8) * 25, 90, float(i / 8) * 25)}, 12, i % 3 == 0 ? 0.6f : 0.0f));
+            pieces.push_back({quads.back().get(), Matrix::Identity(), false, true});
+        }
     }
-    std::unique_ptr<Mesh> ground, box1, box2, box3, sphere;
+    std::unique_ptr<Mesh> ground, box1, box2, box3, sphere, both;
+    std::vector<std::unique_ptr<Mesh>> quads;
     std::vector<Piece> pieces;
 };
 
@@ -90,8 +114,8 @@ Result Capture(const LightmapBuilder& builder, const Garden& garden) {
     return r;
 }
 
-Result BuildGarden(const LightmapSetup& setup, FakeProgress& progress) {
-    Garden garden;
+Result BuildGarden(const LightmapSetup& setup, FakeProgress& progress, bool crowded = false) {
+    Garden garden(crowded);
     LightmapBuilder builder(setup, progress);
     // The terrain lights its rows in its own pass-3 visit; a band of ground points stands in for it.
     std::vector<Vec3> points;
@@ -127,6 +151,13 @@ TEST_F(LightmapBuildTest, AnyNumberOfWorkersGivesTheSameBytes) {
         EXPECT_TRUE(BuildGarden(Afternoon(2, workers), progress) == one) << workers << " workers";
     }
     EXPECT_TRUE(BuildGarden(Afternoon(2, 1), progress) == one) << "built again in the same process";
+
+    // Charts that move to a new sheet, shrink, and collapse into shared blocks, at quality 1.
+    const Result crowded = BuildGarden(Afternoon(1, 1), progress, true);
+    ASSERT_GE(crowded.sheets.size(), 2u);
+    for (const int32_t workers : {3, 8}) {
+        EXPECT_TRUE(BuildGarden(Afternoon(1, workers), progress, true) == crowded) << workers << " workers";
+    }
 }
 
 TEST_F(LightmapBuildTest, TheBarRisesSteadilyToFullPastTheThirtyTwoBitRange) {
