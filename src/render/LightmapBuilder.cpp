@@ -319,13 +319,39 @@ void LightmapBuilder::LightmapMesh(Mesh& mesh, const Matrix& world) {
         work->charts.push_back(std::move(chart));
     }
     work->chartsLeft.store(int32_t(work->charts.size()), std::memory_order_relaxed);
-    waitingTexels += work->texels;
-    waitingVertices += int64_t(work->vertices.size());
     const Job scan{Job::Kind::ScanMesh, work.get(), 0};
-    waiting.push_back(std::move(work));
     jobs->Push(&scan, 1, false);
+    Enqueue(std::move(work));
     nearbyLights.clear();
+}
 
+void LightmapBuilder::LightPointsLater(std::vector<Vec3> points, std::vector<Vec3> normals,
+                                       std::function<void(const uint32_t* colours)> done) {
+    if (IsCancelled() || points.empty() || points.size() != normals.size()) {
+        return;
+    }
+    auto work = std::make_unique<MeshWork>();
+    work->positions = std::move(points);
+    work->normals = std::move(normals);
+    work->lights = nearbyLights;
+    work->colours.assign(work->positions.size(), 0);
+    work->done = std::move(done);
+    Batch& batch = work->batch;
+    batch.points = work->positions.data();
+    batch.normals = work->normals.data();
+    batch.lights = &work->lights;
+    batch.out = work->colours.data();
+    batch.count = int32_t(work->positions.size());
+    batch.work = batch.count;
+    batch.later = work.get();
+    LightLater(batch, false);
+    Enqueue(std::move(work));
+}
+
+void LightmapBuilder::Enqueue(std::unique_ptr<MeshWork> work) {
+    waitingTexels += work->texels;
+    waitingVertices += int64_t(work->positions.size());
+    waiting.push_back(std::move(work));
     PlaceFinishedMeshes();
     while (!waiting.empty() && !IsCancelled() &&
            (waitingTexels > MaxWaitingTexels || waitingVertices > MaxWaitingVertices)) {
@@ -339,7 +365,7 @@ void LightmapBuilder::PlaceFinishedMeshes() {
         std::unique_ptr<MeshWork> work = std::move(waiting.front());
         waiting.pop_front();
         waitingTexels -= work->texels;
-        waitingVertices -= int64_t(work->vertices.size());
+        waitingVertices -= int64_t(work->positions.size());
         PlaceMesh(*work);
     }
 }
@@ -363,6 +389,11 @@ bool LightmapBuilder::RelightChart(const MeshWork& mesh, ChartWork& work) {
 }
 
 void LightmapBuilder::PlaceMesh(MeshWork& work) {
+    if (work.done) {
+        counts.litVertices += work.batch.count;
+        work.done(work.colours.data());
+        return;
+    }
     if (sheets.empty()) {
         NewSheet();
     }

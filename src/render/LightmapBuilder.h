@@ -120,6 +120,8 @@ public:
     void CollectLightsInBox(const BoundingBox& box) override;
     uint32_t LightVertices(const Vec3& point, const Vec3& normal, int32_t ignored, uint32_t maxSamples) override;
     bool LightPoints(const Vec3* points, const Vec3* normals, int32_t count, uint32_t* out) override;
+    void LightPointsLater(std::vector<Vec3> points, std::vector<Vec3> normals,
+                          std::function<void(const uint32_t* colours)> done) override;
 
     bool IsCountingPass() const { return pass == LightmapPass::CountCasters || pass == LightmapPass::CountReceivers; }
     bool IsCasterPass() const { return pass == LightmapPass::CountCasters || pass == LightmapPass::AddCasters; }
@@ -181,7 +183,9 @@ private:
 
     // ---- Placing the lit charts on the sheets, in the visits' order (LightmapBuilder.cpp) ----
 
-    // Places the meshes at the front of the queue whose charts are all lit.
+    // Queues what waits to be written, and writes what is done at the front of the queue; while too much
+    // waits, the calling thread helps.
+    void Enqueue(std::unique_ptr<MeshWork> work);
     void PlaceFinishedMeshes();
     void PlaceMesh(MeshWork& mesh);
     // Lights a chart again at the size of the rectangle it got, which is smaller than it asked for.
@@ -208,8 +212,8 @@ private:
     uint32_t lastPumpTime = 0;
     int32_t pumpCount = 0;
 
-    // The charted meshes of the lighting pass that wait for their sheet, in the visits' order, and the
-    // texels and vertices they hold.
+    // What the lighting pass has yet to write, in the visits' order: charted meshes waiting for their
+    // sheet and points waiting to be handed over; and the texels and points they hold.
     std::deque<std::unique_ptr<MeshWork>> waiting;
     int64_t waitingTexels = 0;
     int64_t waitingVertices = 0;

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -42,8 +43,10 @@ struct LightmapBuilder::Batch {
     int32_t chunkSize = ChunkPoints;
     // Progress units of the whole batch, counted a chunk at a time.
     int64_t work = 0;
-    // The chart whose texels these are, finished after its last chunk; null for points of a caller.
+    // The chart whose texels these are, finished after its last chunk, or the points that wait to be
+    // handed over; both null for points a caller waits for.
     ChartWork* chart = nullptr;
+    MeshWork* later = nullptr;
     std::atomic<int32_t> chunksLeft{0};
     std::atomic<int32_t> pointsLit{0};
 
@@ -73,18 +76,26 @@ struct LightmapBuilder::ChartWork {
     std::atomic<bool> finished{false};
 };
 
-// A charted mesh of the lighting pass: copies of its vertices and indices, its world matrix and its charts.
+// What the lighting pass writes in the visits' order: a charted mesh (copies of its vertices and indices,
+// its world matrix and its charts), or points whose colours go to a caller.
 struct LightmapBuilder::MeshWork {
     Mesh* mesh = nullptr;
     Matrix world;
     std::vector<MeshVertex> vertices;
     std::vector<uint16_t> indices;
-    // The vertices' positions in the world.
+    // The vertices' positions in the world, or the points.
     std::vector<Vec3> positions;
     std::vector<std::unique_ptr<ChartWork>> charts;
     int64_t texels = 0;
     std::atomic<int32_t> chartsLeft{0};
     std::atomic<bool> finished{false};
+
+    // The points' normals, lights and colours, and where the colours go.
+    std::vector<Vec3> normals;
+    std::vector<int32_t> lights;
+    std::vector<uint32_t> colours;
+    Batch batch;
+    std::function<void(const uint32_t* colours)> done;
 };
 
 // One job of the lighting pass: scan converting a mesh's charts, or lighting a chunk of a batch.

@@ -267,12 +267,16 @@ void LightmapBuilder::LightChunk(Batch& batch, int32_t chunk, ShadowCache* cache
     batch.pointsLit.fetch_add(end - begin, std::memory_order_relaxed);
     // A caller's batch may be gone as soon as its last chunk is counted.
     ChartWork* chart = batch.chart;
+    MeshWork* later = batch.later;
     if (batch.chunksLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         if (chart != nullptr) {
             FinishChart(*chart);
-        } else {
-            jobs->Notify();
+            return;
         }
+        if (later != nullptr) {
+            later->finished.store(true, std::memory_order_release);
+        }
+        jobs->Notify();
     }
 }
 

@@ -621,15 +621,16 @@ void Mesh::LightVertices(const Matrix& world, MeshLightmapBuilder& builder) {
         normals.push_back(normal);
     }
     builder.CollectLightsInBox(box);
-    BufferLock lock(colorBuffer.get());
-    if (!lock.IsLocked()) {
-        return;
-    }
-    // The colours go straight into the stream; after a cancel the vertices not lit yet keep theirs.
-    const size_t count = std::min(vertices.size(), size_t(lock.GetLength() / 4));
-    if (builder.LightPoints(positions.data(), normals.data(), int32_t(count), lock.As<uint32_t>())) {
+    // The colours go into the stream once all are lit; a cancelled build leaves the stream as it was.
+    const size_t count = vertices.size();
+    builder.LightPointsLater(std::move(positions), std::move(normals), [this, count](const uint32_t* colours) {
+        BufferLock lock(colorBuffer.get());
+        if (!lock.IsLocked()) {
+            return;
+        }
+        std::copy_n(colours, std::min(count, size_t(lock.GetLength() / 4)), lock.As<uint32_t>());
         material.shader = Device::GetVertexLitShader(material.shader);
-    }
+    });
 }
 
 void Mesh::ClearLightmap() {

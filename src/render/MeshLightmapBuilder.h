@@ -10,6 +10,8 @@
 #include "geometry/Vector.h"
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class Mesh;
 
@@ -48,4 +50,14 @@ public:
     // allows, into out[0 .. count); counts count lit vertices. The build spreads the points over its
     // workers. After a cancel it returns false and leaves the entries it did not finish as they were.
     virtual bool LightPoints(const Vec3* points, const Vec3* normals, int32_t count, uint32_t* out) = 0;
+    // As LightPoints, for points whose colours may come later: the build may light them beside its other
+    // work, and hands all of them to done on the calling thread before it returns. After a cancel, done
+    // is not called. Here they are lit at once.
+    virtual void LightPointsLater(std::vector<Vec3> points, std::vector<Vec3> normals,
+                                  std::function<void(const uint32_t* colours)> done) {
+        std::vector<uint32_t> colours(points.size());
+        if (LightPoints(points.data(), normals.data(), int32_t(points.size()), colours.data())) {
+            done(colours.data());
+        }
+    }
 };

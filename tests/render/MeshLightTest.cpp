@@ -303,17 +303,19 @@ TEST_F(MeshLightTest, VertexLightingWritesOneColourPerVertexInWorldSpace) {
     EXPECT_EQ(mesh.GetVertices()[1].x, 4) << "lighting never moves the vertices";
 }
 
-TEST_F(MeshLightTest, CancelledVertexLightingKeepsTheColoursNotYetLit) {
+TEST_F(MeshLightTest, CancelledVertexLightingKeepsTheColoursItHad) {
+    // The colours go into the stream once all are lit; after a cancel none does, not even those lit
+    // before it.
     auto mesh = Fan(3, true);
     RecordingBuilder builder;
     builder.pass = LightmapPass::Light;
     builder.cancelAfter = 1;
     mesh->Light(Matrix::Identity(), builder);
+    EXPECT_EQ(builder.litPoints.size(), 1u);
     BufferLock lock(mesh->GetColorBuffer(), LockReadOnly);
     ASSERT_TRUE(lock.IsLocked());
     const uint32_t* colours = lock.As<uint32_t>();
-    EXPECT_EQ(colours[0], RecordingBuilder::ColourOf(builder.litPoints[0].first, builder.litPoints[0].second));
-    for (int32_t i = 1; i < mesh->GetVertexCount(); ++i) {
+    for (int32_t i = 0; i < mesh->GetVertexCount(); ++i) {
         EXPECT_EQ(colours[i], 0xFFFFFFFFu) << "vertex " << i;
     }
     EXPECT_EQ(mesh->material.shader, 0);
