@@ -49,21 +49,25 @@ struct TimeOfDay {
     float cloudCover;   // 0 clear .. 1 overcast
     float cloudStretch; // along x; long thin clouds at dawn and dusk
     Rgba below;         // the lower half, under the haze of the horizon
+    Rgba water;         // still water's own colour looked into from above at this time
 };
 
 const TimeOfDay s_times[] = {
     {"sunrise", 15, false, 0x73756e72u, Rgb8(72, 98, 152), Rgb8(214, 170, 160), Rgb8(252, 178, 112),
-     Rgb8(255, 196, 130), 0.9f, Rgb8(255, 196, 160), Rgb8(132, 112, 132), 0.42f, 2.2f, Rgb8(96, 84, 88)},
+     Rgb8(255, 196, 130), 0.9f, Rgb8(255, 196, 160), Rgb8(132, 112, 132), 0.42f, 2.2f, Rgb8(96, 84, 88),
+     Rgb8(40, 60, 84)},
     {"morning", 45, false, 0x6d6f726eu, Rgb8(62, 112, 192), Rgb8(186, 210, 232), Rgb8(222, 226, 228),
-     Rgb8(255, 246, 220), 0.55f, Rgb8(255, 255, 252), Rgb8(170, 182, 200), 0.38f, 1.3f, Rgb8(108, 118, 124)},
+     Rgb8(255, 246, 220), 0.55f, Rgb8(255, 255, 252), Rgb8(170, 182, 200), 0.38f, 1.3f, Rgb8(108, 118, 124),
+     Rgb8(24, 66, 100)},
     {"noon", 90, false, 0x6e6f6f6eu, Rgb8(48, 104, 202), Rgb8(176, 206, 236), Rgb8(176, 206, 236), Rgb8(255, 252, 236),
-     0.5f, Rgb8(255, 255, 255), Rgb8(176, 186, 204), 0.34f, 1.0f, Rgb8(110, 120, 130)},
+     0.5f, Rgb8(255, 255, 255), Rgb8(176, 186, 204), 0.34f, 1.0f, Rgb8(110, 120, 130), Rgb8(20, 68, 106)},
     {"afternoon", 135, false, 0x61667465u, Rgb8(58, 106, 190), Rgb8(192, 206, 222), Rgb8(228, 218, 198),
-     Rgb8(255, 238, 204), 0.55f, Rgb8(255, 250, 238), Rgb8(172, 176, 192), 0.4f, 1.3f, Rgb8(112, 114, 116)},
+     Rgb8(255, 238, 204), 0.55f, Rgb8(255, 250, 238), Rgb8(172, 176, 192), 0.4f, 1.3f, Rgb8(112, 114, 116),
+     Rgb8(24, 66, 98)},
     {"sunset", 165, false, 0x73756e73u, Rgb8(58, 66, 122), Rgb8(190, 128, 138), Rgb8(255, 146, 74), Rgb8(255, 166, 96),
-     1.0f, Rgb8(255, 170, 120), Rgb8(104, 80, 110), 0.46f, 2.6f, Rgb8(78, 62, 70)},
+     1.0f, Rgb8(255, 170, 120), Rgb8(104, 80, 110), 0.46f, 2.6f, Rgb8(78, 62, 70), Rgb8(38, 44, 78)},
     {"evening", 135, true, 0x6576656eu, Rgb8(6, 10, 28), Rgb8(26, 36, 66), Rgb8(34, 44, 76), Rgb8(120, 136, 170), 0.12f,
-     Rgb8(58, 66, 90), Rgb8(20, 24, 40), 0.25f, 1.5f, Rgb8(12, 14, 22)},
+     Rgb8(58, 66, 90), Rgb8(20, 24, 40), 0.25f, 1.5f, Rgb8(12, 14, 22), Rgb8(5, 9, 22)},
 };
 
 enum class Stars { Without, With };
@@ -74,7 +78,8 @@ public:
         : time(timeOfDay), noise(timeOfDay.seed), sun{std::cos(timeOfDay.sunAngle * kPi / 180.0f),
                                                       std::sin(timeOfDay.sunAngle * kPi / 180.0f), 0.0f} {}
 
-    Rgba Colour(const Vec& direction, Stars stars) const {
+    // cloudAmount scales the clouds' cover: reflections take the sky with less of them.
+    Rgba Colour(const Vec& direction, Stars stars, float cloudAmount = 1.0f) const {
         Vec d = Normalised(direction);
         float toSun = Dot(d, sun);
         float up = d.y;
@@ -104,7 +109,7 @@ public:
         float n = noise.FractalGradient(cx * 0.35f, cz * 0.35f, 1, Octaves{5, 0.5f}, false);
         float billow = noise.FractalGradient(cx * 0.9f + 3.1f, cz * 0.9f, 1, Octaves{3, 0.5f}, false);
         float from = 0.35f - time.cloudCover * 0.8f;
-        float cover = SmoothStep(from, from + 0.35f, n + 0.35f * billow) * nearHorizon;
+        float cover = SmoothStep(from, from + 0.35f, n + 0.35f * billow) * nearHorizon * cloudAmount;
         Rgba cloud = Mix(time.cloudShade, time.cloudLit, Clamp01(0.35f + 0.5f * s + 0.3f * billow));
         return Mix(sky, cloud, cover * 0.92f);
     }
@@ -176,15 +181,48 @@ Picture Face(const Sky& sky, int face, int size, Stars stars) {
 }
 
 // The flat environment map is looked up with the reflected direction's x and z, each taken from
-// [-1, 1] to [0, 1]; the upper half of the sky fills the disc, the horizon the corners.
-Picture FlatEnvironment(const Sky& sky, int size) {
+// [-1, 1] to [0, 1], by water seen from any height: its colour is what the water shows along that
+// reflection. Looking straight down (the middle of the disc) water shows mostly its own colour; toward a
+// grazing view (the rim) it reflects more and more of the sky, as the Fresnel factor of water says. The
+// rise is spread over the outer part of the disc rather than packed into its last texels, so that the
+// smaller mip levels of the rim hold the same colours as the largest (the software device takes one
+// level per triangle). The reflected sky is taken from above the horizon's haze, lifted by up to
+// LiftAtHorizon at the rim and by nothing straight up, with its clouds thinned as ripples would blur
+// them. The corners, which no unit direction reaches, repeat the rim.
+constexpr float WaterF0 = 0.04f;
+constexpr float ReflectanceAtRim = 0.86f;
+constexpr float ReflectionRiseFrom = 0.5f; // radius of the disc where the rise toward the rim starts
+constexpr float LiftAtHorizon = 18.0f * kPi / 180.0f;
+constexpr float ReflectedClouds = 0.45f;
+
+float WaterReflectance(float across) {
+    float t = SmoothStep(ReflectionRiseFrom, 1.0f, across);
+    return WaterF0 + (ReflectanceAtRim - WaterF0) * std::pow(t, 1.6f);
+}
+
+Rgba WaterSeenAlong(const Sky& sky, const TimeOfDay& time, float rx, float rz) {
+    float across = std::sqrt(rx * rx + rz * rz);
+    if (across > 1.0f) {
+        rx /= across;
+        rz /= across;
+        across = 1.0f;
+    }
+    float up = std::sqrt(std::fmax(0.0f, 1.0f - across * across));
+    float elevation = std::asin(up);
+    float lifted = elevation + LiftAtHorizon * (1.0f - elevation / (0.5f * kPi));
+    Vec flat = across > 0.0f ? Vec{rx / across, 0.0f, rz / across} : Vec{1.0f, 0.0f, 0.0f};
+    Vec reflected{flat.x * std::cos(lifted), std::sin(lifted), flat.z * std::cos(lifted)};
+    Rgba skyColour = sky.Colour(reflected, Stars::Without, ReflectedClouds);
+    return Mix(time.water, skyColour, WaterReflectance(across));
+}
+
+Picture FlatEnvironment(const Sky& sky, const TimeOfDay& time, int size) {
     Picture picture(size, size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             float rx = 2.0f * (float(x) + 0.5f) / float(size) - 1.0f;
             float rz = 2.0f * (float(y) + 0.5f) / float(size) - 1.0f;
-            float ry = std::sqrt(std::fmax(0.0f, 1.0f - rx * rx - rz * rz));
-            picture.At(x, y) = sky.Colour(Vec{rx, ry, rz}, Stars::Without);
+            picture.At(x, y) = WaterSeenAlong(sky, time, rx, rz);
         }
     }
     return picture;
@@ -259,7 +297,7 @@ int main(int argc, char** argv) {
         for (int face = 0; face < 6; ++face)
             cube[size_t(face)] = Face(sky, face, 64, Stars::Without).ToImage(false);
         out.Save("envmap/" + name + "_env.dds", EncodeDdsCube(cube));
-        out.Save("envmap/" + name + "_env.jpg", EncodeJpeg(FlatEnvironment(sky, 256).ToImage(false)));
+        out.Save("envmap/" + name + "_env.jpg", EncodeJpeg(FlatEnvironment(sky, time, 256).ToImage(false)));
         // The time's picture in the environment settings: the sky ahead with the horizon.
         out.Save("skybox/" + name + ".jpg", EncodeJpeg(Face(sky, 4, 128, Stars::With).ToImage(false)));
     }

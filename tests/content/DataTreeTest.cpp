@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 
@@ -132,6 +133,34 @@ TEST(DataTree, CubeMapsAreComplete) {
         for (uint32_t s = size; s >= 1; s /= 2)
             texels += size_t(s) * s;
         EXPECT_EQ(file.size(), 128 + 6 * texels * 4) << name;
+    }
+}
+
+// The flat map water reflects: looked into from above (its middle) water shows its own colour, bluer
+// than red at every time of day; toward a grazing view (its rim) it reflects more of the sky, so it
+// brightens; and it changes gently along the radius, so that smaller mip levels hold the same colours
+// (the software device takes one level per triangle, and a steep ring would show each triangle's own). The
+// radius looked along runs square to the sun (along +z), whose glint is sharp by rights.
+TEST(DataTree, WaterReflectsMoreOfTheSkyTowardAGrazingView) {
+    for (const char* time : s_times) {
+        const Platform::Image map = DecodeJpeg(ReadFile(BuiltDataPath(std::string("envmap/") + time + "_env.jpg")));
+        ASSERT_FALSE(map.IsEmpty()) << time;
+        const int half = map.width / 2;
+        auto at = [&](float across) {
+            const uint32_t p = map.At(half, half + int(across * float(half - 1)));
+            return std::array<int, 3>{int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
+        };
+        const std::array<int, 3> down = at(0.0f);
+        EXPECT_GT(down[2], down[0] + 10) << time << ": water seen from above is not water-coloured";
+        const std::array<int, 3> grazing = at(0.97f);
+        EXPECT_GT(grazing[0] + grazing[1] + grazing[2], down[0] + down[1] + down[2]) << time;
+        for (int i = 0; i + 4 < half; ++i) {
+            const std::array<int, 3> a = at(float(i) / float(half));
+            const std::array<int, 3> b = at(float(i + 4) / float(half));
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_LE(std::abs(a[size_t(c)] - b[size_t(c)]), 24) << time << " at " << i << " of " << half;
+            }
+        }
     }
 }
 

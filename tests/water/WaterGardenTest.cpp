@@ -30,6 +30,8 @@ namespace water {
 namespace {
 
 constexpr float Pi = 3.1415927f;
+// The sun stands highest at noon, when the haze round the horizon is at its whitest.
+constexpr int32_t TimeOfDayNoon = 2;
 
 // A closed outline round the centre: an ellipse with a little wobble, so that it looks dug by hand.
 std::vector<Vec3> Outline(const Vec3& centre, float rx, float rz, int points, float wobble) {
@@ -182,8 +184,8 @@ TEST_F(WaterGardenTest, TheTestGardenOpensWholeAndItsWaterRuns) {
 
 // The garden three seconds into its walkthrough, drawn by both devices as the program hands them down:
 // each opens the garden and starts its walkthrough with its device current, as the program does. Every run writes the
-// pictures into the test's scratch folder (garden_software.png, garden_hardware.png); with QM_KEEP_SCRATCH set they
-// stay for a look.
+// pictures into the test's scratch folder (garden_software.png, garden_hardware.png, and from a walker's eye
+// garden_software_walker.png and garden_hardware_walker.png); with QM_KEEP_SCRATCH set they stay for a look.
 TEST_F(WaterGardenTest, TheWalkthroughShowsWaterThatReadsAsWater) {
     device.reset();
     ASSERT_TRUE(Platform::InitWindowing());
@@ -211,12 +213,19 @@ TEST_F(WaterGardenTest, TheWalkthroughShowsWaterThatReadsAsWater) {
         // texture for the software device as its model loads.
         ASSERT_TRUE(scene->Open(FixturePath("fixtures/water-garden.qmd"))) << Log();
         Settle();
-        ASSERT_TRUE(StartWalkthrough(3)) << backEnd.name;
+        ASSERT_TRUE(StartWalkthrough(TimeOfDayNoon)) << backEnd.name;
         for (int frame = 0; frame < 75; ++frame) {
             Frame(0.04f);
         }
         const uint32_t sky = 0xFF8CB4E6u;
         Platform::Image image = drawing->RenderToBitmap(camera, nullptr, 480, 360, sky);
+        // At a walker's eye, across the pond from its south shore, the water still reads as water: the
+        // sky above the horizon in it, not the white haze along the horizon itself.
+        Transform walker;
+        walker.SetLookAt(Vec3(1344, 60, 1040), Vec3(1344, 40, 1340), Vec3(0, 1, 0));
+        Platform::Image walking = drawing->RenderToBitmap(walker, nullptr, 480, 360, sky);
+        ASSERT_EQ(walking.width, 480) << backEnd.name;
+        Platform::WritePng(Platform::Bitmap(walking), scratch + "/garden_" + backEnd.name + "_walker.png");
         drawing.reset();
         ASSERT_EQ(image.width, 480) << backEnd.name;
         Platform::WritePng(Platform::Bitmap(image), scratch + "/garden_" + backEnd.name + ".png");
@@ -244,6 +253,19 @@ TEST_F(WaterGardenTest, TheWalkthroughShowsWaterThatReadsAsWater) {
             }
         }
         EXPECT_GT(blue, 200 * 100 / 2) << backEnd.name;
+        // The far half of the pond seen from a walker's eye reflects the sky at a grazing angle: it must be
+        // the blue of the sky above the horizon, not the pale haze along it.
+        int far = 0;
+        int blueAsSky = 0;
+        for (int y = 225; y < 260; ++y) {
+            for (int x = 180; x < 460; ++x, ++far) {
+                const uint32_t p = walking.At(x, y);
+                const int r = int((p >> 16) & 0xFF);
+                const int b = int(p & 0xFF);
+                blueAsSky += b - r >= 55 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(blueAsSky, far / 2) << backEnd.name << ": the far water is the horizon's haze";
         scene->StopRealtime();
     }
     window.Destroy();
