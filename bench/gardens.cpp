@@ -6,8 +6,9 @@
 // software device, and each grown garden against the one ten times smaller.
 //
 //   bench_gardens [--sizes=1000,10000,100000] [--devices=soft,gl] [--samples=0|1] [--repeat=3]
-//                 [--shadows=N]
-// --shadows sets the walkthrough's shadow quality for every garden (the document's own by default).
+//                 [--shadows=N] [--walk=0|1]
+// --shadows sets the walkthrough's shadow quality for every garden (the document's own by default);
+// --walk=0 leaves the walkthrough out.
 // Pin it to a set of processors with taskset and give the load average beside the figures: the machine is
 // shared, and only the ratios of one run compare.
 #include "samples/Gardens.h"
@@ -66,6 +67,7 @@ struct Options {
     bool samples = true;
     int repeat = 3;
     int shadows = -1;
+    bool walk = true;
 };
 
 struct Garden {
@@ -123,6 +125,11 @@ Figures Measure(const Garden& garden, Samples::StageDevice device, const Options
                      }) /
                      EditorFrames;
     Settings* settings = App::Get().GetSettings();
+    if (!options.walk) {
+        figures.resident = ResidentMegabytes();
+        figures.ok = true;
+        return figures;
+    }
     if (options.shadows >= 0) {
         settings->shadowQuality = options.shadows;
     }
@@ -221,6 +228,8 @@ int main(int argc, char** argv) {
             options.samples = std::atoi(arg + 10) != 0;
         } else if (std::strncmp(arg, "--repeat=", 9) == 0) {
             options.repeat = std::max(1, std::atoi(arg + 9));
+        } else if (std::strncmp(arg, "--walk=", 7) == 0) {
+            options.walk = std::atoi(arg + 7) != 0;
         } else if (std::strncmp(arg, "--shadows=", 10) == 0) {
             options.shadows = std::atoi(arg + 10);
         } else {

@@ -7,6 +7,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 std::string MakeResourceName(const std::string& fileName) { return MakeRelativePath(fileName); }
 
 Resource::Resource(const std::string& fileName) : name(MakeResourceName(fileName)) {}
@@ -48,6 +50,7 @@ ResourceLibrary::~ResourceLibrary() {
         }
     }
     resources.clear();
+    firstFree = 0;
     names.clear();
 }
 
@@ -60,10 +63,11 @@ Resource* ResourceLibrary::Add(std::unique_ptr<Resource> resource) {
     if (resource == nullptr) {
         return nullptr;
     }
-    size_t index = 0;
+    size_t index = std::min(firstFree, resources.size());
     while (index < resources.size() && resources[index] != nullptr) {
         ++index;
     }
+    firstFree = index + 1;
     if (index == resources.size()) {
         resources.push_back(nullptr);
     }
@@ -103,6 +107,7 @@ void ResourceLibrary::Age(uint32_t threshold) {
                 names.erase(named);
             }
             resource.reset();
+            firstFree = std::min(firstFree, index);
         } else if (resource->IsLoaded() && resource->GetLastUse() < threshold) {
             resource->Unload();
         }

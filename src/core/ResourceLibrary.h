@@ -53,6 +53,8 @@ private:
 
     // Entries can be empty; Add fills the first empty one before it grows the vector.
     std::vector<std::unique_ptr<Resource>> resources;
+    // No entry below this one is empty, so that Add need not look at every entry of a large library.
+    size_t firstFree = 0;
     std::map<std::string, size_t, NameLess> names;
     bool aging = true;
 };

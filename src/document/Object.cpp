@@ -7,10 +7,21 @@
 #include "document/DocumentStrings.h"
 #include "document/PanelFactory.h"
 #include "document/SceneHost.h"
+#include "document/SceneRayIndex.h"
 
 Object::Object(int32_t index, uint32_t magic) : Control(index, magic) {}
 
-Object::~Object() = default;
+Object::~Object() {
+    if (rayIndex != nullptr) {
+        rayIndex->Drop(this);
+    }
+}
+
+void Object::NotifyPickReachChanged() {
+    if (rayIndex != nullptr) {
+        rayIndex->MarkChanged(this);
+    }
+}
 
 void Object::PickOutlinePoint(RayQuery& query) {
     if (ControlPointOutline* outline = GetOutline()) {

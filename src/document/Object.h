@@ -21,6 +21,7 @@
 
 class ControlPointOutline;
 class PropDlg;
+class SceneRayIndex;
 class HeightDeltaGrid;
 class LightmapContext;
 class RayQuery;
@@ -47,6 +48,14 @@ struct ObjectFlags {
 // How an edit bracket is opened: a property change from the panel, a drag of objects or points, or
 // the creation drag of an Add tool.
 enum class EditKind : int32_t { Property = 0, Drag = 1, Create = 2 };
+
+// Where an object's ray picks can land, for every ray but the editing tools' selection picks (which ask
+// every object, since some objects are then picked by their rectangle on the screen).
+enum class PickReach : int32_t {
+    Anywhere, // every ray asks the object
+    Within,   // only a ray that reaches the box the object gives
+    Nowhere,  // no such ray ever hits it
+};
 
 // The kind of outline an object has, which is also the least number of points it needs.
 enum class OutlineKind : int32_t { None = 0, Open = 2, Closed = 3 };
@@ -78,6 +87,14 @@ public:
         return false;
     }
     virtual bool GetPointScreenRect(int32_t pointIndex, Rect& rect);
+    // Where the object's picks can land (see PickReach), so that the scene's ray index asks the object
+    // only when a ray can reach it. An object that answers anything but Anywhere calls
+    // NotifyPickReachChanged whenever its answer or its box may have changed.
+    virtual PickReach GetPickReach(BoundingBox& box) {
+        (void)box;
+        return PickReach::Anywhere;
+    }
+    void NotifyPickReachChanged();
 
     // Called for every object after all objects have been updated in a frame.
     virtual void ClearFrameChanges() { flags &= ~ObjectFlags::Dirty; }
@@ -194,7 +211,12 @@ protected:
     Handle groupHandle = NullHandle;
 
 private:
+    friend class SceneRayIndex;
+
     uint64_t listStamp = 0;
+    // The ray index that holds the object, and its place there.
+    SceneRayIndex* rayIndex = nullptr;
+    int32_t rayIndexSlot = -1;
 };
 
 // One control point of an object's outline, as point tools and point commands keep them.

@@ -257,12 +257,10 @@ bool Scene::ReadDocument(Persist& reader, DataStream& stream, std::vector<int32_
         settings->Read(reader);
     }
 
-    // Added last first: each goes before the ones already added, so the block's order stays and no
-    // insertion has to search the list.
+    // Added last first, as the block's own list was: the newest of equal order goes first, so the
+    // block's order stays.
     const std::vector<Object*> read = staged.ReleaseAll();
-    for (auto it = read.rbegin(); it != read.rend(); ++it) {
-        objects.Add(*it);
-    }
+    objects.AddAll(std::vector<Object*>(read.rbegin(), read.rend()));
     // Init empties the filter; the document's hidden classes come back at the end.
     filter = staged.GetClassFilter();
     TakeSceneSingletons();

@@ -6,6 +6,7 @@
 #include "document/LightmapContext.h"
 #include "document/RayQuery.h"
 #include "document/SceneQueries.h"
+#include "document/SceneRayIndex.h"
 
 #include <algorithm>
 #include <climits>
@@ -47,6 +48,10 @@ bool RectContainsPoint(const Rect& rect, int x, int y) {
     return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
 }
 
+SceneObjectList::SceneObjectList() = default;
+
+SceneObjectList::~SceneObjectList() = default;
+
 void SceneObjectList::Add(Object* object) {
     if (object == nullptr) {
         return;
@@ -56,11 +61,58 @@ void SceneObjectList::Add(Object* object) {
     }
     InsertOrdered(objects, object, [](const Object* o) { return o->GetListOrder(); });
     InsertOrdered(renderList, object, [](const Object* o) { return o->GetRenderPriority(); });
+    if (rayIndex) {
+        rayIndex->Insert(object);
+    }
+}
+
+void SceneObjectList::AddAll(const std::vector<Object*>& added) {
+    if (!objects.empty() || !renderList.empty()) {
+        for (Object* object : added) {
+            Add(object);
+        }
+        return;
+    }
+    // Ordered insertion into an empty list leaves each list sorted by its key and, among equal keys, the
+    // newest stamp first; stamps differ, so sorting gives the same lists at once.
+    for (Object* object : added) {
+        if (object != nullptr) {
+            if (object->GetListStamp() == 0) {
+                object->SetListStamp(s_nextStamp++);
+            }
+            objects.push_back(object);
+        }
+    }
+    renderList = objects;
+    const auto sortBy = [](std::vector<Object*>& list, auto key) {
+        std::vector<std::pair<uint32_t, Object*>> keyed;
+        keyed.reserve(list.size());
+        for (Object* object : list) {
+            keyed.emplace_back(key(object), object);
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : a.second->GetListStamp() > b.second->GetListStamp();
+        });
+        for (size_t i = 0; i < keyed.size(); ++i) {
+            list[i] = keyed[i].second;
+        }
+    };
+    sortBy(objects, [](const Object* o) { return o->GetListOrder(); });
+    sortBy(renderList, [](const Object* o) { return o->GetRenderPriority(); });
+    if (rayIndex) {
+        for (Object* object : objects) {
+            rayIndex->Insert(object);
+        }
+    }
 }
 
 void SceneObjectList::Remove(Object* object) {
+    const size_t before = objects.size();
     Erase(objects, object);
     Erase(renderList, object);
+    if (rayIndex && objects.size() != before) {
+        rayIndex->Erase(object);
+    }
 }
 
 int32_t SceneObjectList::Find(const Object* object) const {
@@ -73,6 +125,9 @@ void SceneObjectList::Clear() {
     std::vector<Object*> doomed;
     doomed.swap(objects);
     renderList.clear();
+    if (rayIndex) {
+        rayIndex->EraseAll();
+    }
     for (Object* object : doomed) {
         App::Get().DestroyControl(object);
     }
@@ -82,6 +137,9 @@ std::vector<Object*> SceneObjectList::ReleaseAll() {
     std::vector<Object*> released;
     released.swap(objects);
     renderList.clear();
+    if (rayIndex) {
+        rayIndex->EraseAll();
+    }
     return released;
 }
 
@@ -206,7 +264,28 @@ template <class Pick> void SceneObjectList::PickEach(RayQuery& query, bool selec
 }
 
 void SceneObjectList::RayPick(RayQuery& query) {
-    PickEach(query, false, [&](Object* o) { o->RayPick(query); });
+    if (!rayIndex) {
+        rayIndex = std::make_unique<SceneRayIndex>();
+        for (Object* object : objects) {
+            rayIndex->Insert(object);
+        }
+    }
+    // A ray may be cast from inside an object's pick, so each query keeps its own list.
+    std::vector<Object*> reached;
+    if (!rayIndex->Collect(query, reached)) {
+        PickEach(query, false, [&](Object* o) { o->RayPick(query); });
+        return;
+    }
+    const bool firstHit = (query.flags & RayQueryFlags::FirstHit) != 0;
+    for (Object* object : reached) {
+        if (!IsVisible(object)) {
+            continue;
+        }
+        object->RayPick(query);
+        if (firstHit && query.HasHit()) {
+            return;
+        }
+    }
 }
 
 void SceneObjectList::PickOutlinePoints(RayQuery& query) {

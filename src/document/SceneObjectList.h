@@ -9,6 +9,7 @@
 #include "geometry/Rect.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,12 @@ class LightmapContext;
 class DataStream;
 class Persist;
 class RayQuery;
+class SceneRayIndex;
 
 class SceneObjectList {
 public:
-    SceneObjectList() = default;
-    ~SceneObjectList() = default;
+    SceneObjectList();
+    ~SceneObjectList();
     SceneObjectList(const SceneObjectList&) = delete;
     SceneObjectList& operator=(const SceneObjectList&) = delete;
 
@@ -28,6 +30,9 @@ public:
     // whose key is greater or equal, so among equal keys the newest comes first. An object that was
     // listed before goes back to its place among the objects of its key.
     void Add(Object* object);
+    // Add for every object in turn, with the same lists as the result; into an empty list without a
+    // search for each object's place.
+    void AddAll(const std::vector<Object*>& added);
     void Remove(Object* object);
     int32_t Find(const Object* object) const;
     // Destroys every object at once through the App; the class filter stays.
@@ -62,6 +67,9 @@ public:
     // Moves every object whose parent is not moved with it.
     void MoveObjects(const Vec3& delta);
     void LightAll(LightmapContext* context);
+    // Every object of a visible class that the ray can reach, in list order, stopping at the first hit
+    // when the query asks for it. An index of where the objects can be hit, made at the first ray, keeps
+    // the rest from being asked; selection picks ask every object.
     void RayPick(RayQuery& query);
     void PickOutlinePoints(RayQuery& query);
     void PickOutlines(RayQuery& query);
@@ -98,6 +106,7 @@ private:
     std::vector<Object*> objects;
     std::vector<Object*> renderList;
     std::vector<int32_t> classFilter;
+    std::unique_ptr<SceneRayIndex> rayIndex;
 };
 
 // The system's point-in-rectangle rule: left and top edges inside, right and bottom edges not.

@@ -137,9 +137,7 @@ bool SceneObjectList::Load(Persist& reader, DataStream& stream, std::string* err
 
     // Added last first: since the newest of equal order goes first, the objects keep the order in
     // which the block holds them.
-    for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {
-        Add(*it);
-    }
+    AddAll(std::vector<Object*>(loaded.rbegin(), loaded.rend()));
     for (Object* object : loaded) {
         object->ResolveHandles(&reader);
     }

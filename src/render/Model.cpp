@@ -70,14 +70,14 @@ bool Model::ReadFile(const std::string& path) {
     }
     // Whatever a damaged file left in the tree goes; the caller reads the default in its place.
     root = std::make_unique<ModelNode>("", this);
-    flags |= ModelFlags::BoundsStale;
+    SetBoundsStale();
     return false;
 }
 
 void Model::Unload() {
     root = std::make_unique<ModelNode>("", this);
     source.Release();
-    flags |= ModelFlags::BoundsStale;
+    SetBoundsStale();
     MarkUnloaded();
 }
 
@@ -117,14 +117,14 @@ void Model::CopyFrom(Model& sourceModel) {
     });
     source = &sourceModel;
     disposable = true;
-    flags = (flags & ~ModelFlags::FromOwnFile) | (sourceModel.GetFlags() & ModelFlags::FromOwnFile) |
-            ModelFlags::BoundsStale;
+    SetFlags((flags & ~ModelFlags::FromOwnFile) | (sourceModel.GetFlags() & ModelFlags::FromOwnFile) |
+             ModelFlags::BoundsStale);
     MarkLoaded();
 }
 
 void Model::SetRoot(std::unique_ptr<ModelNode> node) {
     root = node ? std::move(node) : std::make_unique<ModelNode>("", this);
-    flags |= ModelFlags::BoundsStale;
+    SetBoundsStale();
 }
 
 ModelNode& Model::GetRoot() { return *root; }
@@ -146,6 +146,19 @@ const BoundingBox& Model::GetBounds() {
 void Model::RestoreBounds(const BoundingBox& box) {
     bounds = box;
     flags &= ~ModelFlags::BoundsStale;
+    if (boundsListener) {
+        boundsListener();
+    }
+}
+
+void Model::SetBoundsStale() { SetFlags(flags | ModelFlags::BoundsStale); }
+
+void Model::SetFlags(uint32_t value) {
+    const bool staled = (value & ~flags & ModelFlags::BoundsStale) != 0;
+    flags = value;
+    if (staled && boundsListener) {
+        boundsListener();
+    }
 }
 
 void Model::Draw(RenderContext& context) {
@@ -173,7 +186,7 @@ void Model::Submit(RenderContext& context, uint32_t color) { context.AddTranspar
 void Model::UpdateTransforms() {
     Touch();
     root->BakeTransforms(nullptr);
-    flags |= ModelFlags::BoundsStale;
+    SetBoundsStale();
 }
 
 void Model::CollectMeshes(std::vector<Mesh*>& list) {
@@ -334,7 +347,7 @@ std::unique_ptr<ModelNode> Model::RemoveNode(ModelNode* node) {
     }
     std::unique_ptr<ModelNode> taken = root->RemoveChild(node);
     if (taken) {
-        flags |= ModelFlags::BoundsStale;
+        SetBoundsStale();
     }
     return taken;
 }

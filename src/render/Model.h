@@ -13,8 +13,10 @@
 #include "render/RenderItem.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class DataStream;
@@ -250,8 +252,12 @@ public:
     std::unique_ptr<ModelNode> RemoveNode(ModelNode* node);
 
     uint32_t GetFlags() const { return flags; }
-    void SetFlags(uint32_t value) { flags = value; }
-    void SetBoundsStale() { flags |= ModelFlags::BoundsStale; }
+    void SetFlags(uint32_t value);
+    void SetBoundsStale();
+    // Called when the bounds may have changed (a node moved, meshes or nodes came or went, the tree was
+    // replaced): once until they are read again, and at every RestoreBounds. One listener, the object
+    // that placed the model; empty for none.
+    void SetBoundsListener(std::function<void()> listener) { boundsListener = std::move(listener); }
 
 private:
     bool ReadFile(const std::string& path);
@@ -267,6 +273,7 @@ private:
     std::unique_ptr<ModelNode> root;
     BoundingBox bounds;
     bool disposable = false;
+    std::function<void()> boundsListener;
 };
 
 // The outline of a model's screen rectangle, drawn with the far-to-near list.

@@ -139,7 +139,7 @@ bool Model::Read(DataStream& stream) {
         return false;
     }
     root = std::make_unique<ModelNode>("", this);
-    flags |= ModelFlags::BoundsStale;
+    SetBoundsStale();
     std::vector<ModelNode*> skinned;
     if (!LoadModelNode(*root, stream, 0, modelName, skinned)) {
         return false;

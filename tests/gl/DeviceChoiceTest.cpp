@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RendererCase{"Radeon", "AMD Radeon RX 6700 XT (navi22, LLVM 15.0.6, DRM 3.49)", false, false},
                     RendererCase{"ThisMachine", "", false, false},
                     RendererCase{"ThisMachineAskedFor", "", true, false}),
-    [](const testing::TestParamInfo<RendererCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RendererCase>& tested) { return std::string(tested.param.name); });
 
 TEST_F(DeviceChoiceTest, SoftwareDeviceWhenOpenGLFails) {
     failOpenGL = true;

@@ -10,6 +10,7 @@
 #include "objects/landscape/Light.h"
 #include "objects/landscape/Plant.h"
 #include "objects/landscape/Region.h"
+#include "objects/landscape/Rock.h"
 #include "objects/landscape/Terrain.h"
 #include "objects/water/Fountain.h"
 #include "objects/water/JumpingJet.h"
@@ -20,11 +21,13 @@
 #include "platform/Window.h"
 #include "render/BufferLock.h"
 #include "render/TextureLibrary.h"
+#include "support/EveryObjectPick.h"
 #include "support/TestPaths.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <random>
 
 namespace water {
 namespace {
@@ -180,6 +183,53 @@ TEST_F(WaterGardenTest, TheTestGardenOpensWholeAndItsWaterRuns) {
         Frame(0.04f);
     }
     EXPECT_GT(scene->GetEffectCount(), 3);
+}
+
+// Rays through the garden meet what a walk over every object meets, as the objects settle on the ground,
+// are moved and sway and swim in the walkthrough: the scene's ray index is held to that walk.
+TEST_F(WaterGardenTest, RaysMeetWhatAWalkOverEveryObjectMeets) {
+    ASSERT_TRUE(scene->Open(FixturePath("fixtures/water-garden.qmd"))) << Log();
+    // Rocks among the plants and on the pond's rim, as gardens have them.
+    for (int i = 0; i < 12; ++i) {
+        Make<Rock>()->SetPlacement("data\\rock\\model\\rock8.qvm", Vec3(1150.0f + 30 * i, 0, 1150.0f + 40 * (i % 6)),
+                                   Vec3(), Vec3(0, 30.0f * i, 0), 0, false, true);
+    }
+    Settle();
+    std::mt19937 random(11);
+    const BoundingBox area(Vec3(900, -50, 900), Vec3(1800, 300, 1800));
+    int hits = 0;
+    const auto compare = [&](const std::string& when) {
+        const std::vector<Object*>& objects = scene->GetObjectList().GetObjects();
+        for (int i = 0; i < 400; ++i) {
+            RayQuery indexed = RandomRay(random, area, objects[size_t(i) % objects.size()]);
+            RayQuery walked = indexed;
+            scene->GetObjectList().RayPick(indexed);
+            PickEveryObject(scene->GetObjectList(), walked);
+            ASSERT_TRUE(SamePick(indexed, walked)) << when << ", ray " << i;
+            hits += walked.HasHit() ? 1 : 0;
+        }
+    };
+    compare("opened");
+    // Every third placed model moves, and the rays that follow at once find it where it went.
+    int moved = 0;
+    for (Object* object : std::vector<Object*>(scene->GetObjectList().GetObjects())) {
+        if (object->IsKindOf(ClassIds::Accessory) && moved++ % 3 == 0) {
+            Vec3 at;
+            object->GetPosition(at);
+            object->Move(object->GetTransform(), at, Vec3(float(moved % 7) * 9 - 27, 0, float(moved % 5) * 11 - 22));
+        }
+    }
+    compare("moved");
+    Settle();
+    compare("settled");
+    ASSERT_TRUE(StartWalkthrough(3));
+    for (int frame = 0; frame < 20; ++frame) {
+        Frame(0.04f);
+        if (frame % 5 == 4) {
+            compare("walkthrough frame " + std::to_string(frame));
+        }
+    }
+    EXPECT_GT(hits, 500);
 }
 
 // The garden three seconds into its walkthrough, drawn by both devices as the program hands them down:

@@ -78,7 +78,12 @@ Accessory::Accessory(int32_t index, uint32_t magic) : Object(index, magic) {
     flags |= ObjectFlags::LitReceiver | ObjectFlags::LitCaster;
 }
 
-Accessory::~Accessory() { model.Release(); }
+Accessory::~Accessory() {
+    if (model) {
+        model->SetBoundsListener(nullptr);
+    }
+    model.Release();
+}
 
 ClassInfo& Accessory::GetClassInfo() { return s_accessoryClass; }
 
@@ -103,7 +108,13 @@ void Accessory::SetModel(const std::string& path) {
         App::Get().Log("Accessory::SetModel: no model library for %s", path.c_str());
         return;
     }
+    if (model) {
+        model->SetBoundsListener(nullptr);
+    }
     model = instance;
+    // Wherever the model moves or changes, the scene's ray index takes its new bounds.
+    model->SetBoundsListener([this] { NotifyPickReachChanged(); });
+    NotifyPickReachChanged();
     const BoundingBox box = model->GetBounds();
     naturalSize = MaxEach(box.GetSize(), 1.0f);
     if (IsTiny(size.x) && IsTiny(size.y) && IsTiny(size.z)) {
@@ -230,6 +241,14 @@ void Accessory::RenderFaded(RenderContext& context) {
 }
 
 void Accessory::RayPick(RayQuery& query) { PickModel(query, *this, model.Get(), IsSelected()); }
+
+PickReach Accessory::GetPickReach(BoundingBox& box) {
+    if (!model) {
+        return PickReach::Nowhere;
+    }
+    box = model->GetBounds();
+    return PickReach::Within;
+}
 
 bool Accessory::GetScreenRect(Rect& rect) { return model && model->GetScreenRect(&rect); }
 

@@ -71,6 +71,8 @@ public:
     void Load(Persist* reader) override;
     void Save(Persist* writer) override;
     void RayPick(RayQuery& query) override;
+    // Rays other than selection picks hit the model's triangles, within its bounds.
+    PickReach GetPickReach(BoundingBox& box) override;
     bool GetScreenRect(Rect& rect) override;
     BoundingBox GetBounds() override;
     // The lightmap passes reach the model through LightModel, which a lamp extends.

@@ -30,6 +30,11 @@ public:
     float GetGroundHeight(bool withWater) override;
     // Only the selection tools' rays; everything else passes through plants.
     void RayPick(RayQuery& query) override;
+    // A plant is hit only by the selection picks: rays pass through it.
+    PickReach GetPickReach(BoundingBox& box) override {
+        (void)box;
+        return PickReach::Nowhere;
+    }
     void RefreshModel() override { RefreshSway(GetModel()); }
     void GetProps(Props& list) override;
 

@@ -67,6 +67,11 @@ public:
     void Update() override;
     void Load(Persist* reader) override;
     void RayPick(RayQuery& query) override;
+    // Its pools take the water rays beyond the model's bounds.
+    PickReach GetPickReach(BoundingBox& box) override {
+        (void)box;
+        return PickReach::Anywhere;
+    }
     uint32_t GetListOrder() const override { return 20; }
     void OnAdded() override { needsBuild = true; }
     void OnRemoved() override;
