@@ -6,6 +6,7 @@
 
 #include "app/DeviceBackEnds.h"
 #include "core/ClassIds.h"
+#include "geometry/ScalarMath.h"
 #include "objects/ambient/RealtimeCamera.h"
 #include "objects/landscape/Light.h"
 #include "objects/landscape/Plant.h"
@@ -35,6 +36,9 @@ namespace {
 constexpr float Pi = 3.1415927f;
 // The sun stands highest at noon, when the haze round the horizon is at its whitest.
 constexpr int32_t TimeOfDayNoon = 2;
+// The pond's middle, and the middle of the camera path round it (a little south, clear of the mound).
+const Vec3 PondMiddle(1344, 0, 1290);
+const Vec3 PathMiddle(1344, 0, 1230);
 
 // A closed outline round the centre: an ellipse with a little wobble, so that it looks dug by hand.
 std::vector<Vec3> Outline(const Vec3& centre, float rx, float rz, int points, float wobble) {
@@ -75,7 +79,7 @@ protected:
         Settle();
 
         auto* pond = Make<Pond>();
-        const std::vector<Vec3> rim = Outline(Vec3(1344, 0, 1290), 200, 140, 12, 0.1f);
+        const std::vector<Vec3> rim = Outline(PondMiddle, 200, 140, 12, 0.1f);
         pond->Create(rim, std::vector<float>(rim.size(), 0.0f), 30.0f, 16.0f, false, "data\\rock\\rock35.jpg", true);
         pond->SetProp(Region::RowMaterial, "data\\region\\gravel_pea.jpg", nullptr);
         // No rocks where the stream comes in, on the pond's north side.
@@ -121,21 +125,23 @@ protected:
             Make<Plant>()->Create(plant.model, plant.at, 0.0f);
         }
         Make<Light>()->Create("data\\light\\Garden Light1.qvm", Vec3(1110, 0, 1210), 0.0f, 0xFFFFE0B0u);
-        // A camera path that circles the pond at eye height, every point looking at its middle.
+        // A camera path that circles the pond at eye height, between its rim and the mound, every point
+        // looking at the pond's middle. It starts on the south side, looking across the pond at the fall.
         std::vector<Vec3> path;
         std::vector<float> headings;
         std::vector<float> pitches;
-        const Vec3 middle(1400, 0, 1400);
         for (int i = 0; i < 6; ++i) {
             const float angle = float(i) * 1.0471976f;
-            const Vec3 at = middle + Vec3(std::sin(angle), 0, std::cos(angle)) * 420.0f;
+            const Vec3 at = PathMiddle + Vec3(-std::sin(angle) * 440.0f, 0, -std::cos(angle) * 270.0f);
             path.push_back(at);
-            headings.push_back(std::atan2(middle.x - at.x, middle.z - at.z) * 57.29578f);
+            headings.push_back(std::round(std::atan2(PondMiddle.x - at.x, PondMiddle.z - at.z) * 57.29578f));
             pitches.push_back(8.0f);
         }
         Make<RealtimeCamera>()->Create("Round the pond", path, headings, pitches);
         Settle();
-        view->SetCamera(View::PerspectiveMode, Vec3(1344, 420, 760), Vec3(1344, 20, 1380));
+        // The view the garden opens in, and where the walk begins: from the lawn south of the pond, looking
+        // across the garden.
+        view->SetCamera(View::PerspectiveMode, Vec3(1344, 130, 660), Vec3(1344, 50, 1400));
     }
 };
 
@@ -319,6 +325,46 @@ TEST_F(WaterGardenTest, TheWalkthroughShowsWaterThatReadsAsWater) {
         scene->StopRealtime();
     }
     window.Destroy();
+}
+
+// Both ways into the garden's walk begin with the garden in view: the camera path's first frame stands
+// clear of everything and has the pond in the middle of the picture, and the walk from the view the garden
+// opens in starts at eye height looking across the pond, not down at the grass.
+TEST_F(WaterGardenTest, TheWalksBeginLookingAtThePond) {
+    ASSERT_TRUE(scene->Open(FixturePath("fixtures/water-garden.qmd"))) << Log();
+    Settle();
+    const std::vector<RealtimeCamera*> cameras = All<RealtimeCamera>();
+    ASSERT_EQ(cameras.size(), 1u);
+    float heading = 0.0f;
+    float pitch = 0.0f;
+    const Vec3 start = cameras.front()->GetPointView(0, heading, pitch);
+    for (Object* object : scene->GetObjectList().GetObjects()) {
+        if (object->IsKindOf(ClassIds::Terrain) || object->IsKindOf(ClassIds::Region) ||
+            object->IsKindOf(ClassIds::RealtimeCamera)) {
+            continue;
+        }
+        const BoundingBox box = object->GetBounds();
+        const bool inside = box.IsValid() && start.x > box.min.x - 24 && start.x < box.max.x + 24 &&
+                            start.y > box.min.y && start.y < box.max.y + 24 && start.z > box.min.z - 24 &&
+                            start.z < box.max.z + 24;
+        EXPECT_FALSE(inside) << "the path starts within two feet of a " << object->GetClassName();
+    }
+    const Vec3 sight = Vec3(0, 0, 1).TransformDirection(Matrix::RotationX(pitch) * Matrix::RotationY(heading));
+    Vec3 toPond = PondMiddle.Subtract(start);
+    toPond.Normalize();
+    EXPECT_GT(sight.Dot(toPond), std::cos(15.0f * Pi / 180.0f)) << "the pond is in the middle of the first frame";
+
+    // The walk takes the opened view's direction at its own eye height.
+    const Camera& opened = view->GetCamera(View::PerspectiveMode);
+    Vec3 look = opened.at.Subtract(opened.eye);
+    look.Normalize();
+    const float down = PitchAngle(look) * 180.0f / Pi;
+    EXPECT_GT(down, 0.0f);
+    EXPECT_LT(down, 20.0f) << "looking across the garden";
+    // From the walk's height that line of sight meets the ground beyond the pond's near rim.
+    const float reach = App::Get().GetSettings()->rtViewWalkHeight / std::tan(down * Pi / 180.0f);
+    const BoundingBox pond = All<Pond>().front()->GetBounds();
+    EXPECT_GT(opened.eye.z + reach * look.z / std::hypot(look.x, look.z), pond.min.z);
 }
 
 class SoftwareGardenTest : public WaterGardenTest {
