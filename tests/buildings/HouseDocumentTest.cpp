@@ -8,6 +8,7 @@
 #include "support/TestPaths.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 
@@ -66,4 +67,20 @@ TEST_F(HouseTest, TheHousesDocumentOpensWithEveryHouseBuilt) {
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(counts["Door"], 6);
     EXPECT_EQ(counts["BuildingLight"], 6);
+
+    // The street opens in the plan with every house whole in it, in a view as wide as it is tall or wider.
+    ASSERT_TRUE(view->IsTopDown());
+    const Rect client = view->GetClientRect();
+    const float half = float(client.GetHeight()) / 2.0f;
+    const Vec2 middle(float(client.GetWidth()) / 2.0f, half);
+    for (Building* house : houses) {
+        const BoundingBox box = house->GetBounds();
+        for (const float x : {box.min.x, box.max.x}) {
+            for (const float z : {box.min.z, box.max.z}) {
+                const Vec2 at = view->WorldToScreen(Vec3(x, box.max.y, z));
+                EXPECT_LT(std::fabs(at.x - middle.x), half) << house->GetWallTextureName() << " at x " << x;
+                EXPECT_LT(std::fabs(at.y - middle.y), half) << house->GetWallTextureName() << " at z " << z;
+            }
+        }
+    }
 }
