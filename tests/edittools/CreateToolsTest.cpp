@@ -7,6 +7,7 @@
 #include "core/ClassIds.h"
 #include "core/Settings.h"
 #include "core/StringTable.h"
+#include "document/Blob.h"
 #include "document/Object.h"
 #include "document/Props.h"
 #include "edittools/PlaceTools.h"
@@ -421,6 +422,39 @@ TEST_F(AddToolTest, APathEndsAtItsLastClickWithinSixteenPixels) {
         EXPECT_EQ(c.points, paths[0]->GetPointCount());
         App::Get().Undo();
     }
+}
+
+// A drawn path's ends are sharp and its other points take the tool's corner sharpness, so over the whole
+// path the row has no one value and shows none; a point of its own shows its value.
+TEST_F(AddToolTest, APathsCornerSharpnessDiffersAtItsEnds) {
+    Choose(ClassIds::AddPathTool);
+    Click({1000, 0, 1000});
+    Click({1300, 0, 1000});
+    Click({1300, 0, 1300});
+    RightClick({1302, 0, 1302});
+    const std::vector<Object*> paths = ObjectsOf(ClassIds::Path);
+    ASSERT_EQ(1u, paths.size());
+    Object& path = *paths[0];
+    ASSERT_EQ(3, path.GetPointCount());
+    auto sharpness = [&path] {
+        std::string text;
+        Blob blob;
+        path.GetPropText(Region::RowSharpness, text, &blob);
+        return text;
+    };
+    EXPECT_EQ("", sharpness()) << "the points differ";
+    scene->SetPointMode(true);
+    const struct {
+        int32_t point;
+        const char* shown;
+    } cases[] = {{0, "100.000000"}, {1, "0.000000"}, {2, "100.000000"}};
+    for (const auto& c : cases) {
+        for (int32_t i = 0; i < 3; ++i) {
+            path.SetPointSelected(i, i == c.point);
+        }
+        EXPECT_EQ(c.shown, sharpness()) << c.point;
+    }
+    scene->SetPointMode(false);
 }
 
 TEST_F(AddToolTest, AMoveNeverSwallowsAClickedPathPoint) {

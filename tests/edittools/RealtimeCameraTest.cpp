@@ -8,6 +8,7 @@
 #include "core/Persist.h"
 #include "core/Settings.h"
 #include "core/StringTable.h"
+#include "document/Blob.h"
 #include "document/PanelHooks.h"
 #include "edittools/ShapeTools.h"
 #include "objects/ambient/RealtimeCamera.h"
@@ -223,6 +224,18 @@ TEST_F(RealtimeCameraTest, TheAddToolNamesTheNextCameraAndAimsEveryPointAtTheMid
     EXPECT_NEAR(std::sin(heading), std::cos(heading), 1e-4f);
     EXPECT_GT(std::sin(heading), 0.0f);
     EXPECT_NEAR(pitch, 0.0f, 1e-5f);
+    // Every point looks another way: over the whole path the Direction row has no one value and shows none,
+    // and one point shows its own direction.
+    std::string direction;
+    Blob blob;
+    camera->GetPropText(RealtimeCamera::RowDirection, direction, &blob);
+    EXPECT_EQ("", direction);
+    camera->SetSelected(true);
+    scene->SetPointMode(true);
+    camera->GetOutline()->SetPointSelected(0, true);
+    camera->GetPropText(RealtimeCamera::RowDirection, direction, &blob);
+    EXPECT_NEAR(std::stof(direction), 45.0f, 1e-3f);
+    scene->SetPointMode(false);
     App::Get().DestroyControl(made);
 }
 
