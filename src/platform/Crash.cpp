@@ -194,9 +194,9 @@ bool IsTraced() {
     return ProcNumber(s_procText, "TracerPid") != 0;
 }
 
-void CaptureRegisters(Snapshot& s, const ucontext_t* context) {
+void CaptureContext(ThreadContext& thread, const ucontext_t* context) {
     const greg_t* g = context->uc_mcontext.gregs;
-    CrashRegisters& r = s.registers;
+    CrashRegisters& r = thread.registers;
     r.rdi = uint64_t(g[REG_RDI]);
     r.rsi = uint64_t(g[REG_RSI]);
     r.rax = uint64_t(g[REG_RAX]);
@@ -219,16 +219,152 @@ void CaptureRegisters(Snapshot& s, const ucontext_t* context) {
     const uint64_t selectors = uint64_t(g[REG_CSGSFS]);
     r.cs = selectors & 0xFFFF;
     r.ss = (selectors >> 48) & 0xFFFF;
-    s.segments[2] = (selectors >> 32) & 0xFFFF; // fs
-    s.segments[3] = (selectors >> 16) & 0xFFFF; // gs
-    // Bit 1 of the page-fault error code says the access was a write.
-    s.writeFault = (uint64_t(g[REG_ERR]) & 2) != 0;
+    thread.segments[2] = (selectors >> 32) & 0xFFFF; // fs
+    thread.segments[3] = (selectors >> 16) & 0xFFFF; // gs
     if (context->uc_mcontext.fpregs != nullptr) {
-        std::memcpy(s.floatState, context->uc_mcontext.fpregs, sizeof s.floatState);
-        s.mxcsr = context->uc_mcontext.fpregs->mxcsr;
-        s.hasFloatState = true;
+        std::memcpy(thread.floatState, context->uc_mcontext.fpregs, sizeof thread.floatState);
+        thread.mxcsr = context->uc_mcontext.fpregs->mxcsr;
+        thread.hasFloatState = true;
     }
 }
+
+// The other threads of the process are asked for their registers with a signal of their own: each
+// answers in its handler, which copies the registers the kernel saved and holds the thread there until
+// the dump is written, so that its stack stands still meanwhile. A thread that keeps the signal blocked
+// (some libraries' workers block every signal) or does not run within the wait is left out.
+enum ThreadAnswer : int { Asked = 0, Answered = 1 };
+constexpr int s_threadWaitMs = 1000;
+int s_threadSignal = 0;
+std::atomic<bool> s_holdingThreads{false};
+std::atomic<int> s_threadAnswers[MaxThreads];
+size_t s_askedCount = 0;
+
+void SleepMilliseconds(long ms) {
+    const timespec pause{0, ms * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+}
+
+void OnThreadCapture(int, siginfo_t*, void* context) {
+    if (!s_holdingThreads.load(std::memory_order_acquire) || context == nullptr) {
+        return;
+    }
+    const pid_t self = pid_t(syscall(SYS_gettid));
+    const int savedErrno = errno;
+    for (size_t i = 0; i < s_askedCount; ++i) {
+        ThreadContext& slot = s_snapshot.others[i];
+        if (slot.tid == self && s_threadAnswers[i].load(std::memory_order_acquire) == Asked) {
+            CaptureContext(slot, static_cast<const ucontext_t*>(context));
+            s_threadAnswers[i].store(Answered, std::memory_order_release);
+            while (s_holdingThreads.load(std::memory_order_acquire)) {
+                SleepMilliseconds(1);
+            }
+            break;
+        }
+    }
+    errno = savedErrno;
+}
+
+// The thread ids of /proc/self/task, read with the system call itself (the directory functions of the C
+// library allocate).
+size_t ListOtherThreads(pid_t self, ThreadContext* out, size_t capacity) {
+    const int fd = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return 0;
+    }
+    size_t count = 0;
+    alignas(8) char entries[4096];
+    for (;;) {
+        const long got = syscall(SYS_getdents64, fd, entries, sizeof entries);
+        if (got <= 0) {
+            break;
+        }
+        for (long at = 0; at < got;) {
+            // struct linux_dirent64: inode (8), offset (8), record length (2), type (1), name.
+            uint16_t length = 0;
+            std::memcpy(&length, entries + at + 16, sizeof length);
+            const char* name = entries + at + 19;
+            pid_t tid = 0;
+            bool number = *name != '\0';
+            for (const char* p = name; *p; ++p) {
+                number = number && *p >= '0' && *p <= '9';
+                tid = tid * 10 + (*p - '0');
+            }
+            if (number && tid != self && count < capacity) {
+                out[count] = ThreadContext{};
+                out[count].tid = tid;
+                ++count;
+            }
+            at += length > 0 ? length : got;
+        }
+    }
+    close(fd);
+    return count;
+}
+
+// Whether the thread keeps the signal blocked, by the mask its status file shows ("SigBlk:" in hex); a
+// thread that does is not waited for.
+bool BlocksSignal(pid_t tid, int number) {
+    char path[64];
+    FormatCrash(path, sizeof path, "/proc/self/task/%d/status", tid);
+    static char s_status[8192];
+    if (ReadWholeFile(path, s_status, sizeof s_status) == 0) {
+        return true; // gone already
+    }
+    const char* line = std::strstr(s_status, "\nSigBlk:");
+    if (line == nullptr) {
+        return false;
+    }
+    const char* p = line + 8;
+    while (*p == ' ' || *p == '\t') {
+        ++p;
+    }
+    uint64_t mask = 0;
+    for (; (*p >= '0' && *p <= '9') || (*p >= 'a' && *p <= 'f'); ++p) {
+        mask = mask * 16 + uint64_t(*p <= '9' ? *p - '0' : *p - 'a' + 10);
+    }
+    return number <= 64 && (mask >> (number - 1) & 1) != 0;
+}
+
+// Asks every other thread for its registers and holds those that answer; the snapshot then lists them.
+void HoldOtherThreads(Snapshot& s) {
+    s.otherCount = 0;
+    if (s_threadSignal == 0) {
+        return;
+    }
+    s_askedCount = ListOtherThreads(s.fault.tid, s.others, MaxThreads);
+    for (size_t i = 0; i < s_askedCount; ++i) {
+        s_threadAnswers[i].store(Asked, std::memory_order_relaxed);
+    }
+    s_holdingThreads.store(true, std::memory_order_release);
+    bool asked[MaxThreads];
+    for (size_t i = 0; i < s_askedCount; ++i) {
+        asked[i] = !BlocksSignal(s.others[i].tid, s_threadSignal) &&
+                   syscall(SYS_tgkill, s.pid, s.others[i].tid, s_threadSignal) == 0;
+    }
+    for (int waited = 0; waited < s_threadWaitMs; ++waited) {
+        bool all = true;
+        for (size_t i = 0; i < s_askedCount && all; ++i) {
+            all = !asked[i] || s_threadAnswers[i].load(std::memory_order_acquire) == Answered;
+        }
+        if (all) {
+            break;
+        }
+        SleepMilliseconds(1);
+    }
+    // The threads that answered move to the front, in the order of the task list.
+    for (size_t i = 0; i < s_askedCount; ++i) {
+        if (asked[i] && s_threadAnswers[i].load(std::memory_order_acquire) == Answered) {
+            if (s.otherCount != i) {
+                s.others[s.otherCount] = s.others[i];
+            }
+            ++s.otherCount;
+        }
+    }
+    // A thread that answers from now on finds no slot of its own waiting.
+    s_askedCount = 0;
+}
+
+void LetOtherThreadsGo() { s_holdingThreads.store(false, std::memory_order_release); }
 
 // The system section's facts: those fixed at arming and the time and memory of now.
 CrashSystem GatherSystem(const Snapshot& s) {
@@ -251,27 +387,32 @@ void WriteLogFile(int fd, const char* location, const CrashSystem& system) {
 
     char programName[256];
     CrashProgramName(s_armed.programPath, programName, sizeof programName);
-    const Module* faulting = FindModule(s, s.registers.rip);
-    WriteCrashHeader(log, programName, s.code, faulting ? CrashFileName(faulting->path) : nullptr, s.registers.cs,
-                     s.registers.rip);
+    const CrashRegisters& registers = s.fault.registers;
+    const Module* faulting = FindModule(s, registers.rip);
+    CrashSignalInfo signal;
+    signal.number = s.signalNumber;
+    signal.code = s.signalCode;
+    signal.sender = s.senderPid;
+    WriteCrashHeader(log, programName, s.code, signal, faulting ? CrashFileName(faulting->path) : nullptr, registers.cs,
+                     registers.rip);
     WriteCrashLocation(log, location);
     WriteCrashSystem(log, system);
 
     if (s.code == CrashCode::AccessViolation && s.kernelFault) {
         WriteCrashAccess(log, s.writeFault, s.faultAddress);
     }
-    WriteCrashRegisters(log, s.registers);
+    WriteCrashRegisters(log, registers);
 
     uint8_t code[16];
-    WriteCrashCodeBytes(log, code, ReadOwnMemory(s.registers.rip, code, sizeof code));
+    WriteCrashCodeBytes(log, code, ReadOwnMemory(registers.rip, code, sizeof code));
 
     // The stack from the stack pointer up to the top of its mapping, at most the buffer's size.
     size_t wanted = sizeof s_stackBytes;
-    if (const Mapping* stack = FindMapping(s, s.registers.rsp); stack && stack->end - s.registers.rsp < wanted) {
-        wanted = size_t(stack->end - s.registers.rsp);
+    if (const Mapping* stack = FindMapping(s, registers.rsp); stack && stack->end - registers.rsp < wanted) {
+        wanted = size_t(stack->end - registers.rsp);
     }
-    const size_t got = ReadOwnMemory(s.registers.rsp, s_stackBytes, wanted);
-    WriteCrashStack(log, s.registers.rsp, s_stackBytes, got, got < wanted);
+    const size_t got = ReadOwnMemory(registers.rsp, s_stackBytes, wanted);
+    WriteCrashStack(log, registers.rsp, s_stackBytes, got, got < wanted);
 
     int number = 0;
     for (size_t i = 0; i < s.moduleCount; ++i) {
@@ -350,14 +491,18 @@ void OnFatalSignal(int number, siginfo_t* info, void* context) {
     s.signalNumber = number;
     s.signalCode = info ? info->si_code : 0;
     s.faultAddress = info ? uint64_t(reinterpret_cast<uintptr_t>(info->si_addr)) : 0;
+    s.senderPid = info && s.signalCode <= 0 ? int(info->si_pid) : 0;
     s.kernelFault = s.signalCode > 0;
     s.pid = getpid();
-    s.tid = self;
+    s.fault.tid = self;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     s.unixTime = now.tv_sec;
     if (context) {
-        CaptureRegisters(s, static_cast<const ucontext_t*>(context));
+        const auto* interrupted = static_cast<const ucontext_t*>(context);
+        CaptureContext(s.fault, interrupted);
+        // Bit 1 of the page-fault error code says the access was a write.
+        s.writeFault = (uint64_t(interrupted->uc_mcontext.gregs[REG_ERR]) & 2) != 0;
     }
     s.maps = s_maps;
     s.mapsSize = ReadWholeFile("/proc/self/maps", s_maps, sizeof s_maps);
@@ -367,7 +512,7 @@ void OnFatalSignal(int number, siginfo_t* info, void* context) {
     signal.number = number;
     signal.code = s.signalCode;
     signal.address = s.faultAddress;
-    signal.stackPointer = s.registers.rsp;
+    signal.stackPointer = s.fault.registers.rsp;
     signal.addressMapped = FindMapping(s, s.faultAddress) != nullptr;
     signal.uncaughtException = number == SIGABRT && s_uncaughtException.load();
     s.code = CrashCodeOf(signal);
@@ -389,7 +534,9 @@ void OnFatalSignal(int number, siginfo_t* info, void* context) {
 
     fd = CreateCrashFile(folder, s_dumpName);
     if (fd >= 0) {
+        HoldOtherThreads(s);
         WriteMiniDump(fd, s, system, s_armed.unameLine);
+        LetOtherThreadsGo();
         FinishFile(fd);
     }
     if (IsTraced()) {
@@ -488,6 +635,19 @@ bool ArmCrashCapture(const CrashCaptureSettings& settings) {
     const bool stackReady = sigaltstack(&stack, nullptr) == 0;
     std::set_terminate(OnTerminate);
     InstallHandlers(true);
+    // The signal that asks the other threads for their registers; near the end of the real-time ones,
+    // away from those that libraries take from the start.
+    if (s_threadSignal == 0) {
+        struct sigaction capture;
+        std::memset(&capture, 0, sizeof capture);
+        capture.sa_sigaction = OnThreadCapture;
+        capture.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigemptyset(&capture.sa_mask);
+        const int number = SIGRTMAX - 2;
+        if (sigaction(number, &capture, nullptr) == 0) {
+            s_threadSignal = number;
+        }
+    }
     s_armedOnce.store(stackReady);
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     return stackReady;

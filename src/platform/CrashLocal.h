@@ -37,22 +37,34 @@ constexpr size_t MaxModules = 1024;
 constexpr size_t MapsCapacity = 1 << 20;
 constexpr size_t ProcFileCapacity = 256 * 1024;
 
-// The faulting thread's state and the process around it, as the handler found them.
-struct Snapshot {
-    int signalNumber = 0;
-    int signalCode = 0;
-    uint64_t faultAddress = 0;
-    uint32_t code = 0; // the exception code the log names the fault by
-    bool kernelFault = false;
-    bool writeFault = false;
-    pid_t pid = 0;
+// One thread's registers as the kernel saved them when a signal interrupted it.
+struct ThreadContext {
     pid_t tid = 0;
-    int64_t unixTime = 0;
     CrashRegisters registers;
     uint64_t segments[4] = {}; // ds, es, fs, gs as the kernel keeps them (fs and gs selectors)
     uint8_t floatState[512] = {};
     bool hasFloatState = false;
     uint32_t mxcsr = 0;
+};
+
+// The other threads of the process the dump can hold.
+constexpr size_t MaxThreads = 512;
+
+// The faulting thread's state and the process around it, as the handler found them.
+struct Snapshot {
+    int signalNumber = 0;
+    int signalCode = 0;
+    int senderPid = 0; // for a signal another process (or this one) sent
+    uint64_t faultAddress = 0;
+    uint32_t code = 0; // the exception code the log names the fault by
+    bool kernelFault = false;
+    bool writeFault = false;
+    pid_t pid = 0;
+    int64_t unixTime = 0;
+    ThreadContext fault; // the faulting thread
+    // The other threads that answered the capture, each held in its handler while the dump is written.
+    ThreadContext others[MaxThreads];
+    size_t otherCount = 0;
 
     char* maps = nullptr;
     size_t mapsSize = 0;
@@ -71,10 +83,10 @@ void ParseMaps(Snapshot& snapshot);
 const Mapping* FindMapping(const Snapshot& snapshot, uint64_t address);
 const Module* FindModule(const Snapshot& snapshot, uint64_t address);
 
-// The stack the dump keeps: from 128 bytes below the stack pointer to the top of its mapping, at most
-// MaxDumpStack bytes; the start and size.
+// The stack the dump keeps of a thread: from 128 bytes below its stack pointer to the top of the
+// stack's mapping, at most MaxDumpStack bytes; the start and size.
 constexpr uint64_t MaxDumpStack = 256 * 1024;
-void DumpStackRange(const Snapshot& snapshot, uint64_t& start, uint64_t& size);
+void DumpStackRange(const Snapshot& snapshot, uint64_t stackPointer, uint64_t& start, uint64_t& size);
 
 // Writes CRASH.DMP, a minidump in the form the Linux crash reporters write; false when a write failed. The
 // uname line is the system's name, release, version and machine.

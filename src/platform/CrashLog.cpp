@@ -145,10 +145,95 @@ bool CrashLogWriter::Flush() {
     return !failed;
 }
 
-void WriteCrashHeader(CrashLogWriter& log, const char* programName, uint32_t code, const char* moduleName,
-                      uint64_t codeSegment, uint64_t instruction) {
-    log.Printf("%s caused %s (0x%08x) \r\nin module %s at %04x:%016x.\r\n\r\n", programName, ExceptionName(code), code,
-               OrUnknown(moduleName), codeSegment, instruction);
+const char* SignalName(int number) {
+    switch (number) {
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGILL:
+        return "SIGILL";
+    case SIGABRT:
+        return "SIGABRT";
+    case SIGTRAP:
+        return "SIGTRAP";
+    default:
+        return nullptr;
+    }
+}
+
+const char* SignalCodeName(int number, int code) {
+    // The codes every signal may carry, for a signal sent rather than raised by the processor.
+    switch (code) {
+    case SI_USER:
+        return "SI_USER";
+    case SI_KERNEL:
+        return "SI_KERNEL";
+    case SI_QUEUE:
+        return "SI_QUEUE";
+    case SI_TIMER:
+        return "SI_TIMER";
+    case SI_MESGQ:
+        return "SI_MESGQ";
+    case SI_ASYNCIO:
+        return "SI_ASYNCIO";
+    case SI_SIGIO:
+        return "SI_SIGIO";
+    case SI_TKILL:
+        return "SI_TKILL";
+    default:
+        break;
+    }
+    struct Named {
+        int number;
+        int code;
+        const char* name;
+    };
+    static const Named s_codes[] = {
+        {SIGSEGV, SEGV_MAPERR, "SEGV_MAPERR"},    {SIGSEGV, SEGV_ACCERR, "SEGV_ACCERR"},
+        {SIGSEGV, SEGV_BNDERR, "SEGV_BNDERR"},    {SIGSEGV, SEGV_PKUERR, "SEGV_PKUERR"},
+        {SIGBUS, BUS_ADRALN, "BUS_ADRALN"},       {SIGBUS, BUS_ADRERR, "BUS_ADRERR"},
+        {SIGBUS, BUS_OBJERR, "BUS_OBJERR"},       {SIGBUS, BUS_MCEERR_AR, "BUS_MCEERR_AR"},
+        {SIGBUS, BUS_MCEERR_AO, "BUS_MCEERR_AO"}, {SIGFPE, FPE_INTDIV, "FPE_INTDIV"},
+        {SIGFPE, FPE_INTOVF, "FPE_INTOVF"},       {SIGFPE, FPE_FLTDIV, "FPE_FLTDIV"},
+        {SIGFPE, FPE_FLTOVF, "FPE_FLTOVF"},       {SIGFPE, FPE_FLTUND, "FPE_FLTUND"},
+        {SIGFPE, FPE_FLTRES, "FPE_FLTRES"},       {SIGFPE, FPE_FLTINV, "FPE_FLTINV"},
+        {SIGFPE, FPE_FLTSUB, "FPE_FLTSUB"},       {SIGILL, ILL_ILLOPC, "ILL_ILLOPC"},
+        {SIGILL, ILL_ILLOPN, "ILL_ILLOPN"},       {SIGILL, ILL_ILLADR, "ILL_ILLADR"},
+        {SIGILL, ILL_ILLTRP, "ILL_ILLTRP"},       {SIGILL, ILL_PRVOPC, "ILL_PRVOPC"},
+        {SIGILL, ILL_PRVREG, "ILL_PRVREG"},       {SIGILL, ILL_COPROC, "ILL_COPROC"},
+        {SIGILL, ILL_BADSTK, "ILL_BADSTK"},       {SIGTRAP, TRAP_BRKPT, "TRAP_BRKPT"},
+        {SIGTRAP, TRAP_TRACE, "TRAP_TRACE"},
+    };
+    for (const Named& entry : s_codes) {
+        if (entry.number == number && entry.code == code) {
+            return entry.name;
+        }
+    }
+    return nullptr;
+}
+
+void WriteCrashHeader(CrashLogWriter& log, const char* programName, uint32_t code, const CrashSignalInfo& signal,
+                      const char* moduleName, uint64_t codeSegment, uint64_t instruction) {
+    // The system's own name of the fault follows the exception's: what a kill sent is told from what the
+    // processor raised.
+    char cause[160] = "";
+    if (signal.number != 0) {
+        const char* name = SignalName(signal.number);
+        const char* codeName = SignalCodeName(signal.number, signal.code);
+        size_t n = name ? FormatCrash(cause, sizeof cause, ", signal %s", name)
+                        : FormatCrash(cause, sizeof cause, ", signal %d", signal.number);
+        n += codeName ? FormatCrash(cause + n, sizeof cause - n, " (%s", codeName)
+                      : FormatCrash(cause + n, sizeof cause - n, " (code %d", signal.code);
+        if (signal.code <= 0 && signal.sender > 0) {
+            n += FormatCrash(cause + n, sizeof cause - n, " from process %d", signal.sender);
+        }
+        FormatCrash(cause + n, sizeof cause - n, ")");
+    }
+    log.Printf("%s caused %s (0x%08x)%s \r\nin module %s at %04x:%016x.\r\n\r\n", programName, ExceptionName(code),
+               code, cause, OrUnknown(moduleName), codeSegment, instruction);
 }
 
 void WriteCrashLocation(CrashLogWriter& log, const char* location) {

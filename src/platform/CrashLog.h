@@ -38,6 +38,17 @@ struct CrashSignal {
 };
 uint32_t CrashCodeOf(const CrashSignal& signal);
 
+// The signal as the log's first line shows it beside the exception's text.
+struct CrashSignalInfo {
+    int number = 0; // 0: no signal to show
+    int code = 0;   // si_code
+    int sender = 0; // the process that sent it, for a signal sent rather than raised by a fault
+};
+// The name of a signal the capture handles ("SIGSEGV"), and SIGTRAP's; null for any other.
+const char* SignalName(int number);
+// The name of si_code for the signal ("SEGV_MAPERR", "SI_USER"); null when it has none.
+const char* SignalCodeName(int number, int code);
+
 // The program name for the header: the file name of a path without its folder and its extension (the
 // part from the file name's last dot on).
 void CrashProgramName(const char* path, char* out, size_t capacity);
@@ -116,8 +127,8 @@ struct CrashModuleInfo {
 };
 
 // The sections of the log, in the order they appear.
-void WriteCrashHeader(CrashLogWriter& log, const char* programName, uint32_t code, const char* moduleName,
-                      uint64_t codeSegment, uint64_t instruction);
+void WriteCrashHeader(CrashLogWriter& log, const char* programName, uint32_t code, const CrashSignalInfo& signal,
+                      const char* moduleName, uint64_t codeSegment, uint64_t instruction);
 void WriteCrashLocation(CrashLogWriter& log, const char* location);
 void WriteCrashSystem(CrashLogWriter& log, const CrashSystem& system);
 void WriteCrashAccess(CrashLogWriter& log, bool write, uint64_t address);

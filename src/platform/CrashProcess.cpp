@@ -170,8 +170,7 @@ const Module* FindModule(const Snapshot& s, uint64_t address) {
     return nullptr;
 }
 
-void DumpStackRange(const Snapshot& s, uint64_t& start, uint64_t& size) {
-    const uint64_t sp = s.registers.rsp;
+void DumpStackRange(const Snapshot& s, uint64_t sp, uint64_t& start, uint64_t& size) {
     start = sp >= 128 ? sp - 128 : 0;
     // The mapping that holds the stack pointer; after a stack overflow the pointer may lie just below
     // it, so the nearest mapping above within reach counts too.

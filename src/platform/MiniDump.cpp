@@ -1,5 +1,6 @@
-// CRASH.DMP: a minidump (the "MDMP" format) of the faulting thread in the form the Linux crash reporters
-// write it, so that debuggers and stack walkers open it: the thread with its context and stack, the ELF
+// CRASH.DMP: a minidump (the "MDMP" format) of the process in the form the Linux crash reporters write it,
+// so that debuggers and stack walkers open it: every thread that answered with its context and stack
+// (the faulting one first), the ELF
 // modules with their build IDs in an ELF CodeView record, the memory around the instruction pointer, the
 // exception (signal, si_code, fault address), the system, the process id, and the Linux streams with the
 // memory map, the process status, the command line and the processor information. Never the environment.
@@ -126,6 +127,14 @@ private:
     bool failed = false;
 };
 
+// Where a thread's context and stack went in the file.
+struct ThreadMemory {
+    Location context;
+    Location stack;
+    uint64_t stackStart = 0;
+    uint64_t stackSize = 0;
+};
+
 struct Directory {
     uint32_t type[s_streamCount] = {};
     Location where[s_streamCount];
@@ -140,6 +149,7 @@ struct Directory {
 };
 
 uint8_t s_chunk[64 * 1024];
+ThreadMemory s_threads[1 + MaxThreads];
 char s_text[ProcFileCapacity];
 Record s_record;
 
@@ -182,7 +192,7 @@ Location WriteString(DumpFile& file, const char* utf8) {
 }
 
 // The CONTEXT record of x86-64, filled from the registers the kernel saved.
-Location WriteContext(DumpFile& file, const Snapshot& s) {
+Location WriteContext(DumpFile& file, const ThreadContext& s) {
     const CrashRegisters& r = s.registers;
     Record& c = s_record;
     c.Clear();
@@ -267,34 +277,46 @@ bool WriteMiniDump(int fd, const Snapshot& s, const CrashSystem& system, const c
     Directory directory;
     file.Skip(s_headerSize + s_streamCount * s_directoryEntrySize);
 
-    const Location context = WriteContext(file, s);
-    uint64_t stackStart = 0;
-    uint64_t stackSize = 0;
-    DumpStackRange(s, stackStart, stackSize);
-    const Location stack = WriteMemory(file, stackStart, stackSize);
+    // Each thread's context and stack; the faulting thread's first, since readers take the first thread
+    // of the list for the one that crashed when nothing else says so.
+    const size_t threadCount = 1 + s.otherCount;
+    for (size_t i = 0; i < threadCount; ++i) {
+        const ThreadContext& thread = i == 0 ? s.fault : s.others[i - 1];
+        ThreadMemory& written = s_threads[i];
+        written.context = WriteContext(file, thread);
+        DumpStackRange(s, thread.registers.rsp, written.stackStart, written.stackSize);
+        written.stack = WriteMemory(file, written.stackStart, written.stackSize);
+    }
+    const Location context = s_threads[0].context;
     // 256 bytes around the instruction pointer; from the pointer itself when the bytes before it are not
     // mapped.
-    uint64_t codeStart = s.registers.rip >= 128 ? s.registers.rip - 128 : 0;
+    const uint64_t rip = s.fault.registers.rip;
+    uint64_t codeStart = rip >= 128 ? rip - 128 : 0;
     Location code = WriteMemory(file, codeStart, 256);
     if (code.size < 256 - 128) {
-        codeStart = s.registers.rip;
+        codeStart = rip;
         code = WriteMemory(file, codeStart, 128);
     }
 
-    // The thread list: the faulting thread only.
     Record& r = s_record;
-    r.Clear();
-    r.U32(1);
-    r.U32(uint32_t(s.tid));
-    r.U32(0); // suspend count
-    r.U32(0); // priority class
-    r.U32(0); // priority
-    r.U64(0); // thread environment block
-    r.U64(stackStart);
-    r.Loc(stack);
-    r.Loc(context);
     file.Align();
-    directory.Add(Stream::ThreadList, file.Write(r));
+    const uint32_t threadCount32 = uint32_t(threadCount);
+    Location threads = file.Write(&threadCount32, 4);
+    for (size_t i = 0; i < threadCount; ++i) {
+        const ThreadMemory& thread = s_threads[i];
+        r.Clear();
+        r.U32(uint32_t(i == 0 ? s.fault.tid : s.others[i - 1].tid));
+        r.U32(0); // suspend count
+        r.U32(0); // priority class
+        r.U32(0); // priority
+        r.U64(0); // thread environment block
+        r.U64(thread.stackStart);
+        r.Loc(thread.stack);
+        r.Loc(thread.context);
+        file.Write(r);
+    }
+    threads.size = file.Offset() - threads.rva;
+    directory.Add(Stream::ThreadList, threads);
 
     // The modules: names and CodeView records first, then the list that points at them.
     static Location s_names[MaxModules];
@@ -329,18 +351,26 @@ bool WriteMiniDump(int fd, const Snapshot& s, const CrashSystem& system, const c
     modules.size = file.Offset() - modules.rva;
     directory.Add(Stream::ModuleList, modules);
 
+    // The memory list: every thread's stack, then the code bytes.
+    file.Align();
+    const uint32_t rangeCount = uint32_t(threadCount + 1);
+    Location memory = file.Write(&rangeCount, 4);
+    for (size_t i = 0; i < threadCount; ++i) {
+        r.Clear();
+        r.U64(s_threads[i].stackStart);
+        r.Loc(s_threads[i].stack);
+        file.Write(r);
+    }
     r.Clear();
-    r.U32(2);
-    r.U64(stackStart);
-    r.Loc(stack);
     r.U64(codeStart);
     r.Loc(code);
-    file.Align();
-    directory.Add(Stream::MemoryList, file.Write(r));
+    file.Write(r);
+    memory.size = file.Offset() - memory.rva;
+    directory.Add(Stream::MemoryList, memory);
 
     // The exception: the signal as the code, si_code as the flags, the fault address.
     r.Clear();
-    r.U32(uint32_t(s.tid));
+    r.U32(uint32_t(s.fault.tid));
     r.U32(0);
     r.U32(uint32_t(s.signalNumber));
     r.U32(uint32_t(s.signalCode));

@@ -10,6 +10,7 @@
 #include "platform/widgets/Accelerators.h"
 #include "support/CrashChild.h"
 #include "support/Files.h"
+#include "support/MiniDumpThreads.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 #include "ui/Viewport.h"
@@ -63,7 +64,10 @@ TEST(CrashChain, CtrlF1EndsInTheReporter) {
 
     const std::string log = ReadWholeFile(install + "/ERRORLOG.TXT");
     const std::string program = std::filesystem::read_symlink("/proc/self/exe").filename().string();
-    EXPECT_EQ(log.find(program + " caused an Access Violation (0xc0000005) \r\nin module "), 0u) << log.substr(0, 200);
+    // The crash test raises the signal itself, and the log says so beside the exception's text.
+    EXPECT_EQ(log.find(program + " caused an Access Violation (0xc0000005), signal SIGSEGV (SI_TKILL from process "),
+              0u)
+        << log.substr(0, 200);
     EXPECT_NE(log.find("Exception handler called in CrashGuard - AppMain.\r\n"), std::string::npos);
     EXPECT_NE(log.find("/" + program + "\r\nImage Base: "), std::string::npos);
     EXPECT_NE(log.find("/libc.so.6\r\nImage Base: "), std::string::npos);
@@ -74,6 +78,13 @@ TEST(CrashChain, CtrlF1EndsInTheReporter) {
     const size_t forced = programLog.find(" CrashTest: Forcing a crash\r\n");
     ASSERT_NE(forced, std::string::npos);
     EXPECT_EQ(programLog.substr(forced + 29 + 8), " Fatal error. Calling crash dump\r\n") << programLog.substr(forced);
+
+    // The dump holds the program's other threads (the worker pool's) beside the one that crashed.
+    uint32_t faulting = 0;
+    const std::vector<DumpedThread> threads = ReadDumpThreads(ReadWholeFile(install + "/CRASH.DMP"), faulting);
+    ASSERT_FALSE(threads.empty());
+    EXPECT_EQ(threads[0].id, faulting);
+    EXPECT_GT(threads.size(), 1u);
 
     const auto runs = CrashChild::ReporterRuns(install);
     ASSERT_EQ(runs.size(), 1u);

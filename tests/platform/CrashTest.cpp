@@ -6,13 +6,17 @@
 #include "support/CommandOutput.h"
 #include "support/CrashChild.h"
 #include "support/Files.h"
+#include "support/MiniDumpThreads.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -130,15 +134,42 @@ TEST(CrashLog, ProgramNameEndsAtTheFileNamesLastDot) {
 
 TEST(CrashLog, HeaderAndAccessLineOfAWriteToZero) {
     const std::string text = Captured([](CrashLogWriter& log) {
-        WriteCrashHeader(log, "Quillmere", CrashCode::AccessViolation, "Quillmere", 0x33, 0x55d0c5a01234);
+        WriteCrashHeader(log, "Quillmere", CrashCode::AccessViolation, {SIGSEGV, SEGV_MAPERR, 0}, "Quillmere", 0x33,
+                         0x55d0c5a01234);
         WriteCrashAccess(log, true, 0);
     });
-    EXPECT_EQ(text, "Quillmere caused an Access Violation (0xc0000005) \r\n"
+    EXPECT_EQ(text, "Quillmere caused an Access Violation (0xc0000005), signal SIGSEGV (SEGV_MAPERR) \r\n"
                     "in module Quillmere at 0033:000055d0c5a01234.\r\n\r\n"
                     "Write to location 0000000000000000 caused an access violation.\r\n");
     EXPECT_EQ(
-        Captured([](CrashLogWriter& log) { WriteCrashHeader(log, "q", 0xC0000094, nullptr, 0x33, 1); }),
+        Captured([](CrashLogWriter& log) { WriteCrashHeader(log, "q", 0xC0000094, {}, nullptr, 0x33, 1); }),
         "q caused an Integer Divide by Zero (0xc0000094) \r\nin module Unknown at 0033:0000000000000001.\r\n\r\n");
+}
+
+TEST(CrashLog, TheHeaderNamesTheSignalAndWhoSentIt) {
+    struct Case {
+        CrashSignalInfo signal;
+        const char* shown;
+    };
+    const Case cases[] = {
+        // A kill names the sender: no access violation of the program's own.
+        {{SIGSEGV, SI_USER, 4242}, ", signal SIGSEGV (SI_USER from process 4242)"},
+        {{SIGABRT, SI_TKILL, 17}, ", signal SIGABRT (SI_TKILL from process 17)"},
+        {{SIGSEGV, SEGV_ACCERR, 4242}, ", signal SIGSEGV (SEGV_ACCERR)"},
+        {{SIGBUS, BUS_ADRALN, 0}, ", signal SIGBUS (BUS_ADRALN)"},
+        {{SIGFPE, FPE_INTDIV, 0}, ", signal SIGFPE (FPE_INTDIV)"},
+        {{SIGILL, ILL_ILLOPN, 0}, ", signal SIGILL (ILL_ILLOPN)"},
+        {{SIGSEGV, SI_KERNEL, 0}, ", signal SIGSEGV (SI_KERNEL)"},
+        {{SIGSEGV, 77, 0}, ", signal SIGSEGV (code 77)"},
+        {{40, SI_QUEUE, 9}, ", signal 40 (SI_QUEUE from process 9)"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = Captured([&](CrashLogWriter& log) {
+            WriteCrashHeader(log, "Quillmere", CrashCode::AccessViolation, c.signal, "Quillmere", 0x33, 1);
+        });
+        EXPECT_EQ(text.substr(0, text.find(" \r\n")),
+                  std::string("Quillmere caused an Access Violation (0xc0000005)") + c.shown);
+    }
 }
 
 TEST(CrashLog, StackLinesAndThePaddedLastOne) {
@@ -206,6 +237,7 @@ volatile int s_sink = 0;
 QM_CRASH_FUNCTION void WriteToNull() { *s_null = 1; }
 QM_CRASH_FUNCTION void ReadFromNull() { s_sink = *s_null; }
 QM_CRASH_FUNCTION void RaiseSegv() { std::raise(SIGSEGV); }
+QM_CRASH_FUNCTION void KillWithSegv() { kill(getpid(), SIGSEGV); }
 QM_CRASH_FUNCTION void DivideByZero() { s_sink = 7 / s_zero; }
 QM_CRASH_FUNCTION void Trap() { __builtin_trap(); }
 QM_CRASH_FUNCTION void Abort() { std::abort(); }
@@ -234,25 +266,78 @@ QM_CRASH_FUNCTION void LetTheSecondThreadFault() {
     nanosleep(&pause, nullptr);
 }
 
+// Threads parked with a marker of their own on their stacks, for a crash of the main thread beside them.
+constexpr int s_parkedThreads = 3;
+constexpr uint64_t s_stackMarker = 0x51554c4c4d455200;
+std::atomic<int> s_parked{0};
+std::atomic<pid_t> s_parkedIds[s_parkedThreads];
+QM_CRASH_FUNCTION void ParkedThread(int index) {
+    volatile uint64_t marker[2] = {s_stackMarker + uint64_t(index), s_stackMarker + uint64_t(index)};
+    s_parkedIds[index].store(pid_t(gettid()));
+    s_parked.fetch_add(1);
+    while (s_zero == 0) {
+        usleep(1000);
+    }
+    s_sink = int(marker[0] + marker[1]);
+}
+// A thread that blocks every signal, as some libraries' workers do: the dump cannot hold it.
+std::atomic<pid_t> s_deafId{0};
+QM_CRASH_FUNCTION void DeafThread() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    s_deafId.store(pid_t(gettid()));
+    while (s_zero == 0) {
+        usleep(1000);
+    }
+}
+// The threads' ids, the main thread's first and the deaf one's last, go to a file in the install folder
+// before the crash.
+QM_CRASH_FUNCTION void CrashBesideParkedThreads() {
+    for (int i = 0; i < s_parkedThreads; ++i) {
+        std::thread(ParkedThread, i).detach();
+    }
+    std::thread(DeafThread).detach();
+    while (s_parked.load() < s_parkedThreads || s_deafId.load() == 0) {
+        usleep(1000);
+    }
+    std::string ids = std::to_string(gettid());
+    for (const auto& id : s_parkedIds) {
+        ids += " " + std::to_string(id.load());
+    }
+    ids += " " + std::to_string(s_deafId.load());
+    WriteWholeFile(std::string(std::getenv(CrashChild::InstallVariable)) + "/threads.txt", ids);
+    WriteToNull();
+}
+
 struct ChildCase {
     const char* name;
     void (*crash)();
     const char* header; // the exception's text in the log's first line
+    const char* cause;  // the signal as the first line names it after the exception
     const char* access; // the access line's start, or null when there is none
     int signal;
 };
 
 const ChildCase s_childCases[] = {
-    {"WriteToNull", WriteToNull, "an Access Violation (0xc0000005)", "Write to location 0000000000000000", SIGSEGV},
-    {"ReadFromNull", ReadFromNull, "an Access Violation (0xc0000005)", "Read from location 0000000000000000", SIGSEGV},
-    {"RaiseSegv", RaiseSegv, "an Access Violation (0xc0000005)", nullptr, SIGSEGV},
-    {"DivideByZero", DivideByZero, "an Integer Divide by Zero (0xc0000094)", nullptr, SIGFPE},
-    {"Trap", Trap, "an Illegal Instruction (0xc000001d)", nullptr, SIGILL},
-    {"Abort", Abort, "an Abort (0x40000015)", nullptr, SIGABRT},
-    {"ThrowUncaught", ThrowUncaught, "a C++ Exception (0xe06d7363)", nullptr, SIGABRT},
-    {"Recurse", Recurse, "a Stack Overflow (0xc00000fd)", nullptr, SIGSEGV},
-    {"FaultInHandler", WriteToNull, "an Access Violation (0xc0000005)", nullptr, SIGSEGV},
-    {"SecondThread", WriteToNull, "an Access Violation (0xc0000005)", nullptr, SIGSEGV},
+    {"WriteToNull", WriteToNull, "an Access Violation (0xc0000005)", ", signal SIGSEGV (SEGV_MAPERR) \r\n",
+     "Write to location 0000000000000000", SIGSEGV},
+    {"ReadFromNull", ReadFromNull, "an Access Violation (0xc0000005)", ", signal SIGSEGV (SEGV_MAPERR) \r\n",
+     "Read from location 0000000000000000", SIGSEGV},
+    {"RaiseSegv", RaiseSegv, "an Access Violation (0xc0000005)", ", signal SIGSEGV (SI_TKILL from process ", nullptr,
+     SIGSEGV},
+    {"KillWithSegv", KillWithSegv, "an Access Violation (0xc0000005)", ", signal SIGSEGV (SI_USER from process ",
+     nullptr, SIGSEGV},
+    {"DivideByZero", DivideByZero, "an Integer Divide by Zero (0xc0000094)", ", signal SIGFPE (FPE_INTDIV) \r\n",
+     nullptr, SIGFPE},
+    {"Trap", Trap, "an Illegal Instruction (0xc000001d)", ", signal SIGILL (ILL_ILLOPN) \r\n", nullptr, SIGILL},
+    {"Abort", Abort, "an Abort (0x40000015)", ", signal SIGABRT (SI_TKILL from process ", nullptr, SIGABRT},
+    {"ThrowUncaught", ThrowUncaught, "a C++ Exception (0xe06d7363)", ", signal SIGABRT (SI_TKILL from process ",
+     nullptr, SIGABRT},
+    {"Recurse", Recurse, "a Stack Overflow (0xc00000fd)", ", signal SIGSEGV (SEGV_MAPERR) \r\n", nullptr, SIGSEGV},
+    {"FaultInHandler", WriteToNull, "an Access Violation (0xc0000005)", "", nullptr, SIGSEGV},
+    {"SecondThread", WriteToNull, "an Access Violation (0xc0000005)", "", nullptr, SIGSEGV},
+    {"SeveralThreads", CrashBesideParkedThreads, "an Access Violation (0xc0000005)", "", nullptr, SIGSEGV},
 };
 
 const ChildCase* FindCase(const std::string& name) {
@@ -310,7 +395,8 @@ TEST_F(CrashChildren, EachKindOfCrashGivesItsTextAndADump) {
     CrashChild::WriteStandInReporter(install);
     const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
     for (const ChildCase& c : s_childCases) {
-        if (std::string(c.name) == "FaultInHandler" || std::string(c.name) == "SecondThread") {
+        if (std::string(c.name) == "FaultInHandler" || std::string(c.name) == "SecondThread" ||
+            std::string(c.name) == "SeveralThreads") {
             continue;
         }
         SCOPED_TRACE(c.name);
@@ -320,7 +406,7 @@ TEST_F(CrashChildren, EachKindOfCrashGivesItsTextAndADump) {
         EXPECT_EQ(outcome.exitCode, 128 + c.signal);
 
         const std::string log = Log(install);
-        EXPECT_EQ(log.find(CrashFileName(program.c_str()) + std::string(" caused ") + c.header), 0u)
+        EXPECT_EQ(log.find(CrashFileName(program.c_str()) + std::string(" caused ") + c.header + c.cause), 0u)
             << log.substr(0, 200);
         EXPECT_NE(log.find("Exception handler called in CrashTest - Child.\r\n"), std::string::npos);
         if (c.access) {
@@ -353,6 +439,52 @@ TEST_F(CrashChildren, LldbNamesTheFaultingFunctionFromTheDump) {
     ASSERT_NE(frame0, std::string::npos) << output;
     EXPECT_NE(output.find("WriteToNull()", frame0), std::string::npos) << output;
     EXPECT_LT(output.find("WriteToNull()", frame0), output.find("frame #1:")) << output;
+}
+
+TEST_F(CrashChildren, TheDumpHoldsEveryThreadWithItsRegistersAndStack) {
+    CrashChild::WriteStandInReporter(install);
+    ASSERT_EQ(Crash("SeveralThreads").exitCode, 128 + SIGSEGV);
+    std::vector<uint32_t> ids;
+    std::istringstream listed(ReadWholeFile(install + "/threads.txt"));
+    for (uint32_t id; listed >> id;) {
+        ids.push_back(id);
+    }
+    ASSERT_EQ(ids.size(), size_t(2 + s_parkedThreads));
+    const uint32_t deaf = ids.back();
+    ids.pop_back();
+
+    const std::string dumpPath = install + "/CRASH.DMP";
+    uint32_t faultingId = 0;
+    const std::vector<DumpedThread> threads = ReadDumpThreads(ReadWholeFile(dumpPath), faultingId);
+    // Every thread that can answer, and not the one that blocks every signal.
+    ASSERT_EQ(threads.size(), ids.size());
+    EXPECT_EQ(threads[0].id, ids[0]);
+    EXPECT_EQ(faultingId, ids[0]);
+    for (const DumpedThread& thread : threads) {
+        SCOPED_TRACE(thread.id);
+        EXPECT_NE(std::find(ids.begin(), ids.end(), thread.id), ids.end());
+        EXPECT_NE(thread.rip, 0u);
+        EXPECT_GE(thread.rsp, thread.stackStart);
+        EXPECT_LT(thread.rsp, thread.stackStart + thread.stack.size());
+    }
+    // Each parked thread's stack holds its own marker, and only its own.
+    for (int i = 0; i < s_parkedThreads; ++i) {
+        const uint64_t marker = s_stackMarker + uint64_t(i);
+        const std::string bytes(reinterpret_cast<const char*>(&marker), sizeof marker);
+        for (const DumpedThread& thread : threads) {
+            EXPECT_EQ(thread.stack.find(bytes) != std::string::npos, thread.id == ids[size_t(1 + i)])
+                << "marker " << i << " in thread " << thread.id;
+        }
+    }
+
+    // A debugger lists the same threads.
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string output = CommandOutput("timeout 120 lldb --batch -c '" + dumpPath + "' '" + program +
+                                             "' -o 'thread list' -o quit 2>/dev/null");
+    for (uint32_t id : ids) {
+        EXPECT_NE(output.find("tid = " + std::to_string(id)), std::string::npos) << output;
+    }
+    EXPECT_EQ(output.find("tid = " + std::to_string(deaf)), std::string::npos) << output;
 }
 
 TEST_F(CrashChildren, WithoutAReporterTheFilesAreWrittenAndTheSignalEndsTheProgram) {
