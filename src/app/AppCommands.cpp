@@ -56,6 +56,8 @@ constexpr int32_t TechnicalSupportString = 3520;
 constexpr int32_t HelpNotShownString = 4430;
 constexpr int32_t WebsiteUnsetString = 4431;
 constexpr int32_t WebsiteNotShownString = 4432;
+// The support address still the built-in placeholder.
+constexpr int32_t SupportUnsetString = 4435;
 
 // The help pages' folder in the install folder.
 constexpr const char* HelpFolder = "help";
@@ -679,12 +681,17 @@ void AppWin::OnHelpCommand(int32_t id) {
         break;
     case MenuCommands::TechnicalSupport: {
         const std::string contact = MachineSetting(SupportContactValue, DefaultSupportContact);
+        if (Platform::IsPlaceholderAddress(contact)) {
+            App::Get().Log("AppWin: the support contact \"%s\" is no address to write to", contact.c_str());
+            App::Get().ShowPrompt(SupportUnsetString, nullptr, PromptFlags::IconInformation);
+            break;
+        }
         App::Get().ShowPrompt(TechnicalSupportString, contact.c_str(), PromptFlags::IconInformation);
         break;
     }
     case MenuCommands::Website: {
         const std::string address = GetWebsiteAddress();
-        if (!IsWebAddress(address) || IsPlaceholderAddress(address)) {
+        if (!IsWebAddress(address) || Platform::IsPlaceholderAddress(address)) {
             App::Get().Log("AppWin: the website setting \"%s\" is no address to open", address.c_str());
             App::Get().ShowPrompt(WebsiteUnsetString, nullptr, PromptFlags::IconInformation);
             break;

@@ -9,6 +9,3 @@ std::string GetWebsiteAddress();
 // Only a web address is handed to the desktop: anything else (a path, a program, an option of the
 // opener) could make the shell do something the user did not ask for.
 bool IsWebAddress(const std::string& address);
-// An address on a domain reserved for examples names no real site: the built-in one, until a
-// distributor sets the real address.
-bool IsPlaceholderAddress(const std::string& address);

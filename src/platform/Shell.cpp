@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
 
+#include <cctype>
 #include <vector>
 
 namespace Platform {
@@ -113,6 +114,36 @@ std::string FileUrl(std::string_view absolutePath) {
         }
     }
     return encoded;
+}
+
+bool IsPlaceholderAddress(std::string_view address) {
+    std::string_view host = address;
+    if (const size_t start = host.find("://"); start != std::string_view::npos) {
+        host.remove_prefix(start + 3);
+        host = host.substr(0, host.find_first_of("/:?#"));
+        host = host.substr(host.find('@') == std::string_view::npos ? 0 : host.find('@') + 1);
+    } else {
+        host = host.substr(host.find('@') == std::string_view::npos ? 0 : host.find('@') + 1);
+        host = host.substr(0, host.find_first_of(">?"));
+    }
+    std::string lower(host);
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    while (!lower.empty() && lower.back() == '.') {
+        lower.pop_back();
+    }
+    for (const std::string_view reserved : {".example", ".invalid", ".test", ".localhost"}) {
+        if (lower.ends_with(reserved) || lower == reserved.substr(1)) {
+            return true;
+        }
+    }
+    for (const std::string_view reserved : {"example.com", "example.org", "example.net"}) {
+        if (lower == reserved || lower.ends_with("." + std::string(reserved))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool SetDesktopWallpaper(const std::string& picturePath) {

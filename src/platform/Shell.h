@@ -35,6 +35,12 @@ bool ComposeMail(const MailMessage& mail);
 // byte (spaces, '#', '?', '%', non-ASCII) is percent-encoded so that it stays part of the path.
 std::string FileUrl(std::string_view absolutePath);
 
+// An address on a domain reserved for examples and tests (".example", ".invalid", ".test", example.com
+// and its like) names no real site or mailbox: a built-in address that an installation has not set yet.
+// Web addresses ("https://host/...") and mail addresses ("name@host", also after "smtp:" or "mailto:")
+// are both understood.
+bool IsPlaceholderAddress(std::string_view address);
+
 // Asks the desktop to make a picture (an absolute path of a PNG file) the desktop's background, through
 // the desktop portal's wallpaper service; the desktop shows its own preview, in which the user confirms.
 // Waits for the helper (gdbus, found on PATH) and returns true when the portal took the request.

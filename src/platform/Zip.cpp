@@ -52,13 +52,20 @@ std::unique_ptr<ZipWriter> ZipWriter::Create(const std::string& path) {
 }
 
 bool ZipWriter::AddFile(std::string_view entryName, const std::string& file) {
-    const std::string name(BareName(entryName));
-    if (!archive || name.empty()) {
+    if (!archive || BareName(entryName).empty()) {
         return false;
     }
     std::string data;
     if (!ReadRegularFile(file, data)) {
         Logf("ZipWriter: cannot read %s", file.c_str());
+        return false;
+    }
+    return AddBytes(entryName, std::move(data));
+}
+
+bool ZipWriter::AddBytes(std::string_view entryName, std::string data) {
+    const std::string name(BareName(entryName));
+    if (!archive || name.empty()) {
         return false;
     }
     // libzip reads the bytes when the archive is written; they stay with the writer until then.

@@ -28,6 +28,8 @@ public:
     // Adds the file's bytes as an entry named by the part of entryName after its last '/' or '\'. False
     // when the file cannot be read, is not a regular file, or the archive has an entry of that name.
     bool AddFile(std::string_view entryName, const std::string& path);
+    // Adds bytes made in memory as an entry, named as AddFile names it; false when the name is taken.
+    bool AddBytes(std::string_view entryName, std::string bytes);
     int GetEntryCount() const { return entries; }
     // Writes the archive; false when it could not be written. An archive without entries writes nothing.
     bool Close();

@@ -32,7 +32,8 @@ std::string MailAddress(std::string_view recipient) {
 std::string ReportRecipient() { return QM_REPORT_ADDRESS; }
 
 ReportDlg::ReportDlg(std::string name, ReportFolders reportFolders)
-    : Platform::Dialog(TemplateId), programName(FileNameOnly(name)), folders(std::move(reportFolders)) {
+    : Platform::Dialog(TemplateId), programName(FileNameOnly(name)), folders(std::move(reportFolders)),
+      reportRecipient(ReportRecipient()) {
     AttachControl(HeaderLabel, header);
     AttachControl(IconLabel, icon);
     AttachControl(NoteEdit, note);
@@ -108,14 +109,26 @@ void ReportDlg::OnSend() {
     if (text.size() > NoteLimit) {
         text.resize(NoteLimit);
     }
-    archivedCount = BuildZip(files, archivePath);
+    archivedCount = BuildZip(files, archivePath, text);
     const std::string attachment = archivedCount > 0 ? archivePath : std::string();
     if (attachment.empty() && text.empty()) {
         Platform::ShowMessageBox(this, "Please select a file to send, or enter  \r\na message describing the problem.",
                                  s_caption, Platform::MessageBoxIcon::Information, Platform::MessageBoxButtons::Ok);
         return;
     }
-    const std::string recipient = MailAddress(ReportRecipient());
+    const std::string recipient = MailAddress(reportRecipient);
+    // The built-in mailbox names nobody: the report stays with the user, who learns where it lies.
+    if (recipient.empty() || Platform::IsPlaceholderAddress(recipient)) {
+        std::string message = "The error report was not sent: no address for error reports has been set for "
+                              "this installation.";
+        if (!attachment.empty()) {
+            message += "\r\nThe report, with your description, is the file\r\n    '" + attachment + "'.";
+        }
+        Platform::ShowMessageBox(this, message, s_caption, Platform::MessageBoxIcon::Warning,
+                                 Platform::MessageBoxButtons::Ok);
+        EndDialog(Platform::DialogResult::Ok);
+        return;
+    }
     Platform::MailMessage mail;
     mail.recipient = recipient;
     mail.subject = subject;
@@ -127,7 +140,7 @@ void ReportDlg::OnSend() {
     }
     // The mail program is modal to the dialog while it starts.
     Enable(false);
-    const bool sent = !recipient.empty() && Platform::ComposeMail(mail);
+    const bool sent = Platform::ComposeMail(mail);
     Enable(true);
     SetFocus();
     if (!sent) {

@@ -41,6 +41,8 @@ public:
     int GetArchivedCount() const { return archivedCount; }
     const std::string& GetTitle() const { return title; }
     bool IsHovering() const { return hovering; }
+    // The mailbox the report goes to ("smtp:" and the address); the build's unless set.
+    void SetRecipient(std::string recipient) { reportRecipient = std::move(recipient); }
 
     // What the buttons do, for the dialog and its tests.
     void OnSend();
@@ -64,6 +66,7 @@ private:
 
     std::string programName;
     ReportFolders folders;
+    std::string reportRecipient;
     std::string title;
     ReportFileList files;
     std::string archivePath;

@@ -312,22 +312,35 @@ bool BackupExistingFile(const std::string& path) {
     return false;
 }
 
-int BuildZip(const ReportFileList& files, const std::string& archivePath) {
+int BuildZip(const ReportFileList& files, const std::string& archivePath, std::string_view description) {
     BackupExistingFile(archivePath);
     std::unique_ptr<Platform::ZipWriter> archive;
+    const auto opened = [&] {
+        if (!archive) {
+            archive = Platform::ZipWriter::Create(archivePath);
+        }
+        return archive != nullptr;
+    };
     int count = 0;
     for (const auto& file : files) {
         struct stat info;
         if (!file->send || stat(file->path.c_str(), &info) != 0) {
             continue;
         }
-        if (!archive) {
-            archive = Platform::ZipWriter::Create(archivePath);
-            if (!archive) {
-                return 0;
-            }
+        if (!opened()) {
+            return 0;
         }
         if (archive->AddFile(FileNameOnly(file->path), file->path)) {
+            ++count;
+        }
+    }
+    // The description travels with the files, so that an archive sent by hand still says what happened.
+    if (!description.empty() && opened()) {
+        std::string text(description);
+        if (text.back() != '\n') {
+            text += '\n';
+        }
+        if (archive->AddBytes(DescriptionEntry, std::move(text))) {
             ++count;
         }
     }

@@ -90,6 +90,10 @@ std::string ArchivePathFor(const std::string& crashFolder, std::string_view prog
 // over another file); false when there was nothing to keep or no copy could be made.
 bool BackupExistingFile(const std::string& path);
 
-// Packs the files whose send flag is set, under their file names, into the archive at path (an existing
-// archive is kept as a backup first); the number packed. Without any file to pack no archive is written.
-int BuildZip(const ReportFileList& files, const std::string& archivePath);
+// The archive's entry that holds what the user wrote about the crash.
+constexpr const char* DescriptionEntry = "DESCRIPTION.TXT";
+
+// Packs the files whose send flag is set, under their file names, and the user's description when there
+// is one (as DescriptionEntry), into the archive at path (an existing archive is kept as a backup
+// first); the number of entries packed. With nothing to pack no archive is written.
+int BuildZip(const ReportFileList& files, const std::string& archivePath, std::string_view description = {});

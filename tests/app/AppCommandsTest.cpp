@@ -880,9 +880,16 @@ TEST_F(MainWindowTest, HelpCommandsShowTheVersionAndTheSupportContact) {
     EXPECT_NE(version.find(GetBuildStamp()), std::string::npos) << version;
     EXPECT_EQ(version.find("2005"), std::string::npos) << version;
 
+    // The built-in contact is a placeholder until the installation sets its own.
     window->ExecuteCommand(MenuCommands::TechnicalSupport);
     ASSERT_EQ(prompter.texts.size(), 1u);
-    EXPECT_NE(prompter.texts[0].find("support@"), std::string::npos) << prompter.texts[0];
+    EXPECT_EQ(prompter.texts[0], "The address of technical support has not been set for this installation.");
+    App::Get().GetSettingsBackend().SetString(SettingsScope::Machine, MachineProgramKey, "SupportContact",
+                                              "help@quillmere-gardens.net");
+    window->ExecuteCommand(MenuCommands::TechnicalSupport);
+    ASSERT_EQ(prompter.texts.size(), 2u);
+    EXPECT_EQ(prompter.texts[1].find("For technical support, write to help@quillmere-gardens.net."), 0u)
+        << prompter.texts[1];
 
     // The website is a setting: anything but a web address is not handed to the desktop.
     App::Get().GetSettingsBackend().SetString(SettingsScope::Machine, MachineProgramKey, "Website", "/bin/sh");

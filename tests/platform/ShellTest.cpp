@@ -59,3 +59,29 @@ TEST(Shell, MailLeavesOutEmptyFieldsAndReportsFailure) {
     EXPECT_FALSE(Platform::ComposeMail({"support@example.org", "s", "b", "/opt/a.zip"}));
     EXPECT_TRUE(failing.WasRun());
 }
+
+TEST(Shell, PlaceholderAddressesAreThoseOfReservedDomains) {
+    struct Case {
+        const char* address;
+        bool placeholder;
+    };
+    const Case cases[] = {
+        {"https://www.tessaly.example/", true},
+        {"http://Garden.EXAMPLE:8080/x", true},
+        {"https://example.com", true},
+        {"https://shop.example.org/pond?x=1", true},
+        {"https://user@host.invalid/", true},
+        {"support@tessaly.example", true},
+        {"smtp:error-reports@tessaly.example", true},
+        {"mailto:help@ponds.test", true},
+        {"Support <help@ponds.test>", true},
+        {"https://www.quillmere-gardens.net/", false},
+        {"https://notexample.com/", false},
+        {"https://example.community/", false},
+        {"support@quillmere-gardens.net", false},
+        {"smtp:reports@ponds.org", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Platform::IsPlaceholderAddress(c.address), c.placeholder) << c.address;
+    }
+}

@@ -8,8 +8,10 @@
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
 #include "platform/ResourceStore.h"
+#include "platform/Shell.h"
 #include "platform/TestDriver.h"
 #include "platform/Window.h"
+#include "support/CommandOutput.h"
 #include "support/FakeProgram.h"
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
@@ -64,6 +66,10 @@ protected:
         });
     }
 
+    // A dialog that sends to a mailbox of its own rather than the build's placeholder.
+    static void SendToTheMaker(ReportDlg& dialog) { dialog.SetRecipient("smtp:" + std::string(s_maker)); }
+
+    static constexpr const char* s_maker = "crash-reports@quillmere-gardens.net";
     ScratchFolder scratch;
     ReportFolders folders;
     Window host;
@@ -117,6 +123,7 @@ TEST_F(ReportDialogs, SendHandsTheArchiveAndTheNoteToTheMailProgram) {
     FakeProgram mail("xdg-email");
     AnswerMessageBoxes();
     ReportDlg dialog("Quillmere", folders);
+    SendToTheMaker(dialog);
     ASSERT_TRUE(dialog.CreateModeless(&host));
     dialog.SetItemText(ReportDlg::NoteEdit, "I added a pond.");
     dialog.OnSend();
@@ -124,11 +131,12 @@ TEST_F(ReportDialogs, SendHandsTheArchiveAndTheNoteToTheMailProgram) {
     EXPECT_EQ(dialog.GetResult(), DialogResult::Ok);
     EXPECT_TRUE(said.empty());
     const std::string archive = folders.crash + "/Quillmere.zip";
-    EXPECT_EQ(mail.Arguments(), (std::vector<std::string>{"--utf8", "--to", "error-reports@tessaly.example",
-                                                          "--subject", "Error report for Quillmere", "--body",
-                                                          "I added a pond.\n\nThe error report is the file " + archive,
-                                                          "--attach", archive}));
-    // The archive sent is a fresh one; the one made when the dialog opened is kept.
+    EXPECT_EQ(
+        mail.Arguments(),
+        (std::vector<std::string>{"--utf8", "--to", s_maker, "--subject", "Error report for Quillmere", "--body",
+                                  "I added a pond.\n\nThe error report is the file " + archive, "--attach", archive}));
+    // The archive sent is a fresh one, with the description; the one made when the dialog opened is kept.
+    EXPECT_EQ(CheckZipArchive(archive), "None ['ERRORLOG.TXT', 'CRASH.DMP', 'DESCRIPTION.TXT'] [8, 8, 8]\n");
     EXPECT_TRUE(std::filesystem::exists(archive + ".0001"));
 }
 
@@ -136,13 +144,42 @@ TEST_F(ReportDialogs, AMailProgramThatFailsGivesTheNotSentMessage) {
     FakeProgram mail("xdg-email", 3);
     AnswerMessageBoxes();
     ReportDlg dialog("Quillmere", folders);
+    SendToTheMaker(dialog);
     ASSERT_TRUE(dialog.CreateModeless(&host));
+    dialog.SetItemText(ReportDlg::NoteEdit, "It froze when I added a waterfall.\nThen it closed.");
     dialog.OnSend();
     EXPECT_TRUE(mail.WasRun());
     ASSERT_EQ(said.size(), 1u);
-    EXPECT_EQ(said[0], "The error report was not sent.  Please send the file\r\n    '" + folders.crash +
-                           "/Quillmere.zip'\r\nto error-reports@tessaly.example.");
+    const std::string archive = folders.crash + "/Quillmere.zip";
+    EXPECT_EQ(said[0],
+              "The error report was not sent.  Please send the file\r\n    '" + archive + "'\r\nto " + s_maker + ".");
     EXPECT_TRUE(dialog.IsEnded());
+    // The file the user is asked to send says what the user wrote.
+    EXPECT_NE(CheckZipArchive(archive).find("'DESCRIPTION.TXT'"), std::string::npos);
+    EXPECT_EQ(CommandOutput("python3 -c \"import sys, zipfile; "
+                            "sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read('DESCRIPTION.TXT').decode())\" '" +
+                            archive + "'"),
+              "It froze when I added a waterfall.\nThen it closed.\n");
+}
+
+TEST_F(ReportDialogs, APlaceholderMailboxIsRefusedAndTheReportKept) {
+    FakeProgram mail("xdg-email");
+    AnswerMessageBoxes();
+    ReportDlg dialog("Quillmere", folders);
+    dialog.SetRecipient("smtp:error-reports@tessaly.example");
+    ASSERT_TRUE(dialog.CreateModeless(&host));
+    dialog.SetItemText(ReportDlg::NoteEdit, "I added a pond.");
+    dialog.OnSend();
+    EXPECT_FALSE(mail.WasRun());
+    const std::string archive = folders.crash + "/Quillmere.zip";
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "The error report was not sent: no address for error reports has been set for this "
+                       "installation.\r\nThe report, with your description, is the file\r\n    '" +
+                           archive + "'.");
+    EXPECT_EQ(CheckZipArchive(archive), "None ['ERRORLOG.TXT', 'CRASH.DMP', 'DESCRIPTION.TXT'] [8, 8, 8]\n");
+    EXPECT_TRUE(dialog.IsEnded());
+    // The build's own address is such a placeholder until an installation builds with its own.
+    EXPECT_TRUE(IsPlaceholderAddress(ReportRecipient()));
 }
 
 TEST_F(ReportDialogs, NothingToSendAsksForAFileOrANoteAndStays) {
@@ -166,6 +203,7 @@ TEST_F(ReportDialogs, ALongProgramNameIsNoTrouble) {
     AnswerMessageBoxes();
     const std::string name(600, 'q');
     ReportDlg dialog(name, folders);
+    SendToTheMaker(dialog);
     ASSERT_TRUE(dialog.CreateModeless(&host));
     EXPECT_EQ(dialog.GetText(), name);
     dialog.SetItemText(ReportDlg::NoteEdit, "It crashed.");
