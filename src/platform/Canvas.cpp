@@ -30,6 +30,36 @@ uint32_t BlendCoverage(uint32_t dst, uint32_t colour, int coverage) {
     return Opaque | mix(16) | mix(8) | mix(0);
 }
 
+// Where to cut a word too wide for a line: after the last path separator whose part fits, else after the last
+// whole code point that fits (at least one, so the cutting ends).
+size_t WordCut(Font& font, std::string_view word, int width) {
+    size_t fits = 0;
+    size_t separator = 0;
+    for (size_t at = 1; at <= word.size(); ++at) {
+        if (at < word.size() && (uint8_t(word[at]) & 0xC0) == 0x80) {
+            continue;
+        }
+        if (font.MeasureText(word.substr(0, at)).width > width) {
+            break;
+        }
+        fits = at;
+        if (word[at - 1] == '/' || word[at - 1] == '\\') {
+            separator = at;
+        }
+    }
+    if (separator > 0) {
+        return separator;
+    }
+    if (fits > 0) {
+        return fits;
+    }
+    size_t first = 1;
+    while (first < word.size() && (uint8_t(word[first]) & 0xC0) == 0x80) {
+        ++first;
+    }
+    return first;
+}
+
 } // namespace
 
 Brush Brush::Solid(uint32_t colour) {
@@ -599,6 +629,15 @@ int Canvas::DrawText(std::string_view text, Rect& rect, uint32_t format) {
                 line = std::string(word);
             } else {
                 line = candidate;
+            }
+            // A word wider than the whole rectangle (a long path) is cut into lines of its own.
+            while (font->MeasureText(line).width > width) {
+                const size_t cut = WordCut(*font, line, width);
+                if (cut == 0 || cut >= line.size()) {
+                    break;
+                }
+                lines.push_back(line.substr(0, cut));
+                line.erase(0, cut);
             }
             i = end + 1;
         }

@@ -147,6 +147,20 @@ TEST_F(TextCanvas, DrawTextAlignsWrapsAndEndsWithAnEllipsis) {
     Rect lines{0, 0, 100, 40};
     EXPECT_EQ(24, canvas.DrawText("first\r\nsecond", lines, TextFormat::CalcRect));
 
+    // A word wider than the rectangle (a long path) is cut into lines that fit, after a separator where one
+    // fits; nothing runs past the right edge.
+    const std::string path = "/home/someone/Documents/gardens/the-back-garden-with-the-new-pond.qmd";
+    Rect column{0, 0, font->MeasureText("/home/someone/").width + 2, 0};
+    const int height =
+        canvas.DrawText("Saving " + path + " failed.", column, TextFormat::WordBreak | TextFormat::CalcRect);
+    EXPECT_GE(height, 12 * 4);
+    EXPECT_LE(column.right, font->MeasureText("/home/someone/").width + 2);
+    target.Fill(0xFFFFFFFF);
+    Rect drawn{0, 0, column.right, 200};
+    canvas.DrawText("Saving " + path + " failed.", drawn, TextFormat::WordBreak);
+    EXPECT_LE(InkBox(target, 0xFFFFFF).right, column.right + 1);
+    target.Fill(0xFFFFFFFF);
+
     // A line too wide for its rectangle ends in dots and stays inside it.
     std::string longText = "A rather long caption";
     Rect narrow{0, 0, 50, 12};
