@@ -17,11 +17,12 @@ Picture GroundTone(const GroundLook& look, int size) {
     const float fineFrequency = float(size) * 0.3125f;
     const int fine = int(fineFrequency);
     return PaintTexels(size, size, [&](float u, float v) {
-        float broad = noise.FractalGradient(u, v, 3, Octaves{5, 0.55f}, true);
-        float second = noise.FractalGradient(u + 0.5f, v, 6, Octaves{4, 0.5f}, true);
+        // No patch spans the tile: a tile-sized patch would mark out the repeat across a lawn.
+        float broad = noise.FractalGradient(u, v, 8, Octaves{4, 0.55f}, true);
+        float second = noise.FractalGradient(u + 0.5f, v, 12, Octaves{3, 0.5f}, true);
         float medium = noise.FractalGradient(u, v, 24, Octaves{3, 0.5f}, true);
         float speck = noise.Value(u * fineFrequency, v * fineFrequency, Period{fine, fine});
-        Rgba c = Mix(look.dark, look.light, Spread(broad, 1.6f));
+        Rgba c = Mix(look.dark, look.light, Spread(broad, 1.3f));
         c = Mix(c, look.accent, SmoothStep(look.accentFrom, look.accentFrom + 0.35f, second) * 0.8f);
         return Scale(c, 1.0f + look.mottle * medium + look.speckle * speck);
     });

@@ -98,13 +98,27 @@ void Blades(Picture& picture, const BladeLook& look) {
     }
 }
 
-// A lawn: soil and thatch under a dense cover of blades in two passes, the upper one lighter.
+// A lawn: soil and thatch under a dense cover of blades in two passes, the upper one lighter, then
+// shaded in patches a few inches across, where the grass grows a little thicker or thinner, so that a
+// lawn seen from a distance still shows its grain (and its lie on a slope) instead of one flat green.
+// Six patches run across the tile, none of them large enough to mark out the repeat.
+constexpr float LawnPatchShade = 0.16f;
+
 Picture Lawn(uint32_t seed, const GroundLook& ground, BladeLook lower, BladeLook upper) {
     Picture picture = GroundTone(ground, kTile);
     lower.seed = seed;
     upper.seed = seed ^ 0x5bd1e995u;
     Blades(picture, lower);
     Blades(picture, upper);
+    Noise noise(seed ^ 0x27d4eb2fu);
+    for (int y = 0; y < kTile; ++y) {
+        for (int x = 0; x < kTile; ++x) {
+            const float u = (float(x) + 0.5f) / float(kTile);
+            const float v = (float(y) + 0.5f) / float(kTile);
+            const float patch = noise.FractalGradient(u, v, 6, Octaves{3, 0.5f}, true);
+            picture.At(x, y) = Scale(picture.At(x, y), 1.0f + LawnPatchShade * patch);
+        }
+    }
     return picture;
 }
 
@@ -334,8 +348,8 @@ int main(int argc, char** argv) {
         "lawn_fine",
         Lawn(0x66696e65u,
              GroundLook{0x66696e65u, Rgb8(40, 62, 28), Rgb8(56, 78, 32), Rgb8(60, 70, 34), 0.3f, 0.08f, 0.06f},
-             BladeLook{0, 14000, 0.6f, 1.2f, 1.5f, Rgb8(36, 76, 30), Rgb8(58, 102, 40), Rgb8(90, 112, 50), 0.05f, 0.0f},
-             BladeLook{0, 9000, 0.5f, 1.0f, 1.3f, Rgb8(56, 100, 42), Rgb8(80, 128, 54), Rgb8(110, 130, 60), 0.05f,
+             BladeLook{0, 14000, 0.6f, 1.2f, 1.5f, Rgb8(40, 82, 32), Rgb8(66, 112, 44), Rgb8(96, 118, 52), 0.05f, 0.0f},
+             BladeLook{0, 9000, 0.5f, 1.0f, 1.3f, Rgb8(62, 108, 44), Rgb8(90, 140, 58), Rgb8(118, 138, 64), 0.05f,
                        0.0f}));
     save("lawn_rye",
          Lawn(0x72796567u,
@@ -445,15 +459,16 @@ int main(int argc, char** argv) {
                                          {Rgb8(104, 100, 96), Rgb8(136, 128, 116), Rgb8(116, 106, 96)},
                                          0.12f},
                                nullptr));
-        // Flagstone: irregular slabs of a foot or more with mortar joints.
+        // Flagstone: irregular slabs of about nine inches with mortar joints, in close tones so that no
+        // one slab stands out to show the repeat.
         save("flagstone", Stones(StoneLook{0x666c6167u,
-                                           3,
-                                           0.45f,
+                                           4,
+                                           0.35f,
                                            0.018f,
                                            0.0f,
                                            0.1f,
                                            Rgb8(122, 118, 110),
-                                           {Rgb8(150, 130, 106), Rgb8(132, 124, 118), Rgb8(164, 146, 118)},
+                                           {Rgb8(142, 134, 122), Rgb8(136, 128, 120), Rgb8(147, 139, 126)},
                                            0.2f},
                                  nullptr));
     }
@@ -470,14 +485,16 @@ int main(int argc, char** argv) {
                                             0.12f,
                                             false}));
     // The patio of paths, pond liners and streams: concrete pavers a foot square, in line.
+    // The pavers are of one tone, each with a grain of its own: nine of them repeat in every tile, and
+    // lighter and darker ones would lay the repeat out as a checker across the patio.
     save("patio3", Courses(CourseLook{0x70617469u,
                                       3,
                                       3,
                                       0.4f,
                                       Rgb8(120, 114, 104),
-                                      {Rgb8(176, 170, 158), Rgb8(198, 190, 174)},
+                                      {Rgb8(184, 177, 164), Rgb8(191, 184, 170)},
                                       0.22f,
-                                      0.1f,
+                                      0.12f,
                                       true}));
     // Slate pavers of 18 x 12 inches in running bond.
     save("slate_pavers",
