@@ -44,9 +44,7 @@ Settings& GetSettings() { return *App::Get().GetSettings(); }
 // The times of day, as the settings number them.
 constexpr int32_t Morning = 1;
 constexpr int32_t Noon = 2;
-constexpr int32_t Afternoon = 3;
 constexpr int32_t Sunset = 4;
-constexpr int32_t Evening = 5;
 
 // The walkthrough's time of day and ambient sound, which the document keeps in its settings. The sound is
 // named rather than left to follow the time of day, so that it stays with the garden when the user tries
@@ -219,7 +217,9 @@ void Formal(SampleStage& stage) {
 
 // ---- A sloping lot: a stream runs down a shaped hillside into a pond, with stepping stones ----
 void Hillside(SampleStage& stage) {
-    Walkthrough(Afternoon, "wind bell.wav");
+    // The morning sun shades the ground's slopes the most of the times of day, in the walkthrough's
+    // shadows and in the editing views alike, and this garden is its slopes.
+    Walkthrough(Morning, "wind bell.wav");
     Ground(stage, Box(744, 744, 1944, 2104), "data\\region\\lawn_meadow.jpg", 1.0f);
     // The lot rises 72 inches to the north over the hill's run, and two height grids shape the hillside:
     // banks on each side of the stream's course, which keeps to the slope itself.
@@ -279,9 +279,11 @@ void Hillside(SampleStage& stage) {
     stage.Settle();
 }
 
-// ---- A koi garden in the evening: a deep pond, a bridge over its waist, lanterns and lamps ----
+// ---- A koi garden at dusk: a deep pond, a bridge over its waist, lanterns and lamps ----
 void Koi(SampleStage& stage) {
-    Walkthrough(Evening, "frogs.wav");
+    // Sunset rather than night: the lamps and lanterns are lit in the walkthrough, and the editing views,
+    // which the time's own light shades, still show the garden.
+    Walkthrough(Sunset, "frogs.wav");
     // A koi pond is stocked well: the walkthrough's most wildlife, and with it the most fish.
     GetSettings().wildlifeAmt = 3;
     Ground(stage, Box(744, 864, 1944, 1824), "data\\region\\moss.jpg", 1.0f);
