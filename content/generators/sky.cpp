@@ -78,8 +78,9 @@ public:
         : time(timeOfDay), noise(timeOfDay.seed), sun{std::cos(timeOfDay.sunAngle * kPi / 180.0f),
                                                       std::sin(timeOfDay.sunAngle * kPi / 180.0f), 0.0f} {}
 
-    // cloudAmount scales the clouds' cover: reflections take the sky with less of them.
-    Rgba Colour(const Vec& direction, Stars stars, float cloudAmount = 1.0f) const {
+    // cloudAmount scales the clouds' cover: reflections take the sky with less of them. texel is the size
+    // of a texel of the picture being made, in units of a unit direction, which sets the size of the stars.
+    Rgba Colour(const Vec& direction, Stars stars, float cloudAmount = 1.0f, float texel = 2.0f / 256.0f) const {
         Vec d = Normalised(direction);
         float toSun = Dot(d, sun);
         float up = d.y;
@@ -98,7 +99,7 @@ public:
         float s = Clamp01(toSun);
         sky = Add(sky, time.glow, time.glowStrength * (0.35f * std::pow(s, 6.0f) + 0.65f * std::pow(s, 90.0f)));
         if (stars == Stars::With && time.night && up > 0.02f)
-            sky = Add(sky, Rgb8(255, 250, 235), Star(d) * SmoothStep(0.02f, 0.2f, up));
+            sky = Add(sky, Rgb8(255, 250, 235), Star(d, texel) * SmoothStep(0.02f, 0.2f, up));
         // Clouds on a flat layer overhead, seen in perspective and thinning toward the horizon.
         float nearHorizon = SmoothStep(0.0f, 0.18f, up);
         if (nearHorizon <= 0.0f)
@@ -115,9 +116,10 @@ public:
     }
 
 private:
-    // Stars: at most one in each cell of a grid over the directions, a small soft point whose size
-    // stays below a texel of a sky face.
-    float Star(const Vec& d) const {
+    // Stars: at most one in each cell of a grid over the directions, a round point of light some two
+    // texels across with a soft rim, so that it reads as a point seen through the nearest texel as well as
+    // through a filtered one, and not as a square. Fainter stars are smaller as well as dimmer.
+    float Star(const Vec& d, float texel) const {
         constexpr float kScale = 90.0f;
         float px = d.x * kScale;
         float py = d.y * kScale;
@@ -125,6 +127,8 @@ private:
         int ix = int(std::floor(px));
         int iy = int(std::floor(py));
         int iz = int(std::floor(pz));
+        // A texel in cell units.
+        const float cellTexel = texel * kScale;
         float light = 0.0f;
         for (int dz = -1; dz <= 1; ++dz) {
             for (int dy = -1; dy <= 1; ++dy) {
@@ -138,8 +142,10 @@ private:
                     float sy = float(iy + dy) + float((h >> 16) & 0xFF) / 256.0f - py;
                     float sz = float(iz + dz) + float(h >> 24) / 256.0f - pz;
                     float brightness = float(Hash32(h) & 0xFF) / 255.0f;
-                    float glow = std::exp(-(sx * sx + sy * sy + sz * sz) / 0.18f);
-                    light += (0.1f + 0.9f * brightness * brightness * brightness) * glow;
+                    float radius = (0.55f + 0.6f * brightness) * cellTexel;
+                    float r = std::sqrt(sx * sx + sy * sy + sz * sz);
+                    float disc = 1.0f - SmoothStep(radius * 0.45f, radius, r);
+                    light += (0.25f + 0.75f * brightness * brightness * brightness) * disc;
                 }
             }
         }
@@ -176,7 +182,7 @@ Picture Face(const Sky& sky, int face, int size, Stars stars) {
     Picture picture(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-            picture.At(x, y) = sky.Colour(FaceDirection(face, x, y, size), stars);
+            picture.At(x, y) = sky.Colour(FaceDirection(face, x, y, size), stars, 1.0f, 2.0f / float(size));
     return picture;
 }
 
@@ -290,9 +296,11 @@ int main(int argc, char** argv) {
     for (const TimeOfDay& time : s_times) {
         Sky sky(time);
         std::string name = time.name;
+        // The night's faces are finer, so that its stars are small round points rather than blocks.
+        const int faceSize = time.night ? 512 : 256;
         for (int face = 0; face < 6; ++face)
             out.Save("skybox/" + name + "_" + s_faceNames[face] + ".jpg",
-                     EncodeJpeg(Face(sky, face, 256, Stars::With).ToImage(false)));
+                     EncodeJpeg(Face(sky, face, faceSize, Stars::With).ToImage(false)));
         CubeFaces cube;
         for (int face = 0; face < 6; ++face)
             cube[size_t(face)] = Face(sky, face, 64, Stars::Without).ToImage(false);

@@ -164,6 +164,37 @@ TEST(DataTree, WaterReflectsMoreOfTheSkyTowardAGrazingView) {
     }
 }
 
+// The night sky's stars are small round points: its faces are fine enough that a star spans a few texels,
+// lit less toward its diagonal neighbours than toward its sides (a square would light them alike).
+TEST(DataTree, NightStarsAreRoundPoints) {
+    const Platform::Image top = DecodeJpeg(ReadFile(BuiltDataPath("skybox/evening_top.jpg")));
+    ASSERT_EQ(top.width, 512);
+    auto level = [&](int x, int y) {
+        const uint32_t p = top.At(x, y);
+        return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF);
+    };
+    double sides = 0.0;
+    double corners = 0.0;
+    int stars = 0;
+    for (int y = 2; y < top.height - 2; ++y) {
+        for (int x = 2; x < top.width - 2; ++x) {
+            const int centre = level(x, y);
+            if (centre < 450 || centre < level(x - 1, y) || centre < level(x + 1, y) || centre < level(x, y - 1) ||
+                centre <= level(x, y + 1)) {
+                continue;
+            }
+            const int ground = level(x - 2, y - 2);
+            sides += (level(x - 1, y) + level(x + 1, y) + level(x, y - 1) + level(x, y + 1)) / 4.0 - ground;
+            corners +=
+                (level(x - 1, y - 1) + level(x + 1, y - 1) + level(x - 1, y + 1) + level(x + 1, y + 1)) / 4.0 - ground;
+            ++stars;
+        }
+    }
+    ASSERT_GT(stars, 20);
+    EXPECT_GT(sides / stars, 40.0) << "the stars are single texels";
+    EXPECT_LT(corners, sides * 0.75) << "the stars are square";
+}
+
 TEST(DataTree, SunAndSoundAreThere) {
     std::vector<uint8_t> sun = ReadFile(BuiltDataPath("skybox/sun.bmp"));
     ASSERT_GE(sun.size(), 54u);
