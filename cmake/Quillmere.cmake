@@ -28,8 +28,10 @@ configure_file(${CMAKE_SOURCE_DIR}/src/platform/Version.h.in ${CMAKE_BINARY_DIR}
 include_directories(${CMAKE_BINARY_DIR}/generated)
 
 if(QM_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
-    add_link_options(-fsanitize=address,undefined)
+    # GCC's undefined group leaves out float-to-integer conversions that overflow (a nan or inf from a file
+    # turned into a grid index), so they are asked for by name.
+    add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow)
+    add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(QM_TSAN)
     # ThreadSanitizer for the code that runs on the worker pool: the software device and the pool itself.

@@ -1,6 +1,7 @@
 #include "core/Persist.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/App.h"
 #include "core/DataStream.h"
@@ -48,9 +49,17 @@ bool Persist::ReadValue(const char* name, char* destination, uint32_t capacity) 
 }
 
 bool Persist::ReadFloat(const char* name, float& out, float defaultValue) {
+    return ReadFloat(name, out, defaultValue, defaultValue);
+}
+
+bool Persist::ReadFloat(const char* name, float& out, float defaultValue, float nonFiniteValue) {
     char value[LineCapacity];
     bool found = ReadValue(name, value, sizeof value);
     out = found ? ParseFloat(value) : defaultValue;
+    if (found && !std::isfinite(out)) {
+        ReportNonFinite(name, value);
+        out = nonFiniteValue;
+    }
     return found;
 }
 
@@ -84,7 +93,12 @@ bool Persist::ReadFloats(const char* name, float* out, const float* defaultValue
         std::copy(defaultValue, defaultValue + count, out);
         return false;
     }
-    ScanFloats(value, out, count);
+    // A value with a number that is not finite reads whole as the default: a vector or a matrix with
+    // one such component is no more use than one made of them.
+    if (!AllFinite(out, ScanFloats(value, out, count))) {
+        ReportNonFinite(name, value);
+        std::copy(defaultValue, defaultValue + count, out);
+    }
     return true;
 }
 
@@ -210,9 +224,37 @@ void Persist::WriteText(const char* name, std::string_view value) {
 
 void Persist::WriteFileVersion(uint32_t version) { WriteUInt("FileVersion", version); }
 
-void Persist::MapObject(Handle stored, Handle object) { objects[stored] = object; }
+void Persist::MapObject(Handle stored, Handle object) {
+    auto found = objects.find(stored);
+    if (found != objects.end()) {
+        std::erase(mappedInOrder, found->second);
+        found->second = object;
+    } else {
+        objects.emplace(stored, object);
+    }
+    mappedInOrder.push_back(object);
+}
 
-void Persist::UnmapObject(Handle stored) { objects.erase(stored); }
+void Persist::UnmapObject(Handle stored) {
+    auto found = objects.find(stored);
+    if (found != objects.end()) {
+        std::erase(mappedInOrder, found->second);
+        objects.erase(found);
+    }
+}
+
+void Persist::ReportNonFinite(const char* name, std::string_view value) {
+    ++nonFiniteCount;
+    LogNonFinite(name, value);
+}
+
+void Persist::LogNonFinite(const char* name, std::string_view value) {
+    // The value as it stands, cut short: a damaged line can be as long as a read takes.
+    constexpr size_t Shown = 40;
+    const std::string shown(value.substr(0, Shown));
+    App::Get().Log("Warning: %s=%s%s is not a finite number, its default is used", name, shown.c_str(),
+                   value.size() > Shown ? "..." : "");
+}
 
 void Persist::ReportDamage(std::string reason) {
     if (damage.empty()) {

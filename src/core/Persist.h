@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Handle.h"
 #include "geometry/Matrix.h"
@@ -40,6 +41,9 @@ public:
     // the default, and the stream where it was. A line with fewer numbers than wanted still counts
     // as found; the components it lacks keep what out held before.
     bool ReadFloat(const char* name, float& out, float defaultValue);
+    // The same for a format whose rule reads a number that is not finite as another value than a missing
+    // key (the value a new object has).
+    bool ReadFloat(const char* name, float& out, float defaultValue, float nonFiniteValue);
     bool ReadInt(const char* name, int32_t& out, int32_t defaultValue);
     bool ReadUInt(const char* name, uint32_t& out, uint32_t defaultValue);
     bool ReadInt2(const char* name, int32_t out[2], const int32_t defaultValue[2]);
@@ -81,6 +85,17 @@ public:
     Handle FindObject(Handle stored) const;
     // Forgets the object recorded for a stored handle (an object dropped again after it was mapped).
     void UnmapObject(Handle stored);
+    // The objects mapped so far, in the order in which they were read: while an object reads its keys,
+    // the objects of the document that came before it.
+    const std::vector<Handle>& GetMappedObjects() const { return mappedInOrder; }
+
+    // A number that is not finite (nan, inf, or beyond the range of a float) reads as its key's default,
+    // with a warning in the log. The typed readers do this themselves; readers that parse their own
+    // value texts report such a number here. Formats that refuse such numbers ask for the count.
+    void ReportNonFinite(const char* name, std::string_view value);
+    int32_t GetNonFiniteCount() const { return nonFiniteCount; }
+    // The warning alone, for readers of the same kind of text that go through no Persist.
+    static void LogNonFinite(const char* name, std::string_view value);
 
     // A reader that finds the data damaged (a count beyond its limit, or not matched by the lines
     // that follow) says why; the document is then refused whole. The first reason is kept.
@@ -106,5 +121,7 @@ private:
 
     DataStream* stream;
     std::map<Handle, Handle, HandleOrder> objects;
+    std::vector<Handle> mappedInOrder;
     std::string damage;
+    int32_t nonFiniteCount = 0;
 };

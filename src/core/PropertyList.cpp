@@ -1,6 +1,7 @@
 #include "core/PropertyList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "core/DataFileSystem.h"
@@ -36,15 +37,24 @@ const PropertyList::Pair* PropertyList::Find(const char* name) const {
     return found == pairs.end() ? nullptr : &*found;
 }
 
+// A number that is not finite reads as the default, with a warning, as in documents.
 bool PropertyList::GetFloat(const char* name, float& out, float defaultValue) const {
     const Pair* pair = Find(name);
     out = pair ? ParseFloat(pair->second) : defaultValue;
+    if (pair != nullptr && !std::isfinite(out)) {
+        Persist::LogNonFinite(name, pair->second);
+        out = defaultValue;
+    }
     return pair != nullptr;
 }
 
 bool PropertyList::GetAngle(const char* name, float& out, float defaultValue) const {
     const Pair* pair = Find(name);
-    out = pair ? float(double(ParseFloat(pair->second)) * 0.017453292) : defaultValue;
+    const float degrees = pair ? ParseFloat(pair->second) : 0.0f;
+    if (pair != nullptr && !std::isfinite(degrees)) {
+        Persist::LogNonFinite(name, pair->second);
+    }
+    out = pair != nullptr && std::isfinite(degrees) ? float(double(degrees) * 0.017453292) : defaultValue;
     return pair != nullptr;
 }
 
@@ -61,7 +71,11 @@ bool PropertyList::GetVec3(const char* name, Vec3& out, const Vec3& defaultValue
         return false;
     }
     float values[3] = {out.x, out.y, out.z};
-    ScanFloats(pair->second, values, 3);
+    if (!AllFinite(values, ScanFloats(pair->second, values, 3))) {
+        Persist::LogNonFinite(name, pair->second);
+        out = defaultValue;
+        return true;
+    }
     out = Vec3(values[0], values[1], values[2]);
     return true;
 }

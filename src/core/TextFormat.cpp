@@ -1,6 +1,7 @@
 #include "core/TextFormat.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <system_error>
@@ -158,6 +159,15 @@ int ScanFloats(std::string_view text, float* out, int count) {
 }
 
 int ScanInts(std::string_view text, int32_t* out, int count) { return ScanList(text, out, count, ParseIntPrefix); }
+
+bool AllFinite(const float* values, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!std::isfinite(values[i])) {
+            return false;
+        }
+    }
+    return true;
+}
 
 std::string FormatStringText(const char* format, const char* argument) {
     std::string text;

@@ -28,6 +28,8 @@ float ParseFloat(std::string_view text);
 int ScanFloats(std::string_view text, float* out, int count);
 // The same for integers ("%d,%d").
 int ScanInts(std::string_view text, int32_t* out, int count);
+// Whether each of the count numbers is finite: no nan and no infinity.
+bool AllFinite(const float* values, int count);
 
 // A string-table text with its argument: the first "%s" becomes the argument (unchanged, percent
 // signs included) and "%%" becomes "%". Other text stays as it is.

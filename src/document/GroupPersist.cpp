@@ -19,7 +19,7 @@ void Group::Load(Persist* reader) {
     reader->ReadInt("Count", count, 0);
     members.clear();
     boundsDirty = true;
-    // The count says how many member handles follow; one the lines do not bear out is damage.
+    // The count says how many member "Index" lines follow; one the lines do not bear out is damage.
     if (count < 0 || count > MaxMembers) {
         reader->ReportDamage("a group of " + std::to_string(count) + " members");
         return;

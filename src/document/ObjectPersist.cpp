@@ -16,7 +16,11 @@ Handle ReadHandle(Persist& reader) {
 
 bool ReadStoredHandle(Persist& reader, Handle& out) {
     out = NullHandle;
-    return reader.ReadInt("Index", out.Index, 0) && reader.ReadUInt("Magic", out.Magic, 0);
+    if (!reader.ReadInt("Index", out.Index, 0)) {
+        return false;
+    }
+    reader.ReadUInt("Magic", out.Magic, 0);
+    return true;
 }
 
 Handle RemapHandle(const Persist& reader, Handle stored) {

@@ -1,5 +1,4 @@
 // The document keys of control-point outlines.
-#include "core/App.h"
 #include "core/Persist.h"
 #include "core/TextFormat.h"
 #include "document/ControlPointOutline.h"
@@ -25,13 +24,13 @@ std::vector<std::string_view> SplitFields(std::string_view text, size_t count) {
     return fields;
 }
 
-// A number field of a document; one that is no finite number becomes 0, with a warning.
-float FloatField(const std::vector<std::string_view>& fields, size_t k, const char* what, int32_t index) {
+// A number field of a document; one that is no finite number reads as 0, the value of a missing field.
+float FloatField(Persist& reader, const std::vector<std::string_view>& fields, size_t k, const std::string& key) {
     const float value = ParseFloat(fields[k]);
     if (std::isfinite(value)) {
         return value;
     }
-    App::Get().Log("Warning: ControlPointOutline::Load: %s %d is not a number, 0 is used", what, index);
+    reader.ReportNonFinite(key.c_str(), fields[k]);
     return 0.0f;
 }
 
@@ -71,6 +70,8 @@ bool ControlPointOutline::Load(Persist& reader) {
                             " channels");
         return false;
     }
+    // Each point's line is promised by the count; the channel values and the channels' ranges are not,
+    // and read as their defaults when they are left out.
     auto missing = [&reader](const std::string& key) {
         reader.ReportDamage("an outline lacks its line " + key);
         return false;
@@ -87,31 +88,29 @@ bool ControlPointOutline::Load(Persist& reader) {
     for (int32_t i = 0; i < pointCount; ++i) {
         const auto at = static_cast<size_t>(i);
         // "x,y,z,sharpness,id"; fields the text lacks read as 0.
-        if (!reader.ReadString(PointKey(i).c_str(), text, "0,0,0,0,0")) {
-            return missing(PointKey(i));
+        const std::string pointKey = PointKey(i);
+        if (!reader.ReadString(pointKey.c_str(), text, "0,0,0,0,0")) {
+            return missing(pointKey);
         }
         const std::vector<std::string_view> fields = SplitFields(text, 5);
-        read[at] = Vec3(FloatField(fields, 0, "point", i), FloatField(fields, 1, "point", i),
-                        FloatField(fields, 2, "point", i));
-        readSharpness[at] = FloatField(fields, 3, "sharpness of point", i);
+        read[at] = Vec3(FloatField(reader, fields, 0, pointKey), FloatField(reader, fields, 1, pointKey),
+                        FloatField(reader, fields, 2, pointKey));
+        readSharpness[at] = FloatField(reader, fields, 3, pointKey);
         readIds[at] = ParseInt(fields[4]);
         for (int32_t j = 0; j < channelCount; ++j) {
-            if (!reader.ReadString(ValueKey(i, j).c_str(), text, "0")) {
-                return missing(ValueKey(i, j));
-            }
-            readChannels[static_cast<size_t>(j)].values[at] =
-                FloatField(SplitFields(text, 1), 0, "channel value of point", i);
+            const std::string valueKey = ValueKey(i, j);
+            reader.ReadString(valueKey.c_str(), text, "0");
+            readChannels[static_cast<size_t>(j)].values[at] = FloatField(reader, SplitFields(text, 1), 0, valueKey);
         }
     }
     for (int32_t j = 0; j < channelCount; ++j) {
         // "min,max,perSegment".
-        if (!reader.ReadString(InfoKey(j).c_str(), text, "0")) {
-            return missing(InfoKey(j));
-        }
+        const std::string infoKey = InfoKey(j);
+        reader.ReadString(infoKey.c_str(), text, "0");
         const std::vector<std::string_view> fields = SplitFields(text, 3);
         OutlineDataChannel& c = readChannels[static_cast<size_t>(j)];
-        c.min = FloatField(fields, 0, "minimum of channel", j);
-        c.max = FloatField(fields, 1, "maximum of channel", j);
+        c.min = FloatField(reader, fields, 0, infoKey);
+        c.max = FloatField(reader, fields, 1, infoKey);
         c.perSegment = ParseInt(fields[2]) != 0;
     }
     Set(Matrix::Identity(), read, readSharpness.data(), closedRead, &readIds);

@@ -5,6 +5,8 @@
 #include "document/DefaultPropTables.h"
 #include "document/Props.h"
 
+#include <cmath>
+
 namespace {
 
 std::string RowKey(int32_t id) { return "ID" + FormatInt(id); }
@@ -59,6 +61,15 @@ bool ReadDefaultProps(Persist& reader, DefaultPropsBlock& block) {
         if (!copy.Load(reader)) {
             App::Get().Log("Ignoring invalid default properties");
             return true;
+        }
+        // A number row whose stored value is no finite number keeps the table's value, as a number read
+        // from a document keeps its default: a new object must not take it.
+        for (int32_t row = 0; row < copy.GetCount(); ++row) {
+            Prop& read = copy[row];
+            if (read.type == PropType::PropFloat && !read.value.empty() && !std::isfinite(ParseFloat(read.value))) {
+                reader.ReportNonFinite(RowKey(read.id).c_str(), read.value);
+                read.value = (*entry.table)[row].value;
+            }
         }
         block.tables.push_back(std::move(copy));
     }

@@ -14,8 +14,29 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace {
+
+// The view of a camera; false when it or its product with the projection (which picking inverts) has no
+// inverse, as a camera far beyond any garden has.
+bool TryLookAt(const Camera& camera, const Matrix& projection, Transform& out) {
+    out.matrix.LookAt(camera.eye, camera.at, camera.up);
+    out.inverse = out.matrix;
+    Matrix picking = out.matrix * projection;
+    return out.inverse.TryInvert() && picking.TryInvert();
+}
+
+// What was last logged about a camera that cannot be shown as it is, so that a camera that stays so (in
+// the walkthrough, every frame) is logged once.
+std::string s_cameraTrouble;
+
+void NoteCameraTrouble(const std::string& text) {
+    if (text != s_cameraTrouble) {
+        App::Get().Log("%s", text.c_str());
+        s_cameraTrouble = text;
+    }
+}
 
 ClassInfoOf<View> s_viewClass;
 
@@ -86,10 +107,19 @@ void View::UpdateTransforms() {
     }
     // An eye on its own target has no line of sight and no invertible view; a document can hold one.
     if (camera.eye.DistanceSquared(camera.at) < Tolerance * Tolerance) {
-        App::Get().Log("View::UpdateTransforms: the camera's eye is on its target; raising the eye");
+        NoteCameraTrouble("View::UpdateTransforms: the camera's eye is on its target; raising the eye");
         camera.eye.y += minDistance;
     }
-    viewTransform.SetLookAt(camera.eye, camera.at, camera.up);
+    // A camera so far out that its view overflows cannot be shown: the view stays as it was.
+    Transform look;
+    if (!TryLookAt(camera, BuildProjection(camera), look)) {
+        NoteCameraTrouble("View::UpdateTransforms: the camera at (" + FormatFloat(camera.eye.x) + ", " +
+                          FormatFloat(camera.eye.y) + ", " + FormatFloat(camera.eye.z) +
+                          ") has no view; the view stays");
+        return;
+    }
+    s_cameraTrouble.clear();
+    viewTransform = look;
     projection = BuildProjection(camera);
     window->SetListener(camera.eye, UnitOf(camera.at.Subtract(camera.eye)), Vec3(0.0f, 1.0f, 0.0f));
     window->SetRedraw();
@@ -244,7 +274,11 @@ void View::GetPickRay(const Vec2& screen, Vec3& nearPoint, Vec3& farPoint) const
     const float x = screen.x * static_cast<float>(device.GetWidth()) / static_cast<float>(client.GetWidth());
     const float y = screen.y * static_cast<float>(device.GetHeight()) / static_cast<float>(client.GetHeight());
     Matrix inverse = viewTransform.matrix * BuildProjection(GetCurrentCamera());
-    inverse.Invert();
+    if (!inverse.TryInvert()) {
+        // No ray leaves a view that cannot be inverted; a ray of no length hits nothing.
+        nearPoint = farPoint = GetCurrentCamera().eye;
+        return;
+    }
     nearPoint = UnprojectFromViewport({x + static_cast<float>(device.left), y + static_cast<float>(device.top), 0.0f},
                                       inverse, device);
     farPoint = UnprojectFromViewport({x + static_cast<float>(device.left), y + static_cast<float>(device.top), 1.0f},
@@ -374,17 +408,31 @@ bool View::ReadSettings(Persist& reader, Records& records) {
 }
 
 void View::ApplySettings(const Records& records) {
-    // A value with fewer numbers than three keeps the rest of the current one.
-    auto apply = [](const std::optional<std::string>& text, Vec3& value) {
+    // A value with fewer numbers than three keeps the rest of the current one; one with a number that is
+    // not finite keeps the current one whole, as every reader of documents does.
+    auto apply = [](const char* name, const std::optional<std::string>& text, Vec3& value) {
         if (text) {
             float xyz[3] = {value.x, value.y, value.z};
-            ScanFloats(*text, xyz, 3);
+            if (!AllFinite(xyz, ScanFloats(*text, xyz, 3))) {
+                Persist::LogNonFinite(name, *text);
+                return;
+            }
             value = Vec3(xyz[0], xyz[1], xyz[2]);
         }
     };
     for (int32_t i = 0; i < 2; ++i) {
-        apply(records.eye[i], cameras[i].eye);
-        apply(records.at[i], cameras[i].at);
+        Camera read = cameras[i];
+        apply("Eye", records.eye[i], read.eye);
+        apply("At", records.at[i], read.at);
+        // A camera whose view cannot be built (one far beyond any garden) leaves the current one.
+        Transform look;
+        if (read.eye.DistanceSquared(read.at) >= Tolerance * Tolerance &&
+            !TryLookAt(read, BuildProjection(read), look)) {
+            App::Get().Log("View::ApplySettings: camera %d at (%g, %g, %g) has no view; the current one stays", i,
+                           read.eye.x, read.eye.y, read.eye.z);
+            continue;
+        }
+        cameras[i] = read;
     }
     // The plan camera always looks straight down from its eye.
     Camera& top = cameras[0];

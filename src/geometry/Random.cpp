@@ -3,6 +3,8 @@
 #include "geometry/Matrix.h"
 #include "platform/Diagnostics.h"
 
+#include <cmath>
+
 std::uint32_t RandomSeed = 0;
 
 int RandomRaw() {
@@ -24,13 +26,20 @@ int RandomInt(int a, int b) {
 }
 
 Vec3 DeviateDirection(const Vec3& direction, float maxHeading, float maxPitch) {
-    if (direction.Dot(direction) < 1e-12f) {
+    // A direction too short to turn, or one whose length is no finite number (data that reached an
+    // emitter unchecked), is given back as it is: a look-at frame cannot be built along it.
+    const float lengthSquared = direction.Dot(direction);
+    if (!(lengthSquared >= 1e-12f) || !std::isfinite(lengthSquared)) {
         return direction;
     }
     Matrix toView;
     toView.LookAt(Vec3(0, 0, 0), direction, Vec3(0, 1, 0));
     Matrix toWorld = toView;
-    toWorld.Invert();
+    if (!toWorld.TryInvert()) {
+        Platform::Logf("DeviateDirection: no frame along the direction (%g, %g, %g)", direction.x, direction.y,
+                       direction.z);
+        return direction;
+    }
     float pitch = RandomFloat(-maxPitch, maxPitch);
     toView.RotateX(pitch);
     float heading = RandomFloat(-maxHeading, maxHeading);

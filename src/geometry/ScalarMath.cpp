@@ -4,9 +4,23 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 
-int RoundToInt(float x) { return x > 0.0f ? static_cast<int>(x + 0.5f) : static_cast<int>(x - 0.5f); }
+int RoundToInt(float x) {
+    // Numbers beyond an int's range are held at its ends and nan reads as 0, so that a value from a file
+    // never converts to an integer it does not fit. 2147483520 is the largest float below 2^31.
+    if (!(x == x)) {
+        return 0;
+    }
+    if (x >= 2147483520.0f) {
+        return INT_MAX;
+    }
+    if (x <= -2147483648.0f) {
+        return INT_MIN;
+    }
+    return x > 0.0f ? static_cast<int>(x + 0.5f) : static_cast<int>(x - 0.5f);
+}
 
 float SnapValue(float x, float step) { return step * static_cast<float>(RoundToInt(x / step)); }
 

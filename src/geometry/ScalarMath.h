@@ -5,7 +5,7 @@
 
 #include "geometry/Vector.h"
 
-// The nearest integer, halves away from zero.
+// The nearest integer, halves away from zero; beyond an int's range the nearest end of it, and 0 for nan.
 int RoundToInt(float x);
 // The nearest multiple of step, halves away from zero.
 float SnapValue(float x, float step);

@@ -1,8 +1,10 @@
 #include "render/Material.h"
 
+#include "core/App.h"
 #include "core/DataStream.h"
 #include "core/TextFormat.h"
 #include "render/Device.h"
+#include "render/FileNumbersLocal.h"
 #include "render/TextureLibrary.h"
 
 #include <cstdio>
@@ -130,7 +132,12 @@ bool Material::Read(DataStream& stream) {
     if (stream.Read(&block, sizeof block) != sizeof block || block.tag != MaterialBlock::Tag) {
         return false;
     }
-    color = Color(block.red, block.green, block.blue, block.alpha);
+    // A component that is no finite number reads as full: the texture shows as it is.
+    float components[4] = {block.red, block.green, block.blue, block.alpha};
+    if (RenderLocal::ReplaceNonFinite(components, 4, 1.0f) > 0) {
+        App::Get().Log("Warning: Material::Read: a colour that is not finite reads as full");
+    }
+    color = Color(components[0], components[1], components[2], components[3]);
     std::string_view texture = FieldText(block.textureName, sizeof block.textureName);
     if (!texture.empty()) {
         baseTexture = GetTexture(std::string(texture), false);

@@ -14,6 +14,7 @@
 #include "render/Device.h"
 #include "render/DeviceBuffers.h"
 #include "render/DeviceResult.h"
+#include "render/FileNumbersLocal.h"
 #include "render/MeshLightmapBuilder.h"
 #include "render/MeshRayQuery.h"
 #include "render/RenderContext.h"
@@ -671,6 +672,7 @@ bool Mesh::Read(DataStream& stream, uint32_t available, uint32_t boneCount) {
         return false;
     }
     bool read = false;
+    uint32_t nonFinite = 0;
     {
         BufferLock vertexLock(vertexBuffer.get());
         BufferLock indexLock(indexBuffer.get());
@@ -679,6 +681,11 @@ bool Mesh::Read(DataStream& stream, uint32_t available, uint32_t boneCount) {
         read = vertexLock.IsLocked() && indexLock.IsLocked() &&
                stream.Read(vertexLock.As<void>(), vertexBytes) == vertexBytes &&
                stream.Read(indexLock.As<void>(), indexBytes) == indexBytes;
+        if (read) {
+            // A position, normal or texture coordinate that is no finite number reads as 0.
+            nonFinite += RenderLocal::ReplaceNonFinite(
+                vertexLock.As<float>(), size_t(header.vertexCount) * sizeof(MeshVertex) / sizeof(float), 0.0f);
+        }
         if (read) {
             const uint16_t* indices = indexLock.As<uint16_t>();
             for (int32_t i = 0; i < indexCount; ++i) {
@@ -693,7 +700,8 @@ bool Mesh::Read(DataStream& stream, uint32_t available, uint32_t boneCount) {
             auto records = std::make_shared<std::vector<SkinRecord>>(header.skinRecordCount);
             const uint32_t skinBytes = header.skinRecordCount * sizeof(SkinRecord);
             read = stream.Read(records->data(), skinBytes) == skinBytes;
-            for (const SkinRecord& r : *records) {
+            for (SkinRecord& r : *records) {
+                nonFinite += RenderLocal::ReplaceNonFinite(&r.weight0, 3, 0.0f);
                 uint32_t highest = std::max({r.bone0, r.bone1, r.bone2, r.bone3});
                 if (read && highest > boneCount) {
                     App::Get().Log("Mesh::Read: bone %u of a node with %u bones", highest, boneCount);
@@ -708,6 +716,9 @@ bool Mesh::Read(DataStream& stream, uint32_t available, uint32_t boneCount) {
     if (!read) {
         Clear();
         return false;
+    }
+    if (nonFinite > 0) {
+        App::Get().Log("Warning: Mesh::Read: %u numbers that are not finite read as 0", nonFinite);
     }
     ComputeBounds();
     BuildCharts();

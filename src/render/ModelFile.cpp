@@ -6,6 +6,7 @@
 #include "core/DataStream.h"
 #include "core/FileStream.h"
 #include "platform/FileSystem.h"
+#include "render/FileNumbersLocal.h"
 #include "render/Mesh.h"
 
 #include <algorithm>
@@ -44,6 +45,18 @@ Matrix MatrixFromFloats(const float* f) {
     return Matrix(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12], f[13], f[14], f[15]);
 }
 
+// A node's or a bone's matrix; one with a number that is not finite reads as the identity.
+Matrix FileMatrix(const float* f, const std::string& modelName, const std::string& what) {
+    float copy[16];
+    std::memcpy(copy, f, sizeof copy);
+    if (RenderLocal::ReplaceNonFinite(copy, 16, 0.0f) == 0) {
+        return MatrixFromFloats(f);
+    }
+    App::Get().Log("Warning: %s: the matrix of %s is not finite, the identity is used", modelName.c_str(),
+                   what.c_str());
+    return Matrix::Identity();
+}
+
 void MatrixToFloats(const Matrix& m, float* out) { std::memcpy(out, &m.m[0][0], 16 * sizeof(float)); }
 
 // Reads one node block with its bone records, meshes and children into the node; the nodes with bones are
@@ -80,7 +93,7 @@ bool LoadModelNode(ModelNode& node, DataStream& stream, int32_t depth, const std
         return false;
     }
     node.SetName(name);
-    node.SetMatrix(MatrixFromFloats(block.local));
+    node.SetMatrix(FileMatrix(block.local, modelName, "node " + name));
 
     std::vector<BoneBinding>& bones = node.GetBones();
     bones.clear();
@@ -92,7 +105,7 @@ bool LoadModelNode(ModelNode& node, DataStream& stream, int32_t depth, const std
             app.Log("%s: bone record %u of node %s is damaged", modelName.c_str(), b, name.c_str());
             return false;
         }
-        binding.offset = MatrixFromFloats(record.offset);
+        binding.offset = FileMatrix(record.offset, modelName, "bone " + binding.name);
         binding.paletteIndex = int32_t(b) + 1;
         bones.push_back(std::move(binding));
     }

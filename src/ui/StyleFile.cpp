@@ -60,7 +60,9 @@ bool LoadStyleFile(const std::string& path, std::vector<Object*>& objects) {
         return false;
     }
     std::vector<Object*> loaded = list.ReleaseAll();
-    if (!HasOnlyFiniteShapes(loaded)) {
+    // A style is refused for a number that is not finite where a document reads the key's default: a
+    // wizard must not place its objects where the style did not mean them.
+    if (reader.GetNonFiniteCount() > 0 || !HasOnlyFiniteShapes(loaded)) {
         App::Get().Log("LoadStyleFile: %s places objects at no finite position", path.c_str());
         DestroyStyleObjects(loaded);
         App::Get().ErrorBox(StringId::NotAWaterGarden, path.c_str());

@@ -222,6 +222,37 @@ TEST_F(EffectsTest, ParticlesAreBornOnePerFrameMoveAgeAndStopAtTheCap) {
     EXPECT_TRUE(emitter->GetParticles().empty());
 }
 
+// A definition's numbers that are not finite read as their keys' defaults, with a warning in the log, and
+// the effect runs: "Vel=inf,0,0" once ended the walkthrough at the first birth of a particle.
+TEST_F(EffectsTest, NumbersThatAreNotFiniteReadAsTheirDefaults) {
+    auto* emitter = Make<ParticleEmitter>("Type=Particle\nPos=nan,0,0\nVel=inf,0,0\nAccel=0,-inf,0\nMaxDeltaH=inf\n"
+                                          "MaxDeltaP=nan\nMinSize=nan\nMaxSize=4\nMinSizeVel=-inf\nMinLife=nan\n"
+                                          "MaxLife=10\nParticlesSec=10\nTexAnimFps=nan\nMaxParticles=3\nAlpha=inf\n");
+    ASSERT_NE(emitter, nullptr);
+    for (int frame = 0; frame < 4; ++frame) {
+        Step(*emitter, 0.5f);
+    }
+    ASSERT_FALSE(emitter->GetParticles().empty());
+    for (const Particle& p : emitter->GetParticles()) {
+        for (float value : {p.position.x, p.position.y, p.position.z, p.velocity.x, p.velocity.y, p.velocity.z,
+                            p.acceleration.y, p.size, p.sizeVelocity, p.alpha, p.alphaVelocity, p.deathTime}) {
+            EXPECT_TRUE(std::isfinite(value));
+        }
+    }
+    EXPECT_TRUE(LogHas("Vel=inf,0,0 is not a finite number, its default is used")) << Log();
+    EXPECT_TRUE(LogHas("MaxDeltaH=inf is not a finite number"));
+
+    auto* light = Make<LightEffect>("Type=Light\nColor=nan,1,1\nMaxIntensity=inf\nInnerAngle=inf\nOuterAngle=nan\n"
+                                    "NearDist=nan\nFarDist=inf\nCoronaRadius=nan\n");
+    ASSERT_NE(light, nullptr);
+    Step(*light, 0.1f);
+    const LightSource& source = light->GetLight();
+    for (float value : {source.color.x, source.color.y, source.color.z, source.maxIntensity, source.innerAngle,
+                        source.outerAngle, source.nearDistance, source.farDistance, light->GetCoronaRadius()}) {
+        EXPECT_TRUE(std::isfinite(value));
+    }
+}
+
 TEST_F(EffectsTest, AParticleWithoutALifeIsDeadAtTheNextUpdateEvenAtFrameTimeZero) {
     for (const char* life : {"MinLife=0\nMaxLife=0\n", "MinLife=-2\nMaxLife=-1\n"}) {
         auto* emitter = Make<ParticleEmitter>(std::string("Type=Particle\nParticlesSec=1\nMaxParticles=5\n") + life);

@@ -118,6 +118,9 @@ TEST_F(StyleWizardTest, AStyleOfAnotherVersionOrMissingLoadsNothing) {
     std::filesystem::create_directories(scratch.Path() + "/data/pond");
     std::ofstream(scratch.Path() + "/data/pond/old.sty") << "FileVersion=101\n[SceneObjects]=0\n";
     std::ofstream(scratch.Path() + "/data/pond/bad.sty") << "FileVersion=102\n[SceneObjects]=0\n[Class]=NoSuchThing\n";
+    std::ofstream(scratch.Path() + "/data/pond/nan.sty")
+        << "FileVersion=102\n[SceneObjects]=0\n[Class]=Text\nIndex=1\nMagic=1\nIndex=-1\nMagic=0\nPos=nan,0,inf\n"
+           "Text=Pond\nFilterCount=0\n";
     DataFileSystem::Options options;
     options.installFolder = scratch.Path();
     DataFileSystem styles(options);
@@ -127,7 +130,8 @@ TEST_F(StyleWizardTest, AStyleOfAnotherVersionOrMissingLoadsNothing) {
     };
     for (const Case& c :
          {Case{"data\\pond\\old.sty", "is not a valid water garden"},
-          Case{"data\\pond\\bad.sty", "is not a valid water garden"}, Case{"data\\pond\\gone.sty", "Error opening"}}) {
+          Case{"data\\pond\\bad.sty", "is not a valid water garden"},
+          Case{"data\\pond\\nan.sty", "is not a valid water garden"}, Case{"data\\pond\\gone.sty", "Error opening"}}) {
         prompter.texts.clear();
         std::vector<Object*> objects;
         EXPECT_FALSE(LoadStyleFile(c.path, objects)) << c.path;

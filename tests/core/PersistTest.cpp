@@ -250,9 +250,65 @@ TEST(Persist, MapsStoredHandles) {
     EXPECT_EQ(reader.FindObject({3, 78}), (Handle{1, 6}));
     EXPECT_TRUE(reader.FindObject({4, 77}).IsNull());
     EXPECT_TRUE(reader.FindObject(NullHandle).IsNull());
+    // The objects in the order they were read, the replaced one gone.
+    EXPECT_EQ(reader.GetMappedObjects(), (std::vector<Handle>{{1, 6}, {2, 9}}));
     reader.UnmapObject({3, 77});
     EXPECT_TRUE(reader.FindObject({3, 77}).IsNull());
     EXPECT_EQ(reader.FindObject({3, 78}), (Handle{1, 6}));
+    EXPECT_EQ(reader.GetMappedObjects(), (std::vector<Handle>{Handle{1, 6}}));
+}
+
+// A number that is not finite reads as its key's default, with a warning naming the key, in documents and
+// in property lists alike; a vector or a matrix with one such number reads whole as its default.
+TEST(Persist, NumbersThatAreNotFiniteReadAsTheirDefaults) {
+    ScratchFolder scratch;
+    const std::string logPath = scratch.Path() + "/log.txt";
+    ASSERT_TRUE(App::Get().OpenLog(logPath.c_str()));
+    const std::string values =
+        "Gamma=nan\nPos=1,-inf,3\nFactors=inf,2\nBig=1e39\nMatrix=1,0,0,0,0,1,0,0,0,0,NAN,0,0,0,0,1\n"
+        "Fine=2.5\n";
+    TextStream text(values);
+    Persist in(&text.stream);
+    float gamma = 0;
+    Vec3 pos(7, 7, 7);
+    float factors[2] = {3, 3};
+    const float noFactors[2] = {0.5f, 0.25f};
+    float big = 0;
+    Matrix matrix;
+    float fine = 0;
+    EXPECT_TRUE(in.ReadFloat("Gamma", gamma, 1.25f));
+    EXPECT_TRUE(in.ReadVec3("Pos", pos, Vec3(4, 5, 6)));
+    EXPECT_TRUE(in.ReadFloat2("Factors", factors, noFactors));
+    EXPECT_TRUE(in.ReadFloat("Big", big, 9.0f));
+    EXPECT_TRUE(in.ReadMatrix("Matrix", matrix, Matrix::Identity()));
+    EXPECT_TRUE(in.ReadFloat("Fine", fine, 0.0f));
+    EXPECT_EQ(gamma, 1.25f);
+    EXPECT_EQ(pos, Vec3(4, 5, 6));
+    EXPECT_EQ(factors[0], 0.5f);
+    EXPECT_EQ(factors[1], 0.25f);
+    EXPECT_EQ(big, 9.0f);
+    EXPECT_TRUE(matrix.NearlyEqual(Matrix::Identity(), 1e-6f));
+    EXPECT_EQ(fine, 2.5f);
+    EXPECT_EQ(in.GetNonFiniteCount(), 5);
+
+    TextStream properties(values);
+    PropertyList list;
+    ASSERT_TRUE(list.Load(properties.stream));
+    float angle = 0;
+    EXPECT_TRUE(list.GetFloat("Gamma", gamma, 0.75f));
+    EXPECT_TRUE(list.GetAngle("Big", angle, 0.5f));
+    EXPECT_TRUE(list.GetVec3("Pos", pos, Vec3(1, 1, 1)));
+    EXPECT_EQ(gamma, 0.75f);
+    EXPECT_EQ(angle, 0.5f);
+    EXPECT_EQ(pos, Vec3(1, 1, 1));
+    LogFile::Get().Close();
+    const std::string log = ReadWholeFile(logPath);
+    for (const char* line :
+         {"Gamma=nan", "Pos=1,-inf,3", "Factors=inf,2", "Big=1e39", "Matrix=1,0,0,0,0,1,0,0,0,0,NAN"}) {
+        EXPECT_NE(log.find(std::string("Warning: ") + line), std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_NE(log.find("is not a finite number, its default is used"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Fine="), std::string::npos) << log;
 }
 
 TEST(PropertyList, LoadsPairsAndAnswersInAnyOrder) {

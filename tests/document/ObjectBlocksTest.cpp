@@ -176,10 +176,6 @@ INSTANTIATE_TEST_SUITE_P(
         // 154 bytes that once made 45,555 points of nothing.
         DamagedCount{"PointsWithoutTheirLines", "[Class]=Region\nIndex=2\nMagic=2\nIndex=-1\nMagic=0\nClosed=0\n"
                                                 "NumData=0\nNumPoints=45555\nFilterCount=0\n"},
-        DamagedCount{"ChannelValueMissing", "[Class]=Region\nIndex=2\nMagic=2\nIndex=-1\nMagic=0\nClosed=0\n"
-                                            "NumData=1\nNumPoints=1\nP0=1,2,3,0,1\nDataInfo0=0,10,1\nFilterCount=0\n"},
-        DamagedCount{"ChannelRangeMissing", "[Class]=Region\nIndex=2\nMagic=2\nIndex=-1\nMagic=0\nClosed=0\n"
-                                            "NumData=1\nNumPoints=1\nP0=1,2,3,0,1\nD0,0=2\nFilterCount=0\n"},
         DamagedCount{"NegativeGroupCount",
                      "[Class]=Group\nIndex=4\nMagic=4\nIndex=-1\nMagic=0\nCount=-1\nFilterCount=0\n"},
         DamagedCount{"HugeGroupCount",
@@ -204,6 +200,42 @@ TEST_F(ObjectBlocks, UnusualValuesOfAWholeOutlineStillRead) {
     EXPECT_EQ(partial->outline.GetPointId(0), 7);
     EXPECT_EQ(partial->outline.GetPointId(1), 0); // a point text without its id
     EXPECT_EQ(partial->outline.GetPoint(1), Vec3(4, 5, 6));
+}
+
+// Only the lines a count promises must be there ("P%d" for "NumPoints", a member's "Index" for a group's
+// "Count"); a channel's values and range and a member's "Magic" read as their defaults when left out.
+TEST_F(ObjectBlocks, KeysARecordMayLeaveOutReadAsTheirDefaults) {
+    // The region's own "Magic" is left out too: it is stored as (3, 0), which the member without its
+    // "Magic" names.
+    const std::string block = "[SceneObjects]=0\n"
+                              "[Class]=Region\nIndex=3\nIndex=5\nMagic=5\nClosed=0\nNumData=2\nNumPoints=2\n"
+                              "P0=1,2,3,0.5,7\nD0,1=4\nP1=4,5,6,0,8\nDataInfo1=1,9,1\n"
+                              "[Class]=Group\nIndex=5\nMagic=5\nIndex=-1\nMagic=0\nCount=1\nIndex=3\nFilterCount=0\n";
+    LoadedText loaded(block);
+    ASSERT_TRUE(LoadText(loaded, loadedList));
+    ASSERT_EQ(loadedList.GetCount(), 2);
+    Region* region = nullptr;
+    Group* group = nullptr;
+    for (Object* object : loadedList.GetObjects()) {
+        if (object->IsKindOf(Region::ClassId)) {
+            region = static_cast<Region*>(object);
+        } else {
+            group = static_cast<Group*>(object);
+        }
+    }
+    ASSERT_NE(region, nullptr);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(region->GetPointCount(), 2);
+    EXPECT_EQ(region->outline.Channel(0).values, (std::vector<float>{0, 0}));
+    EXPECT_EQ(region->outline.Channel(1).values, (std::vector<float>{4, 0}));
+    EXPECT_EQ(region->outline.Channel(0).min, 0.0f);
+    EXPECT_EQ(region->outline.Channel(0).max, 0.0f);
+    EXPECT_FALSE(region->outline.Channel(0).perSegment);
+    EXPECT_EQ(region->outline.Channel(1).min, 1.0f);
+    EXPECT_EQ(region->outline.Channel(1).max, 9.0f);
+    EXPECT_TRUE(region->outline.Channel(1).perSegment);
+    EXPECT_EQ(group->GetMembers(), std::vector<Handle>{region->GetHandle()});
+    EXPECT_EQ(region->GetGroup(), group->GetHandle());
 }
 
 TEST_F(ObjectBlocks, GroupsThatContainThemselvesStayHarmless) {

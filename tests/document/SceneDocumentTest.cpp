@@ -5,14 +5,17 @@
 #include "core/ClassIds.h"
 #include "core/LogFile.h"
 #include "core/Settings.h"
+#include "document/Group.h"
 #include "document/SelectionCommands.h"
 #include "document/UndoStack.h"
 #include "platform/SafeFile.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 
@@ -244,6 +247,123 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedDocument{"LargerThanAnyGarden", "", MakeHugeFile,
                         "It is larger than 256 MiB, and no water garden is that large."}),
     [](const testing::TestParamInfo<DamagedDocument>& row) { return std::string(row.param.name); });
+
+// Hostile documents that still open: keys a record may leave out read as their defaults, and numbers that
+// are not finite read as their keys' defaults (with a warning in the log); the document opens and nothing
+// read from it is left that is not a finite number.
+struct UnusualDocument {
+    const char* name;
+    std::string text;
+    std::function<void(Scene&, View&)> check;
+};
+
+class SceneUnusualDocumentTest : public SceneTest, public testing::WithParamInterface<UnusualDocument> {};
+
+TEST_P(SceneUnusualDocumentTest, OpensWithTheDefaults) {
+    const std::string path = ScratchPath("unusual.qmd");
+    WriteWholeFile(path, GetParam().text);
+    ASSERT_TRUE(scene->Open(path));
+    EXPECT_TRUE(prompter.texts.empty()) << prompter.texts.back();
+    GetParam().check(*scene, *view);
+    for (int32_t mode : {View::TopDownMode, View::PerspectiveMode}) {
+        const Camera& camera = view->GetCamera(mode);
+        for (const Vec3& v : {camera.eye, camera.at}) {
+            EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+        }
+    }
+    // A pick through the middle of the view, as the first move of the mouse makes one.
+    Vec3 nearPoint;
+    Vec3 farPoint;
+    view->GetPickRay(Vec2(400, 300), nearPoint, farPoint);
+    scene->Update();
+}
+
+namespace {
+
+template <class T> T* OnlyOf(Scene& scene) {
+    T* found = nullptr;
+    for (Object* object : scene.GetObjectList().GetObjects()) {
+        if (object->GetClassId() == T::ClassId) {
+            EXPECT_EQ(found, nullptr) << "one object of the class";
+            found = static_cast<T*>(object);
+        }
+    }
+    EXPECT_NE(found, nullptr);
+    return found;
+}
+
+const std::string Views = "[ViewSettings 0]=0\r\nEye=10,500,20\r\nAt=10,0,20\r\n"
+                          "[ViewSettings 1]=1\r\nEye=100,60,-50\r\nAt=300,0,400\r\nViewSetting=1\r\n";
+
+std::string Unusual(const std::string& objects, const std::string& views = Views, const std::string& settings = "") {
+    return "FileVersion=102\r\n" + settings + "[SceneObjects]=0\r\n" + objects + "FilterCount=0\r\n" + views;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Scene, SceneUnusualDocumentTest,
+    testing::Values(
+        UnusualDocument{"ChannelValueAndRangeLeftOut",
+                        Unusual("[Class]=Region\r\nIndex=2\r\nMagic=2\r\nIndex=-1\r\nMagic=0\r\nClosed=1\r\n"
+                                "NumData=1\r\nNumPoints=3\r\nP0=0,0,0,0,1\r\nD0,0=5\r\nP1=10,0,0,0,2\r\n"
+                                "P2=0,0,10,0,3\r\nD2,0=7\r\n"),
+                        [](Scene& scene, View&) {
+                            Region* region = OnlyOf<Region>(scene);
+                            ASSERT_EQ(region->GetPointCount(), 3);
+                            EXPECT_EQ(region->outline.Channel(0).values, (std::vector<float>{5, 0, 7}));
+                            EXPECT_EQ(region->outline.Channel(0).min, 0.0f);
+                            EXPECT_EQ(region->outline.Channel(0).max, 0.0f);
+                            EXPECT_FALSE(region->outline.Channel(0).perSegment);
+                        }},
+        UnusualDocument{"MemberMagicLeftOut",
+                        Unusual("[Class]=Text\r\nIndex=7\r\nMagic=9\r\nIndex=4\r\nMagic=4\r\nPos=5,6,7\r\n"
+                                "[Class]=Text\r\nIndex=8\r\nIndex=4\r\nMagic=4\r\nPos=1,2,3\r\n"
+                                "[Class]=Group\r\nIndex=4\r\nMagic=4\r\nIndex=-1\r\nMagic=0\r\nCount=2\r\n"
+                                "Index=7\r\nMagic=9\r\nIndex=8\r\n"),
+                        [](Scene& scene, View&) {
+                            Group* group = OnlyOf<Group>(scene);
+                            ASSERT_EQ(ResolveObjects(group->GetMembers()).size(), 2u);
+                            for (Object* member : ResolveObjects(group->GetMembers())) {
+                                EXPECT_EQ(member->GetGroup(), group->GetHandle());
+                            }
+                        }},
+        UnusualDocument{"PositionNotFinite",
+                        Unusual("[Class]=Text\r\nIndex=7\r\nMagic=9\r\nIndex=-1\r\nMagic=0\r\nPos=nan,inf,1\r\n"),
+                        [](Scene& scene, View&) { EXPECT_EQ(OnlyOf<Text>(scene)->position, Vec3()); }},
+        UnusualDocument{"OutlinePointNotFinite",
+                        Unusual("[Class]=Region\r\nIndex=2\r\nMagic=2\r\nIndex=-1\r\nMagic=0\r\nClosed=1\r\n"
+                                "NumData=0\r\nNumPoints=3\r\nP0=0,nan,0,inf,1\r\nP1=-inf,0,0,0,2\r\n"
+                                "P2=0,0,1e39,0,3\r\n"),
+                        [](Scene& scene, View&) {
+                            Region* region = OnlyOf<Region>(scene);
+                            ASSERT_EQ(region->GetPointCount(), 3);
+                            EXPECT_EQ(region->outline.GetPoint(0), Vec3());
+                            EXPECT_EQ(region->outline.GetPoint(1), Vec3());
+                            EXPECT_EQ(region->outline.GetPoint(2), Vec3());
+                        }},
+        UnusualDocument{"SettingNotFinite",
+                        Unusual("", Views, "[Settings]=0\r\nRTViewWalkHeight=nan\r\nGridSize=inf\r\n"),
+                        [](Scene&, View&) {
+                            const Settings& settings = *App::Get().GetSettings();
+                            EXPECT_TRUE(std::isfinite(settings.rtViewWalkHeight));
+                            EXPECT_TRUE(std::isfinite(settings.gridSize));
+                        }},
+        UnusualDocument{
+            "CameraNotFinite",
+            Unusual("", "[ViewSettings 0]=0\r\nEye=nan,500,20\r\nAt=10,0,20\r\n[ViewSettings 1]=1\r\n"
+                        "Eye=100,60,-50\r\nAt=inf,0,400\r\nViewSetting=1\r\n"),
+            [](Scene&, View& view) { EXPECT_EQ(view.GetCamera(View::PerspectiveMode).eye, Vec3(100, 60, -50)); }},
+        // Finite, but so far out that no view can be built on it (its eye cannot be raised off its
+        // target): the view the program had stays.
+        UnusualDocument{"CameraFarBeyondTheGarden",
+                        Unusual("", "[ViewSettings 0]=0\r\nEye=10,500,20\r\nAt=10,0,20\r\n[ViewSettings 1]=1\r\n"
+                                    "Eye=3e38,3e38,3e38\r\nAt=3e38,3e38,3e38\r\nViewSetting=1\r\n"),
+                        [](Scene&, View& view) {
+                            Matrix inverse = view.GetViewTransform().matrix;
+                            EXPECT_TRUE(inverse.TryInvert());
+                        }}),
+    [](const testing::TestParamInfo<UnusualDocument>& row) { return std::string(row.param.name); });
 
 // A saved document cut short anywhere (at a block's end or in the middle of a line), or followed by
 // random bytes after its first line, or with a line longer than a read takes: each is refused, and

@@ -3,6 +3,7 @@
 #include "GeometryTestUtil.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -87,4 +88,16 @@ TEST_F(Random, DeviateDirectionKeepsLengthAndStaysWithinTheCone) {
     std::uint32_t seed = RandomSeed;
     EXPECT_EQ(DeviateDirection(Vec3(0, 0, 0), 1, 1), Vec3(0, 0, 0));
     EXPECT_EQ(RandomSeed, seed);
+}
+
+// Directions along which no frame can be built come back as they are, and draw nothing: an emitter's
+// velocity read from a shared definition must not end the walkthrough.
+TEST_F(Random, DeviateDirectionGivesBackADirectionOfNoFiniteLength) {
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Vec3& direction : {Vec3(inf, 0, 0), Vec3(0, -inf, 0), Vec3(std::nanf(""), 1, 0), Vec3(1e30f, 0, 0)}) {
+        const std::uint32_t seed = RandomSeed;
+        const Vec3 turned = DeviateDirection(direction, 0.5f, 0.5f);
+        EXPECT_EQ(std::memcmp(&turned, &direction, sizeof turned), 0) << direction.x << "," << direction.y;
+        EXPECT_EQ(RandomSeed, seed);
+    }
 }

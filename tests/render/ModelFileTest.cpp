@@ -8,10 +8,13 @@
 #include "render/Texture.h"
 #include "support/TestPaths.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -199,6 +202,65 @@ INSTANTIATE_TEST_SUITE_P(
                "bone record 0 of node body is damaged"},
         Damage{"node_name", [](auto& b) { std::memset(b.data() + 12, 'x', 256); }, "a node name has no end"}),
     [](const ::testing::TestParamInfo<Damage>& param) { return std::string(param.param.name); });
+
+void PutFloat(std::vector<uint8_t>& bytes, uint32_t at, float value) { std::memcpy(bytes.data() + at, &value, 4); }
+
+bool AllFinite(const Matrix& m) {
+    return std::all_of(&m.m[0][0], &m.m[0][0] + 16, [](float v) { return std::isfinite(v); });
+}
+
+// Numbers that are not finite read as stand-ins, with a warning: a matrix as the identity, a vertex's and a
+// skin weight's as 0, a colour's as full; the model still reads.
+TEST_F(ModelFileTest, NumbersThatAreNotFiniteReadAsStandIns) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct Place {
+        const char* name;
+        std::function<uint32_t(const std::vector<uint8_t>&)> at;
+    } places[] = {
+        {"root matrix", [](auto&) { return 8u + 4 + 256 + 4 * 5; }},
+        {"vertex", [](auto&) { return BaseMesh + 16 + 532 + 4; }},
+        {"colour", [](auto&) { return BaseMesh + 16 + 516; }},
+        {"bone offset", [](auto& b) { return FindName(b, "body") - 4 + 336 + 256 + 4 * 12; }},
+        {"skin weight", [](auto& b) { return FindName(b, "body") - 4 + 336 + 640 + 16 + 532 + 6 * 32 + 12 * 2 + 4; }},
+    };
+    for (const Place& place : places) {
+        for (float value : {std::nanf(""), -inf}) {
+            SCOPED_TRACE(std::string(place.name) + (std::isnan(value) ? " nan" : " -inf"));
+            std::vector<uint8_t> bytes = DataFileBytes("test/fixture.qvm");
+            PutFloat(bytes, place.at(bytes), value);
+            Model model("unusual.qvm");
+            ASSERT_TRUE(ReadBytes(model, bytes));
+            EXPECT_TRUE(LogHas("not finite")) << Log();
+            std::function<void(const ModelNode&)> check = [&check](const ModelNode& node) {
+                EXPECT_TRUE(AllFinite(node.GetMatrix())) << node.GetName();
+                for (const BoneBinding& bone : node.GetBones()) {
+                    EXPECT_TRUE(AllFinite(bone.offset)) << bone.name;
+                }
+                for (const auto& mesh : node.GetMeshes()) {
+                    for (const MeshVertex& v : mesh->GetVertices()) {
+                        for (float f : {v.x, v.y, v.z, v.nx, v.ny, v.nz, v.u, v.v}) {
+                            EXPECT_TRUE(std::isfinite(f)) << node.GetName();
+                        }
+                    }
+                    const Color& c = mesh->material.color;
+                    EXPECT_TRUE(std::isfinite(c.r + c.g + c.b + c.a)) << node.GetName();
+                    if (mesh->IsSkinned()) {
+                        for (int32_t k = 0; k < mesh->GetVertexCount(); ++k) {
+                            const SkinRecord& r = mesh->GetSkinRecords()[k];
+                            EXPECT_TRUE(std::isfinite(r.weight0 + r.weight1 + r.weight2)) << node.GetName();
+                        }
+                    }
+                }
+                for (const auto& child : node.GetChildren()) {
+                    check(*child);
+                }
+            };
+            check(model.GetRoot());
+            const BoundingBox box = model.GetBounds();
+            EXPECT_TRUE(std::isfinite(box.min.x + box.min.y + box.min.z + box.max.x + box.max.y + box.max.z));
+        }
+    }
+}
 
 TEST_F(ModelFileTest, EmptyMeshIsSkippedWithAWarning) {
     Model model("with_empty.qvm");

@@ -364,11 +364,13 @@ void Deck::Load(Persist* reader) {
     const DeckShape fresh;
     std::string file;
     reader->ReadString("Texture", file, DefaultTexture);
-    reader->ReadFloat("Elevation", shape.elevation, 0.0f);
-    reader->ReadFloat("FrameHeight", shape.frameHeight, 0.0f);
-    reader->ReadFloat("BoardDir", shape.boardDir, 0.0f);
-    reader->ReadFloat("RailHeight", shape.railHeight, 0.0f);
-    reader->ReadFloat("RailSpacing", shape.railSpacing, 0.0f);
+    // A missing number reads as 0, one that is not finite as a new deck's value; both are then held to
+    // their ranges.
+    reader->ReadFloat("Elevation", shape.elevation, 0.0f, fresh.elevation);
+    reader->ReadFloat("FrameHeight", shape.frameHeight, 0.0f, fresh.frameHeight);
+    reader->ReadFloat("BoardDir", shape.boardDir, 0.0f, fresh.boardDir);
+    reader->ReadFloat("RailHeight", shape.railHeight, 0.0f, fresh.railHeight);
+    reader->ReadFloat("RailSpacing", shape.railSpacing, 0.0f, fresh.railSpacing);
     reader->ReadInt("CapStyle", shape.capStyle, 0);
     shape.elevation = DeckElevation(shape.elevation, fresh.elevation);
     shape.boardDir = DeckDirection(shape.boardDir, fresh.boardDir);

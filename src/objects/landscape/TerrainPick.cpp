@@ -14,13 +14,23 @@
 
 namespace {
 
-// The cell that holds a grid coordinate; a point on the far edge belongs to the last cell.
-int32_t CellOf(float g, int32_t count) { return std::clamp(static_cast<int32_t>(std::floor(g)), 0, count - 1); }
+// The cell that holds a grid coordinate; a point on the far edge belongs to the last cell. Limited while
+// still a float, so that no coordinate converts to an integer it does not fit.
+int32_t CellOf(float g, int32_t count) {
+    const float cell = std::floor(g);
+    if (!(cell >= 0.0f)) {
+        return 0;
+    }
+    return cell >= float(count - 1) ? count - 1 : static_cast<int32_t>(cell);
+}
+
+bool IsFinitePoint(const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 } // namespace
 
 void Terrain::RayPick(RayQuery& query) {
-    if (cols < 2 || !query.Accept(this)) {
+    // A ray that ends nowhere (an object placed at no finite position) can hit no cell.
+    if (cols < 2 || !IsFinitePoint(query.origin) || !IsFinitePoint(query.end) || !query.Accept(this)) {
         return;
     }
     Vec3 a = ScaleToGridUnits(query.origin);

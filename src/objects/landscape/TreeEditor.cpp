@@ -431,10 +431,12 @@ void TreeEditor::Load(Persist* reader) {
     std::string texture;
     std::string branches;
     std::string foliage;
+    const TreeDesign defaults;
     for (const ValueRow& row : s_rows) {
         switch (row.kind) {
         case ValueKind::Float:
-            reader->ReadFloat(row.key, design.*row.floatField, 0.0f);
+            // A missing value reads as 0, one that is not finite as the design's default.
+            reader->ReadFloat(row.key, design.*row.floatField, 0.0f, defaults.*row.floatField);
             break;
         case ValueKind::Int:
             reader->ReadInt(row.key, design.*row.intField, 0);
