@@ -2,10 +2,13 @@
 #include "document/SceneQueries.h"
 
 #include "core/ClassIds.h"
+#include "core/Persist.h"
 #include "document/RayQuery.h"
 #include "document/Scene.h"
 #include "document/SceneHost.h"
 #include "geometry/Constants.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +44,24 @@ Object* SceneObjectIterator::NextOfKind(int32_t classId) {
 Object* SceneObjectIterator::NextRegion() { return NextOfKind(ClassIds::Region); }
 
 Object* SceneObjectIterator::NextBuilding() { return NextOfKind(ClassIds::Building); }
+
+std::vector<Object*> ObjectsOfKindToAttachTo(int32_t classId, const Persist* reader) {
+    std::vector<Object*> found;
+    SceneObjectIterator scene;
+    while (Object* object = scene.NextOfKind(classId)) {
+        found.push_back(object);
+    }
+    if (reader != nullptr) {
+        for (Handle handle : reader->GetMappedObjects()) {
+            Object* object = ResolveObjectHandle(handle);
+            if (object != nullptr && object->IsKindOf(classId) &&
+                std::find(found.begin(), found.end(), object) == found.end()) {
+                found.push_back(object);
+            }
+        }
+    }
+    return found;
+}
 
 bool CastRayIntoScene(const Vec3& from, const Vec3& to, Vec3* hitPoint, Vec3* normal, Object** object,
                       const Object* ignored, int32_t* subIndex, uint32_t extraFlags, uint32_t removedFlags,

@@ -10,6 +10,7 @@
 #include <vector>
 
 class Object;
+class Persist;
 class SceneObjectList;
 
 // The scene's objects in list order. The list must not change while an iterator walks it.
@@ -32,6 +33,11 @@ private:
     const SceneObjectList* list = nullptr;
     size_t position = 0;
 };
+
+// The objects of the class (or derived from it) that an object may hang on: the scene's in list order and,
+// while a document or a paste is read, the objects read before it (which join the scene only once the whole
+// block is read), in the order they were read.
+std::vector<Object*> ObjectsOfKindToAttachTo(int32_t classId, const Persist* reader);
 
 // Casts a ray from one point to another into the scene. On a hit the asked outputs get the hit point,
 // its normal, the object and its sub-index, and the result is true; otherwise they get (0, 0, 0),

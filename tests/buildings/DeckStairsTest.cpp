@@ -1,6 +1,7 @@
 // Deck stairs: the count of steps, the height found by the ray, moving along and between edges, stairs
 // whose deck or edge is gone, the deck found again by position, how a deck and its stairs settle after a
 // change or a drag, one-tread flights, and values that documents leave out.
+#include "DocumentEdits.h"
 #include "HardscapeFixture.h"
 
 #include "core/Persist.h"
@@ -189,6 +190,31 @@ TEST_F(DeckStairsTest, StairsFindARenumberedDeckByTheirPosition) {
     ASSERT_TRUE(loaded->HasDeck());
     EXPECT_EQ(stairs->GetStoredAttachment().id, loaded->GetStoredAttachment().id);
     EXPECT_NEAR(stairs->GetStoredAttachment().dist, loaded->GetStoredAttachment().dist, 1e-4f);
+}
+
+// Stairs whose stored deck names no object (a hand-edited or renumbered document) attach to the nearest deck
+// edge under them when the document opens; only a document without a deck loses them, with the log line.
+TEST_F(DeckStairsTest, StairsWhoseDeckNamesNoObjectFindTheNearestDeckOnOpen) {
+    MakeDeck();
+    const WallAttachment placed = MakeStairs()->GetStoredAttachment();
+    const std::string renamed =
+        buildings::WithValueAfter(SavedDocument(), "DeckStairs", "RightRailing", "Index", "777");
+    ASSERT_FALSE(renamed.empty());
+
+    const std::string log = OpenSettled(renamed);
+    EXPECT_EQ(log.find("Deleting orphaned deck stairs"), std::string::npos) << log;
+    std::vector<Object*> flights = ObjectsOf(ClassIds::DeckStairs);
+    std::vector<Object*> decks = ObjectsOf(ClassIds::Deck);
+    ASSERT_EQ(flights.size(), 1u);
+    ASSERT_EQ(decks.size(), 1u);
+    auto* stairs = static_cast<DeckStairs*>(flights[0]);
+    EXPECT_EQ(stairs->GetDeck(), decks[0]);
+    EXPECT_EQ(stairs->GetStoredAttachment().id, placed.id);
+    EXPECT_NEAR(stairs->GetStoredAttachment().dist, placed.dist, 1e-3f);
+
+    EXPECT_NE(OpenSettled(buildings::WithoutBlocks(renamed, "Deck")).find("Deleting orphaned deck stairs"),
+              std::string::npos);
+    EXPECT_TRUE(ObjectsOf(ClassIds::DeckStairs).empty());
 }
 
 TEST_F(DeckStairsTest, MissingValuesOfDocumentsAreHeldToTheRows) {

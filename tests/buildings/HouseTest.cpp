@@ -1,5 +1,6 @@
 // Houses: their keys, the gable flags by point selection, the delete and undo that take their windows along,
 // point edits that re-attach a window, and the picking and placement of walls.
+#include "DocumentEdits.h"
 #include "HouseFixture.h"
 
 #include "core/App.h"
@@ -220,4 +221,30 @@ TEST_F(HouseObjectTest, AWallOfNoLengthKeepsTheWindowWhereItIs) {
         }
     }
     EXPECT_TRUE(after.NearlyEqual(before, 1e-3f));
+}
+
+// A window whose stored house names no object (a hand-edited or renumbered document) hangs on the nearest
+// wall of the houses read before it; only a document without a house loses it, with the log line.
+TEST_F(HouseObjectTest, AWindowWhoseHouseNamesNoObjectHangsOnTheNearestWallOnOpen) {
+    Building* house = MakeHouse(Rectangle());
+    AddWindow(*house, 0.5f, 1);
+    const int32_t wall = house->GetOutline()->GetPointId(1);
+    const std::string renamed = buildings::WithValueAfter(SavedDocument(), "Window", "Elevation", "Index", "777");
+    ASSERT_FALSE(renamed.empty());
+
+    const std::string log = OpenSettled(renamed);
+    EXPECT_EQ(log.find("Deleting orphaned wall object"), std::string::npos) << log;
+    std::vector<Object*> windows = ObjectsOf(ClassIds::Window);
+    std::vector<Object*> houses = ObjectsOf(ClassIds::Building);
+    ASSERT_EQ(windows.size(), 1u);
+    ASSERT_EQ(houses.size(), 1u);
+    auto* window = static_cast<Window*>(windows[0]);
+    EXPECT_EQ(window->GetBuilding(), houses[0]);
+    EXPECT_EQ(static_cast<Building*>(houses[0])->GetWallObjects(), std::vector<Handle>{window->GetHandle()});
+    EXPECT_EQ(window->GetStoredAttachment().id, wall);
+    EXPECT_NEAR(window->GetStoredAttachment().dist, 0.5f, 1e-3f);
+
+    EXPECT_NE(OpenSettled(buildings::WithoutBlocks(renamed, "Building")).find("Deleting orphaned wall object"),
+              std::string::npos);
+    EXPECT_TRUE(ObjectsOf(ClassIds::Window).empty());
 }

@@ -164,6 +164,34 @@ void PlacedTest::ReadBlock(Object& object, const std::string& text) {
     object.Load(&reader);
 }
 
+std::vector<Object*> PlacedTest::ObjectsOf(int32_t classId) const {
+    std::vector<Object*> found;
+    for (Object* object : scene->GetObjectList().GetObjects()) {
+        if (object->IsKindOf(classId)) {
+            found.push_back(object);
+        }
+    }
+    return found;
+}
+
+std::string PlacedTest::SavedDocument() {
+    const std::string path = scratch + "/saved.qmd";
+    EXPECT_TRUE(scene->Save(path, false));
+    return ReadWholeFile(path);
+}
+
+std::string PlacedTest::OpenSettled(const std::string& text) {
+    const std::string path = scratch + "/opened.qmd";
+    WriteWholeFile(path, text);
+    scene->New();
+    const size_t before = Log().size();
+    EXPECT_TRUE(scene->Open(path));
+    Frame();
+    Frame();
+    App::Get().FlushDeletes();
+    return Log().substr(before);
+}
+
 std::unique_ptr<RenderContext> PlacedTest::MakeContext(const Vec3& eye, const Vec3& target) {
     Matrix look;
     look.LookAt(eye, target, Vec3(0, 1, 0));

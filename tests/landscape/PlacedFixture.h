@@ -131,6 +131,13 @@ protected:
         return object;
     }
     static void ReadBlock(Object& object, const std::string& text);
+    // The scene's objects of the class (or derived from it), in list order.
+    std::vector<Object*> ObjectsOf(int32_t classId) const;
+    // The scene's document as a save writes it.
+    std::string SavedDocument();
+    // The text opened as a new document (after New), then two frames and the deletions they ask for; the log
+    // written meanwhile, or a failure when it does not open.
+    std::string OpenSettled(const std::string& text);
     // A render context whose camera stands at the eye and looks at the target.
     static std::unique_ptr<RenderContext> MakeContext(const Vec3& eye, const Vec3& target);
 

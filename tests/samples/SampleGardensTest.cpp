@@ -10,8 +10,10 @@
 #include "support/TestPaths.h"
 
 #include "core/App.h"
+#include "core/ClassIds.h"
 #include "core/DataFileSystem.h"
 #include "core/Settings.h"
+#include "document/Group.h"
 #include "document/Scene.h"
 #include "document/View.h"
 #include "objects/ambient/Fish.h"
@@ -145,6 +147,52 @@ TEST_P(SampleGardensTest, OpensCleanlyDrawsAndSavesTheSameDocument) {
     const std::string written = ReadWholeFile(log).substr(before);
     const std::vector<std::string> trouble = TroubleLines(written);
     EXPECT_TRUE(trouble.empty()) << garden.name << ": " << (trouble.empty() ? "" : trouble.front());
+}
+
+// The objects of every class of the garden, grouped class by class, are grouped again after a save and an
+// open: each group's members are the reopened objects, and each of them names its group.
+TEST_P(SampleGardensTest, GroupsOfEveryClassStayGroupedThroughASaveAndAnOpen) {
+    const std::string log = scratch.Path() + "/log.txt";
+    std::string reason;
+    std::unique_ptr<Samples::SampleStage> stage = Samples::SampleStage::Create(BuildPath(), log, reason);
+    ASSERT_NE(stage, nullptr) << reason;
+    Scene& scene = stage->GetScene();
+    ASSERT_TRUE(scene.Open(SamplePath(Garden())));
+    std::map<std::string, std::vector<Object*>> byClass;
+    for (Object* object : scene.GetObjectList().GetObjects()) {
+        if (object->IsTopLevel() && !object->IsKindOf(ClassIds::Terrain) && !object->IsKindOf(ClassIds::Skybox)) {
+            byClass[object->GetClassName()].push_back(object);
+        }
+    }
+    std::map<std::string, size_t> sizes;
+    for (const auto& [name, members] : byClass) {
+        stage->Make<Group>()->SetMembers(members);
+        sizes[name] = members.size();
+    }
+    const std::string path = scratch.Path() + "/grouped.qmd";
+    ASSERT_TRUE(scene.Save(path, false));
+    scene.New();
+    ASSERT_TRUE(scene.Open(path));
+    stage->Frame();
+    stage->Frame();
+
+    std::map<std::string, size_t> regrouped;
+    for (Object* object : scene.GetObjectList().GetObjects()) {
+        if (!object->IsKindOf(ClassIds::Group)) {
+            continue;
+        }
+        const auto* group = static_cast<Group*>(object);
+        const std::vector<Object*> members = ResolveObjects(group->GetMembers());
+        ASSERT_FALSE(members.empty());
+        EXPECT_EQ(members.size(), group->GetMembers().size()) << members[0]->GetClassName();
+        for (Object* member : members) {
+            EXPECT_TRUE(scene.HasObject(member)) << member->GetClassName();
+            EXPECT_EQ(member->GetGroup(), group->GetHandle()) << member->GetClassName();
+            EXPECT_EQ(member->GetClassName(), members[0]->GetClassName());
+        }
+        regrouped[members[0]->GetClassName()] = members.size();
+    }
+    EXPECT_EQ(regrouped, sizes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleGardensTest, testing::Range<size_t>(0, Samples::GetSampleGardens().size()),

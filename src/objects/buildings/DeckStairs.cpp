@@ -67,11 +67,10 @@ bool DeckStairs::IsInScene() const {
     return host != nullptr && host->GetObjectList().Find(this) != -1;
 }
 
-void DeckStairs::AttachToNearestDeck(const Vec3& point) {
+void DeckStairs::AttachToNearestDeck(const Vec3& point, const Persist* reader) {
     float best = FarValue;
     WallAttachment nearest;
-    SceneObjectIterator objects;
-    while (Object* object = objects.NextOfKind(ClassIds::Deck)) {
+    for (Object* object : ObjectsOfKindToAttachTo(ClassIds::Deck, reader)) {
         WallAttachment record;
         const float distance = static_cast<Deck*>(object)->PickEdge(point, point + Vec3(0, 1, 0), record);
         if (distance < best) {
@@ -281,7 +280,7 @@ void DeckStairs::Load(Persist* reader) {
         Rebuild();
     } else {
         attachment.parent = NullHandle;
-        AttachToNearestDeck(xform.GetTranslation());
+        AttachToNearestDeck(xform.GetTranslation(), reader);
         Rebuild();
     }
 }

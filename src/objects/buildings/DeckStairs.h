@@ -84,8 +84,9 @@ public:
     // The Add tool's set-up of its ghost (the position is not used: the deck places the stairs).
     void SetParams(const Vec3& position, float width, float rise, float run, bool autoHeight, float height,
                    bool leftRailing, bool rightRailing);
-    // Attaches to the nearest edge of any deck under the point; with none the stairs stay as they are.
-    void AttachToNearestDeck(const Vec3& point);
+    // Attaches to the nearest edge of any deck under the point (of the scene, and while a document is read
+    // of the decks read before the stairs); with none the stairs stay as they are.
+    void AttachToNearestDeck(const Vec3& point, const Persist* reader = nullptr);
     // Attaches to the deck and edge of the record, when that deck resolves and places stairs there.
     void AttachTo(const WallAttachment& record);
     void Detach();

@@ -239,12 +239,11 @@ bool WallObject::AttachToWall(const WallAttachment& record) {
     return true;
 }
 
-void WallObject::AttachToNearestWall(const Vec3& point) {
+void WallObject::AttachToNearestWall(const Vec3& point, const Persist* reader) {
     const Vec3 above = point + Vec3(0, 1, 0);
     float best = Building::NoWall;
     WallAttachment nearest;
-    SceneObjectIterator buildings;
-    while (Object* object = buildings.NextBuilding()) {
+    for (Object* object : ObjectsOfKindToAttachTo(ClassIds::Building, reader)) {
         WallAttachment record;
         const float distance = static_cast<Building*>(object)->PickWall(point, above, record);
         if (distance < best) {
@@ -429,7 +428,7 @@ void WallObject::Load(Persist* reader) {
     if (Building* building = GetBuilding()) {
         building->AttachWallObject(this);
     } else {
-        AttachToNearestWall(at);
+        AttachToNearestWall(at, reader);
     }
 }
 

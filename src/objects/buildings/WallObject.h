@@ -55,8 +55,9 @@ public:
     // Attaches to the house and wall of the record; false, and nothing changed, when the house is gone or
     // the wall cannot place the model.
     bool AttachToWall(const WallAttachment& record);
-    // Attaches to the wall nearest the point of any house of the scene; stays as it is when there is none.
-    void AttachToNearestWall(const Vec3& point);
+    // Attaches to the wall nearest the point of any house of the scene, and while a document is read of
+    // the houses read before it; stays as it is when there is none.
+    void AttachToNearestWall(const Vec3& point, const Persist* reader = nullptr);
     // Leaves the house's list; the attachment keeps its position along the wall.
     void DetachFromWall();
     bool IsAttached() const;
