@@ -289,8 +289,8 @@ void View::WorldToScreen(CursorPoint& out, const Vec3& world) const {
     const Matrix m = viewTransform.matrix * BuildProjection(GetCurrentCamera());
     uint32_t clipFlags = 0;
     const Vec3 screen = ProjectToViewport(world, m, GetDeviceRect(), clipFlags);
-    out.x = static_cast<int32_t>(screen.x);
-    out.y = static_cast<int32_t>(screen.y);
+    out.x = TruncateToInt(screen.x);
+    out.y = TruncateToInt(screen.y);
 }
 
 bool View::PickObject(const Vec2& screen, Vec3& out, uint32_t rayFlags) {

@@ -7,19 +7,39 @@
 #include <climits>
 #include <cmath>
 
-int RoundToInt(float x) {
-    // Numbers beyond an int's range are held at its ends and nan reads as 0, so that a value from a file
-    // never converts to an integer it does not fit. 2147483520 is the largest float below 2^31.
+namespace {
+
+// Numbers beyond an int's range are held at its ends and nan reads as 0, so that a value from a file
+// never converts to an integer it does not fit. 2147483520 is the largest float below 2^31.
+bool OutsideInt(float x, int& held) {
     if (!(x == x)) {
-        return 0;
+        held = 0;
+        return true;
     }
     if (x >= 2147483520.0f) {
-        return INT_MAX;
+        held = INT_MAX;
+        return true;
     }
     if (x <= -2147483648.0f) {
-        return INT_MIN;
+        held = INT_MIN;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int RoundToInt(float x) {
+    int held = 0;
+    if (OutsideInt(x, held)) {
+        return held;
     }
     return x > 0.0f ? static_cast<int>(x + 0.5f) : static_cast<int>(x - 0.5f);
+}
+
+int TruncateToInt(float x) {
+    int held = 0;
+    return OutsideInt(x, held) ? held : static_cast<int>(x);
 }
 
 float SnapValue(float x, float step) { return step * static_cast<float>(RoundToInt(x / step)); }

@@ -7,6 +7,8 @@
 
 // The nearest integer, halves away from zero; beyond an int's range the nearest end of it, and 0 for nan.
 int RoundToInt(float x);
+// The integer part, towards zero; beyond an int's range the nearest end of it, and 0 for nan.
+int TruncateToInt(float x);
 // The nearest multiple of step, halves away from zero.
 float SnapValue(float x, float step);
 // Snaps x and z to the grid; y is kept.

@@ -94,7 +94,9 @@ bool ProjectToScreenRect(const Matrix& world, const void* points, int count, int
         std::memcpy(&p, bytes + static_cast<size_t>(i) * static_cast<size_t>(stride), sizeof(Vec3));
         uint32_t flags = 0;
         Vec3 screen = s_projection->ProjectPoint(p, m, flags);
-        if ((flags & ClipFlags::Near) != 0) {
+        // A point behind the eye, or one that projects to no finite place (a position far beyond any
+        // garden), marks no pixel.
+        if ((flags & ClipFlags::Near) != 0 || !std::isfinite(screen.x) || !std::isfinite(screen.y)) {
             continue;
         }
         if (flags != 0) {

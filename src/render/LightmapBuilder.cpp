@@ -268,9 +268,7 @@ uint32_t LightmapBuilder::LightPoint(const Vec3& point, const Vec3& normal, uint
 
 void LightmapBuilder::NewSheet() {
     FlushSheet();
-    char name[64];
-    std::snprintf(name, sizeof(name), "$LMapSheet_%d", App::Get().NextNameNumber());
-    sheets.emplace_back(CreateTexture(name, SheetSize, SheetSize, 1, PixelFormat::A8R8G8B8));
+    sheets.emplace_back(CreateTexture(NewTextureName("$LMapSheet_%d"), SheetSize, SheetSize, 1, PixelFormat::A8R8G8B8));
     atlas->Clear();
 }
 

@@ -102,11 +102,7 @@ void ScanFillMask(uint16_t* texels, int32_t width, int32_t height, int32_t pitch
     }
 }
 
-RegionMask::RegionMask() {
-    char name[48];
-    std::snprintf(name, sizeof name, NameFormat, App::Get().NextNameNumber());
-    texture = CreateTexture(name, 4, 4, 0, PixelFormat::A4R4G4B4);
-}
+RegionMask::RegionMask() { texture = CreateTexture(NewTextureName(NameFormat), 4, 4, 0, PixelFormat::A4R4G4B4); }
 
 RegionMask::~RegionMask() = default;
 

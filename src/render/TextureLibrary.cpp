@@ -69,6 +69,14 @@ Texture* CreateTexture(const std::string& name, int32_t width, int32_t height, i
     return static_cast<Texture*>(library->Add(std::move(texture)));
 }
 
+std::string NewTextureName(const char* format) {
+    char name[96];
+    do {
+        std::snprintf(name, sizeof name, format, App::Get().NextNameNumber());
+    } while (FindTexture(name) != nullptr);
+    return name;
+}
+
 void LoadTextureSequence(const std::string& pattern, std::vector<ResourceRef<Texture>>& textures) {
     textures.clear();
     // The number is put in place of the marker by hand, so that a name can never act as a format.

@@ -20,6 +20,9 @@ CubeTexture* GetCubeTexture(const std::string& name);
 // A texture that its owner fills: made with Create and added. A name that the library already holds
 // ends the program ("Texture %s already exists").
 Texture* CreateTexture(const std::string& name, int32_t width, int32_t height, int32_t levels, PixelFormat format);
+// A name for a texture the program makes: the format with the App's next name number in place of its one
+// "%d", taken again while a texture has the name (a document may name a texture as these are named).
+std::string NewTextureName(const char* format);
 // The texture of that name in the library, or null; neither loads nor stamps it.
 Texture* FindTexture(const std::string& name);
 // The frames of an animated texture. A name with "%02d" is numbered 00, 01, 02, ... up to 99, and the

@@ -28,6 +28,10 @@ UINumberEdit::UINumberEdit(UIControl* ownerControl, int32_t editId, Platform::Wi
 UINumberEdit::~UINumberEdit() { Destroy(); }
 
 float UINumberEdit::Clamp(float v) const {
+    // What is no number at all keeps the value the row has.
+    if (std::isnan(v)) {
+        return value;
+    }
     // A hard maximum below the minimum makes every value the maximum.
     if (std::max(v, minimum) >= maximum) {
         return maximum;
@@ -66,8 +70,15 @@ void UINumberEdit::Commit() {
     if (EqualNoCase(typed, shownText)) {
         return;
     }
-    const float v = Clamp(ParseValue(unit, typed.c_str()));
-    SetValue(FormatFloat(v), true, true);
+    const float parsed = ParseValue(unit, typed.c_str());
+    if (std::isnan(parsed)) {
+        // What is no number at all changes nothing: the row shows its value again.
+        SetEditText(shownText);
+        SelectAll();
+        Invalidate();
+        return;
+    }
+    SetValue(FormatFloat(Clamp(parsed)), true, true);
 }
 
 void UINumberEdit::OnChar(uint32_t codePoint) {

@@ -628,6 +628,20 @@ TEST_F(TreeEditorTest, ASavedTreeStandsAtTheOriginAndPlantsAsATree) {
     EXPECT_FALSE(std::filesystem::exists(bad));
 }
 
+// A file name as long as a document's line holds is cut on saving as every string is; writing the whole
+// line once ended the program.
+TEST_F(TreeEditorTest, AFileNameAsLongAsALineSavesCut) {
+    TreeEditor* tree = Grow([](TreeDesign&) {});
+    const std::string name = "data\\tree\\bark\\" + std::string(4067, 'b') + ".jpg";
+    std::string block = SaveBlock(*tree);
+    const size_t at = block.find("TrunkTex=") + 9;
+    block.replace(at, block.find('\n', at) - at, name);
+    auto* copy = LoadBlock<TreeEditor>(block);
+    const std::string saved = SaveBlock(*copy);
+    const size_t from = saved.find("TrunkTex=") + 9;
+    EXPECT_EQ(saved.find('\n', from) - from, Persist::StringWriteLimit);
+}
+
 TEST_F(TreeEditorTest, TheKeysComeInTheirOrderAndReadBack) {
     TreeEditor* tree = Grow([](TreeDesign& d) {
         d.trunkSeed = 7;

@@ -123,6 +123,21 @@ TEST_F(RegionMaskTest, NamedFromTheAppCounter) {
     EXPECT_EQ(mask.GetTexture()->GetWidth(), 4);
 }
 
+// A document may name a texture as the program names those it makes (a region's ground
+// "__RegionMask7__"): the next mask then takes the number after it, and the program goes on.
+TEST_F(RegionMaskTest, AMaskTakesANameNoTextureHasYet) {
+    char taken[48];
+    std::snprintf(taken, sizeof taken, "__RegionMask%d__", App::Get().GetNameCounter() + 1);
+    Texture* named = GetTexture(taken, false);
+    ASSERT_NE(named, nullptr);
+    RegionMask mask;
+    ASSERT_NE(mask.GetTexture(), nullptr);
+    EXPECT_NE(mask.GetTexture(), named);
+    char next[48];
+    std::snprintf(next, sizeof next, "__RegionMask%d__", App::Get().GetNameCounter());
+    EXPECT_EQ(mask.GetTexture()->GetName(), next);
+}
+
 struct RingCase {
     BoundingBox bounds;
     bool software;

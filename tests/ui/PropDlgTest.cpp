@@ -79,6 +79,21 @@ TEST_F(PropDlgTest, ATypedValueIsOneCommandWithoutAnEditBracket) {
     EXPECT_EQ("10.000000", a->Value(5));
 }
 
+// A typed text that is no number at all changes nothing and records no step; the row shows its value
+// again. An infinity is held to the row's range.
+TEST_F(PropDlgTest, ATypedTextThatIsNoNumberChangesNothing) {
+    FakeRock* rock = AddObject<FakeRock>(TypicalRows());
+    auto dlg = std::make_unique<PropDlg>(std::vector<Object*>{rock});
+    Show(dlg);
+    const size_t undo = UndoCount();
+    Type(Number(*dlg, 5).GetEdit(), "nan");
+    EXPECT_EQ("10.000000", rock->Value(5));
+    EXPECT_EQ(undo, UndoCount());
+    EXPECT_EQ("10", Number(*dlg, 5).GetEdit().GetShownText());
+    Type(Number(*dlg, 5).GetEdit(), "inf");
+    EXPECT_EQ("100.000000", rock->Value(5));
+}
+
 TEST_F(PropDlgTest, ASliderDragIsOneUndoStepInsideOneEditBracketPerObject) {
     FakeRock* a = AddObject<FakeRock>(TypicalRows());
     FakeRock* b = AddObject<FakeRock>(TypicalRows());

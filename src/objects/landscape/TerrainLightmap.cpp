@@ -49,9 +49,7 @@ void Terrain::CreateLightmap(TerrainLightmapBuilder& builder) {
         return;
     }
 
-    char name[64];
-    std::snprintf(name, sizeof(name), "$TerrainLMap_%d", App::Get().NextNameNumber());
-    lightmap = ::CreateTexture(name, size, size, 1, PixelFormat::A8R8G8B8);
+    lightmap = ::CreateTexture(NewTextureName("$TerrainLMap_%d"), size, size, 1, PixelFormat::A8R8G8B8);
     if (!lightmap) {
         return;
     }

@@ -416,7 +416,8 @@ void TreeEditor::Save(Persist* writer) {
     for (const ValueRow& row : s_rows) {
         std::string text;
         GetPropText(row.id, text, nullptr);
-        writer->Write(row.key, text);
+        // A file name read from a document may be as long as a line holds; it is cut as every string is.
+        writer->WriteString(row.key, text);
     }
 }
 
