@@ -88,15 +88,24 @@ const char* DeviceName(Samples::StageDevice device) { return device == Samples::
 // the mean of several frames for the editor and the walkthrough.
 Figures Measure(const Garden& garden, Samples::StageDevice device, const Options& options, std::string& reason) {
     Figures figures;
+    // The stage's log goes into a scratch folder, removed on every way out after the stage has gone.
+    struct Scratch {
+        ~Scratch() {
+            if (!path.empty()) {
+                std::filesystem::remove_all(path);
+            }
+        }
+        std::string path;
+    } scratch;
     char folder[] = "/tmp/gardens-bench-XXXXXX";
     if (mkdtemp(folder) == nullptr) {
         reason = "no scratch folder";
         return figures;
     }
-    const std::string log = std::string(folder) + "/log.txt";
+    scratch.path = folder;
+    const std::string log = scratch.path + "/log.txt";
     std::unique_ptr<Samples::SampleStage> stage = Samples::SampleStage::Create(InstallFolder(), log, reason, device);
     if (stage == nullptr) {
-        std::filesystem::remove_all(folder);
         return figures;
     }
     Scene& scene = stage->GetScene();
@@ -148,8 +157,6 @@ Figures Measure(const Garden& garden, Samples::StageDevice device, const Options
                    WalkFrames;
     figures.resident = ResidentMegabytes();
     figures.ok = true;
-    stage.reset();
-    std::filesystem::remove_all(folder);
     return figures;
 }
 
