@@ -59,6 +59,10 @@ public:
     void Load() override;
     // Force-unlocks every level, frees the image and forgets the mip fades.
     void Unload() override;
+    // A texture made in memory under a name of its own (CreateTexture) has no file to load it again: once
+    // its holders let go, aging deletes it instead of keeping its entry for good.
+    bool IsDisposable() const override { return madeInMemory; }
+    void MarkMadeInMemory() { madeInMemory = true; }
 
     uint16_t GetWidth();
     uint16_t GetHeight();
@@ -116,6 +120,7 @@ private:
     uint16_t width = 0;
     uint16_t height = 0;
     uint16_t flags = 0;
+    bool madeInMemory = false;
     std::vector<LevelLock> levelLocks;
 };
 

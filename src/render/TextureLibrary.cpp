@@ -65,6 +65,7 @@ Texture* CreateTexture(const std::string& name, int32_t width, int32_t height, i
         return nullptr;
     }
     auto texture = std::make_unique<Texture>(name);
+    texture->MarkMadeInMemory();
     texture->Create(width, height, levels, format);
     return static_cast<Texture*>(library->Add(std::move(texture)));
 }

@@ -3,6 +3,7 @@
 #include "render/Texture.h"
 
 #include "core/App.h"
+#include "core/ResourceLibrary.h"
 #include "geometry/Random.h"
 #include "render/TextureLibrary.h"
 #include "render/TextureStore.h"
@@ -222,6 +223,27 @@ TEST_F(RenderTest, AgedTextureReloadsOnNextUse) {
     EXPECT_EQ(texture->GetImage(), nullptr);
     EXPECT_EQ(texture->GetWidth(), 16);
     EXPECT_EQ(texture->GetLastUse(), 2600u);
+}
+
+// A texture made in memory has no file to come back from: once nobody holds it, aging deletes it, so that
+// objects that each make one (region masks, labels, lightmap sheets) leave nothing behind them.
+TEST_F(RenderTest, TextureMadeInMemoryGoesWithTheAgingAfterItsLastHolder) {
+    App& app = App::Get();
+    ResourceLibrary& library = *app.GetLibrary(App::ResourceKind::Texture);
+    const size_t before = library.GetCount();
+    ResourceRef<Texture> held = CreateTexture("$held", 64, 64, 0, PixelFormat::A4R4G4B4);
+    CreateTexture("$dropped", 64, 64, 0, PixelFormat::A4R4G4B4);
+    app.SetCurrentTime(2600);
+    app.AgeResources();
+    EXPECT_EQ(FindTexture("$dropped"), nullptr);
+    ASSERT_EQ(FindTexture("$held"), held.Get());
+    EXPECT_TRUE(held->IsLoaded());
+    held.Release();
+    app.AgeResources();
+    EXPECT_EQ(FindTexture("$held"), nullptr);
+    EXPECT_EQ(library.GetCount(), before);
+    // The name is free again.
+    EXPECT_NE(CreateTexture("$held", 4, 4, 1, PixelFormat::A8R8G8B8), nullptr);
 }
 
 std::array<std::vector<Platform::Image>, 6> CubeFaces(int32_t size, int32_t levels) {
