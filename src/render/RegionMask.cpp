@@ -106,6 +106,12 @@ RegionMask::RegionMask() { texture = CreateTexture(NewTextureName(NameFormat), 4
 
 RegionMask::~RegionMask() = default;
 
+void RegionMask::Release() {
+    if (texture) {
+        texture->Create(4, 4, 0, PixelFormat::A4R4G4B4);
+    }
+}
+
 RegionMask::Size RegionMask::ComputeSize(const BoundingBox& bounds, Matrix* outMatrix) {
     const Vec3 origin = bounds.IsValid() ? bounds.min : Vec3();
     const float dx = bounds.IsValid() ? ExtentOf(bounds.min.x, bounds.max.x) : 1.0f;

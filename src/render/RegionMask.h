@@ -43,6 +43,9 @@ public:
     void Build(const std::vector<Vec3>& outlinePoints, const BoundingBox& bounds, int32_t blurPasses);
     // The scan fill of level 0 from texel positions, then the blur.
     void Fill(const Vec2* points, int32_t count, int32_t blurPasses);
+    // Gives the texels back: the texture is the 4 x 4 one the mask starts with until the next Build (a
+    // region out of the document, which an undo step keeps, needs no mask).
+    void Release();
 
     Texture* GetTexture() const { return texture.Get(); }
 

@@ -242,6 +242,21 @@ void Fence::OutlineChanged() {
 
 void Fence::OnOutlineChanged() { OutlineChanged(); }
 
+void Fence::OnAdded() {
+    if (buildReleased) {
+        buildReleased = false;
+        OutlineChanged();
+    }
+}
+
+void Fence::OnRemoved() {
+    if (model) {
+        model->GetRoot().DeleteChildren();
+        model->GetRoot().DeleteMeshes();
+    }
+    buildReleased = true;
+}
+
 void Fence::BeginEdit(EditKind kind) {
     Object::BeginEdit(kind);
     editMode = int32_t(kind);

@@ -168,6 +168,10 @@ public:
     void ApplyTransform(const Matrix& matrix) override;
     ControlPointOutline* GetOutline() override { return &outline; }
     void OnOutlineChanged() override;
+    // Out of the document (an undo step holds it) the fence keeps no built sections; it builds them
+    // again when it joins a document.
+    void OnAdded() override;
+    void OnRemoved() override;
     void SetProp(int32_t id, const char* text, const Blob* blob) override;
     void GetPropText(int32_t id, std::string& text, Blob* blob) override;
     void GetProps(Props& list) override;
@@ -198,6 +202,7 @@ private:
     ResourceRef<Model> postModel;
     ResourceRef<Model> railModel;
     int32_t editMode = -1;
+    bool buildReleased = false;
     Matrix buildInverse;
     std::string styleFile;
     std::string styleTexture = DefaultTexture;

@@ -164,6 +164,9 @@ void HeightGrid::OnRemoved() {
     if (!net.IsFlat()) {
         Ground::InvalidateTerrain(bounds);
     }
+    // Out of the document (an undo step holds it) the grid has no ground to shape; it is built again when
+    // the terrain next asks for it.
+    heightDeltas.reset();
 }
 
 void HeightGrid::BeginEdit(EditKind kind) {

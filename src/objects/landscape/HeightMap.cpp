@@ -198,6 +198,9 @@ void HeightMap::OnRemoved() {
     if (IsRaised()) {
         Ground::InvalidateTerrain(bounds);
     }
+    // Out of the document (an undo step holds it) the grid has no ground to shape; it is built again when
+    // the terrain next asks for it.
+    heightDeltas.reset();
 }
 
 void HeightMap::BeginEdit(EditKind kind) {

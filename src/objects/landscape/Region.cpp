@@ -209,6 +209,10 @@ void Region::Save(Persist* writer) {
 bool Region::GetScreenRect(Rect& rect) { return GetCurve().ScreenRect(&rect); }
 
 void Region::OnAdded() {
+    if (buildReleased) {
+        buildReleased = false;
+        Rebuild(3);
+    }
     if (IsRaised()) {
         Ground::InvalidateTerrain(bounds);
     }
@@ -218,6 +222,13 @@ void Region::OnRemoved() {
     if (IsRaised()) {
         Ground::InvalidateTerrain(bounds);
     }
+    ReleaseBuild();
+}
+
+void Region::ReleaseBuild() {
+    mask.Release();
+    DropHeightDeltas();
+    buildReleased = true;
 }
 
 HeightDeltaGrid* Region::GetHeightDeltas() {

@@ -115,6 +115,10 @@ protected:
     // Drops the cached grid.
     void DropHeightDeltas() { heightDeltas.reset(); }
     bool IsRaised() const;
+    // What a region out of the document does not need goes (an undo step holds it there, perhaps for a
+    // long time): the mask's texels and the cached grid; a derived class adds what it builds. The next
+    // time the region joins a document it builds again.
+    virtual void ReleaseBuild();
 
     ControlPointOutline outline;
     Matrix worldToUV;
@@ -129,6 +133,8 @@ protected:
     float edgeShape = 25.0f;
     // Held while an edit of this region changes the ground.
     TerrainEditHold terrainSuspended;
+    // Set while the region is out of the document with its build released.
+    bool buildReleased = false;
 };
 
 // The exponent of the ground profiles of regions and height maps from their edge shape.

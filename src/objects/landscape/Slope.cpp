@@ -287,7 +287,12 @@ void Slope::RayPick(RayQuery& query) { Ground::PickArea(query, this, faceOutline
 
 void Slope::OnAdded() { Ground::InvalidateTerrain(bounds); }
 
-void Slope::OnRemoved() { Ground::InvalidateTerrain(bounds); }
+void Slope::OnRemoved() {
+    Ground::InvalidateTerrain(bounds);
+    // Out of the document (an undo step holds it) the grid has no ground to shape; it is built again when
+    // the terrain next asks for it.
+    heightDeltas.reset();
+}
 
 HeightDeltaGrid* Slope::GetHeightDeltas() {
     Ground::DropGridOfOtherSize(heightDeltas, bounds);

@@ -363,6 +363,15 @@ void Pond::RayPick(RayQuery& query) {
     }
 }
 
+void Pond::ReleaseBuild() {
+    Region::ReleaseBuild();
+    water.reset();
+    if (rockModel) {
+        rockModel->GetRoot().DeleteChildren();
+        rockModel->GetRoot().DeleteMeshes();
+    }
+}
+
 void Pond::MarkForRebuild() {
     if (water != nullptr) {
         water->Clear();

@@ -96,6 +96,8 @@ public:
     void RayPick(RayQuery& query) override;
     void RebuildNow() override { Rebuild(3); }
     void MarkForRebuild() override;
+    // The water surface and the rocks of the rim go too.
+    void ReleaseBuild() override;
     void Light(LightmapContext* context) override;
     void ClearLighting() override;
     void SetProp(int32_t id, const char* text, const Blob* blob) override;

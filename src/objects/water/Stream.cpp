@@ -365,6 +365,15 @@ void Stream::RayPick(RayQuery& query) {
     query.Offer(this, point, Vec3(0, 1, 0), point.Distance(query.origin), -1, 1);
 }
 
+void Stream::ReleaseBuild() {
+    Path::ReleaseBuild();
+    water.reset();
+    pickPoints = {};
+    pickIndices = {};
+    bankA = {};
+    bankB = {};
+}
+
 void Stream::MarkForRebuild() {
     if (water != nullptr) {
         water->Clear();

@@ -95,6 +95,8 @@ public:
     void RebuildNow() override { Rebuild(3); }
     void RefreshModel() override { LinkWaterEnds(); }
     void MarkForRebuild() override;
+    // The water surface and the banks go too.
+    void ReleaseBuild() override;
     void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
