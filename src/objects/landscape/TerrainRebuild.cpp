@@ -149,13 +149,18 @@ void Terrain::ComputeShading(const Rect* rect) {
     Rect r = {std::max(asked.left - 2, 1), std::max(asked.top - 2, 1), std::min(asked.right + 2, cols - 1),
               std::min(asked.bottom + 2, rows - 1)};
     ShadingLight light = CurrentShadingLight();
+    // Most of a garden is level ground: a vertex whose neighbours lie level across it has the upright
+    // normal, whose shade is the same everywhere, so it is not worked out again for each of them.
+    const uint8_t flat = Shade(light.direction.y, light);
+    const size_t stride = static_cast<size_t>(cols);
     for (int32_t row = r.top; row < r.bottom; ++row) {
         for (int32_t col = r.left; col < r.right; ++col) {
-            shading[Index(col, row)] = Shade(VertexNormal(col, row).Dot(light.direction), light);
+            const size_t i = Index(col, row);
+            const bool level = heights[i - 1] == heights[i + 1] && heights[i - stride] == heights[i + stride];
+            shading[i] = level ? flat : Shade(VertexNormal(col, row).Dot(light.direction), light);
         }
     }
     if (whole) {
-        uint8_t flat = Shade(light.direction.y, light);
         for (int32_t i = 0; i < cols; ++i) {
             shading[Index(i, 0)] = flat;
             shading[Index(i, rows - 1)] = flat;
@@ -183,6 +188,19 @@ void Terrain::ClassifyTile(int32_t tx, int32_t ty) {
     int32_t z0 = ty * TileCells;
     int32_t x1 = std::min(x0 + 33, cols - 1);
     int32_t z1 = std::min(z0 + 33, rows - 1);
+    TerrainTile& tile = GetTile(tx, ty);
+    // A tile of level ground (most of a garden) lies in its own plane: the finest class.
+    const int16_t first = heights[Index(x0, z0)];
+    bool level = true;
+    for (int32_t z = z0; z <= z1 && level; ++z) {
+        const int16_t* row = &heights[Index(x0, z)];
+        level = std::all_of(row, row + (x1 - x0 + 1), [first](int16_t h) { return h == first; });
+    }
+    if (level) {
+        tile.detailClass = 0;
+        ReleaseTileBuffer(tile);
+        return;
+    }
     constexpr float k = (1.0f / 6.0f) * (1.0f / 16.0f);
     auto point = [&](int32_t x, int32_t z) { return Vec3(float(x), heights[Index(x, z)] * k, float(z)); };
     Vec3 corners[4] = {point(x0, z0), point(x0, z1), point(x1, z1), point(x1, z0)};
@@ -193,7 +211,6 @@ void Terrain::ClassifyTile(int32_t tx, int32_t ty) {
             deviation = std::max(deviation, std::fabs(plane.Distance(point(x, z))));
         }
     }
-    TerrainTile& tile = GetTile(tx, ty);
     tile.detailClass = deviation * 6.0f > 9.0f ? 2 : deviation * 6.0f > 3.0f ? 1 : 0;
     ReleaseTileBuffer(tile);
 }
