@@ -1,12 +1,18 @@
 // The clipboard transfer of files.
 #include "document/DocumentClipboard.h"
 
+#include "core/DirectorySource.h"
 #include "core/FileStream.h"
+#include "core/MemoryStream.h"
+#include "core/Persist.h"
+#include "document/Scene.h"
+#include "document/SceneObjectList.h"
 #include "platform/Clipboard.h"
 #include "platform/FileSystem.h"
 #include "platform/SafeFile.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 bool CopyFileToClipboard(const std::string& path, std::string_view format) {
@@ -39,4 +45,22 @@ bool PasteClipboardToFile(const std::string& path, std::string_view format) {
 std::string TransferFilePath() {
     const std::string& folder = Platform::PrivateTempFolder();
     return folder.empty() ? std::string() : folder + "___$$$editcopy.tmp";
+}
+
+bool ReadTransferFile(const std::string& path, SceneObjectList& list, std::string& reason) {
+    const std::unique_ptr<MemoryStream> stream = LoadFileToMemory(path, false);
+    if (stream == nullptr) {
+        reason = "it cannot be read";
+        return false;
+    }
+    Persist reader(stream.get());
+    const std::string_view text(reinterpret_cast<const char*>(stream->Data()), stream->Size());
+    if (!Persist::CheckLines(text, reason)) {
+        return false;
+    }
+    if (!reader.CheckFileVersion(Scene::FileVersion)) {
+        reason = "it is not of the document's version";
+        return false;
+    }
+    return list.Load(reader, *stream, &reason);
 }

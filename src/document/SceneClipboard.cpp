@@ -3,7 +3,6 @@
 #include "document/Scene.h"
 
 #include "core/App.h"
-#include "core/DirectorySource.h"
 #include "core/Persist.h"
 #include "core/StringTable.h"
 #include "document/DocumentClipboard.h"
@@ -81,17 +80,10 @@ void Scene::Paste() {
         return;
     }
     SceneObjectList pasted;
-    bool read = false;
-    if (const std::unique_ptr<MemoryStream> stream = LoadFileToMemory(transfer, false)) {
-        Persist reader(stream.get());
-        std::string reason;
-        // Any program can write the clipboard: a damaged text is refused whole.
-        const std::string_view text(reinterpret_cast<const char*>(stream->Data()), stream->Size());
-        read = Persist::CheckLines(text, reason) && reader.CheckFileVersion(FileVersion) &&
-               pasted.Load(reader, *stream, &reason);
-        if (!reason.empty()) {
-            App::Get().Log("Scene::Paste: %s", reason.c_str());
-        }
+    std::string reason;
+    const bool read = ReadTransferFile(transfer, pasted, reason);
+    if (!reason.empty()) {
+        App::Get().Log("Scene::Paste: %s", reason.c_str());
     }
     Platform::DeleteFile(transfer);
     if (!read) {

@@ -3,8 +3,10 @@
 
 #include "core/App.h"
 #include "core/ClassIds.h"
+#include "document/DocumentClipboard.h"
 #include "document/UndoStack.h"
 #include "platform/Clipboard.h"
+#include "platform/SafeFile.h"
 
 #include <algorithm>
 
@@ -116,6 +118,32 @@ TEST_F(SceneTest, DamagedClipboardTextIsRefused) {
     EXPECT_FALSE(scene->CanPaste());
     scene->Paste();
     EXPECT_EQ(prompter.texts.size(), 3u);
+}
+
+// The copy's text, with its CR LF line ends, reads back whole as a paste reads it; whatever reads the
+// clipboard's text (the paste, and its fuzz target) goes through this one reader.
+TEST_F(SceneTest, TransferFileOfACopyReadsBackWhole) {
+    AddText({10, 0, 20}, true);
+    AddText({30, 0, 40}, true);
+    ASSERT_TRUE(scene->Copy());
+    const std::string text = ClipboardText(*scene);
+    ASSERT_NE(text.find("\r\n[Class]=Text\r\n"), std::string::npos);
+    const std::string path = ScratchPath("transfer.tmp");
+    ASSERT_TRUE(Platform::ReplaceFile(path, text.data(), text.size()));
+    SceneObjectList read;
+    std::string reason;
+    ASSERT_TRUE(ReadTransferFile(path, read, reason)) << reason;
+    ASSERT_EQ(read.GetObjects().size(), 2u);
+    for (Object* object : read.GetObjects()) {
+        EXPECT_STREQ(object->GetClassName(), "Text");
+    }
+    read.Clear();
+
+    const std::string cut = text.substr(0, text.size() - 1);
+    ASSERT_TRUE(Platform::ReplaceFile(path, cut.data(), cut.size()));
+    EXPECT_FALSE(ReadTransferFile(path, read, reason));
+    EXPECT_EQ(reason, "it ends in the middle of a line");
+    EXPECT_TRUE(read.GetObjects().empty());
 }
 
 TEST_F(SceneTest, PasteSkipsTheGroundAndSkyTheSceneHas) {
