@@ -3,6 +3,9 @@
 #   make test   set up, check the format and the include rules, build everything with sanitizers (Debug)
 #               and run all the tests
 #   make check  the house rules CI holds the tree to: its format, the include rules, headers that stand alone
+#   make fuzz   builds the fuzz targets with clang and runs each from its seeds for FUZZ_SECONDS (60), FUZZ_JOBS
+#               (4) at a time (FUZZ_TARGETS=a,b for some only), then prints each one's executions, coverage and
+#               findings
 #   make package  the Debian package of the Release tree, checked with lintian and the desktop's validators
 JOBS ?= $(shell nproc)
 GENERATOR := -G Ninja
@@ -48,9 +51,12 @@ bench: setup
 	@[ -f build-bench/build.ninja ] || cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQM_BENCH=ON -DQM_TESTS=OFF
 	@cmake --build build-bench -j $(JOBS) --target bench
 
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 4
 fuzz: setup
 	@[ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQM_FUZZ=ON -DQM_TESTS=OFF
 	@cmake --build build-fuzz -j $(JOBS)
+	@fuzz/run-fuzzers build-fuzz --seconds $(FUZZ_SECONDS) --jobs $(FUZZ_JOBS) $(if $(FUZZ_TARGETS),--only $(FUZZ_TARGETS))
 
 # The package lands in build/ as quillmere_VERSION_ARCH.deb.
 package: build

@@ -42,7 +42,16 @@ if(QM_TSAN)
     add_link_options(-fsanitize=thread)
 endif()
 if(QM_FUZZ)
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+    # Undefined behaviour ends a run as a crash does, so that the fuzzer keeps the input. Code whose branches
+    # follow the size of a picture or a grid rather than what an input says is left out of the coverage
+    # (fuzz/coverage-ignore.txt): its checks per pixel would cost most of each run and guide nothing. Neither
+    # ninja nor ccache reads that list, so its digest stands on every command line: a change rebuilds all.
+    set(QM_COVERAGE_IGNORE ${CMAKE_SOURCE_DIR}/fuzz/coverage-ignore.txt)
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QM_COVERAGE_IGNORE})
+    file(MD5 ${QM_COVERAGE_IGNORE} QM_COVERAGE_IGNORE_DIGEST)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                        -fsanitize-coverage-ignorelist=${QM_COVERAGE_IGNORE})
+    add_compile_definitions(QM_COVERAGE_IGNORE_DIGEST=${QM_COVERAGE_IGNORE_DIGEST})
     add_link_options(-fsanitize=address,undefined)
 endif()
 

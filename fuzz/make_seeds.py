@@ -1,14 +1,21 @@
 #!/usr/bin/env python3
-# Writes small valid seed files for the image, sound and object-block fuzz targets into OUT/<target>/:
-#   fuzz/make_seeds.py build-fuzz/seeds [BUILT_DATA_FOLDER]
+# Writes small valid seed files for every fuzz target into OUT/<target>/:
+#   fuzz/make_seeds.py build-fuzz/seeds [BUILT_DATA_FOLDER [BUILD_FOLDER]]
 #   build-fuzz/fuzz/fuzz_image_tga -max_total_time=60 build-fuzz/corpus/image_tga build-fuzz/seeds/image_tga
+# The built data folder (by default the data folder beside OUT) gives the shipped styles and models; the
+# build folder (by default the one holding OUT) gives the archive packer. fuzz/run-fuzzers runs this first.
+import glob
 import os
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 import zlib
 
 out = sys.argv[1] if len(sys.argv) > 1 else 'seeds'
 here = os.path.dirname(os.path.abspath(__file__))
+source = os.path.join(here, '..')
 fixtures = os.path.join(here, '..', 'tests', 'platform', 'fixtures', 'images')
 
 
@@ -199,6 +206,7 @@ for name in sorted(os.listdir(styles)):
 # Pond and house styles: the shipped ones, which the build's styles step writes into the built data folder
 # (the third argument; by default the data folder beside OUT, as in build-fuzz/seeds and build-fuzz/data).
 data = sys.argv[2] if len(sys.argv) > 2 else os.path.join(out, '..', 'data')
+build = sys.argv[3] if len(sys.argv) > 3 else os.path.join(out, '..')
 for folder in (('pond',), ('building', 'style')):
     styles = os.path.join(data, *folder)
     if not os.path.isdir(styles):
@@ -207,3 +215,114 @@ for folder in (('pond',), ('building', 'style')):
         if name.endswith('.sty'):
             with open(os.path.join(styles, name), 'rb') as f:
                 save('style_file', name.replace(' ', '_'), f.read())
+
+
+def copy_files(target, paths, rename=lambda path: os.path.basename(path).replace(' ', '_')):
+    for path in paths:
+        with open(path, 'rb') as f:
+            save(target, rename(path), f.read())
+
+
+# Whole documents: the test gardens cut into small documents of a few objects each (a whole garden takes
+# seconds to open and build under the sanitizers, a few objects a fraction of it), each with the garden's
+# settings, its terrain, its default property tables and its cameras; and the smallest garden whole. The
+# gardens keep their line ends (most CR LF, one LF).
+gardens = sorted(glob.glob(os.path.join(source, 'tests', '*', 'fixtures', '*.qmd')))
+
+
+def small_documents(path, per_document=3):
+    with open(path, 'rb') as f:
+        garden = f.read()
+    newline = b'\r\n' if b'\r\n' in garden else b'\n'
+    text = garden.replace(b'\r\n', b'\n')
+    start = text.index(b'[SceneObjects]')
+    filter_count = text.index(b'FilterCount=')
+    head, tail = text[:start], text[filter_count:]
+    blocks = [b'[Class]=' + part for part in text[start:filter_count].split(b'[Class]=')[1:]]
+    ground = [block for block in blocks if block.startswith((b'[Class]=Terrain\n', b'[Class]=Skybox\n'))]
+    others = [block for block in blocks if block not in ground]
+    for k in range(0, len(others), per_document):
+        document = head + b'[SceneObjects]=0\n' + b''.join(ground + others[k:k + per_document]) + tail
+        yield '%s_%02d.qmd' % (os.path.splitext(os.path.basename(path))[0], k // per_document), \
+            document.replace(b'\n', newline)
+
+
+for target in ('scene_document', 'document_frame'):
+    for path in gardens:
+        for name, document in small_documents(path):
+            save(target, name, document)
+    copy_files(target, [min(gardens, key=os.path.getsize)])
+
+# The clipboard: the small documents as any program may leave them, the garden with LF line ends whole, and
+# each small document's objects as the program's own copy writes them (the version line and the
+# "[SceneObjects]" block, CR LF line ends).
+copy_files('clipboard_text', [p for p in gardens if b'\r\n' not in open(p, 'rb').read()])
+for path in gardens:
+    for name, document in small_documents(path):
+        save('clipboard_text', name, document)
+        text = document.replace(b'\r\n', b'\n')
+        filter_count = text.index(b'FilterCount=')
+        objects = text[text.index(b'[SceneObjects]'):text.index(b'\n', filter_count) + 1]
+        save('clipboard_text', 'copy_' + name, (b'FileVersion=102\n' + objects).replace(b'\n', b'\r\n'))
+
+# Name=value texts: the shipped effect definitions and two of the gardens.
+definitions = sorted(glob.glob(os.path.join(source, 'content', 'data', 'effect', '*.txt')))
+copy_files('effect_definition', definitions)
+# A spray whose numbers are not numbers: it must be read to its defaults, never end the walkthrough.
+save('effect_definition', 'nonfinite.txt', b'Type=Particle\nVel=inf,0,0\nAccel=0,nan,0\nMaxDeltaH=10\n'
+     b'MaxDeltaP=10\nMinSize=1\nMaxSize=inf\nMinLife=1\nMaxLife=2\nParticlesSec=50\nMaxParticles=20\n')
+copy_files('persist', definitions + [p for p in gardens if os.path.getsize(p) < 12000][:2])
+
+# The shaders' effect files and the program's resource texts.
+copy_files('effect_file', sorted(glob.glob(os.path.join(source, 'content', 'data', 'shader', '*.fx'))))
+copy_files('resource_text', sorted(glob.glob(os.path.join(source, 'content', 'data', 'resources', '*.txt'))))
+
+# Model files: the default model and the smallest model of each folder of the built data.
+models = {}
+for path in glob.glob(os.path.join(data, '**', '*.qvm'), recursive=True):
+    folder = os.path.dirname(path)
+    if os.path.getsize(path) <= 32768 and (folder not in models or os.path.getsize(path) < os.path.getsize(models[folder])):
+        models[folder] = path
+copy_files('model_file', sorted(models.values())[:12],
+           lambda path: os.path.relpath(path, data).replace(os.sep, '_').replace(' ', '_'))
+
+# Data archives: the effect definitions packed by the build's packer, with the built-in key and another.
+packer = os.path.join(build, 'content', 'qm_pack')
+if os.path.exists(packer) and os.path.isdir(os.path.join(data, 'effect')):
+    scratch = tempfile.mkdtemp(prefix='qm-seeds-')
+    try:
+        for name, key in (('effect.dat', []), ('effect_key7.dat', ['--key', '7'])):
+            archive = os.path.join(scratch, name)
+            subprocess.run([packer] + key + [os.path.dirname(os.path.abspath(data)), 'data\\effect', archive],
+                           check=True, stdout=subprocess.DEVNULL)
+            copy_files('archive', [archive])
+    finally:
+        shutil.rmtree(scratch)
+
+# The crash reporter's list file, as the build writes it beside the programs.
+save('report_list', 'Snagwell.ini', b'; Files to send\r\n[FilesToAdd]\r\nFile001=ERRORLOG.TXT,Crash log,Text Document\r\n'
+     b'File002=CRASH.DMP,Crash Dump,DMP File\r\nFile003=log.txt,Program log,Text Document\r\n')
+
+# The settings store as the installer writes the machine's part.
+save('SettingsStore', 'machine.settings', b'Quillmere settings 1\n[Software\\Tessaly\\Quillmere]\n'
+     b'"Directory"=text:"/usr/lib/quillmere"\n"Count"=int:3\n"Placement"=bytes:2c0000000100\n[A]\n"x\\n"=int:-1\n')
+
+
+# A small ELF image with the program's version note and a build ID, both in one note segment.
+def elf_with_notes():
+    def note(name, kind, desc):
+        padded = name + b'\0' * (-len(name) % 4)
+        return struct.pack('<III', len(name), len(desc), kind) + padded + desc + b'\0' * (-len(desc) % 4)
+    version = struct.pack('<I4H4Hi', 1, 1, 3, 0, 0, 1, 3, 0, 0, 128)
+    version += b'Tessaly'.ljust(64, b'\0') + b'Quillmere'.ljust(64, b'\0') + b'Garden designer'.ljust(128, b'\0')
+    notes = note(b'Tessaly\0', 1, version) + note(b'GNU\0', 3, bytes(range(20)))
+    start = 64 + 2 * 56
+    size = start + len(notes)
+    header = (b'\x7fELF\x02\x01\x01' + bytes(9) +
+              struct.pack('<HHIQQQIHHHHHH', 3, 62, 1, 0, 64, 0, 0, 64, 56, 2, 64, 0, 0))
+    load = struct.pack('<IIQQQQQQ', 1, 4, 0, 0, 0, size, size, 4096)
+    segment = struct.pack('<IIQQQQQQ', 4, 4, start, start, start, len(notes), len(notes), 4)
+    return header + load + segment + notes
+
+
+save('version_info', 'notes.elf', elf_with_notes())

@@ -78,7 +78,12 @@ std::string ReadAndUse(const uint8_t* data, size_t size) {
     if (list.Load(reader, stream)) {
         ReadDefaultProps(reader);
         for (Object* object : list.GetObjects()) {
-            object->Update();
+            // The terrain read apart from a scene has no shapers to gather: its update would rebuild a flat
+            // grid of the whole garden, which the document targets run, and would cost most of every input.
+            const bool update = !object->IsTerrain();
+            if (update) {
+                object->Update();
+            }
             object->SetSelected(true);
             (void)object->GetBounds();
             (void)object->GetHeightDeltas();
@@ -98,7 +103,9 @@ std::string ReadAndUse(const uint8_t* data, size_t size) {
                 Blob blob;
                 object->GetPropText(row.id, text, &blob);
             }
-            object->Update();
+            if (update) {
+                object->Update();
+            }
         }
         saved = Save(list);
     }
@@ -111,10 +118,6 @@ std::string ReadAndUse(const uint8_t* data, size_t size) {
 }
 
 } // namespace
-
-// Fontconfig keeps what it parsed of its configuration in memory that it no longer points to; that is the
-// library's own and not a leak of the reader.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::WhiteTextures s_textures;

@@ -1,7 +1,8 @@
-// Fuzz target: whole documents opened by the Scene over arbitrary bytes, with the program's real
-// terrain, sky and view: the version line, the settings block, the object blocks read aside before the
-// open document is cleared, the default property tables and the view's records. A document that opens
-// must save and open again; one that is refused must leave the open document as it was.
+// Fuzz target: whole documents opened by the Scene over arbitrary bytes, with every object class of the
+// program: the version line, the settings block, the object blocks read aside before the open document is
+// cleared, the default property tables and the view's records. A document that opens must save and open
+// again; one that is refused must leave the open document as it was. Seeds: the test gardens
+// (fuzz/make_seeds.py).
 #include "FuzzDocument.h"
 #include "FuzzScratch.h"
 #include "platform/SafeFile.h"
@@ -25,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const std::string before = scene.WriteDocumentText();
-    if (OpenBytes(scene, path, data, size)) {
+    const bool opened = OpenBytes(scene, path, data, size);
+    if (opened) {
         const std::string saved = scene.WriteDocumentText();
         if (!OpenBytes(scene, path, saved.data(), saved.size()) || Terrain::GetSceneTerrain() == nullptr) {
             __builtin_trap();
@@ -33,6 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (scene.WriteDocumentText() != before) {
         __builtin_trap();
     }
-    App::Get().FlushDeletes();
+    fuzz::EndInput(opened ? fuzz::InputDocument::Opened : fuzz::InputDocument::Untouched);
     return 0;
 }

@@ -1,7 +1,8 @@
 // Fuzz target: pond and house style files over arbitrary bytes. The bytes are a style file in a per-user
 // data folder of the target's own, over the built data; the style loader reads it all or nothing, the
 // wizards' centring takes the box of its outlines, and the placement map turns the outlines into pixel
-// polygons with bounds that must never overflow. Seeds: the shipped styles (fuzz/make_seeds.py).
+// polygons with bounds that must never overflow. Every texture reads as a small white square. Seeds: the
+// shipped styles (fuzz/make_seeds.py).
 #include "FuzzTextures.h"
 
 #include "core/App.h"
@@ -37,8 +38,6 @@ std::string MakeDataFolder() {
 
 } // namespace
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::WhiteTextures s_textures;
     static const bool s_ready = [] {
@@ -65,20 +64,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream(s_folder + "/data/pond/fuzz.sty", std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), std::streamsize(size));
 
-    std::vector<Object*> objects;
-    if (LoadStyleFile("data\\pond\\fuzz.sty", objects)) {
-        BoundingBox box;
-        if (GetShapeBounds(objects, ClassIds::Pond, ClassIds::Stream, box)) {
-            MoveStyleObjects(objects, Vec3{1344, 0, 1344}.Subtract(box.GetCenter()));
+    // One read of the file an input, by one of the two readers of the program: the wizards' finish (the
+    // objects, the box of their outlines and the move that centres them) for inputs of even length, the
+    // placement map's pond or house symbol for the others.
+    if (size % 2 == 0) {
+        std::vector<Object*> objects;
+        if (LoadStyleFile("data\\pond\\fuzz.sty", objects)) {
+            BoundingBox box;
+            if (GetShapeBounds(objects, ClassIds::Pond, ClassIds::Stream, box)) {
+                MoveStyleObjects(objects, Vec3{1344, 0, 1344}.Subtract(box.GetCenter()));
+            }
+            DestroyStyleObjects(objects);
         }
-        DestroyStyleObjects(objects);
+    } else {
+        LotPlacementMap map;
+        const bool house = size % 4 == 3;
+        if (house) {
+            map.SetHouseStyle("data\\pond\\fuzz.sty");
+        } else {
+            map.SetPondStyle("data\\pond\\fuzz.sty");
+        }
+        (void)map.SymbolAt({0, 0});
+        (void)map.Clamp(house ? LotPlacementMap::HouseSymbol : LotPlacementMap::PondSymbol, {10, 10});
     }
-    // The map reads the same file for both symbols.
-    LotPlacementMap map;
-    map.SetPondStyle("data\\pond\\fuzz.sty");
-    map.SetHouseStyle("data\\pond\\fuzz.sty");
-    (void)map.SymbolAt({0, 0});
-    (void)map.Clamp(LotPlacementMap::PondSymbol, {10, 10});
-    App::Get().FlushDeletes();
+    // What the input's objects made (their models, the region masks) goes with the aging, as a second
+    // later in the program.
+    App& app = App::Get();
+    app.FlushDeletes();
+    app.SetCurrentTime(app.GetCurrentTime() + 2000);
+    app.AgeResources();
     return 0;
 }
