@@ -178,7 +178,7 @@ int32_t FreeRun(const uint64_t* mask, int32_t w, int32_t* longest = nullptr) {
 
 LightmapAtlas::LightmapAtlas()
     : texels(size_t(Size) * Size, LightmapBuilder::UnsetTexel), occupancy(size_t(Size) * Size, 0), blocked(Size),
-      longestFree(Size), suffix(Size) {
+      longestFree(Size), suffix(Size), starts(size_t(Size) * Size) {
     Clear();
 }
 
@@ -190,6 +190,8 @@ void LightmapAtlas::Clear() {
     std::fill(blocked.begin(), blocked.end(), empty);
     std::fill(longestFree.begin(), longestFree.end(), int16_t(Size - 1));
     solids.clear();
+    freedTops.clear();
+    ++sheet;
 }
 
 void LightmapAtlas::MarkRows(const Rect& rect, bool occupied) {
@@ -220,12 +222,20 @@ bool LightmapAtlas::FindFirstFit(int32_t w, int32_t h, int32_t& outX, int32_t& o
     // halves, so that each row is taken in once and dropped once: rows [top, split) as ors from each row
     // down to split, rows [split, bottom] as one or. A row without a free run of w rules out every window
     // that holds it, and the window starts again below it.
+    SearchStart& start = StartOf(w, h);
     int32_t top = 0;
-    int32_t split = 0;
-    int32_t bottom = -1;
+    if (start.sheet == sheet) {
+        top = start.top;
+        for (size_t i = start.frees; i < freedTops.size(); ++i) {
+            top = std::min(top, std::max(freedTops[i] - h + 1, 0));
+        }
+    }
+    start = {Size - h, uint32_t(freedTops.size()), sheet};
+    int32_t split = top;
+    int32_t bottom = top - 1;
     RowMask lower{};
-    int32_t checked = -1;
-    int32_t lastNarrow = -1;
+    int32_t checked = top - 1;
+    int32_t lastNarrow = top - 1;
     while (top <= Size - 1 - h) {
         const int32_t last = top + h - 1;
         while (checked < last) {
@@ -257,6 +267,7 @@ bool LightmapAtlas::FindFirstFit(int32_t w, int32_t h, int32_t& outX, int32_t& o
         if (x >= 0) {
             outX = x;
             outY = top;
+            start.top = top;
             return true;
         }
         if (top == split) {
@@ -312,6 +323,7 @@ bool LightmapAtlas::AllocateRectShrinking(int32_t w, int32_t h, bool shrink, Rec
 
 void LightmapAtlas::FreeRect(const Rect& rect) {
     MarkRows(rect, false);
+    freedTops.push_back(std::max(rect.top, 0));
     for (int32_t y = std::max(rect.top, 0); y < std::min(rect.bottom, Size); ++y) {
         for (int32_t x = std::max(rect.left, 0); x < std::min(rect.right, Size); ++x) {
             occupancy[size_t(y) * Size + size_t(x)] = 0;

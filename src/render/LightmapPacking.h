@@ -100,6 +100,16 @@ private:
 
     void MarkRows(const Rect& rect, bool occupied);
 
+    // Where the search for a block size may start. Blocks only ever take texels, so above the top the
+    // last search of a size found (all of the sheet, when it found none) no block of that size fits until
+    // a rectangle is freed; the rectangles freed since bring the start up to where they could make room.
+    struct SearchStart {
+        int32_t top = 0;
+        uint32_t frees = 0;
+        uint32_t sheet = 0;
+    };
+    SearchStart& StartOf(int32_t w, int32_t h) const { return starts[size_t(h - 1) * Size + size_t(w - 1)]; }
+
     std::vector<uint32_t> texels;
     std::vector<uint8_t> occupancy;
     std::vector<RowMask> blocked;
@@ -107,5 +117,10 @@ private:
     std::vector<int16_t> longestFree;
     // The search's rows or-ed from each row down to where its window splits.
     mutable std::vector<RowMask> suffix;
+    mutable std::vector<SearchStart> starts;
+    // The tops of the rectangles freed on this sheet, in order, and the sheet's number: a search start of
+    // an earlier sheet means nothing.
+    std::vector<int32_t> freedTops;
+    uint32_t sheet = 1;
     std::vector<SolidColorTexel> solids;
 };

@@ -120,6 +120,26 @@ TEST(LightmapAtlasTest, FirstFitRowByRowAndShrinkingToTheFallback) {
 // The atlas finds the block the plain row-by-row scan finds, on sheets that charts of random sizes fill up,
 // some of them freed again as solid charts free theirs, down to the sizes that no longer fit anywhere.
 TEST(LightmapAtlasTest, FirstFitIsThePlainScansOnRandomCharts) {
+    // A search remembers where it found its size last; a rectangle freed below that makes room for the
+    // size in the rows just above it. A narrow block keeps a full-width band out of the top rows, so the
+    // band lies below them, and a 5 x 5 search finds room only below the band; once the band is freed,
+    // the 5 x 5 fits at the very top beside the narrow block.
+    {
+        LightmapAtlas atlas;
+        Rect narrow, band, r;
+        ASSERT_TRUE(atlas.AllocateRect(3, 4, narrow));
+        ASSERT_TRUE(atlas.AllocateRect(511, 10, band));
+        ASSERT_EQ(band.top, 4);
+        ASSERT_TRUE(atlas.AllocateRect(5, 5, r));
+        EXPECT_EQ(r, (Rect{0, 14, 5, 19}));
+        atlas.FreeRect(band);
+        int32_t plainX = -1, plainY = -1;
+        ASSERT_TRUE(FirstFitByScan(atlas.GetOccupancyMap(), 5, 5, plainX, plainY));
+        ASSERT_TRUE(atlas.AllocateRect(5, 5, r));
+        EXPECT_EQ(r, (Rect{plainX, plainY, plainX + 5, plainY + 5}));
+        EXPECT_EQ(r, (Rect{3, 0, 8, 5}));
+    }
+
     std::mt19937 random(7);
     for (int32_t sheet = 0; sheet < 8; ++sheet) {
         LightmapAtlas atlas;
