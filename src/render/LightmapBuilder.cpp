@@ -32,7 +32,7 @@ float UvRange(float low, float high) { return high - low < Tolerance ? 1.0f : hi
 
 // How much the lighting pass lets wait for its sheet at once: the texels and the vertices of the meshes
 // queued, so that the workers always have work while the memory stays bounded.
-constexpr int64_t MaxWaitingTexels = int64_t(1) << 21;
+constexpr int64_t MaxWaitingTexels = int64_t(1) << 20;
 constexpr int64_t MaxWaitingVertices = int64_t(1) << 18;
 
 } // namespace
