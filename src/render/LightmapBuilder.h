@@ -168,8 +168,9 @@ private:
     void StopWorkers();
     void WorkerLane(int32_t lane);
     void RunJob(const Job& job, ShadowCache* cache);
-    // Queues the chunks of a batch of points.
+    // Queues the chunks of batches of points.
     void LightLater(Batch& batch, bool urgent);
+    void LightLater(const std::vector<Batch*>& batches, bool urgent);
     // The calling thread does jobs, and answers the windows between them, until done holds or the build
     // is cancelled.
     void HelpUntil(const std::function<bool()>& done);

@@ -107,7 +107,7 @@ struct LightmapBuilder::Job {
 };
 
 // The lighting pass's jobs, which the workers and the calling thread take: urgent ones (what the calling
-// thread waits for) first. Every change that a waiting thread might be waiting for counts as an event.
+// thread waits for) first. Every change that the calling thread might be waiting for counts as an event.
 class LightmapJobQueue {
 public:
     using Job = LightmapBuilder::Job;
@@ -127,10 +127,14 @@ public:
 
 private:
     std::mutex mutex;
+    // Workers sleep on one, the calling thread on the other; each is woken only when someone sleeps.
+    std::condition_variable jobReady;
     std::condition_variable changed;
     std::deque<Job> urgentJobs;
     std::deque<Job> otherJobs;
     uint64_t events = 0;
+    int32_t idleWorkers = 0;
+    bool callerWaiting = false;
     bool closed = false;
 };
 

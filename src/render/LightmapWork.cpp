@@ -26,13 +26,24 @@ void LightmapJobQueue::Push(const Job* list, size_t count, bool urgent) {
     if (count == 0) {
         return;
     }
+    bool wake = false;
+    bool callerWaits = false;
     {
         std::lock_guard<std::mutex> lock(mutex);
         std::deque<Job>& queue = urgent ? urgentJobs : otherJobs;
         queue.insert(queue.end(), list, list + count);
         ++events;
+        wake = idleWorkers > 0;
+        callerWaits = callerWaiting;
     }
-    changed.notify_all();
+    // One sleeping worker is woken; a worker that takes a job and leaves more wakes the next, so the
+    // thread that queues does not wake them all itself.
+    if (wake) {
+        jobReady.notify_one();
+    }
+    if (callerWaits) {
+        changed.notify_all();
+    }
 }
 
 bool LightmapJobQueue::Take(Job& job, bool wait) {
@@ -42,22 +53,33 @@ bool LightmapJobQueue::Take(Job& job, bool wait) {
             if (!queue->empty()) {
                 job = queue->front();
                 queue->pop_front();
+                const bool wakeNext = idleWorkers > 0 && !(urgentJobs.empty() && otherJobs.empty());
+                lock.unlock();
+                if (wakeNext) {
+                    jobReady.notify_one();
+                }
                 return true;
             }
         }
         if (!wait || closed) {
             return false;
         }
-        changed.wait(lock);
+        ++idleWorkers;
+        jobReady.wait(lock);
+        --idleWorkers;
     }
 }
 
 void LightmapJobQueue::Notify() {
+    bool callerWaits = false;
     {
         std::lock_guard<std::mutex> lock(mutex);
         ++events;
+        callerWaits = callerWaiting;
     }
-    changed.notify_all();
+    if (callerWaits) {
+        changed.notify_all();
+    }
 }
 
 uint64_t LightmapJobQueue::GetEvents() {
@@ -67,8 +89,10 @@ uint64_t LightmapJobQueue::GetEvents() {
 
 void LightmapJobQueue::Wait(uint64_t seen, uint32_t ms) {
     std::unique_lock<std::mutex> lock(mutex);
+    callerWaiting = true;
     changed.wait_for(lock, std::chrono::milliseconds(ms),
                      [&] { return events != seen || !urgentJobs.empty() || !otherJobs.empty(); });
+    callerWaiting = false;
 }
 
 void LightmapJobQueue::Close(bool drop) {
@@ -81,6 +105,7 @@ void LightmapJobQueue::Close(bool drop) {
         }
         ++events;
     }
+    jobReady.notify_all();
     changed.notify_all();
 }
 
@@ -167,16 +192,21 @@ void LightmapBuilder::HelpUntil(const std::function<bool()>& done) {
     }
 }
 
-void LightmapBuilder::LightLater(Batch& batch, bool urgent) {
-    // Chunks small enough that every thread gets a few, and no larger than ChunkPoints, so that the
-    // workers look at the cancel flag often.
+void LightmapBuilder::LightLater(Batch& batch, bool urgent) { LightLater(std::vector<Batch*>{&batch}, urgent); }
+
+void LightmapBuilder::LightLater(const std::vector<Batch*>& batches, bool urgent) {
+    // Points the calling thread waits for go in chunks small enough that every thread gets a few; the
+    // others, of which there are many, in chunks of ChunkPoints. No chunk is larger, so that the workers
+    // look at the cancel flag often. The batches are not read here once their chunks are queued.
     const int32_t threads = lanes + 1;
-    batch.chunkSize = std::clamp(batch.count / (threads * 4), 16, int32_t(ChunkPoints));
-    const int32_t chunks = batch.GetChunkCount();
-    batch.chunksLeft.store(chunks, std::memory_order_relaxed);
-    std::vector<Job> list(static_cast<size_t>(chunks));
-    for (int32_t i = 0; i < chunks; ++i) {
-        list[size_t(i)] = {Job::Kind::LightChunk, &batch, i};
+    std::vector<Job> list;
+    for (Batch* batch : batches) {
+        batch->chunkSize = urgent ? std::clamp(batch->count / (threads * 4), 16, int32_t(ChunkPoints)) : ChunkPoints;
+        const int32_t chunks = batch->GetChunkCount();
+        batch->chunksLeft.store(chunks, std::memory_order_relaxed);
+        for (int32_t i = 0; i < chunks; ++i) {
+            list.push_back({Job::Kind::LightChunk, batch, i});
+        }
     }
     jobs->Push(list.data(), list.size(), urgent);
 }
@@ -242,17 +272,24 @@ void LightmapBuilder::ScanChart(const MeshWork& mesh, ChartWork& work) const {
 }
 
 void LightmapBuilder::ScanMesh(MeshWork& mesh) {
+    std::vector<Batch*> lit;
+    std::vector<ChartWork*> unlit;
     for (const std::unique_ptr<ChartWork>& chart : mesh.charts) {
         if (IsCancelled()) {
             return;
         }
         ScanChart(mesh, *chart);
         chart->batch.work = int64_t(chart->chart.triangleCount) * TriangleWork;
-        if (chart->batch.count == 0) {
-            FinishChart(*chart);
+        if (chart->batch.count > 0) {
+            lit.push_back(&chart->batch);
         } else {
-            LightLater(chart->batch, false);
+            unlit.push_back(chart.get());
         }
+    }
+    // The mesh is done once its last chart is: its own lists are not read again after that.
+    LightLater(lit, false);
+    for (ChartWork* chart : unlit) {
+        FinishChart(*chart);
     }
 }
 
