@@ -828,7 +828,7 @@ void DrawRandomScene(SoftTarget& target, unsigned seed) {
         if (i % 20 == 0) {
             target.raster.DrawLine(&v[0], &v[1]);
         }
-        // Long lines of every slope and direction, crossing many bands.
+        // Long lines of every slope and direction, crossing many tiles.
         if (i % 10 == 5) {
             ClipVertex from = Projected(uniform(0, float(target.Width())), uniform(0, float(target.Height())));
             ClipVertex to = Projected(uniform(0, float(target.Width())), uniform(0, float(target.Height())));
@@ -836,7 +836,7 @@ void DrawRandomScene(SoftTarget& target, unsigned seed) {
             target.raster.DrawLine(&from, &to);
         }
         // Batches of small stored triangles, as the terrain's strips come, some naming vertices of the
-        // batch before: enough of them that the pool draws earlier parts while later ones are recorded.
+        // batch before: enough of them that one thread draws earlier ones while later ones are recorded.
         constexpr int Batch = 40;
         std::uint32_t first = 0;
         ClipVertex* stored = target.raster.ReserveVertices(Batch + 2, first);
@@ -866,9 +866,79 @@ void DrawRandomScene(SoftTarget& target, unsigned seed) {
     }
 }
 
-class BandThreads : public testing::TestWithParam<int> {};
+// Work across the tiles' edges, 64 pixels apart: perspective spans whose chunks of 32 pixels start left of
+// a tile, colours beyond a lane's range that saturate along the span, lines of every direction through the
+// tiles' corners, and upright quads, one of a texture with holes.
+void DrawAcrossTiles(SoftTarget& target) {
+    target.state.stage0.levelCount = 0;
+    for (int size = 64; size >= 1; size >>= 1) {
+        target.AddBaseLevel(size, size, [&](int x, int y) {
+            return 0xFF000000u | std::uint32_t(x * 4 + size) << 16 | std::uint32_t(y * 4) << 8 | std::uint32_t(size);
+        });
+    }
+    const float w = float(target.Width()), h = float(target.Height());
+    auto triangle = [&](ClipVertex a, ClipVertex b, ClipVertex c) {
+        target.raster.DrawTriangle(&a, &b, &c);
+        target.raster.DrawTriangle(&a, &c, &b);
+    };
+    target.raster.SelectFiller(static_cast<int>(SoftRow::Model));
+    // Far on the right, near on the left: the texture's steps change from chunk to chunk.
+    ClipVertex a = Projected(0, 0, 0.9f, 1.0f, 0, 0), b = Projected(w, 3, 0.1f, 0.05f, 0.4f, 0),
+               c = Projected(2, h, 0.5f, 0.5f, 0, 3);
+    SetColour(a, 255, 0, 40, 255);
+    SetColour(b, 0, 255, 90, 0);
+    SetColour(c, 20, 20, 255, 128);
+    triangle(a, b, c);
+    // Colours far outside 0 ... 255 across a few pixels: the lanes saturate on the way.
+    for (float x0 : {40.0f, 60.0f, 120.5f, 190.25f}) {
+        ClipVertex p = Projected(x0, 10, 0.05f), q = Projected(x0 + 30, 30, 0.05f), r = Projected(x0 + 2, 50, 0.05f);
+        SetColour(p, -4000, 9000, 300, 255);
+        SetColour(q, 6000, -7000, 0, 255);
+        SetColour(r, 255, 255, -30000, 255);
+        triangle(p, q, r);
+    }
+    // Lines through the corners of tiles, in both directions along both axes.
+    const float corners[][4] = {{0, 0, w - 1, h - 1},  {w - 1, 0, 0, h - 1}, {63.5f, 0, 65, h - 1},
+                                {0, 63.6f, w - 1, 65}, {w - 1, 64, 0, 63},   {128, h - 1, 127, 0},
+                                {10, 127.5f, 290, 1}};
+    for (const auto& line : corners) {
+        ClipVertex from = Projected(line[0], line[1]), to = Projected(line[2], line[3]);
+        SetColour(from, 255, 255, 0, 255);
+        target.raster.DrawLine(&from, &to);
+    }
+    // Upright quads over four tiles, copied from the texture: opaque, then with every other texel clear.
+    for (int holes = 0; holes < 2; ++holes) {
+        target.state.stage0 = {};
+        target.AddBaseLevel(8, 8,
+                            [&](int x, int y) { return holes != 0 && (x + y) % 2 == 0 ? 0x00FFFFFFu : 0xFF8040C0u; });
+        target.raster.SelectFiller(static_cast<int>(SoftRow::Sprite2d));
+        std::uint32_t first = 0;
+        ClipVertex* corners4 = target.raster.ReserveVertices(4, first);
+        const float left = 50.0f + 100.0f * holes, top = 40.0f;
+        corners4[0] = Projected(left, top, 0.5f, 1, 0, 0);
+        corners4[1] = Projected(left + 37.5f, top, 0.5f, 1, 1, 0);
+        corners4[2] = Projected(left + 37.5f, top + 51.25f, 0.5f, 1, 1, 1);
+        corners4[3] = Projected(left, top + 51.25f, 0.5f, 1, 0, 1);
+        target.raster.DrawStoredQuad(first);
+    }
+}
 
-TEST_P(BandThreads, DrawTheSamePixelsAsOneThread) {
+class TileThreads : public testing::TestWithParam<int> {};
+
+TEST_P(TileThreads, DrawAcrossTheTilesAsOneTileDoes) {
+    std::vector<std::uint32_t> colour[2], depth[2];
+    for (int run = 0; run < 2; ++run) {
+        PoolThreads threads(run == 0 ? 1 : GetParam());
+        SoftTarget target(300, 140);
+        DrawAcrossTiles(target);
+        colour[run] = target.Pixels();
+        depth[run] = target.depth;
+    }
+    EXPECT_EQ(colour[0], colour[1]);
+    EXPECT_EQ(depth[0], depth[1]);
+}
+
+TEST_P(TileThreads, DrawTheSamePixelsAsOneThread) {
     std::vector<std::uint32_t> colour[2], depth[2];
     for (int run = 0; run < 2; ++run) {
         PoolThreads threads(run == 0 ? 1 : GetParam());
@@ -880,8 +950,7 @@ TEST_P(BandThreads, DrawTheSamePixelsAsOneThread) {
     EXPECT_EQ(colour[0], colour[1]);
     EXPECT_EQ(depth[0], depth[1]);
 
-    // The pool draws parts of the frame while the rest is recorded, at whatever moments it finishes:
-    // frame after frame the pixels stay those of one thread.
+    // Frame after frame, with the stores of the frame before kept, the pixels stay those of one thread.
     PoolThreads threads(GetParam());
     SoftTarget target(173, 131);
     for (int frame = 0; frame < 6; ++frame) {
@@ -892,7 +961,7 @@ TEST_P(BandThreads, DrawTheSamePixelsAsOneThread) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ThreadCounts, BandThreads, testing::Values(2, 3, 0), ThreadCountName);
+INSTANTIATE_TEST_SUITE_P(ThreadCounts, TileThreads, testing::Values(2, 3, 0), ThreadCountName);
 
 } // namespace
 
@@ -913,8 +982,8 @@ void DrawBothSetUps(const DrawSetup& setup, const ClipVertex* v, int size, std::
     for (int run = 0; run < 2; ++run) {
         colour[run].assign(size_t(size * size), 0);
         depth[run].assign(size_t(size * size), 0xFFFFFFFFu);
-        BandTarget target{colour[run].data(), size, depth[run].data(), size, size, size, 0, size};
-        DrawTriangleInBand(target, setup, v[0], v[1], v[2], run == 0 ? TriangleSetup::Full : TriangleSetup::Fitting);
+        TileTarget target{colour[run].data(), size, depth[run].data(), size, size, size, 0, size, 0, size};
+        DrawTriangleInTile(target, setup, v[0], v[1], v[2], run == 0 ? TriangleSetup::Full : TriangleSetup::Fitting);
     }
 }
 

@@ -1,4 +1,4 @@
-// Private to the rasteriser: the recorded work of a frame, the drawing of one band of it, the stepping
+// Private to the rasteriser: the recorded work of a frame, the drawing of one tile of it, the stepping
 // state of one span and the span fillers that consume it.
 #pragma once
 
@@ -69,10 +69,15 @@ struct DrawSetup {
     SamplerLevel stage2;
 };
 
+// An entry of a tile's bin: a triangle, by its vertices in the vertex blocks and its draw set-up; or, with a
+// kind's bit in the set-up's place, an upright quad by its first three corners, or a line by its index.
 struct TriangleRecord {
-    std::uint32_t vertices[3]; // in the vertex blocks
-    std::uint32_t setup;       // in the draw set-ups
+    std::uint32_t vertices[3];
+    std::uint32_t setup;
 };
+constexpr std::uint32_t QuadEntry = 0x80000000u;
+constexpr std::uint32_t LineEntry = 0x40000000u;
+constexpr std::uint32_t EntrySetup = 0x3FFFFFFFu;
 
 // A line as Bresenham's algorithm walks it: integer end points inside the target and the colour.
 struct LineRecord {
@@ -80,8 +85,10 @@ struct LineRecord {
     std::uint32_t colour;
 };
 
-// Transformed vertices kept for the frame, in blocks of MaxDrawVertices that never move, so that a draw's
-// vertices stay where the pipeline wrote them while later draws add more.
+// Transformed vertices kept for the frame, in blocks that never move, so that a draw's vertices stay where
+// the pipeline wrote them while later draws add more. A block holds at most MaxDrawVertices, so that an
+// index names its block in the bits above and its place in the bits below; blocks start small and grow,
+// since a part of a frame may hold a few vertices only.
 class VertexBlocks {
 public:
     static constexpr int BlockShift = 15;
@@ -100,12 +107,27 @@ public:
 
 private:
     std::vector<std::unique_ptr<ClipVertex[]>> blocks;
+    std::vector<std::uint32_t> capacities;
     std::uint32_t block = 0; // the block being filled
     std::uint32_t used = 0;  // vertices used in it
 };
 
-// The part of the targets one band draws: rows top ... bottom - 1.
-struct BandTarget {
+// How the target is cut into tiles: squares of 1 << shift pixels a side, in rows of columns tiles, the last
+// ones in a row or column cut short by the target's edge. One tile covers the whole target where the pool
+// has one thread.
+struct Tiling {
+    int width = 0;
+    int height = 0;
+    int shift = 0;
+    int columns = 0;
+    int rows = 0;
+
+    static Tiling Of(int width, int height, int shift);
+    int Count() const { return columns * rows; }
+};
+
+// The part of the targets one tile draws: columns left ... right - 1 of rows top ... bottom - 1.
+struct TileTarget {
     std::uint32_t* colour = nullptr;
     int colourPitch = 0;
     std::uint32_t* depth = nullptr;
@@ -114,16 +136,42 @@ struct BandTarget {
     int height = 0;
     int top = 0;
     int bottom = 0;
+    int left = 0;
+    int right = 0;
+};
+
+// Recorded work in the order it came, sorted into the tiles it may touch: what the raster records itself,
+// or a part of the frame recorded on the pool.
+struct RasterSegment {
+    VertexBlocks vertices;
+    std::vector<LineRecord> lines;
+    std::vector<DrawSetup> setups;
+    // One per tile, each holding its work whole, so that a tile reads its own in one sweep.
+    std::vector<std::vector<TriangleRecord>> bins;
+    Tiling tiling;
+    // The set-up of what is recorded next differs from the last one stored.
+    bool setupChanged = true;
+    // Changes whenever the vertices are forgotten, so that no draw takes over vertices that went.
+    std::uint64_t number = 0;
+    // The vertex blocks' addresses, taken just before the tiles draw.
+    std::vector<const ClipVertex*> blocks;
+
+    // Ready for work in tiles of the tiling; forgets everything recorded.
+    void Start(const Tiling& frameTiling);
+    // The work goes; the vertices, set-ups and numbering stay for what is recorded next.
+    void ForgetDrawn();
+    // Draws its work in the tile, in the order it came.
+    void DrawTile(const TileTarget& target, int tile) const;
 };
 
 // How a triangle is set up: small ones in single precision unless the full set-up is asked for.
 enum class TriangleSetup { Fitting, Full };
 
-// Draws what of the triangle or line lies in the band's rows, exactly as drawing it whole would there.
-void DrawTriangleInBand(const BandTarget& target, const DrawSetup& setup, const ClipVertex& a, const ClipVertex& b,
+// Draws what of the triangle or line lies in the tile, exactly as drawing it whole would there.
+void DrawTriangleInTile(const TileTarget& target, const DrawSetup& setup, const ClipVertex& a, const ClipVertex& b,
                         const ClipVertex& c, TriangleSetup how = TriangleSetup::Fitting);
-void DrawLineInBand(const BandTarget& target, const LineRecord& line);
+void DrawLineInTile(const TileTarget& target, const LineRecord& line);
 // An upright screen rectangle of a screen-sprite set-up from three of its corners: top left, top right and
 // bottom right.
-void DrawQuadInBand(const BandTarget& target, const DrawSetup& setup, const ClipVertex& topLeft,
+void DrawQuadInTile(const TileTarget& target, const DrawSetup& setup, const ClipVertex& topLeft,
                     const ClipVertex& topRight, const ClipVertex& bottomRight);

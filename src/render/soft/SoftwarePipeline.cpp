@@ -791,7 +791,7 @@ void SoftwarePipeline::DrawLines(const ColorVertex* vertices, int count, int str
     std::uint32_t base = 0;
     state.vertexCache = raster.ReserveVertices(count, base);
     struct Room {
-        SoftwareRaster& raster;
+        RasterRecorder& raster;
         int count;
         ~Room() { raster.ReleaseVertices(count); }
     } room{raster, count};

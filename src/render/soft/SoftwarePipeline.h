@@ -13,7 +13,7 @@
 class SoftwarePipeline {
 public:
     // The state's vertex cache and clip codes must hold MaxDrawVertices entries.
-    SoftwarePipeline(RasterState& rasterState, SoftwareRaster& rasteriser) : state(rasterState), raster(rasteriser) {}
+    SoftwarePipeline(RasterState& rasterState, RasterRecorder& rasteriser) : state(rasterState), raster(rasteriser) {}
 
     // Indexed triangles over vertices 0 ... vertexCount - 1 of the current sources. A call with more than
     // MaxDrawVertices vertices, an index outside them, or a source shorter than vertexCount draws nothing.
@@ -77,7 +77,7 @@ private:
     };
 
     RasterState& state;
-    SoftwareRaster& raster;
+    RasterRecorder& raster;
     VertexFetch fetch = VertexFetch::MeshUV;
     int attributes = 0;
     TransformedDraw last;

@@ -1,4 +1,4 @@
-// Recording the software rasteriser's triangles and lines, sorting them into bands, and drawing the bands
+// Recording the software rasteriser's triangles and lines, sorting them into tiles, and drawing the tiles
 // on the worker pool.
 #include "render/soft/SoftwareRaster.h"
 
@@ -7,34 +7,35 @@
 #include "render/soft/SoftRows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <type_traits>
 
 namespace {
 
 constexpr double MinDoubledArea = 0.1;
 
-// Bands per thread: enough that a thread that finished early takes another while a busy band (the ground
-// near the eye) is still being drawn.
-constexpr int BandsPerThread = 4;
-constexpr int MinBandRows = 4;
+// Tiles of 64 x 64 pixels: a tile's colour and depth (32 KB) stay in a core's cache while it draws, and a
+// frame has enough of them (192 at 1024 x 768) that a thread done early takes another while a busy one
+// (the ground near the eye) is still being drawn.
+constexpr int TileShift = 6;
+// With one thread the whole target is one tile.
+constexpr int WholeTargetShift = 30;
 
-// With one band there is nothing to gain by waiting for the end of the frame: its triangles are drawn
-// every this many, while their vertices are still in the cache.
-constexpr std::size_t OneBandFlush = 2048;
+// With one tile there is nothing to gain by waiting for the end of the frame: its triangles are drawn every
+// this many, while their vertices are still in the cache.
+constexpr std::size_t OneTileFlush = 2048;
 
-// With several bands the pool draws what was recorded so far while the rest of the frame is recorded, once
-// a part's worth of triangles and lines has come: this share of the previous frame's work, and at least the
-// least part. A run costs its wake-ups, more than a small frame's recording takes, so a small frame is
-// drawn in one run at its end.
-constexpr std::size_t PartsPerFrame = 8;
-constexpr std::size_t LeastPart = 2048;
+// Vertex blocks start with room for this many vertices and double up to MaxDrawVertices.
+constexpr std::uint32_t FirstBlockSize = 2048;
 
-// A bin entry: the kind of work in the top two bits, its index in the rest.
-constexpr std::uint32_t LineEntry = 0x80000000u;
-constexpr std::uint32_t QuadEntry = 0x40000000u;
-constexpr std::uint32_t EntryIndex = 0x3FFFFFFFu;
+// An edge's x on a row is interpolated between its end points, which may land a rounding beyond the
+// triangle's widest vertex; the columns a triangle is binned by reach this far beyond them.
+constexpr float ColumnMargin = 1.0f / 64.0f;
+
+std::atomic<std::uint64_t> s_segmentNumbers{0};
 
 bool SameLevel(const SamplerLevel& a, const SamplerLevel& b) {
     return a.bits == b.bits && a.width == b.width && a.height == b.height && a.pitch == b.pitch &&
@@ -54,9 +55,10 @@ bool SameSetup(const DrawSetup& a, const DrawSetup& b) {
     return true;
 }
 
-// floor(y + 0.5) kept inside 0 ... height: the first row whose pixel centres lie below y.
-inline int RowAt(float y, int height) {
-    const double clamped = std::min(std::max(double(y) + 0.5, 0.0), double(height));
+// floor(y + 0.5) kept inside 0 ... limit: the first row whose pixel centres lie below y, or the first
+// column whose centres lie right of x.
+inline int RowAt(float y, int limit) {
+    const double clamped = std::min(std::max(double(y) + 0.5, 0.0), double(limit));
     return int(clamped); // not negative, so truncation is the floor
 }
 
@@ -70,15 +72,19 @@ template <typename T> void GrowBy(std::vector<T>& list, int count) {
     list.resize(wanted);
 }
 
-// A triangle's doubled signed area and the rows firstRow ... endRow - 1 its pixel centres lie in, both as
-// RowAt and Record work them out, from vertices inside the target.
+// A triangle's doubled signed area, the rows firstRow ... endRow - 1 its pixel centres lie in, both as
+// RowAt and Record work them out, and the columns firstColumn ... endColumn - 1 it may cover, from
+// vertices inside the target.
 struct TriangleBounds {
     double area;
     int firstRow;
     int endRow;
+    int firstColumn;
+    int endColumn;
 };
 
-inline TriangleBounds BoundsOf(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, double height) {
+inline TriangleBounds BoundsOf(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, double width,
+                               double height) {
 #if defined(__SSE2__)
     // x and y in the two lanes of one register each.
     auto corner = [](const ClipVertex& v) {
@@ -90,37 +96,46 @@ inline TriangleBounds BoundsOf(const ClipVertex& a, const ClipVertex& b, const C
     // (b.x - a.x) * (c.y - a.y) and (b.y - a.y) * (c.x - a.x).
     const __m128d products = _mm_mul_pd(ab, _mm_shuffle_pd(ac, ac, 1));
     const double area = _mm_cvtsd_f64(_mm_sub_sd(products, _mm_unpackhi_pd(products, products)));
-    // The lowest and highest y, plus a half, kept inside 0 ... height and truncated.
+    // The lowest and highest y, plus a half, kept inside 0 ... height and truncated; the same of x, with
+    // the margin.
     const __m128d low = _mm_min_pd(_mm_min_pd(pa, pb), pc);
     const __m128d high = _mm_max_pd(_mm_max_pd(pa, pb), pc);
     const __m128d ys = _mm_add_pd(_mm_unpackhi_pd(low, high), _mm_set1_pd(0.5));
     const __m128i rows = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(ys, _mm_setzero_pd()), _mm_set1_pd(height)));
-    return {area, _mm_cvtsi128_si32(rows), _mm_cvtsi128_si32(_mm_shuffle_epi32(rows, 1))};
+    const __m128d xs = _mm_add_pd(_mm_unpacklo_pd(low, high), _mm_setr_pd(0.5 - ColumnMargin, 0.5 + ColumnMargin));
+    const __m128i columns = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(xs, _mm_setzero_pd()), _mm_set1_pd(width)));
+    return {area, _mm_cvtsi128_si32(rows), _mm_cvtsi128_si32(_mm_shuffle_epi32(rows, 1)), _mm_cvtsi128_si32(columns),
+            _mm_cvtsi128_si32(_mm_shuffle_epi32(columns, 1))};
 #else
     const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y);
     const int rows = int(height);
-    return {area, RowAt(std::min(std::min(a.y, b.y), c.y), rows), RowAt(std::max(std::max(a.y, b.y), c.y), rows)};
+    const int columns = int(width);
+    return {area, RowAt(std::min(std::min(a.y, b.y), c.y), rows), RowAt(std::max(std::max(a.y, b.y), c.y), rows),
+            RowAt(std::min(std::min(a.x, b.x), c.x) - ColumnMargin, columns),
+            RowAt(std::max(std::max(a.x, b.x), c.x) + ColumnMargin, columns)};
 #endif
 }
 
-// The band's rows of the start of a frame.
-void StartRows(const BandTarget& target, const SoftwareRaster::FrameStart& start) {
+// The tile's pixels of the start of a frame.
+void StartPixels(const TileTarget& target, const SoftwareRaster::FrameStart& start) {
     const std::size_t width = std::size_t(target.width);
+    const std::size_t count = std::size_t(target.right - target.left);
     for (int row = target.top; row < target.bottom; ++row) {
-        std::uint32_t* colour = target.colour + std::ptrdiff_t(row) * target.colourPitch;
-        std::uint32_t* depth = target.depth + std::ptrdiff_t(row) * target.depthPitch;
+        std::uint32_t* colour = target.colour + std::ptrdiff_t(row) * target.colourPitch + target.left;
+        std::uint32_t* depth = target.depth + std::ptrdiff_t(row) * target.depthPitch + target.left;
+        const std::size_t from = std::size_t(row) * width + std::size_t(target.left);
         if (start.colourFrom != nullptr) {
-            std::copy_n(start.colourFrom + std::size_t(row) * width, width, colour);
+            std::copy_n(start.colourFrom + from, count, colour);
         }
         if (start.depthFrom != nullptr) {
-            std::copy_n(start.depthFrom + std::size_t(row) * width, width, depth);
+            std::copy_n(start.depthFrom + from, count, depth);
         } else if (start.clearDepth) {
             // The usual clear value has four equal bytes, which memset writes fastest.
             const std::uint32_t value = start.depth;
             if (value == (value & 0xFFu) * 0x01010101u) {
-                std::memset(depth, int(value & 0xFFu), width * sizeof(std::uint32_t));
+                std::memset(depth, int(value & 0xFFu), count * sizeof(std::uint32_t));
             } else {
-                std::fill_n(depth, width, value);
+                std::fill_n(depth, count, value);
             }
         }
     }
@@ -128,21 +143,32 @@ void StartRows(const BandTarget& target, const SoftwareRaster::FrameStart& start
 
 } // namespace
 
+// ---- Vertex blocks, tiles and segments ----
+
 ClipVertex* VertexBlocks::Reserve(int count, std::uint32_t& first) {
     if (count <= 0 || count > int(BlockSize)) {
         first = 0;
         return nullptr;
     }
     if (blocks.empty()) {
-        blocks.push_back(std::make_unique<ClipVertex[]>(BlockSize));
+        blocks.push_back(std::make_unique<ClipVertex[]>(FirstBlockSize));
+        capacities.push_back(FirstBlockSize);
         block = 0;
         used = 0;
     }
-    if (used + std::uint32_t(count) > BlockSize) {
+    if (used + std::uint32_t(count) > capacities[block]) {
+        const std::uint32_t previous = capacities[block];
         ++block;
         used = 0;
+        // A block too small for the draw, kept from an earlier frame, makes way for one that fits.
+        if (block < blocks.size() && capacities[block] < std::uint32_t(count)) {
+            blocks.erase(blocks.begin() + block, blocks.end());
+            capacities.erase(capacities.begin() + block, capacities.end());
+        }
         if (block == blocks.size()) {
-            blocks.push_back(std::make_unique<ClipVertex[]>(BlockSize));
+            const std::uint32_t size = std::min(BlockSize, std::max(std::uint32_t(count), 2 * previous));
+            blocks.push_back(std::make_unique<ClipVertex[]>(size));
+            capacities.push_back(size);
         }
     }
     first = (block << BlockShift) | used;
@@ -163,191 +189,98 @@ void VertexBlocks::Clear() {
     used = 0;
 }
 
-// Work recorded since the previous pool run, sorted into the bands: what one run draws. The pool's
-// threads read one list while the recording thread appends to the other, so each has cache lines of its
-// own: a line shared between them would go back and forth with every triangle recorded.
-struct alignas(64) WorkList {
-    std::vector<TriangleRecord> triangles;
-    std::vector<TriangleRecord> quads; // the first three corners
-    std::vector<LineRecord> lines;
-    std::vector<DrawSetup> setups;
-    std::vector<std::vector<std::uint32_t>> bins;
-    SoftwareRaster::FrameStart start;
+Tiling Tiling::Of(int width, int height, int shift) {
+    Tiling tiling;
+    tiling.width = std::max(width, 0);
+    tiling.height = std::max(height, 0);
+    tiling.shift = shift;
+    const std::int64_t size = std::int64_t(1) << shift;
+    tiling.columns = int((tiling.width + size - 1) >> shift);
+    tiling.rows = int((tiling.height + size - 1) >> shift);
+    return tiling;
+}
 
-    // Set just before the list is drawn: where the bands draw, and the vertex blocks' addresses then (the
-    // recording thread may add blocks while the list is drawn).
-    BandTarget whole;
-    int bandRows = 0;
-    std::vector<const ClipVertex*> blocks;
+void RasterSegment::Start(const Tiling& frameTiling) {
+    tiling = frameTiling;
+    vertices.Clear();
+    lines.clear();
+    setups.clear();
+    if (bins.size() < size_t(tiling.Count())) {
+        bins.resize(size_t(tiling.Count()));
+    }
+    for (std::vector<TriangleRecord>& bin : bins) {
+        bin.clear();
+    }
+    setupChanged = true;
+    number = ++s_segmentNumbers;
+}
 
-    // Draws the band's part of the list, then hands its rows to bandDrawn if there is one.
-    void DrawBand(int band, const SoftwareRaster::BandDrawn* bandDrawn) const {
-        const ClipVertex* const* const table = blocks.data();
-        auto Vertex = [table](std::uint32_t index) -> const ClipVertex& {
-            return table[index >> VertexBlocks::BlockShift][index & (VertexBlocks::BlockSize - 1)];
-        };
-        BandTarget target = whole;
-        target.top = band * bandRows;
-        target.bottom = std::min(target.top + bandRows, whole.height);
-        StartRows(target, start);
-        for (std::uint32_t entry : bins[size_t(band)]) {
-            if ((entry & LineEntry) != 0) {
-                DrawLineInBand(target, lines[entry & EntryIndex]);
-                continue;
-            }
-            if ((entry & QuadEntry) != 0) {
-                const TriangleRecord& quad = quads[entry & EntryIndex];
-                DrawQuadInBand(target, setups[quad.setup], Vertex(quad.vertices[0]), Vertex(quad.vertices[1]),
-                               Vertex(quad.vertices[2]));
-                continue;
-            }
-            const TriangleRecord& triangle = triangles[entry];
-            DrawTriangleInBand(target, setups[triangle.setup], Vertex(triangle.vertices[0]),
-                               Vertex(triangle.vertices[1]), Vertex(triangle.vertices[2]));
-        }
-        if (bandDrawn != nullptr) {
-            (*bandDrawn)(target.top, target.bottom);
+void RasterSegment::ForgetDrawn() {
+    lines.clear();
+    for (std::vector<TriangleRecord>& bin : bins) {
+        bin.clear();
+    }
+}
+
+void RasterSegment::DrawTile(const TileTarget& target, int tile) const {
+    const ClipVertex* const* const table = blocks.data();
+    auto Vertex = [table](std::uint32_t index) -> const ClipVertex& {
+        return table[index >> VertexBlocks::BlockShift][index & (VertexBlocks::BlockSize - 1)];
+    };
+    for (const TriangleRecord& entry : bins[size_t(tile)]) {
+        if ((entry.setup & (LineEntry | QuadEntry)) == 0) {
+            DrawTriangleInTile(target, setups[entry.setup], Vertex(entry.vertices[0]), Vertex(entry.vertices[1]),
+                               Vertex(entry.vertices[2]));
+        } else if ((entry.setup & LineEntry) != 0) {
+            DrawLineInTile(target, lines[entry.vertices[0]]);
+        } else {
+            DrawQuadInTile(target, setups[entry.setup & EntrySetup], Vertex(entry.vertices[0]),
+                           Vertex(entry.vertices[1]), Vertex(entry.vertices[2]));
         }
     }
+}
 
-    // The work drawn goes; the set-ups stay for what is recorded next, and the rows are started already.
-    void ForgetDrawn() {
-        triangles.clear();
-        quads.clear();
-        lines.clear();
-        for (std::vector<std::uint32_t>& bin : bins) {
-            bin.clear();
-        }
-        start = {};
+namespace {
+
+// Puts the entry into every tile of the rectangle of columns and rows (ends exclusive, inside the target).
+inline void Bin(RasterSegment& segment, const TriangleRecord& entry, int firstColumn, int endColumn, int firstRow,
+                int endRow) {
+    const Tiling& tiling = segment.tiling;
+    std::vector<TriangleRecord>* bins = segment.bins.data();
+    const int shift = tiling.shift;
+    const int tileColumn = firstColumn >> shift;
+    const int tileRow = firstRow >> shift;
+    const int lastColumn = (endColumn - 1) >> shift;
+    const int lastRow = (endRow - 1) >> shift;
+    // Most triangles lie in one tile.
+    if (tileColumn == lastColumn && tileRow == lastRow) {
+        bins[std::ptrdiff_t(tileRow) * tiling.columns + tileColumn].push_back(entry);
+        return;
     }
-
-    void Clear() {
-        ForgetDrawn();
-        setups.clear();
-    }
-};
-
-// A launched run: every band of one list.
-struct alignas(64) LaunchedBands {
-    const WorkList* list = nullptr;
-    void operator()(int32_t band) const { list->DrawBand(band, nullptr); }
-};
-
-struct SoftwareRaster::Recording {
-    VertexBlocks vertices;
-    // The list being recorded, and the one the pool draws meanwhile (null when none is being drawn).
-    WorkList lists[2];
-    WorkList* now = &lists[0];
-    WorkList* drawing = nullptr;
-    LaunchedBands launched;
-    alignas(64) bool setupChanged = true;
-
-    // The bands, chosen when the first work of a frame is recorded.
-    int bandRows = 0; // 0 while nothing is recorded
-    int bandCount = 0;
-    int targetWidth = 0; // the size of the target the work was recorded for
-    int targetHeight = 0;
-    std::vector<std::uint16_t> bandOfRow;
-
-    // Chooses the bands for a target of that many rows when the first work of a frame comes.
-    void StartBands(int width, int height) {
-        if (bandRows != 0) {
-            return;
-        }
-        const int threads = WorkerPool::Get().GetThreadCount();
-        const int bands = std::max(1, threads > 1 ? std::min(threads * BandsPerThread, height / MinBandRows) : 1);
-        bandRows = (height + bands - 1) / bands;
-        bandCount = (height + bandRows - 1) / bandRows;
-        for (WorkList& list : lists) {
-            if (list.bins.size() < size_t(bandCount)) {
-                list.bins.resize(size_t(bandCount));
-            }
-        }
-        bandOfRow.resize(size_t(height));
-        for (int row = 0; row < height; ++row) {
-            bandOfRow[size_t(row)] = std::uint16_t(row / bandRows);
-        }
-        targetWidth = width;
-        targetHeight = height;
-    }
-
-    // Rows firstRow ... endRow - 1, inside the target.
-    void Bin(std::uint32_t entry, int firstRow, int endRow) {
-        std::vector<std::vector<std::uint32_t>>& bins = now->bins;
-        if (bandCount == 1) {
-            bins[0].push_back(entry);
-            return;
-        }
-        const int firstBand = bandOfRow[size_t(firstRow)];
-        const int lastBand = bandOfRow[size_t(endRow - 1)];
-        for (int band = firstBand; band <= lastBand; ++band) {
-            bins[size_t(band)].push_back(entry);
+    for (int row = tileRow; row <= lastRow; ++row) {
+        std::vector<TriangleRecord>* tiles = bins + std::ptrdiff_t(row) * tiling.columns;
+        for (int column = tileColumn; column <= lastColumn; ++column) {
+            tiles[column].push_back(entry);
         }
     }
+}
 
-    // Readies the list being recorded for drawing into the target.
-    void PrepareToDraw(const BandTarget& whole) {
-        now->whole = whole;
-        now->bandRows = bandRows;
-        vertices.CopyAddresses(now->blocks);
+} // namespace
+
+// ---- Recording ----
+
+RasterRecorder::RasterRecorder(RasterState& rasterState, RasterSegment& into) : state(rasterState), segment(&into) {}
+
+RasterRecorder::RasterRecorder(RasterState& rasterState, SoftwareRaster& owner) : state(rasterState), frame(&owner) {}
+
+RasterSegment& RasterRecorder::Segment() {
+    if (segment == nullptr) {
+        segment = &frame->OpenSegment();
     }
+    return *segment;
+}
 
-    // Waits for the list the pool is drawing, if any, and empties it.
-    void JoinDrawing() {
-        if (drawing != nullptr) {
-            WorkerPool::Get().Join();
-            drawing->Clear();
-            drawing = nullptr;
-        }
-    }
-
-    // The list being recorded goes to the pool, recording goes on in the other one.
-    void LaunchNow() {
-        WorkList* next = now == &lists[0] ? &lists[1] : &lists[0];
-        // What is recorded next uses the current set-up until the row or the textures change.
-        if (!setupChanged && !now->setups.empty()) {
-            next->setups.push_back(now->setups.back());
-        }
-        launched.list = now;
-        frameWork += now->triangles.size() + now->lines.size();
-        drawing = now;
-        now = next;
-        if (!WorkerPool::Get().Launch(bandCount, launched)) {
-            drawing->Clear();
-            drawing = nullptr;
-        }
-    }
-
-    std::uint64_t number = 0; // counts the recordings finished or discarded
-    // The triangles and lines recorded this frame, before the list being recorded, and in the frame before.
-    std::size_t frameWork = 0;
-    std::size_t lastFrameWork = 0;
-
-    void Clear() {
-        ++number;
-        if (bandRows != 0) {
-            lastFrameWork = frameWork + now->triangles.size() + now->lines.size();
-        }
-        frameWork = 0;
-        vertices.Clear();
-        for (WorkList& list : lists) {
-            list.Clear();
-        }
-        setupChanged = true;
-        bandRows = 0;
-        bandCount = 0;
-    }
-};
-
-SoftwareRaster::SoftwareRaster(RasterState& rasterState) : state(rasterState), recording(new Recording) {}
-
-SoftwareRaster::~SoftwareRaster() { Discard(); }
-
-SpanFiller SoftwareRaster::SelectFiller(int row) {
-    state.row = row;
-    const SoftRowInfo* info = GetSoftRowInfo(row);
-    state.attributes = info != nullptr ? info->attributes : 0;
-
+SpanFiller RasterRecorder::ChooseFiller(const RasterState& state, int row) {
     const bool base = state.stage0.levelCount >= 1 && state.stage0.levels[0].IsBound();
     const bool alpha = state.stage0.hasAlpha;
     const bool lightmap = state.stage1.IsBound();
@@ -409,133 +342,133 @@ SpanFiller SoftwareRaster::SelectFiller(int row) {
     default:
         break;
     }
-    state.filler = filler;
-    recording->setupChanged = true;
     return filler;
 }
 
-ClipVertex* SoftwareRaster::ReserveVertices(int count, std::uint32_t& first) {
-    return recording->vertices.Reserve(count, first);
+SpanFiller RasterRecorder::SelectFiller(int row) {
+    state.row = row;
+    const SoftRowInfo* info = GetSoftRowInfo(row);
+    state.attributes = info != nullptr ? info->attributes : 0;
+    state.filler = ChooseFiller(state, row);
+    if (segment != nullptr) {
+        segment->setupChanged = true;
+    }
+    return state.filler;
 }
 
-void SoftwareRaster::ReleaseVertices(int count) { recording->vertices.Release(count); }
+ClipVertex* RasterRecorder::ReserveVertices(int count, std::uint32_t& first) {
+    return Segment().vertices.Reserve(count, first);
+}
 
-void SoftwareRaster::DrawTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c) {
+void RasterRecorder::ReleaseVertices(int count) { Segment().vertices.Release(count); }
+
+std::uint64_t RasterRecorder::GetRecordingNumber() const { return segment != nullptr ? segment->number : 0; }
+
+bool RasterRecorder::CanRecordTriangles() const {
+    return state.filler != SpanFiller::None && state.depth != nullptr && FitsFrame();
+}
+
+void RasterRecorder::DrawTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c) {
     std::uint32_t first = 0;
-    ClipVertex* kept = recording->vertices.Reserve(3, first);
+    RasterSegment& into = Segment();
+    ClipVertex* kept = into.vertices.Reserve(3, first);
     kept[0] = *a;
     kept[1] = *b;
     kept[2] = *c;
     if (!Record(kept[0], kept[1], kept[2], first, first + 1, first + 2)) {
-        recording->vertices.Release(3);
+        into.vertices.Release(3);
     }
 }
 
-void SoftwareRaster::DrawStoredTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    const VertexBlocks& vertices = recording->vertices;
+void RasterRecorder::DrawStoredTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    const VertexBlocks& vertices = Segment().vertices;
     Record(vertices.At(a), vertices.At(b), vertices.At(c), a, b, c);
 }
 
-bool SoftwareRaster::Record(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, std::uint32_t ia,
+bool RasterRecorder::Record(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, std::uint32_t ia,
                             std::uint32_t ib, std::uint32_t ic) {
-    if (state.filler == SpanFiller::None || state.colour == nullptr || state.depth == nullptr || state.height <= 0) {
+    if (!CanRecordTriangles()) {
         return false;
     }
-    const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y);
-    // Drops back faces, slivers and anything whose position is not a number.
-    if (!(area >= MinDoubledArea)) {
+    const TriangleBounds bounds = BoundsOf(a, b, c, double(state.width), double(state.height));
+    // Drops back faces, slivers and anything whose position is not a number, and triangles that fall
+    // between two rows' centres.
+    if (!(bounds.area >= MinDoubledArea) || bounds.firstRow >= bounds.endRow ||
+        bounds.firstColumn >= bounds.endColumn) {
         return false;
     }
-    // The rows the triangle's pixel centres lie in; none when it falls between two rows' centres.
-    const float top = std::min(std::min(a.y, b.y), c.y);
-    const float bottom = std::max(std::max(a.y, b.y), c.y);
-    const int firstRow = RowAt(top, state.height);
-    const int endRow = RowAt(bottom, state.height);
-    if (firstRow >= endRow) {
-        return false;
-    }
-    Recording& r = *recording;
-    r.StartBands(state.width, state.height);
-    r.Bin(std::uint32_t(r.now->triangles.size()), firstRow, endRow);
-    r.now->triangles.push_back({{ia, ib, ic}, CurrentSetup()});
+    RasterSegment& into = Segment();
+    Bin(into, {{ia, ib, ic}, CurrentSetup(into)}, bounds.firstColumn, bounds.endColumn, bounds.firstRow, bounds.endRow);
+    Recorded();
     return true;
 }
 
-void SoftwareRaster::DrawStoredTriangles(const ClipVertex* stored, std::uint32_t first,
+void RasterRecorder::DrawStoredTriangles(const ClipVertex* stored, std::uint32_t first,
                                          const std::uint16_t (*triangles)[3], int count) {
-    if (count <= 0 || state.filler == SpanFiller::None || state.colour == nullptr || state.depth == nullptr ||
-        state.height <= 0) {
+    if (count <= 0 || !CanRecordTriangles()) {
         return;
     }
-    Recording& r = *recording;
-    r.StartBands(state.width, state.height);
-    const std::uint32_t setup = CurrentSetup();
-    // Every triangle is written and counted only when it is kept, so that the decision costs no branch:
-    // the terrain's strips keep and drop in patterns the processor does not learn.
-    std::vector<TriangleRecord>& recorded = r.now->triangles;
-    std::size_t kept = recorded.size();
-    GrowBy(recorded, count);
-    TriangleRecord* records = recorded.data();
-    auto recordAll = [&](auto oneBand) {
-        std::vector<std::uint32_t>& bin = r.now->bins[0];
-        std::size_t binned = bin.size();
-        if constexpr (oneBand) {
-            GrowBy(bin, count);
-        }
-        std::uint32_t* entries = bin.data();
-        const double height = double(state.height);
-        for (int i = 0; i < count; ++i) {
-            const ClipVertex& a = stored[triangles[i][0]];
-            const ClipVertex& b = stored[triangles[i][1]];
-            const ClipVertex& c = stored[triangles[i][2]];
-            const TriangleBounds bounds = BoundsOf(a, b, c, height);
-            const bool keep = (bounds.area >= MinDoubledArea) & (bounds.firstRow < bounds.endRow);
-            records[kept] = {{first + triangles[i][0], first + triangles[i][1], first + triangles[i][2]}, setup};
-            if constexpr (oneBand) {
-                entries[binned] = std::uint32_t(kept);
-                binned += keep ? 1 : 0;
-            } else if (keep) {
-                r.Bin(std::uint32_t(kept), bounds.firstRow, bounds.endRow);
-            }
-            kept += keep ? 1 : 0;
-        }
-        if constexpr (oneBand) {
-            bin.resize(binned);
-        }
+    RasterSegment& into = Segment();
+    const std::uint32_t setup = CurrentSetup(into);
+    const double width = double(state.width);
+    const double height = double(state.height);
+    auto boundsOf = [&](int i) {
+        return BoundsOf(stored[triangles[i][0]], stored[triangles[i][1]], stored[triangles[i][2]], width, height);
     };
-    if (r.bandCount == 1) {
-        recordAll(std::true_type{});
+    auto kept = [](const TriangleBounds& bounds) {
+        return (bounds.area >= MinDoubledArea) & (bounds.firstRow < bounds.endRow) &
+               (bounds.firstColumn < bounds.endColumn);
+    };
+    auto recordOf = [&](int i) -> TriangleRecord {
+        return {{first + triangles[i][0], first + triangles[i][1], first + triangles[i][2]}, setup};
+    };
+    if (into.tiling.Count() == 1) {
+        // Every triangle is written into the bin and counted only when it is kept, so that the decision costs
+        // no branch: the terrain's strips keep and drop in patterns the processor does not learn.
+        std::vector<TriangleRecord>& bin = into.bins[0];
+        std::size_t binned = bin.size();
+        GrowBy(bin, count);
+        TriangleRecord* entries = bin.data();
+        for (int i = 0; i < count; ++i) {
+            const bool keep = kept(boundsOf(i));
+            entries[binned] = recordOf(i);
+            binned += keep ? 1 : 0;
+        }
+        bin.resize(binned);
     } else {
-        recordAll(std::false_type{});
+        for (int i = 0; i < count; ++i) {
+            const TriangleBounds bounds = boundsOf(i);
+            if (kept(bounds)) {
+                Bin(into, recordOf(i), bounds.firstColumn, bounds.endColumn, bounds.firstRow, bounds.endRow);
+            }
+        }
     }
-    recorded.resize(kept);
-    DrawSoFar();
+    Recorded();
 }
 
-std::uint32_t SoftwareRaster::CurrentSetup() {
-    Recording& r = *recording;
-    if (r.setupChanged) {
+std::uint32_t RasterRecorder::CurrentSetup(RasterSegment& into) {
+    if (into.setupChanged) {
         DrawSetup setup;
         setup.filler = state.filler;
         setup.stage0 = state.stage0;
         setup.stage1 = state.stage1;
         setup.stage2 = state.stage2;
-        std::vector<DrawSetup>& setups = r.now->setups;
+        std::vector<DrawSetup>& setups = into.setups;
         if (setups.empty() || !SameSetup(setups.back(), setup)) {
             setups.push_back(setup);
         }
-        r.setupChanged = false;
+        into.setupChanged = false;
     }
-    return std::uint32_t(r.now->setups.size() - 1);
+    return std::uint32_t(into.setups.size() - 1);
 }
 
-void SoftwareRaster::DrawStoredQuad(std::uint32_t first) {
-    const VertexBlocks& vertices = recording->vertices;
-    const ClipVertex& a = vertices.At(first);
-    const ClipVertex& c = vertices.At(first + 2);
-    if (state.filler == SpanFiller::None || state.colour == nullptr || state.depth == nullptr || state.height <= 0) {
+void RasterRecorder::DrawStoredQuad(std::uint32_t first) {
+    if (!CanRecordTriangles()) {
         return;
     }
+    RasterSegment& into = Segment();
+    const ClipVertex& a = into.vertices.At(first);
+    const ClipVertex& c = into.vertices.At(first + 2);
     // Both triangles have the rectangle's doubled area; a mirrored rectangle faces away.
     const double area = (double(c.x) - a.x) * (double(c.y) - a.y);
     if (!(area >= MinDoubledArea)) {
@@ -543,18 +476,18 @@ void SoftwareRaster::DrawStoredQuad(std::uint32_t first) {
     }
     const int firstRow = RowAt(std::min(a.y, c.y), state.height);
     const int endRow = RowAt(std::max(a.y, c.y), state.height);
-    if (firstRow >= endRow) {
+    const int firstColumn = RowAt(std::min(a.x, c.x), state.width);
+    const int endColumn = RowAt(std::max(a.x, c.x), state.width);
+    if (firstRow >= endRow || firstColumn >= endColumn) {
         return;
     }
-    Recording& r = *recording;
-    r.StartBands(state.width, state.height);
-    r.Bin(QuadEntry | std::uint32_t(r.now->quads.size()), firstRow, endRow);
-    r.now->quads.push_back({{first, first + 1, first + 2}, CurrentSetup()});
-    DrawSoFar();
+    Bin(into, {{first, first + 1, first + 2}, QuadEntry | CurrentSetup(into)}, firstColumn, endColumn, firstRow,
+        endRow);
+    Recorded();
 }
 
-void SoftwareRaster::DrawLine(const ClipVertex* a, const ClipVertex* b) {
-    if (state.colour == nullptr || state.width <= 0 || state.height <= 0) {
+void RasterRecorder::DrawLine(const ClipVertex* a, const ClipVertex* b) {
+    if (!FitsFrame()) {
         return;
     }
     auto channel = [](float c) { return static_cast<std::uint32_t>(std::clamp(c, 0.0f, 255.0f)); };
@@ -572,90 +505,225 @@ void SoftwareRaster::DrawLine(const ClipVertex* a, const ClipVertex* b) {
     if (line.x0 == line.x1 && line.y0 == line.y1) {
         return;
     }
-    Recording& r = *recording;
-    r.StartBands(state.width, state.height);
-    r.Bin(LineEntry | std::uint32_t(r.now->lines.size()), std::min(line.y0, line.y1), std::max(line.y0, line.y1) + 1);
-    r.now->lines.push_back(line);
+    RasterSegment& into = Segment();
+    Bin(into, {{std::uint32_t(into.lines.size()), 0, 0}, LineEntry}, std::min(line.x0, line.x1),
+        std::max(line.x0, line.x1) + 1, std::min(line.y0, line.y1), std::max(line.y0, line.y1) + 1);
+    into.lines.push_back(line);
+    Recorded();
+}
+
+void RasterRecorder::Recorded() {
+    if (frame != nullptr) {
+        frame->DrawSoFar();
+    }
+}
+
+// ---- The frame ----
+
+struct SoftwareRaster::Frame {
+    // Segments kept from frame to frame, so that their room is made once.
+    std::vector<std::unique_ptr<RasterSegment>> store;
+    // The frame's segments in order, with the part that records each later (null for the raster's own).
+    struct Piece {
+        RasterSegment* segment;
+        Part* part;
+    };
+    std::vector<Piece> pieces;
+    bool started = false; // the tiles are chosen
+    Tiling tiling;
+    FrameStart start;
+    bool startPending = false;
+    std::uint64_t number = 0; // counts the recordings finished or discarded
+    // The tiles in the order they are handed out, the busiest first, and each tile's amount of work.
+    std::vector<int> tileOrder;
+    std::vector<std::size_t> tileWork;
+    std::unique_ptr<std::atomic<int>[]> tilesLeft; // of each row of tiles, while bands are handed on
+    int tilesLeftRows = 0;
+
+    bool HasParts() const {
+        return std::any_of(pieces.begin(), pieces.end(), [](const Piece& piece) { return piece.part != nullptr; });
+    }
+};
+
+bool RasterRecorder::FitsFrame() const {
+    if (state.colour == nullptr || state.width <= 0 || state.height <= 0) {
+        return false;
+    }
+    // Work for a target of another size than the frame's tiles would land outside them.
+    const Tiling* tiling = segment != nullptr     ? &segment->tiling
+                           : frame->work->started ? &frame->work->tiling
+                                                  : nullptr;
+    return tiling == nullptr || (state.width == tiling->width && state.height == tiling->height);
+}
+
+SoftwareRaster::SoftwareRaster(RasterState& rasterState)
+    : RasterRecorder(rasterState, *this), work(std::make_unique<Frame>()) {}
+
+SoftwareRaster::~SoftwareRaster() { Discard(); }
+
+void SoftwareRaster::StartTiles() {
+    Frame& f = *work;
+    if (f.started) {
+        return;
+    }
+    const bool several = WorkerPool::Get().GetThreadCount() > 1;
+    f.tiling = Tiling::Of(state.width, state.height, several ? TileShift : WholeTargetShift);
+    f.started = true;
+}
+
+RasterSegment& SoftwareRaster::OpenSegment() {
+    StartTiles();
+    Frame& f = *work;
+    if (f.store.size() <= f.pieces.size()) {
+        f.store.push_back(std::make_unique<RasterSegment>());
+    }
+    RasterSegment& opened = *f.store[f.pieces.size()];
+    opened.Start(f.tiling);
+    f.pieces.push_back({&opened, nullptr});
+    return opened;
+}
+
+void SoftwareRaster::AddPart(Part& part) {
+    OpenSegment();
+    work->pieces.back().part = &part;
+    // The raster's own work after the part goes into a segment after it.
+    segment = nullptr;
+}
+
+bool SoftwareRaster::EndsWith(const Part& part) const {
+    return !work->pieces.empty() && work->pieces.back().part == &part;
 }
 
 void SoftwareRaster::StartFrame(const FrameStart& frameStart) {
     Finish();
     if (state.height > 0 && state.width > 0) {
-        recording->StartBands(state.width, state.height);
-        recording->now->start = frameStart;
+        StartTiles();
+        work->start = frameStart;
+        work->startPending = true;
     }
 }
 
-bool SoftwareRaster::HasWork() const { return recording->bandRows != 0; }
+bool SoftwareRaster::HasWork() const { return work->started; }
 
-std::uint64_t SoftwareRaster::GetRecordingNumber() const { return recording->number; }
+std::uint64_t SoftwareRaster::GetFrameNumber() const { return work->number; }
 
 void SoftwareRaster::Discard() {
-    recording->JoinDrawing();
-    recording->Clear();
+    Frame& f = *work;
+    ++f.number;
+    f.pieces.clear();
+    f.started = false;
+    f.startPending = false;
+    segment = nullptr;
 }
 
 void SoftwareRaster::Finish() { Finish(BandDrawn()); }
 
 bool SoftwareRaster::Finish(const BandDrawn& bandDrawn) {
-    Recording& r = *recording;
-    if (r.bandRows == 0) {
+    if (!work->started) {
         return false;
     }
-    // Work recorded for a target of another size would land outside this one.
     const bool fits = FitsTarget();
-    r.JoinDrawing();
     if (fits) {
-        DrawBands(bandDrawn ? &bandDrawn : nullptr);
+        DrawTiles(bandDrawn ? &bandDrawn : nullptr);
     }
-    r.Clear();
+    Discard();
     return fits;
 }
 
 bool SoftwareRaster::FitsTarget() const {
-    return state.colour != nullptr && state.depth != nullptr && state.width == recording->targetWidth &&
-           state.height == recording->targetHeight;
+    return state.colour != nullptr && state.depth != nullptr && state.width == work->tiling.width &&
+           state.height == work->tiling.height;
 }
 
 void SoftwareRaster::DrawSoFar() {
-    Recording& r = *recording;
-    const WorkList& now = *r.now;
-    if (r.bandCount == 1) {
-        if (now.triangles.size() >= OneBandFlush && FitsTarget()) {
-            DrawBands();
-            r.now->ForgetDrawn();
-        }
+    Frame& f = *work;
+    if (f.tiling.Count() != 1 || segment == nullptr || segment->bins[0].size() < OneTileFlush || f.HasParts() ||
+        !FitsTarget()) {
         return;
     }
-    // The pool draws one list at a time, in the order they were recorded, so every band draws its work
-    // in order.
-    if (r.drawing != nullptr) {
-        if (!WorkerPool::Get().LaunchDone()) {
-            return;
-        }
-        r.JoinDrawing();
-    }
-    const std::size_t part = std::max(LeastPart, r.lastFrameWork / PartsPerFrame);
-    if (now.triangles.size() + now.lines.size() >= part && FitsTarget()) {
-        r.PrepareToDraw(WholeTarget());
-        r.LaunchNow();
-    }
+    DrawTiles(nullptr);
+    segment->ForgetDrawn();
 }
 
-BandTarget SoftwareRaster::WholeTarget() const {
-    BandTarget whole;
+TileTarget SoftwareRaster::WholeTarget() const {
+    TileTarget whole;
     whole.colour = state.colour;
     whole.colourPitch = state.colourPitch;
     whole.depth = state.depth;
     whole.depthPitch = state.depthPitch;
     whole.width = state.width;
     whole.height = state.height;
+    whole.right = state.width;
+    whole.bottom = state.height;
     return whole;
 }
 
-void SoftwareRaster::DrawBands(const BandDrawn* bandDrawn) {
-    Recording& r = *recording;
-    r.PrepareToDraw(WholeTarget());
-    const WorkList& list = *r.now;
-    WorkerPool::Get().Run(r.bandCount, [&](int32_t band) { list.DrawBand(band, bandDrawn); });
+void SoftwareRaster::DrawTiles(const BandDrawn* bandDrawn) {
+    Frame& f = *work;
+    WorkerPool& pool = WorkerPool::Get();
+    // The parts record their work first, all at once.
+    std::vector<Frame::Piece*> parts;
+    for (Frame::Piece& piece : f.pieces) {
+        if (piece.part != nullptr) {
+            parts.push_back(&piece);
+        }
+    }
+    if (!parts.empty()) {
+        pool.Run(int32_t(parts.size()), [&](int32_t i) { parts[size_t(i)]->part->Record(*parts[size_t(i)]->segment); });
+        // Recorded: from now on they are segments like the raster's own.
+        for (Frame::Piece* piece : parts) {
+            piece->part = nullptr;
+        }
+    }
+    const Tiling& tiling = f.tiling;
+    const int tiles = tiling.Count();
+    for (Frame::Piece& piece : f.pieces) {
+        piece.segment->vertices.CopyAddresses(piece.segment->blocks);
+    }
+    // The busiest tiles go first, so that the last to finish are small ones.
+    f.tileOrder.resize(size_t(tiles));
+    std::iota(f.tileOrder.begin(), f.tileOrder.end(), 0);
+    if (tiles > 1) {
+        f.tileWork.assign(size_t(tiles), 0);
+        for (const Frame::Piece& piece : f.pieces) {
+            for (int t = 0; t < tiles; ++t) {
+                f.tileWork[size_t(t)] += piece.segment->bins[size_t(t)].size();
+            }
+        }
+        std::stable_sort(f.tileOrder.begin(), f.tileOrder.end(),
+                         [&](int a, int b) { return f.tileWork[size_t(a)] > f.tileWork[size_t(b)]; });
+    }
+    if (bandDrawn != nullptr) {
+        if (f.tilesLeftRows < tiling.rows) {
+            f.tilesLeft = std::make_unique<std::atomic<int>[]>(size_t(tiling.rows));
+            f.tilesLeftRows = tiling.rows;
+        }
+        for (int row = 0; row < tiling.rows; ++row) {
+            f.tilesLeft[size_t(row)].store(tiling.columns, std::memory_order_relaxed);
+        }
+    }
+    const TileTarget whole = WholeTarget();
+    const bool startPending = f.startPending;
+    const FrameStart start = f.start;
+    pool.Run(tiles, [&](int32_t item) {
+        const int tile = f.tileOrder[size_t(item)];
+        const int tileRow = tile / tiling.columns;
+        const int tileColumn = tile % tiling.columns;
+        TileTarget target = whole;
+        target.top = std::min(tileRow << tiling.shift, whole.height);
+        target.bottom = int(std::min<std::int64_t>(std::int64_t(tileRow + 1) << tiling.shift, whole.height));
+        target.left = std::min(tileColumn << tiling.shift, whole.width);
+        target.right = int(std::min<std::int64_t>(std::int64_t(tileColumn + 1) << tiling.shift, whole.width));
+        if (startPending) {
+            StartPixels(target, start);
+        }
+        for (const Frame::Piece& piece : f.pieces) {
+            piece.segment->DrawTile(target, tile);
+        }
+        // The last tile of a row of tiles hands the row's pixels on.
+        if (bandDrawn != nullptr && f.tilesLeft[size_t(tileRow)].fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            (*bandDrawn)(target.top, target.bottom);
+        }
+    });
+    f.startPending = false;
 }

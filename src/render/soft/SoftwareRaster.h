@@ -2,11 +2,16 @@
 // targets of the raster state through one of the span fillers, and draws plain lines.
 //
 // Triangles and lines are not drawn when they arrive. They are recorded, with the filler and textures they
-// are drawn with, and sorted into horizontal bands of the target by the rows they touch. The worker pool
-// draws what has come so far while the rest of the frame is recorded, and Finish draws what is left; every
-// band runs its own triangles and lines in the order they came.
-// A pixel lies in one band only and each band walks a triangle's edges from the triangle's top whatever
-// band it is, so the pixels are the same, bit for bit, for any number of bands or threads.
+// are drawn with, and sorted into square tiles of the target by the pixels they may touch. Finish draws the
+// tiles on the worker pool, each taken by the first thread that is free, the busiest first; every tile runs
+// its own triangles and lines in the order they came. A pixel lies in one tile only, and a tile draws its
+// pixels of a triangle exactly as a walk of the whole triangle would, so the pixels are the same, bit for
+// bit, for any number of tiles or threads. With one thread the whole target is one tile, drawn every few
+// thousand triangles while their vertices are still in the cache.
+//
+// A frame may hold parts whose work is recorded later: when the frame is drawn, every part records its
+// triangles and lines on the pool, several parts at once, each into a store of its own, and its work
+// takes the part's place in the frame's order. The vertex pipeline's work runs on every core that way.
 #pragma once
 
 #include "render/soft/RasterState.h"
@@ -16,18 +21,25 @@
 #include <memory>
 #include <vector>
 
-struct BandTarget;
+struct RasterSegment;
+struct TileTarget;
+class SoftwareRaster;
 
-class SoftwareRaster {
+// Records triangles and lines, with the filler and textures of the raster state, into a store of work.
+class RasterRecorder {
 public:
-    explicit SoftwareRaster(RasterState& rasterState);
-    ~SoftwareRaster();
-    SoftwareRaster(const SoftwareRaster&) = delete;
-    SoftwareRaster& operator=(const SoftwareRaster&) = delete;
+    // Records into the segment, for a part (see SoftwareRaster::Part).
+    RasterRecorder(RasterState& rasterState, RasterSegment& into);
+    ~RasterRecorder() = default;
+    RasterRecorder(const RasterRecorder&) = delete;
+    RasterRecorder& operator=(const RasterRecorder&) = delete;
 
+    // The span filler of the row with the state's bound textures: SpanFiller::None when the row draws no
+    // triangles or a texture it needs is missing.
+    static SpanFiller ChooseFiller(const RasterState& state, int row);
     // Makes the row current for the triangles that follow and chooses its span filler from the bound
-    // textures. Gives SpanFiller::None when the row draws no triangles or a texture it needs is missing.
-    // The filler and the textures bound now are those the following triangles are drawn with.
+    // textures (ChooseFiller). The filler and the textures bound now are those the following triangles
+    // are drawn with.
     SpanFiller SelectFiller(int row);
 
     // Projected vertices (see ClipVertex) inside the target, as the pipeline's projection leaves them, in
@@ -51,7 +63,35 @@ public:
     // (0, 2, 3), copied from the texture without depth. Texels that fail the alpha test are left out.
     void DrawStoredQuad(std::uint32_t first);
 
-    // What every band does to its rows before the work recorded after it: the start of a frame. Copies
+    // Changes whenever the stored vertices go or stop being those that later triangles may name.
+    std::uint64_t GetRecordingNumber() const;
+
+protected:
+    // For the raster itself, which opens its segments as work comes.
+    explicit RasterRecorder(RasterState& rasterState, SoftwareRaster& frame);
+
+    // The segment recorded into, opened for the raster's own work when it has none.
+    RasterSegment& Segment();
+    // The state's target is there and of the size the frame's tiles were chosen for.
+    bool FitsFrame() const;
+    bool CanRecordTriangles() const;
+    bool Record(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, std::uint32_t ia, std::uint32_t ib,
+                std::uint32_t ic);
+    // The index of the set-up (filler and textures) of what is recorded now.
+    std::uint32_t CurrentSetup(RasterSegment& into);
+    void Recorded();
+
+    RasterState& state;
+    RasterSegment* segment = nullptr;
+    SoftwareRaster* frame = nullptr; // null for a part
+};
+
+class SoftwareRaster : public RasterRecorder {
+public:
+    explicit SoftwareRaster(RasterState& rasterState);
+    ~SoftwareRaster();
+
+    // What every tile does to its pixels before the work recorded after it: the start of a frame. Copies
     // come from buffers of the target's size that stay put until the work is finished.
     struct FrameStart {
         bool clearDepth = false;
@@ -61,39 +101,53 @@ public:
     };
     void StartFrame(const FrameStart& start);
 
+    // Work recorded when the frame is drawn, in its place in the frame's order.
+    class Part {
+    public:
+        // Records the part's triangles and lines through a RasterRecorder made on the segment, on
+        // whichever thread the pool gives it, beside other parts. It reads nothing that another thread
+        // may change meanwhile.
+        virtual void Record(RasterSegment& into) = 0;
+
+    protected:
+        ~Part() = default;
+    };
+    // The part's work comes after everything recorded so far and before everything recorded after it.
+    // The part stays alive and unchanged until the work is finished or discarded.
+    void AddPart(Part& part);
+    // Nothing came after the part so far.
+    bool EndsWith(const Part& part) const;
+
     // Draws everything recorded into the targets of the raster state and forgets it. The targets, the
     // viewport size and the textures recorded with the triangles must be as they were while recording.
     void Finish();
-    // Finish, and each band, once its rows are drawn, calls bandDrawn(top, bottom) for them on the thread
-    // that drew them, several bands at once. True when the bands ran, so that every row of the target
-    // went through bandDrawn.
+    // Finish, and once every tile of a row of tiles is drawn, bandDrawn(top, bottom) is called for its
+    // rows on the thread that drew the last of them, several rows at once. True when the tiles ran, so
+    // that every row of the target went through bandDrawn.
     using BandDrawn = std::function<void(int top, int bottom)>;
     bool Finish(const BandDrawn& bandDrawn);
     // Forgets the recorded work without drawing it.
     void Discard();
     bool HasWork() const;
-    // Changes whenever the recorded work is finished or discarded, and with it the stored vertices.
-    std::uint64_t GetRecordingNumber() const;
+    // Changes whenever the recorded work is finished or discarded.
+    std::uint64_t GetFrameNumber() const;
 
 private:
-    struct Recording;
+    friend class RasterRecorder;
+    struct Frame;
 
-    bool Record(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, std::uint32_t ia, std::uint32_t ib,
-                std::uint32_t ic);
-    // The index of the set-up (filler and textures) of what is recorded now.
-    std::uint32_t CurrentSetup();
+    // The tiles for the target, chosen when the first work of a frame comes.
+    void StartTiles();
+    RasterSegment& OpenSegment();
     // The targets are those the work was recorded for.
     bool FitsTarget() const;
-    // Draws every band's recorded work into the targets, each band then calling bandDrawn if there is one.
-    void DrawBands(const BandDrawn* bandDrawn = nullptr);
-    // Draws what was recorded so far once there is enough of it: with a single band at once, so that the
-    // triangles' vertices are read while they are still in the cache; with several, on the pool while
-    // the rest of the frame is recorded, when the pool is done with the part before. Every band draws its
-    // work in the order it came either way, so the pixels are those of drawing it all at the end.
+    // Draws the frame's segments into their tiles, each row of tiles then going to bandDrawn if there is one.
+    void DrawTiles(const BandDrawn* bandDrawn);
+    // With one tile, draws what was recorded so far once there is enough of it, while the triangles'
+    // vertices are still in the cache; the pixels are those of drawing it all at the end.
     void DrawSoFar();
-    // The targets of the raster state, all rows.
-    BandTarget WholeTarget() const;
+    // The targets of the raster state, all of them.
+    TileTarget WholeTarget() const;
 
-    RasterState& state;
-    std::unique_ptr<Recording> recording;
+    std::unique_ptr<Frame> work;
 };

@@ -1,5 +1,5 @@
-// Drawing one band of the recorded work: triangle set-up, edge walking and span set-up for the rows of the
-// band, and Bresenham lines clipped to them.
+// Drawing one tile of the recorded work: triangle set-up, edge walking and span set-up for the pixels of
+// the tile, and Bresenham lines clipped to them.
 //
 // Fill convention. A row r covers the pixel centres at y = r + 0.5; a triangle draws the rows whose centre
 // lies below its top vertex and not below its bottom vertex (rows floor(yTop + 0.5) ... floor(yBottom + 0.5)
@@ -10,8 +10,10 @@
 // arithmetic in whichever triangle it appears, so both neighbours see the same x on every row.
 //
 // Everything a pixel gets is computed from the triangle and the pixel's row and column alone, never carried
-// over from the row above, so a band draws its rows of a triangle exactly as a walk of the whole triangle
-// would, whichever rows the other bands have.
+// over from the row above, so a tile draws its rows of a triangle exactly as a walk of the whole triangle
+// would, whichever rows the other tiles have. Along a row, a span that starts left of the tile is set up at
+// its own first pixel and stepped to the tile's edge, as its filler would have stepped it over the pixels
+// left of the tile.
 //
 // The attributes (depth, 1 / w, the perspective numerators of the texture coordinates, the colour) are
 // planes over the screen: a value at the first vertex and steps along x and y. A span evaluates them at its
@@ -185,10 +187,11 @@ inline void LanesFromQuad(__m128 colour, std::int16_t* lanes) {
 
 #endif
 
-// The rows firstRow ... endRow - 1 of the band between the two edges, as spans: span(first, last, row) for
-// the pixels first ... last of the row, inside the target.
+// The rows firstRow ... endRow - 1 of the tile between the two edges, as spans: span(first, last, row, from,
+// to) for the span of pixels first ... last of the row, inside the target, of which the tile has from ...
+// to.
 template <typename Span>
-[[gnu::always_inline]] inline void WalkRows(const BandTarget& target, const Edge& left, const Edge& right, int firstRow,
+[[gnu::always_inline]] inline void WalkRows(const TileTarget& target, const Edge& left, const Edge& right, int firstRow,
                                             int endRow, Span& span) {
     firstRow = std::max({firstRow, target.top, 0});
     endRow = std::min(endRow, target.bottom);
@@ -204,16 +207,18 @@ template <typename Span>
         SpanEnds(x, first, last);
         first = std::max(first, 0);
         last = std::min(last, target.width - 1);
-        if (first > last) {
+        const int from = std::max(first, target.left);
+        const int to = std::min(last, target.right - 1);
+        if (from > to) {
             continue;
         }
-        span(first, last, row);
+        span(first, last, row, from, to);
     }
 }
 
-// The triangle's spans in the band, from its top vertex down.
+// The triangle's spans in the tile, from its top vertex down.
 template <typename Span>
-[[gnu::always_inline]] inline void WalkEdges(const BandTarget& target, const ClipVertex& a, const ClipVertex& b,
+[[gnu::always_inline]] inline void WalkEdges(const TileTarget& target, const ClipVertex& a, const ClipVertex& b,
                                              const ClipVertex& c, Span& span) {
     // Rotate, keeping the cyclic order, so that the top vertex comes first.
     const ClipVertex* ring[3] = {&a, &b, &c};
@@ -262,10 +267,10 @@ template <typename Span>
     }
 }
 
-// One triangle drawn into one band with the filler F, set up in double precision.
-template <SpanFiller F> class BandTriangle {
+// One triangle drawn into one tile with the filler F, set up in double precision.
+template <SpanFiller F> class FullTriangle {
 public:
-    BandTriangle(const BandTarget& bandTarget, const DrawSetup& drawSetup) : target(bandTarget), setup(drawSetup) {}
+    FullTriangle(const TileTarget& tileTarget, const DrawSetup& drawSetup) : target(tileTarget), setup(drawSetup) {}
 
     void Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
 
@@ -274,10 +279,10 @@ private:
 
     bool ChooseMipLevel(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
     void SetUpPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
-    // Pixels first ... last of the row, inside the target.
-    void DrawSpan(int first, int last, int row);
+    // Pixels from ... to of the span first ... last of the row, inside the target.
+    void DrawSpan(int first, int last, int row, int from, int to);
 
-    const BandTarget& target;
+    const TileTarget& target;
     const DrawSetup& setup;
     FillerSamplers samplers;
     PlaneSet planes;
@@ -291,11 +296,11 @@ private:
 };
 
 #if QM_SOFT_SSE2
-// A small triangle drawn into one band with the filler F, set up in single precision. The whole of its
+// A small triangle drawn into one tile with the filler F, set up in single precision. The whole of its
 // drawing is one function, so that its planes stay in registers from the set-up to the last span.
 template <SpanFiller F> class SmallTriangle {
 public:
-    SmallTriangle(const BandTarget& bandTarget, const DrawSetup& drawSetup) : target(bandTarget), setup(drawSetup) {}
+    SmallTriangle(const TileTarget& tileTarget, const DrawSetup& drawSetup) : target(tileTarget), setup(drawSetup) {}
 
     [[gnu::always_inline]] inline void Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
 
@@ -306,9 +311,9 @@ private:
     // the level.
     [[gnu::always_inline]] inline void SetUpPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
     [[gnu::always_inline]] inline void ScaleTexels();
-    [[gnu::always_inline]] inline void DrawSpan(int first, int last, int row);
+    [[gnu::always_inline]] inline void DrawSpan(int first, int last, int row, int from, int to);
 
-    const BandTarget& target;
+    const TileTarget& target;
     const DrawSetup& setup;
     FillerSamplers samplers;
     std::uint32_t depthStep;
@@ -382,13 +387,13 @@ inline int SmallLevel(int levelCount, float s, float t) {
 #endif
 
 template <SpanFiller F>
-bool BandTriangle<F>::ChooseMipLevel(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+bool FullTriangle<F>::ChooseMipLevel(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
     samplers.base = ChooseLevel(setup.stage0, a, b, c);
     return samplers.base.IsBound();
 }
 
 template <SpanFiller F>
-void BandTriangle<F>::SetUpPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+void FullTriangle<F>::SetUpPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
     // uv0 becomes perspective numerators in texels of the chosen level; w already holds 1 / w.
     const Pair texels = Pair::Of(samplers.base.width, samplers.base.height);
     Pair va[PairCount], vb[PairCount], vc[PairCount];
@@ -440,7 +445,7 @@ void BandTriangle<F>::SetUpPlanes(const ClipVertex& a, const ClipVertex& b, cons
     constantW = linear ? 1.0 / planes.at[DepthAndQ].High() : 0.0;
 }
 
-template <SpanFiller F> void BandTriangle<F>::Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+template <SpanFiller F> void FullTriangle<F>::Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
     if constexpr (P.lightmap) {
         samplers.lightmap = setup.stage1;
     }
@@ -451,7 +456,7 @@ template <SpanFiller F> void BandTriangle<F>::Draw(const ClipVertex& a, const Cl
         return;
     }
     SetUpPlanes(a, b, c);
-    auto span = [this](int first, int last, int row) { DrawSpan(first, last, row); };
+    auto span = [this](int first, int last, int row, int from, int to) { DrawSpan(first, last, row, from, to); };
     WalkEdges(target, a, b, c, span);
 }
 
@@ -470,10 +475,35 @@ template <SpanFiller F> void SmallTriangle<F>::Draw(const ClipVertex& a, const C
     }
     ScaleTexels();
     // Each of the edge walk's four calls gets its own copy of the span, set-up and filler together.
-    auto span = [this](int first, int last, int row) __attribute__((always_inline)) { DrawSpan(first, last, row); };
+    auto span = [this](int first, int last, int row, int from, int to) __attribute__((always_inline)) {
+        DrawSpan(first, last, row, from, to);
+    };
     WalkEdges(target, a, b, c, span);
 }
 #endif
+
+// The span's addresses, depth and colour k pixels on, as the filler's steps leave them after k pixels:
+// depth adds its step modulo 2^32, and a colour lane, whose step keeps one sign, stops at the bound it
+// saturates at.
+inline void SkipLinear(SpanState& span, int k) {
+    span.colour += k;
+    span.depth += k;
+    span.z += std::uint32_t(k) * span.dz;
+    for (int i = 0; i < 4; ++i) {
+        span.lanes[i] = static_cast<std::int16_t>(std::clamp(span.lanes[i] + k * span.laneSteps[i], -32768, 32767));
+    }
+}
+
+// The texture coordinates k pixels on inside a chunk, each adding its step modulo 2^32.
+inline void SkipTexture(SpanState& span, int k) {
+    const std::uint32_t steps = std::uint32_t(k);
+    span.u0 += steps * span.du0;
+    span.v0 += steps * span.dv0;
+    span.u1 += steps * span.du1;
+    span.v1 += steps * span.dv1;
+    span.u2 += steps * span.du2;
+    span.v2 += steps * span.dv2;
+}
 
 // Both lanes to fixed point, each rounded to the nearest integer and kept modulo 2^32.
 inline void FixedPair(Pair value, std::uint32_t& low, std::uint32_t& high) {
@@ -481,7 +511,7 @@ inline void FixedPair(Pair value, std::uint32_t& low, std::uint32_t& high) {
     high = static_cast<std::uint32_t>(RoundNearest(value.High()));
 }
 
-template <SpanFiller F> void BandTriangle<F>::DrawSpan(int first, int last, int row) {
+template <SpanFiller F> void FullTriangle<F>::DrawSpan(int first, int last, int row, int from, int to) {
     // The planes at the centre of the span's first pixel.
     const Pair ox = Pair::Splat(first + 0.5 - originX);
     const Pair oy = Pair::Splat(row + 0.5 - originY);
@@ -513,17 +543,36 @@ template <SpanFiller F> void BandTriangle<F>::DrawSpan(int first, int last, int 
         dm = p.dx[Texture12];
     }
     const int total = last - first + 1;
-    int n = std::min(ChunkPixels, total);
-    // 1 / w at the first pixel and at the pixel after the first chunk, in one division.
-    const Pair w = linear ? Pair::Splat(constantW) : Pair::Splat(1.0) / Pair::Of(q0, q0 + n * dq);
-    Pair start = Pair::Splat(w.Low()) * n0;
-    Pair start2;
-    if constexpr (P.lightmap || P.mask) {
-        start2 = Pair::Splat(w.Low()) * m0;
+    // The span's pixels left of the tile are stepped over; the chunks stay where they lie on the span.
+    const int skip = from - first;
+    const int count = to - first + 1;
+    if (skip != 0) {
+        SkipLinear(span, skip);
     }
-    double wEnd = w.High();
+    int done = skip - skip % ChunkPixels;
+    int n = std::min(ChunkPixels, total - done);
+    Pair start, start2;
+    double wEnd = 0.0;
+    if (done == 0) {
+        // 1 / w at the first pixel and at the pixel after the first chunk, in one division.
+        const Pair w = linear ? Pair::Splat(constantW) : Pair::Splat(1.0) / Pair::Of(q0, q0 + n * dq);
+        start = Pair::Splat(w.Low()) * n0;
+        if constexpr (P.lightmap || P.mask) {
+            start2 = Pair::Splat(w.Low()) * m0;
+        }
+        wEnd = w.High();
+    } else {
+        // The first chunk in the tile starts where the chunk before it would have ended.
+        const Pair w =
+            linear ? Pair::Splat(constantW) : Pair::Splat(1.0) / Pair::Of(q0 + done * dq, q0 + (done + n) * dq);
+        start = Pair::Splat(w.Low()) * (n0 + Pair::Splat(double(done)) * dn);
+        if constexpr (P.lightmap || P.mask) {
+            start2 = Pair::Splat(w.Low()) * (m0 + Pair::Splat(double(done)) * dm);
+        }
+        wEnd = w.High();
+    }
     const Pair texelScale = Pair::Splat(TexelScale);
-    for (int done = 0;;) {
+    for (;;) {
         const int next = done + n;
         const Pair chunk = Pair::Splat(double(n));
         const Pair end = Pair::Splat(wEnd) * (n0 + Pair::Splat(double(next)) * dn);
@@ -548,11 +597,16 @@ template <SpanFiller F> void BandTriangle<F>::DrawSpan(int first, int last, int 
                 span.dv2 = dv;
             }
         }
-        SoftSpans::Fill<F, SoftSpans::FastMath>(span, n, samplers);
-        done = next;
-        if (done >= total) {
+        const int begin = std::max(done, skip);
+        if (begin != done) {
+            SkipTexture(span, begin - done);
+        }
+        const int stop = std::min(next, count);
+        SoftSpans::Fill<F, SoftSpans::FastMath>(span, stop - begin, samplers);
+        if (stop >= count) {
             break;
         }
+        done = next;
         n = std::min(ChunkPixels, total - done);
         wEnd = linear ? constantW : 1.0 / (q0 + (done + n) * dq);
     }
@@ -642,7 +696,7 @@ template <SpanFiller F> void SmallTriangle<F>::ScaleTexels() {
     dy[0] = _mm_mul_ps(dy[0], texels);
 }
 
-template <SpanFiller F> void SmallTriangle<F>::DrawSpan(int first, int last, int row) {
+template <SpanFiller F> void SmallTriangle<F>::DrawSpan(int first, int last, int row, int from, int to) {
     const int n = last - first + 1;
     const __m128 ox = _mm_set1_ps(float(first) + 0.5f - originX);
     const __m128 oy = _mm_set1_ps(float(row) + 0.5f - originY);
@@ -664,8 +718,8 @@ template <SpanFiller F> void SmallTriangle<F>::DrawSpan(int first, int last, int
     if (n == 1) {
         // One pixel (most of the far ground): its coordinates at its centre, and no steps.
         const __m128 w = linear ? constantW : _mm_div_ps(_mm_set1_ps(1.0f), _mm_shuffle_ps(start, start, 0x55));
-        auto coordinates = [&](__m128 from, std::uint32_t& u, std::uint32_t& v) {
-            const __m128 uv = _mm_mul_ps(_mm_movehl_ps(from, from), w);
+        auto coordinates = [&](__m128 planes, std::uint32_t& u, std::uint32_t& v) {
+            const __m128 uv = _mm_mul_ps(_mm_movehl_ps(planes, planes), w);
             const __m128i fixed = _mm_cvtps_epi32(_mm_mul_ps(uv, texelScale));
             u = std::uint32_t(_mm_cvtsi128_si32(fixed));
             v = std::uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(fixed, 0x55)));
@@ -692,8 +746,8 @@ template <SpanFiller F> void SmallTriangle<F>::DrawSpan(int first, int last, int
     const __m128 reciprocal =
         _mm_castsi128_ps(_mm_set1_epi32(powerOfTwo ? (127 - __builtin_ctz(unsigned(n))) << 23 : 0));
     // (u, v) at the start in the low lanes, at the end in the high lanes, in texels with 12 fraction bits.
-    auto coordinates = [&](__m128 from, __m128 to) {
-        const __m128 uv = _mm_mul_ps(_mm_shuffle_ps(from, to, _MM_SHUFFLE(3, 2, 3, 2)), w);
+    auto coordinates = [&](__m128 atStart, __m128 atEnd) {
+        const __m128 uv = _mm_mul_ps(_mm_shuffle_ps(atStart, atEnd, _MM_SHUFFLE(3, 2, 3, 2)), w);
         const __m128 difference = _mm_mul_ps(_mm_sub_ps(_mm_movehl_ps(uv, uv), uv), texelScale);
         const __m128 steps = powerOfTwo ? _mm_mul_ps(difference, reciprocal) : _mm_div_ps(difference, count);
         alignas(16) std::int32_t values[4];
@@ -709,9 +763,9 @@ template <SpanFiller F> void SmallTriangle<F>::DrawSpan(int first, int last, int
     span.dv0 = uv0[3];
     if constexpr (P.lightmap || P.mask) {
         // uv1 and uv2 sit in the low lanes of their plane; move them up to where u0 and v0 are.
-        const __m128 from = _mm_movelh_ps(start, value(2));
-        const __m128 to = _mm_movelh_ps(end, _mm_add_ps(value(2), _mm_mul_ps(dx[2], count)));
-        const std::array<std::uint32_t, 4> uv = coordinates(from, to);
+        const __m128 atStart = _mm_movelh_ps(start, value(2));
+        const __m128 atEnd = _mm_movelh_ps(end, _mm_add_ps(value(2), _mm_mul_ps(dx[2], count)));
+        const std::array<std::uint32_t, 4> uv = coordinates(atStart, atEnd);
         if constexpr (P.lightmap) {
             span.u1 = uv[0];
             span.v1 = uv[1];
@@ -724,14 +778,18 @@ template <SpanFiller F> void SmallTriangle<F>::DrawSpan(int first, int last, int
             span.dv2 = uv[3];
         }
     }
-    SoftSpans::Fill<F, SoftSpans::FastMath>(span, n, samplers);
+    if (from != first) {
+        SkipLinear(span, from - first);
+        SkipTexture(span, from - first);
+    }
+    SoftSpans::Fill<F, SoftSpans::FastMath>(span, to - from + 1, samplers);
 }
 
 #endif
 
 // The triangle with the filler F, small ones set up in single precision unless the full set-up is asked for.
 template <SpanFiller F>
-void DrawWithFiller(const BandTarget& target, const DrawSetup& setup, const ClipVertex& a, const ClipVertex& b,
+void DrawWithFiller(const TileTarget& target, const DrawSetup& setup, const ClipVertex& a, const ClipVertex& b,
                     const ClipVertex& c, TriangleSetup how) {
 #if QM_SOFT_SSE2
     if (how == TriangleSetup::Fitting && IsSmall(a, b, c)) {
@@ -739,39 +797,39 @@ void DrawWithFiller(const BandTarget& target, const DrawSetup& setup, const Clip
         return;
     }
 #endif
-    BandTriangle<F>(target, setup).Draw(a, b, c);
+    FullTriangle<F>(target, setup).Draw(a, b, c);
 }
 
 } // namespace
 
-void DrawTriangleInBand(const BandTarget& target, const DrawSetup& setup, const ClipVertex& a, const ClipVertex& b,
+void DrawTriangleInTile(const TileTarget& target, const DrawSetup& setup, const ClipVertex& a, const ClipVertex& b,
                         const ClipVertex& c, TriangleSetup how) {
     switch (setup.filler) {
-#define QM_BAND_FILLER(name)                                                                                           \
+#define QM_TILE_FILLER(name)                                                                                           \
     case SpanFiller::name:                                                                                             \
         DrawWithFiller<SpanFiller::name>(target, setup, a, b, c, how);                                                 \
         break;
-        QM_BAND_FILLER(Copy)
-        QM_BAND_FILLER(Textured)
-        QM_BAND_FILLER(Lightmapped)
-        QM_BAND_FILLER(LightmappedAlphaTest)
-        QM_BAND_FILLER(FrameTimesTexel)
-        QM_BAND_FILLER(Water)
-        QM_BAND_FILLER(Billboard)
-        QM_BAND_FILLER(Lit)
-        QM_BAND_FILLER(VertexLit)
-        QM_BAND_FILLER(Text)
-        QM_BAND_FILLER(LitAlphaTest)
-        QM_BAND_FILLER(VertexLitAlphaTest)
-        QM_BAND_FILLER(Region)
-        QM_BAND_FILLER(ScreenSprite)
-#undef QM_BAND_FILLER
+        QM_TILE_FILLER(Copy)
+        QM_TILE_FILLER(Textured)
+        QM_TILE_FILLER(Lightmapped)
+        QM_TILE_FILLER(LightmappedAlphaTest)
+        QM_TILE_FILLER(FrameTimesTexel)
+        QM_TILE_FILLER(Water)
+        QM_TILE_FILLER(Billboard)
+        QM_TILE_FILLER(Lit)
+        QM_TILE_FILLER(VertexLit)
+        QM_TILE_FILLER(Text)
+        QM_TILE_FILLER(LitAlphaTest)
+        QM_TILE_FILLER(VertexLitAlphaTest)
+        QM_TILE_FILLER(Region)
+        QM_TILE_FILLER(ScreenSprite)
+#undef QM_TILE_FILLER
     default:
         break;
     }
 }
 
-void DrawQuadInBand(const BandTarget& target, const DrawSetup& setup, const ClipVertex& topLeft,
+void DrawQuadInTile(const TileTarget& target, const DrawSetup& setup, const ClipVertex& topLeft,
                     const ClipVertex& topRight, const ClipVertex& bottomRight) {
     const SamplerLevel level = ChooseLevel(setup.stage0, topLeft, topRight, bottomRight);
     if (!level.IsBound()) {
@@ -783,8 +841,9 @@ void DrawQuadInBand(const BandTarget& target, const DrawSetup& setup, const Clip
     const double right = std::max(topLeft.x, topRight.x);
     const double top = std::min(topLeft.y, bottomRight.y);
     const double bottom = std::max(topLeft.y, bottomRight.y);
-    const int first = std::max(FloorToInt(left - 0.5) + 1, 0);
-    const int last = std::min(FloorToInt(right - 0.5), target.width - 1);
+    // Each pixel's texel comes from its own column and row, so the tile takes its part of them.
+    const int first = std::max({FloorToInt(left - 0.5) + 1, 0, target.left});
+    const int last = std::min({FloorToInt(right - 0.5), target.width - 1, target.right - 1});
     const int firstRow = std::max({FloorToInt(top + 0.5), target.top, 0});
     const int endRow = std::min(FloorToInt(bottom + 0.5), target.bottom);
     if (first > last || firstRow >= endRow) {
@@ -864,7 +923,7 @@ void DrawQuadInBand(const BandTarget& target, const DrawSetup& setup, const Clip
     }
 }
 
-void DrawLineInBand(const BandTarget& target, const LineRecord& line) {
+void DrawLineInTile(const TileTarget& target, const LineRecord& line) {
     const int dx = std::abs(line.x1 - line.x0);
     const int dy = std::abs(line.y1 - line.y0);
     const int sx = line.x1 >= line.x0 ? 1 : -1;
@@ -874,30 +933,33 @@ void DrawLineInBand(const BandTarget& target, const LineRecord& line) {
     const std::uint32_t colour = line.colour;
     // Bresenham along the major axis; the far end point itself is not written. After k steps along it the
     // minor axis has moved c = (2 minor k + major - 1) / (2 major) times and the error term is
-    // 2 minor - major + 2 minor k - 2 major c, so a band starts at its own first row without walking the
-    // rows above it.
+    // 2 minor - major + 2 minor k - 2 major c, so a tile starts at its own first pixel without walking the
+    // pixels before it.
     if (dy < dx) {
-        // Along x; the rows change once every few steps.
-        int k = 0;
+        // Along x; the rows change once every few steps. The tile's columns are a range of steps.
+        int k = sx > 0 ? target.left - line.x0 : line.x0 - (target.right - 1);
+        const int end = std::min(dx, sx > 0 ? target.right - line.x0 : line.x0 - target.left + 1);
+        k = std::max(k, 0);
         const int firstMinor = sy > 0 ? target.top - line.y0 : line.y0 - (target.bottom - 1);
         if (firstMinor > 0) {
             if (dy == 0) {
                 return;
             }
-            // The first step whose row lies in the band.
-            k = int((2 * std::int64_t(dx) * firstMinor - dx + 1 + 2 * std::int64_t(dy) - 1) / (2 * std::int64_t(dy)));
+            // The first step whose row lies in the tile.
+            k = std::max(k, int((2 * std::int64_t(dx) * firstMinor - dx + 1 + 2 * std::int64_t(dy) - 1) /
+                                (2 * std::int64_t(dy))));
         }
-        if (k >= dx) {
+        if (k >= end) {
             return;
         }
         std::int64_t c = (2 * std::int64_t(dy) * k + dx - 1) / (2 * std::int64_t(dx));
         std::int64_t error = 2 * std::int64_t(dy) - dx + 2 * std::int64_t(dy) * k - 2 * std::int64_t(dx) * c;
         int x = line.x0 + sx * k;
         int y = line.y0 + sy * int(c);
-        for (; k < dx; ++k) {
+        for (; k < end; ++k) {
             if (y < target.top || y >= target.bottom) {
                 if ((sy > 0) == (y >= target.bottom)) {
-                    break; // past the band: no later step comes back
+                    break; // past the tile: no later step comes back
                 }
             } else {
                 pixels[static_cast<std::ptrdiff_t>(y) * pitch + x] = colour;
@@ -911,7 +973,7 @@ void DrawLineInBand(const BandTarget& target, const LineRecord& line) {
         }
         return;
     }
-    // Along y: one row a step, so the band's rows are a range of steps.
+    // Along y: one row a step, so the tile's rows are a range of steps; the columns change once every few.
     int k = sy > 0 ? target.top - line.y0 : line.y0 - (target.bottom - 1);
     int end = sy > 0 ? target.bottom - line.y0 : line.y0 - target.top + 1;
     k = std::max(k, 0);
@@ -924,7 +986,9 @@ void DrawLineInBand(const BandTarget& target, const LineRecord& line) {
     int x = line.x0 + sx * int(c);
     int y = line.y0 + sy * k;
     for (; k < end; ++k) {
-        pixels[static_cast<std::ptrdiff_t>(y) * pitch + x] = colour;
+        if (x >= target.left && x < target.right) {
+            pixels[static_cast<std::ptrdiff_t>(y) * pitch + x] = colour;
+        }
         if (error > 0) {
             x += sx;
             error -= 2 * dy;
