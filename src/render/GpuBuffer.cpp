@@ -14,10 +14,21 @@ uint32_t NextRevision() {
 GpuBuffer::GpuBuffer(uint32_t length, uint32_t usageFlags, MemoryPool memoryPool)
     : bytes(length), revision(NextRevision()), usage(usageFlags), pool(memoryPool) {}
 
+GpuBuffer::~GpuBuffer() {
+    if (deferredMark.IsHeld()) {
+        DeferredReadMark::KeepUntilRead(std::move(bytes));
+    }
+}
+
 DeviceResult GpuBuffer::Lock(uint32_t offset, uint32_t size, void** bits, uint32_t flags) {
-    (void)flags;
     if (bits == nullptr || offset > bytes.size() || (size != 0 && size > bytes.size() - offset)) {
         return ResultInvalidCall;
+    }
+    if ((flags & LockReadOnly) == 0 && deferredMark.IsHeld()) {
+        std::vector<uint8_t> copy(bytes);
+        DeferredReadMark::KeepUntilRead(std::move(bytes));
+        bytes = std::move(copy);
+        deferredMark.Clear();
     }
     *bits = bytes.data() + offset;
     ++lockCount;

@@ -2,6 +2,7 @@
 // before a draw uses it; the devices read the bytes directly. Index buffers hold 16-bit indices.
 #pragma once
 
+#include "render/DeferredRead.h"
 #include "render/DeviceResult.h"
 
 #include <cstdint>
@@ -25,13 +26,16 @@ enum class IndexFormat : int32_t { Index16 };
 class GpuBuffer {
 public:
     GpuBuffer(uint32_t length, uint32_t usage, MemoryPool pool);
-    virtual ~GpuBuffer() = default;
+    // A deferred reader that keeps the bytes still has them until it finishes reading.
+    virtual ~GpuBuffer();
 
     GpuBuffer(const GpuBuffer&) = delete;
     GpuBuffer& operator=(const GpuBuffer&) = delete;
 
     // Bytes from offset on; a size of 0 means to the end. Locks nest; each needs its unlock. A range
-    // outside the buffer is an invalid call.
+    // outside the buffer is an invalid call. A lock that may write, while a deferred reader keeps the
+    // bytes, leaves them to the reader and gives a copy to write in: a vertex buffer filled anew between
+    // two draws of a frame, as the terrain's recycled tile buffers are, does not hold up the reader.
     DeviceResult Lock(uint32_t offset, uint32_t size, void** bits, uint32_t flags = 0);
     // Unlocking a buffer that is not locked is an invalid call.
     DeviceResult Unlock();
@@ -45,6 +49,8 @@ public:
     // again. Numbered across every buffer, so a buffer made where a freed one lay never shows a revision
     // that a device saw on the freed one.
     uint32_t GetRevision() const { return revision; }
+    // The deferred reader (see DeferredRead.h) keeps the bytes until it next finishes reading.
+    void MarkDeferredRead() const { deferredMark.Mark(); }
 
 private:
     std::vector<uint8_t> bytes;
@@ -52,6 +58,7 @@ private:
     uint32_t usage;
     MemoryPool pool;
     int32_t lockCount = 0;
+    DeferredReadMark deferredMark;
 };
 
 class VertexBuffer : public GpuBuffer {

@@ -239,14 +239,6 @@ std::unique_ptr<TextureImage> TextureImage::Create(int32_t width, int32_t height
     return texture;
 }
 
-namespace {
-
-DeferredTexelReader* s_deferredReader = nullptr;
-// The deferred reader's current reading round; images marked with it wait for the reader. 0 marks none.
-uint32_t s_deferredRound = 1;
-
-} // namespace
-
 TextureImage::~TextureImage() { PrepareToChange(); }
 
 TextureImage::TextureImage(const TextureImage& other)
@@ -262,23 +254,6 @@ TextureImage& TextureImage::operator=(const TextureImage& other) {
         revision = other.revision;
     }
     return *this;
-}
-
-void TextureImage::SetDeferredReader(DeferredTexelReader* reader) { s_deferredReader = reader; }
-
-DeferredTexelReader* TextureImage::GetDeferredReader() { return s_deferredReader; }
-
-void TextureImage::MarkDeferredRead() const { deferredMark = s_deferredRound; }
-
-void TextureImage::DeferredReadsFinished() {
-    s_deferredRound = s_deferredRound == UINT32_MAX ? 1 : s_deferredRound + 1;
-}
-
-void TextureImage::PrepareToChange() const {
-    if (deferredMark == s_deferredRound && s_deferredReader != nullptr) {
-        s_deferredReader->FinishReading();
-        DeferredReadsFinished();
-    }
 }
 
 Surface* TextureImage::GetLevel(int32_t level) {

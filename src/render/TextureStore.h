@@ -6,6 +6,7 @@
 
 #include "geometry/Rect.h"
 #include "platform/Image.h"
+#include "render/DeferredRead.h"
 #include "render/DeviceResult.h"
 #include "render/GpuBuffer.h"
 #include "render/PixelFormat.h"
@@ -49,17 +50,6 @@ DeviceResult CopySurface(const Surface& source, const Rect* sourceRect, Surface&
 Surface ImageToSurface(const Platform::Image& image, PixelFormat format);
 Platform::Image SurfaceToImage(const Surface& source, const Rect* rect = nullptr);
 
-// Something that keeps the texel addresses of images it was given and reads them later: the software
-// device draws a frame's triangles when the frame ends. An image that such a reader marked waits for the
-// reader to finish before its texels change or go away.
-class DeferredTexelReader {
-public:
-    virtual void FinishReading() = 0;
-
-protected:
-    ~DeferredTexelReader() = default;
-};
-
 class TextureImage {
 public:
     ~TextureImage();
@@ -67,13 +57,8 @@ public:
     TextureImage(const TextureImage& other);
     TextureImage& operator=(const TextureImage& other);
 
-    // The program's one deferred reader (null for none); a reader that goes away sets null.
-    static void SetDeferredReader(DeferredTexelReader* reader);
-    static DeferredTexelReader* GetDeferredReader();
-    // The reader keeps this image's texels until it next finishes reading.
-    void MarkDeferredRead() const;
-    // The reader has read everything it kept: no image waits for it any more.
-    static void DeferredReadsFinished();
+    // The deferred reader (see DeferredRead.h) keeps this image's texels until it next finishes reading.
+    void MarkDeferredRead() const { deferredMark.Mark(); }
 
     // Levels 0 asks for the full chain. Null for a size or format the store cannot hold.
     static std::unique_ptr<TextureImage> Create(int32_t width, int32_t height, int32_t levels, uint32_t usage,
@@ -103,7 +88,7 @@ public:
     uint32_t GetRevision() const { return revision; }
 
     // Lets the deferred reader finish when it holds this image's texels: they are about to change.
-    void PrepareToChange() const;
+    void PrepareToChange() const { deferredMark.PrepareToChange(); }
 
 private:
     TextureImage() = default;
@@ -112,8 +97,8 @@ private:
     std::vector<uint8_t> locked;
     uint32_t usage = 0;
     MemoryPool pool = MemoryPool::Managed;
-    uint32_t revision = 0;             // set at creation
-    mutable uint32_t deferredMark = 0; // the reader's reading round that holds the texels
+    uint32_t revision = 0; // set at creation
+    DeferredReadMark deferredMark;
 };
 
 class CubeTextureImage {

@@ -1,8 +1,9 @@
 // A small software target for the rasteriser and pipeline tests: colour and depth buffers, a vertex
-// cache, textures kept alive for the samplers, and helpers to make projected vertices.
+// cache, textures kept alive for the samplers, both pipelines, and helpers to make projected vertices.
 #pragma once
 
 #include "core/WorkerPool.h"
+#include "render/soft/DeferredPipeline.h"
 #include "render/soft/RasterState.h"
 #include "render/soft/SoftwarePipeline.h"
 #include "render/soft/SoftwareRaster.h"
@@ -20,6 +21,8 @@ struct SoftTarget {
     RasterState state;
     SoftwareRaster raster{state};
     SoftwarePipeline pipeline{state, raster};
+    // The same draws run on the pool when the frame is drawn, as the device runs them with several threads.
+    DeferredPipeline deferred{state, raster};
     std::vector<std::uint32_t> colour;
     std::vector<std::uint32_t> depth;
     std::vector<std::uint8_t> codes = std::vector<std::uint8_t>(MaxDrawVertices);

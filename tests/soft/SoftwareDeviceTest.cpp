@@ -248,6 +248,36 @@ TEST_F(SoftwareDeviceTest, DrawsOfOneVertexBufferSeeEveryChangeToIt) {
     device->EndScene(shifted);
 }
 
+TEST_F(SoftwareDeviceTest, ABufferFreedInTheFrameIsDrawnBeforeItGoes) {
+    ASSERT_TRUE(device->Init(&window, nullptr));
+    std::unique_ptr<VertexBuffer> vertices;
+    std::unique_ptr<IndexBuffer> indices;
+    device->CreateVertexBuffer(4 * sizeof(MeshVertex), 0, VertexFormatMesh, MemoryPool::Default, vertices);
+    device->CreateIndexBuffer(6 * 2, 0, IndexFormat::Index16, MemoryPool::Default, indices);
+    const MeshVertex quad[4] = {{-1, -1, 0.5f, 0, 0, -1, 0, 0},
+                                {-1, 1, 0.5f, 0, 0, -1, 0, 0},
+                                {1, 1, 0.5f, 0, 0, -1, 0, 0},
+                                {1, -1, 0.5f, 0, 0, -1, 0, 0}};
+    const uint16_t corners[6] = {0, 1, 2, 0, 2, 3};
+    void* bits = nullptr;
+    ASSERT_TRUE(Succeeded(vertices->Lock(0, 0, &bits)));
+    std::memcpy(bits, quad, sizeof quad);
+    vertices->Unlock();
+    ASSERT_TRUE(Succeeded(indices->Lock(0, 0, &bits)));
+    std::memcpy(bits, corners, sizeof corners);
+    indices->Unlock();
+    Material grey(Color(0.5f, 0.5f, 0.5f, 1.0f), nullptr, ShaderRow::Model, true);
+    ASSERT_TRUE(device->BeginScene());
+    RenderContext context{Transform(), Matrix()};
+    device->SetLightDir({0, 0, 1});
+    context.DrawMesh(grey, vertices.get(), indices.get(), 4, 2, nullptr, nullptr);
+    // Gone before the frame ends: what was drawn from them stays.
+    vertices.reset();
+    indices.reset();
+    EXPECT_NE(device->GetColourBuffer()->GetPixel(Width / 2, Height / 2) & 0xFFFFFF, 0u);
+    device->EndScene(context);
+}
+
 TEST_F(SoftwareDeviceTest, CapturedSceneIsTheStartOfLaterFrames) {
     ASSERT_TRUE(device->Init(&window, nullptr));
     Texture* red = SolidTexture("test\\red.png", 0xFFFF0000u);

@@ -1,6 +1,7 @@
 // A small scene through the whole software path, compared pixel for pixel with a numbered reference image:
 // a lit floor in perspective that crosses the near plane and walks down the mip chain, a water sheet
-// blended over it, a billboard and lines. Run with QM_UPDATE_REFERENCE=1 to rewrite the reference after a
+// blended over it, a billboard and lines; through the pipeline as the draws come, and through the one
+// that runs them on the pool when the frame is drawn. Run with QM_UPDATE_REFERENCE=1 to rewrite the reference after a
 // reviewed change; a mismatch leaves the image it drew in the test's scratch folder, kept with
 // QM_KEEP_SCRATCH set.
 #include "render/soft/SoftwarePipeline.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 
 namespace {
 
@@ -37,8 +39,26 @@ Matrix Perspective(float aspect) {
     return Matrix(yScale / aspect, 0, 0, 0, 0, yScale, 0, 0, 0, 0, f / (f - n), 1, 0, 0, -n * f / (f - n), 0);
 }
 
-std::vector<std::uint32_t> DrawScene() {
+// The draws of the scene, through either pipeline.
+struct SceneDraws {
+    SoftTarget& target;
+    bool deferred;
+
+    void List(int vertexCount, const std::uint16_t* indices, int indexCount) {
+        deferred ? target.deferred.DrawTriangleList(vertexCount, indices, indexCount)
+                 : target.pipeline.DrawTriangleList(vertexCount, indices, indexCount);
+    }
+    void Fan(int vertexCount) {
+        deferred ? target.deferred.DrawFan(vertexCount) : target.pipeline.DrawFan(vertexCount);
+    }
+    void Lines(const ColorVertex* vertices, int count) {
+        deferred ? target.deferred.DrawLineList(vertices, count) : target.pipeline.DrawLineList(vertices, count);
+    }
+};
+
+std::vector<std::uint32_t> DrawScene(bool deferred) {
     SoftTarget target(Width, Height);
+    SceneDraws draw{target, deferred};
     std::fill(target.colour.begin(), target.colour.end(), 0xFF203040u);
 
     // Checkers whose tint tells the mip level.
@@ -66,7 +86,7 @@ std::vector<std::uint32_t> DrawScene() {
     target.state.sources.meshVertexCount = 4;
     target.state.row = static_cast<int>(SoftRow::Model);
     const std::uint16_t quad[] = {0, 3, 2, 0, 2, 1};
-    target.pipeline.DrawTriangleList(4, quad, 6);
+    draw.List(4, quad, 6);
 
     // A water sheet just above it, half transparent, reflecting a small blue texture.
     std::vector<MeshVertex> water = {{-3, 0.2f, 2, 0, 1, 0, 0, 0},
@@ -81,7 +101,7 @@ std::vector<std::uint32_t> DrawScene() {
     target.state.sources.colours = waterColours.data();
     target.state.sources.colourCount = 4;
     target.state.row = static_cast<int>(SoftRow::Water);
-    target.pipeline.DrawTriangleList(4, quad, 6);
+    draw.List(4, quad, 6);
 
     // A billboard standing on the floor, its texture a disc in fading alpha.
     std::vector<SpriteVertex> sprite = {{-1, 2.5f, 5, 0xC0FFFFFF, 0, 0},
@@ -97,22 +117,22 @@ std::vector<std::uint32_t> DrawScene() {
     target.state.sources.spriteVertices = sprite.data();
     target.state.sources.memoryVertexCount = 4;
     target.state.row = static_cast<int>(SoftRow::Sprite3d);
-    target.pipeline.DrawFan(4);
+    draw.Fan(4);
 
     // Lines, one of them running behind the eye.
     const ColorVertex lines[] = {{-4, 0.05f, 1, 0xFFFF4040},
                                  {4, 0.05f, 12, 0xFFFF4040},
                                  {2, 0.05f, 3, 0xFF40FF40},
                                  {-2, 0.05f, -20, 0xFF40FF40}};
-    target.pipeline.DrawLineList(lines, 4);
+    draw.Lines(lines, 4);
     return target.Pixels();
 }
 
-class SoftwareScene : public testing::TestWithParam<int> {};
+class SoftwareScene : public testing::TestWithParam<std::tuple<int, bool>> {};
 
 TEST_P(SoftwareScene, MatchesReference001) {
-    PoolThreads threads(GetParam());
-    const std::string actual = ToPpm(DrawScene());
+    PoolThreads threads(std::get<0>(GetParam()));
+    const std::string actual = ToPpm(DrawScene(std::get<1>(GetParam())));
     const std::string reference = FixturePath("reference/scene001.ppm");
     if (std::getenv("QM_UPDATE_REFERENCE") != nullptr) {
         WriteWholeFile(reference, actual);
@@ -131,6 +151,11 @@ TEST_P(SoftwareScene, MatchesReference001) {
                             << ", kept when QM_KEEP_SCRATCH is set";
 }
 
-INSTANTIATE_TEST_SUITE_P(ThreadCounts, SoftwareScene, testing::Values(1, 2, 3, 0), ThreadCountName);
+INSTANTIATE_TEST_SUITE_P(
+    ThreadCounts, SoftwareScene, testing::Combine(testing::Values(1, 2, 3, 0), testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<int, bool>>& param) {
+        const int threads = std::get<0>(param.param);
+        return ThreadCountName({threads, param.index}) + (std::get<1>(param.param) ? "Deferred" : "AsTheyCome");
+    });
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/App.h"
 #include "core/Settings.h"
 #include "core/StringTable.h"
+#include "core/WorkerPool.h"
 #include "platform/Canvas.h"
 #include "platform/Font.h"
 #include "platform/System.h"
@@ -87,8 +88,8 @@ SoftwareDevice::SoftwareDevice() : clipCodes(MaxDrawVertices) {
 
 SoftwareDevice::~SoftwareDevice() {
     raster.Discard();
-    if (TextureImage::GetDeferredReader() == this) {
-        TextureImage::SetDeferredReader(nullptr);
+    if (DeferredReadMark::GetReader() == this) {
+        DeferredReadMark::SetReader(nullptr);
     }
     UnlockStages();
     for (ResourceRef<Texture>& texture : stageTextures) {
@@ -453,7 +454,8 @@ bool SoftwareDevice::BeginScene() {
         start.depth = ClearDepth;
     }
     raster.StartFrame(start);
-    TextureImage::SetDeferredReader(this);
+    deferDraws = WorkerPool::Get().GetThreadCount() > 1;
+    DeferredReadMark::SetReader(this);
     return true;
 }
 
@@ -478,7 +480,7 @@ void SoftwareDevice::FinishAndHandOver() {
         });
         // Nothing is marked drawn on the window until Present.
     }
-    TextureImage::DeferredReadsFinished();
+    DeferredReadMark::ReadsFinished();
     handOver.wrote = wrote.load();
     handOver.target = target;
     handOver.size = backBuffer.GetSize();
@@ -539,7 +541,7 @@ void SoftwareDevice::CaptureBuffers() {
 void SoftwareDevice::FinishDrawing() {
     if (raster.HasWork()) {
         raster.Finish();
-        TextureImage::DeferredReadsFinished();
+        DeferredReadMark::ReadsFinished();
     }
 }
 
@@ -592,7 +594,20 @@ void SoftwareDevice::DrawStreams(int32_t vertexCount, int32_t indexCount, bool s
     if (bindHere) {
         LockStages();
     }
-    if (strip) {
+    if (deferDraws) {
+        // The buffers' bytes are read when the frame is drawn; a change before lets it draw first.
+        const GpuBuffer* const read[] = {vertexStream, vertexStream16, colourStream, lightmapUVStream, indexBuffer};
+        for (const GpuBuffer* buffer : read) {
+            if (buffer != nullptr) {
+                buffer->MarkDeferredRead();
+            }
+        }
+        if (strip) {
+            deferred.DrawTriangleStrip(vertexCount, indexList, indexCount);
+        } else {
+            deferred.DrawTriangleList(vertexCount, indexList, indexCount);
+        }
+    } else if (strip) {
         pipeline.DrawTriangleStrip(vertexCount, indexList, indexCount);
     } else {
         pipeline.DrawTriangleList(vertexCount, indexList, indexCount);
@@ -620,7 +635,11 @@ void SoftwareDevice::DrawFan(int32_t count) {
     if (bindHere) {
         LockStages();
     }
-    pipeline.DrawFan(count);
+    if (deferDraws) {
+        deferred.DrawFan(count);
+    } else {
+        pipeline.DrawFan(count);
+    }
     if (bindHere) {
         UnlockStages();
     }
@@ -647,13 +666,13 @@ void SoftwareDevice::DrawScreenFan(const ScreenVertex* vertices, int32_t count) 
 
 void SoftwareDevice::DrawLineList(const ColorVertex* vertices, int32_t count) {
     if (CanDraw()) {
-        pipeline.DrawLineList(vertices, count);
+        deferDraws ? deferred.DrawLineList(vertices, count) : pipeline.DrawLineList(vertices, count);
     }
 }
 
 void SoftwareDevice::DrawLineStrip(const ColorVertex* vertices, int32_t count) {
     if (CanDraw()) {
-        pipeline.DrawLineStrip(vertices, count);
+        deferDraws ? deferred.DrawLineStrip(vertices, count) : pipeline.DrawLineStrip(vertices, count);
     }
 }
 

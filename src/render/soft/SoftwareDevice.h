@@ -11,6 +11,7 @@
 #include "render/CanvasOverlayFont.h"
 #include "render/Device.h"
 #include "render/DeviceHooks.h"
+#include "render/soft/DeferredPipeline.h"
 #include "render/soft/RasterState.h"
 #include "render/soft/SoftwarePipeline.h"
 #include "render/soft/SoftwareRaster.h"
@@ -33,7 +34,7 @@ using SoftwareDeviceHooks = DeviceHooks;
 // standard sizes that fit on the screen.
 AdapterFacts GetSoftwareAdapterFacts();
 
-class SoftwareDevice : public Device, private DeferredTexelReader {
+class SoftwareDevice : public Device, private DeferredReader {
 public:
     static constexpr int32_t DeviceTypeHal = 1;
     static constexpr int32_t DeviceTypeRef = 2;
@@ -199,6 +200,10 @@ private:
     RasterState state;
     SoftwareRaster raster{state};
     SoftwarePipeline pipeline{state, raster};
+    // With more than one thread in the pool, the draws' vertex work waits for the end of the frame and
+    // runs on every thread; the frame's choice is made when it begins.
+    DeferredPipeline deferred{state, raster};
+    bool deferDraws = false;
 
     // The presentation: the frame, drawn straight into it, and what shows it in the window through the
     // gamma ramp.

@@ -536,17 +536,15 @@ bool SoftwarePipeline::ClipLine(ClipVertex& a, ClipVertex& b) {
     return true;
 }
 
-bool SoftwarePipeline::PrepareDraw(int vertexCount, VertexFetch rowFetch) {
-    fetch = rowFetch;
+bool SoftwarePipeline::SourcesHold(const VertexSources& src, int vertexCount, VertexFetch rowFetch) {
     if (vertexCount <= 0) {
         return false;
     }
-    if (vertexCount > MaxDrawVertices || state.clipCodes == nullptr) {
+    if (vertexCount > MaxDrawVertices) {
         LogOnce(s_loggedCount, "SoftwarePipeline: draw of %d vertices refused (at most %d)", vertexCount,
                 MaxDrawVertices);
         return false;
     }
-    const VertexSources& src = state.sources;
     int available = 0;
     switch (rowFetch) {
     case VertexFetch::MeshLit:
@@ -584,6 +582,40 @@ bool SoftwarePipeline::PrepareDraw(int vertexCount, VertexFetch rowFetch) {
         return false;
     }
     return true;
+}
+
+bool SoftwarePipeline::AcceptsTriangles(const RasterState& state, int vertexCount, const std::uint16_t* indices,
+                                        int indexCount, bool strip) {
+    if (RasterRecorder::ChooseFiller(state, state.row) == SpanFiller::None) {
+        return false;
+    }
+    const SoftRowInfo* info = GetSoftRowInfo(state.row);
+    const int triangles = strip ? indexCount - 2 : indexCount / 3;
+    if (info == nullptr || triangles <= 0 || indices == nullptr ||
+        !SourcesHold(state.sources, vertexCount, info->fetch)) {
+        return false;
+    }
+    // The highest index in one pass that the compiler can do many at a time.
+    const int used = strip ? indexCount : triangles * 3;
+    std::uint16_t highest = 0;
+    for (int i = 0; i < used; ++i) {
+        highest = std::max(highest, indices[i]);
+    }
+    if (highest >= vertexCount) {
+        const std::uint16_t* outside =
+            std::find_if(indices, indices + used, [&](std::uint16_t index) { return index >= vertexCount; });
+        LogOnce(s_loggedIndex, "SoftwarePipeline: draw refused, index %d outside its %d vertices", *outside,
+                vertexCount);
+        return false;
+    }
+    return true;
+}
+
+bool SoftwarePipeline::AcceptsLines(const ColorVertex* vertices, int count) {
+    VertexSources lines;
+    lines.lineVertices = vertices;
+    lines.lineVertexCount = vertices != nullptr ? count : 0;
+    return count >= 2 && SourcesHold(lines, count, VertexFetch::Line);
 }
 
 SoftwarePipeline::TransformInputs SoftwarePipeline::GatherTransformInputs() const {
@@ -634,23 +666,15 @@ void SoftwarePipeline::DrawFan(int vertexCount) {
 
 void SoftwarePipeline::DrawTriangles(Primitive primitive, int vertexCount, const std::uint16_t* indices,
                                      int indexCount) {
-    if (raster.SelectFiller(state.row) == SpanFiller::None) {
+    if (state.clipCodes == nullptr ||
+        !AcceptsTriangles(state, vertexCount, indices, indexCount, primitive == Primitive::Strip)) {
         return;
     }
+    raster.SelectFiller(state.row);
     const SoftRowInfo* info = GetSoftRowInfo(state.row);
     attributes = info->attributes;
+    fetch = info->fetch;
     const int triangles = primitive == Primitive::List ? indexCount / 3 : indexCount - 2;
-    if (triangles <= 0 || indices == nullptr || !PrepareDraw(vertexCount, info->fetch)) {
-        return;
-    }
-    const int used = primitive == Primitive::List ? triangles * 3 : indexCount;
-    for (int i = 0; i < used; ++i) {
-        if (indices[i] >= vertexCount) {
-            LogOnce(s_loggedIndex, "SoftwarePipeline: draw refused, index %d outside its %d vertices", indices[i],
-                    vertexCount);
-            return;
-        }
-    }
 
     // The transformed vertices stay with the rasteriser until the frame is drawn; triangles name them.
     // A draw of the streams the previous draw transformed, unchanged and under the same inputs, names the
@@ -782,9 +806,10 @@ void SoftwarePipeline::DrawLines(const ColorVertex* vertices, int count, int str
     } borrow{state.sources};
     state.sources.lineVertices = vertices;
     state.sources.lineVertexCount = vertices != nullptr ? count : 0;
-    if (count < 2 || !PrepareDraw(count, VertexFetch::Line)) {
+    if (state.clipCodes == nullptr || !AcceptsLines(vertices, count)) {
         return;
     }
+    fetch = VertexFetch::Line;
     // Lines keep only their end points, so the room for their vertices is given back after the draw. They
     // overwrite the clip codes, so no later draw takes over the vertices of the draw before.
     last.valid = false;

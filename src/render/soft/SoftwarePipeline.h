@@ -30,6 +30,13 @@ public:
     // The planes of the view volume the clip-space vertex lies outside (ClipBitLeft ... ClipBitFar).
     static std::uint8_t ClipCode(const ClipVertex& v);
 
+    // Whether a draw under the state would go ahead, as the draw itself decides: its row has a span
+    // filler for the bound textures, and its counts and indices fit its vertex sources. What is refused
+    // is logged the first time, as the draw logs it.
+    static bool AcceptsTriangles(const RasterState& state, int vertexCount, const std::uint16_t* indices,
+                                 int indexCount, bool strip);
+    static bool AcceptsLines(const ColorVertex* vertices, int count);
+
 private:
     enum class Primitive { List, Strip };
 
@@ -48,7 +55,8 @@ private:
     // Divides by w and maps to the viewport; x and y stay inside the target.
     void ProjectVertex(ClipVertex& v) const;
 
-    bool PrepareDraw(int vertexCount, VertexFetch fetch);
+    // The sources hold vertexCount vertices of the fetch, and no more are asked for than a draw takes.
+    static bool SourcesHold(const VertexSources& sources, int vertexCount, VertexFetch fetch);
     void Fetch(ClipVertex& out, int index) const;
     void DrawTriangles(Primitive primitive, int vertexCount, const std::uint16_t* indices, int indexCount);
     void DrawClipped(int ia, int ib, int ic, bool swapped);

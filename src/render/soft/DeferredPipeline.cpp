@@ -1,0 +1,214 @@
+// Keeping a frame's draw calls with their raster state, in parts, and running each part's draws through a
+// pipeline of its own when the raster draws the frame.
+#include "render/soft/DeferredPipeline.h"
+
+#include "core/WorkerPool.h"
+#include "render/soft/SoftRows.h"
+#include "render/soft/SoftwarePipeline.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A part holds about this share of the frame before the last one's work, so that a thread done with its
+// part takes another while a big one is still being run, and at least the least part: each costs its own
+// pipeline and store of tiles.
+constexpr std::size_t PartsPerThread = 3;
+constexpr std::size_t LeastPart = 8192;
+
+// The most vertices a fan draws.
+constexpr int MaxFanVertices = 10;
+
+} // namespace
+
+enum class DeferredPipeline::Kind : std::uint8_t { List, Strip, Fan, LineList, LineStrip };
+
+struct DeferredPipeline::Part final : SoftwareRaster::Part {
+    struct Draw {
+        Kind kind;
+        int count; // vertices
+        const std::uint16_t* indices;
+        int indexCount;
+        std::uint32_t state; // in states
+        std::size_t memory;  // where its memory vertices start in the copies
+        VertexSources sources;
+    };
+    std::vector<Draw> draws;
+    // The raster states of the draws, one for each run of draws under the same state but for the sources.
+    std::vector<RasterState> states;
+    // The memory vertices of fans and lines, copied; every vertex format is made of 4-byte values.
+    std::vector<std::uint32_t> copies;
+    std::vector<std::uint8_t> clipCodes;
+    std::size_t work = 0;
+
+    void Clear() {
+        draws.clear();
+        states.clear();
+        copies.clear();
+        work = 0;
+    }
+
+    // The index of a copy of the state in states, the last one when it differs from the state in the
+    // sources only.
+    std::uint32_t Keep(const RasterState& state) {
+        if (!states.empty()) {
+            RasterState& last = states.back();
+            const VertexSources kept = last.sources;
+            last.sources = state.sources;
+            const bool same = std::memcmp(static_cast<const void*>(&last), static_cast<const void*>(&state),
+                                          sizeof(RasterState)) == 0;
+            last.sources = kept;
+            if (same) {
+                return std::uint32_t(states.size() - 1);
+            }
+        }
+        states.push_back(state);
+        return std::uint32_t(states.size() - 1);
+    }
+
+    void Record(RasterSegment& into) override {
+        clipCodes.resize(MaxDrawVertices);
+        RasterState replay;
+        RasterRecorder recorder(replay, into);
+        SoftwarePipeline pipeline(replay, recorder);
+        for (const Draw& draw : draws) {
+            replay = states[draw.state];
+            replay.sources = draw.sources;
+            replay.clipCodes = clipCodes.data();
+            replay.vertexCache = nullptr;
+            const void* memory = copies.data() + draw.memory;
+            switch (draw.kind) {
+            case Kind::List:
+                pipeline.DrawTriangleList(draw.count, draw.indices, draw.indexCount);
+                break;
+            case Kind::Strip:
+                pipeline.DrawTriangleStrip(draw.count, draw.indices, draw.indexCount);
+                break;
+            case Kind::Fan:
+                if (replay.sources.spriteVertices != nullptr) {
+                    replay.sources.spriteVertices = static_cast<const SpriteVertex*>(memory);
+                } else {
+                    replay.sources.screenVertices = static_cast<const ScreenVertex*>(memory);
+                }
+                pipeline.DrawFan(draw.count);
+                break;
+            case Kind::LineList:
+                pipeline.DrawLineList(static_cast<const ColorVertex*>(memory), draw.count);
+                break;
+            case Kind::LineStrip:
+                pipeline.DrawLineStrip(static_cast<const ColorVertex*>(memory), draw.count);
+                break;
+            }
+        }
+    }
+};
+
+DeferredPipeline::DeferredPipeline(RasterState& rasterState, SoftwareRaster& rasteriser)
+    : state(rasterState), raster(rasteriser) {}
+
+DeferredPipeline::~DeferredPipeline() {
+    // The raster must not run parts that are gone.
+    if (used > 0 && raster.GetFrameNumber() == frame) {
+        raster.Discard();
+    }
+}
+
+DeferredPipeline::Part& DeferredPipeline::PartFor(bool sameStreams) {
+    if (raster.GetFrameNumber() != frame) {
+        // The raster finished or dropped the frame the parts were in.
+        lastFrameWork = std::max(frameWork, LeastPart);
+        frameWork = 0;
+        used = 0;
+        open = false;
+        frame = raster.GetFrameNumber();
+    }
+    const std::size_t share =
+        std::max(LeastPart, lastFrameWork / (std::size_t(WorkerPool::Get().GetThreadCount()) * PartsPerThread));
+    if (open && raster.EndsWith(*parts[used - 1]) && (sameStreams || parts[used - 1]->work < share)) {
+        return *parts[used - 1];
+    }
+    if (parts.size() <= used) {
+        parts.push_back(std::make_unique<Part>());
+    }
+    Part& part = *parts[used++];
+    part.Clear();
+    raster.AddPart(part);
+    open = true;
+    return part;
+}
+
+void DeferredPipeline::Keep(Kind kind, int count, const std::uint16_t* indices, int indexCount, const void* memory,
+                            std::size_t memoryBytes) {
+    Part& part = PartFor(state.sources.sameStreams && (kind == Kind::List || kind == Kind::Strip));
+    Part::Draw draw;
+    draw.kind = kind;
+    draw.count = count;
+    draw.indices = indices;
+    draw.indexCount = indexCount;
+    draw.state = part.Keep(state);
+    draw.memory = part.copies.size();
+    draw.sources = state.sources;
+    if (memoryBytes > 0) {
+        part.copies.resize(part.copies.size() + (memoryBytes + 3) / 4);
+        std::memcpy(part.copies.data() + draw.memory, memory, memoryBytes);
+    }
+    part.draws.push_back(draw);
+    const std::size_t work = std::size_t(count) + std::size_t(std::max(indexCount, 0));
+    part.work += work;
+    frameWork += work;
+}
+
+void DeferredPipeline::DrawTriangleList(int vertexCount, const std::uint16_t* indices, int indexCount) {
+    if (SoftwarePipeline::AcceptsTriangles(state, vertexCount, indices, indexCount, false)) {
+        Keep(Kind::List, vertexCount, indices, indexCount, nullptr, 0);
+    }
+}
+
+void DeferredPipeline::DrawTriangleStrip(int vertexCount, const std::uint16_t* indices, int indexCount) {
+    if (SoftwarePipeline::AcceptsTriangles(state, vertexCount, indices, indexCount, true)) {
+        Keep(Kind::Strip, vertexCount, indices, indexCount, nullptr, 0);
+    }
+}
+
+void DeferredPipeline::DrawFan(int vertexCount) {
+    // A fan's triangles (0, i, i + 1) over the memory vertices; more than it takes draws nothing.
+    if (vertexCount < 3 || vertexCount > MaxFanVertices) {
+        return;
+    }
+    std::uint16_t indices[3 * (MaxFanVertices - 2)];
+    int count = 0;
+    for (int i = 1; i + 1 < vertexCount; ++i) {
+        indices[count++] = 0;
+        indices[count++] = static_cast<std::uint16_t>(i);
+        indices[count++] = static_cast<std::uint16_t>(i + 1);
+    }
+    if (!SoftwarePipeline::AcceptsTriangles(state, vertexCount, indices, count, false)) {
+        return;
+    }
+    // The row fetches sprite or screen vertices, or the fan was refused; the other kind goes.
+    VertexSources& src = state.sources;
+    const VertexSources lent = src;
+    const bool sprites = GetSoftRowInfo(state.row)->fetch == VertexFetch::Sprite;
+    const void* memory = sprites ? static_cast<const void*>(src.spriteVertices) : src.screenVertices;
+    const std::size_t size = sprites ? sizeof(SpriteVertex) : sizeof(ScreenVertex);
+    if (sprites) {
+        src.screenVertices = nullptr;
+    } else {
+        src.spriteVertices = nullptr;
+    }
+    Keep(Kind::Fan, vertexCount, nullptr, 0, memory, size * std::size_t(vertexCount));
+    src = lent;
+}
+
+void DeferredPipeline::DrawLineList(const ColorVertex* vertices, int count) {
+    if (SoftwarePipeline::AcceptsLines(vertices, count)) {
+        Keep(Kind::LineList, count, nullptr, 0, vertices, sizeof(ColorVertex) * std::size_t(count));
+    }
+}
+
+void DeferredPipeline::DrawLineStrip(const ColorVertex* vertices, int count) {
+    if (SoftwarePipeline::AcceptsLines(vertices, count)) {
+        Keep(Kind::LineStrip, count, nullptr, 0, vertices, sizeof(ColorVertex) * std::size_t(count));
+    }
+}

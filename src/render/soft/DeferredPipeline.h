@@ -1,0 +1,50 @@
+// The vertex pipeline's work of a frame done on the worker pool: each draw call is kept with a copy of the
+// raster state it was made under, and the raster gets the calls in parts of several draws each. When the
+// frame is drawn, every part runs its draws, in order, through a pipeline of its own, beside the other
+// parts; their triangles and lines take the parts' places in the frame's order, so the pixels are those of
+// running every draw as it came.
+#pragma once
+
+#include "render/soft/RasterState.h"
+#include "render/soft/SoftwareRaster.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class DeferredPipeline {
+public:
+    DeferredPipeline(RasterState& rasterState, SoftwareRaster& rasteriser);
+    ~DeferredPipeline();
+    DeferredPipeline(const DeferredPipeline&) = delete;
+    DeferredPipeline& operator=(const DeferredPipeline&) = delete;
+
+    // The draws of SoftwarePipeline, checked (and refusals logged) now and run when the raster draws the
+    // frame. The vertex and index buffers the state names must stay as they are until then (the device's
+    // buffers let the raster finish before they change); the memory vertices of fans and lines are copied.
+    void DrawTriangleList(int vertexCount, const std::uint16_t* indices, int indexCount);
+    void DrawTriangleStrip(int vertexCount, const std::uint16_t* indices, int indexCount);
+    void DrawFan(int vertexCount);
+    void DrawLineList(const ColorVertex* vertices, int count);
+    void DrawLineStrip(const ColorVertex* vertices, int count);
+
+private:
+    struct Part;
+    enum class Kind : std::uint8_t;
+
+    // The part the next draw goes into: the current one, or a new one once it holds its share of the
+    // frame, unless the draw takes over the vertices of the draw before.
+    Part& PartFor(bool sameStreams);
+    void Keep(Kind kind, int count, const std::uint16_t* indices, int indexCount, const void* memory,
+              std::size_t memoryBytes);
+
+    RasterState& state;
+    SoftwareRaster& raster;
+    std::vector<std::unique_ptr<Part>> parts; // kept from frame to frame
+    std::size_t used = 0;                     // of them in the frame
+    std::uint64_t frame = 0;                  // the raster's frame they were handed to
+    bool open = false;                        // the last part takes more draws
+    // Indices and vertices kept this frame and in the frame before, for the size of a part.
+    std::size_t frameWork = 0;
+    std::size_t lastFrameWork = 0;
+};
