@@ -29,14 +29,14 @@
 #include "ui/PreviewCache.h"
 #include "ui/UISkin.h"
 
+#include "BenchDevices.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -66,18 +66,6 @@ std::unique_ptr<Model> DomeModel() {
     }
     model->GetRoot().AddMesh(builder.CreateMesh(Material(Color(0.5f, 0.6f, 0.4f, 1.0f), nullptr, 0, true), false));
     return model;
-}
-
-bool ReadBuiltData(const std::string& dataPath, std::string& text) {
-    std::string path = std::string(QM_DATA_DIR) + "/" + dataPath.substr(5);
-    for (char& c : path) {
-        c = c == '\\' ? '/' : c;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    text = bytes.str();
-    return bool(in);
 }
 
 class BenchView : public PreviewView {

@@ -6,6 +6,7 @@
 // how many buffer copies reached the device per frame after the first (0 while the scene's buffers stay
 // unchanged) and what share of the last frame's state settings the cache dropped.
 #include "../tests/soft/SoftScene.h"
+#include "BenchDevices.h"
 
 #include "core/LogFile.h"
 #include "core/WorkerPool.h"
@@ -21,16 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <spawn.h>
-#include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -41,29 +34,6 @@ constexpr int Height = 768;
 std::map<std::string, double>& FrameTimes() {
     static std::map<std::string, double> times;
     return times;
-}
-
-int CountThreads() {
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/task")) {
-        while (dirent* entry = readdir(dir)) {
-            count += entry->d_name[0] != '.' ? 1 : 0;
-        }
-        closedir(dir);
-    }
-    return count;
-}
-
-bool ReadBuiltData(const std::string& dataPath, std::string& text) {
-    std::string path = std::string(QM_DATA_DIR) + "/" + dataPath.substr(5);
-    for (char& c : path) {
-        c = c == '\\' ? '/' : c;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    text = bytes.str();
-    return bool(in);
 }
 
 // threads: the worker pool's threads for the software device, LP_NUM_THREADS for llvmpipe; 0 for the default.
@@ -134,78 +104,23 @@ void SceneFrames(benchmark::State& bench, bool hardware, int threads) {
 
 void BM_SceneSoftware(benchmark::State& bench) { SceneFrames(bench, false, int(bench.range(0))); }
 
-// llvmpipe keeps the thread count it read when the process first made an OpenGL context, so each count is
-// measured in a run of this program of its own, which does the frames and reports in JSON.
-double FrameMsInChild(const std::string& filter, int lpThreads, int& threads) {
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (std::strncmp(*entry, "LP_NUM_THREADS=", 15) != 0) {
-            environment.emplace_back(*entry);
-        }
-    }
-    if (lpThreads > 0) {
-        environment.push_back("LP_NUM_THREADS=" + std::to_string(lpThreads));
-    }
-    environment.push_back("QM_BENCH_CHILD=1");
-    std::vector<std::string> arguments = {self, "--benchmark_filter=" + filter, "--benchmark_format=json"};
-    std::vector<char*> argv, envp;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    for (std::string& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return 0.0;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string output;
-    char buffer[4096];
-    for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) {
-        output.append(buffer, size_t(got));
-    }
-    close(fds[0]);
-    if (spawned != 0) {
-        return 0.0;
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    auto number = [&](const char* key) {
-        const size_t at = output.find(key);
-        return at == std::string::npos ? 0.0 : std::atof(output.c_str() + at + std::strlen(key));
-    };
-    threads = int(number("\"process_threads\": "));
-    const double time = number("\"real_time\": ");
-    return output.find("\"time_unit\": \"ms\"") != std::string::npos ? time : time / 1e6;
-}
-
 void BM_SceneHardwareRun(benchmark::State& bench) { SceneFrames(bench, true, int(bench.range(0))); }
 
-// The run of its own process, there only.
+// llvmpipe keeps the thread count it read when the process first made an OpenGL context, so each count is
+// measured in a run of this program of its own (RunInChild), registered there only.
 const bool s_childRegistered =
-    std::getenv("QM_BENCH_CHILD") != nullptr && benchmark::RegisterBenchmark("BM_SceneHardwareRun", BM_SceneHardwareRun)
-                                                        ->ArgName("lp_threads")
-                                                        ->Arg(1)
-                                                        ->Arg(0)
-                                                        ->Unit(benchmark::kMillisecond)
-                                                        ->UseRealTime() != nullptr;
+    IsBenchChild() && benchmark::RegisterBenchmark("BM_SceneHardwareRun", BM_SceneHardwareRun)
+                              ->ArgName("lp_threads")
+                              ->Arg(1)
+                              ->Arg(0)
+                              ->Unit(benchmark::kMillisecond)
+                              ->UseRealTime() != nullptr;
 
 void BM_SceneHardware(benchmark::State& bench) {
     const int lpThreads = int(bench.range(0));
-    int threads = 0;
-    const double ms =
-        FrameMsInChild("^BM_SceneHardwareRun/lp_threads:" + std::to_string(lpThreads) + "/", lpThreads, threads);
+    const ChildReport report =
+        RunInChild("^BM_SceneHardwareRun/lp_threads:" + std::to_string(lpThreads) + "/", lpThreads, "process_threads");
+    const double ms = report.ms;
     if (ms <= 0.0) {
         bench.SkipWithError("the hardware device's run did not report");
         return;
@@ -214,7 +129,7 @@ void BM_SceneHardware(benchmark::State& bench) {
         bench.SetIterationTime(ms / 1000.0);
     }
     FrameTimes()[lpThreads == 1 ? "hardware1" : "hardwareAll"] = ms;
-    bench.counters["process_threads"] = threads;
+    bench.counters["process_threads"] = report.counter;
 }
 
 // The times of the runs before it and their ratios: the software device on one thread against llvmpipe on

@@ -12,13 +12,13 @@
 #include "render/soft/SoftwareDevice.h"
 
 #include "../tests/soft/SoftScene.h"
+#include "BenchDevices.h"
 #include "core/LogFile.h"
 #include "core/WorkerPool.h"
 #include "platform/Window.h"
 
 #include <benchmark/benchmark.h>
 
-#include <dirent.h>
 #include <dlfcn.h>
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -35,17 +35,6 @@
 #include <vector>
 
 namespace {
-
-int CountThreads() {
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/task")) {
-        while (dirent* entry = readdir(dir)) {
-            count += entry->d_name[0] != '.' ? 1 : 0;
-        }
-        closedir(dir);
-    }
-    return count;
-}
 
 // Pixels that differ from what the sky alone would leave: how much of the frame the scene covers.
 int CountCovered(const uint32_t* pixels, int width, int height, const SoftScene& scene, bool bottomUp) {
