@@ -402,7 +402,8 @@ std::vector<Fall> Falls() {
     return falls;
 }
 
-Material Bronze() { return Kit::Solid(0.36f, 0.28f, 0.18f); }
+// Weathered bronze, light enough that a nozzle reads in its picture and against the water.
+Material Bronze() { return Kit::Solid(0.6f, 0.48f, 0.32f); }
 
 std::vector<uint8_t> BellNozzle() {
     Kit::ModelFile file("data\\fountain\\bell.qvm");

@@ -60,10 +60,18 @@ private:
     float farClip = ArtPreview::FarClip;
 };
 
-bool IsCurrent(const Previews::ArtFile& file) {
+// When this step itself was last built: a preview older than that was drawn by other code.
+fs::file_time_type StepBuilt() {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    const auto built = error ? fs::file_time_type::min() : fs::last_write_time(self, error);
+    return error ? fs::file_time_type::min() : built;
+}
+
+bool IsCurrent(const Previews::ArtFile& file, fs::file_time_type stepBuilt) {
     std::error_code error;
     const auto preview = fs::last_write_time(file.preview, error);
-    if (error) {
+    if (error || preview < stepBuilt) {
         return false;
     }
     const auto art = fs::last_write_time(file.art, error);
@@ -128,7 +136,7 @@ int main(int argc, char** argv) {
     DeviceHooks hooks;
     hooks.drawOffscreen = [](RenderContext& context, Model* model) {
         if (model != nullptr) {
-            model->Draw(context);
+            DrawModelPreview(context, *model);
         }
     };
     hooks.viewProjection = [&view] {
@@ -148,8 +156,9 @@ int main(int argc, char** argv) {
     const std::vector<StylePreviewMaker> makers = GetStylePreviewMakers();
     int made = 0;
     int failed = 0;
+    const fs::file_time_type stepBuilt = StepBuilt();
     for (const Previews::ArtFile& file : Previews::FindArtFiles(dataFolder)) {
-        if (IsCurrent(file)) {
+        if (IsCurrent(file, stepBuilt)) {
             continue;
         }
         const std::string path = Previews::DataPathOf(install, file.art);

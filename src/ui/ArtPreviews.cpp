@@ -13,6 +13,7 @@
 #include "render/Device.h"
 #include "render/Mesh.h"
 #include "render/Model.h"
+#include "render/RenderContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -252,9 +253,28 @@ PreviewFrame FrameModelPreview(Model& copy, PartOverrides* overrides, float fiel
         // A model of no extent is seen from a little way off rather than from inside.
         h = 1.0f;
     }
-    const float distance = h / std::tan(fieldOfView * 0.5f) + 0.1f * h;
+    // The camera stands back far enough that the box's face nearest to it fills the picture: a deep model
+    // (a wall lamp, a nozzle on its wide flange, a waterfall with its pool in front) would otherwise reach
+    // out of the picture toward the camera.
+    const float nearestFace = std::max(0.0f, -framed.min.z);
+    const float distance = h / std::tan(fieldOfView * 0.5f) + nearestFace + 0.1f * h;
     frame.camera.SetView(Vec3(0.0f, 0.0f, -distance), 0.0f, 0.0f);
     return frame;
+}
+
+void DrawModelPreview(RenderContext& context, Model& model) {
+    // In view space: the light comes from over the camera's left shoulder.
+    constexpr float LightTravel[3] = {0.45f, -0.55f, 0.7f};
+    constexpr float Ambient = 0.45f;
+    constexpr float Diffuse = 0.65f;
+    if (Device* device = Device::GetCurrent()) {
+        Vec3 direction(LightTravel[0], LightTravel[1], LightTravel[2]);
+        direction.Normalize();
+        device->SetLightDir(direction);
+        device->SetLightAmbient(Ambient, Ambient, Ambient);
+        device->SetLightDiffuse(Diffuse, Diffuse, Diffuse);
+    }
+    model.Draw(context);
 }
 
 Platform::Image RenderModelPreview(Model& copy, PartOverrides* overrides, Device& device, PreviewView& view) {

@@ -16,6 +16,7 @@
 class Device;
 class Model;
 class PartOverrides;
+class RenderContext;
 
 namespace ArtPreview {
 
@@ -71,8 +72,13 @@ struct PreviewFrame {
 // Frames a model copy for its picture: its root matrix and materials come back from the model it was
 // copied from (so that nothing of an earlier preview stays), the part choices are applied, and the model
 // is centred on the origin by its bounds, or, when it is flat, turned to face the camera; the camera
-// then stands on -z far enough back that the model fills the picture.
+// then stands on -z far enough back that the face of the model's box nearest to it fills the picture.
 PreviewFrame FrameModelPreview(Model& copy, PartOverrides* overrides, float fieldOfView);
+// Draws a model for its picture in the light of the pictures: a key light from above and to the left of
+// the camera over a generous ambient, the same at every time of day, so that a model's own colours show
+// and its top faces read as well as its front. The render devices' off-screen drawing calls it.
+void DrawModelPreview(RenderContext& context, Model& model);
+
 // Frames the copy and renders it on the device over white with the preview clip range, which the view
 // has again afterwards. An empty image when the device renders nothing.
 Platform::Image RenderModelPreview(Model& copy, PartOverrides* overrides, Device& device, PreviewView& view);

@@ -14,6 +14,7 @@
 #include "render/Model.h"
 #include "render/RenderContext.h"
 #include "sound/SoundSystem.h"
+#include "ui/ArtPreviews.h"
 #include "ui/RealtimeWin.h"
 
 #include <algorithm>
@@ -130,7 +131,7 @@ void Viewport::CreateDevice(const DeviceFactories& factories, std::unique_ptr<De
     };
     hooks.drawOffscreen = [](RenderContext& context, Model* model) {
         if (model != nullptr) {
-            model->Draw(context);
+            DrawModelPreview(context, *model);
             return;
         }
         const std::vector<Control*>& controls = App::Get().GetActiveControls();

@@ -50,6 +50,51 @@ TEST(ShippedPreviews, EveryArtFileHasAPreviewOfTheRightSize) {
     EXPECT_GT(styles, 21u) << "the fence, pond and house styles";
 }
 
+// A model's picture shows the whole model, lit: nothing of it runs out over the picture's edge (a deep
+// model, a nozzle on its wide flange or a waterfall with its pool in front, once did), and what shows of a
+// fountain's nozzle is not a dark silhouette.
+TEST(ShippedPreviews, ModelsAreSeenWholeAndLit) {
+    auto read = [](const std::string& path) {
+        Platform::Image image;
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_TRUE(Platform::DecodeBmp(bytes, image, path.c_str())) << path;
+        return image;
+    };
+    auto isBackground = [](uint32_t p) { return (p & 0xFFFFFF) == 0xFFFFFF; };
+    size_t checked = 0;
+    for (const Previews::ArtFile& file : Previews::FindArtFiles(BuiltDataPath())) {
+        if (!file.isModel) {
+            continue;
+        }
+        const Platform::Image image = read(file.preview);
+        if (image.width != 128 || image.height != 128) {
+            continue;
+        }
+        int edge = 0;
+        for (int i = 0; i < 128; ++i) {
+            edge += !isBackground(image.At(i, 0)) + !isBackground(image.At(i, 127));
+            edge += !isBackground(image.At(0, i)) + !isBackground(image.At(127, i));
+        }
+        EXPECT_LE(edge, 4) << file.art << " runs out of its picture";
+        ++checked;
+    }
+    EXPECT_GT(checked, 50u);
+    for (const char* nozzle : {"bell", "trumpet", "cascade", "mist"}) {
+        const Platform::Image image = read(BuiltDataPath(std::string("fountain/preview/preview_") + nozzle + ".bmp"));
+        double sum = 0.0;
+        int count = 0;
+        for (uint32_t p : image.pixels) {
+            if (!isBackground(p)) {
+                sum += 0.3 * double((p >> 16) & 0xFF) + 0.59 * double((p >> 8) & 0xFF) + 0.11 * double(p & 0xFF);
+                ++count;
+            }
+        }
+        ASSERT_GT(count, 200) << nozzle;
+        EXPECT_GT(sum / count, 85.0) << nozzle << " is a dark silhouette";
+    }
+}
+
 TEST(ShippedPreviews, OnlyArtFoldersGetPreviews) {
     const struct {
         const char* folder;

@@ -213,8 +213,9 @@ TEST_F(ArtPreviewTest, AModelJustWrittenGetsItsPreviewMadeAgainAtOnce) {
     cache->RemakeObjectPreview("data\\tree\\mine.qvm");
     ASSERT_EQ(2u, device->renders.size());
     const float tanHalf = std::tan(view.fieldOfView * 0.5f);
-    EXPECT_NEAR(-(20.0f / tanHalf + 2.0f), device->renders[0].camera.inverse.GetTranslation().z, 1e-2f);
-    EXPECT_NEAR(-(40.0f / tanHalf + 4.0f), device->renders[1].camera.inverse.GetTranslation().z, 1e-2f);
+    // Both 20 deep: the camera stands back by the 10 in front of the centre as well.
+    EXPECT_NEAR(-(20.0f / tanHalf + 10.0f + 2.0f), device->renders[0].camera.inverse.GetTranslation().z, 1e-2f);
+    EXPECT_NEAR(-(40.0f / tanHalf + 10.0f + 4.0f), device->renders[1].camera.inverse.GetTranslation().z, 1e-2f);
     auto after = App::Get().GetObjectPreview("data\\tree\\mine.qvm");
     EXPECT_NE(before->GetPosition(), after->GetPosition());
     EXPECT_NE(nullptr, after->GetBitmap());
@@ -277,11 +278,12 @@ TEST_F(ArtPreviewTest, AModelIsCentredAndSeenWholeOverWhiteWithThePreviewClipRan
     ASSERT_EQ(1u, device->renders.size());
     const RenderSeen& box = device->renders[0];
     EXPECT_TRUE(box.root.NearlyEqual(Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -20, -20, -40, 1), 1e-4f));
-    // The larger of the half width (10) and the half height (20) fits the field of view.
+    // The larger of the half width (10) and the half height (20) fits the field of view at the face of the
+    // box nearest to the camera, 20 in front of its centre, so that the whole box is in the picture.
     const Vec3 eye = box.camera.inverse.GetTranslation();
     EXPECT_NEAR(0.0f, eye.x, 1e-3f);
     EXPECT_NEAR(0.0f, eye.y, 1e-3f);
-    EXPECT_NEAR(-(20.0f / tanHalf + 2.0f), eye.z, 1e-2f);
+    EXPECT_NEAR(-(20.0f / tanHalf + 20.0f + 2.0f), eye.z, 1e-2f);
     EXPECT_EQ(ArtPreview::Background, box.background);
     EXPECT_EQ(128, box.width);
     EXPECT_EQ(128, box.height);
@@ -294,8 +296,8 @@ TEST_F(ArtPreviewTest, AModelIsCentredAndSeenWholeOverWhiteWithThePreviewClipRan
     ASSERT_NE(nullptr, App::Get().GetObjectPreview("data\\tree\\rug.qvm")->GetBitmap());
     ASSERT_EQ(2u, device->renders.size());
     EXPECT_TRUE(device->renders[1].root.NearlyEqual(Matrix::RotationX(-1.5707963f), 1e-5f));
-    // Turned upright, the rug is 60 high and 100 wide: h = 50.
-    EXPECT_NEAR(-(50.0f / tanHalf + 5.0f), device->renders[1].camera.inverse.GetTranslation().z, 0.05f);
+    // Turned upright, the rug is 60 high, 100 wide and half a unit deep, in front of the origin: h = 50.
+    EXPECT_NEAR(-(50.0f / tanHalf + 0.5f + 5.0f), device->renders[1].camera.inverse.GetTranslation().z, 0.05f);
 }
 
 TEST_F(ArtPreviewTest, PartChoicesKeyTheirOwnPictureAndNeverCarryIntoTheNext) {
