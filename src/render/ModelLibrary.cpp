@@ -4,6 +4,8 @@
 #include "core/App.h"
 #include "render/Model.h"
 
+#include <vector>
+
 namespace {
 
 ResourceLibrary* Library(const char* function) {
@@ -80,4 +82,29 @@ void ReleaseModelInstances() {
             model.Unload();
         }
     });
+}
+
+bool ReloadModelFile(const std::string& name) {
+    ResourceLibrary* library = Library("ReloadModelFile");
+    auto* base = library != nullptr ? static_cast<Model*>(library->Find(name)) : nullptr;
+    if (base == nullptr || !base->IsLoaded()) {
+        return false;
+    }
+    // The copies share the shared model's buffers: they let go of them before it reads the file again.
+    std::vector<Model*> copies;
+    library->ForEach([&](Resource& resource) {
+        auto& model = static_cast<Model&>(resource);
+        if (model.GetSource() == base) {
+            copies.push_back(&model);
+        }
+    });
+    for (Model* copy : copies) {
+        copy->Unload();
+    }
+    base->Unload();
+    base->Touch();
+    for (Model* copy : copies) {
+        copy->CopyFrom(*base);
+    }
+    return true;
 }

@@ -23,3 +23,7 @@ std::string ModelInstanceKey(const std::string& name, const std::string& instanc
 // Unloads every copy in the library, so that each lets go of the model it was made from. Shutdown runs
 // it before the library goes.
 void ReleaseModelInstances();
+// Reads the model of that file again after the file was written anew: the shared model loads from the
+// file as it is now, and every copy of it is made again from it (losing what its holder did to it, which
+// the holder then does again). False when the library holds no loaded model of that file.
+bool ReloadModelFile(const std::string& name);

@@ -7,6 +7,7 @@
 #include "core/Prompter.h"
 #include "core/ResourceLibrary.h"
 #include "document/SceneQueries.h"
+#include "geometry/MeshHelpers.h"
 #include "geometry/PointList.h"
 #include "geometry/Random.h"
 #include "objects/landscape/Tree.h"
@@ -626,6 +627,38 @@ TEST_F(TreeEditorTest, ASavedTreeStandsAtTheOriginAndPlantsAsATree) {
     EXPECT_EQ(prompter.texts[0], "Error writing " + bad + ". Is disk full?");
     EXPECT_TRUE(tree->GetTransform().NearlyEqual(placed, 1e-9f));
     EXPECT_FALSE(std::filesystem::exists(bad));
+}
+
+// A tree saved again over its file: the trees already planted from it show the new tree at once, where
+// they stood and at the size they had.
+TEST_F(TreeEditorTest, TreesPlantedFromAFileShowItAsSavedAgainAtOnce) {
+    TreeEditor* designer = Grow();
+    const std::string path = dataFolder + "/tree/designed.qvm";
+    ASSERT_TRUE(designer->SaveModelAs(path));
+    auto* planted = Make<Tree>();
+    planted->Create("data\\tree\\designed.qvm", Vec3(100, 0, 100), 0);
+    Frame();
+    const int32_t before = planted->GetModel()->GetTriangleCount();
+    ASSERT_EQ(before, designer->GetTriangleCount());
+    const Vec3 size = planted->GetSize();
+    Vec3 where;
+    planted->GetPosition(where);
+
+    designer->GetDesign().numBranches = 5;
+    designer->Build();
+    ASSERT_NE(designer->GetTriangleCount(), before);
+    ASSERT_TRUE(designer->SaveModelAs(path));
+    EXPECT_EQ(planted->GetModel()->GetTriangleCount(), designer->GetTriangleCount());
+    // The new tree is drawn at the size the planted one had, its trunk where it stood.
+    EXPECT_EQ(planted->GetSize(), size);
+    Vec3 standing;
+    EXPECT_EQ(planted->GetPosition(standing), where);
+    EXPECT_TRUE(Vec3NearlyEqual(planted->GetBounds().GetSize(), size, 0.01f));
+    // And so does a tree planted after the second save.
+    auto* later = Make<Tree>();
+    later->Create("data\\tree\\designed.qvm", Vec3(300, 0, 100), 0);
+    EXPECT_EQ(later->GetModel()->GetTriangleCount(), designer->GetTriangleCount());
+    Frame();
 }
 
 // A file name as long as a document's line holds is cut on saving as every string is; writing the whole

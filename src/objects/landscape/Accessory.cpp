@@ -8,10 +8,12 @@
 #include "document/ModelLighting.h"
 #include "document/RayQuery.h"
 #include "document/Scene.h"
+#include "document/SceneHost.h"
 #include "document/SceneQueries.h"
 #include "geometry/Plane.h"
 #include "geometry/ScalarMath.h"
 #include "objects/landscape/LandscapeLocal.h"
+#include "platform/TextCase.h"
 #include "render/ModelLibrary.h"
 #include "render/RenderContext.h"
 
@@ -122,6 +124,24 @@ void Accessory::SetModel(const std::string& path) {
     }
     modelCentre = box.GetCenter();
     UpdatePlacement();
+}
+
+void Accessory::ReloadModelFile(const std::string& path) {
+    if (!::ReloadModelFile(path)) {
+        return;
+    }
+    SceneHost* host = GetSceneHost();
+    if (host == nullptr) {
+        return;
+    }
+    for (Object* object : host->GetObjectList().GetObjects()) {
+        if (object->IsKindOf(Accessory::ClassId)) {
+            auto* placed = static_cast<Accessory*>(object);
+            if (Platform::EqualNoCase(placed->GetModelPath(), path)) {
+                placed->SetModel(path);
+            }
+        }
+    }
 }
 
 float Accessory::GetGroundHeight(bool withWater) {

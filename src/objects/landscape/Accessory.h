@@ -53,6 +53,9 @@ public:
     virtual float GetGroundHeight(bool withWater);
     // A fresh private copy of the model file, its natural size and centre, and the placement again.
     virtual void SetModel(const std::string& path);
+    // After a model file was written anew: the library reads it again and every placed model of the scene
+    // made from it takes a fresh copy, keeping its place, size and turn.
+    static void ReloadModelFile(const std::string& path);
 
     // Every Add tool and every create function sets a new object up through this: the fields in order,
     // then SetModel. A size of (0, 0, 0) stands for the model's natural size.

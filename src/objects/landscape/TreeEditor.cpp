@@ -14,6 +14,7 @@
 #include "document/RayQuery.h"
 #include "document/Scene.h"
 #include "document/SceneQueries.h"
+#include "objects/landscape/Accessory.h"
 #include "objects/landscape/LandscapeLocal.h"
 #include "platform/TextCase.h"
 #include "render/Device.h"
@@ -398,8 +399,10 @@ bool TreeEditor::SaveModelAs(const std::string& path) {
         App::Get().ErrorBox(WriteErrorString, target.c_str());
         return false;
     }
-    // The art browser shows the new tree among the others at once, with a preview of it.
+    // Trees already placed from the file show it as it is now, and the art browser shows the new tree
+    // among the others at once, with a preview of it.
     if (!dataPath.empty()) {
+        Accessory::ReloadModelFile(dataPath);
         if (PreviewLibrary* previews = App::Get().GetPreviewLibrary()) {
             previews->RemakeObjectPreview(dataPath);
         }
