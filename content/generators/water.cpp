@@ -304,20 +304,37 @@ struct Fall {
     uint32_t seed;
 };
 
+// A part turned half round about the vertical. The falls are laid out with their water toward +Z and
+// turned so that it faces -Z: toward the camera that first sees a newly placed model, in the editor's
+// first view and in the model's picture.
+Part HalfTurned(const Part& part) {
+    Part turned = part;
+    for (MeshVertex& v : turned.vertices) {
+        v.x = -v.x;
+        v.z = -v.z;
+        v.nx = -v.nx;
+        v.nz = -v.nz;
+    }
+    return turned;
+}
+
 std::vector<uint8_t> WaterfallModel(const Fall& fall) {
     Kit::ModelFile file(std::string("data\\waterfall\\") + fall.file + ".qvm");
+    auto add = [&file](const std::string& name, const Part& part, const Material& material) {
+        file.AddNode(name, HalfTurned(part), material);
+    };
     Part rocks;
     for (size_t i = 0; i < fall.stones.size(); ++i) {
         rocks.Append(StonePart(fall.stones[i], fall.seed * 31 + uint32_t(i)), Matrix());
     }
-    file.AddNode("rocks", rocks, Rock());
+    add("rocks", rocks, Rock());
     for (size_t n = 0; n < fall.sheets.size(); ++n) {
         const Sheet& s = fall.sheets[n];
         // Corners 0 and 1 along the lip and 3 and 2 below them, in the order that turns the generated sheet's
-        // face toward whoever looks at the fall from its front (+Z).
+        // face toward whoever looks at the fall from its front.
         const Vec3 corners[4] = {s.topRight, s.topLeft, s.bottomLeft, s.bottomRight};
         for (int f = 0; f < 4; ++f) {
-            file.AddNode("fx_wfall" + std::to_string(n) + "_" + std::to_string(f), Corner(corners[f]), Hidden());
+            add("fx_wfall" + std::to_string(n) + "_" + std::to_string(f), Corner(corners[f]), Hidden());
         }
         // What the editor shows in the sheet's place.
         Part preview;
@@ -327,16 +344,15 @@ std::vector<uint8_t> WaterfallModel(const Fall& fall) {
         const uint16_t c = preview.Vertex(s.bottomRight + Vec3(0, 0.5f, 0), normal, 1, 1);
         const uint16_t d = preview.Vertex(s.bottomLeft + Vec3(0, 0.5f, 0), normal, 0, 1);
         preview.Quad(a, b, c, d);
-        file.AddNode("preview_sheet" + std::to_string(n), preview, PreviewWater());
+        add("preview_sheet" + std::to_string(n), preview, PreviewWater());
     }
     for (size_t p = 0; p < fall.pools.size(); ++p) {
         const Pool& pool = fall.pools[p];
-        file.AddNode("fx_pool" + std::to_string(p + 1), Surface(pool.x0, pool.z0, pool.x1, pool.z1, pool.y), Hidden());
-        file.AddNode("preview_pool" + std::to_string(p + 1), Surface(pool.x0, pool.z0, pool.x1, pool.z1, pool.y),
-                     StillWater());
+        add("fx_pool" + std::to_string(p + 1), Surface(pool.x0, pool.z0, pool.x1, pool.z1, pool.y), Hidden());
+        add("preview_pool" + std::to_string(p + 1), Surface(pool.x0, pool.z0, pool.x1, pool.z1, pool.y), StillWater());
     }
     for (size_t b = 0; b < fall.perches.size(); ++b) {
-        file.AddNode("fx_bird" + std::to_string(b + 1), Marker(fall.perches[b], Vec3(0, 1, 0)), Hidden());
+        add("fx_bird" + std::to_string(b + 1), Marker(fall.perches[b], Vec3(0, 1, 0)), Hidden());
     }
     return file.Bytes();
 }

@@ -118,7 +118,6 @@ void Backyard(SampleStage& stage) {
 
     auto* waterfall = stage.Make<Waterfall>();
     waterfall->Create("data\\waterfall\\waterfall1.qvm", At(1344, 1720), 0.0f);
-    Turn(*waterfall, 180);
     auto* stream = stage.Make<Stream>();
     stream->Create({At(1344, 1652), At(1328, 1560), At(1350, 1500), At(1340, 1440)}, {1, 0, 0, 1}, {30, 32, 36, 40});
     stream->SetProp(Region::RowMaterial, "data\\region\\gravel_river.jpg", nullptr);
@@ -427,7 +426,6 @@ void Estate(SampleStage& stage) {
 
     auto* waterfall = stage.Make<Waterfall>();
     waterfall->Create("data\\waterfall\\waterfall3.qvm", At(800, 1940), 0.0f);
-    Turn(*waterfall, 180);
     auto* fall = stage.Make<Stream>();
     fall->Create({At(800, 1860), At(790, 1790), At(812, 1740)}, {1, 0, 1}, {30, 34, 40});
     fall->SetProp(Region::RowMaterial, "data\\region\\gravel_river.jpg", nullptr);

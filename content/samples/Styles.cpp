@@ -60,7 +60,6 @@ void StreamPond(SampleStage& stage) {
     BareRim(*pond, {3, 4});
     auto* waterfall = stage.Make<Waterfall>();
     waterfall->Create("data\\waterfall\\waterfall1.qvm", At(Middle, Middle + 400), 0.0f);
-    Turn(*waterfall, 180);
     auto* stream = stage.Make<Stream>();
     stream->Create({At(Middle, Middle + 332), At(Middle - 16, Middle + 250), At(Middle + 8, Middle + 200),
                     At(Middle, Middle + 140)},

@@ -51,8 +51,8 @@ TEST(ShippedPreviews, EveryArtFileHasAPreviewOfTheRightSize) {
 }
 
 // A model's picture shows the whole model, lit: nothing of it runs out over the picture's edge (a deep
-// model, a nozzle on its wide flange or a waterfall with its pool in front, once did), and what shows of a
-// fountain's nozzle is not a dark silhouette.
+// model, a nozzle on its wide flange or a waterfall with its pool in front, once did), what shows of a
+// fountain's nozzle is not a dark silhouette, and a waterfall shows its water.
 TEST(ShippedPreviews, ModelsAreSeenWholeAndLit) {
     auto read = [](const std::string& path) {
         Platform::Image image;
@@ -92,6 +92,17 @@ TEST(ShippedPreviews, ModelsAreSeenWholeAndLit) {
         }
         ASSERT_GT(count, 200) << nozzle;
         EXPECT_GT(sum / count, 85.0) << nozzle << " is a dark silhouette";
+    }
+    // A waterfall's picture shows its water falling, not the back of its rocks.
+    for (const char* fall : {"waterfall1", "waterfall2", "waterfall3"}) {
+        const Platform::Image image = read(BuiltDataPath(std::string("waterfall/preview/preview_") + fall + ".bmp"));
+        int water = 0;
+        for (uint32_t p : image.pixels) {
+            const int r = int((p >> 16) & 0xFF);
+            const int b = int(p & 0xFF);
+            water += !isBackground(p) && b > r + 40 ? 1 : 0;
+        }
+        EXPECT_GT(water, 60) << fall << " shows no water";
     }
 }
 

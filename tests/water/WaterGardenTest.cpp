@@ -89,7 +89,6 @@ protected:
 
         auto* waterfall = Make<Waterfall>();
         waterfall->Create("data\\waterfall\\waterfall1.qvm", Vec3(1344, 0, 1720), 0.0f);
-        waterfall->SetProp(Accessory::PropRotateY, "180", nullptr);
 
         auto* stream = Make<Stream>();
         stream->Create({{1344, 0, 1652}, {1326, 0, 1540}, {1352, 0, 1470}, {1344, 0, 1418}}, {1, 0, 0, 1},
