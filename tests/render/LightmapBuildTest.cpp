@@ -49,6 +49,16 @@ protected:
         return setup;
     }
 
+    // Every reading of the clock is due for a pump, and the first pump once armed is true cancels.
+    static void CancelAtFirstPumpOnce(FakeProgress& progress, const bool& armed) {
+        progress.step = 40;
+        progress.onPump = [&progress, &armed] {
+            if (armed) {
+                progress.cancelled = true;
+            }
+        };
+    }
+
     WorkerPool pool{8};
 };
 
@@ -238,14 +248,9 @@ TEST_F(LightmapBuildTest, CancelWhileWorkersLightStopsThemAllAndLeavesTheRestUnw
     constexpr uint32_t Untouched = 0xABCDEF01u;
     std::vector<uint32_t> out(points.size(), Untouched);
     FakeProgress progress;
-    progress.step = 40; // every reading is due for a pump
     bool inBatch = false;
     // The first pump of the batch comes after the calling thread's first chunk, with most chunks to go.
-    progress.onPump = [&] {
-        if (inBatch) {
-            progress.cancelled = true;
-        }
-    };
+    CancelAtFirstPumpOnce(progress, inBatch);
     LightmapBuilder builder(Afternoon(3, 7), progress);
     bool batchResult = true;
     EXPECT_FALSE(builder.Build([&](int32_t pass) {
@@ -265,6 +270,66 @@ TEST_F(LightmapBuildTest, CancelWhileWorkersLightStopsThemAllAndLeavesTheRestUnw
     // Every worker had stopped when Build returned: nothing is written afterwards.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(written(), done);
+}
+
+TEST_F(LightmapBuildTest, CancelWhileVertexLitMeshesAreLitLeavesEachWholeOrAsItWas) {
+    // Forty vertex-lit spheres of 825 vertices each, their points lit on the workers while the calling
+    // thread goes on visiting.
+    struct Spheres {
+        Spheres() {
+            for (int i = 0; i < 40; ++i) {
+                meshes.push_back(Sphere(Vec3(20 + float(i % 8) * 22, 25, 20 + float(i / 8) * 35), 9, 24, 32));
+                pieces.push_back({meshes.back().get(), Matrix::Identity()});
+            }
+        }
+        std::vector<std::vector<uint8_t>> Colours() const {
+            std::vector<std::vector<uint8_t>> colours;
+            for (const auto& mesh : meshes) {
+                colours.push_back(BytesOf(mesh->GetColorBuffer()));
+            }
+            return colours;
+        }
+        std::vector<std::unique_ptr<Mesh>> meshes;
+        std::vector<Piece> pieces;
+    };
+    Spheres lit;
+    const std::vector<std::vector<uint8_t>> unlit = lit.Colours();
+    const int32_t unlitShader = lit.meshes[0]->material.shader;
+    FakeProgress quiet;
+    {
+        LightmapBuilder builder(Afternoon(3, 1), quiet);
+        ASSERT_TRUE(builder.Build(VisitPieces(builder, lit.pieces)));
+    }
+    const int32_t litShader = lit.meshes[0]->material.shader;
+    ASSERT_NE(litShader, unlitShader);
+
+    // The cancel comes at the first pump once all are visited, when the calling thread waits for the
+    // sphere at the front.
+    Spheres cancelled;
+    FakeProgress progress;
+    bool visited = false;
+    CancelAtFirstPumpOnce(progress, visited);
+    LightmapBuilder builder(Afternoon(3, 7), progress);
+    const LightmapBuilder::Visit visitSpheres = VisitPieces(builder, cancelled.pieces);
+    EXPECT_FALSE(builder.Build([&](int32_t pass) {
+        visitSpheres(pass);
+        visited = pass == LightmapPass::Light;
+    }));
+    // Each sphere has all its colours and the vertex-lit shader, or none of them.
+    const std::vector<std::vector<uint8_t>> after = cancelled.Colours();
+    const std::vector<std::vector<uint8_t>> whole = lit.Colours();
+    int32_t asTheyWere = 0;
+    for (size_t i = 0; i < after.size(); ++i) {
+        const int32_t shader = cancelled.meshes[i]->material.shader;
+        const bool isWhole = after[i] == whole[i] && shader == litShader;
+        const bool isAsItWas = after[i] == unlit[i] && shader == unlitShader;
+        EXPECT_TRUE(isWhole || isAsItWas) << "sphere " << i;
+        asTheyWere += isAsItWas ? 1 : 0;
+    }
+    EXPECT_GT(asTheyWere, 0) << "the sphere waited for when the cancel came keeps its colours";
+    // Every worker had stopped when Build returned: nothing is written afterwards.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(cancelled.Colours(), after);
 }
 
 TEST_F(LightmapBuildTest, AQuitAskedForWhileBuildingCancelsTheBuild) {
