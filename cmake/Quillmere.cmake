@@ -121,7 +121,14 @@ const char* const TestPaths::BuildFolder = "${CMAKE_BINARY_DIR}";
     add_executable(${target} ${sources} ${paths})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+    # The programs above the document run each test inside the guard of the process-wide state
+    # (tests/support/ProcessState.h), whose main stands in for GoogleTest's.
+    if(qm_test_main IN_LIST ARG_LIBS)
+        set(test_main)
+    else()
+        set(test_main GTest::gtest_main)
+    endif()
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest ${test_main} GTest::gmock Threads::Threads)
     target_precompile_headers(${target} REUSE_FROM qm_test_pch)
     if(TARGET content)
         add_dependencies(${target} content)

@@ -243,6 +243,12 @@ public:
     const Switches& GetSwitches() const { return switches; }
     const std::string& GetDocumentPath() const { return documentPath; }
 
+    // The loop back to the state of a new App: no frame host, hooks or clocks of its own, active, no
+    // switches, fixed step or document named, game time, the frame counter, the statistics, the frame's
+    // time and the last aging at zero, no event queued and the name counter at zero. A test program
+    // starts the loop many times in one process, and each start must find what a new process finds.
+    void ResetLoopState();
+
     void SetFrameHost(FrameHost* host) { frameHost = host; }
     FrameHost* GetFrameHost() const { return frameHost; }
     // What the floors above do in the loop (empty for nothing): everyPass at the start of every pass of

@@ -147,6 +147,27 @@ void App::Frame() {
     }
 }
 
+void App::ResetLoopState() {
+    switches = Switches();
+    documentPath.clear();
+    frameHost = nullptr;
+    passHook = nullptr;
+    stepHook = nullptr;
+    SetClock(nullptr, nullptr, nullptr);
+    appActive = true;
+    statistics = FrameStatistics();
+    lastFrameTime = 0;
+    fixedStep = 0.0f;
+    gameTime = 0.0f;
+    frameStep = 0.0f;
+    frameCounter = 0;
+    viewHandle = Handle();
+    events.clear();
+    nameCounter = 0;
+    currentTime = 0;
+    lastAgingTime = 0;
+}
+
 float App::GetFramesPerSecond() const {
     if (statistics.frames == 0) {
         return 0.0f;

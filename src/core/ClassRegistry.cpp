@@ -54,6 +54,9 @@ int32_t ClassRegistry::Register(ClassInfo* info) {
         if (std::strcmp(entry.name, info->GetName()) != 0) {
             continue;
         }
+        if (entries[static_cast<size_t>(entry.id)] == info) {
+            return entry.id;
+        }
         if (!IsPlaceholder(entry.id)) {
             App::Get().Log("ClassRegistry::Register: class %s registered twice", entry.name);
             return entry.id;
@@ -65,8 +68,23 @@ int32_t ClassRegistry::Register(ClassInfo* info) {
         entries[static_cast<size_t>(entry.id)] = info;
         return entry.id;
     }
+    for (size_t i = GetClassTable().size() + 1; i < entries.size(); ++i) {
+        if (entries[i] == info) {
+            return static_cast<int32_t>(i);
+        }
+    }
     entries.push_back(info);
     return static_cast<int32_t>(entries.size()) - 1;
+}
+
+void ClassRegistry::RestoreSlots(const std::vector<ClassInfo*>& saved) {
+    // The fixed slots stay whatever was saved: a saved list never has fewer.
+    if (saved.size() < placeholders.size() + 1) {
+        App::Get().Log("ClassRegistry::RestoreSlots: %zu slots saved, the table has %zu", saved.size(),
+                       placeholders.size() + 1);
+        return;
+    }
+    entries = saved;
 }
 
 ClassInfo* ClassRegistry::Find(int32_t classId) const {

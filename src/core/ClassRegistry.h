@@ -31,7 +31,7 @@ public:
     ClassRegistry& operator=(const ClassRegistry&) = delete;
 
     // Puts a class-info into the slot of its name and returns the slot's id. A name outside the
-    // table is appended and gets the next id.
+    // table is appended and gets the next id. The same class-info again changes nothing.
     int32_t Register(ClassInfo* info);
 
     // A new control of the class with the handle (index, magic). A class that matches nothing is a
@@ -50,6 +50,12 @@ public:
     bool IsPlaceholder(int32_t classId) const;
     // Entries including the empty entry 0.
     int32_t GetEntryCount() const { return static_cast<int32_t>(entries.size()); }
+
+    // The slots as they stand, and every slot back as it was then: a class-info registered since gives
+    // its slot back to the placeholder, a name appended since goes. A test program takes the slots after
+    // static initialisation and puts them back after each test, as though each ran in a new process.
+    std::vector<ClassInfo*> SaveSlots() const { return entries; }
+    void RestoreSlots(const std::vector<ClassInfo*>& saved);
 
 private:
     ClassRegistry();

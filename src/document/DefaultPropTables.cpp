@@ -31,6 +31,13 @@ void DefaultPropTableRegistry::ResetAll() {
 
 void DefaultPropTableRegistry::Clear() { entries.clear(); }
 
+void DefaultPropTableRegistry::ClearTables() {
+    for (Entry& entry : entries) {
+        entry.table->Clear();
+    }
+    entries.clear();
+}
+
 void AppendRowsAfterTitle(Props& table, const Props& base) {
     for (int32_t i = 1; i < base.GetCount(); ++i) {
         table.Add(base[i]);

@@ -1,5 +1,7 @@
 #include "edittools/EditToolClasses.h"
 
+#include "core/ClassInfo.h"
+
 #include "edittools/BuildingTools.h"
 #include "edittools/HardscapeTools.h"
 #include "edittools/PlaceTools.h"
@@ -13,47 +15,54 @@
 #include "edittools/WaterTools.h"
 
 void RegisterEditToolClasses() {
-    (void)PanTool::GetClassInfo();
-    (void)ZoomTool::GetClassInfo();
-    (void)OrbitTool::GetClassInfo();
-    (void)SelectTool::GetClassInfo();
-    (void)MoveTool::GetClassInfo();
-    (void)RotateTool::GetClassInfo();
-    (void)ScaleTool::GetClassInfo();
-    (void)AddAccessoryTool::GetClassInfo();
-    (void)AddTreeTool::GetClassInfo();
-    (void)AddPlantTool::GetClassInfo();
-    (void)AddRockTool::GetClassInfo();
-    (void)AddLightTool::GetClassInfo();
-    (void)AddPictureTool::GetClassInfo();
-    (void)AddTextTool::GetClassInfo();
-    (void)AddTreeEditorTool::GetClassInfo();
-    (void)AddDimensionTool::GetClassInfo();
-    (void)AddLotBoundaryTool::GetClassInfo();
-    (void)AddRealtimeCameraTool::GetClassInfo();
-    (void)AddRegionTool::GetClassInfo();
-    (void)AddRockBorderTool::GetClassInfo();
-    (void)AddPathTool::GetClassInfo();
-    (void)AddBuildingTool::GetClassInfo();
-    (void)AddDoorTool::GetClassInfo();
-    (void)AddWindowTool::GetClassInfo();
-    (void)AddBuildingLightTool::GetClassInfo();
-    (void)AddRetWallTool::GetClassInfo();
-    (void)AddEdgingTool::GetClassInfo();
-    (void)AddFenceTool::GetClassInfo();
-    (void)AddDeckTool::GetClassInfo();
-    (void)AddDeckStairsTool::GetClassInfo();
-    (void)AddHeightGridTool::GetClassInfo();
-    (void)AddHeightMapTool::GetClassInfo();
-    (void)AddSlopeTool::GetClassInfo();
-    (void)AddFountainTool::GetClassInfo();
-    (void)AddWaterfallTool::GetClassInfo();
-    (void)AddJumpingJetTool::GetClassInfo();
-    (void)AddPondTool::GetClassInfo();
-    (void)AddStreamTool::GetClassInfo();
-    (void)SubSelectTool::GetClassInfo();
-    (void)SubMoveTool::GetClassInfo();
-    (void)SubRotateTool::GetClassInfo();
-    (void)SubScaleTool::GetClassInfo();
-    (void)RealtimeTool::GetClassInfo();
+    // A tool's class-info registers when it is first asked for; registering it again changes nothing, or
+    // puts it back into a registry whose slots were restored since (a test program does between tests).
+    ClassInfo* const infos[] = {
+        &PanTool::GetClassInfo(),
+        &ZoomTool::GetClassInfo(),
+        &OrbitTool::GetClassInfo(),
+        &SelectTool::GetClassInfo(),
+        &MoveTool::GetClassInfo(),
+        &RotateTool::GetClassInfo(),
+        &ScaleTool::GetClassInfo(),
+        &AddAccessoryTool::GetClassInfo(),
+        &AddTreeTool::GetClassInfo(),
+        &AddPlantTool::GetClassInfo(),
+        &AddRockTool::GetClassInfo(),
+        &AddLightTool::GetClassInfo(),
+        &AddPictureTool::GetClassInfo(),
+        &AddTextTool::GetClassInfo(),
+        &AddTreeEditorTool::GetClassInfo(),
+        &AddDimensionTool::GetClassInfo(),
+        &AddLotBoundaryTool::GetClassInfo(),
+        &AddRealtimeCameraTool::GetClassInfo(),
+        &AddRegionTool::GetClassInfo(),
+        &AddRockBorderTool::GetClassInfo(),
+        &AddPathTool::GetClassInfo(),
+        &AddBuildingTool::GetClassInfo(),
+        &AddDoorTool::GetClassInfo(),
+        &AddWindowTool::GetClassInfo(),
+        &AddBuildingLightTool::GetClassInfo(),
+        &AddRetWallTool::GetClassInfo(),
+        &AddEdgingTool::GetClassInfo(),
+        &AddFenceTool::GetClassInfo(),
+        &AddDeckTool::GetClassInfo(),
+        &AddDeckStairsTool::GetClassInfo(),
+        &AddHeightGridTool::GetClassInfo(),
+        &AddHeightMapTool::GetClassInfo(),
+        &AddSlopeTool::GetClassInfo(),
+        &AddFountainTool::GetClassInfo(),
+        &AddWaterfallTool::GetClassInfo(),
+        &AddJumpingJetTool::GetClassInfo(),
+        &AddPondTool::GetClassInfo(),
+        &AddStreamTool::GetClassInfo(),
+        &SubSelectTool::GetClassInfo(),
+        &SubMoveTool::GetClassInfo(),
+        &SubRotateTool::GetClassInfo(),
+        &SubScaleTool::GetClassInfo(),
+        &RealtimeTool::GetClassInfo(),
+    };
+    for (ClassInfo* info : infos) {
+        ClassRegistry::Get().Register(info);
+    }
 }

@@ -948,7 +948,7 @@ TEST_F(MainWindowTest, EachAddCommandMakesItsToolAndItsPanelCurrent) {
                             &AddDeckTool::GetClassInfo(),          &AddBuildingTool::GetClassInfo(),
                             &AddDoorTool::GetClassInfo(),          &AddWindowTool::GetClassInfo(),
                             &AddBuildingLightTool::GetClassInfo(), &AddDeckStairsTool::GetClassInfo()}) {
-        (void)info;
+        ClassRegistry::Get().Register(info);
     }
     for (auto build :
          {&Accessory::BuildDefaultProps, &Tree::BuildDefaultProps,          &Plant::BuildDefaultProps,

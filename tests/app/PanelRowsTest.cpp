@@ -3,6 +3,7 @@
 // every class whose code is in the program: fresh, in point-edit mode, and after every row has been
 // given back its own value.
 #include "core/App.h"
+#include "core/ClassIds.h"
 #include "core/ClassRegistry.h"
 #include "document/DocumentClasses.h"
 #include "document/Object.h"
@@ -48,11 +49,17 @@ TEST_F(PanelRowsTest, EveryObjectClassKeepsItsRowsAcrossItsStates) {
     const ClassRegistry& registry = ClassRegistry::Get();
     int checked = 0;
     for (int32_t classId = 1; classId < registry.GetEntryCount(); ++classId) {
-        if (registry.IsPlaceholder(classId) || registry.Find(classId) == nullptr) {
+        // A second Scene or View would stand in for the fixture's own.
+        if (registry.IsPlaceholder(classId) || registry.Find(classId) == nullptr || classId == ClassIds::Scene ||
+            classId == ClassIds::View) {
             continue;
         }
-        auto* object = dynamic_cast<Object*>(App::Get().CreateControl(classId));
+        Control* control = App::Get().CreateControl(classId);
+        auto* object = dynamic_cast<Object*>(control);
         if (object == nullptr) {
+            if (control != nullptr) {
+                App::Get().DestroyControl(control);
+            }
             continue;
         }
         SCOPED_TRACE(object->GetClassName());

@@ -2,19 +2,14 @@
 
 #include "core/App.h"
 #include "core/ClassIds.h"
-#include "core/MemoryStream.h"
-#include "core/Persist.h"
 #include "core/Settings.h"
-#include "core/SettingsBackend.h"
 #include "document/DocumentClasses.h"
 #include "objects/landscape/LandscapeClasses.h"
 #include "render/Material.h"
 #include "render/Mesh.h"
 #include "render/MeshBuilder.h"
 #include "support/Files.h"
-#include "support/TestPaths.h"
 
-#include <cmath>
 #include <filesystem>
 
 namespace placed {
@@ -50,65 +45,22 @@ void PlacedSettingsHost::SetClassFilter(const std::vector<int32_t>& classIds) {
     }
 }
 
-Ramp::Ramp(Terrain& ground, const BoundingBox& box, float gradientX, float gradientZ) : Object(-1, 0), bounds(box) {
-    Rect r;
-    ground.BoxToGridRect(bounds, &r);
-    grid.Resize(r.GetWidth(), r.GetHeight());
-    for (int32_t y = 0; y < grid.GetHeight(); ++y) {
-        for (int32_t x = 0; x < grid.GetWidth(); ++x) {
-            const float wx = float(r.left + x) * Terrain::CellSize - box.min.x;
-            const float wz = float(r.top + y) * Terrain::CellSize - box.min.z;
-            grid.At(x, y) = int16_t(std::lround((gradientX * wx + gradientZ * wz) * 16.0f));
-        }
-    }
-}
-
 void PlacedTest::SetUp() {
     RenderTest::SetUp();
     device.reset();
     device = std::make_unique<PlacedDevice>();
     ASSERT_TRUE(device->Init(nullptr, nullptr));
     device->SetViewportSize(640, 480);
-    dataFolder = scratch + "/data";
-    std::filesystem::create_directories(dataFolder + "/default");
-    std::filesystem::create_directories(dataFolder + "/test");
-    std::filesystem::copy_file(BuiltDataPath("default/default.qvm"), dataFolder + "/default/default.qvm");
-    DataFileSystem::Options options;
-    options.installFolder = scratch;
-    files = std::make_unique<DataFileSystem>(options);
-
-    App::Get().SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
-    App::Get().CreateSettings(&settingsHost);
+    std::filesystem::create_directories(scratch + "/data/test");
+    OpenFiles();
     RegisterLandscapeClasses();
     RegisterDocumentClasses();
-    view = static_cast<View*>(App::Get().CreateControl(ClassIds::View));
-    scene = static_cast<Scene*>(App::Get().CreateControl(ClassIds::Scene));
-    ASSERT_NE(view, nullptr);
-    ASSERT_NE(scene, nullptr);
-    view->SetWindow(&viewWindow);
-    view->SetDocument(&scene->GetViewDocument());
-    scene->SetServices(&services);
-    scene->New();
-    terrain = static_cast<Terrain*>(scene->GetTerrain());
-    ASSERT_NE(terrain, nullptr);
-    ASSERT_TRUE(terrain->IsKindOf(ClassIds::Terrain));
+    ASSERT_NO_FATAL_FAILURE(OpenGarden(services, &settingsHost));
     Frame();
 }
 
 void PlacedTest::TearDown() {
-    if (scene != nullptr && scene->IsRealtime()) {
-        scene->StopRealtime();
-    }
-    for (auto& shaper : shapers) {
-        scene->RemoveObject(shaper.get(), true);
-    }
-    App::Get().DestroyControl(scene);
-    App::Get().DestroyControl(view);
-    shapers.clear();
-    App::Get().ClearUndo();
-    App::Get().FlushDeletes();
-    App::Get().DeleteSettings();
-    files.reset();
+    CloseGarden();
     RenderTest::TearDown();
 }
 
@@ -135,33 +87,10 @@ std::string PlacedTest::WriteBoxModel(const std::string& name, const BoundingBox
     return WriteModel(name, {{"body", box, Matrix::Identity()}});
 }
 
-Ramp& PlacedTest::AddRamp(const BoundingBox& box, float gradientX, float gradientZ) {
-    shapers.push_back(std::make_unique<Ramp>(*terrain, box, gradientX, gradientZ));
-    Ramp& ramp = static_cast<Ramp&>(*shapers.back());
-    scene->AddObject(&ramp, true);
-    terrain->InvalidateBox(box);
-    return ramp;
-}
-
 bool PlacedTest::StartWalkthrough(int32_t timeOfDay) {
     App::Get().GetSettings()->SetTimeOfDay(timeOfDay);
     App::Get().GetSettings()->shadowQuality = 0;
     return scene->StartRealtime();
-}
-
-std::string PlacedTest::SaveBlock(Object& object) {
-    MemoryStream stream;
-    stream.SetSize(1 << 16);
-    Persist writer(&stream);
-    object.Save(&writer);
-    return std::string(reinterpret_cast<const char*>(stream.Data()), stream.Tell());
-}
-
-void PlacedTest::ReadBlock(Object& object, const std::string& text) {
-    MemoryStream stream;
-    stream.SetData(text.data(), uint32_t(text.size()));
-    Persist reader(&stream);
-    object.Load(&reader);
 }
 
 std::vector<Object*> PlacedTest::ObjectsOf(int32_t classId) const {
@@ -190,12 +119,6 @@ std::string PlacedTest::OpenSettled(const std::string& text) {
     Frame();
     App::Get().FlushDeletes();
     return Log().substr(before);
-}
-
-std::unique_ptr<RenderContext> PlacedTest::MakeContext(const Vec3& eye, const Vec3& target) {
-    Matrix look;
-    look.LookAt(eye, target, Vec3(0, 1, 0));
-    return std::make_unique<RenderContext>(Transform(look), PerspectiveFov(0.8f, 4.0f / 3.0f, 1.0f, 10000.0f));
 }
 
 } // namespace placed

@@ -1,20 +1,13 @@
-// The placed objects' test environment: the render fixture with a data folder of its own in the scratch
-// folder (the default model and the test's own models written into it), settings in memory, and a real
-// Scene with its default terrain in a headless View, so that the ground queries, the walkthrough and the
-// effects work as they do in the program.
+// The placed objects' test environment: the garden fixture with the test's own models written into its data
+// folder, a device that keeps the world matrix of every draw, and effects made through a hook of the test's.
 #pragma once
 
 #include "LandscapeFixture.h"
 
-#include "core/App.h"
-#include "core/DataFileSystem.h"
 #include "core/Settings.h"
 #include "document/Effect.h"
-#include "document/Scene.h"
-#include "document/View.h"
 #include "render/Model.h"
-#include "render/RenderContext.h"
-#include "support/HeadlessViewWindow.h"
+#include "support/GardenTest.h"
 
 #include <functional>
 #include <memory>
@@ -59,21 +52,6 @@ public:
     LightSource light;
 };
 
-// Ground that rises along x and z with the given gradients inside its box, and is 0 at the box's
-// low corner; outside the box the terrain keeps its height.
-class Ramp : public Object {
-public:
-    Ramp(Terrain& ground, const BoundingBox& box, float gradientX, float gradientZ);
-
-    BoundingBox GetBounds() override { return bounds; }
-    HeightDeltaGrid* GetHeightDeltas() override { return &grid; }
-    Matrix GetTransform() override { return Matrix::Identity(); }
-    void ApplyTransform(const Matrix&) override {}
-
-    BoundingBox bounds;
-    HeightDeltaGrid grid;
-};
-
 // The test device that also keeps the world matrix of every indexed draw.
 class PlacedDevice : public TestDevice {
 public:
@@ -91,19 +69,11 @@ struct NodeSpec {
     Matrix local;
 };
 
-class PlacedTest : public RenderTest {
+class PlacedTest : public GardenTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A new object of the class, added to the scene at once.
-    template <class T> T* Make() {
-        auto* object = static_cast<T*>(App::Get().CreateControl(T::ClassId));
-        if (object != nullptr) {
-            scene->AddObject(object, true);
-        }
-        return object;
-    }
     // Writes a model file into the test's data folder and returns its data path ("data\test\NAME.qvm"):
     // one child node per description, each with one box mesh.
     std::string WriteModel(const std::string& name, const std::vector<NodeSpec>& nodes) {
@@ -113,24 +83,10 @@ protected:
     std::string WriteModelFile(const std::string& relative, const std::vector<NodeSpec>& nodes);
     // A model of one box node named "body".
     std::string WriteBoxModel(const std::string& name, const BoundingBox& box);
-    // Ground rising in the box, in the scene; the terrain rebuilds in the next frame.
-    Ramp& AddRamp(const BoundingBox& box, float gradientX, float gradientZ);
     // One update of the scene, as a frame runs it.
     void Frame() { scene->Update(); }
     // Starts the walkthrough at the time of day of that index; false when it did not start.
     bool StartWalkthrough(int32_t timeOfDay);
-    // An object's keys as its block holds them, and a new object of the class read from such keys (added
-    // to the scene).
-    std::string SaveBlock(Object& object);
-    template <class T> T* LoadBlock(const std::string& text) {
-        auto* object = static_cast<T*>(App::Get().CreateControl(T::ClassId));
-        if (object != nullptr) {
-            ReadBlock(*object, text);
-            scene->AddObject(object, true);
-        }
-        return object;
-    }
-    static void ReadBlock(Object& object, const std::string& text);
     // The scene's objects of the class (or derived from it), in list order.
     std::vector<Object*> ObjectsOf(int32_t classId) const;
     // The scene's document as a save writes it.
@@ -138,20 +94,11 @@ protected:
     // The text opened as a new document (after New), then two frames and the deletions they ask for; the log
     // written meanwhile, or a failure when it does not open.
     std::string OpenSettled(const std::string& text);
-    // A render context whose camera stands at the eye and looks at the target.
-    static std::unique_ptr<RenderContext> MakeContext(const Vec3& eye, const Vec3& target);
 
     PlacedDevice& Recorder() { return static_cast<PlacedDevice&>(*device); }
 
-    std::string dataFolder;
-    std::unique_ptr<DataFileSystem> files;
     PlacedServices services;
     PlacedSettingsHost settingsHost;
-    HeadlessViewWindow viewWindow{640, 480, true};
-    View* view = nullptr;
-    Scene* scene = nullptr;
-    Terrain* terrain = nullptr;
-    std::vector<std::unique_ptr<Object>> shapers;
 };
 
 } // namespace placed

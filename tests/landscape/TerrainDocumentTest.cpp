@@ -2,8 +2,6 @@
 // document refused after its terrain record was read leaves the open document's terrain in place.
 #include "core/App.h"
 #include "core/ClassIds.h"
-#include "core/Settings.h"
-#include "core/SettingsBackend.h"
 #include "document/DocumentClasses.h"
 #include "document/Scene.h"
 #include "document/SceneServices.h"
@@ -13,6 +11,7 @@
 #include "objects/landscape/TerrainLightmapBuilder.h"
 #include "render/RenderContext.h"
 #include "support/Files.h"
+#include "support/HeadlessScene.h"
 #include "support/HeadlessViewWindow.h"
 #include "support/RenderTestSupport.h"
 
@@ -47,28 +46,16 @@ public:
     }
 };
 
-class TerrainDocumentTest : public RenderTest {
+class TerrainDocumentTest : public RenderTest, public HeadlessScene {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
         RegisterLandscapeClasses();
         RegisterDocumentClasses();
-        App::Get().SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
-        App::Get().CreateSettings(nullptr);
-        view = static_cast<View*>(App::Get().CreateControl(ClassIds::View));
-        scene = static_cast<Scene*>(App::Get().CreateControl(ClassIds::Scene));
-        view->SetWindow(&window);
-        view->SetDocument(&scene->GetViewDocument());
-        scene->SetServices(&services);
-        scene->New();
+        OpenScene(window, services);
     }
     void TearDown() override {
-        App::Get().DestroyControl(scene);
-        App::Get().DestroyControl(view);
-        App::Get().ClearUndo();
-        App::Get().FlushDeletes();
-        App::Get().DeleteSettings();
-        App::Get().SetSettingsBackend(nullptr);
+        CloseScene();
         RenderTest::TearDown();
     }
 
@@ -80,8 +67,6 @@ protected:
 
     HeadlessViewWindow window{640, 480};
     GroundServices services;
-    View* view = nullptr;
-    Scene* scene = nullptr;
 };
 
 TEST_F(TerrainDocumentTest, AnOpenedDocumentDrawsTheTerrainsLightmapPass) {

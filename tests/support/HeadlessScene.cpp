@@ -1,4 +1,4 @@
-// The headless scene fixture base.
+// The headless scene.
 #include "HeadlessScene.h"
 
 #include "core/App.h"
@@ -6,22 +6,33 @@
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
 
-void HeadlessSceneTest::OpenScene(ViewWindow& window, SceneServices& services) {
+void HeadlessScene::CreateMemorySettings(SettingsHost* settingsHost) {
     App::Get().SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
-    App::Get().CreateSettings(nullptr);
+    App::Get().CreateSettings(settingsHost);
+}
+
+void HeadlessScene::OpenScene(ViewWindow& window, SceneServices& services, SettingsHost* settingsHost) {
+    if (App::Get().GetSettings() == nullptr) {
+        CreateMemorySettings(settingsHost);
+    }
     view = static_cast<View*>(App::Get().CreateControl(ClassIds::View));
     scene = static_cast<Scene*>(App::Get().CreateControl(ClassIds::Scene));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(scene, nullptr);
     view->SetWindow(&window);
     view->SetDocument(&scene->GetViewDocument());
     scene->SetServices(&services);
     scene->New();
 }
 
-void HeadlessSceneTest::CloseScene() {
+void HeadlessScene::CloseScene() {
     // A fixture that must close the scene before its own parts go may close it early; the base's
     // second call then finds nothing left to close.
-    if (scene == nullptr) {
+    if (scene == nullptr && view == nullptr) {
         return;
+    }
+    if (scene != nullptr && scene->IsRealtime()) {
+        scene->StopRealtime();
     }
     App::Get().DestroyControl(scene);
     App::Get().DestroyControl(view);

@@ -9,6 +9,11 @@
 
 namespace {
 
+// The clock of RunFixedFrame: it never runs back within a test, and each test starts it again at the App's
+// current time, as a new process would.
+uint32_t s_fixedClock = 0;
+uint32_t FixedClock() { return s_fixedClock; }
+
 std::string Key(const std::string& path) {
     std::string key = path;
     for (char& c : key) {
@@ -185,6 +190,7 @@ void LibrariesTest::OpenLibraries(TextureFileReader* reader) {
     ASSERT_TRUE(app.OpenLog((scratch + "/log.txt").c_str()));
     app.CreateLibraries();
     app.SetCurrentTime(1000);
+    s_fixedClock = 0;
     SetTextureFileReader(reader);
 }
 
@@ -225,9 +231,6 @@ public:
     bool IsSizingOrMoving() const override { return false; }
 };
 
-uint32_t s_fixedClock = 0;
-
-uint32_t FixedClock() { return s_fixedClock; }
 void NoSleep(uint32_t) {}
 
 } // namespace

@@ -2,8 +2,6 @@
 
 #include "core/ClassIds.h"
 #include "core/MemoryStream.h"
-#include "core/Persist.h"
-#include "core/SettingsBackend.h"
 #include "document/DocumentClasses.h"
 #include "objects/ambient/AmbientClasses.h"
 #include "objects/landscape/LandscapeClasses.h"
@@ -37,19 +35,6 @@ Effect* WaterServices::CreateEffect(const char* name, const Vec3& position, cons
 Resource* WaterSettingsHost::GetCubeTexture(const std::string& path) { return ::GetCubeTexture(path); }
 Resource* WaterSettingsHost::GetTexture(const std::string& path) { return ::GetTexture(path, false); }
 
-Ramp::Ramp(Terrain& ground, const BoundingBox& box, float gradientX, float gradientZ) : Object(-1, 0), bounds(box) {
-    Rect r;
-    ground.BoxToGridRect(bounds, &r);
-    grid.Resize(r.GetWidth(), r.GetHeight());
-    for (int32_t y = 0; y < grid.GetHeight(); ++y) {
-        for (int32_t x = 0; x < grid.GetWidth(); ++x) {
-            const float wx = float(r.left + x) * Terrain::CellSize - box.min.x;
-            const float wz = float(r.top + y) * Terrain::CellSize - box.min.z;
-            grid.At(x, y) = int16_t(std::lround((gradientX * wx + gradientZ * wz) * 16.0f));
-        }
-    }
-}
-
 NodeSpec BoxNode(const std::string& name, const BoundingBox& box) { return {name, NodeSpec::Shape::Box, box, {}}; }
 NodeSpec FloorNode(const std::string& name, const BoundingBox& box) {
     return {name, NodeSpec::Shape::Floor, box, {0, 1, 0}};
@@ -61,57 +46,28 @@ NodeSpec MarkerNode(const std::string& name, const Vec3& centre, const Vec3& nor
 void WaterTest::SetUp() {
     RenderTest::SetUp();
     device->software = softwareDevice;
-    dataFolder = scratch + "/data";
-    std::filesystem::create_directories(dataFolder + "/default");
-    std::filesystem::create_directories(dataFolder + "/rock");
-    std::filesystem::copy_file(BuiltDataPath("default/default.qvm"), dataFolder + "/default/default.qvm");
-    std::filesystem::copy(BuiltDataPath("rock/rockborder"), dataFolder + "/rock/rockborder");
-    DataFileSystem::Options options;
-    options.installFolder = builtData ? BuildPath() : scratch;
-    files = std::make_unique<DataFileSystem>(options);
+    std::filesystem::create_directories(scratch + "/data/rock");
+    std::filesystem::copy(BuiltDataPath("rock/rockborder"), scratch + "/data/rock/rockborder");
+    OpenFiles(builtData ? BuildPath() : std::string());
     if (builtData) {
         renderServices = std::make_unique<RenderServices>();
         library.Load();
     }
-
-    App::Get().SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
-    App::Get().CreateSettings(&settingsHost);
+    // The default tables are built on the settings, as at start-up.
+    CreateMemorySettings(&settingsHost);
     RegisterLandscapeClasses();
     RegisterAmbientClasses();
     RegisterWaterClasses();
     RegisterDocumentClasses();
     ClassRegistry::Get().InitClasses();
     services.library = &library;
-    view = static_cast<View*>(App::Get().CreateControl(ClassIds::View));
-    scene = static_cast<Scene*>(App::Get().CreateControl(ClassIds::Scene));
-    ASSERT_NE(view, nullptr);
-    ASSERT_NE(scene, nullptr);
-    view->SetWindow(&viewWindow);
-    view->SetDocument(&scene->GetViewDocument());
-    scene->SetServices(&services);
-    scene->New();
-    terrain = static_cast<Terrain*>(scene->GetTerrain());
-    ASSERT_NE(terrain, nullptr);
-    ASSERT_TRUE(terrain->IsKindOf(ClassIds::Terrain));
+    ASSERT_NO_FATAL_FAILURE(OpenGarden(services, &settingsHost));
     Frame();
 }
 
 void WaterTest::TearDown() {
-    if (scene != nullptr && scene->IsRealtime()) {
-        scene->StopRealtime();
-    }
-    for (auto& shaper : shapers) {
-        scene->RemoveObject(shaper.get(), true);
-    }
-    App::Get().DestroyControl(scene);
-    App::Get().DestroyControl(view);
-    shapers.clear();
-    App::Get().ClearUndo();
-    App::Get().FlushDeletes();
-    App::Get().DeleteSettings();
-    App::Get().SetSettingsBackend(nullptr);
+    CloseGarden();
     renderServices.reset();
-    files.reset();
     RenderTest::TearDown();
 }
 
@@ -178,14 +134,6 @@ std::string WaterTest::WriteModelFile(const std::string& relative, const std::ve
     return dataPath;
 }
 
-Ramp& WaterTest::AddRamp(const BoundingBox& box, float gradientX, float gradientZ) {
-    shapers.push_back(std::make_unique<Ramp>(*terrain, box, gradientX, gradientZ));
-    Ramp& ramp = static_cast<Ramp&>(*shapers.back());
-    scene->AddObject(&ramp, true);
-    terrain->InvalidateBox(box);
-    return ramp;
-}
-
 void WaterTest::DefineParticles(const std::string& name) {
     PropertyList properties;
     const std::string text = "Type=Particle\nMinLife=1\nMaxLife=1\nParticlesSec=10\nMaxParticles=10\n"
@@ -211,27 +159,6 @@ bool WaterTest::StartWalkthrough(int32_t timeOfDay) {
     App::Get().GetSettings()->SetTimeOfDay(timeOfDay);
     App::Get().GetSettings()->shadowQuality = 0;
     return scene->StartRealtime();
-}
-
-std::string WaterTest::SaveBlock(Object& object) {
-    MemoryStream stream;
-    stream.SetSize(1 << 18);
-    Persist writer(&stream);
-    object.Save(&writer);
-    return std::string(reinterpret_cast<const char*>(stream.Data()), stream.Tell());
-}
-
-void WaterTest::ReadBlock(Object& object, const std::string& text) {
-    MemoryStream stream;
-    stream.SetData(text.data(), uint32_t(text.size()));
-    Persist reader(&stream);
-    object.Load(&reader);
-}
-
-std::unique_ptr<RenderContext> WaterTest::MakeContext(const Vec3& eye, const Vec3& target) {
-    Matrix look;
-    look.LookAt(eye, target, Vec3(0, 1, 0));
-    return std::make_unique<RenderContext>(Transform(look), PerspectiveFov(0.8f, 4.0f / 3.0f, 1.0f, 10000.0f));
 }
 
 int32_t WaterTest::CountLogLines(const std::string& text) const {

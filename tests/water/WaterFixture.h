@@ -1,23 +1,14 @@
-// The water features' test environment: the render fixture with a data folder of its own in the scratch
-// folder (the default model, the rock-border models and the test's own models written into it), settings
-// in memory, a real Scene with its default terrain in a headless View, and an effect library the test
-// fills, so that the ground queries, the walkthrough and the effects work as they do in the program.
+// The water features' test environment: the garden fixture with the rock-border models and the test's own
+// models written into its data folder, and an effect library the test fills.
 #pragma once
 
-#include "support/RenderTestSupport.h"
+#include "support/GardenTest.h"
 
-#include "core/App.h"
-#include "core/DataFileSystem.h"
 #include "core/Settings.h"
-#include "document/HeightDeltaGrid.h"
-#include "document/Scene.h"
-#include "document/View.h"
 #include "objects/ambient/EffectLibrary.h"
 #include "objects/landscape/Terrain.h"
 #include "render/Model.h"
-#include "render/RenderContext.h"
 #include "render/RenderServices.h"
-#include "support/HeadlessViewWindow.h"
 
 #include <memory>
 #include <string>
@@ -47,20 +38,6 @@ public:
     Resource* GetTexture(const std::string& path) override;
 };
 
-// Ground that rises along x and z with the given gradients inside its box (0 at its low corner).
-class Ramp : public Object {
-public:
-    Ramp(Terrain& ground, const BoundingBox& box, float gradientX, float gradientZ);
-
-    BoundingBox GetBounds() override { return bounds; }
-    HeightDeltaGrid* GetHeightDeltas() override { return &grid; }
-    Matrix GetTransform() override { return Matrix::Identity(); }
-    void ApplyTransform(const Matrix&) override {}
-
-    BoundingBox bounds;
-    HeightDeltaGrid grid;
-};
-
 // One node of a model being written: a box (the sides, top and bottom), a flat square facing up (a
 // pool's water), or a small square whose first triangle faces along the normal (a marker).
 struct NodeSpec {
@@ -74,19 +51,11 @@ NodeSpec BoxNode(const std::string& name, const BoundingBox& box);
 NodeSpec FloorNode(const std::string& name, const BoundingBox& box);
 NodeSpec MarkerNode(const std::string& name, const Vec3& centre, const Vec3& normal);
 
-class WaterTest : public RenderTest {
+class WaterTest : public GardenTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A new object of the class, added to the scene at once.
-    template <class T> T* Make() {
-        auto* object = static_cast<T*>(App::Get().CreateControl(T::ClassId));
-        if (object != nullptr) {
-            scene->AddObject(object, true);
-        }
-        return object;
-    }
     // A pond of the outline (one rock value for every point), in the scene.
     Pond* MakePond(const std::vector<Vec3>& points, float depth = 24.0f, bool rocks = false);
     // A stream along the points with one width for all, in the scene.
@@ -97,7 +66,6 @@ protected:
     }
     // The same at a path below the data folder ("jumpingjet/jumping_jet.qvm").
     std::string WriteModelFile(const std::string& relative, const std::vector<NodeSpec>& nodes);
-    Ramp& AddRamp(const BoundingBox& box, float gradientX, float gradientZ);
     // A particle definition of the name in the library.
     void DefineParticles(const std::string& name);
     // One frame: the App's clocks move by the step, then the scene updates as the frame runs it.
@@ -105,17 +73,6 @@ protected:
     // Lets the terrain rebuild under new objects and the objects follow it.
     void Settle();
     bool StartWalkthrough(int32_t timeOfDay = 2);
-    std::string SaveBlock(Object& object);
-    template <class T> T* LoadBlock(const std::string& text) {
-        auto* object = static_cast<T*>(App::Get().CreateControl(T::ClassId));
-        if (object != nullptr) {
-            ReadBlock(*object, text);
-            scene->AddObject(object, true);
-        }
-        return object;
-    }
-    static void ReadBlock(Object& object, const std::string& text);
-    static std::unique_ptr<RenderContext> MakeContext(const Vec3& eye, const Vec3& target);
     // The log lines written since the test began that contain the text.
     int32_t CountLogLines(const std::string& text) const;
 
@@ -124,17 +81,10 @@ protected:
     // test's, with the effect library read from it.
     bool softwareDevice = false;
     bool builtData = false;
-    std::string dataFolder;
-    std::unique_ptr<DataFileSystem> files;
     std::unique_ptr<RenderServices> renderServices;
     EffectLibrary library;
     WaterServices services;
     WaterSettingsHost settingsHost;
-    HeadlessViewWindow viewWindow{640, 480, true};
-    View* view = nullptr;
-    Scene* scene = nullptr;
-    Terrain* terrain = nullptr;
-    std::vector<std::unique_ptr<Object>> shapers;
 };
 
 } // namespace water

@@ -2,6 +2,7 @@
 // window for controls, and a recorder of the command messages controls send to their parent.
 #pragma once
 
+#include "platform/Input.h"
 #include "platform/ResourceStore.h"
 #include "platform/TestDriver.h"
 #include "platform/widgets/Theme.h"
@@ -12,6 +13,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace WidgetTest {
@@ -48,6 +50,21 @@ protected:
     }
     void TearDown() override {
         Platform::Window::ReleaseCapture();
+        // A button or key that a test left pressed would still be held in the next test.
+        using Platform::MouseButton;
+        for (auto [key, button] : {std::pair{Platform::Key::LeftButton, MouseButton::Left},
+                                   std::pair{Platform::Key::MiddleButton, MouseButton::Middle},
+                                   std::pair{Platform::Key::RightButton, MouseButton::Right}}) {
+            if (Platform::IsKeyDownAsync(key)) {
+                Platform::TestDriver::MouseUp(host, {0, 0}, button);
+            }
+        }
+        for (int32_t key : {Platform::Key::Shift, Platform::Key::Control, Platform::Key::Alt}) {
+            if (Platform::IsKeyDownAsync(key)) {
+                Platform::TestDriver::KeyUp(key);
+            }
+        }
+        Platform::TestDriver::Pump();
         host.Destroy();
         Platform::TestDriver::Pump();
     }

@@ -88,7 +88,12 @@ TEST_F(WildlifeCreatorTest, ASeedGivesTheSameBirdsAndLeavesTheProgramsDrawsAlone
         Frame();
     }
     ASSERT_EQ(runs[0].size(), 8u);
-    EXPECT_EQ(runs[0], runs[1]);
+    ASSERT_EQ(runs[1].size(), 8u);
+    for (size_t i = 0; i < runs[0].size(); ++i) {
+        EXPECT_EQ(runs[0][i].first, runs[1][i].first) << i;
+        // The second run starts at a later game time, whose sum with the same delay rounds otherwise.
+        EXPECT_NEAR(runs[0][i].second, runs[1][i].second, 1e-5f) << i;
+    }
     bool mixed = false;
     for (const auto& entry : runs[0]) {
         mixed = mixed || entry.first != runs[0].front().first;
