@@ -404,6 +404,7 @@ TEST_F(CrashChildren, EachKindOfCrashGivesItsTextAndADump) {
         const CrashChild::Outcome outcome = Crash(c.name);
         EXPECT_TRUE(outcome.exited);
         EXPECT_EQ(outcome.exitCode, 128 + c.signal);
+        EXPECT_EQ(outcome.leftRunning, 1) << "the reporter";
 
         const std::string log = Log(install);
         EXPECT_EQ(log.find(CrashFileName(program.c_str()) + std::string(" caused ") + c.header + c.cause), 0u)
@@ -539,8 +540,8 @@ TEST_F(CrashChildren, UnderADebuggerBothFilesAreWrittenAndNothingStarts) {
     EXPECT_EQ(outcome.signal, SIGSEGV);
     EXPECT_NE(Log(install).find("Write to location"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(install + "/CRASH.DMP"));
-    usleep(200000);
-    EXPECT_TRUE(CrashChild::ReporterRuns(install, false).empty());
+    EXPECT_EQ(outcome.leftRunning, 0);
+    EXPECT_TRUE(CrashChild::ReporterRuns(install).empty());
 }
 
 TEST_F(CrashChildren, AFaultInsideTheHandlerEndsTheProgramAfterOneReport) {
@@ -551,8 +552,8 @@ TEST_F(CrashChildren, AFaultInsideTheHandlerEndsTheProgramAfterOneReport) {
     const std::string log = Log(install);
     EXPECT_NE(log.find("Write to location 0000000000000000"), std::string::npos);
     EXPECT_EQ(log.find("caused", log.find("caused") + 1), log.find("caused an access violation"));
-    usleep(200000);
-    EXPECT_TRUE(CrashChild::ReporterRuns(install, false).empty());
+    EXPECT_EQ(outcome.leftRunning, 0);
+    EXPECT_TRUE(CrashChild::ReporterRuns(install).empty());
 }
 
 TEST_F(CrashChildren, ASecondThreadsFaultWaitsForTheFirstReport) {

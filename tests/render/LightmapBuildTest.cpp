@@ -10,10 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 #include <set>
-#include <thread>
 
 using namespace lightmaptest;
 
@@ -58,6 +56,9 @@ protected:
             }
         };
     }
+
+    // Stops the pool's threads, joining them, and starts new ones: whatever a worker was doing is over.
+    void JoinWorkers() { pool.SetThreadCount(pool.GetThreadCount()); }
 
     WorkerPool pool{8};
 };
@@ -267,8 +268,9 @@ TEST_F(LightmapBuildTest, CancelWhileWorkersLightStopsThemAllAndLeavesTheRestUnw
     EXPECT_LT(done, int64_t(points.size()));
     EXPECT_EQ(builder.GetCounts().litVertices, done);
     EXPECT_EQ(done % LightmapBuilder::ChunkPoints, 0) << "whole chunks were lit or left alone";
-    // Every worker had stopped when Build returned: nothing is written afterwards.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Every worker had stopped when Build returned: once the pool's threads are joined, a write that came
+    // after it would show.
+    JoinWorkers();
     EXPECT_EQ(written(), done);
 }
 
@@ -327,8 +329,9 @@ TEST_F(LightmapBuildTest, CancelWhileVertexLitMeshesAreLitLeavesEachWholeOrAsItW
         asTheyWere += isAsItWas ? 1 : 0;
     }
     EXPECT_GT(asTheyWere, 0) << "the sphere waited for when the cancel came keeps its colours";
-    // Every worker had stopped when Build returned: nothing is written afterwards.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Every worker had stopped when Build returned: once the pool's threads are joined, a colour written
+    // after it would show.
+    JoinWorkers();
     EXPECT_EQ(cancelled.Colours(), after);
 }
 

@@ -1,8 +1,8 @@
 // Crashes in a child of the test program. The test program starts itself again with one disabled test
 // selected, which reads its case from the environment, arms the crash capture and crashes; the parent
-// waits for it and looks at what it left. The child's ASAN_OPTIONS leave the fatal signals to the capture,
-// and it writes no core file. A stand-in reporter records its arguments, the crash folder's listing and
-// how often it ran.
+// waits for it and for what it left running, and looks at what they left. The child's ASAN_OPTIONS leave
+// the fatal signals to the capture, and it writes no core file. A stand-in reporter records its
+// arguments, the crash folder's listing and how often it ran.
 #pragma once
 
 #include "support/Files.h"
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <linux/capability.h>
+#include <set>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
@@ -46,7 +47,37 @@ struct Outcome {
     bool exited = false;
     int exitCode = -1;
     int signal = 0; // the signal that ended the child, 0 when it exited
+    // The programs the child left running (the reporter it started), all ended by the time Run returns.
+    int leftRunning = 0;
 };
+
+// The children of this process, whichever of its threads started them.
+inline std::set<pid_t> Children() {
+    std::set<pid_t> children;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream in(task.path() / "children");
+        for (pid_t pid = 0; in >> pid;) {
+            children.insert(pid);
+        }
+    }
+    return children;
+}
+
+// Waits for the programs that the child started and that became this process's when it ended.
+inline int WaitForAdopted(const std::set<pid_t>& before) {
+    int count = 0;
+    for (const pid_t pid : Children()) {
+        if (before.count(pid) != 0) {
+            continue;
+        }
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        ++count;
+    }
+    return count;
+}
 
 // Drops the capabilities that let root write into folders without write permission, for good: root gets
 // back at execve whatever the bounding set still holds.
@@ -97,6 +128,10 @@ inline Outcome Run(const Options& options) {
     std::string uncaught = "--gtest_catch_exceptions=0";
     char* argv[] = {self.data(), filter.data(), disabled.data(), uncaught.data(), nullptr};
 
+    // This process adopts what the child leaves running, so that Run returns only once that has ended
+    // too: what the reporter does is done by then, and what the child did not start never happens.
+    const std::set<pid_t> before = Children();
+    prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
     const pid_t child = fork();
     if (child == 0) {
         const rlimit noCore{0, 0};
@@ -112,6 +147,7 @@ inline Outcome Run(const Options& options) {
     }
     Outcome outcome;
     if (child < 0) {
+        prctl(PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0);
         return outcome;
     }
     for (;;) {
@@ -120,6 +156,7 @@ inline Outcome Run(const Options& options) {
             if (errno == EINTR) {
                 continue;
             }
+            prctl(PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0);
             return outcome;
         }
         if (WIFSTOPPED(status)) {
@@ -134,6 +171,9 @@ inline Outcome Run(const Options& options) {
         } else if (WIFSIGNALED(status)) {
             outcome.signal = WTERMSIG(status);
         }
+        // An orphan is handed to this process as the child ends, before the wait above returns.
+        outcome.leftRunning = WaitForAdopted(before);
+        prctl(PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0);
         return outcome;
     }
 }
@@ -157,13 +197,9 @@ inline void WriteStandInReporter(const std::string& folder, std::string records 
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
-// The runs of the stand-in: one argument vector each, after waiting up to ten seconds for the first (the
-// reporter runs on its own, after the crashed program has ended).
-inline std::vector<std::vector<std::string>> ReporterRuns(const std::string& folder, bool wait = true) {
+// The runs of the stand-in, one argument vector each. Run has waited for the reporter the child started.
+inline std::vector<std::vector<std::string>> ReporterRuns(const std::string& folder) {
     const std::string record = folder + "/reporter.args";
-    for (int i = 0; wait && i < 1000 && !std::filesystem::exists(record); ++i) {
-        usleep(10000);
-    }
     std::vector<std::vector<std::string>> runs;
     std::vector<std::string> current;
     const std::string text = ReadWholeFile(record);

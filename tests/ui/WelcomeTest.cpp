@@ -5,9 +5,11 @@
 
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
+#include "core/StringTable.h"
 #include "geometry/Random.h"
 #include "platform/ResourceStore.h"
 #include "support/FakeProgram.h"
+#include "support/RecordingPrompter.h"
 #include "support/TestPaths.h"
 #include "ui/IntroDlg.h"
 #include "ui/ShadeWin.h"
@@ -145,14 +147,16 @@ TEST_F(WelcomeTest, ClicksWithinATenthOfASecondCountOnce) {
 }
 
 TEST_F(WelcomeTest, OnlyAWebAddressIsOpened) {
+    // The refusal is told before anything could be started, and instead of it: once it is shown, the
+    // opener can no longer run.
+    RecordingPrompter prompter;
+    App::Get().SetPrompter(&prompter);
     for (const char* address : {"file:///etc/passwd", "-x", "https://www.tessaly.example/"}) {
         App::Get().GetSettingsBackend().SetString(SettingsScope::Machine, MachineProgramKey, "Website", address);
         FakeProgram opener("xdg-open");
-        RunScreen([&](IntroDlg& intro) {
-            AnswerDialogs([](Platform::Dialog& prompt) { prompt.EndDialog(Platform::DialogResult::Ok); });
-            intro.Click({350, 400});
-        });
-        usleep(100000);
+        prompter.texts.clear();
+        RunScreen([&](IntroDlg& intro) { intro.Click({350, 400}); });
+        EXPECT_EQ(prompter.texts, std::vector<std::string>{LoadString(4431)}) << address;
         EXPECT_FALSE(opener.WasRun()) << address;
     }
 }
