@@ -9,6 +9,7 @@
 #include "modelkit/Art.h"
 #include "modelkit/Kit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -181,10 +182,16 @@ void BuildBroadleaf(const Species& s, Built& b, bool weeping) {
         const float k = Kit::Random(s.seed, i, 6, 0.72f, 0.98f);
         const Vec3 at = Vec3(0, crownCentre, 0) + lean * 0.8f + Vec3(d.x * radius, d.y * crownHalf, d.z * radius) * k;
         if (weeping) {
-            // Curtains of hanging shoots.
+            // Curtains of hanging shoots: two crossed cards each, so that a curtain seen from its side is
+            // still a curtain and not a line.
+            const float flat = std::sqrt(d.x * d.x + d.z * d.z);
+            const Vec3 out = flat > 0.05f ? Vec3(d.x / flat, 0, d.z / flat) : Vec3(1, 0, 0);
             const Vec3 side = Vec3(d.z, 0, -d.x);
             const float length = (at.y - s.height * 0.06f) * Kit::Random(s.seed, i, 7, 0.5f, 0.8f);
-            Kit::Card(b.crown, at - Vec3(0, length, 0) + d * 6, side * clusterSize, Vec3(0, length, 0), {0, 1, 1, 0});
+            const Vec3 base = at - Vec3(0, length, 0) + d * 6;
+            Kit::Card(b.crown, base, side * clusterSize, Vec3(0, length, 0), {0, 1, 1, 0});
+            Kit::Card(b.crown, base, out * (clusterSize * std::max(flat, 0.4f) * 0.7f), Vec3(0, length * 0.9f, 0),
+                      {0, 1, 1, 0});
         } else {
             Cluster(b.crown, at, at - Vec3(0, crownCentre, 0), clusterSize * Kit::Random(s.seed, i, 8, 0.8f, 1.15f),
                     s.seed, i);
