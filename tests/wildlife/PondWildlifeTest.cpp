@@ -84,7 +84,8 @@ TEST_F(PondWildlifeTest, AStockedPondHoldsItsShareOfFishUnderTheWaterTheSameForT
         ASSERT_NE(fish, nullptr);
         const Vec3 at = fish->GetPositionValue();
         EXPECT_TRUE(pond->GetCurve().Contains(Vec2(at.x, at.z)));
-        EXPECT_LT(at.y, pond->GetWaterLevel() - 1.9f) << "under the surface";
+        // Its back well under the surface in this deep pond, so that it does not seem to lie on the water.
+        EXPECT_LT(at.y + fish->GetLength() * 0.19f, pond->GetWaterLevel() - 3.9f) << "under the surface";
         EXPECT_GT(at.y, terrain->GetHeightAt(at, nullptr, nullptr)) << "above the bottom";
         EXPECT_GE(fish->GetLength(), 8.0f);
         EXPECT_LE(fish->GetLength(), 18.0f);

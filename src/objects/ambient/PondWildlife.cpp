@@ -44,6 +44,8 @@ constexpr float SquareInchesPerFoot = 144.0f;
 
 // A place to start a fish: the water must be at least this deep there.
 constexpr float FishMinDepth = 6.0f;
+// How far under the surface a fish's back stays where the water is deep enough.
+constexpr float FishBackUnder = 4.0f;
 constexpr int32_t PlaceTries = 60;
 constexpr float ButterflyMinRise = 12.0f;
 constexpr float ButterflyMaxRise = 48.0f;
@@ -188,9 +190,11 @@ Fish* CreateFish(FishPond& pond, int32_t variety, float length) {
     fish->SetAnimation(Fish::Clip::SwimFast, GetAnimation(folder + "fish_swim_fast.qva"));
     fish->SetAnimation(Fish::Clip::Eat, GetAnimation(folder + "fish_eat.qva"));
     fish->SetPond(&pond);
-    // Somewhere between a hand under the surface and the bottom, a bigger fish deeper.
+    // A third to a half of the way down, its back a few inches under the surface at least, so that it is
+    // seen through the water and not lying on it; never down on the bottom.
     const float depth = pond.GetWaterLevel() - GroundAt(at);
-    const float below = std::min(RandomFloat(3.0f, 10.0f) * length / MaxFishLength + 2.0f, depth - 2.0f);
+    const float clear = length * FishWidthShare + FishBackUnder;
+    const float below = std::min(std::max(depth * RandomFloat(0.3f, 0.5f), clear), depth - 2.0f);
     at.y = pond.GetWaterLevel() - std::max(below, 2.0f);
     fish->SetSize(length * FishWidthShare, length, length / FishModelLength);
     fish->SetHeading(RandomFloat(-Pi, Pi));
