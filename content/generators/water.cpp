@@ -476,7 +476,8 @@ std::vector<uint8_t> TieredCascade() {
     Kit::Disc(water, Vec3(0, 48.0f, 0), 10.2f, 24, false, Kit::Uv{});
     file.AddNode("basin_water", water, StillWater());
     file.AddNode("fx_waterfall", Marker(Vec3(0, 52.8f, 0), Vec3(0, 1, 0)), Hidden());
-    file.AddNode("fx_bird", Marker(Vec3(30, 12.6f, 0), Vec3(0, 1, 0)), Hidden());
+    // A bird perches on the lowest basin's rim, outside its water.
+    file.AddNode("fx_bird", Marker(Vec3(34.6f, 12.6f, 0), Vec3(0, 1, 0)), Hidden());
     return file.Bytes();
 }
 

@@ -8,6 +8,7 @@
 #include "app/DeviceBackEnds.h"
 #include "core/App.h"
 #include "objects/ambient/WildlifeCreator.h"
+#include "objects/water/Fountain.h"
 #include "platform/Screenshot.h"
 #include "platform/Window.h"
 #include "render/Animation.h"
@@ -162,6 +163,28 @@ TEST_F(BirdContentTest, AContactSheetOfEveryBirdAtFourTimesOfEveryClip) {
 } // namespace
 
 namespace {
+
+// The tiered fountain's bird part is a perch on the stone of its lowest basin's rim. It once lay over the
+// basin's water, so the perch was the water's surface and a bird landing there sat on the water.
+TEST_F(BirdContentTest, TheTieredFountainGivesAPerchOnItsRim) {
+    auto* fountain = Make<Fountain>();
+    ASSERT_NE(fountain, nullptr);
+    const Vec3 at(1000, 0, 1000);
+    fountain->Create("data\\fountain\\cascade.qvm", at, 0.0f);
+    Settle();
+    ASSERT_TRUE(StartWalkthrough());
+    const PerchList* perches = scene->GetPerchList();
+    ASSERT_NE(perches, nullptr);
+    ASSERT_EQ(perches->GetPerches().size(), 1u);
+    const Vec3 perch = perches->GetPerches()[0].position;
+    const float ground = terrain->GetHeightAt(at, nullptr, nullptr);
+    // The lowest basin holds its water 10.5 up, 33.5 round; its rim stands 12 to 12.5 up, 33 to 36 round.
+    const float out = std::hypot(perch.x - at.x, perch.z - at.z);
+    EXPECT_GT(out, 33.5f) << "over the basin's water";
+    EXPECT_LT(out, 36.0f);
+    EXPECT_GT(perch.y - ground, 11.5f) << "below the rim";
+    scene->StopRealtime();
+}
 
 TEST_F(BirdContentTest, TheTestGardensWaterfallGivesPerchesAndBirdsLandOnThem) {
     // The look at the end is drawn by the software device, which must exist before the garden loads.
