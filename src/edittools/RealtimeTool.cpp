@@ -4,6 +4,7 @@
 #include "core/App.h"
 #include "core/ClassIds.h"
 #include "core/Settings.h"
+#include "core/StringTable.h"
 #include "document/FileDialogs.h"
 #include "document/Object.h"
 #include "document/RayQuery.h"
@@ -360,6 +361,20 @@ void RealtimeTool::TakeScreenShot() {
         device->RequestScreenshot(path);
     }
     App::Get().Render();
+    const std::string failure = device != nullptr && !path.empty() ? device->TakeScreenshotFailure() : std::string();
+    if (!failure.empty()) {
+        // Told like the question before it: in a window, with the cursor.
+        if (wasFullscreen) {
+            device->SetFullscreen(false);
+        }
+        Platform::ShowCursor(true);
+        App::Get().ErrorBox(StringId::ErrorWriting, path.c_str(), failure);
+        Platform::ShowCursor(false);
+        if (wasFullscreen) {
+            device->SetFullscreen(true);
+            App::Get().Render();
+        }
+    }
     if (MousePos.x != INT_MAX) {
         GetWindow().SetCursorPos(MousePos);
     }

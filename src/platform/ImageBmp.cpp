@@ -4,12 +4,9 @@
 #include "platform/DecodeLocal.h"
 #include "platform/Diagnostics.h"
 #include "platform/ImageFile.h"
+#include "platform/SafeFile.h"
 
-#include <atomic>
-#include <cerrno>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 namespace Platform {
 
@@ -135,50 +132,21 @@ bool EncodeBmp(const Image& image, std::vector<uint8_t>& out) {
     return true;
 }
 
-namespace {
-
-bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
-    while (size > 0) {
-        ssize_t written = ::write(fd, bytes, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes += written;
-        size -= size_t(written);
-    }
-    return true;
-}
-
-std::atomic<unsigned> s_tempCounter{0};
-
-} // namespace
-
-bool WriteBmpFile(const char* path, const Image& image) {
+bool WriteBmpFile(const char* path, const Image& image, std::string* reason) {
     std::vector<uint8_t> bytes;
-    if (!path || !*path || !EncodeBmp(image, bytes)) {
-        Logf("Error writing %s", path ? path : "(no path)");
-        return false;
+    std::string failure;
+    if (!path || !*path) {
+        failure = "There is no file name.";
+    } else if (!EncodeBmp(image, bytes)) {
+        failure = "The picture is empty or too large for a bitmap file.";
+    } else if (ReplaceFile(path, bytes.data(), bytes.size(), &failure)) {
+        return true;
     }
-    // A unique name in the target's own folder, so that the rename stays on one file system.
-    std::string temp = std::string(path) + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++s_tempCounter);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    bool ok = fd >= 0 && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    if (fd >= 0 && ::close(fd) != 0) {
-        ok = false;
+    Logf("Error writing %s: %s", path ? path : "(no path)", failure.c_str());
+    if (reason != nullptr) {
+        *reason = failure;
     }
-    if (ok && ::rename(temp.c_str(), path) != 0) {
-        ok = false;
-    }
-    if (!ok) {
-        if (fd >= 0) {
-            ::unlink(temp.c_str());
-        }
-        Logf("Error writing %s", path);
-    }
-    return ok;
+    return false;
 }
 
 } // namespace Platform

@@ -5,6 +5,7 @@
 #include "platform/Image.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Platform {
@@ -13,9 +14,8 @@ namespace Platform {
 // format's 32-bit sizes. Alpha is dropped.
 bool EncodeBmp(const Image& image, std::vector<uint8_t>& out);
 
-// Writes the file through a temporary file beside it that replaces the target only once it is
-// complete, so that a failed write leaves an existing file as it was. Logs "Error writing %s" and
-// returns false on any failure.
-bool WriteBmpFile(const char* path, const Image& image);
+// Writes the file as ReplaceFile does, so that a failed write leaves an existing file as it was. Logs
+// "Error writing %s" and returns false on any failure, with the reason as a sentence in `reason`.
+bool WriteBmpFile(const char* path, const Image& image, std::string* reason = nullptr);
 
 } // namespace Platform

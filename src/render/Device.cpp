@@ -58,8 +58,8 @@ void BuildGammaRamp(bool brighten, int32_t timeOfDayIndex, GammaRamp& ramp, std:
 Device* Device::GetCurrent() { return s_current; }
 
 Device::Device() {
-    screenshotWriter = [](const std::string& path, const Platform::Image& image) {
-        return Platform::WriteBmpFile(path.c_str(), image);
+    screenshotWriter = [](const std::string& path, const Platform::Image& image, std::string& reason) {
+        return Platform::WriteBmpFile(path.c_str(), image, &reason);
     };
     for (int i = 0; i < 256; ++i) {
         gammaTable[size_t(i)] = uint8_t(i);
@@ -320,20 +320,28 @@ void Device::WriteScreenshot() {
     std::unique_ptr<TextureImage> capture;
     DeviceResult result = CreateTexture(uint32_t(std::max(1, width)), uint32_t(std::max(1, height)), 1, 0,
                                         PixelFormat::A8R8G8B8, MemoryPool::SystemMemory, capture);
+    // The reason a user is told when the picture cannot be taken at all.
+    constexpr const char* NoPicture = "The picture of the view could not be read.";
     if (Failed(result) || capture == nullptr) {
         App::Get().Log("Screenshot %s failed: %s", screenshotPath.c_str(), DeviceResultName(result));
+        screenshotFailure = NoPicture;
         return;
     }
     if (!CaptureFrontBuffer(*capture)) {
+        screenshotFailure = NoPicture;
         return;
     }
     Rect area = GetViewportRect();
     Platform::Image image = SurfaceToImage(*capture->GetLevel(0), &area);
     if (!screenshotWriter) {
         App::Get().Log("Screenshot %s failed: no image writer", screenshotPath.c_str());
+        screenshotFailure = NoPicture;
         return;
     }
-    screenshotWriter(screenshotPath, image);
+    std::string reason;
+    if (!screenshotWriter(screenshotPath, image, reason)) {
+        screenshotFailure = reason.empty() ? std::string("The file could not be written.") : reason;
+    }
 }
 
 bool Device::CaptureFrontBuffer(TextureImage& texture) {

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CubeTexture;
@@ -229,13 +230,19 @@ public:
     void AddOverlayText(int32_t x, int32_t y, const char* text, uint32_t color);
     int32_t GetOverlayCount() const { return overlayCount; }
     // The next EndScene writes the finished frame to the file as a BMP.
-    void RequestScreenshot(const std::string& path) { screenshotPath = path; }
+    void RequestScreenshot(const std::string& path) {
+        screenshotPath = path;
+        screenshotFailure.clear();
+    }
+    // Why the last requested screenshot was not written, as a sentence; empty when it was (or none was
+    // asked for). Taking it clears it.
+    std::string TakeScreenshotFailure() { return std::exchange(screenshotFailure, std::string()); }
     const std::string& GetScreenshotPath() const { return screenshotPath; }
     // Copies the finished frame into level 0 of a processor-memory A8R8G8B8 texture and corrects it with
     // the gamma table. Logs and returns false on failure.
     bool CaptureFrontBuffer(TextureImage& texture);
     // What writes screenshots; Platform's BMP writer unless a test replaces it.
-    using ImageWriter = std::function<bool(const std::string& path, const Platform::Image& image)>;
+    using ImageWriter = std::function<bool(const std::string& path, const Platform::Image& image, std::string& reason)>;
     void SetScreenshotWriter(ImageWriter writer) { screenshotWriter = std::move(writer); }
     // Whether the main window is inside a sizing or moving loop, when resets must wait.
     void SetSizeMoveQuery(std::function<bool()> query) { inSizeMoveLoop = std::move(query); }
@@ -304,5 +311,6 @@ private:
     // Resources and controls were told of a loss and not yet of a reset.
     bool resourcesReleased = false;
     ImageWriter screenshotWriter;
+    std::string screenshotFailure;
     std::function<bool()> inSizeMoveLoop;
 };

@@ -207,9 +207,9 @@ public:
     // A whole model file. Every count, index, bone number and name is checked against the bytes that
     // remain; false, with a logged reason, for a damaged file. Empty meshes are skipped with a warning.
     bool Read(DataStream& stream);
-    // Writes the model to a temporary file beside the path and renames it over the path, so a failed save
-    // leaves the old file as it was. True when every block was written.
-    bool Save(const std::string& path);
+    // Writes the model as Platform::ReplaceFile does, so a failed save leaves the old file as it was.
+    // True when every block was written; else the reason, as a sentence, goes to `reason`.
+    bool Save(const std::string& path, std::string* reason = nullptr);
     // The whole file into a stream; the content generators and Save share it.
     bool Write(DataStream& stream);
 

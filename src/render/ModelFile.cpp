@@ -3,9 +3,10 @@
 #include "render/Model.h"
 
 #include "core/App.h"
+#include "core/ByteSink.h"
 #include "core/DataStream.h"
-#include "core/FileStream.h"
 #include "platform/FileSystem.h"
+#include "platform/SafeFile.h"
 #include "render/FileNumbersLocal.h"
 #include "render/Mesh.h"
 
@@ -212,27 +213,15 @@ bool Model::Write(DataStream& stream) {
     return stream.Write(&header, sizeof header) == sizeof header && root->Write(stream);
 }
 
-bool Model::Save(const std::string& path) {
-    const std::string temporary = path + ".tmp";
-    bool written = false;
-    {
-        FileStream file;
-        if (!file.Open(temporary.c_str(), "wb")) {
-            App::Get().Log("Model::Save: cannot open %s", temporary.c_str());
-            return false;
-        }
-        written = Write(file);
-        file.Close();
+bool Model::Save(const std::string& path, std::string* reason) {
+    ByteSink file;
+    std::string error = "The model holds parts that cannot be written.";
+    if (Write(file) && Platform::ReplaceFile(path, file.GetText().data(), file.GetText().size(), &error)) {
+        return true;
     }
-    if (!written) {
-        App::Get().Log("Model::Save: %s was not written whole", path.c_str());
-        std::remove(Platform::HostPath(temporary).c_str());
-        return false;
+    App::Get().Log("Model::Save: %s: %s", path.c_str(), error.c_str());
+    if (reason != nullptr) {
+        *reason = error;
     }
-    if (std::rename(Platform::HostPath(temporary).c_str(), Platform::HostPath(path).c_str()) != 0) {
-        App::Get().Log("Model::Save: cannot replace %s", path.c_str());
-        std::remove(Platform::HostPath(temporary).c_str());
-        return false;
-    }
-    return true;
+    return false;
 }

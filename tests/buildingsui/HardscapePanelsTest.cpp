@@ -189,7 +189,7 @@ TEST_F(HardscapePanelsTest, SaveStyleWritesToTheUsersFolderAndTheStyleRowTakesIt
     dlg->OnButton(Fence::PropSaveStyle);
     Platform::SetReplaceFileWriteForTesting(nullptr);
     ASSERT_EQ(2u, prompter.texts.size());
-    EXPECT_EQ("Error opening " + answer, prompter.texts[1]);
+    EXPECT_EQ("Error writing " + answer + ". Is disk full?\nThe disk is full.", prompter.texts[1]);
     EXPECT_FALSE(std::filesystem::exists(answer));
     EXPECT_EQ(Fence::DefaultStyleFile, fence->GetStyleFile());
 

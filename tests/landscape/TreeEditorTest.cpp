@@ -624,7 +624,7 @@ TEST_F(TreeEditorTest, ASavedTreeStandsAtTheOriginAndPlantsAsATree) {
     const std::string bad = scratch + "/no such folder/designed.qvm";
     EXPECT_FALSE(tree->SaveModelAs(bad));
     ASSERT_EQ(prompter.texts.size(), 1u);
-    EXPECT_EQ(prompter.texts[0], "Error writing " + bad + ". Is disk full?");
+    EXPECT_EQ(prompter.texts[0], "Error writing " + bad + ". Is disk full?\nThe folder does not exist.");
     EXPECT_TRUE(tree->GetTransform().NearlyEqual(placed, 1e-9f));
     EXPECT_FALSE(std::filesystem::exists(bad));
 }

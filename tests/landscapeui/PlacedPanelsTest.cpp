@@ -28,6 +28,7 @@
 #include "platform/Font.h"
 #include "platform/Input.h"
 #include "platform/ResourceStore.h"
+#include "platform/SafeFile.h"
 #include "platform/TestDriver.h"
 #include "platform/widgets/FileDialog.h"
 #include "platform/Window.h"
@@ -48,6 +49,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -265,16 +267,19 @@ TEST_F(PlacedPanelsTest, TheTreeDesignersSaveButtonStopsAtTheFirstTreeNotSaved) 
             Platform::TestDriver::KeyDown(Platform::Key::Enter);
         }
     });
-    // The first file cannot be written: where its temporary file would go lies a folder.
-    std::filesystem::create_directories(scratch.Path() + "/first.qvm.tmp");
+    // The first file cannot be written: the disk is full.
+    Platform::SetReplaceFileWriteForTesting([](int, const void*, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    });
     std::unique_ptr<PropDlg> dlg = Show(first->CreatePropDlg({first, second}));
     ASSERT_NE(nullptr, dlg);
     dlg->OnButton(TreeEditor::PropSave);
+    Platform::SetReplaceFileWriteForTesting(nullptr);
     EXPECT_EQ(1u, dialogs) << "the second tree is not tried";
     ASSERT_EQ(1u, prompter.texts.size());
-    EXPECT_EQ("Error writing " + scratch.Path() + "/first.qvm. Is disk full?", prompter.texts[0]);
+    EXPECT_EQ("Error writing " + scratch.Path() + "/first.qvm. Is disk full?\nThe disk is full.", prompter.texts[0]);
 
-    std::filesystem::remove(scratch.Path() + "/first.qvm.tmp");
     dlg->OnButton(TreeEditor::PropSave);
     EXPECT_EQ(3u, dialogs);
     EXPECT_TRUE(std::filesystem::exists(scratch.Path() + "/first.qvm"));

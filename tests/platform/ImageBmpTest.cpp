@@ -176,6 +176,14 @@ TEST_F(BmpFile, FailedWriteKeepsTheOldFileAndLogs) {
     EXPECT_FALSE(Platform::WriteBmpFile((folder / "missing" / "x.bmp").c_str(), TestImage(2, 2)));
     EXPECT_EQ(EntryCount(), 2u);
     EXPECT_NE(log.Text().find("Error writing " + blocked.string()), std::string::npos) << log.Text();
+    // The reason comes back as a sentence for the user; a read-only picture is not replaced.
+    std::string reason;
+    EXPECT_FALSE(Platform::WriteBmpFile(path.c_str(), Platform::Image(), &reason));
+    EXPECT_EQ(reason, "The picture is empty or too large for a bitmap file.");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    EXPECT_FALSE(Platform::WriteBmpFile(path.c_str(), TestImage(5, 3), &reason));
+    EXPECT_EQ(reason, "The file is read-only.");
+    EXPECT_EQ(ReadAll(path), before);
 }
 
 } // namespace

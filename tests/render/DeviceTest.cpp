@@ -277,7 +277,7 @@ TEST_P(DeviceScreenshot, CapturesTheWholeViewport) {
     device->SetMemoryFlags(false, c.pow2);
     device->SetViewportSize(c.width, c.height);
     std::vector<std::pair<std::string, Platform::Image>> written;
-    device->SetScreenshotWriter([&](const std::string& path, const Platform::Image& image) {
+    device->SetScreenshotWriter([&](const std::string& path, const Platform::Image& image, std::string&) {
         written.emplace_back(path, image);
         return true;
     });
@@ -307,10 +307,12 @@ TEST_F(RenderTest, ScreenshotAppliesGammaAndLogsAFailedCapture) {
     device->SetFullscreen(true);
     int written = 0;
     Platform::Image last;
-    device->SetScreenshotWriter([&](const std::string&, const Platform::Image& image) {
+    std::string writerReason;
+    device->SetScreenshotWriter([&](const std::string&, const Platform::Image& image, std::string& reason) {
         ++written;
         last = image;
-        return true;
+        reason = writerReason;
+        return writerReason.empty();
     });
     device->frontBufferColor = 0x00808019;
     device->RequestScreenshot("a.bmp");
@@ -326,6 +328,20 @@ TEST_F(RenderTest, ScreenshotAppliesGammaAndLogsAFailedCapture) {
     EXPECT_EQ(written, 1);
     EXPECT_TRUE(device->GetScreenshotPath().empty());
     EXPECT_TRUE(LogHas("DirectX error getting front buffer 8A3D0001H: Invalid call"));
+    // The walkthrough tells the user why no file came of it, once.
+    EXPECT_EQ(device->TakeScreenshotFailure(), "The picture of the view could not be read.");
+    EXPECT_EQ(device->TakeScreenshotFailure(), "");
+
+    device->frontBufferResult = ResultOk;
+    writerReason = "The disk is full.";
+    device->RequestScreenshot("c.bmp");
+    device->EndScene(context);
+    EXPECT_EQ(written, 2);
+    EXPECT_EQ(device->TakeScreenshotFailure(), "The disk is full.");
+    writerReason.clear();
+    device->RequestScreenshot("d.bmp");
+    device->EndScene(context);
+    EXPECT_EQ(device->TakeScreenshotFailure(), "");
     App::Get().DeleteSettings();
 }
 

@@ -3,12 +3,14 @@
 #include "ModelTestSupport.h"
 
 #include "core/App.h"
+#include "platform/SafeFile.h"
 #include "render/Mesh.h"
 #include "render/ModelLibrary.h"
 #include "render/Texture.h"
 #include "support/TestPaths.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -121,13 +123,23 @@ TEST_F(ModelFileTest, FailedSaveKeepsTheOldFile) {
         std::ofstream old(path, std::ios::binary);
         old << "the old model";
     }
-    // The temporary file cannot be made: a folder stands in its place.
-    std::filesystem::create_directory(path + ".tmp");
-    EXPECT_FALSE(loaded->Save(path));
+    // A full disk: the old file stays, and the reason comes back for the user.
+    Platform::SetReplaceFileWriteForTesting([](int, const void*, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    });
+    std::string reason;
+    EXPECT_FALSE(loaded->Save(path, &reason));
+    Platform::SetReplaceFileWriteForTesting(nullptr);
+    EXPECT_EQ(reason, "The disk is full.");
     std::ifstream in(path);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "the old model");
-    EXPECT_FALSE(loaded->Save(scratch + "/no such folder/model.qvm"));
+    for (const auto& entry : std::filesystem::directory_iterator(scratch)) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with("kept.qvm.")) << "left beside it: " << entry.path();
+    }
+    EXPECT_FALSE(loaded->Save(scratch + "/no such folder/model.qvm", &reason));
+    EXPECT_EQ(reason, "The folder does not exist.");
 }
 
 uint32_t FindName(const std::vector<uint8_t>& bytes, const char* name) {

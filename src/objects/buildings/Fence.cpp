@@ -3,12 +3,12 @@
 
 #include "core/App.h"
 #include "core/DataFileSystem.h"
-#include "core/MemoryStream.h"
 #include "core/Persist.h"
 #include "core/Prompter.h"
 #include "core/StringTable.h"
 #include "core/TextFormat.h"
 #include "document/DefaultPropTables.h"
+#include "document/DocumentTextSink.h"
 #include "document/FileDialogs.h"
 #include "document/ModelLighting.h"
 #include "document/PanelHooks.h"
@@ -151,26 +151,19 @@ void Fence::WriteStyleKeys(Persist& writer) const {
     writer.WriteString("Texture", GetTextureName());
 }
 
-bool Fence::WriteStyleFile(const std::string& hostPath) const {
-    MemoryStream stream;
-    stream.SetSize(1 << 16);
+bool Fence::WriteStyleFile(const std::string& hostPath, std::string* reason) const {
+    DocumentTextSink sink;
     {
-        Persist writer(&stream);
+        Persist writer(&sink);
         writer.Write("[Class]", GetClassName());
         WriteStyleKeys(writer);
     }
-    // Text files end their lines with CR LF.
-    std::string text;
-    const auto* data = reinterpret_cast<const char*>(stream.Data());
-    for (uint32_t i = 0; i < stream.Tell(); ++i) {
-        if (data[i] == '\n') {
-            text += '\r';
-        }
-        text += data[i];
-    }
     std::string error;
-    if (!Platform::ReplaceFile(hostPath, text.data(), text.size(), &error)) {
+    if (!Platform::ReplaceFile(hostPath, sink.GetText().data(), sink.GetText().size(), &error)) {
         App::Get().Log("Fence::WriteStyleFile: %s", error.c_str());
+        if (reason != nullptr) {
+            *reason = error;
+        }
         return false;
     }
     return true;
@@ -206,8 +199,9 @@ bool Fence::SaveStyle() {
         App::Get().ShowPrompt(StyleFolderOnly, folder.c_str(), PromptFlags::Ok | PromptFlags::IconWarning);
         return false;
     }
-    if (!WriteStyleFile(chosen)) {
-        App::Get().ErrorBox(StringId::ErrorOpening, chosen.c_str());
+    std::string reason;
+    if (!WriteStyleFile(chosen, &reason)) {
+        App::Get().ErrorBox(StringId::ErrorWriting, chosen.c_str(), reason);
         return false;
     }
     styleFile = std::string(StyleFolder) + name;

@@ -136,9 +136,9 @@ public:
     // The style's keys after "[Class]", each value held within its limits once all are read.
     void ReadStyleKeys(Persist& reader);
     void WriteStyleKeys(Persist& writer) const;
-    // Writes "[Class]" and the style's keys to the host path (CR LF line ends); false when the file could
-    // not be written whole.
-    bool WriteStyleFile(const std::string& hostPath) const;
+    // Writes "[Class]" and the style's keys to the host path (CR LF line ends); false, with the reason as
+    // a sentence, when the file could not be written whole.
+    bool WriteStyleFile(const std::string& hostPath, std::string* reason = nullptr) const;
     // Asks the user for a style file in the user's style folder and writes the style there. Only after a
     // good write does the fence take the new style's data path; the result tells whether it did.
     bool SaveStyle();

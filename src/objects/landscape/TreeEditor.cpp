@@ -392,11 +392,12 @@ bool TreeEditor::SaveModelAs(const std::string& path) {
     const Matrix placed = root.GetMatrix();
     const BoundingBox placedBounds = model->GetBounds();
     root.SetMatrix(Matrix::Identity());
-    const bool written = model->Save(target);
+    std::string reason;
+    const bool written = model->Save(target, &reason);
     root.SetMatrix(placed);
     model->RestoreBounds(placedBounds);
     if (!written) {
-        App::Get().ErrorBox(WriteErrorString, target.c_str());
+        App::Get().ErrorBox(WriteErrorString, target.c_str(), reason);
         return false;
     }
     // Trees already placed from the file show it as it is now, and the art browser shows the new tree
