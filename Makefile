@@ -1,7 +1,8 @@
 # The two commands of the README, and a few for developers.
 #   make run    set up, build the program (Release) and start it with its bundled data
 #   make test   set up, check the format and the include rules, build everything with sanitizers (Debug)
-#               and run all the tests
+#               and run all the tests, each program's in an order of their own (SEED=N repeats an order)
+#   make shuffle  the test programs once more in each of two further orders (SEEDS="N M" for given ones)
 #   make check  the house rules CI holds the tree to: its format, the include rules, headers that stand alone
 #   make fuzz   builds the fuzz targets with clang and runs each from its seeds for FUZZ_SECONDS (60), FUZZ_JOBS
 #               (4) at a time (FUZZ_TARGETS=a,b for some only), then prints each one's executions, coverage and
@@ -11,7 +12,7 @@ JOBS ?= $(shell nproc)
 GENERATOR := -G Ninja
 HEADLESS := SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1
 
-.PHONY: run test tsan setup build build-debug bench fuzz package format check quick-check clean
+.PHONY: run test shuffle tsan setup build build-debug bench fuzz package format check quick-check clean
 
 setup:
 	@./deps/install.sh
@@ -30,8 +31,26 @@ run: build
 	    exit 1; fi
 	@cd build && ./Quillmere $(ARGS)
 
+# The tests of each program run shuffled (GoogleTest's order for the seed), so that a test that leans on
+# what an earlier one left fails early. A seed is drawn for each run unless SEED is given, and the run names
+# it. The package test shuffles nothing, and `make shuffle` leaves it out.
+ifeq ($(origin SEED),undefined)
+SEED := $(shell shuf -i 1-99999 -n 1)
+endif
+ifeq ($(origin SEEDS),undefined)
+SEEDS := $(shell shuf -i 1-99999 -n 2)
+endif
+define shuffled-ctest
+echo "The tests run shuffled with seed $(1): make test SEED=$(1) repeats that order."; \
+cd build-debug && $(HEADLESS) GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$(1) ctest --output-on-failure -j $(JOBS) $(2) || \
+{ echo "The tests failed shuffled with seed $(1): make test SEED=$(1) repeats that order."; exit 1; }
+endef
+
 test: quick-check build-debug
-	@cd build-debug && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
+	@$(call shuffled-ctest,$(SEED))
+
+shuffle: build-debug
+	@for seed in $(SEEDS); do ( $(call shuffled-ctest,$$seed,-LE '^package$$') ) || exit 1; done
 
 # The software device's tests, the worker pool's, the lightmap build's and the window layer's copy of rows
 # on several threads under ThreadSanitizer: the code that runs on several threads, drawing a few frames and
