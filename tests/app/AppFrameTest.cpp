@@ -248,10 +248,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Start-up's progress goes to the log; only the verbose switch also shows it on the terminal.
 TEST(CommandLine, VerboseShowsStartUpProgressOnTheTerminal) {
+    // The App puts in its own sinks when it is made: made first, it leaves the test's sink in place.
+    App& app = App::Get();
     static std::string logged;
     logged.clear();
     Platform::SetLogSink([](const char* text) { logged += std::string(text) + "\n"; });
-    App& app = App::Get();
     for (const bool verbose : {true, false}) {
         std::vector<char*> argv{const_cast<char*>("Quillmere")};
         if (verbose) {
