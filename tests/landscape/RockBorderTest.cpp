@@ -138,6 +138,8 @@ TEST_F(RockBorderTest, TheWalkAlwaysEnds) {
     EXPECT_EQ(rocksFor({}, 12.0f), 0u);
     EXPECT_EQ(rocksFor({Vec3(0, 0, 0), Vec3(std::nanf(""), 0, 0)}, 12.0f), 0u);
     EXPECT_GT(rocksFor(line, 12.0f), 0u);
+    // A point miles away (a damaged document) builds a bounded border at once.
+    EXPECT_EQ(rocksFor({Vec3(0, 0, 0), Vec3(0, 0, 12000315.0f)}, 14.0f), 8192u);
 
     // A source without extent along X places nothing.
     WriteModelFile("rock/rockborder/rock border2.qvm", {{"rock", BoundingBox(Vec3(3, 0, -1), Vec3(3, 1, 1)), {}}});

@@ -31,9 +31,10 @@ constexpr const char* BorderDetailTexture = "data\\rock\\detail\\rock_detail.jpg
 constexpr float ModelRockScale = 0.083333336f;
 // A generated mesh is closed once it holds more than this many vertices.
 constexpr int32_t MeshVertexLimit = 1024;
-// No border of a garden holds more rocks than this; a document asking for more (tiny rocks along a long
-// line) gets this many rather than a walk that never seems to end.
-constexpr int64_t MaxRocks = 65536;
+// No border of a garden holds more rocks than this (8,192 rocks of a foot run for a mile and a half); a
+// document asking for more (tiny rocks along a long line, a point miles away) gets this many rather than
+// seconds of building and a gigabyte of rocks nobody can see.
+constexpr int64_t MaxRocks = 8192;
 
 struct RockPart {
     ModelNode* node;
