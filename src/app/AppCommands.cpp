@@ -22,6 +22,7 @@
 #include "objects/landscape/RegionOrderCommand.h"
 #include "objects/landscape/Terrain.h"
 #include "platform/BitmapFile.h"
+#include "platform/DesktopSession.h"
 #include "platform/FileSystem.h"
 #include "platform/Help.h"
 #include "platform/PrintJob.h"
@@ -166,6 +167,11 @@ constexpr int32_t ScreenSaverQuestionString = 3509;
 constexpr int32_t ScreenSaverFailedString = 3510;
 constexpr int32_t MovieScreenSaverQuestionString = 4461;
 constexpr int32_t WallpaperFailedString = 3511;
+// Why the wallpaper was not set: the second line under 3511.
+constexpr int32_t WallpaperNoPortalString = 4470;
+constexpr int32_t WallpaperDeclinedString = 4471;
+constexpr int32_t WallpaperRefusedString = 4472;
+constexpr int32_t WallpaperNotSavedString = 4473;
 // The garden wizard replaces the garden: the save question first.
 constexpr int32_t EraseForWizardString = 3502;
 
@@ -471,9 +477,24 @@ void AppWin::OnSettingsCommand(int32_t id) {
         if (view != nullptr) {
             view->Print(writer);
         }
-        if (writer.path.empty() || !Platform::SetDesktopWallpaper(writer.path)) {
-            App::Get().ShowPrompt(WallpaperFailedString, nullptr, PromptFlags::Ok | PromptFlags::IconWarning);
+        if (writer.path.empty()) {
+            App::Get().ShowPrompt(WallpaperFailedString, nullptr, PromptFlags::Ok | PromptFlags::IconWarning,
+                                  LoadString(WallpaperNotSavedString));
+            break;
         }
+        // The desktop asks the user in a preview of its own; the answer comes later, while this window
+        // may have gone.
+        Platform::SetDesktopWallpaper(writer.path, [](Platform::WallpaperResult result) {
+            AppWin* window = AppWin::Get();
+            if (window == nullptr || result == Platform::WallpaperResult::Set) {
+                return;
+            }
+            const int32_t reason = result == Platform::WallpaperResult::NoPortal   ? WallpaperNoPortalString
+                                   : result == Platform::WallpaperResult::Declined ? WallpaperDeclinedString
+                                                                                   : WallpaperRefusedString;
+            App::Get().Log("AppWin: the wallpaper was not set: %s", LoadString(reason));
+            window->PostWarning(WallpaperFailedString, LoadString(reason));
+        });
         break;
     }
     case MenuCommands::ScreenSaver:

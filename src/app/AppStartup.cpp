@@ -39,6 +39,7 @@
 #include "objects/landscape/Text.h"
 #include "objects/water/WaterClasses.h"
 #include "platform/Clock.h"
+#include "platform/DesktopSession.h"
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 #include "platform/Font.h"
@@ -100,6 +101,19 @@ constexpr size_t NearDetailTexture = 5;
 constexpr size_t FarDetailTexture = 6;
 
 // What the Scene asks of the main window, the viewport and the device.
+// The desktop's own screen-saver hold, through the platform layer: the walkthrough and a movie recording
+// keep the screen saver and display power saving away while the user watches.
+class DesktopScreenSaver final : public ScreenSaverInhibitor {
+public:
+    void SetInhibited(bool inhibited) override {
+        const Platform::ScreenSaverHold hold =
+            Platform::HoldOffScreenSaver(inhibited, ProductName, "A walk through the garden is shown");
+        if (inhibited && hold == Platform::ScreenSaverHold::None) {
+            App::Get().Log("The screen saver cannot be held off on this desktop");
+        }
+    }
+};
+
 class StartupSceneServices final : public MainWindowSceneServices {
 public:
     void SetViewRedraw() override {
@@ -186,7 +200,8 @@ public:
     EffectLibrary* effectLibrary = nullptr;
     uint32_t wildlifeSeed = 1;
     // Held while the walkthrough runs; a blocker gives back what it holds when it goes.
-    ScreenSaverBlocker screenSaver;
+    DesktopScreenSaver desktopScreenSaver;
+    ScreenSaverBlocker screenSaver{&desktopScreenSaver};
 
 private:
     static Viewport* GetViewport() { return AppWin::Get() != nullptr ? AppWin::Get()->GetViewport() : nullptr; }

@@ -729,15 +729,21 @@ int64_t AppWin::OnMessage(const Platform::Message& message) {
     } else if (message.kind == DeactivatedMessage) {
         OnDeactivated();
     } else if (message.kind == NoticeMessage && !pendingNotices.empty()) {
-        const std::pair<int32_t, std::string> notice = pendingNotices.front();
+        const Notice notice = pendingNotices.front();
         pendingNotices.erase(pendingNotices.begin());
-        App::Get().ShowPrompt(notice.first, notice.second.c_str(), PromptFlags::IconInformation);
+        App::Get().ShowPrompt(notice.stringId, notice.argument.empty() ? nullptr : notice.argument.c_str(),
+                              notice.flags, notice.reason);
     }
     return 0;
 }
 
 void AppWin::PostNotice(int32_t stringId, const std::string& argument) {
-    pendingNotices.emplace_back(stringId, argument);
+    pendingNotices.push_back({stringId, argument, {}, PromptFlags::IconInformation});
+    Post(NoticeMessage);
+}
+
+void AppWin::PostWarning(int32_t stringId, const std::string& reason) {
+    pendingNotices.push_back({stringId, {}, reason, PromptFlags::Ok | PromptFlags::IconWarning});
     Post(NoticeMessage);
 }
 
@@ -840,11 +846,4 @@ void AppWin::OnClose() {
     }
     Destroy();
     Platform::PostQuit(0);
-}
-
-void AppWin::OnSystemCommand(Platform::SystemCommand command) {
-    if (command == Platform::SystemCommand::ScreenSave && viewport != nullptr && viewport->IsRealtime()) {
-        return;
-    }
-    Window::OnSystemCommand(command);
 }

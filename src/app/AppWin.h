@@ -93,6 +93,8 @@ public:
     // Shows a notice (a string id with its argument) once the message loop runs again: for answers that
     // come while the loop is translating system events.
     void PostNotice(int32_t stringId, const std::string& argument);
+    // A warning told later in the same way: the string-table text, then the reason on a second line.
+    void PostWarning(int32_t stringId, const std::string& reason);
     // The screen-saver set-up: with no movie (the menu's) it asks first whether to go on or make one,
     // with a movie just made whether to play that one; then it says that it cannot.
     void SetUpScreenSaver(const std::string& movieFile);
@@ -149,7 +151,6 @@ protected:
     void OnExitSizeMove() override;
     void OnCaptureChanged(Platform::WindowId holder) override;
     void OnClose() override;
-    void OnSystemCommand(Platform::SystemCommand command) override;
     bool OnCommand(int32_t id, int32_t code, Platform::WindowId source) override;
     int64_t OnMessage(const Platform::Message& message) override;
 
@@ -216,7 +217,13 @@ private:
     std::string printer;
     std::unique_ptr<Platform::HelpBook> help;
     // Notices waiting for the loop: a string id and its argument.
-    std::vector<std::pair<int32_t, std::string>> pendingNotices;
+    struct Notice {
+        int32_t stringId = 0;
+        std::string argument;
+        std::string reason;
+        unsigned flags = 0;
+    };
+    std::vector<Notice> pendingNotices;
     bool backgroundStale = true;
     bool firstFramePresented = false;
     std::vector<int32_t> afterFirstFrame;

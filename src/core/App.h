@@ -70,6 +70,8 @@ public:
     // Asks the user with the string-table text formatted with the argument and returns the button
     // pressed (PromptResult); 2 (Cancel) at once while shutting down.
     int ShowPrompt(int stringId, const char* argument, unsigned flags);
+    // The same with the reason on a second line; an empty reason asks with the text alone.
+    int ShowPrompt(int stringId, const char* argument, unsigned flags, const std::string& reason);
 
     // The prompt dialog (borrowed; null restores the stand-in that logs and takes the default).
     void SetPrompter(Prompter* prompter);

@@ -96,10 +96,18 @@ void App::ErrorBox(int stringId, const char* argument, const std::string& reason
 }
 
 int App::ShowPrompt(int stringId, const char* argument, unsigned flags) {
+    return ShowPrompt(stringId, argument, flags, std::string());
+}
+
+int App::ShowPrompt(int stringId, const char* argument, unsigned flags, const std::string& reason) {
     if (shuttingDown) {
         return PromptResult::Cancel;
     }
-    return ShowPromptText(stringId, FormatPromptText(LoadString(stringId), argument), flags);
+    std::string text = FormatPromptText(LoadString(stringId), argument);
+    if (!reason.empty()) {
+        text += "\n" + reason;
+    }
+    return ShowPromptText(stringId, text, flags);
 }
 
 int App::ShowPromptText(int stringId, const std::string& text, unsigned flags) {

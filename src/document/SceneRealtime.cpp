@@ -60,6 +60,9 @@ bool Scene::StartRealtime() {
         return false;
     }
     services->SetWaitCursor(true);
+    // The screen saver stays away from the start on, through the lighting the user waits for; the
+    // walkthrough's tool holds it from when it is made until the walk ends.
+    services->HoldScreenSaver();
     Settings* settings = App::Get().GetSettings();
     if (settings != nullptr && settings->rtCameraEnabled) {
         objects.ShowClass(ClassIds::RealtimeCamera);
@@ -104,6 +107,7 @@ bool Scene::StartRealtime() {
     }
     services->SetMasterVolume(settings != nullptr ? settings->soundVolume : 100);
     services->SetWaitCursor(false);
+    services->ReleaseScreenSaver();
     return realtime;
 }
 

@@ -69,7 +69,7 @@ enum class MessageKind : uint32_t {
 // The program's own message kinds: MessageKind::User plus n.
 constexpr MessageKind UserMessage(uint32_t n) { return MessageKind(uint32_t(MessageKind::User) + n); }
 
-enum class SystemCommand : int64_t { Close = 1, Minimize, Maximize, Restore, ScreenSave };
+enum class SystemCommand : int64_t { Close = 1, Minimize, Maximize, Restore };
 
 // Mouse buttons and modifier keys held during a mouse message.
 namespace MouseKeys {

@@ -146,36 +146,4 @@ bool IsPlaceholderAddress(std::string_view address) {
     return false;
 }
 
-bool SetDesktopWallpaper(const std::string& picturePath) {
-    if (picturePath.empty() || picturePath.front() != '/') {
-        Logf("SetDesktopWallpaper: %s is no absolute path", picturePath.c_str());
-        return false;
-    }
-    // The portal's wallpaper request: no parent window, the picture's URI, and the desktop's own
-    // preview for the background.
-    const std::vector<std::string> arguments{"gdbus",
-                                             "call",
-                                             "--session",
-                                             "--dest",
-                                             "org.freedesktop.portal.Desktop",
-                                             "--object-path",
-                                             "/org/freedesktop/portal/desktop",
-                                             "--method",
-                                             "org.freedesktop.portal.Wallpaper.SetWallpaperURI",
-                                             "",
-                                             FileUrl(picturePath),
-                                             "{'show-preview': <true>, 'set-on': <'background'>}"};
-    const ProcessId process = StartProcess(arguments);
-    if (process == InvalidProcessId) {
-        Logf("SetDesktopWallpaper: gdbus could not be started");
-        return false;
-    }
-    const int code = WaitProcess(process);
-    if (code != 0) {
-        Logf("SetDesktopWallpaper: gdbus ended with %d", code);
-        return false;
-    }
-    return true;
-}
-
 } // namespace Platform

@@ -41,9 +41,4 @@ std::string FileUrl(std::string_view absolutePath);
 // are both understood.
 bool IsPlaceholderAddress(std::string_view address);
 
-// Asks the desktop to make a picture (an absolute path of a PNG file) the desktop's background, through
-// the desktop portal's wallpaper service; the desktop shows its own preview, in which the user confirms.
-// Waits for the helper (gdbus, found on PATH) and returns true when the portal took the request.
-bool SetDesktopWallpaper(const std::string& picturePath);
-
 } // namespace Platform

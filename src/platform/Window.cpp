@@ -608,8 +608,6 @@ void Window::OnSystemCommand(SystemCommand command) {
     case SystemCommand::Restore:
         Show(ShowMode::Restore);
         break;
-    case SystemCommand::ScreenSave:
-        break; // the layer never starts a screen saver itself
     }
 }
 

@@ -110,6 +110,8 @@ void CheckSizeMoveEnd();
 void WaitSystemEvent(uint32_t timeoutMs);
 void PresentSurfaces();
 void CaptureNativeMouse(bool capture);
+// Lets the display's own screen saver run again after SDL_DisableScreenSaver (DisplayScreenSaver.cpp).
+void ResumeDisplayScreenSaver();
 
 // The queue (MessageQueue.cpp).
 void QueueInput(Message message);

@@ -5,6 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
+#include "platform/DesktopBusLocal.h"
 #include "platform/Diagnostics.h"
 #include "platform/Input.h"
 #include "platform/Process.h"
@@ -439,7 +440,7 @@ bool InitWindowing() {
     if (s_ready) {
         return true;
     }
-    // A screen saver blocker of the program's own decides when the screen saver may run.
+    // The screen saver runs unless the program holds it off (DesktopSession.h) while the user watches.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Signals keep their ordinary meaning (and the crash capture its own handlers): SDL would turn an
@@ -657,8 +658,10 @@ void TranslateSystemEvents() {
     while (SDL_PollEvent(&event)) {
         Translate(event);
     }
-    // Programs the program started to run on their own are collected as soon as they end.
+    // Programs the program started to run on their own are collected as soon as they end, and the
+    // desktop's answers on its bus are heard.
     CollectEndedProcesses();
+    DesktopBus::Poll();
 }
 
 void CheckSizeMoveEnd() {

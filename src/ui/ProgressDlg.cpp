@@ -63,14 +63,6 @@ void SkinProgressBar::OnTimer(uint32_t timerId) {
     Invalidate(false);
 }
 
-void SkinProgressBar::OnSystemCommand(Platform::SystemCommand command) {
-    // The screen saver does not start over a computation the user watches.
-    if (command == Platform::SystemCommand::ScreenSave) {
-        return;
-    }
-    ProgressBar::OnSystemCommand(command);
-}
-
 // ---- ProgressDlg ----
 
 ProgressDlg::ProgressDlg() : SkinDialog(TemplateId, 0) {

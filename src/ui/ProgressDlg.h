@@ -34,7 +34,6 @@ protected:
     void OnPaint(Platform::Canvas& canvas) override;
     bool OnEraseBackground(Platform::Canvas&) override { return true; }
     void OnTimer(uint32_t timerId) override;
-    void OnSystemCommand(Platform::SystemCommand command) override;
 
 private:
     SkinBitmap picture;

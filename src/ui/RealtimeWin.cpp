@@ -11,11 +11,6 @@ namespace {
 
 CursorPoint ToCursorPoint(Platform::Point point) { return {point.x, point.y}; }
 
-bool WalkthroughRuns() {
-    const Scene* scene = Scene::Get();
-    return scene != nullptr && scene->IsRealtime();
-}
-
 } // namespace
 
 void RealtimeWin::Create(Platform::Window* owner) {
@@ -109,13 +104,6 @@ void RealtimeWin::OnClose() {
     if (Scene* scene = Scene::Get(); scene != nullptr && scene->IsRealtime()) {
         scene->StopRealtime();
     }
-}
-
-void RealtimeWin::OnSystemCommand(Platform::SystemCommand command) {
-    if (command == Platform::SystemCommand::ScreenSave && WalkthroughRuns()) {
-        return;
-    }
-    Window::OnSystemCommand(command);
 }
 
 void RealtimeWin::Minimize() {

@@ -30,7 +30,6 @@ protected:
     bool OnSetCursor(Platform::WindowId under) override;
     bool OnEraseBackground(Platform::Canvas& canvas) override;
     void OnClose() override;
-    void OnSystemCommand(Platform::SystemCommand command) override;
 
 private:
     // Leaves full screen and minimises the program, as after a system key.

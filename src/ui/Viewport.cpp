@@ -363,10 +363,3 @@ void Viewport::OnClose() {
         top->Post(Platform::MessageKind::Close);
     }
 }
-
-void Viewport::OnSystemCommand(Platform::SystemCommand command) {
-    if (command == Platform::SystemCommand::ScreenSave && IsRealtime()) {
-        return;
-    }
-    Window::OnSystemCommand(command);
-}

@@ -88,7 +88,6 @@ protected:
     void OnPaint(Platform::Canvas& canvas) override;
     bool OnSetCursor(Platform::WindowId under) override;
     void OnClose() override;
-    void OnSystemCommand(Platform::SystemCommand command) override;
 
 private:
     class ViewLink;

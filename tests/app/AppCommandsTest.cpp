@@ -64,7 +64,9 @@
 #include "platform/widgets/RecentFileList.h"
 #include "platform/widgets/Widget.h"
 #include "render/Device.h"
+#include "support/FakeDesktopBus.h"
 #include "support/FakeProgram.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 #include "ui/InterfaceText.h"
@@ -82,6 +84,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -1161,22 +1164,29 @@ TEST_F(MainWindowTest, TheScreenSaverCommandConfirmsAndThenSaysItCannot) {
     EXPECT_EQ("Unable to set screen saver", prompter.texts[1]);
 }
 
-// The wallpaper is the view's frame as a PNG in the user's data folder, handed to the desktop portal by
-// an argument vector; a helper that fails is reported.
+// The wallpaper is the view's frame as a PNG in the user's data folder, handed to the desktop portal on
+// the session bus; when the desktop does not take it, the user learns why on the message's second line.
 TEST_F(MainWindowTest, TheWallpaperIsTheViewsFrameHandedToTheDesktop) {
-    const char* oldData = std::getenv("XDG_DATA_HOME");
-    const std::string savedData = oldData != nullptr ? oldData : "";
-    setenv("XDG_DATA_HOME", scratch.c_str(), 1);
+    const ScopedEnvironment data("XDG_DATA_HOME", scratch);
     window->GetView()->Update();
+    // Pumps until the desktop's answer has been told, or for as many hundredths of a second.
+    const auto answered = [this](size_t prompts, int hundredths = 200) {
+        for (int i = 0; i < hundredths && prompter.texts.size() < prompts; ++i) {
+            Pump();
+            usleep(10000);
+        }
+        return prompter.texts;
+    };
+    const std::string picture = scratch + "/Tessaly/Quillmere/wallpaper.png";
     {
-        FakeProgram gdbus("gdbus");
+        FakeDesktopBus desktop(scratch, {});
+        ASSERT_TRUE(desktop.IsServing());
         window->ExecuteCommand(MenuCommands::Wallpaper);
-        const std::vector<std::string> arguments = gdbus.Arguments();
-        const std::string picture = scratch + "/Tessaly/Quillmere/wallpaper.png";
-        ASSERT_EQ(11u, arguments.size());
-        EXPECT_EQ("org.freedesktop.portal.Wallpaper.SetWallpaperURI", arguments[7]);
-        EXPECT_EQ("file://" + picture, arguments[9]);
-        EXPECT_NE(std::string::npos, arguments[10].find("'set-on': <'background'>"));
+        const std::vector<std::string> calls = desktop.WaitForCalls(1);
+        ASSERT_EQ(1u, calls.size());
+        EXPECT_EQ(0u, calls[0].find("SetWallpaperURI |file://" + picture + "|")) << calls[0];
+        EXPECT_NE(std::string::npos, calls[0].find("set-on=background")) << calls[0];
+        EXPECT_NE(std::string::npos, calls[0].find("show-preview=true")) << calls[0];
         const std::string bytes = ReadWholeFile(picture);
         Platform::Image written;
         ASSERT_TRUE(Platform::DecodeImage(
@@ -1184,16 +1194,34 @@ TEST_F(MainWindowTest, TheWallpaperIsTheViewsFrameHandedToTheDesktop) {
         const Rect client = window->GetView()->GetClientRect();
         EXPECT_EQ(client.right - client.left, written.width);
         EXPECT_EQ(client.bottom - client.top, written.height);
+        answered(1, 30);
         EXPECT_TRUE(prompter.texts.empty());
     }
-    {
-        FakeProgram gdbus("gdbus", 1);
+    struct Case {
+        FakeDesktopBus::Services services;
+        bool bus;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{true, true, true, 1}, true, "The new wallpaper was not confirmed."},
+        {{true, true, true, 2}, true, "The desktop could not take the picture."},
+        {{true, true, false, 0}, true, "This desktop offers programs no way to set its wallpaper."},
+        {{}, false, "This desktop offers programs no way to set its wallpaper."},
+    };
+    for (const Case& c : cases) {
+        prompter.texts.clear();
+        std::optional<FakeDesktopBus> desktop;
+        std::optional<ScopedEnvironment> noBus;
+        if (c.bus) {
+            desktop.emplace(scratch, c.services);
+        } else {
+            noBus.emplace("DBUS_SESSION_BUS_ADDRESS");
+            Platform::ReconnectDesktopSession();
+        }
         window->ExecuteCommand(MenuCommands::Wallpaper);
-        ASSERT_EQ(1u, prompter.texts.size());
-        EXPECT_EQ("Unable to set wallpaper", prompter.texts[0]);
+        const std::vector<std::string> told = answered(1);
+        ASSERT_EQ(1u, told.size()) << c.reason;
+        EXPECT_EQ(std::string("Unable to set wallpaper\n") + c.reason, told[0]);
     }
-    setenv("XDG_DATA_HOME", savedData.c_str(), 1);
-    if (oldData == nullptr) {
-        unsetenv("XDG_DATA_HOME");
-    }
+    Platform::ReconnectDesktopSession();
 }

@@ -201,6 +201,22 @@ TEST_F(SceneTest, CancelledLightmapBuildKeepsEditing) {
     scene->StopRealtime();
 }
 
+TEST_F(SceneTest, TheScreenSaverStaysAwayFromTheLightingToTheWalksEnd) {
+    // The user waits for the lighting as for the walk itself.
+    ASSERT_TRUE(scene->StartRealtime());
+    EXPECT_EQ(services.lightmapBuilds, 1);
+    EXPECT_TRUE(services.screenSaverHeldInBuild);
+    scene->StopRealtime();
+    EXPECT_EQ(services.screenSaverHolds, 0);
+
+    // A build the user cancels lets it go again.
+    services.cancelLightmaps = true;
+    services.screenSaverHeldInBuild = false;
+    EXPECT_FALSE(scene->StartRealtime());
+    EXPECT_TRUE(services.screenSaverHeldInBuild);
+    EXPECT_EQ(services.screenSaverHolds, 0);
+}
+
 TEST_F(SceneTest, SurfaceHeightOutsideTheTerrainIsZero) {
     bool hit = true;
     Vec3 normal(5, 5, 5);

@@ -24,8 +24,11 @@ public:
     void ShowPanels(bool show) override { panelsShown = show; }
     bool BuildLightmaps() override {
         ++lightmapBuilds;
+        screenSaverHeldInBuild = screenSaverHolds > 0;
         return !cancelLightmaps;
     }
+    void HoldScreenSaver() override { ++screenSaverHolds; }
+    void ReleaseScreenSaver() override { --screenSaverHolds; }
     void SetMasterVolume(int32_t volume) override { masterVolume = volume; }
     int32_t GetPanelHelpTopic() const override { return panelTopic; }
     void ShowHelpTopic(int32_t topic) override { shownTopic = topic; }
@@ -63,6 +66,8 @@ public:
     bool panelsShown = false;
     int lightmapBuilds = 0;
     bool cancelLightmaps = false;
+    int screenSaverHolds = 0;
+    bool screenSaverHeldInBuild = false;
     int32_t masterVolume = -1;
     int32_t panelTopic = 0;
     int32_t shownTopic = 0;

@@ -102,9 +102,18 @@ inline void DropFileAccessRights() {
 // stopped it, as a debugger that only watches would.
 inline Outcome Run(const Options& options) {
     std::vector<std::string> variables;
+    // The options' own variables take the place of those the child would inherit.
+    const auto overridden = [&options](const std::string& entry) {
+        for (const auto& [name, value] : options.environment) {
+            if (entry.rfind(name + "=", 0) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("ASAN_OPTIONS=", 0) != 0 && entry.rfind("QM_CRASH_", 0) != 0) {
+        if (entry.rfind("ASAN_OPTIONS=", 0) != 0 && entry.rfind("QM_CRASH_", 0) != 0 && !overridden(entry)) {
             variables.push_back(entry);
         }
     }

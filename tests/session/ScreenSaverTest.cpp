@@ -1,0 +1,115 @@
+// The screen saver of a real X server whose time-out is two seconds: the program, started as a user
+// starts it, keeps it away through a walkthrough and lets it come once the walk has ended. Without a
+// desktop session the hold is the display's own. Run in a child of the test program whose display is
+// an Xvfb of the test's own.
+#include "core/App.h"
+#include "core/SettingsBackend.h"
+#include "document/Scene.h"
+#include "platform/Clock.h"
+#include "platform/DesktopSession.h"
+#include "platform/FileSystem.h"
+#include "platform/SettingsStore.h"
+#include "platform/TestDriver.h"
+#include "support/CrashChild.h"
+#include "support/ScratchFolder.h"
+#include "support/TestPaths.h"
+#include "support/XvfbDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <X11/extensions/scrnsaver.h>
+#include <X11/Xlib.h>
+// The X library's macro of that name would stand for the program's own.
+#undef None
+
+namespace {
+
+constexpr int TimeoutSeconds = 2;
+
+bool SaverOn(Display* display) {
+    XScreenSaverInfo info{};
+    XScreenSaverQueryInfo(display, DefaultRootWindow(display), &info);
+    return info.state == ScreenSaverOn;
+}
+
+// Frames of the program for a while, as its message loop runs them; true as soon as stop says so.
+template <typename Stop> bool RunFor(uint32_t ms, Stop stop) {
+    const uint32_t start = Platform::TickCountMs();
+    while (Platform::TickCountMs() - start < ms) {
+        Platform::TestDriver::Pump();
+        App::Get().Frame();
+        if (stop()) {
+            return true;
+        }
+        Platform::SleepMs(50);
+    }
+    return false;
+}
+
+TEST(ScreenSaverChild, DISABLED_Run) {
+    const char* install = std::getenv(CrashChild::InstallVariable);
+    ASSERT_NE(install, nullptr);
+    ASSERT_TRUE(Platform::ChangeDirectory(install));
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    int event = 0;
+    int error = 0;
+    ASSERT_TRUE(XScreenSaverQueryExtension(display, &event, &error));
+
+    // The welcome screen would wait for the user.
+    auto key = Platform::SettingsKey::Create(Platform::SettingsScope::User, UserSettingsKey);
+    ASSERT_TRUE(key != nullptr && key->SetInteger("ShowIntro", 0));
+
+    char program[] = "Quillmere";
+    char software[] = "-software";
+    char window[] = "-window";
+    char* argv[] = {program, software, window, nullptr};
+    App& app = App::Get();
+    ASSERT_TRUE(app.InitInstance(3, argv));
+    Scene* scene = Scene::Get();
+    ASSERT_NE(scene, nullptr);
+
+    XSetScreenSaver(display, TimeoutSeconds, 0, DontPreferBlanking, AllowExposures);
+    XResetScreenSaver(display);
+    XSync(display, False);
+    ASSERT_TRUE(scene->StartRealtime());
+    EXPECT_EQ(Platform::GetScreenSaverHold(), Platform::ScreenSaverHold::Display);
+    bool cameOn = RunFor(3 * TimeoutSeconds * 1000, [display] { return SaverOn(display); });
+    EXPECT_FALSE(cameOn) << "the screen saver came on during the walkthrough";
+    scene->StopRealtime();
+    EXPECT_EQ(Platform::GetScreenSaverHold(), Platform::ScreenSaverHold::None);
+
+    // Once the walk is over, the user's screen saver comes as it always does.
+    cameOn = RunFor(3 * TimeoutSeconds * 1000, [display] { return SaverOn(display); });
+    EXPECT_TRUE(cameOn) << "the screen saver stayed away after the walkthrough";
+    app.ExitInstance();
+    XCloseDisplay(display);
+}
+
+TEST(ScreenSaver, StaysAwayDuringTheWalkthroughAndComesAfter) {
+    XvfbDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    ScratchFolder scratch;
+    const std::string install = scratch.File("install");
+    std::filesystem::create_directories(install);
+    // A copy, as data paths may not leave the install folder through a link.
+    std::filesystem::copy(BuiltDataPath(), install + "/data", std::filesystem::copy_options::recursive);
+
+    CrashChild::Options options;
+    options.gtestFilter = "ScreenSaverChild.DISABLED_Run";
+    options.install = install;
+    options.state = scratch.File("state");
+    // The child's own display, and no session bus: the display itself holds the screen saver off.
+    // Its settings of its own, too.
+    options.environment = {{"SDL_VIDEODRIVER", "x11"},
+                           {"DISPLAY", display.Name()},
+                           {"DBUS_SESSION_BUS_ADDRESS", ""},
+                           {"XDG_CONFIG_HOME", scratch.File("config")}};
+    const CrashChild::Outcome outcome = CrashChild::Run(options);
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 0) << "the child's test failed; its output is above";
+}
+
+} // namespace

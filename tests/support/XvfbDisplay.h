@@ -1,0 +1,54 @@
+// An X display of a test's own: Xvfb on a display number it picks itself, ended with the object. For the
+// tests that need a real X server (its screen saver, the properties a window manager reads), run in a
+// child of the test program whose SDL uses it.
+#pragma once
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+class XvfbDisplay {
+public:
+    XvfbDisplay() {
+        int ends[2];
+        if (pipe(ends) != 0) {
+            return;
+        }
+        server = fork();
+        if (server == 0) {
+            close(ends[0]);
+            const std::string fd = std::to_string(ends[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ends[1]);
+        char number[16] = {};
+        size_t got = 0;
+        for (ssize_t n; got + 1 < sizeof number && (n = read(ends[0], number + got, 1)) > 0 && number[got] != '\n';) {
+            got += size_t(n);
+        }
+        close(ends[0]);
+        number[got] = '\0';
+        if (got > 0) {
+            name = std::string(":") + number;
+        }
+    }
+    ~XvfbDisplay() {
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+    }
+    XvfbDisplay(const XvfbDisplay&) = delete;
+    XvfbDisplay& operator=(const XvfbDisplay&) = delete;
+
+    // ":N", empty when the server did not start.
+    const std::string& Name() const { return name; }
+
+private:
+    pid_t server = -1;
+    std::string name;
+};
