@@ -77,6 +77,8 @@ namespace {
 constexpr const char* InstanceMutexName = "QuillmereMutex";
 constexpr uint32_t InstanceWaitMs = 1000;
 constexpr const char* ProductName = "Quillmere";
+// The program's icon among the resources, the one its version note names too.
+constexpr int32_t ProgramIconId = 206;
 constexpr int ProductFullNameString = 1107;
 constexpr int ResolutionString = 3517;
 constexpr int WelcomeCommand = 3157;
@@ -401,6 +403,10 @@ bool App::InitInstance(int argc, char** argv) {
         return false;
     }
     parts.windowingStarted = true;
+    // Every window of the program shows its icon in the desktop's frame and task list.
+    if (const Platform::Bitmap* icon = Platform::GetResources().GetIcon(ProgramIconId)) {
+        Platform::SetProgramIcon(*icon);
+    }
     SetFatalMessageBox(ShowFatalMessage);
     // From here every question and error reaches the user on screen, in the skinned prompt.
     parts.prompter = std::make_unique<PromptDlgPrompter>();

@@ -62,6 +62,8 @@ enum class MessageKind : uint32_t {
     EnterSizeMove,
     ExitSizeMove,
     DropFiles,    // paths: the dropped files
+    Composition,  // text: an input method's composition so far (empty when it ended), param1: the cursor in it
+                  // (bytes)
     Quit,         // param1: exit code
     User = 0x400, // the program's own messages start here
 };
@@ -93,6 +95,7 @@ struct Message {
     WindowId source = 0;
     void* data = nullptr;           // records of sent messages only; never posted
     std::vector<std::string> paths; // DropFiles
+    std::string text;               // Composition
     uint32_t time = 0;              // milliseconds of the tick clock when the message was made
 };
 

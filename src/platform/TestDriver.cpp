@@ -139,6 +139,18 @@ void TypeText(std::string_view utf8) {
     }
 }
 
+void Compose(std::string_view utf8, int cursor) {
+    SDL_Event event{};
+    event.type = SDL_TEXTEDITING;
+    event.edit.windowID = ActiveNativeId();
+    const size_t length = std::min(utf8.size(), sizeof event.edit.text - 1);
+    std::memcpy(event.edit.text, utf8.data(), length);
+    event.edit.start = cursor;
+    SDL_PushEvent(&event);
+}
+
+Rect TextInputArea() { return LastTextInputArea(); }
+
 void DragFrameTo(Window& topLevel, Size size) {
     if (!topLevel.IsTopLevel()) {
         return;

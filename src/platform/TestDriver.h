@@ -29,6 +29,11 @@ void Wheel(Window& window, Point client, int notches);
 void KeyDown(int32_t key, bool repeat = false);
 void KeyUp(int32_t key);
 void TypeText(std::string_view utf8);
+// An input method's composition so far, with its cursor counted in code points; an empty text ends it.
+// The method then types what was composed with TypeText.
+void Compose(std::string_view utf8, int cursor);
+// The caret's rectangle an input method was last told of, in its top-level window's coordinates.
+Rect TextInputArea();
 
 // The user drags a top-level window's frame to a new client size (as the desktop reports it).
 void DragFrameTo(Window& topLevel, Size size);

@@ -821,6 +821,9 @@ int64_t Window::Dispatch(const Message& m) {
     case MessageKind::Char:
         OnChar(uint32_t(m.param1));
         return 0;
+    case MessageKind::Composition:
+        OnComposition(m.text, size_t(std::max<int64_t>(0, m.param1)));
+        return 0;
     case MessageKind::SetFocus:
         OnSetFocus(m.source);
         return 0;

@@ -216,6 +216,9 @@ protected:
     virtual void OnKeyDown(const KeyEvent&) {}
     virtual void OnKeyUp(const KeyEvent&) {}
     virtual void OnChar(uint32_t) {}
+    // An input method's composition of the text it is about to type: shown where the text will go until
+    // the method types it (as Char messages) or ends it (an empty text). The cursor is a byte offset.
+    virtual void OnComposition(const std::string&, size_t) {}
     virtual void OnSetFocus(WindowId) {}
     virtual void OnKillFocus(WindowId) {}
     virtual void OnActivate(bool, WindowId) {}
@@ -286,5 +289,14 @@ struct ScreenMode {
 std::vector<ScreenMode> GetScreenModes();
 // The mode the primary screen is in; the screen's size at 32 bits when the display does not tell.
 ScreenMode GetCurrentScreenMode();
+
+// The program's icon, which every top-level window (dialogs included; menus and tool tips aside) shows
+// in its frame and in the desktop's task list: those made from now on and those that exist already.
+void SetProgramIcon(const Bitmap& icon);
+
+// Where the text a window takes is typed (client coordinates of the window, the caret's rectangle), so
+// that an input method puts its list of candidates beside it. The focus window's edit field says so as
+// its caret moves.
+void SetTextInputArea(const Window& window, const Rect& caret);
 
 } // namespace Platform

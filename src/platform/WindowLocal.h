@@ -110,6 +110,8 @@ void CheckSizeMoveEnd();
 void WaitSystemEvent(uint32_t timeoutMs);
 void PresentSurfaces();
 void CaptureNativeMouse(bool capture);
+// The caret's rectangle last given to the input method, in its top-level window's coordinates.
+Rect LastTextInputArea();
 // Lets the display's own screen saver run again after SDL_DisableScreenSaver (DisplayScreenSaver.cpp).
 void ResumeDisplayScreenSaver();
 

@@ -271,11 +271,30 @@ void TranslateText(const SDL_TextInputEvent& e) {
     if (!TakesInput(target)) {
         return;
     }
+    // The text typed ends the composition that made it.
+    Message ended{target->GetId(), MessageKind::Composition};
+    QueueInput(std::move(ended));
     std::string_view text(e.text, strnlen(e.text, sizeof e.text));
     for (size_t i = 0; i < text.size();) {
         uint32_t cp = NextCodePoint(text, i);
         Post(target, MessageKind::Char, cp, 0, {});
     }
+}
+
+// An input method's composition so far: its text and the cursor in it, counted in code points.
+void TranslateComposition(uint32_t windowId, const char* text, int cursor) {
+    Window* target = KeyTarget(windowId);
+    if (!TakesInput(target)) {
+        return;
+    }
+    Message message{target->GetId(), MessageKind::Composition};
+    message.text = text != nullptr ? text : "";
+    size_t at = 0;
+    for (int i = 0; i < cursor && at < message.text.size(); ++i) {
+        NextCodePoint(message.text, at);
+    }
+    message.param1 = int64_t(at);
+    QueueInput(std::move(message));
 }
 
 // The newest shown, enabled top-level window owned by the window or by one of its owned windows: the
@@ -373,6 +392,13 @@ void Translate(const SDL_Event& e) {
     case SDL_TEXTINPUT:
         TranslateText(e.text);
         break;
+    case SDL_TEXTEDITING:
+        TranslateComposition(e.edit.windowID, e.edit.text, e.edit.start);
+        break;
+    case SDL_TEXTEDITING_EXT:
+        TranslateComposition(e.editExt.windowID, e.editExt.text, e.editExt.start);
+        SDL_free(e.editExt.text);
+        break;
     case SDL_WINDOWEVENT:
         TranslateWindowEvent(e.window);
         break;
@@ -443,6 +469,8 @@ bool InitWindowing() {
     // The screen saver runs unless the program holds it off (DesktopSession.h) while the user watches.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Input methods' compositions of any length; the edit fields show them themselves.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     // Signals keep their ordinary meaning (and the crash capture its own handlers): SDL would turn an
     // interrupt into an event that nothing here asks for.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -493,6 +521,55 @@ void ShutdownWindowing() {
 }
 
 bool IsWindowingReady() { return s_ready; }
+
+namespace {
+Rect s_textInputArea;
+SDL_Surface* s_programIcon = nullptr;
+std::vector<uint32_t> s_programIconPixels;
+
+bool TakesProgramIcon(uint32_t style) { return !(style & (WindowStyle::Tooltip | WindowStyle::Menu)); }
+} // namespace
+
+void SetTextInputArea(const Window& window, const Rect& caret) {
+    const Window* top = const_cast<Window&>(window).GetTopLevel();
+    if (top == nullptr) {
+        return;
+    }
+    // In the top-level window's own coordinates, which are its surface's.
+    const Rect area = window.ClientToScreen(caret).Offset(Point{} - top->GetWindowRect().TopLeft());
+    if (area == s_textInputArea) {
+        return; // unchanged: the input method is not told again
+    }
+    s_textInputArea = area;
+    if (s_ready) {
+        SDL_Rect rect{area.left, area.top, area.Width(), area.Height()};
+        SDL_SetTextInputRect(&rect);
+    }
+}
+
+Rect LastTextInputArea() { return s_textInputArea; }
+
+void SetProgramIcon(const Bitmap& icon) {
+    if (s_programIcon != nullptr) {
+        SDL_FreeSurface(s_programIcon);
+        s_programIcon = nullptr;
+    }
+    if (icon.Width() <= 0 || icon.Height() <= 0) {
+        return;
+    }
+    // The surface reads the pixels where they lie; they are kept for as long as it is.
+    s_programIconPixels.assign(icon.Pixels(), icon.Pixels() + size_t(icon.Width()) * size_t(icon.Height()));
+    s_programIcon = SDL_CreateRGBSurfaceWithFormatFrom(s_programIconPixels.data(), icon.Width(), icon.Height(), 32,
+                                                       icon.Width() * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (s_programIcon == nullptr) {
+        return;
+    }
+    for (Window* top : WindowInternals::TopLevels()) {
+        if (void* native = WindowInternals::Native(*top); native != nullptr && TakesProgramIcon(top->GetStyle())) {
+            SDL_SetWindowIcon(NativeOf(native), s_programIcon);
+        }
+    }
+}
 
 bool IsHeadless() { return s_headless; }
 
@@ -552,6 +629,9 @@ bool CreateNativeWindow(Window& window, const Rect& r, uint32_t style, const std
     }
     native = created;
     nativeId = SDL_GetWindowID(created);
+    if (s_programIcon != nullptr && TakesProgramIcon(style)) {
+        SDL_SetWindowIcon(created, s_programIcon);
+    }
     // An owned window (a dialog) stays above its owner on the desktop; menus and tool tips float above
     // everything anyway. Desktops that cannot say so leave the order to the user.
     Window* owner = window.GetOwner();

@@ -60,6 +60,10 @@ int ReportMain(int argc, char** argv) {
         return 0;
     }
     Platform::GetResources().LoadFolder(folders.own + "/data/resources");
+    // The reporter's own icon in the frame of each of its windows.
+    if (const Platform::Bitmap* icon = Platform::GetResources().GetIcon(ReportDlg::ApplicationIcon)) {
+        Platform::SetProgramIcon(*icon);
+    }
     ReportDlg dialog(programName, folders);
     if (dialog.DoModal(nullptr) < 0) {
         // Without its dialog the reporter can still say where the report is.

@@ -181,3 +181,85 @@ TEST_F(EditTest, MultiLineEnterWrapAndScroll) {
 }
 
 } // namespace
+
+namespace {
+
+// The rows in which two pictures of the same size differ.
+std::vector<int> DifferingRows(const Bitmap& a, const Bitmap& b) {
+    std::vector<int> rows;
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) {
+            if (a.GetPixel(x, y) != b.GetPixel(x, y)) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+TEST_F(EditTest, AnInputMethodsCompositionShowsAtTheCaretUntilItIsTyped) {
+    MakeEdit(ControlStyle::AutoHScroll);
+    TestDriver::TypeText("koi pond");
+    TestDriver::Pump();
+    for (int i = 0; i < 4; ++i) {
+        Key(Key::Left);
+    }
+    const Rect atCaret = TestDriver::TextInputArea();
+    const Rect edge = edit.ClientToScreen(edit.GetClientRect()).Offset(Point{} - host.GetWindowRect().TopLeft());
+    EXPECT_TRUE(edge.Contains(atCaret.TopLeft())) << atCaret.left << "," << atCaret.top;
+
+    // Composing types nothing yet: the composition stands at the caret, and the input method's list of
+    // candidates goes after it.
+    TestDriver::Compose("ch\xC3\xAD", 3);
+    TestDriver::Pump();
+    EXPECT_EQ(edit.GetText(), "koi pond");
+    EXPECT_EQ(edit.GetComposition(), "ch\xC3\xAD");
+    EXPECT_EQ(Changes(), 8);
+    const Rect composing = TestDriver::TextInputArea();
+    EXPECT_GT(composing.left, atCaret.left + 8);
+    EXPECT_EQ(composing.top, atCaret.top);
+    const Bitmap shown = TestDriver::ReadPixels(edit);
+
+    // The method types what it composed: the text takes it and looks the same, but for the underline.
+    TestDriver::TypeText("ch\xC3\xAD");
+    TestDriver::Pump();
+    EXPECT_EQ(edit.GetText(), "koi ch\xC3\xADpond");
+    EXPECT_EQ(edit.GetComposition(), "");
+    EXPECT_EQ(TestDriver::TextInputArea(), composing);
+    const Bitmap typed = TestDriver::ReadPixels(edit);
+    EXPECT_EQ(DifferingRows(shown, typed).size(), 1u);
+
+    // A composition the method ends without typing leaves nothing behind; nor does one that the focus
+    // takes away. What is composed over a selection takes the selection's place.
+    TestDriver::Compose("x", 1);
+    TestDriver::Pump();
+    TestDriver::Compose("", 0);
+    TestDriver::Pump();
+    EXPECT_TRUE(DifferingRows(TestDriver::ReadPixels(edit), typed).empty());
+    TestDriver::Compose("x", 1);
+    TestDriver::Pump();
+    host.SetFocus();
+    TestDriver::Pump();
+    EXPECT_EQ(edit.GetComposition(), "");
+    edit.SetFocus();
+    TestDriver::Pump();
+    edit.SetSelection(0, 4);
+    TestDriver::Compose("y", 1);
+    TestDriver::Pump();
+    EXPECT_EQ(edit.GetText(), "ch\xC3\xADpond");
+}
+
+TEST_F(EditTest, PasswordsAndReadOnlyFieldsShowNoComposition) {
+    for (uint32_t style : {ControlStyle::Password, ControlStyle::ReadOnly}) {
+        Edit field;
+        Make(field, {10, 40, 210, 62}, style | ControlStyle::AutoHScroll | WindowStyle::TabStop);
+        field.SetFocus();
+        TestDriver::Pump();
+        TestDriver::Compose("secret", 6);
+        TestDriver::Pump();
+        EXPECT_EQ(field.GetComposition(), "") << style;
+    }
+}
+
+} // namespace

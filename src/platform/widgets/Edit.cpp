@@ -232,7 +232,7 @@ void Edit::ScrollToCaret() {
     }
     Layout();
     Rect area = TextArea();
-    int x = XOf(Clamp(caret));
+    int x = XOf(Clamp(caret)) + CompositionWidth(compositionCursor);
     // Horizontal: keep the caret in view, jumping a third of the width so typing does not scroll on
     // every character.
     if (x < scrollX) {
@@ -580,6 +580,43 @@ bool Edit::OnSetCursor(WindowId) {
     return true;
 }
 
+void Edit::OnComposition(const std::string& text, size_t cursor) {
+    if (IsReadOnly() || (GetStyle() & ControlStyle::Password)) {
+        return; // nothing is typed there (and a password is never shown)
+    }
+    if (!text.empty() && composition.empty() && GetSelectionStart() != GetSelectionEnd()) {
+        // What is composed takes the selection's place, as typing does.
+        ReplaceSelection({});
+    }
+    composition = text;
+    compositionCursor = std::min(cursor, composition.size());
+    ScrollToCaret();
+    Invalidate();
+}
+
+void Edit::OnKillFocus(WindowId other) {
+    // A composition left unfinished goes with the focus; the input method forgets it too.
+    if (!composition.empty()) {
+        composition.clear();
+        Invalidate();
+    }
+    Widget::OnKillFocus(other);
+}
+
+int Edit::CompositionWidth(size_t upTo) {
+    Font* font = Theme::FontOf(*this);
+    if (composition.empty() || font == nullptr) {
+        return 0;
+    }
+    return font->MeasureText(std::string_view(composition).substr(0, std::min(upTo, composition.size()))).width;
+}
+
+void Edit::PlaceInputArea(const Rect& caretRect) {
+    if (HasFocus()) {
+        SetTextInputArea(*this, caretRect);
+    }
+}
+
 void Edit::OnSetFocus(WindowId other) {
     // Tabbing into a single-line field selects its text, so that typing replaces it.
     if (!IsMultiLine() && !IsKeyDown(Key::LeftButton)) {
@@ -619,6 +656,10 @@ void Edit::OnPaint(Canvas& canvas) {
     bool focused = HasFocus();
     std::string_view text = GetText();
     int top = IsMultiLine() ? area.top : area.top + (area.Height() - lineHeight) / 2;
+    // The composition stands in the caret's line at the caret, pushing the rest of the line along.
+    const size_t caretAt = Clamp(caret);
+    const int caretLine = LineOf(caretAt);
+    const bool composing = !composition.empty() && focused;
     for (int i = firstLine; i < int(lines.size()); ++i) {
         int y = top + (i - firstLine) * lineHeight;
         if (y >= area.bottom) {
@@ -636,6 +677,15 @@ void Edit::OnPaint(Canvas& canvas) {
         int x = area.left - scrollX;
         canvas.SetBackMode(BackMode::Transparent);
         canvas.SetTextColour(enabled ? Theme::Text : Theme::DisabledText);
+        if (composing && i == caretLine) {
+            const size_t split = caretAt - line.start;
+            shown.insert(split, composition);
+            canvas.TextOut({x, y}, shown);
+            const int from = x + font->MeasureText(std::string_view(shown).substr(0, split)).width;
+            const int to = from + font->MeasureText(composition).width;
+            canvas.FillSolid({from, y + lineHeight - 1, to, y + lineHeight}, Theme::Text);
+            continue;
+        }
         canvas.TextOut({x, y}, shown);
         // The selected part is drawn again over its highlight.
         size_t from = std::max(selStart, line.start), to = std::min(selEnd, line.end);
@@ -652,12 +702,14 @@ void Edit::OnPaint(Canvas& canvas) {
             canvas.Restore();
         }
     }
-    if (focused && selStart == selEnd) {
-        size_t at = Clamp(caret);
-        int line = LineOf(at);
-        int x = area.left - scrollX + XOf(at);
-        int y = top + (line - firstLine) * lineHeight;
-        canvas.FillSolid({x, y, x + 1, y + lineHeight}, Theme::Text);
+    if (focused) {
+        int x = area.left - scrollX + XOf(caretAt) + CompositionWidth(compositionCursor);
+        int y = top + (caretLine - firstLine) * lineHeight;
+        const Rect caretRect{x, y, x + 1, y + lineHeight};
+        if (selStart == selEnd) {
+            canvas.FillSolid(caretRect, Theme::Text);
+        }
+        PlaceInputArea(caretRect);
     }
     canvas.Restore();
     if (IsMultiLine()) {

@@ -1,7 +1,8 @@
 // The edit control: single-line (caret, selection by keys and mouse, clipboard, undo of the last change,
 // horizontal auto-scroll, read-only mode, a length limit) and multi-line (Enter makes a new line, vertical
 // scrolling, word wrap). Positions are byte offsets of the UTF-8 text, always on code point boundaries.
-// The parent hears Notify::Changed after every change the user makes.
+// The parent hears Notify::Changed after every change the user makes. An input method's composition shows
+// at the caret, underlined, until the method types it; it is no part of the text meanwhile.
 #pragma once
 
 #include "platform/widgets/Widget.h"
@@ -39,6 +40,8 @@ public:
     int GetScrollX() const { return scrollX; }
     int GetFirstVisibleLine() const { return firstLine; }
     int GetLineCount();
+    // The input method's composition shown at the caret; empty when none is going on.
+    const std::string& GetComposition() const { return composition; }
 
 protected:
     bool OnCreate() override;
@@ -53,6 +56,8 @@ protected:
     bool OnMouseWheel(int32_t delta, const MouseEvent& e) override;
     bool OnSetCursor(WindowId) override;
     void OnSetFocus(WindowId other) override;
+    void OnKillFocus(WindowId other) override;
+    void OnComposition(const std::string& text, size_t cursor) override;
     int32_t OnGetDialogCode() override;
 
 private:
@@ -70,6 +75,10 @@ private:
     void ScrollToCaret();
     void Edited(std::string text, size_t caret);
     size_t Clamp(size_t pos) const;
+    // The caret's rectangle in client coordinates, told to the input method when it moved.
+    void PlaceInputArea(const Rect& caretRect);
+    // The composition's width up to a byte of it, in pixels.
+    int CompositionWidth(size_t upTo);
     bool IsWordChar(size_t pos) const;
 
     size_t caret = 0;
@@ -82,6 +91,8 @@ private:
     bool layoutValid = false;
     std::string laidOut; // the text the lines were made for
     std::vector<Line> lines;
+    std::string composition;
+    size_t compositionCursor = 0;
     bool canUndo = false;
     std::string undoText;
     size_t undoCaret = 0;
