@@ -643,6 +643,10 @@ void AppWin::StartMovie() {
     setup.fileName = dialog.GetFileName();
     setup.width = size.width;
     setup.height = size.height;
+    if (settings != nullptr) {
+        setup.codec = settings->movieCodec;
+        setup.quality = settings->movieQuality;
+    }
     setup.camera = moviePath.get();
     setup.frames = MovieCapture::Create(Device::GetCurrent(), size.width, size.height);
     setup.services = &scene->GetServices();

@@ -82,6 +82,7 @@ void Settings::Load() {
     movieRes[0] = 640;
     movieRes[1] = 480;
     movieCodec = 0;
+    movieQuality = 75;
     shadowQuality = 2;
     fullScreenAllowed = !host->IsWindowSwitchOn();
     rtViewFactors[0] = 0.005f;

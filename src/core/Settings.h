@@ -136,7 +136,8 @@ public:
     // Document options, read and written by the "[Settings]" block.
     int32_t fullScreenRes[2] = {640, 480};
     int32_t movieRes[2] = {640, 480};
-    uint32_t movieCodec = 0;
+    uint32_t movieCodec = 0;   // the FOURCC of the movie's codec, 0 for full frames
+    int32_t movieQuality = 75; // of a codec that has one, 1 to 100
     int32_t shadowQuality = 2;
     float rtViewFactors[2] = {0.005f, 0.005f};
     float rtViewWalkHeight = 60;

@@ -17,6 +17,7 @@ void Settings::Read(Persist& reader) {
     const int32_t movie[2] = {movieRes[0], movieRes[1]};
     reader.ReadInt2("MovieRes", movieRes, movie);
     reader.ReadUInt("MovieCodec", movieCodec, movieCodec);
+    reader.ReadInt("MovieQuality", movieQuality, movieQuality);
     int32_t shadows = shadowQuality;
     reader.ReadInt("ShadowQuality", shadows, shadowQuality);
     const float factors[2] = {rtViewFactors[0], rtViewFactors[1]};
@@ -53,6 +54,7 @@ void Settings::Write(Persist& writer) const {
     std::snprintf(pair, sizeof(pair), "%d,%d", movieRes[0], movieRes[1]);
     writer.Write("MovieRes", pair);
     writer.WriteUInt("MovieCodec", movieCodec);
+    writer.WriteInt("MovieQuality", movieQuality);
     writer.WriteInt("ShadowQuality", shadowQuality);
     std::snprintf(pair, sizeof(pair), "%f,%f", static_cast<double>(rtViewFactors[0]),
                   static_cast<double>(rtViewFactors[1]));

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace Platform {
 
@@ -38,5 +40,13 @@ bool DecodePng(std::span<const uint8_t> data, Image& out, const char* name = nul
 bool DecodeJpeg(std::span<const uint8_t> data, Image& out, const char* name = nullptr);
 bool DecodeTga(std::span<const uint8_t> data, Image& out, const char* name = nullptr);
 bool DecodeBmp(std::span<const uint8_t> data, Image& out, const char* name = nullptr);
+
+// Which row of the pixels comes first.
+enum class JpegRows { TopFirst, BottomFirst };
+
+// Compresses a picture of rows of blue, green and red bytes, without padding, into a baseline JPEG
+// (JFIF) at a quality of 1 (smallest) to 100 (best). False with the reason in error.
+bool EncodeJpeg(std::span<const uint8_t> bgr, int width, int height, JpegRows order, int quality,
+                std::vector<uint8_t>& out, std::string& error);
 
 } // namespace Platform

@@ -1,11 +1,13 @@
-// JPEG decoding through libjpeg. The library reports errors through a routine that must not return;
+// JPEG decoding and encoding through libjpeg. The library reports errors through a routine that must not return;
 // ours jumps back to the decoder, which frees the library's state and refuses the file. A file that
 // ends early is refused too, rather than handed out with its missing part filled grey.
 #include "platform/DecodeLocal.h"
 #include "platform/ImageFile.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jerror.h>
@@ -148,6 +150,73 @@ bool DecodeJpeg(std::span<const uint8_t> data, Image& out, const char* name) {
         return Refuse(Func, name, "%s", state->reason ? state->reason : "decoding failed");
     }
     return true;
+}
+
+namespace {
+
+struct JpegEncodeState {
+    jpeg_compress_struct info;
+    JpegErrors errors;
+    unsigned char* buffer = nullptr; // the library's output, freed with free()
+    unsigned long size = 0;
+    bool created = false;
+};
+
+void EncodeRows(JpegEncodeState& state, std::span<const uint8_t> bgr, int width, int height, JpegRows order,
+                int quality) {
+    jpeg_compress_struct& info = state.info;
+    jpeg_create_compress(&info);
+    state.created = true;
+    jpeg_mem_dest(&info, &state.buffer, &state.size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    const size_t stride = size_t(width) * 3;
+    while (info.next_scanline < info.image_height) {
+        const size_t row =
+            order == JpegRows::BottomFirst ? size_t(height) - 1 - info.next_scanline : size_t(info.next_scanline);
+        // The library only reads the rows it is given.
+        JSAMPROW source = const_cast<JSAMPROW>(bgr.data() + row * stride);
+        jpeg_write_scanlines(&info, &source, 1);
+    }
+    jpeg_finish_compress(&info);
+}
+
+} // namespace
+
+bool EncodeJpeg(std::span<const uint8_t> bgr, int width, int height, JpegRows order, int quality,
+                std::vector<uint8_t>& out, std::string& error) {
+    out.clear();
+    if (width < 1 || height < 1 || width > MaxImageSide || height > MaxImageSide ||
+        bgr.size() != size_t(width) * size_t(height) * 3) {
+        error = "the picture to compress is not of its size";
+        return false;
+    }
+    auto state = std::make_unique<JpegEncodeState>();
+    state->info.err = jpeg_std_error(&state->errors.manager);
+    state->errors.manager.error_exit = OnJpegError;
+    state->errors.manager.emit_message = OnJpegMessage;
+    state->errors.truncated = false;
+    state->errors.message[0] = 0;
+    volatile bool ok = false;
+    if (setjmp(state->errors.jump) == 0) {
+        EncodeRows(*state, bgr, width, height, order, std::clamp(quality, 1, 100));
+        ok = true;
+    } else {
+        error = std::string("the picture could not be compressed: ") + state->errors.message;
+    }
+    if (ok) {
+        out.assign(state->buffer, state->buffer + state->size);
+    }
+    if (state->created) {
+        jpeg_destroy_compress(&state->info);
+    }
+    std::free(state->buffer);
+    return ok;
 }
 
 } // namespace Platform

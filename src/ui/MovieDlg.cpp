@@ -7,10 +7,12 @@
 #include "core/StringTable.h"
 #include "document/FileDialogs.h"
 #include "document/Scene.h"
+#include "platform/avi/AviWriter.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCase.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/Widget.h"
+#include "ui/MovieQualityDlg.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -73,6 +75,8 @@ std::string MovieDlg::WithMovieExtension(const std::string& name) {
     return (!name.empty() && name.back() == '.' ? name.substr(0, name.size() - 1) : name) + Extension;
 }
 
+uint32_t MovieDlg::GetCodec() const { return compression == 1 ? Platform::AviMotionJpeg : Platform::AviFullFrames; }
+
 MovieSize MovieDlg::GetSize() const {
     return sizeIndex >= 0 && size_t(sizeIndex) < sizes.size() ? sizes[size_t(sizeIndex)] : MovieSize{};
 }
@@ -81,6 +85,9 @@ bool MovieDlg::OnInitDialog() {
     if (const Settings* settings = App::Get().GetSettings()) {
         sizeIndex = ChooseSizeIndex(sizes, settings->movieRes[0], settings->movieRes[1]);
         shadow = std::clamp(settings->shadowQuality, 0, ShadowLevels - 1);
+        // A codec this program does not write (a garden from elsewhere) reads as full frames.
+        compression = settings->movieCodec == Platform::AviMotionJpeg ? 1 : 0;
+        quality = MovieQualityDlg::QualityOf(MovieQualityDlg::PositionOf(settings->movieQuality));
         const int stored = settings->rtCameraIndex;
         cameraIndex = stored >= 0 && size_t(stored) < cameras.size() ? stored : (cameras.empty() ? -1 : 0);
     } else {
@@ -94,6 +101,7 @@ bool MovieDlg::OnInitDialog() {
     }
     if (auto* list = dynamic_cast<Platform::ComboBox*>(GetItem(CompressionId))) {
         list->AddString(FullFrames);
+        list->AddString(MotionJpeg);
     }
     if (auto* list = dynamic_cast<Platform::ComboBox*>(GetItem(SizeListId))) {
         for (const MovieSize& size : sizes) {
@@ -102,13 +110,10 @@ bool MovieDlg::OnInitDialog() {
             list->AddString(text);
         }
     }
-    // Full frames need no codec, so there is nothing to set up.
-    if (Platform::Window* setup = GetItem(SetupId)) {
-        setup->Enable(false);
-    }
     shadowSlider.CreateInPlaceOf(*this, ShadowId, ShadowLevels - 1);
     UpdateData(false);
     RefreshShadowLabel();
+    RefreshSetup();
     return true;
 }
 
@@ -122,6 +127,23 @@ void MovieDlg::DoDataExchange(Platform::DataExchange& dx) {
 
 void MovieDlg::RefreshShadowLabel() {
     SetItemText(ShadowLabelId, LoadString(FirstShadowString + std::clamp(shadow, 0, ShadowLevels - 1)));
+}
+
+void MovieDlg::RefreshSetup() {
+    if (Platform::Window* setup = GetItem(SetupId)) {
+        setup->Enable(compression == 1);
+    }
+}
+
+void MovieDlg::SetUpCodec() {
+    UpdateData(true);
+    if (compression != 1) {
+        return;
+    }
+    MovieQualityDlg dialog(this, quality);
+    if (dialog.RunModal() == Platform::DialogResult::Ok) {
+        quality = dialog.GetQuality();
+    }
 }
 
 void MovieDlg::Browse() {
@@ -160,6 +182,14 @@ bool MovieDlg::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {
         Browse();
         return true;
     }
+    if (id == SetupId && code == Platform::Notify::Clicked) {
+        SetUpCodec();
+        return true;
+    }
+    if (id == CompressionId && code == Platform::Notify::SelectionChanged) {
+        UpdateData(true);
+        RefreshSetup();
+    }
     return SkinDialog::OnCommand(id, code, source);
 }
 
@@ -193,7 +223,8 @@ void MovieDlg::OnOK() {
     if (Settings* settings = App::Get().GetSettings()) {
         settings->movieRes[0] = GetSize().width;
         settings->movieRes[1] = GetSize().height;
-        settings->movieCodec = 0;
+        settings->movieCodec = GetCodec();
+        settings->movieQuality = quality;
         settings->shadowQuality = shadow;
     }
 }

@@ -1,9 +1,9 @@
 // The create-movie dialog: which realtime camera's path the movie follows, the file it is saved as,
-// the compression (only full frames, so the codec setup stays disabled), the frame size among those the
-// screen can show whole, and the shadow quality. OK stores the size, the codec and the shadow quality in
-// the document settings. A name typed into the File box is taken as the save dialog takes one: it gets
-// the movie extension, and a file of that name is replaced only when the user says so; the file of the
-// open garden is never a movie's.
+// the compression (full frames, or Motion JPEG with its quality behind Setup...), the frame size among
+// those the screen can show whole, and the shadow quality. OK stores the size, the codec, its quality and
+// the shadow quality in the document settings. A name typed into the File box is taken as the save dialog takes one: it
+// gets the movie extension, and a file of that name is replaced only when the user says so; the file of the open garden
+// is never a movie's.
 #pragma once
 
 #include "ui/SkinDialog.h"
@@ -43,6 +43,9 @@ public:
     int GetCameraIndex() const { return cameraIndex; }
     const std::string& GetFileName() const { return fileName; }
     MovieSize GetSize() const;
+    // The codec chosen (a FOURCC, 0 for full frames) and its quality.
+    uint32_t GetCodec() const;
+    int32_t GetQuality() const { return quality; }
     const std::vector<MovieSize>& GetSizes() const { return sizes; }
 
     static constexpr int32_t TemplateId = 2023;
@@ -58,6 +61,7 @@ public:
     static constexpr int32_t FirstShadowString = 1114;
     static constexpr int32_t ShadowLevels = 4;
     static constexpr const char* FullFrames = "Full frames";
+    static constexpr const char* MotionJpeg = "Motion JPEG";
     static constexpr const char* Extension = ".avi";
     static constexpr int32_t ReplaceQuestionString = 4402;
     static constexpr int32_t OpenGardenString = 4440;
@@ -72,6 +76,9 @@ protected:
 private:
     void Browse();
     void RefreshShadowLabel();
+    // Setup... sets up a codec; full frames have nothing to set.
+    void RefreshSetup();
+    void SetUpCodec();
     // Whether the movie may be written to the file name: not the open garden's file, and an existing
     // file only after the user agreed to replace it (the save dialog asked already for a chosen one).
     bool MayWriteFile();
@@ -81,7 +88,8 @@ private:
     std::vector<MovieSize> sizes;
     int cameraIndex = -1;
     int sizeIndex = -1;
-    int compression = 0;
+    int compression = 0; // 0 full frames, 1 Motion JPEG
+    int32_t quality = 75;
     int shadow = 2;
     std::string fileName;
     // The name the save dialog gave, which asked about replacing it already.

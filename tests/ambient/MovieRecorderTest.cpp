@@ -76,11 +76,13 @@ protected:
         App::Get().SetSettingsBackend(nullptr);
     }
 
-    std::unique_ptr<MovieRecorder> Start(FakePath& path, int failAt = 1 << 30) {
+    std::unique_ptr<MovieRecorder> Start(FakePath& path, int failAt = 1 << 30,
+                                         uint32_t codec = Platform::AviFullFrames) {
         MovieRecorderSetup setup;
         setup.fileName = scratch.File("movie.avi");
         setup.width = 8;
         setup.height = 4;
+        setup.codec = codec;
         setup.camera = &path;
         setup.frames = std::make_unique<FakeScreen>(path, failAt);
         setup.services = &services;
@@ -133,6 +135,26 @@ TEST_F(MovieRecorderTest, RecordsUntilThePathHasPlayedWithProgressFromOne) {
         }
     }
     EXPECT_EQ(n, 5);
+}
+
+TEST_F(MovieRecorderTest, TheChosenCodecMakesEachFrameAPicture) {
+    FakePath path(3);
+    auto recorder = Start(path, 1 << 30, Platform::AviMotionJpeg);
+    ASSERT_TRUE(recorder);
+    EXPECT_EQ(Record(*recorder), 3);
+    EXPECT_TRUE(recorder->IsOk());
+    recorder->Close();
+    const AviFile file(scratch.File("movie.avi"));
+    int pictures = 0;
+    for (const Chunk& chunk : file.segments.at(0).movi) {
+        EXPECT_NE(chunk.id, "00db") << "no full frame in a Motion JPEG movie";
+        if (chunk.id == "00dc") {
+            // Each a JPEG picture: its start-of-image marker first.
+            EXPECT_EQ(file.Data(chunk.data, 2), (std::vector<uint8_t>{0xFF, 0xD8}));
+            ++pictures;
+        }
+    }
+    EXPECT_EQ(pictures, 3);
 }
 
 TEST_F(MovieRecorderTest, TenSecondsGetTenSecondsOfTheSoundRepeated) {

@@ -3,6 +3,7 @@
 // the sound track.
 #include "platform/avi/AviWriter.h"
 
+#include "platform/ImageFile.h"
 #include "support/AviTestReader.h"
 #include "support/ScratchFolder.h"
 
@@ -11,6 +12,7 @@
 
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -171,8 +173,11 @@ TEST(AviWriter, EmptySoundMakesNoSoundStream) {
 TEST(AviWriter, RefusesWhatItCannotWrite) {
     ScratchFolder scratch;
     std::string error;
+    // Sizes no frame can have, a codec it does not write, a quality JPEG has not.
     for (const AviVideoFormat& format :
-         {AviVideoFormat{6, 2, 25}, AviVideoFormat{0, 2, 25}, AviVideoFormat{4, 0, 25}}) {
+         {AviVideoFormat{6, 2, 25}, AviVideoFormat{0, 2, 25}, AviVideoFormat{4, 0, 25},
+          AviVideoFormat{4, 2, 25, 0x64697663}, AviVideoFormat{4, 2, 25, Platform::AviMotionJpeg, 0},
+          AviVideoFormat{4, 2, 25, Platform::AviMotionJpeg, 101}}) {
         EXPECT_FALSE(AviWriter::Create(scratch.File("bad.avi"), format, error)) << format.width << "x" << format.height;
         EXPECT_FALSE(error.empty());
     }
@@ -193,6 +198,105 @@ TEST(AviWriter, RefusesWhatItCannotWrite) {
     EXPECT_TRUE(writer->HasFailed());
     EXPECT_FALSE(writer->WriteFrame(Frame(0, 24))) << "nothing more is written after a failure";
     EXPECT_FALSE(writer->Close());
+}
+
+// What ffprobe, an independent reader of movies, says of a file: its "key=value" lines for the
+// streams, the format and the frames it counted by decoding them. Empty when it could not run.
+std::string Probe(const std::string& path) {
+    int ends[2];
+    if (pipe(ends) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(ends[1], STDOUT_FILENO);
+        close(ends[0]);
+        close(ends[1]);
+        execlp("ffprobe", "ffprobe", "-v", "error", "-count_frames", "-show_entries",
+               "stream=codec_type,codec_name,codec_tag_string,width,height,nb_read_frames,sample_rate,channels:"
+               "format=duration,nb_streams",
+               "-of", "default=noprint_wrappers=1", path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ends[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(n));
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : std::string();
+}
+
+// A frame as the screen capture hands it over, bottom row first: the bottom quarter red, the rest blue.
+std::vector<uint8_t> RedFooted(const AviVideoFormat& video) {
+    std::vector<uint8_t> frame(video.FrameBytes());
+    for (int y = 0; y < video.height; ++y) {
+        for (int x = 0; x < video.width; ++x) {
+            uint8_t* pixel = &frame[(size_t(y) * size_t(video.width) + size_t(x)) * 3];
+            const bool red = y < video.height / 4;
+            pixel[0] = red ? 0 : 220; // blue
+            pixel[1] = 0;
+            pixel[2] = red ? 220 : 0; // red
+        }
+    }
+    return frame;
+}
+
+TEST(AviWriter, MotionJpegMoviesReadBackInOtherPlayers) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("walk.avi");
+    AviVideoFormat video{64, 48, 25};
+    video.codec = Platform::AviMotionJpeg;
+    const AviLimits limits{20000, 16};    // several segments, as a long movie has
+    std::vector<uint8_t> sound(2 * 8000); // two seconds of 8-bit mono
+    for (size_t i = 0; i < sound.size(); ++i)
+        sound[i] = uint8_t(i * 7);
+    const std::vector<uint8_t> frame = RedFooted(video);
+    {
+        std::string error;
+        auto writer = AviWriter::Create(path, video, error, limits);
+        ASSERT_TRUE(writer) << error;
+        for (int n = 0; n < 50; ++n)
+            ASSERT_TRUE(writer->WriteFrame(frame)) << writer->GetError();
+        ASSERT_TRUE(writer->WriteAudio(AviAudioFormat{1, 8000, 8}, sound)) << writer->GetError();
+        ASSERT_TRUE(writer->Close()) << writer->GetError();
+    }
+
+    const std::string probed = Probe(path);
+    ASSERT_FALSE(probed.empty()) << "ffprobe could not read " << path;
+    for (const char* line :
+         {"codec_type=video", "codec_name=mjpeg", "codec_tag_string=MJPG", "width=64", "height=48", "nb_read_frames=50",
+          "codec_type=audio", "codec_name=pcm_u8", "sample_rate=8000", "channels=1", "nb_streams=2", "duration=2.0"}) {
+        EXPECT_NE(probed.find(std::string(line) + (line[0] == 'd' ? "" : "\n")), std::string::npos)
+            << line << " not in:\n"
+            << probed;
+    }
+
+    // The header names the codec, and each frame is a JPEG picture the right way up, in its colours.
+    const AviFile file(path);
+    ASSERT_GT(file.segments.size(), 1u);
+    ASSERT_EQ(file.streams.size(), 2u);
+    const auto& b = file.bytes;
+    EXPECT_EQ(Id(b, file.streams[0].strh.data + 4), "MJPG");
+    EXPECT_EQ(Id(b, file.streams[0].strf.data + 16), "MJPG");
+    const Chunk* first = nullptr;
+    for (const Chunk& chunk : file.segments[0].movi) {
+        if (chunk.id == "00dc") {
+            first = &chunk;
+            break;
+        }
+    }
+    ASSERT_NE(first, nullptr);
+    EXPECT_LT(first->size, video.FrameBytes() / 4);
+    Platform::Image picture;
+    ASSERT_TRUE(Platform::DecodeJpeg(std::span<const uint8_t>(b.data() + first->data, first->size), picture));
+    ASSERT_EQ(picture.width, 64);
+    ASSERT_EQ(picture.height, 48);
+    const uint32_t top = picture.pixels[size_t(2) * 64 + 32];
+    const uint32_t bottom = picture.pixels[size_t(45) * 64 + 32];
+    EXPECT_GT(top & 0xFF, 180u) << std::hex << top;               // blue at the top
+    EXPECT_GT((bottom >> 16) & 0xFF, 180u) << std::hex << bottom; // red at the bottom
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "core/Prompter.h"
 #include "core/Settings.h"
+#include "platform/avi/AviWriter.h"
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
 #include "platform/ResourceStore.h"
@@ -17,6 +18,7 @@
 #include "ui/EnvironmentSettings.h"
 #include "ui/HardwareSettings.h"
 #include "ui/MovieDlg.h"
+#include "ui/MovieQualityDlg.h"
 #include "ui/ProgramSettings.h"
 #include "ui/RealtimeSettings.h"
 #include "ui/SkinCheckbox.h"
@@ -250,11 +252,10 @@ TEST_F(SettingsDialogsTest, MovieSizesFitTheScreenAndAStoredSizeIsRoundedDown) {
     EXPECT_EQ("Camera 2", MovieDlg::CameraLabel("", 1));
 }
 
-TEST_F(SettingsDialogsTest, TheMovieDialogOffersOnlyFullFramesAndStoresItsChoices) {
+TEST_F(SettingsDialogsTest, TheMovieDialogOffersItsCodecsAndStoresItsChoices) {
     Settings& settings = *App::Get().GetSettings();
     settings.movieRes[0] = 802;
     settings.movieRes[1] = 600;
-    settings.movieCodec = 7;
     settings.shadowQuality = 1;
     settings.rtCameraIndex = 1;
     const ScratchFolder scratch;
@@ -282,10 +283,12 @@ TEST_F(SettingsDialogsTest, TheMovieDialogOffersOnlyFullFramesAndStoresItsChoice
         EXPECT_TRUE(Platform::SaveScreenshot(shown, scratch.File("movie_dialog.png")));
         Click(shown, Platform::DialogResult::Ok);
     });
+    // A codec this program does not write, as a garden made elsewhere may name, reads as full frames.
+    settings.movieCodec = 7;
     MovieDlg dialog(&main, {"Front", ""}, {1024, 768});
     ASSERT_EQ(Platform::DialogResult::Ok, dialog.RunModal());
-    EXPECT_FALSE(setupEnabled);
-    EXPECT_EQ(std::vector<std::string>{MovieDlg::FullFrames}, compressions);
+    EXPECT_FALSE(setupEnabled) << "full frames have nothing to set up";
+    EXPECT_EQ((std::vector<std::string>{MovieDlg::FullFrames, MovieDlg::MotionJpeg}), compressions);
     EXPECT_EQ((std::vector<std::string>{"Front", "Camera 2"}), cameraNames);
     EXPECT_EQ("800 x 600", sizeText);
     EXPECT_EQ(3, shadowMaximum);
@@ -295,6 +298,42 @@ TEST_F(SettingsDialogsTest, TheMovieDialogOffersOnlyFullFramesAndStoresItsChoice
     EXPECT_EQ(600, settings.movieRes[1]);
     EXPECT_EQ(0u, settings.movieCodec);
     EXPECT_EQ(1, settings.shadowQuality);
+
+    // A stored Motion JPEG comes back with its quality set up; Setup... changes the quality, and OK
+    // keeps both.
+    settings.movieCodec = Platform::AviMotionJpeg;
+    settings.movieQuality = 42;
+    std::string compressionShown;
+    int32_t qualityShown = 0;
+    std::string qualityLabel;
+    AnswerDialogs([&](Platform::Dialog& shown) {
+        if (shown.GetItem(MovieDlg::CompressionId) == nullptr) {
+            auto* slider = dynamic_cast<SkinSlider*>(shown.GetItem(MovieQualityDlg::SliderId));
+            ASSERT_NE(slider, nullptr);
+            qualityShown = MovieQualityDlg::QualityOf(slider->GetValue());
+            slider->SetValue(MovieQualityDlg::PositionOf(90));
+            shown.Send(SliderMessage, int64_t(MovieQualityDlg::SliderId) << 16);
+            qualityLabel = shown.GetItemText(MovieQualityDlg::ValueLabelId);
+            Platform::TestDriver::Pump();
+            EXPECT_TRUE(Platform::SaveScreenshot(shown, scratch.File("motion_jpeg_dialog.png")));
+            Click(shown, Platform::DialogResult::Ok);
+            return;
+        }
+        auto* compression = dynamic_cast<Platform::ComboBox*>(shown.GetItem(MovieDlg::CompressionId));
+        compressionShown = compression->GetString(compression->GetSelection());
+        setupEnabled = shown.GetItem(MovieDlg::SetupId)->IsEnabled();
+        shown.SetItemText(MovieDlg::FileNameId, "walk.avi");
+        Click(shown, MovieDlg::SetupId);
+        Click(shown, Platform::DialogResult::Ok);
+    });
+    MovieDlg again(&main, {"Front"}, {1024, 768});
+    ASSERT_EQ(Platform::DialogResult::Ok, again.RunModal());
+    EXPECT_EQ(MovieDlg::MotionJpeg, compressionShown);
+    EXPECT_TRUE(setupEnabled);
+    EXPECT_EQ(40, qualityShown) << "the stored quality rounds to the slider's nearest step";
+    EXPECT_EQ("90", qualityLabel);
+    EXPECT_EQ(Platform::AviMotionJpeg, settings.movieCodec);
+    EXPECT_EQ(90, settings.movieQuality);
 }
 
 // A typed name is treated as a chosen one: it gets the extension and an existing file is replaced only

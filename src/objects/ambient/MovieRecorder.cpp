@@ -38,7 +38,7 @@ std::unique_ptr<MovieRecorder> MovieRecorder::Create(MovieRecorderSetup setup, s
         error = "a movie needs a camera path and a picture to record";
         return nullptr;
     }
-    const Platform::AviVideoFormat format{setup.width, setup.height, FramesPerSecond};
+    const Platform::AviVideoFormat format{setup.width, setup.height, FramesPerSecond, setup.codec, setup.quality};
     std::unique_ptr<Platform::AviWriter> writer =
         Platform::AviWriter::Create(setup.fileName, format, error, setup.limits);
     if (writer == nullptr) {

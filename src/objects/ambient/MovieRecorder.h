@@ -50,6 +50,8 @@ struct MovieRecorderSetup {
     std::string fileName;
     int32_t width = 0; // the viewport's size during the recording
     int32_t height = 0;
+    uint32_t codec = Platform::AviFullFrames; // or Platform::AviMotionJpeg
+    int32_t quality = Platform::AviDefaultQuality;
     MovieCameraPath* camera = nullptr;        // must outlive the recorder
     std::unique_ptr<MovieFrameSource> frames; // the screen capture
     SceneServices* services = nullptr;        // the screen-saver hold; may be null

@@ -1,5 +1,7 @@
 #include "platform/avi/AviWriter.h"
 
+#include "platform/ImageFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -85,6 +87,15 @@ std::unique_ptr<AviWriter> AviWriter::Create(const std::string& path, const AviV
         error = "a movie frame must be a positive size whose width is a multiple of 4, at a positive rate";
         return nullptr;
     }
+    if (format.codec != AviFullFrames && format.codec != AviMotionJpeg) {
+        error = "a movie is written in full frames or in Motion JPEG";
+        return nullptr;
+    }
+    if (format.codec == AviMotionJpeg &&
+        (format.quality < 1 || format.quality > 100 || format.width > MaxImageSide || format.height > MaxImageSide)) {
+        error = "a Motion JPEG movie needs a quality of 1 to 100 and frames a JPEG picture can hold";
+        return nullptr;
+    }
     if (uint64_t(format.width) * 3u * uint64_t(format.height) >= limits.segmentBytes || limits.maxSegments < 1) {
         error = "a movie frame does not fit into one segment of the file";
         return nullptr;
@@ -111,7 +122,8 @@ std::unique_ptr<AviWriter> AviWriter::Create(const std::string& path, const AviV
 
 AviWriter::AviWriter(int file, const AviVideoFormat& format, const AviLimits& fileLimits)
     : fd(file), video(format), limits(fileLimits) {
-    streams[0].chunkId = FourCC("00db");
+    // "db" marks uncompressed frames, "dc" compressed ones.
+    streams[0].chunkId = format.codec == AviFullFrames ? FourCC("00db") : FourCC("00dc");
     streams[1].chunkId = FourCC("01wb");
 }
 
@@ -275,6 +287,12 @@ bool AviWriter::WriteFrame(std::span<const uint8_t> frame) {
         return Fail("a movie frame was written after the sound track");
     if (frame.size() != video.FrameBytes())
         return Fail("a movie frame is not of the movie's size");
+    if (video.codec == AviMotionJpeg) {
+        std::string reason;
+        if (!EncodeJpeg(frame, video.width, video.height, JpegRows::BottomFirst, video.quality, compressed, reason))
+            return Fail(reason);
+        frame = compressed;
+    }
     if (!WriteChunk(0, frame, 1))
         return false;
     ++framesWritten;
@@ -313,7 +331,7 @@ std::vector<uint8_t> AviWriter::BuildHeader() const {
 
     const size_t main = h.Begin(FourCC("avih"));
     h.U32(uint32_t(1000000 / video.framesPerSecond));
-    h.U32(frameBytes * uint32_t(video.framesPerSecond) + audioBytesPerSecond);
+    h.U32(streams[0].largestChunk * uint32_t(video.framesPerSecond) + audioBytesPerSecond);
     h.U32(0);
     h.U32(AvifHasIndex);
     h.U32(framesInFirstSegment);
@@ -325,10 +343,11 @@ std::vector<uint8_t> AviWriter::BuildHeader() const {
     h.Zeros(16);
     h.End(main);
 
-    auto streamHeader = [&](uint32_t type, uint32_t scale, uint32_t rate, const Stream& stream, uint32_t sampleSize) {
+    auto streamHeader = [&](uint32_t type, uint32_t handler, uint32_t scale, uint32_t rate, const Stream& stream,
+                            uint32_t sampleSize) {
         const size_t at = h.Begin(FourCC("strh"));
         h.U32(type);
-        h.U32(0); // no codec
+        h.U32(handler); // the codec, 0 for none
         h.U32(0);
         h.U16(0);
         h.U16(0);
@@ -364,15 +383,15 @@ std::vector<uint8_t> AviWriter::BuildHeader() const {
     };
 
     const size_t videoList = h.Begin(FourCC("LIST"), FourCC("strl"));
-    streamHeader(FourCC("vids"), 1, uint32_t(video.framesPerSecond), streams[0], 0);
+    streamHeader(FourCC("vids"), video.codec, 1, uint32_t(video.framesPerSecond), streams[0], 0);
     const size_t bitmap = h.Begin(FourCC("strf"));
     h.U32(BitmapHeaderBytes);
     h.U32(uint32_t(video.width));
     h.U32(uint32_t(video.height)); // positive: bottom row first
     h.U16(1);
     h.U16(24);
-    h.U32(0); // uncompressed
-    h.U32(frameBytes);
+    h.U32(video.codec); // 0: uncompressed
+    h.U32(frameBytes);  // the decoded picture's size
     h.Zeros(16);
     h.End(bitmap);
     superIndex(streams[0]);
@@ -381,7 +400,7 @@ std::vector<uint8_t> AviWriter::BuildHeader() const {
     if (hasAudio) {
         const uint32_t block = uint32_t(audio.BlockAlign());
         const size_t audioList = h.Begin(FourCC("LIST"), FourCC("strl"));
-        streamHeader(FourCC("auds"), block, block * uint32_t(audio.samplesPerSecond), streams[1], block);
+        streamHeader(FourCC("auds"), 0, block, block * uint32_t(audio.samplesPerSecond), streams[1], block);
         const size_t wave = h.Begin(FourCC("strf"));
         h.U16(1); // PCM
         h.U16(uint16_t(audio.channels));

@@ -1,5 +1,6 @@
-// Writing movie files: RIFF AVI files of uncompressed 24-bit bottom-up frames at a fixed rate, with an
-// optional PCM sound track written after the video.
+// Writing movie files: RIFF AVI files of 24-bit frames at a fixed rate, kept whole (uncompressed,
+// bottom row first) or each compressed as a JPEG picture (Motion JPEG), with an optional PCM sound track
+// written after the video.
 //
 // The file follows the OpenDML AVI 2.0 layout, so that movies may grow past the 1 GB a plain AVI file
 // can hold: the data is split into RIFF segments ("AVI " first, then "AVIX"), each kept under a size
@@ -16,11 +17,20 @@
 
 namespace Platform {
 
+// The video codecs a movie is written with, as the FOURCC the file names them by.
+constexpr uint32_t AviFullFrames = 0;
+constexpr uint32_t AviMotionJpeg = 0x47504A4D; // "MJPG"
+// The JPEG quality of Motion JPEG frames (1 to 100) unless another is chosen.
+constexpr int AviDefaultQuality = 75;
+
 struct AviVideoFormat {
     int width = 0;  // pixels, a multiple of 4 so that a row of 3-byte pixels needs no padding
     int height = 0; // pixels
     int framesPerSecond = 25;
+    uint32_t codec = AviFullFrames;  // AviFullFrames or AviMotionJpeg
+    int quality = AviDefaultQuality; // of Motion JPEG frames
 
+    // The bytes of one frame as it is handed to the writer.
     uint32_t FrameBytes() const { return uint32_t(width) * 3u * uint32_t(height); }
 };
 
@@ -50,8 +60,9 @@ public:
     AviWriter(const AviWriter&) = delete;
     AviWriter& operator=(const AviWriter&) = delete;
 
-    // Appends one key frame of FrameBytes() bytes: rows of blue, green, red bytes, bottom row first. False
-    // once anything failed; the reason is in GetError() and nothing more is written.
+    // Appends one key frame of FrameBytes() bytes: rows of blue, green, red bytes, bottom row first,
+    // compressed first when the format says so. False once anything failed; the reason is in GetError()
+    // and nothing more is written.
     bool WriteFrame(std::span<const uint8_t> frame);
 
     // Adds the sound track after the last frame, in chunks of one second. No sound stream is made for
@@ -109,10 +120,11 @@ private:
     AviLimits limits;
     Stream streams[2];
     std::vector<OldIndexEntry> oldIndex;
-    uint64_t position = 0;     // end of the file
-    uint64_t segmentStart = 0; // of the open segment's "RIFF"
-    uint64_t moviStart = 0;    // of the open segment's "LIST" of form "movi"
-    int segmentCount = 0;      // segments begun so far
+    std::vector<uint8_t> compressed; // the frame being written, as a JPEG picture
+    uint64_t position = 0;           // end of the file
+    uint64_t segmentStart = 0;       // of the open segment's "RIFF"
+    uint64_t moviStart = 0;          // of the open segment's "LIST" of form "movi"
+    int segmentCount = 0;            // segments begun so far
     uint32_t framesInFirstSegment = 0;
     int framesWritten = 0;
     bool failed = false;

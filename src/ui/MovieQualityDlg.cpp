@@ -1,0 +1,42 @@
+// The Motion JPEG set-up dialog.
+#include "ui/MovieQualityDlg.h"
+
+#include <algorithm>
+#include <cstdio>
+
+MovieQualityDlg::MovieQualityDlg(Platform::Window* owner, int32_t quality)
+    : SkinDialog(TemplateId, 0), parent(owner), step(PositionOf(quality)) {}
+
+MovieQualityDlg::~MovieQualityDlg() { Destroy(); }
+
+int32_t MovieQualityDlg::QualityOf(int32_t position) {
+    return (std::clamp(position, 0, Positions - 1) + 1) * QualityStep;
+}
+
+int32_t MovieQualityDlg::PositionOf(int32_t quality) {
+    return std::clamp((quality + QualityStep / 2) / QualityStep - 1, 0, Positions - 1);
+}
+
+bool MovieQualityDlg::OnInitDialog() {
+    slider.CreateInPlaceOf(*this, SliderId, Positions - 1);
+    UpdateData(false);
+    RefreshLabel();
+    return true;
+}
+
+void MovieQualityDlg::DoDataExchange(Platform::DataExchange& dx) { DDX_SkinSlider(dx, SliderId, step); }
+
+void MovieQualityDlg::RefreshLabel() {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", int(GetQuality()));
+    SetItemText(ValueLabelId, text);
+}
+
+int64_t MovieQualityDlg::OnMessage(const Platform::Message& message) {
+    if (message.kind == SliderMessage) {
+        UpdateData(true);
+        RefreshLabel();
+        return 0;
+    }
+    return SkinDialog::OnMessage(message);
+}
