@@ -55,8 +55,11 @@ if(QM_FUZZ)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Where the runnable tree is installed below the prefix (packaging/CMakeLists.txt lays out the rest).
+# Where the runnable tree is installed below the prefix (packaging/CMakeLists.txt lays out the rest): the
+# programs in one folder, the data, help pages and sample gardens they share with every architecture in
+# another, which the programs find from their own (FileSystem.h, SharedDataDirectory).
 set(QM_INSTALL_FOLDER lib/quillmere)
+set(QM_SHARE_FOLDER share/quillmere)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 

@@ -256,9 +256,12 @@ void FindInstallFolder() {
     if (DataFileSystem::HoldsData(Platform::GetCurrentDirectory())) {
         return;
     }
-    const std::string beside = Platform::ExecutableDirectory();
-    if (!beside.empty() && DataFileSystem::HoldsData(beside)) {
-        Platform::ChangeDirectory(beside);
+    // A build tree holds the data beside the program, an installation in its shared data folder.
+    for (const std::string& folder : {Platform::ExecutableDirectory(), Platform::SharedDataDirectory()}) {
+        if (!folder.empty() && DataFileSystem::HoldsData(folder)) {
+            Platform::ChangeDirectory(folder);
+            return;
+        }
     }
 }
 

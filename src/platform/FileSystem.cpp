@@ -117,6 +117,15 @@ std::string ExecutableDirectory() {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+std::string SharedDataDirectory() {
+    const std::string folder = ExecutableDirectory() + "/" + QM_SHARE_FROM_PROGRAMS;
+    char resolved[PATH_MAX];
+    if (realpath(folder.c_str(), resolved) == nullptr || !DirectoryExists(resolved)) {
+        return {};
+    }
+    return resolved;
+}
+
 bool CreateDirectory(std::string_view path) {
     std::string host = HostPath(path);
     while (host.size() > 1 && host.back() == '/') {

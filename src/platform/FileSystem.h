@@ -20,6 +20,10 @@ bool ChangeDirectory(std::string_view path);
 
 // The folder of the running program, as an absolute host path without a trailing separator.
 std::string ExecutableDirectory();
+// The folder an installation keeps its data, help pages and sample gardens in, apart from the programs
+// (the same for every architecture): found from the program's own folder, as an absolute host path
+// without a trailing separator; empty when there is none.
+std::string SharedDataDirectory();
 
 // Creates one folder (its parent must exist); true when it exists afterwards.
 bool CreateDirectory(std::string_view path);

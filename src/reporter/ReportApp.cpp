@@ -59,7 +59,11 @@ int ReportMain(int argc, char** argv) {
         std::printf("%s\n", WhereTheFilesLie(programName, folders).c_str());
         return 0;
     }
-    Platform::GetResources().LoadFolder(folders.own + "/data/resources");
+    // The resources lie beside the reporter in a build tree, in the shared data folder once installed.
+    const std::string shared = Platform::SharedDataDirectory();
+    Platform::GetResources().LoadFolder(Platform::DirectoryExists(folders.own + "/data/resources") || shared.empty()
+                                            ? folders.own + "/data/resources"
+                                            : shared + "/data/resources");
     // The reporter's own icon in the frame of each of its windows.
     if (const Platform::Bitmap* icon = Platform::GetResources().GetIcon(ReportDlg::ApplicationIcon)) {
         Platform::SetProgramIcon(*icon);
