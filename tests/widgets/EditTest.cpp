@@ -5,7 +5,9 @@
 #include "platform/Clipboard.h"
 #include "platform/ControlStyle.h"
 #include "platform/Input.h"
+#include "platform/Screenshot.h"
 #include "platform/widgets/Widget.h"
+#include "support/ScratchFolder.h"
 #include "WidgetTestSupport.h"
 
 using namespace Platform;
@@ -220,6 +222,9 @@ TEST_F(EditTest, AnInputMethodsCompositionShowsAtTheCaretUntilItIsTyped) {
     EXPECT_GT(composing.left, atCaret.left + 8);
     EXPECT_EQ(composing.top, atCaret.top);
     const Bitmap shown = TestDriver::ReadPixels(edit);
+    // A picture of the field as the user sees it (kept with QM_KEEP_SCRATCH).
+    const ScratchFolder scratch;
+    EXPECT_TRUE(SaveScreenshot(host, scratch.File("composition.png")));
 
     // The method types what it composed: the text takes it and looks the same, but for the underline.
     TestDriver::TypeText("ch\xC3\xAD");
