@@ -188,6 +188,20 @@ void EncodeRows(JpegEncodeState& state, std::span<const uint8_t> bgr, int width,
 
 } // namespace
 
+namespace {
+
+// The frame with the jump point holds nothing but the state, so that a jump leaves nothing stale in it.
+bool CompressWithJump(JpegEncodeState& state, std::span<const uint8_t> bgr, int width, int height, JpegRows order,
+                      int quality) {
+    if (setjmp(state.errors.jump) != 0) {
+        return false;
+    }
+    EncodeRows(state, bgr, width, height, order, quality);
+    return true;
+}
+
+} // namespace
+
 bool EncodeJpeg(std::span<const uint8_t> bgr, int width, int height, JpegRows order, int quality,
                 std::vector<uint8_t>& out, std::string& error) {
     out.clear();
@@ -202,15 +216,11 @@ bool EncodeJpeg(std::span<const uint8_t> bgr, int width, int height, JpegRows or
     state->errors.manager.emit_message = OnJpegMessage;
     state->errors.truncated = false;
     state->errors.message[0] = 0;
-    volatile bool ok = false;
-    if (setjmp(state->errors.jump) == 0) {
-        EncodeRows(*state, bgr, width, height, order, std::clamp(quality, 1, 100));
-        ok = true;
-    } else {
-        error = std::string("the picture could not be compressed: ") + state->errors.message;
-    }
+    const bool ok = CompressWithJump(*state, bgr, width, height, order, std::clamp(quality, 1, 100));
     if (ok) {
         out.assign(state->buffer, state->buffer + state->size);
+    } else {
+        error = std::string("the picture could not be compressed: ") + state->errors.message;
     }
     if (state->created) {
         jpeg_destroy_compress(&state->info);
