@@ -160,6 +160,26 @@ void BleedColorKeyInner(uint32_t* destination, const uint32_t* source, int strid
     }
 }
 
+namespace {
+
+// BleedColorKeyInner for the key pixels alone, the others left as they are in the destination.
+void BleedKeyPixelsInner(uint32_t* destination, const uint32_t* source, int stride, const Rect& rect) {
+    const size_t s = size_t(stride);
+    for (int y = rect.top + 1; y < rect.bottom - 1; ++y) {
+        const size_t row = size_t(y) * s;
+        const uint32_t* line = source + row;
+        for (int x = rect.left + 1; x < rect.right - 1; ++x) {
+            if (line[x] == BleedKeyColor) {
+                const size_t column = size_t(x);
+                BleedColorKey(destination, source, row, row - s, row + s, column, column - 1, column + 1,
+                              BleedKeyColor);
+            }
+        }
+    }
+}
+
+} // namespace
+
 void BleedColorKeyRect(uint32_t* pixels, int stride, int height, const Rect& rect, bool wrapX, bool wrapY,
                        std::vector<uint32_t>* scratch, BleedTexels written) {
     if (!IsUsable(pixels, stride, height, "BleedColorKeyRect")) {
@@ -177,8 +197,14 @@ void BleedColorKeyRect(uint32_t* pixels, int stride, int height, const Rect& rec
         buffer.resize(total);
     }
     uint32_t* out = buffer.data();
-    // The inside has all its neighbours at hand; only the outermost ring needs the edge rules.
-    BleedColorKeyInner(out, pixels, stride, r);
+    // The inside has all its neighbours at hand; only the outermost ring needs the edge rules. Where only
+    // the key pixels take the ring, only theirs is worked out: a lightmap has few, and bleeds them many
+    // times over.
+    if (written == BleedTexels::All) {
+        BleedColorKeyInner(out, pixels, stride, r);
+    } else {
+        BleedKeyPixelsInner(out, pixels, stride, r);
+    }
     for (int y = r.top; y < r.bottom; ++y) {
         const bool edgeRow = y == r.top || y == r.bottom - 1;
         for (int x = r.left; x < r.right; x = (edgeRow || x == r.right - 1) ? x + 1 : r.right - 1) {

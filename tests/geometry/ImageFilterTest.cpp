@@ -86,32 +86,47 @@ TEST(ImageFilter, BleedingARectangleAgreesWithTheBorderRuleEverywhereAndLeavesTh
         int width;
         int height;
         Rect rect;
+        bool wrapX;
+        BleedTexels written;
+        int keyShare; // one pixel in keyShare is the key
     };
-    // A small rectangle, and one large enough that the inside's rows of sums take turns many times.
-    for (const Case& c : {Case{11, 9, {2, 1, 9, 8}}, Case{47, 38, {3, 2, 44, 37}}}) {
+    // A small rectangle, and one large enough that the inside's rows of sums take turns many times; both
+    // with every pixel written and with the key pixels only, few of them (a lightmap's unlit texels) or
+    // many.
+    for (const Case& c :
+         {Case{11, 9, {2, 1, 9, 8}, true, BleedTexels::All, 3}, Case{47, 38, {3, 2, 44, 37}, true, BleedTexels::All, 3},
+          Case{11, 9, {2, 1, 9, 8}, true, BleedTexels::KeyOnly, 3},
+          Case{47, 38, {3, 2, 44, 37}, false, BleedTexels::KeyOnly, 3},
+          Case{47, 38, {0, 0, 47, 38}, true, BleedTexels::KeyOnly, 20}}) {
         const std::uint32_t saved = RandomSeed;
         RandomSeed = 99;
         Pixels image(c.width, c.height, Key);
         for (uint32_t& p : image.p) {
-            if (RandomInt(0, 2) == 0) {
+            if (RandomInt(0, c.keyShare - 1) != 0) {
                 p = 0xFF000000u | uint32_t(RandomInt(0, 0xFFFF)) << 8 | uint32_t(RandomInt(0, 255));
             }
         }
         RandomSeed = saved;
         const Rect& rect = c.rect;
         Pixels expected = image;
-        BleedColorKeyBorder(expected.p.data(), image.p.data(), c.width, rect, true, false);
+        BleedColorKeyBorder(expected.p.data(), image.p.data(), c.width, rect, c.wrapX, false);
         Pixels bled = image;
         std::vector<uint32_t> scratch;
-        BleedColorKeyRect(bled.p.data(), c.width, c.height, rect, true, false, &scratch);
+        BleedColorKeyRect(bled.p.data(), c.width, c.height, rect, c.wrapX, false, &scratch, c.written);
+        // A pixel of the rectangle takes the border rule's value, or keeps its own when only the key pixels
+        // are written and it is not one.
+        auto ring = [&](int x, int y) {
+            return c.written == BleedTexels::All || image.At(x, y) == Key ? expected.At(x, y) : image.At(x, y);
+        };
         for (int y = 0; y < c.height; ++y) {
             for (int x = 0; x < c.width; ++x) {
                 const bool inside = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
                 // The first column of a wrapped rectangle repeats its last.
-                const uint32_t want = !inside          ? image.At(x, y)
-                                      : x == rect.left ? expected.At(rect.right - 1, y)
-                                                       : expected.At(x, y);
-                EXPECT_EQ(bled.At(x, y), want) << c.width << "x" << c.height << " at " << x << "," << y;
+                const uint32_t want = !inside                     ? image.At(x, y)
+                                      : c.wrapX && x == rect.left ? ring(rect.right - 1, y)
+                                                                  : ring(x, y);
+                EXPECT_EQ(bled.At(x, y), want) << c.width << "x" << c.height << " at " << x << "," << y
+                                               << (c.written == BleedTexels::All ? " all" : " key only");
             }
         }
     }
