@@ -189,21 +189,23 @@ Picture Face(const Sky& sky, int face, int size, Stars stars) {
 // The flat environment map is looked up with the reflected direction's x and z, each taken from
 // [-1, 1] to [0, 1], by water seen from any height: its colour is what the water shows along that
 // reflection. Looking straight down (the middle of the disc) water shows mostly its own colour; toward a
-// grazing view (the rim) it reflects more and more of the sky, as the Fresnel factor of water says. The
-// rise is spread over the outer part of the disc rather than packed into its last texels, so that the
-// smaller mip levels of the rim hold the same colours as the largest (the software device takes one
-// level per triangle). The reflected sky is taken from above the horizon's haze, lifted by up to
-// LiftAtHorizon at the rim and by nothing straight up, with its clouds thinned as ripples would blur
-// them. The corners, which no unit direction reaches, repeat the rim.
+// grazing view (the rim) it reflects more and more of the sky, as the Fresnel factor of water says: water
+// a few steps from a walker, seen some 30 degrees down, mirrors about a fifth of the sky, so that near
+// water keeps its own colour even toward a bright sky (the glow round a setting sun). The rise is spread
+// over the outer quarter of the disc rather than packed into its last texels, so that the smaller mip
+// levels of the rim hold the same colours as the largest (the software device takes one level per
+// triangle). The reflected sky is taken from above the horizon's haze, lifted by up to LiftAtHorizon at
+// the rim and by nothing straight up, with its clouds thinned as ripples would blur them. The corners,
+// which no unit direction reaches, repeat the rim.
 constexpr float WaterF0 = 0.04f;
 constexpr float ReflectanceAtRim = 0.86f;
-constexpr float ReflectionRiseFrom = 0.5f; // radius of the disc where the rise toward the rim starts
+constexpr float ReflectionRiseFrom = 0.75f; // radius of the disc where the rise toward the rim starts
 constexpr float LiftAtHorizon = 18.0f * kPi / 180.0f;
 constexpr float ReflectedClouds = 0.45f;
 
 float WaterReflectance(float across) {
     float t = SmoothStep(ReflectionRiseFrom, 1.0f, across);
-    return WaterF0 + (ReflectanceAtRim - WaterF0) * std::pow(t, 1.6f);
+    return WaterF0 + (ReflectanceAtRim - WaterF0) * std::pow(t, 2.0f);
 }
 
 Rgba WaterSeenAlong(const Sky& sky, const TimeOfDay& time, float rx, float rz) {

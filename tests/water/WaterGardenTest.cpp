@@ -25,8 +25,10 @@
 #include "support/EveryObjectPick.h"
 #include "support/TestPaths.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -66,6 +68,68 @@ protected:
             }
         }
         return out;
+    }
+
+    // Opens the test garden on each device in turn, as the program opens it, with `place` adding to it,
+    // runs its walk at the time of day given for `frames` frames and has `look` draw and judge pictures;
+    // `another` makes a further device of the same kind, once `look` has let the first one go.
+    using DeviceMaker = std::function<std::unique_ptr<Device>()>;
+    void WalkOnBothDevices(int32_t timeOfDay, int frames,
+                           const std::function<void(const char*, std::unique_ptr<Device>&, const DeviceMaker&)>& look,
+                           const std::function<void()>& place = {}) {
+        device.reset();
+        ASSERT_TRUE(Platform::InitWindowing());
+        Platform::Window window;
+        ASSERT_TRUE(window.CreateTopLevel(nullptr, {0, 0, 480, 360}, Platform::WindowStyle::Popup));
+        DeviceHooks hooks;
+        hooks.drawOffscreen = [&](RenderContext& context, Model*) {
+            context.BeginFrame();
+            scene->Render(&context);
+            context.FlushTransparent();
+        };
+        const struct {
+            const char* name;
+            std::function<std::unique_ptr<Device>(const DeviceHooks&)> make;
+        } backEnds[] = {{"software", GetDeviceBackEnds().software}, {"hardware", GetDeviceBackEnds().hardware}};
+        for (const auto& backEnd : backEnds) {
+            std::unique_ptr<Device> drawing = backEnd.make(hooks);
+            if (!drawing->Init(&window, nullptr)) {
+                ADD_FAILURE() << backEnd.name << " device";
+                continue;
+            }
+            // The garden opens with the device current, as the program opens it: a solid colour becomes a
+            // texture for the software device as its model loads.
+            ASSERT_TRUE(scene->Open(FixturePath("fixtures/water-garden.qmd"))) << Log();
+            if (place) {
+                place();
+            }
+            Settle();
+            ASSERT_TRUE(StartWalkthrough(timeOfDay)) << backEnd.name;
+            for (int frame = 0; frame < frames; ++frame) {
+                Frame(0.04f);
+            }
+            look(backEnd.name, drawing, [&]() -> std::unique_ptr<Device> {
+                std::unique_ptr<Device> again = backEnd.make(hooks);
+                return again->Init(&window, nullptr) ? std::move(again) : nullptr;
+            });
+            drawing.reset();
+            scene->StopRealtime();
+        }
+        window.Destroy();
+    }
+
+    static std::array<double, 3> MeanColour(const Platform::Image& image, int x0, int y0, int x1, int y1) {
+        std::array<double, 3> sum{};
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t p = image.At(x, y);
+                sum[0] += double((p >> 16) & 0xFF);
+                sum[1] += double((p >> 8) & 0xFF);
+                sum[2] += double(p & 0xFF);
+            }
+        }
+        const double n = double((x1 - x0) * (y1 - y0));
+        return {sum[0] / n, sum[1] / n, sum[2] / n};
     }
 
     void BuildGarden() {
@@ -242,88 +306,80 @@ TEST_F(WaterGardenTest, RaysMeetWhatAWalkOverEveryObjectMeets) {
 // pictures into the test's scratch folder (garden_software.png, garden_hardware.png, and from a walker's eye
 // garden_software_walker.png and garden_hardware_walker.png); with QM_KEEP_SCRATCH set they stay for a look.
 TEST_F(WaterGardenTest, TheWalkthroughShowsWaterThatReadsAsWater) {
-    device.reset();
-    ASSERT_TRUE(Platform::InitWindowing());
-    Platform::Window window;
-    ASSERT_TRUE(window.CreateTopLevel(nullptr, {0, 0, 480, 360}, Platform::WindowStyle::Popup));
-    DeviceHooks hooks;
-    hooks.drawOffscreen = [&](RenderContext& context, Model*) {
-        context.BeginFrame();
-        scene->Render(&context);
-        context.FlushTransparent();
-    };
     Transform camera;
     camera.SetLookAt(Vec3(1420, 130, 1000), Vec3(1344, 10, 1360), Vec3(0, 1, 0));
-    const struct {
-        const char* name;
-        std::function<std::unique_ptr<Device>(const DeviceHooks&)> make;
-    } backEnds[] = {{"software", GetDeviceBackEnds().software}, {"hardware", GetDeviceBackEnds().hardware}};
-    for (const auto& backEnd : backEnds) {
-        std::unique_ptr<Device> drawing = backEnd.make(hooks);
-        if (!drawing->Init(&window, nullptr)) {
-            ADD_FAILURE() << backEnd.name << " device";
-            continue;
-        }
-        // The garden opens with the device current, as the program opens it: a solid colour becomes a
-        // texture for the software device as its model loads.
-        ASSERT_TRUE(scene->Open(FixturePath("fixtures/water-garden.qmd"))) << Log();
-        Settle();
-        ASSERT_TRUE(StartWalkthrough(TimeOfDayNoon)) << backEnd.name;
-        for (int frame = 0; frame < 75; ++frame) {
-            Frame(0.04f);
-        }
-        const uint32_t sky = 0xFF8CB4E6u;
-        Platform::Image image = drawing->RenderToBitmap(camera, nullptr, 480, 360, sky);
-        // At a walker's eye, across the pond from its south shore, the water still reads as water: the
-        // sky above the horizon in it, not the white haze along the horizon itself.
-        Transform walker;
-        walker.SetLookAt(Vec3(1344, 60, 1040), Vec3(1344, 40, 1340), Vec3(0, 1, 0));
-        Platform::Image walking = drawing->RenderToBitmap(walker, nullptr, 480, 360, sky);
-        ASSERT_EQ(walking.width, 480) << backEnd.name;
-        Platform::WritePng(Platform::Bitmap(walking), scratch + "/garden_" + backEnd.name + "_walker.png");
-        drawing.reset();
-        ASSERT_EQ(image.width, 480) << backEnd.name;
-        Platform::WritePng(Platform::Bitmap(image), scratch + "/garden_" + backEnd.name + ".png");
-        // Close looks at the waterfall, the stream's mouth, the jet and the fountain, for the eye only.
-        const Vec3 views[4][2] = {{{1400, 90, 1480}, {1344, 30, 1680}},
-                                  {{1420, 80, 1160}, {1380, 0, 1300}},
-                                  {{1640, 50, 1080}, {1480, 15, 1240}},
-                                  {{1230, 40, 1180}, {1290, 15, 1280}}};
-        const char* const viewNames[4] = {"_waterfall.png", "_mouth.png", "_jet.png", "_fountain.png"};
-        for (int v = 0; v < 4; ++v) {
-            Transform close;
-            close.SetLookAt(views[v][0], views[v][1], Vec3(0, 1, 0));
-            std::unique_ptr<Device> again = backEnd.make(hooks);
-            if (again->Init(&window, nullptr)) {
-                Platform::WritePng(Platform::Bitmap(again->RenderToBitmap(close, nullptr, 480, 360, sky)),
-                                   scratch + "/garden_" + backEnd.name + viewNames[v]);
+    WalkOnBothDevices(
+        TimeOfDayNoon, 75, [&](const char* name, std::unique_ptr<Device>& drawing, const DeviceMaker& another) {
+            const uint32_t sky = 0xFF8CB4E6u;
+            Platform::Image image = drawing->RenderToBitmap(camera, nullptr, 480, 360, sky);
+            // At a walker's eye, across the pond from its south shore, the water still reads as water: the
+            // sky above the horizon in it, not the white haze along the horizon itself.
+            Transform walker;
+            walker.SetLookAt(Vec3(1344, 60, 1040), Vec3(1344, 40, 1340), Vec3(0, 1, 0));
+            Platform::Image walking = drawing->RenderToBitmap(walker, nullptr, 480, 360, sky);
+            ASSERT_EQ(walking.width, 480) << name;
+            Platform::WritePng(Platform::Bitmap(walking), scratch + "/garden_" + name + "_walker.png");
+            drawing.reset();
+            ASSERT_EQ(image.width, 480) << name;
+            Platform::WritePng(Platform::Bitmap(image), scratch + "/garden_" + name + ".png");
+            // Close looks at the waterfall, the stream's mouth, the jet and the fountain, for the eye only.
+            const Vec3 views[4][2] = {{{1400, 90, 1480}, {1344, 30, 1680}},
+                                      {{1420, 80, 1160}, {1380, 0, 1300}},
+                                      {{1640, 50, 1080}, {1480, 15, 1240}},
+                                      {{1230, 40, 1180}, {1290, 15, 1280}}};
+            const char* const viewNames[4] = {"_waterfall.png", "_mouth.png", "_jet.png", "_fountain.png"};
+            for (int v = 0; v < 4; ++v) {
+                Transform close;
+                close.SetLookAt(views[v][0], views[v][1], Vec3(0, 1, 0));
+                if (std::unique_ptr<Device> again = another()) {
+                    Platform::WritePng(Platform::Bitmap(again->RenderToBitmap(close, nullptr, 480, 360, sky)),
+                                       scratch + "/garden_" + name + viewNames[v]);
+                }
             }
-        }
-        // The pond fills the middle of the picture: its water is blue from the sky it reflects.
-        int blue = 0;
-        for (int y = 200; y < 300; ++y) {
-            for (int x = 140; x < 340; ++x) {
-                const uint32_t p = image.At(x, y);
-                blue += (p & 0xFF) > ((p >> 16) & 0xFF) + 20 ? 1 : 0;
+            // The pond fills the middle of the picture: its water is blue from the sky it reflects.
+            int blue = 0;
+            for (int y = 200; y < 300; ++y) {
+                for (int x = 140; x < 340; ++x) {
+                    const uint32_t p = image.At(x, y);
+                    blue += (p & 0xFF) > ((p >> 16) & 0xFF) + 20 ? 1 : 0;
+                }
             }
-        }
-        EXPECT_GT(blue, 200 * 100 / 2) << backEnd.name;
-        // The far half of the pond seen from a walker's eye reflects the sky at a grazing angle: it must be
-        // the blue of the sky above the horizon, not the pale haze along it.
-        int far = 0;
-        int blueAsSky = 0;
-        for (int y = 225; y < 260; ++y) {
-            for (int x = 180; x < 460; ++x, ++far) {
-                const uint32_t p = walking.At(x, y);
-                const int r = int((p >> 16) & 0xFF);
-                const int b = int(p & 0xFF);
-                blueAsSky += b - r >= 55 ? 1 : 0;
+            EXPECT_GT(blue, 200 * 100 / 2) << name;
+            // The far half of the pond seen from a walker's eye reflects the sky at a grazing angle: it must be
+            // the blue of the sky above the horizon, not the pale haze along it.
+            int far = 0;
+            int blueAsSky = 0;
+            for (int y = 225; y < 260; ++y) {
+                for (int x = 180; x < 460; ++x, ++far) {
+                    const uint32_t p = walking.At(x, y);
+                    const int r = int((p >> 16) & 0xFF);
+                    const int b = int(p & 0xFF);
+                    blueAsSky += b - r >= 55 ? 1 : 0;
+                }
             }
-        }
-        EXPECT_GT(blueAsSky, far / 2) << backEnd.name << ": the far water is the horizon's haze";
-        scene->StopRealtime();
-    }
-    window.Destroy();
+            EXPECT_GT(blueAsSky, far / 2) << name << ": the far water is the horizon's haze";
+        });
+}
+
+// At sunset a walker on the pond's east shore looks west, toward the glow round the low sun, and down at
+// the water before their feet. Seen that steeply water mirrors little of the sky: the near water shows its
+// own blue, not the glow's pink, and is clearly darker than the far water, which mirrors the glow at a
+// grazing angle, on both devices.
+TEST_F(WaterGardenTest, NearWaterTowardTheSunsetShowsTheWaterNotTheGlow) {
+    constexpr int32_t TimeOfDaySunset = 4;
+    Transform walker;
+    walker.SetLookAt(Vec3(1600, 60, 1300), Vec3(1420, 20, 1300), Vec3(0, 1, 0));
+    WalkOnBothDevices(TimeOfDaySunset, 25, [&](const char* name, std::unique_ptr<Device>& drawing, const DeviceMaker&) {
+        const Platform::Image image = drawing->RenderToBitmap(walker, nullptr, 480, 360, 0xFF000000u);
+        ASSERT_EQ(image.width, 480) << name;
+        Platform::WritePng(Platform::Bitmap(image), scratch + "/sunset_" + name + "_near.png");
+        const std::array<double, 3> near = MeanColour(image, 160, 300, 320, 350);
+        const std::array<double, 3> far = MeanColour(image, 250, 200, 450, 235);
+        EXPECT_GT(near[2], near[0]) << name << ": the near water is the glow's colour, " << near[0] << " " << near[1]
+                                    << " " << near[2];
+        EXPECT_LT(near[0] + near[1] + near[2], 0.8 * (far[0] + far[1] + far[2]))
+            << name << ": the near water mirrors as much of the sky as the far water";
+    });
 }
 
 // Both ways into the garden's walk begin with the garden in view: the camera path's first frame stands
