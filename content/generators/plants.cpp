@@ -109,7 +109,7 @@ const std::vector<Species>& Catalogue() {
          145, 0.12f},
         {"moss", Form::Mound, 2, 24, C(60, 100, 30), C(130, 170, 60), None, None, None, 0, 0, 0, 146, 0},
         // Flower spikes above leafy clumps.
-        {"lavender", Form::Spikes, 24, 28, C(110, 130, 110), C(170, 186, 160), C(140, 110, 200), C(100, 70, 170),
+        {"lavender", Form::Spikes, 24, 28, C(56, 76, 54), C(102, 126, 90), C(140, 110, 200), C(100, 70, 170),
          C(90, 100, 80), 0, 28, 1, 151, 0.5f},
         {"salvia", Form::Spikes, 20, 20, C(50, 90, 44), C(100, 140, 70), C(96, 60, 190), C(70, 40, 150), C(60, 70, 50),
          0, 18, 1, 152, 0.6f},

@@ -25,6 +25,7 @@
 #include "support/EveryObjectPick.h"
 #include "support/TestPaths.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -380,6 +381,31 @@ TEST_F(WaterGardenTest, NearWaterTowardTheSunsetShowsTheWaterNotTheGlow) {
         EXPECT_LT(near[0] + near[1] + near[2], 0.8 * (far[0] + far[1] + far[2]))
             << name << ": the near water mirrors as much of the sky as the far water";
     });
+}
+
+// A lavender on the lawn south of the pond, seen at noon from a walker's eye a few steps away: its leafy
+// clump reads as grey-green foliage on the lawn, not as a pale plate laid on it. Both devices light its
+// leaves about as bright as they are painted, so the plate was the painting's own pale grey.
+TEST_F(WaterGardenTest, ALavenderFromAWalkersEyeIsNoPalePlate) {
+    Transform walker;
+    walker.SetLookAt(Vec3(1344, 60, 980), Vec3(1344, 8, 1060), Vec3(0, 1, 0));
+    WalkOnBothDevices(
+        TimeOfDayNoon, 25,
+        [&](const char* name, std::unique_ptr<Device>& drawing, const DeviceMaker&) {
+            const Platform::Image image = drawing->RenderToBitmap(walker, nullptr, 480, 360, 0xFF000000u);
+            ASSERT_EQ(image.width, 480) << name;
+            Platform::WritePng(Platform::Bitmap(image), scratch + "/lavender_" + name + ".png");
+            // Pale is light in every channel: the lawn is far from it (its blue is low), and so are the spikes.
+            int pale = 0;
+            for (int y = 150; y < 250; ++y) {
+                for (int x = 160; x < 320; ++x) {
+                    const uint32_t p = image.At(x, y);
+                    pale += std::min({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF}) > 110 ? 1 : 0;
+                }
+            }
+            EXPECT_LT(pale, 400) << name << ": the clump's leaves are a pale plate (" << pale << " pale pixels)";
+        },
+        [&] { Make<Plant>()->Create("data\\plant\\lavender.qvm", Vec3(1344, 0, 1060), 0.0f); });
 }
 
 // Both ways into the garden's walk begin with the garden in view: the camera path's first frame stands
