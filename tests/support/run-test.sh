@@ -29,6 +29,11 @@ fi
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# The leaks at exit that belong to the system's libraries, not to the program (lsan.supp beside this).
+suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp
+LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS
+
 cd "$work" || exit 2
 XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=$run/data XDG_STATE_HOME=$run/state XDG_RUNTIME_DIR=$run/runtime \
     TMPDIR=$run/tmp "$@"
