@@ -10,6 +10,7 @@
 #include "render/Mesh.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace water {
 namespace {
@@ -106,6 +107,10 @@ TEST_F(WaterFlowTest, MarkersAtTheSameDistanceAlongBothEdges) {
     const std::vector<Vec3> bottom = {{0, 0, 30}, {40, 0, 60}};
     // The far ends lie 100 below and 60 out: the largest distance is there.
     EXPECT_NEAR(MaxEdgeDistance(top, 40, bottom, std::sqrt(40 * 40 + 30 * 30.0f), 10),
+                std::sqrt(100 * 100 + 60 * 60.0f), 1e-3f);
+    // A width no garden has (a document's huge or infinite number) asks for as many samples as an int
+    // holds: the answer comes at once, the same.
+    EXPECT_NEAR(MaxEdgeDistance(top, 40, bottom, std::sqrt(40 * 40 + 30 * 30.0f), INT32_MAX),
                 std::sqrt(100 * 100 + 60 * 60.0f), 1e-3f);
 }
 

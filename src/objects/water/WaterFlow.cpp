@@ -210,7 +210,9 @@ void BuildFountainSpray(SprayKind kind, Object* fountain, ModelNode& part, const
 
 float MaxEdgeDistance(const std::vector<Vec3>& topEdge, float topWidth, const std::vector<Vec3>& bottomEdge,
                       float bottomWidth, int32_t samples) {
-    samples = std::max(samples, 2);
+    // A fall miles wide (a width beyond any float a document means) would ask for billions of samples.
+    constexpr int32_t MaxSamples = 1024;
+    samples = std::clamp(samples, 2, MaxSamples);
     float largest = 0.0f;
     int topSegment = 0;
     float topStart = 0.0f;

@@ -54,7 +54,7 @@ void BuildWaterfallSheet(Object* waterfall, ModelNode& part, const Material& mat
                          float sprayDensity, float flow, bool realtime);
 
 // The largest distance between the points at the same fraction along the two edges, sampled at that many
-// evenly spaced fractions (at least 2).
+// evenly spaced fractions (at least 2, at most 1024).
 float MaxEdgeDistance(const std::vector<Vec3>& topEdge, float topWidth, const std::vector<Vec3>& bottomEdge,
                       float bottomWidth, int32_t samples);
 
