@@ -3,11 +3,11 @@
 // under 2 ms), and one step of a point drag of a 200-point region outline with the region's rebuild and the terrain's
 // rebuild under it, as one frame runs them (well inside a 60 Hz frame).
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/DataFileSystem.h"
 #include "core/LogFile.h"
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
+#include "document/ClassIds.h"
 #include "document/DocumentClasses.h"
 #include "document/Scene.h"
 #include "document/View.h"

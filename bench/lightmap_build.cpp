@@ -5,12 +5,12 @@
 // preparation and the lighting apart, and the processor count, by which the targets scale.
 #include "app/SceneLightmaps.h"
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/DataFileSystem.h"
 #include "core/LogFile.h"
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
 #include "core/WorkerPool.h"
+#include "document/ClassIds.h"
 #include "document/DocumentClasses.h"
 #include "document/HeightDeltaGrid.h"
 #include "document/ModelLighting.h"

@@ -8,7 +8,7 @@
 #include "samples/SampleStage.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/Scene.h"
 
 #include <benchmark/benchmark.h>

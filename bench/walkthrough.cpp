@@ -6,7 +6,7 @@
 // the most wildlife: their updates, poses and skinning take at most 3 ms a frame.
 #include "BenchGarden.h"
 
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "objects/ambient/MovieRecorder.h"
 #include "objects/ambient/PondLife.h"
 #include "objects/ambient/RealtimeCamera.h"

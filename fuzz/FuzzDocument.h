@@ -9,10 +9,10 @@
 
 #include "app/DeviceBackEnds.h"
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/ClassRegistry.h"
 #include "core/DataFileSystem.h"
 #include "core/SettingsBackend.h"
+#include "document/ClassIds.h"
 #include "document/DocumentClasses.h"
 #include "document/Scene.h"
 #include "document/SceneServices.h"

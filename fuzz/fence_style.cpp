@@ -6,11 +6,11 @@
 #include "FuzzTextures.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/ClassRegistry.h"
 #include "core/DataFileSystem.h"
 #include "core/MemoryStream.h"
 #include "core/Persist.h"
+#include "document/ClassIds.h"
 #include "objects/buildings/BuildingClasses.h"
 #include "objects/buildings/Fence.h"
 #include "objects/landscape/LandscapeClasses.h"

@@ -8,12 +8,12 @@
 #include "FuzzTextures.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/ClassInfo.h"
 #include "core/ClassRegistry.h"
 #include "core/DataFileSystem.h"
 #include "core/MemoryStream.h"
 #include "core/Persist.h"
+#include "document/ClassIds.h"
 #include "document/ControlPointOutline.h"
 #include "document/DefaultPropTables.h"
 #include "document/Group.h"

@@ -6,9 +6,9 @@
 #include "FuzzTextures.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/ClassRegistry.h"
 #include "core/DataFileSystem.h"
+#include "document/ClassIds.h"
 #include "document/Object.h"
 #include "objects/ambient/AmbientClasses.h"
 #include "objects/buildings/BuildingClasses.h"

@@ -3,7 +3,7 @@
 #include "StylePreviews.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "objects/buildings/BuildingClasses.h"
 #include "objects/buildings/Fence.h"
 #include "render/Model.h"

@@ -3,12 +3,12 @@
 
 #include "app/DeviceBackEnds.h"
 #include "app/SceneLightmaps.h"
-#include "core/ClassIds.h"
 #include "core/ClassInfo.h"
 #include "core/DataFileSystem.h"
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
 #include "core/WorkerPool.h"
+#include "document/ClassIds.h"
 #include "document/DocumentClasses.h"
 #include "document/View.h"
 #include "document/ViewHost.h"

@@ -6,7 +6,6 @@
 
 #include "app/AppMenus.h"
 #include "app/ToolTable.h"
-#include "core/ClassIds.h"
 #include "core/ClassRegistry.h"
 #include "core/Paths.h"
 #include "core/Prompter.h"
@@ -14,6 +13,7 @@
 #include "core/SettingsBackend.h"
 #include "core/StringTable.h"
 #include "core/Website.h"
+#include "document/ClassIds.h"
 #include "document/FileDialogs.h"
 #include "document/Scene.h"
 #include "document/View.h"

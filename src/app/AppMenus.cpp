@@ -1,7 +1,7 @@
 // What the menus show.
 #include "app/AppMenus.h"
 
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/Object.h"
 #include "platform/widgets/Menu.h"
 

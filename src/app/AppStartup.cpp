@@ -11,7 +11,6 @@
 #include "app/InstanceHandoff.h"
 #include "app/MainWindowServices.h"
 #include "app/SceneLightmaps.h"
-#include "core/ClassIds.h"
 #include "core/ClassRegistry.h"
 #include "core/DataFileSystem.h"
 #include "core/Paths.h"
@@ -23,6 +22,7 @@
 #include "core/StringTable.h"
 #include "core/Timing.h"
 #include "core/WorkerPool.h"
+#include "document/ClassIds.h"
 #include "document/DefaultPropTables.h"
 #include "document/DocumentClasses.h"
 #include "document/DocumentStrings.h"
@@ -232,17 +232,9 @@ public:
     Resource* GetCubeTexture(const std::string& path) override { return ::GetCubeTexture(path); }
     Resource* GetTexture(const std::string& path) override { return ::GetTexture(path, false); }
     // The Dimensions command hides and shows the dimensions through the scene's filter.
-    bool GetClassFilter(std::vector<int32_t>& classIds) const override {
-        Scene* scene = Scene::Get();
-        if (scene == nullptr) {
-            return false;
-        }
-        classIds = scene->GetObjectList().GetClassFilter();
-        return true;
-    }
-    void SetClassFilter(const std::vector<int32_t>& classIds) override {
+    void ShowDimensions(bool on) override {
         if (Scene* scene = Scene::Get()) {
-            scene->SetClassFilter(classIds);
+            scene->GetObjectList().SetClassShown(ClassIds::Dimension, on);
             scene->SetRedraw();
         }
     }

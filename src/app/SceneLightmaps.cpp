@@ -1,8 +1,8 @@
 #include "app/SceneLightmaps.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/Settings.h"
+#include "document/ClassIds.h"
 #include "document/Effect.h"
 #include "document/Scene.h"
 #include "objects/landscape/TerrainLightmapBuilder.h"

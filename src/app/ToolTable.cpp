@@ -1,7 +1,7 @@
 // The tool table and the contents of the tool bars.
 #include "app/ToolTable.h"
 
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 
 #include <array>
 

@@ -1,9 +1,8 @@
 // The class-info object of an engine class: makes controls of the class, names it and runs its
 // one-time set-up. Every registered class has one static class-info, made with ClassInfoOf, and
-// declares its identity with ENGINE_CLASS.
+// declares its identity with ENGINE_CLASS (document/EngineClass.h).
 #pragma once
 
-#include "core/ClassIds.h"
 #include "core/ClassRegistry.h"
 
 #include <cstdint>
@@ -25,10 +24,16 @@ public:
 };
 
 // The class-info of class T, which provides ClassId, ClassName and a constructor (index, magic), and
-// may provide a static StaticInit. Construction registers it in the slot of T's name.
+// may provide a static StaticInit and a static GetSlotTable (the fixed table of slots). Construction
+// hands the registry the table and registers the class-info in the slot of T's name.
 template <class T> class ClassInfoOf final : public ClassInfo {
 public:
-    ClassInfoOf() { ClassRegistry::Get().Register(this); }
+    ClassInfoOf() {
+        if constexpr (requires { T::GetSlotTable(); }) {
+            ClassRegistry::Get().UseTable(T::GetSlotTable());
+        }
+        ClassRegistry::Get().Register(this);
+    }
 
     Control* Create(int32_t index, uint32_t magic) override {
         if constexpr (std::is_abstract_v<T>) {
@@ -47,24 +52,3 @@ public:
         }
     }
 };
-
-// Declares a registered engine class Name derived from Base: its id and name and the kind test that
-// falls back to the base. Used at the top of the class body.
-#define ENGINE_CLASS(Name, Base)                                                                                       \
-public:                                                                                                                \
-    static constexpr int32_t ClassId = ClassIds::Name;                                                                 \
-    static constexpr const char* ClassName = #Name;                                                                    \
-    bool IsKindOf(int32_t classId) const override { return classId == ClassId || Base::IsKindOf(classId); }            \
-    int32_t GetClassId() const override { return ClassId; }                                                            \
-    const char* GetClassName() const override { return ClassName; }                                                    \
-                                                                                                                       \
-private:
-
-// Declares an abstract engine class (Object, Effect, Tool and the like): it is not registered, its
-// id is 0 and its kind test is its base's.
-#define ENGINE_ABSTRACT_CLASS(Name, Base)                                                                              \
-public:                                                                                                                \
-    static constexpr int32_t ClassId = ClassIds::Abstract;                                                             \
-    static constexpr const char* ClassName = #Name;                                                                    \
-                                                                                                                       \
-private:

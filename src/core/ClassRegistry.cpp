@@ -34,23 +34,58 @@ ClassRegistry& ClassRegistry::Get() {
     return s_registry;
 }
 
-ClassRegistry::ClassRegistry() {
-    // Entry 0 stays empty so that the first class has id 1 and an id is its entry's index.
-    entries.push_back(nullptr);
-    for (const ClassTableEntry& entry : GetClassTable()) {
-        placeholders.push_back(std::make_unique<PlaceholderClassInfo>(entry));
-        entries.push_back(placeholders.back().get());
-    }
-}
+// Entry 0 stays empty so that the first class has id 1 and an id is its entry's index.
+ClassRegistry::ClassRegistry() : entries(1, nullptr), placeholders(1) {}
 
 ClassRegistry::~ClassRegistry() = default;
+
+void ClassRegistry::UseTable(std::span<const ClassTableEntry> slots) {
+    if (!table.empty() || slots.empty()) {
+        return;
+    }
+    table = slots;
+    // The class-infos that registered before the table keep their slots; one whose id is not its
+    // name's slot moves there.
+    std::vector<ClassInfo*> early(entries.begin() + 1, entries.end());
+    entries.assign(table.size() + 1, nullptr);
+    placeholders.clear();
+    placeholders.resize(table.size() + 1);
+    for (const ClassTableEntry& entry : table) {
+        placeholders[static_cast<size_t>(entry.id)] = std::make_unique<PlaceholderClassInfo>(entry);
+        entries[static_cast<size_t>(entry.id)] = placeholders[static_cast<size_t>(entry.id)].get();
+    }
+    for (ClassInfo* info : early) {
+        if (info != nullptr) {
+            Register(info);
+        }
+    }
+}
 
 int32_t ClassRegistry::Register(ClassInfo* info) {
     if (info == nullptr) {
         App::Get().Log("ClassRegistry::Register: no class info");
         return 0;
     }
-    for (const ClassTableEntry& entry : GetClassTable()) {
+    if (table.empty()) {
+        const int32_t id = info->GetClassId();
+        if (id <= 0) {
+            entries.push_back(info);
+            return static_cast<int32_t>(entries.size()) - 1;
+        }
+        if (static_cast<size_t>(id) >= entries.size()) {
+            entries.resize(static_cast<size_t>(id) + 1, nullptr);
+        }
+        if (entries[static_cast<size_t>(id)] == info) {
+            return id;
+        }
+        if (entries[static_cast<size_t>(id)] != nullptr) {
+            App::Get().Log("ClassRegistry::Register: class %s registered twice", info->GetName());
+            return id;
+        }
+        entries[static_cast<size_t>(id)] = info;
+        return id;
+    }
+    for (const ClassTableEntry& entry : table) {
         if (std::strcmp(entry.name, info->GetName()) != 0) {
             continue;
         }
@@ -68,7 +103,7 @@ int32_t ClassRegistry::Register(ClassInfo* info) {
         entries[static_cast<size_t>(entry.id)] = info;
         return entry.id;
     }
-    for (size_t i = GetClassTable().size() + 1; i < entries.size(); ++i) {
+    for (size_t i = table.size() + 1; i < entries.size(); ++i) {
         if (entries[i] == info) {
             return static_cast<int32_t>(i);
         }
@@ -79,9 +114,9 @@ int32_t ClassRegistry::Register(ClassInfo* info) {
 
 void ClassRegistry::RestoreSlots(const std::vector<ClassInfo*>& saved) {
     // The fixed slots stay whatever was saved: a saved list never has fewer.
-    if (saved.size() < placeholders.size() + 1) {
+    if (saved.size() < placeholders.size()) {
         App::Get().Log("ClassRegistry::RestoreSlots: %zu slots saved, the table has %zu", saved.size(),
-                       placeholders.size() + 1);
+                       placeholders.size());
         return;
     }
     entries = saved;
@@ -109,10 +144,11 @@ ClassInfo* ClassRegistry::FindByName(const char* className) const {
 }
 
 bool ClassRegistry::IsPlaceholder(int32_t classId) const {
-    if (classId < 1 || classId > static_cast<int32_t>(placeholders.size())) {
+    if (classId < 1 || classId >= static_cast<int32_t>(placeholders.size())) {
         return false;
     }
-    return entries[static_cast<size_t>(classId)] == placeholders[static_cast<size_t>(classId) - 1].get();
+    const ClassInfo* placeholder = placeholders[static_cast<size_t>(classId)].get();
+    return placeholder != nullptr && entries[static_cast<size_t>(classId)] == placeholder;
 }
 
 Control* ClassRegistry::Create(int32_t classId, int32_t index, uint32_t magic) {

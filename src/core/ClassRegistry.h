@@ -1,6 +1,7 @@
 // The registry of engine classes: the index of a class is its class id, and controls are made by id
-// or by name. The slots and their order come from one fixed table; each class's code plugs its
-// class-info into its slot when it is part of the program.
+// or by name. The slots and their order come from one fixed table, which the classes hand over as
+// they register (the document owns it, since its ids are the document format); each class's code plugs
+// its class-info into its slot when it is part of the program.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +19,6 @@ struct ClassTableEntry {
     const char* baseName;
 };
 
-// The registered classes in id order (ids 1 to ClassIds::Count).
-std::span<const ClassTableEntry> GetClassTable();
-
 class ClassRegistry {
 public:
     // The one registry, made on first use so that class-infos of any file can register during static
@@ -30,8 +28,13 @@ public:
     ClassRegistry(const ClassRegistry&) = delete;
     ClassRegistry& operator=(const ClassRegistry&) = delete;
 
+    // Takes the fixed table of slots, in id order from id 1; the slots that no class-info holds get
+    // placeholders. Only the first table counts: later calls with the same table change nothing.
+    void UseTable(std::span<const ClassTableEntry> table);
+
     // Puts a class-info into the slot of its name and returns the slot's id. A name outside the
-    // table is appended and gets the next id. The same class-info again changes nothing.
+    // table is appended and gets the next id. Before any table, the class-info takes the slot of its
+    // own id (or is appended when it has none). The same class-info again changes nothing.
     int32_t Register(ClassInfo* info);
 
     // A new control of the class with the handle (index, magic). A class that matches nothing is a
@@ -61,6 +64,8 @@ private:
     ClassRegistry();
     ~ClassRegistry();
 
+    std::span<const ClassTableEntry> table;
     std::vector<ClassInfo*> entries;
+    // By id: the placeholder made for the slot, or null.
     std::vector<std::unique_ptr<ClassInfo>> placeholders;
 };

@@ -2,7 +2,6 @@
 // their environment maps, the ambient sound list and the dimension filter.
 #include "core/Settings.h"
 
-#include "core/ClassIds.h"
 #include "core/DataFileSystem.h"
 #include "core/Paths.h"
 #include "core/SettingsBackend.h"
@@ -196,17 +195,7 @@ void Settings::SetTimeOfDay(int32_t index) {
 
 void Settings::SetAutoDim(bool on) {
     autoDim = on;
-    std::vector<int32_t> filter;
-    if (!host->GetClassFilter(filter)) {
-        return;
-    }
-    auto found = std::find(filter.begin(), filter.end(), ClassIds::Dimension);
-    if (on) {
-        filter.erase(std::remove(filter.begin(), filter.end(), ClassIds::Dimension), filter.end());
-    } else if (found == filter.end()) {
-        filter.push_back(ClassIds::Dimension);
-    }
-    host->SetClassFilter(filter);
+    host->ShowDimensions(on);
 }
 
 std::string Settings::GetAmbientSound(bool resolve) const {

@@ -39,12 +39,8 @@ public:
         (void)path;
         return nullptr;
     }
-    // The scene's hidden-class filter; false when there is no scene.
-    virtual bool GetClassFilter(std::vector<int32_t>& classIds) const {
-        (void)classIds;
-        return false;
-    }
-    virtual void SetClassFilter(const std::vector<int32_t>& classIds) { (void)classIds; }
+    // Shows or hides the scene's dimensions (the automatic dimensions setting); nothing without a scene.
+    virtual void ShowDimensions(bool on) { (void)on; }
     // The sound files under "data\sound\ambient\": by default, as the data file system lists them.
     virtual std::vector<std::string> ListAmbientSounds() const;
 };

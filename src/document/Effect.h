@@ -4,8 +4,8 @@
 // object it belongs to, so that the effects of one object stop together.
 #pragma once
 
-#include "core/ClassInfo.h"
 #include "core/Control.h"
+#include "document/EngineClass.h"
 #include "geometry/Color.h"
 #include "render/LightSource.h"
 

@@ -2,7 +2,7 @@
 #include "document/GroupCommands.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/DocumentStrings.h"
 #include "document/Group.h"
 #include "document/SceneHost.h"

@@ -2,7 +2,7 @@
 // and the default property table.
 #include "document/Object.h"
 
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/ControlPointOutline.h"
 #include "document/DocumentStrings.h"
 #include "document/PanelFactory.h"

@@ -5,9 +5,9 @@
 // operation has a default body; objects with an outline get the point operations from it.
 #pragma once
 
-#include "core/ClassInfo.h"
 #include "core/Control.h"
 #include "document/Blob.h"
+#include "document/EngineClass.h"
 #include "document/Props.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/Matrix.h"

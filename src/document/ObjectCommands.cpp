@@ -2,7 +2,7 @@
 #include "document/ObjectCommands.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/DocumentStrings.h"
 #include "document/SceneHost.h"
 #include "document/SceneObjectList.h"

@@ -1,6 +1,6 @@
 #include "document/RayQuery.h"
 
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/Object.h"
 
 #include <utility>

@@ -6,10 +6,10 @@
 // through SceneServices.
 #pragma once
 
-#include "core/ClassInfo.h"
 #include "core/Control.h"
 #include "document/DocumentAutoSave.h"
 #include "document/EffectList.h"
+#include "document/EngineClass.h"
 #include "document/MovieRecording.h"
 #include "document/PerchList.h"
 #include "document/SceneHost.h"

@@ -5,9 +5,9 @@
 #include "document/Scene.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/ClassInfo.h"
 #include "core/ClassRegistry.h"
+#include "document/ClassIds.h"
 #include "document/Tool.h"
 
 #include <functional>

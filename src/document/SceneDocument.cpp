@@ -2,7 +2,6 @@
 #include "document/Scene.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/DirectorySource.h"
 #include "core/MemoryStream.h"
 #include "core/Paths.h"
@@ -11,6 +10,7 @@
 #include "core/StringTable.h"
 #include "core/TextFormat.h"
 #include "core/Timing.h"
+#include "document/ClassIds.h"
 #include "document/DefaultPropTables.h"
 #include "document/DocumentStrings.h"
 #include "document/DocumentTextSink.h"

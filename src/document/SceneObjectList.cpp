@@ -2,7 +2,7 @@
 #include "document/SceneObjectList.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/LightmapContext.h"
 #include "document/RayQuery.h"
 #include "document/SceneQueries.h"
@@ -155,6 +155,14 @@ void SceneObjectList::HideClass(int32_t classId) {
 
 void SceneObjectList::ShowClass(int32_t classId) {
     classFilter.erase(std::remove(classFilter.begin(), classFilter.end(), classId), classFilter.end());
+}
+
+void SceneObjectList::SetClassShown(int32_t classId, bool shown) {
+    if (shown) {
+        ShowClass(classId);
+    } else {
+        HideClass(classId);
+    }
 }
 
 bool SceneObjectList::IsVisible(const Object* object) const { return !IsClassHidden(object->GetClassId()); }

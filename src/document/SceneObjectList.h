@@ -50,6 +50,7 @@ public:
     bool IsClassHidden(int32_t classId) const;
     void HideClass(int32_t classId);
     void ShowClass(int32_t classId);
+    void SetClassShown(int32_t classId, bool shown);
     // The object itself unless it is null or of a hidden class.
     Object* GetUnfiltered(Object* object) const;
     // Whether an object of the class (or derived from it) is in the list.

@@ -1,11 +1,11 @@
 // The document's "[SceneObjects]" block.
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/ClassInfo.h"
 #include "core/ClassRegistry.h"
 #include "core/DataStream.h"
 #include "core/Persist.h"
 #include "core/TextFormat.h"
+#include "document/ClassIds.h"
 #include "document/SceneHost.h"
 #include "document/SceneObjectList.h"
 

@@ -1,8 +1,8 @@
 // Scene iteration and the scene's ray and ground queries.
 #include "document/SceneQueries.h"
 
-#include "core/ClassIds.h"
 #include "core/Persist.h"
+#include "document/ClassIds.h"
 #include "document/RayQuery.h"
 #include "document/Scene.h"
 #include "document/SceneHost.h"

@@ -2,7 +2,7 @@
 // through its cells.
 #include "document/SceneRayIndex.h"
 
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/Object.h"
 #include "document/RayQuery.h"
 

@@ -2,10 +2,10 @@
 #include "document/Scene.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/Prompter.h"
 #include "core/Settings.h"
 #include "core/StringTable.h"
+#include "document/ClassIds.h"
 #include "document/Effect.h"
 #include "document/Tool.h"
 #include "platform/FileSystem.h"

@@ -3,8 +3,8 @@
 #include "document/Scene.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/Settings.h"
+#include "document/ClassIds.h"
 #include "document/Tool.h"
 
 #include <utility>

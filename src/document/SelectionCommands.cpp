@@ -1,7 +1,7 @@
 // Selection commands and the point insertion.
 #include "document/SelectionCommands.h"
 
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/DocumentStrings.h"
 #include "document/SceneHost.h"
 

@@ -6,8 +6,8 @@
 // cursor.
 #pragma once
 
-#include "core/ClassInfo.h"
 #include "core/Control.h"
+#include "document/EngineClass.h"
 #include "geometry/Rect.h"
 #include "geometry/Vector.h"
 

@@ -5,9 +5,9 @@
 // printing. It is also the screen projection through which the geometry library picks by distance.
 #pragma once
 
-#include "core/ClassInfo.h"
 #include "core/Control.h"
 #include "document/Camera.h"
+#include "document/EngineClass.h"
 #include "document/ViewHost.h"
 #include "geometry/Plane.h"
 #include "geometry/ScreenProjection.h"

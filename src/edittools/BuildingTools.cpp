@@ -1,7 +1,7 @@
 // The set-up of houses from their outline and of doors, windows and house lights on a wall.
 #include "edittools/BuildingTools.h"
 
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/Props.h"
 #include "objects/buildings/Building.h"
 #include "objects/buildings/BuildingLight.h"

@@ -2,7 +2,7 @@
 #include "edittools/CreateTool.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/Object.h"
 #include "document/ObjectCommands.h"
 #include "document/PanelFactory.h"

@@ -1,7 +1,7 @@
 // The set-up of walls, edging, fences, decks and deck stairs from what the user drew.
 #include "edittools/HardscapeTools.h"
 
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/Props.h"
 #include "objects/buildings/Deck.h"
 #include "objects/buildings/DeckStairs.h"

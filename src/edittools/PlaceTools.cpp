@@ -2,8 +2,8 @@
 #include "edittools/PlaceTools.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/Settings.h"
+#include "document/ClassIds.h"
 #include "document/Object.h"
 #include "document/Props.h"
 #include "document/RayQuery.h"

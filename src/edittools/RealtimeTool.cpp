@@ -2,9 +2,9 @@
 #include "edittools/RealtimeTool.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/Settings.h"
 #include "core/StringTable.h"
+#include "document/ClassIds.h"
 #include "document/FileDialogs.h"
 #include "document/Object.h"
 #include "document/RayQuery.h"

@@ -2,7 +2,7 @@
 #include "edittools/ShapeTools.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/Object.h"
 #include "document/Props.h"
 #include "document/Scene.h"

@@ -2,7 +2,7 @@
 #include "edittools/TerrainTools.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/Object.h"
 #include "document/Props.h"
 #include "document/SceneQueries.h"

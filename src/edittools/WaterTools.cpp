@@ -1,7 +1,7 @@
 #include "edittools/WaterTools.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/Props.h"
 #include "objects/water/Fountain.h"
 #include "objects/water/JumpingJet.h"

@@ -2,8 +2,8 @@
 #include "ui/LotPlacementMap.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/Settings.h"
+#include "document/ClassIds.h"
 #include "document/ControlPointOutline.h"
 #include "document/Object.h"
 #include "platform/Font.h"

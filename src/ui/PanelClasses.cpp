@@ -1,7 +1,7 @@
 // The panel factory's entries: the plain panel and one entry per panel class.
 #include "ui/PanelClasses.h"
 
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/PanelFactory.h"
 #include "ui/ClassPanels.h"
 

@@ -2,8 +2,8 @@
 #include "ui/ShowHideDlg.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/Settings.h"
+#include "document/ClassIds.h"
 #include "document/Scene.h"
 #include "document/SceneServices.h"
 

@@ -2,8 +2,8 @@
 #include "ui/StyleWizardPages.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/StringTable.h"
+#include "document/ClassIds.h"
 #include "document/ObjectCommands.h"
 #include "document/Scene.h"
 #include "document/View.h"

@@ -1,7 +1,7 @@
 #include "SkyFixture.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/DocumentClasses.h"
 #include "objects/ambient/AmbientClasses.h"
 #include "support/TestPaths.h"

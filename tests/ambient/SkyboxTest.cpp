@@ -3,10 +3,10 @@
 #include "SkyFixture.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/MemoryStream.h"
 #include "core/Persist.h"
 #include "core/Settings.h"
+#include "document/ClassIds.h"
 #include "document/View.h"
 #include "render/Material.h"
 #include "render/Mesh.h"

@@ -7,10 +7,10 @@
 
 #include "app/SceneLightmaps.h"
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/ClassRegistry.h"
 #include "core/Settings.h"
 #include "core/WorkerPool.h"
+#include "document/EngineClass.h"
 #include "document/LightmapContext.h"
 #include "objects/buildings/Building.h"
 #include "objects/buildings/BuildingClasses.h"

@@ -3,8 +3,8 @@
 // every class whose code is in the program: fresh, in point-edit mode, and after every row has been
 // given back its own value.
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/ClassRegistry.h"
+#include "document/ClassIds.h"
 #include "document/DocumentClasses.h"
 #include "document/Object.h"
 #include "objects/ambient/AmbientClasses.h"

@@ -4,8 +4,8 @@
 #include "PanelAppFixture.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/Prompter.h"
+#include "document/ClassIds.h"
 #include "document/Scene.h"
 #include "document/Tool.h"
 #include "document/UndoStack.h"

@@ -7,8 +7,8 @@
 
 #include "app/DeviceBackEnds.h"
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/Settings.h"
+#include "document/ClassIds.h"
 #include "objects/buildings/Deck.h"
 #include "objects/buildings/DeckStairs.h"
 #include "objects/buildings/Fence.h"

@@ -4,9 +4,9 @@
 #include "landscapeui/PanelsFixture.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/DataFileSystem.h"
 #include "core/Prompter.h"
+#include "document/ClassIds.h"
 #include "document/PanelFactory.h"
 #include "document/PanelHooks.h"
 #include "objects/buildings/BuildingClasses.h"

@@ -3,7 +3,7 @@
 // its own help topics.
 #include "landscapeui/PanelsFixture.h"
 
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/PanelFactory.h"
 #include "objects/buildings/Building.h"
 #include "objects/buildings/BuildingClasses.h"

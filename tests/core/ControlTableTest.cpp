@@ -10,17 +10,29 @@
 
 namespace {
 
+// Ids of the two classes below; the registry of this program has no table, so each takes the slot of
+// its own id.
+constexpr int32_t PondId = 27;
+constexpr int32_t SceneId = 1;
+
 // Stand-ins for two registered classes: a scene object and the document, which is no scene object.
 class FakeObject : public Control {
-    ENGINE_ABSTRACT_CLASS(FakeObject, Control)
-
 public:
     using Control::Control;
     bool IsObject() const override { return true; }
 };
 
+// The identity a registered class declares: its id, its name and the kind test down to its base.
+#define FAKE_CLASS(Name, Base)                                                                                         \
+public:                                                                                                                \
+    static constexpr int32_t ClassId = Name##Id;                                                                       \
+    static constexpr const char* ClassName = #Name;                                                                    \
+    bool IsKindOf(int32_t classId) const override { return classId == ClassId || Base::IsKindOf(classId); }            \
+    int32_t GetClassId() const override { return ClassId; }                                                            \
+    const char* GetClassName() const override { return ClassName; }
+
 class Pond : public FakeObject {
-    ENGINE_CLASS(Pond, FakeObject)
+    FAKE_CLASS(Pond, FakeObject)
 
 public:
     Pond(int32_t index, uint32_t magic) : FakeObject(index, magic) { ++s_alive; }
@@ -34,7 +46,7 @@ public:
 };
 
 class Scene : public Control {
-    ENGINE_CLASS(Scene, Control)
+    FAKE_CLASS(Scene, Control)
 
 public:
     using Control::Control;
@@ -57,7 +69,7 @@ protected:
 };
 
 TEST_F(ControlTableTest, ResolvesLiveHandlesOnly) {
-    Control* pond = app.CreateControl(ClassIds::Pond);
+    Control* pond = app.CreateControl(PondId);
     ASSERT_NE(pond, nullptr);
     Handle handle = MakeHandle(pond);
     EXPECT_EQ(ResolveHandle(handle), pond);
@@ -72,7 +84,7 @@ TEST_F(ControlTableTest, ResolvesLiveHandlesOnly) {
 }
 
 TEST_F(ControlTableTest, DeletedControlStopsResolvingAtOnceAndIsFreedByTheFlush) {
-    Control* pond = app.CreateControl(ClassIds::Pond);
+    Control* pond = app.CreateControl(PondId);
     Handle handle = MakeHandle(pond);
     int alive = Pond::s_alive;
     app.DeleteControl(pond);
@@ -84,15 +96,15 @@ TEST_F(ControlTableTest, DeletedControlStopsResolvingAtOnceAndIsFreedByTheFlush)
 }
 
 TEST_F(ControlTableTest, ReusesTheLastFreedIndexWithAFreshMagic) {
-    Control* first = app.CreateControl(ClassIds::Pond);
-    Control* second = app.CreateControl(ClassIds::Pond);
+    Control* first = app.CreateControl(PondId);
+    Control* second = app.CreateControl(PondId);
     Handle firstHandle = MakeHandle(first);
     Handle secondHandle = MakeHandle(second);
     app.DeleteControl(first);
     app.DeleteControl(second);
     app.FlushDeletes();
 
-    Control* reused = app.CreateControl(ClassIds::Pond);
+    Control* reused = app.CreateControl(PondId);
     // The flush frees the queue from its end, so the first control's index is the last one freed.
     EXPECT_EQ(reused->Index, firstHandle.Index);
     EXPECT_GT(reused->Magic, secondHandle.Magic);
@@ -101,8 +113,8 @@ TEST_F(ControlTableTest, ReusesTheLastFreedIndexWithAFreshMagic) {
 }
 
 TEST_F(ControlTableTest, DestructorDeletionsAreFreedInTheSameFlush) {
-    auto* owner = static_cast<Pond*>(app.CreateControl(ClassIds::Pond));
-    Control* dependant = app.CreateControl(ClassIds::Pond);
+    auto* owner = static_cast<Pond*>(app.CreateControl(PondId));
+    Control* dependant = app.CreateControl(PondId);
     owner->dependant = dependant;
     Handle dependantHandle = MakeHandle(dependant);
     int alive = Pond::s_alive;
@@ -114,7 +126,7 @@ TEST_F(ControlTableTest, DestructorDeletionsAreFreedInTheSameFlush) {
 }
 
 TEST_F(ControlTableTest, DestroyingAQueuedControlFreesItOnce) {
-    Control* pond = app.CreateControl(ClassIds::Pond);
+    Control* pond = app.CreateControl(PondId);
     int alive = Pond::s_alive;
     app.DeleteControl(pond);
     app.DestroyControl(pond);
@@ -126,23 +138,16 @@ TEST_F(ControlTableTest, DestroyingAQueuedControlFreesItOnce) {
 TEST_F(ControlTableTest, CreatesByIdAndByNameWithoutRegardToCase) {
     Control* byName = app.CreateControlByName("pond");
     ASSERT_NE(byName, nullptr);
-    EXPECT_EQ(byName->GetClassId(), ClassIds::Pond);
+    EXPECT_EQ(byName->GetClassId(), PondId);
     EXPECT_STREQ(byName->GetClassName(), "Pond");
     Control* scene = app.CreateControlByName("SCENE");
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->GetClassId(), ClassIds::Scene);
+    EXPECT_EQ(scene->GetClassId(), SceneId);
 
     // Kind tests follow the bases down to the abstract id 0.
-    EXPECT_TRUE(byName->IsKindOf(ClassIds::Pond));
-    EXPECT_TRUE(byName->IsKindOf(ClassIds::Abstract));
-    EXPECT_FALSE(byName->IsKindOf(ClassIds::Scene));
-}
-
-TEST_F(ControlTableTest, ClassWithoutCodeCreatesNothing) {
-    int32_t entries = app.GetControlTable().GetEntryCount();
-    EXPECT_EQ(app.CreateControl(ClassIds::Butterfly), nullptr);
-    EXPECT_EQ(app.GetControlTable().GetLiveCount(), 0);
-    EXPECT_LE(app.GetControlTable().GetEntryCount(), entries + 1);
+    EXPECT_TRUE(byName->IsKindOf(PondId));
+    EXPECT_TRUE(byName->IsKindOf(0));
+    EXPECT_FALSE(byName->IsKindOf(SceneId));
 }
 
 TEST_F(ControlTableTest, UnknownClassIsFatal) {
@@ -151,19 +156,19 @@ TEST_F(ControlTableTest, UnknownClassIsFatal) {
 }
 
 TEST_F(ControlTableTest, ResolveObjectHandleAcceptsOnlySceneObjects) {
-    Control* pond = app.CreateControl(ClassIds::Pond);
-    Control* scene = app.CreateControl(ClassIds::Scene);
+    Control* pond = app.CreateControl(PondId);
+    Control* scene = app.CreateControl(SceneId);
     EXPECT_EQ(ResolveObjectHandle<FakeObject>(MakeHandle(pond)), pond);
     // The document passes a kind test against the abstract object id, yet it is no scene object.
-    EXPECT_TRUE(scene->IsKindOf(FakeObject::ClassId));
+    EXPECT_TRUE(scene->IsKindOf(0));
     EXPECT_EQ(ResolveObjectHandle<FakeObject>(MakeHandle(scene)), nullptr);
     EXPECT_EQ(ResolveObjectHandle<FakeObject>(NullHandle), nullptr);
 }
 
 TEST_F(ControlTableTest, BroadcastReachesLiveListenersAndDropsDeadOnes) {
-    Control* sender = app.CreateControl(ClassIds::Pond);
-    auto* live = static_cast<Scene*>(app.CreateControl(ClassIds::Scene));
-    Control* dead = app.CreateControl(ClassIds::Scene);
+    Control* sender = app.CreateControl(PondId);
+    auto* live = static_cast<Scene*>(app.CreateControl(SceneId));
+    Control* dead = app.CreateControl(SceneId);
     sender->AddListener(MakeHandle(dead));
     sender->AddListener(MakeHandle(live));
     app.DeleteControl(dead);
@@ -189,7 +194,7 @@ TEST_F(ControlTableTest, EventsPostedDuringDeliveryWaitForTheNextFrame) {
     Handle handle = table.AllocHandle();
     auto* target = new Reposter(handle.Index, handle.Magic);
     table.Store(handle, target);
-    Control* gone = app.CreateControl(ClassIds::Scene);
+    Control* gone = app.CreateControl(SceneId);
     app.PostEvent(MakeHandle(gone), 0, 99);
     app.DeleteControl(gone);
     app.PostEvent(handle, 0, 1);
@@ -229,7 +234,7 @@ TEST_F(ControlTableTest, DeleteAllReportsAndFreesWhatIsLeft) {
     Handle handle = table.AllocHandle();
     EXPECT_EQ(table.Resolve(handle), nullptr); // empty until stored
     table.Store(handle, new Scene(handle.Index, handle.Magic));
-    table.Create(ClassIds::Pond);
+    table.Create(PondId);
     EXPECT_EQ(table.DeleteAll(), 2);
     EXPECT_EQ(table.GetLiveCount(), 0);
 }

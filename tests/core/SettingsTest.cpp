@@ -2,7 +2,6 @@
 // dimension filter.
 #include "core/Settings.h"
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/DataFileSystem.h"
 #include "core/MemoryStream.h"
 #include "core/Paths.h"
@@ -40,11 +39,7 @@ public:
     void SetSkyTimeOfDay(int32_t index) override { skyTime = index; }
     Resource* GetCubeTexture(const std::string& path) override { return Make(path, cubeMapsPresent); }
     Resource* GetTexture(const std::string& path) override { return Make(path, true); }
-    bool GetClassFilter(std::vector<int32_t>& ids) const override {
-        ids = filter;
-        return hasScene;
-    }
-    void SetClassFilter(const std::vector<int32_t>& ids) override { filter = ids; }
+    void ShowDimensions(bool on) override { dimensionsShown.push_back(on); }
     std::vector<std::string> ListAmbientSounds() const override { return sounds; }
 
     Resource* Make(const std::string& path, bool present) {
@@ -57,8 +52,7 @@ public:
     bool windowSwitch = false;
     int32_t skyTime = -1;
     bool cubeMapsPresent = true;
-    bool hasScene = true;
-    std::vector<int32_t> filter;
+    std::vector<bool> dimensionsShown;
     std::vector<std::string> sounds;
     std::vector<std::unique_ptr<MapResource>> maps;
 };
@@ -326,19 +320,11 @@ TEST(Settings, AutoDimHidesAndShowsDimensions) {
     MemorySettingsBackend store;
     FakeHost host;
     Settings settings(store, &host);
-    host.filter = {ClassIds::Plant};
-    settings.SetAutoDim(false);
-    EXPECT_EQ(host.filter, (std::vector<int32_t>{ClassIds::Plant, ClassIds::Dimension}));
-    settings.SetAutoDim(false);
-    EXPECT_EQ(host.filter.size(), 2u);
-    settings.SetAutoDim(true);
-    EXPECT_EQ(host.filter, std::vector<int32_t>{ClassIds::Plant});
-
-    host.hasScene = false;
-    host.filter = {};
     settings.SetAutoDim(false);
     EXPECT_FALSE(settings.IsAutoDim());
-    EXPECT_TRUE(host.filter.empty());
+    settings.SetAutoDim(true);
+    EXPECT_TRUE(settings.IsAutoDim());
+    EXPECT_EQ(host.dimensionsShown, (std::vector<bool>{false, true}));
 }
 
 // A settings block written and read back through a memory stream.

@@ -1,6 +1,6 @@
 #include "document/Command.h"
 
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/DocumentStrings.h"
 #include "document/Group.h"
 #include "document/GroupCommands.h"

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "core/App.h"
-#include "core/ClassInfo.h"
 #include "core/MemoryStream.h"
 #include "core/Persist.h"
 #include "document/ControlPointOutline.h"
+#include "document/EngineClass.h"
 #include "document/Object.h"
 #include "document/SceneHost.h"
 #include "document/SceneObjectList.h"

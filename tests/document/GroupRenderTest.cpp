@@ -1,5 +1,5 @@
 // A selected group outlines its members' screen rectangle once, over the scene.
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/DocumentClasses.h"
 #include "document/Group.h"
 #include "DocumentFixture.h"

@@ -1,7 +1,7 @@
 #include "document/Group.h"
 
-#include "core/ClassIds.h"
 #include "core/ClassRegistry.h"
+#include "document/ClassIds.h"
 #include "document/DefaultPropTables.h"
 #include "document/DocumentClasses.h"
 #include "DocumentFixture.h"

@@ -2,7 +2,7 @@
 // new objects, and refused whole when a block names a class the program cannot make.
 #include "document/SceneObjectList.h"
 
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/DefaultPropTables.h"
 #include "document/Group.h"
 #include "DocumentFixture.h"

@@ -2,7 +2,7 @@
 #include "SceneFixture.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/DocumentClipboard.h"
 #include "document/UndoStack.h"
 #include "platform/Clipboard.h"

@@ -2,9 +2,9 @@
 #include "SceneFixture.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/LogFile.h"
 #include "core/Settings.h"
+#include "document/ClassIds.h"
 #include "document/Group.h"
 #include "document/SelectionCommands.h"
 #include "document/UndoStack.h"

@@ -2,8 +2,8 @@
 #include "SceneFixture.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/Settings.h"
+#include "document/ClassIds.h"
 #include "document/RayQuery.h"
 #include "document/SceneQueries.h"
 #include "document/UndoStack.h"

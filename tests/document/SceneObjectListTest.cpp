@@ -1,6 +1,6 @@
 #include "document/SceneObjectList.h"
 
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/LightmapContext.h"
 #include "document/RayQuery.h"
 #include "DocumentFixture.h"

@@ -3,7 +3,7 @@
 // and going and classes hidden between the rays.
 #include "document/SceneObjectList.h"
 
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/RayQuery.h"
 #include "document/SceneRayIndex.h"
 #include "geometry/RayIntersect.h"

@@ -4,8 +4,8 @@
 #include "CreateToolFixture.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/Settings.h"
+#include "document/ClassIds.h"
 #include "document/DefaultPropTables.h"
 #include "document/Props.h"
 #include "edittools/BuildingTools.h"

@@ -4,10 +4,10 @@
 #include "CreateToolFixture.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/Settings.h"
 #include "core/StringTable.h"
 #include "document/Blob.h"
+#include "document/ClassIds.h"
 #include "document/Object.h"
 #include "document/Props.h"
 #include "edittools/PlaceTools.h"

@@ -3,7 +3,7 @@
 #include "CreateToolFixture.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/DefaultPropTables.h"
 #include "document/Props.h"
 #include "edittools/HardscapeTools.h"

@@ -5,8 +5,8 @@
 #include "SurfaceToolWindow.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/Settings.h"
+#include "document/ClassIds.h"
 #include "document/Object.h"
 #include "edittools/InsertionHint.h"
 #include "edittools/PointTools.h"

@@ -3,12 +3,12 @@
 #include "CreateToolFixture.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/MemoryStream.h"
 #include "core/Persist.h"
 #include "core/Settings.h"
 #include "core/StringTable.h"
 #include "document/Blob.h"
+#include "document/ClassIds.h"
 #include "document/PanelHooks.h"
 #include "edittools/ShapeTools.h"
 #include "objects/ambient/RealtimeCamera.h"

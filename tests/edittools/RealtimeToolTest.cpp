@@ -6,8 +6,8 @@
 #include "ToolFixture.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/Settings.h"
+#include "document/ClassIds.h"
 #include "document/Effect.h"
 #include "document/MovieRecording.h"
 #include "geometry/Constants.h"

@@ -5,7 +5,7 @@
 #include "SurfaceToolWindow.h"
 #include "ToolFixture.h"
 
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "platform/Bitmap.h"
 
 namespace fixture {

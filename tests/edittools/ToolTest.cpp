@@ -2,7 +2,7 @@
 // arrow keys, the context menu of a right click and the mouse capture.
 #include "ToolFixture.h"
 
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "platform/Input.h"
 #include "support/HeadlessViewWindow.h"
 

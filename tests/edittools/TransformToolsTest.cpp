@@ -6,8 +6,8 @@
 #include "ToolFixture.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/Settings.h"
+#include "document/ClassIds.h"
 #include "document/Object.h"
 #include "document/RayQuery.h"
 #include "document/UndoStack.h"

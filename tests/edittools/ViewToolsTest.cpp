@@ -4,8 +4,8 @@
 
 #include "ToolFixture.h"
 
-#include "core/ClassIds.h"
 #include "core/ClassRegistry.h"
+#include "document/ClassIds.h"
 #include "platform/Input.h"
 
 namespace fixture {

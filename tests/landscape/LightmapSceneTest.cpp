@@ -4,8 +4,8 @@
 #include "PlacedFixture.h"
 
 #include "app/SceneLightmaps.h"
-#include "core/ClassIds.h"
 #include "core/WorkerPool.h"
+#include "document/ClassIds.h"
 #include "document/Tool.h"
 #include "objects/landscape/Plant.h"
 #include "objects/landscape/RockBorder.h"

@@ -2,7 +2,7 @@
 // models, holds every class of placed object and mark, and every object stands where the document put it.
 #include "PlacedFixture.h"
 
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/Group.h"
 #include "objects/landscape/Accessory.h"
 #include "support/TestPaths.h"

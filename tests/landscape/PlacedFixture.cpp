@@ -1,8 +1,8 @@
 #include "PlacedFixture.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/Settings.h"
+#include "document/ClassIds.h"
 #include "document/DocumentClasses.h"
 #include "objects/landscape/LandscapeClasses.h"
 #include "render/Material.h"
@@ -30,18 +30,9 @@ Effect* PlacedServices::CreateEffect(const char* name, const Vec3& position, con
     return effectMaker ? effectMaker(name, position, direction) : nullptr;
 }
 
-bool PlacedSettingsHost::GetClassFilter(std::vector<int32_t>& classIds) const {
-    Scene* scene = Scene::Get();
-    if (scene == nullptr) {
-        return false;
-    }
-    classIds = scene->GetObjectList().GetClassFilter();
-    return true;
-}
-
-void PlacedSettingsHost::SetClassFilter(const std::vector<int32_t>& classIds) {
+void PlacedSettingsHost::ShowDimensions(bool on) {
     if (Scene* scene = Scene::Get()) {
-        scene->SetClassFilter(classIds);
+        scene->GetObjectList().SetClassShown(ClassIds::Dimension, on);
     }
 }
 

@@ -26,11 +26,10 @@ public:
     std::function<Effect*(const char* name, const Vec3& position, const Vec3& direction)> effectMaker;
 };
 
-// The settings hide classes through the scene's filter, as the program's do.
+// The settings hide the dimensions through the scene's filter, as the program's do.
 class PlacedSettingsHost : public SettingsHost {
 public:
-    bool GetClassFilter(std::vector<int32_t>& classIds) const override;
-    void SetClassFilter(const std::vector<int32_t>& classIds) override;
+    void ShowDimensions(bool on) override;
 };
 
 // A light effect in the slot of the effect library's, which keeps what it is given.

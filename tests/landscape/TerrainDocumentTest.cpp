@@ -1,7 +1,7 @@
 // The real terrain in a whole document: an opened document draws the terrain's lightmap pass, and a
 // document refused after its terrain record was read leaves the open document's terrain in place.
 #include "core/App.h"
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/DocumentClasses.h"
 #include "document/Scene.h"
 #include "document/SceneServices.h"

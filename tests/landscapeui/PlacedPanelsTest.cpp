@@ -5,11 +5,11 @@
 #include "PanelsFixture.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/ClassRegistry.h"
 #include "core/DataFileSystem.h"
 #include "core/Paths.h"
 #include "core/Prompter.h"
+#include "document/ClassIds.h"
 #include "document/DocumentClasses.h"
 #include "document/PanelFactory.h"
 #include "objects/landscape/Accessory.h"

@@ -10,9 +10,9 @@
 #include "support/TestPaths.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/DataFileSystem.h"
 #include "core/Settings.h"
+#include "document/ClassIds.h"
 #include "document/Group.h"
 #include "document/Scene.h"
 #include "document/View.h"

@@ -12,7 +12,7 @@
 #include "support/TestPaths.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/Scene.h"
 #include "platform/ImageFile.h"
 #include "ui/ArtPreviews.h"

@@ -2,9 +2,9 @@
 #include "HeadlessScene.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
+#include "document/ClassIds.h"
 
 void HeadlessScene::CreateMemorySettings(SettingsHost* settingsHost) {
     App::Get().SetSettingsBackend(std::make_unique<MemorySettingsBackend>());

@@ -3,7 +3,7 @@
 // document keys and what the walkthrough's start and stop do to the water.
 #include "WaterFixture.h"
 
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/Props.h"
 #include "document/RayQuery.h"
 #include "objects/water/Pond.h"

@@ -1,6 +1,5 @@
 #include "WaterFixture.h"
 
-#include "core/ClassIds.h"
 #include "core/MemoryStream.h"
 #include "document/DocumentClasses.h"
 #include "objects/ambient/AmbientClasses.h"

@@ -5,7 +5,7 @@
 #include "WaterFixture.h"
 
 #include "app/DeviceBackEnds.h"
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "geometry/ScalarMath.h"
 #include "objects/ambient/RealtimeCamera.h"
 #include "objects/landscape/Light.h"

@@ -3,7 +3,7 @@
 // Scene leaves them alone. Fish here wear a plain box 12 long and play no clips.
 #include "water/WaterFixture.h"
 
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/SceneQueries.h"
 #include "geometry/Random.h"
 #include "geometry/RayCast.h"

@@ -3,7 +3,7 @@
 // clips fitting every model without tearing it, and the butterflies' flight within their area.
 #include "water/WaterFixture.h"
 
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "geometry/Polyline.h"
 #include "geometry/Random.h"
 #include "objects/ambient/Butterfly.h"

@@ -3,7 +3,7 @@
 #include "wildlife/WildlifeFixture.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "geometry/Random.h"
 #include "objects/ambient/WildlifeCreator.h"
 #include "render/Animation.h"

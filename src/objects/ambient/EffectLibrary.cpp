@@ -1,9 +1,9 @@
 #include "objects/ambient/EffectLibrary.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
 #include "core/DataFileSystem.h"
 #include "core/Paths.h"
+#include "document/ClassIds.h"
 #include "objects/ambient/LightEffect.h"
 #include "objects/ambient/ParticleEmitter.h"
 #include "objects/ambient/SoundEffect.h"

@@ -3,7 +3,7 @@
 #include "objects/ambient/Fish.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/RayQuery.h"
 #include "document/Scene.h"
 #include "document/SceneHost.h"

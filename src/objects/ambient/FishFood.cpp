@@ -2,7 +2,7 @@
 #include "objects/ambient/FishFood.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/Object.h"
 #include "document/Scene.h"
 #include "document/SceneHost.h"

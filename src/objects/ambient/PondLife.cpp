@@ -3,7 +3,7 @@
 #include "objects/ambient/PondLife.h"
 
 #include "core/App.h"
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/Object.h"
 #include "document/SceneHost.h"
 #include "objects/ambient/Fish.h"

@@ -2,7 +2,7 @@
 // risers, a closing board under a deep frame, and the railings from a post at the foot up to the deck.
 #include "objects/buildings/DeckStairs.h"
 
-#include "core/ClassIds.h"
+#include "document/ClassIds.h"
 #include "document/RayQuery.h"
 #include "document/Scene.h"
 #include "geometry/Constants.h"

@@ -2,8 +2,8 @@
 // change, the "Color" key and the colour row.
 #include "objects/landscape/Light.h"
 
-#include "core/ClassIds.h"
 #include "core/Persist.h"
+#include "document/ClassIds.h"
 #include "document/DefaultPropTables.h"
 #include "document/Effect.h"
 #include "document/LightmapContext.h"

@@ -2,9 +2,7 @@
 // fills its entries from this one table, so ids never depend on the order in which the classes' own
 // files are initialised; a class whose code is not linked into the program keeps a placeholder entry
 // of its name, and a class-info that registers takes the slot over.
-#include "core/ClassRegistry.h"
-
-#include "core/ClassIds.h"
+#include "document/EngineClass.h"
 
 #include <iterator>
 

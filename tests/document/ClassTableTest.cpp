@@ -1,8 +1,10 @@
-// The class ids are part of the document format: the whole table is pinned here.
+// The class ids are part of the document format: the whole table is pinned here, with the registry's
+// slots that the table gives it.
+#include "core/App.h"
 #include "core/ClassRegistry.h"
-#include "core/ClassIds.h"
-#include "core/ClassInfo.h"
 #include "core/Control.h"
+#include "core/ControlTable.h"
+#include "document/EngineClass.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,7 @@ std::vector<int32_t> s_initOrder;
 struct Fish : Control {
     static constexpr int32_t ClassId = ClassIds::Fish;
     static constexpr const char* ClassName = "Fish";
+    static std::span<const ClassTableEntry> GetSlotTable() { return GetClassTable(); }
     using Control::Control;
     static void StaticInit() { s_initOrder.push_back(ClassId); }
 };
@@ -115,6 +118,7 @@ struct Fish : Control {
 struct Bird : Control {
     static constexpr int32_t ClassId = ClassIds::Bird;
     static constexpr const char* ClassName = "Bird";
+    static std::span<const ClassTableEntry> GetSlotTable() { return GetClassTable(); }
     using Control::Control;
     static void StaticInit() { s_initOrder.push_back(ClassId); }
 };
@@ -169,6 +173,15 @@ TEST(ClassRegistry, InitClassesRunsEachClassSetUpInIdOrder) {
     s_initOrder.clear();
     ClassRegistry::Get().InitClasses();
     EXPECT_EQ(s_initOrder, (std::vector<int32_t>{ClassIds::Bird, ClassIds::Fish}));
+}
+
+TEST(ClassRegistry, ClassWithoutCodeCreatesNothing) {
+    App& app = App::Get();
+    int32_t entries = app.GetControlTable().GetEntryCount();
+    EXPECT_EQ(app.CreateControl(ClassIds::Butterfly), nullptr);
+    EXPECT_EQ(app.GetControlTable().GetLiveCount(), 0);
+    EXPECT_LE(app.GetControlTable().GetEntryCount(), entries + 1);
+    app.GetControlTable().DeleteAll();
 }
 
 } // namespace
