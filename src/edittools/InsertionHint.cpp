@@ -42,26 +42,26 @@ void FillDisc(ToolWindow& window, const CursorPoint& corner, float radius, uint3
 void InsertionHint::Show(const CursorPoint& centre) {
     Hide();
     ToolWindow& window = Tool::GetWindow();
-    Corner = CursorPoint{centre.x - Size / 2, centre.y - Size / 2};
-    Saved = Intersect(Rect{Corner.x, Corner.y, Corner.x + Size, Corner.y + Size}, window.GetClientRect());
-    Shown = true;
-    if (IsEmpty(Saved)) {
+    corner = CursorPoint{centre.x - Size / 2, centre.y - Size / 2};
+    saved = Intersect(Rect{corner.x, corner.y, corner.x + Size, corner.y + Size}, window.GetClientRect());
+    shown = true;
+    if (IsEmpty(saved)) {
         // Off the client area there is nothing to draw on, and nothing to put back.
         return;
     }
-    window.ReadSurface(Saved, Backup, Saved.left - Corner.x, Saved.top - Corner.y);
+    window.ReadSurface(saved, backup, saved.left - corner.x, saved.top - corner.y);
     // A black disc with a pale one inside it leaves a rim of one pixel.
-    FillDisc(window, Corner, Size * 0.5f, RimColour, Saved);
-    FillDisc(window, Corner, Size * 0.5f - 1.0f, FillColour, Saved);
+    FillDisc(window, corner, Size * 0.5f, RimColour, saved);
+    FillDisc(window, corner, Size * 0.5f - 1.0f, FillColour, saved);
 }
 
 void InsertionHint::Hide() {
-    if (!Shown) {
+    if (!shown) {
         return;
     }
-    Shown = false;
-    if (IsEmpty(Saved)) {
+    shown = false;
+    if (IsEmpty(saved)) {
         return;
     }
-    Tool::GetWindow().WriteSurface(Saved, Backup, Saved.left - Corner.x, Saved.top - Corner.y);
+    Tool::GetWindow().WriteSurface(saved, backup, saved.left - corner.x, saved.top - corner.y);
 }

@@ -17,7 +17,7 @@ public:
     static constexpr uint32_t FillColour = 0xFFFFC2;
     static constexpr uint32_t RimColour = 0x000000;
 
-    InsertionHint() : Backup(Size, Size) {}
+    InsertionHint() : backup(Size, Size) {}
 
     // Draws the disc centred on the client point, saving the pixels under it (only those inside the
     // client area); a disc already shown is taken away first.
@@ -25,14 +25,14 @@ public:
     // Puts the saved pixels back; nothing when no disc is shown.
     void Hide();
     // Forgets the disc without touching the screen: a new image already replaced it.
-    void Forget() { Shown = false; }
-    bool IsShown() const { return Shown; }
+    void Forget() { shown = false; }
+    bool IsShown() const { return shown; }
 
 private:
     // The window pixels under the disc, indexed from the disc's square.
-    Platform::Bitmap Backup;
+    Platform::Bitmap backup;
     // The part of the disc's square inside the client area, and the square's corner.
-    Rect Saved;
-    CursorPoint Corner;
-    bool Shown = false;
+    Rect saved;
+    CursorPoint corner;
+    bool shown = false;
 };

@@ -92,7 +92,7 @@ ClassInfo& SubSelectTool::GetClassInfo() {
     return s_info;
 }
 
-void SubSelectTool::HideHint() { Hint.Hide(); }
+void SubSelectTool::HideHint() { hint.Hide(); }
 
 SubSelectTool::PointHits SubSelectTool::PickPoints(const CursorPoint& point, bool segments) const {
     PointHits result;
@@ -158,7 +158,7 @@ bool SubSelectTool::HoverOrInsert(const CursorPoint& point, bool insert) {
     }
     HintPoint = query.hitPoint;
     view->WorldToScreen(HintScreen, HintPoint);
-    Hint.Show(HintScreen);
+    hint.Show(HintScreen);
     return true;
 }
 
@@ -170,7 +170,7 @@ bool SubSelectTool::OnLButtonDown(const CursorPoint* point) {
     BeginCapture();
     Pressed = true;
     RectActive = false;
-    Band.Reset();
+    band.Reset();
     return true;
 }
 
@@ -183,10 +183,10 @@ bool SubSelectTool::OnMouseMove(const CursorPoint* point) {
         if (!RectActive &&
             (std::abs(point->x - DragStart.x) > ClickTolerance || std::abs(point->y - DragStart.y) > ClickTolerance)) {
             RectActive = true;
-            Band.Begin();
+            band.Begin();
         }
         if (RectActive && Pressed && DrawsBand()) {
-            Band.Update(DragStart, *point);
+            band.Update(DragStart, *point);
         }
         return true;
     }
@@ -235,7 +235,7 @@ bool SubSelectTool::OnLButtonUp(const CursorPoint* point) {
     }
     Pressed = false;
     RectActive = false;
-    Band.End();
+    band.End();
     return true;
 }
 
@@ -290,22 +290,22 @@ void SubSelectTool::Update() {
     if (RectNeedsRedraw) {
         RectNeedsRedraw = false;
         if (Pressed && DrawsBand()) {
-            Band.Update(DragStart, MousePos);
+            band.Update(DragStart, MousePos);
         }
     }
 }
 
 void SubSelectTool::Render(RenderContext* context) {
     (void)context;
-    if (Band.IsShown()) {
+    if (band.IsShown()) {
         // The new image replaced the pixels under the band; the next update draws it again over them.
-        Band.Reset();
-        Band.Begin();
+        band.Reset();
+        band.Begin();
         RectNeedsRedraw = true;
     }
-    if (Hint.IsShown()) {
+    if (hint.IsShown()) {
         // The new image has covered the hint.
-        Hint.Forget();
+        hint.Forget();
         SetIdleCursor();
     }
 }

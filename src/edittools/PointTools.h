@@ -74,7 +74,7 @@ public:
     // Where a CTRL-click would insert a point: shows the hint there, or with insert set inserts the
     // point as one undo step. False when no outline of a selected object lies under the point.
     bool HoverOrInsert(const CursorPoint& point, bool insert);
-    bool IsHintShown() const { return Hint.IsShown(); }
+    bool IsHintShown() const { return hint.IsShown(); }
     const Vec3& GetHintPoint() const { return HintPoint; }
 
 protected:
@@ -89,9 +89,9 @@ protected:
     Vec3 HintPoint;
     CursorPoint HintScreen;
     // The rubber band and the insertion hint on the viewport's surface.
-    SelectionRect Band;
+    SelectionRect band;
     bool RectNeedsRedraw = false;
-    InsertionHint Hint;
+    InsertionHint hint;
 };
 
 // One selected point of a drag: where it was when the drag began and where the drag has taken it.

@@ -65,7 +65,7 @@ bool SelectTool::OnLButtonDown(const CursorPoint* point) {
     BeginCapture();
     Pressed = true;
     RectActive = false;
-    Band.Reset();
+    band.Reset();
     return true;
 }
 
@@ -77,10 +77,10 @@ bool SelectTool::OnMouseMove(const CursorPoint* point) {
         if (!RectActive &&
             (std::abs(point->x - DragStart.x) > ClickTolerance || std::abs(point->y - DragStart.y) > ClickTolerance)) {
             RectActive = true;
-            Band.Begin();
+            band.Begin();
         }
         if (RectActive && Pressed && DrawsBand()) {
-            Band.Update(DragStart, *point);
+            band.Update(DragStart, *point);
         }
         return true;
     }
@@ -124,7 +124,7 @@ bool SelectTool::OnLButtonUp(const CursorPoint* point) {
     Pressed = false;
     RectActive = false;
     // The release asks for a redraw, but the view shows the pixels under the band until it comes.
-    Band.End();
+    band.End();
     return true;
 }
 
@@ -143,17 +143,17 @@ void SelectTool::Update() {
     if (RectNeedsRedraw) {
         RectNeedsRedraw = false;
         if (Pressed && DrawsBand()) {
-            Band.Update(DragStart, MousePos);
+            band.Update(DragStart, MousePos);
         }
     }
 }
 
 void SelectTool::Render(RenderContext* context) {
     (void)context;
-    if (Band.IsShown()) {
+    if (band.IsShown()) {
         // The new image replaced the pixels under the band; the next update draws it again over them.
-        Band.Reset();
-        Band.Begin();
+        band.Reset();
+        band.Begin();
         RectNeedsRedraw = true;
     }
 }

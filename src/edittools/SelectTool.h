@@ -63,7 +63,7 @@ protected:
     // The mouse moved more than the click tolerance from the press.
     bool RectActive = false;
     // The rubber band on the viewport's surface.
-    SelectionRect Band;
+    SelectionRect band;
     // The 3D view was re-rendered while the rubber band was shown: it must be drawn again.
     bool RectNeedsRedraw = false;
 };

@@ -80,7 +80,7 @@ bool AddShapeTool::OnMouseMove(const CursorPoint* point) {
     if (Points.empty()) {
         return false;
     }
-    PickGround(*point, GroundCursor);
+    PickGround(*point, groundCursor);
     RequestRedraw();
     return true;
 }
@@ -103,16 +103,16 @@ bool AddShapeTool::OnKeyDown(int32_t key) {
 
 void AddShapeTool::AddPoint(bool finish) {
     RequestRedraw();
-    if (!PickGround(MousePos, GroundCursor)) {
+    if (!PickGround(MousePos, groundCursor)) {
         return;
     }
-    const bool onLast = Points.size() >= 2 && ScreenDistanceSquared(GroundCursor, Points.back()) < SameSpotSquared;
+    const bool onLast = Points.size() >= 2 && ScreenDistanceSquared(groundCursor, Points.back()) < SameSpotSquared;
     if (!onLast) {
-        if (Points.size() >= 3 && ScreenDistanceSquared(GroundCursor, Points.front()) < SameSpotSquared) {
+        if (Points.size() >= 3 && ScreenDistanceSquared(groundCursor, Points.front()) < SameSpotSquared) {
             FinishShape(true);
             return;
         }
-        Points.push_back(GroundCursor.Add(Vec3(0, AboveGround, 0)));
+        Points.push_back(groundCursor.Add(Vec3(0, AboveGround, 0)));
     }
     if (finish) {
         FinishShape(false);
@@ -154,7 +154,7 @@ void AddShapeTool::Render(RenderContext* context) {
         return;
     }
     std::vector<Vec3> drawn = Points;
-    drawn.push_back(GroundCursor);
+    drawn.push_back(groundCursor);
     std::vector<Vec3> line;
     BuildPreview(drawn, line);
     EditToolDrawing::Defer(context, [drawn, line](RenderContext& c) {

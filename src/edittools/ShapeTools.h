@@ -42,14 +42,14 @@ public:
     // Adds the ground point under the mouse (and finishes when asked): the rules of the clicks.
     void AddPoint(bool finish);
     const std::vector<Vec3>& GetPoints() const { return Points; }
-    const Vec3& GetGroundCursor() const { return GroundCursor; }
+    const Vec3& GetGroundCursor() const { return groundCursor; }
     int32_t GetMinimumPoints() const { return minimum; }
 
 protected:
     // The clicked points, each a little above the ground picked.
     std::vector<Vec3> Points;
     // The ground point under the mouse.
-    Vec3 GroundCursor;
+    Vec3 groundCursor;
 
 private:
     int32_t minimum;
