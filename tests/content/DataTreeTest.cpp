@@ -250,8 +250,9 @@ TEST(DataTree, HeightImagesAreGreyWithABlackBorder) {
             for (uint32_t x = 0; x < w; ++x) {
                 const uint8_t grey = file[18 + y * w + x];
                 brightest = std::max(brightest, grey);
-                if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
+                if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
                     ASSERT_EQ(grey, 0) << name << " at " << x << ", " << y;
+                }
             }
         }
         EXPECT_GT(brightest, 100) << name;

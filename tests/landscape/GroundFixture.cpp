@@ -92,11 +92,11 @@ Object* GroundTest::LoadObject(int32_t classId, const std::string& keys) {
     }
     MemoryStream stream;
     stream.SetData(reinterpret_cast<const uint8_t*>(keys.data()), static_cast<uint32_t>(keys.size()));
-    Persist reader(&stream);
+    Persist keyReader(&stream);
     made.push_back(control->GetHandle());
     auto* object = static_cast<Object*>(control);
-    object->Load(&reader);
-    lastDamage = reader.GetDamage();
+    object->Load(&keyReader);
+    lastDamage = keyReader.GetDamage();
     return object;
 }
 

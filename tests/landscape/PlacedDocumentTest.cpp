@@ -62,9 +62,9 @@ TEST_F(PlacedTest, GroupsOfEveryPlacedClassStayGroupedThroughASaveAndAnOpen) {
     std::set<std::string> grouped;
     for (Object* object : scene->GetObjectList().GetObjects()) {
         if (!object->IsKindOf(ClassIds::Group)) {
-            const bool grouped = (object->GetFlags() & ObjectFlags::Saved) != 0 &&
+            const bool inGroup = (object->GetFlags() & ObjectFlags::Saved) != 0 &&
                                  !object->IsKindOf(ClassIds::Terrain) && !object->IsKindOf(ClassIds::Skybox);
-            EXPECT_EQ(object->GetGroup() != NullHandle, grouped) << object->GetClassName();
+            EXPECT_EQ(object->GetGroup() != NullHandle, inGroup) << object->GetClassName();
             continue;
         }
         const auto* group = static_cast<Group*>(object);

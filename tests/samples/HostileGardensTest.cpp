@@ -21,8 +21,8 @@
 
 #include <cmath>
 #include <map>
-#include <regex>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -40,29 +40,71 @@ std::string EstateText() {
         BuildPath(std::string(Samples::SampleFolder) + "/" + Estate().name + Samples::SampleExtension));
 }
 
-// The text without the lines whose names match.
-std::string WithoutLines(const std::string& text, const std::regex& name) {
+// The text without the lines that drop says to leave out.
+std::string WithoutLines(const std::string& text, bool (*drop)(const std::string& line)) {
     std::istringstream lines(text);
     std::string out;
     for (std::string line; std::getline(lines, line);) {
-        if (!std::regex_search(line, name)) {
+        if (!drop(line)) {
             out += line + "\n";
         }
     }
     return out;
 }
 
-// The text with every decimal number of a value replaced by the word.
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A line of one of the optional keys, which a reader does without: DataInfoN= and DN,M=.
+bool IsOptionalKeyLine(const std::string& line) {
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+        return false;
+    }
+    const std::string_view key(line.data(), equals);
+    if (key.starts_with("DataInfo")) {
+        return AllDigits(key.substr(8));
+    }
+    const size_t comma = key.find(',');
+    return key.starts_with('D') && comma != std::string_view::npos && AllDigits(key.substr(1, comma - 1)) &&
+           AllDigits(key.substr(comma + 1));
+}
+
+// The text with every decimal number of a value (digits, a point and digits, perhaps after a minus)
+// replaced by the word.
 std::string WithNumbersAs(const std::string& text, const std::string& word) {
-    static const std::regex decimal("-?[0-9]+\\.[0-9]+");
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     std::istringstream lines(text);
     std::string out;
     for (std::string line; std::getline(lines, line);) {
         const size_t equals = line.find('=');
-        if (equals != std::string::npos) {
-            line = line.substr(0, equals + 1) + std::regex_replace(line.substr(equals + 1), decimal, word);
+        if (equals == std::string::npos) {
+            out += line + "\n";
+            continue;
         }
-        out += line + "\n";
+        std::string value;
+        for (size_t i = equals + 1; i < line.size();) {
+            size_t end = i + (line[i] == '-' ? 1 : 0);
+            const size_t whole = end;
+            while (end < line.size() && isDigit(line[end])) {
+                ++end;
+            }
+            const size_t point = end;
+            if (point > whole && point < line.size() && line[point] == '.') {
+                ++end;
+                while (end < line.size() && isDigit(line[end])) {
+                    ++end;
+                }
+            }
+            if (point > whole && end > point + 1) {
+                value += word;
+                i = end;
+            } else {
+                value += line[i++];
+            }
+        }
+        out += line.substr(0, equals + 1) + value + "\n";
     }
     return out;
 }
@@ -133,10 +175,8 @@ TEST_P(HostileGardensTest, OpensDrawsAndWalksWithoutEndingTheProgram) {
 INSTANTIATE_TEST_SUITE_P(
     Estate, HostileGardensTest,
     testing::Values(
-        Hostile{
-            "OptionalKeysLeftOut",
-            [](const std::string& text) { return WithoutLines(text, std::regex("^(DataInfo[0-9]+|D[0-9]+,[0-9]+)=")); },
-            true},
+        Hostile{"OptionalKeysLeftOut", [](const std::string& text) { return WithoutLines(text, IsOptionalKeyLine); },
+                true},
         Hostile{"EveryNumberNan", [](const std::string& text) { return WithNumbersAs(text, "nan"); }, false},
         Hostile{"EveryNumberInfinite", [](const std::string& text) { return WithNumbersAs(text, "inf"); }, false},
         Hostile{"EveryNumberMinusInfinite", [](const std::string& text) { return WithNumbersAs(text, "-inf"); }, false},
@@ -145,6 +185,6 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"EveryNumberHuge", [](const std::string& text) { return WithNumbersAs(text, "3e38"); }, false},
         Hostile{"EveryNumberHugeAndNegative", [](const std::string& text) { return WithNumbersAs(text, "-3e38"); },
                 false}),
-    [](const testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Hostile>& test) { return std::string(test.param.name); });
 
 } // namespace

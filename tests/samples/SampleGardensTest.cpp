@@ -196,8 +196,8 @@ TEST_P(SampleGardensTest, GroupsOfEveryClassStayGroupedThroughASaveAndAnOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleGardensTest, testing::Range<size_t>(0, Samples::GetSampleGardens().size()),
-                         [](const testing::TestParamInfo<size_t>& info) {
-                             std::string name = Samples::GetSampleGardens()[info.param].name;
+                         [](const testing::TestParamInfo<size_t>& test) {
+                             std::string name = Samples::GetSampleGardens()[test.param].name;
                              name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
                              return name;
                          });
