@@ -3,6 +3,7 @@
 
 #include "platform/Font.h"
 #include "platform/ResourceStore.h"
+#include "platform/WaitCursor.h"
 #include "platform/widgets/Theme.h"
 #include "platform/widgets/Widget.h"
 #include "reporter/ReportText.h"

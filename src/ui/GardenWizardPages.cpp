@@ -10,6 +10,7 @@
 #include "geometry/PointList.h"
 #include "geometry/RayIntersect.h"
 #include "objects/buildings/Fence.h"
+#include "platform/WaitCursor.h"
 #include "platform/widgets/Dialog.h"
 #include "ui/SkinCheckbox.h"
 #include "ui/StyleFile.h"

@@ -8,6 +8,7 @@
 #include "document/Object.h"
 #include "platform/Font.h"
 #include "platform/TextCase.h"
+#include "platform/WaitCursor.h"
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/Theme.h"
 #include "ui/StyleFile.h"

@@ -8,6 +8,7 @@
 #include "document/Scene.h"
 #include "document/View.h"
 #include "objects/landscape/Terrain.h"
+#include "platform/WaitCursor.h"
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/Static.h"
 #include "ui/SkinBitmap.h"

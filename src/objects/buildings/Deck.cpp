@@ -14,7 +14,7 @@
 #include "objects/buildings/DeckStairs.h"
 #include "objects/buildings/HardscapeLocal.h"
 #include "objects/buildings/WallAttachment.h"
-#include "platform/widgets/Dialog.h"
+#include "platform/WaitCursor.h"
 #include "render/ModelLibrary.h"
 #include "render/RenderContext.h"
 #include "render/TextureLibrary.h"

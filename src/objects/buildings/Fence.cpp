@@ -15,7 +15,7 @@
 #include "objects/buildings/HardscapeLocal.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCase.h"
-#include "platform/widgets/Dialog.h"
+#include "platform/WaitCursor.h"
 #include "render/ModelLibrary.h"
 #include "render/RenderContext.h"
 #include "render/TextureLibrary.h"

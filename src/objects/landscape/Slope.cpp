@@ -12,7 +12,7 @@
 #include "objects/landscape/LandscapeLocal.h"
 #include "objects/landscape/Terrain.h"
 #include "platform/Diagnostics.h"
-#include "platform/widgets/Dialog.h"
+#include "platform/WaitCursor.h"
 #include "render/PolylineDraw.h"
 #include "render/RenderContext.h"
 

@@ -3,7 +3,6 @@
 
 #include "platform/Canvas.h"
 #include "platform/ControlStyle.h"
-#include "platform/Cursor.h"
 #include "platform/Diagnostics.h"
 #include "platform/Font.h"
 #include "platform/Input.h"
@@ -559,9 +558,5 @@ bool Dialog::HandleDialogKey(Window& from, int32_t key) {
         return false;
     }
 }
-
-WaitCursor::WaitCursor() : previous(SetCursor(Cursor::GetSystem(SystemCursor::Wait))) {}
-
-WaitCursor::~WaitCursor() { SetCursor(previous); }
 
 } // namespace Platform

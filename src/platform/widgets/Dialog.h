@@ -178,16 +178,4 @@ void SetValidationReporter(std::function<void(Dialog& dialog, const std::string&
 void SetDialogObserver(std::function<void(Dialog& dialog)> observer);
 bool HasDialogObserver();
 
-// Shows the wait cursor while it lives.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    const class Cursor* previous;
-};
-
 } // namespace Platform
