@@ -537,7 +537,7 @@ bool App::InitInstance(int argc, char** argv) {
 
 void App::ExitInstance() {
     SetShuttingDown(true);
-    DefaultPropTableRegistry::Get().Clear();
+    DefaultPropTableRegistry::Get().ClearTables();
     StartupParts* parts = startupParts.get();
     if (parts == nullptr) {
         return;

@@ -29,8 +29,6 @@ void DefaultPropTableRegistry::ResetAll() {
     }
 }
 
-void DefaultPropTableRegistry::Clear() { entries.clear(); }
-
 void DefaultPropTableRegistry::ClearTables() {
     for (Entry& entry : entries) {
         entry.table->Clear();

@@ -26,10 +26,9 @@ public:
     void Register(int32_t classId, Props* table);
     // Every table back to its factory values, row by row.
     void ResetAll();
-    void Clear();
     // Empties every registered table and forgets them all, so that each is built and registered again
-    // when it is next asked for, in the order asked: what a new process finds. A test program does this
-    // between its tests.
+    // when it is next asked for, in the order asked: what a new process finds. The program does this when
+    // it ends, a test program between its tests.
     void ClearTables();
     const std::vector<Entry>& GetEntries() const { return entries; }
     int32_t GetCount() const { return static_cast<int32_t>(entries.size()); }
