@@ -4,6 +4,7 @@
 
 #include "core/Persist.h"
 #include "document/DefaultPropTables.h"
+#include "document/PropertyTable.h"
 #include "document/RayQuery.h"
 #include "document/SceneQueries.h"
 #include "document/View.h"
@@ -37,14 +38,6 @@ public:
 private:
     Handle handle;
 };
-
-void AppendOptionRows(Props& list, uint32_t color, float elevation) {
-    list.Add(Prop(3, "Options", PropType::PropGroup));
-    list.Add(MakeColorProp(Dimension::PropLineColor, color, PropType::PropColor, "Line color"));
-    list.Add(MakeFloatProp(Dimension::PropElevation, UnitKind::Length, elevation, 0, 0.0f, 360.0f, "Elevation", 0.0f,
-                           360.0f));
-    list.Add(Prop(Dimension::PropEditPoints, "Edit points", PropType::PropToggle));
-}
 
 } // namespace
 
@@ -182,49 +175,57 @@ void Dimension::ApplyTransform(const Matrix& matrix) {
     }
 }
 
+const PropertyTable<Dimension>& Dimension::GetPropertyTable() {
+    static const PropertyTable<Dimension> s_table{
+        Property<Dimension>(PropOptions).Row(PlainRow(PropType::PropGroup, "Options")),
+        // Read when drawing: no rebuild.
+        Property<Dimension>(PropLineColor)
+            .Key("LineColor")
+            .Row(PlainRow(PropType::PropColor, "Line color"))
+            .AddValue(DefaultColor)
+            .Access(Member<&Dimension::lineColor>()),
+        Property<Dimension>(PropElevation)
+            .Key("Elevation")
+            .Row(NumberRow(UnitKind::Length, 0, 0.0f, 360.0f, "Elevation"))
+            .AddValue(DefaultElevation)
+            .Access(Member<&Dimension::elevation>())
+            .Changed([](Dimension& dimension) { dimension.Rebuild(); }),
+        Property<Dimension>(PropEditPoints).Row(PlainRow(PropType::PropToggle, "Edit points")),
+        Property<Dimension>().Keys(
+            [](Dimension& dimension, Persist& writer) { dimension.outline.Save(writer); },
+            [](Dimension& dimension, Persist& reader) {
+                if (!dimension.outline.Load(reader)) {
+                    App::Get().Log("Dimension::Load: the outline was refused; the dimension keeps no points");
+                }
+            }),
+    };
+    return s_table;
+}
+
 void Dimension::Save(Persist* writer) {
     Object::Save(writer);
-    writer->WriteUInt("LineColor", lineColor);
-    writer->WriteFloat("Elevation", elevation);
-    outline.Save(*writer);
+    GetPropertyTable().Save(*this, *writer);
 }
 
 void Dimension::Load(Persist* reader) {
     Object::Load(reader);
-    reader->ReadUInt("LineColor", lineColor, 0);
-    reader->ReadFloat("Elevation", elevation, 0.0f);
-    if (!outline.Load(*reader)) {
-        App::Get().Log("Dimension::Load: the outline was refused; the dimension keeps no points");
-    }
+    GetPropertyTable().Load(*this, *reader);
     Rebuild();
 }
 
 void Dimension::SetProp(int32_t id, const char* text, const Blob* blob) {
-    (void)blob;
-    const char* value = text != nullptr ? text : "";
-    if (id == PropLineColor) {
-        // Read when drawing: no rebuild.
-        lineColor = uint32_t(ParseInt(value));
-    } else if (id == PropElevation) {
-        elevation = ParseFloat(value);
-        Rebuild();
-    }
+    GetPropertyTable().SetProp(*this, id, text, blob);
 }
 
 void Dimension::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    (void)blob;
-    if (id == PropLineColor) {
-        text = FormatUInt(lineColor);
-    } else if (id == PropElevation) {
-        text = FormatFloat(elevation);
-    }
+    GetPropertyTable().GetPropText(*this, id, text, blob);
 }
 
 void Dimension::GetProps(Props& list) {
     if (list.IsEmpty()) {
-        list.Add(Prop(2, EditTitle(Label), PropType::PropTitle));
+        list.Add(Prop(PropTitle, EditTitle(Label), PropType::PropTitle));
     }
-    AppendOptionRows(list, lineColor, elevation);
+    GetPropertyTable().AppendRows(*this, list);
 }
 
 Props& Dimension::GetDefaultProps() {
@@ -237,6 +238,6 @@ void Dimension::BuildDefaultProps() {
     if (!BeginAddTable(table, Label)) {
         return;
     }
-    AppendOptionRows(table, DefaultColor, DefaultElevation);
+    GetPropertyTable().AppendAddRows(table);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+template <class T> class PropertyTable;
+
 class Dimension : public Object {
     ENGINE_CLASS(Dimension, Object)
 
@@ -24,6 +26,8 @@ public:
     static constexpr float ArrowLength = 6.0f;
     static constexpr float ArrowSegmentMinimum = 12.0f;
 
+    static constexpr int32_t PropTitle = 2;
+    static constexpr int32_t PropOptions = 3;
     static constexpr int32_t PropLineColor = 4;
     static constexpr int32_t PropElevation = 5;
     static constexpr int32_t PropEditPoints = 6;
@@ -58,6 +62,7 @@ public:
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
+    static const PropertyTable<Dimension>& GetPropertyTable();
     static void StaticInit() { BuildDefaultProps(); }
 
     uint32_t GetLineColor() const { return lineColor; }

@@ -11,12 +11,7 @@
 
 namespace Ground {
 
-namespace {
-
-constexpr int OptionsText = 1810;
-constexpr int EditPointsText = 1652;
-
-} // namespace
+namespace {} // namespace
 
 Terrain* SceneTerrain() { return Terrain::GetSceneTerrain(); }
 

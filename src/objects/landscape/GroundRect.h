@@ -6,6 +6,7 @@
 #include "document/GroundPriorities.h"
 #include "document/HeightDeltaGrid.h"
 #include "document/Object.h"
+#include "document/PropertyTable.h"
 #include "geometry/Matrix.h"
 #include "geometry/Polyline.h"
 #include "geometry/Vector.h"
@@ -48,6 +49,8 @@ public:
 
     // The transform from the angle and the position, then a rebuild: level 2 when it only moved.
     void UpdateTransform(bool movedOnly);
+    // A width or length from the panel, held to the limits; a rebuild when it changed.
+    void ChangeExtent(float GroundRect::*extent, float wanted, float minimum, float maximum);
     // Levels 0 the ground changed, 1 the shape changed, 2 only moved, 3 any change.
     virtual void Rebuild(int32_t level) = 0;
     virtual void DrawOverlay(RenderContext& context) = 0;
@@ -92,3 +95,19 @@ private:
     float minSize;
     float maxSize;
 };
+
+// The width and length rows of both kinds of ground rectangle: held to the class's sizes, rebuilt when
+// they changed. The rectangle's own keys keep the values.
+template <class T, float GroundRect::*Extent>
+Property<T> ExtentProperty(int32_t id, int32_t labelText, float addValue, uint32_t flags) {
+    Property<T> entry;
+    entry.id = id;
+    entry.row = NumberRow(UnitKind::Length, 0, T::MinPanelSize, T::MaxSize, labelText, T::MinPanelSize, T::MaxSize);
+    entry.addValue = addValue;
+    entry.access.get = [](T& object) -> PropertyValue { return object.GetRect().*Extent; };
+    entry.access.set = [](T& object, const PropertyValue& value) {
+        object.ChangeExtent(Extent, PropertyDetail::AsFloat(value), T::MinSize, T::MaxSize);
+    };
+    entry.flags = flags;
+    return entry;
+}

@@ -27,16 +27,6 @@ constexpr int WidthText = 1650;
 constexpr int LengthText = 1664;
 constexpr int HeightText = 1651;
 
-Prop SizeRow(int32_t id, float value, int text) {
-    return MakeFloatProp(id, UnitKind::Length, value, 0, HeightGrid::MinPanelSize, HeightGrid::MaxSize,
-                         DocumentStringFirstPart(text), HeightGrid::MinPanelSize, HeightGrid::MaxSize);
-}
-
-Prop HeightRowOf(float height) {
-    return MakeFloatProp(HeightGrid::RowHeight, UnitKind::Length, height, 0, -600.0f, 600.0f,
-                         DocumentStringFirstPart(HeightText), -120.0f, 120.0f);
-}
-
 } // namespace
 
 HeightGrid::HeightGrid(int32_t index, uint32_t magic) : GroundRectObject(index, magic, MinPanelSize, MaxSize) {}
@@ -112,41 +102,13 @@ void HeightGrid::DrawOverlay(RenderContext& context) {
 
 void HeightGrid::Load(Persist* reader) {
     Object::Load(reader);
-    rect.Read(*reader);
-    // Held to what the Add tool makes: larger grids would overflow the net's surface, smaller ones have
-    // no surface at all.
-    rect.width = LimitExtent(rect.width, MinSize, MaxSize);
-    rect.length = LimitExtent(rect.length, MinSize, MaxSize);
-    int32_t count = 0;
-    reader->ReadInt("NumPoints", count, 0);
-    net.Reset();
-    count = std::clamp(count, 0, HeightGridNet::PointCount);
-    for (int32_t i = 0; i < count; ++i) {
-        char key[16];
-        std::snprintf(key, sizeof key, "CP%d", i);
-        float height = 0.0f;
-        if (!reader->ReadFloat(key, height, 0.0f)) {
-            // The count promised the line.
-            reader->ReportDamage(std::string("a height grid lacks its line ") + key);
-            break;
-        }
-        if (!net.SetPointHeight(i, height)) {
-            Platform::Logf("HeightGrid::Load: height %d (%f) lies beyond %.0f and is refused", i, height,
-                           HeightGridNet::MaxHeight);
-        }
-    }
+    GetPropertyTable().Load(*this, *reader);
     UpdateTransform(false);
 }
 
 void HeightGrid::Save(Persist* writer) {
     Object::Save(writer);
-    rect.Write(*writer);
-    writer->WriteInt("NumPoints", HeightGridNet::PointCount);
-    for (int32_t i = 0; i < HeightGridNet::PointCount; ++i) {
-        char key[16];
-        std::snprintf(key, sizeof key, "CP%d", i);
-        writer->WriteFloat(key, net.GetPointHeight(i));
-    }
+    GetPropertyTable().Save(*this, *writer);
 }
 
 bool HeightGrid::GetPointScreenRect(int32_t pointIndex, Rect& screen) {
@@ -212,46 +174,78 @@ bool HeightGrid::DeletePoint(int32_t pointIndex, bool notify) {
     return false;
 }
 
+const PropertyTable<HeightGrid>& HeightGrid::GetPropertyTable() {
+    using namespace PropertyFlags;
+    static const PropertyTable<HeightGrid> s_table{
+        Property<HeightGrid>(RowOptions).Row(PlainRow(PropType::PropGroup, Ground::OptionsText)),
+        ExtentProperty<HeightGrid, &GroundRect::width>(RowWidth, WidthText, 0.0f, NotInAddTable),
+        ExtentProperty<HeightGrid, &GroundRect::length>(RowLength, LengthText, 0.0f, NotInAddTable),
+        Property<HeightGrid>(RowEditPoints).Row(PlainRow(PropType::PropToggle, Ground::EditPointsText)),
+        Property<HeightGrid>(RowHeight)
+            .Row(NumberRow(UnitKind::Length, 0, -600.0f, 600.0f, HeightText, -120.0f, 120.0f))
+            .AddValue(0.0f)
+            .Access({[](HeightGrid& grid) -> PropertyValue { return grid.net.GetHeight(false); }})
+            .Text(
+                [](HeightGrid& grid, std::string& text, Blob* blob) {
+                    Blob unused;
+                    grid.net.GetHeightText(text, blob != nullptr ? *blob : unused);
+                },
+                [](HeightGrid& grid, const char* text, const Blob* blob) {
+                    if (grid.net.SetHeightText(text, blob)) {
+                        if (grid.net.IsFlat()) {
+                            // The grid stops contributing: the ground under it returns.
+                            Ground::InvalidateTerrain(grid.bounds);
+                        }
+                        grid.Rebuild(3);
+                    }
+                }),
+        Property<HeightGrid>().Keys([](HeightGrid& grid, Persist& writer) { grid.rect.Write(writer); },
+                                    [](HeightGrid& grid, Persist& reader) {
+                                        grid.rect.Read(reader);
+                                        // Held to what the Add tool makes: larger grids would overflow the net's
+                                        // surface, smaller ones have no surface at all.
+                                        grid.rect.width = LimitExtent(grid.rect.width, MinSize, MaxSize);
+                                        grid.rect.length = LimitExtent(grid.rect.length, MinSize, MaxSize);
+                                    }),
+        Property<HeightGrid>().Keys(
+            [](HeightGrid& grid, Persist& writer) {
+                writer.WriteInt("NumPoints", HeightGridNet::PointCount);
+                for (int32_t i = 0; i < HeightGridNet::PointCount; ++i) {
+                    char key[16];
+                    std::snprintf(key, sizeof key, "CP%d", i);
+                    writer.WriteFloat(key, grid.net.GetPointHeight(i));
+                }
+            },
+            [](HeightGrid& grid, Persist& reader) {
+                int32_t count = 0;
+                reader.ReadInt("NumPoints", count, 0);
+                grid.net.Reset();
+                count = std::clamp(count, 0, HeightGridNet::PointCount);
+                for (int32_t i = 0; i < count; ++i) {
+                    char key[16];
+                    std::snprintf(key, sizeof key, "CP%d", i);
+                    float height = 0.0f;
+                    if (!reader.ReadFloat(key, height, 0.0f)) {
+                        // The count promised the line.
+                        reader.ReportDamage(std::string("a height grid lacks its line ") + key);
+                        break;
+                    }
+                    if (!grid.net.SetPointHeight(i, height)) {
+                        Platform::Logf("HeightGrid::Load: height %d (%f) lies beyond %.0f and is refused", i, height,
+                                       HeightGridNet::MaxHeight);
+                    }
+                }
+            }),
+    };
+    return s_table;
+}
+
 void HeightGrid::SetProp(int32_t id, const char* text, const Blob* blob) {
-    const char* value = text != nullptr ? text : "";
-    switch (id) {
-    case RowWidth:
-    case RowLength: {
-        float& extent = id == RowWidth ? rect.width : rect.length;
-        if (Ground::ChangeValue(extent, LimitExtent(ParseFloat(value), MinSize, MaxSize))) {
-            Rebuild(3);
-        }
-        break;
-    }
-    case RowHeight:
-        if (net.SetHeightText(value, blob)) {
-            if (net.IsFlat()) {
-                // The grid stops contributing: the ground under it returns.
-                Ground::InvalidateTerrain(bounds);
-            }
-            Rebuild(3);
-        }
-        break;
-    default:
-        break;
-    }
+    GetPropertyTable().SetProp(*this, id, text, blob);
 }
 
 void HeightGrid::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    Blob unused;
-    switch (id) {
-    case RowWidth:
-        text = FormatFloat(rect.width);
-        break;
-    case RowLength:
-        text = FormatFloat(rect.length);
-        break;
-    case RowHeight:
-        net.GetHeightText(text, blob != nullptr ? *blob : unused);
-        break;
-    default:
-        break;
-    }
+    GetPropertyTable().GetPropText(*this, id, text, blob);
 }
 
 void HeightGrid::GetProps(Props& list) {
@@ -259,11 +253,7 @@ void HeightGrid::GetProps(Props& list) {
         list.Add(
             Prop(RowTitle, Landscape::EditTitle(DocumentStringFirstPart(HeightGridName).c_str()), PropType::PropTitle));
     }
-    list.Add(Ground::OptionsRow(RowOptions));
-    list.Add(SizeRow(RowWidth, rect.width, WidthText));
-    list.Add(SizeRow(RowLength, rect.length, LengthText));
-    list.Add(Ground::EditPointsRow(RowEditPoints));
-    list.Add(HeightRowOf(net.GetHeight(false)));
+    GetPropertyTable().AppendRows(*this, list);
 }
 
 Props& HeightGrid::GetDefaultProps() {
@@ -276,8 +266,6 @@ void HeightGrid::BuildDefaultProps() {
     if (!Landscape::BeginAddTable(table, DocumentStringFirstPart(HeightGridName).c_str())) {
         return;
     }
-    table.Add(Ground::OptionsRow(RowOptions));
-    table.Add(Ground::EditPointsRow(RowEditPoints));
-    table.Add(HeightRowOf(0.0f));
+    GetPropertyTable().AppendAddRows(table);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

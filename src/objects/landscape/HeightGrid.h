@@ -74,6 +74,7 @@ public:
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
+    static const PropertyTable<HeightGrid>& GetPropertyTable();
     static void StaticInit() { BuildDefaultProps(); }
 
 private:

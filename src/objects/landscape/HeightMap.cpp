@@ -29,22 +29,6 @@ constexpr int WidthText = 1650;
 constexpr int LengthText = 1664;
 constexpr int HeightText = 1662;
 
-Prop ImageRowOf(const std::string& file) {
-    return Prop(HeightMap::RowImage, file, PropType::PropTexture, DocumentStringFirstPart(MaterialText),
-                HeightMap::ImageFolder);
-}
-
-Prop SizeRow(int32_t id, float value, int text) {
-    return MakeFloatProp(id, UnitKind::Length, value, 0, HeightMap::MinPanelSize, HeightMap::MaxSize,
-                         DocumentStringFirstPart(text), HeightMap::MinPanelSize, HeightMap::MaxSize);
-}
-
-Prop HeightRowOf(float height) {
-    return MakeFloatProp(HeightMap::RowHeight, UnitKind::Length, height, 0, -HeightMap::HeightRange,
-                         HeightMap::HeightRange, DocumentStringFirstPart(HeightText), -HeightMap::HeightRange,
-                         HeightMap::HeightRange);
-}
-
 std::string ImageName(const Texture* texture) { return texture != nullptr ? texture->GetName() : std::string(); }
 
 // A texel index for a coordinate from 0 to 1, halves rounded away from zero, at most the last texel.
@@ -171,21 +155,13 @@ void HeightMap::DrawOverlay(RenderContext& context) {
 
 void HeightMap::Load(Persist* reader) {
     Object::Load(reader);
-    std::string file;
-    reader->ReadString("Texture", file, DefaultImage);
-    GroundRect read;
-    read.Read(*reader);
-    float height = 0.0f;
-    reader->ReadFloat("TopologyHeight", height, 0.0f);
-    // The image mapping divides by the sizes: they are held to what a map can have.
-    LoadImage(file, read.pos, read.width, read.length, height, read.angle);
+    GetPropertyTable().Load(*this, *reader);
+    UpdateTransform(false);
 }
 
 void HeightMap::Save(Persist* writer) {
     Object::Save(writer);
-    writer->WriteString("Texture", ImageName(image.Get()));
-    rect.Write(*writer);
-    writer->WriteFloat("TopologyHeight", topologyHeight);
+    GetPropertyTable().Save(*this, *writer);
 }
 
 void HeightMap::OnAdded() {
@@ -216,56 +192,56 @@ void HeightMap::EndEdit() {
     }
 }
 
+const PropertyTable<HeightMap>& HeightMap::GetPropertyTable() {
+    static const PropertyTable<HeightMap> s_table{
+        Property<HeightMap>(RowOptions).Row(PlainRow(PropType::PropGroup, Ground::OptionsText)),
+        Property<HeightMap>(RowImage)
+            .Key("Texture")
+            .Row(ArtRow(PropType::PropTexture, MaterialText, ImageFolder))
+            .AddValue(std::string(DefaultImage))
+            .Access({[](HeightMap& map) -> PropertyValue { return ImageName(map.image.Get()); },
+                     [](HeightMap& map, const PropertyValue& value) { map.SetImage(std::get<std::string>(value)); }})
+            .Changed([](HeightMap& map) { map.Rebuild(3); })
+            .Flags(PropertyFlags::MissingIsAddValue),
+        ExtentProperty<HeightMap, &GroundRect::width>(RowWidth, WidthText, 120.0f, 0),
+        ExtentProperty<HeightMap, &GroundRect::length>(RowLength, LengthText, 120.0f, 0),
+        // The image mapping divides by the sizes: they are held to what a map can have.
+        Property<HeightMap>().Keys([](HeightMap& map, Persist& writer) { map.rect.Write(writer); },
+                                   [](HeightMap& map, Persist& reader) {
+                                       GroundRect read;
+                                       read.Read(reader);
+                                       map.rect.pos = read.pos;
+                                       map.rect.width = LimitExtent(read.width, MinSize, MaxSize);
+                                       map.rect.length = LimitExtent(read.length, MinSize, MaxSize);
+                                       map.rect.angle = std::isfinite(read.angle) ? read.angle : 0.0f;
+                                   }),
+        Property<HeightMap>(RowHeight)
+            .Key("TopologyHeight")
+            .Row(NumberRow(UnitKind::Length, 0, -HeightRange, HeightRange, HeightText, -HeightRange, HeightRange))
+            .AddValue(0.0f)
+            .Access(Member<&HeightMap::topologyHeight>())
+            .Text(nullptr,
+                  [](HeightMap& map, const char* text, const Blob* blob) {
+                      (void)blob;
+                      if (!Ground::ChangeValue(map.topologyHeight, ParseFloat(text))) {
+                          return;
+                      }
+                      if (!map.IsRaised()) {
+                          // The map stops contributing: the ground under it returns.
+                          Ground::InvalidateTerrain(map.bounds);
+                      }
+                      map.Rebuild(3);
+                  }),
+    };
+    return s_table;
+}
+
 void HeightMap::SetProp(int32_t id, const char* text, const Blob* blob) {
-    (void)blob;
-    const char* value = text != nullptr ? text : "";
-    switch (id) {
-    case RowImage:
-        SetImage(value);
-        Rebuild(3);
-        break;
-    case RowWidth:
-    case RowLength: {
-        float& extent = id == RowWidth ? rect.width : rect.length;
-        if (Ground::ChangeValue(extent, LimitExtent(ParseFloat(value), MinSize, MaxSize))) {
-            Rebuild(3);
-        }
-        break;
-    }
-    case RowHeight: {
-        if (!Ground::ChangeValue(topologyHeight, ParseFloat(value))) {
-            return;
-        }
-        if (!IsRaised()) {
-            // The map stops contributing: the ground under it returns.
-            Ground::InvalidateTerrain(bounds);
-        }
-        Rebuild(3);
-        break;
-    }
-    default:
-        break;
-    }
+    GetPropertyTable().SetProp(*this, id, text, blob);
 }
 
 void HeightMap::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    (void)blob;
-    switch (id) {
-    case RowImage:
-        text = ImageName(image.Get());
-        break;
-    case RowWidth:
-        text = FormatFloat(rect.width);
-        break;
-    case RowLength:
-        text = FormatFloat(rect.length);
-        break;
-    case RowHeight:
-        text = FormatFloat(topologyHeight);
-        break;
-    default:
-        break;
-    }
+    GetPropertyTable().GetPropText(*this, id, text, blob);
 }
 
 void HeightMap::GetProps(Props& list) {
@@ -273,11 +249,7 @@ void HeightMap::GetProps(Props& list) {
         list.Add(
             Prop(RowTitle, Landscape::EditTitle(DocumentStringFirstPart(HeightMapName).c_str()), PropType::PropTitle));
     }
-    list.Add(Ground::OptionsRow(RowOptions));
-    list.Add(ImageRowOf(ImageName(image.Get())));
-    list.Add(SizeRow(RowWidth, rect.width, WidthText));
-    list.Add(SizeRow(RowLength, rect.length, LengthText));
-    list.Add(HeightRowOf(topologyHeight));
+    GetPropertyTable().AppendRows(*this, list);
 }
 
 Props& HeightMap::GetDefaultProps() {
@@ -290,10 +262,6 @@ void HeightMap::BuildDefaultProps() {
     if (!Landscape::BeginAddTable(table, DocumentStringFirstPart(HeightMapName).c_str())) {
         return;
     }
-    table.Add(Ground::OptionsRow(RowOptions));
-    table.Add(ImageRowOf(DefaultImage));
-    table.Add(SizeRow(RowWidth, 120.0f, WidthText));
-    table.Add(SizeRow(RowLength, 120.0f, LengthText));
-    table.Add(HeightRowOf(0.0f));
+    GetPropertyTable().AppendAddRows(table);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

@@ -68,6 +68,7 @@ public:
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
+    static const PropertyTable<HeightMap>& GetPropertyTable();
     static void StaticInit() { BuildDefaultProps(); }
 
 private:

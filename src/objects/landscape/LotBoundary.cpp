@@ -4,6 +4,7 @@
 #include "core/Persist.h"
 #include "core/Units.h"
 #include "document/DefaultPropTables.h"
+#include "document/PropertyTable.h"
 #include "document/RayQuery.h"
 #include "geometry/Constants.h"
 #include "geometry/PointList.h"
@@ -15,12 +16,6 @@ using namespace Landscape;
 namespace {
 
 ClassInfoOf<LotBoundary> s_lotBoundaryClass;
-
-void AppendOptionRows(Props& list, uint32_t color) {
-    list.Add(Prop(3, "Options", PropType::PropGroup));
-    list.Add(MakeColorProp(LotBoundary::PropColor, color, PropType::PropColor, "Color"));
-    list.Add(Prop(LotBoundary::PropEditPoints, "Edit points", PropType::PropToggle));
-}
 
 } // namespace
 
@@ -84,43 +79,60 @@ void LotBoundary::ApplyTransform(const Matrix& matrix) {
     }
 }
 
+const PropertyTable<LotBoundary>& LotBoundary::GetPropertyTable() {
+    static const PropertyTable<LotBoundary> s_table{
+        Property<LotBoundary>(PropOptions).Row(PlainRow(PropType::PropGroup, "Options")),
+        Property<LotBoundary>(PropColor)
+            .Key("Color")
+            .Row(PlainRow(PropType::PropColor, "Color"))
+            .AddValue(DefaultColor)
+            .Access(Member<&LotBoundary::color>()),
+        Property<LotBoundary>(PropEditPoints).Row(PlainRow(PropType::PropToggle, "Edit points")),
+        Property<LotBoundary>(PropArea)
+            .Row(PlainRow(PropType::PropStatic, "Area"))
+            .Access({[](LotBoundary& lot) -> PropertyValue { return FormatMeasurement(UnitKind::Area, lot.area, 0); }})
+            .Flags(PropertyFlags::NotInAddTable),
+        Property<LotBoundary>(PropAcres)
+            .Row(PlainRow(PropType::PropStatic, "Acres"))
+            .Access({[](LotBoundary& lot) -> PropertyValue {
+                return FormatMeasurement(UnitKind::Number, lot.area * SquareFeetToAcres, 3);
+            }})
+            .Flags(PropertyFlags::NotInAddTable),
+        Property<LotBoundary>().Keys(
+            [](LotBoundary& lot, Persist& writer) { lot.outline.Save(writer); },
+            [](LotBoundary& lot, Persist& reader) {
+                if (!lot.outline.Load(reader)) {
+                    App::Get().Log("LotBoundary::Load: the outline was refused; the boundary keeps no points");
+                }
+            }),
+    };
+    return s_table;
+}
+
 void LotBoundary::Save(Persist* writer) {
     Object::Save(writer);
-    writer->WriteUInt("Color", color);
-    outline.Save(*writer);
+    GetPropertyTable().Save(*this, *writer);
 }
 
 void LotBoundary::Load(Persist* reader) {
     Object::Load(reader);
-    reader->ReadUInt("Color", color, 0);
-    if (!outline.Load(*reader)) {
-        App::Get().Log("LotBoundary::Load: the outline was refused; the boundary keeps no points");
-    }
+    GetPropertyTable().Load(*this, *reader);
     Rebuild();
 }
 
 void LotBoundary::SetProp(int32_t id, const char* text, const Blob* blob) {
-    (void)blob;
-    if (id == PropColor) {
-        color = uint32_t(ParseInt(text != nullptr ? text : ""));
-    }
+    GetPropertyTable().SetProp(*this, id, text, blob);
 }
 
 void LotBoundary::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    (void)blob;
-    if (id == PropColor) {
-        text = FormatUInt(color);
-    }
+    GetPropertyTable().GetPropText(*this, id, text, blob);
 }
 
 void LotBoundary::GetProps(Props& list) {
     if (list.IsEmpty()) {
-        list.Add(Prop(2, EditTitle(Label), PropType::PropTitle));
+        list.Add(Prop(PropTitle, EditTitle(Label), PropType::PropTitle));
     }
-    AppendOptionRows(list, color);
-    list.Add(Prop(PropArea, FormatMeasurement(UnitKind::Area, area, 0), PropType::PropStatic, "Area"));
-    list.Add(Prop(PropAcres, FormatMeasurement(UnitKind::Number, area * SquareFeetToAcres, 3), PropType::PropStatic,
-                  "Acres"));
+    GetPropertyTable().AppendRows(*this, list);
 }
 
 Props& LotBoundary::GetDefaultProps() {
@@ -133,6 +145,6 @@ void LotBoundary::BuildDefaultProps() {
     if (!BeginAddTable(table, Label)) {
         return;
     }
-    AppendOptionRows(table, DefaultColor);
+    GetPropertyTable().AppendAddRows(table);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+template <class T> class PropertyTable;
+
 class LotBoundary : public Object {
     ENGINE_CLASS(LotBoundary, Object)
 
@@ -18,6 +20,8 @@ public:
     static constexpr float SquareInchesToSquareFeet = 0.0069444445f;
     static constexpr float SquareFeetToAcres = 0.000022956841f;
 
+    static constexpr int32_t PropTitle = 2;
+    static constexpr int32_t PropOptions = 3;
     static constexpr int32_t PropColor = 4;
     static constexpr int32_t PropEditPoints = 5;
     static constexpr int32_t PropArea = 6;
@@ -51,6 +55,7 @@ public:
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
+    static const PropertyTable<LotBoundary>& GetPropertyTable();
     static void StaticInit() { BuildDefaultProps(); }
 
     uint32_t GetColor() const { return color; }

@@ -6,6 +6,8 @@
 #include "document/DefaultPropTables.h"
 #include "document/LightmapContext.h"
 #include "document/ModelLighting.h"
+#include "document/OutlineProperties.h"
+#include "document/PropertyTable.h"
 #include "document/RayQuery.h"
 #include "geometry/PointList.h"
 #include "geometry/ScalarMath.h"
@@ -230,102 +232,79 @@ void RockBorder::ApplyTransform(const Matrix& matrix) {
     }
 }
 
+const PropertyTable<RockBorder>& RockBorder::GetPropertyTable() {
+    static const PropertyTable<RockBorder> s_table{
+        Property<RockBorder>(PropOptions).Row(PlainRow(PropType::PropGroup, "Options")),
+        Property<RockBorder>(PropTexture)
+            .Key("RockTex")
+            .Row(ArtRow(PropType::PropTexture, "Material", TextureFolder))
+            .AddValue(std::string(DefaultTexture))
+            .Access({[](RockBorder& border) -> PropertyValue { return border.GetTextureName(); },
+                     [](RockBorder& border, const PropertyValue& value) {
+                         border.rockTexture = ::GetTexture(std::get<std::string>(value), false);
+                     }})
+            .Changed([](RockBorder& border) { border.Rebuild(); })
+            .Flags(PropertyFlags::MissingIsAddValue)
+            .KeyAt(2),
+        // The outline keeps whether it is closed.
+        ClosedProperty<RockBorder>(PropClosed, "Closed"),
+        Property<RockBorder>(PropSmooth)
+            .Key("Smooth")
+            .Row(PlainRow(PropType::PropCheckbox, "Smoother rocks"))
+            .AddValue(0)
+            .Access(Member<&RockBorder::smooth>())
+            .Changed([](RockBorder& border) { border.Rebuild(); })
+            .KeyAt(4),
+        Property<RockBorder>(PropRockSize)
+            .Key("Size")
+            .Row(NumberRow(UnitKind::Length, 1, 6.0f, 60.0f, "Rock size"))
+            .AddValue(DefaultRockSize)
+            .Access(Member<&RockBorder::rockSize>())
+            .Changed([](RockBorder& border) { border.Rebuild(); })
+            .KeyAt(3),
+        Property<RockBorder>(PropEditPoints).Row(PlainRow(PropType::PropToggle, "Edit points")),
+        SharpnessProperty<RockBorder>(PropSharpness),
+        Property<RockBorder>().KeyAt(1).Keys(nullptr,
+                                             [](RockBorder& border, Persist& reader) {
+                                                 (void)border;
+                                                 std::string unused;
+                                                 reader.ReadString("Path", unused, "");
+                                             }),
+        Property<RockBorder>().KeyAt(5).Keys(
+            [](RockBorder& border, Persist& writer) { border.outline.Save(writer); },
+            [](RockBorder& border, Persist& reader) {
+                if (!border.outline.Load(reader)) {
+                    App::Get().Log("RockBorder::Load: the outline was refused; the border keeps no points");
+                }
+            }),
+    };
+    return s_table;
+}
+
 void RockBorder::Save(Persist* writer) {
     Object::Save(writer);
-    writer->WriteString("RockTex", GetTextureName());
-    writer->WriteFloat("Size", rockSize);
-    writer->WriteBool("Smooth", smooth);
-    outline.Save(*writer);
+    GetPropertyTable().Save(*this, *writer);
 }
 
 void RockBorder::Load(Persist* reader) {
     Object::Load(reader);
-    // Older documents named a model here; the rocks always come from the rock-border models now.
-    std::string unused;
-    reader->ReadString("Path", unused, "");
-    std::string texture;
-    reader->ReadString("RockTex", texture, DefaultTexture);
-    reader->ReadFloat("Size", rockSize, 0.0f);
-    reader->ReadBool("Smooth", smooth, false);
-    rockTexture = ::GetTexture(texture, false);
-    if (!outline.Load(*reader)) {
-        App::Get().Log("RockBorder::Load: the outline was refused; the border keeps no points");
-    }
+    GetPropertyTable().Load(*this, *reader);
     Rebuild();
 }
 
 void RockBorder::SetProp(int32_t id, const char* text, const Blob* blob) {
-    const char* value = text != nullptr ? text : "";
-    switch (id) {
-    case PropTexture:
-        rockTexture = ::GetTexture(value, false);
-        break;
-    case PropRockSize:
-        rockSize = ParseFloat(value);
-        break;
-    case PropSmooth:
-        smooth = ParseInt(value) > 0;
-        break;
-    case PropClosed:
-        outline.SetClosed(ParseInt(value) > 0);
-        break;
-    case PropSharpness:
-        if (!outline.SetSharpnessText(value, blob)) {
-            return;
-        }
-        break;
-    default:
-        return;
-    }
-    Rebuild();
+    GetPropertyTable().SetProp(*this, id, text, blob);
 }
 
 void RockBorder::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    Blob unused;
-    switch (id) {
-    case PropTexture:
-        text = GetTextureName();
-        break;
-    case PropRockSize:
-        text = FormatFloat(rockSize);
-        break;
-    case PropSmooth:
-        text = FormatInt(smooth ? 1 : 0);
-        break;
-    case PropClosed:
-        text = FormatInt(outline.IsClosed() ? 1 : 0);
-        break;
-    case PropSharpness:
-        outline.GetSharpnessText(text, blob != nullptr ? *blob : unused);
-        break;
-    default:
-        break;
-    }
+    GetPropertyTable().GetPropText(*this, id, text, blob);
 }
-
-namespace {
-
-// The rows from "Options" on, as the Add tool's table and the object's panel list them.
-void AppendOptionRows(Props& list, const std::string& texture, bool closed, bool smooth, float rockSize,
-                      float sharpness) {
-    list.Add(Prop(3, "Options", PropType::PropGroup));
-    list.Add(Prop(RockBorder::PropTexture, texture, PropType::PropTexture, "Material", RockBorder::TextureFolder));
-    list.Add(MakeChoiceProp(RockBorder::PropClosed, closed ? 1 : 0, "Closed", PropType::PropCheckbox));
-    list.Add(MakeChoiceProp(RockBorder::PropSmooth, smooth ? 1 : 0, "Smoother rocks", PropType::PropCheckbox));
-    list.Add(
-        MakeFloatProp(RockBorder::PropRockSize, UnitKind::Length, rockSize, 1, 6.0f, 60.0f, "Rock size", 6.0f, 60.0f));
-    list.Add(Prop(RockBorder::PropEditPoints, "Edit points", PropType::PropToggle));
-    list.Add(MakeFloatProp(RockBorder::PropSharpness, UnitKind::Number, sharpness, 0, 0.0f, 100.0f, "Corner sharpness",
-                           0.0f, 100.0f));
-}
-
-} // namespace
 
 void RockBorder::GetProps(Props& list) {
     if (list.IsEmpty()) {
-        list.Add(Prop(2, EditTitle(Label), PropType::PropTitle));
+        list.Add(Prop(PropTitle, EditTitle(Label), PropType::PropTitle));
     }
-    AppendOptionRows(list, GetTextureName(), outline.IsClosed(), smooth, rockSize, outline.GetSharpness());
+    GetPropertyTable().AppendRows(*this, list);
 }
 
 Props& RockBorder::GetDefaultProps() {
@@ -338,6 +317,6 @@ void RockBorder::BuildDefaultProps() {
     if (!BeginAddTable(table, Label)) {
         return;
     }
-    AppendOptionRows(table, DefaultTexture, false, false, DefaultRockSize, 0.0f);
+    GetPropertyTable().AppendAddRows(table);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

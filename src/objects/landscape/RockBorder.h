@@ -32,6 +32,8 @@ constexpr const char* SmoothRockBorderModel = "data\\rock\\rockborder\\rock bord
 void PlaceBorderRocks(Model* target, Texture* texture, const std::vector<Vec3>& points, float rockSize, bool smooth,
                       bool clear);
 
+template <class T> class PropertyTable;
+
 class RockBorder : public Object {
     ENGINE_CLASS(RockBorder, Object)
 
@@ -41,6 +43,8 @@ public:
     static constexpr const char* TextureFolder = "data\\rock\\";
     static constexpr float DefaultRockSize = 18.0f;
 
+    static constexpr int32_t PropTitle = 2;
+    static constexpr int32_t PropOptions = 3;
     static constexpr int32_t PropTexture = 4;
     static constexpr int32_t PropRockSize = 5;
     static constexpr int32_t PropSmooth = 6;
@@ -79,6 +83,7 @@ public:
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
+    static const PropertyTable<RockBorder>& GetPropertyTable();
     static void StaticInit() { BuildDefaultProps(); }
 
     Model* GetModel() const { return model.Get(); }

@@ -4,6 +4,7 @@
 
 #include "core/Persist.h"
 #include "document/DefaultPropTables.h"
+#include "document/PropertyTable.h"
 #include "document/RayQuery.h"
 #include "geometry/ScalarMath.h"
 #include "objects/landscape/LandscapeLocal.h"
@@ -91,19 +92,6 @@ std::unique_ptr<Mesh> LineMesh(const TextMeshData& data, const Material& materia
     }
     mesh->ComputeBounds();
     return mesh;
-}
-
-void AppendOptionRows(Props& list, const std::string& text, int32_t font, int32_t style, int32_t align, float height,
-                      float angle, uint32_t color) {
-    list.Add(Prop(3, "Options", PropType::PropGroup));
-    list.Add(Prop(Text::PropText, text, PropType::PropText, "Text"));
-    list.Add(MakeIntProp(Text::PropFont, font, PropType::PropChoice, Text::GetFontChoice()));
-    list.Add(MakeIntProp(Text::PropStyle, style, PropType::PropChoice, "Style,Regular, Italic, Bold, Bold italic"));
-    list.Add(MakeIntProp(Text::PropAlign, align, PropType::PropChoice, "Alignment,Left, Center, Right"));
-    list.Add(MakeFloatProp(Text::PropHeight, UnitKind::Length, height, 1, Text::MinHeight, Text::MaxHeight,
-                           "Height:", Text::MinHeight, Text::MaxHeight));
-    list.Add(MakeFloatProp(Text::PropAngle, UnitKind::Angle, angle, 0, 0.0f, 360.0f, "Angle", 0.0f, 360.0f));
-    list.Add(MakeColorProp(Text::PropColor, color, PropType::PropColor, "Color"));
 }
 
 } // namespace
@@ -356,106 +344,96 @@ void Text::Scale(const Matrix& start, const Vec3& centre, const Vec3& startPos, 
 
 // ---- Keys and properties ----
 
+const PropertyTable<Text>& Text::GetPropertyTable() {
+    // The label is rebuilt before it is next drawn; a new angle only turns it.
+    const auto rebuild = [](Text& label) { label.rebuildPending = true; };
+    static const PropertyTable<Text> s_table{
+        Property<Text>(PropOptions).Row(PlainRow(PropType::PropGroup, "Options")),
+        Property<Text>(PropText)
+            .Key("Text")
+            .Row(PlainRow(PropType::PropText, "Text"))
+            .AddValue(std::string(Placeholder))
+            .Access(Member<&Text::text>())
+            .Changed(rebuild)
+            .Flags(PropertyFlags::MultiLine)
+            .KeyAt(2),
+        Property<Text>(PropFont)
+            .Key("Font")
+            .Row(PlainRow(PropType::PropChoice, &Text::GetFontChoice))
+            .AddValue(GetDefaultFontIndex())
+            .Access(Member<&Text::font>())
+            .Changed(rebuild)
+            .KeyAt(3),
+        // Kept as unsigned in documents.
+        Property<Text>(PropStyle)
+            .Key("Style")
+            .Row(PlainRow(PropType::PropChoice, "Style,Regular, Italic, Bold, Bold italic"))
+            .AddValue(uint32_t(0))
+            .Access(Member<&Text::style>())
+            .Changed(rebuild)
+            .KeyAt(5),
+        Property<Text>(PropAlign)
+            .Key("Align")
+            .Row(PlainRow(PropType::PropChoice, "Alignment,Left, Center, Right"))
+            .AddValue(0)
+            .Access(Member<&Text::align>())
+            .Changed(rebuild)
+            .KeyAt(4),
+        Property<Text>(PropHeight)
+            .Key("Height")
+            .Row(NumberRow(UnitKind::Length, 1, MinHeight, MaxHeight, "Height:"))
+            .AddValue(12.0f)
+            .Access(Member<&Text::height>())
+            .Changed(rebuild)
+            .KeyAt(6),
+        Property<Text>(PropAngle)
+            .Key("Angle")
+            .Row(NumberRow(UnitKind::Angle, 0, 0.0f, 360.0f, "Angle"))
+            .AddValue(0.0f)
+            .Access(Member<&Text::angle>())
+            .Changed([](Text& label) { label.UpdatePlacement(); })
+            .KeyAt(8),
+        Property<Text>(PropColor)
+            .Key("Color")
+            .Row(PlainRow(PropType::PropColor, "Color"))
+            .AddValue(0xFFFFFFFFu)
+            .Access(Member<&Text::color>())
+            .Changed(rebuild)
+            .KeyAt(7),
+        Property<Text>().KeyAt(1).Keys([](Text& label, Persist& writer) { writer.WriteVec3("Pos", label.pos); },
+                                       [](Text& label, Persist& reader) {
+                                           Vec3 read;
+                                           reader.ReadVec3("Pos", read, Vec3());
+                                           label.pos = read;
+                                       }),
+    };
+    return s_table;
+}
+
 void Text::Save(Persist* writer) {
     Object::Save(writer);
-    writer->WriteVec3("Pos", pos);
-    writer->WriteText("Text", text);
-    writer->WriteInt("Font", font);
-    writer->WriteInt("Align", align);
-    writer->WriteUInt("Style", uint32_t(style));
-    writer->WriteFloat("Height", height);
-    writer->WriteUInt("Color", color);
-    writer->WriteFloat("Angle", angle);
+    GetPropertyTable().Save(*this, *writer);
 }
 
 void Text::Load(Persist* reader) {
     Object::Load(reader);
-    Vec3 loadedPos;
-    std::string loadedText;
-    int32_t loadedFont = 0;
-    int32_t loadedAlign = 0;
-    uint32_t loadedStyle = 0;
-    float loadedHeight = 0.0f;
-    uint32_t loadedColor = 0;
-    float loadedAngle = 0.0f;
-    reader->ReadVec3("Pos", loadedPos, Vec3());
-    reader->ReadText("Text", loadedText, "");
-    reader->ReadInt("Font", loadedFont, 0);
-    reader->ReadInt("Align", loadedAlign, 0);
-    reader->ReadUInt("Style", loadedStyle, 0);
-    reader->ReadFloat("Height", loadedHeight, 0.0f);
-    reader->ReadUInt("Color", loadedColor, 0);
-    reader->ReadFloat("Angle", loadedAngle, 0.0f);
-    Create(loadedPos, loadedText, loadedFont, int32_t(loadedStyle), loadedColor, loadedHeight, loadedAngle,
-           loadedAlign);
+    GetPropertyTable().Load(*this, *reader);
+    Build();
 }
 
 void Text::SetProp(int32_t id, const char* value, const Blob* blob) {
-    (void)blob;
-    const char* v = value != nullptr ? value : "";
-    switch (id) {
-    case PropText:
-        text = v;
-        break;
-    case PropFont:
-        font = ParseInt(v);
-        break;
-    case PropAlign:
-        align = ParseInt(v);
-        break;
-    case PropStyle:
-        style = ParseInt(v);
-        break;
-    case PropHeight:
-        height = ParseFloat(v);
-        break;
-    case PropColor:
-        color = uint32_t(ParseInt(v));
-        break;
-    case PropAngle:
-        angle = ParseFloat(v);
-        UpdatePlacement();
-        return;
-    default:
-        return;
-    }
-    rebuildPending = true;
+    GetPropertyTable().SetProp(*this, id, value, blob);
 }
 
 void Text::GetPropText(int32_t id, std::string& value, Blob* blob) {
-    (void)blob;
-    switch (id) {
-    case PropText:
-        value = text;
-        break;
-    case PropFont:
-        value = FormatInt(font);
-        break;
-    case PropAlign:
-        value = FormatInt(align);
-        break;
-    case PropStyle:
-        value = FormatInt(style);
-        break;
-    case PropHeight:
-        value = FormatFloat(height);
-        break;
-    case PropColor:
-        value = FormatUInt(color);
-        break;
-    case PropAngle:
-        value = FormatFloat(angle);
-        break;
-    default:
-        break;
-    }
+    GetPropertyTable().GetPropText(*this, id, value, blob);
 }
 
 void Text::GetProps(Props& list) {
     if (list.IsEmpty()) {
-        list.Add(Prop(2, EditTitle(Label), PropType::PropTitle));
+        list.Add(Prop(PropTitle, EditTitle(Label), PropType::PropTitle));
     }
-    AppendOptionRows(list, text, font, style, align, height, angle, color);
+    GetPropertyTable().AppendRows(*this, list);
 }
 
 Props& Text::GetDefaultProps() {
@@ -468,6 +446,6 @@ void Text::BuildDefaultProps() {
     if (!BeginAddTable(table, Label)) {
         return;
     }
-    AppendOptionRows(table, Placeholder, GetDefaultFontIndex(), 0, 0, 12.0f, 0.0f, 0xFFFFFFFF);
+    GetPropertyTable().AppendAddRows(table);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

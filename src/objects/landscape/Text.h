@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+template <class T> class PropertyTable;
+
 class Text : public Object {
     ENGINE_CLASS(Text, Object)
 
@@ -30,6 +32,8 @@ public:
     // Curves are flattened to a thousandth of the em.
     static constexpr float OutlineDeviation = 0.001f;
 
+    static constexpr int32_t PropTitle = 2;
+    static constexpr int32_t PropOptions = 3;
     static constexpr int32_t PropText = 4;
     static constexpr int32_t PropFont = 5;
     static constexpr int32_t PropAlign = 6;
@@ -80,6 +84,7 @@ public:
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
+    static const PropertyTable<Text>& GetPropertyTable();
     static void StaticInit() { BuildDefaultProps(); }
 
     // Draws the label (the far-to-near list calls it).

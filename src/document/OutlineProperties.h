@@ -1,0 +1,36 @@
+// The properties of objects laid along a control-point outline: whether the outline is closed and how
+// sharp its corners are. The class T reaches its outline through GetOutline() and builds itself again
+// through Rebuild(); the outline's own keys keep both values.
+#pragma once
+
+#include "document/ControlPointOutline.h"
+#include "document/PropertyTable.h"
+
+template <class T> Property<T> ClosedProperty(int32_t id, const char* label) {
+    return Property<T>(id)
+        .Row(PlainRow(PropType::PropCheckbox, label))
+        .AddValue(0)
+        .Access({[](T& object) -> PropertyValue { return object.GetOutline()->IsClosed() ? 1 : 0; },
+                 [](T& object, const PropertyValue& value) {
+                     object.GetOutline()->SetClosed(PropertyDetail::AsInt(value) > 0);
+                 }})
+        .Changed([](T& object) { object.Rebuild(); });
+}
+
+// The row shows the first corner's sharpness; its text carries every corner's, for undo.
+template <class T> Property<T> SharpnessProperty(int32_t id) {
+    return Property<T>(id)
+        .Row(NumberRow(UnitKind::Number, 0, 0.0f, 100.0f, "Corner sharpness"))
+        .AddValue(0.0f)
+        .Access({[](T& object) -> PropertyValue { return object.GetOutline()->GetSharpness(); }})
+        .Text(
+            [](T& object, std::string& text, Blob* blob) {
+                Blob unused;
+                object.GetOutline()->GetSharpnessText(text, blob != nullptr ? *blob : unused);
+            },
+            [](T& object, const char* text, const Blob* blob) {
+                if (object.GetOutline()->SetSharpnessText(text, blob)) {
+                    object.Rebuild();
+                }
+            });
+}

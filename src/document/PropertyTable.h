@@ -1,0 +1,365 @@
+// A class's properties stated once. Each entry is one row of the property panel and the document key
+// its value is kept under, with the row's look, the Add tool's value and how the value is read from and
+// written to the object. Load, Save, SetProp, GetPropText, the panel rows and the Add table are written
+// once, here, over the entries: a class lists its table and calls these from its overrides.
+#pragma once
+
+#include "document/Blob.h"
+#include "document/Props.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+class Persist;
+
+// A property's value in the kind its key and its row keep it in: a number, an integer (choices, check
+// boxes), a colour or other unsigned bits, or a text.
+using PropertyValue = std::variant<float, int32_t, uint32_t, std::string>;
+
+// How a row looks in the panel. For number rows the unit, precision, hard limits and slider limits
+// (PropFloatNone and PropFloatBlank stand for the hard ones); for choices the label and options in
+// one text; for art rows the folder the art browser opens.
+struct PropertyRow {
+    PropType type = PropType::PropStatic;
+    const char* label = "";
+    // A text of the program's string table (its first part) in place of the label, taken when the row is
+    // made.
+    int32_t labelText = 0;
+    // Or a label made when the row is made (options that depend on the machine).
+    std::string (*labelOf)() = nullptr;
+    UnitKind unit = UnitKind::Number;
+    int32_t precision = 0;
+    float hardMin = 0.0f;
+    float hardMax = 0.0f;
+    float sliderMin = PropFloatNone;
+    float sliderMax = PropFloatBlank;
+    const char* folder = "";
+    // A whole-number row: its limits are written as integers.
+    bool wholeNumbers = false;
+};
+
+// The row builders the tables use.
+inline PropertyRow NumberRow(UnitKind unit, int32_t precision, float hardMin, float hardMax, const char* label,
+                             float sliderMin = PropFloatNone, float sliderMax = PropFloatBlank) {
+    PropertyRow row;
+    row.type = PropType::PropFloat;
+    row.label = label;
+    row.unit = unit;
+    row.precision = precision;
+    row.hardMin = hardMin;
+    row.hardMax = hardMax;
+    row.sliderMin = sliderMin;
+    row.sliderMax = sliderMax;
+    return row;
+}
+inline PropertyRow NumberRow(UnitKind unit, int32_t precision, float hardMin, float hardMax, int32_t labelText,
+                             float sliderMin = PropFloatNone, float sliderMax = PropFloatBlank) {
+    PropertyRow row = NumberRow(unit, precision, hardMin, hardMax, "", sliderMin, sliderMax);
+    row.labelText = labelText;
+    return row;
+}
+inline PropertyRow WholeNumberRow(int32_t minimum, int32_t maximum, const char* label) {
+    PropertyRow row = NumberRow(UnitKind::Number, 0, float(minimum), float(maximum), label);
+    row.wholeNumbers = true;
+    return row;
+}
+inline PropertyRow ArtRow(PropType type, const char* label, const char* folder) {
+    PropertyRow row;
+    row.type = type;
+    row.label = label;
+    row.folder = folder;
+    return row;
+}
+inline PropertyRow PlainRow(PropType type, const char* label) {
+    PropertyRow row;
+    row.type = type;
+    row.label = label;
+    return row;
+}
+inline PropertyRow PlainRow(PropType type, int32_t labelText) {
+    PropertyRow row = PlainRow(type, "");
+    row.labelText = labelText;
+    return row;
+}
+inline PropertyRow PlainRow(PropType type, std::string (*labelOf)()) {
+    PropertyRow row = PlainRow(type, "");
+    row.labelOf = labelOf;
+    return row;
+}
+inline PropertyRow ArtRow(PropType type, int32_t labelText, const char* folder) {
+    PropertyRow row = ArtRow(type, "", folder);
+    row.labelText = labelText;
+    return row;
+}
+
+// The entry flags.
+namespace PropertyFlags {
+// The row is not on the object's panel, or not in the Add tool's table.
+inline constexpr uint32_t NotOnPanel = 0x1;
+inline constexpr uint32_t NotInAddTable = 0x2;
+// A text key kept as a multi-line text.
+inline constexpr uint32_t MultiLine = 0x4;
+// A missing key reads as the Add tool's value rather than as zero or the empty text.
+inline constexpr uint32_t MissingIsAddValue = 0x8;
+} // namespace PropertyFlags
+
+// How a property's value is read from the object and given to it.
+template <class T> struct PropertyAccess {
+    PropertyValue (*get)(T&) = nullptr;
+    void (*set)(T&, const PropertyValue&) = nullptr;
+};
+
+template <class T> struct Property {
+    using KeyWriter = void (*)(T&, Persist&);
+    using KeyReader = void (*)(T&, Persist&);
+    using TextGetter = void (*)(T&, std::string&, Blob*);
+    using TextSetter = void (*)(T&, const char*, const Blob*);
+
+    explicit Property(int32_t rowId = 0) : id(rowId) {}
+
+    // The entry is stated as a chain: Property<Foo>(PropBar).Key("Bar").Row(...).AddValue(...).Access(...).
+    Property Key(const char* name) const { return With(&Property::key, name); }
+    Property Row(const PropertyRow& look) const { return With(&Property::row, look); }
+    Property AddValue(const PropertyValue& value) const { return With(&Property::addValue, value); }
+    Property Access(const PropertyAccess<T>& how) const { return With(&Property::access, how); }
+    Property Changed(void (*then)(T&)) const { return With(&Property::changed, then); }
+    Property Flags(uint32_t bits) const { return With(&Property::flags, flags | bits); }
+    Property KeyAt(int32_t place) const { return With(&Property::keyAt, place); }
+    Property Keys(KeyWriter writer, KeyReader reader) const {
+        return With(&Property::writeKeys, writer).With(&Property::readKeys, reader);
+    }
+    Property Text(TextGetter getter, TextSetter setter) const {
+        return With(&Property::getText, getter).With(&Property::setText, setter);
+    }
+
+    // The row id, 0 for keys with no row of their own.
+    int32_t id = 0;
+    // The document key, null for rows that no document keeps.
+    const char* key = nullptr;
+    PropertyRow row;
+    // The Add tool's value; its kind is the kind of the property.
+    PropertyValue addValue = 0.0f;
+    // None for rows that carry no value (sections, toggles, buttons); no setter for rows that only show one.
+    PropertyAccess<T> access;
+    // Run after the panel gave a value (not after a document did).
+    void (*changed)(T&) = nullptr;
+    uint32_t flags = 0;
+    // Where the key goes among the keys when they do not go in the rows' order (1 first; 0 keeps the
+    // table's order).
+    int32_t keyAt = 0;
+    // Keys that are not one value (a rectangle, an outline): written and read by the class, in the
+    // table's order.
+    KeyWriter writeKeys = nullptr;
+    KeyReader readKeys = nullptr;
+    // Rows whose text is more than their value (undo state in a blob): read and given by the class.
+    TextGetter getText = nullptr;
+    TextSetter setText = nullptr;
+
+private:
+    template <class F, class V> Property With(F Property::*field, const V& value) const {
+        Property copy = *this;
+        copy.*field = value;
+        return copy;
+    }
+};
+
+// The value getter and setter of a data member (bools are kept as integers).
+namespace PropertyDetail {
+template <class> struct MemberOf;
+template <class C, class M> struct MemberOf<M C::*> {
+    using Class = C;
+    using Type = M;
+};
+template <class M> using StoredAs = std::conditional_t<std::is_same_v<M, bool>, int32_t, M>;
+float AsFloat(const PropertyValue& value);
+int32_t AsInt(const PropertyValue& value);
+uint32_t AsUInt(const PropertyValue& value);
+std::string TextOf(const PropertyValue& value);
+// The value in another kind (a table may give an integer where the member is a number).
+template <class S> S As(const PropertyValue& value) {
+    if constexpr (std::is_same_v<S, float>) {
+        return AsFloat(value);
+    } else if constexpr (std::is_same_v<S, int32_t>) {
+        return AsInt(value);
+    } else if constexpr (std::is_same_v<S, uint32_t>) {
+        return AsUInt(value);
+    } else {
+        return TextOf(value);
+    }
+}
+} // namespace PropertyDetail
+
+template <auto Field> constexpr auto Member() {
+    using Traits = PropertyDetail::MemberOf<decltype(Field)>;
+    using Class = typename Traits::Class;
+    using Type = typename Traits::Type;
+    using Stored = PropertyDetail::StoredAs<Type>;
+    PropertyAccess<Class> access;
+    access.get = [](Class& object) -> PropertyValue { return Stored(object.*Field); };
+    access.set = [](Class& object, const PropertyValue& value) {
+        const Stored held = PropertyDetail::As<Stored>(value);
+        if constexpr (std::is_same_v<Type, bool>) {
+            object.*Field = held > 0;
+        } else {
+            object.*Field = held;
+        }
+    };
+    return access;
+}
+
+// The kind-dependent work of the table, apart from the class.
+namespace PropertyDetail {
+// The text as a value of the same kind as the model.
+PropertyValue ParseLike(const PropertyValue& model, const char* text);
+// The zero or empty value of the model's kind.
+PropertyValue ZeroLike(const PropertyValue& model);
+// The value in the model's kind.
+PropertyValue ConvertLike(const PropertyValue& model, const PropertyValue& value);
+void WriteKey(Persist& writer, const char* key, const PropertyValue& value, uint32_t flags);
+PropertyValue ReadKey(Persist& reader, const char* key, const PropertyValue& missing, uint32_t flags);
+Prop MakeRow(int32_t id, const PropertyRow& row, const PropertyValue* value);
+} // namespace PropertyDetail
+
+template <class T> class PropertyTable {
+public:
+    PropertyTable(std::initializer_list<Property<T>> list) : entries(list) {}
+
+    // A copy for a derived class: these rows shown nowhere (their keys stay), and others with another look.
+    PropertyTable WithoutRows(std::initializer_list<int32_t> ids) const {
+        PropertyTable copy = *this;
+        for (Property<T>& entry : copy.entries) {
+            for (int32_t id : ids) {
+                if (entry.id == id) {
+                    entry.flags |= PropertyFlags::NotOnPanel | PropertyFlags::NotInAddTable;
+                }
+            }
+        }
+        return copy;
+    }
+    PropertyTable WithRow(int32_t id, const PropertyRow& row) const {
+        PropertyTable copy = *this;
+        for (Property<T>& entry : copy.entries) {
+            if (entry.id == id) {
+                entry.row = row;
+            }
+        }
+        return copy;
+    }
+    PropertyTable WithRow(int32_t id, const PropertyRow& row, const PropertyValue& addValue) const {
+        PropertyTable copy = WithRow(id, row);
+        for (Property<T>& entry : copy.entries) {
+            if (entry.id == id) {
+                entry.addValue = addValue;
+            }
+        }
+        return copy;
+    }
+
+    // The keys in the table's order.
+    void Save(T& object, Persist& writer) const {
+        for (const Property<T>& entry : KeyOrder()) {
+            if (entry.writeKeys != nullptr) {
+                entry.writeKeys(object, writer);
+            } else if (entry.key != nullptr && entry.access.get != nullptr) {
+                // The key keeps the kind of the Add value, whatever kind the member has.
+                const PropertyValue value = PropertyDetail::ConvertLike(entry.addValue, entry.access.get(object));
+                PropertyDetail::WriteKey(writer, entry.key, value, entry.flags);
+            }
+        }
+    }
+    // The keys in the table's order; a missing key gives zero, the empty text or the Add value.
+    void Load(T& object, Persist& reader) const {
+        for (const Property<T>& entry : KeyOrder()) {
+            if (entry.readKeys != nullptr) {
+                entry.readKeys(object, reader);
+            } else if (entry.key != nullptr && entry.access.set != nullptr) {
+                const PropertyValue missing = (entry.flags & PropertyFlags::MissingIsAddValue) != 0
+                                                  ? entry.addValue
+                                                  : PropertyDetail::ZeroLike(entry.addValue);
+                entry.access.set(object, PropertyDetail::ReadKey(reader, entry.key, missing, entry.flags));
+            }
+        }
+    }
+    // False when no entry has the row (the caller may pass it on).
+    bool SetProp(T& object, int32_t id, const char* text, const Blob* blob) const {
+        const Property<T>* entry = Find(id);
+        if (entry == nullptr) {
+            return false;
+        }
+        if (entry->setText != nullptr) {
+            entry->setText(object, text != nullptr ? text : "", blob);
+            return true;
+        }
+        if (entry->access.set == nullptr) {
+            return true;
+        }
+        entry->access.set(object, PropertyDetail::ParseLike(entry->addValue, text != nullptr ? text : ""));
+        if (entry->changed != nullptr) {
+            entry->changed(object);
+        }
+        return true;
+    }
+    bool GetPropText(T& object, int32_t id, std::string& text, Blob* blob) const {
+        const Property<T>* entry = Find(id);
+        if (entry == nullptr) {
+            return false;
+        }
+        // Rows that only show a value (areas, counts) give no text.
+        if (entry->getText != nullptr) {
+            entry->getText(object, text, blob);
+        } else if (entry->access.get != nullptr && entry->access.set != nullptr) {
+            text = PropertyDetail::TextOf(entry->access.get(object));
+        }
+        return true;
+    }
+    // The object's rows, in the table's order.
+    void AppendRows(T& object, Props& list) const {
+        for (const Property<T>& entry : entries) {
+            if (entry.id == 0 || (entry.flags & PropertyFlags::NotOnPanel) != 0) {
+                continue;
+            }
+            if (entry.access.get != nullptr) {
+                const PropertyValue value = entry.access.get(object);
+                list.Add(PropertyDetail::MakeRow(entry.id, entry.row, &value));
+            } else {
+                list.Add(PropertyDetail::MakeRow(entry.id, entry.row, nullptr));
+            }
+        }
+    }
+    // The Add tool's rows with their values.
+    void AppendAddRows(Props& list) const {
+        for (const Property<T>& entry : entries) {
+            if (entry.id == 0 || (entry.flags & PropertyFlags::NotInAddTable) != 0) {
+                continue;
+            }
+            list.Add(
+                PropertyDetail::MakeRow(entry.id, entry.row, entry.access.get != nullptr ? &entry.addValue : nullptr));
+        }
+    }
+
+private:
+    std::vector<std::reference_wrapper<const Property<T>>> KeyOrder() const {
+        std::vector<std::reference_wrapper<const Property<T>>> order(entries.begin(), entries.end());
+        std::stable_sort(order.begin(), order.end(),
+                         [](const Property<T>& a, const Property<T>& b) { return a.keyAt < b.keyAt; });
+        return order;
+    }
+
+    const Property<T>* Find(int32_t id) const {
+        for (const Property<T>& entry : entries) {
+            if (entry.id == id && id != 0) {
+                return &entry;
+            }
+        }
+        return nullptr;
+    }
+
+    std::vector<Property<T>> entries;
+};
