@@ -7,6 +7,8 @@
 #include "core/TextFormat.h"
 #include "document/DefaultPropTables.h"
 #include "document/ModelLighting.h"
+#include "document/OutlineProperties.h"
+#include "document/PropertyTable.h"
 #include "geometry/PointList.h"
 #include "geometry/Ribbon.h"
 #include "geometry/Spline.h"
@@ -325,175 +327,114 @@ void RetWall::ApplyTransform(const Matrix& matrix) {
     }
 }
 
-void RetWall::Save(Persist* writer) {
-    Object::Save(writer);
-    writer->WriteBool("Upright", upright);
-    writer->WriteBool("Level", level);
-    writer->WriteString("Texture", GetTextureName());
-    writer->WriteBool("UseCap", useCap);
-    writer->WriteString("CapTexture", GetCapTextureName());
-    outline.Save(*writer);
-}
-
-void RetWall::Load(Persist* reader) {
-    Object::Load(reader);
-    std::string wall;
-    std::string cap;
-    reader->ReadBool("Upright", upright, false);
-    reader->ReadBool("Level", level, false);
-    reader->ReadString("Texture", wall, DefaultTexture);
-    reader->ReadBool("UseCap", useCap, false);
-    reader->ReadString("CapTexture", cap, DefaultCapTexture);
-    texture = wall.empty() ? nullptr : ::GetTexture(wall, false);
-    capTexture = cap.empty() ? nullptr : ::GetTexture(cap, false);
-    if (!outline.Load(*reader)) {
-        App::Get().Log("%s::Load: the outline was refused; the wall keeps no points", GetClassName());
-    }
-    Rebuild();
-}
-
-void RetWall::SetProp(int32_t id, const char* text, const Blob* blob) {
-    const char* value = text != nullptr ? text : "";
-    switch (id) {
-    case PropTexture:
-        texture = *value != 0 ? ::GetTexture(value, false) : nullptr;
-        break;
-    case PropCapTexture:
-        capTexture = *value != 0 ? ::GetTexture(value, false) : nullptr;
-        break;
-    case PropClosed:
-        outline.SetClosed(ParseInt(value) > 0);
-        break;
-    case PropLevel:
-        level = ParseInt(value) > 0;
-        break;
-    case PropWidth:
-        if (!outline.SetChannelValueText(WidthChannel, value, blob)) {
-            return;
-        }
-        break;
-    case PropHeight:
-        if (!outline.SetChannelValueText(HeightChannel, value, blob)) {
-            return;
-        }
-        break;
-    case PropSharpness:
-        if (!outline.SetSharpnessText(value, blob)) {
-            return;
-        }
-        break;
-    default:
-        return;
-    }
-    Rebuild();
-}
-
-void RetWall::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    Blob unused;
-    Blob& undo = blob != nullptr ? *blob : unused;
-    switch (id) {
-    case PropTexture:
-        text = GetTextureName();
-        break;
-    case PropCapTexture:
-        text = GetCapTextureName();
-        break;
-    case PropClosed:
-        text = FormatInt(outline.IsClosed() ? 1 : 0);
-        break;
-    case PropLevel:
-        text = FormatInt(level ? 1 : 0);
-        break;
-    case PropWidth:
-        outline.GetChannelText(WidthChannel, text, undo);
-        break;
-    case PropHeight:
-        outline.GetChannelText(HeightChannel, text, undo);
-        break;
-    case PropSharpness:
-        outline.GetSharpnessText(text, undo);
-        break;
-    default:
-        break;
-    }
-}
-
 namespace {
 
-struct WallRowValues {
-    std::string texture;
-    std::string capTexture;
-    bool closed = false;
-    bool level = false;
-    float width = RetWall::DefaultWidth;
-    float height = RetWall::DefaultHeight;
-    float sharpness = 0.0f;
-};
-
-// The rows from "Options" on; the closed row only among an object's rows. Rows go in this order, so the
-// sharpness comes after the height.
-void AppendWallRows(Props& list, const WallRowValues& values, bool objectRows) {
-    list.Add(Prop(RetWall::PropOptions, "Options", PropType::PropGroup));
-    list.Add(
-        Prop(RetWall::PropTexture, values.texture, PropType::PropTexture, "Wall material", RetWall::TextureFolder));
-    list.Add(Prop(RetWall::PropCapTexture, values.capTexture, PropType::PropTexture, "Cap material",
-                  RetWall::TextureFolder));
-    if (objectRows) {
-        list.Add(MakeChoiceProp(RetWall::PropClosed, values.closed ? 1 : 0, "Closed", PropType::PropCheckbox));
-    }
-    list.Add(MakeChoiceProp(RetWall::PropLevel, values.level ? 1 : 0, "Level", PropType::PropCheckbox));
-    list.Add(Prop(RetWall::PropEditPoints, "Edit points", PropType::PropToggle));
-    list.Add(MakeFloatProp(RetWall::PropWidth, UnitKind::Length, values.width, 1, RetWall::MinWidth, RetWall::MaxWidth,
-                           "Width:", RetWall::MinWidth, RetWall::MaxWidth));
-    list.Add(MakeFloatProp(RetWall::PropHeight, UnitKind::Length, values.height, 1, RetWall::MinHeight,
-                           RetWall::MaxHeight, "Height:"));
-    list.Add(
-        MakeFloatProp(RetWall::PropSharpness, UnitKind::Number, values.sharpness, 0, 0.0f, 100.0f, "Corner sharpness"));
+// A channel of the outline as a row: its value is the first point's, its text carries every point's.
+template <int32_t Channel> Property<RetWall> ChannelProperty(int32_t id, const PropertyRow& row, float addValue) {
+    Property<RetWall> entry;
+    entry.id = id;
+    entry.row = row;
+    entry.addValue = addValue;
+    entry.access.get = [](RetWall& wall) -> PropertyValue { return wall.GetOutline()->GetChannelValue(Channel); };
+    entry.getText = [](RetWall& wall, std::string& text, Blob* blob) {
+        Blob unused;
+        wall.GetOutline()->GetChannelText(Channel, text, blob != nullptr ? *blob : unused);
+    };
+    entry.setText = [](RetWall& wall, const char* text, const Blob* blob) {
+        if (wall.GetOutline()->SetChannelValueText(Channel, text, blob)) {
+            wall.Rebuild();
+        }
+    };
+    return entry;
 }
 
-void EraseRow(Props& list, int32_t id) {
-    if (const int32_t at = list.Find(id); at >= 0) {
-        list.Erase(at);
-    }
-}
-
-// Edging's changes to the wall's rows: no level and no cap, its own label and ranges.
-void MakeEdgingRows(Props& list, float width, float height) {
-    EraseRow(list, RetWall::PropLevel);
-    EraseRow(list, RetWall::PropCapTexture);
-    if (const int32_t at = list.Find(RetWall::PropTexture); at >= 0) {
-        list[at] =
-            Prop(RetWall::PropTexture, list[at].value, PropType::PropTexture, "Material", RetWall::TextureFolder);
-    }
-    if (const int32_t at = list.Find(RetWall::PropWidth); at >= 0) {
-        list[at] = MakeFloatProp(RetWall::PropWidth, UnitKind::Length, width, 1, Edging::MinWidth, Edging::MaxWidth,
-                                 "Width:", Edging::MinWidth, Edging::MaxWidth);
-    }
-    if (const int32_t at = list.Find(RetWall::PropHeight); at >= 0) {
-        list[at] = MakeFloatProp(RetWall::PropHeight, UnitKind::Length, height, 1, Edging::MinHeight, Edging::MaxHeight,
-                                 "Height:");
-    }
+ResourceRef<Texture> TextureOrNone(const std::string& file) {
+    return file.empty() ? nullptr : ::GetTexture(file, false);
 }
 
 } // namespace
 
-void RetWall::AppendOptionRows(Props& list, bool objectRows) {
-    WallRowValues values;
-    values.texture = GetTextureName();
-    values.capTexture = GetCapTextureName();
-    values.closed = outline.IsClosed();
-    values.level = level;
-    values.width = outline.GetChannelValue(WidthChannel);
-    values.height = outline.GetChannelValue(HeightChannel);
-    values.sharpness = outline.GetSharpness();
-    AppendWallRows(list, values, objectRows);
+const PropertyTable<RetWall>& RetWall::GetPropertyTable() {
+    using namespace PropertyFlags;
+    static const PropertyTable<RetWall> s_table{
+        Property<RetWall>(PropOptions).Row(PlainRow(PropType::PropGroup, "Options")),
+        Property<RetWall>(PropTexture)
+            .Key("Texture")
+            .Row(ArtRow(PropType::PropTexture, "Wall material", TextureFolder))
+            .AddValue(std::string(DefaultTexture))
+            .Access({[](RetWall& wall) -> PropertyValue { return wall.GetTextureName(); },
+                     [](RetWall& wall, const PropertyValue& value) {
+                         wall.texture = TextureOrNone(std::get<std::string>(value));
+                     }})
+            .Changed([](RetWall& wall) { wall.Rebuild(); })
+            .Flags(MissingIsAddValue)
+            .KeyAt(3),
+        Property<RetWall>(PropCapTexture)
+            .Key("CapTexture")
+            .Row(ArtRow(PropType::PropTexture, "Cap material", TextureFolder))
+            .AddValue(std::string(DefaultCapTexture))
+            .Access({[](RetWall& wall) -> PropertyValue { return wall.GetCapTextureName(); },
+                     [](RetWall& wall, const PropertyValue& value) {
+                         wall.capTexture = TextureOrNone(std::get<std::string>(value));
+                     }})
+            .Changed([](RetWall& wall) { wall.Rebuild(); })
+            .Flags(MissingIsAddValue)
+            .KeyAt(5),
+        // The outline keeps whether it is closed; the Add tool closes a wall by where it ends.
+        ClosedProperty<RetWall>(PropClosed, "Closed").Flags(NotInAddTable),
+        Property<RetWall>(PropLevel)
+            .Key("Level")
+            .Row(PlainRow(PropType::PropCheckbox, "Level"))
+            .AddValue(0)
+            .Access(Member<&RetWall::level>())
+            .Changed([](RetWall& wall) { wall.Rebuild(); })
+            .KeyAt(2),
+        Property<RetWall>(PropEditPoints).Row(PlainRow(PropType::PropToggle, "Edit points")),
+        // The sharpness comes after the height.
+        ChannelProperty<WidthChannel>(
+            PropWidth, NumberRow(UnitKind::Length, 1, MinWidth, MaxWidth, "Width:", MinWidth, MaxWidth), DefaultWidth),
+        ChannelProperty<HeightChannel>(PropHeight, NumberRow(UnitKind::Length, 1, MinHeight, MaxHeight, "Height:"),
+                                       DefaultHeight),
+        SharpnessProperty<RetWall>(PropSharpness),
+        Property<RetWall>().Key("Upright").AddValue(0).Access(Member<&RetWall::upright>()).KeyAt(1),
+        Property<RetWall>().Key("UseCap").AddValue(0).Access(Member<&RetWall::useCap>()).KeyAt(4),
+        Property<RetWall>().KeyAt(6).Keys(
+            [](RetWall& wall, Persist& writer) { wall.outline.Save(writer); },
+            [](RetWall& wall, Persist& reader) {
+                if (!wall.outline.Load(reader)) {
+                    App::Get().Log("%s::Load: the outline was refused; the wall keeps no points", wall.GetClassName());
+                }
+            }),
+    };
+    return s_table;
+}
+
+const PropertyTable<RetWall>& RetWall::GetClassProperties() const { return GetPropertyTable(); }
+
+void RetWall::Save(Persist* writer) {
+    Object::Save(writer);
+    GetClassProperties().Save(*this, *writer);
+}
+
+void RetWall::Load(Persist* reader) {
+    Object::Load(reader);
+    GetClassProperties().Load(*this, *reader);
+    Rebuild();
+}
+
+void RetWall::SetProp(int32_t id, const char* text, const Blob* blob) {
+    GetClassProperties().SetProp(*this, id, text, blob);
+}
+
+void RetWall::GetPropText(int32_t id, std::string& text, Blob* blob) {
+    GetClassProperties().GetPropText(*this, id, text, blob);
 }
 
 void RetWall::GetProps(Props& list) {
     if (list.IsEmpty()) {
         list.Add(Prop(PropTitle, Landscape::EditTitle(TableText(RetWallName, Label).c_str()), PropType::PropTitle));
     }
-    AppendOptionRows(list, true);
+    GetClassProperties().AppendRows(*this, list);
 }
 
 Props& RetWall::GetDefaultProps() {
@@ -506,10 +447,7 @@ void RetWall::BuildDefaultProps() {
     if (!Landscape::BeginAddTable(table, TableText(RetWallName, Label).c_str())) {
         return;
     }
-    WallRowValues values;
-    values.texture = DefaultTexture;
-    values.capTexture = DefaultCapTexture;
-    AppendWallRows(table, values, false);
+    GetPropertyTable().AppendAddRows(table);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }
 
@@ -544,8 +482,21 @@ void Edging::GetProps(Props& list) {
         list.Add(Prop(PropTitle, Landscape::EditTitle(TableText(EdgingName, Label).c_str()), PropType::PropTitle));
     }
     RetWall::GetProps(list);
-    MakeEdgingRows(list, outline.GetChannelValue(WidthChannel), outline.GetChannelValue(HeightChannel));
 }
+
+// Edging has no level and no cap, a label of its own and its own ranges.
+const PropertyTable<RetWall>& Edging::GetPropertyTable() {
+    static const PropertyTable<RetWall> s_table =
+        RetWall::GetPropertyTable()
+            .WithoutRows({PropLevel, PropCapTexture})
+            .WithRow(PropTexture, ArtRow(PropType::PropTexture, "Material", TextureFolder))
+            .WithRow(PropWidth, NumberRow(UnitKind::Length, 1, MinWidth, MaxWidth, "Width:", MinWidth, MaxWidth),
+                     DefaultWidth)
+            .WithRow(PropHeight, NumberRow(UnitKind::Length, 1, MinHeight, MaxHeight, "Height:"), DefaultHeight);
+    return s_table;
+}
+
+const PropertyTable<RetWall>& Edging::GetClassProperties() const { return GetPropertyTable(); }
 
 Props& Edging::GetDefaultProps() {
     static Props s_table;
@@ -560,10 +511,6 @@ void Edging::BuildDefaultProps() {
     Object::BuildDefaultProps();
     table.Add(Prop(PropTitle, Landscape::AddTitle(TableText(EdgingName, Label).c_str()), PropType::PropTitle));
     AppendRowsAfterTitle(table, Object::GetDefaultProps());
-    WallRowValues values;
-    values.texture = DefaultTexture;
-    values.capTexture = DefaultCapTexture;
-    AppendWallRows(table, values, false);
-    MakeEdgingRows(table, DefaultWidth, DefaultHeight);
+    GetPropertyTable().AppendAddRows(table);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

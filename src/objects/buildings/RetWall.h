@@ -16,6 +16,7 @@
 #include <vector>
 
 class Material;
+template <class T> class PropertyTable;
 class ModelNode;
 
 class RetWall : public Object {
@@ -91,6 +92,7 @@ public:
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
+    static const PropertyTable<RetWall>& GetPropertyTable();
     static void StaticInit() { BuildDefaultProps(); }
 
     // ---- State ----
@@ -104,8 +106,8 @@ public:
 protected:
     // The channel ranges of the class, which loading and creating give the outline.
     virtual void SetChannelRanges();
-    // The rows from "Options" on, as the object's panel (with its closed row) and the Add table list them.
-    void AppendOptionRows(Props& list, bool objectRows);
+    // The table of the class: edging shows fewer rows of the same properties.
+    virtual const PropertyTable<RetWall>& GetClassProperties() const;
 
     ControlPointOutline outline;
     ResourceRef<Texture> texture;
@@ -145,8 +147,10 @@ public:
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
+    static const PropertyTable<RetWall>& GetPropertyTable();
     static void StaticInit() { BuildDefaultProps(); }
 
 protected:
     void SetChannelRanges() override;
+    const PropertyTable<RetWall>& GetClassProperties() const override;
 };
