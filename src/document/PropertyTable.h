@@ -314,7 +314,7 @@ public:
         // Rows that only show a value (areas, counts) give no text.
         if (entry->getText != nullptr) {
             entry->getText(object, text, blob);
-        } else if (entry->access.get != nullptr && entry->access.set != nullptr) {
+        } else if (entry->access.get != nullptr && (entry->access.set != nullptr || entry->setText != nullptr)) {
             text = PropertyDetail::TextOf(entry->access.get(object));
         }
         return true;

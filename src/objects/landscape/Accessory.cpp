@@ -6,6 +6,7 @@
 #include "document/DefaultPropTables.h"
 #include "document/LightmapContext.h"
 #include "document/ModelLighting.h"
+#include "document/PropertyTable.h"
 #include "document/RayQuery.h"
 #include "document/Scene.h"
 #include "document/SceneHost.h"
@@ -337,19 +338,17 @@ Matrix Accessory::GetTransform() {
 
 // ---- Document keys ----
 
-void Accessory::Save(Persist* writer) {
-    Object::Save(writer);
-    writer->WriteString("Path", GetModelPath());
-    writer->WriteFloat("Elevation", elevation);
-    writer->WriteVec3("Pos", pos);
-    writer->WriteVec3("Size", size);
-    writer->WriteVec3("Angles", angles);
-    writer->WriteBool("AlignToTerrain", alignToTerrain);
-    writer->WriteBool("Aspect", aspect);
+void Accessory::SavePlacement(Persist& writer) {
+    writer.WriteString("Path", GetModelPath());
+    writer.WriteFloat("Elevation", elevation);
+    writer.WriteVec3("Pos", pos);
+    writer.WriteVec3("Size", size);
+    writer.WriteVec3("Angles", angles);
+    writer.WriteBool("AlignToTerrain", alignToTerrain);
+    writer.WriteBool("Aspect", aspect);
 }
 
-void Accessory::Load(Persist* reader) {
-    Object::Load(reader);
+void Accessory::LoadPlacement(Persist& reader) {
     std::string path;
     float loadedElevation = 0.0f;
     Vec3 loadedPos;
@@ -357,13 +356,13 @@ void Accessory::Load(Persist* reader) {
     Vec3 loadedAngles;
     bool align = false;
     bool keepAspect = false;
-    reader->ReadString("Path", path, "");
-    reader->ReadFloat("Elevation", loadedElevation, 0.0f);
-    reader->ReadVec3("Pos", loadedPos, Vec3());
-    reader->ReadVec3("Size", loadedSize, Vec3());
-    reader->ReadVec3("Angles", loadedAngles, Vec3());
-    reader->ReadBool("AlignToTerrain", align, false);
-    reader->ReadBool("Aspect", keepAspect, false);
+    reader.ReadString("Path", path, "");
+    reader.ReadFloat("Elevation", loadedElevation, 0.0f);
+    reader.ReadVec3("Pos", loadedPos, Vec3());
+    reader.ReadVec3("Size", loadedSize, Vec3());
+    reader.ReadVec3("Angles", loadedAngles, Vec3());
+    reader.ReadBool("AlignToTerrain", align, false);
+    reader.ReadBool("Aspect", keepAspect, false);
     SetPlacement(path, loadedPos, loadedSize, loadedAngles, loadedElevation, align, keepAspect);
     // A size that is zero along one axis would flatten the model to nothing and make its matrix singular;
     // that axis takes the natural size. A negative size mirrors the model and stays.
@@ -379,136 +378,165 @@ void Accessory::Load(Persist* reader) {
     }
 }
 
+void Accessory::Save(Persist* writer) {
+    Object::Save(writer);
+    GetClassProperties().Save(*this, *writer);
+}
+
+void Accessory::Load(Persist* reader) {
+    Object::Load(reader);
+    GetClassProperties().Load(*this, *reader);
+}
+
 // ---- Properties ----
 
-void Accessory::SetProp(int32_t id, const char* text, const Blob* blob) {
-    const char* value = text != nullptr ? text : "";
-    switch (id) {
-    case PropModel:
-        size = Vec3();
-        SetModel(value);
-        return;
-    case PropAlignToTerrain:
-        alignToTerrain = ParseInt(value) > 0;
-        if (!RestoreFloats(blob, angles)) {
-            angles.x = 0.0f;
-            angles.z = 0.0f;
+void Accessory::SetSizeText(float Vec3::*axis, const char* text, const Blob* blob) {
+    if (!RestoreFloats(blob, size)) {
+        const float value = ParseFloat(text);
+        size.*axis = value;
+        // With even scaling the width follows a new height or depth, and the rest follows the width.
+        if (axis != &Vec3::x && aspect) {
+            size.x = value / naturalSize.*axis * naturalSize.x;
         }
-        break;
-    case PropElevation:
-        elevation = ParseFloat(value);
-        break;
-    case PropWidth:
-        if (!RestoreFloats(blob, size)) {
-            size.x = ParseFloat(value);
-            ApplyAspect();
-        }
-        break;
-    case PropHeight:
-    case PropDepth:
-        if (!RestoreFloats(blob, size)) {
-            const float v = ParseFloat(value);
-            if (id == PropHeight) {
-                size.y = v;
-                if (aspect) {
-                    size.x = v / naturalSize.y * naturalSize.x;
-                }
-            } else {
-                size.z = v;
-                if (aspect) {
-                    size.x = v / naturalSize.z * naturalSize.x;
-                }
-            }
-            ApplyAspect();
-        }
-        break;
-    case PropRotateX:
-        angles.x = ParseFloat(value);
-        break;
-    case PropRotateY:
-        angles.y = ParseFloat(value);
-        break;
-    case PropRotateZ:
-        angles.z = ParseFloat(value);
-        break;
-    case PropAspect:
-        aspect = ParseInt(value) > 0;
-        if (!RestoreFloats(blob, size) && aspect) {
-            ApplyAspect();
-        }
-        break;
-    default:
-        return;
+        ApplyAspect();
     }
     UpdatePlacement();
 }
 
+void Accessory::GetSizeText(float Vec3::*axis, std::string& text, Blob* blob) const {
+    text = FormatFloat(size.*axis);
+    SaveFloats(blob, size);
+}
+
+const PropertyTable<Accessory>& Accessory::GetPropertyTable() {
+    using namespace PropertyFlags;
+    const auto place = [](Accessory& placed) { placed.UpdatePlacement(); };
+    static const PropertyTable<Accessory> s_table{
+        Property<Accessory>(PropOptions).Row(PlainRow(PropType::PropGroup, "Options")),
+        // A new model shows at its natural size.
+        Property<Accessory>(PropModel)
+            .Row(ArtRow(PropType::PropModel, "Model", ModelFolder))
+            .AddValue(std::string(DefaultModel))
+            .Access({[](Accessory& placed) -> PropertyValue { return placed.GetModelPath(); }})
+            .Text(nullptr,
+                  [](Accessory& placed, const char* text, const Blob* blob) {
+                      (void)blob;
+                      placed.size = Vec3();
+                      placed.SetModel(text);
+                  }),
+        // Undo gives back the turns that aligning took away.
+        Property<Accessory>(PropAlignToTerrain)
+            .Row(PlainRow(PropType::PropCheckbox, "Align to terrain"))
+            .AddValue(0)
+            .Access({[](Accessory& placed) -> PropertyValue { return placed.alignToTerrain ? 1 : 0; }})
+            .Text(
+                [](Accessory& placed, std::string& text, Blob* blob) {
+                    text = FormatInt(placed.alignToTerrain ? 1 : 0);
+                    SaveFloats(blob, placed.angles);
+                },
+                [](Accessory& placed, const char* text, const Blob* blob) {
+                    placed.alignToTerrain = ParseInt(text) > 0;
+                    if (!RestoreFloats(blob, placed.angles)) {
+                        placed.angles.x = 0.0f;
+                        placed.angles.z = 0.0f;
+                    }
+                    placed.UpdatePlacement();
+                }),
+        Property<Accessory>(PropElevation)
+            .Row(NumberRow(UnitKind::Length, 0, -120.0f, 600.0f, "Elevation", 0.0f, 120.0f))
+            .AddValue(0.0f)
+            .Access(Member<&Accessory::elevation>())
+            .Changed(place),
+        Property<Accessory>(PropWidth)
+            .Row(PlainRow(PropType::PropFloat, "Width"))
+            .Access({[](Accessory& placed) -> PropertyValue { return placed.size.x; }})
+            .Flags(NotOnPanel | NotInAddTable)
+            .Text([](Accessory& placed, std::string& text, Blob* blob) { placed.GetSizeText(&Vec3::x, text, blob); },
+                  [](Accessory& placed, const char* text, const Blob* blob) {
+                      placed.SetSizeText(&Vec3::x, text, blob);
+                  }),
+        Property<Accessory>(PropHeight)
+            .Row(PlainRow(PropType::PropFloat, "Height"))
+            .Access({[](Accessory& placed) -> PropertyValue { return placed.size.y; }})
+            .Flags(NotOnPanel | NotInAddTable)
+            .Text([](Accessory& placed, std::string& text, Blob* blob) { placed.GetSizeText(&Vec3::y, text, blob); },
+                  [](Accessory& placed, const char* text, const Blob* blob) {
+                      placed.SetSizeText(&Vec3::y, text, blob);
+                  }),
+        Property<Accessory>(PropDepth)
+            .Row(PlainRow(PropType::PropFloat, "Depth"))
+            .Access({[](Accessory& placed) -> PropertyValue { return placed.size.z; }})
+            .Flags(NotOnPanel | NotInAddTable)
+            .Text([](Accessory& placed, std::string& text, Blob* blob) { placed.GetSizeText(&Vec3::z, text, blob); },
+                  [](Accessory& placed, const char* text, const Blob* blob) {
+                      placed.SetSizeText(&Vec3::z, text, blob);
+                  }),
+        Property<Accessory>(PropRotateX)
+            .Row(PlainRow(PropType::PropFloat, "Rotate about X"))
+            .AddValue(0.0f)
+            .Access({[](Accessory& placed) -> PropertyValue { return placed.angles.x; },
+                     [](Accessory& placed, const PropertyValue& value) {
+                         placed.angles.x = PropertyDetail::AsFloat(value);
+                     }})
+            .Changed(place)
+            .Flags(NotOnPanel | NotInAddTable),
+        Property<Accessory>(PropRotateY)
+            .Row(PlainRow(PropType::PropFloat, "Rotate about Y"))
+            .AddValue(0.0f)
+            .Access({[](Accessory& placed) -> PropertyValue { return placed.angles.y; },
+                     [](Accessory& placed, const PropertyValue& value) {
+                         placed.angles.y = PropertyDetail::AsFloat(value);
+                     }})
+            .Changed(place)
+            .Flags(NotOnPanel | NotInAddTable),
+        Property<Accessory>(PropRotateZ)
+            .Row(PlainRow(PropType::PropFloat, "Rotate about Z"))
+            .AddValue(0.0f)
+            .Access({[](Accessory& placed) -> PropertyValue { return placed.angles.z; },
+                     [](Accessory& placed, const PropertyValue& value) {
+                         placed.angles.z = PropertyDetail::AsFloat(value);
+                     }})
+            .Changed(place)
+            .Flags(NotOnPanel | NotInAddTable),
+        // Undo gives back the sizes that even scaling changed.
+        Property<Accessory>(PropAspect)
+            .Row(PlainRow(PropType::PropCheckbox, "Scale evenly"))
+            .AddValue(0)
+            .Access({[](Accessory& placed) -> PropertyValue { return placed.aspect ? 1 : 0; }})
+            .Flags(NotOnPanel | NotInAddTable)
+            .Text(
+                [](Accessory& placed, std::string& text, Blob* blob) {
+                    text = FormatInt(placed.aspect ? 1 : 0);
+                    SaveFloats(blob, placed.size);
+                },
+                [](Accessory& placed, const char* text, const Blob* blob) {
+                    placed.aspect = ParseInt(text) > 0;
+                    if (!RestoreFloats(blob, placed.size) && placed.aspect) {
+                        placed.ApplyAspect();
+                    }
+                    placed.UpdatePlacement();
+                }),
+        Property<Accessory>().Keys([](Accessory& placed, Persist& writer) { placed.SavePlacement(writer); },
+                                   [](Accessory& placed, Persist& reader) { placed.LoadPlacement(reader); }),
+    };
+    return s_table;
+}
+
+const PropertyTable<Accessory>& Accessory::GetClassProperties() const { return GetPropertyTable(); }
+
+void Accessory::SetProp(int32_t id, const char* text, const Blob* blob) {
+    GetClassProperties().SetProp(*this, id, text, blob);
+}
+
 void Accessory::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    switch (id) {
-    case PropModel:
-        text = GetModelPath();
-        break;
-    case PropAlignToTerrain:
-        text = FormatInt(alignToTerrain ? 1 : 0);
-        SaveFloats(blob, angles);
-        break;
-    case PropElevation:
-        text = FormatFloat(elevation);
-        break;
-    case PropWidth:
-        text = FormatFloat(size.x);
-        SaveFloats(blob, size);
-        break;
-    case PropHeight:
-        text = FormatFloat(size.y);
-        SaveFloats(blob, size);
-        break;
-    case PropDepth:
-        text = FormatFloat(size.z);
-        SaveFloats(blob, size);
-        break;
-    case PropRotateX:
-        text = FormatFloat(angles.x);
-        break;
-    case PropRotateY:
-        text = FormatFloat(angles.y);
-        break;
-    case PropRotateZ:
-        text = FormatFloat(angles.z);
-        break;
-    case PropAspect:
-        text = FormatInt(aspect ? 1 : 0);
-        SaveFloats(blob, size);
-        break;
-    default:
-        break;
-    }
+    GetClassProperties().GetPropText(*this, id, text, blob);
 }
-
-namespace {
-
-Prop ElevationRow(float value) {
-    return MakeFloatProp(Accessory::PropElevation, UnitKind::Length, value, 0, -120.0f, 600.0f, "Elevation", 0.0f,
-                         120.0f);
-}
-
-} // namespace
 
 void Accessory::GetProps(Props& list) {
     if (list.IsEmpty()) {
-        list.Add(Prop(2, EditTitle(Label), PropType::PropTitle));
+        list.Add(Prop(PropTitle, EditTitle(Label), PropType::PropTitle));
     }
-    list.Add(Prop(3, "Options", PropType::PropGroup));
-    list.Add(Prop(PropModel, GetModelPath(), PropType::PropModel, "Model", ModelFolder));
-    list.Add(MakeChoiceProp(PropAlignToTerrain, alignToTerrain ? 1 : 0, "Align to terrain", PropType::PropCheckbox));
-    list.Add(ElevationRow(elevation));
-}
-
-void Accessory::ReplaceModelRow(Props& list, const char* folder) const {
-    const int32_t at = list.Find(PropModel);
-    if (at >= 0) {
-        list[at] = Prop(PropModel, GetModelPath(), PropType::PropModel, "Model", folder);
-    }
+    GetClassProperties().AppendRows(*this, list);
 }
 
 Props& Accessory::GetDefaultProps() {
@@ -521,9 +549,6 @@ void Accessory::BuildDefaultProps() {
     if (!BeginAddTable(table, Label)) {
         return;
     }
-    table.Add(Prop(3, "Options", PropType::PropGroup));
-    table.Add(Prop(PropModel, DefaultModel, PropType::PropModel, "Model", ModelFolder));
-    table.Add(MakeChoiceProp(PropAlignToTerrain, 0, "Align to terrain", PropType::PropCheckbox));
-    table.Add(ElevationRow(0.0f));
+    GetPropertyTable().AppendAddRows(table);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

@@ -18,6 +18,8 @@
 
 class RenderContext;
 
+template <class T> class PropertyTable;
+
 class Accessory : public Object {
     ENGINE_CLASS(Accessory, Object)
 
@@ -27,6 +29,8 @@ public:
     static constexpr const char* ModelFolder = "data\\accessory\\";
 
     // The property ids every placed model answers.
+    static constexpr int32_t PropTitle = 2;
+    static constexpr int32_t PropOptions = 3;
     static constexpr int32_t PropModel = 4;
     static constexpr int32_t PropAlignToTerrain = 5;
     static constexpr int32_t PropElevation = 6;
@@ -99,6 +103,8 @@ public:
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
     static void StaticInit() { BuildDefaultProps(); }
+    // The rows and keys every placed model has; the rocks' and plants' panels show its sizes and turns too.
+    static const PropertyTable<Accessory>& GetPropertyTable();
 
     // ---- State ----
     Model* GetModel() const { return model.Get(); }
@@ -114,8 +120,8 @@ public:
     bool HasAspect() const { return aspect; }
 
 protected:
-    // The row of the model as the subclasses list it: its own folder and the current file.
-    void ReplaceModelRow(Props& list, const char* folder) const;
+    // The table of the class: the water features show fewer rows of the same properties.
+    virtual const PropertyTable<Accessory>& GetClassProperties() const;
 
     ResourceRef<Model> model;
     float elevation = 0.0f;
@@ -130,4 +136,10 @@ protected:
 private:
     // Pitch and roll from the terrain under the object's box (align to terrain).
     void AlignAnglesToTerrain();
+    // A size along one axis from the panel, or the whole size back from an undo step.
+    void SetSizeText(float Vec3::*axis, const char* text, const Blob* blob);
+    void GetSizeText(float Vec3::*axis, std::string& text, Blob* blob) const;
+    // The placement's keys, read together.
+    void SavePlacement(Persist& writer);
+    void LoadPlacement(Persist& reader);
 };

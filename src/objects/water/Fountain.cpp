@@ -322,23 +322,26 @@ void Fountain::Render(RenderContext* context) {
     Accessory::Render(context);
 }
 
+// The spray's keys after the placed model's; they have no rows. A document without them reads them as 0.
+const PropertyTable<Fountain>& Fountain::GetSprayKeys() {
+    static const PropertyTable<Fountain> s_table{
+        Property<Fountain>().Key("FlowRate").AddValue(0.0f).Access(Member<&Fountain::flowRate>()),
+        Property<Fountain>().Key("Transparency").AddValue(0.0f).Access(Member<&Fountain::transparency>()),
+        Property<Fountain>().Key("SpraySize").AddValue(0.0f).Access(Member<&Fountain::spraySize>()),
+        Property<Fountain>().Key("SprayDensity").AddValue(0.0f).Access(Member<&Fountain::sprayDensity>()),
+        Property<Fountain>().Key("SoundVolume").AddValue(0).Access(Member<&Fountain::soundVolume>()),
+    };
+    return s_table;
+}
+
 void Fountain::Save(Persist* writer) {
     Accessory::Save(writer);
-    writer->WriteFloat("FlowRate", flowRate);
-    writer->WriteFloat("Transparency", transparency);
-    writer->WriteFloat("SpraySize", spraySize);
-    writer->WriteFloat("SprayDensity", sprayDensity);
-    writer->WriteInt("SoundVolume", soundVolume);
+    GetSprayKeys().Save(*this, *writer);
 }
 
 void Fountain::Load(Persist* reader) {
     Accessory::Load(reader);
-    // A document without these keys reads them as 0.
-    reader->ReadFloat("FlowRate", flowRate, 0.0f);
-    reader->ReadFloat("Transparency", transparency, 0.0f);
-    reader->ReadFloat("SpraySize", spraySize, 0.0f);
-    reader->ReadFloat("SprayDensity", sprayDensity, 0.0f);
-    reader->ReadInt("SoundVolume", soundVolume, 0);
+    GetSprayKeys().Load(*this, *reader);
     Setup();
 }
 
@@ -347,8 +350,11 @@ void Fountain::GetProps(Props& list) {
         list.Add(Prop(RowTitle, Water::EditTitle(Label), PropType::PropTitle));
     }
     Accessory::GetProps(list);
-    ReplaceModelRow(list, ModelFolder);
-    Water::EraseRow(list, PropAlignToTerrain);
+}
+
+const PropertyTable<Accessory>& Fountain::GetPropertyTable() {
+    static const PropertyTable<Accessory> s_table = Water::PlacedFeatureTable(DefaultModel, ModelFolder);
+    return s_table;
 }
 
 Props& Fountain::GetDefaultProps() {
@@ -357,5 +363,5 @@ Props& Fountain::GetDefaultProps() {
 }
 
 void Fountain::BuildDefaultProps() {
-    Water::BuildPlacedFeatureTable(GetDefaultProps(), RowTitle, Label, DefaultModel, ModelFolder, ClassId);
+    Water::BuildPlacedFeatureTable(GetDefaultProps(), RowTitle, Label, GetPropertyTable(), ClassId);
 }

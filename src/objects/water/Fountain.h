@@ -88,8 +88,13 @@ public:
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
     static void StaticInit() { BuildDefaultProps(); }
+    static const PropertyTable<Accessory>& GetPropertyTable();
+
+protected:
+    const PropertyTable<Accessory>& GetClassProperties() const override { return GetPropertyTable(); }
 
 private:
+    static const PropertyTable<Fountain>& GetSprayKeys();
     void BuildSprayPart(SprayKind kind, ModelNode* marker, const Vec3& centre, const BoundingBox& modelBounds);
     void ProbeRipple(const Vec3& centre);
     void StartPartEffect(const std::string& name, const Vec3& centre, const Vec3& normal);

@@ -68,18 +68,23 @@ ParticleEmitter* StartLandingSpray(const char* name, const Vec3& at, Object* own
     return emitter;
 }
 
-void BuildPlacedFeatureTable(Props& table, int32_t titleRow, const char* label, const char* model, const char* folder,
+PropertyTable<Accessory> PlacedFeatureTable(const char* model, const char* folder) {
+    return Accessory::GetPropertyTable()
+        .WithoutRows({Accessory::PropAlignToTerrain})
+        .WithRow(Accessory::PropModel, ArtRow(PropType::PropModel, "Model", folder), std::string(model));
+}
+
+void BuildPlacedFeatureTable(Props& table, int32_t titleRow, const char* label, const PropertyTable<Accessory>& rows,
                              int32_t classId) {
     if (!table.IsEmpty()) {
         return;
     }
-    table.Add(Prop(titleRow, AddTitle(label), PropType::PropTitle));
+    // The placed models' table is registered before the feature's, as the class order has it.
     Accessory::BuildDefaultProps();
-    AppendRowsAfterTitle(table, Accessory::GetDefaultProps());
-    EraseRow(table, Accessory::PropAlignToTerrain);
-    if (const int32_t at = table.Find(Accessory::PropModel); at >= 0) {
-        table[at] = Prop(Accessory::PropModel, model, PropType::PropModel, "Model", folder);
-    }
+    Object::BuildDefaultProps();
+    table.Add(Prop(titleRow, AddTitle(label), PropType::PropTitle));
+    AppendRowsAfterTitle(table, Object::GetDefaultProps());
+    rows.AppendAddRows(table);
     DefaultPropTableRegistry::Get().Register(classId, &table);
 }
 

@@ -345,8 +345,11 @@ void Waterfall::GetProps(Props& list) {
         list.Add(Prop(RowTitle, Water::EditTitle(Label), PropType::PropTitle));
     }
     Accessory::GetProps(list);
-    ReplaceModelRow(list, ModelFolder);
-    Water::EraseRow(list, PropAlignToTerrain);
+}
+
+const PropertyTable<Accessory>& Waterfall::GetPropertyTable() {
+    static const PropertyTable<Accessory> s_table = Water::PlacedFeatureTable(DefaultModel, ModelFolder);
+    return s_table;
 }
 
 Props& Waterfall::GetDefaultProps() {
@@ -355,5 +358,5 @@ Props& Waterfall::GetDefaultProps() {
 }
 
 void Waterfall::BuildDefaultProps() {
-    Water::BuildPlacedFeatureTable(GetDefaultProps(), RowTitle, Label, DefaultModel, ModelFolder, ClassId);
+    Water::BuildPlacedFeatureTable(GetDefaultProps(), RowTitle, Label, GetPropertyTable(), ClassId);
 }

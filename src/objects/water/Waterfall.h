@@ -84,6 +84,10 @@ public:
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
     static void StaticInit() { BuildDefaultProps(); }
+    static const PropertyTable<Accessory>& GetPropertyTable();
+
+protected:
+    const PropertyTable<Accessory>& GetClassProperties() const override { return GetPropertyTable(); }
 
 private:
     void BuildPool(WaterfallPool& pool);
