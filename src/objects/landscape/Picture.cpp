@@ -4,6 +4,7 @@
 
 #include "core/Persist.h"
 #include "document/DefaultPropTables.h"
+#include "document/PropertyTable.h"
 #include "document/RayQuery.h"
 #include "document/SceneQueries.h"
 #include "document/View.h"
@@ -64,14 +65,7 @@ bool RestoreSize(const Blob* blob, float& width, float& height) {
     return true;
 }
 
-Prop SizeRow(int32_t id, float value, const char* label) {
-    return MakeFloatProp(id, UnitKind::Length, value, 0, 6.0f, 1344.0f, label, 12.0f, 600.0f);
-}
-
-Prop ElevationRow(float value) {
-    return MakeFloatProp(Picture::PropElevation, UnitKind::Length, value, 0, -600.0f, 600.0f, "Elevation", 0.0f,
-                         360.0f);
-}
+PropertyRow SizeRow(const char* label) { return NumberRow(UnitKind::Length, 0, 6.0f, 1344.0f, label, 12.0f, 600.0f); }
 
 } // namespace
 
@@ -209,70 +203,29 @@ void Picture::Scale(const Matrix& start, const Vec3& centre, const Vec3& startPo
     UpdatePlacement();
 }
 
-void Picture::Save(Persist* writer) {
-    Object::Save(writer);
-    writer->WriteString("Texture", GetTextureName());
-    writer->WriteVec3("Pos", pos);
-    writer->WriteFloat("Width", width);
-    writer->WriteFloat("Height", height);
-    writer->WriteFloat("Angle", angle);
-    writer->WriteFloat("Elevation", elevation);
-    writer->WriteBool("Aspect", aspect);
-    writer->WriteBool("Facing", facing);
-}
-
-void Picture::Load(Persist* reader) {
-    Object::Load(reader);
-    std::string path;
-    Vec3 loadedPos;
-    float loadedWidth = 0.0f;
-    float loadedHeight = 0.0f;
-    float loadedAngle = 0.0f;
-    float loadedElevation = 0.0f;
-    bool loadedAspect = false;
-    bool loadedFacing = false;
-    reader->ReadString("Texture", path, DefaultTexture);
-    reader->ReadVec3("Pos", loadedPos, Vec3());
-    reader->ReadFloat("Width", loadedWidth, 0.0f);
-    reader->ReadFloat("Height", loadedHeight, 0.0f);
-    reader->ReadFloat("Angle", loadedAngle, 0.0f);
-    reader->ReadFloat("Elevation", loadedElevation, 0.0f);
-    reader->ReadBool("Aspect", loadedAspect, false);
-    reader->ReadBool("Facing", loadedFacing, false);
-    Create(path, loadedPos, loadedWidth, loadedHeight, loadedAngle, loadedElevation, loadedAspect, loadedFacing);
-}
-
-void Picture::SetProp(int32_t id, const char* text, const Blob* blob) {
-    const char* value = text != nullptr ? text : "";
-    const bool restored = (id == PropImage || id == PropWidth || id == PropHeight || id == PropAspect) &&
-                          RestoreSize(blob, width, height);
+void Picture::SetSizedProp(int32_t id, const char* text, const Blob* blob) {
+    const bool restored = RestoreSize(blob, width, height);
     switch (id) {
     case PropImage:
-        SetTexture(value);
+        SetTexture(text);
         break;
     case PropWidth:
-        width = ParseFloat(value);
+        width = ParseFloat(text);
         if (!restored && aspect) {
             height = width;
         }
         break;
     case PropHeight:
-        height = ParseFloat(value);
+        height = ParseFloat(text);
         if (!restored && aspect) {
             width = height;
         }
-        break;
-    case PropElevation:
-        elevation = ParseFloat(value);
         break;
     case PropAspect:
-        aspect = ParseInt(value) > 0;
+        aspect = ParseInt(text) > 0;
         if (!restored && aspect) {
             width = height;
         }
-        break;
-    case PropFacing:
-        facing = ParseInt(value) > 0;
         break;
     default:
         return;
@@ -280,47 +233,139 @@ void Picture::SetProp(int32_t id, const char* text, const Blob* blob) {
     UpdatePlacement();
 }
 
-void Picture::GetPropText(int32_t id, std::string& text, Blob* blob) {
+void Picture::GetSizedPropText(int32_t id, std::string& text, Blob* blob) const {
     switch (id) {
     case PropImage:
         text = GetTextureName();
-        SaveSize(blob, width, height);
         break;
     case PropWidth:
         text = FormatFloat(width);
-        SaveSize(blob, width, height);
         break;
     case PropHeight:
         text = FormatFloat(height);
-        SaveSize(blob, width, height);
-        break;
-    case PropElevation:
-        text = FormatFloat(elevation);
         break;
     case PropAspect:
         text = FormatInt(aspect ? 1 : 0);
-        SaveSize(blob, width, height);
-        break;
-    case PropFacing:
-        text = FormatInt(facing ? 1 : 0);
         break;
     default:
-        break;
+        return;
     }
+    SaveSize(blob, width, height);
+}
+
+const PropertyTable<Picture>& Picture::GetPropertyTable() {
+    using namespace PropertyFlags;
+    const auto place = [](Picture& picture) { picture.UpdatePlacement(); };
+    static const PropertyTable<Picture> s_table{
+        Property<Picture>(PropOptions).Row(PlainRow(PropType::PropGroup, "Options")),
+        Property<Picture>(PropImage)
+            .Key("Texture")
+            .Row(ArtRow(PropType::PropTexture, "Picture", TextureFolder))
+            .AddValue(std::string(DefaultTexture))
+            .Access({[](Picture& picture) -> PropertyValue { return picture.GetTextureName(); },
+                     [](Picture& picture, const PropertyValue& value) {
+                         picture.SetTexture(std::get<std::string>(value));
+                     }})
+            .Flags(MissingIsAddValue)
+            .KeyAt(1)
+            .Text([](Picture& picture, std::string& text,
+                     Blob* blob) { picture.GetSizedPropText(PropImage, text, blob); },
+                  [](Picture& picture, const char* text, const Blob* blob) {
+                      picture.SetSizedProp(PropImage, text, blob);
+                  }),
+        Property<Picture>(PropWidth)
+            .Key("Width")
+            .Row(SizeRow("Width:"))
+            .AddValue(120.0f)
+            .Access(Member<&Picture::width>())
+            .KeyAt(3)
+            .Text([](Picture& picture, std::string& text,
+                     Blob* blob) { picture.GetSizedPropText(PropWidth, text, blob); },
+                  [](Picture& picture, const char* text, const Blob* blob) {
+                      picture.SetSizedProp(PropWidth, text, blob);
+                  }),
+        // The panel of a placed picture calls its height its length; the Add tool's table calls it height.
+        Property<Picture>(PropHeight)
+            .Key("Height")
+            .Row(SizeRow("Length"))
+            .AddValue(120.0f)
+            .Access(Member<&Picture::height>())
+            .Flags(NotInAddTable)
+            .KeyAt(4)
+            .Text([](Picture& picture, std::string& text,
+                     Blob* blob) { picture.GetSizedPropText(PropHeight, text, blob); },
+                  [](Picture& picture, const char* text, const Blob* blob) {
+                      picture.SetSizedProp(PropHeight, text, blob);
+                  }),
+        Property<Picture>(PropHeight)
+            .Row(SizeRow("Height:"))
+            .AddValue(120.0f)
+            .Access({[](Picture& picture) -> PropertyValue { return picture.height; }})
+            .Flags(NotOnPanel),
+        Property<Picture>(PropElevation)
+            .Key("Elevation")
+            .Row(NumberRow(UnitKind::Length, 0, -600.0f, 600.0f, "Elevation", 0.0f, 360.0f))
+            .AddValue(0.0f)
+            .Access(Member<&Picture::elevation>())
+            .Changed(place)
+            .KeyAt(6),
+        Property<Picture>(PropAspect)
+            .Key("Aspect")
+            .Row(PlainRow(PropType::PropCheckbox, "Scale evenly"))
+            .AddValue(1)
+            .Access(Member<&Picture::aspect>())
+            .KeyAt(7)
+            .Text([](Picture& picture, std::string& text,
+                     Blob* blob) { picture.GetSizedPropText(PropAspect, text, blob); },
+                  [](Picture& picture, const char* text, const Blob* blob) {
+                      picture.SetSizedProp(PropAspect, text, blob);
+                  }),
+        Property<Picture>(PropFacing)
+            .Key("Facing")
+            .Row(PlainRow(PropType::PropCheckbox, "Rotate to face viewer"))
+            .AddValue(1)
+            .Access(Member<&Picture::facing>())
+            .Changed(place)
+            .KeyAt(8),
+        Property<Picture>().KeyAt(2).Keys(
+            [](Picture& picture, Persist& writer) { writer.WriteVec3("Pos", picture.pos); },
+            [](Picture& picture, Persist& reader) {
+                Vec3 read;
+                reader.ReadVec3("Pos", read, Vec3());
+                picture.pos = read;
+            }),
+        Property<Picture>().Key("Angle").AddValue(0.0f).Access(Member<&Picture::angle>()).KeyAt(5),
+    };
+    return s_table;
+}
+
+void Picture::Save(Persist* writer) {
+    Object::Save(writer);
+    GetPropertyTable().Save(*this, *writer);
+}
+
+void Picture::Load(Persist* reader) {
+    Object::Load(reader);
+    GetPropertyTable().Load(*this, *reader);
+    if (aspect) {
+        width = height;
+    }
+    UpdatePlacement();
+}
+
+void Picture::SetProp(int32_t id, const char* text, const Blob* blob) {
+    GetPropertyTable().SetProp(*this, id, text, blob);
+}
+
+void Picture::GetPropText(int32_t id, std::string& text, Blob* blob) {
+    GetPropertyTable().GetPropText(*this, id, text, blob);
 }
 
 void Picture::GetProps(Props& list) {
     if (list.IsEmpty()) {
-        list.Add(Prop(2, EditTitle(Label), PropType::PropTitle));
+        list.Add(Prop(PropTitle, EditTitle(Label), PropType::PropTitle));
     }
-    list.Add(Prop(3, "Options", PropType::PropGroup));
-    list.Add(Prop(PropImage, GetTextureName(), PropType::PropTexture, "Picture", TextureFolder));
-    list.Add(SizeRow(PropWidth, width, "Width:"));
-    // The panel of a placed picture calls its height its length.
-    list.Add(SizeRow(PropHeight, height, "Length"));
-    list.Add(ElevationRow(elevation));
-    list.Add(MakeChoiceProp(PropAspect, aspect ? 1 : 0, "Scale evenly", PropType::PropCheckbox));
-    list.Add(MakeChoiceProp(PropFacing, facing ? 1 : 0, "Rotate to face viewer", PropType::PropCheckbox));
+    GetPropertyTable().AppendRows(*this, list);
 }
 
 Props& Picture::GetDefaultProps() {
@@ -333,12 +378,6 @@ void Picture::BuildDefaultProps() {
     if (!BeginAddTable(table, Label)) {
         return;
     }
-    table.Add(Prop(3, "Options", PropType::PropGroup));
-    table.Add(Prop(PropImage, DefaultTexture, PropType::PropTexture, "Picture", TextureFolder));
-    table.Add(SizeRow(PropWidth, 120.0f, "Width:"));
-    table.Add(SizeRow(PropHeight, 120.0f, "Height:"));
-    table.Add(ElevationRow(0.0f));
-    table.Add(MakeChoiceProp(PropAspect, 1, "Scale evenly", PropType::PropCheckbox));
-    table.Add(MakeChoiceProp(PropFacing, 1, "Rotate to face viewer", PropType::PropCheckbox));
+    GetPropertyTable().AppendAddRows(table);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

@@ -13,6 +13,8 @@
 
 #include <string>
 
+template <class T> class PropertyTable;
+
 class Picture : public Object {
     ENGINE_CLASS(Picture, Object)
 
@@ -21,6 +23,8 @@ public:
     static constexpr const char* DefaultTexture = "data\\picture\\tree43.tga";
     static constexpr const char* TextureFolder = "data\\picture\\";
 
+    static constexpr int32_t PropTitle = 2;
+    static constexpr int32_t PropOptions = 3;
     static constexpr int32_t PropImage = 4;
     static constexpr int32_t PropWidth = 5;
     static constexpr int32_t PropHeight = 6;
@@ -60,6 +64,7 @@ public:
     void GetPropText(int32_t id, std::string& text, Blob* blob) override;
     void GetProps(Props& list) override;
 
+    static const PropertyTable<Picture>& GetPropertyTable();
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
     static void StaticInit() { BuildDefaultProps(); }
@@ -77,6 +82,9 @@ public:
     bool IsFacing() const { return facing; }
 
 private:
+    // The rows that change the size: undo gives back both sides, and even scaling keeps them equal.
+    void SetSizedProp(int32_t id, const char* text, const Blob* blob);
+    void GetSizedPropText(int32_t id, std::string& text, Blob* blob) const;
     ResourceRef<Texture> texture;
     ResourceRef<Model> model;
     Polyline frame;
