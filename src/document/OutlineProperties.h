@@ -1,6 +1,6 @@
-// The properties of objects laid along a control-point outline: whether the outline is closed and how
-// sharp its corners are. The class T reaches its outline through GetOutline() and builds itself again
-// through Rebuild(); the outline's own keys keep both values.
+// The properties of objects laid along a control-point outline: whether the outline is closed, how sharp
+// its corners are and the values of its channels. The class T reaches its outline through GetOutline() and builds
+// itself again through Rebuild(); the outline's own keys keep both values.
 #pragma once
 
 #include "document/ControlPointOutline.h"
@@ -31,6 +31,28 @@ template <class T> Property<T> SharpnessProperty(int32_t id) {
             [](T& object, const char* text, const Blob* blob) {
                 if (object.GetOutline()->SetSharpnessText(text, blob)) {
                     object.Rebuild();
+                }
+            });
+}
+
+// A channel of the outline as a row: its value is the first point's, its text carries every point's. After
+// a change the outline took, the object's Then runs, when it has one.
+template <class T, int32_t Channel, void (T::*Then)() = nullptr>
+Property<T> ChannelProperty(int32_t id, const PropertyRow& row, float addValue) {
+    return Property<T>(id)
+        .Row(row)
+        .AddValue(addValue)
+        .Access({[](T& object) -> PropertyValue { return object.GetOutline()->GetChannelValue(Channel); }})
+        .Text(
+            [](T& object, std::string& text, Blob* blob) {
+                Blob unused;
+                object.GetOutline()->GetChannelText(Channel, text, blob != nullptr ? *blob : unused);
+            },
+            [](T& object, const char* text, const Blob* blob) {
+                if (object.GetOutline()->SetChannelValueText(Channel, text, blob)) {
+                    if constexpr (Then != nullptr) {
+                        (object.*Then)();
+                    }
                 }
             });
 }

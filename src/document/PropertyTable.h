@@ -93,6 +93,11 @@ inline PropertyRow PlainRow(PropType type, std::string (*labelOf)()) {
     row.labelOf = labelOf;
     return row;
 }
+// The row with a label made when the row is made.
+inline PropertyRow LabelledBy(PropertyRow row, std::string (*labelOf)()) {
+    row.labelOf = labelOf;
+    return row;
+}
 inline PropertyRow ArtRow(PropType type, int32_t labelText, const char* folder) {
     PropertyRow row = ArtRow(type, "", folder);
     row.labelText = labelText;

@@ -7,6 +7,7 @@
 #include "core/Units.h"
 #include "document/DefaultPropTables.h"
 #include "document/DocumentStrings.h"
+#include "document/OutlineProperties.h"
 #include "document/PanelHooks.h"
 #include "document/RayQuery.h"
 #include "document/View.h"
@@ -80,23 +81,6 @@ bool SelectedPointView(Object* object, Vec3& position, float& heading, float& pi
 // Where a camera at a point looks: 10 units ahead, tilted by the pitch and then turned by the heading.
 Vec3 LookPoint(const Vec3& point, float heading, float pitch) {
     return point + Vec3(0, 0, 10).TransformDirection(Matrix::RotationX(pitch) * Matrix::RotationY(heading));
-}
-
-void AppendRows(Props& list, const std::string& name, float elevation, float heading, float pitch, float hold,
-                float speedSetting) {
-    list.Add(Prop(3, RowText(SectionText, "Camera Path"), PropType::PropGroup));
-    list.Add(Prop(RealtimeCamera::RowName, name, PropType::PropString, RowText(NameText, "Name")));
-    list.Add(Prop(RealtimeCamera::RowEditPoints, RowText(EditPointsText, "Edit points"), PropType::PropToggle));
-    list.Add(MakeFloatProp(RealtimeCamera::RowElevation, UnitKind::Length, elevation, 0, 1.0f, 2400.0f,
-                           RowText(ElevationText, "Elevation"), 1.0f, 360.0f));
-    list.Add(MakeFloatProp(RealtimeCamera::RowDirection, UnitKind::Angle, heading, 1, -360.0f, 360.0f,
-                           RowText(DirectionText, "Direction")));
-    list.Add(
-        MakeFloatProp(RealtimeCamera::RowAngle, UnitKind::Angle, pitch, 1, -45.0f, 89.0f, RowText(AngleText, "Angle")));
-    list.Add(MakeFloatProp(RealtimeCamera::RowHold, UnitKind::Seconds, hold, 1, 0.0f, 99.0f,
-                           RowText(HoldText, "Hold time")));
-    list.Add(MakeFloatProp(RealtimeCamera::RowSpeed, UnitKind::Number, speedSetting, 0, 1.0f, 40.0f,
-                           RowText(SpeedText, "Camera speed")));
 }
 
 } // namespace
@@ -219,11 +203,8 @@ void RealtimeCamera::Update() {
     }
 }
 
-void RealtimeCamera::Load(Persist* reader) {
-    Object::Load(reader);
-    cameraModel = GetModelInstance(ModelFile, "");
-    reader->ReadString("Name", name, "");
-    if (!path.Load(*reader)) {
+void RealtimeCamera::LoadPath(Persist& reader) {
+    if (!path.Load(reader)) {
         App::Get().Log("RealtimeCamera::Load: the outline was refused; the camera keeps no points");
     }
     const int32_t count = path.GetPointCount();
@@ -246,13 +227,18 @@ void RealtimeCamera::Load(Persist* reader) {
         c.min = s_limits[channel].min;
         c.max = s_limits[channel].max;
     }
+}
+
+void RealtimeCamera::Load(Persist* reader) {
+    Object::Load(reader);
+    cameraModel = GetModelInstance(ModelFile, "");
+    GetPropertyTable().Load(*this, *reader);
     Reseat();
 }
 
 void RealtimeCamera::Save(Persist* writer) {
     Object::Save(writer);
-    writer->WriteString("Name", name);
-    path.Save(*writer);
+    GetPropertyTable().Save(*this, *writer);
 }
 
 void RealtimeCamera::RayPick(RayQuery& query) {
@@ -291,76 +277,77 @@ void RealtimeCamera::ApplyTransform(const Matrix& matrix) {
 
 void RealtimeCamera::OnOutlineChanged() { Reseat(); }
 
-void RealtimeCamera::SetProp(int32_t id, const char* text, const Blob* blob) {
-    const char* value = text != nullptr ? text : "";
-    switch (id) {
-    case RowName:
-        name = value;
-        break;
-    case RowElevation:
-    case RowAngle:
-        if (path.SetChannelValueText(id == RowElevation ? Elevation : Pitch, value, blob)) {
-            Reseat();
-        }
-        break;
-    case RowDirection: {
+const PropertyTable<RealtimeCamera>& RealtimeCamera::GetPropertyTable() {
+    using namespace PropertyFlags;
+    using Path = RealtimeCamera;
+    static const PropertyTable<RealtimeCamera> s_table{
+        Property<Path>(RowSection)
+            .Row(PlainRow(PropType::PropGroup, [] { return RowText(SectionText, "Camera Path"); })),
+        Property<Path>(RowName)
+            .Key("Name")
+            .Row(PlainRow(PropType::PropString, [] { return RowText(NameText, "Name"); }))
+            .AddValue(std::string("Camera 1"))
+            .Access(Member<&Path::name>()),
+        Property<Path>(RowEditPoints)
+            .Row(PlainRow(PropType::PropToggle, [] { return RowText(EditPointsText, "Edit points"); })),
+        ChannelProperty<Path, Elevation, &Path::Reseat>(
+            RowElevation,
+            LabelledBy(NumberRow(UnitKind::Length, 0, 1.0f, 2400.0f, "", 1.0f, 360.0f),
+                       [] { return RowText(ElevationText, "Elevation"); }),
+            0.0f),
         // A single direction is brought into 0..360 before the limits are checked.
-        if (blob == nullptr || blob->IsEmpty()) {
-            const float degrees =
-                WrapAngle2Pi(ParseValue(UnitKind::Angle, value) * DegreesToRadians) * RadiansToDegrees;
-            if (path.SetChannelValueText(Heading, FormatFloat(degrees).c_str(), nullptr)) {
-                Reseat();
-            }
-        } else if (path.SetChannelValueText(Heading, value, blob)) {
-            Reseat();
-        }
-        break;
-    }
-    case RowHold:
-        path.SetChannelValueText(Hold, value, blob);
-        break;
-    case RowSpeed:
-        path.SetChannelValueText(Speed, value, blob);
-        break;
-    default:
-        break;
-    }
+        ChannelProperty<Path, Heading, &Path::Reseat>(RowDirection,
+                                                      LabelledBy(NumberRow(UnitKind::Angle, 1, -360.0f, 360.0f, ""),
+                                                                 [] { return RowText(DirectionText, "Direction"); }),
+                                                      0.0f)
+            .Text(
+                [](Path& camera, std::string& text, Blob* blob) {
+                    Blob unused;
+                    camera.path.GetChannelText(Heading, text, blob != nullptr ? *blob : unused);
+                },
+                [](Path& camera, const char* text, const Blob* blob) {
+                    if (blob == nullptr || blob->IsEmpty()) {
+                        const float degrees =
+                            WrapAngle2Pi(ParseValue(UnitKind::Angle, text) * DegreesToRadians) * RadiansToDegrees;
+                        if (camera.path.SetChannelValueText(Heading, FormatFloat(degrees).c_str(), nullptr)) {
+                            camera.Reseat();
+                        }
+                    } else if (camera.path.SetChannelValueText(Heading, text, blob)) {
+                        camera.Reseat();
+                    }
+                }),
+        ChannelProperty<Path, Pitch, &Path::Reseat>(
+            RowAngle,
+            LabelledBy(NumberRow(UnitKind::Angle, 1, -45.0f, 89.0f, ""), [] { return RowText(AngleText, "Angle"); }),
+            0.0f),
+        ChannelProperty<Path, Hold>(
+            RowHold,
+            LabelledBy(NumberRow(UnitKind::Seconds, 1, 0.0f, 99.0f, ""), [] { return RowText(HoldText, "Hold time"); }),
+            0.0f),
+        ChannelProperty<Path, Speed>(RowSpeed,
+                                     LabelledBy(NumberRow(UnitKind::Number, 0, 1.0f, 40.0f, ""),
+                                                [] { return RowText(SpeedText, "Camera speed"); }),
+                                     DefaultSpeed),
+        Property<Path>(RowView).Row(PlainRow(PropType::PropCamera, "")).Flags(NotInAddTable),
+        Property<Path>().Keys([](Path& camera, Persist& writer) { camera.path.Save(writer); },
+                              [](Path& camera, Persist& reader) { camera.LoadPath(reader); }),
+    };
+    return s_table;
+}
+
+void RealtimeCamera::SetProp(int32_t id, const char* text, const Blob* blob) {
+    GetPropertyTable().SetProp(*this, id, text, blob);
 }
 
 void RealtimeCamera::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    Blob unused;
-    Blob& into = blob != nullptr ? *blob : unused;
-    switch (id) {
-    case RowName:
-        text = name;
-        break;
-    case RowElevation:
-        path.GetChannelText(Elevation, text, into);
-        break;
-    case RowDirection:
-        path.GetChannelText(Heading, text, into);
-        break;
-    case RowAngle:
-        path.GetChannelText(Pitch, text, into);
-        break;
-    case RowHold:
-        path.GetChannelText(Hold, text, into);
-        break;
-    case RowSpeed:
-        path.GetChannelText(Speed, text, into);
-        break;
-    default:
-        break;
-    }
+    GetPropertyTable().GetPropText(*this, id, text, blob);
 }
 
 void RealtimeCamera::GetProps(Props& list) {
     if (list.IsEmpty()) {
-        list.Add(Prop(2, Landscape::EditTitle(CameraLabel().c_str()), PropType::PropTitle));
+        list.Add(Prop(RowTitle, Landscape::EditTitle(CameraLabel().c_str()), PropType::PropTitle));
     }
-    AppendRows(list, name, path.GetChannelValue(Elevation), path.GetChannelValue(Heading), path.GetChannelValue(Pitch),
-               path.GetChannelValue(Hold), path.GetChannelValue(Speed));
-    list.Add(Prop(RowView, "", PropType::PropCamera));
+    GetPropertyTable().AppendRows(*this, list);
 }
 
 Props& RealtimeCamera::GetDefaultProps() {
@@ -378,7 +365,7 @@ void RealtimeCamera::BuildDefaultProps() {
     if (!Landscape::BeginAddTable(table, CameraLabel().c_str())) {
         return;
     }
-    AppendRows(table, "Camera 1", 0.0f, 0.0f, 0.0f, 0.0f, DefaultSpeed);
+    GetPropertyTable().AppendAddRows(table);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }
 

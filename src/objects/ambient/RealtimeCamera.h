@@ -22,6 +22,8 @@ struct CameraPathSegment {
     float lookLength = 1.0f;
 };
 
+template <class T> class PropertyTable;
+
 class RealtimeCamera : public Object {
     ENGINE_CLASS(RealtimeCamera, Object)
 
@@ -39,6 +41,8 @@ public:
     enum Channel : int32_t { Heading = 0, Pitch = 1, Elevation = 2, Hold = 3, Speed = 4, ChannelCount = 5 };
 
     // Row ids.
+    static constexpr int32_t RowTitle = 2;
+    static constexpr int32_t RowSection = 3;
     static constexpr int32_t RowName = 4;
     static constexpr int32_t RowEditPoints = 5;
     static constexpr int32_t RowElevation = 6;
@@ -75,6 +79,7 @@ public:
     void GetPropText(int32_t id, std::string& text, Blob* blob) override;
     void GetProps(Props& list) override;
 
+    static const PropertyTable<RealtimeCamera>& GetPropertyTable();
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
     static void StaticInit();
@@ -118,6 +123,8 @@ private:
     };
     void StepAt(float now, float dt, bool apply);
     void Reseat();
+    // The path's keys; a path of an older document gets the channels a new camera has.
+    void LoadPath(Persist& reader);
     void DrawCameraAt(RenderContext& context, int32_t point);
     float ChannelAt(int32_t channel, int32_t point) const;
     Playback SavePlayback() const;

@@ -329,25 +329,6 @@ void RetWall::ApplyTransform(const Matrix& matrix) {
 
 namespace {
 
-// A channel of the outline as a row: its value is the first point's, its text carries every point's.
-template <int32_t Channel> Property<RetWall> ChannelProperty(int32_t id, const PropertyRow& row, float addValue) {
-    Property<RetWall> entry;
-    entry.id = id;
-    entry.row = row;
-    entry.addValue = addValue;
-    entry.access.get = [](RetWall& wall) -> PropertyValue { return wall.GetOutline()->GetChannelValue(Channel); };
-    entry.getText = [](RetWall& wall, std::string& text, Blob* blob) {
-        Blob unused;
-        wall.GetOutline()->GetChannelText(Channel, text, blob != nullptr ? *blob : unused);
-    };
-    entry.setText = [](RetWall& wall, const char* text, const Blob* blob) {
-        if (wall.GetOutline()->SetChannelValueText(Channel, text, blob)) {
-            wall.Rebuild();
-        }
-    };
-    return entry;
-}
-
 ResourceRef<Texture> TextureOrNone(const std::string& file) {
     return file.empty() ? nullptr : ::GetTexture(file, false);
 }
@@ -391,10 +372,10 @@ const PropertyTable<RetWall>& RetWall::GetPropertyTable() {
             .KeyAt(2),
         Property<RetWall>(PropEditPoints).Row(PlainRow(PropType::PropToggle, "Edit points")),
         // The sharpness comes after the height.
-        ChannelProperty<WidthChannel>(
+        ChannelProperty<RetWall, WidthChannel, &RetWall::Rebuild>(
             PropWidth, NumberRow(UnitKind::Length, 1, MinWidth, MaxWidth, "Width:", MinWidth, MaxWidth), DefaultWidth),
-        ChannelProperty<HeightChannel>(PropHeight, NumberRow(UnitKind::Length, 1, MinHeight, MaxHeight, "Height:"),
-                                       DefaultHeight),
+        ChannelProperty<RetWall, HeightChannel, &RetWall::Rebuild>(
+            PropHeight, NumberRow(UnitKind::Length, 1, MinHeight, MaxHeight, "Height:"), DefaultHeight),
         SharpnessProperty<RetWall>(PropSharpness),
         Property<RetWall>().Key("Upright").AddValue(0).Access(Member<&RetWall::upright>()).KeyAt(1),
         Property<RetWall>().Key("UseCap").AddValue(0).Access(Member<&RetWall::useCap>()).KeyAt(4),
