@@ -24,17 +24,15 @@ constexpr Entry s_strings[] = {
     {StringId::SoftwareEmulation, "Sorry, but your computer is not equipped with a compatible 3D display adapter. "
                                   "Software emulation will be used for 3D rendering."},
     {StringId::AppliedNextStart, "This change will be applied the next time the program is started."},
-    {StringId::ColorModeRequired, "Sorry, but this program requires that your video adapter be configured for 16-bit "
-                                  "or 32-bit color mode. Please see your Windows documentation for help on setting "
-                                  "the color mode."},
+    {StringId::ColorModeRequired, "Sorry, but this program requires that your display be set to 16-bit or 32-bit "
+                                  "color. See \"Display and graphics\" on the Settings page of the program's help "
+                                  "for setting the color depth."},
     {StringId::ResolutionRequired, "Sorry, but this program requires that your screen resolution be set to 800x600 or "
-                                   "higher. Please see your Windows documentation for help on setting the screen "
-                                   "resolution."},
-    {StringId::VideoCardError, "Your video card reported an error. This usually indicates the card does not support "
-                               "the minimum DirectX features required for 3D graphics. Please consider upgrading to "
-                               "a newer, 3D-capable video card."},
-    {StringId::DirectXRequired, "DirectX version 9.0c or above is required for this program. Please install the "
-                                "latest version of DirectX."},
+                                   "higher. See \"Display and graphics\" on the Settings page of the program's help "
+                                   "for setting the screen resolution."},
+    {StringId::VideoCardError, "Your video card reported an error. This usually indicates the card or its driver does "
+                               "not support the OpenGL 3.3 features required for 3D graphics. See \"Display and "
+                               "graphics\" on the Settings page of the program's help for what you can do."},
     {StringId::MovieProgress, "Rendering frame %d of %d, press ESC to abort"},
     {StringId::LogFailed, "The program's log could not be kept: %s.\nThe program goes on without it."},
     {StringId::SettingsNotSaved, "The program's settings could not be saved in %s.\nChanges to them last only until "

@@ -18,7 +18,6 @@ constexpr int AppliedNextStart = 3514;   // "This change will be applied the nex
 constexpr int ColorModeRequired = 3515;  // the display is not in 16- or 32-bit colour
 constexpr int ResolutionRequired = 3517; // the desktop is smaller than 800 x 600
 constexpr int VideoCardError = 3519;     // a video card call failed
-constexpr int DirectXRequired = 3521;    // the required graphics runtime is missing
 constexpr int LogFailed = 4433;          // the log could not be opened or written
 constexpr int SettingsNotSaved = 4434;   // a setting could not be written to the settings store
 constexpr int AutoSaveFailed = 4441;     // the automatic save could not write its recovery copy

@@ -4,11 +4,9 @@
 
 #include "core/App.h"
 #include "core/Settings.h"
-#include "core/StringTable.h"
 #include "geometry/ScalarMath.h"
 #include "platform/Clock.h"
 #include "platform/ImageBmp.h"
-#include "render/GraphicsLayerVersion.h"
 #include "render/RenderContext.h"
 
 #include <algorithm>
@@ -77,10 +75,6 @@ bool Device::Init(Platform::Window* target, Platform::Window* fullscreenTarget) 
     s_current = this;
     window = target;
     fullscreenWindow = fullscreenTarget;
-    if (!CheckGraphicsLayerVersion()) {
-        App::Get().FatalErrorId(StringId::DirectXRequired, "");
-        return false;
-    }
     if (!CreateDevice()) {
         return false;
     }
@@ -354,7 +348,7 @@ bool Device::CaptureFrontBuffer(TextureImage& texture) {
         result = level != nullptr ? CopySurface(frame, nullptr, *level, &area, TextureFilter::None) : ResultInvalidCall;
     }
     if (Failed(result)) {
-        App::Get().Log("DirectX error getting front buffer %XH: %s", uint32_t(result), DeviceResultName(result));
+        App::Get().Log("Device error getting front buffer %XH: %s", uint32_t(result), DeviceResultName(result));
         return false;
     }
     if (level->format == PixelFormat::A8R8G8B8) {

@@ -36,6 +36,6 @@ void CheckDeviceResult(DeviceResult result, const char* description) {
 
 void ReportDeviceError(DeviceResult result, const char* description) {
     App& app = App::Get();
-    app.Log("DirectX error %XH: %s", static_cast<unsigned>(result), description ? description : "");
+    app.Log("Device error %XH: %s", static_cast<unsigned>(result), description ? description : "");
     app.FatalErrorId(StringId::VideoCardError, "");
 }

@@ -1,5 +1,5 @@
 // Result codes of the render device and its resources: 0 succeeds, negative values fail. Each failure
-// has a description for the log ("DirectX error %XH: %s").
+// has a description for the log ("Device error %XH: %s").
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,6 @@ const char* DeviceResultName(DeviceResult result);
 // own name when none is given). A success does nothing.
 void CheckDeviceResult(DeviceResult result, const char* description = nullptr);
 
-// Logs "DirectX error %XH: %s" with the result and the description, then ends the program through
+// Logs "Device error %XH: %s" with the result and the description, then ends the program through
 // App::FatalErrorId with the video-card text. Returns only while the program is already shutting down.
 void ReportDeviceError(DeviceResult result, const char* description);

@@ -160,8 +160,10 @@ TEST(StringTable, HoldsTheCoreTexts) {
     EXPECT_STREQ(LoadString(StringId::ErrorCaption), "Error");
     EXPECT_STREQ(LoadString(StringId::ErrorWriting), "Error writing %s. Is disk full?");
     EXPECT_STREQ(LoadString(StringId::AllFiles), "All files");
-    EXPECT_STREQ(LoadString(StringId::DirectXRequired), "DirectX version 9.0c or above is required for this "
-                                                        "program. Please install the latest version of DirectX.");
+    EXPECT_STREQ(LoadString(StringId::VideoCardError),
+                 "Your video card reported an error. This usually indicates the card or its driver does not support "
+                 "the OpenGL 3.3 features required for 3D graphics. See \"Display and graphics\" on the Settings "
+                 "page of the program's help for what you can do.");
     EXPECT_STREQ(LoadString(99999), "");
 }
 

@@ -110,6 +110,11 @@ TEST_F(HwDeviceTest, CreatesOnTheContextAndCompilesEveryEffect) {
     Start();
     const std::string log = Log();
     EXPECT_NE(log.find("Hardware renderer: Creating device."), std::string::npos);
+    // The log names the OpenGL the driver gave, so that a report shows what the program drew with.
+    const size_t version = log.find(" OpenGL version ");
+    ASSERT_NE(version, std::string::npos) << log;
+    const std::string line = log.substr(version, log.find('\n', version) - version);
+    EXPECT_NE(line.find(", renderer "), std::string::npos) << line;
     EXPECT_NE(log.find("Hardware device created successfully"), std::string::npos);
     EXPECT_NE(log.find("Compiling data/shader/copytexture.fx"), std::string::npos);
     EXPECT_NE(log.find("    ... using technique Lit"), std::string::npos);

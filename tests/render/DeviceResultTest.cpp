@@ -21,14 +21,14 @@ protected:
 TEST_F(DeviceResultTest, FailuresEndWithTheVideoCardMessage) {
     CheckDeviceResult(ResultOk, "fine");
     CheckDeviceResult(1, "fine too");
-    EXPECT_FALSE(LogHas("DirectX error"));
+    EXPECT_FALSE(LogHas("Device error"));
     EXPECT_EXIT(CheckDeviceResult(int32_t(0x8876086C), "invalid call"), ::testing::ExitedWithCode(1),
                 "Error: Your video card reported an error\\.");
-    EXPECT_TRUE(LogHas(" DirectX error 8876086CH: invalid call\r\n")) << Log();
+    EXPECT_TRUE(LogHas(" Device error 8876086CH: invalid call\r\n")) << Log();
     EXPECT_TRUE(LogHas(" Your video card reported an error.")) << Log();
     // Without a description the result's own name is logged.
     EXPECT_EXIT(CheckDeviceResult(ResultInvalidCall), ::testing::ExitedWithCode(1), "video card");
-    EXPECT_TRUE(LogHas(" DirectX error 8A3D0001H: Invalid call\r\n")) << Log();
+    EXPECT_TRUE(LogHas(" Device error 8A3D0001H: Invalid call\r\n")) << Log();
 }
 
 } // namespace

@@ -327,7 +327,7 @@ TEST_F(RenderTest, ScreenshotAppliesGammaAndLogsAFailedCapture) {
     device->EndScene(context);
     EXPECT_EQ(written, 1);
     EXPECT_TRUE(device->GetScreenshotPath().empty());
-    EXPECT_TRUE(LogHas("DirectX error getting front buffer 8A3D0001H: Invalid call"));
+    EXPECT_TRUE(LogHas("Device error getting front buffer 8A3D0001H: Invalid call"));
     // The walkthrough tells the user why no file came of it, once.
     EXPECT_EQ(device->TakeScreenshotFailure(), "The picture of the view could not be read.");
     EXPECT_EQ(device->TakeScreenshotFailure(), "");

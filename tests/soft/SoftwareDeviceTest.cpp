@@ -78,6 +78,7 @@ TEST_F(SoftwareDeviceTest, IsCreatedForTheWindowsClientArea) {
     EXPECT_TRUE(LogHas("Software renderer: Creating device."));
     EXPECT_TRUE(LogHas("Using display format X8R8G8B8"));
     EXPECT_TRUE(LogHas("Device creation succeeded Using HAL device."));
+    EXPECT_TRUE(LogHas("Drawing with the software device"));
 }
 
 TEST_F(SoftwareDeviceTest, CreationFailsWithoutAWindowOrADisplayMode) {

@@ -122,6 +122,7 @@ bool HwDevice::CreateDevice() {
     if (context) {
         const GlLimits& limits = context->GetLimits();
         facts.hasHardware = limits.major * 10 + limits.minor >= 33;
+        app.Log("OpenGL version %s, renderer %s", limits.version.c_str(), limits.renderer.c_str());
         facts.description = limits.renderer;
         facts.processorRasteriser = IsProcessorRasteriser(limits.renderer);
         facts.caps.maxTextureWidth = limits.maxTextureSize;

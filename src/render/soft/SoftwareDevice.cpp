@@ -175,6 +175,7 @@ bool SoftwareDevice::CreateDevice() {
             SetDeviceCreated(true);
             app.Log(type == DeviceTypeHal ? "Device creation succeeded Using HAL device."
                                           : "Device creation succeeded Using REF device.");
+            app.Log("Drawing with the software device");
             return true;
         }
         app.Log(type == DeviceTypeHal ? "CreateDevice failed: %s (%XH). Trying again using REF device"
