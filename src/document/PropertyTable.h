@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+class Object;
 class Persist;
 
 // A property's value in the kind its key and its row keep it in: a number, an integer (choices, check
@@ -232,7 +233,20 @@ PropertyValue ReadKey(Persist& reader, const char* key, const PropertyValue& mis
 Prop MakeRow(int32_t id, const PropertyRow& row, const PropertyValue* value);
 } // namespace PropertyDetail
 
-template <class T> class PropertyTable {
+// A table as the objects of its class reach it, whatever the class: what PropertyObject's overrides call.
+class ObjectProperties {
+public:
+    virtual void SaveKeys(Object& object, Persist& writer) const = 0;
+    virtual void LoadKeys(Object& object, Persist& reader) const = 0;
+    virtual bool SetObjectProp(Object& object, int32_t id, const char* text, const Blob* blob) const = 0;
+    virtual bool GetObjectPropText(Object& object, int32_t id, std::string& text, Blob* blob) const = 0;
+    virtual void AppendObjectRows(Object& object, Props& list) const = 0;
+
+protected:
+    ~ObjectProperties() = default;
+};
+
+template <class T> class PropertyTable : public ObjectProperties {
 public:
     PropertyTable(std::initializer_list<Property<T>> list) : entries(list) {}
 
@@ -349,7 +363,38 @@ public:
         }
     }
 
+    // The same over an object of the class (a table of a plain class, as in a test, serves no object).
+    void SaveKeys(Object& object, Persist& writer) const override {
+        if constexpr (IsObjectClass) {
+            Save(static_cast<T&>(object), writer);
+        }
+    }
+    void LoadKeys(Object& object, Persist& reader) const override {
+        if constexpr (IsObjectClass) {
+            Load(static_cast<T&>(object), reader);
+        }
+    }
+    bool SetObjectProp(Object& object, int32_t id, const char* text, const Blob* blob) const override {
+        if constexpr (IsObjectClass) {
+            return SetProp(static_cast<T&>(object), id, text, blob);
+        }
+        return false;
+    }
+    bool GetObjectPropText(Object& object, int32_t id, std::string& text, Blob* blob) const override {
+        if constexpr (IsObjectClass) {
+            return GetPropText(static_cast<T&>(object), id, text, blob);
+        }
+        return false;
+    }
+    void AppendObjectRows(Object& object, Props& list) const override {
+        if constexpr (IsObjectClass) {
+            AppendRows(static_cast<T&>(object), list);
+        }
+    }
+
 private:
+    static constexpr bool IsObjectClass = std::is_base_of_v<Object, T>;
+
     std::vector<std::reference_wrapper<const Property<T>>> KeyOrder() const {
         std::vector<std::reference_wrapper<const Property<T>>> order(entries.begin(), entries.end());
         std::stable_sort(order.begin(), order.end(),

@@ -85,7 +85,7 @@ Vec3 LookPoint(const Vec3& point, float heading, float pitch) {
 
 } // namespace
 
-RealtimeCamera::RealtimeCamera(int32_t index, uint32_t magic) : Object(index, magic) {
+RealtimeCamera::RealtimeCamera(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
     flags &= ~(ObjectFlags::LitReceiver | ObjectFlags::LitCaster);
 }
 
@@ -229,16 +229,13 @@ void RealtimeCamera::LoadPath(Persist& reader) {
     }
 }
 
-void RealtimeCamera::Load(Persist* reader) {
-    Object::Load(reader);
-    cameraModel = GetModelInstance(ModelFile, "");
-    GetPropertyTable().Load(*this, *reader);
-    Reseat();
-}
+const ObjectProperties& RealtimeCamera::GetClassProperties() const { return GetPropertyTable(); }
 
-void RealtimeCamera::Save(Persist* writer) {
-    Object::Save(writer);
-    GetPropertyTable().Save(*this, *writer);
+PropertyObject::PanelTitle RealtimeCamera::GetPanelTitle() const { return {RowTitle, CameraLabel()}; }
+
+void RealtimeCamera::OnLoaded() {
+    cameraModel = GetModelInstance(ModelFile, "");
+    Reseat();
 }
 
 void RealtimeCamera::RayPick(RayQuery& query) {
@@ -333,21 +330,6 @@ const PropertyTable<RealtimeCamera>& RealtimeCamera::GetPropertyTable() {
                               [](Path& camera, Persist& reader) { camera.LoadPath(reader); }),
     };
     return s_table;
-}
-
-void RealtimeCamera::SetProp(int32_t id, const char* text, const Blob* blob) {
-    GetPropertyTable().SetProp(*this, id, text, blob);
-}
-
-void RealtimeCamera::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    GetPropertyTable().GetPropText(*this, id, text, blob);
-}
-
-void RealtimeCamera::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(RowTitle, Landscape::EditTitle(CameraLabel().c_str()), PropType::PropTitle));
-    }
-    GetPropertyTable().AppendRows(*this, list);
 }
 
 Props& RealtimeCamera::GetDefaultProps() {

@@ -6,7 +6,7 @@
 
 #include "core/Resource.h"
 #include "document/ControlPointOutline.h"
-#include "document/Object.h"
+#include "document/PropertyObject.h"
 
 #include <cstdint>
 #include <string>
@@ -24,8 +24,8 @@ struct CameraPathSegment {
 
 template <class T> class PropertyTable;
 
-class RealtimeCamera : public Object {
-    ENGINE_CLASS(RealtimeCamera, Object)
+class RealtimeCamera : public PropertyObject {
+    ENGINE_CLASS(RealtimeCamera, PropertyObject)
 
 public:
     static constexpr const char* Label = "Realtime Camera";
@@ -64,8 +64,6 @@ public:
     // ---- Object ----
     void Render(RenderContext* context) override;
     void Update() override;
-    void Load(Persist* reader) override;
-    void Save(Persist* writer) override;
     void RayPick(RayQuery& query) override;
     bool GetScreenRect(Rect& rect) override;
     BoundingBox GetBounds() override;
@@ -75,9 +73,6 @@ public:
     void ApplyTransform(const Matrix& matrix) override;
     ControlPointOutline* GetOutline() override { return &path; }
     void OnOutlineChanged() override;
-    void SetProp(int32_t id, const char* text, const Blob* blob) override;
-    void GetPropText(int32_t id, std::string& text, Blob* blob) override;
-    void GetProps(Props& list) override;
 
     static const PropertyTable<RealtimeCamera>& GetPropertyTable();
     static void BuildDefaultProps();
@@ -108,6 +103,11 @@ public:
     // Where the last step put the eye and the look-at point.
     const Vec3& GetEye() const { return eye; }
     const Vec3& GetLookAt() const { return lookAt; }
+
+protected:
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override;
+    void OnLoaded() override;
 
 private:
     struct Playback {

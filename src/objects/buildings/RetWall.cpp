@@ -233,7 +233,7 @@ void RetWall::BuildMesh(ModelNode& node, const ControlPointOutline& outline, boo
 
 // ---- RetWall ----
 
-RetWall::RetWall(int32_t index, uint32_t magic) : Object(index, magic) {
+RetWall::RetWall(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
     char name[32];
     std::snprintf(name, sizeof(name), "RetWall%d", App::Get().NextNameNumber());
     model = CreateModel(name);
@@ -390,33 +390,11 @@ const PropertyTable<RetWall>& RetWall::GetPropertyTable() {
     return s_table;
 }
 
-const PropertyTable<RetWall>& RetWall::GetClassProperties() const { return GetPropertyTable(); }
+const ObjectProperties& RetWall::GetClassProperties() const { return GetPropertyTable(); }
 
-void RetWall::Save(Persist* writer) {
-    Object::Save(writer);
-    GetClassProperties().Save(*this, *writer);
-}
+PropertyObject::PanelTitle RetWall::GetPanelTitle() const { return {PropTitle, TableText(RetWallName, Label)}; }
 
-void RetWall::Load(Persist* reader) {
-    Object::Load(reader);
-    GetClassProperties().Load(*this, *reader);
-    Rebuild();
-}
-
-void RetWall::SetProp(int32_t id, const char* text, const Blob* blob) {
-    GetClassProperties().SetProp(*this, id, text, blob);
-}
-
-void RetWall::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    GetClassProperties().GetPropText(*this, id, text, blob);
-}
-
-void RetWall::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(PropTitle, Landscape::EditTitle(TableText(RetWallName, Label).c_str()), PropType::PropTitle));
-    }
-    GetClassProperties().AppendRows(*this, list);
-}
+void RetWall::OnLoaded() { Rebuild(); }
 
 Props& RetWall::GetDefaultProps() {
     static Props s_table;
@@ -453,16 +431,11 @@ void Edging::Create(const std::vector<Vec3>& points, const std::vector<float>& s
     RetWall::Create(points, sharpness, closed, widths, heights, true, false, false);
 }
 
-void Edging::Load(Persist* reader) {
-    RetWall::Load(reader);
-    SetChannelRanges();
-}
+PropertyObject::PanelTitle Edging::GetPanelTitle() const { return {PropTitle, TableText(EdgingName, Label)}; }
 
-void Edging::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(PropTitle, Landscape::EditTitle(TableText(EdgingName, Label).c_str()), PropType::PropTitle));
-    }
-    RetWall::GetProps(list);
+void Edging::OnLoaded() {
+    RetWall::OnLoaded();
+    SetChannelRanges();
 }
 
 // Edging has no level and no cap, a label of its own and its own ranges.
@@ -477,7 +450,7 @@ const PropertyTable<RetWall>& Edging::GetPropertyTable() {
     return s_table;
 }
 
-const PropertyTable<RetWall>& Edging::GetClassProperties() const { return GetPropertyTable(); }
+const ObjectProperties& Edging::GetClassProperties() const { return GetPropertyTable(); }
 
 Props& Edging::GetDefaultProps() {
     static Props s_table;

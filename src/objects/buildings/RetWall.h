@@ -8,7 +8,7 @@
 
 #include "core/Resource.h"
 #include "document/ControlPointOutline.h"
-#include "document/Object.h"
+#include "document/PropertyObject.h"
 #include "render/Model.h"
 #include "render/Texture.h"
 
@@ -19,8 +19,8 @@ class Material;
 template <class T> class PropertyTable;
 class ModelNode;
 
-class RetWall : public Object {
-    ENGINE_CLASS(RetWall, Object)
+class RetWall : public PropertyObject {
+    ENGINE_CLASS(RetWall, PropertyObject)
 
 public:
     static constexpr const char* Label = "Retaining Wall";
@@ -75,8 +75,6 @@ public:
     // ---- Object ----
     void Render(RenderContext* context) override;
     void Update() override;
-    void Load(Persist* reader) override;
-    void Save(Persist* writer) override;
     void RayPick(RayQuery& query) override;
     bool GetScreenRect(Rect& rect) override { return outline.GetCurveBounds(rect); }
     BoundingBox GetBounds() override;
@@ -86,9 +84,6 @@ public:
     void ApplyTransform(const Matrix& matrix) override;
     ControlPointOutline* GetOutline() override { return &outline; }
     void OnOutlineChanged() override { Rebuild(); }
-    void SetProp(int32_t id, const char* text, const Blob* blob) override;
-    void GetPropText(int32_t id, std::string& text, Blob* blob) override;
-    void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
@@ -106,8 +101,10 @@ public:
 protected:
     // The channel ranges of the class, which loading and creating give the outline.
     virtual void SetChannelRanges();
-    // The table of the class: edging shows fewer rows of the same properties.
-    virtual const PropertyTable<RetWall>& GetClassProperties() const;
+    // Edging shows fewer rows of the same properties.
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override;
+    void OnLoaded() override;
 
     ControlPointOutline outline;
     ResourceRef<Texture> texture;
@@ -142,9 +139,6 @@ public:
     void Create(const std::vector<Vec3>& points, const std::vector<float>& sharpness, bool closed,
                 const std::vector<float>& widths, const std::vector<float>& heights);
 
-    void Load(Persist* reader) override;
-    void GetProps(Props& list) override;
-
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
     static const PropertyTable<RetWall>& GetPropertyTable();
@@ -152,5 +146,7 @@ public:
 
 protected:
     void SetChannelRanges() override;
-    const PropertyTable<RetWall>& GetClassProperties() const override;
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override;
+    void OnLoaded() override;
 };

@@ -77,7 +77,7 @@ bool RestoreFloats(const Blob* blob, Vec3& value) {
 
 } // namespace
 
-Accessory::Accessory(int32_t index, uint32_t magic) : Object(index, magic) {
+Accessory::Accessory(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
     flags |= ObjectFlags::LitReceiver | ObjectFlags::LitCaster;
 }
 
@@ -378,16 +378,6 @@ void Accessory::LoadPlacement(Persist& reader) {
     }
 }
 
-void Accessory::Save(Persist* writer) {
-    Object::Save(writer);
-    GetClassProperties().Save(*this, *writer);
-}
-
-void Accessory::Load(Persist* reader) {
-    Object::Load(reader);
-    GetClassProperties().Load(*this, *reader);
-}
-
 // ---- Properties ----
 
 void Accessory::SetSizeText(float Vec3::*axis, const char* text, const Blob* blob) {
@@ -522,22 +512,9 @@ const PropertyTable<Accessory>& Accessory::GetPropertyTable() {
     return s_table;
 }
 
-const PropertyTable<Accessory>& Accessory::GetClassProperties() const { return GetPropertyTable(); }
+const ObjectProperties& Accessory::GetClassProperties() const { return GetPropertyTable(); }
 
-void Accessory::SetProp(int32_t id, const char* text, const Blob* blob) {
-    GetClassProperties().SetProp(*this, id, text, blob);
-}
-
-void Accessory::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    GetClassProperties().GetPropText(*this, id, text, blob);
-}
-
-void Accessory::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(PropTitle, EditTitle(Label), PropType::PropTitle));
-    }
-    GetClassProperties().AppendRows(*this, list);
-}
+PropertyObject::PanelTitle Accessory::GetPanelTitle() const { return {PropTitle, Label}; }
 
 Props& Accessory::GetDefaultProps() {
     static Props s_table;

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "core/Resource.h"
-#include "document/Object.h"
+#include "document/PropertyObject.h"
 #include "render/Model.h"
 
 #include <cstdint>
@@ -20,8 +20,8 @@ class RenderContext;
 
 template <class T> class PropertyTable;
 
-class Accessory : public Object {
-    ENGINE_CLASS(Accessory, Object)
+class Accessory : public PropertyObject {
+    ENGINE_CLASS(Accessory, PropertyObject)
 
 public:
     static constexpr const char* Label = "Accessory";
@@ -75,8 +75,6 @@ public:
     // ---- Object ----
     void Render(RenderContext* context) override;
     void Update() override;
-    void Load(Persist* reader) override;
-    void Save(Persist* writer) override;
     void RayPick(RayQuery& query) override;
     // Rays other than selection picks hit the model's triangles, within its bounds.
     PickReach GetPickReach(BoundingBox& box) override;
@@ -95,9 +93,6 @@ public:
     Matrix GetTransform() override;
     // An accessory moves only through Move, Rotate and Scale.
     void ApplyTransform(const Matrix& matrix) override { (void)matrix; }
-    void SetProp(int32_t id, const char* text, const Blob* blob) override;
-    void GetPropText(int32_t id, std::string& text, Blob* blob) override;
-    void GetProps(Props& list) override;
 
     // The Add tool's table: title, Object's rows, "Options", model, align to terrain, elevation.
     static void BuildDefaultProps();
@@ -120,8 +115,9 @@ public:
     bool HasAspect() const { return aspect; }
 
 protected:
-    // The table of the class: the water features show fewer rows of the same properties.
-    virtual const PropertyTable<Accessory>& GetClassProperties() const;
+    // The water features show fewer rows of the same properties.
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override;
 
     ResourceRef<Model> model;
     float elevation = 0.0f;

@@ -41,7 +41,7 @@ private:
 
 } // namespace
 
-Dimension::Dimension(int32_t index, uint32_t magic) : Object(index, magic) {
+Dimension::Dimension(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
     flags &= ~(ObjectFlags::LitReceiver | ObjectFlags::LitCaster);
 }
 
@@ -202,31 +202,11 @@ const PropertyTable<Dimension>& Dimension::GetPropertyTable() {
     return s_table;
 }
 
-void Dimension::Save(Persist* writer) {
-    Object::Save(writer);
-    GetPropertyTable().Save(*this, *writer);
-}
+const ObjectProperties& Dimension::GetClassProperties() const { return GetPropertyTable(); }
 
-void Dimension::Load(Persist* reader) {
-    Object::Load(reader);
-    GetPropertyTable().Load(*this, *reader);
-    Rebuild();
-}
+PropertyObject::PanelTitle Dimension::GetPanelTitle() const { return {PropTitle, Label}; }
 
-void Dimension::SetProp(int32_t id, const char* text, const Blob* blob) {
-    GetPropertyTable().SetProp(*this, id, text, blob);
-}
-
-void Dimension::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    GetPropertyTable().GetPropText(*this, id, text, blob);
-}
-
-void Dimension::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(PropTitle, EditTitle(Label), PropType::PropTitle));
-    }
-    GetPropertyTable().AppendRows(*this, list);
-}
+void Dimension::OnLoaded() { Rebuild(); }
 
 Props& Dimension::GetDefaultProps() {
     static Props s_table;

@@ -6,15 +6,15 @@
 #pragma once
 
 #include "document/ControlPointOutline.h"
-#include "document/Object.h"
+#include "document/PropertyObject.h"
 
 #include <cstdint>
 #include <vector>
 
 template <class T> class PropertyTable;
 
-class Dimension : public Object {
-    ENGINE_CLASS(Dimension, Object)
+class Dimension : public PropertyObject {
+    ENGINE_CLASS(Dimension, PropertyObject)
 
 public:
     static constexpr const char* Label = "Dimension";
@@ -47,8 +47,6 @@ public:
     void Render(RenderContext* context) override;
     void Update() override;
     void EndEdit() override;
-    void Load(Persist* reader) override;
-    void Save(Persist* writer) override;
     void RayPick(RayQuery& query) override;
     bool GetScreenRect(Rect& rect) override { return outline.GetCurveBounds(rect); }
     BoundingBox GetBounds() override { return bounds; }
@@ -56,9 +54,6 @@ public:
     void ApplyTransform(const Matrix& matrix) override;
     ControlPointOutline* GetOutline() override { return &outline; }
     void OnOutlineChanged() override { Rebuild(); }
-    void SetProp(int32_t id, const char* text, const Blob* blob) override;
-    void GetPropText(int32_t id, std::string& text, Blob* blob) override;
-    void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
@@ -69,6 +64,11 @@ public:
     float GetElevation() const { return elevation; }
     const std::vector<Vec3>& GetGroundPoints() const { return groundPoints; }
     const std::vector<Vec3>& GetRaisedPoints() const { return raisedPoints; }
+
+protected:
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override;
+    void OnLoaded() override;
 
 private:
     // The control points in world space.

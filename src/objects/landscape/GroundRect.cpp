@@ -56,7 +56,7 @@ float LimitExtent(float value, float minimum, float maximum) {
 }
 
 GroundRectObject::GroundRectObject(int32_t index, uint32_t magic, float minimumSize, float maximumSize)
-    : Object(index, magic), minSize(minimumSize), maxSize(maximumSize) {}
+    : PropertyObject(index, magic), minSize(minimumSize), maxSize(maximumSize) {}
 
 void GroundRectObject::ChangeExtent(float GroundRect::*extent, float wanted, float minimum, float maximum) {
     if (Ground::ChangeValue(rect.*extent, LimitExtent(wanted, minimum, maximum))) {

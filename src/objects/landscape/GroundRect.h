@@ -5,7 +5,7 @@
 
 #include "document/GroundPriorities.h"
 #include "document/HeightDeltaGrid.h"
-#include "document/Object.h"
+#include "document/PropertyObject.h"
 #include "document/PropertyTable.h"
 #include "geometry/Matrix.h"
 #include "geometry/Polyline.h"
@@ -41,8 +41,8 @@ float LimitExtent(float value, float minimum, float maximum);
 // A ground rectangle as a scene object: moved, turned and stretched by the transform tools (within the
 // class's sizes), rebuilt when the ground under it changed, and drawn as an overlay above the scene
 // outside the walkthrough.
-class GroundRectObject : public Object {
-    ENGINE_ABSTRACT_CLASS(GroundRectObject, Object)
+class GroundRectObject : public PropertyObject {
+    ENGINE_ABSTRACT_CLASS(GroundRectObject, PropertyObject)
 
 public:
     GroundRectObject(int32_t index, uint32_t magic, float minimumSize, float maximumSize);

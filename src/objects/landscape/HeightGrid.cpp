@@ -100,16 +100,13 @@ void HeightGrid::DrawOverlay(RenderContext& context) {
 
 // ---- Object ----
 
-void HeightGrid::Load(Persist* reader) {
-    Object::Load(reader);
-    GetPropertyTable().Load(*this, *reader);
-    UpdateTransform(false);
+const ObjectProperties& HeightGrid::GetClassProperties() const { return GetPropertyTable(); }
+
+PropertyObject::PanelTitle HeightGrid::GetPanelTitle() const {
+    return {RowTitle, DocumentStringFirstPart(HeightGridName)};
 }
 
-void HeightGrid::Save(Persist* writer) {
-    Object::Save(writer);
-    GetPropertyTable().Save(*this, *writer);
-}
+void HeightGrid::OnLoaded() { UpdateTransform(false); }
 
 bool HeightGrid::GetPointScreenRect(int32_t pointIndex, Rect& screen) {
     const Vec3 point = net.GetWorldPoint(pointIndex);
@@ -238,22 +235,6 @@ const PropertyTable<HeightGrid>& HeightGrid::GetPropertyTable() {
             }),
     };
     return s_table;
-}
-
-void HeightGrid::SetProp(int32_t id, const char* text, const Blob* blob) {
-    GetPropertyTable().SetProp(*this, id, text, blob);
-}
-
-void HeightGrid::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    GetPropertyTable().GetPropText(*this, id, text, blob);
-}
-
-void HeightGrid::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(
-            Prop(RowTitle, Landscape::EditTitle(DocumentStringFirstPart(HeightGridName).c_str()), PropType::PropTitle));
-    }
-    GetPropertyTable().AppendRows(*this, list);
 }
 
 Props& HeightGrid::GetDefaultProps() {

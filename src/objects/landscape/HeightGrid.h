@@ -8,7 +8,7 @@
 
 #include "document/GroundPriorities.h"
 #include "document/HeightDeltaGrid.h"
-#include "document/Object.h"
+#include "document/PropertyObject.h"
 #include "objects/landscape/GroundRect.h"
 #include "objects/landscape/HeightGridNet.h"
 #include "objects/landscape/TerrainEditHold.h"
@@ -49,8 +49,6 @@ public:
     HeightGridNet& GetNet() { return net; }
 
     // ---- Object ----
-    void Load(Persist* reader) override;
-    void Save(Persist* writer) override;
     void PickOutlinePoint(RayQuery& query) override { net.PickPoint(query, this); }
     void PickOutline(RayQuery& query) override { (void)query; }
     void PickOutlineSegment(RayQuery& query) override { (void)query; }
@@ -68,14 +66,16 @@ public:
     int32_t InsertPointAt(const Vec3& position, int32_t segmentValue) override;
     bool DeletePoint(int32_t pointIndex, bool notify) override;
     bool CanEditPoints() const override { return false; }
-    void SetProp(int32_t id, const char* text, const Blob* blob) override;
-    void GetPropText(int32_t id, std::string& text, Blob* blob) override;
-    void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
     static const PropertyTable<HeightGrid>& GetPropertyTable();
     static void StaticInit() { BuildDefaultProps(); }
+
+protected:
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override;
+    void OnLoaded() override;
 
 private:
     std::vector<Vec3> corners;

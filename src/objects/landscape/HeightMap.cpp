@@ -153,16 +153,13 @@ void HeightMap::DrawOverlay(RenderContext& context) {
 
 // ---- Object ----
 
-void HeightMap::Load(Persist* reader) {
-    Object::Load(reader);
-    GetPropertyTable().Load(*this, *reader);
-    UpdateTransform(false);
+const ObjectProperties& HeightMap::GetClassProperties() const { return GetPropertyTable(); }
+
+PropertyObject::PanelTitle HeightMap::GetPanelTitle() const {
+    return {RowTitle, DocumentStringFirstPart(HeightMapName)};
 }
 
-void HeightMap::Save(Persist* writer) {
-    Object::Save(writer);
-    GetPropertyTable().Save(*this, *writer);
-}
+void HeightMap::OnLoaded() { UpdateTransform(false); }
 
 void HeightMap::OnAdded() {
     if (IsRaised()) {
@@ -234,22 +231,6 @@ const PropertyTable<HeightMap>& HeightMap::GetPropertyTable() {
                   }),
     };
     return s_table;
-}
-
-void HeightMap::SetProp(int32_t id, const char* text, const Blob* blob) {
-    GetPropertyTable().SetProp(*this, id, text, blob);
-}
-
-void HeightMap::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    GetPropertyTable().GetPropText(*this, id, text, blob);
-}
-
-void HeightMap::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(
-            Prop(RowTitle, Landscape::EditTitle(DocumentStringFirstPart(HeightMapName).c_str()), PropType::PropTitle));
-    }
-    GetPropertyTable().AppendRows(*this, list);
 }
 
 Props& HeightMap::GetDefaultProps() {

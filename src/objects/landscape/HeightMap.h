@@ -8,7 +8,7 @@
 #include "core/Resource.h"
 #include "document/GroundPriorities.h"
 #include "document/HeightDeltaGrid.h"
-#include "document/Object.h"
+#include "document/PropertyObject.h"
 #include "geometry/Polyline.h"
 #include "objects/landscape/GroundRect.h"
 #include "objects/landscape/TerrainEditHold.h"
@@ -56,20 +56,20 @@ public:
     const Matrix& GetWorldToImage() const { return worldToImage; }
 
     // ---- Object ----
-    void Load(Persist* reader) override;
-    void Save(Persist* writer) override;
     void OnAdded() override;
     void OnRemoved() override;
     void BeginEdit(EditKind kind) override;
     void EndEdit() override;
-    void SetProp(int32_t id, const char* text, const Blob* blob) override;
-    void GetPropText(int32_t id, std::string& text, Blob* blob) override;
-    void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
     static const PropertyTable<HeightMap>& GetPropertyTable();
     static void StaticInit() { BuildDefaultProps(); }
+
+protected:
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override;
+    void OnLoaded() override;
 
 private:
     bool IsRaised() const;

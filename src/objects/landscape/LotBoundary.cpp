@@ -19,7 +19,7 @@ ClassInfoOf<LotBoundary> s_lotBoundaryClass;
 
 } // namespace
 
-LotBoundary::LotBoundary(int32_t index, uint32_t magic) : Object(index, magic) {
+LotBoundary::LotBoundary(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
     flags &= ~(ObjectFlags::LitReceiver | ObjectFlags::LitCaster);
 }
 
@@ -109,31 +109,11 @@ const PropertyTable<LotBoundary>& LotBoundary::GetPropertyTable() {
     return s_table;
 }
 
-void LotBoundary::Save(Persist* writer) {
-    Object::Save(writer);
-    GetPropertyTable().Save(*this, *writer);
-}
+const ObjectProperties& LotBoundary::GetClassProperties() const { return GetPropertyTable(); }
 
-void LotBoundary::Load(Persist* reader) {
-    Object::Load(reader);
-    GetPropertyTable().Load(*this, *reader);
-    Rebuild();
-}
+PropertyObject::PanelTitle LotBoundary::GetPanelTitle() const { return {PropTitle, Label}; }
 
-void LotBoundary::SetProp(int32_t id, const char* text, const Blob* blob) {
-    GetPropertyTable().SetProp(*this, id, text, blob);
-}
-
-void LotBoundary::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    GetPropertyTable().GetPropText(*this, id, text, blob);
-}
-
-void LotBoundary::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(PropTitle, EditTitle(Label), PropType::PropTitle));
-    }
-    GetPropertyTable().AppendRows(*this, list);
-}
+void LotBoundary::OnLoaded() { Rebuild(); }
 
 Props& LotBoundary::GetDefaultProps() {
     static Props s_table;

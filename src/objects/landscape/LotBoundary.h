@@ -4,15 +4,15 @@
 #pragma once
 
 #include "document/ControlPointOutline.h"
-#include "document/Object.h"
+#include "document/PropertyObject.h"
 
 #include <cstdint>
 #include <vector>
 
 template <class T> class PropertyTable;
 
-class LotBoundary : public Object {
-    ENGINE_CLASS(LotBoundary, Object)
+class LotBoundary : public PropertyObject {
+    ENGINE_CLASS(LotBoundary, PropertyObject)
 
 public:
     static constexpr const char* Label = "Lot Boundary";
@@ -40,8 +40,6 @@ public:
     void Render(RenderContext* context) override;
     void Update() override;
     void EndEdit() override;
-    void Load(Persist* reader) override;
-    void Save(Persist* writer) override;
     void RayPick(RayQuery& query) override;
     bool GetScreenRect(Rect& rect) override { return outline.GetCurveBounds(rect); }
     BoundingBox GetBounds() override { return bounds; }
@@ -49,9 +47,6 @@ public:
     void ApplyTransform(const Matrix& matrix) override;
     ControlPointOutline* GetOutline() override { return &outline; }
     void OnOutlineChanged() override { Rebuild(); }
-    void SetProp(int32_t id, const char* text, const Blob* blob) override;
-    void GetPropText(int32_t id, std::string& text, Blob* blob) override;
-    void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
@@ -61,6 +56,11 @@ public:
     uint32_t GetColor() const { return color; }
     // In square feet.
     float GetArea() const { return area; }
+
+protected:
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override;
+    void OnLoaded() override;
 
 private:
     ControlPointOutline outline;

@@ -69,7 +69,7 @@ PropertyRow SizeRow(const char* label) { return NumberRow(UnitKind::Length, 0, 6
 
 } // namespace
 
-Picture::Picture(int32_t index, uint32_t magic) : Object(index, magic) {
+Picture::Picture(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
     flags &= ~(ObjectFlags::LitReceiver | ObjectFlags::LitCaster);
     char name[32];
     std::snprintf(name, sizeof(name), "Picture%d", App::Get().NextNameNumber());
@@ -339,33 +339,15 @@ const PropertyTable<Picture>& Picture::GetPropertyTable() {
     return s_table;
 }
 
-void Picture::Save(Persist* writer) {
-    Object::Save(writer);
-    GetPropertyTable().Save(*this, *writer);
-}
+const ObjectProperties& Picture::GetClassProperties() const { return GetPropertyTable(); }
 
-void Picture::Load(Persist* reader) {
-    Object::Load(reader);
-    GetPropertyTable().Load(*this, *reader);
+PropertyObject::PanelTitle Picture::GetPanelTitle() const { return {PropTitle, Label}; }
+
+void Picture::OnLoaded() {
     if (aspect) {
         width = height;
     }
     UpdatePlacement();
-}
-
-void Picture::SetProp(int32_t id, const char* text, const Blob* blob) {
-    GetPropertyTable().SetProp(*this, id, text, blob);
-}
-
-void Picture::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    GetPropertyTable().GetPropText(*this, id, text, blob);
-}
-
-void Picture::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(PropTitle, EditTitle(Label), PropType::PropTitle));
-    }
-    GetPropertyTable().AppendRows(*this, list);
 }
 
 Props& Picture::GetDefaultProps() {

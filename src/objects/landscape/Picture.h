@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/Resource.h"
-#include "document/Object.h"
+#include "document/PropertyObject.h"
 #include "geometry/Polyline.h"
 #include "render/Model.h"
 #include "render/Texture.h"
@@ -15,8 +15,8 @@
 
 template <class T> class PropertyTable;
 
-class Picture : public Object {
-    ENGINE_CLASS(Picture, Object)
+class Picture : public PropertyObject {
+    ENGINE_CLASS(Picture, PropertyObject)
 
 public:
     static constexpr const char* Label = "Picture";
@@ -46,8 +46,6 @@ public:
 
     void Render(RenderContext* context) override;
     void Update() override;
-    void Load(Persist* reader) override;
-    void Save(Persist* writer) override;
     void RayPick(RayQuery& query) override;
     bool GetScreenRect(Rect& rect) override { return frame.ScreenRect(&rect); }
     BoundingBox GetBounds() override;
@@ -60,9 +58,6 @@ public:
     void Rotate(const Matrix& start, const Vec3& centre, const Vec3& startPos, float startYaw, float delta) override;
     void Scale(const Matrix& start, const Vec3& centre, const Vec3& startPos, const Vec3& startScale,
                const Vec3& delta) override;
-    void SetProp(int32_t id, const char* text, const Blob* blob) override;
-    void GetPropText(int32_t id, std::string& text, Blob* blob) override;
-    void GetProps(Props& list) override;
 
     static const PropertyTable<Picture>& GetPropertyTable();
     static void BuildDefaultProps();
@@ -80,6 +75,11 @@ public:
     float GetElevation() const { return elevation; }
     bool HasAspect() const { return aspect; }
     bool IsFacing() const { return facing; }
+
+protected:
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override;
+    void OnLoaded() override;
 
 private:
     // The rows that change the size: undo gives back both sides, and even scaling keeps them equal.

@@ -160,7 +160,7 @@ void PlaceBorderRocks(Model* target, Texture* texture, const std::vector<Vec3>& 
 }
 
 RockBorder::RockBorder(int32_t index, uint32_t magic)
-    : Object(index, magic), rockTexture(::GetTexture(DefaultTexture, false)) {
+    : PropertyObject(index, magic), rockTexture(::GetTexture(DefaultTexture, false)) {
     char name[32];
     std::snprintf(name, sizeof(name), "RockBorder%d", App::Get().NextNameNumber());
     model = CreateModel(name);
@@ -281,31 +281,11 @@ const PropertyTable<RockBorder>& RockBorder::GetPropertyTable() {
     return s_table;
 }
 
-void RockBorder::Save(Persist* writer) {
-    Object::Save(writer);
-    GetPropertyTable().Save(*this, *writer);
-}
+const ObjectProperties& RockBorder::GetClassProperties() const { return GetPropertyTable(); }
 
-void RockBorder::Load(Persist* reader) {
-    Object::Load(reader);
-    GetPropertyTable().Load(*this, *reader);
-    Rebuild();
-}
+PropertyObject::PanelTitle RockBorder::GetPanelTitle() const { return {PropTitle, Label}; }
 
-void RockBorder::SetProp(int32_t id, const char* text, const Blob* blob) {
-    GetPropertyTable().SetProp(*this, id, text, blob);
-}
-
-void RockBorder::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    GetPropertyTable().GetPropText(*this, id, text, blob);
-}
-
-void RockBorder::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(PropTitle, EditTitle(Label), PropType::PropTitle));
-    }
-    GetPropertyTable().AppendRows(*this, list);
-}
+void RockBorder::OnLoaded() { Rebuild(); }
 
 Props& RockBorder::GetDefaultProps() {
     static Props s_table;

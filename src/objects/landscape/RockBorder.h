@@ -8,7 +8,7 @@
 
 #include "core/Resource.h"
 #include "document/ControlPointOutline.h"
-#include "document/Object.h"
+#include "document/PropertyObject.h"
 #include "render/Model.h"
 #include "render/Texture.h"
 
@@ -34,8 +34,8 @@ void PlaceBorderRocks(Model* target, Texture* texture, const std::vector<Vec3>& 
 
 template <class T> class PropertyTable;
 
-class RockBorder : public Object {
-    ENGINE_CLASS(RockBorder, Object)
+class RockBorder : public PropertyObject {
+    ENGINE_CLASS(RockBorder, PropertyObject)
 
 public:
     static constexpr const char* Label = "Rock Border";
@@ -66,8 +66,6 @@ public:
 
     void Render(RenderContext* context) override;
     void Update() override;
-    void Load(Persist* reader) override;
-    void Save(Persist* writer) override;
     void RayPick(RayQuery& query) override;
     bool GetScreenRect(Rect& rect) override { return outline.GetCurveBounds(rect); }
     BoundingBox GetBounds() override;
@@ -77,9 +75,6 @@ public:
     void ApplyTransform(const Matrix& matrix) override;
     ControlPointOutline* GetOutline() override { return &outline; }
     void OnOutlineChanged() override { Rebuild(); }
-    void SetProp(int32_t id, const char* text, const Blob* blob) override;
-    void GetPropText(int32_t id, std::string& text, Blob* blob) override;
-    void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
@@ -90,6 +85,11 @@ public:
     float GetRockSize() const { return rockSize; }
     bool IsSmooth() const { return smooth; }
     std::string GetTextureName() const { return rockTexture ? rockTexture->GetName() : std::string(); }
+
+protected:
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override;
+    void OnLoaded() override;
 
 private:
     ControlPointOutline outline;

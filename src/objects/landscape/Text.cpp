@@ -96,7 +96,7 @@ std::unique_ptr<Mesh> LineMesh(const TextMeshData& data, const Material& materia
 
 } // namespace
 
-Text::Text(int32_t index, uint32_t magic) : Object(index, magic) {
+Text::Text(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
     flags &= ~(ObjectFlags::LitReceiver | ObjectFlags::LitCaster);
     char name[32];
     std::snprintf(name, sizeof(name), "Text%d", App::Get().NextNameNumber());
@@ -410,31 +410,11 @@ const PropertyTable<Text>& Text::GetPropertyTable() {
     return s_table;
 }
 
-void Text::Save(Persist* writer) {
-    Object::Save(writer);
-    GetPropertyTable().Save(*this, *writer);
-}
+const ObjectProperties& Text::GetClassProperties() const { return GetPropertyTable(); }
 
-void Text::Load(Persist* reader) {
-    Object::Load(reader);
-    GetPropertyTable().Load(*this, *reader);
-    Build();
-}
+PropertyObject::PanelTitle Text::GetPanelTitle() const { return {PropTitle, Label}; }
 
-void Text::SetProp(int32_t id, const char* value, const Blob* blob) {
-    GetPropertyTable().SetProp(*this, id, value, blob);
-}
-
-void Text::GetPropText(int32_t id, std::string& value, Blob* blob) {
-    GetPropertyTable().GetPropText(*this, id, value, blob);
-}
-
-void Text::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(PropTitle, EditTitle(Label), PropType::PropTitle));
-    }
-    GetPropertyTable().AppendRows(*this, list);
-}
+void Text::OnLoaded() { Build(); }
 
 Props& Text::GetDefaultProps() {
     static Props s_table;

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "core/Resource.h"
-#include "document/Object.h"
+#include "document/PropertyObject.h"
 #include "render/Model.h"
 
 #include <cstdint>
@@ -18,8 +18,8 @@
 
 template <class T> class PropertyTable;
 
-class Text : public Object {
-    ENGINE_CLASS(Text, Object)
+class Text : public PropertyObject {
+    ENGINE_CLASS(Text, PropertyObject)
 
 public:
     static constexpr const char* Label = "Text";
@@ -64,8 +64,6 @@ public:
 
     void Render(RenderContext* context) override;
     void Update() override;
-    void Load(Persist* reader) override;
-    void Save(Persist* writer) override;
     void RayPick(RayQuery& query) override;
     bool GetScreenRect(Rect& rect) override;
     BoundingBox GetBounds() override;
@@ -78,9 +76,6 @@ public:
     void Rotate(const Matrix& start, const Vec3& centre, const Vec3& startPos, float startYaw, float delta) override;
     void Scale(const Matrix& start, const Vec3& centre, const Vec3& startPos, const Vec3& startScale,
                const Vec3& delta) override;
-    void SetProp(int32_t id, const char* text, const Blob* blob) override;
-    void GetPropText(int32_t id, std::string& text, Blob* blob) override;
-    void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
@@ -101,6 +96,11 @@ public:
     float GetModelScale() const { return scale; }
     const Vec3& GetPos() const { return pos; }
     bool IsRebuildPending() const { return rebuildPending; }
+
+protected:
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override;
+    void OnLoaded() override;
 
 private:
     // Builds the lines; false when no line gave any geometry.

@@ -345,12 +345,7 @@ void Fountain::Load(Persist* reader) {
     Setup();
 }
 
-void Fountain::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(RowTitle, Water::EditTitle(Label), PropType::PropTitle));
-    }
-    Accessory::GetProps(list);
-}
+const ObjectProperties& Fountain::GetClassProperties() const { return GetPropertyTable(); }
 
 const PropertyTable<Accessory>& Fountain::GetPropertyTable() {
     static const PropertyTable<Accessory> s_table = Water::PlacedFeatureTable(DefaultModel, ModelFolder);

@@ -83,7 +83,6 @@ public:
     void MarkForRebuild() override { needsSetup = true; }
     void BeginEdit(EditKind kind) override;
     void EndEdit() override;
-    void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
@@ -91,7 +90,8 @@ public:
     static const PropertyTable<Accessory>& GetPropertyTable();
 
 protected:
-    const PropertyTable<Accessory>& GetClassProperties() const override { return GetPropertyTable(); }
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override { return {RowTitle, Label}; }
 
 private:
     static const PropertyTable<Fountain>& GetSprayKeys();

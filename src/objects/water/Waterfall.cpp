@@ -254,11 +254,6 @@ void Waterfall::Update() {
     }
 }
 
-void Waterfall::Load(Persist* reader) {
-    Accessory::Load(reader);
-    BuildFromModel();
-}
-
 void Waterfall::RebuildNow() {
     needsBuild = true;
     BuildFromModel();
@@ -340,12 +335,7 @@ void Waterfall::RayPick(RayQuery& query) {
 
 // ---- Properties ----
 
-void Waterfall::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(RowTitle, Water::EditTitle(Label), PropType::PropTitle));
-    }
-    Accessory::GetProps(list);
-}
+const ObjectProperties& Waterfall::GetClassProperties() const { return GetPropertyTable(); }
 
 const PropertyTable<Accessory>& Waterfall::GetPropertyTable() {
     static const PropertyTable<Accessory> s_table = Water::PlacedFeatureTable(DefaultModel, ModelFolder);

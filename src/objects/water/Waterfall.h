@@ -65,7 +65,6 @@ public:
     // ---- Object ----
     void Render(RenderContext* context) override;
     void Update() override;
-    void Load(Persist* reader) override;
     void RayPick(RayQuery& query) override;
     // Its pools take the water rays beyond the model's bounds.
     PickReach GetPickReach(BoundingBox& box) override {
@@ -79,7 +78,6 @@ public:
     void MarkForRebuild() override { needsBuild = true; }
     void BeginEdit(EditKind kind) override;
     void EndEdit() override;
-    void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
@@ -87,7 +85,9 @@ public:
     static const PropertyTable<Accessory>& GetPropertyTable();
 
 protected:
-    const PropertyTable<Accessory>& GetClassProperties() const override { return GetPropertyTable(); }
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override { return {RowTitle, Label}; }
+    void OnLoaded() override { BuildFromModel(); }
 
 private:
     void BuildPool(WaterfallPool& pool);
