@@ -202,19 +202,22 @@ template <class S> S As(const PropertyValue& value) {
 }
 } // namespace PropertyDetail
 
-template <auto Field> constexpr auto Member() {
+// A table of a base class that one derived class uses alone (its own copy of the base's table) names
+// the base as Table and reaches the derived class's member.
+template <auto Field, class Table = typename PropertyDetail::MemberOf<decltype(Field)>::Class> constexpr auto Member() {
     using Traits = PropertyDetail::MemberOf<decltype(Field)>;
     using Class = typename Traits::Class;
     using Type = typename Traits::Type;
     using Stored = PropertyDetail::StoredAs<Type>;
-    PropertyAccess<Class> access;
-    access.get = [](Class& object) -> PropertyValue { return Stored(object.*Field); };
-    access.set = [](Class& object, const PropertyValue& value) {
+    static_assert(std::is_base_of_v<Table, Class>);
+    PropertyAccess<Table> access;
+    access.get = [](Table& object) -> PropertyValue { return Stored(static_cast<Class&>(object).*Field); };
+    access.set = [](Table& object, const PropertyValue& value) {
         const Stored held = PropertyDetail::As<Stored>(value);
         if constexpr (std::is_same_v<Type, bool>) {
-            object.*Field = held > 0;
+            static_cast<Class&>(object).*Field = held > 0;
         } else {
-            object.*Field = held;
+            static_cast<Class&>(object).*Field = held;
         }
     };
     return access;
@@ -277,6 +280,35 @@ public:
             if (entry.id == id) {
                 entry.addValue = addValue;
             }
+        }
+        return copy;
+    }
+
+    // A copy with more entries at the end, or one after the entry of a row.
+    PropertyTable Plus(std::initializer_list<Property<T>> more) const {
+        PropertyTable copy = *this;
+        copy.entries.insert(copy.entries.end(), more.begin(), more.end());
+        return copy;
+    }
+    PropertyTable WithAfter(int32_t id, const Property<T>& entry) const {
+        PropertyTable copy = *this;
+        auto at = std::find_if(copy.entries.begin(), copy.entries.end(),
+                               [id](const Property<T>& existing) { return existing.id == id; });
+        copy.entries.insert(at == copy.entries.end() ? at : at + 1, entry);
+        return copy;
+    }
+    // A copy that shows a row of the panel last, with another look (the Add tool's table stays as it
+    // was). Only for rows without keys of their own, whose keys would move with them.
+    PropertyTable WithRowLast(int32_t id, const PropertyRow& row) const {
+        PropertyTable copy = *this;
+        auto at = std::find_if(copy.entries.begin(), copy.entries.end(),
+                               [id](const Property<T>& existing) { return existing.id == id; });
+        if (at != copy.entries.end()) {
+            Property<T> entry = *at;
+            entry.row = row;
+            entry.flags &= ~PropertyFlags::NotOnPanel;
+            copy.entries.erase(at);
+            copy.entries.push_back(entry);
         }
         return copy;
     }

@@ -529,3 +529,23 @@ void Accessory::BuildDefaultProps() {
     GetPropertyTable().AppendAddRows(table);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }
+
+PropertyTable<Accessory> Accessory::PlacedModelTable(const char* modelPath, const char* folder) {
+    return GetPropertyTable()
+        .WithoutRows({PropAlignToTerrain})
+        .WithRow(PropModel, ArtRow(PropType::PropModel, "Model", folder), std::string(modelPath));
+}
+
+void Accessory::BuildPlacedModelTable(Props& table, int32_t titleRow, const char* label,
+                                      const PropertyTable<Accessory>& rows, int32_t classId) {
+    if (!table.IsEmpty()) {
+        return;
+    }
+    // The placed models' table is registered before the class's, as the class order has it.
+    BuildDefaultProps();
+    Object::BuildDefaultProps();
+    table.Add(Prop(titleRow, AddTitle(label), PropType::PropTitle));
+    AppendRowsAfterTitle(table, Object::GetDefaultProps());
+    rows.AppendAddRows(table);
+    DefaultPropTableRegistry::Get().Register(classId, &table);
+}

@@ -100,6 +100,13 @@ public:
     static void StaticInit() { BuildDefaultProps(); }
     // The rows and keys every placed model has; the rocks' and plants' panels show its sizes and turns too.
     static const PropertyTable<Accessory>& GetPropertyTable();
+    // The table of a model placed from a folder of its own (plants, trees, rocks, lamps, the water
+    // features): these rows without "Align to terrain", the model row opening that folder and giving the
+    // Add tool that model.
+    static PropertyTable<Accessory> PlacedModelTable(const char* modelPath, const char* folder);
+    // Its Add table: its title, Object's rows, then the rows of the table; registered for the class.
+    static void BuildPlacedModelTable(Props& table, int32_t titleRow, const char* label,
+                                      const PropertyTable<Accessory>& rows, int32_t classId);
 
     // ---- State ----
     Model* GetModel() const { return model.Get(); }

@@ -2,11 +2,10 @@
 // change, the "Color" key and the colour row.
 #include "objects/landscape/Light.h"
 
-#include "core/Persist.h"
 #include "document/ClassIds.h"
-#include "document/DefaultPropTables.h"
 #include "document/Effect.h"
 #include "document/LightmapContext.h"
+#include "document/PropertyTable.h"
 #include "document/Scene.h"
 #include "geometry/Plane.h"
 #include "objects/landscape/LandscapeLocal.h"
@@ -30,8 +29,6 @@ bool IsDaylight() {
     const Settings* settings = App::Get().GetSettings();
     return settings == nullptr || settings->GetTimeOfDay().sunVisible;
 }
-
-Prop ColorRow(uint32_t value) { return MakeColorProp(Light::PropColor, value, PropType::PropColor, "Color"); }
 
 } // namespace
 
@@ -159,38 +156,25 @@ void Light::LightModel(LightmapContext* context) {
     }
 }
 
-void Light::Save(Persist* writer) {
-    Accessory::Save(writer);
-    writer->WriteUInt("Color", color);
+// A lamp's table is the placed models' with its colour after the rest.
+const PropertyTable<Accessory>& Light::GetPropertyTable() {
+    static const PropertyTable<Accessory> s_table =
+        PlacedModelTable(DefaultModel, ModelFolder)
+            .Plus({
+                Property<Accessory>(PropColor)
+                    .Key("Color")
+                    .Row(PlainRow(PropType::PropColor, "Color"))
+                    .AddValue(DefaultColor)
+                    .Access(Member<&Light::color, Accessory>())
+                    .Changed([](Accessory& lamp) { static_cast<Light&>(lamp).rebuildPending = true; }),
+            });
+    return s_table;
 }
 
-void Light::Load(Persist* reader) {
-    Accessory::Load(reader);
-    reader->ReadUInt("Color", color, 0);
-    RebuildLamp();
-}
+const ObjectProperties& Light::GetClassProperties() const { return GetPropertyTable(); }
 
-void Light::SetProp(int32_t id, const char* text, const Blob* blob) {
-    if (id == PropColor) {
-        color = uint32_t(ParseInt(text != nullptr ? text : ""));
-        rebuildPending = true;
-        return;
-    }
-    Accessory::SetProp(id, text, blob);
-}
-
-void Light::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    if (id == PropColor) {
-        text = FormatUInt(color);
-        return;
-    }
-    Accessory::GetPropText(id, text, blob);
-}
-
-void Light::GetProps(Props& list) {
-    Plant::ModelClassRows(*this, list, Label, ModelFolder);
-    list.Add(ColorRow(color));
-}
+// Lamps take the plants' title row.
+PropertyObject::PanelTitle Light::GetPanelTitle() const { return {Plant::PropTitle, Label}; }
 
 Props& Light::GetDefaultProps() {
     static Props s_table;
@@ -198,11 +182,5 @@ Props& Light::GetDefaultProps() {
 }
 
 void Light::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!table.IsEmpty()) {
-        return;
-    }
-    Plant::BuildModelClassTable(table, Label, DefaultModel, ModelFolder);
-    table.Add(ColorRow(DefaultColor));
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
+    BuildPlacedModelTable(GetDefaultProps(), Plant::PropTitle, Label, GetPropertyTable(), ClassId);
 }

@@ -53,20 +53,21 @@ public:
     uint32_t GetListOrder() const override { return 2; }
     void OnAdded() override { rebuildPending = true; }
     void RebuildNow() override;
-    void Load(Persist* reader) override;
-    void Save(Persist* writer) override;
     // After the model is lit like any accessory's, the lighting pass paints the lamp's glow.
     void LightModel(LightmapContext* context) override;
-    void SetProp(int32_t id, const char* text, const Blob* blob) override;
-    void GetPropText(int32_t id, std::string& text, Blob* blob) override;
-    void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
     static void StaticInit() { BuildDefaultProps(); }
+    static const PropertyTable<Accessory>& GetPropertyTable();
 
     uint32_t GetColor() const { return color; }
     bool IsRebuildPending() const { return rebuildPending; }
+
+protected:
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override;
+    void OnLoaded() override { RebuildLamp(); }
 
 private:
     uint32_t color = 0;

@@ -1,8 +1,8 @@
 // Plants, and what plants and trees share: foliage set-up, wind sway and the rows of their panels.
 #include "objects/landscape/Plant.h"
 
-#include "document/DefaultPropTables.h"
 #include "document/ModelIterators.h"
+#include "document/PropertyTable.h"
 #include "document/RayQuery.h"
 #include "objects/landscape/LandscapeLocal.h"
 #include "render/Device.h"
@@ -80,32 +80,12 @@ void Plant::RayPick(RayQuery& query) {
     }
 }
 
-void Plant::ModelClassRows(Accessory& object, Props& list, const char* label, const char* folder) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(PropTitle, EditTitle(label), PropType::PropTitle));
-    }
-    object.Accessory::GetProps(list);
-    if (const int32_t at = list.Find(PropAlignToTerrain); at >= 0) {
-        list.Erase(at);
-    }
-    if (const int32_t at = list.Find(PropModel); at >= 0) {
-        list[at] = Prop(PropModel, object.GetModelPath(), PropType::PropModel, "Model", folder);
-    }
+const PropertyTable<Accessory>& Plant::GetPropertyTable() {
+    static const PropertyTable<Accessory> s_table = PlacedModelTable(DefaultModel, ModelFolder);
+    return s_table;
 }
 
-void Plant::GetProps(Props& list) { ModelClassRows(*this, list, Label, ModelFolder); }
-
-void Plant::BuildModelClassTable(Props& table, const char* label, const char* modelPath, const char* folder) {
-    table.Add(Prop(PropTitle, AddTitle(label), PropType::PropTitle));
-    Accessory::BuildDefaultProps();
-    AppendRowsAfterTitle(table, Accessory::GetDefaultProps());
-    if (const int32_t at = table.Find(PropAlignToTerrain); at >= 0) {
-        table.Erase(at);
-    }
-    if (const int32_t at = table.Find(PropModel); at >= 0) {
-        table[at] = Prop(PropModel, modelPath, PropType::PropModel, "Model", folder);
-    }
-}
+const ObjectProperties& Plant::GetClassProperties() const { return GetPropertyTable(); }
 
 Props& Plant::GetDefaultProps() {
     static Props s_table;
@@ -113,10 +93,5 @@ Props& Plant::GetDefaultProps() {
 }
 
 void Plant::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!table.IsEmpty()) {
-        return;
-    }
-    BuildModelClassTable(table, Label, DefaultModel, ModelFolder);
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
+    BuildPlacedModelTable(GetDefaultProps(), PropTitle, Label, GetPropertyTable(), ClassId);
 }

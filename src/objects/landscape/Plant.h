@@ -36,11 +36,11 @@ public:
         return PickReach::Nowhere;
     }
     void RefreshModel() override { RefreshSway(GetModel()); }
-    void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
     static void StaticInit() { BuildDefaultProps(); }
+    static const PropertyTable<Accessory>& GetPropertyTable();
 
     // What plants and trees share. Their meshes drop their lightmaps, take the plant detail texture and are
     // drawn at once, never deferred to the far-to-near list.
@@ -48,9 +48,8 @@ public:
     // At the walkthrough's start: the model sways (drawn over the captured static scene every frame) unless
     // the device is the software one or the wind amount is 0.
     static void RefreshSway(Model* model);
-    // The rows of an Add table built on Accessory's, without align to terrain, with the class's own model
-    // row and title.
-    static void BuildModelClassTable(Props& table, const char* label, const char* model, const char* folder);
-    // The same for an object's rows.
-    static void ModelClassRows(Accessory& object, Props& list, const char* label, const char* folder);
+
+protected:
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override { return {PropTitle, Label}; }
 };

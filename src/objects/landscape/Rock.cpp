@@ -3,8 +3,8 @@
 #include "objects/landscape/Rock.h"
 
 #include "core/Persist.h"
-#include "document/DefaultPropTables.h"
 #include "document/ModelIterators.h"
+#include "document/PropertyTable.h"
 #include "objects/landscape/LandscapeLocal.h"
 #include "objects/landscape/Plant.h"
 #include "render/Mesh.h"
@@ -15,21 +15,6 @@ using namespace Landscape;
 namespace {
 
 ClassInfoOf<Rock> s_rockClass;
-
-Prop MaterialRow(const std::string& texture) {
-    return Prop(Rock::PropMaterial, texture, PropType::PropTexture, "Material", Rock::TextureFolder);
-}
-
-void InsertAfterModelRow(Props& list, Prop row) {
-    Props rebuilt;
-    for (const Prop& existing : list) {
-        rebuilt.Add(existing);
-        if (existing.id == Accessory::PropModel) {
-            rebuilt.Add(row);
-        }
-    }
-    list = rebuilt;
-}
 
 } // namespace
 
@@ -70,49 +55,59 @@ void Rock::Load(Persist* reader) {
 }
 
 void Rock::SetProp(int32_t id, const char* text, const Blob* blob) {
-    switch (id) {
-    case PropModel: {
-        // The rock keeps its scale relative to its model: a rock shown at twice its model's size shows the
-        // new model at twice its size too.
-        Vec3 scale;
-        GetScale(scale);
+    if (id != PropModel) {
         Accessory::SetProp(id, text, blob);
-        if (scale.x > 1e-6f && scale.y > 1e-6f && scale.z > 1e-6f) {
-            size = naturalSize.MulComponents(scale);
-            UpdatePlacement();
-        }
-        break;
-    }
-    case PropMaterial:
-        rockTexture = ::GetTexture(text != nullptr ? text : "", false);
-        // A fresh copy of the same model, painted with the new texture; the size stays.
-        SetModel(GetModelPath());
-        break;
-    default:
-        Accessory::SetProp(id, text, blob);
-        break;
-    }
-}
-
-void Rock::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    if (id == PropMaterial) {
-        text = GetRockTextureName();
         return;
     }
-    Accessory::GetPropText(id, text, blob);
+    // A rock shown at twice its model's size shows the new model at twice its size too.
+    Vec3 scale;
+    GetScale(scale);
+    Accessory::SetProp(id, text, blob);
+    if (scale.x > 1e-6f && scale.y > 1e-6f && scale.z > 1e-6f) {
+        size = naturalSize.MulComponents(scale);
+        UpdatePlacement();
+    }
 }
 
-void Rock::GetProps(Props& list) {
-    Plant::ModelClassRows(*this, list, Label, ModelFolder);
-    InsertAfterModelRow(list, MaterialRow(GetRockTextureName()));
-    list.Add(MakeFloatProp(PropWidth, UnitKind::Length, size.x, 1, 3.0f, 120.0f, "Width", 3.0f, 120.0f));
-    list.Add(MakeFloatProp(PropDepth, UnitKind::Length, size.z, 1, 3.0f, 120.0f, "Depth", 3.0f, 120.0f));
-    list.Add(MakeFloatProp(PropHeight, UnitKind::Length, size.y, 1, 3.0f, 120.0f, "Height", 3.0f, 120.0f));
-    list.Add(MakeFloatProp(PropRotateX, UnitKind::Angle, angles.x, 1, 0.0f, 359.0f, "Rotate about X", 0.0f, 359.0f));
-    list.Add(MakeFloatProp(PropRotateY, UnitKind::Angle, angles.y, 1, 0.0f, 359.0f, "Rotate about Y", 0.0f, 359.0f));
-    list.Add(MakeFloatProp(PropRotateZ, UnitKind::Angle, angles.z, 1, 0.0f, 359.0f, "Rotate about Z", 0.0f, 359.0f));
-    list.Add(MakeChoiceProp(PropAspect, aspect ? 1 : 0, "Scale evenly", PropType::PropCheckbox));
+// A rock's table is the placed models' with its texture after the model, and its sizes, turns and even
+// scaling shown last.
+const PropertyTable<Accessory>& Rock::GetPropertyTable() {
+    const auto sizeRow = [](const char* label) {
+        return NumberRow(UnitKind::Length, 1, 3.0f, 120.0f, label, 3.0f, 120.0f);
+    };
+    const auto turnRow = [](const char* label) {
+        return NumberRow(UnitKind::Angle, 1, 0.0f, 359.0f, label, 0.0f, 359.0f);
+    };
+    static const PropertyTable<Accessory> s_table =
+        PlacedModelTable(DefaultModel, ModelFolder)
+            .WithAfter(PropModel, Property<Accessory>(PropMaterial)
+                                      .Row(ArtRow(PropType::PropTexture, "Material", TextureFolder))
+                                      .AddValue(std::string(DefaultTexture))
+                                      .Access({[](Accessory& placed) -> PropertyValue {
+                                          return static_cast<Rock&>(placed).GetRockTextureName();
+                                      }})
+                                      // A fresh copy of the same model, painted with the new texture; the size stays.
+                                      .Text(nullptr,
+                                            [](Accessory& placed, const char* text, const Blob* blob) {
+                                                (void)blob;
+                                                Rock& rock = static_cast<Rock&>(placed);
+                                                rock.rockTexture = ::GetTexture(text, false);
+                                                rock.SetModel(rock.GetModelPath());
+                                            }))
+            .WithRowLast(PropWidth, sizeRow("Width"))
+            .WithRowLast(PropDepth, sizeRow("Depth"))
+            .WithRowLast(PropHeight, sizeRow("Height"))
+            .WithRowLast(PropRotateX, turnRow("Rotate about X"))
+            .WithRowLast(PropRotateY, turnRow("Rotate about Y"))
+            .WithRowLast(PropRotateZ, turnRow("Rotate about Z"))
+            .WithRowLast(PropAspect, PlainRow(PropType::PropCheckbox, "Scale evenly"));
+    return s_table;
 }
+
+const ObjectProperties& Rock::GetClassProperties() const { return GetPropertyTable(); }
+
+// Rocks take the plants' title row.
+PropertyObject::PanelTitle Rock::GetPanelTitle() const { return {Plant::PropTitle, Label}; }
 
 Props& Rock::GetDefaultProps() {
     static Props s_table;
@@ -120,11 +115,5 @@ Props& Rock::GetDefaultProps() {
 }
 
 void Rock::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!table.IsEmpty()) {
-        return;
-    }
-    Plant::BuildModelClassTable(table, Label, DefaultModel, ModelFolder);
-    InsertAfterModelRow(table, MaterialRow(DefaultTexture));
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
+    BuildPlacedModelTable(GetDefaultProps(), Plant::PropTitle, Label, GetPropertyTable(), ClassId);
 }

@@ -32,16 +32,20 @@ public:
     // "RockTex" comes before everything else of the block, Object's keys included.
     void Load(Persist* reader) override;
     void Save(Persist* writer) override;
+    // A rock keeps its scale relative to its model.
     void SetProp(int32_t id, const char* text, const Blob* blob) override;
-    void GetPropText(int32_t id, std::string& text, Blob* blob) override;
-    void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
     static void StaticInit() { BuildDefaultProps(); }
+    static const PropertyTable<Accessory>& GetPropertyTable();
 
     Texture* GetRockTexture() const { return rockTexture.Get(); }
     std::string GetRockTextureName() const { return rockTexture ? rockTexture->GetName() : std::string(); }
+
+protected:
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override;
 
 private:
     ResourceRef<Texture> rockTexture;

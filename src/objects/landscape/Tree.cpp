@@ -1,7 +1,7 @@
 // Trees and shrubs: placed models with the plants' foliage set-up and wind sway.
 #include "objects/landscape/Tree.h"
 
-#include "document/DefaultPropTables.h"
+#include "document/PropertyTable.h"
 #include "objects/landscape/Plant.h"
 
 namespace {
@@ -23,7 +23,15 @@ void Tree::SetModel(const std::string& path) {
 
 void Tree::RefreshModel() { Plant::RefreshSway(model.Get()); }
 
-void Tree::GetProps(Props& list) { Plant::ModelClassRows(*this, list, Label, ModelFolder); }
+const PropertyTable<Accessory>& Tree::GetPropertyTable() {
+    static const PropertyTable<Accessory> s_table = PlacedModelTable(DefaultModel, ModelFolder);
+    return s_table;
+}
+
+const ObjectProperties& Tree::GetClassProperties() const { return GetPropertyTable(); }
+
+// Trees take the plants' title row.
+PropertyObject::PanelTitle Tree::GetPanelTitle() const { return {Plant::PropTitle, Label}; }
 
 Props& Tree::GetDefaultProps() {
     static Props s_table;
@@ -31,10 +39,5 @@ Props& Tree::GetDefaultProps() {
 }
 
 void Tree::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!table.IsEmpty()) {
-        return;
-    }
-    Plant::BuildModelClassTable(table, Label, DefaultModel, ModelFolder);
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
+    BuildPlacedModelTable(GetDefaultProps(), Plant::PropTitle, Label, GetPropertyTable(), ClassId);
 }

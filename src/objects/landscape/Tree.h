@@ -21,9 +21,13 @@ public:
 
     void SetModel(const std::string& path) override;
     void RefreshModel() override;
-    void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
     static void StaticInit() { BuildDefaultProps(); }
+    static const PropertyTable<Accessory>& GetPropertyTable();
+
+protected:
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override;
 };

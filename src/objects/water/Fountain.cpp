@@ -348,7 +348,7 @@ void Fountain::Load(Persist* reader) {
 const ObjectProperties& Fountain::GetClassProperties() const { return GetPropertyTable(); }
 
 const PropertyTable<Accessory>& Fountain::GetPropertyTable() {
-    static const PropertyTable<Accessory> s_table = Water::PlacedFeatureTable(DefaultModel, ModelFolder);
+    static const PropertyTable<Accessory> s_table = PlacedModelTable(DefaultModel, ModelFolder);
     return s_table;
 }
 
@@ -358,5 +358,5 @@ Props& Fountain::GetDefaultProps() {
 }
 
 void Fountain::BuildDefaultProps() {
-    Water::BuildPlacedFeatureTable(GetDefaultProps(), RowTitle, Label, GetPropertyTable(), ClassId);
+    BuildPlacedModelTable(GetDefaultProps(), RowTitle, Label, GetPropertyTable(), ClassId);
 }

@@ -1,6 +1,5 @@
 #include "objects/water/WaterLocal.h"
 
-#include "document/DefaultPropTables.h"
 #include "document/Scene.h"
 #include "geometry/Random.h"
 #include "objects/ambient/ParticleEmitter.h"
@@ -66,26 +65,6 @@ ParticleEmitter* StartLandingSpray(const char* name, const Vec3& at, Object* own
         emitter->ScaleAlpha(0.35f);
     }
     return emitter;
-}
-
-PropertyTable<Accessory> PlacedFeatureTable(const char* model, const char* folder) {
-    return Accessory::GetPropertyTable()
-        .WithoutRows({Accessory::PropAlignToTerrain})
-        .WithRow(Accessory::PropModel, ArtRow(PropType::PropModel, "Model", folder), std::string(model));
-}
-
-void BuildPlacedFeatureTable(Props& table, int32_t titleRow, const char* label, const PropertyTable<Accessory>& rows,
-                             int32_t classId) {
-    if (!table.IsEmpty()) {
-        return;
-    }
-    // The placed models' table is registered before the feature's, as the class order has it.
-    Accessory::BuildDefaultProps();
-    Object::BuildDefaultProps();
-    table.Add(Prop(titleRow, AddTitle(label), PropType::PropTitle));
-    AppendRowsAfterTitle(table, Object::GetDefaultProps());
-    rows.AppendAddRows(table);
-    DefaultPropTableRegistry::Get().Register(classId, &table);
 }
 
 } // namespace Water

@@ -69,11 +69,5 @@ void StopEffectsOf(Object* owner);
 // A spray of the effect library where water lands: pointing up and a little aside at random, its sprites
 // scaled, dimmed in the evening. Null when the library makes no particles of that name.
 ParticleEmitter* StartLandingSpray(const char* name, const Vec3& at, Object* owner, float sizeScale);
-// The properties of a water feature placed as a model: the placed models' without the "Align to terrain"
-// row, its own model and folder in the model row.
-PropertyTable<Accessory> PlacedFeatureTable(const char* model, const char* folder);
-// Its Add table: its title, Object's rows, then the feature's rows; registered for the class.
-void BuildPlacedFeatureTable(Props& table, int32_t titleRow, const char* label, const PropertyTable<Accessory>& rows,
-                             int32_t classId);
 
 } // namespace Water

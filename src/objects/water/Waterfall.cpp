@@ -338,7 +338,7 @@ void Waterfall::RayPick(RayQuery& query) {
 const ObjectProperties& Waterfall::GetClassProperties() const { return GetPropertyTable(); }
 
 const PropertyTable<Accessory>& Waterfall::GetPropertyTable() {
-    static const PropertyTable<Accessory> s_table = Water::PlacedFeatureTable(DefaultModel, ModelFolder);
+    static const PropertyTable<Accessory> s_table = PlacedModelTable(DefaultModel, ModelFolder);
     return s_table;
 }
 
@@ -348,5 +348,5 @@ Props& Waterfall::GetDefaultProps() {
 }
 
 void Waterfall::BuildDefaultProps() {
-    Water::BuildPlacedFeatureTable(GetDefaultProps(), RowTitle, Label, GetPropertyTable(), ClassId);
+    BuildPlacedModelTable(GetDefaultProps(), RowTitle, Label, GetPropertyTable(), ClassId);
 }
