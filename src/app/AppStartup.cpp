@@ -3,7 +3,7 @@
 // with the view and its render device, the settings, the document and its effect library, and the
 // window's first placement. Shutdown releases everything in the reverse order of dependence: every
 // resource before the device that made it.
-#include "core/App.h"
+#include "app/AppStartup.h"
 
 #include "app/AppWin.h"
 #include "app/BuildStamp.h"
@@ -11,6 +11,7 @@
 #include "app/InstanceHandoff.h"
 #include "app/MainWindowServices.h"
 #include "app/SceneLightmaps.h"
+#include "core/App.h"
 #include "core/ClassRegistry.h"
 #include "core/DataFileSystem.h"
 #include "core/Paths.h"
@@ -260,7 +261,7 @@ void FindInstallFolder() {
 } // namespace
 
 // What start-up made on the floors above the core, in the order it was made.
-struct App::StartupParts {
+struct AppStartup::Parts {
     std::unique_ptr<Platform::NamedMutex> instanceMutex;
     // Where a second start leaves the document it hands over.
     std::string handoffPath;
@@ -286,8 +287,6 @@ struct App::StartupParts {
 };
 
 namespace {
-
-void DeleteStartupParts(App::StartupParts* parts) { delete parts; }
 
 // A recovery copy that the automatic save of an earlier run left, because that run did not end normally:
 // one question, to open it as the garden or to discard it. Unanswered, it is offered again next time.
@@ -334,7 +333,7 @@ bool OpenDocumentFile(Scene* scene, const std::string& path) {
 
 // At every pass of the loop: a document handed over by a second start opens here, in a window the user
 // can see, since the save question may come first.
-void TakeHandedOverDocument(App::StartupParts& parts) {
+void TakeHandedOverDocument(AppStartup::Parts& parts) {
     std::string path;
     if (parts.handoffPath.empty() || !InstanceHandoff::Take(parts.handoffPath, path)) {
         return;
@@ -348,14 +347,15 @@ void TakeHandedOverDocument(App::StartupParts& parts) {
 
 } // namespace
 
-bool App::InitInstance(int argc, char** argv) {
+bool AppStartup::InitInstance(int argc, char** argv) {
+    App& app = App::Get();
     // A start after a shutdown in the same process (the tests, the benchmarks) logs and runs frames again.
-    SetShuttingDown(false);
+    app.SetShuttingDown(false);
     TimeInit();
     // A document named on the command line is found from here, before start-up moves to the install folder.
     const std::string startFolder = Platform::GetCurrentDirectory();
-    startupParts = {new StartupParts, DeleteStartupParts};
-    StartupParts& parts = *startupParts;
+    parts = std::make_unique<Parts>();
+    Parts& made = *parts;
 
     // A second start ends quietly once the first instance has kept the lock for a second, handing the
     // document it was given to the running instance. It opens no log: that would empty the running
@@ -363,59 +363,59 @@ bool App::InitInstance(int argc, char** argv) {
     // without the hand-over, and says so once its window is up.
     const int64_t startTime = Platform::WallClockNanoseconds();
     std::string lockFailure;
-    parts.instanceMutex = Platform::NamedMutex::Create(InstanceMutexName, &lockFailure);
-    if (parts.instanceMutex != nullptr && !parts.instanceMutex->Wait(InstanceWaitMs)) {
-        lockFailure = parts.instanceMutex->GetFailure();
+    made.instanceMutex = Platform::NamedMutex::Create(InstanceMutexName, &lockFailure);
+    if (made.instanceMutex != nullptr && !made.instanceMutex->Wait(InstanceWaitMs)) {
+        lockFailure = made.instanceMutex->GetFailure();
         if (lockFailure.empty()) {
-            ParseCommandLine(argc, argv, startFolder);
-            if (!documentPath.empty()) {
-                InstanceHandoff::Send(InstanceHandoff::RequestPathFor(parts.instanceMutex->GetLockPath()),
-                                      documentPath);
+            app.ParseCommandLine(argc, argv, startFolder);
+            if (!app.GetDocumentPath().empty()) {
+                InstanceHandoff::Send(InstanceHandoff::RequestPathFor(made.instanceMutex->GetLockPath()),
+                                      app.GetDocumentPath());
             }
-            startupParts.reset();
+            parts.reset();
             return false;
         }
-        parts.instanceMutex.reset();
+        made.instanceMutex.reset();
     }
-    if (parts.instanceMutex != nullptr) {
-        parts.handoffPath = InstanceHandoff::RequestPathFor(parts.instanceMutex->GetLockPath());
+    if (made.instanceMutex != nullptr) {
+        made.handoffPath = InstanceHandoff::RequestPathFor(made.instanceMutex->GetLockPath());
         // A request left by a second start that ran while no instance did is stale.
-        Platform::DeleteFile(parts.handoffPath);
+        Platform::DeleteFile(made.handoffPath);
     }
     (void)ProductName;
 
     FindInstallFolder();
     DataFileSystem::Options options;
     options.installFolder = Platform::GetCurrentDirectory();
-    parts.files = std::make_unique<DataFileSystem>(options);
-    OpenLog();
+    made.files = std::make_unique<DataFileSystem>(options);
+    app.OpenLog();
     Platform::DebugOutput("App::InitInstance");
     Platform::GetResources().LoadFolder(Platform::HostPath(InstallFolder()) + "/data/resources");
 
     if (!Platform::InitWindowing()) {
         std::fprintf(stderr, "Quillmere needs a display and none could be opened.\n");
-        Log("No display could be opened");
+        app.Log("No display could be opened");
         return false;
     }
-    parts.windowingStarted = true;
+    made.windowingStarted = true;
     // Every window of the program shows its icon in the desktop's frame and task list.
     if (const Platform::Bitmap* icon = Platform::GetResources().GetIcon(ProgramIconId)) {
         Platform::SetProgramIcon(*icon);
     }
-    SetFatalMessageBox(ShowFatalMessage);
+    app.SetFatalMessageBox(ShowFatalMessage);
     // From here every question and error reaches the user on screen, in the skinned prompt.
-    parts.prompter = std::make_unique<PromptDlgPrompter>();
-    SetPrompter(parts.prompter.get());
+    made.prompter = std::make_unique<PromptDlgPrompter>();
+    app.SetPrompter(made.prompter.get());
     InstallProgressDialog();
 
-    parts.skin = std::make_unique<UISkin>();
+    made.skin = std::make_unique<UISkin>();
 
     // The installed families the text labels offer, read once before any document needs them.
     (void)Text::GetFontNames();
 
     // Made without a device; the main window opens it.
-    parts.sound = std::make_unique<SoundSystem>();
-    parts.sceneServices.sound = parts.sound.get();
+    made.sound = std::make_unique<SoundSystem>();
+    made.sceneServices.sound = made.sound.get();
 
     // The real terrain, sky and tools first: the document's stand-ins only fill slots still empty.
     InstallEditTools();
@@ -427,123 +427,123 @@ bool App::InitInstance(int argc, char** argv) {
     ClassRegistry::Get().InitClasses();
     RegisterPanelClasses();
 
-    parts.uiFont = Platform::Font::Create(UIFontFamily, UIFontPoints);
-    if (parts.uiFont != nullptr) {
-        const Platform::TextMetrics& metrics = parts.uiFont->GetMetrics();
-        parts.charWidth = metrics.averageCharWidth;
-        parts.charHeight = metrics.height;
-        parts.lineHeight = metrics.lineHeight;
+    made.uiFont = Platform::Font::Create(UIFontFamily, UIFontPoints);
+    if (made.uiFont != nullptr) {
+        const Platform::TextMetrics& metrics = made.uiFont->GetMetrics();
+        made.charWidth = metrics.averageCharWidth;
+        made.charHeight = metrics.height;
+        made.lineHeight = metrics.lineHeight;
     }
 
     Platform::DebugOutput("App::Parse command line");
-    ParseCommandLine(argc, argv, startFolder);
-    if (GetSettingsBackend().GetIntOr(SettingsScope::User, UserSettingsKey, HardwareAllowedValue, 1) == 0) {
-        switches.software = true;
+    app.ParseCommandLine(argc, argv, startFolder);
+    if (app.GetSettingsBackend().GetIntOr(SettingsScope::User, UserSettingsKey, HardwareAllowedValue, 1) == 0) {
+        app.GetSwitches().software = true;
     }
 
     // The art previews are the user interface's own library.
-    CreateLibraries(std::make_unique<PreviewCache>());
+    app.CreateLibraries(std::make_unique<PreviewCache>());
     // The label cache and the default material textures need the libraries.
-    parts.renderServices = std::make_unique<RenderServices>();
+    made.renderServices = std::make_unique<RenderServices>();
     Platform::DebugOutput("App: Init controls");
     PreloadShaders();
-    LoadCursors();
+    app.LoadCursors();
 
     // The bars draw their captions and the status text in the interface font.
-    SetInterfaceFont(parts.uiFont.get());
+    SetInterfaceFont(made.uiFont.get());
     // The main window makes the View, its viewport and with it the render device.
-    SetUIHost(&parts.uiHost);
-    parts.mainWindow = std::make_unique<AppWin>(parts.device);
-    if (!parts.mainWindow->CreateFrame()) {
-        FatalError("Error creating view");
+    SetUIHost(&made.uiHost);
+    made.mainWindow = std::make_unique<AppWin>(made.device);
+    if (!made.mainWindow->CreateFrame()) {
+        app.FatalError("Error creating view");
         return false;
     }
-    parts.skin->SetMainWindow(parts.mainWindow.get());
-    View* view = parts.mainWindow->GetView();
-    AddActiveControl(view);
-    SetViewHandle(view->GetHandle());
-    parts.sound->Init(parts.mainWindow.get());
+    made.skin->SetMainWindow(made.mainWindow.get());
+    View* view = made.mainWindow->GetView();
+    app.AddActiveControl(view);
+    app.SetViewHandle(view->GetHandle());
+    made.sound->Init(made.mainWindow.get());
 
-    parts.settingsHost = std::make_unique<StartupSettingsHost>();
-    CreateSettings(parts.settingsHost.get());
+    made.settingsHost = std::make_unique<StartupSettingsHost>();
+    app.CreateSettings(made.settingsHost.get());
 
     // Textures every part of the program draws with stay loaded for the whole run.
     for (size_t i = 0; i < HeldTextureFiles.size(); ++i) {
-        parts.heldTextures[i] = GetTexture(HeldTextureFiles[i], false);
+        made.heldTextures[i] = GetTexture(HeldTextureFiles[i], false);
     }
-    if (Texture* nearDetail = parts.heldTextures[NearDetailTexture].Get()) {
+    if (Texture* nearDetail = made.heldTextures[NearDetailTexture].Get()) {
         nearDetail->FadeMipContrast(true);
     }
-    if (Texture* farDetail = parts.heldTextures[FarDetailTexture].Get()) {
+    if (Texture* farDetail = made.heldTextures[FarDetailTexture].Get()) {
         farDetail->FadeMipContrast(false);
     }
 
-    parts.scene = static_cast<Scene*>(CreateControl(ClassIds::Scene));
-    if (parts.scene == nullptr) {
-        FatalError("Error creating view");
+    made.scene = static_cast<Scene*>(app.CreateControl(ClassIds::Scene));
+    if (made.scene == nullptr) {
+        app.FatalError("Error creating view");
         return false;
     }
-    parts.scene->SetServices(&parts.sceneServices);
+    made.scene->SetServices(&made.sceneServices);
     // The document's effect definitions come with it; without them the walkthrough only lacks effects.
-    parts.effectLibrary = std::make_unique<EffectLibrary>();
-    if (!parts.effectLibrary->Load()) {
-        Log("Error loading effect library");
+    made.effectLibrary = std::make_unique<EffectLibrary>();
+    if (!made.effectLibrary->Load()) {
+        app.Log("Error loading effect library");
     }
-    parts.sceneServices.effectLibrary = parts.effectLibrary.get();
-    AddActiveControl(parts.scene);
-    view->SetDocument(&parts.scene->GetViewDocument());
-    parts.mainWindow->GetViewport()->SetScene(parts.scene, &parts.scene->GetViewDocument());
+    made.sceneServices.effectLibrary = made.effectLibrary.get();
+    app.AddActiveControl(made.scene);
+    view->SetDocument(&made.scene->GetViewDocument());
+    made.mainWindow->GetViewport()->SetScene(made.scene, &made.scene->GetViewDocument());
 
-    Log("Welcome to %s, version %d.%d (build %s)", LoadString(ProductFullNameString), Platform::VersionMajor,
-        Platform::VersionMinor, GetBuildStamp());
+    app.Log("Welcome to %s, version %d.%d (build %s)", LoadString(ProductFullNameString), Platform::VersionMajor,
+            Platform::VersionMinor, GetBuildStamp());
 
-    parts.scene->New();
+    made.scene->New();
 
     const Platform::Rect desktop = Platform::GetScreenRect();
     if (desktop.Width() < MinimumDesktopWidth || desktop.Height() < MinimumDesktopHeight) {
-        FatalErrorId(ResolutionString, "");
+        app.FatalErrorId(ResolutionString, "");
         return false;
     }
 
-    SetFrameHost(parts.mainWindow.get());
-    SetFrameHooks([&parts] { TakeHandedOverDocument(parts); },
-                  [] { ModelNode::SetGameTime(App::Get().GetGameTime()); });
-    parts.mainWindow->ShowAtStoredPlacement();
+    app.SetFrameHost(made.mainWindow.get());
+    app.SetFrameHooks([&made] { TakeHandedOverDocument(made); },
+                      [] { ModelNode::SetGameTime(App::Get().GetGameTime()); });
+    made.mainWindow->ShowAtStoredPlacement();
 
     bool recovered = false;
-    if (parts.instanceMutex == nullptr) {
-        Log("Running without the single-instance lock: %s", lockFailure.c_str());
-        ShowPrompt(LockFailedString, lockFailure.c_str(), PromptFlags::Ok | PromptFlags::IconWarning);
+    if (made.instanceMutex == nullptr) {
+        app.Log("Running without the single-instance lock: %s", lockFailure.c_str());
+        app.ShowPrompt(LockFailedString, lockFailure.c_str(), PromptFlags::Ok | PromptFlags::IconWarning);
     } else {
         // Only while no other instance runs: its saves and its recovery copy are its own.
-        RemoveStaleSaveFiles(parts.mainWindow->GetRecentFiles().GetEntries(), startTime);
-        OfferRecovery(*parts.scene);
-        recovered = parts.scene->IsModified();
+        RemoveStaleSaveFiles(made.mainWindow->GetRecentFiles().GetEntries(), startTime);
+        OfferRecovery(*made.scene);
+        recovered = made.scene->IsModified();
     }
 
-    if (!documentPath.empty()) {
+    if (!app.GetDocumentPath().empty()) {
         // After a recovered garden, the named one comes through the question about saving its changes.
         if (recovered) {
-            OpenDocumentFile(parts.scene, documentPath);
+            OpenDocumentFile(made.scene, app.GetDocumentPath());
         } else {
-            parts.scene->Open(documentPath);
+            made.scene->Open(app.GetDocumentPath());
         }
-    } else if (!recovered && GetSettings() != nullptr && GetSettings()->IsShowIntro()) {
+    } else if (!recovered && app.GetSettings() != nullptr && app.GetSettings()->IsShowIntro()) {
         // The screen shades the garden, so it waits until the view shows it.
-        parts.mainWindow->PostAfterFirstFrame(WelcomeCommand);
+        made.mainWindow->PostAfterFirstFrame(WelcomeCommand);
     }
     return true;
 }
 
-void App::ExitInstance() {
-    SetShuttingDown(true);
+void AppStartup::ExitInstance() {
+    App& app = App::Get();
+    app.SetShuttingDown(true);
     DefaultPropTableRegistry::Get().ClearTables();
-    StartupParts* parts = startupParts.get();
     if (parts == nullptr) {
         return;
     }
     if (parts->prompter != nullptr) {
-        SetPrompter(nullptr);
+        app.SetPrompter(nullptr);
         parts->prompter.reset();
     }
     SetProgressWindowMaker(nullptr);
@@ -552,24 +552,24 @@ void App::ExitInstance() {
         parts->instanceMutex.reset();
     }
     // The windows go first, so that no message reaches a control that is being deleted.
-    SetFrameHost(nullptr);
-    SetFrameHooks(nullptr, nullptr);
+    app.SetFrameHost(nullptr);
+    app.SetFrameHooks(nullptr, nullptr);
     if (parts->skin != nullptr) {
         parts->skin->SetMainWindow(nullptr);
     }
     parts->mainWindow.reset();
     SetUIHost(nullptr);
-    activeControls.clear();
-    viewHandle = Handle();
-    ClearUndo();
-    FlushDeletes();
-    controls.DeleteAll();
+    app.ClearActiveControls();
+    app.SetViewHandle(Handle());
+    app.ClearUndo();
+    app.FlushDeletes();
+    app.GetControlTable().DeleteAll();
     parts->scene = nullptr;
     parts->sceneServices.effectLibrary = nullptr;
     parts->effectLibrary.reset();
-    DeleteSettings();
+    app.DeleteSettings();
     parts->settingsHost.reset();
-    ReleaseEffectPool();
+    app.ReleaseEffectPool();
     // The model copies let go of the models they were made from before any model goes.
     ReleaseModelInstances();
     // The sound output closes here; the sounds of the sound library go with the libraries below.
@@ -583,15 +583,30 @@ void App::ExitInstance() {
         texture = nullptr;
     }
     parts->renderServices.reset();
-    DeleteLibraries();
+    app.DeleteLibraries();
     parts->device.reset();
     SetInterfaceFont(nullptr);
     parts->uiFont.reset();
     parts->skin.reset();
     parts->files.reset();
-    DestroyCursors();
+    app.DestroyCursors();
     if (parts->windowingStarted) {
         Platform::ShutdownWindowing();
     }
-    startupParts.reset();
+    parts.reset();
+}
+
+AppStartup::AppStartup() = default;
+
+AppStartup::~AppStartup() = default;
+
+void AppStartup::Install() {
+    if (Get() == nullptr) {
+        App::Get().SetStartupService(std::make_unique<AppStartup>());
+    }
+}
+
+AppStartup* AppStartup::Get() {
+    // The design program's start-up is the only one its App is given.
+    return static_cast<AppStartup*>(App::Get().GetStartupService());
 }

@@ -1,5 +1,6 @@
 // Entry point of the design program: the crash capture, start-up, the message loop until the main window
 // closes, shutdown.
+#include "app/AppStartup.h"
 #include "app/CrashGuard.h"
 #include "core/App.h"
 #include "platform/VersionInfo.h"
@@ -8,6 +9,7 @@ QM_VERSION_NOTE("Quillmere", 206);
 
 int main(int argc, char** argv) {
     const bool armed = ArmCrashGuard();
+    AppStartup::Install();
     App& app = App::Get();
     if (!app.InitInstance(argc, argv)) {
         app.ExitInstance();

@@ -1,5 +1,6 @@
 #include "core/App.h"
 
+#include "core/AppServices.h"
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
 #include "platform/Cursor.h"
@@ -15,7 +16,7 @@ App::~App() {
     shuttingDown = true;
     // Commands hand back the objects they own first; then the engine objects go, before the settings
     // and the libraries, whose resources they still reference.
-    undoStack.reset();
+    undoService.reset();
     controls.DeleteAll();
     DeleteSettings();
     DeleteLibraries();

@@ -1,6 +1,7 @@
 // The application object: the one instance that owns the program's core services. Its members are
-// grouped by service; each group is implemented in a file of its own (named beside the group), and
-// start-up, the message loop and the idle frame live on the top floor (app/AppStartup.cpp).
+// grouped by service; each group is implemented in a file of its own (named beside the group). The undo
+// stack, the render pass and start-up belong to the floors above, which hand them to the App
+// (core/AppServices.h); the App's calls of their names forward to them.
 #pragma once
 
 #include "core/ControlTable.h"
@@ -22,10 +23,12 @@ class PreviewHandle;
 class PreviewLibrary;
 class Prompter;
 class ShaderMaker;
-class UndoStack;
 class Settings;
 class SettingsBackend;
 class SettingsHost;
+class RenderService;
+class StartupService;
+class UndoService;
 
 class App {
 public:
@@ -97,6 +100,7 @@ public:
     // engine part, then the Scene). Not owned.
     void AddActiveControl(Control* control) { activeControls.push_back(control); }
     void RemoveActiveControl(Control* control);
+    void ClearActiveControls() { activeControls.clear(); }
     const std::vector<Control*>& GetActiveControls() const { return activeControls; }
 
     // Queued events: delivered to their targets at the start of the next frame; events posted while
@@ -158,10 +162,12 @@ public:
     bool HasEffectPool() const { return effectPool != nullptr; }
     void ReleaseEffectPool();
 
-    // ---- Undo commands (document/AppUndo.cpp) ----
+    // ---- The services of the floors above (AppServices.cpp, core/AppServices.h) ----
 
-    // The undo stack of the document. Commands live on the document floor, so the stack is made
-    // there, on first use, and handed its deleter with it.
+    // The undo stack of the document (document/UndoStack.h), which the document installs as soon as
+    // there is a command to push. Without one there is nothing to undo.
+    void SetUndoService(std::unique_ptr<UndoService> service);
+    UndoService* GetUndoService() const { return undoService.get(); }
     void PushCommand(std::unique_ptr<Command> command);
     void Undo();
     void Redo();
@@ -170,7 +176,15 @@ public:
     const char* GetRedoName() const;
     // Deletes every command (new and opened documents).
     void ClearUndo();
-    UndoStack& GetUndoStack();
+
+    // The render pass (document/RenderPass.h), borrowed from the View while it lives; null takes it away.
+    void SetRenderService(RenderService* service) { renderService = service; }
+    RenderService* GetRenderService() const { return renderService; }
+
+    // The program's start-up and shutdown (app/AppStartup.h), which its entry point installs before
+    // InitInstance.
+    void SetStartupService(std::unique_ptr<StartupService> service);
+    StartupService* GetStartupService() const { return startupService.get(); }
 
     // ---- Settings (AppSettings.cpp) ----
 
@@ -183,7 +197,7 @@ public:
     void DeleteSettings();
     Settings* GetSettings() const { return settings.get(); }
 
-    // ---- Start-up, message loop and idle frame (AppFrame.cpp; start-up and shutdown in app/AppStartup.cpp) ----
+    // ---- Start-up, message loop and idle frame (AppFrame.cpp; start-up and shutdown in AppServices.cpp) ----
 
     // The switches of the command line.
     struct Switches {
@@ -213,15 +227,17 @@ public:
     using ClockFunction = uint32_t (*)();
     using SleepFunction = void (*)(uint32_t milliseconds);
 
-    // Starts the program; false when it must end at once (another instance runs). Then Run until the
-    // quit message, and ExitInstance releases everything in the order of dependence.
+    // Starts the program through its start-up; false when it must end at once (another instance runs,
+    // or no start-up is installed). Then Run until the quit message, and ExitInstance releases
+    // everything in the order of dependence.
     bool InitInstance(int argc, char** argv);
     int Run();
     void ExitInstance();
     // One idle frame: deletions, queued events, the clocks, the active controls' updates, the render
     // when the view is dirty, resource aging and the frame statistics.
     void Frame();
-    // Draws the active controls back to front into one render context (document/AppRender.cpp).
+    // Draws the active controls back to front through the render pass; nothing while there is none
+    // or the main window is being moved or sized.
     void Render();
 
     // Input from the viewport and the full-screen window, offered to the active controls front to
@@ -296,10 +312,6 @@ public:
     void DestroyCursors();
     const Platform::Cursor* GetCursor(int index) const;
 
-    // What start-up made on the floors above the core; it lives from InitInstance to ExitInstance.
-    struct StartupParts;
-    StartupParts* GetStartupParts() const { return startupParts.get(); }
-
 private:
     App();
     ~App();
@@ -328,8 +340,9 @@ private:
     ShaderMaker* shaderMaker = nullptr;
     std::shared_ptr<void> effectPool;
 
-    // ---- state: undo ----
-    std::unique_ptr<UndoStack, void (*)(UndoStack*)> undoStack{nullptr, nullptr};
+    // ---- state: the services of the floors above ----
+    std::unique_ptr<UndoService> undoService;
+    RenderService* renderService = nullptr;
 
     // ---- state: settings ----
     std::unique_ptr<SettingsBackend> settingsBackend;
@@ -354,5 +367,6 @@ private:
     Handle viewHandle;
     std::vector<const Platform::Cursor*> cursors;
     std::vector<std::unique_ptr<Platform::Cursor>> ownedCursors;
-    std::unique_ptr<StartupParts, void (*)(StartupParts*)> startupParts{nullptr, nullptr};
+    // What start-up made and ExitInstance did not release goes after the destructor body, first of the members.
+    std::unique_ptr<StartupService> startupService;
 };

@@ -1,6 +1,7 @@
 // The command base and the undo stack.
 #include "document/Command.h"
 
+#include "core/App.h"
 #include "document/DocumentStrings.h"
 #include "document/Object.h"
 #include "document/SceneHost.h"
@@ -9,6 +10,10 @@
 Command::Command(int nameId) : name(DocumentStringFirstPart(nameId)) {}
 
 namespace {
+
+// Every program that can make a command has the stack to push it on from the start, so that the App's
+// undo calls, which the core answers, always reach it.
+[[maybe_unused]] const bool s_undoStackInstalled = (UndoStack::Get(), true);
 
 void Redraw(bool modifies, bool redraw) {
     if (SceneHost* host = GetSceneHost()) {
@@ -21,7 +26,16 @@ void Redraw(bool modifies, bool redraw) {
 
 } // namespace
 
-void UndoStack::PushCommand(std::unique_ptr<Command> command) {
+UndoStack& UndoStack::Get() {
+    App& app = App::Get();
+    if (app.GetUndoService() == nullptr) {
+        app.SetUndoService(std::make_unique<UndoStack>());
+    }
+    // Only the document installs an undo service.
+    return static_cast<UndoStack&>(*app.GetUndoService());
+}
+
+void UndoStack::PushCommand(std::unique_ptr<Command>&& command) {
     if (command == nullptr) {
         return;
     }

@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "core/TextFormat.h"
 #include "document/RayQuery.h"
+#include "document/RenderPass.h"
 #include "document/ViewLocal.h"
 #include "geometry/Constants.h"
 #include "geometry/RayIntersect.h"
@@ -41,6 +42,7 @@ void NoteCameraTrouble(const std::string& text) {
 ClassInfoOf<View> s_viewClass;
 
 View* s_view = nullptr;
+RenderPass s_renderPass;
 
 // A drag ray shorter than this gives no plane hit.
 constexpr float ShortestDragRay = 0.1f;
@@ -67,12 +69,16 @@ View::View(int32_t index, uint32_t magic) : Control(index, magic) {
     if (s_view == nullptr) {
         s_view = this;
         SetScreenProjection(this);
+        App::Get().SetRenderService(&s_renderPass);
     }
 }
 
 View::~View() {
     if (s_view == this) {
         s_view = nullptr;
+        if (App::Get().GetRenderService() == &s_renderPass) {
+            App::Get().SetRenderService(nullptr);
+        }
     }
     if (GetScreenProjection() == this) {
         SetScreenProjection(nullptr);

@@ -1,6 +1,7 @@
 // Start-up and shutdown of the whole program, headless: the single-instance lock, the log of start-up,
 // the main window with the new document in the view of the software device, the placement stored on
 // close, and a shutdown that leaves no window, device or lock behind.
+#include "app/AppStartup.h"
 #include "app/AppMenus.h"
 #include "app/AppWin.h"
 #include "app/BuildStamp.h"
@@ -34,6 +35,7 @@ namespace {
 class AppStartupTest : public testing::Test {
 protected:
     void SetUp() override {
+        AppStartup::Install();
         saved = Platform::GetCurrentDirectory();
         const std::filesystem::path folder = scratch.Path();
         // A copy, as data paths may not leave the install folder through a link.
@@ -63,7 +65,7 @@ TEST_F(AppStartupTest, ASecondInstanceEndsWithoutAWindow) {
     std::vector<char*> argv = Arguments({});
     EXPECT_FALSE(App::Get().InitInstance(static_cast<int>(argv.size()), argv.data()));
     EXPECT_EQ(AppWin::Get(), nullptr);
-    EXPECT_EQ(App::Get().GetStartupParts(), nullptr);
+    EXPECT_EQ(AppStartup::Get()->GetParts(), nullptr);
     first->Release();
 }
 

@@ -1,6 +1,7 @@
 // The whole way from a crash to the reporter, in a child of the test program: the program starts with the
 // crash-test switch, the user presses Ctrl+F1, the capture writes its files and the log's last line, and
 // the reporter beside the program starts on the crash folder; the program ends with 128 + SIGSEGV.
+#include "app/AppStartup.h"
 #include "app/AppWin.h"
 #include "app/CrashGuard.h"
 #include "core/App.h"
@@ -32,6 +33,7 @@ TEST(CrashChainChild, DISABLED_Run) {
     char crashTest[] = "-crashtest";
     char software[] = "-software";
     char* argv[] = {program, crashTest, software, nullptr};
+    AppStartup::Install();
     App& app = App::Get();
     ASSERT_TRUE(app.InitInstance(3, argv));
     for (int i = 0; i < 3; ++i) {

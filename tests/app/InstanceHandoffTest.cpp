@@ -2,6 +2,7 @@
 // instance refuses in it, the second start itself, and the running instance opening the document after
 // the save-changes question.
 #include "app/InstanceHandoff.h"
+#include "app/AppStartup.h"
 
 #include "app/AppWin.h"
 #include "core/App.h"
@@ -27,6 +28,7 @@ namespace fs = std::filesystem;
 class InstanceHandoffTest : public testing::Test {
 protected:
     void SetUp() override {
+        AppStartup::Install();
         saved = Platform::GetCurrentDirectory();
         ASSERT_TRUE(Platform::ChangeDirectory(folder.string()));
         document = (folder / "Garden.QMD").string();
@@ -124,7 +126,7 @@ TEST_F(InstanceHandoffTest, ASecondStartHandsItsDocumentOverAndLeavesTheLogAlone
 
     std::vector<char*> argv = Arguments({"-software", "Garden.QMD"});
     EXPECT_FALSE(App::Get().InitInstance(static_cast<int>(argv.size()), argv.data()));
-    EXPECT_EQ(App::Get().GetStartupParts(), nullptr);
+    EXPECT_EQ(AppStartup::Get()->GetParts(), nullptr);
     EXPECT_EQ(ReadWholeFile(instanceRequest), document + "\n");
     EXPECT_EQ(ReadWholeFile("log.txt"), "the running instance's log\n");
 

@@ -66,7 +66,7 @@ protected:
 
 TEST_F(StyleWizardTest, TheDefaultPondLandsInTheMiddleOfTheGardenAsOneStep) {
     const size_t before = ObjectCount();
-    const int32_t undoBefore = App::Get().GetUndoStack().GetUndoIndex();
+    const int32_t undoBefore = UndoStack::Get().GetUndoIndex();
     WizardDlg frame(WizardDlg::TemplateId, nullptr, 154);
     PondWelcomePage welcome(&frame);
     PondStylePage style(&frame);
@@ -95,7 +95,7 @@ TEST_F(StyleWizardTest, TheDefaultPondLandsInTheMiddleOfTheGardenAsOneStep) {
     DestroyStyleObjects(shipped);
     EXPECT_GT(styleCount, 5u);
     EXPECT_EQ(before + styleCount, ObjectCount());
-    EXPECT_EQ(undoBefore + 1, App::Get().GetUndoStack().GetUndoIndex());
+    EXPECT_EQ(undoBefore + 1, UndoStack::Get().GetUndoIndex());
     ASSERT_NE(nullptr, scene->GetTool());
     EXPECT_EQ(ClassIds::MoveTool, scene->GetTool()->GetClassId());
     std::vector<Object*> added;
@@ -175,7 +175,7 @@ TEST_F(StyleWizardTest, TheGardenWizardBuildsTheDefaultGarden) {
     EXPECT_NEAR(1344, box.GetCenter().x, 6);
     EXPECT_NEAR(672, box.GetCenter().z, 6);
     EXPECT_EQ(1, fences);
-    EXPECT_EQ(-1, App::Get().GetUndoStack().GetUndoIndex());
+    EXPECT_EQ(-1, UndoStack::Get().GetUndoIndex());
 }
 
 // The placement map draws the shipped pond's outline around the pond symbol, and grabs it before the

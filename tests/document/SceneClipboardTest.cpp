@@ -43,10 +43,10 @@ TEST_F(SceneTest, CopyPutsTheObjectsOnTheClipboardAndEachPasteAddsASet) {
     EXPECT_NE(text.find("FilterCount=0\r\n"), std::string::npos);
     EXPECT_EQ(text.find("Terrain"), std::string::npos); // only the selection travels
 
-    const int32_t commands = App::Get().GetUndoStack().GetCount();
+    const int32_t commands = UndoStack::Get().GetCount();
     scene->Paste();
     scene->Paste();
-    EXPECT_EQ(App::Get().GetUndoStack().GetCount(), commands + 2);
+    EXPECT_EQ(UndoStack::Get().GetCount(), commands + 2);
     // Each paste lies two feet off the copied object in x and z.
     const std::vector<Text*> pasted = TextsAt(*scene, 34);
     ASSERT_EQ(pasted.size(), 2u);

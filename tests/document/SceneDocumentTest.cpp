@@ -76,7 +76,7 @@ TEST_F(SceneTest, NewGivesAnUntitledDocumentWithGroundAndSky) {
     EXPECT_EQ(scene->GetObjectList().GetCount(), 2);
     ASSERT_NE(scene->GetTool(), nullptr);
     EXPECT_EQ(scene->GetTool()->GetClassId(), ClassIds::MoveTool);
-    EXPECT_EQ(App::Get().GetUndoStack().GetCount(), 0);
+    EXPECT_EQ(UndoStack::Get().GetCount(), 0);
 }
 
 TEST_F(SceneTest, SaveOpenSaveGivesTheSameBytes) {

@@ -59,7 +59,7 @@ TEST_F(SceneTest, SelectionQueriesSeeQueuedChanges) {
 TEST_F(SceneTest, ChangedSelectionIsOneUndoableCommand) {
     Text* a = AddText({0, 0, 0}, true);
     Text* b = AddText({5, 0, 0});
-    UndoStack& undo = App::Get().GetUndoStack();
+    UndoStack& undo = UndoStack::Get();
     const int32_t commands = undo.GetCount();
 
     std::vector<Object*> previous;
@@ -358,9 +358,9 @@ TEST_F(SceneTest, PointSelectionChangesAreOneUndoableCommand) {
     Region* region = AddRegion({0, 0, 0});
     region->SetSelected(true);
     scene->SetPointMode(true);
-    const int32_t commands = App::Get().GetUndoStack().GetCount();
+    const int32_t commands = UndoStack::Get().GetCount();
     scene->SelectAll(true);
-    EXPECT_EQ(App::Get().GetUndoStack().GetCount(), commands + 1);
+    EXPECT_EQ(UndoStack::Get().GetCount(), commands + 1);
     std::vector<ObjectPointRef> points;
     scene->GetSelectedPoints(points);
     EXPECT_EQ(points.size(), 3u);
@@ -368,7 +368,7 @@ TEST_F(SceneTest, PointSelectionChangesAreOneUndoableCommand) {
     scene->GetSelectedPoints(points);
     EXPECT_TRUE(points.empty());
     scene->SelectAll(false); // nothing selected, nothing to commit
-    EXPECT_EQ(App::Get().GetUndoStack().GetCount(), commands + 1);
+    EXPECT_EQ(UndoStack::Get().GetCount(), commands + 1);
 }
 
 TEST_F(SceneTest, GroupsTheTopLevelSelectionAndUngroupsIt) {

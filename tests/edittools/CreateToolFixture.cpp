@@ -149,7 +149,7 @@ std::vector<Object*> CreateToolTest::ObjectsOf(int32_t classId) const {
     return found;
 }
 
-int32_t CreateToolTest::UndoCount() const { return App::Get().GetUndoStack().GetUndoIndex(); }
+int32_t CreateToolTest::UndoCount() const { return UndoStack::Get().GetUndoIndex(); }
 
 std::string CreateToolTest::UndoName() const {
     const char* name = App::Get().GetUndoName();

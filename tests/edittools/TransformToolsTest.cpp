@@ -92,7 +92,7 @@ protected:
         Move(to.x, to.y);
         Release(Left, to.x, to.y);
     }
-    int32_t UndoCount() { return App::Get().GetUndoStack().GetCount(); }
+    int32_t UndoCount() { return UndoStack::Get().GetCount(); }
 };
 
 TEST_F(SelectTest, ClickSelectsAndShiftTogglesAndEmptyClickClears) {

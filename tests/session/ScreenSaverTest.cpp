@@ -2,6 +2,7 @@
 // starts it, keeps it away through a walkthrough and lets it come once the walk has ended. Without a
 // desktop session the hold is the display's own. Run in a child of the test program whose display is
 // an Xvfb of the test's own.
+#include "app/AppStartup.h"
 #include "core/App.h"
 #include "core/SettingsBackend.h"
 #include "document/Scene.h"
@@ -66,6 +67,7 @@ TEST(ScreenSaverChild, DISABLED_Run) {
     char software[] = "-software";
     char window[] = "-window";
     char* argv[] = {program, software, window, nullptr};
+    AppStartup::Install();
     App& app = App::Get();
     ASSERT_TRUE(app.InitInstance(3, argv));
     Scene* scene = Scene::Get();

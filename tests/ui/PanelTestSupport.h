@@ -165,7 +165,7 @@ protected:
         return panel.get();
     }
     // The steps that Undo can take back.
-    size_t UndoCount() const { return size_t(App::Get().GetUndoStack().GetUndoIndex() + 1); }
+    size_t UndoCount() const { return size_t(UndoStack::Get().GetUndoIndex() + 1); }
     // Answers the next dialogs with the function (it gets the dialog, shown).
     void AnswerDialogs(std::function<void(Platform::Dialog&)> answer) { Platform::SetDialogObserver(answer); }
     // The slider x whose position is nearest the one asked for (a narrow slider skips positions).

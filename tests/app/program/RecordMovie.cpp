@@ -2,6 +2,7 @@
 // Create movie, in the codec given, then ending: to look at and measure what a user gets.
 //   record_movie [--codec mjpeg|full] [--quality N] [--size WxH] [program switches] DOCUMENT.qmd MOVIE.avi
 #include "app/AppMenus.h"
+#include "app/AppStartup.h"
 #include "app/AppWin.h"
 #include "app/CrashGuard.h"
 #include "core/App.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     const std::string movie = passed.back();
     passed.pop_back();
     ArmCrashGuard();
+    AppStartup::Install();
     App& app = App::Get();
     if (!app.InitInstance(int(passed.size()), passed.data())) {
         app.ExitInstance();

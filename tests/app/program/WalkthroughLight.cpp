@@ -3,6 +3,7 @@
 // progress dialog and the lit garden before the walkthrough's settings dialog can be opened from the
 // view tabs.
 //   walkthrough_light [--quality N] [--time N] [--eye X,Y,Z --at X,Y,Z] [program switches] DOCUMENT.qmd
+#include "app/AppStartup.h"
 #include "app/CrashGuard.h"
 #include "core/App.h"
 #include "core/Settings.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
         }
     }
     ArmCrashGuard();
+    AppStartup::Install();
     App& app = App::Get();
     if (!app.InitInstance(int(passed.size()), passed.data())) {
         app.ExitInstance();

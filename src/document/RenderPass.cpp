@@ -1,18 +1,15 @@
-// The App's render pass: one render context from the View's camera, the active controls drawn back to
-// front, then the deferred transparent items.
-#include "core/App.h"
+#include "document/RenderPass.h"
 
 #include "document/View.h"
 #include "render/Device.h"
 #include "render/RenderContext.h"
 
-void App::Render() {
+void RenderPass::Render(const std::vector<Control*>& activeControls) {
     View* view = View::Get();
-    if (Device::GetCurrent() == nullptr || view == nullptr || (frameHost != nullptr && frameHost->IsSizingOrMoving())) {
+    if (Device::GetCurrent() == nullptr || view == nullptr) {
         return;
     }
     RenderContext context(view->GetViewTransform(), view->GetProjection());
-    // The document draws before the View's overlays.
     for (size_t i = activeControls.size(); i-- > 0;) {
         if (Control* control = activeControls[i]) {
             control->Render(&context);
