@@ -14,6 +14,7 @@
 #include "core/StringTable.h"
 #include "core/Website.h"
 #include "document/ClassIds.h"
+#include "document/CommandIds.h"
 #include "document/FileDialogs.h"
 #include "document/Scene.h"
 #include "document/View.h"
@@ -184,7 +185,7 @@ struct AppWin::CommandHandler {
 };
 
 const AppWin::CommandHandler* AppWin::FindHandler(int32_t id) {
-    using namespace MenuCommands;
+    using namespace CommandIds;
     static constexpr CommandHandler s_handlers[] = {
         {New, New, &AppWin::OnFileCommand},
         {Open, Open, &AppWin::OnFileCommand},
@@ -206,10 +207,10 @@ const AppWin::CommandHandler* AppWin::FindHandler(int32_t id) {
         {Delete, SelectNone, &AppWin::OnEditCommand},
         {Group, Ungroup, &AppWin::OnEditCommand},
         {BringToTop, SendToBottom, &AppWin::OnEditCommand},
-        {ToolCommands::FirstAdd, ToolCommands::LastAdd, &AppWin::OnToolCommand},
-        {ToolCommands::AddRealtimeCamera, ToolCommands::AddRealtimeCamera, &AppWin::OnToolCommand},
-        {ToolCommands::AddTreeEditor, ToolCommands::AddTreeEditor, &AppWin::OnToolCommand},
-        {ToolCommands::Move, ToolCommands::Orbit, &AppWin::OnToolCommand},
+        {CommandIds::FirstAdd, CommandIds::LastAdd, &AppWin::OnToolCommand},
+        {CommandIds::AddRealtimeCamera, CommandIds::AddRealtimeCamera, &AppWin::OnToolCommand},
+        {CommandIds::AddTreeEditor, CommandIds::AddTreeEditor, &AppWin::OnToolCommand},
+        {CommandIds::Move, CommandIds::Orbit, &AppWin::OnToolCommand},
         {Dimensions, AngleSnap, &AppWin::OnSettingsCommand},
         {SnapSettingsMenu, SnapSettingsMenu, &AppWin::OnSettingsCommand},
         {Wallpaper, TerrainSettingsMenu, &AppWin::OnSettingsCommand},
@@ -218,8 +219,8 @@ const AppWin::CommandHandler* AppWin::FindHandler(int32_t id) {
         {TopDown, Walkthrough, &AppWin::OnViewCommand},
         {ShowHide, ShowHide, &AppWin::OnViewCommand},
         {CreateMovie, CreateMovie, &AppWin::OnViewCommand},
-        {ToolCommands::ZoomToSelection, ToolCommands::ZoomToSelection, &AppWin::OnViewCommand},
-        {FirstCategoryCommand, FirstCategoryCommand + CategoryCount - 1, &AppWin::OnViewCommand},
+        {CommandIds::ZoomToSelection, CommandIds::ZoomToSelection, &AppWin::OnViewCommand},
+        {CommandIds::FirstCategory, CommandIds::FirstCategory + CategoryCount - 1, &AppWin::OnViewCommand},
         {HelpContents, HelpContents, &AppWin::OnHelpCommand},
         {HelpSearch, HelpSearch, &AppWin::OnHelpCommand},
         {ContextHelp, ContextHelp, &AppWin::OnHelpCommand},
@@ -240,8 +241,8 @@ bool AppWin::IsCommandAvailable(int32_t id) const {
     if (FindHandler(id) == nullptr) {
         return false;
     }
-    if (id >= MenuCommands::FirstRecentFile && id <= MenuCommands::LastRecentFile) {
-        return static_cast<size_t>(id - MenuCommands::FirstRecentFile) < recentFiles->GetEntries().size();
+    if (id >= CommandIds::FirstRecentFile && id <= CommandIds::LastRecentFile) {
+        return static_cast<size_t>(id - CommandIds::FirstRecentFile) < recentFiles->GetEntries().size();
     }
     // A tool command works once its tool is part of the program.
     if (const int32_t toolClass = GetCommandTool(id); toolClass != 0) {
@@ -273,46 +274,46 @@ bool AppWin::OnCommand(int32_t id, int32_t, Platform::WindowId) {
 void AppWin::OnFileCommand(int32_t id) {
     Scene& scene = *Scene::Get();
     switch (id) {
-    case MenuCommands::New:
+    case CommandIds::New:
         if (!scene.IsRealtime() && scene.QuerySaveModified(SaveChangesString)) {
             scene.New();
         }
         break;
-    case MenuCommands::Open:
+    case CommandIds::Open:
         scene.OpenDocument();
         break;
-    case MenuCommands::OpenSample:
+    case CommandIds::OpenSample:
         scene.OpenDocument(Scene::OpenFrom::Samples);
         break;
-    case MenuCommands::Save:
-    case MenuCommands::SaveAs:
-        if (id == MenuCommands::Save ? scene.SaveDocument() : scene.SaveDocumentAs()) {
+    case CommandIds::Save:
+    case CommandIds::SaveAs:
+        if (id == CommandIds::Save ? scene.SaveDocument() : scene.SaveDocumentAs()) {
             AddRecentFile(scene.GetPath());
         }
         break;
-    case MenuCommands::WelcomeMenu:
+    case CommandIds::WelcomeMenu:
         ShowWelcome();
         break;
-    case MenuCommands::PondWizard:
-    case MenuCommands::HouseWizard:
+    case CommandIds::PondWizard:
+    case CommandIds::HouseWizard:
         if (!scene.IsRealtime()) {
-            RunStyleWizard(id == MenuCommands::PondWizard);
+            RunStyleWizard(id == CommandIds::PondWizard);
         }
         break;
-    case MenuCommands::GardenWizard:
+    case CommandIds::GardenWizard:
         if (!scene.IsRealtime() && scene.QuerySaveModified(EraseForWizardString)) {
             RunGardenWizard();
         }
         break;
-    case MenuCommands::PrintSetup:
+    case CommandIds::PrintSetup:
         Platform::ShowPrintSetup(this, printer);
         break;
-    case MenuCommands::PrintScreenShot:
+    case CommandIds::PrintScreenShot:
         if (!scene.IsRealtime()) {
             PrintSavedScreenShot();
         }
         break;
-    case MenuCommands::Exit:
+    case CommandIds::Exit:
         Post(Platform::MessageKind::Close);
         break;
     default:
@@ -365,19 +366,19 @@ void AppWin::ShowWelcome() {
     switch (result) {
     case 0:
     case IntroDlg::OpenSampleArea:
-        ExecuteCommand(MenuCommands::OpenSample);
+        ExecuteCommand(CommandIds::OpenSample);
         break;
     case IntroDlg::GardenWizardArea:
-        ExecuteCommand(MenuCommands::GardenWizard);
+        ExecuteCommand(CommandIds::GardenWizard);
         break;
     case IntroDlg::NewGardenArea:
-        ExecuteCommand(MenuCommands::New);
+        ExecuteCommand(CommandIds::New);
         break;
     case IntroDlg::ExitArea:
         Post(Platform::MessageKind::Close);
         break;
     case IntroDlg::OpenSavedArea:
-        ExecuteCommand(MenuCommands::Open);
+        ExecuteCommand(CommandIds::Open);
         break;
     default:
         break;
@@ -386,7 +387,7 @@ void AppWin::ShowWelcome() {
 
 void AppWin::OpenRecentFile(int32_t id) {
     Scene& scene = *Scene::Get();
-    const std::string path = recentFiles->GetEntries()[static_cast<size_t>(id - MenuCommands::FirstRecentFile)];
+    const std::string path = recentFiles->GetEntries()[static_cast<size_t>(id - CommandIds::FirstRecentFile)];
     if (!scene.IsRealtime() && scene.QuerySaveModified(SaveChangesString)) {
         scene.Open(path);
     }
@@ -395,36 +396,36 @@ void AppWin::OpenRecentFile(int32_t id) {
 void AppWin::OnEditCommand(int32_t id) {
     Scene& scene = *Scene::Get();
     switch (id) {
-    case MenuCommands::Undo:
+    case CommandIds::Undo:
         App::Get().Undo();
         break;
-    case MenuCommands::Redo:
+    case CommandIds::Redo:
         App::Get().Redo();
         break;
-    case MenuCommands::Cut:
+    case CommandIds::Cut:
         scene.Cut();
         break;
-    case MenuCommands::Copy:
+    case CommandIds::Copy:
         scene.Copy();
         break;
-    case MenuCommands::Paste:
+    case CommandIds::Paste:
         scene.Paste();
         break;
-    case MenuCommands::Delete:
+    case CommandIds::Delete:
         scene.DeleteSelection();
         break;
-    case MenuCommands::SelectAll:
-    case MenuCommands::SelectNone:
-        scene.SelectAll(id == MenuCommands::SelectAll);
+    case CommandIds::SelectAll:
+    case CommandIds::SelectNone:
+        scene.SelectAll(id == CommandIds::SelectAll);
         break;
-    case MenuCommands::Group:
+    case CommandIds::Group:
         scene.GroupSelection();
         break;
-    case MenuCommands::Ungroup:
+    case CommandIds::Ungroup:
         scene.UngroupSelection();
         break;
-    case MenuCommands::BringToTop:
-    case MenuCommands::SendToBottom:
+    case CommandIds::BringToTop:
+    case CommandIds::SendToBottom:
         RunRegionOrderCommand(id);
         break;
     default:
@@ -438,13 +439,13 @@ void AppWin::OnToolCommand(int32_t id) {
     // In the point-edit mode the object tools work on the selected points.
     if (scene.IsPointMode()) {
         switch (id) {
-        case ToolCommands::Move:
+        case CommandIds::Move:
             toolClass = ClassIds::SubMoveTool;
             break;
-        case ToolCommands::Rotate:
+        case CommandIds::Rotate:
             toolClass = ClassIds::SubRotateTool;
             break;
-        case ToolCommands::Scale:
+        case CommandIds::Scale:
             toolClass = ClassIds::SubScaleTool;
             break;
         default:
@@ -460,19 +461,19 @@ void AppWin::OnSettingsCommand(int32_t id) {
         return;
     }
     switch (id) {
-    case MenuCommands::GridSnap:
+    case CommandIds::GridSnap:
         settings->gridSnap = !settings->gridSnap;
         break;
-    case MenuCommands::AngleSnap:
+    case CommandIds::AngleSnap:
         settings->angleSnap = !settings->angleSnap;
         break;
-    case MenuCommands::Dimensions:
+    case CommandIds::Dimensions:
         settings->SetAutoDim(!settings->IsAutoDim());
         if (viewport != nullptr) {
             viewport->redrawRequested = true;
         }
         break;
-    case MenuCommands::Wallpaper: {
+    case CommandIds::Wallpaper: {
         WallpaperWriter writer;
         if (view != nullptr) {
             view->Print(writer);
@@ -497,15 +498,15 @@ void AppWin::OnSettingsCommand(int32_t id) {
         });
         break;
     }
-    case MenuCommands::ScreenSaver:
+    case CommandIds::ScreenSaver:
         SetUpScreenSaver({});
         break;
-    case MenuCommands::EnvironmentSettingsMenu: {
+    case CommandIds::EnvironmentSettingsMenu: {
         EnvironmentSettings dialog(this);
         dialog.RunModal();
         break;
     }
-    case MenuCommands::TerrainSettingsMenu: {
+    case CommandIds::TerrainSettingsMenu: {
         Scene& scene = *Scene::Get();
         auto* terrain = static_cast<Terrain*>(scene.GetTerrain());
         if (terrain == nullptr) {
@@ -519,10 +520,10 @@ void AppWin::OnSettingsCommand(int32_t id) {
         }
         break;
     }
-    case MenuCommands::SnapSettingsMenu:
-    case MenuCommands::ProgramSettingsMenu: {
+    case CommandIds::SnapSettingsMenu:
+    case CommandIds::ProgramSettingsMenu: {
         const int result =
-            id == MenuCommands::SnapSettingsMenu ? SnapSettings(this).RunModal() : ProgramSettings(this).RunModal();
+            id == CommandIds::SnapSettingsMenu ? SnapSettings(this).RunModal() : ProgramSettings(this).RunModal();
         if (result == Platform::DialogResult::Ok) {
             UpdateUI();
         }
@@ -537,7 +538,7 @@ void AppWin::OnSettingsCommand(int32_t id) {
 }
 
 void AppWin::OnViewCommand(int32_t id) {
-    if (id >= FirstCategoryCommand && id < FirstCategoryCommand + CategoryCount) {
+    if (id >= CommandIds::FirstCategory && id < CommandIds::FirstCategory + CategoryCount) {
         SelectCategory(id);
         return;
     }
@@ -545,27 +546,27 @@ void AppWin::OnViewCommand(int32_t id) {
         return;
     }
     switch (id) {
-    case MenuCommands::TopDown:
+    case CommandIds::TopDown:
         view->SelectTopDown();
         break;
-    case MenuCommands::Perspective:
+    case CommandIds::Perspective:
         view->SelectPerspective();
         break;
-    case MenuCommands::Walkthrough:
+    case CommandIds::Walkthrough:
         view->StartWalkthrough();
         break;
-    case ToolCommands::ZoomToSelection:
+    case CommandIds::ZoomToSelection:
         view->ZoomToSelection();
         break;
-    case MenuCommands::Print: {
+    case CommandIds::Print: {
         FramePrinter framePrinter(*this, printer, Scene::Get()->GetTitle());
         view->Print(framePrinter);
         break;
     }
-    case MenuCommands::CreateMovie:
+    case CommandIds::CreateMovie:
         StartMovie();
         break;
-    case MenuCommands::ShowHide: {
+    case CommandIds::ShowHide: {
         ShowHideDlg dialog(this);
         if (dialog.RunModal() == Platform::DialogResult::Ok) {
             UpdateUI();
@@ -691,20 +692,20 @@ void AppWin::OnHelpCommand(int32_t id) {
         return;
     }
     switch (id) {
-    case MenuCommands::ContextHelp:
+    case CommandIds::ContextHelp:
         Scene::Get()->ShowContextHelp();
         break;
-    case MenuCommands::HelpContents:
+    case CommandIds::HelpContents:
         GetHelp().Show(Platform::HelpPage::Contents);
         break;
-    case MenuCommands::HelpIndex:
+    case CommandIds::HelpIndex:
         GetHelp().Show(Platform::HelpPage::Index);
         break;
-    case MenuCommands::HelpSearch:
+    case CommandIds::HelpSearch:
         // The search page opens with an empty query.
         GetHelp().Show(Platform::HelpPage::Search);
         break;
-    case MenuCommands::TechnicalSupport: {
+    case CommandIds::TechnicalSupport: {
         const std::string contact = MachineSetting(SupportContactValue, DefaultSupportContact);
         if (Platform::IsPlaceholderAddress(contact)) {
             App::Get().Log("AppWin: the support contact \"%s\" is no address to write to", contact.c_str());
@@ -714,7 +715,7 @@ void AppWin::OnHelpCommand(int32_t id) {
         App::Get().ShowPrompt(TechnicalSupportString, contact.c_str(), PromptFlags::IconInformation);
         break;
     }
-    case MenuCommands::Website: {
+    case CommandIds::Website: {
         const std::string address = GetWebsiteAddress();
         if (!IsWebAddress(address) || Platform::IsPlaceholderAddress(address)) {
             App::Get().Log("AppWin: the website setting \"%s\" is no address to open", address.c_str());
@@ -733,7 +734,7 @@ void AppWin::OnHelpCommand(int32_t id) {
         }
         break;
     }
-    case MenuCommands::About:
+    case CommandIds::About:
         ShowAbout();
         break;
     default:

@@ -2,6 +2,7 @@
 #include "app/AppMenus.h"
 
 #include "document/ClassIds.h"
+#include "document/CommandIds.h"
 #include "document/Object.h"
 #include "platform/widgets/Menu.h"
 
@@ -26,7 +27,7 @@ EditCommandState GetEditCommandState(const std::vector<Object*>& selected, bool 
 }
 
 void ApplyEditCommandState(Platform::Menu& menu, const EditCommandState& state) {
-    using namespace MenuCommands;
+    using namespace CommandIds;
     menu.EnableCommand(Cut, state.cutCopy);
     menu.EnableCommand(Copy, state.cutCopy);
     menu.EnableCommand(Paste, state.paste);

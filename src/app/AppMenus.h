@@ -2,6 +2,8 @@
 // over a menu that greys the commands the program cannot run.
 #pragma once
 
+#include "document/CommandIds.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,57 +14,6 @@ class Object;
 namespace Platform {
 class Menu;
 }
-
-namespace MenuCommands {
-constexpr int32_t New = 57600;
-constexpr int32_t Open = 57601;
-constexpr int32_t Save = 57603;
-constexpr int32_t SaveAs = 57604;
-constexpr int32_t PrintSetup = 57606;
-constexpr int32_t Print = 57607;
-constexpr int32_t FirstRecentFile = 57616;
-constexpr int32_t LastRecentFile = 57631;
-constexpr int32_t Exit = 57665;
-constexpr int32_t Undo = 57643;
-constexpr int32_t Redo = 57644;
-constexpr int32_t Cut = 57635;
-constexpr int32_t Copy = 57634;
-constexpr int32_t Paste = 57637;
-constexpr int32_t Delete = 3000;
-constexpr int32_t SelectAll = 3001;
-constexpr int32_t SelectNone = 3002;
-constexpr int32_t BringToTop = 3003;
-constexpr int32_t SendToBottom = 3004;
-constexpr int32_t Group = 1229;
-constexpr int32_t Ungroup = 1230;
-constexpr int32_t Dimensions = 1401;
-constexpr int32_t GridSnap = 1402;
-constexpr int32_t AngleSnap = 1403;
-constexpr int32_t TopDown = 2200;
-constexpr int32_t Perspective = 2201;
-constexpr int32_t Walkthrough = 2202;
-constexpr int32_t ShowHide = 1400;
-constexpr int32_t CreateMovie = 3107;
-constexpr int32_t PrintScreenShot = 3136;
-constexpr int32_t WelcomeMenu = 3157;
-constexpr int32_t OpenSample = 3158;
-constexpr int32_t SnapSettingsMenu = 1404;
-constexpr int32_t Wallpaper = 1405;
-constexpr int32_t ScreenSaver = 1406;
-constexpr int32_t TerrainSettingsMenu = 1407;
-constexpr int32_t EnvironmentSettingsMenu = 3152;
-constexpr int32_t ProgramSettingsMenu = 3154;
-constexpr int32_t PondWizard = 3141;
-constexpr int32_t HouseWizard = 3142;
-constexpr int32_t GardenWizard = 3143;
-constexpr int32_t ContextHelp = 3165;
-constexpr int32_t HelpContents = 3161;
-constexpr int32_t HelpSearch = 3163;
-constexpr int32_t HelpIndex = 57666;
-constexpr int32_t TechnicalSupport = 3171;
-constexpr int32_t Website = 3173;
-constexpr int32_t About = 57664;
-} // namespace MenuCommands
 
 // The question before a command replaces or closes a modified document.
 constexpr int32_t SaveChangesString = 3501;

@@ -24,6 +24,7 @@
 #include "core/Timing.h"
 #include "core/WorkerPool.h"
 #include "document/ClassIds.h"
+#include "document/CommandIds.h"
 #include "document/DefaultPropTables.h"
 #include "document/DocumentClasses.h"
 #include "document/DocumentStrings.h"
@@ -82,7 +83,6 @@ constexpr const char* ProductName = "Quillmere";
 constexpr int32_t ProgramIconId = 206;
 constexpr int ProductFullNameString = 1107;
 constexpr int ResolutionString = 3517;
-constexpr int WelcomeCommand = 3157;
 constexpr int MinimumDesktopWidth = 800;
 constexpr int MinimumDesktopHeight = 600;
 constexpr const char* UIFontFamily = "MS Shell Dlg";
@@ -530,7 +530,7 @@ bool AppStartup::InitInstance(int argc, char** argv) {
         }
     } else if (!recovered && app.GetSettings() != nullptr && app.GetSettings()->IsShowIntro()) {
         // The screen shades the garden, so it waits until the view shows it.
-        made.mainWindow->PostAfterFirstFrame(WelcomeCommand);
+        made.mainWindow->PostAfterFirstFrame(CommandIds::WelcomeMenu);
     }
     return true;
 }

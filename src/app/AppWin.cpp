@@ -10,6 +10,7 @@
 #include "core/SettingsBackend.h"
 #include "core/StringTable.h"
 #include "document/ClassIds.h"
+#include "document/CommandIds.h"
 #include "document/Scene.h"
 #include "document/Tool.h"
 #include "document/View.h"
@@ -96,7 +97,7 @@ void AppWin::CreateMenus() {
         contextMenu = std::make_unique<Platform::Menu>();
     }
     recentFiles->Load();
-    recentFiles->UpdateMenu(*mainMenu, MenuCommands::FirstRecentFile);
+    recentFiles->UpdateMenu(*mainMenu, CommandIds::FirstRecentFile);
 
     menuBar = std::make_unique<Platform::MenuBar>();
     menuBar->CreateChild(*this, {0, 0, GetClientRect().Width(), 20}, 0, Platform::WindowStyle::Visible);
@@ -124,7 +125,7 @@ void AppWin::CreateBars() {
     }
     statusBar = std::make_unique<StatusBar>();
     statusBar->Create(*this);
-    categoryTabs = std::make_unique<TabBar>(*this, FirstCategoryCommand, CategoryCount, CategoryTabFaces[0],
+    categoryTabs = std::make_unique<TabBar>(*this, CommandIds::FirstCategory, CategoryCount, CategoryTabFaces[0],
                                             CategoryTabFaces[1], CategoryTabFaces[2], false);
     categoryTabs->Show(Platform::ShowMode::ShowNoActivate);
     const Platform::Point barOrigin{0, categoryTabs->GetRectInParent().bottom + PanelGap};
@@ -154,7 +155,7 @@ ToolButtonBar* AppWin::GetCategoryBar(int32_t index) const {
 
 bool AppWin::OnCreate() {
     CreateMenus();
-    viewTabs = std::make_unique<TabBar>(*this, MenuCommands::TopDown, ViewTabCount, ViewTabFaces[0], ViewTabFaces[1],
+    viewTabs = std::make_unique<TabBar>(*this, CommandIds::TopDown, ViewTabCount, ViewTabFaces[0], ViewTabFaces[1],
                                         ViewTabFaces[2], true);
     viewTabs->Show(Platform::ShowMode::ShowNoActivate);
     // The View's engine part is made through the class registry, like every engine object; the viewport
@@ -167,9 +168,9 @@ bool AppWin::OnCreate() {
     viewport = std::make_unique<Viewport>(*this, Platform::Rect{0, 0, 32, 32}, GetDeviceBackEnds(), deviceOwner);
     viewport->SetMainWindowLink(this);
     view->SetWindow(&viewport->GetViewWindow());
-    viewTabs->SelectTab(MenuCommands::TopDown + view->GetViewMode());
+    viewTabs->SelectTab(CommandIds::TopDown + view->GetViewMode());
     CreateBars();
-    SelectCategory(FirstCategoryCommand);
+    SelectCategory(CommandIds::FirstCategory);
     panelColumn = std::make_unique<PanelColumn>();
     if (!panelColumn->Create(*this)) {
         App::Get().FatalError("Error creating property dlg");
@@ -364,7 +365,7 @@ void AppWin::ShowPanels(bool show) {
 }
 
 void AppWin::SelectCategory(int32_t commandId) {
-    const int32_t index = commandId - FirstCategoryCommand;
+    const int32_t index = commandId - CommandIds::FirstCategory;
     if (index < 0 || index >= CategoryCount) {
         return;
     }
@@ -432,14 +433,14 @@ void AppWin::UpdateToolButtons(Scene& scene) {
                 bar->SetChecked(command, ToolButtonBar::Disabled);
             }
         }
-        const bool categoryTool = current >= ToolCommands::FirstAdd && current <= ToolCommands::LastAdd;
-        const bool viewTool = current >= ToolCommands::Move && current <= ToolCommands::LastView;
+        const bool categoryTool = current >= CommandIds::FirstAdd && current <= CommandIds::LastAdd;
+        const bool viewTool = current >= CommandIds::Move && current <= CommandIds::LastView;
         if ((isViewBar && viewTool) || (!isViewBar && categoryTool)) {
             bar->SetChecked(current, ToolButtonBar::Checked);
         }
         // Orbiting has no meaning when looking straight down.
         if (isViewBar && topDown) {
-            bar->SetChecked(ToolCommands::Orbit, ToolButtonBar::Disabled);
+            bar->SetChecked(CommandIds::Orbit, ToolButtonBar::Disabled);
         }
     }
 }
@@ -449,9 +450,9 @@ bool AppWin::IsCommandEnabled(int32_t commandId) const {
         return false;
     }
     switch (commandId) {
-    case MenuCommands::Undo:
+    case CommandIds::Undo:
         return App::Get().GetUndoName() != nullptr;
-    case MenuCommands::Redo:
+    case CommandIds::Redo:
         return App::Get().GetRedoName() != nullptr;
     default:
         return true;
@@ -477,7 +478,7 @@ void AppWin::UpdateMenuStates(Scene& scene) {
         ForEachCommandItem(
             *menu, [this, menu](int32_t command) { menu->EnableCommand(command, IsCommandAvailable(command)); });
         ApplyEditCommandState(*menu, edit);
-        for (int32_t command : {MenuCommands::BringToTop, MenuCommands::SendToBottom}) {
+        for (int32_t command : {CommandIds::BringToTop, CommandIds::SendToBottom}) {
             if (!IsCommandAvailable(command)) {
                 menu->EnableCommand(command, false);
             }
@@ -485,18 +486,18 @@ void AppWin::UpdateMenuStates(Scene& scene) {
     }
     const char* undoName = App::Get().GetUndoName();
     const char* redoName = App::Get().GetRedoName();
-    mainMenu->SetCommandText(MenuCommands::Undo, UndoMenuText(undoName));
-    mainMenu->EnableCommand(MenuCommands::Undo, IsCommandEnabled(MenuCommands::Undo));
-    mainMenu->SetCommandText(MenuCommands::Redo, RedoMenuText(redoName));
-    mainMenu->EnableCommand(MenuCommands::Redo, IsCommandEnabled(MenuCommands::Redo));
+    mainMenu->SetCommandText(CommandIds::Undo, UndoMenuText(undoName));
+    mainMenu->EnableCommand(CommandIds::Undo, IsCommandEnabled(CommandIds::Undo));
+    mainMenu->SetCommandText(CommandIds::Redo, RedoMenuText(redoName));
+    mainMenu->EnableCommand(CommandIds::Redo, IsCommandEnabled(CommandIds::Redo));
 
     if (settings != nullptr) {
-        mainMenu->CheckCommand(MenuCommands::Dimensions, settings->IsAutoDim());
-        mainMenu->CheckCommand(MenuCommands::GridSnap, settings->gridSnap);
-        mainMenu->CheckCommand(MenuCommands::AngleSnap, settings->angleSnap);
+        mainMenu->CheckCommand(CommandIds::Dimensions, settings->IsAutoDim());
+        mainMenu->CheckCommand(CommandIds::GridSnap, settings->gridSnap);
+        mainMenu->CheckCommand(CommandIds::AngleSnap, settings->angleSnap);
     }
-    for (int32_t command = MenuCommands::TopDown; command <= MenuCommands::Walkthrough; ++command) {
-        mainMenu->CheckCommand(command, command == MenuCommands::TopDown + viewMode);
+    for (int32_t command = CommandIds::TopDown; command <= CommandIds::Walkthrough; ++command) {
+        mainMenu->CheckCommand(command, command == CommandIds::TopDown + viewMode);
     }
 }
 
@@ -540,7 +541,7 @@ void AppWin::UpdateUI() {
     UpdateMenuStates(*scene);
     // A tab whose command could not run (the walkthrough) does not stay selected.
     if (viewTabs != nullptr && view != nullptr) {
-        viewTabs->SelectTab(MenuCommands::TopDown + view->GetViewMode());
+        viewTabs->SelectTab(CommandIds::TopDown + view->GetViewMode());
     }
     if (menuBar != nullptr) {
         menuBar->Invalidate();
@@ -557,7 +558,7 @@ void AppWin::AddRecentFile(const std::string& path) {
     recentFiles->Add(path);
     recentFiles->Save();
     if (mainMenu != nullptr) {
-        recentFiles->UpdateMenu(*mainMenu, MenuCommands::FirstRecentFile);
+        recentFiles->UpdateMenu(*mainMenu, CommandIds::FirstRecentFile);
     }
 }
 

@@ -2,66 +2,76 @@
 #include "app/ToolTable.h"
 
 #include "document/ClassIds.h"
+#include "document/CommandIds.h"
 
 #include <array>
 
 namespace {
 
 using C = ClassIds;
+namespace Cmd = CommandIds;
 
 constexpr ToolEntry s_tools[] = {
-    {1200, C::AddRegionTool, C::Region, 28},
-    {1201, C::AddTreeTool, C::Tree, 25},
-    {1202, C::AddPathTool, C::Path, 24},
-    {1203, C::AddStreamTool, C::Stream, 39},
-    {1204, C::AddPondTool, C::Pond, 29},
-    {1205, C::AddEdgingTool, C::Edging, 23},
-    {1206, C::AddRetWallTool, C::RetWall, 26},
-    {1207, C::AddBuildingTool, C::Building, 16},
-    {1208, C::AddAccessoryTool, C::Accessory, 21},
-    {1226, C::AddPlantTool, C::Plant, 38},
-    {1209, C::AddWindowTool, C::Window, 18},
-    {1210, C::AddDoorTool, C::Door, 17},
-    {1222, C::AddBuildingLightTool, C::BuildingLight, 44},
-    {1211, C::AddFenceTool, C::Fence, 20},
-    {1225, C::AddLotBoundaryTool, C::LotBoundary, 33},
-    {1212, C::AddRockTool, C::Rock, 22},
-    {1213, C::AddWaterfallTool, C::Waterfall, 40},
-    {1214, C::AddFountainTool, C::Fountain, 41},
-    {1215, C::AddJumpingJetTool, C::JumpingJet, 42},
-    {1216, C::AddLightTool, C::Light, 30},
-    {1217, C::AddDeckTool, C::Deck, 27},
-    {1218, C::AddDeckStairsTool, C::DeckStairs, 19},
-    {1219, C::AddSlopeTool, C::Slope, 35},
-    {1220, C::AddHeightGridTool, C::HeightGrid, 32},
-    {1221, C::AddHeightMapTool, C::HeightMap, 31},
-    {1223, C::AddPictureTool, C::Picture, 14},
-    {3109, C::AddTreeEditorTool, C::TreeEditor, -1},
-    {1224, C::AddRockBorderTool, C::RockBorder, 37},
-    {3103, C::AddRealtimeCameraTool, C::RealtimeCamera, 15},
-    {1227, C::AddDimensionTool, C::Dimension, 36},
-    {1228, C::AddTextTool, C::Text, 43},
-    {1300, C::MoveTool, 0, 3},
-    {1302, C::ScaleTool, 0, 13},
-    {1301, C::RotateTool, 0, 4},
-    {1303, C::PanTool, 0, 12},
-    {1304, C::ZoomTool, 0, 10},
-    {1305, C::OrbitTool, 0, 2},
+    {Cmd::AddRegion, C::AddRegionTool, C::Region, 28},
+    {Cmd::AddTree, C::AddTreeTool, C::Tree, 25},
+    {Cmd::AddPath, C::AddPathTool, C::Path, 24},
+    {Cmd::AddStream, C::AddStreamTool, C::Stream, 39},
+    {Cmd::AddPond, C::AddPondTool, C::Pond, 29},
+    {Cmd::AddEdging, C::AddEdgingTool, C::Edging, 23},
+    {Cmd::AddRetWall, C::AddRetWallTool, C::RetWall, 26},
+    {Cmd::AddBuilding, C::AddBuildingTool, C::Building, 16},
+    {Cmd::AddAccessory, C::AddAccessoryTool, C::Accessory, 21},
+    {Cmd::AddPlant, C::AddPlantTool, C::Plant, 38},
+    {Cmd::AddWindow, C::AddWindowTool, C::Window, 18},
+    {Cmd::AddDoor, C::AddDoorTool, C::Door, 17},
+    {Cmd::AddBuildingLight, C::AddBuildingLightTool, C::BuildingLight, 44},
+    {Cmd::AddFence, C::AddFenceTool, C::Fence, 20},
+    {Cmd::AddLotBoundary, C::AddLotBoundaryTool, C::LotBoundary, 33},
+    {Cmd::AddRock, C::AddRockTool, C::Rock, 22},
+    {Cmd::AddWaterfall, C::AddWaterfallTool, C::Waterfall, 40},
+    {Cmd::AddFountain, C::AddFountainTool, C::Fountain, 41},
+    {Cmd::AddJumpingJet, C::AddJumpingJetTool, C::JumpingJet, 42},
+    {Cmd::AddLight, C::AddLightTool, C::Light, 30},
+    {Cmd::AddDeck, C::AddDeckTool, C::Deck, 27},
+    {Cmd::AddDeckStairs, C::AddDeckStairsTool, C::DeckStairs, 19},
+    {Cmd::AddSlope, C::AddSlopeTool, C::Slope, 35},
+    {Cmd::AddHeightGrid, C::AddHeightGridTool, C::HeightGrid, 32},
+    {Cmd::AddHeightMap, C::AddHeightMapTool, C::HeightMap, 31},
+    {Cmd::AddPicture, C::AddPictureTool, C::Picture, 14},
+    {Cmd::AddTreeEditor, C::AddTreeEditorTool, C::TreeEditor, -1},
+    {Cmd::AddRockBorder, C::AddRockBorderTool, C::RockBorder, 37},
+    {Cmd::AddRealtimeCamera, C::AddRealtimeCameraTool, C::RealtimeCamera, 15},
+    {Cmd::AddDimension, C::AddDimensionTool, C::Dimension, 36},
+    {Cmd::AddText, C::AddTextTool, C::Text, 43},
+    {Cmd::Move, C::MoveTool, 0, 3},
+    {Cmd::Scale, C::ScaleTool, 0, 13},
+    {Cmd::Rotate, C::RotateTool, 0, 4},
+    {Cmd::Pan, C::PanTool, 0, 12},
+    {Cmd::Zoom, C::ZoomTool, 0, 10},
+    {Cmd::Orbit, C::OrbitTool, 0, 2},
 };
 
-constexpr ToolBarCell s_building[] = {{57643, 0}, {57644, 1}, {1207, 16}, {1210, 17}, {1209, 18}, {1222, 44},
-                                      {1211, 20}, {1217, 27}, {1218, 19}, {1206, 26}, {1223, 14}};
-constexpr ToolBarCell s_terrain[] = {{57643, 0}, {57644, 1}, {1219, 35}, {1220, 32}, {1221, 31}, {1225, 33}};
-constexpr ToolBarCell s_landscape[] = {{57643, 0}, {57644, 1}, {1200, 28}, {1202, 24}, {1205, 23}, {1201, 25},
-                                       {1208, 21}, {1216, 30}, {1212, 22}, {1224, 37}, {1226, 38}};
-constexpr ToolBarCell s_water[] = {{57643, 0}, {57644, 1}, {1204, 29}, {1203, 39}, {1213, 40}, {1214, 41}, {1215, 42}};
-constexpr ToolBarCell s_utilities[] = {{57643, 0}, {57644, 1}, {3103, 15}, {1228, 43}, {1227, 36}};
+constexpr ToolBarCell s_building[] = {{Cmd::Undo, 0},        {Cmd::Redo, 1},       {Cmd::AddBuilding, 16},
+                                      {Cmd::AddDoor, 17},    {Cmd::AddWindow, 18}, {Cmd::AddBuildingLight, 44},
+                                      {Cmd::AddFence, 20},   {Cmd::AddDeck, 27},   {Cmd::AddDeckStairs, 19},
+                                      {Cmd::AddRetWall, 26}, {Cmd::AddPicture, 14}};
+constexpr ToolBarCell s_terrain[] = {{Cmd::Undo, 0},           {Cmd::Redo, 1},          {Cmd::AddSlope, 35},
+                                     {Cmd::AddHeightGrid, 32}, {Cmd::AddHeightMap, 31}, {Cmd::AddLotBoundary, 33}};
+constexpr ToolBarCell s_landscape[] = {{Cmd::Undo, 0},           {Cmd::Redo, 1},       {Cmd::AddRegion, 28},
+                                       {Cmd::AddPath, 24},       {Cmd::AddEdging, 23}, {Cmd::AddTree, 25},
+                                       {Cmd::AddAccessory, 21},  {Cmd::AddLight, 30},  {Cmd::AddRock, 22},
+                                       {Cmd::AddRockBorder, 37}, {Cmd::AddPlant, 38}};
+constexpr ToolBarCell s_water[] = {{Cmd::Undo, 0},          {Cmd::Redo, 1},          {Cmd::AddPond, 29},
+                                   {Cmd::AddStream, 39},    {Cmd::AddWaterfall, 40}, {Cmd::AddFountain, 41},
+                                   {Cmd::AddJumpingJet, 42}};
+constexpr ToolBarCell s_utilities[] = {
+    {Cmd::Undo, 0}, {Cmd::Redo, 1}, {Cmd::AddRealtimeCamera, 15}, {Cmd::AddText, 43}, {Cmd::AddDimension, 36}};
 constexpr std::array<std::span<const ToolBarCell>, CategoryCount> s_categories{s_building, s_terrain, s_landscape,
                                                                                s_water, s_utilities};
 
 // The empty cell between the object tools and the view tools.
-constexpr ToolBarCell s_view[] = {{1300, 3},  {1301, 4},  {1302, 13}, {0, -1},
-                                  {1303, 12}, {1304, 10}, {1307, 11}, {1305, 2}};
+constexpr ToolBarCell s_view[] = {{Cmd::Move, 3}, {Cmd::Rotate, 4}, {Cmd::Scale, 13},           {0, -1},
+                                  {Cmd::Pan, 12}, {Cmd::Zoom, 10},  {Cmd::ZoomToSelection, 11}, {Cmd::Orbit, 2}};
 
 // The point-editing tools and the object tools whose buttons they press.
 constexpr std::pair<int32_t, int32_t> s_pointTools[] = {

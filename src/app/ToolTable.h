@@ -3,6 +3,8 @@
 // category tool bars and of the view tool bar.
 #pragma once
 
+#include "document/CommandIds.h"
+
 #include <cstdint>
 #include <span>
 
@@ -19,26 +21,6 @@ struct ToolBarCell {
     int32_t imageIndex;
 };
 
-namespace ToolCommands {
-// Commands of the Add tools: from 1200 to 1228, and the realtime camera and the tree designer.
-constexpr int32_t FirstAdd = 1200;
-constexpr int32_t LastAdd = 1228;
-constexpr int32_t AddRealtimeCamera = 3103;
-constexpr int32_t AddTreeEditor = 3109;
-// The object and view tools of the view tool bar.
-constexpr int32_t Move = 1300;
-constexpr int32_t Rotate = 1301;
-constexpr int32_t Scale = 1302;
-constexpr int32_t Pan = 1303;
-constexpr int32_t Zoom = 1304;
-constexpr int32_t Orbit = 1305;
-constexpr int32_t ZoomToSelection = 1307;
-constexpr int32_t LastView = 1309;
-// Undo and Redo lead every category bar.
-constexpr int32_t Undo = 57643;
-constexpr int32_t Redo = 57644;
-} // namespace ToolCommands
-
 std::span<const ToolEntry> GetToolTable();
 
 // The picture of the first entry that adds objects of the class, -1 when none does.
@@ -54,7 +36,6 @@ int32_t GetCommandTool(int32_t commandId);
 
 // The five category tabs (Building, Terrain, Landscape, Water Features, Utilities).
 constexpr int32_t CategoryCount = 5;
-constexpr int32_t FirstCategoryCommand = 1900;
 // The cells of a category bar (0 to 4), Undo and Redo first.
 std::span<const ToolBarCell> GetCategoryBar(int32_t category);
 // The cells of the vertical view tool bar.

@@ -8,6 +8,7 @@
 #include "core/ClassInfo.h"
 #include "core/ClassRegistry.h"
 #include "document/ClassIds.h"
+#include "document/CommandIds.h"
 #include "document/Tool.h"
 
 #include <functional>
@@ -111,10 +112,13 @@ void RegisterSceneClasses() {
         int32_t command; // whose string gives the status-bar prompt
     };
     static constexpr ToolSlot s_tools[] = {
-        {ClassIds::MoveTool, "MoveTool", true, 1300},           {ClassIds::RotateTool, "RotateTool", true, 1301},
-        {ClassIds::ScaleTool, "ScaleTool", true, 1302},         {ClassIds::SubMoveTool, "SubMoveTool", true, 1306},
-        {ClassIds::SubRotateTool, "SubRotateTool", true, 1308}, {ClassIds::SubScaleTool, "SubScaleTool", true, 1309},
-        {ClassIds::RealtimeTool, "RealtimeTool", false, 1310},
+        {ClassIds::MoveTool, "MoveTool", true, CommandIds::Move},
+        {ClassIds::RotateTool, "RotateTool", true, CommandIds::Rotate},
+        {ClassIds::ScaleTool, "ScaleTool", true, CommandIds::Scale},
+        {ClassIds::SubMoveTool, "SubMoveTool", true, CommandIds::SubMove},
+        {ClassIds::SubRotateTool, "SubRotateTool", true, CommandIds::SubRotate},
+        {ClassIds::SubScaleTool, "SubScaleTool", true, CommandIds::SubScale},
+        {ClassIds::RealtimeTool, "RealtimeTool", false, CommandIds::Realtime},
     };
     for (const ToolSlot& slot : s_tools) {
         FillSlot(slot.id, slot.name, [slot](int32_t index, uint32_t magic) {

@@ -5,6 +5,7 @@
 #include "core/Persist.h"
 #include "core/Settings.h"
 #include "core/TextFormat.h"
+#include "document/CommandIds.h"
 #include "document/RayQuery.h"
 #include "document/RenderPass.h"
 #include "document/ViewLocal.h"
@@ -144,7 +145,7 @@ void View::SetViewMode(int32_t newMode) {
     }
     mode = newMode;
     if (window != nullptr) {
-        window->SelectViewTab(TopDownCommand + mode);
+        window->SelectViewTab(CommandIds::TopDown + mode);
     }
     UpdateTransforms();
     if (window != nullptr) {
@@ -228,7 +229,7 @@ void View::StartWalkthrough() {
     }
     walkthroughOpen = true;
     // The tab of the view in use stays selected while the dialog is open.
-    window->SelectViewTab(TopDownCommand + mode);
+    window->SelectViewTab(CommandIds::TopDown + mode);
     const bool confirmed = window->ShowRealtimeSettings();
     walkthroughOpen = false;
     if (confirmed) {

@@ -34,11 +34,6 @@ class View : public Control, public ScreenProjection {
 
 public:
     // Command ids of the view tabs and the view commands.
-    static constexpr int32_t TopDownCommand = 2200;
-    static constexpr int32_t PerspectiveCommand = 2201;
-    static constexpr int32_t WalkthroughCommand = 2202;
-    static constexpr int32_t ZoomToSelectionCommand = 1307;
-    static constexpr int32_t PrintCommand = 57607;
 
     static constexpr int32_t TopDownMode = 0;
     static constexpr int32_t PerspectiveMode = 1;
@@ -150,7 +145,7 @@ public:
 
     // ---- Printing: a one-page document of the captured frame ----
 
-    // Prints the current view (command 57607): prepares, prints the one page and ends.
+    // Prints the current view (CommandIds::Print): prepares, prints the one page and ends.
     void Print(ViewPrinter& printer);
     // Nothing to print without a scene or during the walkthrough; otherwise the print dialog, then the
     // frame is captured unless one is held. False when printing stops (cancelled, or no frame).

@@ -2,6 +2,7 @@
 #include "edittools/BuildingTools.h"
 
 #include "document/ClassIds.h"
+#include "document/CommandIds.h"
 #include "document/Props.h"
 #include "objects/buildings/Building.h"
 #include "objects/buildings/BuildingLight.h"
@@ -17,8 +18,8 @@ constexpr int32_t PlaceCursor = 13;
 // ---- AddBuildingTool ----
 
 AddBuildingTool::AddBuildingTool(int32_t index, uint32_t magic)
-    : AddShapeTool(index, magic, ClassIds::Building, 1207, HouseCursor, Building::GetDefaultProps(), 3,
-                   Closing::Ignored) {}
+    : AddShapeTool(index, magic, ClassIds::Building, CommandIds::AddBuilding, HouseCursor, Building::GetDefaultProps(),
+                   3, Closing::Ignored) {}
 
 ClassInfo& AddBuildingTool::GetClassInfo() {
     static ClassInfoOf<AddBuildingTool> s_info;
@@ -71,7 +72,7 @@ bool AddWallObjectTool::IsMounted() const {
 }
 
 AddDoorTool::AddDoorTool(int32_t index, uint32_t magic)
-    : AddWallObjectTool(index, magic, ClassIds::Door, 1210, Door::GetDefaultProps()) {}
+    : AddWallObjectTool(index, magic, ClassIds::Door, CommandIds::AddDoor, Door::GetDefaultProps()) {}
 
 ClassInfo& AddDoorTool::GetClassInfo() {
     static ClassInfoOf<AddDoorTool> s_info;
@@ -79,7 +80,7 @@ ClassInfo& AddDoorTool::GetClassInfo() {
 }
 
 AddWindowTool::AddWindowTool(int32_t index, uint32_t magic)
-    : AddWallObjectTool(index, magic, ClassIds::Window, 1209, Window::GetDefaultProps()) {}
+    : AddWallObjectTool(index, magic, ClassIds::Window, CommandIds::AddWindow, Window::GetDefaultProps()) {}
 
 ClassInfo& AddWindowTool::GetClassInfo() {
     static ClassInfoOf<AddWindowTool> s_info;
@@ -87,7 +88,8 @@ ClassInfo& AddWindowTool::GetClassInfo() {
 }
 
 AddBuildingLightTool::AddBuildingLightTool(int32_t index, uint32_t magic)
-    : AddWallObjectTool(index, magic, ClassIds::BuildingLight, 1222, BuildingLight::GetDefaultProps()) {}
+    : AddWallObjectTool(index, magic, ClassIds::BuildingLight, CommandIds::AddBuildingLight,
+                        BuildingLight::GetDefaultProps()) {}
 
 ClassInfo& AddBuildingLightTool::GetClassInfo() {
     static ClassInfoOf<AddBuildingLightTool> s_info;

@@ -2,6 +2,7 @@
 #include "edittools/HardscapeTools.h"
 
 #include "document/ClassIds.h"
+#include "document/CommandIds.h"
 #include "document/Props.h"
 #include "objects/buildings/Deck.h"
 #include "objects/buildings/DeckStairs.h"
@@ -11,7 +12,7 @@
 // ---- AddRetWallTool ----
 
 AddRetWallTool::AddRetWallTool(int32_t index, uint32_t magic)
-    : AddRetWallTool(index, magic, ClassIds::RetWall, 1206, 20, RetWall::GetDefaultProps()) {}
+    : AddRetWallTool(index, magic, ClassIds::RetWall, CommandIds::AddRetWall, 20, RetWall::GetDefaultProps()) {}
 
 AddRetWallTool::AddRetWallTool(int32_t index, uint32_t magic, int32_t objectClass, int32_t command, int32_t cursor,
                                Props& defaults)
@@ -54,7 +55,7 @@ bool AddRetWallTool::SetUpShape(Object* object, const std::vector<Vec3>& points,
 // ---- AddEdgingTool ----
 
 AddEdgingTool::AddEdgingTool(int32_t index, uint32_t magic)
-    : AddRetWallTool(index, magic, ClassIds::Edging, 1205, 27, Edging::GetDefaultProps()) {}
+    : AddRetWallTool(index, magic, ClassIds::Edging, CommandIds::AddEdging, 27, Edging::GetDefaultProps()) {}
 
 ClassInfo& AddEdgingTool::GetClassInfo() {
     static ClassInfoOf<AddEdgingTool> s_info;
@@ -77,7 +78,8 @@ bool AddEdgingTool::SetUpShape(Object* object, const std::vector<Vec3>& points, 
 // ---- AddFenceTool ----
 
 AddFenceTool::AddFenceTool(int32_t index, uint32_t magic)
-    : AddShapeTool(index, magic, ClassIds::Fence, 1211, 17, Fence::GetDefaultProps(), 2, Closing::AppendsFirst) {}
+    : AddShapeTool(index, magic, ClassIds::Fence, CommandIds::AddFence, 17, Fence::GetDefaultProps(), 2,
+                   Closing::AppendsFirst) {}
 
 ClassInfo& AddFenceTool::GetClassInfo() {
     static ClassInfoOf<AddFenceTool> s_info;
@@ -99,7 +101,8 @@ bool AddFenceTool::SetUpShape(Object* object, const std::vector<Vec3>& points, b
 // ---- AddDeckTool ----
 
 AddDeckTool::AddDeckTool(int32_t index, uint32_t magic)
-    : AddShapeTool(index, magic, ClassIds::Deck, 1217, 18, Deck::GetDefaultProps(), 3, Closing::Ignored) {}
+    : AddShapeTool(index, magic, ClassIds::Deck, CommandIds::AddDeck, 18, Deck::GetDefaultProps(), 3,
+                   Closing::Ignored) {}
 
 ClassInfo& AddDeckTool::GetClassInfo() {
     static ClassInfoOf<AddDeckTool> s_info;
@@ -122,7 +125,8 @@ bool AddDeckTool::SetUpShape(Object* object, const std::vector<Vec3>& points, bo
 // ---- AddDeckStairsTool ----
 
 AddDeckStairsTool::AddDeckStairsTool(int32_t index, uint32_t magic)
-    : MountTool(index, magic, ClassIds::DeckStairs, 1218, 13, DeckStairs::GetDefaultProps(), ClassIds::Deck) {}
+    : MountTool(index, magic, ClassIds::DeckStairs, CommandIds::AddDeckStairs, 13, DeckStairs::GetDefaultProps(),
+                ClassIds::Deck) {}
 
 ClassInfo& AddDeckStairsTool::GetClassInfo() {
     static ClassInfoOf<AddDeckStairsTool> s_info;

@@ -4,6 +4,7 @@
 #include "core/App.h"
 #include "core/Settings.h"
 #include "document/ClassIds.h"
+#include "document/CommandIds.h"
 #include "document/Object.h"
 #include "document/Props.h"
 #include "document/RayQuery.h"
@@ -181,7 +182,7 @@ bool MountTool::OnLButtonDown(const CursorPoint* point) {
 // ---- The placed models ----
 
 AddAccessoryTool::AddAccessoryTool(int32_t index, uint32_t magic)
-    : AddAccessoryTool(index, magic, ClassIds::Accessory, 1208, Accessory::GetDefaultProps()) {}
+    : AddAccessoryTool(index, magic, ClassIds::Accessory, CommandIds::AddAccessory, Accessory::GetDefaultProps()) {}
 
 AddAccessoryTool::AddAccessoryTool(int32_t index, uint32_t magic, int32_t objectClass, int32_t command, Props& defaults)
     : PlaceTool(index, magic, objectClass, command, PlaceCursor, defaults) {}
@@ -200,7 +201,7 @@ void AddAccessoryTool::PlaceGhost(const Vec3& position) {
 }
 
 AddTreeTool::AddTreeTool(int32_t index, uint32_t magic)
-    : AddAccessoryTool(index, magic, ClassIds::Tree, 1201, Tree::GetDefaultProps()) {}
+    : AddAccessoryTool(index, magic, ClassIds::Tree, CommandIds::AddTree, Tree::GetDefaultProps()) {}
 
 ClassInfo& AddTreeTool::GetClassInfo() {
     static ClassInfoOf<AddTreeTool> s_info;
@@ -214,7 +215,7 @@ void AddTreeTool::PlaceGhost(const Vec3& position) {
 }
 
 AddPlantTool::AddPlantTool(int32_t index, uint32_t magic)
-    : AddAccessoryTool(index, magic, ClassIds::Plant, 1226, Plant::GetDefaultProps()) {}
+    : AddAccessoryTool(index, magic, ClassIds::Plant, CommandIds::AddPlant, Plant::GetDefaultProps()) {}
 
 ClassInfo& AddPlantTool::GetClassInfo() {
     static ClassInfoOf<AddPlantTool> s_info;
@@ -228,7 +229,7 @@ void AddPlantTool::PlaceGhost(const Vec3& position) {
 }
 
 AddRockTool::AddRockTool(int32_t index, uint32_t magic)
-    : AddAccessoryTool(index, magic, ClassIds::Rock, 1212, Rock::GetDefaultProps()) {}
+    : AddAccessoryTool(index, magic, ClassIds::Rock, CommandIds::AddRock, Rock::GetDefaultProps()) {}
 
 ClassInfo& AddRockTool::GetClassInfo() {
     static ClassInfoOf<AddRockTool> s_info;
@@ -244,7 +245,7 @@ void AddRockTool::PlaceGhost(const Vec3& position) {
 }
 
 AddLightTool::AddLightTool(int32_t index, uint32_t magic)
-    : AddAccessoryTool(index, magic, ClassIds::Light, 1216, Light::GetDefaultProps()) {}
+    : AddAccessoryTool(index, magic, ClassIds::Light, CommandIds::AddLight, Light::GetDefaultProps()) {}
 
 ClassInfo& AddLightTool::GetClassInfo() {
     static ClassInfoOf<AddLightTool> s_info;
@@ -262,7 +263,7 @@ void AddLightTool::PlaceGhost(const Vec3& position) {
 // ---- Pictures and text ----
 
 AddPictureTool::AddPictureTool(int32_t index, uint32_t magic)
-    : PlaceTool(index, magic, ClassIds::Picture, 1223, PlaceCursor, Picture::GetDefaultProps()) {}
+    : PlaceTool(index, magic, ClassIds::Picture, CommandIds::AddPicture, PlaceCursor, Picture::GetDefaultProps()) {}
 
 ClassInfo& AddPictureTool::GetClassInfo() {
     static ClassInfoOf<AddPictureTool> s_info;
@@ -279,7 +280,7 @@ void AddPictureTool::PlaceGhost(const Vec3& position) {
 }
 
 AddTextTool::AddTextTool(int32_t index, uint32_t magic)
-    : PlaceTool(index, magic, ClassIds::Text, 1228, PlaceCursor, Text::GetDefaultProps()) {}
+    : PlaceTool(index, magic, ClassIds::Text, CommandIds::AddText, PlaceCursor, Text::GetDefaultProps()) {}
 
 ClassInfo& AddTextTool::GetClassInfo() {
     static ClassInfoOf<AddTextTool> s_info;
@@ -299,7 +300,8 @@ void AddTextTool::PlaceGhost(const Vec3& position) {
 // ---- The tree designer ----
 
 AddTreeEditorTool::AddTreeEditorTool(int32_t index, uint32_t magic)
-    : PlaceTool(index, magic, ClassIds::TreeEditor, 3109, PlaceCursor, TreeEditor::GetDefaultProps()) {}
+    : PlaceTool(index, magic, ClassIds::TreeEditor, CommandIds::AddTreeEditor, PlaceCursor,
+                TreeEditor::GetDefaultProps()) {}
 
 ClassInfo& AddTreeEditorTool::GetClassInfo() {
     static ClassInfoOf<AddTreeEditorTool> s_info;

@@ -4,6 +4,7 @@
 #include "core/App.h"
 #include "core/Settings.h"
 #include "document/Command.h"
+#include "document/CommandIds.h"
 #include "document/Object.h"
 #include "document/RayQuery.h"
 #include "document/Scene.h"
@@ -440,7 +441,8 @@ bool SubTransformTool::OnLButtonUp(const CursorPoint* point) {
 
 // ---- Move ----
 
-SubMoveTool::SubMoveTool(int32_t index, uint32_t magic) : SubTransformTool(index, magic, MoveCursor, 1306, 0) {}
+SubMoveTool::SubMoveTool(int32_t index, uint32_t magic)
+    : SubTransformTool(index, magic, MoveCursor, CommandIds::SubMove, HelpTopics::None) {}
 
 ClassInfo& SubMoveTool::GetClassInfo() {
     static ClassInfoOf<SubMoveTool> s_info;
@@ -472,7 +474,8 @@ void SubMoveTool::Update() {
 
 // ---- Rotate ----
 
-SubRotateTool::SubRotateTool(int32_t index, uint32_t magic) : SubTransformTool(index, magic, RotateCursor, 1308, 559) {}
+SubRotateTool::SubRotateTool(int32_t index, uint32_t magic)
+    : SubTransformTool(index, magic, RotateCursor, CommandIds::SubRotate, HelpTopics::SubRotateTool) {}
 
 ClassInfo& SubRotateTool::GetClassInfo() {
     static ClassInfoOf<SubRotateTool> s_info;
@@ -503,7 +506,8 @@ void SubRotateTool::ApplyDrag(Matrix& out) {
 
 // ---- Scale ----
 
-SubScaleTool::SubScaleTool(int32_t index, uint32_t magic) : SubTransformTool(index, magic, ScaleCursor, 1309, 560) {}
+SubScaleTool::SubScaleTool(int32_t index, uint32_t magic)
+    : SubTransformTool(index, magic, ScaleCursor, CommandIds::SubScale, HelpTopics::SubScaleTool) {}
 
 ClassInfo& SubScaleTool::GetClassInfo() {
     static ClassInfoOf<SubScaleTool> s_info;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/Handle.h"
+#include "document/CommandIds.h"
 #include "document/Tool.h"
 #include "edittools/InsertionHint.h"
 #include "edittools/SelectionRect.h"
@@ -53,7 +54,7 @@ public:
     bool OnMouseMove(const CursorPoint* point) override;
     bool RedrawsOnActivate() const override { return true; }
     // The point selection tool stands for the Move command.
-    int32_t GetCommandId() const override { return 1300; }
+    int32_t GetCommandId() const override { return CommandIds::Move; }
     // The point tools never scroll with the arrow keys.
     bool KeyScroll() override { return false; }
 
@@ -116,7 +117,7 @@ public:
     bool OnLButtonUp(const CursorPoint* point) override;
     bool OnMouseMove(const CursorPoint* point) override;
     // While any selected object cannot edit its points, the frame shows the Select command.
-    int32_t GetCommandId() const override { return Editable ? commandId : 1311; }
+    int32_t GetCommandId() const override { return Editable ? commandId : CommandIds::SubSelect; }
     int32_t GetHelpTopic() const override { return helpTopic; }
 
     // ---- SubSelectTool ----

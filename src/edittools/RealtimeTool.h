@@ -7,6 +7,7 @@
 
 #include "core/Handle.h"
 #include "core/Resource.h"
+#include "document/CommandIds.h"
 #include "document/Tool.h"
 
 #include <vector>
@@ -18,7 +19,7 @@ class RealtimeTool final : public Tool {
     ENGINE_CLASS(RealtimeTool, Tool)
 
 public:
-    static constexpr int32_t Command = 1310;
+    static constexpr int32_t Command = CommandIds::Realtime;
     // Walking speed in units (inches) per second, and the eye height's first climbing speed and its
     // acceleration once plus or minus is held for more than half a second.
     static constexpr float WalkSpeed = 144.0f;

@@ -4,6 +4,7 @@
 // The object transform tools build on it.
 #pragma once
 
+#include "document/CommandIds.h"
 #include "document/Tool.h"
 #include "edittools/SelectionRect.h"
 
@@ -34,7 +35,7 @@ public:
     bool RedrawsOnActivate() const override { return true; }
     bool CanShowContextMenu() const override { return !Pressed && !RectActive && !Captured; }
     // The selection tool has no command of its own; it stands for the Move command.
-    int32_t GetCommandId() const override { return 1300; }
+    int32_t GetCommandId() const override { return CommandIds::Move; }
 
     // ---- SelectTool ----
     // The cursor over a selected object, over an unselected one, and elsewhere (or with SHIFT held).

@@ -3,6 +3,7 @@
 
 #include "core/App.h"
 #include "document/ClassIds.h"
+#include "document/CommandIds.h"
 #include "document/Object.h"
 #include "document/Props.h"
 #include "document/Scene.h"
@@ -167,7 +168,7 @@ void AddShapeTool::Render(RenderContext* context) {
 // ---- The outline objects ----
 
 AddDimensionTool::AddDimensionTool(int32_t index, uint32_t magic)
-    : AddShapeTool(index, magic, ClassIds::Dimension, 1227, 32, Dimension::GetDefaultProps(), 2,
+    : AddShapeTool(index, magic, ClassIds::Dimension, CommandIds::AddDimension, 32, Dimension::GetDefaultProps(), 2,
                    Closing::AppendsFirst) {}
 
 ClassInfo& AddDimensionTool::GetClassInfo() {
@@ -187,8 +188,8 @@ bool AddDimensionTool::SetUpShape(Object* object, const std::vector<Vec3>& point
 }
 
 AddLotBoundaryTool::AddLotBoundaryTool(int32_t index, uint32_t magic)
-    : AddShapeTool(index, magic, ClassIds::LotBoundary, 1225, 24, LotBoundary::GetDefaultProps(), 2, Closing::Ignored) {
-}
+    : AddShapeTool(index, magic, ClassIds::LotBoundary, CommandIds::AddLotBoundary, 24, LotBoundary::GetDefaultProps(),
+                   2, Closing::Ignored) {}
 
 ClassInfo& AddLotBoundaryTool::GetClassInfo() {
     static ClassInfoOf<AddLotBoundaryTool> s_info;
@@ -206,8 +207,8 @@ bool AddLotBoundaryTool::SetUpShape(Object* object, const std::vector<Vec3>& poi
 }
 
 AddRealtimeCameraTool::AddRealtimeCameraTool(int32_t index, uint32_t magic)
-    : AddShapeTool(index, magic, ClassIds::RealtimeCamera, 3103, 31, RealtimeCamera::GetDefaultProps(), 2,
-                   Closing::Ignored) {}
+    : AddShapeTool(index, magic, ClassIds::RealtimeCamera, CommandIds::AddRealtimeCamera, 31,
+                   RealtimeCamera::GetDefaultProps(), 2, Closing::Ignored) {}
 
 ClassInfo& AddRealtimeCameraTool::GetClassInfo() {
     static ClassInfoOf<AddRealtimeCameraTool> s_info;
@@ -261,7 +262,7 @@ bool AddRealtimeCameraTool::SetUpShape(Object* object, const std::vector<Vec3>& 
 }
 
 AddRegionTool::AddRegionTool(int32_t index, uint32_t magic)
-    : AddRegionTool(index, magic, ClassIds::Region, 1200, 25, Region::GetDefaultProps()) {}
+    : AddRegionTool(index, magic, ClassIds::Region, CommandIds::AddRegion, 25, Region::GetDefaultProps()) {}
 
 AddRegionTool::AddRegionTool(int32_t index, uint32_t magic, int32_t objectClass, int32_t command, int32_t cursor,
                              Props& defaults)
@@ -295,7 +296,8 @@ bool AddRegionTool::CreateRegionObject(Object* object, const std::vector<Vec3>& 
 }
 
 AddRockBorderTool::AddRockBorderTool(int32_t index, uint32_t magic)
-    : AddShapeTool(index, magic, ClassIds::RockBorder, 1224, 28, RockBorder::GetDefaultProps(), 2, Closing::PassedOn) {}
+    : AddShapeTool(index, magic, ClassIds::RockBorder, CommandIds::AddRockBorder, 28, RockBorder::GetDefaultProps(), 2,
+                   Closing::PassedOn) {}
 
 ClassInfo& AddRockBorderTool::GetClassInfo() {
     static ClassInfoOf<AddRockBorderTool> s_info;
@@ -319,7 +321,7 @@ bool AddRockBorderTool::SetUpShape(Object* object, const std::vector<Vec3>& poin
 // ---- AddPathTool ----
 
 AddPathTool::AddPathTool(int32_t index, uint32_t magic)
-    : AddPathTool(index, magic, ClassIds::Path, 1202, 26, Path::GetDefaultProps()) {}
+    : AddPathTool(index, magic, ClassIds::Path, CommandIds::AddPath, 26, Path::GetDefaultProps()) {}
 
 AddPathTool::AddPathTool(int32_t index, uint32_t magic, int32_t objectClass, int32_t command, int32_t cursor,
                          Props& defaults)

@@ -3,6 +3,7 @@
 
 #include "core/App.h"
 #include "document/ClassIds.h"
+#include "document/CommandIds.h"
 #include "document/Object.h"
 #include "document/Props.h"
 #include "document/SceneQueries.h"
@@ -178,7 +179,7 @@ void TwoPointTool::Render(RenderContext* context) {
 // ---- Height grid ----
 
 AddHeightGridTool::AddHeightGridTool(int32_t index, uint32_t magic)
-    : TwoPointTool(index, magic, ClassIds::HeightGrid, 1220, 22, HeightGrid::GetDefaultProps()) {}
+    : TwoPointTool(index, magic, ClassIds::HeightGrid, CommandIds::AddHeightGrid, 22, HeightGrid::GetDefaultProps()) {}
 
 ClassInfo& AddHeightGridTool::GetClassInfo() {
     static ClassInfoOf<AddHeightGridTool> s_info;
@@ -217,7 +218,7 @@ Object* AddHeightGridTool::CreateShape() {
 // ---- Height map ----
 
 AddHeightMapTool::AddHeightMapTool(int32_t index, uint32_t magic)
-    : TwoPointTool(index, magic, ClassIds::HeightMap, 1221, 23, HeightMap::GetDefaultProps()) {}
+    : TwoPointTool(index, magic, ClassIds::HeightMap, CommandIds::AddHeightMap, 23, HeightMap::GetDefaultProps()) {}
 
 ClassInfo& AddHeightMapTool::GetClassInfo() {
     static ClassInfoOf<AddHeightMapTool> s_info;
@@ -253,7 +254,7 @@ Object* AddHeightMapTool::CreateShape() {
 // ---- Slope ----
 
 AddSlopeTool::AddSlopeTool(int32_t index, uint32_t magic)
-    : TwoPointTool(index, magic, ClassIds::Slope, 1219, 21, Slope::GetDefaultProps()) {}
+    : TwoPointTool(index, magic, ClassIds::Slope, CommandIds::AddSlope, 21, Slope::GetDefaultProps()) {}
 
 ClassInfo& AddSlopeTool::GetClassInfo() {
     static ClassInfoOf<AddSlopeTool> s_info;

@@ -4,6 +4,7 @@
 #include "core/App.h"
 #include "core/Settings.h"
 #include "document/Command.h"
+#include "document/CommandIds.h"
 #include "document/Object.h"
 #include "document/Scene.h"
 #include "document/View.h"
@@ -207,7 +208,8 @@ void TransformTool::WrapCursor() {
 
 // ---- Move ----
 
-MoveTool::MoveTool(int32_t index, uint32_t magic) : TransformTool(index, magic, MoveCursor, 1300, 0) {}
+MoveTool::MoveTool(int32_t index, uint32_t magic)
+    : TransformTool(index, magic, MoveCursor, CommandIds::Move, HelpTopics::None) {}
 
 ClassInfo& MoveTool::GetClassInfo() {
     static ClassInfoOf<MoveTool> s_info;
@@ -257,7 +259,8 @@ void MoveTool::Update() {
 
 // ---- Rotate ----
 
-RotateTool::RotateTool(int32_t index, uint32_t magic) : TransformTool(index, magic, RotateCursor, 1301, 543) {}
+RotateTool::RotateTool(int32_t index, uint32_t magic)
+    : TransformTool(index, magic, RotateCursor, CommandIds::Rotate, HelpTopics::RotateTool) {}
 
 ClassInfo& RotateTool::GetClassInfo() {
     static ClassInfoOf<RotateTool> s_info;
@@ -278,7 +281,8 @@ void RotateTool::ApplyDrag(DragState& state) {
 
 // ---- Scale ----
 
-ScaleTool::ScaleTool(int32_t index, uint32_t magic) : TransformTool(index, magic, ScaleCursor, 1302, 544) {}
+ScaleTool::ScaleTool(int32_t index, uint32_t magic)
+    : TransformTool(index, magic, ScaleCursor, CommandIds::Scale, HelpTopics::ScaleTool) {}
 
 ClassInfo& ScaleTool::GetClassInfo() {
     static ClassInfoOf<ScaleTool> s_info;

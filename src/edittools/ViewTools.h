@@ -3,6 +3,7 @@
 // the arrow keys.
 #pragma once
 
+#include "document/CommandIds.h"
 #include "document/Tool.h"
 
 // What the three share: the left-button drag from the camera saved at the press.
@@ -37,7 +38,7 @@ class PanTool final : public ViewTool {
     ENGINE_CLASS(PanTool, ViewTool)
 
 public:
-    static constexpr int32_t Command = 1303;
+    static constexpr int32_t Command = CommandIds::Pan;
 
     PanTool(int32_t index, uint32_t magic) : ViewTool(index, magic, PanCursor, Command) {}
     static ClassInfo& GetClassInfo();
@@ -50,7 +51,7 @@ class ZoomTool final : public ViewTool {
     ENGINE_CLASS(ZoomTool, ViewTool)
 
 public:
-    static constexpr int32_t Command = 1304;
+    static constexpr int32_t Command = CommandIds::Zoom;
 
     ZoomTool(int32_t index, uint32_t magic) : ViewTool(index, magic, ZoomCursor, Command) {}
     static ClassInfo& GetClassInfo();
@@ -63,7 +64,7 @@ class OrbitTool final : public ViewTool {
     ENGINE_CLASS(OrbitTool, ViewTool)
 
 public:
-    static constexpr int32_t Command = 1305;
+    static constexpr int32_t Command = CommandIds::Orbit;
 
     OrbitTool(int32_t index, uint32_t magic) : ViewTool(index, magic, OrbitCursor, Command) {}
     static ClassInfo& GetClassInfo();

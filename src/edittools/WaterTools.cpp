@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "document/ClassIds.h"
+#include "document/CommandIds.h"
 #include "document/Props.h"
 #include "objects/water/Fountain.h"
 #include "objects/water/JumpingJet.h"
@@ -31,7 +32,7 @@ template <class T> T* Typed(Object* object) {
 // ---- Placed water features ----
 
 AddFountainTool::AddFountainTool(int32_t index, uint32_t magic)
-    : AddAccessoryTool(index, magic, ClassIds::Fountain, 1214, Fountain::GetDefaultProps()) {}
+    : AddAccessoryTool(index, magic, ClassIds::Fountain, CommandIds::AddFountain, Fountain::GetDefaultProps()) {}
 
 ClassInfo& AddFountainTool::GetClassInfo() {
     static ClassInfoOf<AddFountainTool> s_info;
@@ -47,7 +48,7 @@ void AddFountainTool::PlaceGhost(const Vec3& position) {
 }
 
 AddWaterfallTool::AddWaterfallTool(int32_t index, uint32_t magic)
-    : AddAccessoryTool(index, magic, ClassIds::Waterfall, 1213, Waterfall::GetDefaultProps()) {}
+    : AddAccessoryTool(index, magic, ClassIds::Waterfall, CommandIds::AddWaterfall, Waterfall::GetDefaultProps()) {}
 
 ClassInfo& AddWaterfallTool::GetClassInfo() {
     static ClassInfoOf<AddWaterfallTool> s_info;
@@ -63,7 +64,7 @@ void AddWaterfallTool::PlaceGhost(const Vec3& position) {
 }
 
 AddJumpingJetTool::AddJumpingJetTool(int32_t index, uint32_t magic)
-    : AddAccessoryTool(index, magic, ClassIds::JumpingJet, 1215, JumpingJet::GetDefaultProps()) {}
+    : AddAccessoryTool(index, magic, ClassIds::JumpingJet, CommandIds::AddJumpingJet, JumpingJet::GetDefaultProps()) {}
 
 ClassInfo& AddJumpingJetTool::GetClassInfo() {
     static ClassInfoOf<AddJumpingJetTool> s_info;
@@ -83,7 +84,7 @@ void AddJumpingJetTool::PlaceGhost(const Vec3& position) {
 // ---- Ponds and streams ----
 
 AddPondTool::AddPondTool(int32_t index, uint32_t magic)
-    : AddRegionTool(index, magic, ClassIds::Pond, 1204, PondCursor, Pond::GetDefaultProps()) {}
+    : AddRegionTool(index, magic, ClassIds::Pond, CommandIds::AddPond, PondCursor, Pond::GetDefaultProps()) {}
 
 ClassInfo& AddPondTool::GetClassInfo() {
     static ClassInfoOf<AddPondTool> s_info;
@@ -104,7 +105,7 @@ bool AddPondTool::CreateRegionObject(Object* object, const std::vector<Vec3>& po
 }
 
 AddStreamTool::AddStreamTool(int32_t index, uint32_t magic)
-    : AddPathTool(index, magic, ClassIds::Stream, 1203, StreamCursor, Stream::GetDefaultProps()) {}
+    : AddPathTool(index, magic, ClassIds::Stream, CommandIds::AddStream, StreamCursor, Stream::GetDefaultProps()) {}
 
 ClassInfo& AddStreamTool::GetClassInfo() {
     static ClassInfoOf<AddStreamTool> s_info;

@@ -3,6 +3,7 @@
 
 #include "core/App.h"
 #include "core/Prompter.h"
+#include "document/CommandIds.h"
 #include "ui/UIStrings.h"
 
 namespace {
@@ -16,7 +17,7 @@ void UIHost::RunCommand(int32_t commandId) { App::Get().Log("Command %d asked fo
 
 void UIHost::SetUpScreenSaver(const std::string& movieFile) {
     (void)movieFile;
-    RunCommand(UIStringId::ScreenSaverCommand);
+    RunCommand(CommandIds::ScreenSaver);
 }
 
 void UIHost::PostNotice(int32_t stringId, const std::string& argument) {

@@ -5,11 +5,10 @@
 #include <string>
 
 namespace UIStringId {
-constexpr int ProgramName = 1108;        // "Quillmere": the caption of prompts
-constexpr int MultipleTypes = 1643;      // "Multiple Types Selected"
-constexpr int ViewFromViewpoint = 1821;  // "View from selected viewpoint:"
-constexpr int PropertyChange = 5004;     // "Property Change"
-constexpr int ScreenSaverCommand = 1406; // "Setup Screen Saver..."
+constexpr int ProgramName = 1108;       // "Quillmere": the caption of prompts
+constexpr int MultipleTypes = 1643;     // "Multiple Types Selected"
+constexpr int ViewFromViewpoint = 1821; // "View from selected viewpoint:"
+constexpr int PropertyChange = 5004;    // "Property Change"
 } // namespace UIStringId
 
 // The text of a string id; the empty text for an id neither the store nor the table holds.

@@ -13,6 +13,7 @@
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
 #include "document/ClassIds.h"
+#include "document/CommandIds.h"
 #include "document/DocumentClasses.h"
 #include "document/EngineClass.h"
 #include "document/Scene.h"
@@ -242,7 +243,7 @@ TEST_F(MainWindowTest, FileCommandsRoundTripADocumentThroughTheDialogs) {
     AddRegion(false);
     const std::string path = scratch + "/pond.qmd";
     AnswerFileDialog(path);
-    ASSERT_TRUE(window->ExecuteCommand(MenuCommands::SaveAs));
+    ASSERT_TRUE(window->ExecuteCommand(CommandIds::SaveAs));
     EXPECT_EQ(scene->GetPath(), path);
     EXPECT_FALSE(scene->IsModified());
     EXPECT_EQ(window->GetText(), "Tessaly Quillmere - pond.qmd");
@@ -251,7 +252,7 @@ TEST_F(MainWindowTest, FileCommandsRoundTripADocumentThroughTheDialogs) {
     const size_t objects = SavedObjects();
 
     // New asks nothing for a saved document and leaves only the ground and the sky.
-    window->ExecuteCommand(MenuCommands::New);
+    window->ExecuteCommand(CommandIds::New);
     EXPECT_TRUE(prompter.texts.empty());
     EXPECT_EQ(SavedObjects(), objects - 1);
     EXPECT_EQ(window->GetText(), "Tessaly Quillmere - Untitled");
@@ -260,7 +261,7 @@ TEST_F(MainWindowTest, FileCommandsRoundTripADocumentThroughTheDialogs) {
     AddRegion(false);
     scene->SetModified(true);
     prompter.answer = PromptResult::Cancel;
-    window->ExecuteCommand(MenuCommands::Open);
+    window->ExecuteCommand(CommandIds::Open);
     ASSERT_EQ(prompter.texts.size(), 1u);
     EXPECT_NE(prompter.texts[0].find("Do you want to save your changes?"), std::string::npos);
     EXPECT_TRUE(scene->GetPath().empty());
@@ -268,22 +269,22 @@ TEST_F(MainWindowTest, FileCommandsRoundTripADocumentThroughTheDialogs) {
     // No: the chosen file replaces it.
     prompter.answer = PromptResult::No;
     AnswerFileDialog(path);
-    window->ExecuteCommand(MenuCommands::Open);
+    window->ExecuteCommand(CommandIds::Open);
     EXPECT_EQ(scene->GetPath(), path);
     EXPECT_EQ(SavedObjects(), objects);
 
     // The recent-file item opens it again.
-    window->ExecuteCommand(MenuCommands::New);
-    EXPECT_NE(MainItem(MenuCommands::FirstRecentFile).text.find("pond.qmd"), std::string::npos);
-    EXPECT_FALSE(MainItem(MenuCommands::FirstRecentFile).disabled);
-    window->ExecuteCommand(MenuCommands::FirstRecentFile);
+    window->ExecuteCommand(CommandIds::New);
+    EXPECT_NE(MainItem(CommandIds::FirstRecentFile).text.find("pond.qmd"), std::string::npos);
+    EXPECT_FALSE(MainItem(CommandIds::FirstRecentFile).disabled);
+    window->ExecuteCommand(CommandIds::FirstRecentFile);
     EXPECT_EQ(scene->GetPath(), path);
 }
 
 // The website command leaves the program as it is; while the address is the built-in placeholder it
 // says that it is not set, and a browser that does not come up is told with the address.
 TEST_F(MainWindowTest, TheWebsiteCommandStaysAndSaysWhatItCouldNotShow) {
-    window->ExecuteCommand(MenuCommands::Website);
+    window->ExecuteCommand(CommandIds::Website);
     EXPECT_FALSE(window->IsMinimized());
     ASSERT_EQ(prompter.texts.size(), 1u);
     EXPECT_NE(prompter.texts[0].find("has not been set"), std::string::npos) << prompter.texts[0];
@@ -291,7 +292,7 @@ TEST_F(MainWindowTest, TheWebsiteCommandStaysAndSaysWhatItCouldNotShow) {
     App::Get().GetSettingsBackend().SetString(SettingsScope::Machine, MachineProgramKey, "Website",
                                               "https://www.tessaly.co/garden");
     FakeProgram opener("xdg-open", 3);
-    window->ExecuteCommand(MenuCommands::Website);
+    window->ExecuteCommand(CommandIds::Website);
     EXPECT_FALSE(window->IsMinimized());
     for (int i = 0; i < 500 && prompter.texts.size() < 2; ++i) {
         usleep(10000);
@@ -306,7 +307,7 @@ TEST_F(MainWindowTest, UndoAndRedoNameTheirCommandAndGreyWhenEmpty) {
     // The tool buttons of every category bar follow the menu items.
     auto buttonsAgree = [this] {
         for (int32_t bar = 0; bar < 5; ++bar) {
-            for (int32_t command : {MenuCommands::Undo, MenuCommands::Redo}) {
+            for (int32_t command : {CommandIds::Undo, CommandIds::Redo}) {
                 EXPECT_EQ(window->GetCategoryBar(bar)->GetState(command) == ToolButtonBar::Disabled,
                           MainItem(command).disabled)
                     << "bar " << bar << ", command " << command;
@@ -314,33 +315,33 @@ TEST_F(MainWindowTest, UndoAndRedoNameTheirCommandAndGreyWhenEmpty) {
         }
     };
     window->UpdateUI();
-    EXPECT_EQ(MainItem(MenuCommands::Undo).text, "&Undo \tCtrl+Z");
-    EXPECT_TRUE(MainItem(MenuCommands::Undo).disabled);
-    EXPECT_TRUE(MainItem(MenuCommands::Redo).disabled);
+    EXPECT_EQ(MainItem(CommandIds::Undo).text, "&Undo \tCtrl+Z");
+    EXPECT_TRUE(MainItem(CommandIds::Undo).disabled);
+    EXPECT_TRUE(MainItem(CommandIds::Redo).disabled);
     buttonsAgree();
 
     AddRegion(false);
-    window->ExecuteCommand(MenuCommands::SelectAll);
+    window->ExecuteCommand(CommandIds::SelectAll);
     const std::string name = App::Get().GetUndoName() != nullptr ? App::Get().GetUndoName() : "";
     ASSERT_FALSE(name.empty());
-    EXPECT_EQ(MainItem(MenuCommands::Undo).text, "&Undo " + name + "\tCtrl+Z");
-    EXPECT_FALSE(MainItem(MenuCommands::Undo).disabled);
-    EXPECT_TRUE(MainItem(MenuCommands::Redo).disabled);
+    EXPECT_EQ(MainItem(CommandIds::Undo).text, "&Undo " + name + "\tCtrl+Z");
+    EXPECT_FALSE(MainItem(CommandIds::Undo).disabled);
+    EXPECT_TRUE(MainItem(CommandIds::Redo).disabled);
 
     buttonsAgree();
-    window->ExecuteCommand(MenuCommands::Undo);
+    window->ExecuteCommand(CommandIds::Undo);
     buttonsAgree();
-    EXPECT_TRUE(MainItem(MenuCommands::Undo).disabled);
-    EXPECT_EQ(MainItem(MenuCommands::Redo).text, "&Redo " + name + "\tCtrl+Shift+Z");
-    EXPECT_FALSE(MainItem(MenuCommands::Redo).disabled);
+    EXPECT_TRUE(MainItem(CommandIds::Undo).disabled);
+    EXPECT_EQ(MainItem(CommandIds::Redo).text, "&Redo " + name + "\tCtrl+Shift+Z");
+    EXPECT_FALSE(MainItem(CommandIds::Redo).disabled);
 
-    window->ExecuteCommand(MenuCommands::Redo);
-    EXPECT_FALSE(MainItem(MenuCommands::Undo).disabled);
-    EXPECT_TRUE(MainItem(MenuCommands::Redo).disabled);
+    window->ExecuteCommand(CommandIds::Redo);
+    EXPECT_FALSE(MainItem(CommandIds::Undo).disabled);
+    EXPECT_TRUE(MainItem(CommandIds::Redo).disabled);
 }
 
 TEST_F(MainWindowTest, TheSelectionEnablesTheEditCommandsInBothMenus) {
-    using namespace MenuCommands;
+    using namespace CommandIds;
     Region* first = AddRegion(false);
     Region* second = AddRegion(false);
     window->UpdateUI();
@@ -387,23 +388,23 @@ TEST_F(MainWindowTest, TheRenderOrderCommandsReorderTheSelectedRegionsAsOneUndoS
     upper->AllocatePriority();
     ASSERT_LT(lower->GetRenderPriority(), upper->GetRenderPriority());
     window->UpdateUI();
-    EXPECT_FALSE(EnabledInBoth(MenuCommands::BringToTop));
+    EXPECT_FALSE(EnabledInBoth(CommandIds::BringToTop));
 
     lower->SetSelected(true);
     window->UpdateUI();
-    ASSERT_TRUE(EnabledInBoth(MenuCommands::BringToTop));
-    ASSERT_TRUE(EnabledInBoth(MenuCommands::SendToBottom));
-    EXPECT_TRUE(window->ExecuteCommand(MenuCommands::BringToTop));
+    ASSERT_TRUE(EnabledInBoth(CommandIds::BringToTop));
+    ASSERT_TRUE(EnabledInBoth(CommandIds::SendToBottom));
+    EXPECT_TRUE(window->ExecuteCommand(CommandIds::BringToTop));
     EXPECT_GT(lower->GetRenderPriority(), upper->GetRenderPriority());
-    EXPECT_EQ(MainItem(MenuCommands::Undo).text, "&Undo Bring to Top\tCtrl+Z");
-    window->ExecuteCommand(MenuCommands::Undo);
+    EXPECT_EQ(MainItem(CommandIds::Undo).text, "&Undo Bring to Top\tCtrl+Z");
+    window->ExecuteCommand(CommandIds::Undo);
     EXPECT_LT(lower->GetRenderPriority(), upper->GetRenderPriority());
 }
 
 TEST_F(MainWindowTest, ThePointEditingToolsPressTheirObjectToolsButtons) {
-    EXPECT_EQ(ToolCommandShown(ClassIds::SubMoveTool), ToolCommands::Move);
-    EXPECT_EQ(ToolCommandShown(ClassIds::SubRotateTool), ToolCommands::Rotate);
-    EXPECT_EQ(ToolCommandShown(ClassIds::SubScaleTool), ToolCommands::Scale);
+    EXPECT_EQ(ToolCommandShown(ClassIds::SubMoveTool), CommandIds::Move);
+    EXPECT_EQ(ToolCommandShown(ClassIds::SubRotateTool), CommandIds::Rotate);
+    EXPECT_EQ(ToolCommandShown(ClassIds::SubScaleTool), CommandIds::Scale);
     EXPECT_EQ(window->GetToolCommand(ClassIds::AddPondTool), 1204);
     EXPECT_EQ(window->GetToolCommand(ClassIds::SubMoveTool), 0) << "not in the table itself";
     EXPECT_EQ(window->GetClassImage(ClassIds::Pond), 29);
@@ -411,11 +412,11 @@ TEST_F(MainWindowTest, ThePointEditingToolsPressTheirObjectToolsButtons) {
 
     // Move in the point-edit mode makes the point tool current.
     scene->SetPointMode(true);
-    window->ExecuteCommand(ToolCommands::Move);
+    window->ExecuteCommand(CommandIds::Move);
     ASSERT_NE(scene->GetTool(), nullptr);
     EXPECT_EQ(scene->GetTool()->GetClassId(), ClassIds::SubMoveTool);
     scene->SetPointMode(false);
-    window->ExecuteCommand(ToolCommands::Rotate);
+    window->ExecuteCommand(CommandIds::Rotate);
     EXPECT_EQ(scene->GetTool()->GetClassId(), ClassIds::RotateTool);
 }
 
@@ -446,14 +447,14 @@ TEST_F(MainWindowTest, AcceleratorsActOnlyWhileTheViewHasTheFocus) {
     Platform::TestDriver::KeyUp(Platform::Key::Control);
     Pump();
     EXPECT_EQ(settings.gridSnap, !snap);
-    EXPECT_EQ(MainItem(MenuCommands::GridSnap).checked, !snap);
+    EXPECT_EQ(MainItem(CommandIds::GridSnap).checked, !snap);
 }
 
 TEST_F(MainWindowTest, NewDoesNothingWhileTheWalkthroughRuns) {
     Region* region = AddRegion(false);
     scene->SetModified(true);
     ASSERT_TRUE(scene->StartRealtime());
-    window->ExecuteCommand(MenuCommands::New);
+    window->ExecuteCommand(CommandIds::New);
     EXPECT_TRUE(prompter.texts.empty());
     EXPECT_TRUE(scene->HasObject(region));
     scene->StopRealtime();
@@ -461,7 +462,7 @@ TEST_F(MainWindowTest, NewDoesNothingWhileTheWalkthroughRuns) {
 
 TEST_F(MainWindowTest, PrintReachesTheViewWhichAsksForThePrinterOutsideTheWalkthrough) {
     window->UpdateUI();
-    EXPECT_FALSE(MainItem(MenuCommands::Print).disabled);
+    EXPECT_FALSE(MainItem(CommandIds::Print).disabled);
     int dialogs = 0;
     Platform::SetDialogObserver([&dialogs](Platform::Dialog& shown) {
         if (shown.GetItem(Platform::PrintDialog::CopiesEdit) != nullptr) {
@@ -491,7 +492,7 @@ TEST_F(MainWindowTest, PrintReachesTheViewWhichAsksForThePrinterOutsideTheWalkth
     EXPECT_EQ(printer.size.width, client.right - client.left);
     EXPECT_EQ(printer.size.height, client.bottom - client.top);
     ASSERT_TRUE(scene->StartRealtime());
-    window->ExecuteCommand(MenuCommands::Print);
+    window->ExecuteCommand(CommandIds::Print);
     EXPECT_EQ(dialogs, 1);
     scene->StopRealtime();
 }
@@ -503,12 +504,12 @@ TEST_F(MainWindowTest, TheWalkthroughCommandStartsTheWalkthroughAfterItsSettings
     settings->shadowQuality = 0;
     settings->rtCameraEnabled = true;
     window->UpdateUI();
-    EXPECT_FALSE(MainItem(MenuCommands::Walkthrough).disabled);
+    EXPECT_FALSE(MainItem(CommandIds::Walkthrough).disabled);
     for (const int answer : {Platform::DialogResult::Cancel, Platform::DialogResult::Ok}) {
         Platform::SetDialogObserver([answer](Platform::Dialog& shown) {
             shown.Send(Platform::MessageKind::Command, answer, Platform::Notify::Clicked);
         });
-        EXPECT_TRUE(window->ExecuteCommand(MenuCommands::Walkthrough));
+        EXPECT_TRUE(window->ExecuteCommand(CommandIds::Walkthrough));
         EXPECT_EQ(answer == Platform::DialogResult::Ok, scene->IsRealtime()) << answer;
     }
     EXPECT_FALSE(settings->rtCameraEnabled);
@@ -522,8 +523,8 @@ TEST_F(MainWindowTest, CommandsWithoutTheirPartStayGreyed) {
         EXPECT_TRUE(MainItem(command).disabled) << command;
         EXPECT_FALSE(window->ExecuteCommand(command)) << command;
     }
-    for (int32_t command : {MenuCommands::New, MenuCommands::Save, MenuCommands::TopDown, MenuCommands::About,
-                            ToolCommands::Move, MenuCommands::GridSnap}) {
+    for (int32_t command : {CommandIds::New, CommandIds::Save, CommandIds::TopDown, CommandIds::About, CommandIds::Move,
+                            CommandIds::GridSnap}) {
         EXPECT_FALSE(MainItem(command).disabled) << command;
     }
 }
@@ -544,16 +545,16 @@ TEST_F(MainWindowTest, TheMenuShowsTheItemsPromptAndThenTheToolsAgain) {
     window->UpdateUI();
     const std::string toolPrompt = window->GetStatusText();
     auto& listener = static_cast<Platform::MenuListener&>(*window);
-    listener.OnMenuSelect(MenuCommands::Save);
+    listener.OnMenuSelect(CommandIds::Save);
     EXPECT_EQ(window->GetStatusText(), "Save the water garden");
     // Open opens the document dialog; the samples have a command of their own.
-    listener.OnMenuSelect(MenuCommands::Open);
+    listener.OnMenuSelect(CommandIds::Open);
     EXPECT_EQ(window->GetStatusText(), "Open a saved water garden");
-    listener.OnMenuSelect(MenuCommands::OpenSample);
+    listener.OnMenuSelect(CommandIds::OpenSample);
     EXPECT_EQ(window->GetStatusText(), "Open one of the sample water gardens");
     listener.OnMenuSelect(-1);
     EXPECT_EQ(window->GetStatusText(), toolPrompt);
-    listener.OnMenuSelect(MenuCommands::Save);
+    listener.OnMenuSelect(CommandIds::Save);
     listener.OnMenuSelect(0);
     EXPECT_EQ(window->GetStatusText(), "") << "a sub-menu clears the text";
 }
@@ -590,20 +591,20 @@ TEST_F(MainWindowTest, TheToolBarsShowTheCurrentToolAndTheViewMode) {
     scene->SetToolOf(ClassIds::SubMoveTool);
     window->UpdateUI();
     ToolButtonBar& viewBar = *window->GetViewBar();
-    EXPECT_EQ(viewBar.GetState(ToolCommands::Move), ToolButtonBar::Checked);
-    EXPECT_EQ(viewBar.GetState(ToolCommands::Rotate), ToolButtonBar::Normal);
-    EXPECT_EQ(viewBar.GetState(ToolCommands::Pan), ToolButtonBar::Disabled) << "no pan tool in the program yet";
+    EXPECT_EQ(viewBar.GetState(CommandIds::Move), ToolButtonBar::Checked);
+    EXPECT_EQ(viewBar.GetState(CommandIds::Rotate), ToolButtonBar::Normal);
+    EXPECT_EQ(viewBar.GetState(CommandIds::Pan), ToolButtonBar::Disabled) << "no pan tool in the program yet";
     EXPECT_EQ(window->GetCategoryBar(3)->GetState(1204), ToolButtonBar::Disabled) << "no pond tool yet";
 
     // Orbit has no use looking straight down.
-    window->ExecuteCommand(MenuCommands::Perspective);
-    EXPECT_EQ(viewBar.GetState(ToolCommands::Orbit), ToolButtonBar::Normal);
-    EXPECT_TRUE(MainItem(MenuCommands::Perspective).checked);
-    window->ExecuteCommand(MenuCommands::TopDown);
-    EXPECT_EQ(viewBar.GetState(ToolCommands::Orbit), ToolButtonBar::Disabled);
-    EXPECT_TRUE(MainItem(MenuCommands::TopDown).checked);
-    EXPECT_FALSE(MainItem(MenuCommands::Perspective).checked);
-    EXPECT_EQ(window->GetViewTabs()->GetSelectedId(), MenuCommands::TopDown);
+    window->ExecuteCommand(CommandIds::Perspective);
+    EXPECT_EQ(viewBar.GetState(CommandIds::Orbit), ToolButtonBar::Normal);
+    EXPECT_TRUE(MainItem(CommandIds::Perspective).checked);
+    window->ExecuteCommand(CommandIds::TopDown);
+    EXPECT_EQ(viewBar.GetState(CommandIds::Orbit), ToolButtonBar::Disabled);
+    EXPECT_TRUE(MainItem(CommandIds::TopDown).checked);
+    EXPECT_FALSE(MainItem(CommandIds::Perspective).checked);
+    EXPECT_EQ(window->GetViewTabs()->GetSelectedId(), CommandIds::TopDown);
 }
 
 TEST_F(MainWindowTest, TabsSwitchTheCategoryBarAndTheView) {
@@ -616,14 +617,14 @@ TEST_F(MainWindowTest, TabsSwitchTheCategoryBarAndTheView) {
     }
 
     TabBar& views = *window->GetViewTabs();
-    window->ExecuteCommand(MenuCommands::Perspective);
+    window->ExecuteCommand(CommandIds::Perspective);
     Platform::TestDriver::Click(views, views.GetTabRect(0).TopLeft() + Platform::Point{6, 6});
     Pump();
     EXPECT_TRUE(window->GetView()->IsTopDown());
     // The walkthrough's tab cannot start it and does not stay selected.
     Platform::TestDriver::Click(views, views.GetTabRect(2).TopLeft() + Platform::Point{6, 6});
     Pump();
-    EXPECT_EQ(views.GetSelectedId(), MenuCommands::TopDown);
+    EXPECT_EQ(views.GetSelectedId(), CommandIds::TopDown);
 }
 
 TEST_F(MainWindowTest, TheLayoutStacksTheBarsAroundTheView) {
@@ -705,8 +706,8 @@ std::string PageOf(const std::string& url) { return url.substr(url.rfind('/') + 
 TEST_F(MainWindowTest, HelpCommandsOpenTheirPagesOutsideTheWalkthrough) {
     std::vector<std::string>& opened = WatchHelp(*window);
     window->UpdateUI();
-    const int32_t commands[] = {MenuCommands::HelpContents, MenuCommands::HelpIndex, MenuCommands::HelpSearch,
-                                MenuCommands::ContextHelp};
+    const int32_t commands[] = {CommandIds::HelpContents, CommandIds::HelpIndex, CommandIds::HelpSearch,
+                                CommandIds::ContextHelp};
     for (const int32_t command : commands) {
         EXPECT_FALSE(MainItem(command).disabled) << command;
         EXPECT_TRUE(window->ExecuteCommand(command)) << command;
@@ -754,7 +755,7 @@ TEST_F(MainWindowTest, HelpCommandsOpenTheirPagesOutsideTheWalkthrough) {
 TEST_F(MainWindowTest, ContextHelpPrefersTheToolThenThePanelThenTheSceneSize) {
     std::vector<std::string>& opened = WatchHelp(*window);
     scene->SetToolOf(ClassIds::RotateTool);
-    window->ExecuteCommand(MenuCommands::ContextHelp);
+    window->ExecuteCommand(CommandIds::ContextHelp);
     scene->SetToolOf(ClassIds::MoveTool);
     // A panel that shows rows gives its own topic; an empty one gives none.
     class GroupPanel : public PropDlg {
@@ -766,11 +767,11 @@ TEST_F(MainWindowTest, ContextHelpPrefersTheToolThenThePanelThenTheSceneSize) {
     groupRows.Add(Prop(0, "Edit Group", PropType::PropTitle));
     AddRegion(true);
     window->SetPropertyPanel(std::make_unique<GroupPanel>(&groupRows, ClassIds::Group));
-    window->ExecuteCommand(MenuCommands::ContextHelp);
+    window->ExecuteCommand(CommandIds::ContextHelp);
     window->SetPropertyPanel(nullptr);
-    window->ExecuteCommand(MenuCommands::ContextHelp);
+    window->ExecuteCommand(CommandIds::ContextHelp);
     AddRegion(false);
-    window->ExecuteCommand(MenuCommands::ContextHelp);
+    window->ExecuteCommand(CommandIds::ContextHelp);
     std::vector<std::string> pages;
     for (const std::string& url : opened) {
         pages.push_back(PageOf(url));
@@ -877,26 +878,26 @@ TEST_F(MainWindowTest, HelpCommandsShowTheVersionAndTheSupportContact) {
         version = shown.GetItemText(4270);
         Platform::TestDriver::KeyDown(Platform::Key::Enter);
     });
-    window->ExecuteCommand(MenuCommands::About);
+    window->ExecuteCommand(CommandIds::About);
     EXPECT_NE(version.find("1.3"), std::string::npos) << version;
     // The day this program was built, not a date of long ago.
     EXPECT_NE(version.find(GetBuildStamp()), std::string::npos) << version;
     EXPECT_EQ(version.find("2005"), std::string::npos) << version;
 
     // The built-in contact is a placeholder until the installation sets its own.
-    window->ExecuteCommand(MenuCommands::TechnicalSupport);
+    window->ExecuteCommand(CommandIds::TechnicalSupport);
     ASSERT_EQ(prompter.texts.size(), 1u);
     EXPECT_EQ(prompter.texts[0], "The address of technical support has not been set for this installation.");
     App::Get().GetSettingsBackend().SetString(SettingsScope::Machine, MachineProgramKey, "SupportContact",
                                               "help@quillmere-gardens.net");
-    window->ExecuteCommand(MenuCommands::TechnicalSupport);
+    window->ExecuteCommand(CommandIds::TechnicalSupport);
     ASSERT_EQ(prompter.texts.size(), 2u);
     EXPECT_EQ(prompter.texts[1].find("For technical support, write to help@quillmere-gardens.net."), 0u)
         << prompter.texts[1];
 
     // The website is a setting: anything but a web address is not handed to the desktop.
     App::Get().GetSettingsBackend().SetString(SettingsScope::Machine, MachineProgramKey, "Website", "/bin/sh");
-    window->ExecuteCommand(MenuCommands::Website);
+    window->ExecuteCommand(CommandIds::Website);
     EXPECT_FALSE(window->IsMinimized());
 }
 
@@ -905,9 +906,9 @@ TEST_F(MainWindowTest, HelpCommandsShowTheVersionAndTheSupportContact) {
 namespace {
 
 TEST_F(MainWindowTest, BothMenusShowTheKeysThatMoveRotateAndScale) {
-    for (const auto& [command, key] : {std::pair<int32_t, const char*>{ToolCommands::Move, "\tT"},
-                                       {ToolCommands::Rotate, "\tR"},
-                                       {ToolCommands::Scale, "\tS"}}) {
+    for (const auto& [command, key] : {std::pair<int32_t, const char*>{CommandIds::Move, "\tT"},
+                                       {CommandIds::Rotate, "\tR"},
+                                       {CommandIds::Scale, "\tS"}}) {
         EXPECT_TRUE(MainItem(command).text.ends_with(key)) << MainItem(command).text;
         EXPECT_TRUE(ContextItem(command).text.ends_with(key)) << ContextItem(command).text;
     }
@@ -989,7 +990,7 @@ TEST_F(MainWindowTest, EachAddCommandMakesItsToolAndItsPanelCurrent) {
         EXPECT_EQ(window->GetToolCommand(entry.toolClassId), ToolCommandShown(tool->GetClassId()));
     }
     EXPECT_EQ(24, enabled);
-    window->ExecuteCommand(ToolCommands::Move);
+    window->ExecuteCommand(CommandIds::Move);
 }
 
 } // namespace
@@ -998,7 +999,7 @@ namespace {
 
 TEST_F(MainWindowTest, CreateMovieWithoutACameraOffersToPlaceOne) {
     prompter.answer = PromptResult::No;
-    ASSERT_TRUE(window->ExecuteCommand(MenuCommands::CreateMovie));
+    ASSERT_TRUE(window->ExecuteCommand(CommandIds::CreateMovie));
     ASSERT_EQ(prompter.texts.size(), 1u);
     EXPECT_NE(prompter.texts[0].find("Movies require a realtime camera"), std::string::npos) << prompter.texts[0];
     EXPECT_EQ(scene->IsRecordingMovie(), false);
@@ -1027,7 +1028,7 @@ TEST_F(MainWindowTest, CreateMovieWithACameraRecordsAtTheChosenSizeAndAResizeAbo
             shown.Send(Platform::MessageKind::Command, Platform::DialogResult::Ok, Platform::Notify::Clicked);
         }
     });
-    ASSERT_TRUE(window->ExecuteCommand(MenuCommands::CreateMovie));
+    ASSERT_TRUE(window->ExecuteCommand(CommandIds::CreateMovie));
     Platform::SetDialogObserver({});
     EXPECT_EQ(std::vector<std::string>{"Pond walk"}, names);
     ASSERT_TRUE(scene->IsRecordingMovie()) << (prompter.texts.empty() ? "" : prompter.texts[0]);
@@ -1075,7 +1076,7 @@ TEST_F(MainWindowTest, PrintScreenShotPrintsTheChosenBitmapThroughThePrintJob) {
                                         "else echo 'system default destination: Office'; fi\n";
     std::filesystem::permissions(tools + "/lpstat", std::filesystem::perms::owner_all);
     setenv("PATH", (tools + ":" + std::getenv("PATH")).c_str(), 1);
-    ASSERT_TRUE(window->ExecuteCommand(MenuCommands::PrintScreenShot));
+    ASSERT_TRUE(window->ExecuteCommand(CommandIds::PrintScreenShot));
     Pump(); // the main window is active again after the dialogs
     EXPECT_EQ(printDialogs, 1);
     const std::vector<std::string> arguments = lp.Arguments();
@@ -1092,7 +1093,7 @@ TEST_F(MainWindowTest, PrintScreenShotPrintsTheChosenBitmapThroughThePrintJob) {
         }
     });
     prompter.texts.clear();
-    window->ExecuteCommand(MenuCommands::PrintScreenShot);
+    window->ExecuteCommand(CommandIds::PrintScreenShot);
     Pump();
     EXPECT_EQ(printDialogs, 1);
     ASSERT_EQ(prompter.texts.size(), 1u);
@@ -1103,7 +1104,7 @@ TEST_F(MainWindowTest, PrintScreenShotPrintsTheChosenBitmapThroughThePrintJob) {
 // The welcome screen's choice runs as its command: the sample and saved-garden cards open the file
 // dialog, the empty-garden card asks the save question of New, the link and Escape do nothing.
 TEST_F(MainWindowTest, TheWelcomeScreensChoiceRunsItsCommand) {
-    EXPECT_TRUE(window->IsCommandAvailable(MenuCommands::WelcomeMenu));
+    EXPECT_TRUE(window->IsCommandAvailable(CommandIds::WelcomeMenu));
     struct Case {
         int result;
         bool modified;
@@ -1124,7 +1125,7 @@ TEST_F(MainWindowTest, TheWelcomeScreensChoiceRunsItsCommand) {
             shown.EndDialog(dynamic_cast<Platform::FileDialog*>(&shown) != nullptr ? Platform::DialogResult::Cancel
                                                                                    : c.result);
         });
-        ASSERT_TRUE(window->ExecuteCommand(MenuCommands::WelcomeMenu));
+        ASSERT_TRUE(window->ExecuteCommand(CommandIds::WelcomeMenu));
         EXPECT_EQ(c.fileDialogs, fileDialogs) << c.result;
         const bool asked = std::any_of(prompter.texts.begin(), prompter.texts.end(),
                                        [](const std::string& text) { return text.find("save") != std::string::npos; });
@@ -1136,9 +1137,8 @@ TEST_F(MainWindowTest, TheWelcomeScreensChoiceRunsItsCommand) {
 
 // The settings commands that have their dialogs or their answers are available.
 TEST_F(MainWindowTest, TheSettingsCommandsAreAvailable) {
-    for (const int32_t command :
-         {MenuCommands::SnapSettingsMenu, MenuCommands::ProgramSettingsMenu, MenuCommands::Wallpaper,
-          MenuCommands::ScreenSaver, MenuCommands::WelcomeMenu, MenuCommands::TerrainSettingsMenu}) {
+    for (const int32_t command : {CommandIds::SnapSettingsMenu, CommandIds::ProgramSettingsMenu, CommandIds::Wallpaper,
+                                  CommandIds::ScreenSaver, CommandIds::WelcomeMenu, CommandIds::TerrainSettingsMenu}) {
         EXPECT_TRUE(window->IsCommandAvailable(command)) << command;
     }
 }
@@ -1146,12 +1146,12 @@ TEST_F(MainWindowTest, TheSettingsCommandsAreAvailable) {
 // No desktop lets a program set a movie as its screen saver: the command asks first, then says so.
 TEST_F(MainWindowTest, TheScreenSaverCommandConfirmsAndThenSaysItCannot) {
     prompter.answer = PromptResult::No;
-    window->ExecuteCommand(MenuCommands::ScreenSaver);
+    window->ExecuteCommand(CommandIds::ScreenSaver);
     ASSERT_EQ(1u, prompter.texts.size());
     EXPECT_NE(std::string::npos, prompter.texts[0].find("screen saver to play a movie"));
     prompter.texts.clear();
     prompter.answer = PromptResult::Yes;
-    window->ExecuteCommand(MenuCommands::ScreenSaver);
+    window->ExecuteCommand(CommandIds::ScreenSaver);
     ASSERT_EQ(2u, prompter.texts.size());
     EXPECT_EQ("Unable to set screen saver", prompter.texts[1]);
 
@@ -1181,7 +1181,7 @@ TEST_F(MainWindowTest, TheWallpaperIsTheViewsFrameHandedToTheDesktop) {
     {
         FakeDesktopBus desktop(scratch, {});
         ASSERT_TRUE(desktop.IsServing());
-        window->ExecuteCommand(MenuCommands::Wallpaper);
+        window->ExecuteCommand(CommandIds::Wallpaper);
         const std::vector<std::string> calls = desktop.WaitForCalls(1);
         ASSERT_EQ(1u, calls.size());
         EXPECT_EQ(0u, calls[0].find("SetWallpaperURI |file://" + picture + "|")) << calls[0];
@@ -1218,7 +1218,7 @@ TEST_F(MainWindowTest, TheWallpaperIsTheViewsFrameHandedToTheDesktop) {
             noBus.emplace("DBUS_SESSION_BUS_ADDRESS");
             Platform::ReconnectDesktopSession();
         }
-        window->ExecuteCommand(MenuCommands::Wallpaper);
+        window->ExecuteCommand(CommandIds::Wallpaper);
         const std::vector<std::string> told = answered(1);
         ASSERT_EQ(1u, told.size()) << c.reason;
         EXPECT_EQ(std::string("Unable to set wallpaper\n") + c.reason, told[0]);

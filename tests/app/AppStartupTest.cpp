@@ -8,6 +8,7 @@
 #include "core/App.h"
 #include "core/Prompter.h"
 #include "core/SettingsBackend.h"
+#include "document/CommandIds.h"
 #include "document/Scene.h"
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
@@ -295,7 +296,7 @@ TEST_F(AppStartupTest, QuestionsAndErrorsReachTheUserInPrompts) {
 
     answerFileDialog("/proc/x.qmd");
     scene.SetModified(true);
-    window.ExecuteCommand(MenuCommands::SaveAs);
+    window.ExecuteCommand(CommandIds::SaveAs);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Error writing /proc/x.qmd. Is disk full?\nNo file can be made in that folder.");
     EXPECT_TRUE(scene.IsModified());
@@ -305,7 +306,7 @@ TEST_F(AppStartupTest, QuestionsAndErrorsReachTheUserInPrompts) {
     WriteWholeFile(damaged, "FileVersion=101\r\n");
     scene.New();
     answerFileDialog(damaged);
-    window.ExecuteCommand(MenuCommands::Open);
+    window.ExecuteCommand(CommandIds::Open);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1], "File " + damaged + " is not a valid water garden.\nIt is not a document of file version 102.");
     EXPECT_TRUE(scene.GetPath().empty());

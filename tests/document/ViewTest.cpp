@@ -8,6 +8,7 @@
 #include "core/MemoryStream.h"
 #include "core/Persist.h"
 #include "core/Settings.h"
+#include "document/CommandIds.h"
 #include "document/DocumentClasses.h"
 #include "document/RayQuery.h"
 #include "geometry/RayIntersect.h"
@@ -138,7 +139,7 @@ TEST_F(ViewTest, TakesItsSlotInTheClassTable) {
 
 TEST_F(ViewTest, ResetCamerasOverTheLot) {
     EXPECT_TRUE(view->IsTopDown());
-    EXPECT_EQ(window.tab, View::TopDownCommand);
+    EXPECT_EQ(window.tab, CommandIds::TopDown);
     const Camera& top = view->GetCamera(View::TopDownMode);
     ExpectNear(top.eye, {1344, 10752, 1344}, 1e-2f);
     ExpectNear(top.at, {1344, 0, 1344}, 1e-3f);
@@ -349,7 +350,7 @@ TEST_F(ViewTest, DragOnPlaneTiltsGrazingRays) {
 
 TEST_F(ViewTest, ModeSwitchesCarryTheTarget) {
     view->SelectPerspective();
-    EXPECT_EQ(window.tab, View::PerspectiveCommand);
+    EXPECT_EQ(window.tab, CommandIds::Perspective);
     LookFromSouth(30 * Degrees, 800.0f);
     const Vec3 offset = view->GetCurrentCamera().eye.Subtract(view->GetCurrentCamera().at);
     view->SetCamera(View::TopDownMode, {500, 3000, 700}, {500, 0, 700});
@@ -396,7 +397,7 @@ TEST_F(ViewTest, CamerasRoundTripThroughTheDocument) {
     fixture::LoadedText loaded(written);
     view->Load(&loaded.reader);
     EXPECT_FALSE(view->IsTopDown());
-    EXPECT_EQ(window.tab, View::PerspectiveCommand);
+    EXPECT_EQ(window.tab, CommandIds::Perspective);
     ExpectNear(view->GetCamera(View::PerspectiveMode).eye, {100, 200, 300}, 1e-3f);
     ExpectNear(view->GetCamera(View::PerspectiveMode).at, {400, 10, 600}, 1e-3f);
     ExpectNear(view->GetCamera(View::TopDownMode).eye, {300, 5000, 400}, 1e-3f);
@@ -416,7 +417,7 @@ TEST_F(ViewTest, WalkthroughStartsOnlyWhenTheDialogIsConfirmed) {
     window.confirm = false;
     view->StartWalkthrough();
     EXPECT_FALSE(document.realtime);
-    EXPECT_EQ(window.tab, View::TopDownCommand);
+    EXPECT_EQ(window.tab, CommandIds::TopDown);
     window.confirm = true;
     view->StartWalkthrough();
     EXPECT_TRUE(document.realtime);

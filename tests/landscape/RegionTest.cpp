@@ -3,6 +3,7 @@
 #include "GroundFixture.h"
 
 #include "core/App.h"
+#include "document/CommandIds.h"
 #include "document/RayQuery.h"
 #include "geometry/GridRaster.h"
 #include "objects/landscape/Region.h"
@@ -129,7 +130,7 @@ TEST_F(RegionTest, AFlatRegionDraggedLeavesTheGroundAlone) {
 TEST_F(RegionTest, OrderCommandRecordsNothingWithNoneOrAllSelected) {
     Region* a = NewRegion(Square(600, 600, 720, 720));
     Region* b = NewRegion(Square(650, 650, 760, 760));
-    for (int32_t id : {RegionOrderCommand::BringToTop, RegionOrderCommand::SendToBottom}) {
+    for (int32_t id : {CommandIds::BringToTop, CommandIds::SendToBottom}) {
         EXPECT_TRUE(RegionOrderCommand(id).IsEmpty());
         EXPECT_FALSE(RunRegionOrderCommand(id));
         a->SetSelected(true);
@@ -148,7 +149,7 @@ TEST_F(RegionTest, OrderCommandRenumbersFromTheBottomAndUndoes) {
         EXPECT_EQ(regions[i]->GetRenderPriority(), 0x3800000u + i);
     }
     regions[1]->SetSelected(true);
-    ASSERT_TRUE(RunRegionOrderCommand(RegionOrderCommand::SendToBottom));
+    ASSERT_TRUE(RunRegionOrderCommand(CommandIds::SendToBottom));
     EXPECT_EQ(regions[1]->GetRenderPriority(), 0x3000001u);
     EXPECT_EQ(regions[0]->GetRenderPriority(), 0x3000002u);
     EXPECT_EQ(regions[2]->GetRenderPriority(), 0x3000003u);
@@ -159,10 +160,10 @@ TEST_F(RegionTest, OrderCommandRenumbersFromTheBottomAndUndoes) {
         EXPECT_EQ(regions[i]->GetRenderPriority(), 0x3800000u + i);
     }
     App::Get().Redo();
-    ASSERT_TRUE(RunRegionOrderCommand(RegionOrderCommand::BringToTop));
+    ASSERT_TRUE(RunRegionOrderCommand(CommandIds::BringToTop));
     EXPECT_EQ(regions[1]->GetRenderPriority(), 0x3000003u);
     // Already on top: nothing changes, nothing is recorded.
-    EXPECT_FALSE(RunRegionOrderCommand(RegionOrderCommand::BringToTop));
+    EXPECT_FALSE(RunRegionOrderCommand(CommandIds::BringToTop));
 }
 
 TEST_F(RegionTest, KeysRoundTripAndTheGrassTextureIsAlwaysTheShell) {

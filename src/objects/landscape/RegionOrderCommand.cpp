@@ -24,7 +24,7 @@ RegionOrderCommand::RegionOrderCommand(int32_t commandId) : Command(commandId) {
     std::stable_sort(regions.begin(), regions.end(),
                      [](const Region* a, const Region* b) { return a->GetRenderPriority() < b->GetRenderPriority(); });
     std::vector<Region*> order;
-    const bool toBottom = commandId == SendToBottom;
+    const bool toBottom = commandId == CommandIds::SendToBottom;
     for (bool takeSelected : {toBottom, !toBottom}) {
         for (Region* region : regions) {
             if (region->IsSelected() == takeSelected) {

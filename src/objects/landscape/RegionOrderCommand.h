@@ -5,6 +5,7 @@
 #pragma once
 
 #include "document/Command.h"
+#include "document/CommandIds.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,9 +13,6 @@
 
 class RegionOrderCommand : public Command {
 public:
-    static constexpr int32_t BringToTop = 3003;
-    static constexpr int32_t SendToBottom = 3004;
-
     // Computes the new order and gives it to the patches at once; nothing is recorded when no patch is
     // selected, when all are, or when the order and the priorities stay as they were.
     explicit RegionOrderCommand(int32_t commandId);

@@ -7,6 +7,7 @@
 #include "app/CrashGuard.h"
 #include "core/App.h"
 #include "core/Settings.h"
+#include "document/CommandIds.h"
 #include "platform/avi/AviWriter.h"
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/ListBox.h"
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
         }
     });
     if (AppWin* window = AppWin::Get()) {
-        window->Post(Platform::MessageKind::Command, MenuCommands::CreateMovie);
+        window->Post(Platform::MessageKind::Command, CommandIds::CreateMovie);
     }
     const int exitCode = app.Run();
     Platform::SetDialogObserver({});
