@@ -13,6 +13,7 @@
 #include "platform/CrashFormat.h"
 #include "platform/FileSystem.h"
 #include "platform/System.h"
+#include "platform/Utf8.h"
 
 namespace {
 
@@ -96,13 +97,7 @@ void LogFile::Write(const char* text) {
     // Room for the text: the buffer less the stamp, the CR LF and the terminator. A cut never splits
     // a UTF-8 sequence.
     size_t room = sizeof line - size_t(prefix) - 3;
-    size_t length = std::strlen(text);
-    if (length > room) {
-        length = room;
-        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
-            --length;
-        }
-    }
+    const size_t length = Platform::Utf8::CutLength(text, room);
     std::memcpy(line + prefix, text, length);
     // The program names its data paths with backslashes; the log shows every path as the host writes it.
     std::replace(line + prefix, line + prefix + length, '\\', '/');

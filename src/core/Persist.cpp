@@ -6,6 +6,7 @@
 #include "core/App.h"
 #include "core/DataStream.h"
 #include "core/TextFormat.h"
+#include "platform/Utf8.h"
 
 namespace {
 
@@ -13,18 +14,6 @@ namespace {
 // follows at once.
 bool LineCarries(const char* line, uint32_t length, std::string_view name) {
     return length > name.size() && line[name.size()] == '=' && StartsWithNoCase(std::string_view(line, length), name);
-}
-
-// The longest prefix of at most limit bytes that does not split a UTF-8 sequence.
-size_t CharacterBoundary(std::string_view text, size_t limit) {
-    if (text.size() <= limit) {
-        return text.size();
-    }
-    size_t cut = limit;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
-        --cut;
-    }
-    return cut;
 }
 
 } // namespace
@@ -207,7 +196,7 @@ void Persist::WriteMatrix(const char* name, const Matrix& value) { WriteFloats(n
 void Persist::WriteBool(const char* name, bool value) { Write(name, value ? "1" : "0"); }
 
 std::string Persist::BoundString(const char* name, std::string_view value) const {
-    size_t kept = CharacterBoundary(value, StringWriteLimit);
+    size_t kept = Platform::Utf8::CutLength(value, StringWriteLimit);
     if (kept < value.size()) {
         App::Get().Log("Warning: Persist string cut from %zu to %zu characters: name='%s'", value.size(), kept, name);
     }

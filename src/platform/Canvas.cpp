@@ -3,6 +3,7 @@
 
 #include "platform/Diagnostics.h"
 #include "platform/Font.h"
+#include "platform/Utf8.h"
 #include "platform/WindowLocal.h"
 
 #include <algorithm>
@@ -35,10 +36,8 @@ uint32_t BlendCoverage(uint32_t dst, uint32_t colour, int coverage) {
 size_t WordCut(Font& font, std::string_view word, int width) {
     size_t fits = 0;
     size_t separator = 0;
-    for (size_t at = 1; at <= word.size(); ++at) {
-        if (at < word.size() && (uint8_t(word[at]) & 0xC0) == 0x80) {
-            continue;
-        }
+    for (size_t at = 0; at < word.size();) {
+        at = Utf8::NextBoundary(word, at);
         if (font.MeasureText(word.substr(0, at)).width > width) {
             break;
         }
@@ -53,11 +52,7 @@ size_t WordCut(Font& font, std::string_view word, int width) {
     if (fits > 0) {
         return fits;
     }
-    size_t first = 1;
-    while (first < word.size() && (uint8_t(word[first]) & 0xC0) == 0x80) {
-        ++first;
-    }
-    return first;
+    return std::max<size_t>(1, Utf8::NextBoundary(word, 0));
 }
 
 } // namespace
@@ -576,7 +571,7 @@ void Canvas::DrawGlyphs(Point p, std::string_view text) {
     int baseline = pen.y + font->GetMetrics().ascent;
     Rect bounds = state.clip.GetBounds();
     for (size_t i = 0; i < text.size();) {
-        uint32_t cp = NextCodePoint(text, i);
+        uint32_t cp = Utf8::NextCodePoint(text, i);
         if (cp < 0x20) {
             continue; // control characters take no room
         }
@@ -673,11 +668,7 @@ int Canvas::DrawText(std::string_view text, Rect& rect, uint32_t format) {
             }
             // Drop whole code points from the end until the rest and the dots fit.
             while (!line.empty() && font->MeasureText(line + "...").width > width) {
-                size_t cut = line.size() - 1;
-                while (cut > 0 && (uint8_t(line[cut]) & 0xC0) == 0x80) {
-                    --cut;
-                }
-                line.erase(cut);
+                line.erase(Utf8::PreviousBoundary(line, line.size()));
             }
             line += "...";
         }

@@ -3,6 +3,7 @@
 
 #include "platform/Diagnostics.h"
 #include "platform/TextCase.h"
+#include "platform/Utf8.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -80,30 +81,6 @@ struct Font::Face {
         }
     }
 };
-
-uint32_t NextCodePoint(std::string_view text, size_t& i) {
-    uint8_t b0 = uint8_t(text[i]);
-    int extra = b0 < 0x80 ? 0 : (b0 >> 5) == 6 ? 1 : (b0 >> 4) == 14 ? 2 : (b0 >> 3) == 30 ? 3 : -1;
-    if (extra == 0) {
-        ++i;
-        return b0;
-    }
-    if (extra < 0 || i + size_t(extra) >= text.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    uint32_t cp = b0 & (0x3Fu >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        uint8_t b = uint8_t(text[i + size_t(k)]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    i += size_t(extra) + 1;
-    return cp;
-}
 
 std::string Font::MapFamily(std::string_view family) {
     std::string key = Lower(family);
@@ -380,7 +357,7 @@ bool Font::GetGlyphOutline(uint32_t codePoint, float deviation, GlyphOutline& ou
 Size Font::MeasureText(std::string_view text) {
     int width = 0;
     for (size_t i = 0; i < text.size();) {
-        uint32_t cp = NextCodePoint(text, i);
+        uint32_t cp = Utf8::NextCodePoint(text, i);
         if (cp >= 0x20) { // control characters take no room
             width += GetGlyph(cp).advance;
         }

@@ -108,8 +108,4 @@ int FontCharHeight(Font& font);
 // Appends the installed font families, sorted without regard to case.
 void EnumFontNames(std::vector<std::string>& names);
 
-// Decodes the next code point of a UTF-8 text at position i and moves i past it; malformed bytes decode
-// as U+FFFD one byte at a time.
-uint32_t NextCodePoint(std::string_view text, size_t& i);
-
 } // namespace Platform

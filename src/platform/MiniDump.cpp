@@ -9,6 +9,7 @@
 #include "platform/CrashLocal.h"
 
 #include "platform/CrashFormat.h"
+#include "platform/Utf8.h"
 
 #include <cerrno>
 #include <cpuid.h>
@@ -158,28 +159,15 @@ Location WriteString(DumpFile& file, const char* utf8) {
     file.Align();
     uint16_t units[2048];
     size_t n = 0;
-    const auto* p = reinterpret_cast<const uint8_t*>(utf8 ? utf8 : "");
-    while (*p && n + 2 < sizeof units / sizeof units[0]) {
-        uint32_t c = *p++;
-        int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (c >= 0x80 && more == 0) {
-            c = 0xFFFD;
-        } else if (more > 0) {
-            c &= 0x3F >> more;
-            for (int i = 0; i < more; ++i) {
-                if ((*p & 0xC0) != 0x80) {
-                    c = 0xFFFD;
-                    break;
-                }
-                c = (c << 6) | (*p++ & 0x3F);
-            }
-        }
-        if (c >= 0x10000 && c <= 0x10FFFF) {
+    const std::string_view text(utf8 ? utf8 : "");
+    for (size_t at = 0; at < text.size() && n + 2 < sizeof units / sizeof units[0];) {
+        uint32_t c = Utf8::NextCodePoint(text, at);
+        if (c >= 0x10000) {
             c -= 0x10000;
             units[n++] = uint16_t(0xD800 + (c >> 10));
             units[n++] = uint16_t(0xDC00 + (c & 0x3FF));
         } else {
-            units[n++] = uint16_t(c > 0xFFFF ? 0xFFFD : c);
+            units[n++] = uint16_t(c);
         }
     }
     const uint32_t bytes = uint32_t(n * 2);

@@ -3,6 +3,7 @@
 
 #include "platform/Input.h"
 #include "platform/Message.h"
+#include "platform/Utf8.h"
 #include "platform/Window.h"
 #include "platform/WindowLocal.h"
 
@@ -126,10 +127,7 @@ void TypeText(std::string_view utf8) {
     // Text events carry up to 31 bytes; longer texts are cut between code points.
     size_t i = 0;
     while (i < utf8.size()) {
-        size_t end = std::min(utf8.size(), i + 31);
-        while (end > i + 1 && end < utf8.size() && (uint8_t(utf8[end]) & 0xC0) == 0x80) {
-            --end;
-        }
+        const size_t end = i + Utf8::CutLength(utf8.substr(i), 31);
         SDL_Event event{};
         event.type = SDL_TEXTINPUT;
         event.text.windowID = ActiveNativeId();
@@ -143,7 +141,7 @@ void Compose(std::string_view utf8, int cursor) {
     SDL_Event event{};
     event.type = SDL_TEXTEDITING;
     event.edit.windowID = ActiveNativeId();
-    const size_t length = std::min(utf8.size(), sizeof event.edit.text - 1);
+    const size_t length = Utf8::CutLength(utf8, sizeof event.edit.text - 1);
     std::memcpy(event.edit.text, utf8.data(), length);
     event.edit.start = cursor;
     SDL_PushEvent(&event);

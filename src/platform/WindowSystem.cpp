@@ -10,6 +10,7 @@
 #include "platform/Input.h"
 #include "platform/Process.h"
 #include "platform/Screenshot.h"
+#include "platform/Utf8.h"
 #include "platform/WindowLocal.h"
 
 #include <SDL.h>
@@ -276,7 +277,7 @@ void TranslateText(const SDL_TextInputEvent& e) {
     QueueInput(std::move(ended));
     std::string_view text(e.text, strnlen(e.text, sizeof e.text));
     for (size_t i = 0; i < text.size();) {
-        uint32_t cp = NextCodePoint(text, i);
+        uint32_t cp = Utf8::NextCodePoint(text, i);
         Post(target, MessageKind::Char, cp, 0, {});
     }
 }
@@ -291,7 +292,7 @@ void TranslateComposition(uint32_t windowId, const char* text, int cursor) {
     message.text = text != nullptr ? text : "";
     size_t at = 0;
     for (int i = 0; i < cursor && at < message.text.size(); ++i) {
-        NextCodePoint(message.text, at);
+        Utf8::NextCodePoint(message.text, at);
     }
     message.param1 = int64_t(at);
     QueueInput(std::move(message));

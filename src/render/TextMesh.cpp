@@ -5,6 +5,7 @@
 #include "geometry/PointList.h"
 #include "platform/Diagnostics.h"
 #include "platform/Font.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -159,7 +160,7 @@ bool BuildTextMesh(Platform::Font& font, std::string_view text, float deviation,
     CapWriter caps(out);
     float pen = 0.0f;
     for (size_t i = 0; i < text.size();) {
-        const uint32_t codePoint = Platform::NextCodePoint(text, i);
+        const uint32_t codePoint = Platform::Utf8::NextCodePoint(text, i);
         if (codePoint < 0x20) {
             continue;
         }

@@ -1,6 +1,8 @@
 // Text tests and hex dumps of the contents dialog's viewer.
 #include "reporter/ReportText.h"
 
+#include "platform/Utf8.h"
+
 #include <cstdio>
 
 int IsTextData(const uint8_t* bytes, size_t length, int others, int low, int high) {
@@ -42,7 +44,6 @@ std::string FormatHexDump(const uint8_t* bytes, size_t count) {
 }
 
 std::string ViewerText(std::string_view bytes) {
-    static const char s_replacement[] = "\xEF\xBF\xBD";
     std::string out;
     out.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size();) {
@@ -52,36 +53,12 @@ std::string ViewerText(std::string_view bytes) {
             i += i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
             continue;
         }
-        if (c < 0x80) {
-            out += char(c);
-            ++i;
-            continue;
-        }
-        // The length of the sequence a lead byte starts, and the range its second byte must lie in, so that
-        // overlong forms, surrogates and code points past U+10FFFF are refused.
-        size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            low = c == 0xE0 ? 0xA0 : 0x80;
-            high = c == 0xED ? 0x9F : 0xBF;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            low = c == 0xF0 ? 0x90 : 0x80;
-            high = c == 0xF4 ? 0x8F : 0xBF;
-        }
-        bool valid = length > 0 && i + length <= bytes.size();
-        for (size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            valid = k == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
-        }
-        if (valid) {
+        const size_t length = Platform::Utf8::SequenceLength(bytes, i);
+        if (length > 0) {
             out.append(bytes.substr(i, length));
             i += length;
         } else {
-            out += s_replacement;
+            Platform::Utf8::Append(out, Platform::Utf8::Replacement);
             ++i;
         }
     }

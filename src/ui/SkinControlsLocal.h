@@ -5,6 +5,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
+#include "platform/Utf8.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/Theme.h"
 #include "platform/Window.h"
@@ -18,14 +19,7 @@ namespace SkinControlsLocal {
 
 // At most capacity bytes of a text, never ending inside a character.
 inline std::string_view Capped(std::string_view text, size_t capacity) {
-    if (text.size() <= capacity) {
-        return text;
-    }
-    size_t end = 0;
-    while (end < text.size() && Platform::NextCharBoundary(text, end) <= capacity) {
-        end = Platform::NextCharBoundary(text, end);
-    }
-    return text.substr(0, end);
+    return text.substr(0, Platform::Utf8::CutLength(text, capacity));
 }
 
 // A control's caption as it is drawn: capped, without its mnemonic markers.

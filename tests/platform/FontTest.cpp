@@ -82,6 +82,22 @@ TEST(Font, MetricsOfTheInterfaceFontAreStable) {
     EXPECT_EQ(font->MeasureText("ab").width, font->MeasureText("a\nb").width); // line breaks take no room
 }
 
+// Bytes that are no well-formed UTF-8 (an overlong slash, a surrogate, a lead past F4) draw one
+// replacement mark each, never the character they would spell.
+TEST(Font, BadBytesMeasureAsOneReplacementMarkEach) {
+    std::unique_ptr<Font> font = Font::Create("MS Shell Dlg", 8);
+    ASSERT_TRUE(font);
+    const int mark = font->MeasureText("\xEF\xBF\xBD").width;
+    ASSERT_GT(mark, 0);
+    const struct {
+        const char* bytes;
+        int marks;
+    } cases[] = {{"\xC0\xAF", 2}, {"\xED\xA0\x80", 3}, {"\xF5\x80\x80\x80", 4}, {"\xE2\x82", 2}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(font->MeasureText(c.bytes).width, c.marks * mark) << c.bytes;
+    }
+}
+
 TEST(Font, FamilyListIsSortedAndHoldsTheInstalledFonts) {
     std::vector<std::string> names = Font::GetFamilyNames();
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));

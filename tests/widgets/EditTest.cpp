@@ -54,6 +54,12 @@ TEST_F(EditTest, TypingAndEditingKeys) {
     EXPECT_EQ(edit.GetCaret(), 5u); // one step back over the whole character
     Key(Key::End);
     EXPECT_EQ(edit.GetCaret(), edit.GetText().size());
+    // A character message that names no character (a surrogate, a value past U+10FFFF) types the
+    // replacement mark, so the text stays well-formed.
+    edit.SetEditText("");
+    edit.Send(MessageKind::Char, 0xD800);
+    edit.Send(MessageKind::Char, 0x110000);
+    EXPECT_EQ(edit.GetText(), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST_F(EditTest, SelectionClipboardAndUndo) {

@@ -7,6 +7,7 @@
 #include "platform/Cursor.h"
 #include "platform/Font.h"
 #include "platform/Input.h"
+#include "platform/Utf8.h"
 #include "platform/widgets/Theme.h"
 
 #include <algorithm>
@@ -19,25 +20,6 @@ constexpr size_t s_defaultLimit = 32767;
 constexpr int s_margin = 3;
 constexpr int s_scrollBarWidth = 6;
 } // namespace
-
-size_t NextCharBoundary(std::string_view text, size_t pos) {
-    if (pos >= text.size()) {
-        return text.size();
-    }
-    NextCodePoint(text, pos);
-    return pos;
-}
-
-size_t PreviousCharBoundary(std::string_view text, size_t pos) {
-    if (pos == 0) {
-        return 0;
-    }
-    pos = std::min(pos, text.size()) - 1;
-    while (pos > 0 && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) {
-        --pos;
-    }
-    return pos;
-}
 
 bool Edit::OnCreate() {
     ModifyStyle(0, WindowStyle::DoubleClicks); // a double-click selects a word
@@ -53,15 +35,8 @@ void Edit::SetReadOnly(bool readOnly) {
     Invalidate();
 }
 
-size_t Edit::Clamp(size_t pos) const {
-    const std::string& text = GetText();
-    pos = std::min(pos, text.size());
-    // A position inside a code point moves back to its start.
-    while (pos > 0 && pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) {
-        --pos;
-    }
-    return pos;
-}
+// A position inside a code point moves back to its start.
+size_t Edit::Clamp(size_t pos) const { return Utf8::CutLength(GetText(), pos); }
 
 size_t Edit::GetSelectionStart() const { return std::min(Clamp(caret), Clamp(anchor)); }
 size_t Edit::GetSelectionEnd() const { return std::max(Clamp(caret), Clamp(anchor)); }
@@ -131,7 +106,7 @@ void Edit::Layout() {
                 size_t pos = lineStart;
                 size_t lastSpace = std::string::npos;
                 while (pos < lineEnd) {
-                    size_t next = NextCharBoundary(text, pos);
+                    size_t next = Utf8::NextBoundary(text, pos);
                     int w = font->MeasureText(std::string_view(text).substr(pos, next - pos)).width;
                     if (x + w > width && pos > lineStart) {
                         break;
@@ -184,7 +159,7 @@ int Edit::XOf(size_t pos) {
     std::string_view text = GetText();
     if (GetStyle() & ControlStyle::Password) {
         size_t count = 0;
-        for (size_t i = line.start; i < pos; i = NextCharBoundary(text, i)) {
+        for (size_t i = line.start; i < pos; i = Utf8::NextBoundary(text, i)) {
             ++count;
         }
         return int(count) * font->MeasureText("*").width;
@@ -204,7 +179,7 @@ size_t Edit::PositionInLine(int lineIndex, int x) {
     size_t pos = line.start;
     int left = 0;
     while (pos < line.end) {
-        size_t next = NextCharBoundary(text, pos);
+        size_t next = Utf8::NextBoundary(text, pos);
         int w = (GetStyle() & ControlStyle::Password) ? font->MeasureText("*").width
                                                       : font->MeasureText(text.substr(pos, next - pos)).width;
         if (x < left + w / 2) {
@@ -215,7 +190,7 @@ size_t Edit::PositionInLine(int lineIndex, int x) {
     }
     // A wrapped line ends before the first character of the next one.
     bool wrapped = size_t(lineIndex) + 1 < lines.size() && lines[size_t(lineIndex) + 1].start == line.end;
-    return wrapped && line.end > line.start ? PreviousCharBoundary(text, line.end) : line.end;
+    return wrapped && line.end > line.start ? Utf8::PreviousBoundary(text, line.end) : line.end;
 }
 
 size_t Edit::PositionAt(Point client) {
@@ -282,7 +257,7 @@ void Edit::ReplaceSelection(std::string_view insert) {
     }
     std::string accepted;
     for (size_t i = 0; i < insert.size();) {
-        size_t next = NextCharBoundary(insert, i);
+        size_t next = Utf8::NextBoundary(insert, i);
         char c = insert[i];
         bool keep = true;
         if (c == '\r') {
@@ -307,11 +282,7 @@ void Edit::ReplaceSelection(std::string_view insert) {
     bool cut = false;
     if (accepted.size() > room) {
         // Cut at the last code point that still fits.
-        size_t keep = 0;
-        while (keep < accepted.size() && NextCharBoundary(accepted, keep) <= room) {
-            keep = NextCharBoundary(accepted, keep);
-        }
-        accepted.resize(keep);
+        accepted.resize(Utf8::CutLength(accepted, room));
         cut = true;
     }
     if (accepted.empty() && start == end) {
@@ -387,16 +358,16 @@ void Edit::OnKeyDown(const KeyEvent& key) {
         if (!shift && hasSelection) {
             MoveCaret(GetSelectionStart(), false);
         } else if (ctrl) {
-            size_t pos = PreviousCharBoundary(text, at);
+            size_t pos = Utf8::PreviousBoundary(text, at);
             while (pos > 0 && !IsWordChar(pos)) {
-                pos = PreviousCharBoundary(text, pos);
+                pos = Utf8::PreviousBoundary(text, pos);
             }
-            while (pos > 0 && IsWordChar(PreviousCharBoundary(text, pos))) {
-                pos = PreviousCharBoundary(text, pos);
+            while (pos > 0 && IsWordChar(Utf8::PreviousBoundary(text, pos))) {
+                pos = Utf8::PreviousBoundary(text, pos);
             }
             MoveCaret(pos, shift);
         } else {
-            MoveCaret(PreviousCharBoundary(text, at), shift);
+            MoveCaret(Utf8::PreviousBoundary(text, at), shift);
         }
         goalX = -1;
         return;
@@ -406,14 +377,14 @@ void Edit::OnKeyDown(const KeyEvent& key) {
         } else if (ctrl) {
             size_t pos = at;
             while (pos < text.size() && IsWordChar(pos)) {
-                pos = NextCharBoundary(text, pos);
+                pos = Utf8::NextBoundary(text, pos);
             }
             while (pos < text.size() && !IsWordChar(pos)) {
-                pos = NextCharBoundary(text, pos);
+                pos = Utf8::NextBoundary(text, pos);
             }
             MoveCaret(pos, shift);
         } else {
-            MoveCaret(NextCharBoundary(text, at), shift);
+            MoveCaret(Utf8::NextBoundary(text, at), shift);
         }
         goalX = -1;
         return;
@@ -449,7 +420,7 @@ void Edit::OnKeyDown(const KeyEvent& key) {
             return;
         }
         if (!hasSelection) {
-            anchor = PreviousCharBoundary(text, at);
+            anchor = Utf8::PreviousBoundary(text, at);
         }
         ReplaceSelection({});
         return;
@@ -462,7 +433,7 @@ void Edit::OnKeyDown(const KeyEvent& key) {
             return;
         }
         if (!hasSelection) {
-            anchor = NextCharBoundary(text, at);
+            anchor = Utf8::NextBoundary(text, at);
         }
         ReplaceSelection({});
         return;
@@ -511,23 +482,7 @@ void Edit::OnChar(uint32_t codePoint) {
         return; // editing keys arrive as key messages
     }
     char bytes[4];
-    size_t count = 0;
-    if (codePoint < 0x80) {
-        bytes[count++] = char(codePoint);
-    } else if (codePoint < 0x800) {
-        bytes[count++] = char(0xC0 | (codePoint >> 6));
-        bytes[count++] = char(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        bytes[count++] = char(0xE0 | (codePoint >> 12));
-        bytes[count++] = char(0x80 | ((codePoint >> 6) & 0x3F));
-        bytes[count++] = char(0x80 | (codePoint & 0x3F));
-    } else {
-        bytes[count++] = char(0xF0 | (codePoint >> 18));
-        bytes[count++] = char(0x80 | ((codePoint >> 12) & 0x3F));
-        bytes[count++] = char(0x80 | ((codePoint >> 6) & 0x3F));
-        bytes[count++] = char(0x80 | (codePoint & 0x3F));
-    }
-    ReplaceSelection(std::string_view(bytes, count));
+    ReplaceSelection(std::string_view(bytes, Utf8::Encode(codePoint, bytes)));
 }
 
 void Edit::OnLButtonDown(const MouseEvent& e) {
@@ -542,11 +497,11 @@ void Edit::OnLButtonDoubleClick(const MouseEvent& e) {
     size_t pos = PositionAt(e.point);
     const std::string& text = GetText();
     size_t start = pos, end = pos;
-    while (start > 0 && IsWordChar(PreviousCharBoundary(text, start))) {
-        start = PreviousCharBoundary(text, start);
+    while (start > 0 && IsWordChar(Utf8::PreviousBoundary(text, start))) {
+        start = Utf8::PreviousBoundary(text, start);
     }
     while (end < text.size() && IsWordChar(end)) {
-        end = NextCharBoundary(text, end);
+        end = Utf8::NextBoundary(text, end);
     }
     SetSelection(start, end);
 }
@@ -669,7 +624,7 @@ void Edit::OnPaint(Canvas& canvas) {
         std::string shown(text.substr(line.start, line.end - line.start));
         if (GetStyle() & ControlStyle::Password) {
             size_t count = 0;
-            for (size_t p = 0; p < shown.size(); p = NextCharBoundary(shown, p)) {
+            for (size_t p = 0; p < shown.size(); p = Utf8::NextBoundary(shown, p)) {
                 ++count;
             }
             shown.assign(count, '*');

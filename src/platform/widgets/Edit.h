@@ -98,8 +98,4 @@ private:
     size_t undoCaret = 0;
 };
 
-// Code point steps inside UTF-8 texts.
-size_t NextCharBoundary(std::string_view text, size_t pos);
-size_t PreviousCharBoundary(std::string_view text, size_t pos);
-
 } // namespace Platform

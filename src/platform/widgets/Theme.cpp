@@ -3,6 +3,7 @@
 
 #include "platform/Font.h"
 #include "platform/Message.h"
+#include "platform/Utf8.h"
 #include "platform/Window.h"
 
 #include <cctype>
@@ -171,8 +172,7 @@ int DrawLabel(Canvas& canvas, std::string_view text, Rect rect, uint32_t format,
         } else if (format & TextFormat::Bottom) {
             y = rect.bottom - full.height;
         }
-        size_t next = mnemonicAt;
-        NextCodePoint(plain, next);
+        const size_t next = Utf8::NextBoundary(plain, mnemonicAt);
         int before = canvas.GetTextExtent(std::string_view(plain).substr(0, mnemonicAt)).width;
         int width = canvas.GetTextExtent(std::string_view(plain).substr(mnemonicAt, next - mnemonicAt)).width;
         int baseline = y + canvas.GetTextMetrics().ascent + 1;
