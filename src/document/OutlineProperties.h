@@ -56,3 +56,12 @@ Property<T> ChannelProperty(int32_t id, const PropertyRow& row, float addValue) 
                 }
             });
 }
+
+// The outline's first channel as a check box: on, off, or blank where the selected points differ. Its text
+// carries every point's value, for undo.
+template <class T, void (T::*Then)() = nullptr>
+Property<T> FlagChannelProperty(int32_t id, const char* label, int32_t addValue) {
+    return ChannelProperty<T, 0, Then>(id, PlainRow(PropType::PropCheckbox, label), float(addValue))
+        .AddValue(addValue)
+        .Access({[](T& object) -> PropertyValue { return GetOutlineChannelCheck(&object); }});
+}

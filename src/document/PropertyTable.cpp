@@ -107,10 +107,11 @@ void WriteKey(Persist& writer, const char* key, const PropertyValue& value, uint
     }
 }
 
-PropertyValue ReadKey(Persist& reader, const char* key, const PropertyValue& missing, uint32_t flags) {
+PropertyValue ReadKey(Persist& reader, const char* key, const PropertyValue& missing, const PropertyValue& nonFinite,
+                      uint32_t flags) {
     if (const float* number = std::get_if<float>(&missing)) {
         float out = 0.0f;
-        reader.ReadFloat(key, out, *number);
+        reader.ReadFloat(key, out, *number, AsFloat(nonFinite));
         return out;
     }
     if (const int32_t* integer = std::get_if<int32_t>(&missing)) {

@@ -114,6 +114,8 @@ inline constexpr uint32_t NotInAddTable = 0x2;
 inline constexpr uint32_t MultiLine = 0x4;
 // A missing key reads as the Add tool's value rather than as zero or the empty text.
 inline constexpr uint32_t MissingIsAddValue = 0x8;
+// A number key that is not finite reads as a value of its own (NonFiniteReadsAs).
+inline constexpr uint32_t NonFiniteGiven = 0x10;
 } // namespace PropertyFlags
 
 // How a property's value is read from the object and given to it.
@@ -138,6 +140,9 @@ template <class T> struct Property {
     Property Changed(void (*then)(T&)) const { return With(&Property::changed, then); }
     Property Flags(uint32_t bits) const { return With(&Property::flags, flags | bits); }
     Property KeyAt(int32_t place) const { return With(&Property::keyAt, place); }
+    Property NonFiniteReadsAs(float value) const {
+        return With(&Property::nonFinite, PropertyValue(value)).Flags(PropertyFlags::NonFiniteGiven);
+    }
     Property Keys(KeyWriter writer, KeyReader reader) const {
         return With(&Property::writeKeys, writer).With(&Property::readKeys, reader);
     }
@@ -160,6 +165,8 @@ template <class T> struct Property {
     // Where the key goes among the keys when they do not go in the rows' order (1 first; 0 keeps the
     // table's order).
     int32_t keyAt = 0;
+    // What a number key that is not finite reads as, with NonFiniteGiven; otherwise what a missing one does.
+    PropertyValue nonFinite = 0.0f;
     // Keys that are not one value (a rectangle, an outline): written and read by the class, in the
     // table's order.
     KeyWriter writeKeys = nullptr;
@@ -232,7 +239,8 @@ PropertyValue ZeroLike(const PropertyValue& model);
 // The value in the model's kind.
 PropertyValue ConvertLike(const PropertyValue& model, const PropertyValue& value);
 void WriteKey(Persist& writer, const char* key, const PropertyValue& value, uint32_t flags);
-PropertyValue ReadKey(Persist& reader, const char* key, const PropertyValue& missing, uint32_t flags);
+PropertyValue ReadKey(Persist& reader, const char* key, const PropertyValue& missing, const PropertyValue& nonFinite,
+                      uint32_t flags);
 Prop MakeRow(int32_t id, const PropertyRow& row, const PropertyValue* value);
 } // namespace PropertyDetail
 
@@ -334,7 +342,9 @@ public:
                 const PropertyValue missing = (entry.flags & PropertyFlags::MissingIsAddValue) != 0
                                                   ? entry.addValue
                                                   : PropertyDetail::ZeroLike(entry.addValue);
-                entry.access.set(object, PropertyDetail::ReadKey(reader, entry.key, missing, entry.flags));
+                const PropertyValue& nonFinite =
+                    (entry.flags & PropertyFlags::NonFiniteGiven) != 0 ? entry.nonFinite : missing;
+                entry.access.set(object, PropertyDetail::ReadKey(reader, entry.key, missing, nonFinite, entry.flags));
             }
         }
     }

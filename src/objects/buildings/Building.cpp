@@ -2,12 +2,14 @@
 #include "objects/buildings/Building.h"
 
 #include "core/Persist.h"
-#include "core/TextFormat.h"
 #include "document/Blob.h"
 #include "document/DefaultPropTables.h"
 #include "document/ModelLighting.h"
+#include "document/OutlineProperties.h"
+#include "document/PropertyTable.h"
 #include "document/RayQuery.h"
 #include "document/Scene.h"
+#include "document/TextureProperty.h"
 #include "geometry/Constants.h"
 #include "geometry/Plane.h"
 #include "geometry/RayIntersect.h"
@@ -26,38 +28,6 @@ namespace {
 
 ClassInfoOf<Building> s_buildingClass;
 
-Texture* TextureOf(const std::string& name) { return name.empty() ? nullptr : ::GetTexture(name, false); }
-
-struct HouseRowValues {
-    std::string roofTexture;
-    std::string wallTexture;
-    float wallHeight = Building::DefaultWallHeight;
-    float elevation = 0.0f;
-    float roofPitch = Building::DefaultRoofPitch;
-    uint32_t trimColor = Building::DefaultTrimColor;
-    int32_t gable = 0;
-};
-
-void AppendHouseRows(Props& list, const HouseRowValues& values) {
-    list.Add(Prop(Building::PropOptions, "Options", PropType::PropGroup));
-    list.Add(Prop(Building::PropRoofTexture, values.roofTexture, PropType::PropTexture, "Roof material",
-                  Building::RoofFolder));
-    list.Add(Prop(Building::PropWallTexture, values.wallTexture, PropType::PropTexture, "Wall material",
-                  Building::WallFolder));
-    list.Add(MakeFloatProp(Building::PropHeight, UnitKind::Length, values.wallHeight, 0, 12.0f, 600.0f, "Height", 12.0f,
-                           360.0f));
-    list.Add(MakeFloatProp(Building::PropElevation, UnitKind::Length, values.elevation, 0, -600.0f, 600.0f, "Elevation",
-                           0.0f, 360.0f));
-    list.Add(
-        MakeFloatProp(Building::PropPitch, UnitKind::Angle, values.roofPitch, 0, 0.0f, 70.0f, "Pitch", 0.0f, 70.0f));
-    list.Add(MakeColorProp(Building::PropTrimColor, values.trimColor, PropType::PropColor, "Trim color"));
-    list.Add(Prop(Building::PropEditPoints, "Edit points", PropType::PropToggle));
-    list.Add(MakeChoiceProp(Building::PropGable, values.gable, "Gable roof", PropType::PropCheckbox));
-}
-
-// A number a document stores: one that is not finite reads as 0, the value of a missing key.
-float FiniteOrZero(float value) { return std::isfinite(value) ? value : 0.0f; }
-
 } // namespace
 
 Building::Building(int32_t index, uint32_t magic) : Object(index, magic) {
@@ -65,8 +35,8 @@ Building::Building(int32_t index, uint32_t magic) : Object(index, magic) {
     char name[32];
     std::snprintf(name, sizeof(name), "Building%d", App::Get().NextNameNumber());
     model = CreateModel(name);
-    roofTexture = TextureOf(GetDefaultProps().GetString(PropRoofTexture, ""));
-    wallTexture = TextureOf(GetDefaultProps().GetString(PropWallTexture, ""));
+    roofTexture = TextureOrNone(GetDefaultProps().GetString(PropRoofTexture, ""));
+    wallTexture = TextureOrNone(GetDefaultProps().GetString(PropWallTexture, ""));
 }
 
 Building::~Building() {
@@ -96,8 +66,8 @@ void Building::Create(const std::vector<Vec3>& points, float newWallHeight, floa
     wallHeight = newWallHeight;
     elevation = newElevation;
     roofPitch = newPitch;
-    roofTexture = TextureOf(roofTexturePath);
-    wallTexture = TextureOf(wallTexturePath);
+    roofTexture = TextureOrNone(roofTexturePath);
+    wallTexture = TextureOrNone(wallTexturePath);
     trimColor = newTrimColor;
     Rebuild();
 }
@@ -309,119 +279,90 @@ bool Building::DeletePoint(int32_t pointIndex, bool notify) {
     return deleted;
 }
 
-// ---- Keys ----
+// ---- Keys and rows ----
+
+const PropertyTable<Building>& Building::GetPropertyTable() {
+    using namespace PropertyFlags;
+    const auto rebuild = [](Building& house) { house.Rebuild(); };
+    static const PropertyTable<Building> s_table{
+        Property<Building>(PropOptions).Row(PlainRow(PropType::PropGroup, "Options")),
+        Property<Building>(PropRoofTexture)
+            .Key("RoofTexture")
+            .Row(ArtRow(PropType::PropTexture, "Roof material", RoofFolder))
+            .AddValue(std::string(DefaultRoofTexture))
+            .Access(TextureMember<&Building::roofTexture>())
+            .Changed(rebuild)
+            .Flags(MissingIsAddValue),
+        Property<Building>(PropWallTexture)
+            .Key("WallTexture")
+            .Row(ArtRow(PropType::PropTexture, "Wall material", WallFolder))
+            .AddValue(std::string(DefaultWallTexture))
+            .Access(TextureMember<&Building::wallTexture>())
+            .Changed(rebuild)
+            .Flags(MissingIsAddValue),
+        Property<Building>(PropHeight)
+            .Key("WallHeight")
+            .Row(NumberRow(UnitKind::Length, 0, 12.0f, 600.0f, "Height", 12.0f, 360.0f))
+            .AddValue(DefaultWallHeight)
+            .Access(Member<&Building::wallHeight>())
+            .Changed(rebuild),
+        Property<Building>(PropElevation)
+            .Key("Elevation")
+            .Row(NumberRow(UnitKind::Length, 0, -600.0f, 600.0f, "Elevation", 0.0f, 360.0f))
+            .AddValue(0.0f)
+            .Access(Member<&Building::elevation>())
+            .Changed(rebuild),
+        Property<Building>(PropPitch)
+            .Key("RoofPitch")
+            .Row(NumberRow(UnitKind::Angle, 0, 0.0f, 70.0f, "Pitch", 0.0f, 70.0f))
+            .AddValue(DefaultRoofPitch)
+            .Access(Member<&Building::roofPitch>())
+            .Changed(rebuild),
+        Property<Building>(PropTrimColor)
+            .Key("TrimColor")
+            .Row(PlainRow(PropType::PropColor, "Trim color"))
+            .AddValue(DefaultTrimColor)
+            .Access(Member<&Building::trimColor>())
+            .Changed(rebuild),
+        Property<Building>(PropEditPoints).Row(PlainRow(PropType::PropToggle, "Edit points")),
+        FlagChannelProperty<Building, &Building::Rebuild>(PropGable, "Gable roof", 0),
+        Property<Building>().Keys([](Building& house, Persist& writer) { house.outline.Save(writer); },
+                                  [](Building& house, Persist& reader) {
+                                      if (!house.outline.Load(reader)) {
+                                          App::Get().Log(
+                                              "Building::Load: the outline was refused; the house keeps no points");
+                                      }
+                                  }),
+    };
+    return s_table;
+}
 
 void Building::Save(Persist* writer) {
     Object::Save(writer);
-    writer->WriteString("RoofTexture", GetRoofTextureName());
-    writer->WriteString("WallTexture", GetWallTextureName());
-    writer->WriteFloat("WallHeight", wallHeight);
-    writer->WriteFloat("Elevation", elevation);
-    writer->WriteFloat("RoofPitch", roofPitch);
-    writer->WriteUInt("TrimColor", trimColor);
-    outline.Save(*writer);
+    GetPropertyTable().Save(*this, *writer);
 }
 
 void Building::Load(Persist* reader) {
     Object::Load(reader);
-    std::string roof;
-    std::string wall;
-    reader->ReadString("RoofTexture", roof, DefaultRoofTexture);
-    reader->ReadString("WallTexture", wall, DefaultWallTexture);
-    reader->ReadFloat("WallHeight", wallHeight, 0.0f);
-    reader->ReadFloat("Elevation", elevation, 0.0f);
-    reader->ReadFloat("RoofPitch", roofPitch, 0.0f);
-    reader->ReadUInt("TrimColor", trimColor, 0);
-    wallHeight = FiniteOrZero(wallHeight);
-    elevation = FiniteOrZero(elevation);
-    roofPitch = FiniteOrZero(roofPitch);
-    roofTexture = TextureOf(roof);
-    wallTexture = TextureOf(wall);
-    if (!outline.Load(*reader)) {
-        App::Get().Log("Building::Load: the outline was refused; the house keeps no points");
-    }
+    GetPropertyTable().Load(*this, *reader);
     outline.SetClosed(true);
     SetGableChannel();
     Rebuild();
 }
 
-// ---- Rows ----
-
 void Building::SetProp(int32_t id, const char* text, const Blob* blob) {
-    const char* value = text != nullptr ? text : "";
-    switch (id) {
-    case PropRoofTexture:
-        roofTexture = TextureOf(value);
-        break;
-    case PropWallTexture:
-        wallTexture = TextureOf(value);
-        break;
-    case PropHeight:
-        wallHeight = ParseFloat(value);
-        break;
-    case PropElevation:
-        elevation = ParseFloat(value);
-        break;
-    case PropPitch:
-        roofPitch = ParseFloat(value);
-        break;
-    case PropTrimColor:
-        trimColor = uint32_t(ParseInt(value));
-        break;
-    case PropGable:
-        if (!outline.SetChannelValueText(GableChannel, value, blob)) {
-            return;
-        }
-        break;
-    default:
-        return;
-    }
-    Rebuild();
+    GetPropertyTable().SetProp(*this, id, text, blob);
 }
 
 void Building::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    switch (id) {
-    case PropRoofTexture:
-        text = GetRoofTextureName();
-        break;
-    case PropWallTexture:
-        text = GetWallTextureName();
-        break;
-    case PropHeight:
-        text = FormatFloat(wallHeight);
-        break;
-    case PropElevation:
-        text = FormatFloat(elevation);
-        break;
-    case PropPitch:
-        text = FormatFloat(roofPitch);
-        break;
-    case PropTrimColor:
-        text = FormatUInt(trimColor);
-        break;
-    case PropGable: {
-        Blob scratch;
-        outline.GetChannelText(GableChannel, text, blob != nullptr ? *blob : scratch);
-        break;
-    }
-    default:
-        break;
-    }
+    GetPropertyTable().GetPropText(*this, id, text, blob);
 }
 
 void Building::GetProps(Props& list) {
     if (list.IsEmpty()) {
         list.Add(Prop(PropTitle, Landscape::EditTitle(Label), PropType::PropTitle));
     }
-    HouseRowValues values;
-    values.roofTexture = GetRoofTextureName();
-    values.wallTexture = GetWallTextureName();
-    values.wallHeight = wallHeight;
-    values.elevation = elevation;
-    values.roofPitch = roofPitch;
-    values.trimColor = trimColor;
-    values.gable = GetOutlineChannelCheck(this);
-    AppendHouseRows(list, values);
+    GetPropertyTable().AppendRows(*this, list);
 }
 
 Props& Building::GetDefaultProps() {
@@ -434,9 +375,6 @@ void Building::BuildDefaultProps() {
     if (!Landscape::BeginAddTable(table, Label)) {
         return;
     }
-    HouseRowValues values;
-    values.roofTexture = DefaultRoofTexture;
-    values.wallTexture = DefaultWallTexture;
-    AppendHouseRows(table, values);
+    GetPropertyTable().AppendAddRows(table);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

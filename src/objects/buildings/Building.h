@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+template <class T> class PropertyTable;
 struct WallAttachment;
 
 class Building : public Object {
@@ -106,6 +107,7 @@ public:
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
+    static const PropertyTable<Building>& GetPropertyTable();
     static void StaticInit() { BuildDefaultProps(); }
 
     // ---- State ----

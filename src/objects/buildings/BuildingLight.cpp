@@ -1,9 +1,9 @@
 #include "objects/buildings/BuildingLight.h"
 
 #include "core/Persist.h"
-#include "core/TextFormat.h"
 #include "document/DefaultPropTables.h"
 #include "document/LightmapContext.h"
+#include "document/PropertyTable.h"
 #include "document/Scene.h"
 #include "objects/buildings/Building.h"
 #include "objects/landscape/Light.h"
@@ -13,8 +13,6 @@
 namespace {
 
 ClassInfoOf<BuildingLight> s_buildingLightClass;
-
-Prop ColorRow(uint32_t value) { return MakeColorProp(BuildingLight::PropColor, value, PropType::PropColor, "Color"); }
 
 } // namespace
 
@@ -52,36 +50,52 @@ void BuildingLight::Light(LightmapContext* context) {
     }
 }
 
+// The colour's key comes before the keys of the wall object.
+const PropertyTable<BuildingLight>& BuildingLight::GetLightTable() {
+    static const PropertyTable<BuildingLight> s_table{
+        Property<BuildingLight>(PropColor)
+            .Key("LightColor")
+            .Row(PlainRow(PropType::PropColor, "Color"))
+            .AddValue(DefaultColor)
+            .Access(Member<&BuildingLight::lightColor>())
+            .Changed([](BuildingLight& light) { light.SetModel(light.GetModelPath(), light.GetTransform()); })
+            .Flags(PropertyFlags::MissingIsAddValue),
+    };
+    return s_table;
+}
+
+const PropertyTable<WallObject>& BuildingLight::GetPropertyTable() {
+    static const PropertyTable<WallObject> s_table = ClassTable(ModelFolder, DefaultModel, DefaultElevation);
+    return s_table;
+}
+
+const PropertyTable<WallObject>& BuildingLight::GetClassProperties() const { return GetPropertyTable(); }
+
 void BuildingLight::Save(Persist* writer) {
-    writer->WriteUInt("LightColor", lightColor);
+    GetLightTable().Save(*this, *writer);
     WallObject::Save(writer);
 }
 
 void BuildingLight::Load(Persist* reader) {
-    reader->ReadUInt("LightColor", lightColor, DefaultColor);
+    GetLightTable().Load(*this, *reader);
     WallObject::Load(reader);
 }
 
 void BuildingLight::SetProp(int32_t id, const char* text, const Blob* blob) {
-    if (id == PropColor) {
-        lightColor = uint32_t(ParseInt(text != nullptr ? text : ""));
-        SetModel(GetModelPath(), GetTransform());
-        return;
+    if (!GetLightTable().SetProp(*this, id, text, blob)) {
+        WallObject::SetProp(id, text, blob);
     }
-    WallObject::SetProp(id, text, blob);
 }
 
 void BuildingLight::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    if (id == PropColor) {
-        text = FormatUInt(lightColor);
-        return;
+    if (!GetLightTable().GetPropText(*this, id, text, blob)) {
+        WallObject::GetPropText(id, text, blob);
     }
-    WallObject::GetPropText(id, text, blob);
 }
 
 void BuildingLight::GetProps(Props& list) {
-    AppendObjectRows(list, Label, ModelFolder);
-    list.Add(ColorRow(lightColor));
+    AppendObjectRows(list, Label);
+    GetLightTable().AppendRows(*this, list);
 }
 
 Props& BuildingLight::GetDefaultProps() {
@@ -91,8 +105,8 @@ Props& BuildingLight::GetDefaultProps() {
 
 void BuildingLight::BuildDefaultProps() {
     Props& table = GetDefaultProps();
-    if (BeginClassTable(table, Label, DefaultModel, DefaultElevation, ModelFolder)) {
-        table.Add(ColorRow(DefaultColor));
+    if (BeginClassTable(table, Label, GetPropertyTable())) {
+        GetLightTable().AppendAddRows(table);
         DefaultPropTableRegistry::Get().Register(ClassId, &table);
     }
 }

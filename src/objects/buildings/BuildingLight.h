@@ -38,9 +38,15 @@ public:
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
+    static const PropertyTable<WallObject>& GetPropertyTable();
+    // The light's own rows and keys, after and before the wall object's.
+    static const PropertyTable<BuildingLight>& GetLightTable();
     static void StaticInit() { BuildDefaultProps(); }
 
     uint32_t GetLightColor() const { return lightColor; }
+
+protected:
+    const PropertyTable<WallObject>& GetClassProperties() const override;
 
 private:
     uint32_t lightColor = DefaultColor;

@@ -6,6 +6,8 @@
 #include "core/TextFormat.h"
 #include "document/DefaultPropTables.h"
 #include "document/ModelLighting.h"
+#include "document/OutlineProperties.h"
+#include "document/PropertyTable.h"
 #include "document/SceneHost.h"
 #include "document/SceneObjectList.h"
 #include "geometry/Constants.h"
@@ -347,40 +349,102 @@ bool Deck::DeletePoint(int32_t pointIndex, bool notify) {
     return deleted;
 }
 
+// ---- Keys and rows ----
+
+namespace {
+
+std::string CapStyleChoice() {
+    return TableText(CapStyleLabel, "Cap style") + "," + TableText(CapStyleNames, "None, Flat Top, Ball Top, Pyramid ");
+}
+
+// A number of the deck's shape, held to its range; a text that is not a number keeps the deck's value.
+template <auto Shape, float DeckShape::*Field, float (*Hold)(float, float)> PropertyAccess<Deck> ShapeNumber() {
+    return {[](Deck& deck) -> PropertyValue { return (deck.*Shape).*Field; },
+            [](Deck& deck, const PropertyValue& value) {
+                (deck.*Shape).*Field = Hold(PropertyDetail::AsFloat(value), (deck.*Shape).*Field);
+            }};
+}
+
+} // namespace
+
+// A missing number reads as 0 and one that is not finite as a new deck's value; both are then held to
+// their ranges.
+const PropertyTable<Deck>& Deck::GetPropertyTable() {
+    using namespace PropertyFlags;
+    const auto rebuild = [](Deck& deck) { deck.OnOutlineChanged(); };
+    constexpr auto shapeOf = &Deck::shape;
+    static const PropertyTable<Deck> s_table{
+        Property<Deck>(PropOptions).Row(PlainRow(PropType::PropGroup, "Options")),
+        Property<Deck>(PropTexture)
+            .Key("Texture")
+            .Row(ArtRow(PropType::PropTexture, "Material", TextureFolder))
+            .AddValue(std::string(DefaultTexture))
+            .Access({[](Deck& deck) -> PropertyValue { return deck.GetTextureName(); },
+                     [](Deck& deck, const PropertyValue& value) { deck.SetTexture(std::get<std::string>(value)); }})
+            .Flags(MissingIsAddValue),
+        Property<Deck>(PropElevation)
+            .Key("Elevation")
+            .Row(NumberRow(UnitKind::Length, 0, MinElevation, MaxElevation, "Elevation", 10.0f, 360.0f))
+            .AddValue(10.0f)
+            .NonFiniteReadsAs(DeckShape().elevation)
+            .Access(ShapeNumber<shapeOf, &DeckShape::elevation, DeckElevation>())
+            .Changed(rebuild),
+        Property<Deck>(PropFrameHeight)
+            .Key("FrameHeight")
+            .AddValue(9.5f)
+            .NonFiniteReadsAs(DeckShape().frameHeight)
+            .Access(ShapeNumber<shapeOf, &DeckShape::frameHeight, DeckLength>())
+            .Changed(rebuild)
+            .Flags(NotOnPanel | NotInAddTable),
+        Property<Deck>(PropBoardDir)
+            .Key("BoardDir")
+            .Row(NumberRow(UnitKind::Angle, 0, 0.0f, 359.0f, "Board direction"))
+            .AddValue(0.0f)
+            .NonFiniteReadsAs(DeckShape().boardDir)
+            .Access(ShapeNumber<shapeOf, &DeckShape::boardDir, DeckDirection>())
+            .Changed(rebuild),
+        Property<Deck>(PropRailHeight)
+            .Key("RailHeight")
+            .AddValue(36.0f)
+            .NonFiniteReadsAs(DeckShape().railHeight)
+            .Access(ShapeNumber<shapeOf, &DeckShape::railHeight, DeckLength>())
+            .Changed(rebuild)
+            .Flags(NotOnPanel | NotInAddTable),
+        Property<Deck>(PropRailSpacing)
+            .Key("RailSpacing")
+            .AddValue(4.0f)
+            .NonFiniteReadsAs(DeckShape().railSpacing)
+            .Access(ShapeNumber<shapeOf, &DeckShape::railSpacing, DeckLength>())
+            .Changed(rebuild)
+            .Flags(NotOnPanel | NotInAddTable),
+        Property<Deck>(PropCapStyle)
+            .Key("CapStyle")
+            .Row(PlainRow(PropType::PropChoice, CapStyleChoice))
+            .AddValue(1)
+            .Access(
+                {[](Deck& deck) -> PropertyValue { return deck.shape.capStyle; },
+                 [](Deck& deck, const PropertyValue& value) { deck.shape.capStyle = PropertyDetail::AsInt(value); }})
+            .Changed(rebuild),
+        Property<Deck>(PropEditPoints).Row(PlainRow(PropType::PropToggle, "Edit points")),
+        FlagChannelProperty<Deck, &Deck::OnOutlineChanged>(PropRailing, "Railing", 1),
+        Property<Deck>().Keys([](Deck& deck, Persist& writer) { deck.outline.Save(writer); },
+                              [](Deck& deck, Persist& reader) {
+                                  if (!deck.outline.Load(reader)) {
+                                      App::Get().Log("Deck::Load: the outline was refused; the deck keeps no points");
+                                  }
+                              }),
+    };
+    return s_table;
+}
+
 void Deck::Save(Persist* writer) {
     Object::Save(writer);
-    writer->WriteString("Texture", GetTextureName());
-    writer->WriteFloat("Elevation", shape.elevation);
-    writer->WriteFloat("FrameHeight", shape.frameHeight);
-    writer->WriteFloat("BoardDir", shape.boardDir);
-    writer->WriteFloat("RailHeight", shape.railHeight);
-    writer->WriteFloat("RailSpacing", shape.railSpacing);
-    writer->WriteInt("CapStyle", shape.capStyle);
-    outline.Save(*writer);
+    GetPropertyTable().Save(*this, *writer);
 }
 
 void Deck::Load(Persist* reader) {
     Object::Load(reader);
-    const DeckShape fresh;
-    std::string file;
-    reader->ReadString("Texture", file, DefaultTexture);
-    // A missing number reads as 0, one that is not finite as a new deck's value; both are then held to
-    // their ranges.
-    reader->ReadFloat("Elevation", shape.elevation, 0.0f, fresh.elevation);
-    reader->ReadFloat("FrameHeight", shape.frameHeight, 0.0f, fresh.frameHeight);
-    reader->ReadFloat("BoardDir", shape.boardDir, 0.0f, fresh.boardDir);
-    reader->ReadFloat("RailHeight", shape.railHeight, 0.0f, fresh.railHeight);
-    reader->ReadFloat("RailSpacing", shape.railSpacing, 0.0f, fresh.railSpacing);
-    reader->ReadInt("CapStyle", shape.capStyle, 0);
-    shape.elevation = DeckElevation(shape.elevation, fresh.elevation);
-    shape.boardDir = DeckDirection(shape.boardDir, fresh.boardDir);
-    shape.frameHeight = DeckLength(shape.frameHeight, fresh.frameHeight);
-    shape.railHeight = DeckLength(shape.railHeight, fresh.railHeight);
-    shape.railSpacing = DeckLength(shape.railSpacing, fresh.railSpacing);
-    SetTexture(file);
-    if (!outline.Load(*reader)) {
-        App::Get().Log("Deck::Load: the outline was refused; the deck keeps no points");
-    }
+    GetPropertyTable().Load(*this, *reader);
     if (outline.GetChannelCount() == 0) {
         // An outline without its railing flags has no railings.
         outline.ResetChannels(1, outline.GetPointCount());
@@ -392,95 +456,18 @@ void Deck::Load(Persist* reader) {
 int32_t Deck::GetRailingState() const { return GetOutlineChannelCheck(const_cast<Deck*>(this)); }
 
 void Deck::SetProp(int32_t id, const char* text, const Blob* blob) {
-    const std::string value = text != nullptr ? text : "";
-    switch (id) {
-    case PropTexture:
-        SetTexture(value);
-        return;
-    case PropElevation:
-        shape.elevation = DeckElevation(ParseFloat(value), shape.elevation);
-        break;
-    case PropBoardDir:
-        shape.boardDir = DeckDirection(ParseFloat(value), shape.boardDir);
-        break;
-    case PropFrameHeight:
-        shape.frameHeight = DeckLength(ParseFloat(value), shape.frameHeight);
-        break;
-    case PropRailHeight:
-        shape.railHeight = DeckLength(ParseFloat(value), shape.railHeight);
-        break;
-    case PropRailSpacing:
-        shape.railSpacing = DeckLength(ParseFloat(value), shape.railSpacing);
-        break;
-    case PropCapStyle:
-        shape.capStyle = ParseInt(value);
-        break;
-    case PropRailing:
-        if (!outline.SetChannelValueText(0, value.c_str(), blob)) {
-            return;
-        }
-        break;
-    default:
-        return;
-    }
-    needsRebuild = true;
+    GetPropertyTable().SetProp(*this, id, text, blob);
 }
 
 void Deck::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    Blob unused;
-    switch (id) {
-    case PropTexture:
-        text = GetTextureName();
-        break;
-    case PropCapStyle:
-        text = FormatInt(shape.capStyle);
-        break;
-    case PropRailing:
-        outline.GetChannelText(0, text, blob != nullptr ? *blob : unused);
-        break;
-    case PropElevation:
-        text = FormatFloat(shape.elevation);
-        break;
-    case PropBoardDir:
-        text = FormatFloat(shape.boardDir);
-        break;
-    case PropFrameHeight:
-        text = FormatFloat(shape.frameHeight);
-        break;
-    case PropRailHeight:
-        text = FormatFloat(shape.railHeight);
-        break;
-    case PropRailSpacing:
-        text = FormatFloat(shape.railSpacing);
-        break;
-    default:
-        break;
-    }
+    GetPropertyTable().GetPropText(*this, id, text, blob);
 }
-
-namespace {
-
-void AppendDeckRows(Props& list, const std::string& texture, float elevation, float boardDir, int32_t capStyle,
-                    int32_t railing) {
-    list.Add(Prop(Deck::PropOptions, "Options", PropType::PropGroup));
-    list.Add(Prop(Deck::PropTexture, texture, PropType::PropTexture, "Material", Deck::TextureFolder));
-    list.Add(MakeFloatProp(Deck::PropElevation, UnitKind::Length, elevation, 0, Deck::MinElevation, Deck::MaxElevation,
-                           "Elevation", 10.0f, 360.0f));
-    list.Add(MakeFloatProp(Deck::PropBoardDir, UnitKind::Angle, boardDir, 0, 0.0f, 359.0f, "Board direction"));
-    list.Add(MakeIntProp(Deck::PropCapStyle, capStyle, PropType::PropChoice,
-                         TableText(CapStyleLabel, "Cap style") + "," +
-                             TableText(CapStyleNames, "None, Flat Top, Ball Top, Pyramid ")));
-    list.Add(Prop(Deck::PropEditPoints, "Edit points", PropType::PropToggle));
-    list.Add(MakeChoiceProp(Deck::PropRailing, railing, "Railing", PropType::PropCheckbox));
-}
-
-} // namespace
 
 void Deck::GetProps(Props& list) {
     if (list.IsEmpty()) {
         list.Add(Prop(PropTitle, Landscape::EditTitle(TableText(DeckName, Label).c_str()), PropType::PropTitle));
     }
-    AppendDeckRows(list, GetTextureName(), shape.elevation, shape.boardDir, shape.capStyle, GetRailingState());
+    GetPropertyTable().AppendRows(*this, list);
 }
 
 Props& Deck::GetDefaultProps() {
@@ -493,7 +480,7 @@ void Deck::BuildDefaultProps() {
     if (!Landscape::BeginAddTable(table, TableText(DeckName, Label).c_str())) {
         return;
     }
-    AppendDeckRows(table, DefaultTexture, 10.0f, 0.0f, 1, 1);
+    GetPropertyTable().AppendAddRows(table);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }
 

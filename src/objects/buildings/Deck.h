@@ -22,6 +22,7 @@
 class Material;
 class Mesh;
 class MeshBuilder;
+template <class T> class PropertyTable;
 struct WallAttachment;
 
 // A railing gap: stairs on the edge that starts at the point of this id, at this parameter along the edge,
@@ -156,6 +157,7 @@ public:
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
+    static const PropertyTable<Deck>& GetPropertyTable();
     static void StaticInit() { BuildDefaultProps(); }
 
     // ---- State ----

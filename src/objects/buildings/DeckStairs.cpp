@@ -6,6 +6,7 @@
 #include "core/TextFormat.h"
 #include "document/DefaultPropTables.h"
 #include "document/ModelLighting.h"
+#include "document/PropertyTable.h"
 #include "document/SceneHost.h"
 #include "document/SceneObjectList.h"
 #include "document/SceneQueries.h"
@@ -17,6 +18,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
 
 using namespace Hardscape;
 
@@ -246,30 +248,17 @@ void DeckStairs::ApplyTransform(const Matrix& matrix) {
 void DeckStairs::Save(Persist* writer) {
     Object::Save(writer);
     writer->WriteMatrix("Xform", GetTransform());
-    writer->WriteFloat("Width", shape.width);
-    writer->WriteFloat("Rise", shape.rise);
-    writer->WriteFloat("Run", shape.run);
-    writer->WriteBool("AutoHeight", shape.autoHeight);
-    writer->WriteFloat("Height", shape.height);
-    writer->WriteBool("LeftRailing", shape.leftRailing);
-    writer->WriteBool("RightRailing", shape.rightRailing);
+    GetPropertyTable().Save(*this, *writer);
     WriteWallAttachment(attachment, *writer);
 }
 
 void DeckStairs::Load(Persist* reader) {
     Object::Load(reader);
     Matrix xform;
-    StairsShape read;
     reader->ReadMatrix("Xform", xform, Matrix::Identity());
-    reader->ReadFloat("Width", read.width, 0.0f);
-    reader->ReadFloat("Rise", read.rise, 0.0f);
-    reader->ReadFloat("Run", read.run, 0.0f);
-    reader->ReadBool("AutoHeight", read.autoHeight, false);
-    reader->ReadFloat("Height", read.height, 0.0f);
-    reader->ReadBool("LeftRailing", read.leftRailing, false);
-    reader->ReadBool("RightRailing", read.rightRailing, false);
     // Within the rows' ranges: a missing rise is no rise of 0 that every step would divide by.
-    shape = BoundShape(read, StairsShape());
+    shape = StairsShape();
+    GetPropertyTable().Load(*this, *reader);
     ReadWallAttachment(attachment, *reader);
     if (model) {
         model->Touch();
@@ -285,95 +274,93 @@ void DeckStairs::Load(Persist* reader) {
     }
 }
 
-void DeckStairs::SetProp(int32_t id, const char* text, const Blob* blob) {
-    (void)blob;
-    const std::string value = text != nullptr ? text : "";
-    StairsShape wanted = shape;
-    switch (id) {
-    case PropWidth:
-        wanted.width = ParseFloat(value);
-        break;
-    case PropRise:
-        wanted.rise = ParseFloat(value);
-        break;
-    case PropRun:
-        wanted.run = ParseFloat(value);
-        break;
-    case PropHeight:
-        wanted.height = ParseFloat(value);
-        break;
-    case PropAutoHeight:
-        wanted.autoHeight = ParseInt(value) > 0;
-        break;
-    case PropLeftRailing:
-        wanted.leftRailing = ParseInt(value) > 0;
-        break;
-    case PropRightRailing:
-        wanted.rightRailing = ParseInt(value) > 0;
-        break;
-    default:
-        return;
-    }
-    shape = BoundShape(wanted, shape);
-    Rebuild();
-}
-
-void DeckStairs::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    (void)blob;
-    switch (id) {
-    case PropWidth:
-        text = FormatFloat(shape.width);
-        break;
-    case PropRise:
-        text = FormatFloat(shape.rise);
-        break;
-    case PropRun:
-        text = FormatFloat(shape.run);
-        break;
-    case PropHeight:
-        text = FormatFloat(shape.height);
-        break;
-    case PropAutoHeight:
-        text = FormatInt(shape.autoHeight ? 1 : 0);
-        break;
-    case PropLeftRailing:
-        text = FormatInt(shape.leftRailing ? 1 : 0);
-        break;
-    case PropRightRailing:
-        text = FormatInt(shape.rightRailing ? 1 : 0);
-        break;
-    default:
-        break;
-    }
-}
+// ---- Keys and rows ----
 
 namespace {
 
-void AppendStairsRows(Props& list, const StairsShape& s) {
-    list.Add(Prop(DeckStairs::PropOptions, "Options", PropType::PropGroup));
-    list.Add(MakeFloatProp(DeckStairs::PropWidth, UnitKind::Length, s.width, 0, DeckStairs::MinWidth,
-                           DeckStairs::MaxWidth, "Total width", 12.0f, 240.0f));
-    list.Add(MakeFloatProp(DeckStairs::PropRise, UnitKind::Length, s.rise, 2, DeckStairs::MinStep, DeckStairs::MaxStep,
-                           "Max rise"));
-    list.Add(MakeFloatProp(DeckStairs::PropRun, UnitKind::Length, s.run, 2, DeckStairs::MinStep, DeckStairs::MaxStep,
-                           "Tread run"));
-    list.Add(MakeChoiceProp(DeckStairs::PropAutoHeight, s.autoHeight ? 1 : 0, "Auto-calculate height",
-                            PropType::PropCheckbox));
-    list.Add(MakeFloatProp(DeckStairs::PropHeight, UnitKind::Length, s.height, 0, DeckStairs::MinHeight,
-                           DeckStairs::MaxHeight, "Total height", DeckStairs::MinHeight, 360.0f));
-    list.Add(
-        MakeChoiceProp(DeckStairs::PropLeftRailing, s.leftRailing ? 1 : 0, "Left railing", PropType::PropCheckbox));
-    list.Add(
-        MakeChoiceProp(DeckStairs::PropRightRailing, s.rightRailing ? 1 : 0, "Right railing", PropType::PropCheckbox));
+// A value of the stairs' shape: every value of the shape is held to its range after a change, and a
+// number that is not finite keeps the value the stairs had.
+template <auto Shape, auto Field> PropertyAccess<DeckStairs> ShapeValue() {
+    using Value = typename PropertyDetail::MemberOf<decltype(Field)>::Type;
+    return {[](DeckStairs& stairs) -> PropertyValue { return PropertyDetail::StoredAs<Value>((stairs.*Shape).*Field); },
+            [](DeckStairs& stairs, const PropertyValue& value) {
+                StairsShape wanted = stairs.*Shape;
+                if constexpr (std::is_same_v<Value, bool>) {
+                    wanted.*Field = PropertyDetail::AsInt(value) > 0;
+                } else {
+                    wanted.*Field = PropertyDetail::AsFloat(value);
+                }
+                stairs.*Shape = DeckStairs::BoundShape(wanted, stairs.*Shape);
+            }};
 }
 
 } // namespace
+
+// The placement and the deck's edge frame these keys; a missing number reads as 0, held to its range.
+const PropertyTable<DeckStairs>& DeckStairs::GetPropertyTable() {
+    const auto rebuild = [](DeckStairs& stairs) { stairs.Rebuild(); };
+    constexpr auto shapeOf = &DeckStairs::shape;
+    static const PropertyTable<DeckStairs> s_table{
+        Property<DeckStairs>(PropOptions).Row(PlainRow(PropType::PropGroup, "Options")),
+        Property<DeckStairs>(PropWidth)
+            .Key("Width")
+            .Row(NumberRow(UnitKind::Length, 0, MinWidth, MaxWidth, "Total width", 12.0f, 240.0f))
+            .AddValue(36.0f)
+            .Access(ShapeValue<shapeOf, &StairsShape::width>())
+            .Changed(rebuild),
+        Property<DeckStairs>(PropRise)
+            .Key("Rise")
+            .Row(NumberRow(UnitKind::Length, 2, MinStep, MaxStep, "Max rise"))
+            .AddValue(7.0f)
+            .Access(ShapeValue<shapeOf, &StairsShape::rise>())
+            .Changed(rebuild),
+        Property<DeckStairs>(PropRun)
+            .Key("Run")
+            .Row(NumberRow(UnitKind::Length, 2, MinStep, MaxStep, "Tread run"))
+            .AddValue(7.0f)
+            .Access(ShapeValue<shapeOf, &StairsShape::run>())
+            .Changed(rebuild),
+        Property<DeckStairs>(PropAutoHeight)
+            .Key("AutoHeight")
+            .Row(PlainRow(PropType::PropCheckbox, "Auto-calculate height"))
+            .AddValue(1)
+            .Access(ShapeValue<shapeOf, &StairsShape::autoHeight>())
+            .Changed(rebuild),
+        Property<DeckStairs>(PropHeight)
+            .Key("Height")
+            .Row(NumberRow(UnitKind::Length, 0, MinHeight, MaxHeight, "Total height", MinHeight, 360.0f))
+            .AddValue(36.0f)
+            .Access(ShapeValue<shapeOf, &StairsShape::height>())
+            .Changed(rebuild),
+        Property<DeckStairs>(PropLeftRailing)
+            .Key("LeftRailing")
+            .Row(PlainRow(PropType::PropCheckbox, "Left railing"))
+            .AddValue(1)
+            .Access(ShapeValue<shapeOf, &StairsShape::leftRailing>())
+            .Changed(rebuild),
+        Property<DeckStairs>(PropRightRailing)
+            .Key("RightRailing")
+            .Row(PlainRow(PropType::PropCheckbox, "Right railing"))
+            .AddValue(1)
+            .Access(ShapeValue<shapeOf, &StairsShape::rightRailing>())
+            .Changed(rebuild),
+    };
+    return s_table;
+}
+
+void DeckStairs::SetProp(int32_t id, const char* text, const Blob* blob) {
+    GetPropertyTable().SetProp(*this, id, text, blob);
+}
+
+void DeckStairs::GetPropText(int32_t id, std::string& text, Blob* blob) {
+    GetPropertyTable().GetPropText(*this, id, text, blob);
+}
 
 void DeckStairs::GetProps(Props& list) {
     if (list.IsEmpty()) {
         list.Add(Prop(PropTitle, Landscape::EditTitle(TableText(StairsName, Label).c_str()), PropType::PropTitle));
     }
-    AppendStairsRows(list, shape);
+    GetPropertyTable().AppendRows(*this, list);
 }
 
 Props& DeckStairs::GetDefaultProps() {
@@ -386,6 +373,6 @@ void DeckStairs::BuildDefaultProps() {
     if (!Landscape::BeginAddTable(table, TableText(StairsName, Label).c_str())) {
         return;
     }
-    AppendStairsRows(table, StairsShape{36, 7, 7, true, 36, true, true});
+    GetPropertyTable().AppendAddRows(table);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

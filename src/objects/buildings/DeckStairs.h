@@ -20,6 +20,7 @@ class Deck;
 class Material;
 class Mesh;
 class MeshBuilder;
+template <class T> class PropertyTable;
 
 // The values of a flight of stairs.
 struct StairsShape {
@@ -132,6 +133,7 @@ public:
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
+    static const PropertyTable<DeckStairs>& GetPropertyTable();
     static void StaticInit() { BuildDefaultProps(); }
 
     // ---- State ----

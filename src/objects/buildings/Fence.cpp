@@ -12,6 +12,8 @@
 #include "document/FileDialogs.h"
 #include "document/ModelLighting.h"
 #include "document/PanelHooks.h"
+#include "document/PropertyTable.h"
+#include "document/TextureProperty.h"
 #include "objects/buildings/HardscapeLocal.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCase.h"
@@ -60,8 +62,6 @@ int32_t ReadWhole(Persist& reader, const char* name) {
 float RailOffsetLimit(const FenceStyle& style) {
     return (style.postHeight - float(style.numRails) * RailHeight) * 0.5f;
 }
-
-Texture* TextureOrNone(const std::string& name) { return name.empty() ? nullptr : ::GetTexture(name, false); }
 
 } // namespace
 
@@ -302,165 +302,20 @@ void Fence::ClearLighting() {
     }
 }
 
-void Fence::Save(Persist* writer) {
-    Object::Save(writer);
-    writer->WriteString("Style", styleFile);
-    writer->WriteString("Texture", GetTextureName());
-    writer->WriteFloat("Elevation", layout.elevation);
-    writer->WriteBool("Stepped", layout.stepped);
-    writer->WriteBool("SwitchSides", layout.switchSides);
-    outline.Save(*writer);
-}
-
-void Fence::Load(Persist* reader) {
-    Object::Load(reader);
-    std::string file;
-    reader->ReadString("Style", styleFile, "");
-    reader->ReadString("Texture", file, "");
-    reader->ReadFloat("Elevation", layout.elevation, 0.0f);
-    reader->ReadBool("Stepped", layout.stepped, false);
-    reader->ReadBool("SwitchSides", layout.switchSides, false);
-    layout.elevation = ClampRead(layout.elevation, 0.0f, -1.0e6f, 1.0e6f);
-    texture = TextureOrNone(file);
-    if (!outline.Load(*reader)) {
-        App::Get().Log("Fence::Load: the outline was refused; the fence keeps no points");
-    }
-    LoadStyle();
-    OutlineChanged();
-}
-
-void Fence::SetProp(int32_t id, const char* text, const Blob* blob) {
-    (void)blob;
-    const std::string value = text != nullptr ? text : "";
-    switch (id) {
-    case PropStyleFile:
-        if (Platform::EqualNoCase(value, styleFile)) {
-            return;
-        }
-        styleFile = value;
-        LoadStyle();
-        break;
-    case PropStepped:
-        layout.stepped = ParseInt(value) > 0;
-        break;
-    case PropSwitchSides:
-        layout.switchSides = ParseInt(value) > 0;
-        break;
-    case PropTexture:
-        texture = TextureOrNone(value);
-        break;
-    case PropRailStyle:
-        style.railStyle = ParseInt(value);
-        break;
-    case PropPostHeight:
-        style.postHeight = ParseFloat(value);
-        break;
-    case PropPostSpacing:
-        style.postSpacing = ParseFloat(value);
-        break;
-    case PropRailOffset:
-        style.railOffset = std::min(ParseFloat(value), RailOffsetLimit(style));
-        break;
-    case PropElevation:
-        layout.elevation = ParseFloat(value);
-        break;
-    case PropNumRails:
-        style.numRails = ParseInt(value);
-        break;
-    case PropCapStyle:
-        style.capStyle = ParseInt(value);
-        break;
-    case PropBoardStyle:
-        style.boardStyle = ParseInt(value);
-        break;
-    case PropBoardWidth:
-        style.boardWidth = ParseFloat(value);
-        break;
-    case PropBoardHeight:
-        style.boardHeight = std::max(ParseFloat(value), style.boardOffset);
-        break;
-    case PropBoardSpacing:
-        style.boardSpacing = ParseFloat(value);
-        break;
-    case PropBoardOffset:
-        style.boardOffset = std::min(ParseFloat(value), style.boardHeight);
-        break;
-    default:
-        return;
-    }
-    OutlineChanged();
-}
-
-void Fence::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    (void)blob;
-    switch (id) {
-    case PropStyleFile:
-        text = styleFile;
-        break;
-    case PropStepped:
-        text = FormatInt(layout.stepped ? 1 : 0);
-        break;
-    case PropSwitchSides:
-        text = FormatInt(layout.switchSides ? 1 : 0);
-        break;
-    case PropTexture:
-        text = GetTextureName();
-        break;
-    case PropRailStyle:
-        text = FormatInt(style.railStyle);
-        break;
-    case PropPostHeight:
-        text = FormatFloat(style.postHeight);
-        break;
-    case PropPostSpacing:
-        text = FormatFloat(style.postSpacing);
-        break;
-    case PropRailOffset:
-        text = FormatFloat(style.railOffset);
-        break;
-    case PropElevation:
-        text = FormatFloat(layout.elevation);
-        break;
-    case PropNumRails:
-        text = FormatInt(style.numRails);
-        break;
-    case PropCapStyle:
-        text = FormatInt(style.capStyle);
-        break;
-    case PropBoardStyle:
-        text = FormatInt(style.boardStyle);
-        break;
-    case PropBoardWidth:
-        text = FormatFloat(style.boardWidth);
-        break;
-    case PropBoardHeight:
-        text = FormatFloat(style.boardHeight);
-        break;
-    case PropBoardSpacing:
-        text = FormatFloat(style.boardSpacing);
-        break;
-    case PropBoardOffset:
-        text = FormatFloat(style.boardOffset);
-        break;
-    default:
-        break;
-    }
-}
+// ---- Keys and rows ----
 
 namespace {
 
-// The rows from "Options" on; the object's rows end with the button that saves the style.
-void AppendFenceRows(Props& list, const std::string& style, const std::string& texture, bool stepped, bool switchSides,
-                     bool objectRows) {
-    list.Add(Prop(Fence::PropOptions, "Options", PropType::PropGroup));
-    list.Add(Prop(Fence::PropStyleFile, style, PropType::PropStyle, "Style", Fence::StyleFolder));
-    list.Add(Prop(Fence::PropTexture, texture, PropType::PropTexture, "Material", Fence::TextureFolder));
-    list.Add(MakeChoiceProp(Fence::PropStepped, stepped ? 1 : 0, "Stepped", PropType::PropCheckbox));
-    list.Add(MakeChoiceProp(Fence::PropSwitchSides, switchSides ? 1 : 0, "Switch sides", PropType::PropCheckbox));
-    list.Add(Prop(Fence::PropEditPoints, "Edit points", PropType::PropToggle));
-    if (objectRows) {
-        list.Add(Prop(Fence::PropSaveStyle, "Save style...", PropType::PropButton));
-    }
+// A value of the fence's style that only a text reaches (the style file keeps the style).
+template <auto Style, auto Field> Property<Fence> StyleValue(int32_t id) {
+    using Value = typename PropertyDetail::MemberOf<decltype(Field)>::Type;
+    return Property<Fence>(id)
+        .AddValue(Value())
+        .Access({[](Fence& fence) -> PropertyValue { return (fence.*Style).*Field; },
+                 [](Fence& fence, const PropertyValue& value) {
+                     (fence.*Style).*Field = PropertyDetail::As<Value>(value);
+                 }})
+        .Flags(PropertyFlags::NotOnPanel | PropertyFlags::NotInAddTable);
 }
 
 // The panel's button: the style saved, and its name for the style row.
@@ -475,11 +330,128 @@ bool SaveFenceStyle(Object* object, std::string& styleFile) {
 
 } // namespace
 
+const PropertyTable<Fence>& Fence::GetPropertyTable() {
+    using namespace PropertyFlags;
+    const auto rebuild = [](Fence& fence) { fence.OutlineChanged(); };
+    constexpr auto styleOf = &Fence::style;
+    static const PropertyTable<Fence> s_table{
+        Property<Fence>(PropOptions).Row(PlainRow(PropType::PropGroup, "Options")),
+        // The style file read again when it is another.
+        Property<Fence>(PropStyleFile)
+            .Key("Style")
+            .Row(ArtRow(PropType::PropStyle, "Style", StyleFolder))
+            .AddValue(std::string(DefaultStyleFile))
+            .Access(Member<&Fence::styleFile>())
+            .Text([](Fence& fence, std::string& text, Blob*) { text = fence.styleFile; },
+                  [](Fence& fence, const char* text, const Blob*) {
+                      if (Platform::EqualNoCase(text, fence.styleFile)) {
+                          return;
+                      }
+                      fence.styleFile = text;
+                      fence.LoadStyle();
+                      fence.OutlineChanged();
+                  }),
+        Property<Fence>(PropTexture)
+            .Key("Texture")
+            .Row(ArtRow(PropType::PropTexture, "Material", TextureFolder))
+            .AddValue(std::string(DefaultTexture))
+            .Access(TextureMember<&Fence::texture>())
+            .Changed(rebuild),
+        Property<Fence>(PropElevation)
+            .Key("Elevation")
+            .AddValue(0.0f)
+            .Access({[](Fence& fence) -> PropertyValue { return fence.layout.elevation; },
+                     [](Fence& fence, const PropertyValue& value) {
+                         fence.layout.elevation = PropertyDetail::AsFloat(value);
+                     }})
+            .Changed(rebuild)
+            .Flags(NotOnPanel | NotInAddTable),
+        Property<Fence>(PropStepped)
+            .Key("Stepped")
+            .Row(PlainRow(PropType::PropCheckbox, "Stepped"))
+            .AddValue(0)
+            .Access({[](Fence& fence) -> PropertyValue { return fence.layout.stepped ? 1 : 0; },
+                     [](Fence& fence, const PropertyValue& value) {
+                         fence.layout.stepped = PropertyDetail::AsInt(value) > 0;
+                     }})
+            .Changed(rebuild),
+        Property<Fence>(PropSwitchSides)
+            .Key("SwitchSides")
+            .Row(PlainRow(PropType::PropCheckbox, "Switch sides"))
+            .AddValue(0)
+            .Access({[](Fence& fence) -> PropertyValue { return fence.layout.switchSides ? 1 : 0; },
+                     [](Fence& fence, const PropertyValue& value) {
+                         fence.layout.switchSides = PropertyDetail::AsInt(value) > 0;
+                     }})
+            .Changed(rebuild),
+        Property<Fence>(PropEditPoints).Row(PlainRow(PropType::PropToggle, "Edit points")),
+        Property<Fence>(PropSaveStyle).Row(PlainRow(PropType::PropButton, "Save style...")).Flags(NotInAddTable),
+        StyleValue<styleOf, &FenceStyle::railStyle>(PropRailStyle).Changed(rebuild),
+        StyleValue<styleOf, &FenceStyle::postHeight>(PropPostHeight).Changed(rebuild),
+        StyleValue<styleOf, &FenceStyle::postSpacing>(PropPostSpacing).Changed(rebuild),
+        // The rails' offset never above half of what the rails leave of the post.
+        StyleValue<styleOf, &FenceStyle::railOffset>(PropRailOffset)
+            .Access({[](Fence& fence) -> PropertyValue { return fence.style.railOffset; },
+                     [](Fence& fence, const PropertyValue& value) {
+                         fence.style.railOffset =
+                             std::min(PropertyDetail::AsFloat(value), RailOffsetLimit(fence.style));
+                     }})
+            .Changed(rebuild),
+        StyleValue<styleOf, &FenceStyle::numRails>(PropNumRails).Changed(rebuild),
+        StyleValue<styleOf, &FenceStyle::capStyle>(PropCapStyle).Changed(rebuild),
+        StyleValue<styleOf, &FenceStyle::boardStyle>(PropBoardStyle).Changed(rebuild),
+        StyleValue<styleOf, &FenceStyle::boardWidth>(PropBoardWidth).Changed(rebuild),
+        // The boards' height never below their offset, and the offset never above the height.
+        StyleValue<styleOf, &FenceStyle::boardHeight>(PropBoardHeight)
+            .Access({[](Fence& fence) -> PropertyValue { return fence.style.boardHeight; },
+                     [](Fence& fence, const PropertyValue& value) {
+                         fence.style.boardHeight = std::max(PropertyDetail::AsFloat(value), fence.style.boardOffset);
+                     }})
+            .Changed(rebuild),
+        StyleValue<styleOf, &FenceStyle::boardSpacing>(PropBoardSpacing).Changed(rebuild),
+        StyleValue<styleOf, &FenceStyle::boardOffset>(PropBoardOffset)
+            .Access({[](Fence& fence) -> PropertyValue { return fence.style.boardOffset; },
+                     [](Fence& fence, const PropertyValue& value) {
+                         fence.style.boardOffset = std::min(PropertyDetail::AsFloat(value), fence.style.boardHeight);
+                     }})
+            .Changed(rebuild),
+        Property<Fence>().Keys([](Fence& fence, Persist& writer) { fence.outline.Save(writer); },
+                               [](Fence& fence, Persist& reader) {
+                                   if (!fence.outline.Load(reader)) {
+                                       App::Get().Log(
+                                           "Fence::Load: the outline was refused; the fence keeps no points");
+                                   }
+                               }),
+    };
+    return s_table;
+}
+
+void Fence::Save(Persist* writer) {
+    Object::Save(writer);
+    GetPropertyTable().Save(*this, *writer);
+}
+
+void Fence::Load(Persist* reader) {
+    Object::Load(reader);
+    GetPropertyTable().Load(*this, *reader);
+    layout.elevation = ClampRead(layout.elevation, 0.0f, -1.0e6f, 1.0e6f);
+    LoadStyle();
+    OutlineChanged();
+}
+
+void Fence::SetProp(int32_t id, const char* text, const Blob* blob) {
+    GetPropertyTable().SetProp(*this, id, text, blob);
+}
+
+void Fence::GetPropText(int32_t id, std::string& text, Blob* blob) {
+    GetPropertyTable().GetPropText(*this, id, text, blob);
+}
+
 void Fence::GetProps(Props& list) {
     if (list.IsEmpty()) {
         list.Add(Prop(PropTitle, Landscape::EditTitle(TableText(FenceName, Label).c_str()), PropType::PropTitle));
     }
-    AppendFenceRows(list, styleFile, GetTextureName(), layout.stepped, layout.switchSides, true);
+    GetPropertyTable().AppendRows(*this, list);
 }
 
 Props& Fence::GetDefaultProps() {
@@ -492,7 +464,7 @@ void Fence::BuildDefaultProps() {
     if (!Landscape::BeginAddTable(table, TableText(FenceName, Label).c_str())) {
         return;
     }
-    AppendFenceRows(table, DefaultStyleFile, DefaultTexture, false, false, false);
+    GetPropertyTable().AppendAddRows(table);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 class Persist;
+template <class T> class PropertyTable;
 
 // The style of a fence: the values a style file holds, in the order it holds them.
 struct FenceStyle {
@@ -178,6 +179,7 @@ public:
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
+    static const PropertyTable<Fence>& GetPropertyTable();
     static void StaticInit();
 
     // ---- State ----

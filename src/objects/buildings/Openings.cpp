@@ -1,6 +1,7 @@
 #include "objects/buildings/Openings.h"
 
 #include "document/DefaultPropTables.h"
+#include "document/PropertyTable.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ ClassInfoOf<Window> s_windowClass;
 // The class's table with its defaults, registered under its class id.
 template <class T> void BuildTable() {
     Props& table = T::GetDefaultProps();
-    if (WallObject::BeginClassTable(table, T::Label, T::DefaultModel, T::DefaultElevation, T::ModelFolder)) {
+    if (WallObject::BeginClassTable(table, T::Label, T::GetPropertyTable())) {
         DefaultPropTableRegistry::Get().Register(T::ClassId, &table);
     }
 }
@@ -18,6 +19,11 @@ template <class T> void BuildTable() {
 } // namespace
 
 ClassInfo& Door::GetClassInfo() { return s_doorClass; }
+
+const PropertyTable<WallObject>& Door::GetPropertyTable() {
+    static const PropertyTable<WallObject> s_table = ClassTable(ModelFolder, DefaultModel, DefaultElevation);
+    return s_table;
+}
 
 Props& Door::GetDefaultProps() {
     static Props s_table;
@@ -27,6 +33,11 @@ Props& Door::GetDefaultProps() {
 void Door::BuildDefaultProps() { BuildTable<Door>(); }
 
 ClassInfo& Window::GetClassInfo() { return s_windowClass; }
+
+const PropertyTable<WallObject>& Window::GetPropertyTable() {
+    static const PropertyTable<WallObject> s_table = ClassTable(ModelFolder, DefaultModel, DefaultElevation);
+    return s_table;
+}
 
 Props& Window::GetDefaultProps() {
     static Props s_table;

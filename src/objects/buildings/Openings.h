@@ -17,11 +17,15 @@ public:
 
     static ClassInfo& GetClassInfo();
 
-    void GetProps(Props& list) override { AppendObjectRows(list, Label, ModelFolder); }
+    void GetProps(Props& list) override { AppendObjectRows(list, Label); }
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
+    static const PropertyTable<WallObject>& GetPropertyTable();
     static void StaticInit() { BuildDefaultProps(); }
+
+protected:
+    const PropertyTable<WallObject>& GetClassProperties() const override { return GetPropertyTable(); }
 };
 
 class Window : public WallObject {
@@ -37,9 +41,13 @@ public:
 
     static ClassInfo& GetClassInfo();
 
-    void GetProps(Props& list) override { AppendObjectRows(list, Label, ModelFolder); }
+    void GetProps(Props& list) override { AppendObjectRows(list, Label); }
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
+    static const PropertyTable<WallObject>& GetPropertyTable();
     static void StaticInit() { BuildDefaultProps(); }
+
+protected:
+    const PropertyTable<WallObject>& GetClassProperties() const override { return GetPropertyTable(); }
 };

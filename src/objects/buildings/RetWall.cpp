@@ -9,6 +9,7 @@
 #include "document/ModelLighting.h"
 #include "document/OutlineProperties.h"
 #include "document/PropertyTable.h"
+#include "document/TextureProperty.h"
 #include "geometry/PointList.h"
 #include "geometry/Ribbon.h"
 #include "geometry/Spline.h"
@@ -239,8 +240,8 @@ RetWall::RetWall(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
     model = CreateModel(name);
     const std::string wall = GetDefaultProps().GetString(PropTexture, "");
     const std::string cap = GetDefaultProps().GetString(PropCapTexture, "");
-    texture = wall.empty() ? nullptr : ::GetTexture(wall, false);
-    capTexture = cap.empty() ? nullptr : ::GetTexture(cap, false);
+    texture = TextureOrNone(wall);
+    capTexture = TextureOrNone(cap);
 }
 
 RetWall::~RetWall() {
@@ -327,14 +328,6 @@ void RetWall::ApplyTransform(const Matrix& matrix) {
     }
 }
 
-namespace {
-
-ResourceRef<Texture> TextureOrNone(const std::string& file) {
-    return file.empty() ? nullptr : ::GetTexture(file, false);
-}
-
-} // namespace
-
 const PropertyTable<RetWall>& RetWall::GetPropertyTable() {
     using namespace PropertyFlags;
     static const PropertyTable<RetWall> s_table{
@@ -343,10 +336,7 @@ const PropertyTable<RetWall>& RetWall::GetPropertyTable() {
             .Key("Texture")
             .Row(ArtRow(PropType::PropTexture, "Wall material", TextureFolder))
             .AddValue(std::string(DefaultTexture))
-            .Access({[](RetWall& wall) -> PropertyValue { return wall.GetTextureName(); },
-                     [](RetWall& wall, const PropertyValue& value) {
-                         wall.texture = TextureOrNone(std::get<std::string>(value));
-                     }})
+            .Access(TextureMember<&RetWall::texture>())
             .Changed([](RetWall& wall) { wall.Rebuild(); })
             .Flags(MissingIsAddValue)
             .KeyAt(3),
@@ -354,10 +344,7 @@ const PropertyTable<RetWall>& RetWall::GetPropertyTable() {
             .Key("CapTexture")
             .Row(ArtRow(PropType::PropTexture, "Cap material", TextureFolder))
             .AddValue(std::string(DefaultCapTexture))
-            .Access({[](RetWall& wall) -> PropertyValue { return wall.GetCapTextureName(); },
-                     [](RetWall& wall, const PropertyValue& value) {
-                         wall.capTexture = TextureOrNone(std::get<std::string>(value));
-                     }})
+            .Access(TextureMember<&RetWall::capTexture>())
             .Changed([](RetWall& wall) { wall.Rebuild(); })
             .Flags(MissingIsAddValue)
             .KeyAt(5),
@@ -413,8 +400,7 @@ void RetWall::BuildDefaultProps() {
 // ---- Edging ----
 
 Edging::Edging(int32_t index, uint32_t magic) : RetWall(index, magic) {
-    const std::string file = GetDefaultProps().GetString(PropTexture, "");
-    texture = file.empty() ? nullptr : ::GetTexture(file, false);
+    texture = TextureOrNone(GetDefaultProps().GetString(PropTexture, ""));
 }
 
 ClassInfo& Edging::GetClassInfo() { return s_edgingClass; }

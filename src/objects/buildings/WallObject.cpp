@@ -7,6 +7,7 @@
 #include "document/DefaultPropTables.h"
 #include "document/ModelIterators.h"
 #include "document/ModelLighting.h"
+#include "document/PropertyTable.h"
 #include "document/RayQuery.h"
 #include "document/SceneHost.h"
 #include "document/SceneQueries.h"
@@ -404,68 +405,90 @@ void WallObject::ClearLighting() {
     }
 }
 
-// ---- Keys ----
+// ---- Keys and rows ----
+
+const PropertyTable<WallObject>& WallObject::GetPropertyTable() {
+    static const PropertyTable<WallObject> s_table{
+        Property<WallObject>(PropOptions).Row(PlainRow(PropType::PropGroup, "Options")),
+        Property<WallObject>(PropModel)
+            .Row(ArtRow(PropType::PropModel, "Model", ""))
+            .AddValue(std::string(DefaultModel))
+            .Access({[](WallObject& object) -> PropertyValue { return object.GetModelPath(); }})
+            .Text(nullptr, [](WallObject& object, const char* text,
+                              const Blob*) { object.SetModel(text, object.GetTransform()); }),
+        // The row shows the elevation the wall allows.
+        Property<WallObject>(PropElevation)
+            .Row(NumberRow(UnitKind::Length, 0, 0.0f, MaxElevation, "Elevation", 0.0f, SliderElevation))
+            .AddValue(0.0f)
+            .Access({[](WallObject& object) -> PropertyValue { return object.ClampElevation(); },
+                     [](WallObject& object, const PropertyValue& value) {
+                         object.elevation = PropertyDetail::AsFloat(value);
+                     }})
+            .Changed([](WallObject& object) { object.ApplyTransform(object.GetTransform()); }),
+        // The model file, its placement, the elevation as set and the wall. The wall decides the placement:
+        // only the position of the stored matrix counts.
+        Property<WallObject>().Keys(
+            [](WallObject& object, Persist& writer) {
+                writer.WriteString("Path", object.GetModelPath());
+                writer.WriteMatrix("Xform", object.GetTransform());
+                writer.WriteFloat("Elevation", object.elevation);
+                WriteWallAttachment(object.attachment, writer);
+            },
+            [](WallObject& object, Persist& reader) {
+                std::string path;
+                Matrix xform;
+                float loadedElevation = 0.0f;
+                reader.ReadString("Path", path, "");
+                reader.ReadMatrix("Xform", xform, Matrix::Identity());
+                reader.ReadFloat("Elevation", loadedElevation, 0.0f);
+                ReadWallAttachment(object.attachment, reader);
+                const Vec3 at = xform.GetTranslation();
+                object.Create(path, at, loadedElevation);
+                if (Building* building = object.GetBuilding()) {
+                    building->AttachWallObject(&object);
+                } else {
+                    object.AttachToNearestWall(at, &reader);
+                }
+            }),
+    };
+    return s_table;
+}
+
+PropertyTable<WallObject> WallObject::ClassTable(const char* folder, const char* modelPath, float newElevation) {
+    const PropertyTable<WallObject>& table = GetPropertyTable();
+    return table.WithRow(PropModel, ArtRow(PropType::PropModel, "Model", folder), std::string(modelPath))
+        .WithRow(PropElevation, NumberRow(UnitKind::Length, 0, 0.0f, MaxElevation, "Elevation", 0.0f, SliderElevation),
+                 newElevation);
+}
+
+const PropertyTable<WallObject>& WallObject::GetClassProperties() const { return GetPropertyTable(); }
 
 void WallObject::Save(Persist* writer) {
     Object::Save(writer);
-    writer->WriteString("Path", GetModelPath());
-    writer->WriteMatrix("Xform", GetTransform());
-    writer->WriteFloat("Elevation", elevation);
-    WriteWallAttachment(attachment, *writer);
+    GetClassProperties().Save(*this, *writer);
 }
 
-// The wall decides the placement: only the position of the stored matrix counts.
 void WallObject::Load(Persist* reader) {
     Object::Load(reader);
-    std::string path;
-    Matrix xform;
-    reader->ReadString("Path", path, "");
-    reader->ReadMatrix("Xform", xform, Matrix::Identity());
-    reader->ReadFloat("Elevation", elevation, 0.0f);
-    ReadWallAttachment(attachment, *reader);
-    const Vec3 at = xform.GetTranslation();
-    Create(path, at, elevation);
-    if (Building* building = GetBuilding()) {
-        building->AttachWallObject(this);
-    } else {
-        AttachToNearestWall(at, reader);
-    }
+    GetClassProperties().Load(*this, *reader);
 }
 
-// ---- Rows ----
-
 void WallObject::SetProp(int32_t id, const char* text, const Blob* blob) {
-    (void)blob;
-    const char* value = text != nullptr ? text : "";
-    if (id == PropModel) {
-        SetModel(value, GetTransform());
-    } else if (id == PropElevation) {
-        elevation = ParseFloat(value);
-        ApplyTransform(GetTransform());
-    }
+    GetClassProperties().SetProp(*this, id, text, blob);
 }
 
 void WallObject::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    (void)blob;
-    if (id == PropModel) {
-        text = GetModelPath();
-    } else if (id == PropElevation) {
-        text = FormatFloat(ClampElevation());
-    }
+    GetClassProperties().GetPropText(*this, id, text, blob);
 }
 
-bool WallObject::BeginClassTable(Props& table, const char* label, const std::string& modelPath, float newElevation,
-                                 const char* folder) {
+bool WallObject::BeginClassTable(Props& table, const char* label, const PropertyTable<WallObject>& classTable) {
     if (!table.IsEmpty()) {
         return false;
     }
     Object::BuildDefaultProps();
     table.Add(Prop(ClassTitle, Landscape::AddTitle(label), PropType::PropTitle));
     AppendRowsAfterTitle(table, Object::GetDefaultProps());
-    table.Add(Prop(PropOptions, "Options", PropType::PropGroup));
-    table.Add(Prop(PropModel, modelPath, PropType::PropModel, "Model", folder));
-    table.Add(MakeFloatProp(PropElevation, UnitKind::Length, newElevation, 0, 0.0f, MaxElevation, "Elevation", 0.0f,
-                            SliderElevation));
+    classTable.AppendAddRows(table);
     return true;
 }
 
@@ -473,19 +496,12 @@ void WallObject::GetProps(Props& list) {
     if (list.IsEmpty()) {
         list.Add(Prop(PropTitle, "", PropType::PropTitle));
     }
-    list.Add(Prop(PropOptions, "Options", PropType::PropGroup));
-    list.Add(Prop(PropModel, GetModelPath(), PropType::PropModel, "Model", ""));
-    list.Add(MakeFloatProp(PropElevation, UnitKind::Length, ClampElevation(), 0, 0.0f, MaxElevation, "Elevation", 0.0f,
-                           SliderElevation));
+    GetClassProperties().AppendRows(*this, list);
 }
 
-void WallObject::AppendObjectRows(Props& list, const char* label, const char* folder) {
+void WallObject::AppendObjectRows(Props& list, const char* label) {
     if (list.IsEmpty()) {
         list.Add(Prop(ClassTitle, Landscape::EditTitle(label), PropType::PropTitle));
     }
-    WallObject::GetProps(list);
-    const int32_t row = list.Find(PropModel);
-    if (row >= 0) {
-        list[row] = Prop(PropModel, GetModelPath(), PropType::PropModel, "Model", folder);
-    }
+    GetClassProperties().AppendRows(*this, list);
 }

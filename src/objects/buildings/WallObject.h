@@ -20,6 +20,7 @@
 #include <string>
 
 class Building;
+template <class T> class PropertyTable;
 class Texture;
 
 class WallObject : public Object {
@@ -84,9 +85,9 @@ public:
     static constexpr int32_t ClassTitle = 6;
 
     // Starts a class's Add table: false when it is built already; otherwise the title "Add %s", the rows of
-    // Object's table after its title, "Options", the model row of the class's folder and the elevation.
-    static bool BeginClassTable(Props& table, const char* label, const std::string& modelPath, float newElevation,
-                                const char* folder);
+    // Object's table after its title and the Add rows of the class's table.
+    static bool BeginClassTable(Props& table, const char* label, const PropertyTable<WallObject>& classTable);
+    static const PropertyTable<WallObject>& GetPropertyTable();
     // ---- Object ----
     void Render(RenderContext* context) override;
     void Update() override;
@@ -108,9 +109,12 @@ public:
     void GetProps(Props& list) override;
 
 protected:
-    // The rows of a class's object panel: its title when the list is empty, then WallObject's rows with the
-    // class's model folder on the model row.
-    void AppendObjectRows(Props& list, const char* label, const char* folder);
+    // The rows of a class's object panel: its title when the list is empty, then the rows of its table.
+    void AppendObjectRows(Props& list, const char* label);
+    // The table of a class of the family: its model row opens the class's folder, and the Add tool starts
+    // with its model and elevation.
+    static PropertyTable<WallObject> ClassTable(const char* folder, const char* modelPath, float newElevation);
+    virtual const PropertyTable<WallObject>& GetClassProperties() const;
     // A fresh copy of the model file placed by the matrix; false when the library has none.
     bool TakeModel(const std::string& path, const Matrix& matrix);
     // The house's trim colour on every base texture with alpha, through tinted copies.
