@@ -61,25 +61,8 @@ void SetEffectActive(Handle handle, bool active) {
     }
 }
 
-Prop AngleRow(float angle) {
-    return MakeFloatProp(JumpingJet::RowAngle, UnitKind::Angle, angle, 2, -89.0f, 90.0f, "Angle", 40.0f, 80.0f);
-}
-Prop ElevationRow(float elevation) {
-    return MakeFloatProp(Accessory::PropElevation, UnitKind::Length, elevation, 0, 0.0f, 360.0f, "Elevation", 0.0f,
-                         120.0f);
-}
-Prop FlowRow(float flow) {
-    return MakeFloatProp(JumpingJet::RowFlowRate, UnitKind::Number, flow, 0, 25.0f, 100.0f, "Flow rate");
-}
-Prop SecondsRow(int32_t id, float value, const char* label) {
-    return MakeFloatProp(id, UnitKind::Seconds, value, 2, 0.0f, 60.0f, label);
-}
-
-void EraseModelRows(Props& list) {
-    Water::EraseRow(list, Accessory::PropModel);
-    Water::EraseRow(list, Accessory::PropAlignToTerrain);
-    Water::EraseRow(list, Accessory::PropElevation);
-}
+// A time of the jet's timer, in seconds.
+PropertyRow SecondsRow(const char* label) { return NumberRow(UnitKind::Seconds, 2, 0.0f, 60.0f, label); }
 
 } // namespace
 
@@ -404,95 +387,108 @@ void JumpingJet::Scale(const Matrix& start, const Vec3& centre, const Vec3& star
 
 void JumpingJet::Save(Persist* writer) {
     Accessory::Save(writer);
-    writer->WriteFloat("OnTime", onTime);
-    writer->WriteFloat("OffTime", offTime);
-    writer->WriteFloat("StartDelay", startDelay);
-    writer->WriteFloat("FlowRate", flowRate);
+    GetJetTable().Save(*this, *writer);
 }
 
 void JumpingJet::Load(Persist* reader) {
     Accessory::Load(reader);
-    // A document without these keys reads them as 0: always on, at once, water dropping from the nozzle.
-    reader->ReadFloat("OnTime", onTime, 0.0f);
-    reader->ReadFloat("OffTime", offTime, 0.0f);
-    reader->ReadFloat("StartDelay", startDelay, 0.0f);
-    reader->ReadFloat("FlowRate", flowRate, 0.0f);
+    GetJetTable().Load(*this, *reader);
     Setup();
 }
 
 // ---- Properties ----
 
+// The placed model's rows without the model, its alignment and its elevation, which the jet shows among
+// its own.
+const PropertyTable<Accessory>& JumpingJet::GetPropertyTable() {
+    static const PropertyTable<Accessory> s_table =
+        Accessory::GetPropertyTable().WithoutRows({PropModel, PropAlignToTerrain, PropElevation});
+    return s_table;
+}
+
+const ObjectProperties& JumpingJet::GetClassProperties() const { return GetPropertyTable(); }
+
+// A document without the timer's and the flow's keys reads them as 0: always on, at once, water dropping
+// from the nozzle.
+const PropertyTable<JumpingJet>& JumpingJet::GetJetTable() {
+    using namespace PropertyFlags;
+    const auto rebuild = [](JumpingJet& jet) { jet.needsRebuild = true; };
+    static const PropertyTable<JumpingJet> s_table{
+        Property<JumpingJet>(RowAngle)
+            .Row(NumberRow(UnitKind::Angle, 2, -89.0f, 90.0f, "Angle", 40.0f, 80.0f))
+            .AddValue(60.0f)
+            .Access(
+                {[](JumpingJet& jet) -> PropertyValue { return jet.angles.x; },
+                 [](JumpingJet& jet, const PropertyValue& value) { jet.angles.x = PropertyDetail::AsFloat(value); }})
+            .Changed(rebuild),
+        // The placed model's elevation, in the jet's range.
+        Property<JumpingJet>(PropElevation)
+            .Row(NumberRow(UnitKind::Length, 0, 0.0f, 360.0f, "Elevation", 0.0f, 120.0f))
+            .AddValue(0.0f)
+            .Access({[](JumpingJet& jet) -> PropertyValue { return jet.elevation; }})
+            .Text(nullptr, [](JumpingJet& jet, const char* text,
+                              const Blob* blob) { jet.Accessory::SetProp(PropElevation, text, blob); }),
+        Property<JumpingJet>(RowDeadElevation)
+            .AddValue(0.0f)
+            .Access(
+                {[](JumpingJet& jet) -> PropertyValue { return jet.elevation; },
+                 [](JumpingJet& jet, const PropertyValue& value) { jet.elevation = PropertyDetail::AsFloat(value); }})
+            .Changed(rebuild)
+            .Flags(NotOnPanel | NotInAddTable),
+        Property<JumpingJet>(RowFlowRate)
+            .Key("FlowRate")
+            .Row(NumberRow(UnitKind::Number, 0, 25.0f, 100.0f, "Flow rate"))
+            .AddValue(50.0f)
+            .Access(Member<&JumpingJet::flowRate>())
+            .Changed(rebuild)
+            .KeyAt(4),
+        Property<JumpingJet>(RowStartDelay)
+            .Key("StartDelay")
+            .Row(SecondsRow("Start delay"))
+            .AddValue(0.0f)
+            .Access(Member<&JumpingJet::startDelay>())
+            .Changed(rebuild)
+            .KeyAt(3),
+        Property<JumpingJet>(RowOnTime)
+            .Key("OnTime")
+            .Row(SecondsRow("On time"))
+            .AddValue(1.0f)
+            .Access(Member<&JumpingJet::onTime>())
+            .Changed(rebuild)
+            .KeyAt(1),
+        Property<JumpingJet>(RowOffTime)
+            .Key("OffTime")
+            .Row(SecondsRow("Off time"))
+            .AddValue(1.0f)
+            .Access(Member<&JumpingJet::offTime>())
+            .Changed(rebuild)
+            .KeyAt(2),
+        Property<JumpingJet>(RowTravelTime)
+            .Row(PlainRow(PropType::PropStatic, "Travel time"))
+            .Access({[](JumpingJet& jet) -> PropertyValue {
+                return FormatMeasurement(UnitKind::Seconds, jet.travelTime, 2);
+            }})
+            .Text([](JumpingJet& jet, std::string& text, Blob*) { text = FormatFloat(jet.travelTime); }, nullptr)
+            .Flags(NotInAddTable),
+    };
+    return s_table;
+}
+
 void JumpingJet::SetProp(int32_t id, const char* text, const Blob* blob) {
-    const float value = ParseFloat(text != nullptr ? text : "");
-    switch (id) {
-    case RowAngle:
-        angles.x = value;
-        break;
-    case RowDeadElevation:
-        elevation = value;
-        break;
-    case RowStartDelay:
-        startDelay = value;
-        break;
-    case RowOnTime:
-        onTime = value;
-        break;
-    case RowOffTime:
-        offTime = value;
-        break;
-    case RowFlowRate:
-        flowRate = value;
-        break;
-    default:
+    if (!GetJetTable().SetProp(*this, id, text, blob)) {
         Accessory::SetProp(id, text, blob);
-        return;
     }
-    needsRebuild = true;
 }
 
 void JumpingJet::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    switch (id) {
-    case RowAngle:
-        text = FormatFloat(angles.x);
-        break;
-    case RowDeadElevation:
-        text = FormatFloat(elevation);
-        break;
-    case RowStartDelay:
-        text = FormatFloat(startDelay);
-        break;
-    case RowOnTime:
-        text = FormatFloat(onTime);
-        break;
-    case RowOffTime:
-        text = FormatFloat(offTime);
-        break;
-    case RowFlowRate:
-        text = FormatFloat(flowRate);
-        break;
-    case RowTravelTime:
-        text = FormatFloat(travelTime);
-        break;
-    default:
+    if (!GetJetTable().GetPropText(*this, id, text, blob)) {
         Accessory::GetPropText(id, text, blob);
-        break;
     }
 }
 
 void JumpingJet::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(RowTitle, Water::EditTitle(Label), PropType::PropTitle));
-    }
     Accessory::GetProps(list);
-    EraseModelRows(list);
-    list.Add(AngleRow(angles.x));
-    list.Add(ElevationRow(elevation));
-    list.Add(FlowRow(flowRate));
-    list.Add(SecondsRow(RowStartDelay, startDelay, "Start delay"));
-    list.Add(SecondsRow(RowOnTime, onTime, "On time"));
-    list.Add(SecondsRow(RowOffTime, offTime, "Off time"));
-    list.Add(
-        Prop(RowTravelTime, FormatMeasurement(UnitKind::Seconds, travelTime, 2), PropType::PropStatic, "Travel time"));
+    GetJetTable().AppendRows(*this, list);
 }
 
 Props& JumpingJet::GetDefaultProps() {
@@ -505,15 +501,6 @@ void JumpingJet::BuildDefaultProps() {
     if (!table.IsEmpty()) {
         return;
     }
-    table.Add(Prop(RowTitle, Water::AddTitle(Label), PropType::PropTitle));
-    Accessory::BuildDefaultProps();
-    AppendRowsAfterTitle(table, Accessory::GetDefaultProps());
-    EraseModelRows(table);
-    table.Add(AngleRow(60.0f));
-    table.Add(ElevationRow(0.0f));
-    table.Add(FlowRow(50.0f));
-    table.Add(SecondsRow(RowStartDelay, 0.0f, "Start delay"));
-    table.Add(SecondsRow(RowOnTime, 1.0f, "On time"));
-    table.Add(SecondsRow(RowOffTime, 1.0f, "Off time"));
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
+    BuildPlacedModelTable(table, RowTitle, Label, GetPropertyTable(), ClassId);
+    GetJetTable().AppendAddRows(table);
 }

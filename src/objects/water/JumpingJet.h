@@ -105,9 +105,16 @@ public:
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
     static void StaticInit() { BuildDefaultProps(); }
+    static const PropertyTable<Accessory>& GetPropertyTable();
+    // The jet's own rows and keys, after the placed model's.
+    static const PropertyTable<JumpingJet>& GetJetTable();
 
     // The model drawn in the far-to-near pass.
     void DrawJet(RenderContext& context);
+
+protected:
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override { return {RowTitle, Label}; }
 
 private:
     void BuildArc(ModelNode& part, const Vec3& centre, const Vec3& direction, const Matrix& parentMatrix);
