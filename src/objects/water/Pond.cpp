@@ -7,6 +7,7 @@
 #include "document/ModelLighting.h"
 #include "document/RayQuery.h"
 #include "document/SceneQueries.h"
+#include "document/TextureProperty.h"
 #include "geometry/ImageFilter.h"
 #include "geometry/Plane.h"
 #include "geometry/RayIntersect.h"
@@ -41,55 +42,27 @@ constexpr uint32_t ShoreAlpha = 1;
 constexpr int ShoreBlurPasses = 8;
 constexpr int ShoreBlurThreshold = 2;
 
-Texture* TextureOf(const std::string& name) { return name.empty() ? nullptr : GetTexture(name, false); }
+// "Edit points" of the program's strings.
+constexpr int32_t EditPointsText = 1652;
 
-Prop LinerRow(const std::string& file) {
-    return Prop(Pond::RowLiner, file, PropType::PropTexture, "Liner material", Region::TextureFolder);
-}
-Prop RockTextureRow(const std::string& file) {
-    return Prop(Pond::RowRockTexture, file, PropType::PropTexture, "Rock material", Pond::RockFolder);
-}
-Prop SmoothRow(bool smooth) {
-    return MakeChoiceProp(Pond::RowSmooth, smooth ? 1 : 0, "Smoother rocks", PropType::PropCheckbox);
-}
-Prop RockSizeRow(float size) {
-    return MakeFloatProp(Pond::RowRockSize, UnitKind::Length, size, 1, Pond::MinRockSize, Pond::MaxRockSize,
-                         "Rock size");
-}
-Prop DepthRow(float depth) {
-    return MakeFloatProp(Pond::RowDepth, UnitKind::Length, depth, 0, Pond::MinDepth, Pond::MaxDepth, "Water depth",
-                         Pond::MinDepth, 60.0f);
-}
-Prop SharpnessRow(float sharpness) {
-    return MakeFloatProp(Region::RowSharpness, UnitKind::Number, sharpness, 0, 0.0f, 100.0f, "Corner sharpness");
-}
-Prop RockBorderRow(int32_t value) {
-    return MakeChoiceProp(Pond::RowRockBorder, value, "Rock border", PropType::PropCheckbox);
-}
-
-// The region's rows as a pond shows them: the liner in place of the material, no height, and the edit
-// toggle taken out to go after the pond's own rows.
-Prop ReshapeRegionRows(Props& list, const std::string& liner) {
+// The region's rows as a pond shows them: the liner in place of the material, and no height; the edit
+// toggle and the sharpness go after the pond's own rows.
+void ReshapeRegionRows(Props& list, const std::string& liner) {
     if (const int32_t at = list.Find(Region::RowMaterial); at >= 0) {
-        list[at] = LinerRow(liner);
-    }
-    Prop toggle(Region::RowEditPoints, "", PropType::PropToggle, "Edit points");
-    if (const int32_t at = list.Find(Region::RowEditPoints); at >= 0) {
-        toggle = list[at];
+        list[at] = Prop(Pond::RowLiner, liner, PropType::PropTexture, "Liner material", Region::TextureFolder);
     }
     Water::EraseRow(list, Region::RowHeight);
     Water::EraseRow(list, Region::RowEditPoints);
     Water::EraseRow(list, Region::RowSharpness);
-    return toggle;
 }
 
 } // namespace
 
-Pond::Pond(int32_t index, uint32_t magic) : Region(index, magic), rockTexture(TextureOf(DefaultRockTexture)) {
+Pond::Pond(int32_t index, uint32_t magic) : Region(index, magic), rockTexture(TextureOrNone(DefaultRockTexture)) {
     char name[32];
     std::snprintf(name, sizeof(name), "RockBorder%d", App::Get().NextNameNumber());
     rockModel = CreateModel(name);
-    SetTexture(TextureOf(GetDefaultProps().GetString(RowLiner, DefaultLiner)));
+    SetTexture(TextureOrNone(GetDefaultProps().GetString(RowLiner, DefaultLiner)));
 }
 
 Pond::~Pond() {
@@ -106,7 +79,7 @@ std::string Pond::GetRockTextureName() const { return rockTexture ? rockTexture-
 void Pond::Create(const std::vector<Vec3>& points, const std::vector<float>& sharpness, float depth, float newRockSize,
                   bool smooth, const std::string& rockTexturePath, bool rockBorder) {
     const std::vector<float> values(points.size(), rockBorder ? 1.0f : 0.0f);
-    rockTexture = TextureOf(rockTexturePath);
+    rockTexture = TextureOrNone(rockTexturePath);
     rockSize = newRockSize;
     rockSmooth = smooth;
     outline.Set(Matrix::Identity(), points, sharpness.size() == points.size() ? sharpness.data() : nullptr, true,
@@ -387,19 +360,84 @@ void Pond::ClearLighting() {
     }
 }
 
+// The rocks' keys come before the region's; a document without them keeps a new pond's rocks.
+const PropertyTable<Pond>& Pond::GetPondTable() {
+    using namespace PropertyFlags;
+    const auto rocks = [](Pond& pond) { pond.BuildRockBorder(); };
+    static const PropertyTable<Pond> s_table{
+        Property<Pond>(RowRockTexture)
+            .Key("RockTex")
+            .Row(ArtRow(PropType::PropTexture, "Rock material", RockFolder))
+            .AddValue(std::string(DefaultRockTexture))
+            .Access(TextureMember<&Pond::rockTexture>())
+            .Changed(rocks)
+            .Flags(MissingIsAddValue),
+        Property<Pond>(RowSmooth)
+            .Key("RockSmooth")
+            .Row(PlainRow(PropType::PropCheckbox, "Smoother rocks"))
+            .AddValue(0)
+            .Access(Member<&Pond::rockSmooth>())
+            .Changed(rocks)
+            .KeyAt(3),
+        Property<Pond>(RowRockSize)
+            .Key("RockSize")
+            .Row(NumberRow(UnitKind::Length, 1, MinRockSize, MaxRockSize, "Rock size"))
+            .AddValue(DefaultRockSize)
+            .Access(Member<&Pond::rockSize>())
+            .Changed(rocks)
+            .Flags(MissingIsAddValue)
+            .KeyAt(2),
+        // The region's height keeps the depth; a depth that changes nothing rebuilds nothing.
+        Property<Pond>(RowDepth)
+            .Row(NumberRow(UnitKind::Length, 0, MinDepth, MaxDepth, "Water depth", MinDepth, 60.0f))
+            .AddValue(DefaultDepth)
+            .Access({[](Pond& pond) -> PropertyValue { return pond.GetDepth(); }})
+            .Text(nullptr,
+                  [](Pond& pond, const char* text, const Blob*) {
+                      const float depth = ParseFloat(text);
+                      if (std::fabs(depth + pond.topologyHeight) < 0.000001f) {
+                          return;
+                      }
+                      pond.topologyHeight = -depth;
+                      pond.Rebuild(3);
+                  }),
+        // The region's toggle and sharpness, after the rocks' rows.
+        Property<Pond>(RowEditPoints).Row(PlainRow(PropType::PropToggle, EditPointsText)),
+        Property<Pond>(RowSharpness)
+            .Row(NumberRow(UnitKind::Number, 0, 0.0f, 100.0f, "Corner sharpness"))
+            .AddValue(0.0f)
+            .Access({[](Pond& pond) -> PropertyValue { return pond.outline.GetSharpness(); }})
+            .Text(
+                [](Pond& pond, std::string& text, Blob* blob) { pond.Region::GetPropText(RowSharpness, text, blob); },
+                [](Pond& pond, const char* text, const Blob* blob) { pond.Region::SetProp(RowSharpness, text, blob); }),
+        // The outline's first channel flags the segments with rocks.
+        Property<Pond>(RowRockBorder)
+            .Row(PlainRow(PropType::PropCheckbox, "Rock border"))
+            .AddValue(1)
+            .Access({[](Pond& pond) -> PropertyValue { return GetOutlineChannelCheck(&pond); }})
+            .Text(
+                [](Pond& pond, std::string& text, Blob* blob) {
+                    Blob unused;
+                    if (pond.outline.GetChannelCount() > 0) {
+                        pond.outline.GetChannelText(0, text, blob != nullptr ? *blob : unused);
+                    }
+                },
+                [](Pond& pond, const char* text, const Blob* blob) {
+                    if (pond.outline.GetChannelCount() > 0 && pond.outline.SetChannelValueText(0, text, blob)) {
+                        pond.BuildRockBorder();
+                    }
+                }),
+    };
+    return s_table;
+}
+
 void Pond::Save(Persist* writer) {
-    writer->WriteString("RockTex", GetRockTextureName());
-    writer->WriteFloat("RockSize", rockSize);
-    writer->WriteBool("RockSmooth", rockSmooth);
+    GetPondTable().Save(*this, *writer);
     Region::Save(writer);
 }
 
 void Pond::Load(Persist* reader) {
-    std::string texture;
-    reader->ReadString("RockTex", texture, DefaultRockTexture);
-    reader->ReadFloat("RockSize", rockSize, rockSize);
-    reader->ReadBool("RockSmooth", rockSmooth, rockSmooth);
-    rockTexture = TextureOf(texture);
+    GetPondTable().Load(*this, *reader);
     Region::Load(reader);
     if (outline.GetChannelCount() == 0) {
         outline.ResetChannels(1, outline.GetPointCount());
@@ -413,62 +451,14 @@ void Pond::Load(Persist* reader) {
 // ---- Properties ----
 
 void Pond::SetProp(int32_t id, const char* text, const Blob* blob) {
-    const char* value = text != nullptr ? text : "";
-    switch (id) {
-    case RowDepth: {
-        const float depth = ParseFloat(value);
-        if (std::fabs(depth + topologyHeight) < 0.000001f) {
-            return;
-        }
-        topologyHeight = -depth;
-        Rebuild(3);
-        return;
-    }
-    case RowRockTexture:
-        rockTexture = TextureOf(value);
-        break;
-    case RowRockSize:
-        rockSize = ParseFloat(value);
-        break;
-    case RowSmooth:
-        rockSmooth = ParseInt(value) > 0;
-        break;
-    case RowRockBorder:
-        if (outline.GetChannelCount() == 0 || !outline.SetChannelValueText(0, value, blob)) {
-            return;
-        }
-        break;
-    default:
+    if (!GetPondTable().SetProp(*this, id, text, blob)) {
         Region::SetProp(id, text, blob);
-        return;
     }
-    BuildRockBorder();
 }
 
 void Pond::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    switch (id) {
-    case RowDepth:
-        text = FormatFloat(GetDepth());
-        break;
-    case RowRockTexture:
-        text = GetRockTextureName();
-        break;
-    case RowRockSize:
-        text = FormatFloat(rockSize);
-        break;
-    case RowSmooth:
-        text = FormatInt(rockSmooth ? 1 : 0);
-        break;
-    case RowRockBorder: {
-        Blob unused;
-        if (outline.GetChannelCount() > 0) {
-            outline.GetChannelText(0, text, blob != nullptr ? *blob : unused);
-        }
-        break;
-    }
-    default:
+    if (!GetPondTable().GetPropText(*this, id, text, blob)) {
         Region::GetPropText(id, text, blob);
-        break;
     }
 }
 
@@ -477,14 +467,8 @@ void Pond::GetProps(Props& list) {
         list.Add(Prop(RowTitle, Water::EditTitle(Label), PropType::PropTitle));
     }
     Region::GetProps(list);
-    const Prop toggle = ReshapeRegionRows(list, groundTexture ? groundTexture->GetName() : std::string());
-    list.Add(RockTextureRow(GetRockTextureName()));
-    list.Add(SmoothRow(rockSmooth));
-    list.Add(RockSizeRow(rockSize));
-    list.Add(DepthRow(GetDepth()));
-    list.Add(toggle);
-    list.Add(SharpnessRow(outline.GetSharpness()));
-    list.Add(RockBorderRow(GetOutlineChannelCheck(this)));
+    ReshapeRegionRows(list, groundTexture ? groundTexture->GetName() : std::string());
+    GetPondTable().AppendRows(*this, list);
 }
 
 Props& Pond::GetDefaultProps() {
@@ -500,13 +484,7 @@ void Pond::BuildDefaultProps() {
     table.Add(Prop(RowTitle, Water::AddTitle(Label), PropType::PropTitle));
     Region::BuildDefaultProps();
     AppendRowsAfterTitle(table, Region::GetDefaultProps());
-    const Prop toggle = ReshapeRegionRows(table, DefaultLiner);
-    table.Add(RockTextureRow(DefaultRockTexture));
-    table.Add(SmoothRow(false));
-    table.Add(RockSizeRow(DefaultRockSize));
-    table.Add(DepthRow(DefaultDepth));
-    table.Add(toggle);
-    table.Add(SharpnessRow(0.0f));
-    table.Add(RockBorderRow(1));
+    ReshapeRegionRows(table, DefaultLiner);
+    GetPondTable().AppendAddRows(table);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+template <class T> class PropertyTable;
 class WaterRippleEmitter;
 
 class Pond : public Region, public FishPond {
@@ -107,6 +108,9 @@ public:
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
     static void StaticInit() { BuildDefaultProps(); }
+    // The pond's own rows and keys: the rocks and the depth, with the region's toggle and sharpness after
+    // them.
+    static const PropertyTable<Pond>& GetPondTable();
 
     // The stretches of the rim that get rocks: runs of consecutive points whose channel value is above 0,
     // each covering the segments its points start (first to last point of the run). Runs never wrap past
