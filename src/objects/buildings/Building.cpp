@@ -30,7 +30,7 @@ ClassInfoOf<Building> s_buildingClass;
 
 } // namespace
 
-Building::Building(int32_t index, uint32_t magic) : Object(index, magic) {
+Building::Building(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
     flags |= ObjectFlags::LitReceiver | ObjectFlags::LitCaster;
     char name[32];
     std::snprintf(name, sizeof(name), "Building%d", App::Get().NextNameNumber());
@@ -337,32 +337,12 @@ const PropertyTable<Building>& Building::GetPropertyTable() {
     return s_table;
 }
 
-void Building::Save(Persist* writer) {
-    Object::Save(writer);
-    GetPropertyTable().Save(*this, *writer);
-}
+const ObjectProperties& Building::GetClassProperties() const { return GetPropertyTable(); }
 
-void Building::Load(Persist* reader) {
-    Object::Load(reader);
-    GetPropertyTable().Load(*this, *reader);
+void Building::OnLoaded() {
     outline.SetClosed(true);
     SetGableChannel();
     Rebuild();
-}
-
-void Building::SetProp(int32_t id, const char* text, const Blob* blob) {
-    GetPropertyTable().SetProp(*this, id, text, blob);
-}
-
-void Building::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    GetPropertyTable().GetPropText(*this, id, text, blob);
-}
-
-void Building::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(PropTitle, Landscape::EditTitle(Label), PropType::PropTitle));
-    }
-    GetPropertyTable().AppendRows(*this, list);
 }
 
 Props& Building::GetDefaultProps() {

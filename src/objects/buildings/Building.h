@@ -10,7 +10,7 @@
 
 #include "core/Resource.h"
 #include "document/ControlPointOutline.h"
-#include "document/Object.h"
+#include "document/PropertyObject.h"
 #include "render/Model.h"
 #include "render/Texture.h"
 
@@ -21,8 +21,8 @@
 template <class T> class PropertyTable;
 struct WallAttachment;
 
-class Building : public Object {
-    ENGINE_CLASS(Building, Object)
+class Building : public PropertyObject {
+    ENGINE_CLASS(Building, PropertyObject)
 
 public:
     static constexpr const char* Label = "House";
@@ -81,8 +81,6 @@ public:
     // ---- Object ----
     void Render(RenderContext* context) override;
     void Update() override;
-    void Load(Persist* reader) override;
-    void Save(Persist* writer) override;
     void RayPick(RayQuery& query) override;
     bool GetScreenRect(Rect& rect) override { return outline.GetCurveBounds(rect); }
     uint32_t GetListOrder() const override { return 5; }
@@ -101,9 +99,6 @@ public:
     void InsertPointRecord(int32_t pointIndex, const OutlinePointRecord& record, bool notify) override;
     int32_t InsertPointAt(const Vec3& position, int32_t segmentValue) override;
     bool DeletePoint(int32_t pointIndex, bool notify) override;
-    void SetProp(int32_t id, const char* text, const Blob* blob) override;
-    void GetPropText(int32_t id, std::string& text, Blob* blob) override;
-    void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
@@ -124,6 +119,12 @@ public:
     std::vector<Vec3> GetFootprint() const;
     // Whether the wall that starts at the point of that id is a gable end.
     bool IsGableWall(int32_t pointId) const;
+
+protected:
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override { return {PropTitle, Label}; }
+    // The footprint closed, its gable flags, and the house built.
+    void OnLoaded() override;
 
 private:
     // The outline's gable channel: one value per segment, 0..1; made when a document brought none.

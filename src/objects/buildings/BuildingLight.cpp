@@ -69,7 +69,7 @@ const PropertyTable<WallObject>& BuildingLight::GetPropertyTable() {
     return s_table;
 }
 
-const PropertyTable<WallObject>& BuildingLight::GetClassProperties() const { return GetPropertyTable(); }
+const ObjectProperties& BuildingLight::GetClassProperties() const { return GetPropertyTable(); }
 
 void BuildingLight::Save(Persist* writer) {
     GetLightTable().Save(*this, *writer);
@@ -94,7 +94,7 @@ void BuildingLight::GetPropText(int32_t id, std::string& text, Blob* blob) {
 }
 
 void BuildingLight::GetProps(Props& list) {
-    AppendObjectRows(list, Label);
+    WallObject::GetProps(list);
     GetLightTable().AppendRows(*this, list);
 }
 

@@ -46,7 +46,8 @@ public:
     uint32_t GetLightColor() const { return lightColor; }
 
 protected:
-    const PropertyTable<WallObject>& GetClassProperties() const override;
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override { return {ClassTitle, Label}; }
 
 private:
     uint32_t lightColor = DefaultColor;

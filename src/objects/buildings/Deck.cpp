@@ -66,7 +66,7 @@ float DeckLength(float value, float fallback) { return ClampRead(value, fallback
 
 } // namespace
 
-Deck::Deck(int32_t index, uint32_t magic) : Object(index, magic) {
+Deck::Deck(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
     char name[32];
     std::snprintf(name, sizeof(name), "Deck%d", App::Get().NextNameNumber());
     model = CreateModel(name);
@@ -437,14 +437,11 @@ const PropertyTable<Deck>& Deck::GetPropertyTable() {
     return s_table;
 }
 
-void Deck::Save(Persist* writer) {
-    Object::Save(writer);
-    GetPropertyTable().Save(*this, *writer);
-}
+const ObjectProperties& Deck::GetClassProperties() const { return GetPropertyTable(); }
 
-void Deck::Load(Persist* reader) {
-    Object::Load(reader);
-    GetPropertyTable().Load(*this, *reader);
+PropertyObject::PanelTitle Deck::GetPanelTitle() const { return {PropTitle, TableText(DeckName, Label)}; }
+
+void Deck::OnLoaded() {
     if (outline.GetChannelCount() == 0) {
         // An outline without its railing flags has no railings.
         outline.ResetChannels(1, outline.GetPointCount());
@@ -454,21 +451,6 @@ void Deck::Load(Persist* reader) {
 }
 
 int32_t Deck::GetRailingState() const { return GetOutlineChannelCheck(const_cast<Deck*>(this)); }
-
-void Deck::SetProp(int32_t id, const char* text, const Blob* blob) {
-    GetPropertyTable().SetProp(*this, id, text, blob);
-}
-
-void Deck::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    GetPropertyTable().GetPropText(*this, id, text, blob);
-}
-
-void Deck::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(PropTitle, Landscape::EditTitle(TableText(DeckName, Label).c_str()), PropType::PropTitle));
-    }
-    GetPropertyTable().AppendRows(*this, list);
-}
 
 Props& Deck::GetDefaultProps() {
     static Props s_table;

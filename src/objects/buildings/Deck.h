@@ -11,7 +11,7 @@
 #include "core/Handle.h"
 #include "core/Resource.h"
 #include "document/ControlPointOutline.h"
-#include "document/Object.h"
+#include "document/PropertyObject.h"
 #include "geometry/Matrix.h"
 #include "render/Model.h"
 #include "render/Texture.h"
@@ -70,8 +70,8 @@ void AddDeckGroundPost(const Vec3& position, MeshBuilder& builder);
 void BuildDeck(Model& model, Model* capModel, ControlPointOutline& outline, Texture* texture, Texture* boardTexture,
                const DeckShape& shape, float& deckTop, const std::vector<DeckStairsGap>& stairs);
 
-class Deck : public Object {
-    ENGINE_CLASS(Deck, Object)
+class Deck : public PropertyObject {
+    ENGINE_CLASS(Deck, PropertyObject)
 
 public:
     static constexpr const char* DefaultTexture = "data\\deck_fence\\wood1.jpg";
@@ -133,8 +133,6 @@ public:
     // ---- Object ----
     void Render(RenderContext* context) override;
     void Update() override;
-    void Load(Persist* reader) override;
-    void Save(Persist* writer) override;
     void RayPick(RayQuery& query) override;
     bool GetScreenRect(Rect& rect) override { return outline.GetCurveBounds(rect); }
     uint32_t GetListOrder() const override { return 5; }
@@ -151,9 +149,6 @@ public:
     void InsertPointRecord(int32_t pointIndex, const OutlinePointRecord& record, bool notify) override;
     int32_t InsertPointAt(const Vec3& position, int32_t segmentValue) override;
     bool DeletePoint(int32_t pointIndex, bool notify) override;
-    void SetProp(int32_t id, const char* text, const Blob* blob) override;
-    void GetPropText(int32_t id, std::string& text, Blob* blob) override;
-    void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
@@ -168,6 +163,12 @@ public:
     Texture* GetTexture() const { return texture.Get(); }
     Texture* GetBoardTexture() const { return boardTexture.Get(); }
     std::string GetTextureName() const { return texture ? texture->GetName() : std::string(); }
+
+protected:
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override;
+    // The railing flags made when the outline brought none, and the deck built.
+    void OnLoaded() override;
 
 private:
     // The gaps of the attached stairs that resolve.

@@ -65,7 +65,7 @@ float RailOffsetLimit(const FenceStyle& style) {
 
 } // namespace
 
-Fence::Fence(int32_t index, uint32_t magic) : Object(index, magic) {
+Fence::Fence(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
     char name[32];
     std::snprintf(name, sizeof(name), "Fence%d", App::Get().NextNameNumber());
     model = CreateModel(name);
@@ -426,32 +426,14 @@ const PropertyTable<Fence>& Fence::GetPropertyTable() {
     return s_table;
 }
 
-void Fence::Save(Persist* writer) {
-    Object::Save(writer);
-    GetPropertyTable().Save(*this, *writer);
-}
+const ObjectProperties& Fence::GetClassProperties() const { return GetPropertyTable(); }
 
-void Fence::Load(Persist* reader) {
-    Object::Load(reader);
-    GetPropertyTable().Load(*this, *reader);
+PropertyObject::PanelTitle Fence::GetPanelTitle() const { return {PropTitle, TableText(FenceName, Label)}; }
+
+void Fence::OnLoaded() {
     layout.elevation = ClampRead(layout.elevation, 0.0f, -1.0e6f, 1.0e6f);
     LoadStyle();
     OutlineChanged();
-}
-
-void Fence::SetProp(int32_t id, const char* text, const Blob* blob) {
-    GetPropertyTable().SetProp(*this, id, text, blob);
-}
-
-void Fence::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    GetPropertyTable().GetPropText(*this, id, text, blob);
-}
-
-void Fence::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(PropTitle, Landscape::EditTitle(TableText(FenceName, Label).c_str()), PropType::PropTitle));
-    }
-    GetPropertyTable().AppendRows(*this, list);
 }
 
 Props& Fence::GetDefaultProps() {

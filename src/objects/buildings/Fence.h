@@ -11,7 +11,7 @@
 
 #include "core/Resource.h"
 #include "document/ControlPointOutline.h"
-#include "document/Object.h"
+#include "document/PropertyObject.h"
 #include "geometry/Matrix.h"
 #include "render/Model.h"
 #include "render/Texture.h"
@@ -84,8 +84,8 @@ float MaxGroundAlong(const Vec3& a, const Vec3& b);
 bool BuildFence(Model& model, const FenceParts& parts, const ControlPointOutline& outline, const FenceStyle& style,
                 const FenceLayout& layout, Texture* texture);
 
-class Fence : public Object {
-    ENGINE_CLASS(Fence, Object)
+class Fence : public PropertyObject {
+    ENGINE_CLASS(Fence, PropertyObject)
 
 public:
     static constexpr const char* Label = "Fence";
@@ -156,8 +156,6 @@ public:
     // ---- Object ----
     void Render(RenderContext* context) override;
     void Update() override;
-    void Load(Persist* reader) override;
-    void Save(Persist* writer) override;
     void RayPick(RayQuery& query) override;
     bool GetScreenRect(Rect& rect) override { return outline.GetCurveBounds(rect); }
     BoundingBox GetBounds() override;
@@ -173,9 +171,6 @@ public:
     // again when it joins a document.
     void OnAdded() override;
     void OnRemoved() override;
-    void SetProp(int32_t id, const char* text, const Blob* blob) override;
-    void GetPropText(int32_t id, std::string& text, Blob* blob) override;
-    void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
@@ -189,6 +184,12 @@ public:
     const std::string& GetStyleFile() const { return styleFile; }
     const std::string& GetStyleTexture() const { return styleTexture; }
     std::string GetTextureName() const { return texture ? texture->GetName() : std::string(); }
+
+protected:
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override;
+    // The elevation held to its range, the style read and the fence built.
+    void OnLoaded() override;
 
 private:
     // Sharp corners, the points draped on the ground, and the build unless a drag is open.

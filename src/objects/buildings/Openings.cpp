@@ -30,6 +30,8 @@ Props& Door::GetDefaultProps() {
     return s_table;
 }
 
+const ObjectProperties& Door::GetClassProperties() const { return GetPropertyTable(); }
+
 void Door::BuildDefaultProps() { BuildTable<Door>(); }
 
 ClassInfo& Window::GetClassInfo() { return s_windowClass; }
@@ -43,5 +45,7 @@ Props& Window::GetDefaultProps() {
     static Props s_table;
     return s_table;
 }
+
+const ObjectProperties& Window::GetClassProperties() const { return GetPropertyTable(); }
 
 void Window::BuildDefaultProps() { BuildTable<Window>(); }

@@ -17,15 +17,14 @@ public:
 
     static ClassInfo& GetClassInfo();
 
-    void GetProps(Props& list) override { AppendObjectRows(list, Label); }
-
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
     static const PropertyTable<WallObject>& GetPropertyTable();
     static void StaticInit() { BuildDefaultProps(); }
 
 protected:
-    const PropertyTable<WallObject>& GetClassProperties() const override { return GetPropertyTable(); }
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override { return {ClassTitle, Label}; }
 };
 
 class Window : public WallObject {
@@ -41,13 +40,12 @@ public:
 
     static ClassInfo& GetClassInfo();
 
-    void GetProps(Props& list) override { AppendObjectRows(list, Label); }
-
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
     static const PropertyTable<WallObject>& GetPropertyTable();
     static void StaticInit() { BuildDefaultProps(); }
 
 protected:
-    const PropertyTable<WallObject>& GetClassProperties() const override { return GetPropertyTable(); }
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override { return {ClassTitle, Label}; }
 };

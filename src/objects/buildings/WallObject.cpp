@@ -63,7 +63,7 @@ void FillTintedCopy(Texture& copy, Texture& source, uint32_t color) {
 
 } // namespace
 
-WallObject::WallObject(int32_t index, uint32_t magic) : Object(index, magic) {
+WallObject::WallObject(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
     flags |= ObjectFlags::LitReceiver;
     flags &= ~ObjectFlags::LitCaster;
 }
@@ -461,25 +461,7 @@ PropertyTable<WallObject> WallObject::ClassTable(const char* folder, const char*
                  newElevation);
 }
 
-const PropertyTable<WallObject>& WallObject::GetClassProperties() const { return GetPropertyTable(); }
-
-void WallObject::Save(Persist* writer) {
-    Object::Save(writer);
-    GetClassProperties().Save(*this, *writer);
-}
-
-void WallObject::Load(Persist* reader) {
-    Object::Load(reader);
-    GetClassProperties().Load(*this, *reader);
-}
-
-void WallObject::SetProp(int32_t id, const char* text, const Blob* blob) {
-    GetClassProperties().SetProp(*this, id, text, blob);
-}
-
-void WallObject::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    GetClassProperties().GetPropText(*this, id, text, blob);
-}
+const ObjectProperties& WallObject::GetClassProperties() const { return GetPropertyTable(); }
 
 bool WallObject::BeginClassTable(Props& table, const char* label, const PropertyTable<WallObject>& classTable) {
     if (!table.IsEmpty()) {
@@ -490,18 +472,4 @@ bool WallObject::BeginClassTable(Props& table, const char* label, const Property
     AppendRowsAfterTitle(table, Object::GetDefaultProps());
     classTable.AppendAddRows(table);
     return true;
-}
-
-void WallObject::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(PropTitle, "", PropType::PropTitle));
-    }
-    GetClassProperties().AppendRows(*this, list);
-}
-
-void WallObject::AppendObjectRows(Props& list, const char* label) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(ClassTitle, Landscape::EditTitle(label), PropType::PropTitle));
-    }
-    GetClassProperties().AppendRows(*this, list);
 }

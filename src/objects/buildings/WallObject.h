@@ -12,7 +12,7 @@
 #pragma once
 
 #include "core/Resource.h"
-#include "document/Object.h"
+#include "document/PropertyObject.h"
 #include "objects/buildings/WallAttachment.h"
 #include "render/Model.h"
 
@@ -23,8 +23,8 @@ class Building;
 template <class T> class PropertyTable;
 class Texture;
 
-class WallObject : public Object {
-    ENGINE_ABSTRACT_CLASS(WallObject, Object)
+class WallObject : public PropertyObject {
+    ENGINE_ABSTRACT_CLASS(WallObject, PropertyObject)
 
 public:
     static constexpr const char* DefaultModel = "data\\default\\default.qvm";
@@ -91,8 +91,6 @@ public:
     // ---- Object ----
     void Render(RenderContext* context) override;
     void Update() override;
-    void Load(Persist* reader) override;
-    void Save(Persist* writer) override;
     void RayPick(RayQuery& query) override;
     bool GetScreenRect(Rect& rect) override;
     BoundingBox GetBounds() override;
@@ -104,17 +102,12 @@ public:
     void ClearLighting() override;
     Matrix GetTransform() override;
     void ApplyTransform(const Matrix& matrix) override;
-    void SetProp(int32_t id, const char* text, const Blob* blob) override;
-    void GetPropText(int32_t id, std::string& text, Blob* blob) override;
-    void GetProps(Props& list) override;
 
 protected:
-    // The rows of a class's object panel: its title when the list is empty, then the rows of its table.
-    void AppendObjectRows(Props& list, const char* label);
     // The table of a class of the family: its model row opens the class's folder, and the Add tool starts
     // with its model and elevation.
     static PropertyTable<WallObject> ClassTable(const char* folder, const char* modelPath, float newElevation);
-    virtual const PropertyTable<WallObject>& GetClassProperties() const;
+    const ObjectProperties& GetClassProperties() const override;
     // A fresh copy of the model file placed by the matrix; false when the library has none.
     bool TakeModel(const std::string& path, const Matrix& matrix);
     // The house's trim colour on every base texture with alpha, through tinted copies.
