@@ -385,111 +385,79 @@ void JumpingJet::Scale(const Matrix& start, const Vec3& centre, const Vec3& star
     UpdatePlacement();
 }
 
-void JumpingJet::Save(Persist* writer) {
-    Accessory::Save(writer);
-    GetJetTable().Save(*this, *writer);
-}
-
-void JumpingJet::Load(Persist* reader) {
-    Accessory::Load(reader);
-    GetJetTable().Load(*this, *reader);
-    Setup();
-}
-
 // ---- Properties ----
 
-// The placed model's rows without the model, its alignment and its elevation, which the jet shows among
-// its own.
+// The placed model's rows without its model and alignment, its elevation shown after the jet's angle in
+// the jet's range, then the jet's flow and timer. A document without the timer's and the flow's keys
+// reads them as 0: always on, at once, water dropping from the nozzle.
 const PropertyTable<Accessory>& JumpingJet::GetPropertyTable() {
+    using namespace PropertyFlags;
+    const auto rebuild = [](Accessory& placed) { static_cast<JumpingJet&>(placed).needsRebuild = true; };
     static const PropertyTable<Accessory> s_table =
-        Accessory::GetPropertyTable().WithoutRows({PropModel, PropAlignToTerrain, PropElevation});
+        Accessory::GetPropertyTable()
+            .WithoutRows({PropModel, PropAlignToTerrain})
+            .Plus({
+                Property<Accessory>(RowAngle)
+                    .Row(NumberRow(UnitKind::Angle, 2, -89.0f, 90.0f, "Angle", 40.0f, 80.0f))
+                    .AddValue(60.0f)
+                    .Access({[](Accessory& placed) -> PropertyValue { return placed.GetAngles().x; },
+                             [](Accessory& placed, const PropertyValue& value) {
+                                 static_cast<JumpingJet&>(placed).angles.x = PropertyDetail::AsFloat(value);
+                             }})
+                    .Changed(rebuild),
+            })
+            .WithRowLast(PropElevation, NumberRow(UnitKind::Length, 0, 0.0f, 360.0f, "Elevation", 0.0f, 120.0f))
+            .Plus({
+                Property<Accessory>(RowDeadElevation)
+                    .AddValue(0.0f)
+                    .Access({[](Accessory& placed) -> PropertyValue { return placed.GetElevation(); },
+                             [](Accessory& placed, const PropertyValue& value) {
+                                 static_cast<JumpingJet&>(placed).elevation = PropertyDetail::AsFloat(value);
+                             }})
+                    .Changed(rebuild)
+                    .Flags(NotOnPanel | NotInAddTable),
+                Property<Accessory>(RowFlowRate)
+                    .Key("FlowRate")
+                    .Row(NumberRow(UnitKind::Number, 0, 25.0f, 100.0f, "Flow rate"))
+                    .AddValue(50.0f)
+                    .Access(Member<&JumpingJet::flowRate, Accessory>())
+                    .Changed(rebuild)
+                    .KeyAt(4),
+                Property<Accessory>(RowStartDelay)
+                    .Key("StartDelay")
+                    .Row(SecondsRow("Start delay"))
+                    .AddValue(0.0f)
+                    .Access(Member<&JumpingJet::startDelay, Accessory>())
+                    .Changed(rebuild)
+                    .KeyAt(3),
+                Property<Accessory>(RowOnTime)
+                    .Key("OnTime")
+                    .Row(SecondsRow("On time"))
+                    .AddValue(1.0f)
+                    .Access(Member<&JumpingJet::onTime, Accessory>())
+                    .Changed(rebuild)
+                    .KeyAt(1),
+                Property<Accessory>(RowOffTime)
+                    .Key("OffTime")
+                    .Row(SecondsRow("Off time"))
+                    .AddValue(1.0f)
+                    .Access(Member<&JumpingJet::offTime, Accessory>())
+                    .Changed(rebuild)
+                    .KeyAt(2),
+                Property<Accessory>(RowTravelTime)
+                    .Row(PlainRow(PropType::PropStatic, "Travel time"))
+                    .Access({[](Accessory& placed) -> PropertyValue {
+                        return FormatMeasurement(UnitKind::Seconds, static_cast<JumpingJet&>(placed).travelTime, 2);
+                    }})
+                    .Text([](Accessory& placed, std::string& text,
+                             Blob*) { text = FormatFloat(static_cast<JumpingJet&>(placed).travelTime); },
+                          nullptr)
+                    .Flags(NotInAddTable),
+            });
     return s_table;
 }
 
 const ObjectProperties& JumpingJet::GetClassProperties() const { return GetPropertyTable(); }
-
-// A document without the timer's and the flow's keys reads them as 0: always on, at once, water dropping
-// from the nozzle.
-const PropertyTable<JumpingJet>& JumpingJet::GetJetTable() {
-    using namespace PropertyFlags;
-    const auto rebuild = [](JumpingJet& jet) { jet.needsRebuild = true; };
-    static const PropertyTable<JumpingJet> s_table{
-        Property<JumpingJet>(RowAngle)
-            .Row(NumberRow(UnitKind::Angle, 2, -89.0f, 90.0f, "Angle", 40.0f, 80.0f))
-            .AddValue(60.0f)
-            .Access(
-                {[](JumpingJet& jet) -> PropertyValue { return jet.angles.x; },
-                 [](JumpingJet& jet, const PropertyValue& value) { jet.angles.x = PropertyDetail::AsFloat(value); }})
-            .Changed(rebuild),
-        // The placed model's elevation, in the jet's range.
-        Property<JumpingJet>(PropElevation)
-            .Row(NumberRow(UnitKind::Length, 0, 0.0f, 360.0f, "Elevation", 0.0f, 120.0f))
-            .AddValue(0.0f)
-            .Access({[](JumpingJet& jet) -> PropertyValue { return jet.elevation; }})
-            .Text(nullptr, [](JumpingJet& jet, const char* text,
-                              const Blob* blob) { jet.Accessory::SetProp(PropElevation, text, blob); }),
-        Property<JumpingJet>(RowDeadElevation)
-            .AddValue(0.0f)
-            .Access(
-                {[](JumpingJet& jet) -> PropertyValue { return jet.elevation; },
-                 [](JumpingJet& jet, const PropertyValue& value) { jet.elevation = PropertyDetail::AsFloat(value); }})
-            .Changed(rebuild)
-            .Flags(NotOnPanel | NotInAddTable),
-        Property<JumpingJet>(RowFlowRate)
-            .Key("FlowRate")
-            .Row(NumberRow(UnitKind::Number, 0, 25.0f, 100.0f, "Flow rate"))
-            .AddValue(50.0f)
-            .Access(Member<&JumpingJet::flowRate>())
-            .Changed(rebuild)
-            .KeyAt(4),
-        Property<JumpingJet>(RowStartDelay)
-            .Key("StartDelay")
-            .Row(SecondsRow("Start delay"))
-            .AddValue(0.0f)
-            .Access(Member<&JumpingJet::startDelay>())
-            .Changed(rebuild)
-            .KeyAt(3),
-        Property<JumpingJet>(RowOnTime)
-            .Key("OnTime")
-            .Row(SecondsRow("On time"))
-            .AddValue(1.0f)
-            .Access(Member<&JumpingJet::onTime>())
-            .Changed(rebuild)
-            .KeyAt(1),
-        Property<JumpingJet>(RowOffTime)
-            .Key("OffTime")
-            .Row(SecondsRow("Off time"))
-            .AddValue(1.0f)
-            .Access(Member<&JumpingJet::offTime>())
-            .Changed(rebuild)
-            .KeyAt(2),
-        Property<JumpingJet>(RowTravelTime)
-            .Row(PlainRow(PropType::PropStatic, "Travel time"))
-            .Access({[](JumpingJet& jet) -> PropertyValue {
-                return FormatMeasurement(UnitKind::Seconds, jet.travelTime, 2);
-            }})
-            .Text([](JumpingJet& jet, std::string& text, Blob*) { text = FormatFloat(jet.travelTime); }, nullptr)
-            .Flags(NotInAddTable),
-    };
-    return s_table;
-}
-
-void JumpingJet::SetProp(int32_t id, const char* text, const Blob* blob) {
-    if (!GetJetTable().SetProp(*this, id, text, blob)) {
-        Accessory::SetProp(id, text, blob);
-    }
-}
-
-void JumpingJet::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    if (!GetJetTable().GetPropText(*this, id, text, blob)) {
-        Accessory::GetPropText(id, text, blob);
-    }
-}
-
-void JumpingJet::GetProps(Props& list) {
-    Accessory::GetProps(list);
-    GetJetTable().AppendRows(*this, list);
-}
 
 Props& JumpingJet::GetDefaultProps() {
     static Props s_table;
@@ -497,10 +465,5 @@ Props& JumpingJet::GetDefaultProps() {
 }
 
 void JumpingJet::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!table.IsEmpty()) {
-        return;
-    }
-    BuildPlacedModelTable(table, RowTitle, Label, GetPropertyTable(), ClassId);
-    GetJetTable().AppendAddRows(table);
+    BuildPlacedModelTable(GetDefaultProps(), RowTitle, Label, GetPropertyTable(), ClassId);
 }

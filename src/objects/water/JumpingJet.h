@@ -84,8 +84,6 @@ public:
     // ---- Object ----
     void Render(RenderContext* context) override;
     void Update() override;
-    void Load(Persist* reader) override;
-    void Save(Persist* writer) override;
     // Only the editing tools' picks meet the jet: the water's own probes pass through it.
     void RayPick(RayQuery& query) override;
     uint32_t GetListOrder() const override { return 21; }
@@ -98,16 +96,11 @@ public:
     // A scaling drag moves the jet with the selection and keeps its size.
     void Scale(const Matrix& start, const Vec3& centre, const Vec3& startPos, const Vec3& startScale,
                const Vec3& delta) override;
-    void SetProp(int32_t id, const char* text, const Blob* blob) override;
-    void GetPropText(int32_t id, std::string& text, Blob* blob) override;
-    void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
     static void StaticInit() { BuildDefaultProps(); }
     static const PropertyTable<Accessory>& GetPropertyTable();
-    // The jet's own rows and keys, after the placed model's.
-    static const PropertyTable<JumpingJet>& GetJetTable();
 
     // The model drawn in the far-to-near pass.
     void DrawJet(RenderContext& context);
@@ -115,6 +108,7 @@ public:
 protected:
     const ObjectProperties& GetClassProperties() const override;
     PanelTitle GetPanelTitle() const override { return {RowTitle, Label}; }
+    void OnLoaded() override { Setup(); }
 
 private:
     void BuildArc(ModelNode& part, const Vec3& centre, const Vec3& direction, const Matrix& parentMatrix);
