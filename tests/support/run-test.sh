@@ -2,7 +2,7 @@
 # Runs one test program as CTest registers it (qm_test in cmake/Quillmere.cmake):
 #   run-test.sh WORK_FOLDER PROGRAM [ARGUMENT...]
 # The program starts in WORK_FOLDER, emptied first, with the settings store, the per-user data and state
-# folders, the runtime folder and the temporary folder in a fresh folder of the run's own under the
+# folders, the runtime folder, the session bus's address and the temporary folder in a fresh folder of the run's own under the
 # system's temporary folder. That folder goes afterwards, with whatever a crashed test or a death test's child left in it
 # (QM_KEEP_SCRATCH keeps it). The run fails when the program left anything in WORK_FOLDER: a test writes
 # only under its own scratch folder.
@@ -34,9 +34,11 @@ suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp
 LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export LSAN_OPTIONS
 
+# The session bus is one that is not there (the tests that want one start their own, FakeDesktopBus.h): no
+# test reaches the desktop's own bus, and no library starts a bus of its own on the display for the run.
 cd "$work" || exit 2
 XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=$run/data XDG_STATE_HOME=$run/state XDG_RUNTIME_DIR=$run/runtime \
-    TMPDIR=$run/tmp "$@"
+    DBUS_SESSION_BUS_ADDRESS=unix:path=$run/runtime/no-bus TMPDIR=$run/tmp "$@"
 status=$?
 
 left=$(find . -mindepth 1 -maxdepth 3 | sort | head -n 20)
