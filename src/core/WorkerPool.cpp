@@ -1,5 +1,5 @@
-// The worker pool: threads that sleep until a run starts and take items one at a time under the pool's
-// lock; the run is over when its last item has returned.
+// The worker pool: threads that wait a moment for the next run and then sleep until one starts, and take
+// items one at a time from a shared counter; the run is over when its last item has returned.
 #include "core/WorkerPool.h"
 
 #include "platform/System.h"
@@ -12,6 +12,42 @@ namespace {
 
 // Set while this thread runs an item, so that a run asked for from inside one stays on this thread.
 thread_local bool t_inItem = false;
+
+// How long a thread waits awake before it sleeps: a worker for the next run, the caller for the last
+// items of its own. A frame asks for its runs a fraction of a millisecond apart; a sleeping thread takes
+// longer than that to wake (and longer still on a busy machine), and one wake-up of every worker costs
+// the waking thread about a tenth of a millisecond.
+constexpr auto AwakeWait = std::chrono::microseconds(200);
+
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Waits awake for ready() to hold, at most AwakeWait; whether it holds. It spins a moment, then offers its
+// processor to any other thread that waits for one between looks, so that on a busy machine the wait
+// costs the others little.
+template <typename Ready> bool WaitAwake(Ready&& ready) {
+    for (int i = 0; i < 256; ++i) {
+        if (ready()) {
+            return true;
+        }
+        Pause();
+    }
+    const auto until = std::chrono::steady_clock::now() + AwakeWait;
+    for (;;) {
+        if (ready()) {
+            return true;
+        }
+        std::this_thread::yield();
+        if (std::chrono::steady_clock::now() >= until) {
+            return ready();
+        }
+    }
+}
 
 } // namespace
 
@@ -31,25 +67,33 @@ void WorkerPool::SetThreadCount(int32_t count) {
 
 void WorkerPool::Start(int32_t count) {
     const int32_t threads = count > 0 ? count : std::max(1, Platform::ProcessorCount());
-    stopping = false;
+    stopping.store(false);
     workers.reserve(size_t(threads - 1));
     // No run is going on, so every worker starts from the generation of now and takes part in the next.
-    const uint64_t current = generation;
+    const uint32_t current = generation.load();
     for (int32_t i = 1; i < threads; ++i) {
         workers.emplace_back([this, current] { WorkerLoop(current); });
     }
 }
 
 void WorkerPool::Stop() {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        stopping = true;
-    }
-    wake.notify_all();
+    stopping.store(true);
+    WakeWorkers(true);
     for (std::thread& worker : workers) {
         worker.join();
     }
     workers.clear();
+}
+
+void WorkerPool::WakeWorkers(bool all) {
+    // Taking the lock orders the change the sleepers wait for before their look at it: a worker either
+    // sees it before it sleeps or is asleep when the notification comes.
+    { std::lock_guard<std::mutex> lock(mutex); }
+    if (all) {
+        wake.notify_all();
+    } else {
+        wake.notify_one();
+    }
 }
 
 void WorkerPool::RunItems(int32_t count, ItemFunction itemFunction, void* itemContext, WaitFunction waitFunction,
@@ -75,38 +119,28 @@ bool WorkerPool::LaunchItems(int32_t count, ItemFunction itemFunction, void* ite
     return true;
 }
 
-bool WorkerPool::LaunchDone() {
-    // Asked often while the workers take items under the lock: a busy lock means they are not done, and
-    // the asking thread does not sleep on it.
-    std::unique_lock<std::mutex> lock(mutex, std::try_to_lock);
-    return lock.owns_lock() && itemsDone == itemCount;
-}
+bool WorkerPool::LaunchDone() { return itemsDone.load(std::memory_order_acquire) == itemCount; }
 
 void WorkerPool::Join() { EndRun(nullptr, nullptr, 0); }
 
 bool WorkerPool::BeginRun(int32_t count, ItemFunction itemFunction, void* itemContext, bool relayWake) {
-    if (workers.empty() || t_inItem) {
+    if (workers.empty() || t_inItem || running.exchange(true, std::memory_order_acquire)) {
         return false;
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (running) {
-            return false;
-        }
-        running = true;
-        function = itemFunction;
-        context = itemContext;
-        itemCount = count;
-        nextItem = 0;
-        itemsDone = 0;
-        ++generation;
-        relay = relayWake;
+    // A worker late for the run before may still be looking at it; it is gone in a moment unless the system
+    // stopped it there.
+    while (inside.load() != 0) {
+        std::this_thread::yield();
     }
-    if (relayWake) {
-        wake.notify_one();
-    } else {
-        wake.notify_all();
-    }
+    function = itemFunction;
+    context = itemContext;
+    itemCount = count;
+    nextItem.store(0, std::memory_order_relaxed);
+    itemsDone.store(0, std::memory_order_relaxed);
+    relay.store(relayWake, std::memory_order_relaxed);
+    open.store(true);
+    generation.fetch_add(1);
+    WakeWorkers(!relayWake);
     return true;
 }
 
@@ -121,60 +155,62 @@ void WorkerPool::RunAlone(int32_t count, ItemFunction itemFunction, void* itemCo
 
 void WorkerPool::EndRun(WaitFunction waitFunction, void* waitContext, uint32_t intervalMs) {
     TakeItems();
-    std::unique_lock<std::mutex> lock(mutex);
-    if (waitFunction == nullptr) {
-        done.wait(lock, [this] { return itemsDone == itemCount; });
-    } else {
-        const auto interval = std::chrono::milliseconds(std::max<uint32_t>(intervalMs, 1));
-        while (!done.wait_for(lock, interval, [this] { return itemsDone == itemCount; })) {
-            // The waiting is done without the lock, so that the workers can finish meanwhile.
-            lock.unlock();
-            waitFunction(waitContext);
-            lock.lock();
+    auto finished = [this] { return itemsDone.load(std::memory_order_acquire) == itemCount; };
+    if (!WaitAwake(finished)) {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (waitFunction == nullptr) {
+            done.wait(lock, finished);
+        } else {
+            const auto interval = std::chrono::milliseconds(std::max<uint32_t>(intervalMs, 1));
+            while (!done.wait_for(lock, interval, finished)) {
+                // The waiting is done without the lock, so that the workers can finish meanwhile.
+                lock.unlock();
+                waitFunction(waitContext);
+                lock.lock();
+            }
         }
     }
-    running = false;
-    function = nullptr;
-    context = nullptr;
+    open.store(false);
+    running.store(false, std::memory_order_release);
 }
 
 void WorkerPool::TakeItems() {
     t_inItem = true;
     for (;;) {
-        int32_t item = 0;
-        ItemFunction itemFunction = nullptr;
-        void* itemContext = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (!running || nextItem >= itemCount) {
-                break;
-            }
-            item = nextItem++;
-            itemFunction = function;
-            itemContext = context;
+        const int32_t item = nextItem.fetch_add(1, std::memory_order_relaxed);
+        if (item >= itemCount) {
+            break;
         }
-        itemFunction(itemContext, item);
-        std::lock_guard<std::mutex> lock(mutex);
-        if (++itemsDone == itemCount) {
+        function(context, item);
+        if (itemsDone.fetch_add(1, std::memory_order_acq_rel) + 1 == itemCount) {
+            // The caller may be asleep on it.
+            { std::lock_guard<std::mutex> lock(mutex); }
             done.notify_all();
         }
     }
     t_inItem = false;
 }
 
-void WorkerPool::WorkerLoop(uint64_t seen) {
+void WorkerPool::WorkerLoop(uint32_t seen) {
+    auto called = [&] { return stopping.load(std::memory_order_relaxed) || generation.load() != seen; };
     for (;;) {
-        {
+        if (!WaitAwake(called)) {
             std::unique_lock<std::mutex> lock(mutex);
-            wake.wait(lock, [&] { return stopping || generation != seen; });
-            if (stopping) {
-                return;
-            }
-            seen = generation;
-            if (std::exchange(relay, false)) {
-                wake.notify_all();
-            }
+            wake.wait(lock, called);
         }
-        TakeItems();
+        if (stopping.load()) {
+            return;
+        }
+        seen = generation.load();
+        if (relay.exchange(false)) {
+            WakeWorkers(true);
+        }
+        inside.fetch_add(1);
+        // The run may have ended, and another begun, since the generation changed: only an open run's
+        // items are taken, and while this worker is inside, the fields of the run stay as they are.
+        if (open.load()) {
+            TakeItems();
+        }
+        inside.fetch_sub(1);
     }
 }

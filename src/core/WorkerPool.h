@@ -6,6 +6,7 @@
 // which the items ran.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -76,8 +77,8 @@ private:
     void RunItems(int32_t count, ItemFunction function, void* context, WaitFunction waitFunction, void* waitContext,
                   uint32_t intervalMs);
     bool LaunchItems(int32_t count, ItemFunction function, void* context);
-    // Hands the run to the workers and wakes them; false when they cannot take it (the items must then run
-    // on the caller's thread).
+    // Hands the run to the workers and wakes those asleep; false when they cannot take it (the items must
+    // then run on the caller's thread).
     // A launch wakes one worker, which wakes the others: the launching thread goes back to its own work
     // after one wake-up instead of one for every worker.
     bool BeginRun(int32_t count, ItemFunction function, void* context, bool relayWake);
@@ -87,27 +88,34 @@ private:
     void EndRun(WaitFunction waitFunction, void* waitContext, uint32_t intervalMs);
     void Start(int32_t count);
     void Stop();
-    void WorkerLoop(uint64_t seen);
-    // Takes items of the current run until none are left (the run's function is read with each item, under
-    // the lock: a worker that wakes late may find the next run going on).
+    void WorkerLoop(uint32_t seen);
+    // Takes items of the current run until none are left.
     void TakeItems();
+    // Wakes the workers asleep for a run: all of them, or one that wakes the others.
+    void WakeWorkers(bool all);
 
     std::vector<std::thread> workers;
+    // Sleeping: workers waiting for a run, the caller waiting for the last item.
     std::mutex mutex;
-    std::condition_variable wake; // a run started, or the pool stops
-    std::condition_variable done; // the current run's last item returned
-    uint64_t generation = 0;      // counts runs; a worker takes part once in each
-    bool stopping = false;
-    bool running = false; // a run is going on
-    bool relay = false;   // the first worker to wake wakes the others
+    std::condition_variable wake;        // a run started, or the pool stops
+    std::condition_variable done;        // the current run's last item returned
+    std::atomic<uint32_t> generation{0}; // counts runs; a worker takes part once in each
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> running{false}; // a caller has the pool for its run
+    std::atomic<bool> relay{false};   // the first worker to wake wakes the others
+    // The workers may take items of the run. A worker counts itself in inside before it looks, and a run
+    // changes the fields below only while none is inside, so that a worker late for one run never reads
+    // the next one half made.
+    std::atomic<bool> open{false};
+    std::atomic<int32_t> inside{0};
 
-    // The current run. The next item is taken under the mutex: runs have a few dozen items at most per
-    // frame, and each is worth far more than the lock.
+    // The current run. Items are handed out by one shared counter: a frame's run has a few hundred tiles of
+    // a few microseconds each, which a lock taken for every item would turn into a queue of threads.
     ItemFunction function = nullptr;
     void* context = nullptr;
     int32_t itemCount = 0;
-    int32_t nextItem = 0;
+    alignas(64) std::atomic<int32_t> nextItem{0};
     // Items that have returned. A run is over when all have, whether or not every worker woke for it: a
     // worker the system is slow to wake does not hold the run up.
-    int32_t itemsDone = 0;
+    alignas(64) std::atomic<int32_t> itemsDone{0};
 };
