@@ -106,6 +106,30 @@ TEST_P(DeferredThreads, RefusesWhatThePipelineRefusesAtOnce) {
     EXPECT_EQ(target.Pixel(75, 45), Red);
 }
 
+// Deferred rectangles, each a part of its own since the raster records a triangle of its own after each,
+// overlapping one another and the triangles: a frame of more parts than threads, which go to the pool in
+// batches while the frame is being made. Every one lands in its place in the order, as with one thread.
+TEST_P(DeferredThreads, ManyPartsLandInTheirOrderAsWithOneThread) {
+    auto draw = [](int threads) {
+        PoolThreads pool(threads);
+        SpriteTarget target;
+        for (int i = 0; i < 60; ++i) {
+            target.Paint(0xFF000000u | std::uint32_t(i * 0x030507 + 0x102030));
+            const float left = float((i * 7) % 100);
+            const float top = float((i * 11) % 60);
+            target.Rectangle(left, top, left + 50, top + 30);
+            target.Paint(0xFF000000u | std::uint32_t(0xFFFFFF - i * 0x040302));
+            target.raster.SelectFiller(static_cast<int>(SoftRow::Sprite2d));
+            const ClipVertex a = Projected(float((i * 13) % 140), float((i * 5) % 80));
+            const ClipVertex b = Projected(a.x + 12, a.y), c = Projected(a.x, a.y + 12);
+            target.raster.DrawTriangle(&a, &b, &c);
+        }
+        return target.Pixels();
+    };
+    const std::vector<std::uint32_t> alone = draw(1);
+    EXPECT_EQ(draw(GetParam()), alone);
+}
+
 INSTANTIATE_TEST_SUITE_P(ThreadCounts, DeferredThreads, testing::Values(1, 2, 3, 0), ThreadCountName);
 
 } // namespace

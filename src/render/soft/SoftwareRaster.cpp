@@ -540,6 +540,18 @@ struct SoftwareRaster::Frame {
     std::unique_ptr<std::atomic<int>[]> tilesLeft; // of each row of tiles, while bands are handed on
     int tilesLeftRows = 0;
 
+    // Parts the workers record while the frame is still being made: those that no draw can join any more
+    // go over in batches, so that their vertices are transformed and binned meanwhile and not all at the
+    // end. What a batch records is the same as recording it at the end would give.
+    struct Recording {
+        std::vector<std::pair<Part*, RasterSegment*>> parts;
+        void operator()(std::int32_t i) const { parts[size_t(i)].first->Record(*parts[size_t(i)].second); }
+    };
+    Recording recording;
+    std::vector<std::size_t> handedOver; // the pieces of the batch on the workers
+    std::size_t handOverFrom = 0;        // pieces before it went over, or were the raster's own
+    bool recordingOnPool = false;        // a batch was launched and is not joined yet
+
     bool HasParts() const {
         return std::any_of(pieces.begin(), pieces.end(), [](const Piece& piece) { return piece.part != nullptr; });
     }
@@ -588,6 +600,59 @@ void SoftwareRaster::AddPart(Part& part) {
     work->pieces.back().part = &part;
     // The raster's own work after the part goes into a segment after it.
     segment = nullptr;
+    HandOverParts();
+}
+
+void SoftwareRaster::HandOverParts() {
+    Frame& f = *work;
+    WorkerPool& pool = WorkerPool::Get();
+    if (f.recordingOnPool) {
+        if (!pool.LaunchDone()) {
+            return;
+        }
+        JoinRecording();
+    }
+    // Every part but the one just added is whole. A batch waits until it has work for every worker.
+    const std::size_t whole = f.pieces.size() - 1;
+    std::size_t count = 0;
+    for (std::size_t i = f.handOverFrom; i < whole; ++i) {
+        count += f.pieces[i].part != nullptr ? 1 : 0;
+    }
+    if (count == 0 || count + 1 < std::size_t(pool.GetThreadCount())) {
+        return;
+    }
+    f.recording.parts.clear();
+    f.handedOver.clear();
+    for (std::size_t i = f.handOverFrom; i < whole; ++i) {
+        if (f.pieces[i].part != nullptr) {
+            f.recording.parts.emplace_back(f.pieces[i].part, f.pieces[i].segment);
+            f.handedOver.push_back(i);
+        }
+    }
+    f.handOverFrom = whole;
+    f.recordingOnPool = pool.Launch(std::int32_t(f.recording.parts.size()), f.recording);
+    if (!f.recordingOnPool) {
+        // The pool is busy elsewhere, and the batch was recorded here already.
+        PartsRecorded();
+    }
+}
+
+void SoftwareRaster::JoinRecording() {
+    Frame& f = *work;
+    if (f.recordingOnPool) {
+        WorkerPool::Get().Join();
+        f.recordingOnPool = false;
+        PartsRecorded();
+    }
+}
+
+void SoftwareRaster::PartsRecorded() {
+    Frame& f = *work;
+    // From now on they are segments like the raster's own.
+    for (std::size_t i : f.handedOver) {
+        f.pieces[i].part = nullptr;
+    }
+    f.handedOver.clear();
 }
 
 bool SoftwareRaster::EndsWith(const Part& part) const {
@@ -609,7 +674,10 @@ std::uint64_t SoftwareRaster::GetFrameNumber() const { return work->number; }
 
 void SoftwareRaster::Discard() {
     Frame& f = *work;
+    // The workers may still be recording parts into the segments.
+    JoinRecording();
     ++f.number;
+    f.handOverFrom = 0;
     f.pieces.clear();
     f.started = false;
     f.startPending = false;
@@ -661,7 +729,8 @@ TileTarget SoftwareRaster::WholeTarget() const {
 void SoftwareRaster::DrawTiles(const BandDrawn* bandDrawn) {
     Frame& f = *work;
     WorkerPool& pool = WorkerPool::Get();
-    // The parts record their work first, all at once.
+    JoinRecording();
+    // The parts not recorded yet record their work first, all at once.
     std::vector<Frame::Piece*> parts;
     for (Frame::Piece& piece : f.pieces) {
         if (piece.part != nullptr) {

@@ -9,9 +9,10 @@
 // bit, for any number of tiles or threads. With one thread the whole target is one tile, drawn every few
 // thousand triangles while their vertices are still in the cache.
 //
-// A frame may hold parts whose work is recorded later: when the frame is drawn, every part records its
-// triangles and lines on the pool, several parts at once, each into a store of its own, and its work
-// takes the part's place in the frame's order. The vertex pipeline's work runs on every core that way.
+// A frame may hold parts whose work is recorded later, on the pool, several parts at once, each into a
+// store of its own, and its work takes the part's place in the frame's order. Parts that nothing more can
+// join go to the pool in batches while the frame is still being made; the rest record when it is drawn.
+// The vertex pipeline's work runs on every core that way, beside the making of the frame.
 #pragma once
 
 #include "render/soft/RasterState.h"
@@ -113,7 +114,8 @@ public:
         ~Part() = default;
     };
     // The part's work comes after everything recorded so far and before everything recorded after it.
-    // The part stays alive and unchanged until the work is finished or discarded.
+    // The part stays alive until the work is finished or discarded, and unchanged from the moment
+    // anything comes after it: from then on the pool may record it.
     void AddPart(Part& part);
     // Nothing came after the part so far.
     bool EndsWith(const Part& part) const;
@@ -136,6 +138,11 @@ private:
     friend class RasterRecorder;
     struct Frame;
 
+    // Hands the parts that are whole to the workers, who record them while the frame goes on.
+    void HandOverParts();
+    // Waits for the parts handed over; they are recorded then.
+    void JoinRecording();
+    void PartsRecorded();
     // The tiles for the target, chosen when the first work of a frame comes.
     void StartTiles();
     RasterSegment& OpenSegment();
