@@ -140,7 +140,8 @@ public:
     void Copy(Point to, const Bitmap& source, const Rect& from);
     // The target rows from firstRow to endRow (logical, as to) of Copy(to, source, from), for copying one
     // large picture on several threads at once: the call only reads the canvas's state and writes only
-    // those rows, so threads may copy disjoint row ranges of one canvas together. The source must not be
+    // those rows of from's columns, so threads may copy disjoint parts of one canvas together (row
+    // ranges, or other columns of the same rows). The source must not be
     // the canvas's own bitmap. Returns whether it wrote a pixel; the rows do not count as drawn on the
     // canvas until MarkDrawn, called once on the canvas's own thread when they are all done.
     bool CopyRows(Point to, const Bitmap& source, const Rect& from, int firstRow, int endRow) const;

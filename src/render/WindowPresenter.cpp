@@ -87,24 +87,28 @@ void WindowPresenter::PrepareBands(const Platform::Bitmap& frame) {
     }
 }
 
-bool WindowPresenter::CopyBand(const Platform::Canvas& canvas, const Platform::Bitmap& frame, int top, int bottom) {
-    top = std::max(top, 0);
-    bottom = std::min(bottom, frame.Height());
-    if (top >= bottom) {
+bool WindowPresenter::CopyPart(const Platform::Canvas& canvas, const Platform::Bitmap& frame,
+                               const Platform::Rect& part) {
+    const Platform::Rect r = part.Intersect(frame.GetBounds());
+    if (r.IsEmpty()) {
         return false;
     }
+    // The part's columns of the frame, copied to the same place of the window.
+    const Platform::Rect columns{r.left, 0, r.right, frame.Height()};
     if (identityRamp) {
-        return canvas.CopyRows({0, 0}, frame, frame.GetBounds(), top, bottom);
+        return canvas.CopyRows({r.left, 0}, frame, columns, r.top, r.bottom);
     }
-    const uint32_t* from = frame.Row(top);
-    uint32_t* to = corrected.Row(top);
-    const size_t count = size_t(frame.Width()) * size_t(bottom - top);
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t c = from[i];
-        to[i] = 0xFF000000u | uint32_t(ramp.red[(c >> 16) & 0xFF] >> 8) << 16 |
-                uint32_t(ramp.green[(c >> 8) & 0xFF] >> 8) << 8 | uint32_t(ramp.blue[c & 0xFF] >> 8);
+    const size_t count = size_t(r.Width());
+    for (int y = r.top; y < r.bottom; ++y) {
+        const uint32_t* from = frame.Row(y) + r.left;
+        uint32_t* to = corrected.Row(y) + r.left;
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t c = from[i];
+            to[i] = 0xFF000000u | uint32_t(ramp.red[(c >> 16) & 0xFF] >> 8) << 16 |
+                    uint32_t(ramp.green[(c >> 8) & 0xFF] >> 8) << 8 | uint32_t(ramp.blue[c & 0xFF] >> 8);
+        }
     }
-    return canvas.CopyRows({0, 0}, corrected, corrected.GetBounds(), top, bottom);
+    return canvas.CopyRows({r.left, 0}, corrected, columns, r.top, r.bottom);
 }
 
 void WindowPresenter::Present(Platform::Window& target, const Platform::Bitmap& frame) {

@@ -25,13 +25,16 @@ public:
     // Copies the frame into the target's client area, through the ramp.
     void Present(Platform::Window& target, const Platform::Bitmap& frame);
 
-    // The frame handed over band by band by the threads that drew it, while its rows are in their caches:
-    // PrepareBands first, on the thread that owns the presenter; then CopyBand from each band for its
-    // rows, several at once, into one canvas of the target; PresentRows at last copies the rows that
-    // changed since (the overlay text) and has the window show it all.
+    // The frame handed over part by part by the threads that drew it, while its pixels are in their
+    // caches: PrepareBands first, on the thread that owns the presenter; then CopyPart from each thread for
+    // the parts it drew, several at once, into one canvas of the target; PresentRows at last copies the
+    // rows that changed since (the overlay text) and has the window show it all.
     void PrepareBands(const Platform::Bitmap& frame);
-    // Whether it wrote a pixel.
-    bool CopyBand(const Platform::Canvas& canvas, const Platform::Bitmap& frame, int top, int bottom);
+    // Whether it wrote a pixel. Parts copied at once must not overlap.
+    bool CopyPart(const Platform::Canvas& canvas, const Platform::Bitmap& frame, const Platform::Rect& part);
+    bool CopyBand(const Platform::Canvas& canvas, const Platform::Bitmap& frame, int top, int bottom) {
+        return CopyPart(canvas, frame, {0, top, frame.Width(), bottom});
+    }
     // Rows top to bottom of the frame; bandsWrote says the bands wrote pixels that are still to be shown.
     void PresentRows(Platform::Window& target, const Platform::Bitmap& frame, int top, int bottom, bool bandsWrote);
 

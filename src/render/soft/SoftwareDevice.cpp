@@ -474,8 +474,8 @@ void SoftwareDevice::FinishAndHandOver() {
     std::atomic<bool> wrote{false};
     {
         const Platform::Canvas canvas(*target);
-        handOver.ready = raster.Finish([&](int top, int bottom) {
-            if (presenter.CopyBand(canvas, backBuffer, top, bottom)) {
+        handOver.ready = raster.Finish([&](const Platform::Rect& tile) {
+            if (presenter.CopyPart(canvas, backBuffer, tile)) {
                 wrote.store(true, std::memory_order_relaxed);
             }
         });

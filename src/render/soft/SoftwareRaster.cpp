@@ -537,8 +537,6 @@ struct SoftwareRaster::Frame {
     // The tiles in the order they are handed out, the busiest first, and each tile's amount of work.
     std::vector<int> tileOrder;
     std::vector<std::size_t> tileWork;
-    std::unique_ptr<std::atomic<int>[]> tilesLeft; // of each row of tiles, while bands are handed on
-    int tilesLeftRows = 0;
 
     // Parts the workers record while the frame is still being made: those that no draw can join any more
     // go over in batches, so that their vertices are transformed and binned meanwhile and not all at the
@@ -684,15 +682,15 @@ void SoftwareRaster::Discard() {
     segment = nullptr;
 }
 
-void SoftwareRaster::Finish() { Finish(BandDrawn()); }
+void SoftwareRaster::Finish() { Finish(TileDrawn()); }
 
-bool SoftwareRaster::Finish(const BandDrawn& bandDrawn) {
+bool SoftwareRaster::Finish(const TileDrawn& tileDrawn) {
     if (!work->started) {
         return false;
     }
     const bool fits = FitsTarget();
     if (fits) {
-        DrawTiles(bandDrawn ? &bandDrawn : nullptr);
+        DrawTiles(tileDrawn ? &tileDrawn : nullptr);
     }
     Discard();
     return fits;
@@ -726,7 +724,7 @@ TileTarget SoftwareRaster::WholeTarget() const {
     return whole;
 }
 
-void SoftwareRaster::DrawTiles(const BandDrawn* bandDrawn) {
+void SoftwareRaster::DrawTiles(const TileDrawn* tileDrawn) {
     Frame& f = *work;
     WorkerPool& pool = WorkerPool::Get();
     JoinRecording();
@@ -762,15 +760,6 @@ void SoftwareRaster::DrawTiles(const BandDrawn* bandDrawn) {
         std::stable_sort(f.tileOrder.begin(), f.tileOrder.end(),
                          [&](int a, int b) { return f.tileWork[size_t(a)] > f.tileWork[size_t(b)]; });
     }
-    if (bandDrawn != nullptr) {
-        if (f.tilesLeftRows < tiling.rows) {
-            f.tilesLeft = std::make_unique<std::atomic<int>[]>(size_t(tiling.rows));
-            f.tilesLeftRows = tiling.rows;
-        }
-        for (int row = 0; row < tiling.rows; ++row) {
-            f.tilesLeft[size_t(row)].store(tiling.columns, std::memory_order_relaxed);
-        }
-    }
     const TileTarget whole = WholeTarget();
     const bool startPending = f.startPending;
     const FrameStart start = f.start;
@@ -789,9 +778,9 @@ void SoftwareRaster::DrawTiles(const BandDrawn* bandDrawn) {
         for (const Frame::Piece& piece : f.pieces) {
             piece.segment->DrawTile(target, tile);
         }
-        // The last tile of a row of tiles hands the row's pixels on.
-        if (bandDrawn != nullptr && f.tilesLeft[size_t(tileRow)].fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            (*bandDrawn)(target.top, target.bottom);
+        // Each tile's pixels go on while they are in this thread's cache.
+        if (tileDrawn != nullptr) {
+            (*tileDrawn)({target.left, target.top, target.right, target.bottom});
         }
     });
     f.startPending = false;

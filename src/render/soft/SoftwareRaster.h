@@ -15,6 +15,7 @@
 // The vertex pipeline's work runs on every core that way, beside the making of the frame.
 #pragma once
 
+#include "platform/Rect.h"
 #include "render/soft/RasterState.h"
 
 #include <cstdint>
@@ -123,11 +124,11 @@ public:
     // Draws everything recorded into the targets of the raster state and forgets it. The targets, the
     // viewport size and the textures recorded with the triangles must be as they were while recording.
     void Finish();
-    // Finish, and once every tile of a row of tiles is drawn, bandDrawn(top, bottom) is called for its
-    // rows on the thread that drew the last of them, several rows at once. True when the tiles ran, so
-    // that every row of the target went through bandDrawn.
-    using BandDrawn = std::function<void(int top, int bottom)>;
-    bool Finish(const BandDrawn& bandDrawn);
+    // Finish, and as each tile is drawn, tileDrawn(rectangle) is called for its pixels on the thread that
+    // drew it, while they are in its cache, several tiles at once. True when the tiles ran, so that every
+    // pixel of the target went through tileDrawn.
+    using TileDrawn = std::function<void(const Platform::Rect& tile)>;
+    bool Finish(const TileDrawn& tileDrawn);
     // Forgets the recorded work without drawing it.
     void Discard();
     bool HasWork() const;
@@ -148,8 +149,8 @@ private:
     RasterSegment& OpenSegment();
     // The targets are those the work was recorded for.
     bool FitsTarget() const;
-    // Draws the frame's segments into their tiles, each row of tiles then going to bandDrawn if there is one.
-    void DrawTiles(const BandDrawn* bandDrawn);
+    // Draws the frame's segments into their tiles, each then going to tileDrawn if there is one.
+    void DrawTiles(const TileDrawn* tileDrawn);
     // With one tile, draws what was recorded so far once there is enough of it, while the triangles'
     // vertices are still in the cache; the pixels are those of drawing it all at the end.
     void DrawSoFar();
