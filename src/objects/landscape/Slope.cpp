@@ -6,6 +6,7 @@
 #include "core/TextFormat.h"
 #include "document/DefaultPropTables.h"
 #include "document/DocumentStrings.h"
+#include "document/OutlineProperties.h"
 #include "geometry/Clip.h"
 #include "geometry/GridRaster.h"
 #include "objects/landscape/GroundLocal.h"
@@ -57,19 +58,18 @@ Vec3 LeftOf(const Vec3& from, const Vec3& to) {
     return Vec3(-dz, 0.0f, dx);
 }
 
-Prop RiseRowOf(float rise) {
-    return MakeFloatProp(Slope::RowRise, UnitKind::Length, rise, 0, 0.0f, Slope::MaxRise,
-                         DocumentStringFirstPart(RiseText), 0.0f, 600.0f);
-}
-
-Prop RunRowOf(float run) {
-    return MakeFloatProp(Slope::RowRun, UnitKind::Length, run, 0, 12.0f, Slope::MaxRun,
-                         DocumentStringFirstPart(RunText), 12.0f, 1200.0f);
+// The angle or the grade the slope's first rise and run give, as its row shows it.
+PropertyValue SlopeTextOf(Slope& slope, bool grade) {
+    std::string angleText;
+    std::string gradeText;
+    Slope::SlopeTexts(slope.GetOutline()->GetChannelValue(Slope::RiseChannel),
+                      slope.GetOutline()->GetChannelValue(Slope::RunChannel), angleText, gradeText);
+    return grade ? gradeText : angleText;
 }
 
 } // namespace
 
-Slope::Slope(int32_t index, uint32_t magic) : Object(index, magic) {
+Slope::Slope(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
     flags &= ~(ObjectFlags::LitReceiver | ObjectFlags::LitCaster);
 }
 
@@ -270,17 +270,11 @@ void Slope::Update() {
     }
 }
 
-void Slope::Load(Persist* reader) {
-    Object::Load(reader);
-    // A damaged outline is reported to the reader, which refuses the document.
-    outline.Load(*reader);
+void Slope::RebuildAll() { Rebuild(3); }
+
+void Slope::OnLoaded() {
     EnsureChannels();
     Rebuild(3);
-}
-
-void Slope::Save(Persist* writer) {
-    Object::Save(writer);
-    outline.Save(*writer);
 }
 
 void Slope::RayPick(RayQuery& query) { Ground::PickArea(query, this, faceOutline, nullptr); }
@@ -327,37 +321,36 @@ void Slope::OnOutlineChanged() {
     Rebuild(3);
 }
 
-void Slope::SetProp(int32_t id, const char* text, const Blob* blob) {
-    const int32_t channel = id == RowRise ? RiseChannel : id == RowRun ? RunChannel : -1;
-    if (channel >= 0 && outline.SetChannelValueText(channel, text != nullptr ? text : "", blob)) {
-        Rebuild(3);
-    }
+const PropertyTable<Slope>& Slope::GetPropertyTable() {
+    using namespace PropertyFlags;
+    static const PropertyTable<Slope> s_table{
+        Property<Slope>(RowOptions).Row(PlainRow(PropType::PropGroup, Ground::OptionsText)),
+        Property<Slope>(RowEditPoints).Row(PlainRow(PropType::PropToggle, Ground::EditPointsText)),
+        ChannelProperty<Slope, RiseChannel, &Slope::RebuildAll>(
+            RowRise, NumberRow(UnitKind::Length, 0, 0.0f, MaxRise, RiseText, 0.0f, 600.0f), 120.0f),
+        ChannelProperty<Slope, RunChannel, &Slope::RebuildAll>(
+            RowRun, NumberRow(UnitKind::Length, 0, 12.0f, MaxRun, RunText, 12.0f, 1200.0f), 0.0f),
+        // The angle and the grade only show what the rise and the run give.
+        Property<Slope>(RowAngle)
+            .Row(PlainRow(PropType::PropStatic, AngleText))
+            .AddValue(std::string())
+            .Access({[](Slope& slope) { return SlopeTextOf(slope, false); }})
+            .Flags(NotInAddTable),
+        Property<Slope>(RowGrade)
+            .Row(PlainRow(PropType::PropStatic, GradeText))
+            .AddValue(std::string())
+            .Access({[](Slope& slope) { return SlopeTextOf(slope, true); }})
+            .Flags(NotInAddTable),
+        // A damaged outline is reported to the reader, which refuses the document.
+        Property<Slope>().Keys([](Slope& slope, Persist& writer) { slope.outline.Save(writer); },
+                               [](Slope& slope, Persist& reader) { slope.outline.Load(reader); }),
+    };
+    return s_table;
 }
 
-void Slope::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    const int32_t channel = id == RowRise ? RiseChannel : id == RowRun ? RunChannel : -1;
-    if (channel >= 0) {
-        Blob unused;
-        outline.GetChannelText(channel, text, blob != nullptr ? *blob : unused);
-    }
-}
+const ObjectProperties& Slope::GetClassProperties() const { return GetPropertyTable(); }
 
-void Slope::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(RowTitle, Landscape::EditTitle(DocumentStringFirstPart(SlopeName).c_str()), PropType::PropTitle));
-    }
-    const float rise = outline.GetChannelValue(RiseChannel);
-    const float run = outline.GetChannelValue(RunChannel);
-    std::string angle;
-    std::string grade;
-    SlopeTexts(rise, run, angle, grade);
-    list.Add(Ground::OptionsRow(RowOptions));
-    list.Add(Ground::EditPointsRow(RowEditPoints));
-    list.Add(RiseRowOf(rise));
-    list.Add(RunRowOf(run));
-    list.Add(Prop(RowAngle, angle, PropType::PropStatic, DocumentStringFirstPart(AngleText)));
-    list.Add(Prop(RowGrade, grade, PropType::PropStatic, DocumentStringFirstPart(GradeText)));
-}
+PropertyObject::PanelTitle Slope::GetPanelTitle() const { return {RowTitle, DocumentStringFirstPart(SlopeName)}; }
 
 Props& Slope::GetDefaultProps() {
     static Props s_table;
@@ -369,9 +362,6 @@ void Slope::BuildDefaultProps() {
     if (!Landscape::BeginAddTable(table, DocumentStringFirstPart(SlopeName).c_str())) {
         return;
     }
-    table.Add(Ground::OptionsRow(RowOptions));
-    table.Add(Ground::EditPointsRow(RowEditPoints));
-    table.Add(RiseRowOf(120.0f));
-    table.Add(RunRowOf(0.0f));
+    GetPropertyTable().AppendAddRows(table);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

@@ -9,15 +9,17 @@
 #include "document/ControlPointOutline.h"
 #include "document/GroundPriorities.h"
 #include "document/HeightDeltaGrid.h"
-#include "document/Object.h"
+#include "document/PropertyObject.h"
 #include "objects/landscape/TerrainEditHold.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class Slope : public Object {
-    ENGINE_CLASS(Slope, Object)
+template <class T> class PropertyTable;
+
+class Slope : public PropertyObject {
+    ENGINE_CLASS(Slope, PropertyObject)
 
 public:
     static constexpr float Reach = 5376.0f;
@@ -66,8 +68,6 @@ public:
     // ---- Object ----
     void Render(RenderContext* context) override;
     void Update() override;
-    void Load(Persist* reader) override;
-    void Save(Persist* writer) override;
     void RayPick(RayQuery& query) override;
     bool GetScreenRect(Rect& rect) override { return faceOutline.ScreenRect(&rect); }
     uint32_t GetRenderPriority() const override { return GroundPriority::ShapedGround; }
@@ -81,17 +81,22 @@ public:
     void ApplyTransform(const Matrix& matrix) override;
     ControlPointOutline* GetOutline() override { return &outline; }
     void OnOutlineChanged() override;
-    void SetProp(int32_t id, const char* text, const Blob* blob) override;
-    void GetPropText(int32_t id, std::string& text, Blob* blob) override;
-    void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
     static void StaticInit() { BuildDefaultProps(); }
+    static const PropertyTable<Slope>& GetPropertyTable();
+
+protected:
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override;
+    void OnLoaded() override;
 
 private:
     // Both channels with their limits; a document without them gets them, at 0.
     void EnsureChannels();
+    // Every part again, after a change of the panel.
+    void RebuildAll();
 
     ControlPointOutline outline;
     BoundingBox bounds;
