@@ -1,6 +1,6 @@
 // The properties of objects laid along a control-point outline: whether the outline is closed, how sharp
 // its corners are and the values of its channels. The class T reaches its outline through GetOutline() and builds
-// itself again through Rebuild(); the outline's own keys keep both values.
+// itself again through Rebuild() unless it names another builder; the outline's own keys keep both values.
 #pragma once
 
 #include "document/ControlPointOutline.h"
@@ -17,10 +17,13 @@ template <class T> Property<T> ClosedProperty(int32_t id, const char* label) {
         .Changed([](T& object) { object.Rebuild(); });
 }
 
-// The row shows the first corner's sharpness; its text carries every corner's, for undo.
-template <class T> Property<T> SharpnessProperty(int32_t id) {
+// The row shows the first corner's sharpness; its text carries every corner's, for undo. After a change
+// the outline took, the object's Then runs.
+template <class T, void (T::*Then)() = &T::Rebuild>
+Property<T> SharpnessProperty(int32_t id, const PropertyRow& row = NumberRow(UnitKind::Number, 0, 0.0f, 100.0f,
+                                                                             "Corner sharpness")) {
     return Property<T>(id)
-        .Row(NumberRow(UnitKind::Number, 0, 0.0f, 100.0f, "Corner sharpness"))
+        .Row(row)
         .AddValue(0.0f)
         .Access({[](T& object) -> PropertyValue { return object.GetOutline()->GetSharpness(); }})
         .Text(
@@ -30,7 +33,7 @@ template <class T> Property<T> SharpnessProperty(int32_t id) {
             },
             [](T& object, const char* text, const Blob* blob) {
                 if (object.GetOutline()->SetSharpnessText(text, blob)) {
-                    object.Rebuild();
+                    (object.*Then)();
                 }
             });
 }
@@ -49,10 +52,9 @@ Property<T> ChannelProperty(int32_t id, const PropertyRow& row, float addValue) 
                 object.GetOutline()->GetChannelText(Channel, text, blob != nullptr ? *blob : unused);
             },
             [](T& object, const char* text, const Blob* blob) {
-                if (object.GetOutline()->SetChannelValueText(Channel, text, blob)) {
-                    if constexpr (Then != nullptr) {
-                        (object.*Then)();
-                    }
+                // A plain test: a builder defined in another file is no constant to the compiler.
+                if (object.GetOutline()->SetChannelValueText(Channel, text, blob) && Then != nullptr) {
+                    (object.*Then)();
                 }
             });
 }

@@ -283,7 +283,10 @@ public:
         return copy;
     }
     PropertyTable WithRow(int32_t id, const PropertyRow& row, const PropertyValue& addValue) const {
-        PropertyTable copy = WithRow(id, row);
+        return WithRow(id, row).WithAddValue(id, addValue);
+    }
+    PropertyTable WithAddValue(int32_t id, const PropertyValue& addValue) const {
+        PropertyTable copy = *this;
         for (Property<T>& entry : copy.entries) {
             if (entry.id == id) {
                 entry.addValue = addValue;

@@ -3,6 +3,7 @@
 #include "core/TextFormat.h"
 #include "document/DefaultPropTables.h"
 #include "document/DocumentStrings.h"
+#include "document/OutlineProperties.h"
 #include "geometry/Ribbon.h"
 #include "objects/landscape/GroundLocal.h"
 #include "objects/landscape/LandscapeLocal.h"
@@ -18,17 +19,6 @@ ClassInfoOf<Path> s_pathClass;
 constexpr int PathName = 1616;
 constexpr int AddFormatText = 1619;
 constexpr int WidthText = 1650;
-
-Prop WidthRowOf(float width) {
-    return MakeFloatProp(Path::RowWidth, UnitKind::Length, width, 0, Path::MinWidth, Path::MaxWidth,
-                         DocumentStringFirstPart(WidthText), Path::MinWidth, 120.0f);
-}
-
-void EraseRow(Props& list, int32_t id) {
-    if (const int32_t at = list.Find(id); at >= 0) {
-        list.Erase(at);
-    }
-}
 
 // The ribbon's outline over the patch, drawn with the far-to-near list.
 class RibbonOutlineItem : public RenderItem {
@@ -90,34 +80,21 @@ void Path::OnOutlineChanged() {
     Rebuild(3);
 }
 
-void Path::SetProp(int32_t id, const char* text, const Blob* blob) {
-    if (id != RowWidth) {
-        Region::SetProp(id, text, blob);
-        return;
-    }
-    if (outline.SetChannelValueText(0, text != nullptr ? text : "", blob)) {
-        Rebuild(3);
-    }
+// A path shows no height row; its height key stays.
+const PropertyTable<Region>& Path::GetPropertyTable() {
+    static const PropertyTable<Region> s_table =
+        Region::GetPropertyTable()
+            .WithoutRows({RowHeight})
+            .WithAddValue(RowMaterial, std::string(DefaultTexture))
+            .Plus({ChannelProperty<Region, 0, &Path::RebuildAll>(
+                RowWidth, NumberRow(UnitKind::Length, 0, MinWidth, MaxWidth, WidthText, MinWidth, 120.0f),
+                DefaultWidth)});
+    return s_table;
 }
 
-void Path::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    if (id != RowWidth) {
-        Region::GetPropText(id, text, blob);
-        return;
-    }
-    Blob unused;
-    outline.GetChannelText(0, text, blob != nullptr ? *blob : unused);
-}
+const ObjectProperties& Path::GetClassProperties() const { return GetPropertyTable(); }
 
-void Path::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(RowTitle, Landscape::EditTitle(DocumentStringFirstPart(PathName).c_str()), PropType::PropTitle));
-    }
-    Region::GetProps(list);
-    // A path shows no height row.
-    EraseRow(list, RowHeight);
-    list.Add(WidthRowOf(outline.GetChannelValue(0)));
-}
+PropertyObject::PanelTitle Path::GetPanelTitle() const { return {RowTitle, DocumentStringFirstPart(PathName)}; }
 
 Props& Path::GetDefaultProps() {
     static Props s_table;
@@ -130,12 +107,10 @@ void Path::BuildDefaultProps() {
         return;
     }
     table.Add(Prop(RowTitle, FormatDocumentString(AddFormatText, PathName), PropType::PropTitle));
+    // The region's table is registered before the path's, as the class order has it.
     Region::BuildDefaultProps();
-    AppendRowsAfterTitle(table, Region::GetDefaultProps());
-    EraseRow(table, RowHeight);
-    if (const int32_t at = table.Find(RowMaterial); at >= 0) {
-        table[at].value = DefaultTexture;
-    }
-    table.Add(WidthRowOf(DefaultWidth));
+    Object::BuildDefaultProps();
+    AppendRowsAfterTitle(table, Object::GetDefaultProps());
+    GetPropertyTable().AppendAddRows(table);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

@@ -34,14 +34,16 @@ public:
 
     // ---- Object ----
     void OnOutlineChanged() override;
-    void SetProp(int32_t id, const char* text, const Blob* blob) override;
-    void GetPropText(int32_t id, std::string& text, Blob* blob) override;
-    void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
     static void StaticInit() { BuildDefaultProps(); }
+    // The region's rows without the height, in the path's material, and the width.
+    static const PropertyTable<Region>& GetPropertyTable();
 
 protected:
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override;
+
     Polyline ribbon;
 };

@@ -6,6 +6,7 @@
 #include "core/TextFormat.h"
 #include "document/DefaultPropTables.h"
 #include "document/DocumentStrings.h"
+#include "document/OutlineProperties.h"
 #include "document/SceneQueries.h"
 #include "geometry/GridRaster.h"
 #include "geometry/NearestPointRows.h"
@@ -33,24 +34,9 @@ Texture* TextureOf(const std::string& name) { return name.empty() ? nullptr : Ge
 
 std::string TextureName(const Texture* texture) { return texture != nullptr ? texture->GetName() : std::string(); }
 
-Prop MaterialRowOf(const std::string& file) {
-    return Prop(Region::RowMaterial, file, PropType::PropTexture, DocumentStringFirstPart(MaterialText),
-                Region::TextureFolder);
-}
-
-Prop HeightRowOf(float height) {
-    return MakeFloatProp(Region::RowHeight, UnitKind::Length, height, 0, -Region::HeightRange, Region::HeightRange,
-                         DocumentStringFirstPart(HeightText), -36.0f, 36.0f);
-}
-
-Prop SharpnessRowOf(float sharpness) {
-    return MakeFloatProp(Region::RowSharpness, UnitKind::Number, sharpness, 0, 0.0f, 100.0f,
-                         DocumentStringFirstPart(SharpnessText));
-}
-
 } // namespace
 
-Region::Region(int32_t index, uint32_t magic) : Object(index, magic) {
+Region::Region(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
     // Regions lie on the ground: they cast no shadows into the lightmap.
     flags &= ~ObjectFlags::LitCaster;
     worldToUV.SetMapProjection(Vec3(0, 0, 0), Vec2(TextureRepeat, -TextureRepeat));
@@ -183,29 +169,6 @@ void Region::Update() {
     }
 }
 
-void Region::Load(Persist* reader) {
-    Object::Load(reader);
-    std::string file;
-    std::string unused;
-    reader->ReadString("GroundTexture", file, DefaultTexture);
-    reader->ReadString("GrassTexture", unused, GrassTexture);
-    reader->ReadFloat("TopologyHeight", topologyHeight, 0.0f);
-    reader->ReadUInt("RenderPriority", renderPriority, renderPriority);
-    // A damaged outline is reported to the reader, which refuses the document.
-    outline.Load(*reader);
-    SetTexture(TextureOf(file));
-    Rebuild(3);
-}
-
-void Region::Save(Persist* writer) {
-    Object::Save(writer);
-    writer->WriteString("GroundTexture", TextureName(groundTexture.Get()));
-    writer->WriteString("GrassTexture", GrassTexture);
-    writer->WriteFloat("TopologyHeight", topologyHeight);
-    writer->WriteUInt("RenderPriority", renderPriority);
-    outline.Save(*writer);
-}
-
 bool Region::GetScreenRect(Rect& rect) { return GetCurve().ScreenRect(&rect); }
 
 void Region::OnAdded() {
@@ -267,65 +230,74 @@ void Region::OnOutlineChanged() {
     Rebuild(3);
 }
 
-void Region::SetProp(int32_t id, const char* text, const Blob* blob) {
-    const char* value = text != nullptr ? text : "";
-    switch (id) {
-    case RowMaterial:
-        SetTexture(TextureOf(value));
-        break;
-    case RowHeight: {
-        if (!Ground::ChangeValue(topologyHeight, ParseFloat(value))) {
-            return;
-        }
-        if (!IsRaised()) {
-            // The region stops contributing: the ground under it returns.
-            Ground::InvalidateTerrain(bounds);
-        }
-        Rebuild(3);
-        break;
-    }
-    case RowSharpness:
-        if (outline.SetSharpnessText(value, blob)) {
-            Rebuild(3);
-        }
-        break;
-    default:
-        break;
-    }
+void Region::RebuildAll() { Rebuild(3); }
+
+const PropertyTable<Region>& Region::GetPropertyTable() {
+    static const PropertyTable<Region> s_table{
+        Property<Region>(RowOptions).Row(PlainRow(PropType::PropGroup, Ground::OptionsText)),
+        Property<Region>(RowMaterial)
+            .Row(ArtRow(PropType::PropTexture, MaterialText, TextureFolder))
+            .AddValue(std::string(DefaultTexture))
+            .Access({[](Region& region) -> PropertyValue { return TextureName(region.groundTexture.Get()); },
+                     [](Region& region, const PropertyValue& value) {
+                         region.SetTexture(TextureOf(PropertyDetail::TextOf(value)));
+                     }}),
+        // Raising or digging rebuilds the ground under the region; a region that stops doing either gives
+        // back the ground under it.
+        Property<Region>(RowHeight)
+            .Key("TopologyHeight")
+            .Row(NumberRow(UnitKind::Length, 0, -HeightRange, HeightRange, HeightText, -36.0f, 36.0f))
+            .AddValue(0.0f)
+            .Access(Member<&Region::topologyHeight>())
+            .Text(nullptr,
+                  [](Region& region, const char* text, const Blob* blob) {
+                      (void)blob;
+                      if (!Ground::ChangeValue(region.topologyHeight, ParseFloat(text))) {
+                          return;
+                      }
+                      if (!region.IsRaised()) {
+                          Ground::InvalidateTerrain(region.bounds);
+                      }
+                      region.Rebuild(3);
+                  })
+            .KeyAt(2),
+        Property<Region>(RowEditPoints).Row(PlainRow(PropType::PropToggle, Ground::EditPointsText)),
+        SharpnessProperty<Region, &Region::RebuildAll>(RowSharpness,
+                                                       NumberRow(UnitKind::Number, 0, 0.0f, 100.0f, SharpnessText)),
+        // The material's key falls back to grass whatever the class's Add tool gives; the grass texture
+        // key is written for older readers and passed over.
+        Property<Region>()
+            .Keys(
+                [](Region& region, Persist& writer) {
+                    writer.WriteString("GroundTexture", TextureName(region.groundTexture.Get()));
+                    writer.WriteString("GrassTexture", GrassTexture);
+                },
+                [](Region& region, Persist& reader) {
+                    std::string file;
+                    std::string unused;
+                    reader.ReadString("GroundTexture", file, DefaultTexture);
+                    reader.ReadString("GrassTexture", unused, GrassTexture);
+                    region.SetTexture(TextureOf(file));
+                })
+            .KeyAt(1),
+        Property<Region>()
+            .Keys([](Region& region, Persist& writer) { writer.WriteUInt("RenderPriority", region.renderPriority); },
+                  [](Region& region, Persist& reader) {
+                      reader.ReadUInt("RenderPriority", region.renderPriority, region.renderPriority);
+                  })
+            .KeyAt(3),
+        // A damaged outline is reported to the reader, which refuses the document.
+        Property<Region>()
+            .Keys([](Region& region, Persist& writer) { region.outline.Save(writer); },
+                  [](Region& region, Persist& reader) { region.outline.Load(reader); })
+            .KeyAt(4),
+    };
+    return s_table;
 }
 
-void Region::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    Blob unused;
-    switch (id) {
-    case RowMaterial:
-        text = TextureName(groundTexture.Get());
-        break;
-    case RowHeight:
-        text = FormatFloat(topologyHeight);
-        break;
-    case RowSharpness:
-        outline.GetSharpnessText(text, blob != nullptr ? *blob : unused);
-        break;
-    default:
-        break;
-    }
-}
+const ObjectProperties& Region::GetClassProperties() const { return GetPropertyTable(); }
 
-void Region::AppendOptionRows(Props& list) {
-    list.Add(Ground::OptionsRow(RowOptions));
-    list.Add(MaterialRowOf(TextureName(groundTexture.Get())));
-    list.Add(HeightRowOf(topologyHeight));
-    list.Add(Ground::EditPointsRow(RowEditPoints));
-    list.Add(SharpnessRowOf(outline.GetSharpness()));
-}
-
-void Region::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(
-            Prop(RowTitle, Landscape::EditTitle(DocumentStringFirstPart(RegionName).c_str()), PropType::PropTitle));
-    }
-    AppendOptionRows(list);
-}
+PropertyObject::PanelTitle Region::GetPanelTitle() const { return {RowTitle, DocumentStringFirstPart(RegionName)}; }
 
 Props& Region::GetDefaultProps() {
     static Props s_table;
@@ -337,10 +309,6 @@ void Region::BuildDefaultProps() {
     if (!Landscape::BeginAddTable(table, DocumentStringFirstPart(RegionName).c_str())) {
         return;
     }
-    table.Add(Ground::OptionsRow(RowOptions));
-    table.Add(MaterialRowOf(DefaultTexture));
-    table.Add(HeightRowOf(0.0f));
-    table.Add(Ground::EditPointsRow(RowEditPoints));
-    table.Add(SharpnessRowOf(0.0f));
+    GetPropertyTable().AppendAddRows(table);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

@@ -14,7 +14,7 @@
 #include "document/ControlPointOutline.h"
 #include "document/GroundPriorities.h"
 #include "document/HeightDeltaGrid.h"
-#include "document/Object.h"
+#include "document/PropertyObject.h"
 #include "objects/landscape/TerrainEditHold.h"
 #include "render/RegionMask.h"
 #include "render/Texture.h"
@@ -25,8 +25,10 @@
 
 class Terrain;
 
-class Region : public Object {
-    ENGINE_CLASS(Region, Object)
+template <class T> class PropertyTable;
+
+class Region : public PropertyObject {
+    ENGINE_CLASS(Region, PropertyObject)
 
 public:
     static constexpr const char* DefaultTexture = "data\\region\\grass13.jpg";
@@ -86,8 +88,6 @@ public:
     // ---- Object ----
     void Render(RenderContext* context) override;
     void Update() override;
-    void Load(Persist* reader) override;
-    void Save(Persist* writer) override;
     void RayPick(RayQuery& query) override;
     bool GetScreenRect(Rect& rect) override;
     uint32_t GetRenderPriority() const override { return renderPriority; }
@@ -101,17 +101,19 @@ public:
     void ApplyTransform(const Matrix& matrix) override;
     ControlPointOutline* GetOutline() override { return &outline; }
     void OnOutlineChanged() override;
-    void SetProp(int32_t id, const char* text, const Blob* blob) override;
-    void GetPropText(int32_t id, std::string& text, Blob* blob) override;
-    void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
     static void StaticInit() { BuildDefaultProps(); }
+    // The rows 3 to 7 that regions, paths and the water patches share, and the keys of every region.
+    static const PropertyTable<Region>& GetPropertyTable();
 
 protected:
-    // The rows 3 to 7 that regions, paths and the water patches share.
-    void AppendOptionRows(Props& list);
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override;
+    void OnLoaded() override { Rebuild(3); }
+    // Every part again, after a change of the panel.
+    void RebuildAll();
     // Drops the cached grid.
     void DropHeightDeltas() { heightDeltas.reset(); }
     bool IsRaised() const;
