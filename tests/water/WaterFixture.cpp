@@ -3,6 +3,7 @@
 #include "core/MemoryStream.h"
 #include "document/DocumentClasses.h"
 #include "objects/ambient/AmbientClasses.h"
+#include "objects/ambient/Skybox.h"
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/water/Pond.h"
 #include "objects/water/Stream.h"
@@ -31,6 +32,7 @@ Effect* WaterServices::CreateEffect(const char* name, const Vec3& position, cons
     return library != nullptr ? library->CreateEffect(name, position, direction) : nullptr;
 }
 
+void WaterSettingsHost::SetSkyTimeOfDay(int32_t index) { SetSceneSkyTimeOfDay(index); }
 Resource* WaterSettingsHost::GetCubeTexture(const std::string& path) { return ::GetCubeTexture(path); }
 Resource* WaterSettingsHost::GetTexture(const std::string& path) { return ::GetTexture(path, false); }
 

@@ -31,9 +31,11 @@ public:
     std::vector<bool> waitCursors;
 };
 
-// The settings find the time of day's environment maps in the texture libraries, as the program's do.
+// The settings find the time of day's environment maps in the texture libraries and tell the scene's sky
+// of each new time of day, as the program's do.
 class WaterSettingsHost : public SettingsHost {
 public:
+    void SetSkyTimeOfDay(int32_t index) override;
     Resource* GetCubeTexture(const std::string& path) override;
     Resource* GetTexture(const std::string& path) override;
 };

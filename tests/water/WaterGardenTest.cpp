@@ -8,6 +8,7 @@
 #include "document/ClassIds.h"
 #include "geometry/ScalarMath.h"
 #include "objects/ambient/RealtimeCamera.h"
+#include "objects/ambient/Skybox.h"
 #include "objects/landscape/Light.h"
 #include "objects/landscape/Plant.h"
 #include "objects/landscape/Region.h"
@@ -106,6 +107,9 @@ protected:
             }
             Settle();
             ASSERT_TRUE(StartWalkthrough(timeOfDay)) << backEnd.name;
+            // The sky the pictures show is the time of day's, as the water's mirrored sky is.
+            ASSERT_NE(Skybox::GetSceneSky(), nullptr) << backEnd.name;
+            ASSERT_EQ(Skybox::GetSceneSky()->GetTimeOfDayIndex(), timeOfDay) << backEnd.name;
             for (int frame = 0; frame < frames; ++frame) {
                 Frame(0.04f);
             }
