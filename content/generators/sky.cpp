@@ -10,8 +10,10 @@
 #include "common/Output.h"
 #include "common/Paint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace Content;
 
@@ -186,26 +188,44 @@ Picture Face(const Sky& sky, int face, int size, Stars stars) {
     return picture;
 }
 
-// The flat environment map is looked up with the reflected direction's x and z, each taken from
-// [-1, 1] to [0, 1], by water seen from any height: its colour is what the water shows along that
-// reflection. Looking straight down (the middle of the disc) water shows mostly its own colour; toward a
-// grazing view (the rim) it reflects more and more of the sky, as the Fresnel factor of water says: water
-// a few steps from a walker, seen some 30 degrees down, mirrors about a fifth of the sky, so that near
-// water keeps its own colour even toward a bright sky (the glow round a setting sun). The rise is spread
-// over the outer quarter of the disc rather than packed into its last texels, so that the smaller mip
-// levels of the rim hold the same colours as the largest (the software device takes one level per
-// triangle). The reflected sky is taken from above the horizon's haze, lifted by up to LiftAtHorizon at
-// the rim and by nothing straight up, with its clouds thinned as ripples would blur them. The corners,
-// which no unit direction reaches, repeat the rim.
+// The flat environment map is looked up with the reflected direction's x and z, each taken from [-1, 1] to [0, 1],
+// by water seen from any height: its colour is what the water shows along that reflection. Looking straight down
+// (the middle of the disc) water shows mostly its own colour; toward a grazing view (the rim) it reflects more and
+// more of the sky, as the Fresnel factor of water says (Schlick's approximation): seen 30 degrees down water
+// mirrors a fourteenth of the sky, 20 degrees down a sixth, 10 degrees down two fifths. The disc's radius is the
+// cosine of the view's elevation, so all of that happens in its outer few per cent: the map is as fine as a texture
+// may be (FlatMapSize) so that those few per cent are many texels, and the reflectance never rises by more than
+// SteepestRisePerTexel from one texel to the next, so that no texel steps out of its neighbours where a texel is
+// magnified over many pixels (the software device samples the nearest one) and the smaller mip levels of the rim
+// hold the same colours as the largest (the software device takes one level per triangle). The last few degrees
+// above the horizon, where real water would mirror the sky almost wholly, rise no faster than that. The reflected
+// sky is taken from above the horizon's haze, lifted by up to LiftAtHorizon at the rim and by nothing straight up,
+// with its clouds thinned as ripples would blur them. The corners, which no unit direction reaches, repeat the rim.
+constexpr int FlatMapSize = 512;
 constexpr float WaterF0 = 0.04f;
-constexpr float ReflectanceAtRim = 0.86f;
-constexpr float ReflectionRiseFrom = 0.75f; // radius of the disc where the rise toward the rim starts
+constexpr float SteepestRisePerTexel = 0.06f;
 constexpr float LiftAtHorizon = 18.0f * kPi / 180.0f;
 constexpr float ReflectedClouds = 0.45f;
 
+// The reflectance at a distance from the disc's middle (0 to 1): Schlick's, held to the steepest rise
+// per texel of the map's radius. Schlick's rises ever faster toward the rim, so the bounded curve follows
+// it out to where it would become steeper and keeps that rise to the rim.
 float WaterReflectance(float across) {
-    float t = SmoothStep(ReflectionRiseFrom, 1.0f, across);
-    return WaterF0 + (ReflectanceAtRim - WaterF0) * std::pow(t, 2.0f);
+    constexpr int Steps = FlatMapSize * 4;
+    static const std::vector<float> s_table = [] {
+        std::vector<float> table(Steps + 1);
+        const float steepest = SteepestRisePerTexel * float(FlatMapSize / 2) / float(Steps);
+        for (int i = 0; i <= Steps; ++i) {
+            const float radius = float(i) / float(Steps);
+            const float up = std::sqrt(std::fmax(0.0f, 1.0f - radius * radius));
+            const float schlick = WaterF0 + (1.0f - WaterF0) * std::pow(1.0f - up, 5.0f);
+            table[size_t(i)] = i == 0 ? schlick : std::fmin(schlick, table[size_t(i - 1)] + steepest);
+        }
+        return table;
+    }();
+    const float at = Clamp01(across) * float(Steps);
+    const int i = std::min(int(at), Steps - 1);
+    return s_table[size_t(i)] + (s_table[size_t(i + 1)] - s_table[size_t(i)]) * (at - float(i));
 }
 
 Rgba WaterSeenAlong(const Sky& sky, const TimeOfDay& time, float rx, float rz) {
@@ -307,7 +327,7 @@ int main(int argc, char** argv) {
         for (int face = 0; face < 6; ++face)
             cube[size_t(face)] = Face(sky, face, 64, Stars::Without).ToImage(false);
         out.Save("envmap/" + name + "_env.dds", EncodeDdsCube(cube));
-        out.Save("envmap/" + name + "_env.jpg", EncodeJpeg(FlatEnvironment(sky, time, 256).ToImage(false)));
+        out.Save("envmap/" + name + "_env.jpg", EncodeJpeg(FlatEnvironment(sky, time, FlatMapSize).ToImage(false)));
         // The time's picture in the environment settings: the sky ahead with the horizon.
         out.Save("skybox/" + name + ".jpg", EncodeJpeg(Face(sky, 4, 128, Stars::With).ToImage(false)));
     }

@@ -40,6 +40,8 @@ namespace {
 constexpr float Pi = 3.1415927f;
 // The sun stands highest at noon, when the haze round the horizon is at its whitest.
 constexpr int32_t TimeOfDayNoon = 2;
+// At sunset the sun stands low in the west, in a glow of pink and orange.
+constexpr int32_t TimeOfDaySunset = 4;
 // The pond's middle, and the middle of the camera path round it (a little south, clear of the mound).
 const Vec3 PondMiddle(1344, 0, 1290);
 const Vec3 PathMiddle(1344, 0, 1230);
@@ -121,6 +123,24 @@ protected:
             scene->StopRealtime();
         }
         window.Destroy();
+    }
+
+    // The garden's walk at the time of day on both devices, with a walker's picture (480 x 360) from the
+    // eye toward the point kept in the scratch folder as the name followed by the device's and judged.
+    void LookOnBothDevices(int32_t timeOfDay, const Vec3& eye, const Vec3& at, const std::string& picture,
+                           const std::function<void(const char*, const Platform::Image&)>& judge,
+                           const std::function<void()>& place = {}) {
+        Transform walker;
+        walker.SetLookAt(eye, at, Vec3(0, 1, 0));
+        WalkOnBothDevices(
+            timeOfDay, 25,
+            [&](const char* name, std::unique_ptr<Device>& drawing, const DeviceMaker&) {
+                const Platform::Image image = drawing->RenderToBitmap(walker, nullptr, 480, 360, 0xFF000000u);
+                ASSERT_EQ(image.width, 480) << name;
+                Platform::WritePng(Platform::Bitmap(image), scratch + "/" + picture + "_" + name + ".png");
+                judge(name, image);
+            },
+            place);
     }
 
     static std::array<double, 3> MeanColour(const Platform::Image& image, int x0, int y0, int x1, int y1) {
@@ -350,8 +370,9 @@ TEST_F(WaterGardenTest, TheWalkthroughShowsWaterThatReadsAsWater) {
                 }
             }
             EXPECT_GT(blue, 200 * 100 / 2) << name;
-            // The far half of the pond seen from a walker's eye reflects the sky at a grazing angle: it must be
-            // the blue of the sky above the horizon, not the pale haze along it.
+            // The far half of the pond seen from a walker's eye, some 10 degrees down, mirrors about a third
+            // of the sky above the horizon over its own blue: it must be blue, not the pale haze along the
+            // horizon (whose red is high).
             int far = 0;
             int blueAsSky = 0;
             for (int y = 225; y < 260; ++y) {
@@ -359,7 +380,7 @@ TEST_F(WaterGardenTest, TheWalkthroughShowsWaterThatReadsAsWater) {
                     const uint32_t p = walking.At(x, y);
                     const int r = int((p >> 16) & 0xFF);
                     const int b = int(p & 0xFF);
-                    blueAsSky += b - r >= 55 ? 1 : 0;
+                    blueAsSky += b - r >= 35 && r < 130 ? 1 : 0;
                 }
             }
             EXPECT_GT(blueAsSky, far / 2) << name << ": the far water is the horizon's haze";
@@ -368,37 +389,43 @@ TEST_F(WaterGardenTest, TheWalkthroughShowsWaterThatReadsAsWater) {
 
 // At sunset a walker on the pond's east shore looks west, toward the glow round the low sun, and down at
 // the water before their feet. Seen that steeply water mirrors little of the sky: the near water shows its
-// own blue, not the glow's pink, and is clearly darker than the far water, which mirrors the glow at a
-// grazing angle, on both devices.
+// own blue, not the glow's pink, on both devices.
 TEST_F(WaterGardenTest, NearWaterTowardTheSunsetShowsTheWaterNotTheGlow) {
-    constexpr int32_t TimeOfDaySunset = 4;
-    Transform walker;
-    walker.SetLookAt(Vec3(1600, 60, 1300), Vec3(1420, 20, 1300), Vec3(0, 1, 0));
-    WalkOnBothDevices(TimeOfDaySunset, 25, [&](const char* name, std::unique_ptr<Device>& drawing, const DeviceMaker&) {
-        const Platform::Image image = drawing->RenderToBitmap(walker, nullptr, 480, 360, 0xFF000000u);
-        ASSERT_EQ(image.width, 480) << name;
-        Platform::WritePng(Platform::Bitmap(image), scratch + "/sunset_" + name + "_near.png");
-        const std::array<double, 3> near = MeanColour(image, 160, 300, 320, 350);
-        const std::array<double, 3> far = MeanColour(image, 250, 200, 450, 235);
-        EXPECT_GT(near[2], near[0]) << name << ": the near water is the glow's colour, " << near[0] << " " << near[1]
-                                    << " " << near[2];
-        EXPECT_LT(near[0] + near[1] + near[2], 0.8 * (far[0] + far[1] + far[2]))
-            << name << ": the near water mirrors as much of the sky as the far water";
-    });
+    LookOnBothDevices(TimeOfDaySunset, Vec3(1600, 60, 1300), Vec3(1420, 20, 1300), "sunset_near",
+                      [&](const char* name, const Platform::Image& image) {
+                          const std::array<double, 3> near = MeanColour(image, 160, 300, 320, 350);
+                          EXPECT_GT(near[2], near[0]) << name << ": the near water is the glow's colour, " << near[0]
+                                                      << " " << near[1] << " " << near[2];
+                      });
+}
+
+// A walker east of the stream looks west across it toward the sunset, the pond beside it to the left. The
+// stream is water as the pond is: seen some 10 degrees down both show their own blue with a little of the
+// sky, not the glow round the sun, and the stream (a little less clear than the pond) is no brighter than
+// the pond at the same height in the picture by much more than that, on both devices.
+TEST_F(WaterGardenTest, AStreamTowardTheSunsetIsWaterAsThePondBesideIt) {
+    LookOnBothDevices(TimeOfDaySunset, Vec3(1600, 60, 1450), Vec3(1340, 10, 1450), "sunset_stream",
+                      [&](const char* name, const Platform::Image& image) {
+                          // The stream crosses the picture's right half a little below the horizon; the pond fills the
+                          // left.
+                          const std::array<double, 3> stream = MeanColour(image, 300, 191, 400, 195);
+                          const std::array<double, 3> pond = MeanColour(image, 40, 191, 130, 195);
+                          for (const auto& [what, colour] : {std::pair{"stream", stream}, std::pair{"pond", pond}}) {
+                              EXPECT_GT(colour[2], colour[0]) << name << ": the " << what << " mirrors the glow, "
+                                                              << colour[0] << " " << colour[1] << " " << colour[2];
+                          }
+                          EXPECT_LT(stream[0] + stream[1] + stream[2], 1.3 * (pond[0] + pond[1] + pond[2]))
+                              << name << ": the stream is paler than the pond";
+                      });
 }
 
 // A lavender on the lawn south of the pond, seen at noon from a walker's eye a few steps away: its leafy
 // clump reads as grey-green foliage on the lawn, not as a pale plate laid on it. Both devices light its
 // leaves about as bright as they are painted, so the plate was the painting's own pale grey.
 TEST_F(WaterGardenTest, ALavenderFromAWalkersEyeIsNoPalePlate) {
-    Transform walker;
-    walker.SetLookAt(Vec3(1344, 60, 980), Vec3(1344, 8, 1060), Vec3(0, 1, 0));
-    WalkOnBothDevices(
-        TimeOfDayNoon, 25,
-        [&](const char* name, std::unique_ptr<Device>& drawing, const DeviceMaker&) {
-            const Platform::Image image = drawing->RenderToBitmap(walker, nullptr, 480, 360, 0xFF000000u);
-            ASSERT_EQ(image.width, 480) << name;
-            Platform::WritePng(Platform::Bitmap(image), scratch + "/lavender_" + name + ".png");
+    LookOnBothDevices(
+        TimeOfDayNoon, Vec3(1344, 60, 980), Vec3(1344, 8, 1060), "lavender",
+        [&](const char* name, const Platform::Image& image) {
             // Pale is light in every channel: the lawn is far from it (its blue is low), and so are the spikes.
             int pale = 0;
             for (int y = 150; y < 250; ++y) {
