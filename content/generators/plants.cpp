@@ -42,6 +42,7 @@ struct Species {
     float flowerSize; // inches across
     uint32_t seed;
     float variant = 0; // what each form makes of it: leaf width, arch, roundness
+    float layer = 0.42f; // the radius of a leafy clump's layer across its top, as a part of the spread
 };
 
 Rgba C(int r, int g, int b) { return Rgb8(r, g, b); }
@@ -109,8 +110,9 @@ const std::vector<Species>& Catalogue() {
          145, 0.12f},
         {"moss", Form::Mound, 2, 24, C(60, 100, 30), C(130, 170, 60), None, None, None, 0, 0, 0, 146, 0},
         // Flower spikes above leafy clumps.
+        // Lavender's spikes stand close over the middle of the clump: its leafy layer keeps under them.
         {"lavender", Form::Spikes, 24, 28, C(56, 76, 54), C(102, 126, 90), C(140, 110, 200), C(100, 70, 170),
-         C(90, 100, 80), 0, 28, 1, 151, 0.5f},
+         C(90, 100, 80), 0, 28, 1, 151, 0.5f, 0.26f},
         {"salvia", Form::Spikes, 20, 20, C(50, 90, 44), C(100, 140, 70), C(96, 60, 190), C(70, 40, 150), C(60, 70, 50),
          0, 18, 1, 152, 0.6f},
         {"lupine", Form::Spikes, 36, 24, C(60, 110, 50), C(120, 170, 90), C(110, 120, 230), C(230, 110, 170),
@@ -349,7 +351,7 @@ void LeafyBase(const Species& s, Pictures& pictures, Built& b, float height, flo
     b.leafTexture = pictures.Tga(Base(s) + "_leaves", Art::FoliageCard(128, look, s.seed));
     Kit::CrossedCards(b.leaves, Vec3(0, -height * 0.08f, 0), spread, height, 3, 0.5f, {});
     // A leafy layer across the clump, so that it shows as a plant from above too.
-    Kit::Disc(b.leaves, Vec3(0, height * 0.55f, 0), spread * 0.42f, 8, true, {0.15f, 0.15f, 0.85f, 0.85f});
+    Kit::Disc(b.leaves, Vec3(0, height * 0.55f, 0), spread * s.layer, 8, true, {0.15f, 0.15f, 0.85f, 0.85f});
 }
 
 void BuildSpikes(const Species& s, Pictures& pictures, Built& b) {
