@@ -41,7 +41,7 @@ struct Species {
     int flowers;      // stalks or heads
     float flowerSize; // inches across
     uint32_t seed;
-    float variant = 0; // what each form makes of it: leaf width, arch, roundness
+    float variant = 0;   // what each form makes of it: leaf width, arch, roundness
     float layer = 0.42f; // the radius of a leafy clump's layer across its top, as a part of the spread
 };
 
