@@ -4,6 +4,7 @@
 #include "core/App.h"
 #include "core/Paths.h"
 #include "core/Persist.h"
+#include "document/PropertyTable.h"
 #include "document/SceneHost.h"
 #include "geometry/Clip.h"
 #include "geometry/GridRaster.h"
@@ -195,11 +196,25 @@ bool Terrain::ClipSegment(Vec3& a, Vec3& b, bool& clipped) const {
     return ClipSegmentToPlanes(a, b, worldPlanes, 4, clipped);
 }
 
+const PropertyTable<Terrain>& Terrain::GetPropertyTable() {
+    static const PropertyTable<Terrain> s_table{
+        Property<Terrain>()
+            .Key("Texture")
+            .AddValue(std::string(DefaultTexture))
+            .Access({[](Terrain& terrain) -> PropertyValue {
+                         return terrain.groundTexture ? terrain.groundTexture->GetName() : std::string(DefaultTexture);
+                     },
+                     [](Terrain& terrain, const PropertyValue& value) {
+                         terrain.SetTexture(::GetTexture(PropertyDetail::TextOf(value), false));
+                     }})
+            .Flags(PropertyFlags::MissingIsAddValue),
+    };
+    return s_table;
+}
+
 void Terrain::Load(Persist* reader) {
     Object::Load(reader);
-    std::string file;
-    reader->ReadString("Texture", file, DefaultTexture);
-    SetTexture(::GetTexture(file, false));
+    GetPropertyTable().Load(*this, *reader);
     Resize(DefaultSize);
     if (GetSceneHost() != nullptr) {
         Register();
@@ -223,7 +238,7 @@ void Terrain::OnAdded() {
 
 void Terrain::Save(Persist* writer) {
     Object::Save(writer);
-    writer->WriteString("Texture", groundTexture ? groundTexture->GetName() : std::string(DefaultTexture));
+    GetPropertyTable().Save(*this, *writer);
 }
 
 void Terrain::Update() {

@@ -33,6 +33,8 @@ struct TerrainTile {
     uint8_t drawn = 0;
 };
 
+template <class T> class PropertyTable;
+
 class Terrain : public Object {
     ENGINE_CLASS(Terrain, Object)
 
@@ -110,6 +112,8 @@ public:
     void Load(Persist* reader) override;
     void OnAdded() override;
     void Save(Persist* writer) override;
+    // Its one key, the ground texture; the terrain shows no rows.
+    static const PropertyTable<Terrain>& GetPropertyTable();
     void RayPick(RayQuery& query) override;
     uint32_t GetListOrder() const override { return 1; }
     uint32_t GetRenderPriority() const override { return RenderPriority; }
