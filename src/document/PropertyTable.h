@@ -295,6 +295,17 @@ public:
         return copy;
     }
 
+    // A copy with the entry of a row stated again as a whole (another look and another getter).
+    PropertyTable WithEntry(const Property<T>& entry) const {
+        PropertyTable copy = *this;
+        for (Property<T>& existing : copy.entries) {
+            if (existing.id == entry.id) {
+                existing = entry;
+            }
+        }
+        return copy;
+    }
+
     // A copy with more entries at the end, or one after the entry of a row.
     PropertyTable Plus(std::initializer_list<Property<T>> more) const {
         PropertyTable copy = *this;

@@ -3,6 +3,8 @@
 #include "objects/water/Stream.h"
 
 #include "document/DefaultPropTables.h"
+#include "document/OutlineProperties.h"
+#include "document/PropertyTable.h"
 #include "document/RayQuery.h"
 #include "document/Scene.h"
 #include "document/SceneQueries.h"
@@ -39,11 +41,6 @@ constexpr float PickSpacing = 8.0f;
 constexpr int32_t MaxPickSections = 45;
 // A strip shorter than this is no strip: a click and a right-click on the same spot.
 constexpr float LeastStripLength = 1e-6f;
-
-Prop WidthRow(float width) {
-    return MakeFloatProp(Path::RowWidth, UnitKind::Length, width, 0, Stream::MinWidth, Stream::MaxWidth,
-                         "Width:", Stream::MinWidth, Stream::MaxWidth);
-}
 
 float LengthOf(const std::vector<Vec3>& points) { return PathLength(points, false); }
 
@@ -380,15 +377,21 @@ void Stream::MarkForRebuild() {
     }
 }
 
-void Stream::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(RowTitle, Water::EditTitle(Label), PropType::PropTitle));
-    }
-    Path::GetProps(list);
-    if (const int32_t at = list.Find(RowWidth); at >= 0) {
-        list[at] = WidthRow(outline.GetChannelCount() > 0 ? outline.GetChannelValue(0) : DefaultWidth);
-    }
+// A stream is narrower than a path; one without widths yet shows the width a new stream gets.
+const PropertyTable<Region>& Stream::GetPropertyTable() {
+    static const PropertyTable<Region> s_table = Path::GetPropertyTable().WithEntry(
+        ChannelProperty<Region, 0, &Stream::RebuildAll>(
+            RowWidth, NumberRow(UnitKind::Length, 0, MinWidth, MaxWidth, "Width:", MinWidth, MaxWidth), DefaultWidth)
+            .Access({[](Region& region) -> PropertyValue {
+                const ControlPointOutline& outline = *region.GetOutline();
+                return outline.GetChannelCount() > 0 ? outline.GetChannelValue(0) : DefaultWidth;
+            }}));
+    return s_table;
 }
+
+const ObjectProperties& Stream::GetClassProperties() const { return GetPropertyTable(); }
+
+PropertyObject::PanelTitle Stream::GetPanelTitle() const { return {RowTitle, Label}; }
 
 Props& Stream::GetDefaultProps() {
     static Props s_table;
@@ -401,13 +404,10 @@ void Stream::BuildDefaultProps() {
         return;
     }
     table.Add(Prop(RowTitle, Water::AddTitle(Label), PropType::PropTitle));
+    // The path's table is registered before the stream's, as the class order has it.
     Path::BuildDefaultProps();
-    AppendRowsAfterTitle(table, Path::GetDefaultProps());
-    if (const int32_t at = table.Find(RowMaterial); at >= 0) {
-        table[at] = Prop(RowMaterial, Path::DefaultTexture, PropType::PropTexture, "Material", TextureFolder);
-    }
-    if (const int32_t at = table.Find(RowWidth); at >= 0) {
-        table[at] = WidthRow(DefaultWidth);
-    }
+    Object::BuildDefaultProps();
+    AppendRowsAfterTitle(table, Object::GetDefaultProps());
+    GetPropertyTable().AppendAddRows(table);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

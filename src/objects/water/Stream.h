@@ -97,11 +97,16 @@ public:
     void MarkForRebuild() override;
     // The water surface and the banks go too.
     void ReleaseBuild() override;
-    void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
     static void StaticInit() { BuildDefaultProps(); }
+    // The path's rows and keys, with the stream's narrower width.
+    static const PropertyTable<Region>& GetPropertyTable();
+
+protected:
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override;
 
 private:
     std::unique_ptr<RippleSurface> water;
