@@ -6,14 +6,18 @@
 #include "document/PropertyTable.h"
 
 void PropertyObject::Load(Persist* reader) {
+    const ObjectProperties& properties = GetClassProperties();
+    properties.LoadKeys(*this, *reader, KeyGroup::BeforeObject);
     Object::Load(reader);
-    GetClassProperties().LoadKeys(*this, *reader);
+    properties.LoadKeys(*this, *reader, KeyGroup::AfterObject);
     OnLoaded();
 }
 
 void PropertyObject::Save(Persist* writer) {
+    const ObjectProperties& properties = GetClassProperties();
+    properties.SaveKeys(*this, *writer, KeyGroup::BeforeObject);
     Object::Save(writer);
-    GetClassProperties().SaveKeys(*this, *writer);
+    properties.SaveKeys(*this, *writer, KeyGroup::AfterObject);
 }
 
 void PropertyObject::SetProp(int32_t id, const char* text, const Blob* blob) {

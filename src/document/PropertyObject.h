@@ -1,7 +1,7 @@
 // An object whose properties are stated in one table (document/PropertyTable.h). Its keys follow
-// Object's, its panel rows follow its title, and the panel's values and undo texts go through the table:
-// the overrides are written here once, and a class gives only its table, its title and what a load
-// rebuilds.
+// Object's (or, at a negative place, come before them), its panel rows follow its title, and the panel's values and
+// undo texts go through the table: the overrides are written here once, and a class gives only its table, its title and
+// what a load rebuilds.
 #pragma once
 
 #include "document/Object.h"

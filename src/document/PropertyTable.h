@@ -163,7 +163,7 @@ template <class T> struct Property {
     void (*changed)(T&) = nullptr;
     uint32_t flags = 0;
     // Where the key goes among the keys when they do not go in the rows' order (1 first; 0 keeps the
-    // table's order).
+    // table's order). A negative place puts it before Object's own keys, the most negative first.
     int32_t keyAt = 0;
     // What a number key that is not finite reads as, with NonFiniteGiven; otherwise what a missing one does.
     PropertyValue nonFinite = 0.0f;
@@ -244,11 +244,14 @@ PropertyValue ReadKey(Persist& reader, const char* key, const PropertyValue& mis
 Prop MakeRow(int32_t id, const PropertyRow& row, const PropertyValue* value);
 } // namespace PropertyDetail
 
+// The keys of a table that go before Object's own keys (a negative place), or the others.
+enum class KeyGroup { BeforeObject, AfterObject };
+
 // A table as the objects of its class reach it, whatever the class: what PropertyObject's overrides call.
 class ObjectProperties {
 public:
-    virtual void SaveKeys(Object& object, Persist& writer) const = 0;
-    virtual void LoadKeys(Object& object, Persist& reader) const = 0;
+    virtual void SaveKeys(Object& object, Persist& writer, KeyGroup group) const = 0;
+    virtual void LoadKeys(Object& object, Persist& reader, KeyGroup group) const = 0;
     virtual bool SetObjectProp(Object& object, int32_t id, const char* text, const Blob* blob) const = 0;
     virtual bool GetObjectPropText(Object& object, int32_t id, std::string& text, Blob* blob) const = 0;
     virtual void AppendObjectRows(Object& object, Props& list) const = 0;
@@ -337,7 +340,11 @@ public:
 
     // The keys in the table's order.
     void Save(T& object, Persist& writer) const {
-        for (const Property<T>& entry : KeyOrder()) {
+        Save(object, writer, KeyGroup::BeforeObject);
+        Save(object, writer, KeyGroup::AfterObject);
+    }
+    void Save(T& object, Persist& writer, KeyGroup group) const {
+        for (const Property<T>& entry : KeyOrder(group)) {
             if (entry.writeKeys != nullptr) {
                 entry.writeKeys(object, writer);
             } else if (entry.key != nullptr && entry.access.get != nullptr) {
@@ -349,7 +356,11 @@ public:
     }
     // The keys in the table's order; a missing key gives zero, the empty text or the Add value.
     void Load(T& object, Persist& reader) const {
-        for (const Property<T>& entry : KeyOrder()) {
+        Load(object, reader, KeyGroup::BeforeObject);
+        Load(object, reader, KeyGroup::AfterObject);
+    }
+    void Load(T& object, Persist& reader, KeyGroup group) const {
+        for (const Property<T>& entry : KeyOrder(group)) {
             if (entry.readKeys != nullptr) {
                 entry.readKeys(object, reader);
             } else if (entry.key != nullptr && entry.access.set != nullptr) {
@@ -420,14 +431,14 @@ public:
     }
 
     // The same over an object of the class (a table of a plain class, as in a test, serves no object).
-    void SaveKeys(Object& object, Persist& writer) const override {
+    void SaveKeys(Object& object, Persist& writer, KeyGroup group) const override {
         if constexpr (IsObjectClass) {
-            Save(static_cast<T&>(object), writer);
+            Save(static_cast<T&>(object), writer, group);
         }
     }
-    void LoadKeys(Object& object, Persist& reader) const override {
+    void LoadKeys(Object& object, Persist& reader, KeyGroup group) const override {
         if constexpr (IsObjectClass) {
-            Load(static_cast<T&>(object), reader);
+            Load(static_cast<T&>(object), reader, group);
         }
     }
     bool SetObjectProp(Object& object, int32_t id, const char* text, const Blob* blob) const override {
@@ -451,8 +462,13 @@ public:
 private:
     static constexpr bool IsObjectClass = std::is_base_of_v<Object, T>;
 
-    std::vector<std::reference_wrapper<const Property<T>>> KeyOrder() const {
-        std::vector<std::reference_wrapper<const Property<T>>> order(entries.begin(), entries.end());
+    std::vector<std::reference_wrapper<const Property<T>>> KeyOrder(KeyGroup group) const {
+        std::vector<std::reference_wrapper<const Property<T>>> order;
+        for (const Property<T>& entry : entries) {
+            if ((entry.keyAt < 0) == (group == KeyGroup::BeforeObject)) {
+                order.push_back(entry);
+            }
+        }
         std::stable_sort(order.begin(), order.end(),
                          [](const Property<T>& a, const Property<T>& b) { return a.keyAt < b.keyAt; });
         return order;

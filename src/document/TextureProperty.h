@@ -8,18 +8,23 @@
 #include "render/TextureLibrary.h"
 
 #include <string>
+#include <type_traits>
 
 // The texture of the name, none for the empty name.
 inline Texture* TextureOrNone(const std::string& name) { return name.empty() ? nullptr : ::GetTexture(name, false); }
 
-template <auto Field> PropertyAccess<typename PropertyDetail::MemberOf<decltype(Field)>::Class> TextureMember() {
+// A base class's table (Table) may name a derived class's texture.
+template <auto Field, class Table = typename PropertyDetail::MemberOf<decltype(Field)>::Class>
+PropertyAccess<Table> TextureMember() {
     using Class = typename PropertyDetail::MemberOf<decltype(Field)>::Class;
-    PropertyAccess<Class> access;
-    access.get = [](Class& object) -> PropertyValue {
-        return object.*Field ? (object.*Field)->GetName() : std::string();
+    static_assert(std::is_base_of_v<Table, Class>);
+    PropertyAccess<Table> access;
+    access.get = [](Table& object) -> PropertyValue {
+        const auto& held = static_cast<Class&>(object).*Field;
+        return held ? held->GetName() : std::string();
     };
-    access.set = [](Class& object, const PropertyValue& value) {
-        object.*Field = TextureOrNone(PropertyDetail::TextOf(value));
+    access.set = [](Table& object, const PropertyValue& value) {
+        static_cast<Class&>(object).*Field = TextureOrNone(PropertyDetail::TextOf(value));
     };
     return access;
 }

@@ -45,17 +45,6 @@ constexpr int ShoreBlurThreshold = 2;
 // "Edit points" of the program's strings.
 constexpr int32_t EditPointsText = 1652;
 
-// The region's rows as a pond shows them: the liner in place of the material, and no height; the edit
-// toggle and the sharpness go after the pond's own rows.
-void ReshapeRegionRows(Props& list, const std::string& liner) {
-    if (const int32_t at = list.Find(Region::RowMaterial); at >= 0) {
-        list[at] = Prop(Pond::RowLiner, liner, PropType::PropTexture, "Liner material", Region::TextureFolder);
-    }
-    Water::EraseRow(list, Region::RowHeight);
-    Water::EraseRow(list, Region::RowEditPoints);
-    Water::EraseRow(list, Region::RowSharpness);
-}
-
 } // namespace
 
 Pond::Pond(int32_t index, uint32_t magic) : Region(index, magic), rockTexture(TextureOrNone(DefaultRockTexture)) {
@@ -360,85 +349,90 @@ void Pond::ClearLighting() {
     }
 }
 
-// The rocks' keys come before the region's; a document without them keeps a new pond's rocks.
-const PropertyTable<Pond>& Pond::GetPondTable() {
+// The region's rows as a pond shows them: the liner in place of the material, the depth in place of the
+// height (whose key keeps it), the rocks' rows, then the toggle, the sharpness and the rock border. The
+// rocks' keys come before Object's; a document without them keeps a new pond's rocks.
+const PropertyTable<Region>& Pond::GetPropertyTable() {
     using namespace PropertyFlags;
-    const auto rocks = [](Pond& pond) { pond.BuildRockBorder(); };
-    static const PropertyTable<Pond> s_table{
-        Property<Pond>(RowRockTexture)
-            .Key("RockTex")
-            .Row(ArtRow(PropType::PropTexture, "Rock material", RockFolder))
-            .AddValue(std::string(DefaultRockTexture))
-            .Access(TextureMember<&Pond::rockTexture>())
-            .Changed(rocks)
-            .Flags(MissingIsAddValue),
-        Property<Pond>(RowSmooth)
-            .Key("RockSmooth")
-            .Row(PlainRow(PropType::PropCheckbox, "Smoother rocks"))
-            .AddValue(0)
-            .Access(Member<&Pond::rockSmooth>())
-            .Changed(rocks)
-            .KeyAt(3),
-        Property<Pond>(RowRockSize)
-            .Key("RockSize")
-            .Row(NumberRow(UnitKind::Length, 1, MinRockSize, MaxRockSize, "Rock size"))
-            .AddValue(DefaultRockSize)
-            .Access(Member<&Pond::rockSize>())
-            .Changed(rocks)
-            .Flags(MissingIsAddValue)
-            .KeyAt(2),
-        // The region's height keeps the depth; a depth that changes nothing rebuilds nothing.
-        Property<Pond>(RowDepth)
-            .Row(NumberRow(UnitKind::Length, 0, MinDepth, MaxDepth, "Water depth", MinDepth, 60.0f))
-            .AddValue(DefaultDepth)
-            .Access({[](Pond& pond) -> PropertyValue { return pond.GetDepth(); }})
-            .Text(nullptr,
-                  [](Pond& pond, const char* text, const Blob*) {
-                      const float depth = ParseFloat(text);
-                      if (std::fabs(depth + pond.topologyHeight) < 0.000001f) {
-                          return;
-                      }
-                      pond.topologyHeight = -depth;
-                      pond.Rebuild(3);
-                  }),
-        // The region's toggle and sharpness, after the rocks' rows.
-        Property<Pond>(RowEditPoints).Row(PlainRow(PropType::PropToggle, EditPointsText)),
-        Property<Pond>(RowSharpness)
-            .Row(NumberRow(UnitKind::Number, 0, 0.0f, 100.0f, "Corner sharpness"))
-            .AddValue(0.0f)
-            .Access({[](Pond& pond) -> PropertyValue { return pond.outline.GetSharpness(); }})
-            .Text(
-                [](Pond& pond, std::string& text, Blob* blob) { pond.Region::GetPropText(RowSharpness, text, blob); },
-                [](Pond& pond, const char* text, const Blob* blob) { pond.Region::SetProp(RowSharpness, text, blob); }),
-        // The outline's first channel flags the segments with rocks.
-        Property<Pond>(RowRockBorder)
-            .Row(PlainRow(PropType::PropCheckbox, "Rock border"))
-            .AddValue(1)
-            .Access({[](Pond& pond) -> PropertyValue { return GetOutlineChannelCheck(&pond); }})
-            .Text(
-                [](Pond& pond, std::string& text, Blob* blob) {
-                    Blob unused;
-                    if (pond.outline.GetChannelCount() > 0) {
-                        pond.outline.GetChannelText(0, text, blob != nullptr ? *blob : unused);
-                    }
-                },
-                [](Pond& pond, const char* text, const Blob* blob) {
-                    if (pond.outline.GetChannelCount() > 0 && pond.outline.SetChannelValueText(0, text, blob)) {
-                        pond.BuildRockBorder();
-                    }
-                }),
-    };
+    const auto rocks = [](Region& region) { static_cast<Pond&>(region).BuildRockBorder(); };
+    static const PropertyTable<Region> s_table =
+        Region::GetPropertyTable()
+            .WithRow(RowLiner, ArtRow(PropType::PropTexture, "Liner material", Region::TextureFolder),
+                     std::string(DefaultLiner))
+            .WithoutRows({RowHeight})
+            .Plus({
+                Property<Region>(RowRockTexture)
+                    .Key("RockTex")
+                    .Row(ArtRow(PropType::PropTexture, "Rock material", RockFolder))
+                    .AddValue(std::string(DefaultRockTexture))
+                    .Access(TextureMember<&Pond::rockTexture, Region>())
+                    .Changed(rocks)
+                    .Flags(MissingIsAddValue)
+                    .KeyAt(-3),
+                Property<Region>(RowSmooth)
+                    .Key("RockSmooth")
+                    .Row(PlainRow(PropType::PropCheckbox, "Smoother rocks"))
+                    .AddValue(0)
+                    .Access(Member<&Pond::rockSmooth, Region>())
+                    .Changed(rocks)
+                    .KeyAt(-1),
+                Property<Region>(RowRockSize)
+                    .Key("RockSize")
+                    .Row(NumberRow(UnitKind::Length, 1, MinRockSize, MaxRockSize, "Rock size"))
+                    .AddValue(DefaultRockSize)
+                    .Access(Member<&Pond::rockSize, Region>())
+                    .Changed(rocks)
+                    .Flags(MissingIsAddValue)
+                    .KeyAt(-2),
+                // A depth that changes nothing rebuilds nothing.
+                Property<Region>(RowDepth)
+                    .Row(NumberRow(UnitKind::Length, 0, MinDepth, MaxDepth, "Water depth", MinDepth, 60.0f))
+                    .AddValue(DefaultDepth)
+                    .Access({[](Region& region) -> PropertyValue { return static_cast<Pond&>(region).GetDepth(); }})
+                    .Text(nullptr,
+                          [](Region& region, const char* text, const Blob*) {
+                              Pond& pond = static_cast<Pond&>(region);
+                              const float depth = ParseFloat(text);
+                              if (std::fabs(depth + pond.topologyHeight) < 0.000001f) {
+                                  return;
+                              }
+                              pond.topologyHeight = -depth;
+                              pond.Rebuild(3);
+                          }),
+            })
+            .WithRowLast(RowEditPoints, PlainRow(PropType::PropToggle, EditPointsText))
+            .WithRowLast(RowSharpness, NumberRow(UnitKind::Number, 0, 0.0f, 100.0f, "Corner sharpness"))
+            .Plus({
+                // The outline's first channel flags the segments with rocks.
+                Property<Region>(RowRockBorder)
+                    .Row(PlainRow(PropType::PropCheckbox, "Rock border"))
+                    .AddValue(1)
+                    .Access({[](Region& region) -> PropertyValue { return GetOutlineChannelCheck(&region); }})
+                    .Text(
+                        [](Region& region, std::string& text, Blob* blob) {
+                            Blob unused;
+                            const ControlPointOutline& outline = static_cast<Pond&>(region).outline;
+                            if (outline.GetChannelCount() > 0) {
+                                outline.GetChannelText(0, text, blob != nullptr ? *blob : unused);
+                            }
+                        },
+                        [](Region& region, const char* text, const Blob* blob) {
+                            Pond& pond = static_cast<Pond&>(region);
+                            if (pond.outline.GetChannelCount() > 0 && pond.outline.SetChannelValueText(0, text, blob)) {
+                                pond.BuildRockBorder();
+                            }
+                        }),
+            });
     return s_table;
 }
 
-void Pond::Save(Persist* writer) {
-    GetPondTable().Save(*this, *writer);
-    Region::Save(writer);
-}
+const ObjectProperties& Pond::GetClassProperties() const { return GetPropertyTable(); }
 
-void Pond::Load(Persist* reader) {
-    GetPondTable().Load(*this, *reader);
-    Region::Load(reader);
+PropertyObject::PanelTitle Pond::GetPanelTitle() const { return {RowTitle, Label}; }
+
+// The rebuild comes first; a document without the rock flags gets a channel of none.
+void Pond::OnLoaded() {
+    Region::OnLoaded();
     if (outline.GetChannelCount() == 0) {
         outline.ResetChannels(1, outline.GetPointCount());
     }
@@ -446,29 +440,6 @@ void Pond::Load(Persist* reader) {
     channel.min = 0.0f;
     channel.max = 1.0f;
     channel.perSegment = true;
-}
-
-// ---- Properties ----
-
-void Pond::SetProp(int32_t id, const char* text, const Blob* blob) {
-    if (!GetPondTable().SetProp(*this, id, text, blob)) {
-        Region::SetProp(id, text, blob);
-    }
-}
-
-void Pond::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    if (!GetPondTable().GetPropText(*this, id, text, blob)) {
-        Region::GetPropText(id, text, blob);
-    }
-}
-
-void Pond::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(RowTitle, Water::EditTitle(Label), PropType::PropTitle));
-    }
-    Region::GetProps(list);
-    ReshapeRegionRows(list, groundTexture ? groundTexture->GetName() : std::string());
-    GetPondTable().AppendRows(*this, list);
 }
 
 Props& Pond::GetDefaultProps() {
@@ -482,9 +453,10 @@ void Pond::BuildDefaultProps() {
         return;
     }
     table.Add(Prop(RowTitle, Water::AddTitle(Label), PropType::PropTitle));
+    // The region's table is registered before the pond's, as the class order has it.
     Region::BuildDefaultProps();
-    AppendRowsAfterTitle(table, Region::GetDefaultProps());
-    ReshapeRegionRows(table, DefaultLiner);
-    GetPondTable().AppendAddRows(table);
+    Object::BuildDefaultProps();
+    AppendRowsAfterTitle(table, Object::GetDefaultProps());
+    GetPropertyTable().AppendAddRows(table);
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

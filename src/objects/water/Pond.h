@@ -92,8 +92,6 @@ public:
     bool RenderGround(RenderContext* context) override;
 
     // ---- Object ----
-    void Load(Persist* reader) override;
-    void Save(Persist* writer) override;
     void RayPick(RayQuery& query) override;
     void RebuildNow() override { Rebuild(3); }
     void MarkForRebuild() override;
@@ -101,16 +99,13 @@ public:
     void ReleaseBuild() override;
     void Light(LightmapContext* context) override;
     void ClearLighting() override;
-    void SetProp(int32_t id, const char* text, const Blob* blob) override;
-    void GetPropText(int32_t id, std::string& text, Blob* blob) override;
-    void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
     static void StaticInit() { BuildDefaultProps(); }
-    // The pond's own rows and keys: the rocks and the depth, with the region's toggle and sharpness after
-    // them.
-    static const PropertyTable<Pond>& GetPondTable();
+    // The region's rows and keys with the liner for the material and the depth for the height, and the
+    // rocks' rows and keys; the rocks' keys come before Object's.
+    static const PropertyTable<Region>& GetPropertyTable();
 
     // The stretches of the rim that get rocks: runs of consecutive points whose channel value is above 0,
     // each covering the segments its points start (first to last point of the run). Runs never wrap past
@@ -126,6 +121,11 @@ public:
     void BuildRockBorder();
     void BuildWaterSurface();
     void ApplyWaterLevel();
+
+protected:
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override;
+    void OnLoaded() override;
 
 private:
     std::unique_ptr<RippleSurface> water;

@@ -16,12 +16,6 @@ constexpr int32_t EveningIndex = 5;
 
 } // namespace
 
-void EraseRow(Props& list, int32_t id) {
-    if (const int32_t at = list.Find(id); at >= 0) {
-        list.Erase(at);
-    }
-}
-
 Material WaterMaterial(int32_t shaderRow) {
     const Settings* settings = App::Get().GetSettings();
     Texture* environment = settings != nullptr ? static_cast<Texture*>(settings->GetEnvironmentMap()) : nullptr;

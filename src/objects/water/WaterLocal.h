@@ -55,7 +55,6 @@ inline std::string EditTitle(const char* label) {
     return FormatStringText(DocumentString(DocumentStringId::EditFormat), label);
 }
 
-void EraseRow(Props& list, int32_t id);
 // The white water material of the time of day's environment texture on the shader row.
 Material WaterMaterial(int32_t shaderRow);
 // The settings' current time of day is the evening, when sprays are dimmed.
