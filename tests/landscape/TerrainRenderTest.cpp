@@ -236,9 +236,15 @@ TEST_F(TerrainRenderTest, GridAndCompassOnlyInTheTopDownEditorView) {
     view->SetViewMode(View::TopDownMode);
     device->SetOffscreen(false);
     device->lineLists.clear();
+    device->lineListsOverScene.clear();
     RenderFrame();
     ASSERT_EQ(device->lineLists.size(), 1u);
     EXPECT_EQ(device->lineLists[0].size(), 2u * 2u * 113u);
+    // The grid lies at height 0: a device whose lines are hidden by nearer things must draw it over the
+    // ground, or raised ground hides it in the plan.
+    ASSERT_EQ(device->lineListsOverScene.size(), 1u);
+    EXPECT_TRUE(device->lineListsOverScene[0]);
+    EXPECT_FALSE(device->GetLinesOverScene());
 }
 
 TEST_F(TerrainRenderTest, LightmapIsLitThroughTheBuilderAndDrawnInItsOwnPass) {

@@ -93,6 +93,7 @@ void TestDevice::DrawScreenFan(const ScreenVertex* vertices, int32_t count) {
 
 void TestDevice::DrawLineList(const ColorVertex* vertices, int32_t count) {
     lineLists.emplace_back(vertices, vertices + count);
+    lineListsOverScene.push_back(GetLinesOverScene());
 }
 
 void TestDevice::DrawLineStrip(const ColorVertex* vertices, int32_t count) {

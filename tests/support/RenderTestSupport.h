@@ -91,6 +91,7 @@ public:
     std::vector<std::vector<SpriteVertex>> spriteFans;
     std::vector<std::vector<ColorVertex>> lineStrips;
     std::vector<std::vector<ColorVertex>> lineLists;
+    std::vector<bool> lineListsOverScene; // GetLinesOverScene for each of lineLists
     std::vector<std::string> overlayTexts;
     std::vector<Texture*> boundTextures{nullptr, nullptr, nullptr, nullptr};
     GammaRamp appliedRamp;

@@ -448,7 +448,16 @@ void Terrain::DrawGridLines(RenderContext* context, const BoundingBox& box, floa
         lines.push_back({box.min.x, 0, z, color});
         lines.push_back({box.max.x, 0, z, color});
     }
+    // The grid lies at height 0 and is a drawing aid for the plan: raised ground must not hide it, so it
+    // stands over what was drawn before it, as on a device that draws lines without depth.
+    Device* device = Device::GetCurrent();
+    if (device != nullptr) {
+        device->SetLinesOverScene(true);
+    }
     context->DrawLineList(lines.data(), static_cast<int32_t>(lines.size()));
+    if (device != nullptr) {
+        device->SetLinesOverScene(false);
+    }
     context->PopMatrix();
 }
 
