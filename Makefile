@@ -4,6 +4,9 @@
 #               and run all the tests, each program's in an order of their own (SEED=N repeats an order)
 #   make shuffle  the test programs once more in each of two further orders (SEEDS="N M" for given ones)
 #   make check  the house rules CI holds the tree to: its format, the include rules, headers that stand alone
+#   make tsan   the code that runs on several threads, under ThreadSanitizer
+#   make ci     exactly what CI runs (.ci/run): make check, make test, make shuffle and make tsan, with
+#               warnings as errors, and then a check that they left the checkout as they found it
 #   make fuzz   builds the fuzz targets with clang and runs each from its seeds for FUZZ_SECONDS (60), FUZZ_JOBS
 #               (4) at a time (FUZZ_TARGETS=a,b for some only), then prints each one's executions, coverage and
 #               findings
@@ -11,8 +14,11 @@
 JOBS ?= $(shell nproc)
 GENERATOR := -G Ninja
 HEADLESS := SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1
+# The trees CI builds (Debug and ThreadSanitizer) treat warnings as errors. A tree configured before
+# keeps its setting; make ci turns it on.
+WERROR ?= ON
 
-.PHONY: run test shuffle tsan setup build build-debug bench fuzz package format check quick-check clean
+.PHONY: run test shuffle tsan ci setup build build-debug bench fuzz package format check quick-check clean
 
 setup:
 	@./deps/install.sh
@@ -22,7 +28,8 @@ build: setup
 	@cmake --build build -j $(JOBS)
 
 build-debug: setup
-	@[ -f build-debug/build.ninja ] || cmake -S . -B build-debug $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON
+	@[ -f build-debug/build.ninja ] || cmake -S . -B build-debug $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON \
+	    -DQM_WERROR=$(WERROR)
 	@cmake --build build-debug -j $(JOBS)
 
 run: build
@@ -56,7 +63,8 @@ shuffle: build-debug
 # on several threads under ThreadSanitizer: the code that runs on several threads, drawing a few frames and
 # lighting a few scenes with each thread count.
 tsan: setup
-	@[ -f build-tsan/build.ninja ] || cmake -S . -B build-tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQM_TSAN=ON
+	@[ -f build-tsan/build.ninja ] || cmake -S . -B build-tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQM_TSAN=ON \
+	    -DQM_WERROR=$(WERROR)
 	@cmake --build build-tsan -j $(JOBS) --target soft_tests core_tests render_tests platform_tests
 	@cd build-tsan && $(HEADLESS) TSAN_OPTIONS=halt_on_error=1 ctest -R '^soft$$' --output-on-failure
 	@TSAN_OPTIONS=halt_on_error=1 $(HEADLESS) tests/support/run-test.sh $(CURDIR)/build-tsan/tests/work/pool \
@@ -65,6 +73,24 @@ tsan: setup
 	    $(CURDIR)/build-tsan/tests/render_tests --gtest_filter='*Lightmap*:*ShadowGrid*'
 	@TSAN_OPTIONS=halt_on_error=1 $(HEADLESS) tests/support/run-test.sh $(CURDIR)/build-tsan/tests/work/rows \
 	    $(CURDIR)/build-tsan/tests/platform_tests --gtest_filter='*RowsCopiedOnSeveralThreads*'
+
+# What CI runs, in its order, headless. Trees that exist are switched to warnings as errors first (which
+# rebuilds them once), so that a branch green here is green in CI.
+ci: export CI := true
+ci: export SDL_VIDEODRIVER := offscreen
+ci: export ALSOFT_DRIVERS := null
+ci: export LIBGL_ALWAYS_SOFTWARE := 1
+ci: setup
+	@before=$$(git status --porcelain); \
+	for tree in build-debug build-tsan; do \
+	    if [ -f $$tree/CMakeCache.txt ] && ! grep -q '^QM_WERROR:BOOL=ON$$' $$tree/CMakeCache.txt; then \
+	        cmake -B $$tree -DQM_WERROR=ON >/dev/null || exit 1; fi; \
+	done; \
+	$(MAKE) --no-print-directory check WERROR=ON && \
+	$(MAKE) --no-print-directory test WERROR=ON && \
+	$(MAKE) --no-print-directory shuffle WERROR=ON && \
+	$(MAKE) --no-print-directory tsan WERROR=ON && \
+	.ci/check-clean "$$before"
 
 bench: setup
 	@[ -f build-bench/build.ninja ] || cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQM_BENCH=ON -DQM_TESTS=OFF
@@ -89,12 +115,12 @@ format:
 # Each check names what is wrong and how to mend it; all three run, and any that fails fails the target.
 # The two quick checks run before every test run too, so that a branch learns of them before it lands.
 quick-check: setup
-	@.ci/check-format
+	@JOBS=$(JOBS) .ci/check-format
 	@.ci/check-includes
 
 check: setup
 	@status=0; \
-	.ci/check-format || status=1; \
+	JOBS=$(JOBS) .ci/check-format || status=1; \
 	.ci/check-includes || status=1; \
 	.ci/check-headers --jobs $(JOBS) || status=1; \
 	exit $$status

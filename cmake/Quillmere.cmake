@@ -23,6 +23,9 @@ set(CMAKE_C_FLAGS_RELEASE "-O2 -g1 -DNDEBUG -D_FORTIFY_SOURCE=2")
 add_link_options($<$<CONFIG:Release>:LINKER:-z,relro,-z,now>)
 
 add_compile_options(-Wall -Wextra -Wshadow)
+if(QM_WERROR)
+    add_compile_options(-Werror)
+endif()
 # The one version of the programs: platform/Version.h, made from the project version.
 configure_file(${CMAKE_SOURCE_DIR}/src/platform/Version.h.in ${CMAKE_BINARY_DIR}/generated/platform/Version.h @ONLY)
 include_directories(${CMAKE_BINARY_DIR}/generated)

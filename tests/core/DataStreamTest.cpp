@@ -92,7 +92,9 @@ protected:
 };
 
 TEST_P(EachStream, ReturnsLongLinesInPieces) {
-    auto stream = Over(std::string(5000, 'x') + "\nnext\n");
+    std::string text(5000, 'x');
+    text.append("\nnext\n");
+    auto stream = Over(text);
     std::vector<char> line(4096);
     EXPECT_EQ(stream->ReadLine(line.data(), 4096), 4095u);
     EXPECT_EQ(stream->ReadLine(line.data(), 4096), 905u);
@@ -102,7 +104,9 @@ TEST_P(EachStream, ReturnsLongLinesInPieces) {
 
 TEST_P(EachStream, ALineThatFillsTheBufferKeepsItsLineEnd) {
     // Without this the line end would read as an empty line, which ends every reader.
-    auto stream = Over(std::string(4095, 'x') + "\nnext");
+    std::string text(4095, 'x');
+    text.append("\nnext");
+    auto stream = Over(text);
     std::vector<char> line(4096);
     EXPECT_EQ(stream->ReadLine(line.data(), 4096), 4095u);
     EXPECT_EQ(stream->ReadLine(line.data(), 4096), 4u);
@@ -184,7 +188,8 @@ TEST(FileStream, TextModeWritesCrLfAndReadsBothLineEnds) {
 TEST(FileStream, TextModeDropsACarriageReturnAcrossChunks) {
     ScratchFolder scratch;
     // The CR is the last byte of the first 2048-byte chunk, its LF the first of the next.
-    std::string bytes = std::string(2047, 'a') + "\r\n" + std::string(10, 'b');
+    std::string bytes(2047, 'a');
+    bytes.append("\r\n").append(10, 'b');
     scratch.Write("edge.txt", bytes);
     FileStream in;
     ASSERT_TRUE(in.Open((scratch.Path() + "/edge.txt").c_str(), "rt"));

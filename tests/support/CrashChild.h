@@ -15,6 +15,7 @@
 #include <linux/capability.h>
 #include <set>
 #include <string>
+#include <string_view>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
@@ -119,11 +120,16 @@ inline Outcome Run(const Options& options) {
     }
     variables.push_back("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:"
                         "handle_abort=0:detect_leaks=0:allow_user_segv_handler=1");
-    variables.push_back(std::string(CaseVariable) + "=" + options.caseName);
-    variables.push_back(std::string(InstallVariable) + "=" + options.install);
-    variables.push_back(std::string(StateVariable) + "=" + options.state);
+    const auto assign = [&variables](std::string_view name, const std::string& value) {
+        std::string entry(name);
+        entry.append("=").append(value);
+        variables.push_back(std::move(entry));
+    };
+    assign(CaseVariable, options.caseName);
+    assign(InstallVariable, options.install);
+    assign(StateVariable, options.state);
     for (const auto& [name, value] : options.environment) {
-        variables.push_back(name + "=" + value);
+        assign(name, value);
     }
     std::vector<char*> envp;
     for (std::string& v : variables) {
