@@ -109,8 +109,8 @@ package: build
 	@cd build && cpack --config CPackConfig.cmake
 	@packaging/check-package build/quillmere_*.deb tests/landscape/fixtures/ground-objects.qmd
 
-format:
-	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+format: setup
+	@git ls-files '*.cpp' '*.h' | xargs clang-format-15 -i
 
 # Each check names what is wrong and how to mend it; all three run, and any that fails fails the target.
 # The two quick checks run before every test run too, so that a branch learns of them before it lands.

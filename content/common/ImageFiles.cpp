@@ -29,28 +29,33 @@ static void PutTgaHeader(ByteWriter& out, const Platform::Image& image, uint32_t
 }
 
 std::vector<uint8_t> EncodeTga(const Platform::Image& image) {
-    if (image.IsEmpty() || image.width > 0xFFFF || image.height > 0xFFFF)
+    if (image.IsEmpty() || image.width > 0xFFFF || image.height > 0xFFFF) {
         return {};
+    }
     ByteWriter out;
     PutTgaHeader(out, image, 2, 32, 0x28);
-    for (uint32_t p : image.pixels)
+    for (uint32_t p : image.pixels) {
         PutBgra(out, p);
+    }
     return std::move(out.bytes);
 }
 
 std::vector<uint8_t> EncodeGreyTga(const Platform::Image& image) {
-    if (image.IsEmpty() || image.width > 0xFFFF || image.height > 0xFFFF)
+    if (image.IsEmpty() || image.width > 0xFFFF || image.height > 0xFFFF) {
         return {};
+    }
     ByteWriter out;
     PutTgaHeader(out, image, 3, 8, 0x20);
-    for (uint32_t p : image.pixels)
+    for (uint32_t p : image.pixels) {
         out.U8((p >> 16) & 0xFF);
+    }
     return std::move(out.bytes);
 }
 
 std::vector<uint8_t> EncodeBmp(const Platform::Image& image) {
-    if (image.IsEmpty())
+    if (image.IsEmpty()) {
         return {};
+    }
     uint32_t rowBytes = (uint32_t(image.width) * 3 + 3) & ~3u;
     uint32_t dataBytes = rowBytes * uint32_t(image.height);
     constexpr uint32_t kHeaders = 14 + 40;
@@ -97,8 +102,9 @@ void FlushPng(png_structp) {}
 // libpng takes on an error.
 bool CompressPng(const Platform::Image& image, const std::vector<uint8_t>& rgba, std::vector<uint8_t>* bytes) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png)
+    if (!png) {
         return false;
+    }
     png_infop info = png_create_info_struct(png);
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
@@ -109,8 +115,9 @@ bool CompressPng(const Platform::Image& image, const std::vector<uint8_t>& rgba,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
     png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y)
+    for (int y = 0; y < image.height; ++y) {
         png_write_row(png, rgba.data() + size_t(y) * size_t(image.width) * 4);
+    }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -119,8 +126,9 @@ bool CompressPng(const Platform::Image& image, const std::vector<uint8_t>& rgba,
 } // namespace
 
 std::vector<uint8_t> EncodePng(const Platform::Image& image) {
-    if (image.IsEmpty() || image.pixels.size() != size_t(image.width) * size_t(image.height))
+    if (image.IsEmpty() || image.pixels.size() != size_t(image.width) * size_t(image.height)) {
         return {};
+    }
     std::vector<uint8_t> rgba;
     rgba.reserve(image.pixels.size() * 4);
     for (uint32_t p : image.pixels) {
@@ -130,8 +138,9 @@ std::vector<uint8_t> EncodePng(const Platform::Image& image) {
         rgba.push_back(uint8_t(p >> 24));
     }
     std::vector<uint8_t> bytes;
-    if (!CompressPng(image, rgba, &bytes))
+    if (!CompressPng(image, rgba, &bytes)) {
         return {};
+    }
     return bytes;
 }
 
@@ -185,8 +194,9 @@ bool CompressJpeg(const Platform::Image& image, const std::vector<uint8_t>& rgb,
 } // namespace
 
 std::vector<uint8_t> EncodeJpeg(const Platform::Image& image, int quality) {
-    if (image.IsEmpty() || image.pixels.size() != size_t(image.width) * size_t(image.height))
+    if (image.IsEmpty() || image.pixels.size() != size_t(image.width) * size_t(image.height)) {
         return {};
+    }
     std::vector<uint8_t> rgb;
     rgb.reserve(image.pixels.size() * 3);
     for (uint32_t p : image.pixels) {
@@ -198,8 +208,9 @@ std::vector<uint8_t> EncodeJpeg(const Platform::Image& image, int quality) {
     unsigned long size = 0;
     bool ok = CompressJpeg(image, rgb, quality, &buffer, &size);
     std::vector<uint8_t> bytes;
-    if (ok && buffer)
+    if (ok && buffer) {
         bytes.assign(buffer, buffer + size);
+    }
     std::free(buffer);
     return bytes;
 }
@@ -217,14 +228,16 @@ Platform::Image HalveImage(const Platform::Image& image) {
             for (int dy = 0; dy < sy; ++dy) {
                 for (int dx = 0; dx < sx; ++dx) {
                     uint32_t p = image.At(x * sx + dx, y * sy + dy);
-                    for (int c = 0; c < 4; ++c)
+                    for (int c = 0; c < 4; ++c) {
                         sum[c] += (p >> (8 * c)) & 0xFF;
+                    }
                 }
             }
             uint32_t n = uint32_t(sx * sy);
             uint32_t p = 0;
-            for (int c = 0; c < 4; ++c)
+            for (int c = 0; c < 4; ++c) {
                 p |= ((sum[c] + n / 2) / n) << (8 * c);
+            }
             half.At(x, y) = p;
         }
     }
@@ -233,8 +246,9 @@ Platform::Image HalveImage(const Platform::Image& image) {
 
 std::vector<Platform::Image> MipChain(const Platform::Image& image) {
     std::vector<Platform::Image> levels{image};
-    while (levels.back().width > 1 || levels.back().height > 1)
+    while (levels.back().width > 1 || levels.back().height > 1) {
         levels.push_back(HalveImage(levels.back()));
+    }
     return levels;
 }
 
@@ -279,16 +293,19 @@ void PutDdsHeader(ByteWriter& out, int width, int height, size_t levels, bool cu
 }
 
 void PutLevels(ByteWriter& out, const std::vector<Platform::Image>& levels) {
-    for (const Platform::Image& level : levels)
-        for (uint32_t p : level.pixels)
+    for (const Platform::Image& level : levels) {
+        for (uint32_t p : level.pixels) {
             PutBgra(out, p);
+        }
+    }
 }
 
 } // namespace
 
 std::vector<uint8_t> EncodeDds(const Platform::Image& image) {
-    if (image.IsEmpty())
+    if (image.IsEmpty()) {
         return {};
+    }
     std::vector<Platform::Image> levels = MipChain(image);
     ByteWriter out;
     PutDdsHeader(out, image.width, image.height, levels.size(), false);
@@ -298,13 +315,16 @@ std::vector<uint8_t> EncodeDds(const Platform::Image& image) {
 
 std::vector<uint8_t> EncodeDdsCube(const CubeFaces& faces) {
     int size = faces[0].width;
-    for (const Platform::Image& face : faces)
-        if (size <= 0 || face.width != size || face.height != size)
+    for (const Platform::Image& face : faces) {
+        if (size <= 0 || face.width != size || face.height != size) {
             return {};
+        }
+    }
     ByteWriter out;
     PutDdsHeader(out, size, size, MipChain(faces[0]).size(), true);
-    for (const Platform::Image& face : faces)
+    for (const Platform::Image& face : faces) {
         PutLevels(out, MipChain(face));
+    }
     return std::move(out.bytes);
 }
 

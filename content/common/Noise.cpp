@@ -29,8 +29,9 @@ uint32_t Noise::Lattice(int x, int y, int z) const {
 }
 
 static int Wrap(int v, int period) {
-    if (period <= 0)
+    if (period <= 0) {
         return v;
+    }
     v %= period;
     return v < 0 ? v + period : v;
 }

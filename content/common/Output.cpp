@@ -19,15 +19,17 @@ Output::Output(int argc, char** argv) {
 
 static bool SameContent(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in) {
         return false;
+    }
     std::vector<uint8_t> old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return old == bytes;
 }
 
 void Output::Save(const std::string& relativePath, const std::vector<uint8_t>& bytes) {
-    if (dataFolder.empty())
+    if (dataFolder.empty()) {
         return;
+    }
     if (bytes.empty()) {
         std::fprintf(stderr, "%s: nothing to write (the encoder failed)\n", relativePath.c_str());
         failed = true;
@@ -41,8 +43,9 @@ void Output::Save(const std::string& relativePath, const std::vector<uint8_t>& b
         failed = true;
         return;
     }
-    if (SameContent(path, bytes))
+    if (SameContent(path, bytes)) {
         return;
+    }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     out.close();

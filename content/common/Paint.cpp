@@ -12,8 +12,9 @@ void FillShape(Picture& picture, const SignedDistance& shape, const Rgba& colour
 void FillShape(Picture& picture, const SignedDistance& shape, const Rgba& colour, PixelBox box, Edges edges) {
     int w = picture.Width();
     int h = picture.Height();
-    if (w <= 0 || h <= 0)
+    if (w <= 0 || h <= 0) {
         return;
+    }
     for (int y = box.y0; y < box.y1; ++y) {
         for (int x = box.x0; x < box.x1; ++x) {
             int px = x;
@@ -25,8 +26,9 @@ void FillShape(Picture& picture, const SignedDistance& shape, const Rgba& colour
                 continue;
             }
             float coverage = Clamp01(0.5f - shape(float(x) + 0.5f, float(y) + 0.5f));
-            if (coverage <= 0.0f)
+            if (coverage <= 0.0f) {
                 continue;
+            }
             Rgba src = colour;
             src.a *= coverage;
             picture.At(px, py) = Over(src, picture.At(px, py));
@@ -36,9 +38,11 @@ void FillShape(Picture& picture, const SignedDistance& shape, const Rgba& colour
 
 Picture PaintTexels(int width, int height, const std::function<Rgba(float u, float v)>& texel) {
     Picture picture(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             picture.At(x, y) = texel((float(x) + 0.5f) / float(width), (float(y) + 0.5f) / float(height));
+        }
+    }
     return picture;
 }
 
@@ -60,15 +64,17 @@ static void BlurLines(Picture& picture, int radius, Edges edges, bool alongRows)
     std::vector<Rgba> line(static_cast<size_t>(length));
     float scale = 1.0f / float(2 * radius + 1);
     auto fetch = [&](int i) -> const Rgba& {
-        if (edges == Edges::Wrap)
+        if (edges == Edges::Wrap) {
             i = ((i % length) + length) % length;
-        else
+        } else {
             i = i < 0 ? 0 : (i >= length ? length - 1 : i);
+        }
         return line[size_t(i)];
     };
     for (int l = 0; l < lines; ++l) {
-        for (int i = 0; i < length; ++i)
+        for (int i = 0; i < length; ++i) {
             line[size_t(i)] = alongRows ? picture.At(i, l) : picture.At(l, i);
+        }
         Rgba sum{0, 0, 0, 0};
         for (int i = -radius; i <= radius; ++i) {
             const Rgba& c = fetch(i);
@@ -85,20 +91,24 @@ static void BlurLines(Picture& picture, int radius, Edges edges, bool alongRows)
 }
 
 void BoxBlur(Picture& picture, int radius, Edges edges) {
-    if (radius <= 0 || picture.Width() <= 0 || picture.Height() <= 0)
+    if (radius <= 0 || picture.Width() <= 0 || picture.Height() <= 0) {
         return;
+    }
     BlurLines(picture, radius, edges, true);
     BlurLines(picture, radius, edges, false);
 }
 
 void SetMeanLevel(Picture& picture, float level) {
     double sum = 0.0;
-    for (int y = 0; y < picture.Height(); ++y)
-        for (int x = 0; x < picture.Width(); ++x)
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
             sum += double(picture.At(x, y).r) + double(picture.At(x, y).g) + double(picture.At(x, y).b);
+        }
+    }
     double count = 3.0 * double(picture.Width()) * double(picture.Height());
-    if (count <= 0.0)
+    if (count <= 0.0) {
         return;
+    }
     float shift = level - float(sum / count);
     for (int y = 0; y < picture.Height(); ++y) {
         for (int x = 0; x < picture.Width(); ++x) {

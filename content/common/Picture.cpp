@@ -13,8 +13,9 @@ Rgba Scale(const Rgba& c, float k) { return Rgba{c.r * k, c.g * k, c.b * k, c.a}
 
 Rgba Over(const Rgba& src, const Rgba& dst) {
     float a = src.a + dst.a * (1.0f - src.a);
-    if (a <= 0.0f)
+    if (a <= 0.0f) {
         return Rgba{src.r, src.g, src.b, 0.0f};
+    }
     float ks = src.a / a;
     float kd = dst.a * (1.0f - src.a) / a;
     return Rgba{src.r * ks + dst.r * kd, src.g * ks + dst.g * kd, src.b * ks + dst.b * kd, a};

@@ -8,8 +8,9 @@
 namespace Content {
 
 std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int channels, int sampleRate) {
-    if ((channels != 1 && channels != 2) || sampleRate <= 0 || samples.size() % size_t(channels) != 0)
+    if ((channels != 1 && channels != 2) || sampleRate <= 0 || samples.size() % size_t(channels) != 0) {
         return {};
+    }
     uint32_t dataBytes = uint32_t(samples.size() * 2);
     uint32_t blockAlign = uint32_t(channels) * 2;
     ByteWriter out;
@@ -26,8 +27,9 @@ std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int channels
     out.U16(16);
     out.Text("data");
     out.U32(dataBytes);
-    for (int16_t s : samples)
+    for (int16_t s : samples) {
         out.U16(uint16_t(s));
+    }
     return std::move(out.bytes);
 }
 

@@ -18,9 +18,11 @@ static Picture MissingTexture() {
     const Rgba light = Rgb8(196, 178, 196);
     const Rgba dark = Rgb8(138, 112, 142);
     Picture picture(kSize, kSize);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
             picture.At(x, y) = ((x / kCell + y / kCell) % 2) ? dark : light;
+        }
+    }
     const Rgba mark = Rgb8(250, 246, 236, 230);
     for (float cy : {32.0f, 96.0f}) {
         for (float cx : {32.0f, 96.0f}) {

@@ -47,8 +47,9 @@ void Stroke(Picture& picture, float x0, float y0, float angle, float length, flo
             const float b = (cy + reach) / (dy * length);
             t0 = std::fmax(std::fmin(a, b), 0.0f);
             t1 = std::fmin(std::fmax(a, b), 1.0f);
-            if (t0 > t1)
+            if (t0 > t1) {
                 continue;
+            }
         }
         const int left = int(std::floor(x0 + std::fmin(dx * length * t0, dx * length * t1) - reach));
         const int right = int(std::ceil(x0 + std::fmax(dx * length * t0, dx * length * t1) + reach));
@@ -59,8 +60,9 @@ void Stroke(Picture& picture, float x0, float y0, float angle, float length, flo
             const float ey = cy - dy * length * t;
             const float d = std::sqrt(ex * ex + ey * ey) - half * (1.0f - taper * t);
             const float coverage = Clamp01(0.5f - d);
-            if (coverage <= 0.0f)
+            if (coverage <= 0.0f) {
                 continue;
+            }
             Rgba src = colour;
             src.a *= coverage;
             Rgba& dst = picture.At(Wrap(x, picture.Width()), Wrap(y, picture.Height()));
@@ -91,8 +93,9 @@ void Blades(Picture& picture, const BladeLook& look) {
         const float angle = random * (1.0f - look.sway) + look.sway * (0.6f + 0.5f * (Hash01(look.seed, i, 3) - 0.5f));
         const float length = (look.minLength + (look.maxLength - look.minLength) * Hash01(look.seed, i, 4)) * kInch;
         Rgba colour = Mix(look.dark, look.light, Hash01(look.seed, i, 5));
-        if (Hash01(look.seed, i, 6) < look.tipShare)
+        if (Hash01(look.seed, i, 6) < look.tipShare) {
             colour = Mix(colour, look.tip, 0.4f + 0.5f * Hash01(look.seed, i, 7));
+        }
         colour.a = 0.92f;
         Stroke(picture, x, y, angle, length, look.width * (0.8f + 0.4f * Hash01(look.seed, i, 8)), colour, 0.75f);
     }
@@ -145,8 +148,9 @@ Picture Stones(const StoneLook& look, const Picture* under) {
         CellSample cell = noise.Cells(u * float(n) + warpX, v * float(n) + warpY, Period{n, n});
         const float edge = cell.second - cell.nearest;
         float inside = SmoothStep(look.joint, look.joint + 0.06f, edge);
-        if (look.round > 0.0f)
+        if (look.round > 0.0f) {
             inside *= SmoothStep(0.75f - 0.3f * look.round + 0.05f, 0.75f - 0.3f * look.round - 0.05f, cell.nearest);
+        }
         const uint32_t h = Hash32(cell.cell);
         const float pick = float(h >> 8) / 16777216.0f;
         Rgba stone = pick < 0.5f ? Mix(look.tones[0], look.tones[1], pick * 2.0f)

@@ -100,12 +100,14 @@ public:
         // Glow around the sun: a wide soft part and a brighter core.
         float s = Clamp01(toSun);
         sky = Add(sky, time.glow, time.glowStrength * (0.35f * std::pow(s, 6.0f) + 0.65f * std::pow(s, 90.0f)));
-        if (stars == Stars::With && time.night && up > 0.02f)
+        if (stars == Stars::With && time.night && up > 0.02f) {
             sky = Add(sky, Rgb8(255, 250, 235), Star(d, texel) * SmoothStep(0.02f, 0.2f, up));
+        }
         // Clouds on a flat layer overhead, seen in perspective and thinning toward the horizon.
         float nearHorizon = SmoothStep(0.0f, 0.18f, up);
-        if (nearHorizon <= 0.0f)
+        if (nearHorizon <= 0.0f) {
             return sky;
+        }
         float k = 1.0f / (up + 0.12f);
         float cx = d.x * k / time.cloudStretch;
         float cz = d.z * k;
@@ -138,8 +140,9 @@ private:
                     uint32_t h =
                         Hash32(time.seed ^ Hash32(uint32_t(ix + dx) * 73856093u ^ uint32_t(iy + dy) * 19349663u ^
                                                   uint32_t(iz + dz) * 83492791u));
-                    if ((h & 0xFF) > 12) // about one cell in twenty holds a star
+                    if ((h & 0xFF) > 12) { // about one cell in twenty holds a star
                         continue;
+                    }
                     float sx = float(ix + dx) + float((h >> 8) & 0xFF) / 256.0f - px;
                     float sy = float(iy + dy) + float((h >> 16) & 0xFF) / 256.0f - py;
                     float sz = float(iz + dz) + float(h >> 24) / 256.0f - pz;
@@ -182,9 +185,11 @@ Vec FaceDirection(int face, int x, int y, int size) {
 
 Picture Face(const Sky& sky, int face, int size, Stars stars) {
     Picture picture(size, size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
             picture.At(x, y) = sky.Colour(FaceDirection(face, x, y, size), stars, 1.0f, 2.0f / float(size));
+        }
+    }
     return picture;
 }
 
@@ -320,12 +325,14 @@ int main(int argc, char** argv) {
         std::string name = time.name;
         // The night's faces are finer, so that its stars are small round points rather than blocks.
         const int faceSize = time.night ? 512 : 256;
-        for (int face = 0; face < 6; ++face)
+        for (int face = 0; face < 6; ++face) {
             out.Save("skybox/" + name + "_" + s_faceNames[face] + ".jpg",
                      EncodeJpeg(Face(sky, face, faceSize, Stars::With).ToImage(false)));
+        }
         CubeFaces cube;
-        for (int face = 0; face < 6; ++face)
+        for (int face = 0; face < 6; ++face) {
             cube[size_t(face)] = Face(sky, face, 64, Stars::Without).ToImage(false);
+        }
         out.Save("envmap/" + name + "_env.dds", EncodeDdsCube(cube));
         out.Save("envmap/" + name + "_env.jpg", EncodeJpeg(FlatEnvironment(sky, time, FlatMapSize).ToImage(false)));
         // The time's picture in the environment settings: the sky ahead with the horizon.

@@ -26,8 +26,9 @@ using namespace AviTest;
 
 std::vector<uint8_t> Frame(int n, uint32_t size) {
     std::vector<uint8_t> frame(size);
-    for (uint32_t i = 0; i < size; ++i)
+    for (uint32_t i = 0; i < size; ++i) {
         frame[i] = uint8_t(n * 7 + i * 13);
+    }
     return frame;
 }
 
@@ -39,8 +40,9 @@ TEST(AviWriter, SmallSegmentsReadBackThroughEveryIndex) {
     const int frameCount = 20;
     std::vector<std::vector<uint8_t>> frames;
     std::vector<uint8_t> sound(2 * 2500); // 2.5 s of 16-bit mono at 1000 Hz: chunks of 1, 1 and 0.5 s
-    for (size_t i = 0; i < sound.size(); ++i)
+    for (size_t i = 0; i < sound.size(); ++i) {
         sound[i] = uint8_t(i * 31 + 5);
+    }
     {
         std::string error;
         auto writer = AviWriter::Create(path, video, error, limits);
@@ -57,10 +59,12 @@ TEST(AviWriter, SmallSegmentsReadBackThroughEveryIndex) {
     const AviFile file(path);
     ASSERT_EQ(file.segments.size(), 4u);
     EXPECT_EQ(file.segments[0].form, "AVI ");
-    for (size_t s = 1; s < file.segments.size(); ++s)
+    for (size_t s = 1; s < file.segments.size(); ++s) {
         EXPECT_EQ(file.segments[s].form, "AVIX");
-    for (const Segment& segment : file.segments)
+    }
+    for (const Segment& segment : file.segments) {
         EXPECT_LT(segment.size + 8u, limits.segmentBytes);
+    }
 
     // The main header: rate, streams, size, and the frames of the first segment.
     ASSERT_EQ(file.avih.size, 56u);
@@ -70,8 +74,9 @@ TEST(AviWriter, SmallSegmentsReadBackThroughEveryIndex) {
     EXPECT_EQ(U32(b, file.avih.data + 32), 16u);
     EXPECT_EQ(U32(b, file.avih.data + 36), 8u);
     size_t framesInFirst = 0;
-    for (const Chunk& chunk : file.segments[0].movi)
+    for (const Chunk& chunk : file.segments[0].movi) {
         framesInFirst += chunk.id == "00db";
+    }
     EXPECT_EQ(U32(b, file.avih.data + 16), framesInFirst);
     EXPECT_GT(framesInFirst, 0u);
     EXPECT_LT(framesInFirst, size_t(frameCount));
@@ -108,7 +113,7 @@ TEST(AviWriter, SmallSegmentsReadBackThroughEveryIndex) {
     // one second.
     std::vector<std::vector<uint8_t>> inOrder, soundChunks;
     bool soundBegun = false;
-    for (const Segment& segment : file.segments)
+    for (const Segment& segment : file.segments) {
         for (const Chunk& chunk : segment.movi) {
             if (chunk.id == "00db") {
                 EXPECT_FALSE(soundBegun);
@@ -120,6 +125,7 @@ TEST(AviWriter, SmallSegmentsReadBackThroughEveryIndex) {
                 EXPECT_TRUE(chunk.id == "ix00" || chunk.id == "ix01") << chunk.id;
             }
         }
+    }
     EXPECT_EQ(inOrder, frames);
     ASSERT_EQ(soundChunks.size(), 3u);
     EXPECT_EQ(soundChunks[0].size(), 2000u);
@@ -130,21 +136,26 @@ TEST(AviWriter, SmallSegmentsReadBackThroughEveryIndex) {
     const auto soundThroughIndex = file.ThroughIndexes(a, duration);
     EXPECT_EQ(duration, 2500u);
     std::vector<uint8_t> joined;
-    for (const auto& chunk : soundThroughIndex)
+    for (const auto& chunk : soundThroughIndex) {
         joined.insert(joined.end(), chunk.begin(), chunk.end());
+    }
     EXPECT_EQ(joined, sound);
 
     // The old index lists the first segment's data chunks, from the "movi" of that segment.
     const Segment& first = file.segments[0];
     const Chunk* idx1 = nullptr;
-    for (const Chunk& chunk : first.other)
-        if (chunk.id == "idx1")
+    for (const Chunk& chunk : first.other) {
+        if (chunk.id == "idx1") {
             idx1 = &chunk;
+        }
+    }
     ASSERT_NE(idx1, nullptr);
     std::vector<const Chunk*> data;
-    for (const Chunk& chunk : first.movi)
-        if (chunk.id[0] == '0')
+    for (const Chunk& chunk : first.movi) {
+        if (chunk.id[0] == '0') {
             data.push_back(&chunk);
+        }
+    }
     ASSERT_EQ(idx1->size, 16u * data.size());
     for (size_t e = 0; e < data.size(); ++e) {
         const size_t entry = idx1->data + 16 * e;
@@ -204,8 +215,9 @@ TEST(AviWriter, RefusesWhatItCannotWrite) {
 // streams, the format and the frames it counted by decoding them. Empty when it could not run.
 std::string Probe(const std::string& path) {
     int ends[2];
-    if (pipe(ends) != 0)
+    if (pipe(ends) != 0) {
         return {};
+    }
     const pid_t child = fork();
     if (child == 0) {
         dup2(ends[1], STDOUT_FILENO);
@@ -220,8 +232,9 @@ std::string Probe(const std::string& path) {
     close(ends[1]);
     std::string text;
     char buffer[512];
-    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) {
         text.append(buffer, size_t(n));
+    }
     close(ends[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -250,15 +263,17 @@ TEST(AviWriter, MotionJpegMoviesReadBackInOtherPlayers) {
     video.codec = Platform::AviMotionJpeg;
     const AviLimits limits{20000, 16};    // several segments, as a long movie has
     std::vector<uint8_t> sound(2 * 8000); // two seconds of 8-bit mono
-    for (size_t i = 0; i < sound.size(); ++i)
+    for (size_t i = 0; i < sound.size(); ++i) {
         sound[i] = uint8_t(i * 7);
+    }
     const std::vector<uint8_t> frame = RedFooted(video);
     {
         std::string error;
         auto writer = AviWriter::Create(path, video, error, limits);
         ASSERT_TRUE(writer) << error;
-        for (int n = 0; n < 50; ++n)
+        for (int n = 0; n < 50; ++n) {
             ASSERT_TRUE(writer->WriteFrame(frame)) << writer->GetError();
+        }
         ASSERT_TRUE(writer->WriteAudio(AviAudioFormat{1, 8000, 8}, sound)) << writer->GetError();
         ASSERT_TRUE(writer->Close()) << writer->GetError();
     }

@@ -23,8 +23,9 @@ bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
 double MeanLevel(const Platform::Image& image) {
     double sum = 0.0;
-    for (uint32_t p : image.pixels)
+    for (uint32_t p : image.pixels) {
         sum += double((p >> 16) & 0xFF) + double((p >> 8) & 0xFF) + double(p & 0xFF);
+    }
     return sum / (3.0 * double(image.pixels.size()));
 }
 
@@ -42,8 +43,9 @@ double ColumnStep(const Platform::Image& image, int from, int to) {
     for (int y = 0; y < image.height; ++y) {
         const uint32_t a = image.At(from, y);
         const uint32_t b = image.At(to, y);
-        for (int shift : {0, 8, 16})
+        for (int shift : {0, 8, 16}) {
             sum += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+        }
     }
     return sum / (3.0 * image.height);
 }
@@ -57,11 +59,13 @@ std::vector<std::string> JpegFiles() {
         files.push_back(std::string("terrain/") + ground + ".jpg");
         files.push_back(std::string("terrain/detail/") + ground + "~d.jpg");
     }
-    for (const char* material : s_materials)
+    for (const char* material : s_materials) {
         files.push_back(std::string("region/") + material + ".jpg");
+    }
     for (const char* time : s_times) {
-        for (const char* face : {"right", "left", "top", "bottom", "front", "back"})
+        for (const char* face : {"right", "left", "top", "bottom", "front", "back"}) {
             files.push_back(std::string("skybox/") + time + "_" + face + ".jpg");
+        }
         files.push_back(std::string("envmap/") + time + "_env.jpg");
     }
     return files;
@@ -101,16 +105,19 @@ TEST(DataTree, NeutralDefaultsAreNeutral) {
     Platform::Image lightMap = DecodeJpeg(ReadFile(BuiltDataPath("default/default_lmap.jpg")));
     ASSERT_FALSE(white.IsEmpty());
     ASSERT_FALSE(lightMap.IsEmpty());
-    for (uint32_t p : white.pixels)
+    for (uint32_t p : white.pixels) {
         ASSERT_EQ(p, 0xFFFFFFFFu);
-    for (uint32_t p : lightMap.pixels)
+    }
+    for (uint32_t p : lightMap.pixels) {
         ASSERT_EQ(p, 0xFF808080u);
+    }
 }
 
 TEST(DataTree, DetailTexturesAverageMidGrey) {
     std::vector<std::string> details = {"default/default_near_detail.jpg", "default/default_far_detail.jpg"};
-    for (const char* ground : {"terrain5", "lawn", "soil", "gravel", "sand"})
+    for (const char* ground : {"terrain5", "lawn", "soil", "gravel", "sand"}) {
         details.push_back(std::string("terrain/detail/") + ground + "~d.jpg");
+    }
     for (const std::string& name : details) {
         Platform::Image image = DecodeJpeg(ReadFile(BuiltDataPath(name)));
         ASSERT_FALSE(image.IsEmpty()) << name;
@@ -120,8 +127,9 @@ TEST(DataTree, DetailTexturesAverageMidGrey) {
 
 TEST(DataTree, CubeMapsAreComplete) {
     std::vector<std::string> cubes = {"default/default_cube.dds"};
-    for (const char* time : s_times)
+    for (const char* time : s_times) {
         cubes.push_back(std::string("envmap/") + time + "_env.dds");
+    }
     for (const std::string& name : cubes) {
         std::vector<uint8_t> file = ReadFile(BuiltDataPath(name));
         ASSERT_GE(file.size(), 128u) << name;
@@ -130,8 +138,9 @@ TEST(DataTree, CubeMapsAreComplete) {
         ASSERT_TRUE(IsPowerOfTwo(int(size))) << name;
         EXPECT_EQ(U32At(file, 112), 0xFE00u) << name;
         size_t texels = 0;
-        for (uint32_t s = size; s >= 1; s /= 2)
+        for (uint32_t s = size; s >= 1; s /= 2) {
             texels += size_t(s) * s;
+        }
         EXPECT_EQ(file.size(), 128 + 6 * texels * 4) << name;
     }
 }
@@ -221,14 +230,17 @@ TEST(DataTree, GroundMaterialsTileWithoutASeam) {
         Platform::Image image = DecodeJpeg(ReadFile(BuiltDataPath(std::string("region/") + material + ".jpg")));
         ASSERT_FALSE(image.IsEmpty()) << material;
         double inside = 0.0;
-        for (int x = 0; x + 1 < image.width; x += 7)
+        for (int x = 0; x + 1 < image.width; x += 7) {
             inside += ColumnStep(image, x, x + 1);
+        }
         inside /= double((image.width + 5) / 7);
         EXPECT_LT(ColumnStep(image, image.width - 1, 0), inside * 1.6 + 2.0) << material;
         Platform::Image turned(image.height, image.width);
-        for (int y = 0; y < image.height; ++y)
-            for (int x = 0; x < image.width; ++x)
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
                 turned.At(y, x) = image.At(x, y);
+            }
+        }
         EXPECT_LT(ColumnStep(turned, turned.width - 1, 0), inside * 1.6 + 2.0) << material << " rows";
     }
 }

@@ -10,8 +10,9 @@ namespace ContentTest {
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in) {
         return {};
+    }
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
@@ -48,9 +49,10 @@ bool Decompress(const std::vector<uint8_t>& bytes, Platform::Image& image) {
     while (info.output_scanline < info.output_height) {
         int y = int(info.output_scanline);
         jpeg_read_scanlines(&info, rows, 1);
-        for (int x = 0; x < image.width; ++x)
+        for (int x = 0; x < image.width; ++x) {
             image.At(x, y) =
                 0xFF000000u | uint32_t(row[x * 3]) << 16 | uint32_t(row[x * 3 + 1]) << 8 | uint32_t(row[x * 3 + 2]);
+        }
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
@@ -61,8 +63,9 @@ bool Decompress(const std::vector<uint8_t>& bytes, Platform::Image& image) {
 
 Platform::Image DecodeJpeg(const std::vector<uint8_t>& bytes) {
     Platform::Image image;
-    if (bytes.empty() || !Decompress(bytes, image))
+    if (bytes.empty() || !Decompress(bytes, image)) {
         return Platform::Image();
+    }
     return image;
 }
 

@@ -55,17 +55,20 @@ TEST(Bmp, HeaderPaddingAndBottomRowFirst) {
 
 TEST(Jpeg, DecodesToTheImage) {
     Platform::Image image(16, 8);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 16; ++x)
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) {
             image.At(x, y) = x < 8 ? 0xFFC04020u : 0xFF2060A0u;
+        }
+    }
     Platform::Image decoded = ContentTest::DecodeJpeg(EncodeJpeg(image));
     ASSERT_EQ(decoded.width, 16);
     ASSERT_EQ(decoded.height, 8);
     for (auto [x, y] : {std::pair{1, 1}, std::pair{14, 6}}) {
         uint32_t want = image.At(x, y);
         uint32_t got = decoded.At(x, y);
-        for (int shift : {0, 8, 16})
+        for (int shift : {0, 8, 16}) {
             EXPECT_NEAR(int((got >> shift) & 0xFF), int((want >> shift) & 0xFF), 12) << x << "," << y;
+        }
     }
 }
 
@@ -73,8 +76,9 @@ TEST(Jpeg, FlatColourAtFullQualityIsExact) {
     for (uint32_t colour : {0xFFFFFFFFu, 0xFF808080u}) {
         Platform::Image decoded = ContentTest::DecodeJpeg(EncodeJpeg(Platform::Image(8, 8, colour), 100));
         ASSERT_EQ(decoded.pixels.size(), 64u);
-        for (uint32_t p : decoded.pixels)
+        for (uint32_t p : decoded.pixels) {
             ASSERT_EQ(p, colour);
+        }
     }
 }
 
@@ -88,8 +92,9 @@ TEST(Encoders, RefuseAnEmptyImage) {
 
 TEST(Encoders, GiveTheSameBytesTwice) {
     Platform::Image image(32, 32);
-    for (size_t i = 0; i < image.pixels.size(); ++i)
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
         image.pixels[i] = uint32_t(i * 2654435761u);
+    }
     CubeFaces faces;
     faces.fill(Platform::Image(4, 4, 0xFF336699u));
     EXPECT_EQ(EncodeTga(image), EncodeTga(image));
@@ -137,8 +142,9 @@ TEST(Dds, TwoDimensionalHeaderAndLevels) {
 
 TEST(Dds, CubeHoldsSixFacesWithTheirMips) {
     CubeFaces faces;
-    for (size_t i = 0; i < faces.size(); ++i)
+    for (size_t i = 0; i < faces.size(); ++i) {
         faces[i] = Platform::Image(4, 4, 0xFF000000u | uint32_t(i));
+    }
     std::vector<uint8_t> file = EncodeDdsCube(faces);
     size_t faceBytes = (16 + 4 + 1) * 4;
     ASSERT_EQ(file.size(), 128 + 6 * faceBytes);

@@ -40,8 +40,9 @@ TEST(Paint, WrappedShapesCrossTheEdge) {
     FillShape(
         picture, [](float x, float y) { return std::hypot(x, y) - 2.0f; }, Rgba{1, 1, 1, 1}, PixelBox{-3, -3, 3, 3},
         Edges::Wrap);
-    for (auto [x, y] : {std::pair{0, 0}, std::pair{7, 0}, std::pair{0, 7}, std::pair{7, 7}})
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{7, 0}, std::pair{0, 7}, std::pair{7, 7}}) {
         EXPECT_GT(picture.At(x, y).r, 0.9f) << x << "," << y;
+    }
     EXPECT_FLOAT_EQ(picture.At(4, 4).r, 0.0f);
 }
 
@@ -50,9 +51,11 @@ TEST(Paint, WrappedBlurKeepsTheMeanAndSpreadsAcrossTheSeam) {
     picture.At(0, 1) = Rgba{8, 8, 8, 1};
     BoxBlur(picture, 1, Edges::Wrap);
     float sum = 0.0f;
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 8; ++x)
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 8; ++x) {
             sum += picture.At(x, y).r;
+        }
+    }
     EXPECT_NEAR(sum, 8.0f, 1e-4f);
     EXPECT_NEAR(picture.At(7, 0).r, 8.0f / 9.0f, 1e-5f);
     EXPECT_NEAR(picture.At(1, 2).r, 8.0f / 9.0f, 1e-5f);

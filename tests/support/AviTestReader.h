@@ -76,24 +76,27 @@ struct AviFile {
             ASSERT_LE(chunk.data + chunk.size, end) << chunk.id;
             if (chunk.id == "LIST") {
                 const std::string form = Id(bytes, chunk.data);
-                if (form == "strl")
+                if (form == "strl") {
                     streams.emplace_back();
-                if (form == "movi")
+                }
+                if (form == "movi") {
                     segment.moviFourCC = chunk.data;
+                }
                 Walk(segment, chunk.data + 4, chunk.data + chunk.size, form == "movi");
             } else if (inMovi) {
                 segment.movi.push_back(chunk);
             } else {
-                if (chunk.id == "avih")
+                if (chunk.id == "avih") {
                     avih = chunk;
-                else if (chunk.id == "dmlh")
+                } else if (chunk.id == "dmlh") {
                     dmlh = chunk;
-                else if (chunk.id == "strh")
+                } else if (chunk.id == "strh") {
                     streams.back().strh = chunk;
-                else if (chunk.id == "strf")
+                } else if (chunk.id == "strf") {
                     streams.back().strf = chunk;
-                else if (chunk.id == "indx")
+                } else if (chunk.id == "indx") {
                     streams.back().indx = chunk;
+                }
                 segment.other.push_back(chunk);
             }
             at = chunk.data + chunk.size + (chunk.size & 1);

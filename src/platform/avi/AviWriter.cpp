@@ -57,16 +57,19 @@ public:
         U32(id);
         const size_t at = data.size();
         U32(0);
-        if (form != 0)
+        if (form != 0) {
             U32(form);
+        }
         return at;
     }
     void End(size_t at) {
         const uint32_t size = uint32_t(data.size() - at - 4);
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4; ++i) {
             data[at + i] = uint8_t(size >> (8 * i));
-        if (size % 2 != 0)
+        }
+        if (size % 2 != 0) {
             U8(0);
+        }
     }
     std::vector<uint8_t> data;
 };
@@ -141,10 +144,12 @@ bool AviWriter::WriteAt(uint64_t offset, const void* data, size_t size) {
     const auto* bytes = static_cast<const uint8_t*>(data);
     while (size > 0) {
         const ssize_t done = ::pwrite(fd, bytes, size, off_t(offset));
-        if (done < 0 && errno == EINTR)
+        if (done < 0 && errno == EINTR) {
             continue;
-        if (done <= 0)
+        }
+        if (done <= 0) {
             return Fail(std::string("cannot write the movie file: ") + std::strerror(done < 0 ? errno : ENOSPC));
+        }
         bytes += done;
         size -= size_t(done);
         offset += uint64_t(done);
@@ -153,8 +158,9 @@ bool AviWriter::WriteAt(uint64_t offset, const void* data, size_t size) {
 }
 
 bool AviWriter::Append(const void* data, size_t size) {
-    if (!WriteAt(position, data, size))
+    if (!WriteAt(position, data, size)) {
         return false;
+    }
     position += size;
     return true;
 }
@@ -171,8 +177,9 @@ uint32_t AviWriter::HeaderReserve() const {
 }
 
 bool AviWriter::BeginSegment() {
-    if (segmentCount >= limits.maxSegments)
+    if (segmentCount >= limits.maxSegments) {
         return Fail("the movie is too long for its file");
+    }
     segmentStart = position;
     Bytes head;
     head.U32(FourCC("RIFF"));
@@ -195,18 +202,21 @@ bool AviWriter::BeginSegment() {
 
 uint64_t AviWriter::PendingIndexBytes(int extraStream) const {
     uint64_t bytes = 0;
-    for (int s = 0; s < 2; ++s)
+    for (int s = 0; s < 2; ++s) {
         bytes += StandardIndexBytes(streams[s].pending.size() + (s == extraStream ? 1 : 0));
-    if (segmentCount == 1)
+    }
+    if (segmentCount == 1) {
         bytes += 8 + OldEntryBytes * uint64_t(oldIndex.size() + 1);
+    }
     return bytes;
 }
 
 bool AviWriter::EndSegment() {
     for (int s = 0; s < 2; ++s) {
         Stream& stream = streams[s];
-        if (stream.pending.empty())
+        if (stream.pending.empty()) {
             continue;
+        }
         Bytes index;
         const size_t at = index.Begin(s == 0 ? FourCC("ix00") : FourCC("ix01"));
         index.U16(2);
@@ -222,14 +232,16 @@ bool AviWriter::EndSegment() {
         }
         index.End(at);
         stream.segments.push_back({position, uint32_t(index.data.size()), stream.pendingDuration});
-        if (!Append(index.data.data(), index.data.size()))
+        if (!Append(index.data.data(), index.data.size())) {
             return false;
+        }
         stream.pending.clear();
         stream.pendingDuration = 0;
     }
     const uint32_t moviSize = uint32_t(position - moviStart - 8);
-    if (!WriteAt(moviStart + 4, &moviSize, 4))
+    if (!WriteAt(moviStart + 4, &moviSize, 4)) {
         return false;
+    }
     if (segmentCount == 1) {
         framesInFirstSegment = 0;
         Bytes old;
@@ -239,12 +251,14 @@ bool AviWriter::EndSegment() {
             old.U32(AviifKeyframe);
             old.U32(entry.offset);
             old.U32(entry.size);
-            if (entry.chunkId == streams[0].chunkId)
+            if (entry.chunkId == streams[0].chunkId) {
                 ++framesInFirstSegment;
+            }
         }
         old.End(at);
-        if (!Append(old.data.data(), old.data.size()))
+        if (!Append(old.data.data(), old.data.size())) {
             return false;
+        }
     }
     const uint32_t riffSize = uint32_t(position - segmentStart - 8);
     return WriteAt(segmentStart + 4, &riffSize, 4);
@@ -254,70 +268,85 @@ bool AviWriter::WriteChunk(int streamIndex, std::span<const uint8_t> data, uint3
     const uint32_t size = uint32_t(data.size());
     auto projected = [&] { return position - segmentStart + 8 + Padded(size) + PendingIndexBytes(streamIndex); };
     if (projected() >= limits.segmentBytes) {
-        if (!EndSegment() || !BeginSegment())
+        if (!EndSegment() || !BeginSegment()) {
             return false;
-        if (projected() >= limits.segmentBytes)
+        }
+        if (projected() >= limits.segmentBytes) {
             return Fail("a chunk of the movie does not fit into one segment of the file");
+        }
     }
     Stream& stream = streams[streamIndex];
     const uint64_t chunkAt = position;
     Bytes head;
     head.U32(stream.chunkId);
     head.U32(size);
-    if (!Append(head.data.data(), head.data.size()) || !Append(data.data(), data.size()))
+    if (!Append(head.data.data(), head.data.size()) || !Append(data.data(), data.size())) {
         return false;
+    }
     if (size % 2 != 0) {
         const uint8_t pad = 0;
-        if (!Append(&pad, 1))
+        if (!Append(&pad, 1)) {
             return false;
+        }
     }
     stream.pending.push_back({chunkAt + 8, size});
     stream.pendingDuration += duration;
     stream.length += duration;
     stream.largestChunk = std::max(stream.largestChunk, size);
-    if (segmentCount == 1)
+    if (segmentCount == 1) {
         oldIndex.push_back({stream.chunkId, uint32_t(chunkAt - (moviStart + 8)), size});
+    }
     return true;
 }
 
 bool AviWriter::WriteFrame(std::span<const uint8_t> frame) {
-    if (failed || closed)
+    if (failed || closed) {
         return false;
-    if (hasAudio)
+    }
+    if (hasAudio) {
         return Fail("a movie frame was written after the sound track");
-    if (frame.size() != video.FrameBytes())
+    }
+    if (frame.size() != video.FrameBytes()) {
         return Fail("a movie frame is not of the movie's size");
+    }
     if (video.codec == AviMotionJpeg) {
         std::string reason;
-        if (!EncodeJpeg(frame, video.width, video.height, JpegRows::BottomFirst, video.quality, compressed, reason))
+        if (!EncodeJpeg(frame, video.width, video.height, JpegRows::BottomFirst, video.quality, compressed, reason)) {
             return Fail(reason);
+        }
         frame = compressed;
     }
-    if (!WriteChunk(0, frame, 1))
+    if (!WriteChunk(0, frame, 1)) {
         return false;
+    }
     ++framesWritten;
     return true;
 }
 
 bool AviWriter::WriteAudio(const AviAudioFormat& format, std::span<const uint8_t> samples) {
-    if (failed || closed)
+    if (failed || closed) {
         return false;
-    if (hasAudio)
+    }
+    if (hasAudio) {
         return Fail("the movie's sound track was written twice");
+    }
     if (format.channels < 1 || format.channels > 2 || (format.bitsPerSample != 8 && format.bitsPerSample != 16) ||
-        format.samplesPerSecond <= 0)
+        format.samplesPerSecond <= 0) {
         return Fail("the sound track is not 8- or 16-bit PCM in one or two channels");
+    }
     const size_t block = size_t(format.BlockAlign());
     const size_t whole = samples.size() / block * block;
-    if (whole == 0)
+    if (whole == 0) {
         return true; // no sound, no sound stream
+    }
     audio = format;
     hasAudio = true;
     const size_t second = block * size_t(format.samplesPerSecond);
     for (size_t at = 0; at < whole; at += second) {
         const size_t count = std::min(second, whole - at);
-        if (!WriteChunk(1, samples.subspan(at, count), uint32_t(count / block)))
+        if (!WriteChunk(1, samples.subspan(at, count), uint32_t(count / block))) {
             return false;
+        }
     }
     return true;
 }
@@ -432,15 +461,17 @@ std::vector<uint8_t> AviWriter::BuildHeader() const {
 }
 
 bool AviWriter::Close() {
-    if (closed)
+    if (closed) {
         return !failed;
+    }
     closed = true;
     if (!failed && EndSegment()) {
         const std::vector<uint8_t> header = BuildHeader();
         WriteAt(12, header.data(), header.size());
     }
-    if (::close(fd) != 0 && !failed)
+    if (::close(fd) != 0 && !failed) {
         Fail(std::string("cannot close the movie file: ") + std::strerror(errno));
+    }
     fd = -1;
     return !failed;
 }

@@ -444,20 +444,24 @@ void ComboBox::OnKeyDown(const KeyEvent& key) {
     int count = GetCount();
     switch (key.key) {
     case Key::Up:
-        if (count)
+        if (count) {
             Choose(std::max(0, selection - 1));
+        }
         return;
     case Key::Down:
-        if (count)
+        if (count) {
             Choose(std::min(count - 1, selection + 1));
+        }
         return;
     case Key::Home:
-        if (count)
+        if (count) {
             Choose(0);
+        }
         return;
     case Key::End:
-        if (count)
+        if (count) {
             Choose(count - 1);
+        }
         return;
     default:
         break;

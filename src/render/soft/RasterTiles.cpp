@@ -223,10 +223,12 @@ template <typename Span>
     // Rotate, keeping the cyclic order, so that the top vertex comes first.
     const ClipVertex* ring[3] = {&a, &b, &c};
     int top = 0;
-    if (b.y < ring[top]->y)
+    if (b.y < ring[top]->y) {
         top = 1;
-    if (c.y < ring[top]->y)
+    }
+    if (c.y < ring[top]->y) {
         top = 2;
+    }
     const ClipVertex& vt = *ring[top];
     const ClipVertex& vr = *ring[(top + 1) % 3];
     const ClipVertex& vl = *ring[(top + 2) % 3];

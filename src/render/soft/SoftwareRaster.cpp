@@ -290,54 +290,66 @@ SpanFiller RasterRecorder::ChooseFiller(const RasterState& state, int row) {
     switch (static_cast<SoftRow>(row)) {
     case SoftRow::Model:
     case SoftRow::ModelEnv:
-        if (base)
+        if (base) {
             filler = alpha ? SpanFiller::LitAlphaTest : SpanFiller::Lit;
+        }
         break;
     case SoftRow::ModelVlit:
-        if (base)
+        if (base) {
             filler = alpha ? SpanFiller::VertexLitAlphaTest : SpanFiller::VertexLit;
+        }
         break;
     case SoftRow::ModelLmap:
     case SoftRow::ModelEnvLmap:
-        if (base && lightmap)
+        if (base && lightmap) {
             filler = alpha ? SpanFiller::LightmappedAlphaTest : SpanFiller::Lightmapped;
+        }
         break;
     case SoftRow::Terrain:
-        if (base)
+        if (base) {
             filler = SpanFiller::Lit;
+        }
         break;
     case SoftRow::TerrainLmap0:
-        if (base && lightmap)
+        if (base && lightmap) {
             filler = SpanFiller::Textured;
+        }
         break;
     case SoftRow::TerrainLmap1:
-        if (base)
+        if (base) {
             filler = SpanFiller::FrameTimesTexel;
+        }
         break;
     case SoftRow::Region:
-        if (base && mask)
+        if (base && mask) {
             filler = SpanFiller::Region;
+        }
         break;
     case SoftRow::Water:
     case SoftRow::Fountain:
-        if (base)
+        if (base) {
             filler = SpanFiller::Water;
+        }
         break;
     case SoftRow::Text:
-        if (base)
+        if (base) {
             filler = SpanFiller::Text;
+        }
         break;
     case SoftRow::Skybox:
-        if (base)
+        if (base) {
             filler = SpanFiller::Copy;
+        }
         break;
     case SoftRow::Sprite2d:
-        if (base)
+        if (base) {
             filler = SpanFiller::ScreenSprite;
+        }
         break;
     case SoftRow::Sprite3d:
-        if (base)
+        if (base) {
             filler = SpanFiller::Billboard;
+        }
         break;
     default:
         break;
