@@ -5,7 +5,6 @@
 // again from the layout below; every run opens the fixture as the program does and checks what it built.
 #include "HardscapeFixture.h"
 
-#include "app/DeviceBackEnds.h"
 #include "core/App.h"
 #include "core/Settings.h"
 #include "document/ClassIds.h"
@@ -17,9 +16,9 @@
 #include "objects/landscape/Slope.h"
 #include "objects/landscape/Terrain.h"
 #include "platform/Screenshot.h"
-#include "platform/Window.h"
 #include "render/Device.h"
 #include "render/RenderServices.h"
+#include "support/BothDevices.h"
 #include "support/TestPaths.h"
 
 #include <algorithm>
@@ -229,15 +228,6 @@ TEST_F(HardscapeGardenTest, TheTestGardenOpensWholeAndStandsOnItsGround) {
 TEST_F(HardscapeGardenTest, TheGardenDrawsOnBothDevices) {
     ASSERT_TRUE(scene->Open(FixturePath("fixtures/hardscape-garden.qmd")));
     Settle();
-    ASSERT_TRUE(Platform::InitWindowing());
-    Platform::Window window;
-    ASSERT_TRUE(window.CreateTopLevel(nullptr, {0, 0, 480, 360}, Platform::WindowStyle::Popup));
-    DeviceHooks hooks;
-    hooks.drawOffscreen = [&](RenderContext& context, Model*) {
-        context.BeginFrame();
-        scene->Render(&context);
-        context.FlushTransparent();
-    };
     const struct {
         const char* name;
         Vec3 eye;
@@ -248,22 +238,17 @@ TEST_F(HardscapeGardenTest, TheGardenDrawsOnBothDevices) {
         {"stepped", {520, 90, 980}, {300, 30, 1300}},    {"walls", {1760, 90, 860}, {1990, 30, 1150}},
         {"closed", {2000, 260, 1500}, {2000, 72, 2050}}, {"edging", {800, 110, 470}, {800, 0, 700}},
     };
-    const struct {
-        const char* name;
-        std::function<std::unique_ptr<Device>(const DeviceHooks&)> make;
-    } backEnds[] = {{"software", GetDeviceBackEnds().software}, {"hardware", GetDeviceBackEnds().hardware}};
     const uint32_t sky = 0xFF8CB4E6u;
-    for (const auto& backEnd : backEnds) {
+    OnBothDevices(*scene, 480, 360, [&](const char* name, const DeviceMaker& make) {
         for (const auto& look : views) {
-            SCOPED_TRACE(testing::Message() << backEnd.name << " " << look.name);
-            std::unique_ptr<Device> drawing = backEnd.make(hooks);
-            ASSERT_TRUE(drawing->Init(&window, nullptr));
+            SCOPED_TRACE(testing::Message() << name << " " << look.name);
+            std::unique_ptr<Device> drawing = make();
+            ASSERT_TRUE(drawing != nullptr);
             Transform camera;
             camera.SetLookAt(look.eye, look.target, Vec3(0, 1, 0));
             const Platform::Image image = drawing->RenderToBitmap(camera, nullptr, 480, 360, sky);
             ASSERT_EQ(480, image.width);
-            Platform::WritePng(Platform::Bitmap(image),
-                               scratch + "/hardscape_" + backEnd.name + "_" + look.name + ".png");
+            Platform::WritePng(Platform::Bitmap(image), scratch + "/hardscape_" + name + "_" + look.name + ".png");
             int garden = 0;
             for (int y = 0; y < image.height; ++y) {
                 for (int x = 0; x < image.width; ++x) {
@@ -272,6 +257,5 @@ TEST_F(HardscapeGardenTest, TheGardenDrawsOnBothDevices) {
             }
             EXPECT_GT(garden, image.width * image.height / 2);
         }
-    }
-    window.Destroy();
+    });
 }

@@ -4,7 +4,6 @@
 // run opens the fixture as the program does and starts its walkthrough.
 #include "WaterFixture.h"
 
-#include "app/DeviceBackEnds.h"
 #include "document/ClassIds.h"
 #include "geometry/ScalarMath.h"
 #include "objects/ambient/RealtimeCamera.h"
@@ -20,9 +19,9 @@
 #include "objects/water/Stream.h"
 #include "objects/water/Waterfall.h"
 #include "platform/Screenshot.h"
-#include "platform/Window.h"
 #include "render/BufferLock.h"
 #include "render/TextureLibrary.h"
+#include "support/BothDevices.h"
 #include "support/EveryObjectPick.h"
 #include "support/TestPaths.h"
 
@@ -77,29 +76,15 @@ protected:
     // Opens the test garden on each device in turn, as the program opens it, with `place` adding to it,
     // runs its walk at the time of day given for `frames` frames and has `look` draw and judge pictures;
     // `another` makes a further device of the same kind, once `look` has let the first one go.
-    using DeviceMaker = std::function<std::unique_ptr<Device>()>;
     void WalkOnBothDevices(int32_t timeOfDay, int frames,
                            const std::function<void(const char*, std::unique_ptr<Device>&, const DeviceMaker&)>& look,
                            const std::function<void()>& place = {}) {
         device.reset();
-        ASSERT_TRUE(Platform::InitWindowing());
-        Platform::Window window;
-        ASSERT_TRUE(window.CreateTopLevel(nullptr, {0, 0, 480, 360}, Platform::WindowStyle::Popup));
-        DeviceHooks hooks;
-        hooks.drawOffscreen = [&](RenderContext& context, Model*) {
-            context.BeginFrame();
-            scene->Render(&context);
-            context.FlushTransparent();
-        };
-        const struct {
-            const char* name;
-            std::function<std::unique_ptr<Device>(const DeviceHooks&)> make;
-        } backEnds[] = {{"software", GetDeviceBackEnds().software}, {"hardware", GetDeviceBackEnds().hardware}};
-        for (const auto& backEnd : backEnds) {
-            std::unique_ptr<Device> drawing = backEnd.make(hooks);
-            if (!drawing->Init(&window, nullptr)) {
-                ADD_FAILURE() << backEnd.name << " device";
-                continue;
+        OnBothDevices(*scene, 480, 360, [&](const char* name, const DeviceMaker& make) {
+            std::unique_ptr<Device> drawing = make();
+            if (!drawing) {
+                ADD_FAILURE() << name << " device";
+                return;
             }
             // The garden opens with the device current, as the program opens it: a solid colour becomes a
             // texture for the software device as its model loads.
@@ -108,21 +93,17 @@ protected:
                 place();
             }
             Settle();
-            ASSERT_TRUE(StartWalkthrough(timeOfDay)) << backEnd.name;
+            ASSERT_TRUE(StartWalkthrough(timeOfDay)) << name;
             // The sky the pictures show is the time of day's, as the water's mirrored sky is.
-            ASSERT_NE(Skybox::GetSceneSky(), nullptr) << backEnd.name;
-            ASSERT_EQ(Skybox::GetSceneSky()->GetTimeOfDayIndex(), timeOfDay) << backEnd.name;
+            ASSERT_NE(Skybox::GetSceneSky(), nullptr) << name;
+            ASSERT_EQ(Skybox::GetSceneSky()->GetTimeOfDayIndex(), timeOfDay) << name;
             for (int frame = 0; frame < frames; ++frame) {
                 Frame(0.04f);
             }
-            look(backEnd.name, drawing, [&]() -> std::unique_ptr<Device> {
-                std::unique_ptr<Device> again = backEnd.make(hooks);
-                return again->Init(&window, nullptr) ? std::move(again) : nullptr;
-            });
+            look(name, drawing, make);
             drawing.reset();
             scene->StopRealtime();
-        }
-        window.Destroy();
+        });
     }
 
     // The garden's walk at the time of day on both devices, with a walker's picture (480 x 360) from the
