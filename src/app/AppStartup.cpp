@@ -138,9 +138,9 @@ public:
         const Device* device = Device::GetCurrent();
         return device == nullptr || device->IsLost();
     }
-    int32_t GetCaptureState() const override {
+    CaptureState GetCaptureState() const override {
         const Device* device = Device::GetCurrent();
-        return device != nullptr ? device->GetCaptureState() : 0;
+        return device != nullptr ? device->GetCaptureState() : CaptureState::None;
     }
     // The walkthrough goes full screen on the device, which shows its full-screen window over the display.
     void SetFullscreen(bool on) override {

@@ -115,8 +115,10 @@ public:
     void RemoveObject(Object* object, bool flush) override;
     void DeleteObject(Object* object) override { DeleteObject(object, false); }
     void DeleteObject(Object* object, bool flush);
-    void FlushQueues() override { FlushQueues(true); }
-    void FlushQueues(bool sendEvents);
+    // Whether flushing the queues tells the scene's listeners of each object added or removed.
+    enum class ListenerEvents { Send, Skip };
+    void FlushQueues() override { FlushQueues(ListenerEvents::Send); }
+    void FlushQueues(ListenerEvents events);
 
     void GetSelection(std::vector<Object*>& out, bool includeAll);
     int32_t CountSelected(bool includeAll);

@@ -113,7 +113,7 @@ Scene::~Scene() {
     if (Magic != 0) {
         StopEffects(nullptr);
         DestroyTool();
-        FlushQueues(false);
+        FlushQueues(ListenerEvents::Skip);
         objects.Clear();
     } else {
         objects.ReleaseAll();
@@ -143,7 +143,7 @@ void Scene::Clear() {
     DeleteActors();
     StopEffects(nullptr);
     SetToolOf(ClassIds::MoveTool);
-    FlushQueues(false);
+    FlushQueues(ListenerEvents::Skip);
     objects.Clear();
     sky = nullptr;
     terrain = nullptr;
@@ -152,7 +152,7 @@ void Scene::Clear() {
     if (Settings* settings = App::Get().GetSettings()) {
         settings->Load();
     }
-    FlushQueues(false);
+    FlushQueues(ListenerEvents::Skip);
     App::Get().ClearUndo();
 }
 
@@ -193,7 +193,7 @@ void Scene::Init(bool notify) {
     objects.SetClassFilter({});
     SetToolOf(ClassIds::MoveTool);
     services->SetEmptyPanel();
-    FlushQueues(notify);
+    FlushQueues(notify ? ListenerEvents::Send : ListenerEvents::Skip);
     services->SetViewRedraw();
     services->SetWaitCursor(false);
 }
@@ -330,9 +330,9 @@ bool Scene::ReadFile(const std::string& file, const std::string& documentPath, b
     path = documentPath;
     services->ShowPanels(true);
     services->UpdateUI();
-    FlushQueues(true);
+    FlushQueues(ListenerEvents::Send);
     objects.UpdateAll();
-    FlushQueues(true);
+    FlushQueues(ListenerEvents::Send);
     objects.SetClassFilter(filter);
     services->InvalidateTerrain(terrain);
     if (Settings* settings = App::Get().GetSettings()) {

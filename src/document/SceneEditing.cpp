@@ -46,7 +46,7 @@ void Scene::AddObject(Object* object, bool flush) {
     // During the walkthrough the next frame's update adds it.
     if (!realtime) {
         if (flush) {
-            FlushQueues(true);
+            FlushQueues(ListenerEvents::Send);
         }
         panelRefresh = true;
     }
@@ -58,7 +58,7 @@ void Scene::RemoveObject(Object* object, bool flush) {
     }
     removeQueue.push_back(object);
     if (flush) {
-        FlushQueues(true);
+        FlushQueues(ListenerEvents::Send);
     }
     if (!realtime) {
         panelRefresh = true;
@@ -71,14 +71,14 @@ void Scene::DeleteObject(Object* object, bool flush) {
     }
     deleteQueue.push_back(object);
     if (flush) {
-        FlushQueues(true);
+        FlushQueues(ListenerEvents::Send);
     }
     if (!realtime) {
         panelRefresh = true;
     }
 }
 
-void Scene::FlushQueues(bool sendEvents) {
+void Scene::FlushQueues(ListenerEvents events) {
     const bool queued = !removeQueue.empty() || !deleteQueue.empty() || !addQueue.empty();
     // Removal runs before addition, so an object queued for both ends outside the scene. Each queue
     // is taken from the front, since the objects' own handlers may queue further changes.
@@ -90,7 +90,7 @@ void Scene::FlushQueues(bool sendEvents) {
             sky = nullptr;
         }
         object->OnRemoved();
-        if (sendEvents) {
+        if (events == ListenerEvents::Send) {
             Broadcast(EventRemoved, &object, sizeof object);
         }
         Drop(addQueue, object);
@@ -111,7 +111,7 @@ void Scene::FlushQueues(bool sendEvents) {
         addQueue.erase(addQueue.begin());
         objects.Add(object);
         object->OnAdded();
-        if (sendEvents) {
+        if (events == ListenerEvents::Send) {
             Broadcast(EventAdded, &object, sizeof object);
         }
     }
@@ -121,34 +121,34 @@ void Scene::FlushQueues(bool sendEvents) {
 }
 
 void Scene::GetSelection(std::vector<Object*>& out, bool includeAll) {
-    FlushQueues(true);
+    FlushQueues(ListenerEvents::Send);
     objects.GetSelected(out, includeAll);
 }
 
 int32_t Scene::CountSelected(bool includeAll) {
-    FlushQueues(true);
+    FlushQueues(ListenerEvents::Send);
     return objects.CountSelected(includeAll);
 }
 
 void Scene::GetSelectedPoints(std::vector<ObjectPointRef>& points) {
-    FlushQueues(true);
+    FlushQueues(ListenerEvents::Send);
     objects.GetSelectedPoints(points);
 }
 
 void Scene::DeselectAll() {
-    FlushQueues(true);
+    FlushQueues(ListenerEvents::Send);
     objects.DeselectAll();
     panelRefresh = true;
 }
 
 void Scene::ClearPointSelection() {
-    FlushQueues(true);
+    FlushQueues(ListenerEvents::Send);
     objects.ClearPointSelection();
     panelRefresh = true;
 }
 
 int32_t Scene::SelectCount(const std::vector<Object*>& list) {
-    FlushQueues(true);
+    FlushQueues(ListenerEvents::Send);
     objects.DeselectAll();
     for (Object* object : list) {
         object->SetSelected(true);
@@ -158,7 +158,7 @@ int32_t Scene::SelectCount(const std::vector<Object*>& list) {
 }
 
 void Scene::SelectPoints(const std::vector<ObjectPointRef>& points) {
-    FlushQueues(true);
+    FlushQueues(ListenerEvents::Send);
     objects.ClearPointSelection();
     for (const ObjectPointRef& point : points) {
         if (point.object != nullptr) {

@@ -35,13 +35,13 @@ void Scene::StopEffects(Control* owner) {
 void Scene::RemoveEffect(Effect* effect) { effects.Remove(effect); }
 
 void Scene::DeleteActors() {
-    FlushQueues(true);
+    FlushQueues(ListenerEvents::Send);
     for (Object* object : objects.GetObjects()) {
         if (object->IsKindOf(ClassIds::Actor)) {
             DeleteObject(object, false);
         }
     }
-    FlushQueues(true);
+    FlushQueues(ListenerEvents::Send);
 }
 
 void Scene::LeaveWalkthroughState() {
@@ -98,7 +98,7 @@ bool Scene::StartRealtime() {
             services->ShowPanels(false);
         }
     }
-    FlushQueues(true);
+    FlushQueues(ListenerEvents::Send);
     if (cancelled) {
         realtime = false;
         App::Get().Log("*** Realtime Canceled ***");

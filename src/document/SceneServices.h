@@ -7,6 +7,7 @@
 #pragma once
 
 #include "geometry/Vector.h"
+#include "render/CaptureState.h"
 
 #include <cstdint>
 #include <string>
@@ -63,8 +64,8 @@ public:
 
     // ---- the render device and the walkthrough window ----
     virtual bool IsDeviceLost() const { return false; }
-    // 1 while the device captures the static scene of the walkthrough.
-    virtual int32_t GetCaptureState() const { return 0; }
+    // Where the device's capture of the walkthrough's static scene stands.
+    virtual CaptureState GetCaptureState() const { return CaptureState::None; }
     virtual void SetFullscreen(bool on) { (void)on; }
     // Draws the diagnostic lines (pairs of end points with their colours) into the context.
     virtual void DrawDebugLines(RenderContext* context, const std::vector<Vec3>& points,

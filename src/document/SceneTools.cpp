@@ -164,7 +164,7 @@ void Scene::Update() {
         services->UpdateUI();
         panelRefresh = false;
     }
-    FlushQueues(true);
+    FlushQueues(ListenerEvents::Send);
     if (tool != nullptr) {
         tool->Update();
     }
@@ -180,7 +180,7 @@ void Scene::Update() {
 
 void Scene::Render(RenderContext* context) {
     objects.RenderAll(context);
-    const bool capturing = services->GetCaptureState() == 1;
+    const bool capturing = services->GetCaptureState() == CaptureState::Capturing;
     Settings* settings = App::Get().GetSettings();
     const bool dragging = settings != nullptr && (settings->viewFlags & ViewFlagInteractiveDrag) != 0;
     if (realtime && !capturing && !dragging) {

@@ -60,7 +60,7 @@ void SetMasterVolume(int32_t volume) {
     }
 }
 
-bool HasCapturedScene(int32_t state) {
+bool DeviceCaptureIs(CaptureState state) {
     const Device* device = Device::GetCurrent();
     return device != nullptr && device->GetCaptureState() == state;
 }
@@ -205,7 +205,7 @@ void RealtimeTool::Update() {
     if (forward == 0.0f && side == 0.0f && climb == 0.0f && FirstActiveTime != 0.0f) {
         // The camera rests: let the device keep the still scene and redraw only what moves. Not while the
         // start hint fades: the kept scene would hold it at one alpha, or without it.
-        if (HasCapturedScene(0) && now - LastInputTime > CaptureDelay && !IsHintShowing(now)) {
+        if (DeviceCaptureIs(CaptureState::None) && now - LastInputTime > CaptureDelay && !IsHintShowing(now)) {
             if (Settings* settings = GetSettings()) {
                 settings->viewFlags &= ~ViewFlagInteractiveDrag;
             }
@@ -291,7 +291,7 @@ bool RealtimeTool::OnMouseMove(const CursorPoint* point) {
     }
     const int32_t dx = p.x - MousePos.x;
     const int32_t dy = p.y - MousePos.y;
-    if (HasCapturedScene(2) && std::abs(dx) < CaptureJitter && std::abs(dy) < CaptureJitter) {
+    if (DeviceCaptureIs(CaptureState::Captured) && std::abs(dx) < CaptureJitter && std::abs(dy) < CaptureJitter) {
         return true;
     }
     CancelCapture();

@@ -11,6 +11,7 @@
 #include "geometry/Vector.h"
 #include "platform/Image.h"
 #include "render/Adapter.h"
+#include "render/CaptureState.h"
 #include "render/DeviceResult.h"
 #include "render/GpuBuffer.h"
 #include "render/OverlayFont.h"
@@ -115,10 +116,10 @@ public:
     // Sets the viewport to the size of the render target and applies it.
     virtual void SetViewportSize(int32_t width, int32_t height);
 
-    // The static-scene capture of the walkthrough (0 none, 1 capturing, 2 captured). Only devices that
-    // keep an image of the static scene do anything here.
+    // The static-scene capture of the walkthrough. Only devices that keep an image of the static scene
+    // do anything here.
     virtual void CancelCapture() {}
-    virtual int32_t GetCaptureState() const { return 0; }
+    virtual CaptureState GetCaptureState() const { return CaptureState::None; }
     virtual void CaptureBuffers() {}
 
     // ---- Resources: the buffer or texture on success, a failing result otherwise ----

@@ -164,11 +164,12 @@ void Model::SetFlags(uint32_t value) {
 void Model::Draw(RenderContext& context) {
     Touch();
     Device* device = Device::GetCurrent();
-    const int32_t capture = device != nullptr ? device->GetCaptureState() : 0;
-    if (!(flags & ModelFlags::HasDynamicParts) && capture == 2) {
+    const CaptureState capture = device != nullptr ? device->GetCaptureState() : CaptureState::None;
+    if (!(flags & ModelFlags::HasDynamicParts) && capture == CaptureState::Captured) {
         return;
     }
-    if ((flags & ModelFlags::HasDynamicParts) && (flags & ModelFlags::WholeDynamic) && capture == 1) {
+    if ((flags & ModelFlags::HasDynamicParts) && (flags & ModelFlags::WholeDynamic) &&
+        capture == CaptureState::Capturing) {
         return;
     }
     if (!context.BoxInView(GetBounds())) {

@@ -10,6 +10,7 @@
 #include "geometry/BoundingBox.h"
 #include "geometry/Matrix.h"
 #include "geometry/Rect.h"
+#include "render/CaptureState.h"
 #include "render/RenderItem.h"
 
 #include <cstdint>
@@ -171,7 +172,7 @@ private:
     friend class Model;
     Matrix Accumulate(const Matrix* parent) const { return parent != nullptr ? local * *parent : local; }
     // Whether the capture state leaves this node's meshes out of the frame.
-    bool MeshesExcluded(int32_t captureState) const;
+    bool MeshesExcluded(CaptureState captureState) const;
     void DrawSkinned(RenderContext& context);
     void NumberNodes(const ModelNode* node, int32_t& counter, int32_t& found) const;
 

@@ -40,9 +40,9 @@ uint32_t WindAmplitude(const std::string& name) {
     return 0;
 }
 
-int32_t CaptureState() {
+CaptureState CurrentCaptureState() {
     Device* device = Device::GetCurrent();
-    return device != nullptr ? device->GetCaptureState() : 0;
+    return device != nullptr ? device->GetCaptureState() : CaptureState::None;
 }
 
 } // namespace
@@ -191,16 +191,16 @@ void ModelNode::ClearLighting() {
     }
 }
 
-bool ModelNode::MeshesExcluded(int32_t captureState) const {
+bool ModelNode::MeshesExcluded(CaptureState captureState) const {
     bool dynamic = (flags & ModelNodeFlags::Dynamic) != 0;
-    return (dynamic && captureState == 1) || (!dynamic && captureState == 2);
+    return (dynamic && captureState == CaptureState::Capturing) || (!dynamic && captureState == CaptureState::Captured);
 }
 
 void ModelNode::Draw(RenderContext& context) {
     if (!(flags & ModelNodeFlags::Visible)) {
         return;
     }
-    const bool excluded = MeshesExcluded(CaptureState());
+    const bool excluded = MeshesExcluded(CurrentCaptureState());
     if (!bones.empty()) {
         if (!excluded) {
             DrawSkinned(context);

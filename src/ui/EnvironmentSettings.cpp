@@ -83,7 +83,7 @@ bool EnvironmentSettings::OnInitDialog() {
     if (Platform::Window* stop = GetItem(StopId)) {
         stop->Show(Platform::ShowMode::Hide);
     }
-    UpdateData(false);
+    UpdateData(Direction::LoadIntoControls);
     Refresh();
     return true;
 }
@@ -140,7 +140,7 @@ bool EnvironmentSettings::OnCommand(int32_t id, int32_t code, Platform::WindowId
     if ((code == Platform::Notify::Clicked && Platform::Window::FromId(source) != nullptr &&
          dynamic_cast<SkinRadio*>(Platform::Window::FromId(source)) != nullptr) ||
         (id == SoundListId && code == Platform::Notify::SelectionChanged)) {
-        UpdateData(true);
+        UpdateData(Direction::SaveFromControls);
         Refresh();
         return true;
     }
@@ -149,7 +149,7 @@ bool EnvironmentSettings::OnCommand(int32_t id, int32_t code, Platform::WindowId
 
 int64_t EnvironmentSettings::OnMessage(const Platform::Message& message) {
     if (message.kind == SliderMessage) {
-        UpdateData(true);
+        UpdateData(Direction::SaveFromControls);
         Refresh();
         return 0;
     }
@@ -157,7 +157,7 @@ int64_t EnvironmentSettings::OnMessage(const Platform::Message& message) {
 }
 
 void EnvironmentSettings::OnOK() {
-    if (!UpdateData(true)) {
+    if (!UpdateData(Direction::SaveFromControls)) {
         return;
     }
     EndDialog(Platform::DialogResult::Ok);

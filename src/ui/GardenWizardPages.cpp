@@ -142,7 +142,7 @@ bool LotSizePage::OnInitDialog() {
             SetItemText(FirstLengthId + i, caption);
         }
     }
-    UpdateData(false);
+    UpdateData(Direction::LoadIntoControls);
     return true;
 }
 
@@ -153,7 +153,7 @@ void LotSizePage::DoDataExchange(Platform::DataExchange& dx) {
 
 std::pair<int, int> LotSizePage::GetLotSize() {
     if (IsPageCreated()) {
-        UpdateData(true);
+        UpdateData(Direction::SaveFromControls);
     }
     const auto feet = [](int index) { return LotFeet[size_t(std::clamp(index, 0, 3))]; };
     return {feet(widthIndex), feet(lengthIndex)};
@@ -238,7 +238,7 @@ bool GardenFinishPage::OnWizardFinish() {
     }
     MoveStyleObjects(pond, pondOffset);
     MoveStyleObjects(house, houseOffset);
-    scene->FlushQueues(true);
+    scene->FlushQueues(Scene::ListenerEvents::Send);
     for (auto* list : {&pond, &house}) {
         for (Object* object : *list) {
             object->Update();
@@ -246,7 +246,7 @@ bool GardenFinishPage::OnWizardFinish() {
     }
     if (Fence* fence = BuildLotFence(style(4), width, length, house, fenceCentre)) {
         scene->AddObject(fence, false);
-        scene->FlushQueues(true);
+        scene->FlushQueues(Scene::ListenerEvents::Send);
     }
     return true;
 }

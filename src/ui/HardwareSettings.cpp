@@ -24,7 +24,7 @@ bool HardwareSettings::OnInitDialog() {
             box->Enable(false);
         }
     }
-    UpdateData(false);
+    UpdateData(Direction::LoadIntoControls);
     return true;
 }
 
@@ -35,7 +35,7 @@ void HardwareSettings::DoDataExchange(Platform::DataExchange& dx) {
 }
 
 void HardwareSettings::OnOK() {
-    if (!UpdateData(true)) {
+    if (!UpdateData(Direction::SaveFromControls)) {
         return;
     }
     EndDialog(Platform::DialogResult::Ok);

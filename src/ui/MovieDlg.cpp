@@ -111,7 +111,7 @@ bool MovieDlg::OnInitDialog() {
         }
     }
     shadowSlider.CreateInPlaceOf(*this, ShadowId, ShadowLevels - 1);
-    UpdateData(false);
+    UpdateData(Direction::LoadIntoControls);
     RefreshShadowLabel();
     RefreshSetup();
     return true;
@@ -136,7 +136,7 @@ void MovieDlg::RefreshSetup() {
 }
 
 void MovieDlg::SetUpCodec() {
-    UpdateData(true);
+    UpdateData(Direction::SaveFromControls);
     if (compression != 1) {
         return;
     }
@@ -147,19 +147,19 @@ void MovieDlg::SetUpCodec() {
 }
 
 void MovieDlg::Browse() {
-    UpdateData(true);
+    UpdateData(Direction::SaveFromControls);
     std::string path = fileName;
     if (MovieFileDialog(path, this)) {
         fileName = path;
         browsedName = path;
-        UpdateData(false);
+        UpdateData(Direction::LoadIntoControls);
     }
 }
 
 bool MovieDlg::MayWriteFile() {
     if (fileName != browsedName) {
         fileName = WithMovieExtension(fileName);
-        UpdateData(false);
+        UpdateData(Direction::LoadIntoControls);
     }
     // The recorder empties its file at once: the garden's own would be lost with its changes.
     if (const Scene* scene = Scene::Get();
@@ -187,7 +187,7 @@ bool MovieDlg::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {
         return true;
     }
     if (id == CompressionId && code == Platform::Notify::SelectionChanged) {
-        UpdateData(true);
+        UpdateData(Direction::SaveFromControls);
         RefreshSetup();
     }
     return SkinDialog::OnCommand(id, code, source);
@@ -195,7 +195,7 @@ bool MovieDlg::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {
 
 int64_t MovieDlg::OnMessage(const Platform::Message& message) {
     if (message.kind == SliderMessage) {
-        UpdateData(true);
+        UpdateData(Direction::SaveFromControls);
         RefreshShadowLabel();
         return 0;
     }
@@ -203,7 +203,7 @@ int64_t MovieDlg::OnMessage(const Platform::Message& message) {
 }
 
 void MovieDlg::OnOK() {
-    if (!UpdateData(true)) {
+    if (!UpdateData(Direction::SaveFromControls)) {
         return;
     }
     // A movie needs a camera, a size and a file; without a file name the save dialog asks for one.

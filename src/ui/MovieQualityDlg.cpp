@@ -19,7 +19,7 @@ int32_t MovieQualityDlg::PositionOf(int32_t quality) {
 
 bool MovieQualityDlg::OnInitDialog() {
     slider.CreateInPlaceOf(*this, SliderId, Positions - 1);
-    UpdateData(false);
+    UpdateData(Direction::LoadIntoControls);
     RefreshLabel();
     return true;
 }
@@ -34,7 +34,7 @@ void MovieQualityDlg::RefreshLabel() {
 
 int64_t MovieQualityDlg::OnMessage(const Platform::Message& message) {
     if (message.kind == SliderMessage) {
-        UpdateData(true);
+        UpdateData(Direction::SaveFromControls);
         RefreshLabel();
         return 0;
     }

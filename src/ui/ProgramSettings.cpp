@@ -40,7 +40,7 @@ bool ProgramSettings::OnInitDialog() {
     if (device != nullptr && (!device->IsSoftware() || device->CheckCaps())) {
         SetItemText(DeviceTextId, device->GetAdapterDescription());
     }
-    UpdateData(false);
+    UpdateData(Direction::LoadIntoControls);
     UpdateEnabling();
     return true;
 }
@@ -64,11 +64,11 @@ void ProgramSettings::UpdateEnabling() {
 }
 
 void ProgramSettings::OnHardwareClicked() {
-    UpdateData(true);
+    UpdateData(Direction::SaveFromControls);
     if (IsSoftwareDevice() && !App::Get().GetSwitches().software) {
         // Nothing here can draw with the hardware: the box stays clear.
         hardware = false;
-        UpdateData(false);
+        UpdateData(Direction::LoadIntoControls);
         App::Get().ShowPrompt(SoftwareOnlyString, nullptr, PromptFlags::Ok | PromptFlags::IconInformation);
     } else {
         App::Get().ShowPrompt(NextStartString, nullptr, PromptFlags::Ok | PromptFlags::IconInformation);
@@ -80,7 +80,7 @@ bool ProgramSettings::OnCommand(int32_t id, int32_t code, Platform::WindowId sou
     if (code == Platform::Notify::Clicked) {
         switch (id) {
         case AutoSaveId:
-            UpdateData(true);
+            UpdateData(Direction::SaveFromControls);
             UpdateEnabling();
             return true;
         case HardwareId:
@@ -109,7 +109,7 @@ bool ProgramSettings::OnCommand(int32_t id, int32_t code, Platform::WindowId sou
 }
 
 void ProgramSettings::OnOK() {
-    if (!UpdateData(true)) {
+    if (!UpdateData(Direction::SaveFromControls)) {
         return;
     }
     EndDialog(Platform::DialogResult::Ok);

@@ -57,7 +57,7 @@ bool RealtimeSettings::OnInitDialog() {
             automatic->Enable(false);
         }
     }
-    UpdateData(false);
+    UpdateData(Direction::LoadIntoControls);
     Refresh();
     return true;
 }
@@ -73,7 +73,7 @@ void RealtimeSettings::DoDataExchange(Platform::DataExchange& dx) {
 void RealtimeSettings::Refresh() {
     if (cameraIndex < 0) {
         cameraControl = 0;
-        UpdateData(false);
+        UpdateData(Direction::LoadIntoControls);
     }
     const bool automatic = cameraControl == 1;
     for (const int32_t id : {CameraListId, CameraLabelId}) {
@@ -95,7 +95,7 @@ void RealtimeSettings::Refresh() {
 bool RealtimeSettings::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {
     if ((code == Platform::Notify::Clicked && (id == ManualId || id == AutomaticId)) ||
         (id == CameraListId && code == Platform::Notify::SelectionChanged)) {
-        UpdateData(true);
+        UpdateData(Direction::SaveFromControls);
         Refresh();
         return true;
     }
@@ -104,7 +104,7 @@ bool RealtimeSettings::OnCommand(int32_t id, int32_t code, Platform::WindowId so
 
 int64_t RealtimeSettings::OnMessage(const Platform::Message& message) {
     if (message.kind == SliderMessage) {
-        UpdateData(true);
+        UpdateData(Direction::SaveFromControls);
         Refresh();
         return 0;
     }
@@ -112,7 +112,7 @@ int64_t RealtimeSettings::OnMessage(const Platform::Message& message) {
 }
 
 void RealtimeSettings::OnOK() {
-    if (!UpdateData(true)) {
+    if (!UpdateData(Direction::SaveFromControls)) {
         return;
     }
     EndDialog(Platform::DialogResult::Ok);

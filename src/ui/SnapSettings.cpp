@@ -40,7 +40,7 @@ bool SnapSettings::OnInitDialog() {
         showGrid = settings->showGrid;
         gridSnap = settings->gridSnap;
     }
-    UpdateData(false);
+    UpdateData(Direction::LoadIntoControls);
     return true;
 }
 
@@ -55,20 +55,20 @@ void SnapSettings::DoDataExchange(Platform::DataExchange& dx) {
 bool SnapSettings::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {
     // A value leaving its edit is shown as the dialog will take it.
     if (code == Platform::Notify::KillFocus && (id == GridEditId || id == AngleEditId)) {
-        UpdateData(true);
+        UpdateData(Direction::SaveFromControls);
         if (id == GridEditId) {
             gridText = FormatMeasurement(UnitKind::Length, LimitGridSize(gridText), 2);
         } else {
             angleText = FormatMeasurement(UnitKind::Angle, LimitAngleDegrees(angleText), 0);
         }
-        UpdateData(false);
+        UpdateData(Direction::LoadIntoControls);
         return true;
     }
     return SkinDialog::OnCommand(id, code, source);
 }
 
 void SnapSettings::OnOK() {
-    if (!UpdateData(true)) {
+    if (!UpdateData(Direction::SaveFromControls)) {
         return;
     }
     EndDialog(Platform::DialogResult::Ok);

@@ -157,7 +157,7 @@ void WizardDlg::Finish() {
             return;
         }
     }
-    UpdateData(true);
+    UpdateData(Direction::SaveFromControls);
     EndDialog(FinishResult);
 }
 

@@ -27,7 +27,7 @@ public:
     // On Finish, for every created page in list order; false stops the finish.
     virtual bool OnWizardFinish() { return true; }
     // Reads the page's controls into its data.
-    virtual void UpdateFromControls() { UpdateData(true); }
+    virtual void UpdateFromControls() { UpdateData(Direction::SaveFromControls); }
 
     bool IsPageCreated() const { return created; }
     bool IsActive() const { return active; }

@@ -26,11 +26,11 @@ public:
         drawViews.push_back(currentView);
         TestDevice::DrawIndexed(vertexCount, triangleCount);
     }
-    int32_t GetCaptureState() const override { return captureState; }
+    CaptureState GetCaptureState() const override { return captureState; }
 
     Matrix currentView;
     std::vector<Matrix> drawViews;
-    int32_t captureState = 0;
+    CaptureState captureState = CaptureState::None;
 };
 
 // The settings tell the scene's sky of each new time of day, as the program's settings host does.

@@ -166,10 +166,10 @@ TEST_F(SkyTest, DrawsNothingWhenCapturedOrSwitchedOff) {
     sky = MakeSky();
     ASSERT_NE(sky, nullptr);
     RenderContext context = LookFrom(Vec3(0, 60, 0));
-    Recorder().captureState = 2;
+    Recorder().captureState = CaptureState::Captured;
     sky->Render(&context);
     EXPECT_TRUE(Recorder().drawViews.empty());
-    Recorder().captureState = 0;
+    Recorder().captureState = CaptureState::None;
     App::Get().GetSettings()->viewFlags |= Skybox::ViewFlagNoSky;
     sky->Render(&context);
     EXPECT_TRUE(Recorder().drawViews.empty());

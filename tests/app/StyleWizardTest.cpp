@@ -84,7 +84,7 @@ TEST_F(StyleWizardTest, TheDefaultPondLandsInTheMiddleOfTheGardenAsOneStep) {
     ASSERT_EQ(WizardDlg::FinishResult, frame.RunModal());
     EXPECT_EQ(DefaultPondStyle, styleFile);
     EXPECT_TRUE(prompter.texts.empty());
-    scene->FlushQueues(true);
+    scene->FlushQueues(Scene::ListenerEvents::Send);
     // The default pond: the pond, its fountain and its plants, all that the style holds of those.
     std::vector<Object*> shipped;
     ASSERT_TRUE(LoadStyleFile(DefaultPondStyle, shipped));
@@ -109,7 +109,7 @@ TEST_F(StyleWizardTest, TheDefaultPondLandsInTheMiddleOfTheGardenAsOneStep) {
     EXPECT_NEAR(1344, box.GetCenter().x, 1);
     EXPECT_NEAR(1344, box.GetCenter().z, 1);
     App::Get().Undo();
-    scene->FlushQueues(true);
+    scene->FlushQueues(Scene::ListenerEvents::Send);
     EXPECT_EQ(before, ObjectCount());
 }
 

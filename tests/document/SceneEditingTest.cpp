@@ -38,7 +38,7 @@ TEST_F(SceneTest, QueuedChangesApplyRemovalFirstAndSendEvents) {
     // The same object queued twice for deletion is deleted once.
     scene->DeleteObject(added, false);
     scene->DeleteObject(added, false);
-    scene->FlushQueues(true);
+    scene->FlushQueues(Scene::ListenerEvents::Send);
     EXPECT_FALSE(InScene(*scene, added));
     EXPECT_EQ(listener->sceneEvents.size(), 3u);
     Destroy(both);

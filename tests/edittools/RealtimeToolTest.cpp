@@ -214,7 +214,7 @@ TEST_F(RealtimeToolTest, F1TogglesTheHelpForTheRunAndEscapeEndsTheWalkthrough) {
     EXPECT_TRUE(KeyDown('Q')) << "every key is handled";
     EXPECT_TRUE(KeyDown(Platform::Key::Escape));
     EXPECT_FALSE(scene->IsRealtime());
-    scene->FlushQueues(true);
+    scene->FlushQueues(Scene::ListenerEvents::Send);
     Start();
     EXPECT_EQ(settings->walkthroughHelp, !help) << "the next walkthrough starts as it was left";
 }
@@ -260,7 +260,7 @@ TEST_F(RealtimeToolTest, EscapeWhileRecordingAbortsTheMovieAndTheSceneDeletesIts
     EXPECT_FALSE(std::filesystem::exists(file));
 
     // Without a movie ESC only ends the walkthrough: nothing is asked.
-    scene->FlushQueues(true);
+    scene->FlushQueues(Scene::ListenerEvents::Send);
     Start();
     EXPECT_TRUE(KeyDown(Platform::Key::Escape));
     scene->Update();
@@ -272,13 +272,13 @@ TEST_F(RealtimeToolTest, EscapeWhileRecordingAbortsTheMovieAndTheSceneDeletesIts
 // A device that keeps the still scene when asked, as the hardware device does.
 class CapturingDevice : public TestDevice {
 public:
-    int32_t GetCaptureState() const override { return state; }
+    CaptureState GetCaptureState() const override { return state; }
     void CaptureBuffers() override {
         ++captures;
-        state = 2;
+        state = CaptureState::Captured;
     }
-    void CancelCapture() override { state = 0; }
-    int32_t state = 0;
+    void CancelCapture() override { state = CaptureState::None; }
+    CaptureState state = CaptureState::None;
     int captures = 0;
 };
 
@@ -291,7 +291,7 @@ TEST_F(RealtimeToolTest, TheStillSceneIsKeptOnceTheStartHintHasFaded) {
     for (const bool help : {false, true}) {
         settings->walkthroughHelp = help;
         device.captures = 0;
-        device.state = 0;
+        device.state = CaptureState::None;
         RealtimeTool* tool = Start();
         ASSERT_NE(tool, nullptr);
         // The first move only notes the point; the second is the first activity.
@@ -304,7 +304,7 @@ TEST_F(RealtimeToolTest, TheStillSceneIsKeptOnceTheStartHintHasFaded) {
         Walk(tool, {}, 10);
         EXPECT_EQ(device.captures, 1) << "two seconds at rest, help " << help;
         scene->StopRealtime();
-        scene->FlushQueues(true);
+        scene->FlushQueues(Scene::ListenerEvents::Send);
     }
 }
 
@@ -327,7 +327,7 @@ TEST_F(RealtimeToolTest, TheAmbientSoundPlaysOnlyWithVolumeAndASound) {
         }
         EXPECT_EQ(owned, c.plays ? 1u : 0u);
         scene->StopRealtime();
-        scene->FlushQueues(true);
+        scene->FlushQueues(Scene::ListenerEvents::Send);
     }
 }
 

@@ -360,7 +360,7 @@ TEST_F(HwDeviceTest, CapturedSceneIsTheStartOfLaterFrames) {
     DeviceHooks hooks;
     hooks.renderFrame = [&] {
         ++rendered;
-        EXPECT_EQ(device->GetCaptureState(), 1);
+        EXPECT_EQ(device->GetCaptureState(), CaptureState::Capturing);
         device->RestoreRenderStates();
         ASSERT_TRUE(device->BeginScene());
         ScreenQuad(0, 0, Width / 2.0f, Height);
@@ -371,7 +371,7 @@ TEST_F(HwDeviceTest, CapturedSceneIsTheStartOfLaterFrames) {
     device->SetHooks(hooks);
     device->CaptureBuffers();
     EXPECT_EQ(rendered, 1);
-    EXPECT_EQ(device->GetCaptureState(), 2);
+    EXPECT_EQ(device->GetCaptureState(), CaptureState::Captured);
 
     ASSERT_TRUE(device->BeginScene());
     EXPECT_EQ(Frame().GetPixel(2, 2), 0xFFFFFFFFu);

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Conditions, SwayTest,
                                            SwayCase{true, true, 2, false}, SwayCase{false, false, 3, false}));
 
 struct CaptureCase {
-    int32_t state;
+    CaptureState state;
     bool dynamic;
     bool whole;
     size_t draws; // of the static node's mesh and the dynamic node's mesh
@@ -114,10 +114,13 @@ TEST_P(CaptureTest, DynamicPartsDrawOverTheCapturedScene) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, CaptureTest,
-                         ::testing::Values(CaptureCase{0, false, false, 2}, CaptureCase{2, false, false, 0},
-                                           CaptureCase{1, false, false, 2}, CaptureCase{2, true, true, 2},
-                                           CaptureCase{1, true, true, 0}, CaptureCase{1, true, false, 1},
-                                           CaptureCase{2, true, false, 1}));
+                         ::testing::Values(CaptureCase{CaptureState::None, false, false, 2},
+                                           CaptureCase{CaptureState::Captured, false, false, 0},
+                                           CaptureCase{CaptureState::Capturing, false, false, 2},
+                                           CaptureCase{CaptureState::Captured, true, true, 2},
+                                           CaptureCase{CaptureState::Capturing, true, true, 0},
+                                           CaptureCase{CaptureState::Capturing, true, false, 1},
+                                           CaptureCase{CaptureState::Captured, true, false, 1}));
 
 TEST_F(ModelTest, TreeOperations) {
     Model model("tree");

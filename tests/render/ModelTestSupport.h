@@ -21,8 +21,8 @@ public:
         drawWorlds.push_back(lastWorld);
         TestDevice::DrawIndexed(vertexCount, triangleCount);
     }
-    int32_t GetCaptureState() const override { return captureState; }
-    int32_t captureState = 0;
+    CaptureState GetCaptureState() const override { return captureState; }
+    CaptureState captureState = CaptureState::None;
 
 private:
     std::vector<Matrix>& drawWorlds;

@@ -295,7 +295,7 @@ TEST_F(SoftwareDeviceTest, CapturedSceneIsTheStartOfLaterFrames) {
     };
     device->SetHooks(hooks);
     device->CaptureBuffers();
-    EXPECT_EQ(device->GetCaptureState(), 2);
+    EXPECT_EQ(device->GetCaptureState(), CaptureState::Captured);
     EXPECT_EQ(presentedWhileCapturing, 0) << "a capturing frame is neither copied nor presented";
 
     ASSERT_TRUE(device->BeginScene());
@@ -306,7 +306,7 @@ TEST_F(SoftwareDeviceTest, CapturedSceneIsTheStartOfLaterFrames) {
 
     device->CancelCapture();
     ASSERT_TRUE(device->BeginScene());
-    EXPECT_EQ(device->GetCaptureState(), 0);
+    EXPECT_EQ(device->GetCaptureState(), CaptureState::None);
     EndFrame();
 }
 
@@ -340,7 +340,7 @@ TEST_F(SoftwareDeviceTest, RenderToBitmapLeavesTheViewAsItWas) {
     EXPECT_EQ(device->GetColourBuffer()->GetImage().pixels, before);
     EXPECT_EQ(device->GetViewport().width, uint32_t(Width));
     EXPECT_EQ(device->GetBackBuffer().Width(), Width);
-    EXPECT_EQ(device->GetCaptureState(), 0);
+    EXPECT_EQ(device->GetCaptureState(), CaptureState::None);
     EXPECT_FALSE(device->IsRenderingOffscreen());
 }
 

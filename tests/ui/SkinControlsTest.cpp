@@ -186,8 +186,8 @@ public:
             AttachControl(301 + i, radios[i]);
         }
     }
-    void Exchange(bool saving, int& index) {
-        Platform::DataExchange dx(*this, saving);
+    void Exchange(Direction direction, int& index) {
+        Platform::DataExchange dx(*this, direction);
         DDX_SkinRadio(dx, 301, index);
     }
     SkinRadio radios[3];
@@ -208,14 +208,14 @@ TEST_F(SkinControlsTest, RadioDataExchangeReadsTheFirstCheckedButton) {
     RadioDialog dialog(t);
     ASSERT_TRUE(dialog.CreateModeless(&main));
     int index = 7;
-    dialog.Exchange(true, index);
+    dialog.Exchange(Platform::Dialog::Direction::SaveFromControls, index);
     EXPECT_EQ(0, index); // none checked reads as the first
     index = 2;
-    dialog.Exchange(false, index);
+    dialog.Exchange(Platform::Dialog::Direction::LoadIntoControls, index);
     EXPECT_EQ(SkinCheck::Checked, dialog.radios[2].GetCheckState());
     index = 5; // outside the group: nothing changes
-    dialog.Exchange(false, index);
-    dialog.Exchange(true, index);
+    dialog.Exchange(Platform::Dialog::Direction::LoadIntoControls, index);
+    dialog.Exchange(Platform::Dialog::Direction::SaveFromControls, index);
     EXPECT_EQ(2, index);
     dialog.Destroy();
 }

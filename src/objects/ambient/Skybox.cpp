@@ -164,7 +164,7 @@ void Skybox::Draw(RenderContext& context) {
     Device* device = Device::GetCurrent();
     Settings* settings = App::Get().GetSettings();
     // A captured static scene already holds the sky.
-    if ((device != nullptr && device->GetCaptureState() == 2) ||
+    if ((device != nullptr && device->GetCaptureState() == CaptureState::Captured) ||
         (settings != nullptr && (settings->viewFlags & ViewFlagNoSky) != 0)) {
         return;
     }

@@ -134,7 +134,8 @@ bool Terrain::CreateDeviceBuffers(Device& device) {
 
 void Terrain::Render(RenderContext* context) {
     Device* device = Device::GetCurrent();
-    if (device == nullptr || device->GetCaptureState() == 2 || tiles.empty() || !CreateDeviceBuffers(*device)) {
+    if (device == nullptr || device->GetCaptureState() == CaptureState::Captured || tiles.empty() ||
+        !CreateDeviceBuffers(*device)) {
         return;
     }
     device->SetTexture0(groundTexture.Get());
@@ -197,7 +198,8 @@ void Terrain::DrawCompass(RenderContext& context, const Device& device) {
 
 bool Terrain::DrawsEveryTileCoarse() {
     const Device* device = Device::GetCurrent();
-    return device != nullptr && device->GetCaptureState() != 1 && device->IsSoftware() && IsRealtime();
+    return device != nullptr && device->GetCaptureState() != CaptureState::Capturing && device->IsSoftware() &&
+           IsRealtime();
 }
 
 bool Terrain::GetCoarseHeightAt(float x, float z, float& height) const {
@@ -463,7 +465,7 @@ void Terrain::DrawGridLines(RenderContext* context, const BoundingBox& box, floa
 
 void Terrain::RenderLightmapPass(RenderContext* context) {
     Device* device = Device::GetCurrent();
-    if (device == nullptr || device->GetCaptureState() == 2 || !lightmap || tiles.empty() ||
+    if (device == nullptr || device->GetCaptureState() == CaptureState::Captured || !lightmap || tiles.empty() ||
         !CreateDeviceBuffers(*device)) {
         return;
     }
@@ -482,8 +484,8 @@ void Terrain::RenderRegionPatch(RenderContext* context, const BoundingBox& box, 
     (void)context;
     Device* device = Device::GetCurrent();
     Rect rect;
-    if (device == nullptr || device->GetCaptureState() == 2 || tiles.empty() || !BoxToGridRect(box, &rect) ||
-        !CreateDeviceBuffers(*device)) {
+    if (device == nullptr || device->GetCaptureState() == CaptureState::Captured || tiles.empty() ||
+        !BoxToGridRect(box, &rect) || !CreateDeviceBuffers(*device)) {
         return;
     }
     device->SetTexture0(ground);

@@ -196,7 +196,7 @@ void RippleSurface::AddDropSource(RippleSurface* target, int32_t targetCell, int
 
 void RippleSurface::QueueDraw(RenderContext& context) {
     const Device* device = Device::GetCurrent();
-    if (device != nullptr && device->GetCaptureState() == 1) {
+    if (device != nullptr && device->GetCaptureState() == CaptureState::Capturing) {
         return;
     }
     if (!IsUserDragging()) {

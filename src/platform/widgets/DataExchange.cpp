@@ -75,8 +75,8 @@ void DataExchange::Fail(int32_t id, std::string text) {
     }
 }
 
-bool Dialog::UpdateData(bool save) {
-    DataExchange dx(*this, save);
+bool Dialog::UpdateData(Direction direction) {
+    DataExchange dx(*this, direction);
     DoDataExchange(dx);
     if (!dx.Failed()) {
         return true;

@@ -207,7 +207,7 @@ int Dialog::DoModal(Window* owner) {
     // Shown before the initialisation, so that the focus the dialog gives there is not taken away by
     // the activation.
     Show(ShowMode::Show);
-    UpdateData(false);
+    UpdateData(Direction::LoadIntoControls);
     bool defaultFocus = OnInitDialog();
     if (defaultFocus && !ended) {
         if (Window* first = NextTabStop(nullptr, false)) {
@@ -242,7 +242,7 @@ bool Dialog::CreateModeless(Window* owner) {
         return false;
     }
     Show(ShowMode::Show);
-    UpdateData(false);
+    UpdateData(Direction::LoadIntoControls);
     bool defaultFocus = OnInitDialog();
     if (defaultFocus) {
         if (Window* first = NextTabStop(nullptr, false)) {
@@ -270,7 +270,7 @@ bool Dialog::CreateAsChild(Window& parent, Point topLeft, int32_t childId) {
     if (!CreateChild(parent, rect, childId, WindowStyle::Visible)) {
         return false;
     }
-    UpdateData(false);
+    UpdateData(Direction::LoadIntoControls);
     OnInitDialog();
     return true;
 }
@@ -287,7 +287,7 @@ void Dialog::EndDialog(int answer) {
 }
 
 void Dialog::OnOK() {
-    if (UpdateData(true)) {
+    if (UpdateData(Direction::SaveFromControls)) {
         EndDialog(DialogResult::Ok);
     }
 }

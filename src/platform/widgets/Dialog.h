@@ -74,9 +74,12 @@ public:
     Window* GetItem(int32_t id) const;
     std::string GetItemText(int32_t id) const;
     void SetItemText(int32_t id, std::string_view text);
+    // Which way the data exchange runs: the members into the controls, or the controls' values back into
+    // the members (checked on the way).
+    enum class Direction { LoadIntoControls, SaveFromControls };
     // Runs the data exchange; saving, false when a value is refused (the user has been told, and the
     // control has the focus).
-    bool UpdateData(bool save);
+    bool UpdateData(Direction direction);
     const DialogUnits& GetUnits() const { return units; }
     Font* GetDialogFont() const { return font; }
     const DialogTemplate& GetTemplate() const { return dialogTemplate; }
@@ -142,7 +145,8 @@ private:
 // exchange; the later exchange calls then do nothing.
 class DataExchange {
 public:
-    DataExchange(Dialog& source, bool isSaving) : dialog(source), saving(isSaving) {}
+    DataExchange(Dialog& source, Dialog::Direction direction)
+        : dialog(source), saving(direction == Dialog::Direction::SaveFromControls) {}
     bool IsSaving() const { return saving; }
     bool Failed() const { return failedId != 0; }
     int32_t GetFailedId() const { return failedId; }

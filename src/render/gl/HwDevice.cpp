@@ -255,7 +255,7 @@ void HwDevice::ReleaseCaptureTargets() {
     glDeleteRenderbuffers(2, renderbuffers);
     glDeleteFramebuffers(1, &captureFramebuffer);
     captureColor = captureDepth = captureFramebuffer = 0;
-    captureState = 0;
+    captureState = CaptureState::None;
 }
 
 bool HwDevice::CopyBuffers(uint32_t from, uint32_t to) {
@@ -280,9 +280,9 @@ void HwDevice::CaptureBuffers() {
     if (!hooks.renderFrame) {
         return;
     }
-    captureState = 1;
+    captureState = CaptureState::Capturing;
     hooks.renderFrame();
-    if (captureState != 1) {
+    if (captureState != CaptureState::Capturing) {
         return;
     }
     if (!CopyBuffers(drawFramebuffer, captureFramebuffer)) {
@@ -291,11 +291,11 @@ void HwDevice::CaptureBuffers() {
         ReleaseCaptureTargets();
         return;
     }
-    captureState = 2;
+    captureState = CaptureState::Captured;
 }
 
 void HwDevice::Present() {
-    if (captureState == 1) {
+    if (captureState == CaptureState::Capturing) {
         return;
     }
     Device::Present();
@@ -419,7 +419,7 @@ void HwDevice::SetUpPresentation() {
 }
 
 DeviceResult HwDevice::Reset() {
-    captureState = 0;
+    captureState = CaptureState::None;
     if (!context || !context->MakeCurrent()) {
         App::Get().Log("Device reset failed");
         return ResultDeviceLost;
@@ -515,12 +515,12 @@ DeviceResult HwDevice::BeginSceneOnDevice() {
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer);
     glBindVertexArray(vertexArray);
     // Every frame starts from the captured static scene, or else from black at the far depth.
-    if (captureState == 2 && !CopyBuffers(captureFramebuffer, drawFramebuffer)) {
+    if (captureState == CaptureState::Captured && !CopyBuffers(captureFramebuffer, drawFramebuffer)) {
         App::Get().Log("HwDevice: Failed to copy captured back buffer %s (%XH)", DeviceResultName(ResultDriverError),
                        uint32_t(ResultDriverError));
         ReleaseCaptureTargets();
     }
-    if (captureState != 2) {
+    if (captureState != CaptureState::Captured) {
         Clear(0);
     }
     return ResultOk;
@@ -531,7 +531,7 @@ void HwDevice::EndScene(RenderContext& frameContext) {
     // there (text drawn before would be overwritten by the read).
     ReadBack();
     DrawTextOverlay(frameContext);
-    if (captureState != 1 && showFrameRate) {
+    if (captureState != CaptureState::Capturing && showFrameRate) {
         DrawFrameRate(hooks, frameContext, int32_t(viewport.height));
     }
     Device::EndScene(frameContext);

@@ -53,8 +53,8 @@ public:
 
     // The static scene of the walkthrough: rendered once without what changes from frame to frame, kept,
     // and put back at the start of later frames instead of clearing. Not kept while multisampling.
-    void CancelCapture() override { captureState = 0; }
-    int32_t GetCaptureState() const override { return captureState; }
+    void CancelCapture() override { captureState = CaptureState::None; }
+    CaptureState GetCaptureState() const override { return captureState; }
     void CaptureBuffers() override;
     // Nothing is shown while the static scene is being rendered.
     void Present() override;
@@ -198,7 +198,7 @@ private:
     uint32_t captureFramebuffer = 0;
     uint32_t captureColor = 0;
     uint32_t captureDepth = 0;
-    int32_t captureState = 0;
+    CaptureState captureState = CaptureState::None;
     DeviceHooks hooks;
     // Off-screen renders leave out the frame-rate line.
     bool showFrameRate = true;

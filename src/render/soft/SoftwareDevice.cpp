@@ -141,7 +141,7 @@ DeviceResult SoftwareDevice::SetUpPresentation() {
     handOver = {};
     backBuffer.Resize(width, height, 0xFF000000u);
     SetViewportSize(width, height);
-    captureState = 0;
+    captureState = CaptureState::None;
     return ResultOk;
 }
 
@@ -444,12 +444,12 @@ bool SoftwareDevice::BeginScene() {
     state.colourPitch = backBuffer.Width();
     // The bands start their rows from the captured scene, or with cleared depth, when they first draw.
     SoftwareRaster::FrameStart start;
-    if (captureState == 2 && CaptureFitsViewport()) {
+    if (captureState == CaptureState::Captured && CaptureFitsViewport()) {
         start.colourFrom = capturedColour.data();
         start.depthFrom = capturedDepth.data();
     } else {
-        if (captureState == 2) {
-            captureState = 0;
+        if (captureState == CaptureState::Captured) {
+            captureState = CaptureState::None;
         }
         start.clearDepth = true;
         start.depth = ClearDepth;
@@ -465,7 +465,7 @@ void SoftwareDevice::FinishAndHandOver() {
     overlayRows = {};
     Platform::Window* target = GetPresentationWindow();
     // Off-screen renders, captures and frames that cannot be shown are finished as any other time.
-    if (offscreen || captureState == 1 || lost || target == nullptr || !target->IsCreated() ||
+    if (offscreen || captureState == CaptureState::Capturing || lost || target == nullptr || !target->IsCreated() ||
         state.colour != backBuffer.Pixels() || !raster.HasWork()) {
         FinishDrawing();
         return;
@@ -490,7 +490,7 @@ void SoftwareDevice::FinishAndHandOver() {
 void SoftwareDevice::EndScene(RenderContext& context) {
     FinishAndHandOver();
     state.colour = nullptr;
-    if (captureState == 1) {
+    if (captureState == CaptureState::Capturing) {
         EndSceneOnDevice();
         inScene = false;
         ResetState();
@@ -509,7 +509,7 @@ void SoftwareDevice::DrawFrameRate(RenderContext& context) {
 }
 
 void SoftwareDevice::Present() {
-    if (captureState == 1) {
+    if (captureState == CaptureState::Capturing) {
         return;
     }
     Device::Present();
@@ -517,7 +517,7 @@ void SoftwareDevice::Present() {
 
 void SoftwareDevice::CaptureBuffers() {
     if (lost) {
-        captureState = 0;
+        captureState = CaptureState::None;
         return;
     }
     // The captured image is a full render, not the quick one made while the user drags.
@@ -525,18 +525,18 @@ void SoftwareDevice::CaptureBuffers() {
         settings->viewFlags &= ~ViewFlagInteractiveDrag;
     }
     if (!hooks.renderFrame) {
-        captureState = 0;
+        captureState = CaptureState::None;
         return;
     }
-    captureState = 1;
+    captureState = CaptureState::Capturing;
     hooks.renderFrame();
-    if (captureState != 1 || !FrameFitsViewport()) {
-        captureState = 0;
+    if (captureState != CaptureState::Capturing || !FrameFitsViewport()) {
+        captureState = CaptureState::None;
         return;
     }
     capturedColour.assign(backBuffer.Pixels(), backBuffer.Pixels() + ViewportPixels());
     capturedDepth = frameDepth;
-    captureState = 2;
+    captureState = CaptureState::Captured;
 }
 
 void SoftwareDevice::FinishDrawing() {

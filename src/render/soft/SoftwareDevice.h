@@ -47,8 +47,8 @@ public:
     bool IsSoftware() const override { return true; }
     void SetViewportSize(int32_t width, int32_t height) override;
 
-    void CancelCapture() override { captureState = 0; }
-    int32_t GetCaptureState() const override { return captureState; }
+    void CancelCapture() override { captureState = CaptureState::None; }
+    CaptureState GetCaptureState() const override { return captureState; }
     // Renders one frame through the installed frame renderer and keeps its colour and depth.
     void CaptureBuffers() override;
 
@@ -195,7 +195,7 @@ private:
     std::array<const VertexBuffer*, 4> lastStreams{};
     std::array<uint32_t, 4> lastRevisions{};
     std::vector<uint8_t> clipCodes;
-    int32_t captureState = 0;
+    CaptureState captureState = CaptureState::None;
 
     RasterState state;
     SoftwareRaster raster{state};
