@@ -35,6 +35,9 @@ public:
     bool LightPoints(const Vec3* points, const Vec3* normals, int32_t count, uint32_t* out) override {
         return builder.LightPoints(points, normals, count, out);
     }
+    bool LightRows(int32_t rowCount, int32_t rowLength, const RowFill& fill, const RowOut& out) override {
+        return builder.LightRows(rowCount, rowLength, fill, out);
+    }
     void LightPointsLater(std::vector<Vec3> points, std::vector<Vec3> normals,
                           std::function<void(const uint32_t* colours)> done) override {
         builder.LightPointsLater(std::move(points), std::move(normals), std::move(done));

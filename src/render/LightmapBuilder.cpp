@@ -222,6 +222,39 @@ bool LightmapBuilder::LightPoints(const Vec3* points, const Vec3* normals, int32
     return batch.chunksLeft.load(std::memory_order_acquire) == 0 && !IsCancelled();
 }
 
+bool LightmapBuilder::LightRows(int32_t rowCount, int32_t rowLength,
+                                const std::function<void(int32_t, Vec3*, Vec3*)>& fill,
+                                const std::function<uint32_t*(int32_t)>& out) {
+    if (IsCancelled()) {
+        return false;
+    }
+    if (rowCount <= 0 || rowLength <= 0 || !fill || !out) {
+        return true;
+    }
+    const std::vector<int32_t> lights = nearbyLights;
+    Batch batch;
+    batch.fillRow = &fill;
+    batch.rowOut = &out;
+    batch.rowLength = rowLength;
+    batch.lights = &lights;
+    batch.count = rowCount * rowLength;
+    batch.work = batch.count;
+    // Whole rows a chunk, as many as make ChunkPoints, and at least one.
+    batch.chunkSize = std::max(ChunkPoints / rowLength, 1) * rowLength;
+    const int32_t chunks = batch.GetChunkCount();
+    batch.chunksLeft.store(chunks, std::memory_order_relaxed);
+    std::vector<Job> list;
+    list.reserve(size_t(chunks));
+    for (int32_t i = 0; i < chunks; ++i) {
+        list.push_back({Job::Kind::LightChunk, &batch, i});
+    }
+    jobs->Push(list.data(), list.size(), true);
+    // After a cancel the workers have stopped when this returns, so none is left with the batch.
+    HelpUntil([&batch] { return batch.chunksLeft.load(std::memory_order_acquire) == 0; });
+    counts.litVertices += batch.pointsLit.load(std::memory_order_acquire);
+    return batch.chunksLeft.load(std::memory_order_acquire) == 0 && !IsCancelled();
+}
+
 // ---- Point lighting ----
 
 Vec3 LightmapBuilder::SunLight(const Vec3& point, const Vec3& normal, ShadowCache* cache) const {

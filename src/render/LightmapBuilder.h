@@ -120,6 +120,10 @@ public:
     void CollectLightsInBox(const BoundingBox& box) override;
     uint32_t LightVertices(const Vec3& point, const Vec3& normal, int32_t ignored, uint32_t maxSamples) override;
     bool LightPoints(const Vec3* points, const Vec3* normals, int32_t count, uint32_t* out) override;
+    // The terrain's rows of points (its LightRows): each row is filled, lit and written by whichever
+    // thread takes it, so that working out the points is spread over the workers too.
+    bool LightRows(int32_t rowCount, int32_t rowLength, const std::function<void(int32_t, Vec3*, Vec3*)>& fill,
+                   const std::function<uint32_t*(int32_t)>& out);
     void LightPointsLater(std::vector<Vec3> points, std::vector<Vec3> normals,
                           std::function<void(const uint32_t* colours)> done) override;
 

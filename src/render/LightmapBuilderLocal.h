@@ -39,6 +39,11 @@ struct LightmapBuilder::Batch {
     // The indexes of the lights that can reach the points.
     const std::vector<int32_t>* lights = nullptr;
     uint32_t* out = nullptr;
+    // Or rows of points, worked out by fillRow as they are lit, each row's colours going to rowOut(row);
+    // then count and chunkSize are whole rows of rowLength points.
+    const std::function<void(int32_t, Vec3*, Vec3*)>* fillRow = nullptr;
+    const std::function<uint32_t*(int32_t)>* rowOut = nullptr;
+    int32_t rowLength = 0;
     int32_t count = 0;
     int32_t chunkSize = ChunkPoints;
     // Progress units of the whole batch, counted a chunk at a time.

@@ -296,8 +296,24 @@ void LightmapBuilder::ScanMesh(MeshWork& mesh) {
 void LightmapBuilder::LightChunk(Batch& batch, int32_t chunk, ShadowCache* cache) {
     const int32_t begin = chunk * batch.chunkSize;
     const int32_t end = std::min(begin + batch.chunkSize, batch.count);
-    for (int32_t i = begin; i < end; ++i) {
-        batch.out[i] = LightPoint(batch.points[i], batch.normals[i], AllSamples, *batch.lights, cache);
+    if (batch.fillRow != nullptr) {
+        // Rows worked out here, lit and written to their places.
+        thread_local std::vector<Vec3> points;
+        thread_local std::vector<Vec3> normals;
+        const int32_t length = batch.rowLength;
+        points.resize(size_t(length));
+        normals.resize(size_t(length));
+        for (int32_t row = begin / length; row < end / length; ++row) {
+            (*batch.fillRow)(row, points.data(), normals.data());
+            uint32_t* to = (*batch.rowOut)(row);
+            for (int32_t i = 0; i < length; ++i) {
+                to[i] = LightPoint(points[size_t(i)], normals[size_t(i)], AllSamples, *batch.lights, cache);
+            }
+        }
+    } else {
+        for (int32_t i = begin; i < end; ++i) {
+            batch.out[i] = LightPoint(batch.points[i], batch.normals[i], AllSamples, *batch.lights, cache);
+        }
     }
     // The chunks' shares of the batch's work add up to all of it.
     workLit.fetch_add(batch.work * end / batch.count - batch.work * begin / batch.count, std::memory_order_relaxed);

@@ -104,14 +104,20 @@ struct Garden {
 };
 
 // Everything a build leaves: each sheet, each mesh's lightmap coordinates and colours, and a band of
-// points lit as the terrain lights its rows.
+// points lit in one batch, and the same points lit as rows that are worked out as they are lit.
 struct Result {
     std::vector<std::vector<uint32_t>> sheets;
     std::vector<std::vector<uint8_t>> uvs;
     std::vector<std::vector<uint8_t>> colours;
     std::vector<uint32_t> band;
+    std::vector<uint32_t> rows;
     bool operator==(const Result&) const = default;
 };
+
+// The band's 3000 points as 50 rows of 60, written 64 apart as a texture's rows are.
+constexpr int32_t BandRowLength = 60;
+constexpr int32_t BandRowPitch = 64;
+constexpr uint32_t BetweenRows = 0x5A5A5A5Au;
 
 Result Capture(const LightmapBuilder& builder, const Garden& garden) {
     Result r;
@@ -136,16 +142,26 @@ Result BuildGarden(const LightmapSetup& setup, FakeProgress& progress, bool crow
         normals.emplace_back(0.0f, 1.0f, 0.0f);
     }
     std::vector<uint32_t> band(points.size(), 0);
+    const int32_t rowCount = int32_t(points.size()) / BandRowLength;
+    std::vector<uint32_t> rows(size_t(rowCount * BandRowPitch), BetweenRows);
     const LightmapBuilder::Visit pieces = VisitPieces(builder, garden.pieces);
     EXPECT_TRUE(builder.Build([&](int32_t pass) {
         pieces(pass);
         if (pass == LightmapPass::Light) {
             builder.CollectLightsInBox(BoundingBox(Vec3(-10, -5, -10), Vec3(210, 80, 210)));
             EXPECT_TRUE(builder.LightPoints(points.data(), normals.data(), int32_t(points.size()), band.data()));
+            EXPECT_TRUE(builder.LightRows(
+                rowCount, BandRowLength,
+                [&](int32_t row, Vec3* p, Vec3* n) {
+                    std::copy_n(points.begin() + row * BandRowLength, BandRowLength, p);
+                    std::copy_n(normals.begin() + row * BandRowLength, BandRowLength, n);
+                },
+                [&](int32_t row) { return rows.data() + row * BandRowPitch; }));
         }
     }));
     Result r = Capture(builder, garden);
     r.band = band;
+    r.rows = rows;
     return r;
 }
 
@@ -158,6 +174,12 @@ TEST_F(LightmapBuildTest, AnyNumberOfWorkersGivesTheSameBytes) {
     std::set<uint32_t> distinct(one.sheets[0].begin(), one.sheets[0].end());
     EXPECT_GT(distinct.size(), 50u);
     EXPECT_FALSE(one.colours[4].empty()) << "the sphere is vertex-lit";
+    // The rows hold the band's colours at their places, and nothing between them.
+    for (size_t i = 0; i < one.band.size(); ++i) {
+        ASSERT_EQ(one.rows[i / BandRowLength * BandRowPitch + i % BandRowLength], one.band[i]) << i;
+    }
+    EXPECT_EQ(std::count(one.rows.begin(), one.rows.end(), BetweenRows),
+              (BandRowPitch - BandRowLength) * int32_t(one.band.size()) / BandRowLength);
     for (const int32_t workers : {2, 7}) {
         EXPECT_TRUE(BuildGarden(Afternoon(2, workers), progress) == one) << workers << " workers";
     }
@@ -243,35 +265,50 @@ TEST_F(LightmapBuildTest, CancelAtTheThirdPumpStopsTheBuild) {
 
 TEST_F(LightmapBuildTest, CancelWhileWorkersLightStopsThemAllAndLeavesTheRestUnwritten) {
     // Whole chunks, and so many that the other workers cannot finish them all while the calling thread
-    // lights its first chunk, even on a busy machine.
-    std::vector<Vec3> points(size_t(LightmapBuilder::ChunkPoints) * 1000, Vec3(10, 0, 10));
-    std::vector<Vec3> normals(points.size(), Vec3(0, 1, 0));
-    constexpr uint32_t Untouched = 0xABCDEF01u;
-    std::vector<uint32_t> out(points.size(), Untouched);
-    FakeProgress progress;
-    bool inBatch = false;
-    // The first pump of the batch comes after the calling thread's first chunk, with most chunks to go.
-    CancelAtFirstPumpOnce(progress, inBatch);
-    LightmapBuilder builder(Afternoon(3, 7), progress);
-    bool batchResult = true;
-    EXPECT_FALSE(builder.Build([&](int32_t pass) {
-        if (pass == LightmapPass::Light) {
-            inBatch = true;
-            batchResult = builder.LightPoints(points.data(), normals.data(), int32_t(points.size()), out.data());
-            inBatch = false;
-        }
-    }));
-    EXPECT_FALSE(batchResult);
-    auto written = [&] { return std::count_if(out.begin(), out.end(), [](uint32_t c) { return c != Untouched; }); };
-    const int64_t done = written();
-    EXPECT_GT(done, 0);
-    EXPECT_LT(done, int64_t(points.size()));
-    EXPECT_EQ(builder.GetCounts().litVertices, done);
-    EXPECT_EQ(done % LightmapBuilder::ChunkPoints, 0) << "whole chunks were lit or left alone";
-    // Every worker had stopped when Build returned: once the pool's threads are joined, a write that came
-    // after it would show.
-    JoinWorkers();
-    EXPECT_EQ(written(), done);
+    // lights its first chunk, even on a busy machine: as one batch of points, and as rows of a chunk each.
+    for (const bool asRows : {false, true}) {
+        SCOPED_TRACE(asRows ? "rows" : "points");
+        constexpr int32_t Length = LightmapBuilder::ChunkPoints;
+        std::vector<Vec3> points(size_t(Length) * 1000, Vec3(10, 0, 10));
+        std::vector<Vec3> normals(points.size(), Vec3(0, 1, 0));
+        constexpr uint32_t Untouched = 0xABCDEF01u;
+        std::vector<uint32_t> out(points.size(), Untouched);
+        FakeProgress progress;
+        bool inBatch = false;
+        // The first pump of the batch comes after the calling thread's first chunk, with most chunks to go.
+        CancelAtFirstPumpOnce(progress, inBatch);
+        LightmapBuilder builder(Afternoon(3, 7), progress);
+        bool batchResult = true;
+        EXPECT_FALSE(builder.Build([&](int32_t pass) {
+            if (pass == LightmapPass::Light) {
+                inBatch = true;
+                if (asRows) {
+                    batchResult = builder.LightRows(
+                        int32_t(points.size()) / Length, Length,
+                        [&](int32_t row, Vec3* p, Vec3* n) {
+                            std::copy_n(points.begin() + row * Length, Length, p);
+                            std::copy_n(normals.begin() + row * Length, Length, n);
+                        },
+                        [&](int32_t row) { return out.data() + row * Length; });
+                } else {
+                    batchResult =
+                        builder.LightPoints(points.data(), normals.data(), int32_t(points.size()), out.data());
+                }
+                inBatch = false;
+            }
+        }));
+        EXPECT_FALSE(batchResult);
+        auto written = [&] { return std::count_if(out.begin(), out.end(), [](uint32_t c) { return c != Untouched; }); };
+        const int64_t done = written();
+        EXPECT_GT(done, 0);
+        EXPECT_LT(done, int64_t(points.size()));
+        EXPECT_EQ(builder.GetCounts().litVertices, done);
+        EXPECT_EQ(done % Length, 0) << "whole chunks were lit or left alone";
+        // Every worker had stopped when Build returned: once the pool's threads are joined, a write that
+        // came after it would show.
+        JoinWorkers();
+        EXPECT_EQ(written(), done);
+    }
 }
 
 TEST_F(LightmapBuildTest, CancelWhileVertexLitMeshesAreLitLeavesEachWholeOrAsItWas) {

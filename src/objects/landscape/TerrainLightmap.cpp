@@ -29,9 +29,6 @@ LightmapQuality QualityOf(int32_t shadowQuality) {
     }
 }
 
-// Texel rows lit in one call to the builder.
-constexpr int32_t LightBandRows = 16;
-
 } // namespace
 
 void Terrain::CreateLightmap(TerrainLightmapBuilder& builder) {
@@ -72,47 +69,35 @@ void Terrain::CreateLightmap(TerrainLightmapBuilder& builder) {
             }
         }
         const int32_t runLength = std::max(xEnd - xFirst, 0);
-        // The rows are lit in bands, each in one call that spreads its points over the build's workers.
-        std::vector<Vec3> points;
-        std::vector<Vec3> normals;
-        std::vector<uint32_t> lit;
-        std::vector<int32_t> bandRows;
-        bool going = true;
-        for (int32_t bandTop = 0; bandTop < size; bandTop += LightBandRows) {
-            const int32_t bandEnd = std::min(bandTop + LightBandRows, size);
-            points.clear();
-            normals.clear();
-            bandRows.clear();
-            for (int32_t y = bandTop; y < bandEnd; ++y) {
-                auto* texels = reinterpret_cast<uint32_t*>(lock.GetBits() + static_cast<size_t>(y) * pitch);
-                const int32_t r = static_cast<int32_t>(int64_t(y) * rows / size);
-                std::fill(texels, texels + size, BleedKeyColor);
-                if (r <= 0 || r >= rows - 1 || runLength == 0) {
-                    continue;
-                }
-                if (!going) {
-                    // After a cancel the texels that were not lit hold 0.
-                    std::fill(texels + xFirst, texels + xEnd, 0u);
-                    continue;
-                }
-                bandRows.push_back(y);
-                for (int32_t x = xFirst; x < xEnd; ++x) {
-                    const int32_t c = static_cast<int32_t>(int64_t(x) * cols / size);
-                    points.emplace_back(CellSize * c, heights[Index(c, r)] / 16.0f, CellSize * r);
-                    normals.push_back(VertexNormal(c, r));
-                }
-            }
-            if (points.empty()) {
+        // Every texel row starts as unlit; the run of a row inside the border holds 0 until it is lit, so
+        // that after a cancel the texels that were not lit hold 0.
+        std::vector<int32_t> litRows;
+        for (int32_t y = 0; y < size; ++y) {
+            auto* texels = reinterpret_cast<uint32_t*>(lock.GetBits() + static_cast<size_t>(y) * pitch);
+            std::fill(texels, texels + size, BleedKeyColor);
+            const int32_t r = static_cast<int32_t>(int64_t(y) * rows / size);
+            if (r <= 0 || r >= rows - 1 || runLength == 0) {
                 continue;
             }
-            // Texels that a cancelled build did not reach hold 0.
-            lit.assign(points.size(), 0);
-            going = builder.LightPoints(points.data(), normals.data(), int32_t(points.size()), lit.data());
-            for (size_t i = 0; i < bandRows.size(); ++i) {
-                auto* texels = reinterpret_cast<uint32_t*>(lock.GetBits() + static_cast<size_t>(bandRows[i]) * pitch);
-                std::copy_n(lit.data() + i * size_t(runLength), runLength, texels + xFirst);
-            }
+            std::fill(texels + xFirst, texels + xEnd, 0u);
+            litRows.push_back(y);
         }
+        // The build works out each row's grid points as it lights them, on whichever thread takes the row:
+        // the heights do not change meanwhile, and every row has texels of its own.
+        uint8_t* bits = lock.GetBits();
+        builder.LightRows(
+            int32_t(litRows.size()), runLength,
+            [&](int32_t row, Vec3* points, Vec3* normals) {
+                const int32_t r = static_cast<int32_t>(int64_t(litRows[size_t(row)]) * rows / size);
+                for (int32_t x = xFirst; x < xEnd; ++x) {
+                    const int32_t c = static_cast<int32_t>(int64_t(x) * cols / size);
+                    *points++ = Vec3(CellSize * c, heights[Index(c, r)] / 16.0f, CellSize * r);
+                    *normals++ = VertexNormal(c, r);
+                }
+            },
+            [&](int32_t row) {
+                return reinterpret_cast<uint32_t*>(bits + static_cast<size_t>(litRows[size_t(row)]) * pitch) + xFirst;
+            });
         // Only the texels no grid sample lit take their neighbours' colour, one ring a pass: averaging the
         // lit ones too would blur every shadow's edge and wash out the small ones.
         std::vector<uint32_t> scratch;
