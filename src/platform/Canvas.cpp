@@ -3,6 +3,7 @@
 
 #include "platform/Diagnostics.h"
 #include "platform/Font.h"
+#include "platform/StreamStore.h"
 #include "platform/Utf8.h"
 #include "platform/WindowLocal.h"
 
@@ -486,7 +487,8 @@ void Canvas::Blit(const Rect& to, const Source& sourceIn, const Rect& from, cons
     }
 }
 
-bool Canvas::CopyPhysicalRows(const Rect& dst, const Source& source, const Rect& src, int rowFrom, int rowTo) const {
+bool Canvas::CopyPhysicalRows(const Rect& dst, const Source& source, const Rect& src, int rowFrom, int rowTo,
+                              RowWrites writes) const {
     bool wrote = false;
     const Rect rows{dst.left, std::max(dst.top, rowFrom), dst.right, std::min(dst.bottom, rowTo)};
     if (rows.IsEmpty()) {
@@ -509,10 +511,18 @@ bool Canvas::CopyPhysicalRows(const Rect& dst, const Source& source, const Rect&
             if (sy < source.bounds.top || sy >= source.bounds.bottom) {
                 continue;
             }
-            std::memcpy(target->Row(y) + dx0, source.pixels + ptrdiff_t(sy) * source.stride + sx0,
-                        size_t(sx1 - sx0) * sizeof(uint32_t));
+            uint32_t* to = target->Row(y) + dx0;
+            const uint32_t* from = source.pixels + ptrdiff_t(sy) * source.stride + sx0;
+            if (writes == RowWrites::Streamed) {
+                StreamPixels(to, from, size_t(sx1 - sx0));
+            } else {
+                std::memcpy(to, from, size_t(sx1 - sx0) * sizeof(uint32_t));
+            }
             wrote = true;
         }
+    }
+    if (writes == RowWrites::Streamed) {
+        EndStreaming();
     }
     return wrote;
 }
@@ -523,7 +533,17 @@ bool Canvas::CopyRows(Point to, const Bitmap& source, const Rect& from, int firs
     }
     const Rect dst = ToPhysical(Rect::FromSize(to, from.GetSize()));
     const int shift = state.origin.y + device.y;
-    return CopyPhysicalRows(dst, SourceOf(source), from, firstRow + shift, endRow + shift);
+    return CopyPhysicalRows(dst, SourceOf(source), from, firstRow + shift, endRow + shift, RowWrites::Streamed);
+}
+
+bool Canvas::CopyBlock(Point to, const uint32_t* pixels, int pitch, Size size) const {
+    if (!target || pixels == nullptr || size.width <= 0 || size.height <= 0 || pitch < size.width) {
+        return false;
+    }
+    const Rect from{0, 0, size.width, size.height};
+    const Source source{pixels, pitch, from, {0, 0}};
+    const Rect dst = ToPhysical(Rect::FromSize(to, size));
+    return CopyPhysicalRows(dst, source, from, dst.top, dst.bottom, RowWrites::Streamed);
 }
 
 void Canvas::Copy(Point to, const Canvas& source, const Rect& from) {

@@ -145,6 +145,10 @@ public:
     // the canvas's own bitmap. Returns whether it wrote a pixel; the rows do not count as drawn on the
     // canvas until MarkDrawn, called once on the canvas's own thread when they are all done.
     bool CopyRows(Point to, const Bitmap& source, const Rect& from, int firstRow, int endRow) const;
+    // CopyRows of a block of pixels held elsewhere: size.width x size.height pixels from `pixels` on, rows
+    // `pitch` pixels apart, to the block at `to`. CopyRows and CopyBlock write the target's rows past the
+    // caches (see StreamStore.h): they are for whole frames, which nothing reads again soon.
+    bool CopyBlock(Point to, const uint32_t* pixels, int pitch, Size size) const;
     void MarkDrawn() { drew = true; }
     // Nearest-pixel stretch of a source rectangle onto a target rectangle.
     void StretchCopy(const Rect& to, const Canvas& source, const Rect& from);
@@ -189,7 +193,9 @@ private:
     void Blit(const Rect& to, const Source& source, const Rect& from, const BlitOp& op);
     // The one-to-one copy of source rectangle src onto physical rectangle dst (of src's size), limited to
     // the physical rows rowFrom to rowTo; whether it wrote a pixel.
-    bool CopyPhysicalRows(const Rect& dst, const Source& source, const Rect& src, int rowFrom, int rowTo) const;
+    enum class RowWrites { Cached, Streamed };
+    bool CopyPhysicalRows(const Rect& dst, const Source& source, const Rect& src, int rowFrom, int rowTo,
+                          RowWrites writes = RowWrites::Cached) const;
     void FillPhysical(const Rect& physical, const Brush& brush);
     void PlotPixel(int x, int y, uint32_t colour);
     void PlotSpan(int x0, int x1, int y, uint32_t colour);

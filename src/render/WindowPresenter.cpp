@@ -93,14 +93,23 @@ bool WindowPresenter::CopyPart(const Platform::Canvas& canvas, const Platform::B
     if (r.IsEmpty()) {
         return false;
     }
-    // The part's columns of the frame, copied to the same place of the window.
-    const Platform::Rect columns{r.left, 0, r.right, frame.Height()};
+    return CopyPart(canvas, frame.GetSize(), frame.Row(r.top) + r.left, frame.Width(), r);
+}
+
+bool WindowPresenter::CopyPart(const Platform::Canvas& canvas, Platform::Size frameSize, const uint32_t* pixels,
+                               int pitch, const Platform::Rect& part) {
+    const Platform::Rect r = part.Intersect({0, 0, frameSize.width, frameSize.height});
+    if (r.IsEmpty() || pixels == nullptr) {
+        return false;
+    }
+    // The part's pixels go to the same place of the window.
+    pixels += std::ptrdiff_t(r.top - part.top) * pitch + (r.left - part.left);
     if (identityRamp) {
-        return canvas.CopyRows({r.left, 0}, frame, columns, r.top, r.bottom);
+        return canvas.CopyBlock({r.left, r.top}, pixels, pitch, {r.Width(), r.Height()});
     }
     const size_t count = size_t(r.Width());
     for (int y = r.top; y < r.bottom; ++y) {
-        const uint32_t* from = frame.Row(y) + r.left;
+        const uint32_t* from = pixels + std::ptrdiff_t(y - r.top) * pitch;
         uint32_t* to = corrected.Row(y) + r.left;
         for (size_t i = 0; i < count; ++i) {
             const uint32_t c = from[i];
@@ -108,7 +117,7 @@ bool WindowPresenter::CopyPart(const Platform::Canvas& canvas, const Platform::B
                     uint32_t(ramp.green[(c >> 8) & 0xFF] >> 8) << 8 | uint32_t(ramp.blue[c & 0xFF] >> 8);
         }
     }
-    return canvas.CopyRows({r.left, 0}, corrected, columns, r.top, r.bottom);
+    return canvas.CopyBlock({r.left, r.top}, corrected.Row(r.top) + r.left, corrected.Width(), {r.Width(), r.Height()});
 }
 
 void WindowPresenter::Present(Platform::Window& target, const Platform::Bitmap& frame) {

@@ -32,6 +32,10 @@ public:
     void PrepareBands(const Platform::Bitmap& frame);
     // Whether it wrote a pixel. Parts copied at once must not overlap.
     bool CopyPart(const Platform::Canvas& canvas, const Platform::Bitmap& frame, const Platform::Rect& part);
+    // The same part of a frame of frameSize whose pixels are held elsewhere: those of the part from
+    // `pixels` on, in rows `pitch` pixels apart.
+    bool CopyPart(const Platform::Canvas& canvas, Platform::Size frameSize, const uint32_t* pixels, int pitch,
+                  const Platform::Rect& part);
     bool CopyBand(const Platform::Canvas& canvas, const Platform::Bitmap& frame, int top, int bottom) {
         return CopyPart(canvas, frame, {0, top, frame.Width(), bottom});
     }

@@ -283,7 +283,14 @@ public:
         context.DrawTexturedQuad(sky.Get(), {0, 0, sky->GetWidth(), sky->GetHeight()},
                                  {0, 0, int(viewport.width), int(viewport.height)}, ShaderRow::Sprite2D,
                                  RenderContext::White);
-        // Light from the upper left behind the camera, in view space.
+        Light();
+        DrawMeshes(context, 0, parts.size());
+        context.DrawLineList(scene.lines.data(), int32_t(scene.lines.size()));
+        DrawBillboard(context);
+    }
+
+    // Light from the upper left behind the camera, in view space.
+    void Light() {
         Vec3 sun(-0.4f, 0.8f, -0.45f);
         sun.Normalize();
         const Matrix& m = scene.view.matrix;
@@ -292,11 +299,19 @@ public:
         device.SetLightDir(-toward);
         device.SetLightAmbient(0.3f, 0.3f, 0.35f);
         device.SetLightDiffuse(0.75f, 0.72f, 0.65f);
-        for (Part& part : parts) {
+    }
+
+    // The meshes first ... end - 1 (the ground is mesh 0, the boxes follow), lit as Draw lights them.
+    void DrawMeshes(RenderContext& context, size_t first, size_t end) {
+        for (size_t i = first; i < end && i < parts.size(); ++i) {
+            Part& part = parts[i];
             context.DrawMesh(part.material, part.vertices.get(), part.indices.get(), part.vertexCount,
                              part.triangleCount, nullptr, nullptr);
         }
-        context.DrawLineList(scene.lines.data(), int32_t(scene.lines.size()));
+    }
+    size_t GetMeshCount() const { return parts.size(); }
+    // The transparent billboard, which tests depth but writes none.
+    void DrawBillboard(RenderContext& context) {
         device.SelectShader(ShaderRow::Sprite3D);
         context.DrawBillboard(scene.spriteCentre, sprite.Get(), scene.spriteHalfSize, 0.0f, scene.spriteAlpha);
     }

@@ -511,6 +511,86 @@ TEST_P(SoftwareDeviceThreads, TheWindowShowsTheWholeFrameThroughTheRamp) {
     expectShownIsFrame("presented again");
 }
 
+// Depth that outlives the drawing of the tiles: work finished in the middle of a scene, against which later
+// draws of the scene are depth-tested, and a captured scene that later frames start from, whatever the
+// frame before left in the depth buffer. Frames without a sky keep what the frame before left wherever
+// they draw nothing. Every frame is that of one thread, byte for byte.
+TEST_P(SoftwareDeviceThreads, DepthKeptAfterTheTilesMatchesOneThread) {
+    scene = BuildSoftScene();
+    auto drawFrames = [&](int threads) {
+        PoolThreads pool(threads);
+        device = std::make_unique<SoftwareDevice>();
+        std::vector<std::vector<uint32_t>> frames;
+        if (!device->Init(&window, nullptr)) {
+            ADD_FAILURE() << "no device";
+            return frames;
+        }
+        SceneOnDevice drawn(*device, scene);
+        const size_t meshes = drawn.GetMeshCount();
+        const DeviceViewport& viewport = device->GetViewport();
+        const Matrix projection = SoftScene::Projection(float(viewport.width) / float(viewport.height));
+        RenderContext context(scene.view, projection);
+        // The same ground seen from higher up and further left: other depths on the same pixels.
+        Matrix elsewhere;
+        elsewhere.LookAt({-200, 260, -300}, {10, 10, 60}, {0, 1, 0});
+        RenderContext fromElsewhere(Transform(elsewhere), projection);
+        auto keep = [&] { frames.push_back(device->GetBackBuffer().GetImage().pixels); };
+        // The scene's start resets the device's transforms: the views set theirs again.
+        auto begin = [&] {
+            EXPECT_TRUE(device->BeginScene());
+            context.BeginFrame();
+            drawn.Light();
+        };
+        auto end = [&] {
+            device->EndScene(context);
+            device->Present();
+        };
+        EXPECT_TRUE(drawn.DrawFrame());
+        keep();
+        // The boxes, finished, then the ground partly behind them and the billboard.
+        begin();
+        drawn.DrawMeshes(context, 1, meshes);
+        EXPECT_NE(device->GetColourBuffer(), nullptr);
+        drawn.DrawMeshes(context, 0, 1);
+        drawn.DrawBillboard(context);
+        end();
+        keep();
+        // The boxes captured; on the capture the other ground, finished, and the billboard; then the ground
+        // and the billboard on the capture again, which holds none of the other ground's depth.
+        SoftwareDeviceHooks hooks;
+        hooks.renderFrame = [&] {
+            begin();
+            drawn.DrawMeshes(context, 1, meshes);
+            end();
+        };
+        device->SetHooks(hooks);
+        device->CaptureBuffers();
+        EXPECT_EQ(device->GetCaptureState(), CaptureState::Captured);
+        begin();
+        fromElsewhere.BeginFrame();
+        drawn.DrawMeshes(fromElsewhere, 0, 1);
+        EXPECT_NE(device->GetColourBuffer(), nullptr);
+        context.BeginFrame();
+        drawn.DrawBillboard(context);
+        end();
+        keep();
+        begin();
+        drawn.DrawMeshes(context, 0, 1);
+        drawn.DrawBillboard(context);
+        end();
+        keep();
+        device.reset();
+        return frames;
+    };
+    const std::vector<std::vector<uint32_t>> oneThread = drawFrames(1);
+    const std::vector<std::vector<uint32_t>> frames = drawFrames(GetParam());
+    ASSERT_EQ(frames.size(), 4u);
+    ASSERT_EQ(oneThread.size(), frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_TRUE(frames[i] == oneThread[i]) << "frame " << i << " differs from one thread's";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ThreadCounts, SoftwareDeviceThreads, testing::Values(1, 2, 3, 0), ThreadCountName);
 
 } // namespace

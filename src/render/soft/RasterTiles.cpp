@@ -831,11 +831,34 @@ void DrawTriangleInTile(const TileTarget& target, const DrawSetup& setup, const 
     }
 }
 
-void DrawQuadInTile(const TileTarget& target, const DrawSetup& setup, const ClipVertex& topLeft,
-                    const ClipVertex& topRight, const ClipVertex& bottomRight) {
-    const SamplerLevel level = ChooseLevel(setup.stage0, topLeft, topRight, bottomRight);
+namespace {
+
+// Where an upright quad lands in a tile: pixels first ... last of rows firstRow ... endRow - 1, the texel
+// column of each of those pixels, and whether every texel they show passes the alpha test.
+struct QuadLayout {
+    SamplerLevel level;
+    int first = 0;
+    int last = 0;
+    int firstRow = 0;
+    int endRow = 0;
+    double dv = 0.0;
+    double scaleV = 0.0;
+    bool opaque = true;
+    std::vector<std::uint32_t>* columns = nullptr;
+
+    std::uint32_t RowOf(int y, const ClipVertex& topRight) const {
+        const double v = topRight.v0 + (y + 0.5 - topRight.y) * dv;
+        return (static_cast<std::uint32_t>(RoundNearest(v * scaleV)) >> 12) & level.heightMask;
+    }
+};
+
+// False when the quad has no pixel in the tile.
+bool LayQuad(const TileTarget& target, const DrawSetup& setup, const ClipVertex& topLeft, const ClipVertex& topRight,
+             const ClipVertex& bottomRight, QuadLayout& quad) {
+    quad.level = ChooseLevel(setup.stage0, topLeft, topRight, bottomRight);
+    const SamplerLevel& level = quad.level;
     if (!level.IsBound()) {
-        return;
+        return false;
     }
     // The pixels the two triangles cover: centres right of the left side up to the right side, and from
     // the top side down to above the bottom side. The corners may come turned half way round.
@@ -844,59 +867,76 @@ void DrawQuadInTile(const TileTarget& target, const DrawSetup& setup, const Clip
     const double top = std::min(topLeft.y, bottomRight.y);
     const double bottom = std::max(topLeft.y, bottomRight.y);
     // Each pixel's texel comes from its own column and row, so the tile takes its part of them.
-    const int first = std::max({FloorToInt(left - 0.5) + 1, 0, target.left});
-    const int last = std::min({FloorToInt(right - 0.5), target.width - 1, target.right - 1});
-    const int firstRow = std::max({FloorToInt(top + 0.5), target.top, 0});
-    const int endRow = std::min(FloorToInt(bottom + 0.5), target.bottom);
-    if (first > last || firstRow >= endRow) {
-        return;
+    quad.first = std::max({FloorToInt(left - 0.5) + 1, 0, target.left});
+    quad.last = std::min({FloorToInt(right - 0.5), target.width - 1, target.right - 1});
+    quad.firstRow = std::max({FloorToInt(top + 0.5), target.top, 0});
+    quad.endRow = std::min(FloorToInt(bottom + 0.5), target.bottom);
+    if (quad.first > quad.last || quad.firstRow >= quad.endRow) {
+        return false;
     }
     // Texel columns and rows are linear in the pixel's centre, in texels of the level with 12 fraction bits.
     const double du = (double(topRight.u0) - topLeft.u0) / (double(topRight.x) - topLeft.x);
-    const double dv = (double(bottomRight.v0) - topRight.v0) / (double(bottomRight.y) - topRight.y);
+    quad.dv = (double(bottomRight.v0) - topRight.v0) / (double(bottomRight.y) - topRight.y);
     const double scaleU = double(level.width) * TexelScale;
-    const double scaleV = double(level.height) * TexelScale;
+    quad.scaleV = double(level.height) * TexelScale;
     thread_local std::vector<std::uint32_t> columns;
-    columns.resize(size_t(last - first + 1));
+    quad.columns = &columns;
+    columns.resize(size_t(quad.last - quad.first + 1));
     std::uint32_t lowColumn = level.widthMask, highColumn = 0;
-    for (int x = first; x <= last; ++x) {
+    for (int x = quad.first; x <= quad.last; ++x) {
         const double u = topLeft.u0 + (x + 0.5 - topLeft.x) * du;
         const std::uint32_t column = (static_cast<std::uint32_t>(RoundNearest(u * scaleU)) >> 12) & level.widthMask;
-        columns[size_t(x - first)] = column;
+        columns[size_t(x - quad.first)] = column;
         lowColumn = std::min(lowColumn, column);
         highColumn = std::max(highColumn, column);
     }
-    auto rowOf = [&](int y) {
-        const double v = topRight.v0 + (y + 0.5 - topRight.y) * dv;
-        return (static_cast<std::uint32_t>(RoundNearest(v * scaleV)) >> 12) & level.heightMask;
-    };
     // Texels that fail the alpha test are left out, as the screen sprite's filler leaves them; where none
     // of those in use fails it, the rows are plain copies.
     const auto* texels = static_cast<const std::uint32_t*>(level.bits);
-    bool opaque = true;
     std::uint32_t lowRow = level.heightMask, highRow = 0;
-    for (int y = firstRow; y < endRow; ++y) {
-        lowRow = std::min(lowRow, rowOf(y));
-        highRow = std::max(highRow, rowOf(y));
+    for (int y = quad.firstRow; y < quad.endRow; ++y) {
+        lowRow = std::min(lowRow, quad.RowOf(y, topRight));
+        highRow = std::max(highRow, quad.RowOf(y, topRight));
     }
-    for (std::uint32_t row = lowRow; row <= highRow && opaque; ++row) {
+    quad.opaque = true;
+    for (std::uint32_t row = lowRow; row <= highRow && quad.opaque; ++row) {
         const std::uint32_t* line = texels + (std::size_t(row) << level.pitchShift);
         for (std::uint32_t column = lowColumn; column <= highColumn; ++column) {
             if (line[column] < SoftSpans::AlphaTestThreshold) {
-                opaque = false;
+                quad.opaque = false;
                 break;
             }
         }
     }
-    const std::uint32_t* columnOf = columns.data();
-    const int count = last - first + 1;
+    return true;
+}
+
+} // namespace
+
+bool QuadCoversTile(const TileTarget& target, const DrawSetup& setup, const ClipVertex& topLeft,
+                    const ClipVertex& topRight, const ClipVertex& bottomRight) {
+    QuadLayout quad;
+    return LayQuad(target, setup, topLeft, topRight, bottomRight, quad) && quad.opaque && quad.first == target.left &&
+           quad.last == target.right - 1 && quad.firstRow == target.top && quad.endRow == target.bottom;
+}
+
+void DrawQuadInTile(const TileTarget& target, const DrawSetup& setup, const ClipVertex& topLeft,
+                    const ClipVertex& topRight, const ClipVertex& bottomRight) {
+    QuadLayout quad;
+    if (!LayQuad(target, setup, topLeft, topRight, bottomRight, quad)) {
+        return;
+    }
+    const auto* texels = static_cast<const std::uint32_t*>(quad.level.bits);
+    const std::uint32_t* columnOf = quad.columns->data();
+    const int first = quad.first;
+    const int count = quad.last - first + 1;
     const std::uint32_t* previous = nullptr; // the last row written, and the texel row it shows
     std::uint32_t previousRow = 0;
-    for (int y = firstRow; y < endRow; ++y) {
-        const std::uint32_t texelRow = rowOf(y);
-        const std::uint32_t* line = texels + (std::size_t(texelRow) << level.pitchShift);
+    for (int y = quad.firstRow; y < quad.endRow; ++y) {
+        const std::uint32_t texelRow = quad.RowOf(y, topRight);
+        const std::uint32_t* line = texels + (std::size_t(texelRow) << quad.level.pitchShift);
         std::uint32_t* out = target.colour + static_cast<std::ptrdiff_t>(y) * target.colourPitch + first;
-        if (opaque) {
+        if (quad.opaque) {
             // A texture stretched over more rows than it has shows one texel row on several rows, and one
             // texel on a run of pixels: each distinct row is made once, in runs.
             if (previous != nullptr && texelRow == previousRow) {

@@ -162,6 +162,10 @@ struct RasterSegment {
     void ForgetDrawn();
     // Draws its work in the tile, in the order it came.
     void DrawTile(const TileTarget& target, int tile) const;
+    // Whether its first work in the tile is a quad that covers the tile whole (QuadCoversTile); false when
+    // it has none there.
+    bool StartsByCovering(const TileTarget& target, int tile) const;
+    bool HasWorkIn(int tile) const { return !bins[size_t(tile)].empty(); }
 };
 
 // How a triangle is set up: small ones in single precision unless the full set-up is asked for.
@@ -174,4 +178,8 @@ void DrawLineInTile(const TileTarget& target, const LineRecord& line);
 // An upright screen rectangle of a screen-sprite set-up from three of its corners: top left, top right and
 // bottom right.
 void DrawQuadInTile(const TileTarget& target, const DrawSetup& setup, const ClipVertex& topLeft,
+                    const ClipVertex& topRight, const ClipVertex& bottomRight);
+// Whether drawing the quad would write every pixel of the tile, each with a texel that passes the alpha
+// test, so that nothing of the tile's colour before it shows afterwards.
+bool QuadCoversTile(const TileTarget& target, const DrawSetup& setup, const ClipVertex& topLeft,
                     const ClipVertex& topRight, const ClipVertex& bottomRight);

@@ -474,11 +474,15 @@ void SoftwareDevice::FinishAndHandOver() {
     std::atomic<bool> wrote{false};
     {
         const Platform::Canvas canvas(*target);
-        handOver.ready = raster.Finish([&](const Platform::Rect& tile) {
-            if (presenter.CopyPart(canvas, backBuffer, tile)) {
-                wrote.store(true, std::memory_order_relaxed);
-            }
-        });
+        // Nothing reads this frame's depth any more: the next frame starts from cleared or captured depth.
+        const Platform::Size frameSize = backBuffer.GetSize();
+        handOver.ready = raster.Finish(
+            [&](const Platform::Rect& tile, const uint32_t* pixels, int pitch) {
+                if (presenter.CopyPart(canvas, frameSize, pixels, pitch, tile)) {
+                    wrote.store(true, std::memory_order_relaxed);
+                }
+            },
+            SoftwareRaster::DepthAfter::Dropped);
         // Nothing is marked drawn on the window until Present.
     }
     DeferredReadMark::ReadsFinished();

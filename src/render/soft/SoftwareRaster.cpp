@@ -3,6 +3,7 @@
 #include "render/soft/SoftwareRaster.h"
 
 #include "core/WorkerPool.h"
+#include "platform/StreamStore.h"
 #include "render/soft/SoftRasterLocal.h"
 #include "render/soft/SoftRows.h"
 
@@ -21,6 +22,7 @@ constexpr double MinDoubledArea = 0.1;
 // frame has enough of them (192 at 1024 x 768) that a thread done early takes another while a busy one
 // (the ground near the eye) is still being drawn.
 constexpr int TileShift = 6;
+constexpr int TileSize = 1 << TileShift;
 // With one thread the whole target is one tile.
 constexpr int WholeTargetShift = 30;
 
@@ -238,6 +240,19 @@ void RasterSegment::DrawTile(const TileTarget& target, int tile) const {
                            Vertex(entry.vertices[1]), Vertex(entry.vertices[2]));
         }
     }
+}
+
+bool RasterSegment::StartsByCovering(const TileTarget& target, int tile) const {
+    const std::vector<TriangleRecord>& bin = bins[size_t(tile)];
+    if (bin.empty() || (bin.front().setup & QuadEntry) == 0) {
+        return false;
+    }
+    const TriangleRecord& entry = bin.front();
+    auto Vertex = [this](std::uint32_t index) -> const ClipVertex& {
+        return blocks[index >> VertexBlocks::BlockShift][index & (VertexBlocks::BlockSize - 1)];
+    };
+    return QuadCoversTile(target, setups[entry.setup & EntrySetup], Vertex(entry.vertices[0]),
+                          Vertex(entry.vertices[1]), Vertex(entry.vertices[2]));
 }
 
 namespace {
@@ -696,13 +711,13 @@ void SoftwareRaster::Discard() {
 
 void SoftwareRaster::Finish() { Finish(TileDrawn()); }
 
-bool SoftwareRaster::Finish(const TileDrawn& tileDrawn) {
+bool SoftwareRaster::Finish(const TileDrawn& tileDrawn, DepthAfter depthAfter) {
     if (!work->started) {
         return false;
     }
     const bool fits = FitsTarget();
     if (fits) {
-        DrawTiles(tileDrawn ? &tileDrawn : nullptr);
+        DrawTiles(tileDrawn ? &tileDrawn : nullptr, depthAfter);
     }
     Discard();
     return fits;
@@ -719,7 +734,7 @@ void SoftwareRaster::DrawSoFar() {
         !FitsTarget()) {
         return;
     }
-    DrawTiles(nullptr);
+    DrawTiles(nullptr, DepthAfter::Kept);
     segment->ForgetDrawn();
 }
 
@@ -736,7 +751,7 @@ TileTarget SoftwareRaster::WholeTarget() const {
     return whole;
 }
 
-void SoftwareRaster::DrawTiles(const TileDrawn* tileDrawn) {
+void SoftwareRaster::DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter) {
     Frame& f = *work;
     WorkerPool& pool = WorkerPool::Get();
     JoinRecording();
@@ -775,6 +790,7 @@ void SoftwareRaster::DrawTiles(const TileDrawn* tileDrawn) {
     const TileTarget whole = WholeTarget();
     const bool startPending = f.startPending;
     const FrameStart start = f.start;
+    const bool ownTiles = tiling.shift == TileShift;
     pool.Run(tiles, [&](int32_t item) {
         const int tile = f.tileOrder[size_t(item)];
         const int tileRow = tile / tiling.columns;
@@ -784,6 +800,10 @@ void SoftwareRaster::DrawTiles(const TileDrawn* tileDrawn) {
         target.bottom = int(std::min<std::int64_t>(std::int64_t(tileRow + 1) << tiling.shift, whole.height));
         target.left = std::min(tileColumn << tiling.shift, whole.width);
         target.right = int(std::min<std::int64_t>(std::int64_t(tileColumn + 1) << tiling.shift, whole.width));
+        if (ownTiles) {
+            DrawOwnTile(target, tile, startPending ? &start : nullptr, depthAfter, tileDrawn);
+            return;
+        }
         if (startPending) {
             StartPixels(target, start);
         }
@@ -792,8 +812,104 @@ void SoftwareRaster::DrawTiles(const TileDrawn* tileDrawn) {
         }
         // Each tile's pixels go on while they are in this thread's cache.
         if (tileDrawn != nullptr) {
-            (*tileDrawn)({target.left, target.top, target.right, target.bottom});
+            (*tileDrawn)({target.left, target.top, target.right, target.bottom},
+                         target.colour + std::ptrdiff_t(target.top) * target.colourPitch + target.left,
+                         target.colourPitch);
         }
     });
     f.startPending = false;
+}
+
+void SoftwareRaster::DrawOwnTile(const TileTarget& target, int tile, const FrameStart* start, DepthAfter depthAfter,
+                                 const TileDrawn* tileDrawn) const {
+    const Frame& f = *work;
+    const RasterSegment* firstWork = nullptr;
+    for (const Frame::Piece& piece : f.pieces) {
+        if (piece.segment->HasWorkIn(tile)) {
+            firstWork = piece.segment;
+            break;
+        }
+    }
+    // A tile that nothing changes keeps its pixels where they are.
+    if (firstWork == nullptr && start == nullptr) {
+        if (tileDrawn != nullptr) {
+            (*tileDrawn)({target.left, target.top, target.right, target.bottom},
+                         target.colour + std::ptrdiff_t(target.top) * target.colourPitch + target.left,
+                         target.colourPitch);
+        }
+        return;
+    }
+    // The thread's own colour and depth of one tile, which stay in its cache while it draws: the frame's
+    // targets are read at most once and written once, whole lines past the caches, and the depth not at
+    // all where nothing reads it after.
+    struct OwnTile {
+        alignas(64) std::uint32_t colour[TileSize * TileSize];
+        alignas(64) std::uint32_t depth[TileSize * TileSize];
+    };
+    thread_local std::unique_ptr<OwnTile> s_own;
+    if (s_own == nullptr) {
+        s_own = std::make_unique<OwnTile>();
+    }
+    OwnTile& own = *s_own;
+    const int width = target.right - target.left;
+    const int height = target.bottom - target.top;
+    const std::size_t rowBytes = std::size_t(width) * sizeof(std::uint32_t);
+    auto frameColour = [&](int y) {
+        return target.colour + std::ptrdiff_t(target.top + y) * target.colourPitch + target.left;
+    };
+    auto frameDepth = [&](int y) {
+        return target.depth + std::ptrdiff_t(target.top + y) * target.depthPitch + target.left;
+    };
+    auto startOf = [&](const std::uint32_t* from, int y) {
+        return from + std::ptrdiff_t(target.top + y) * target.width + target.left;
+    };
+
+    // The tile's depth: cleared or copied at the start of the frame, else what the frame holds.
+    if (start != nullptr && start->depthFrom != nullptr) {
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(own.depth + y * TileSize, startOf(start->depthFrom, y), rowBytes);
+        }
+    } else if (start != nullptr && start->clearDepth) {
+        for (int y = 0; y < height; ++y) {
+            std::fill_n(own.depth + y * TileSize, width, start->depth);
+        }
+    } else {
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(own.depth + y * TileSize, frameDepth(y), rowBytes);
+        }
+    }
+    // The same own target, seen from the frame's rows and columns: the drawing addresses pixels by those
+    // and stays inside the tile.
+    TileTarget ownTarget = target;
+    const std::ptrdiff_t origin = std::ptrdiff_t(target.top) * TileSize + target.left;
+    ownTarget.colour = own.colour - origin;
+    ownTarget.colourPitch = TileSize;
+    ownTarget.depth = own.depth - origin;
+    ownTarget.depthPitch = TileSize;
+    // Its colour: copied at the start of the frame, else what the frame holds, unless the tile's first
+    // work covers all of it anyway (the sky over the whole view).
+    if (start != nullptr && start->colourFrom != nullptr) {
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(own.colour + y * TileSize, startOf(start->colourFrom, y), rowBytes);
+        }
+    } else if (firstWork == nullptr || !firstWork->StartsByCovering(ownTarget, tile)) {
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(own.colour + y * TileSize, frameColour(y), rowBytes);
+        }
+    }
+    for (const Frame::Piece& piece : f.pieces) {
+        piece.segment->DrawTile(ownTarget, tile);
+    }
+    for (int y = 0; y < height; ++y) {
+        Platform::StreamPixels(frameColour(y), own.colour + y * TileSize, std::size_t(width));
+    }
+    if (depthAfter == DepthAfter::Kept) {
+        for (int y = 0; y < height; ++y) {
+            Platform::StreamPixels(frameDepth(y), own.depth + y * TileSize, std::size_t(width));
+        }
+    }
+    Platform::EndStreaming();
+    if (tileDrawn != nullptr) {
+        (*tileDrawn)({target.left, target.top, target.right, target.bottom}, own.colour, TileSize);
+    }
 }

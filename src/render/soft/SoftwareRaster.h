@@ -7,7 +7,9 @@
 // its own triangles and lines in the order they came. A pixel lies in one tile only, and a tile draws its
 // pixels of a triangle exactly as a walk of the whole triangle would, so the pixels are the same, bit for
 // bit, for any number of tiles or threads. With one thread the whole target is one tile, drawn every few
-// thousand triangles while their vertices are still in the cache.
+// thousand triangles while their vertices are still in the cache. With several, a thread draws a tile in
+// colour and depth buffers of its own, which stay in its cache, and then writes the tile's colour to the
+// target in whole lines past the caches; its depth goes back only where something reads it later.
 //
 // A frame may hold parts whose work is recorded later, on the pool, several parts at once, each into a
 // store of its own, and its work takes the part's place in the frame's order. Parts that nothing more can
@@ -124,11 +126,17 @@ public:
     // Draws everything recorded into the targets of the raster state and forgets it. The targets, the
     // viewport size and the textures recorded with the triangles must be as they were while recording.
     void Finish();
-    // Finish, and as each tile is drawn, tileDrawn(rectangle) is called for its pixels on the thread that
-    // drew it, while they are in its cache, several tiles at once. True when the tiles ran, so that every
-    // pixel of the target went through tileDrawn.
-    using TileDrawn = std::function<void(const Platform::Rect& tile)>;
-    bool Finish(const TileDrawn& tileDrawn);
+    // Finish, and as each tile is drawn, tileDrawn(rectangle, pixels, pitch) is called for its pixels on
+    // the thread that drew it, while they are in its cache, several tiles at once: the tile's finished
+    // colour from pixels on, in rows pitch pixels apart (the colour target holds the same). True when the
+    // tiles ran, so that every pixel of the target went through tileDrawn.
+    //
+    // With DepthAfter::Dropped nothing reads the depth target after this (the frame ends here, and the
+    // next one starts from cleared or copied depth): the tiles may keep their depth to themselves and
+    // leave the depth target as it was.
+    using TileDrawn = std::function<void(const Platform::Rect& tile, const std::uint32_t* pixels, int pitch)>;
+    enum class DepthAfter { Kept, Dropped };
+    bool Finish(const TileDrawn& tileDrawn, DepthAfter depthAfter = DepthAfter::Kept);
     // Forgets the recorded work without drawing it.
     void Discard();
     bool HasWork() const;
@@ -150,7 +158,11 @@ private:
     // The targets are those the work was recorded for.
     bool FitsTarget() const;
     // Draws the frame's segments into their tiles, each then going to tileDrawn if there is one.
-    void DrawTiles(const TileDrawn* tileDrawn);
+    void DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter);
+    // One tile of several drawn in buffers of the thread's own, from the start of the frame when there is
+    // one, and then put into the targets.
+    void DrawOwnTile(const TileTarget& target, int tile, const FrameStart* start, DepthAfter depthAfter,
+                     const TileDrawn* tileDrawn) const;
     // With one tile, draws what was recorded so far once there is enough of it, while the triangles'
     // vertices are still in the cache; the pixels are those of drawing it all at the end.
     void DrawSoFar();
