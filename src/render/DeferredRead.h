@@ -3,6 +3,7 @@
 // reader marked waits for the reader to finish before its bytes change or go away.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
     // keeps its bytes hands them over here and goes on in a copy, so that the reader need not finish
     // first.
     static void KeepUntilRead(std::vector<std::uint8_t>&& bytes);
+    // Room of size bytes for a buffer that goes on in new bytes and writes all of them: bytes the reader
+    // has finished with since they were kept, when there are some of that size (their contents are
+    // stale), else new ones. A buffer refilled in every frame so reuses the room of the frame before.
+    static std::vector<std::uint8_t> TakeRoom(std::size_t size);
 
     // The reader keeps the bytes until it next finishes reading.
     void Mark() const;

@@ -25,9 +25,11 @@ DeviceResult GpuBuffer::Lock(uint32_t offset, uint32_t size, void** bits, uint32
         return ResultInvalidCall;
     }
     if ((flags & LockReadOnly) == 0 && deferredMark.IsHeld()) {
-        std::vector<uint8_t> copy(bytes);
+        // A discarding lock writes every byte again, so the new bytes need not start as a copy.
+        std::vector<uint8_t> next =
+            (flags & LockDiscard) != 0 ? DeferredReadMark::TakeRoom(bytes.size()) : std::vector<uint8_t>(bytes);
         DeferredReadMark::KeepUntilRead(std::move(bytes));
-        bytes = std::move(copy);
+        bytes = std::move(next);
         deferredMark.Clear();
     }
     *bits = bytes.data() + offset;
@@ -42,4 +44,21 @@ DeviceResult GpuBuffer::Unlock() {
     --lockCount;
     revision = NextRevision();
     return ResultOk;
+}
+
+bool GpuBuffer::ExchangeBytes(std::vector<uint8_t>& contents) {
+    if (lockCount > 0 || contents.size() != bytes.size()) {
+        return false;
+    }
+    if (deferredMark.IsHeld()) {
+        std::vector<uint8_t> room = DeferredReadMark::TakeRoom(bytes.size());
+        DeferredReadMark::KeepUntilRead(std::move(bytes));
+        bytes = std::move(contents);
+        contents = std::move(room);
+        deferredMark.Clear();
+    } else {
+        bytes.swap(contents);
+    }
+    revision = NextRevision();
+    return true;
 }

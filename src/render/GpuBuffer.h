@@ -36,9 +36,16 @@ public:
     // outside the buffer is an invalid call. A lock that may write, while a deferred reader keeps the
     // bytes, leaves them to the reader and gives a copy to write in: a vertex buffer filled anew between
     // two draws of a frame, as the terrain's recycled tile buffers are, does not hold up the reader.
+    // LockDiscard promises that the caller writes the whole buffer: the bytes it gets may then hold
+    // anything.
     DeviceResult Lock(uint32_t offset, uint32_t size, void** bits, uint32_t flags = 0);
     // Unlocking a buffer that is not locked is an invalid call.
     DeviceResult Unlock();
+    // New contents written elsewhere, of the buffer's length: they take the place of the buffer's own
+    // bytes, as a lock that writes every byte and its unlock would, and contents comes back holding the
+    // bytes of before, or room of that length when a deferred reader keeps those. False, with nothing
+    // changed, while the buffer is locked or when the lengths differ.
+    bool ExchangeBytes(std::vector<uint8_t>& contents);
 
     uint32_t GetLength() const { return uint32_t(bytes.size()); }
     uint32_t GetUsage() const { return usage; }

@@ -1,10 +1,12 @@
 // The terrain drawn by the software device from a walker's height: the ground must fill the lower part of
 // the view, the sky colour stay above the horizon, and a raised block must be shaded apart from the flat
 // ground. Every run writes the picture into the test's scratch folder (terrain_look.png); with
-// QM_KEEP_SCRATCH set it stays for a look.
+// QM_KEEP_SCRATCH set it stays for a look. And the ground rough all over, whose tiles' buffers change
+// hands within a frame, is drawn alike on every number of threads.
 #include "LandscapeFixture.h"
 
 #include "app/DeviceBackEnds.h"
+#include "core/WorkerPool.h"
 
 #include "platform/Screenshot.h"
 #include "platform/Window.h"
@@ -54,4 +56,55 @@ TEST_F(TerrainTest, SoftwareDeviceDrawsTheGroundAndItsShading) {
         darkest = std::min<uint32_t>(darkest, brightness(image.At(160, y)));
     }
     EXPECT_LT(darkest, brightness(image.At(160, 230)) / 2);
+}
+
+// Seen from high above, every tile of a ground rough all over wants full detail, more tiles than there
+// are buffers for it: the buffers change hands while the frame's draws still wait to be drawn. The picture
+// must be the same, byte for byte, on one thread and on several, in the first frame and the next.
+TEST_F(TerrainTest, SoftwareDeviceDrawsRecycledTilesAlikeOnEveryThreadCount) {
+    for (int32_t ty = 0; ty < 14; ++ty) {
+        for (int32_t tx = 0; tx < 14; ++tx) {
+            const float x = float(tx) * 192.0f + 60.0f;
+            const float z = float(ty) * 192.0f + 60.0f;
+            AddBump(GroundBox(x, z, x + 40, z + 40), 16 * 20);
+        }
+    }
+    terrain->RebuildDirty();
+    device.reset();
+    ASSERT_TRUE(Platform::InitWindowing());
+    Platform::Window window;
+    ASSERT_TRUE(window.CreateTopLevel(nullptr, {0, 0, 640, 640}, Platform::WindowStyle::Popup));
+    DeviceHooks hooks;
+    hooks.drawOffscreen = [&](RenderContext& context, Model*) { terrain->Render(&context); };
+    Transform view;
+    view.SetLookAt(Vec3(1344, 3300, 1344), Vec3(1344, 0, 1345), Vec3(0, 1, 0));
+
+    std::vector<Platform::Image> first;
+    for (int32_t threads : {1, 2, 3, 0}) {
+        SCOPED_TRACE(threads);
+        WorkerPool::Get().SetThreadCount(threads);
+        // A rebuild takes every tile's buffer, so that each thread count starts from the same state.
+        terrain->InvalidateRect(nullptr);
+        terrain->RebuildDirty();
+        std::unique_ptr<Device> soft = GetDeviceBackEnds().software(hooks);
+        ASSERT_TRUE(soft->Init(&window, nullptr));
+        for (int frame = 0; frame < 2; ++frame) {
+            Platform::Image image = soft->RenderToBitmap(view, nullptr, 640, 640, 0xFF000000u);
+            ASSERT_EQ(image.width, 640);
+            if (first.size() < 2) {
+                first.push_back(image);
+                continue;
+            }
+            EXPECT_TRUE(image.pixels == first[size_t(frame)].pixels) << "frame " << frame;
+        }
+        int32_t fullDetail = 0;
+        for (int32_t ty = 0; ty < terrain->GetTilesY(); ++ty) {
+            for (int32_t tx = 0; tx < terrain->GetTilesX(); ++tx) {
+                fullDetail += terrain->GetTile(tx, ty).wantedLevel == 2 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(fullDetail, TileLevelPoolSize[2]) << "the buffers of full detail do not change hands";
+    }
+    WorkerPool::Get().SetThreadCount(0);
+    window.Destroy();
 }

@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
+#include "core/WorkerPool.h"
 #include "document/View.h"
 #include "geometry/ImageFilter.h"
 #include "objects/landscape/TerrainLightmapBuilder.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using fixture::GroundBox;
 using fixture::TerrainTest;
@@ -398,4 +400,71 @@ TEST_F(TerrainRenderTest, EveryPassOfAShaderDrawsEveryTile) {
         EXPECT_EQ(CountOf(draws, "1089 1916"), 2) << "frame " << frame;
         EXPECT_EQ(CountOf(draws, "16 26"), 2 * 4) << "frame " << frame;
     }
+}
+
+namespace {
+
+// Keeps a copy of the vertices of every strip of full detail as the draw finds them.
+class VertexCopyingDevice : public TestDevice {
+public:
+    explicit VertexCopyingDevice(int32_t passCount) : passes(passCount) {}
+    int32_t GetPassCount(int32_t) override { return passes; }
+    void SetVertexStream16(VertexBuffer* buffer) override {
+        TestDevice::SetVertexStream16(buffer);
+        stream = buffer;
+    }
+    void DrawIndexedStrip(int32_t vertexCount, int32_t triangleCount) override {
+        TestDevice::DrawIndexedStrip(vertexCount, triangleCount);
+        if (vertexCount == 1089 && stream != nullptr) {
+            const auto* first = reinterpret_cast<const ColorVertex*>(stream->GetData());
+            drawn.emplace_back(first, first + vertexCount);
+        }
+    }
+    int32_t passes;
+    VertexBuffer* stream = nullptr;
+    std::vector<std::vector<ColorVertex>> drawn;
+};
+
+} // namespace
+
+// With more rough tiles in view than buffers of full detail, the buffers change hands within the frame and
+// the tiles' vertices are filled on the worker pool before the sweep meets them: every draw must still
+// find the vertices of its own tile, on one thread and on all, in one pass and in several, frame after
+// frame.
+TEST_F(TerrainRenderTest, RecycledBuffersHoldTheVerticesOfTheTileDrawn) {
+    for (int32_t ty = 0; ty < 14; ++ty) {
+        for (int32_t tx = 0; tx < 14; ++tx) {
+            Roughen(tx, ty);
+        }
+    }
+    terrain->RebuildDirty();
+    struct Case {
+        const char* name;
+        int32_t threads;
+        int32_t passes;
+    };
+    for (const Case& c : {Case{"one thread", 1, 1}, Case{"all threads", 0, 1}, Case{"one thread, two passes", 1, 2},
+                          Case{"all threads, two passes", 0, 2}}) {
+        SCOPED_TRACE(c.name);
+        WorkerPool::Get().SetThreadCount(c.threads);
+        device.reset();
+        auto owned = std::make_unique<VertexCopyingDevice>(c.passes);
+        VertexCopyingDevice& copying = *owned;
+        device = std::move(owned);
+        ASSERT_TRUE(device->Init(nullptr, nullptr));
+        for (int frame = 0; frame < 2; ++frame) {
+            copying.drawn.clear();
+            RenderFrame();
+            ASSERT_GT(copying.drawn.size(), size_t(TileLevelPoolSize[2])) << "frame " << frame;
+            std::vector<ColorVertex> expected(1089);
+            for (const std::vector<ColorVertex>& vertices : copying.drawn) {
+                const int32_t tx = int32_t(vertices[0].x / 192.0f);
+                const int32_t ty = int32_t(vertices[0].z / 192.0f);
+                terrain->FillTileVertices(expected.data(), tx, ty, 2);
+                ASSERT_EQ(std::memcmp(vertices.data(), expected.data(), expected.size() * sizeof(ColorVertex)), 0)
+                    << "frame " << frame << ", tile " << tx << ", " << ty;
+            }
+        }
+    }
+    WorkerPool::Get().SetThreadCount(0);
 }

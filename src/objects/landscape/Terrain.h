@@ -174,9 +174,16 @@ private:
     bool CreateDeviceBuffers(Device& device);
     void UpdateTileLevel(RenderContext* context, int32_t tx, int32_t ty);
     void DrawTiles(Device& device, const Rect& tileRect, bool reset);
+    // The passes over the tiles: those whose buffers hold their level first, then the rest.
+    void SweepTiles(Device& device, const Rect& tileRect);
     void DrawTile(Device& device, int32_t tx, int32_t ty, bool cachedOnly);
     void DrawCompass(RenderContext& context, const Device& device);
     void AcquireTileBuffer(TerrainTile& tile, int32_t tileIndex, int32_t level);
+    // The vertices of the tiles of the rectangle that a sweep will fill, filled beforehand on the worker
+    // pool, in the order the sweep meets them; a tile that comes to its fill takes them over in place of
+    // filling its buffer (TakePreparedFill). They are valid until the end of the sweep.
+    void PrepareTileFills(const Rect& tileRect);
+    bool TakePreparedFill(int32_t tileIndex, int32_t level, VertexBuffer& buffer);
     void DrawSkirt(RenderContext* context, Device& device);
     void DrawGridLines(RenderContext* context, const BoundingBox& box, float spacing, uint32_t color);
 
@@ -188,6 +195,14 @@ private:
     std::vector<int16_t> baseHeights;
     std::vector<uint8_t> shading;
     std::vector<TerrainTile> tiles;
+    struct PreparedFill {
+        int32_t tile;
+        int32_t level;
+    };
+    std::vector<PreparedFill> preparedFills;
+    // The vertex bytes of each prepared fill, kept from sweep to sweep as room for the next ones.
+    std::vector<std::vector<uint8_t>> preparedBytes;
+    size_t nextPreparedFill = 0;
     ResourceRef<Texture> groundTexture;
     ResourceRef<Texture> detailTexture;
     ResourceRef<Texture> farDetailTexture;

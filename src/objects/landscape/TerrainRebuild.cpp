@@ -225,13 +225,19 @@ void Terrain::ReleaseTilesTouching(const Rect& rect) {
 }
 
 void Terrain::FillTileVertices(ColorVertex* out, int32_t tx, int32_t ty, int32_t level) const {
-    int32_t step = TileLevelStep[static_cast<size_t>(level)];
+    const int32_t step = TileLevelStep[static_cast<size_t>(level)];
+    const int32_t x0 = tx * TileCells;
+    const int32_t x1 = x0 + TileCells;
     for (int32_t z = ty * TileCells; z <= ty * TileCells + TileCells; z += step) {
-        int32_t zc = std::min(z, rows - 1);
-        for (int32_t x = tx * TileCells; x <= tx * TileCells + TileCells; x += step) {
+        const size_t row = Index(0, std::min(z, rows - 1));
+        const int16_t* rowHeights = heights.data() + row;
+        const uint8_t* rowShading = shading.data() + row;
+        const float zPosition = static_cast<float>(z) * CellSize;
+        for (int32_t x = x0; x <= x1; x += step) {
             // The far tiles read the last vertex again; their positions go on to the grid's edge.
-            size_t i = Index(std::min(x, cols - 1), zc);
-            *out++ = {x * CellSize, heights[i] / 16.0f, z * CellSize, 0xFF000000u | shading[i] * 0x010101u};
+            const int32_t column = std::min(x, cols - 1);
+            *out++ = {static_cast<float>(x) * CellSize, rowHeights[column] / 16.0f, zPosition,
+                      0xFF000000u | rowShading[column] * 0x010101u};
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include "core/App.h"
 #include "core/Settings.h"
+#include "core/WorkerPool.h"
 #include "document/SceneHost.h"
 #include "document/View.h"
 #include "geometry/GridRaster.h"
@@ -79,9 +80,10 @@ float LargestCellArea(const Matrix& viewProj, const BoundingBox& box, float side
     return largest;
 }
 
+// Writes the whole buffer.
 template <class Buffer> void Fill(Buffer& buffer, const void* data, size_t bytes) {
     void* bits = nullptr;
-    CheckDeviceResult(buffer.Lock(0, 0, &bits, 0));
+    CheckDeviceResult(buffer.Lock(0, 0, &bits, LockDiscard));
     std::memcpy(bits, data, bytes);
     CheckDeviceResult(buffer.Unlock());
 }
@@ -284,6 +286,14 @@ void Terrain::DrawTiles(Device& device, const Rect& tileRect, bool reset) {
             }
         }
     }
+    PrepareTileFills(tileRect);
+    SweepTiles(device, tileRect);
+    // The heights may change before the next sweep.
+    preparedFills.clear();
+    nextPreparedFill = 0;
+}
+
+void Terrain::SweepTiles(Device& device, const Rect& tileRect) {
     auto sweep = [&](bool cachedOnly) {
         for (int32_t ty = tileRect.top; ty < tileRect.bottom; ++ty) {
             for (int32_t tx = tileRect.left; tx < tileRect.right; ++tx) {
@@ -331,12 +341,17 @@ void Terrain::DrawTile(Device& device, int32_t tx, int32_t ty, bool cachedOnly) 
         if (cachedOnly) {
             return;
         }
-        AcquireTileBuffer(tile, static_cast<int32_t>(TileIndex(tx, ty)), level);
+        const int32_t tileIndex = static_cast<int32_t>(TileIndex(tx, ty));
+        AcquireTileBuffer(tile, tileIndex, level);
         VertexBuffer& buffer = *pools[static_cast<size_t>(level)].buffers[tile.bufferIndex];
-        void* bits = nullptr;
-        CheckDeviceResult(buffer.Lock(0, 0, &bits, 0));
-        FillTileVertices(static_cast<ColorVertex*>(bits), tx, ty, level);
-        CheckDeviceResult(buffer.Unlock());
+        if (!TakePreparedFill(tileIndex, level, buffer)) {
+            // Every vertex is written again: the bytes of before need not be kept, even while the device
+            // still has to draw what this buffer held for another tile earlier in the frame.
+            void* bits = nullptr;
+            CheckDeviceResult(buffer.Lock(0, 0, &bits, LockDiscard));
+            FillTileVertices(static_cast<ColorVertex*>(bits), tx, ty, level);
+            CheckDeviceResult(buffer.Unlock());
+        }
     }
     BufferPool& pool = pools[static_cast<size_t>(level)];
     device.SetVertexStream16(pool.buffers[tile.bufferIndex].get());
@@ -357,6 +372,50 @@ void Terrain::DrawTile(Device& device, int32_t tx, int32_t ty, bool cachedOnly) 
     auto& use = pool.useList;
     use.erase(std::remove(use.begin(), use.end(), tile.bufferIndex), use.end());
     use.push_back(tile.bufferIndex);
+}
+
+void Terrain::PrepareTileFills(const Rect& tileRect) {
+    preparedFills.clear();
+    nextPreparedFill = 0;
+    // The tiles the sweep fills: those in view, not drawn yet, without a buffer of their level. Every
+    // tile with a buffer is drawn before any of these takes one, so none of them loses a buffer before
+    // its fill, and the sweep comes to their first fills in this order.
+    for (int32_t ty = tileRect.top; ty < tileRect.bottom; ++ty) {
+        for (int32_t tx = tileRect.left; tx < tileRect.right; ++tx) {
+            const TerrainTile& tile = GetTile(tx, ty);
+            if (tile.wantedLevel != NoTileLevel && tile.drawn == 0 &&
+                (tile.bufferLevel != tile.wantedLevel || tile.bufferIndex == NoTileLevel)) {
+                preparedFills.push_back({static_cast<int32_t>(TileIndex(tx, ty)), tile.wantedLevel});
+            }
+        }
+    }
+    // A single fill is not worth a run of the pool.
+    if (preparedFills.size() < 2) {
+        preparedFills.clear();
+        return;
+    }
+    preparedBytes.resize(preparedFills.size());
+    for (size_t i = 0; i < preparedFills.size(); ++i) {
+        const int32_t side = TileLevelSide[static_cast<size_t>(preparedFills[i].level)];
+        preparedBytes[i].resize(static_cast<size_t>(side * side) * sizeof(ColorVertex));
+    }
+    // Each fill reads the heights and shading alone and writes its own bytes.
+    WorkerPool::Get().Run(static_cast<int32_t>(preparedFills.size()), [this](int32_t i) {
+        const PreparedFill& fill = preparedFills[static_cast<size_t>(i)];
+        FillTileVertices(reinterpret_cast<ColorVertex*>(preparedBytes[static_cast<size_t>(i)].data()),
+                         fill.tile % tilesX, fill.tile / tilesX, fill.level);
+    });
+}
+
+bool Terrain::TakePreparedFill(int32_t tileIndex, int32_t level, VertexBuffer& buffer) {
+    if (nextPreparedFill >= preparedFills.size()) {
+        return false;
+    }
+    const PreparedFill& fill = preparedFills[nextPreparedFill];
+    if (fill.tile != tileIndex || fill.level != level) {
+        return false;
+    }
+    return buffer.ExchangeBytes(preparedBytes[nextPreparedFill++]);
 }
 
 void Terrain::AcquireTileBuffer(TerrainTile& tile, int32_t tileIndex, int32_t level) {
