@@ -454,11 +454,20 @@ template <SpanFiller F> void FullTriangle<F>::Draw(const ClipVertex& a, const Cl
     if constexpr (P.mask) {
         samplers.mask = setup.stage2;
     }
-    if (!ChooseMipLevel(a, b, c)) {
-        return;
-    }
-    SetUpPlanes(a, b, c);
-    auto span = [this](int first, int last, int row, int from, int to) { DrawSpan(first, last, row, from, to); };
+    // A tile holds every triangle whose bounds reach into it, and many of those have no pixel there: the
+    // set-up waits for the first span.
+    enum class SetUp { NotYet, Done, NoLevel } setUp = SetUp::NotYet;
+    auto span = [&](int first, int last, int row, int from, int to) {
+        if (setUp == SetUp::NotYet) {
+            setUp = ChooseMipLevel(a, b, c) ? SetUp::Done : SetUp::NoLevel;
+            if (setUp == SetUp::Done) {
+                SetUpPlanes(a, b, c);
+            }
+        }
+        if (setUp == SetUp::Done) {
+            DrawSpan(first, last, row, from, to);
+        }
+    };
     WalkEdges(target, a, b, c, span);
 }
 
