@@ -14,8 +14,10 @@ namespace {
 // A part holds about this share of the frame before the last one's work, so that a thread done with its
 // part takes another while a big one is still being run, and at least the least part: each costs its own
 // pipeline and store of tiles.
-constexpr std::size_t PartsPerThread = 3;
+constexpr std::size_t PartsPerThread = 6;
 constexpr std::size_t LeastPart = 8192;
+// The least part near the end of the frame.
+constexpr std::size_t LeastTailPart = 2048;
 
 // The most vertices a fan draws.
 constexpr int MaxFanVertices = 10;
@@ -123,8 +125,13 @@ DeferredPipeline::Part& DeferredPipeline::PartFor(bool sameStreams) {
         open = false;
         frame = raster.GetFrameNumber();
     }
-    const std::size_t share =
-        std::max(LeastPart, lastFrameWork / (std::size_t(WorkerPool::Get().GetThreadCount()) * PartsPerThread));
+    const std::size_t threads = std::size_t(WorkerPool::Get().GetThreadCount());
+    std::size_t share = std::max(LeastPart, lastFrameWork / (threads * PartsPerThread));
+    // The parts still open when the frame ends are recorded then, every thread waiting for the slowest:
+    // as the frame nears the work the frame before came to, parts shrink to a share of what is left.
+    if (frameWork < lastFrameWork) {
+        share = std::min(share, std::max(LeastTailPart, (lastFrameWork - frameWork) / threads));
+    }
     if (open && raster.EndsWith(*parts[used - 1]) && (sameStreams || parts[used - 1]->work < share)) {
         return *parts[used - 1];
     }
