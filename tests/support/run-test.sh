@@ -20,7 +20,11 @@ rm -rf "$work" && mkdir -p "$work" || exit 2
 base=${TMPDIR:-/tmp}
 case $base in /*) ;; *) base=/tmp ;; esac
 run=$(mktemp -d "$base/qm-test-XXXXXX") || exit 2
-mkdir -m 700 "$run/config" "$run/data" "$run/state" "$run/runtime" "$run/tmp" || exit 2
+fresh() {
+    rm -rf "$run/config" "$run/data" "$run/state" "$run/runtime" "$run/tmp" &&
+        mkdir -m 700 "$run/config" "$run/data" "$run/state" "$run/runtime" "$run/tmp"
+}
+fresh || exit 2
 if [ -n "${QM_KEEP_SCRATCH:-}" ]; then
     echo "the run's settings, runtime and temporary folders are kept in $run"
 else
@@ -37,9 +41,29 @@ export LSAN_OPTIONS
 # The session bus is one that is not there (the tests that want one start their own, FakeDesktopBus.h): no
 # test reaches the desktop's own bus, and no library starts a bus of its own on the display for the run.
 cd "$work" || exit 2
-XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=$run/data XDG_STATE_HOME=$run/state XDG_RUNTIME_DIR=$run/runtime \
-    DBUS_SESSION_BUS_ADDRESS=unix:path=$run/runtime/no-bus TMPDIR=$run/tmp "$@"
-status=$?
+start() {
+    XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=$run/data XDG_STATE_HOME=$run/state XDG_RUNTIME_DIR=$run/runtime \
+        DBUS_SESSION_BUS_ADDRESS=unix:path=$run/runtime/no-bus TMPDIR=$run/tmp "$@"
+}
+# The leak checker's own thread, which stops every thread of the program to look through their memory at
+# exit, now and then crashes on a busy machine after every test has passed ("Tracer caught signal 11").
+# That says nothing about the program, so a run whose tests all passed and that ends that way runs once
+# more, afresh; what it printed the first time is shown above the second run.
+output=$run/output
+attempt() {
+    rm -f "$run/status"
+    { start "$@" 2>&1; echo $? >"$run/status"; } | tee "$output"
+    status=$(cat "$run/status" 2>/dev/null || echo 1)
+}
+attempt "$@"
+if [ "$status" -ne 0 ] && grep -q '^\[  PASSED  \]' "$output" && ! grep -q '^\[  FAILED  \]' "$output" &&
+    grep -q "^Tracer caught signal" "$output" && grep -q "LeakSanitizer has encountered a fatal error" "$output"; then
+    echo
+    echo "run-test.sh: every test passed and the leak checker crashed at exit; $(basename "$1") runs once more"
+    echo
+    find . -mindepth 1 -delete && fresh || exit 2
+    attempt "$@"
+fi
 
 left=$(find . -mindepth 1 -maxdepth 3 | sort | head -n 20)
 if [ -n "$left" ]; then
