@@ -26,11 +26,8 @@ DeviceResult GpuBuffer::Lock(uint32_t offset, uint32_t size, void** bits, uint32
     }
     if ((flags & LockReadOnly) == 0 && deferredMark.IsHeld()) {
         // A discarding lock writes every byte again, so the new bytes need not start as a copy.
-        std::vector<uint8_t> next =
-            (flags & LockDiscard) != 0 ? DeferredReadMark::TakeRoom(bytes.size()) : std::vector<uint8_t>(bytes);
-        DeferredReadMark::KeepUntilRead(std::move(bytes));
-        bytes = std::move(next);
-        deferredMark.Clear();
+        LeaveToReader((flags & LockDiscard) != 0 ? DeferredReadMark::TakeRoom(bytes.size())
+                                                 : std::vector<uint8_t>(bytes));
     }
     *bits = bytes.data() + offset;
     ++lockCount;
@@ -52,13 +49,17 @@ bool GpuBuffer::ExchangeBytes(std::vector<uint8_t>& contents) {
     }
     if (deferredMark.IsHeld()) {
         std::vector<uint8_t> room = DeferredReadMark::TakeRoom(bytes.size());
-        DeferredReadMark::KeepUntilRead(std::move(bytes));
-        bytes = std::move(contents);
+        LeaveToReader(std::move(contents));
         contents = std::move(room);
-        deferredMark.Clear();
     } else {
         bytes.swap(contents);
     }
     revision = NextRevision();
     return true;
+}
+
+void GpuBuffer::LeaveToReader(std::vector<uint8_t>&& next) {
+    DeferredReadMark::KeepUntilRead(std::move(bytes));
+    bytes = std::move(next);
+    deferredMark.Clear();
 }

@@ -60,6 +60,9 @@ public:
     void MarkDeferredRead() const { deferredMark.Mark(); }
 
 private:
+    // Hands the bytes to the deferred reader that keeps them, and goes on in next.
+    void LeaveToReader(std::vector<uint8_t>&& next);
+
     std::vector<uint8_t> bytes;
     uint32_t revision;
     uint32_t usage;

@@ -205,21 +205,12 @@ bool LightmapBuilder::LightPoints(const Vec3* points, const Vec3* normals, int32
     if (count <= 0 || points == nullptr || normals == nullptr || out == nullptr) {
         return true;
     }
-    // The workers light the points first, beside whatever charts they are lighting; the calling thread
-    // lights them too, and waits for the last chunks.
-    const std::vector<int32_t> lights = nearbyLights;
     Batch batch;
     batch.points = points;
     batch.normals = normals;
-    batch.lights = &lights;
     batch.out = out;
     batch.count = count;
-    batch.work = count;
-    LightLater(batch, true);
-    // After a cancel the workers have stopped when this returns, so none is left with the batch.
-    HelpUntil([&batch] { return batch.chunksLeft.load(std::memory_order_acquire) == 0; });
-    counts.litVertices += batch.pointsLit.load(std::memory_order_acquire);
-    return batch.chunksLeft.load(std::memory_order_acquire) == 0 && !IsCancelled();
+    return LightNow(batch);
 }
 
 bool LightmapBuilder::LightRows(int32_t rowCount, int32_t rowLength,
@@ -231,24 +222,21 @@ bool LightmapBuilder::LightRows(int32_t rowCount, int32_t rowLength,
     if (rowCount <= 0 || rowLength <= 0 || !fill || !out) {
         return true;
     }
-    const std::vector<int32_t> lights = nearbyLights;
     Batch batch;
     batch.fillRow = &fill;
     batch.rowOut = &out;
     batch.rowLength = rowLength;
-    batch.lights = &lights;
     batch.count = rowCount * rowLength;
+    return LightNow(batch);
+}
+
+bool LightmapBuilder::LightNow(Batch& batch) {
+    // The workers light the points first, beside whatever charts they are lighting; the calling thread
+    // lights them too, and waits for the last chunks.
+    const std::vector<int32_t> lights = nearbyLights;
+    batch.lights = &lights;
     batch.work = batch.count;
-    // Whole rows a chunk, as many as make ChunkPoints, and at least one.
-    batch.chunkSize = std::max(ChunkPoints / rowLength, 1) * rowLength;
-    const int32_t chunks = batch.GetChunkCount();
-    batch.chunksLeft.store(chunks, std::memory_order_relaxed);
-    std::vector<Job> list;
-    list.reserve(size_t(chunks));
-    for (int32_t i = 0; i < chunks; ++i) {
-        list.push_back({Job::Kind::LightChunk, &batch, i});
-    }
-    jobs->Push(list.data(), list.size(), true);
+    LightLater(batch, true);
     // After a cancel the workers have stopped when this returns, so none is left with the batch.
     HelpUntil([&batch] { return batch.chunksLeft.load(std::memory_order_acquire) == 0; });
     counts.litVertices += batch.pointsLit.load(std::memory_order_acquire);

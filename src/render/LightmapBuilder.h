@@ -172,6 +172,9 @@ private:
     void StopWorkers();
     void WorkerLane(int32_t lane);
     void RunJob(const Job& job, ShadowCache* cache);
+    // Lights the batch on the workers and the calling thread, with the lights collected last, and waits
+    // for it; false after a cancel.
+    bool LightNow(Batch& batch);
     // Queues the chunks of batches of points.
     void LightLater(Batch& batch, bool urgent);
     void LightLater(const std::vector<Batch*>& batches, bool urgent);

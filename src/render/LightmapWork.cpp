@@ -196,12 +196,18 @@ void LightmapBuilder::LightLater(Batch& batch, bool urgent) { LightLater(std::ve
 
 void LightmapBuilder::LightLater(const std::vector<Batch*>& batches, bool urgent) {
     // Points the calling thread waits for go in chunks small enough that every thread gets a few; the
-    // others, of which there are many, in chunks of ChunkPoints. No chunk is larger, so that the workers
-    // look at the cancel flag often. The batches are not read here once their chunks are queued.
+    // others, of which there are many, in chunks of ChunkPoints; rows go whole, as many to a chunk as make
+    // ChunkPoints. No chunk is larger but for a row longer than that, so that the workers look at the
+    // cancel flag often. The batches are not read here once their chunks are queued.
     const int32_t threads = lanes + 1;
     std::vector<Job> list;
     for (Batch* batch : batches) {
-        batch->chunkSize = urgent ? std::clamp(batch->count / (threads * 4), 16, int32_t(ChunkPoints)) : ChunkPoints;
+        if (batch->fillRow != nullptr) {
+            batch->chunkSize = std::max(ChunkPoints / batch->rowLength, 1) * batch->rowLength;
+        } else {
+            batch->chunkSize =
+                urgent ? std::clamp(batch->count / (threads * 4), 16, int32_t(ChunkPoints)) : ChunkPoints;
+        }
         const int32_t chunks = batch->GetChunkCount();
         batch->chunksLeft.store(chunks, std::memory_order_relaxed);
         for (int32_t i = 0; i < chunks; ++i) {

@@ -143,6 +143,19 @@ void StartPixels(const TileTarget& target, const SoftwareRaster::FrameStart& sta
     }
 }
 
+// Hands the tile's finished colour, from pixels on in rows pitch apart, to tileDrawn if there is one.
+void TileDone(const SoftwareRaster::TileDrawn* tileDrawn, const TileTarget& target, const std::uint32_t* pixels,
+              int pitch) {
+    if (tileDrawn != nullptr) {
+        (*tileDrawn)({target.left, target.top, target.right, target.bottom}, pixels, pitch);
+    }
+}
+
+// The tile's pixels in the colour target.
+const std::uint32_t* TileColour(const TileTarget& target) {
+    return target.colour + std::ptrdiff_t(target.top) * target.colourPitch + target.left;
+}
+
 } // namespace
 
 // ---- Vertex blocks, tiles and segments ----
@@ -811,11 +824,7 @@ void SoftwareRaster::DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter
             piece.segment->DrawTile(target, tile);
         }
         // Each tile's pixels go on while they are in this thread's cache.
-        if (tileDrawn != nullptr) {
-            (*tileDrawn)({target.left, target.top, target.right, target.bottom},
-                         target.colour + std::ptrdiff_t(target.top) * target.colourPitch + target.left,
-                         target.colourPitch);
-        }
+        TileDone(tileDrawn, target, TileColour(target), target.colourPitch);
     });
     f.startPending = false;
 }
@@ -832,11 +841,7 @@ void SoftwareRaster::DrawOwnTile(const TileTarget& target, int tile, const Frame
     }
     // A tile that nothing changes keeps its pixels where they are.
     if (firstWork == nullptr && start == nullptr) {
-        if (tileDrawn != nullptr) {
-            (*tileDrawn)({target.left, target.top, target.right, target.bottom},
-                         target.colour + std::ptrdiff_t(target.top) * target.colourPitch + target.left,
-                         target.colourPitch);
-        }
+        TileDone(tileDrawn, target, TileColour(target), target.colourPitch);
         return;
     }
     // The thread's own colour and depth of one tile, which stay in its cache while it draws: the frame's
@@ -860,24 +865,6 @@ void SoftwareRaster::DrawOwnTile(const TileTarget& target, int tile, const Frame
     auto frameDepth = [&](int y) {
         return target.depth + std::ptrdiff_t(target.top + y) * target.depthPitch + target.left;
     };
-    auto startOf = [&](const std::uint32_t* from, int y) {
-        return from + std::ptrdiff_t(target.top + y) * target.width + target.left;
-    };
-
-    // The tile's depth: cleared or copied at the start of the frame, else what the frame holds.
-    if (start != nullptr && start->depthFrom != nullptr) {
-        for (int y = 0; y < height; ++y) {
-            std::memcpy(own.depth + y * TileSize, startOf(start->depthFrom, y), rowBytes);
-        }
-    } else if (start != nullptr && start->clearDepth) {
-        for (int y = 0; y < height; ++y) {
-            std::fill_n(own.depth + y * TileSize, width, start->depth);
-        }
-    } else {
-        for (int y = 0; y < height; ++y) {
-            std::memcpy(own.depth + y * TileSize, frameDepth(y), rowBytes);
-        }
-    }
     // The same own target, seen from the frame's rows and columns: the drawing addresses pixels by those
     // and stays inside the tile.
     TileTarget ownTarget = target;
@@ -886,16 +873,21 @@ void SoftwareRaster::DrawOwnTile(const TileTarget& target, int tile, const Frame
     ownTarget.colourPitch = TileSize;
     ownTarget.depth = own.depth - origin;
     ownTarget.depthPitch = TileSize;
-    // Its colour: copied at the start of the frame, else what the frame holds, unless the tile's first
-    // work covers all of it anyway (the sky over the whole view).
-    if (start != nullptr && start->colourFrom != nullptr) {
+    // What the start of the frame does not set comes from the frame: its depth, and its colour unless the
+    // tile's first work covers all of it anyway (the sky over the whole view).
+    if (start == nullptr || (start->depthFrom == nullptr && !start->clearDepth)) {
         for (int y = 0; y < height; ++y) {
-            std::memcpy(own.colour + y * TileSize, startOf(start->colourFrom, y), rowBytes);
+            std::memcpy(own.depth + y * TileSize, frameDepth(y), rowBytes);
         }
-    } else if (firstWork == nullptr || !firstWork->StartsByCovering(ownTarget, tile)) {
+    }
+    if ((start == nullptr || start->colourFrom == nullptr) &&
+        (firstWork == nullptr || !firstWork->StartsByCovering(ownTarget, tile))) {
         for (int y = 0; y < height; ++y) {
             std::memcpy(own.colour + y * TileSize, frameColour(y), rowBytes);
         }
+    }
+    if (start != nullptr) {
+        StartPixels(ownTarget, *start);
     }
     for (const Frame::Piece& piece : f.pieces) {
         piece.segment->DrawTile(ownTarget, tile);
@@ -909,7 +901,5 @@ void SoftwareRaster::DrawOwnTile(const TileTarget& target, int tile, const Frame
         }
     }
     Platform::EndStreaming();
-    if (tileDrawn != nullptr) {
-        (*tileDrawn)({target.left, target.top, target.right, target.bottom}, own.colour, TileSize);
-    }
+    TileDone(tileDrawn, target, own.colour, TileSize);
 }
