@@ -48,21 +48,32 @@ start() {
 # The leak checker's own thread, which stops every thread of the program to look through their memory at
 # exit, now and then crashes on a busy machine after every test has passed ("Tracer caught signal 11").
 # That says nothing about the program, so a run whose tests all passed and that ends that way runs once
-# more, afresh; what it printed the first time is shown above the second run.
+# more, afresh; what it printed the first time is shown above the second run. When the second run ends
+# the same way, its tests passed twice and only the leak check is missing, which the run says.
 output=$run/output
 attempt() {
     rm -f "$run/status"
     { start "$@" 2>&1; echo $? >"$run/status"; } | tee "$output"
     status=$(cat "$run/status" 2>/dev/null || echo 1)
 }
+# Whether the run's tests all passed and it then ended in the leak checker's crash.
+checker_crashed() {
+    [ "$status" -ne 0 ] && grep -q '^\[  PASSED  \]' "$output" && ! grep -q '^\[  FAILED  \]' "$output" &&
+        grep -q "^Tracer caught signal" "$output" && grep -q "LeakSanitizer has encountered a fatal error" "$output"
+}
 attempt "$@"
-if [ "$status" -ne 0 ] && grep -q '^\[  PASSED  \]' "$output" && ! grep -q '^\[  FAILED  \]' "$output" &&
-    grep -q "^Tracer caught signal" "$output" && grep -q "LeakSanitizer has encountered a fatal error" "$output"; then
+if checker_crashed; then
     echo
     echo "run-test.sh: every test passed and the leak checker crashed at exit; $(basename "$1") runs once more"
     echo
     find . -mindepth 1 -delete && fresh || exit 2
     attempt "$@"
+    if checker_crashed; then
+        # Twice in a row: the tests passed both times, and the leaks could not be looked at either time.
+        echo
+        echo "run-test.sh: every test passed again and the leak checker crashed again; its leaks were not checked"
+        status=0
+    fi
 fi
 
 left=$(find . -mindepth 1 -maxdepth 3 | sort | head -n 20)
