@@ -20,11 +20,7 @@ rm -rf "$work" && mkdir -p "$work" || exit 2
 base=${TMPDIR:-/tmp}
 case $base in /*) ;; *) base=/tmp ;; esac
 run=$(mktemp -d "$base/qm-test-XXXXXX") || exit 2
-fresh() {
-    rm -rf "$run/config" "$run/data" "$run/state" "$run/runtime" "$run/tmp" &&
-        mkdir -m 700 "$run/config" "$run/data" "$run/state" "$run/runtime" "$run/tmp"
-}
-fresh || exit 2
+mkdir -m 700 "$run/config" "$run/data" "$run/state" "$run/runtime" "$run/tmp" || exit 2
 if [ -n "${QM_KEEP_SCRATCH:-}" ]; then
     echo "the run's settings, runtime and temporary folders are kept in $run"
 else
@@ -37,44 +33,21 @@ trap 'exit 143' TERM
 suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp
 LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export LSAN_OPTIONS
+# The leak checker looks through the blocks a thread gets for the thread-locals of a library loaded at run
+# time (the graphics driver's) as it learns of them, and it takes a block that starts 16 bytes past a page
+# for one laid out by an old C library, reading the block's bounds from the 16 bytes before it. Here those
+# are the allocator's own header, so the scan starts near address zero and kills the checker at exit
+# ("Tracer caught signal 11") now and then. The blocks are ordinary heap blocks that the thread's own table
+# points to, so the checker still reaches what they hold without looking at them apart.
+ASAN_OPTIONS="intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export ASAN_OPTIONS
 
 # The session bus is one that is not there (the tests that want one start their own, FakeDesktopBus.h): no
 # test reaches the desktop's own bus, and no library starts a bus of its own on the display for the run.
 cd "$work" || exit 2
-start() {
-    XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=$run/data XDG_STATE_HOME=$run/state XDG_RUNTIME_DIR=$run/runtime \
-        DBUS_SESSION_BUS_ADDRESS=unix:path=$run/runtime/no-bus TMPDIR=$run/tmp "$@"
-}
-# The leak checker's own thread, which stops every thread of the program to look through their memory at
-# exit, now and then crashes on a busy machine after every test has passed ("Tracer caught signal 11").
-# That says nothing about the program, so a run whose tests all passed and that ends that way runs once
-# more, afresh; what it printed the first time is shown above the second run. When the second run ends
-# the same way, its tests passed twice and only the leak check is missing, which the run says.
-output=$run/output
-attempt() {
-    rm -f "$run/status"
-    { start "$@" 2>&1; echo $? >"$run/status"; } | tee "$output"
-    status=$(cat "$run/status" 2>/dev/null || echo 1)
-}
-# Whether the run's tests all passed and it then ended in the leak checker's crash.
-checker_crashed() {
-    [ "$status" -ne 0 ] && grep -q '^\[  PASSED  \]' "$output" && ! grep -q '^\[  FAILED  \]' "$output" &&
-        grep -q "^Tracer caught signal" "$output" && grep -q "LeakSanitizer has encountered a fatal error" "$output"
-}
-attempt "$@"
-if checker_crashed; then
-    echo
-    echo "run-test.sh: every test passed and the leak checker crashed at exit; $(basename "$1") runs once more"
-    echo
-    find . -mindepth 1 -delete && fresh || exit 2
-    attempt "$@"
-    if checker_crashed; then
-        # Twice in a row: the tests passed both times, and the leaks could not be looked at either time.
-        echo
-        echo "run-test.sh: every test passed again and the leak checker crashed again; its leaks were not checked"
-        status=0
-    fi
-fi
+XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=$run/data XDG_STATE_HOME=$run/state XDG_RUNTIME_DIR=$run/runtime \
+    DBUS_SESSION_BUS_ADDRESS=unix:path=$run/runtime/no-bus TMPDIR=$run/tmp "$@"
+status=$?
 
 left=$(find . -mindepth 1 -maxdepth 3 | sort | head -n 20)
 if [ -n "$left" ]; then
