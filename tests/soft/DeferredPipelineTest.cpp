@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -128,6 +130,69 @@ TEST_P(DeferredThreads, ManyPartsLandInTheirOrderAsWithOneThread) {
     };
     const std::vector<std::uint32_t> alone = draw(1);
     EXPECT_EQ(draw(GetParam()), alone);
+}
+
+// A large draw is cut into pieces that transform only the vertices their triangles name, several threads
+// at once. A grid of lit, textured cells that runs past the screen's edges and through the near plane;
+// then two draws of some of its cells again with another texture, which may take over the vertices the
+// draw before transformed: its last two cells, whose vertices its last piece transformed, and three rows
+// near its start, whose vertices the draw before did not. Every thread count draws what the pipeline
+// draws alone.
+TEST_P(DeferredThreads, ALargeDrawCutIntoPiecesLandsAsOneDraw) {
+    constexpr int Cells = 24;
+    std::vector<MeshVertex> grid;
+    for (int row = 0; row <= Cells; ++row) {
+        for (int column = 0; column <= Cells; ++column) {
+            // From past the top and left edges to inside the bottom right corner.
+            const float x = -1.1f + 2.05f * float(column) / Cells;
+            const float y = 1.15f - 2.1f * float(row) / Cells;
+            // Deeper row by row, with a ripple; the first rows' left end lies behind the near plane.
+            const float z = (column < 6 ? -0.3f : 0.1f) + 0.8f * float(row) / Cells + 0.03f * std::sin(float(column));
+            grid.push_back(
+                {x, y, z, std::sin(float(row)), std::cos(float(column)), 1.0f, float(column) / 6, float(row) / 6});
+        }
+    }
+    std::vector<std::uint16_t> cells;
+    for (int row = 0; row < Cells; ++row) {
+        for (int column = 0; column < Cells; ++column) {
+            const auto a = std::uint16_t(row * (Cells + 1) + column);
+            const auto b = std::uint16_t(a + 1), c = std::uint16_t(a + Cells + 1), d = std::uint16_t(c + 1);
+            for (std::uint16_t i : {a, b, d, a, d, c}) {
+                cells.push_back(i);
+            }
+        }
+    }
+    const int vertexCount = int(grid.size());
+    const int rowIndices = Cells * 6;
+    auto draw = [&](int threads, bool deferred) {
+        PoolThreads pool(threads);
+        SoftTarget target(200, 150);
+        target.state.row = static_cast<int>(SoftRow::Model);
+        target.state.ambient = {40, 40, 40};
+        target.state.diffuse = {0.8f, 0.7f, 0.6f};
+        target.state.lightDir = {0.3f, 0.5f, 0.81f};
+        target.AddBaseLevel(8, 8, [](int x, int y) { return 0xFF000000u | std::uint32_t(x * 0x1F0000 + y * 0x1F00); });
+        VertexSources& sources = target.state.sources;
+        sources.meshVertices = grid.data();
+        sources.meshVertexCount = vertexCount;
+        auto list = [&](const std::uint16_t* indices, std::size_t count) {
+            if (deferred) {
+                target.deferred.DrawTriangleList(vertexCount, indices, int(count));
+            } else {
+                target.pipeline.DrawTriangleList(vertexCount, indices, int(count));
+            }
+        };
+        list(cells.data(), cells.size());
+        target.state.stage0 = {};
+        target.AddBaseLevel(4, 4, [](int x, int y) { return 0xFF0000FFu ^ std::uint32_t((x + y) & 1) * 0x00FFFF00u; });
+        sources.sameStreams = true;
+        list(cells.data() + cells.size() - 12, 12);
+        list(cells.data() + rowIndices, 3 * rowIndices);
+        return target.Pixels();
+    };
+    const std::vector<std::uint32_t> alone = draw(1, false);
+    EXPECT_GT(std::count(alone.begin(), alone.end(), SoftTarget::Background), 0) << "the near plane cuts the grid";
+    EXPECT_EQ(draw(GetParam(), true), alone);
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadCounts, DeferredThreads, testing::Values(1, 2, 3, 0), ThreadCountName);

@@ -327,7 +327,8 @@ TEST(SoftwarePipeline, GroundVerticesTransformAsOneByOneInFours) {
         target.state.worldToMaskUV = Matrix(0.03f, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0.03f, 0, 0, 0.5f, 0.5f, 0, 1);
         target.state.sources.vertices16 = ground.data();
         target.state.sources.vertex16Count = static_cast<int>(ground.size());
-        const std::uint16_t indices[] = {0, 1, 2};
+        // A triangle of the first and the last vertex: the draw transforms every vertex between them.
+        const std::uint16_t indices[] = {0, 1, static_cast<std::uint16_t>(ground.size() - 1)};
         target.pipeline.DrawTriangleList(static_cast<int>(ground.size()), indices, 3);
         const std::vector<ClipVertex> together(target.state.vertexCache, target.state.vertexCache + ground.size());
         const std::vector<std::uint8_t> codes(target.codes.begin(), target.codes.begin() + ground.size());

@@ -18,6 +18,9 @@ constexpr std::size_t PartsPerThread = 6;
 constexpr std::size_t LeastPart = 8192;
 // The least part near the end of the frame.
 constexpr std::size_t LeastTailPart = 2048;
+// A frame of less work than a least part for every thread still gets about one part for each, down to
+// parts of this much: below it a part costs more than it takes off the thread that would run it.
+constexpr std::size_t LeastSmallPart = 128;
 
 // The most vertices a fan draws.
 constexpr int MaxFanVertices = 10;
@@ -116,15 +119,20 @@ DeferredPipeline::~DeferredPipeline() {
     }
 }
 
-DeferredPipeline::Part& DeferredPipeline::PartFor(bool sameStreams) {
+void DeferredPipeline::StartIfNew() {
     if (raster.GetFrameNumber() != frame) {
         // The raster finished or dropped the frame the parts were in.
         lastFrameWork = std::max(frameWork, LeastPart);
+        recentWork[recentAt] = frameWork;
+        recentAt = (recentAt + 1) % recentWork.size();
         frameWork = 0;
         used = 0;
         open = false;
         frame = raster.GetFrameNumber();
     }
+}
+
+std::size_t DeferredPipeline::Share() const {
     const std::size_t threads = std::size_t(WorkerPool::Get().GetThreadCount());
     std::size_t share = std::max(LeastPart, lastFrameWork / (threads * PartsPerThread));
     // The parts still open when the frame ends are recorded then, every thread waiting for the slowest:
@@ -132,6 +140,16 @@ DeferredPipeline::Part& DeferredPipeline::PartFor(bool sameStreams) {
     if (frameWork < lastFrameWork) {
         share = std::min(share, std::max(LeastTailPart, (lastFrameWork - frameWork) / threads));
     }
+    // A small frame would be one part on one thread while the others wait; about one part a thread
+    // spreads it. Its size comes from the largest of the last few frames, since a frame finished in the
+    // middle of a scene leaves a small one before a large one, or from this frame so far, when larger.
+    const std::size_t expected = std::max(frameWork, *std::max_element(recentWork.begin(), recentWork.end()));
+    return std::min(share, std::max(LeastSmallPart, expected / threads));
+}
+
+DeferredPipeline::Part& DeferredPipeline::PartFor(bool sameStreams) {
+    StartIfNew();
+    const std::size_t share = Share();
     if (open && raster.EndsWith(*parts[used - 1]) && (sameStreams || parts[used - 1]->work < share)) {
         return *parts[used - 1];
     }
@@ -146,7 +164,7 @@ DeferredPipeline::Part& DeferredPipeline::PartFor(bool sameStreams) {
 }
 
 void DeferredPipeline::Keep(Kind kind, int count, const std::uint16_t* indices, int indexCount, const void* memory,
-                            std::size_t memoryBytes) {
+                            std::size_t memoryBytes, std::size_t work) {
     Part& part = PartFor(state.sources.sameStreams && (kind == Kind::List || kind == Kind::Strip));
     Part::Draw draw;
     draw.kind = kind;
@@ -161,20 +179,44 @@ void DeferredPipeline::Keep(Kind kind, int count, const std::uint16_t* indices, 
         std::memcpy(part.copies.data() + draw.memory, memory, memoryBytes);
     }
     part.draws.push_back(draw);
-    const std::size_t work = std::size_t(count) + std::size_t(std::max(indexCount, 0));
     part.work += work;
     frameWork += work;
 }
 
+std::size_t DeferredPipeline::WorkOf(int vertexCount, int indexCount) {
+    return std::size_t(vertexCount) + std::size_t(std::max(indexCount, 0));
+}
+
 void DeferredPipeline::DrawTriangleList(int vertexCount, const std::uint16_t* indices, int indexCount) {
-    if (SoftwarePipeline::AcceptsTriangles(state, vertexCount, indices, indexCount, false)) {
-        Keep(Kind::List, vertexCount, indices, indexCount, nullptr, 0);
+    if (!SoftwarePipeline::AcceptsTriangles(state, vertexCount, indices, indexCount, false)) {
+        return;
+    }
+    // A draw of more work than a part takes is cut into pieces of whole triangles, each a draw of its own
+    // in a part of its own, so that its vertex work and binning spread over the threads; each piece
+    // transforms only the vertices its triangles name. A draw that takes over the vertices of the one
+    // before stays whole with it.
+    StartIfNew();
+    const std::size_t work = WorkOf(vertexCount, indexCount);
+    const std::size_t share = Share();
+    const int triangles = indexCount / 3;
+    if (state.sources.sameStreams || work <= share || triangles < 2) {
+        Keep(Kind::List, vertexCount, indices, indexCount, nullptr, 0, work);
+        return;
+    }
+    const int pieces = int(std::min<std::size_t>(std::size_t(triangles), (work + share - 1) / share));
+    for (int i = 0; i < pieces; ++i) {
+        const int first = int(std::int64_t(triangles) * i / pieces);
+        const int end = int(std::int64_t(triangles) * (i + 1) / pieces);
+        const std::size_t pieceWork = work * std::size_t(end - first) / std::size_t(triangles);
+        // The first piece may join the part before; every other one starts a part.
+        open = open && i == 0;
+        Keep(Kind::List, vertexCount, indices + 3 * first, 3 * (end - first), nullptr, 0, pieceWork);
     }
 }
 
 void DeferredPipeline::DrawTriangleStrip(int vertexCount, const std::uint16_t* indices, int indexCount) {
     if (SoftwarePipeline::AcceptsTriangles(state, vertexCount, indices, indexCount, true)) {
-        Keep(Kind::Strip, vertexCount, indices, indexCount, nullptr, 0);
+        Keep(Kind::Strip, vertexCount, indices, indexCount, nullptr, 0, WorkOf(vertexCount, indexCount));
     }
 }
 
@@ -204,18 +246,18 @@ void DeferredPipeline::DrawFan(int vertexCount) {
     } else {
         src.spriteVertices = nullptr;
     }
-    Keep(Kind::Fan, vertexCount, nullptr, 0, memory, size * std::size_t(vertexCount));
+    Keep(Kind::Fan, vertexCount, nullptr, 0, memory, size * std::size_t(vertexCount), WorkOf(vertexCount, 0));
     src = lent;
 }
 
 void DeferredPipeline::DrawLineList(const ColorVertex* vertices, int count) {
     if (SoftwarePipeline::AcceptsLines(vertices, count)) {
-        Keep(Kind::LineList, count, nullptr, 0, vertices, sizeof(ColorVertex) * std::size_t(count));
+        Keep(Kind::LineList, count, nullptr, 0, vertices, sizeof(ColorVertex) * std::size_t(count), WorkOf(count, 0));
     }
 }
 
 void DeferredPipeline::DrawLineStrip(const ColorVertex* vertices, int count) {
     if (SoftwarePipeline::AcceptsLines(vertices, count)) {
-        Keep(Kind::LineStrip, count, nullptr, 0, vertices, sizeof(ColorVertex) * std::size_t(count));
+        Keep(Kind::LineStrip, count, nullptr, 0, vertices, sizeof(ColorVertex) * std::size_t(count), WorkOf(count, 0));
     }
 }

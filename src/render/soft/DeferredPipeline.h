@@ -1,13 +1,15 @@
 // The vertex pipeline's work of a frame done on the worker pool: each draw call is kept with a copy of the
-// raster state it was made under, and the raster gets the calls in parts of several draws each. When the
-// frame is drawn, every part runs its draws, in order, through a pipeline of its own, beside the other
-// parts; their triangles and lines take the parts' places in the frame's order, so the pixels are those of
-// running every draw as it came.
+// raster state it was made under, and the raster gets the calls in parts of several draws each; a large
+// triangle list is cut into pieces of whole triangles in parts of their own. When the frame is drawn,
+// every part runs its draws, in order, through a pipeline of its own, beside the other parts; their
+// triangles and lines take the parts' places in the frame's order, so the pixels are those of running
+// every draw as it came.
 #pragma once
 
 #include "render/soft/RasterState.h"
 #include "render/soft/SoftwareRaster.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -32,11 +34,17 @@ private:
     struct Part;
     enum class Kind : std::uint8_t;
 
+    // Forgets the parts of a frame the raster finished or dropped.
+    void StartIfNew();
+    // The work a part of the frame takes.
+    std::size_t Share() const;
     // The part the next draw goes into: the current one, or a new one once it holds its share of the
     // frame, unless the draw takes over the vertices of the draw before.
     Part& PartFor(bool sameStreams);
+    // What a draw's work is counted as: its vertices and indices.
+    static std::size_t WorkOf(int vertexCount, int indexCount);
     void Keep(Kind kind, int count, const std::uint16_t* indices, int indexCount, const void* memory,
-              std::size_t memoryBytes);
+              std::size_t memoryBytes, std::size_t work);
 
     RasterState& state;
     SoftwareRaster& raster;
@@ -47,4 +55,7 @@ private:
     // Indices and vertices kept this frame and in the frame before, for the size of a part.
     std::size_t frameWork = 0;
     std::size_t lastFrameWork = 0;
+    // The work of the last few frames.
+    std::array<std::size_t, 4> recentWork{};
+    std::size_t recentAt = 0;
 };

@@ -93,8 +93,9 @@ struct RasterState {
 
     VertexSources sources;
 
-    // The transformed vertices of the current draw call, kept by the rasteriser until the frame is drawn,
-    // and their clip codes (room for MaxDrawVertices, the caller's).
+    // The transformed vertices of the current draw call from the lowest index it names on, kept by the
+    // rasteriser until the frame is drawn, and the clip codes of its vertices by their index (room for
+    // MaxDrawVertices, the caller's).
     ClipVertex* vertexCache = nullptr;
     std::uint8_t* clipCodes = nullptr;
 

@@ -289,12 +289,12 @@ inline void Store4(ClipVertex* to, __m128 x, __m128 y, __m128 z, __m128 w, __m12
     _mm_storeh_pi(reinterpret_cast<__m64*>(&to[3].c2), last23);
 }
 
-// The ground's 16-byte vertices four at a time, a vertex in each lane, for as long as four remain; gives
-// the index of the first vertex left to do one by one. Every lane goes through the operations of FetchAs,
-// CodeOf and Project in their order, so the vertices and codes are those of the one-by-one loop, to the
+// The ground's 16-byte vertices first ... first + count - 1 four at a time, a vertex in each lane, for as
+// long as four remain; gives how many were done, the rest left to do one by one. Every lane goes through the operations
+// of FetchAs, CodeOf and Project in their order, so the vertices and codes are those of the one-by-one loop, to the
 // bit; a test holds the two to that.
 template <VertexFetch F>
-int TransformVertices16(const RasterState& state, int attributes, int vertexCount, std::uint8_t& orCodes,
+int TransformVertices16(const RasterState& state, int attributes, int first, int count, std::uint8_t& orCodes,
                         std::uint8_t& andCodes) {
     const Broadcast<4> wvp(state.worldViewProj);
     const Broadcast<2> uvMatrix(F == VertexFetch::Vertex16Detail ? state.worldToDetailUV
@@ -316,10 +316,10 @@ int TransformVertices16(const RasterState& state, int attributes, int vertexCoun
     __m128i orAll = _mm_setzero_si128();
     __m128i andAll = _mm_set1_epi32(0xFF);
     ClipVertex* cache = state.vertexCache;
-    std::uint8_t* codes = state.clipCodes;
-    const ColorVertex* source = state.sources.vertices16;
+    std::uint8_t* codes = state.clipCodes + first;
+    const ColorVertex* source = state.sources.vertices16 + first;
     int i = 0;
-    for (; i + 4 <= vertexCount; i += 4) {
+    for (; i + 4 <= count; i += 4) {
         __m128 x = _mm_loadu_ps(&source[i].x);
         __m128 y = _mm_loadu_ps(&source[i + 1].x);
         __m128 z = _mm_loadu_ps(&source[i + 2].x);
@@ -390,9 +390,10 @@ int TransformVertices16(const RasterState& state, int attributes, int vertexCoun
 }
 #endif
 
-// Every vertex of the draw fetched, coded and, inside the view volume, projected, in one pass.
+// Vertices first ... first + count - 1 of the draw fetched, coded and, inside the view volume, projected,
+// in one pass.
 template <VertexFetch F>
-void TransformAs(const RasterState& state, int attributes, int vertexCount, std::uint8_t& orCodes,
+void TransformAs(const RasterState& state, int attributes, int first, int count, std::uint8_t& orCodes,
                  std::uint8_t& andCodes) {
     std::uint8_t orAll = 0;
     std::uint8_t andAll = 0xFF;
@@ -400,24 +401,24 @@ void TransformAs(const RasterState& state, int attributes, int vertexCount, std:
 #if defined(__SSE2__)
     if constexpr (F == VertexFetch::Vertex16Detail || F == VertexFetch::Vertex16LMap ||
                   F == VertexFetch::Vertex16Region) {
-        i = TransformVertices16<F>(state, attributes, vertexCount, orAll, andAll);
+        i = TransformVertices16<F>(state, attributes, first, count, orAll, andAll);
     }
 #endif
     ClipVertex* cache = state.vertexCache;
     std::uint8_t* codes = state.clipCodes;
-    for (; i < vertexCount; ++i) {
+    for (; i < count; ++i) {
         ClipVertex& v = cache[i];
-        FetchAs<F>(state, attributes, v, i);
+        FetchAs<F>(state, attributes, v, first + i);
         const std::uint8_t code = CodeOf(v);
         orAll |= code;
         andAll &= code;
-        codes[i] = code;
+        codes[first + i] = code;
         if (code == 0) {
             Project(state, attributes, v);
         }
     }
     orCodes = orAll;
-    andCodes = vertexCount > 0 ? andAll : 0;
+    andCodes = count > 0 ? andAll : 0;
 }
 
 // Calls the function template instantiated for the fetch.
@@ -464,9 +465,9 @@ void SoftwarePipeline::Fetch(ClipVertex& out, int index) const {
 
 void SoftwarePipeline::ProjectVertex(ClipVertex& v) const { Project(state, attributes, v); }
 
-void SoftwarePipeline::TransformVertices(int vertexCount, std::uint8_t& orCodes, std::uint8_t& andCodes) {
+void SoftwarePipeline::TransformVertices(int first, int count, std::uint8_t& orCodes, std::uint8_t& andCodes) {
     WithFetch(fetch, [&](auto kind) {
-        TransformAs<decltype(kind)::value>(state, attributes, vertexCount, orCodes, andCodes);
+        TransformAs<decltype(kind)::value>(state, attributes, first, count, orCodes, andCodes);
     });
 }
 
@@ -586,6 +587,12 @@ bool SoftwarePipeline::SourcesHold(const VertexSources& src, int vertexCount, Ve
 
 bool SoftwarePipeline::AcceptsTriangles(const RasterState& state, int vertexCount, const std::uint16_t* indices,
                                         int indexCount, bool strip) {
+    IndexRange named;
+    return CheckTriangles(state, vertexCount, indices, indexCount, strip, named);
+}
+
+bool SoftwarePipeline::CheckTriangles(const RasterState& state, int vertexCount, const std::uint16_t* indices,
+                                      int indexCount, bool strip, IndexRange& named) {
     if (RasterRecorder::ChooseFiller(state, state.row) == SpanFiller::None) {
         return false;
     }
@@ -595,10 +602,12 @@ bool SoftwarePipeline::AcceptsTriangles(const RasterState& state, int vertexCoun
         !SourcesHold(state.sources, vertexCount, info->fetch)) {
         return false;
     }
-    // The highest index in one pass that the compiler can do many at a time.
+    // The lowest and highest index in one pass that the compiler can do many at a time.
     const int used = strip ? indexCount : triangles * 3;
+    std::uint16_t lowest = 0xFFFF;
     std::uint16_t highest = 0;
     for (int i = 0; i < used; ++i) {
+        lowest = std::min(lowest, indices[i]);
         highest = std::max(highest, indices[i]);
     }
     if (highest >= vertexCount) {
@@ -608,6 +617,8 @@ bool SoftwarePipeline::AcceptsTriangles(const RasterState& state, int vertexCoun
                 vertexCount);
         return false;
     }
+    named.lowest = lowest;
+    named.highest = highest;
     return true;
 }
 
@@ -666,8 +677,9 @@ void SoftwarePipeline::DrawFan(int vertexCount) {
 
 void SoftwarePipeline::DrawTriangles(Primitive primitive, int vertexCount, const std::uint16_t* indices,
                                      int indexCount) {
+    IndexRange named;
     if (state.clipCodes == nullptr ||
-        !AcceptsTriangles(state, vertexCount, indices, indexCount, primitive == Primitive::Strip)) {
+        !CheckTriangles(state, vertexCount, indices, indexCount, primitive == Primitive::Strip, named)) {
         return;
     }
     raster.SelectFiller(state.row);
@@ -676,9 +688,11 @@ void SoftwarePipeline::DrawTriangles(Primitive primitive, int vertexCount, const
     fetch = info->fetch;
     const int triangles = primitive == Primitive::List ? indexCount / 3 : indexCount - 2;
 
-    // The transformed vertices stay with the rasteriser until the frame is drawn; triangles name them.
-    // A draw of the streams the previous draw transformed, unchanged and under the same inputs, names the
-    // same vertices and clip codes.
+    // Only the vertices the indices name are transformed, those from the lowest to the highest: a draw
+    // of a few triangles of a large mesh, or a part of a large draw, does only the work of its own. They
+    // stay with the rasteriser until the frame is drawn; triangles name them from the lowest on. A draw of
+    // the streams the previous draw transformed, unchanged and under the same inputs, whose vertices lie
+    // among those, names the same vertices and clip codes.
     const VertexSources& src = state.sources;
     const void* streams[4] = {src.meshVertices, src.vertices16, src.colours, src.lightmapUVs};
     const TransformInputs inputs = GatherTransformInputs();
@@ -686,28 +700,32 @@ void SoftwarePipeline::DrawTriangles(Primitive primitive, int vertexCount, const
     const bool reuse = last.valid && src.sameStreams && !memorySources &&
                        last.recording == raster.GetRecordingNumber() && last.fetch == info->fetch &&
                        last.attributes == attributes && last.vertexCount == vertexCount &&
+                       last.named.lowest <= named.lowest && named.highest <= last.named.highest &&
                        std::equal(std::begin(streams), std::end(streams), std::begin(last.streams)) &&
                        std::memcmp(last.inputs.data(), inputs.data(), sizeof inputs) == 0;
     std::uint32_t base = 0;
     std::uint8_t orCodes = 0;
     std::uint8_t andCodes = 0;
     if (reuse) {
+        named = last.named;
         base = last.base;
         state.vertexCache = last.vertices;
         orCodes = last.orCodes;
         andCodes = last.andCodes;
     } else {
-        state.vertexCache = raster.ReserveVertices(vertexCount, base);
-        TransformVertices(vertexCount, orCodes, andCodes);
+        const int count = named.highest - named.lowest + 1;
+        state.vertexCache = raster.ReserveVertices(count, base);
+        TransformVertices(named.lowest, count, orCodes, andCodes);
         last.valid = andCodes == 0 && !memorySources;
         if (andCodes != 0) {
-            raster.ReleaseVertices(vertexCount);
+            raster.ReleaseVertices(count);
             return;
         }
         last.recording = raster.GetRecordingNumber();
         last.fetch = info->fetch;
         last.attributes = attributes;
         last.vertexCount = vertexCount;
+        last.named = named;
         std::copy(std::begin(streams), std::end(streams), std::begin(last.streams));
         last.inputs = inputs;
         last.vertices = state.vertexCache;
@@ -718,11 +736,13 @@ void SoftwarePipeline::DrawTriangles(Primitive primitive, int vertexCount, const
     // A screen quad upright on the screen with an opaque texture, the sky's backdrop or a full-screen
     // picture, is copied onto the target row by row instead of being drawn as two triangles.
     if (info->fetch == VertexFetch::Screen && state.filler == SpanFiller::ScreenSprite && orCodes == 0 &&
-        primitive == Primitive::List && vertexCount == 4 && indexCount == 6 && IsUprightQuad(state.vertexCache)) {
+        primitive == Primitive::List && vertexCount == 4 && indexCount == 6 && named.lowest == 0 &&
+        named.highest == 3 && IsUprightQuad(state.vertexCache)) {
         raster.DrawStoredQuad(base);
         return;
     }
     const std::uint8_t* codes = state.clipCodes;
+    const int lowest = named.lowest;
     // Whole triangles go to the rasteriser a batch at a time; a clipped one sends the batch before it, so
     // that the order stays.
     constexpr int BatchSize = 256;
@@ -758,9 +778,9 @@ void SoftwarePipeline::DrawTriangles(Primitive primitive, int vertexCount, const
             }
         }
         std::uint16_t* triangle = batch[batched];
-        triangle[0] = std::uint16_t(ia);
-        triangle[1] = std::uint16_t(swapped ? ic : ib);
-        triangle[2] = std::uint16_t(swapped ? ib : ic);
+        triangle[0] = std::uint16_t(ia - lowest);
+        triangle[1] = std::uint16_t((swapped ? ic : ib) - lowest);
+        triangle[2] = std::uint16_t((swapped ? ib : ic) - lowest);
         if (++batched == BatchSize) {
             send();
         }
@@ -822,7 +842,7 @@ void SoftwarePipeline::DrawLines(const ColorVertex* vertices, int count, int str
     } room{raster, count};
     std::uint8_t orCodes = 0;
     std::uint8_t andCodes = 0;
-    TransformVertices(count, orCodes, andCodes);
+    TransformVertices(0, count, orCodes, andCodes);
     if (andCodes != 0) {
         return;
     }

@@ -15,8 +15,9 @@ public:
     // The state's vertex cache and clip codes must hold MaxDrawVertices entries.
     SoftwarePipeline(RasterState& rasterState, RasterRecorder& rasteriser) : state(rasterState), raster(rasteriser) {}
 
-    // Indexed triangles over vertices 0 ... vertexCount - 1 of the current sources. A call with more than
-    // MaxDrawVertices vertices, an index outside them, or a source shorter than vertexCount draws nothing.
+    // Indexed triangles over vertices 0 ... vertexCount - 1 of the current sources, of which those from the
+    // lowest index to the highest are transformed. A call with more than MaxDrawVertices vertices, an index
+    // outside them, or a source shorter than vertexCount draws nothing.
     void DrawTriangleList(int vertexCount, const std::uint16_t* indices, int indexCount);
     void DrawTriangleStrip(int vertexCount, const std::uint16_t* indices, int indexCount);
     // A fan of the memory vertices (sprite or screen vertices): triangles (0, i, i + 1). Its index list has
@@ -42,10 +43,19 @@ private:
 
     static constexpr int MaxClipVertices = 16;
 
+    // The lowest and the highest index of a draw.
+    struct IndexRange {
+        int lowest = 0;
+        int highest = -1;
+    };
+    // AcceptsTriangles, giving the indices' range of a draw that goes ahead.
+    static bool CheckTriangles(const RasterState& state, int vertexCount, const std::uint16_t* indices, int indexCount,
+                               bool strip, IndexRange& named);
+
     // The steps of a draw, for the row (fetch and attributes) the draw has set up.
-    // Fills the vertex cache and clip codes for vertices 0 ... vertexCount - 1, projecting those inside
-    // the view volume; gives the OR and the AND of all codes.
-    void TransformVertices(int vertexCount, std::uint8_t& orCodes, std::uint8_t& andCodes);
+    // Fills the vertex cache from its start with vertices first ... first + count - 1, and their clip
+    // codes, projecting those inside the view volume; gives the OR and the AND of their codes.
+    void TransformVertices(int first, int count, std::uint8_t& orCodes, std::uint8_t& andCodes);
     // Clips a triangle of unprojected vertices against the planes in codes; the polygon lands in out
     // (room for MaxClipVertices) and its vertex count is returned, 0 when fewer than 3 remain.
     int ClipTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c, std::uint8_t codes,
@@ -76,6 +86,7 @@ private:
         VertexFetch fetch = VertexFetch::MeshUV;
         int attributes = 0;
         int vertexCount = 0;
+        IndexRange named; // the vertices transformed
         const void* streams[4] = {};
         TransformInputs inputs{};
         ClipVertex* vertices = nullptr;
