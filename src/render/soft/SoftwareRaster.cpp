@@ -297,7 +297,9 @@ inline void Bin(RasterSegment& segment, const TriangleRecord& entry, int firstCo
 
 // ---- Recording ----
 
-RasterRecorder::RasterRecorder(RasterState& rasterState, RasterSegment& into) : state(rasterState), segment(&into) {}
+RasterRecorder::RasterRecorder(RasterState& rasterState, RasterSegment& into) : state(rasterState), segment(&into) {
+    into.Start(into.tiling);
+}
 
 RasterRecorder::RasterRecorder(RasterState& rasterState, SoftwareRaster& owner) : state(rasterState), frame(&owner) {}
 
@@ -621,20 +623,26 @@ void SoftwareRaster::StartTiles() {
     f.started = true;
 }
 
-RasterSegment& SoftwareRaster::OpenSegment() {
+RasterSegment& SoftwareRaster::OpenSegment(bool forPart) {
     StartTiles();
     Frame& f = *work;
     if (f.store.size() <= f.pieces.size()) {
         f.store.push_back(std::make_unique<RasterSegment>());
     }
     RasterSegment& opened = *f.store[f.pieces.size()];
-    opened.Start(f.tiling);
+    if (forPart) {
+        // The part's recorder starts it on the thread that records it, which then has its bins in its
+        // cache; here they would only travel over from the thread that drew them last.
+        opened.tiling = f.tiling;
+    } else {
+        opened.Start(f.tiling);
+    }
     f.pieces.push_back({&opened, nullptr});
     return opened;
 }
 
 void SoftwareRaster::AddPart(Part& part) {
-    OpenSegment();
+    OpenSegment(true);
     work->pieces.back().part = &part;
     // The raster's own work after the part goes into a segment after it.
     segment = nullptr;

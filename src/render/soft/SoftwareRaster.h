@@ -32,7 +32,8 @@ class SoftwareRaster;
 // Records triangles and lines, with the filler and textures of the raster state, into a store of work.
 class RasterRecorder {
 public:
-    // Records into the segment, for a part (see SoftwareRaster::Part).
+    // Records into the segment, for a part (see SoftwareRaster::Part), from its start: it forgets what it
+    // held.
     RasterRecorder(RasterState& rasterState, RasterSegment& into);
     ~RasterRecorder() = default;
     RasterRecorder(const RasterRecorder&) = delete;
@@ -154,7 +155,8 @@ private:
     void PartsRecorded();
     // The tiles for the target, chosen when the first work of a frame comes.
     void StartTiles();
-    RasterSegment& OpenSegment();
+    // A segment for the raster's own work, or for a part, which its recorder starts.
+    RasterSegment& OpenSegment(bool forPart = false);
     // The targets are those the work was recorded for.
     bool FitsTarget() const;
     // Draws the frame's segments into their tiles, each then going to tileDrawn if there is one.
