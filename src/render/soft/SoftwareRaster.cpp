@@ -293,6 +293,57 @@ inline void Bin(RasterSegment& segment, const TriangleRecord& entry, int firstCo
     }
 }
 
+// Puts the triangle into every tile of its bounds that it may have a pixel in. Where the bounds reach over
+// several tiles, a tile is left out when the whole of it, widened by a pixel on every side, lies outside
+// one of the triangle's edges: the corner of the tile furthest inside that edge is outside it too. The
+// pixel's width is far beyond any rounding of the edges' walk, so no tile where the walk would draw a pixel
+// is left out, and the pixels stay the same.
+inline void BinTriangle(RasterSegment& segment, const TriangleRecord& entry, const TriangleBounds& bounds,
+                        const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    const Tiling& tiling = segment.tiling;
+    const int shift = tiling.shift;
+    const int tileColumn = bounds.firstColumn >> shift;
+    const int tileRow = bounds.firstRow >> shift;
+    const int lastColumn = (bounds.endColumn - 1) >> shift;
+    const int lastRow = (bounds.endRow - 1) >> shift;
+    if (tileColumn == lastColumn || tileRow == lastRow) {
+        // A row or a column of tiles: the bounds are as near as the edges.
+        Bin(segment, entry, bounds.firstColumn, bounds.endColumn, bounds.firstRow, bounds.endRow);
+        return;
+    }
+    // Each edge as e(x, y) = dx * x + dy * y + e0, not negative inside: the triangle is front-facing, so its
+    // doubled area is positive.
+    struct EdgeFunction {
+        double dx, dy, e0;
+    };
+    auto edge = [](const ClipVertex& from, const ClipVertex& to) {
+        const double dx = -(double(to.y) - from.y);
+        const double dy = double(to.x) - from.x;
+        return EdgeFunction{dx, dy, -(dx * from.x + dy * from.y)};
+    };
+    const EdgeFunction edges[3] = {edge(a, b), edge(b, c), edge(c, a)};
+    std::vector<TriangleRecord>* bins = segment.bins.data();
+    const double size = double(1 << shift);
+    for (int row = tileRow; row <= lastRow; ++row) {
+        const double top = row * size - 1.0;
+        const double bottom = top + size + 2.0;
+        std::vector<TriangleRecord>* tiles = bins + std::ptrdiff_t(row) * tiling.columns;
+        for (int column = tileColumn; column <= lastColumn; ++column) {
+            const double left = column * size - 1.0;
+            const double right = left + size + 2.0;
+            bool outside = false;
+            for (const EdgeFunction& e : edges) {
+                const double x = e.dx > 0.0 ? right : left;
+                const double y = e.dy > 0.0 ? bottom : top;
+                outside = outside || e.dx * x + e.dy * y + e.e0 < 0.0;
+            }
+            if (!outside) {
+                tiles[column].push_back(entry);
+            }
+        }
+    }
+}
+
 } // namespace
 
 // ---- Recording ----
@@ -440,7 +491,7 @@ bool RasterRecorder::Record(const ClipVertex& a, const ClipVertex& b, const Clip
         return false;
     }
     RasterSegment& into = Segment();
-    Bin(into, {{ia, ib, ic}, CurrentSetup(into)}, bounds.firstColumn, bounds.endColumn, bounds.firstRow, bounds.endRow);
+    BinTriangle(into, {{ia, ib, ic}, CurrentSetup(into)}, bounds, a, b, c);
     Recorded();
     return true;
 }
@@ -481,7 +532,8 @@ void RasterRecorder::DrawStoredTriangles(const ClipVertex* stored, std::uint32_t
         for (int i = 0; i < count; ++i) {
             const TriangleBounds bounds = boundsOf(i);
             if (kept(bounds)) {
-                Bin(into, recordOf(i), bounds.firstColumn, bounds.endColumn, bounds.firstRow, bounds.endRow);
+                BinTriangle(into, recordOf(i), bounds, stored[triangles[i][0]], stored[triangles[i][1]],
+                            stored[triangles[i][2]]);
             }
         }
     }
