@@ -51,6 +51,17 @@ template <typename Ready> bool WaitAwake(Ready&& ready) {
 
 } // namespace
 
+void WorkerPool::AwaitItem(const std::atomic<bool>& done) {
+    for (int looks = 0; !done.load(std::memory_order_acquire); ++looks) {
+        if (looks < 256) {
+            Pause();
+        } else {
+            // The thread on it may have lost its processor.
+            std::this_thread::yield();
+        }
+    }
+}
+
 WorkerPool& WorkerPool::Get() {
     static WorkerPool pool;
     return pool;
@@ -101,29 +112,48 @@ void WorkerPool::RunItems(int32_t count, ItemFunction itemFunction, void* itemCo
     if (count <= 0) {
         return;
     }
-    if (count == 1 || !BeginRun(count, itemFunction, itemContext, false)) {
+    if (count == 1 || !BeginRun(count, itemFunction, itemContext, false, false)) {
         RunAlone(count, itemFunction, itemContext);
         return;
     }
     EndRun(waitFunction, waitContext, intervalMs);
 }
 
-bool WorkerPool::LaunchItems(int32_t count, ItemFunction itemFunction, void* itemContext) {
-    if (count <= 0) {
+bool WorkerPool::LaunchItems(int32_t count, ItemFunction itemFunction, void* itemContext, bool grows) {
+    if (grows ? count < 0 : count <= 0) {
         return false;
     }
-    if (!BeginRun(count, itemFunction, itemContext, true)) {
+    if (!BeginRun(count, itemFunction, itemContext, true, grows)) {
         RunAlone(count, itemFunction, itemContext);
         return false;
     }
     return true;
 }
 
-bool WorkerPool::LaunchDone() { return itemsDone.load(std::memory_order_acquire) == itemCount; }
+bool WorkerPool::LaunchDone() {
+    return itemsDone.load(std::memory_order_acquire) == itemCount.load(std::memory_order_relaxed);
+}
+
+void WorkerPool::Grow(int32_t count) {
+    const int32_t before = itemCount.load(std::memory_order_relaxed);
+    if (count <= before) {
+        return;
+    }
+    // The store comes before the look at the sleepers, and a worker counts itself asleep before its last
+    // look at the count: either it sees the new items or it is counted here.
+    itemCount.store(count);
+    const int32_t asleep = sleepers.load();
+    if (asleep > 0) {
+        { std::lock_guard<std::mutex> lock(mutex); }
+        for (int32_t i = 0; i < std::min(asleep, count - before); ++i) {
+            more.notify_one();
+        }
+    }
+}
 
 void WorkerPool::Join() { EndRun(nullptr, nullptr, 0); }
 
-bool WorkerPool::BeginRun(int32_t count, ItemFunction itemFunction, void* itemContext, bool relayWake) {
+bool WorkerPool::BeginRun(int32_t count, ItemFunction itemFunction, void* itemContext, bool relayWake, bool grows) {
     if (workers.empty() || t_inItem || running.exchange(true, std::memory_order_acquire)) {
         return false;
     }
@@ -134,7 +164,9 @@ bool WorkerPool::BeginRun(int32_t count, ItemFunction itemFunction, void* itemCo
     }
     function = itemFunction;
     context = itemContext;
-    itemCount = count;
+    growing = grows;
+    joining.store(false, std::memory_order_relaxed);
+    itemCount.store(count, std::memory_order_relaxed);
     nextItem.store(0, std::memory_order_relaxed);
     itemsDone.store(0, std::memory_order_relaxed);
     relay.store(relayWake, std::memory_order_relaxed);
@@ -154,8 +186,18 @@ void WorkerPool::RunAlone(int32_t count, ItemFunction itemFunction, void* itemCo
 }
 
 void WorkerPool::EndRun(WaitFunction waitFunction, void* waitContext, uint32_t intervalMs) {
+    if (growing) {
+        // The workers waiting for more leave once the items are taken.
+        joining.store(true);
+        if (sleepers.load() > 0) {
+            { std::lock_guard<std::mutex> lock(mutex); }
+            more.notify_all();
+        }
+    }
     TakeItems();
-    auto finished = [this] { return itemsDone.load(std::memory_order_acquire) == itemCount; };
+    auto finished = [this] {
+        return itemsDone.load(std::memory_order_acquire) == itemCount.load(std::memory_order_relaxed);
+    };
     if (!WaitAwake(finished)) {
         std::unique_lock<std::mutex> lock(mutex);
         if (waitFunction == nullptr) {
@@ -177,18 +219,62 @@ void WorkerPool::EndRun(WaitFunction waitFunction, void* waitContext, uint32_t i
 void WorkerPool::TakeItems() {
     t_inItem = true;
     for (;;) {
-        const int32_t item = nextItem.fetch_add(1, std::memory_order_relaxed);
-        if (item >= itemCount) {
-            break;
+        int32_t item;
+        if (!growing) {
+            item = nextItem.fetch_add(1, std::memory_order_relaxed);
+            if (item >= itemCount.load(std::memory_order_relaxed)) {
+                break;
+            }
+        } else {
+            item = TakeGrownItem();
+            if (item < 0) {
+                if (!joining.load()) {
+                    WaitForMore();
+                    continue;
+                }
+                // Whatever the caller gave before it joined is in the count now.
+                item = TakeGrownItem();
+                if (item < 0) {
+                    break;
+                }
+            }
         }
         function(context, item);
-        if (itemsDone.fetch_add(1, std::memory_order_acq_rel) + 1 == itemCount) {
+        // A growing run is done only once its caller joins, so a count that grows past this one meanwhile
+        // has its own last item to tell.
+        if (itemsDone.fetch_add(1, std::memory_order_acq_rel) + 1 == itemCount.load(std::memory_order_acquire)) {
             // The caller may be asleep on it.
             { std::lock_guard<std::mutex> lock(mutex); }
             done.notify_all();
         }
     }
     t_inItem = false;
+}
+
+int32_t WorkerPool::TakeGrownItem() {
+    // The acquiring read of the count sees whatever the caller put in place for the items before it grew.
+    int32_t item = nextItem.load(std::memory_order_relaxed);
+    while (item < itemCount.load(std::memory_order_acquire)) {
+        if (nextItem.compare_exchange_weak(item, item + 1, std::memory_order_relaxed)) {
+            return item;
+        }
+    }
+    return -1;
+}
+
+void WorkerPool::WaitForMore() {
+    auto ready = [this] {
+        return nextItem.load(std::memory_order_relaxed) < itemCount.load(std::memory_order_acquire) || joining.load();
+    };
+    if (WaitAwake(ready)) {
+        return;
+    }
+    sleepers.fetch_add(1);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        more.wait(lock, ready);
+    }
+    sleepers.fetch_sub(1);
 }
 
 void WorkerPool::WorkerLoop(uint32_t seen) {

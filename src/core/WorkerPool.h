@@ -63,12 +63,29 @@ public:
         return LaunchItems(
             count, [](void* workContext, int32_t item) { (*static_cast<Work*>(workContext))(item); }, &work);
     }
-    // For the thread whose Launch gave true, until it joins: true when every item of the run is done, so
-    // that Join would not wait.
+    // As Launch, for a run that the caller lengthens while it goes on (Grow), as the items come to be: a
+    // worker that finds no item left waits a moment for more and then sleeps until more come or the
+    // caller joins, instead of leaving the run. count may be 0. False as for Launch: the count items ran
+    // on the caller's thread, and the pool has no run that Grow could lengthen.
+    template <typename Work> bool LaunchGrowing(int32_t count, Work& work) {
+        return LaunchItems(
+            count, [](void* workContext, int32_t item) { (*static_cast<Work*>(workContext))(item); }, &work, true);
+    }
+    // For the thread whose LaunchGrowing gave true, until it joins: the run has count items from now on,
+    // those it had and the new ones after them (a count below the run's own changes nothing). The first
+    // free thread takes each new item. What the new items read must be in place before the call.
+    void Grow(int32_t count);
+    // For the thread whose Launch gave true, until it joins: true when every item of the run so far is
+    // done, so that Join would not wait.
     bool LaunchDone();
     // For the thread whose Launch gave true: takes the items of the run that no thread has taken yet and
-    // returns when every item is done. The run is over then.
+    // returns when every item is done. The run is over then, and a growing one takes no more.
     void Join();
+
+    // For an item that needs what another item of the same run gives: waits until the other sets done
+    // (with a releasing store), spinning a moment and then offering the processor to other threads
+    // between looks. The other item must come earlier in the run, so that a thread has taken it already.
+    static void AwaitItem(const std::atomic<bool>& done);
 
 private:
     using ItemFunction = void (*)(void* context, int32_t item);
@@ -76,12 +93,12 @@ private:
 
     void RunItems(int32_t count, ItemFunction function, void* context, WaitFunction waitFunction, void* waitContext,
                   uint32_t intervalMs);
-    bool LaunchItems(int32_t count, ItemFunction function, void* context);
+    bool LaunchItems(int32_t count, ItemFunction function, void* context, bool grows = false);
     // Hands the run to the workers and wakes those asleep; false when they cannot take it (the items must
     // then run on the caller's thread).
     // A launch wakes one worker, which wakes the others: the launching thread goes back to its own work
     // after one wake-up instead of one for every worker.
-    bool BeginRun(int32_t count, ItemFunction function, void* context, bool relayWake);
+    bool BeginRun(int32_t count, ItemFunction function, void* context, bool relayWake, bool grows);
     // Runs every item on the caller's thread, in order.
     static void RunAlone(int32_t count, ItemFunction function, void* context);
     // Takes items of the current run with the workers and waits for them; the run is over after it.
@@ -89,8 +106,13 @@ private:
     void Start(int32_t count);
     void Stop();
     void WorkerLoop(uint32_t seen);
-    // Takes items of the current run until none are left.
+    // Takes items of the current run until none are left; of a growing one, until none are left after the
+    // caller joined.
     void TakeItems();
+    // The next item of a growing run, -1 when every item given so far is taken.
+    int32_t TakeGrownItem();
+    // Waits for a growing run to have an item nobody took, or to be joined.
+    void WaitForMore();
     // Wakes the workers asleep for a run: all of them, or one that wakes the others.
     void WakeWorkers(bool all);
 
@@ -99,6 +121,7 @@ private:
     std::mutex mutex;
     std::condition_variable wake;        // a run started, or the pool stops
     std::condition_variable done;        // the current run's last item returned
+    std::condition_variable more;        // a growing run grew, or its caller joins
     std::atomic<uint32_t> generation{0}; // counts runs; a worker takes part once in each
     std::atomic<bool> stopping{false};
     std::atomic<bool> running{false}; // a caller has the pool for its run
@@ -110,10 +133,14 @@ private:
     std::atomic<int32_t> inside{0};
 
     // The current run. Items are handed out by one shared counter: a frame's run has a few hundred tiles of
-    // a few microseconds each, which a lock taken for every item would turn into a queue of threads.
+    // a few microseconds each, which a lock taken for every item would turn into a queue of threads. A
+    // growing run's count goes up while workers take items, so there the counter moves only below it.
     ItemFunction function = nullptr;
     void* context = nullptr;
-    int32_t itemCount = 0;
+    bool growing = false;
+    std::atomic<bool> joining{false}; // the caller of a growing run joins: it takes no more items
+    std::atomic<int32_t> sleepers{0}; // workers asleep on more
+    alignas(64) std::atomic<int32_t> itemCount{0};
     alignas(64) std::atomic<int32_t> nextItem{0};
     // Items that have returned. A run is over when all have, whether or not every worker woke for it: a
     // worker the system is slow to wake does not hold the run up.

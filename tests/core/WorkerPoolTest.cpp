@@ -1,6 +1,7 @@
 // The worker pool: every item of a run is done exactly once whatever the number of threads, runs really
 // spread over several threads, a run asked for from inside an item or beside another run stays on its
-// thread, and many short runs in a row (the way frames use the pool) neither lose nor repeat an item.
+// thread, many short runs in a row (the way frames use the pool) neither lose nor repeat an item, and a
+// growing run hands each item over as it comes and does every one once.
 #include "core/WorkerPool.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +108,178 @@ TEST_P(WorkerPoolThreads, LaunchedRunsDoEveryItemOnceWhileTheCallerWorks) {
     }
 }
 
+// Growing runs, the way the software device hands over each part of a frame as it is made: the caller
+// launches with a few items or none, adds the rest one or a few at a time while the workers take them, and
+// joins right after its last grow or after polling; runs of another thread go on beside.
+TEST_P(WorkerPoolThreads, EveryItemAddedToAGrowingRunRunsOnce) {
+    WorkerPool pool(GetParam());
+    constexpr int32_t MostItems = 60;
+    std::vector<int32_t> counts(MostItems);
+    std::vector<std::atomic<int32_t>> besideCounts(40);
+    std::atomic<bool> stop{false};
+    std::thread beside([&] {
+        while (!stop.load()) {
+            pool.Run(40, [&](int32_t item) { besideCounts[size_t(item)].fetch_add(1); });
+        }
+    });
+    auto work = [&counts](int32_t item) { counts[size_t(item)] += 1; };
+    int32_t onWorkers = 0;
+    for (int32_t run = 0; run < 1500; ++run) {
+        counts.assign(MostItems, 0);
+        const int32_t items = run % MostItems;
+        int32_t given = std::min(items, run % 3);
+        const bool grows = pool.LaunchGrowing(given, work);
+        onWorkers += grows ? 1 : 0;
+        while (given < items) {
+            const int32_t more = std::min(items, given + 1 + run % 4);
+            volatile int32_t busyWork = 0;
+            for (int32_t i = 0; i < run % 200; ++i) {
+                busyWork = busyWork + i;
+            }
+            if (grows) {
+                pool.Grow(more);
+                // A count below the run's own changes nothing.
+                pool.Grow(given);
+            } else {
+                // Items of a run the workers did not take run on the caller.
+                for (int32_t item = given; item < more; ++item) {
+                    work(item);
+                }
+            }
+            given = more;
+        }
+        if (grows) {
+            if (run % 5 == 0) {
+                while (!pool.LaunchDone()) {
+                    std::this_thread::yield();
+                }
+            }
+            pool.Join();
+        }
+        for (int32_t item = 0; item < MostItems; ++item) {
+            ASSERT_EQ(counts[size_t(item)], item < items ? 1 : 0) << "run " << run << " item " << item;
+        }
+    }
+    stop = true;
+    beside.join();
+    for (const std::atomic<int32_t>& count : besideCounts) {
+        EXPECT_GT(count.load(), 0);
+    }
+    if (pool.GetThreadCount() == 1) {
+        EXPECT_EQ(onWorkers, 0);
+    } else {
+        // Without the runs beside, the workers take a growing run.
+        counts.assign(MostItems, 0);
+        ASSERT_TRUE(pool.LaunchGrowing(0, work));
+        pool.Grow(MostItems);
+        pool.Join();
+        EXPECT_EQ(counts, std::vector<int32_t>(MostItems, 1));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Counts, WorkerPoolThreads, ::testing::Values(1, 2, 3, 0));
+
+TEST(WorkerPool, AGrowingRunHandsEachItemOverAsItComes) {
+    WorkerPool pool(3);
+    // Each item tells the caller it ran; the caller waits for that before it grows the run again, long
+    // enough for the workers to fall asleep in between. A pool that ran the items only at the join, or a
+    // worker that did not wake for a grow, would time out.
+    constexpr int32_t Items = 4;
+    std::vector<std::atomic<bool>> ran(Items);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> onCaller{false};
+    auto work = [&](int32_t item) {
+        onCaller = onCaller || std::this_thread::get_id() == caller;
+        ran[size_t(item)] = true;
+    };
+    ASSERT_TRUE(pool.LaunchGrowing(1, work));
+    bool met = true;
+    for (int32_t item = 0; item < Items && met; ++item) {
+        if (item > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            pool.Grow(item + 1);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!ran[size_t(item)].load() && met) {
+            met = std::chrono::steady_clock::now() < deadline;
+            std::this_thread::yield();
+        }
+        EXPECT_TRUE(met) << "item " << item << " waited for the join";
+    }
+    pool.Join();
+    EXPECT_FALSE(onCaller.load());
+
+    // A run grown to nothing ends at its join, and the pool takes the next run.
+    auto nothing = [](int32_t) { ADD_FAILURE() << "an item of a run of none"; };
+    ASSERT_TRUE(pool.LaunchGrowing(0, nothing));
+    EXPECT_TRUE(pool.LaunchDone());
+    pool.Join();
+    std::vector<int32_t> after(20, 0);
+    pool.Run(20, [&](int32_t item) { after[size_t(item)] += 1; });
+    EXPECT_EQ(after, std::vector<int32_t>(20, 1));
+}
+
+TEST(WorkerPool, AJoinDoesTheItemsAddedJustBefore) {
+    WorkerPool pool(4);
+    // The workers are still busy with the first items when the caller adds many more and joins at once:
+    // the join takes what is left with them and returns once every item has.
+    std::vector<std::atomic<int32_t>> counts(500);
+    auto work = [&](int32_t item) {
+        if (item < 3) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        counts[size_t(item)].fetch_add(1);
+    };
+    for (int32_t round = 0; round < 20; ++round) {
+        for (std::atomic<int32_t>& count : counts) {
+            count = 0;
+        }
+        ASSERT_TRUE(pool.LaunchGrowing(3, work));
+        for (int32_t count = 10; count <= 500; count += 10) {
+            pool.Grow(count);
+        }
+        pool.Join();
+        for (size_t item = 0; item < counts.size(); ++item) {
+            ASSERT_EQ(counts[item].load(), 1) << "round " << round << " item " << item;
+        }
+    }
+}
+
+TEST(WorkerPool, RunsAskedForBesideAGrowingRunStayOnTheirThread) {
+    WorkerPool pool(3);
+    const std::thread::id caller = std::this_thread::get_id();
+    // A growing launch from inside an item runs its items on that thread at once, in order.
+    std::vector<std::vector<int32_t>> inner(4);
+    std::vector<uint8_t> innerLaunched(4, 0);
+    pool.Run(4, [&](int32_t item) {
+        auto sub = [&, item](int32_t s) { inner[size_t(item)].push_back(s); };
+        innerLaunched[size_t(item)] = pool.LaunchGrowing(3, sub) ? 1 : 0;
+    });
+    for (size_t item = 0; item < inner.size(); ++item) {
+        EXPECT_EQ(innerLaunched[item], 0);
+        EXPECT_EQ(inner[item], (std::vector<int32_t>{0, 1, 2}));
+    }
+
+    // While the caller's growing run is open, its own runs and launches stay on it, in order.
+    std::atomic<int32_t> grownDone{0};
+    auto grown = [&](int32_t) { grownDone.fetch_add(1); };
+    ASSERT_TRUE(pool.LaunchGrowing(2, grown));
+    std::vector<int32_t> order;
+    bool elsewhere = false;
+    pool.Run(6, [&](int32_t item) {
+        order.push_back(item);
+        elsewhere = elsewhere || std::this_thread::get_id() != caller;
+    });
+    EXPECT_EQ(order, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_FALSE(elsewhere);
+    std::vector<int32_t> launched;
+    auto more = [&](int32_t item) { launched.push_back(item); };
+    EXPECT_FALSE(pool.LaunchGrowing(2, more));
+    EXPECT_EQ(launched, (std::vector<int32_t>{0, 1}));
+    pool.Grow(5);
+    pool.Join();
+    EXPECT_EQ(grownDone.load(), 5);
+}
 
 TEST(WorkerPool, ALaunchedRunGoesOnWhileTheCallerWaitsForIt) {
     WorkerPool pool(3);
