@@ -961,6 +961,78 @@ TEST_P(TileThreads, DrawTheSamePixelsAsOneThread) {
     }
 }
 
+// A part of a few triangles, recorded whenever the pool gets to it, as a deferred draw is.
+struct TrianglesPart final : SoftwareRaster::Part {
+    RasterState state;
+    SoftRow row = SoftRow::Model;
+    std::vector<ClipVertex> corners; // three a triangle
+
+    void Record(RasterSegment& into) override {
+        RasterRecorder recorder(state, into);
+        recorder.SelectFiller(static_cast<int>(row));
+        for (std::size_t i = 0; i + 2 < corners.size(); i += 3) {
+            recorder.DrawTriangle(&corners[i], &corners[i + 1], &corners[i + 2]);
+        }
+    }
+};
+
+// A frame of count parts between triangles the raster records itself, all of them around a spot that
+// moves from frame to frame, so that the busiest tiles are not those of the frame before. Some parts
+// blend (the water filler), so that a part drawn twice or not at all shows.
+void DrawParts(SoftTarget& target, std::vector<TrianglesPart>& parts, int count, unsigned seed) {
+    std::mt19937 random(seed);
+    auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+    target.state.stage0 = {};
+    target.AddBaseLevel(1, 1, 0xFF808080u);
+    const float w = float(target.Width()), h = float(target.Height());
+    const float spotX = uniform(0, w), spotY = uniform(0, h);
+    auto corner = [&] {
+        const float reach = uniform(0, 1) < 0.8f ? 40.0f : 300.0f;
+        ClipVertex p = Projected(std::clamp(spotX + uniform(-reach, reach), 0.0f, w),
+                                 std::clamp(spotY + uniform(-reach, reach), 0.0f, h), uniform(0.0f, 1.0f));
+        SetColour(p, uniform(0, 255), uniform(0, 255), uniform(0, 255), uniform(0, 255));
+        return p;
+    };
+    for (int i = 0; i < count; ++i) {
+        TrianglesPart& part = parts[size_t(i)];
+        part.state = target.state;
+        part.row = i % 3 == 0 ? SoftRow::Water : SoftRow::Model;
+        part.corners.clear();
+        for (int k = 0; k < 3 * (1 + i % 5); ++k) {
+            part.corners.push_back(corner());
+        }
+        target.raster.AddPart(part);
+        if (i % 4 == 1) {
+            const ClipVertex a = corner(), b = corner(), c = corner();
+            target.raster.SelectFiller(static_cast<int>(SoftRow::Water));
+            target.raster.DrawTriangle(&a, &b, &c);
+            target.raster.DrawTriangle(&a, &c, &b);
+        }
+    }
+}
+
+// Frames of parts recorded on the pool while they are made, the tiles following the last part: more parts
+// than the pool is first given room for, frames of many and of few, each frame's busiest tiles elsewhere.
+TEST_P(TileThreads, PartsRecordedOnThePoolDrawAsOnOneThread) {
+    const int counts[] = {150, 40, 200, 3, 90, 1};
+    std::vector<std::uint32_t> colour[2][std::size(counts)], depth[2][std::size(counts)];
+    for (int run = 0; run < 2; ++run) {
+        PoolThreads threads(run == 0 ? 1 : GetParam());
+        SoftTarget target(300, 200);
+        std::vector<TrianglesPart> parts(200);
+        for (std::size_t frame = 0; frame < std::size(counts); ++frame) {
+            target.Clear();
+            DrawParts(target, parts, counts[frame], 50 + unsigned(frame));
+            colour[run][frame] = target.Pixels();
+            depth[run][frame] = target.depth;
+        }
+    }
+    for (std::size_t frame = 0; frame < std::size(counts); ++frame) {
+        EXPECT_EQ(colour[0][frame], colour[1][frame]) << "frame " << frame;
+        EXPECT_EQ(depth[0][frame], depth[1][frame]) << "frame " << frame;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ThreadCounts, TileThreads, testing::Values(2, 3, 0), ThreadCountName);
 
 } // namespace

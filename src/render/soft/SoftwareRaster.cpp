@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <type_traits>
 
@@ -617,10 +618,12 @@ void RasterRecorder::Recorded() {
 struct SoftwareRaster::Frame {
     // Segments kept from frame to frame, so that their room is made once.
     std::vector<std::unique_ptr<RasterSegment>> store;
-    // The frame's segments in order, with the part that records each later (null for the raster's own).
+    // The frame's segments in order, with the part that records each later (null for the raster's own, and
+    // once the part is recorded), and its place in the stream while the workers have it (else -1).
     struct Piece {
         RasterSegment* segment;
         Part* part;
+        std::int32_t streamed = -1;
     };
     std::vector<Piece> pieces;
     bool started = false; // the tiles are chosen
@@ -628,21 +631,63 @@ struct SoftwareRaster::Frame {
     FrameStart start;
     bool startPending = false;
     std::uint64_t number = 0; // counts the recordings finished or discarded
-    // The tiles in the order they are handed out, the busiest first, and each tile's amount of work.
+    // The tiles in the order they are handed out, the busiest first, and each tile's amount of work: of
+    // this frame, or of the one before when the tiles go before every part is recorded.
     std::vector<int> tileOrder;
     std::vector<std::size_t> tileWork;
 
-    // Parts the workers record while the frame is still being made: those that no draw can join any more
-    // go over in batches, so that their vertices are transformed and binned meanwhile and not all at the
-    // end. What a batch records is the same as recording it at the end would give.
-    struct Recording {
-        std::vector<std::pair<Part*, RasterSegment*>> parts;
-        void operator()(std::int32_t i) const { parts[size_t(i)].first->Record(*parts[size_t(i)].second); }
+    // How the tiles are drawn, for DrawTile.
+    TileTarget whole;
+    const FrameStart* tileStart = nullptr;
+    const TileDrawn* tileDrawn = nullptr;
+    DepthAfter depthAfter = DepthAfter::Kept;
+    // The tiles were ordered for this tiling: a frame like the one before has its busiest tiles in the
+    // same places.
+    Tiling orderedFor;
+
+    // The run of the pool that records the parts while the frame is still being made: each part goes over
+    // as soon as no draw can join it any more, and the first free worker takes it, so that the vertices
+    // are transformed and binned meanwhile and not all at the end. When the frame is drawn, its tiles join
+    // the same run after the last part, and each tile draws the segments in order as they are recorded.
+    // What is recorded and drawn is the same as recording everything at the end would give.
+    struct Stream {
+        struct Entry {
+            Part* part;
+            RasterSegment* segment;
+            std::atomic<bool> recorded;
+        };
+        SoftwareRaster* raster = nullptr;
+        // Room that stays put while the workers read it; a frame with more parts joins the run and makes
+        // more room for the next.
+        std::unique_ptr<Entry[]> entries;
+        std::int32_t room = 0;
+        std::int32_t count = 0; // parts given to the run
+        // Items from here on are tiles.
+        std::atomic<std::int32_t> tilesFrom{std::numeric_limits<std::int32_t>::max()};
+
+        void operator()(std::int32_t item) const {
+            if (item < tilesFrom.load(std::memory_order_relaxed)) {
+                Entry& entry = entries[size_t(item)];
+                entry.part->Record(*entry.segment);
+                entry.segment->vertices.CopyAddresses(entry.segment->blocks);
+                entry.recorded.store(true, std::memory_order_release);
+            } else {
+                raster->DrawTile(item - tilesFrom.load(std::memory_order_relaxed));
+            }
+        }
     };
-    Recording recording;
-    std::vector<std::size_t> handedOver; // the pieces of the batch on the workers
-    std::size_t handOverFrom = 0;        // pieces before it went over, or were the raster's own
-    bool recordingOnPool = false;        // a batch was launched and is not joined yet
+    Stream stream;
+    std::size_t handOverFrom = 0; // pieces before it went over, or were the raster's own
+    bool streaming = false;       // the stream is on the pool and not joined yet
+
+    // The piece's segment, once it is recorded.
+    const RasterSegment& Recorded(const Piece& piece) const {
+        if (piece.streamed >= 0) {
+            // A thread records it: every part comes before every tile in the stream.
+            WorkerPool::AwaitItem(stream.entries[size_t(piece.streamed)].recorded);
+        }
+        return *piece.segment;
+    }
 
     bool HasParts() const {
         return std::any_of(pieces.begin(), pieces.end(), [](const Piece& piece) { return piece.part != nullptr; });
@@ -661,7 +706,9 @@ bool RasterRecorder::FitsFrame() const {
 }
 
 SoftwareRaster::SoftwareRaster(RasterState& rasterState)
-    : RasterRecorder(rasterState, *this), work(std::make_unique<Frame>()) {}
+    : RasterRecorder(rasterState, *this), work(std::make_unique<Frame>()) {
+    work->stream.raster = this;
+}
 
 SoftwareRaster::~SoftwareRaster() { Discard(); }
 
@@ -701,56 +748,68 @@ void SoftwareRaster::AddPart(Part& part) {
     HandOverParts();
 }
 
-void SoftwareRaster::HandOverParts() {
+void SoftwareRaster::HandOverParts() { HandOverParts(work->pieces.size() - 1); }
+
+void SoftwareRaster::HandOverParts(std::size_t whole) {
     Frame& f = *work;
-    WorkerPool& pool = WorkerPool::Get();
-    if (f.recordingOnPool) {
-        if (!pool.LaunchDone()) {
-            return;
-        }
-        JoinRecording();
-    }
-    // Every part but the one just added is whole. A batch waits until it has work for every worker.
-    const std::size_t whole = f.pieces.size() - 1;
-    std::size_t count = 0;
+    Frame::Stream& stream = f.stream;
+    const std::int32_t before = f.streaming ? stream.count : 0;
+    std::int32_t count = before;
     for (std::size_t i = f.handOverFrom; i < whole; ++i) {
         count += f.pieces[i].part != nullptr ? 1 : 0;
     }
-    if (count == 0 || count + 1 < std::size_t(pool.GetThreadCount())) {
+    if (count == before) {
         return;
     }
-    f.recording.parts.clear();
-    f.handedOver.clear();
+    if (count > stream.room) {
+        // The workers may be reading the room there is: they finish with it first.
+        JoinRecording();
+        count -= before;
+        stream.room = std::max(2 * stream.room, std::max(count, std::int32_t(64)));
+        stream.entries = std::make_unique<Frame::Stream::Entry[]>(size_t(stream.room));
+    }
+    std::int32_t next = f.streaming ? before : 0;
     for (std::size_t i = f.handOverFrom; i < whole; ++i) {
-        if (f.pieces[i].part != nullptr) {
-            f.recording.parts.emplace_back(f.pieces[i].part, f.pieces[i].segment);
-            f.handedOver.push_back(i);
+        Frame::Piece& piece = f.pieces[i];
+        if (piece.part != nullptr) {
+            Frame::Stream::Entry& entry = stream.entries[size_t(next)];
+            entry.part = piece.part;
+            entry.segment = piece.segment;
+            entry.recorded.store(false, std::memory_order_relaxed);
+            piece.streamed = next++;
         }
     }
     f.handOverFrom = whole;
-    f.recordingOnPool = pool.Launch(std::int32_t(f.recording.parts.size()), f.recording);
-    if (!f.recordingOnPool) {
-        // The pool is busy elsewhere, and the batch was recorded here already.
+    stream.count = count;
+    if (f.streaming) {
+        WorkerPool::Get().Grow(count);
+        return;
+    }
+    stream.tilesFrom.store(std::numeric_limits<std::int32_t>::max(), std::memory_order_relaxed);
+    f.streaming = WorkerPool::Get().LaunchGrowing(count, stream);
+    if (!f.streaming) {
+        // The pool is busy elsewhere, and the parts were recorded here already.
         PartsRecorded();
     }
 }
 
 void SoftwareRaster::JoinRecording() {
     Frame& f = *work;
-    if (f.recordingOnPool) {
+    if (f.streaming) {
         WorkerPool::Get().Join();
-        f.recordingOnPool = false;
+        f.streaming = false;
         PartsRecorded();
     }
 }
 
 void SoftwareRaster::PartsRecorded() {
-    Frame& f = *work;
     // From now on they are segments like the raster's own.
-    for (std::size_t i : f.handedOver) {
-        f.pieces[i].part = nullptr;
+    for (Frame::Piece& piece : work->pieces) {
+        if (piece.streamed >= 0) {
+            piece.part = nullptr;
+            piece.streamed = -1;
+        }
     }
-    f.handedOver.clear();
 }
 
 bool SoftwareRaster::EndsWith(const Part& part) const {
@@ -827,79 +886,105 @@ TileTarget SoftwareRaster::WholeTarget() const {
 void SoftwareRaster::DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter) {
     Frame& f = *work;
     WorkerPool& pool = WorkerPool::Get();
-    JoinRecording();
-    // The parts not recorded yet record their work first, all at once.
-    std::vector<Frame::Piece*> parts;
-    for (Frame::Piece& piece : f.pieces) {
-        if (piece.part != nullptr) {
-            parts.push_back(&piece);
-        }
-    }
-    if (!parts.empty()) {
-        pool.Run(int32_t(parts.size()), [&](int32_t i) { parts[size_t(i)]->part->Record(*parts[size_t(i)]->segment); });
-        // Recorded: from now on they are segments like the raster's own.
-        for (Frame::Piece* piece : parts) {
-            piece->part = nullptr;
-        }
-    }
     const Tiling& tiling = f.tiling;
     const int tiles = tiling.Count();
+    // Every part is whole now. The tiles can follow the parts in the stream when the frame before had the
+    // same tiles, which tells their order.
+    HandOverParts(f.pieces.size());
+    const bool ordered = tiles > 1 && f.orderedFor.width == tiling.width && f.orderedFor.height == tiling.height &&
+                         f.orderedFor.shift == tiling.shift && f.tileOrder.size() == size_t(tiles);
+    if (!ordered) {
+        JoinRecording();
+    }
     for (Frame::Piece& piece : f.pieces) {
-        piece.segment->vertices.CopyAddresses(piece.segment->blocks);
-    }
-    // The busiest tiles go first, so that the last to finish are small ones.
-    f.tileOrder.resize(size_t(tiles));
-    std::iota(f.tileOrder.begin(), f.tileOrder.end(), 0);
-    if (tiles > 1) {
-        f.tileWork.assign(size_t(tiles), 0);
-        for (const Frame::Piece& piece : f.pieces) {
-            for (int t = 0; t < tiles; ++t) {
-                f.tileWork[size_t(t)] += piece.segment->bins[size_t(t)].size();
-            }
+        if (piece.streamed < 0) {
+            piece.segment->vertices.CopyAddresses(piece.segment->blocks);
         }
-        std::stable_sort(f.tileOrder.begin(), f.tileOrder.end(),
-                         [&](int a, int b) { return f.tileWork[size_t(a)] > f.tileWork[size_t(b)]; });
     }
-    const TileTarget whole = WholeTarget();
-    const bool startPending = f.startPending;
+    f.whole = WholeTarget();
     const FrameStart start = f.start;
-    const bool ownTiles = tiling.shift == TileShift;
-    pool.Run(tiles, [&](int32_t item) {
-        const int tile = f.tileOrder[size_t(item)];
-        const int tileRow = tile / tiling.columns;
-        const int tileColumn = tile % tiling.columns;
-        TileTarget target = whole;
-        target.top = std::min(tileRow << tiling.shift, whole.height);
-        target.bottom = int(std::min<std::int64_t>(std::int64_t(tileRow + 1) << tiling.shift, whole.height));
-        target.left = std::min(tileColumn << tiling.shift, whole.width);
-        target.right = int(std::min<std::int64_t>(std::int64_t(tileColumn + 1) << tiling.shift, whole.width));
-        if (ownTiles) {
-            DrawOwnTile(target, tile, startPending ? &start : nullptr, depthAfter, tileDrawn);
-            return;
+    f.tileStart = f.startPending ? &start : nullptr;
+    f.tileDrawn = tileDrawn;
+    f.depthAfter = depthAfter;
+    f.tileWork.resize(size_t(tiles));
+    if (f.streaming) {
+        Frame::Stream& stream = f.stream;
+        stream.tilesFrom.store(stream.count, std::memory_order_relaxed);
+        pool.Grow(stream.count + tiles);
+        JoinRecording();
+        OrderTiles();
+    } else {
+        if (tiles > 1) {
+            // The busiest tiles go first, so that the last to finish are small ones.
+            for (int t = 0; t < tiles; ++t) {
+                std::size_t sum = 0;
+                for (const Frame::Piece& piece : f.pieces) {
+                    sum += piece.segment->bins[size_t(t)].size();
+                }
+                f.tileWork[size_t(t)] = sum;
+            }
+            OrderTiles();
+        } else {
+            f.tileOrder.assign(1, 0);
         }
-        if (startPending) {
-            StartPixels(target, start);
-        }
-        for (const Frame::Piece& piece : f.pieces) {
-            piece.segment->DrawTile(target, tile);
-        }
-        // Each tile's pixels go on while they are in this thread's cache.
-        TileDone(tileDrawn, target, TileColour(target), target.colourPitch);
-    });
+        pool.Run(tiles, [this](int32_t item) { DrawTile(item); });
+    }
+    f.tileStart = nullptr;
+    f.tileDrawn = nullptr;
     f.startPending = false;
 }
 
-void SoftwareRaster::DrawOwnTile(const TileTarget& target, int tile, const FrameStart* start, DepthAfter depthAfter,
-                                 const TileDrawn* tileDrawn) const {
+void SoftwareRaster::OrderTiles() {
+    Frame& f = *work;
+    f.tileOrder.resize(f.tileWork.size());
+    std::iota(f.tileOrder.begin(), f.tileOrder.end(), 0);
+    std::stable_sort(f.tileOrder.begin(), f.tileOrder.end(),
+                     [&](int a, int b) { return f.tileWork[size_t(a)] > f.tileWork[size_t(b)]; });
+    f.orderedFor = f.tiling;
+}
+
+void SoftwareRaster::DrawTile(std::int32_t item) const {
     const Frame& f = *work;
+    const Tiling& tiling = f.tiling;
+    const TileTarget& whole = f.whole;
+    const int tile = f.tileOrder[size_t(item)];
+    const int tileRow = tile / tiling.columns;
+    const int tileColumn = tile % tiling.columns;
+    TileTarget target = whole;
+    target.top = std::min(tileRow << tiling.shift, whole.height);
+    target.bottom = int(std::min<std::int64_t>(std::int64_t(tileRow + 1) << tiling.shift, whole.height));
+    target.left = std::min(tileColumn << tiling.shift, whole.width);
+    target.right = int(std::min<std::int64_t>(std::int64_t(tileColumn + 1) << tiling.shift, whole.width));
+    if (tiling.shift == TileShift) {
+        DrawOwnTile(target, tile);
+        return;
+    }
+    if (f.tileStart != nullptr) {
+        StartPixels(target, *f.tileStart);
+    }
+    for (const Frame::Piece& piece : f.pieces) {
+        f.Recorded(piece).DrawTile(target, tile);
+    }
+    // Each tile's pixels go on while they are in this thread's cache.
+    TileDone(f.tileDrawn, target, TileColour(target), target.colourPitch);
+}
+
+void SoftwareRaster::DrawOwnTile(const TileTarget& target, int tile) const {
+    const Frame& f = *work;
+    const FrameStart* start = f.tileStart;
+    const TileDrawn* tileDrawn = f.tileDrawn;
     const RasterSegment* firstWork = nullptr;
     for (const Frame::Piece& piece : f.pieces) {
-        if (piece.segment->HasWorkIn(tile)) {
-            firstWork = piece.segment;
+        const RasterSegment& recorded = f.Recorded(piece);
+        if (recorded.HasWorkIn(tile)) {
+            firstWork = &recorded;
             break;
         }
     }
     // A tile that nothing changes keeps its pixels where they are.
+    if (firstWork == nullptr) {
+        work->tileWork[size_t(tile)] = 0;
+    }
     if (firstWork == nullptr && start == nullptr) {
         TileDone(tileDrawn, target, TileColour(target), target.colourPitch);
         return;
@@ -949,13 +1034,18 @@ void SoftwareRaster::DrawOwnTile(const TileTarget& target, int tile, const Frame
     if (start != nullptr) {
         StartPixels(ownTarget, *start);
     }
+    std::size_t tileWork = 0;
     for (const Frame::Piece& piece : f.pieces) {
-        piece.segment->DrawTile(ownTarget, tile);
+        const RasterSegment& recorded = f.Recorded(piece);
+        recorded.DrawTile(ownTarget, tile);
+        tileWork += recorded.bins[size_t(tile)].size();
     }
+    // For the order of the next frame's tiles.
+    work->tileWork[size_t(tile)] = tileWork;
     for (int y = 0; y < height; ++y) {
         Platform::StreamPixels(frameColour(y), own.colour + y * TileSize, std::size_t(width));
     }
-    if (depthAfter == DepthAfter::Kept) {
+    if (f.depthAfter == DepthAfter::Kept) {
         for (int y = 0; y < height; ++y) {
             Platform::StreamPixels(frameDepth(y), own.depth + y * TileSize, std::size_t(width));
         }

@@ -12,9 +12,10 @@
 // target in whole lines past the caches; its depth goes back only where something reads it later.
 //
 // A frame may hold parts whose work is recorded later, on the pool, several parts at once, each into a
-// store of its own, and its work takes the part's place in the frame's order. Parts that nothing more can
-// join go to the pool in batches while the frame is still being made; the rest record when it is drawn.
-// The vertex pipeline's work runs on every core that way, beside the making of the frame.
+// store of its own, and its work takes the part's place in the frame's order. Each part that nothing more
+// can join goes to the pool at once, while the frame is still being made, and the first free worker takes
+// it; the tiles follow the last part, each drawing the segments in order as they come to be recorded. The
+// vertex pipeline's work runs on every core that way, beside the making of the frame.
 #pragma once
 
 #include "platform/Rect.h"
@@ -148,11 +149,15 @@ private:
     friend class RasterRecorder;
     struct Frame;
 
-    // Hands the parts that are whole to the workers, who record them while the frame goes on.
+    // Hands the parts that are whole to the workers, who record them while the frame goes on: those of
+    // the pieces before whole, or every piece but the last.
     void HandOverParts();
+    void HandOverParts(std::size_t whole);
     // Waits for the parts handed over; they are recorded then.
     void JoinRecording();
     void PartsRecorded();
+    // The tiles' order, the busiest first, from their work.
+    void OrderTiles();
     // The tiles for the target, chosen when the first work of a frame comes.
     void StartTiles();
     // A segment for the raster's own work, or for a part, which its recorder starts.
@@ -161,10 +166,11 @@ private:
     bool FitsTarget() const;
     // Draws the frame's segments into their tiles, each then going to tileDrawn if there is one.
     void DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter);
+    // The item'th tile in their order, on whichever thread the pool gives it.
+    void DrawTile(std::int32_t item) const;
     // One tile of several drawn in buffers of the thread's own, from the start of the frame when there is
     // one, and then put into the targets.
-    void DrawOwnTile(const TileTarget& target, int tile, const FrameStart* start, DepthAfter depthAfter,
-                     const TileDrawn* tileDrawn) const;
+    void DrawOwnTile(const TileTarget& target, int tile) const;
     // With one tile, draws what was recorded so far once there is enough of it, while the triangles'
     // vertices are still in the cache; the pixels are those of drawing it all at the end.
     void DrawSoFar();
