@@ -139,13 +139,16 @@ void WorkerPool::Grow(int32_t count) {
     if (count <= before) {
         return;
     }
-    // The store comes before the look at the sleepers, and a worker counts itself asleep before its last
-    // look at the count: either it sees the new items or it is counted here.
+    // The store comes before the looks at the waiting workers, and a worker counts itself asleep before
+    // its last look at the count: either it sees the new items or it is counted here. The workers still
+    // waiting awake take the first new items; a sleeper wakes only for those beyond them, since a wake-up
+    // costs the caller a call into the system.
     itemCount.store(count);
-    const int32_t asleep = sleepers.load();
-    if (asleep > 0) {
+    const int32_t awake = idle.load();
+    const int32_t wakes = std::min(sleepers.load(), count - before - awake);
+    if (wakes > 0) {
         { std::lock_guard<std::mutex> lock(mutex); }
-        for (int32_t i = 0; i < std::min(asleep, count - before); ++i) {
+        for (int32_t i = 0; i < wakes; ++i) {
             more.notify_one();
         }
     }
@@ -263,10 +266,11 @@ int32_t WorkerPool::TakeGrownItem() {
 }
 
 void WorkerPool::WaitForMore() {
-    auto ready = [this] {
-        return nextItem.load(std::memory_order_relaxed) < itemCount.load(std::memory_order_acquire) || joining.load();
-    };
-    if (WaitAwake(ready)) {
+    auto ready = [this] { return nextItem.load(std::memory_order_relaxed) < itemCount.load() || joining.load(); };
+    idle.fetch_add(1);
+    const bool came = WaitAwake(ready);
+    idle.fetch_sub(1);
+    if (came) {
         return;
     }
     sleepers.fetch_add(1);

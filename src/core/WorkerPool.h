@@ -139,6 +139,7 @@ private:
     void* context = nullptr;
     bool growing = false;
     std::atomic<bool> joining{false}; // the caller of a growing run joins: it takes no more items
+    std::atomic<int32_t> idle{0};     // workers waiting awake for more
     std::atomic<int32_t> sleepers{0}; // workers asleep on more
     alignas(64) std::atomic<int32_t> itemCount{0};
     alignas(64) std::atomic<int32_t> nextItem{0};
