@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 
 namespace {
@@ -1030,6 +1031,33 @@ TEST_P(TileThreads, PartsRecordedOnThePoolDrawAsOnOneThread) {
     for (std::size_t frame = 0; frame < std::size(counts); ++frame) {
         EXPECT_EQ(colour[0][frame], colour[1][frame]) << "frame " << frame;
         EXPECT_EQ(depth[0][frame], depth[1][frame]) << "frame " << frame;
+    }
+}
+
+// A target whose rows are whole cache lines has its columns of tiles start where a line does, as far
+// left as its rows start into one: the tiles then lie elsewhere over the same drawing, and the first and
+// last columns are narrower. Rows that start at the line, and a pixel, four and fifteen pixels into it.
+TEST_P(TileThreads, DrawTheSamePixelsWhereverTheRowsStartInALine) {
+    constexpr int Width = 320; // 1280 bytes: 20 lines a row
+    constexpr int Height = 150;
+    constexpr std::uintptr_t Line = 64;
+    for (int into : {0, 1, 4, 15}) {
+        SCOPED_TRACE(into);
+        std::vector<std::uint32_t> colour[2];
+        for (int run = 0; run < 2; ++run) {
+            PoolThreads threads(run == 0 ? 1 : GetParam());
+            SoftTarget target(Width, Height);
+            std::vector<std::uint32_t> placed(std::size_t(Width) * Height + Line, SoftTarget::Background);
+            const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(placed.data());
+            const std::size_t skip = ((Line - at % Line) % Line + std::size_t(into) * 4) / 4;
+            target.state.colour = placed.data() + skip;
+            DrawAcrossTiles(target);
+            target.raster.Finish();
+            DrawRandomScene(target, 91);
+            target.raster.Finish();
+            colour[run].assign(target.state.colour, target.state.colour + std::size_t(Width) * Height);
+        }
+        EXPECT_EQ(colour[0], colour[1]);
     }
 }
 

@@ -113,17 +113,23 @@ private:
 };
 
 // How the target is cut into tiles: squares of 1 << shift pixels a side, in rows of columns tiles, the last
-// ones in a row or column cut short by the target's edge. One tile covers the whole target where the pool
-// has one thread.
+// ones in a row or column cut short by the target's edge. The columns may start offset pixels left of the
+// target, the first one cut short by its left edge, so that the tiles' rows start on a cache line of the
+// target. One tile covers the whole target where the pool has one thread.
 struct Tiling {
     int width = 0;
     int height = 0;
     int shift = 0;
+    int offset = 0; // less than a tile
     int columns = 0;
     int rows = 0;
 
-    static Tiling Of(int width, int height, int shift);
+    static Tiling Of(int width, int height, int shift, int offset = 0);
     int Count() const { return columns * rows; }
+    // The column of tiles of pixel column x, and the first pixel column of a column of tiles (which may
+    // lie left of the target).
+    int ColumnOf(int x) const { return (x + offset) >> shift; }
+    int LeftOf(int column) const { return (column << shift) - offset; }
 };
 
 // The part of the targets one tile draws: columns left ... right - 1 of rows top ... bottom - 1.

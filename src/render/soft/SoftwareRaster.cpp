@@ -26,6 +26,8 @@ constexpr int TileShift = 6;
 constexpr int TileSize = 1 << TileShift;
 // With one thread the whole target is one tile.
 constexpr int WholeTargetShift = 30;
+// The bytes of a cache line.
+constexpr std::uintptr_t CacheLine = 64;
 
 // With one tile there is nothing to gain by waiting for the end of the frame: its triangles are drawn every
 // this many, while their vertices are still in the cache.
@@ -205,13 +207,14 @@ void VertexBlocks::Clear() {
     used = 0;
 }
 
-Tiling Tiling::Of(int width, int height, int shift) {
+Tiling Tiling::Of(int width, int height, int shift, int offset) {
     Tiling tiling;
     tiling.width = std::max(width, 0);
     tiling.height = std::max(height, 0);
     tiling.shift = shift;
     const std::int64_t size = std::int64_t(1) << shift;
-    tiling.columns = int((tiling.width + size - 1) >> shift);
+    tiling.offset = int(std::clamp<std::int64_t>(offset, 0, size - 1));
+    tiling.columns = int((tiling.width + tiling.offset + size - 1) >> shift);
     tiling.rows = int((tiling.height + size - 1) >> shift);
     return tiling;
 }
@@ -277,9 +280,9 @@ inline void Bin(RasterSegment& segment, const TriangleRecord& entry, int firstCo
     const Tiling& tiling = segment.tiling;
     std::vector<TriangleRecord>* bins = segment.bins.data();
     const int shift = tiling.shift;
-    const int tileColumn = firstColumn >> shift;
+    const int tileColumn = tiling.ColumnOf(firstColumn);
     const int tileRow = firstRow >> shift;
-    const int lastColumn = (endColumn - 1) >> shift;
+    const int lastColumn = tiling.ColumnOf(endColumn - 1);
     const int lastRow = (endRow - 1) >> shift;
     // Most triangles lie in one tile.
     if (tileColumn == lastColumn && tileRow == lastRow) {
@@ -303,9 +306,9 @@ inline void BinTriangle(RasterSegment& segment, const TriangleRecord& entry, con
                         const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
     const Tiling& tiling = segment.tiling;
     const int shift = tiling.shift;
-    const int tileColumn = bounds.firstColumn >> shift;
+    const int tileColumn = tiling.ColumnOf(bounds.firstColumn);
     const int tileRow = bounds.firstRow >> shift;
-    const int lastColumn = (bounds.endColumn - 1) >> shift;
+    const int lastColumn = tiling.ColumnOf(bounds.endColumn - 1);
     const int lastRow = (bounds.endRow - 1) >> shift;
     if (tileColumn == lastColumn || tileRow == lastRow) {
         // A row or a column of tiles: the bounds are as near as the edges.
@@ -330,7 +333,7 @@ inline void BinTriangle(RasterSegment& segment, const TriangleRecord& entry, con
         const double bottom = top + size + 2.0;
         std::vector<TriangleRecord>* tiles = bins + std::ptrdiff_t(row) * tiling.columns;
         for (int column = tileColumn; column <= lastColumn; ++column) {
-            const double left = column * size - 1.0;
+            const double left = tiling.LeftOf(column) - 1.0;
             const double right = left + size + 2.0;
             bool outside = false;
             for (const EdgeFunction& e : edges) {
@@ -718,7 +721,16 @@ void SoftwareRaster::StartTiles() {
         return;
     }
     const bool several = WorkerPool::Get().GetThreadCount() > 1;
-    f.tiling = Tiling::Of(state.width, state.height, several ? TileShift : WholeTargetShift);
+    // The tiles' colour goes to the target in whole cache lines past the caches; where a tile's row began
+    // inside a line, that line would be shared with the tile beside it, written by another thread. Where
+    // every row of the target starts as far into a line, the columns start that far left.
+    int offset = 0;
+    const std::uintptr_t intoLine = reinterpret_cast<std::uintptr_t>(state.colour) % CacheLine;
+    if (several && intoLine % sizeof(std::uint32_t) == 0 &&
+        std::size_t(state.colourPitch) * sizeof(std::uint32_t) % CacheLine == 0) {
+        offset = int(intoLine / sizeof(std::uint32_t));
+    }
+    f.tiling = Tiling::Of(state.width, state.height, several ? TileShift : WholeTargetShift, offset);
     f.started = true;
 }
 
@@ -892,7 +904,8 @@ void SoftwareRaster::DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter
     // same tiles, which tells their order.
     HandOverParts(f.pieces.size());
     const bool ordered = tiles > 1 && f.orderedFor.width == tiling.width && f.orderedFor.height == tiling.height &&
-                         f.orderedFor.shift == tiling.shift && f.tileOrder.size() == size_t(tiles);
+                         f.orderedFor.shift == tiling.shift && f.orderedFor.offset == tiling.offset &&
+                         f.tileOrder.size() == size_t(tiles);
     if (!ordered) {
         JoinRecording();
     }
@@ -953,8 +966,8 @@ void SoftwareRaster::DrawTile(std::int32_t item) const {
     TileTarget target = whole;
     target.top = std::min(tileRow << tiling.shift, whole.height);
     target.bottom = int(std::min<std::int64_t>(std::int64_t(tileRow + 1) << tiling.shift, whole.height));
-    target.left = std::min(tileColumn << tiling.shift, whole.width);
-    target.right = int(std::min<std::int64_t>(std::int64_t(tileColumn + 1) << tiling.shift, whole.width));
+    target.left = std::clamp(tiling.LeftOf(tileColumn), 0, whole.width);
+    target.right = int(std::min<std::int64_t>(std::int64_t(tiling.LeftOf(tileColumn + 1)), whole.width));
     if (tiling.shift == TileShift) {
         DrawOwnTile(target, tile);
         return;
