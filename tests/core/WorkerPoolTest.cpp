@@ -117,9 +117,11 @@ TEST_P(WorkerPoolThreads, EveryItemAddedToAGrowingRunRunsOnce) {
     std::vector<int32_t> counts(MostItems);
     std::vector<std::atomic<int32_t>> besideCounts(40);
     std::atomic<bool> stop{false};
+    std::atomic<int32_t> besideRuns{0};
     std::thread beside([&] {
         while (!stop.load()) {
             pool.Run(40, [&](int32_t item) { besideCounts[size_t(item)].fetch_add(1); });
+            besideRuns.fetch_add(1);
         }
     });
     auto work = [&counts](int32_t item) { counts[size_t(item)] += 1; };
@@ -159,6 +161,11 @@ TEST_P(WorkerPoolThreads, EveryItemAddedToAGrowingRunRunsOnce) {
         for (int32_t item = 0; item < MostItems; ++item) {
             ASSERT_EQ(counts[size_t(item)], item < items ? 1 : 0) << "run " << run << " item " << item;
         }
+    }
+    // On a busy machine the thread beside may not have been scheduled while the runs above went by; a run
+    // of its own always ends (beside another run it runs on that thread), so it gets its turn.
+    while (besideRuns.load() == 0) {
+        std::this_thread::yield();
     }
     stop = true;
     beside.join();
