@@ -52,13 +52,8 @@ template <typename Ready> bool WaitAwake(Ready&& ready) {
 } // namespace
 
 void WorkerPool::AwaitItem(const std::atomic<bool>& done) {
-    for (int looks = 0; !done.load(std::memory_order_acquire); ++looks) {
-        if (looks < 256) {
-            Pause();
-        } else {
-            // The thread on it may have lost its processor.
-            std::this_thread::yield();
-        }
+    // The thread on it may have lost its processor: the looks go on, offering this one to others.
+    while (!WaitAwake([&done] { return done.load(std::memory_order_acquire); })) {
     }
 }
 
