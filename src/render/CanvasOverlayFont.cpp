@@ -10,17 +10,24 @@ void CanvasOverlayFont::DrawText(int32_t x, int32_t y, const char* text, uint32_
     if (text == nullptr || target.IsEmpty()) {
         return;
     }
+    const FrameRows drawn = RowsOf(y);
     Platform::Canvas canvas(target);
+    canvas.IntersectClip({0, drawn.top, target.Width(), drawn.bottom});
     canvas.SetFont(font.get());
     canvas.SetTextColour(color & Platform::RgbMask);
     canvas.SetBackMode(Platform::BackMode::Transparent);
     canvas.TextOut({x, y}, text);
-    if (rows != nullptr && font != nullptr) {
-        // The text's cell from y down, with a cell's height to spare above and below for accents and
-        // descenders that reach outside it.
-        const int32_t cell = std::max(1, font->GetMetrics().height);
-        rows->Add(y - cell, y + 2 * cell);
+    if (rows != nullptr) {
+        rows->Add(drawn.top, drawn.bottom);
     }
+}
+
+FrameRows CanvasOverlayFont::RowsOf(int32_t y) const {
+    if (font == nullptr) {
+        return {};
+    }
+    const int32_t cell = std::max(1, font->GetMetrics().height);
+    return {y - cell, y + 2 * cell};
 }
 
 void FrameRows::Add(int32_t from, int32_t to) {

@@ -24,7 +24,11 @@ public:
                       FrameRows* drawnRows = nullptr)
         : font(std::move(overlayFont)), target(frame), rows(drawnRows) {}
 
+    // Draws only on the rows RowsOf(y) names, so that those are all a text can change.
     void DrawText(int32_t x, int32_t y, const char* text, uint32_t color) override;
+    // The rows a text drawn at y may draw on: its cell from y down, with a cell's height to spare above and
+    // below for accents and descenders that reach outside it. Empty without a font.
+    FrameRows RowsOf(int32_t y) const;
 
 private:
     std::unique_ptr<Platform::Font> font;

@@ -7,15 +7,26 @@
 #include <cmath>
 #include <cstdio>
 
-void DrawFrameRate(const DeviceHooks& hooks, RenderContext& context, int32_t viewportHeight) {
+bool GetFrameRateLine(const DeviceHooks& hooks, int32_t viewportHeight, FrameRateLine& line) {
     FrameTimes times;
     if (!hooks.frameTimes || !hooks.frameTimes(times) || times.frames <= 0) {
-        return;
+        return false;
     }
     const double frameMs = std::max(1.0, times.updateMs / times.frames + times.renderMs / times.frames);
     char text[32];
     std::snprintf(text, sizeof text, "%.1f fps", 1000.0 / frameMs);
-    context.DrawText(10, viewportHeight - 20, text, 0xFFFFFFFFu);
+    line.text = text;
+    line.x = 10;
+    line.y = viewportHeight - 20;
+    line.color = 0xFFFFFFFFu;
+    return true;
+}
+
+void DrawFrameRate(const DeviceHooks& hooks, RenderContext& context, int32_t viewportHeight) {
+    FrameRateLine line;
+    if (GetFrameRateLine(hooks, viewportHeight, line)) {
+        context.DrawText(line.x, line.y, line.text.c_str(), line.color);
+    }
 }
 
 Matrix OffscreenProjection(const ViewProjection& projection, float aspect) {

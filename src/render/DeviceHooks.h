@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class Model;
 class RenderContext;
@@ -35,7 +36,16 @@ struct DeviceHooks {
     std::function<bool(FrameTimes& times)> frameTimes;
 };
 
-// Draws the "%.1f fps" line at the bottom left of the viewport when the hooks ask for it.
+// The "%.1f fps" line at the bottom left of the viewport, in white.
+struct FrameRateLine {
+    std::string text;
+    int32_t x = 0;
+    int32_t y = 0;
+    uint32_t color = 0xFFFFFFFFu;
+};
+// The line when the hooks ask for one; false when none is to be drawn.
+bool GetFrameRateLine(const DeviceHooks& hooks, int32_t viewportHeight, FrameRateLine& line);
+// Draws that line when the hooks ask for it.
 void DrawFrameRate(const DeviceHooks& hooks, RenderContext& context, int32_t viewportHeight);
 
 // The left-handed perspective projection of an off-screen render, depth 0 at the near and 1 at the far

@@ -591,6 +591,83 @@ TEST_P(SoftwareDeviceThreads, DepthKeptAfterTheTilesMatchesOneThread) {
     }
 }
 
+// The overlay text and the frame rate are drawn and copied to the window while the tiles below other rows
+// are still being drawn: the frame and what reaches the window must be one thread's, byte for byte. The
+// lines sit in the lower half (one across a boundary of tiles, two partly off the view), then at the top
+// without the frame rate, then nowhere; the first frame has no tile order yet.
+TEST_P(SoftwareDeviceThreads, OverlayDrawnBesideTheTilesMatchesOneThread) {
+    scene = BuildSoftScene();
+    struct Line {
+        int x;
+        int y;
+        const char* text;
+    };
+    const std::vector<Line> low = {{8, 150, "Path edge 12.5 m"},
+                                   {40, 186, "Across the tiles"},
+                                   {-14, 164, "WWWW cut on the left"},
+                                   {Width - 36, 200, "Cut on the right"}};
+    const std::vector<Line> high = {{8, 6, "Top line"}, {60, 24, "gjpqy under it"}};
+    struct Frame {
+        const std::vector<Line>* lines;
+        bool frameRate;
+    };
+    const Frame frames[] = {{&low, true}, {&low, true}, {&high, false}, {nullptr, false}, {&low, true}, {&high, true}};
+    struct Shown {
+        std::vector<uint32_t> frame;
+        std::vector<uint32_t> window;
+    };
+    auto drawFrames = [&](int threads) {
+        PoolThreads pool(threads);
+        device = std::make_unique<SoftwareDevice>();
+        std::vector<Shown> shown;
+        if (!device->Init(&window, nullptr)) {
+            ADD_FAILURE() << "no device";
+            return shown;
+        }
+        bool frameRate = false;
+        SoftwareDeviceHooks hooks;
+        hooks.frameTimes = [&](FrameTimes& times) {
+            times = {100.0, 150.0, 10};
+            return frameRate;
+        };
+        device->SetHooks(hooks);
+        SceneOnDevice drawn(*device, scene);
+        for (const Frame& frame : frames) {
+            frameRate = frame.frameRate;
+            // The window is painted over first: all it shows then came with the frame.
+            Platform::Canvas(window).FillSolid({0, 0, Width, Height}, 0x00FF00);
+            EXPECT_TRUE(device->BeginScene());
+            const DeviceViewport& viewport = device->GetViewport();
+            RenderContext context(scene.view, SoftScene::Projection(float(viewport.width) / float(viewport.height)));
+            drawn.Draw(context);
+            for (size_t i = 0; frame.lines != nullptr && i < frame.lines->size(); ++i) {
+                const Line& line = (*frame.lines)[i];
+                device->AddOverlayText(line.x, line.y, line.text, 0xFFFFFFFFu);
+            }
+            device->EndScene(context);
+            device->Present();
+            Shown now{device->GetBackBuffer().GetImage().pixels,
+                      Platform::TestDriver::ReadPixels(window).GetImage().pixels};
+            for (uint32_t& pixel : now.window) {
+                pixel &= 0xFFFFFF;
+            }
+            shown.push_back(std::move(now));
+        }
+        device.reset();
+        return shown;
+    };
+    const std::vector<Shown> oneThread = drawFrames(1);
+    const std::vector<Shown> threads = drawFrames(GetParam());
+    ASSERT_EQ(oneThread.size(), std::size(frames));
+    ASSERT_EQ(threads.size(), oneThread.size());
+    for (size_t i = 0; i < threads.size(); ++i) {
+        EXPECT_TRUE(threads[i].frame == oneThread[i].frame) << "frame " << i << ": the back buffer differs";
+        EXPECT_TRUE(threads[i].window == oneThread[i].window) << "frame " << i << ": the window differs";
+    }
+    // The text is there at all: the one-thread frame differs from one without it.
+    EXPECT_FALSE(oneThread[1].frame == oneThread[3].frame);
+}
+
 INSTANTIATE_TEST_SUITE_P(ThreadCounts, SoftwareDeviceThreads, testing::Values(1, 2, 3, 0), ThreadCountName);
 
 } // namespace

@@ -460,7 +460,7 @@ bool SoftwareDevice::BeginScene() {
     return true;
 }
 
-void SoftwareDevice::FinishAndHandOver() {
+void SoftwareDevice::FinishAndHandOver(RenderContext* context, const FrameRateLine* frameRate) {
     handOver = {};
     overlayRows = {};
     Platform::Window* target = GetPresentationWindow();
@@ -476,13 +476,29 @@ void SoftwareDevice::FinishAndHandOver() {
         const Platform::Canvas canvas(*target);
         // Nothing reads this frame's depth any more: the next frame starts from cleared or captured depth.
         const Platform::Size frameSize = backBuffer.GetSize();
-        handOver.ready = raster.Finish(
-            [&](const Platform::Rect& tile, const uint32_t* pixels, int pitch) {
-                if (presenter.CopyPart(canvas, frameSize, pixels, pitch, tile)) {
+        const SoftwareRaster::TileDrawn tileDrawn = [&](const Platform::Rect& tile, const uint32_t* pixels, int pitch) {
+            if (presenter.CopyPart(canvas, frameSize, pixels, pitch, tile)) {
+                wrote.store(true, std::memory_order_relaxed);
+            }
+        };
+        // The overlay's rows are known before the tiles. Where the frame goes to the window as it is, the
+        // tiles under them go first, and this thread draws the overlay and copies its rows to the window
+        // as soon as those are done, while the others draw the rest of the frame.
+        SoftwareRaster::RowsFirst overlayFirst;
+        const FrameRows rows = context != nullptr && presenter.IsIdentityRamp() ? OverlayRows(frameRate) : FrameRows();
+        if (!rows.IsEmpty()) {
+            overlayFirst.top = rows.top;
+            overlayFirst.bottom = rows.bottom;
+            overlayFirst.work = [&] {
+                DrawOverlay(*context, frameRate);
+                if (presenter.CopyBand(canvas, backBuffer, overlayRows.top, overlayRows.bottom)) {
                     wrote.store(true, std::memory_order_relaxed);
                 }
-            },
-            SoftwareRaster::DepthAfter::Dropped);
+                overlayRows = {};
+            };
+        }
+        handOver.ready =
+            raster.Finish(tileDrawn, SoftwareRaster::DepthAfter::Dropped, rows.IsEmpty() ? nullptr : &overlayFirst);
         // Nothing is marked drawn on the window until Present.
     }
     DeferredReadMark::ReadsFinished();
@@ -491,25 +507,59 @@ void SoftwareDevice::FinishAndHandOver() {
     handOver.size = backBuffer.GetSize();
 }
 
+FrameRows SoftwareDevice::OverlayRows(const FrameRateLine* frameRate) const {
+    // Every overlay font of this device is made by CreateOverlayFont.
+    const auto* font = static_cast<const CanvasOverlayFont*>(GetOverlayFont());
+    FrameRows rows;
+    if (font == nullptr) {
+        return rows;
+    }
+    for (int32_t i = 0; i < overlayCount; ++i) {
+        const OverlayLine& line = overlayLines[size_t(i)];
+        if (!line.text.empty()) {
+            const FrameRows cell = font->RowsOf(line.y);
+            rows.Add(cell.top, cell.bottom);
+        }
+    }
+    if (frameRate != nullptr) {
+        const FrameRows cell = font->RowsOf(frameRate->y);
+        rows.Add(cell.top, cell.bottom);
+    }
+    if (!rows.IsEmpty()) {
+        rows.top = std::max(rows.top, 0);
+        rows.bottom = std::min(rows.bottom, backBuffer.Height());
+    }
+    return rows;
+}
+
+void SoftwareDevice::DrawOverlay(RenderContext& context, const FrameRateLine* frameRate) {
+    DrawTextOverlay(context);
+    if (frameRate != nullptr) {
+        context.DrawText(frameRate->x, frameRate->y, frameRate->text.c_str(), frameRate->color);
+    }
+    overlayDrawn = true;
+}
+
 void SoftwareDevice::EndScene(RenderContext& context) {
-    FinishAndHandOver();
+    // While capturing there is no overlay; off-screen renders show no frame rate.
+    const bool capturing = captureState == CaptureState::Capturing;
+    FrameRateLine frameRate;
+    const bool withFrameRate =
+        !capturing && showFrameRate && GetFrameRateLine(hooks, int32_t(viewport.height), frameRate);
+    overlayDrawn = false;
+    FinishAndHandOver(capturing ? nullptr : &context, withFrameRate ? &frameRate : nullptr);
     state.colour = nullptr;
-    if (captureState == CaptureState::Capturing) {
+    if (capturing) {
         EndSceneOnDevice();
         inScene = false;
         ResetState();
         return;
     }
-    DrawTextOverlay(context);
-    DrawFrameRate(context);
+    if (!overlayDrawn) {
+        DrawOverlay(context, withFrameRate ? &frameRate : nullptr);
+    }
     Device::EndScene(context);
     ResetState();
-}
-
-void SoftwareDevice::DrawFrameRate(RenderContext& context) {
-    if (showFrameRate) {
-        ::DrawFrameRate(hooks, context, int32_t(viewport.height));
-    }
 }
 
 void SoftwareDevice::Present() {

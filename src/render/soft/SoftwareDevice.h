@@ -167,12 +167,17 @@ private:
     // unchanged.
     void DrawStreams(int32_t vertexCount, int32_t indexCount, bool strip, const uint16_t* indexList, bool sameStreams);
     void DrawFan(int32_t count);
-    void DrawFrameRate(RenderContext& context);
+    // The queued overlay text, and the frame rate when there is one, over the finished frame.
+    void DrawOverlay(RenderContext& context, const FrameRateLine* frameRate);
+    // The rows of the back buffer that DrawOverlay may draw on.
+    FrameRows OverlayRows(const FrameRateLine* frameRate) const;
     // Draws what the rasteriser recorded of the frame so far into the colour and depth buffers.
     void FinishDrawing();
-    // The end of a frame that is to be shown: FinishDrawing, with every band copying its finished rows
-    // into the window while they are in its cache, so that Present has only the overlay left to copy.
-    void FinishAndHandOver();
+    // The end of a frame that is to be shown: FinishDrawing, with every tile copying its finished pixels
+    // into the window while they are in its cache. With a context, the overlay may be drawn meanwhile,
+    // once the tiles under it are done, and its rows copied too (overlayDrawn tells); Present then has
+    // nothing left to copy.
+    void FinishAndHandOver(RenderContext* context, const FrameRateLine* frameRate);
     // A texture the recorded triangles read is about to change: they are drawn first.
     void FinishReading() override { FinishDrawing(); }
 
@@ -219,6 +224,7 @@ private:
     };
     HandOver handOver;
     FrameRows overlayRows;
+    bool overlayDrawn = false; // in this EndScene
     bool showFrameRate = true; // off while an off-screen render ends its scene
     SoftwareDeviceHooks hooks;
 };

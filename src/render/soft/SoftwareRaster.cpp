@@ -42,6 +42,10 @@ constexpr float ColumnMargin = 1.0f / 64.0f;
 
 std::atomic<std::uint64_t> s_segmentNumbers{0};
 
+// Set on the thread that draws a frame's tiles with the workers, from the moment they go over until the
+// join: only that thread does the work that waits for the first tiles.
+thread_local bool t_finishing = false;
+
 bool SameLevel(const SamplerLevel& a, const SamplerLevel& b) {
     return a.bits == b.bits && a.width == b.width && a.height == b.height && a.pitch == b.pitch &&
            a.widthMask == b.widthMask && a.heightMask == b.heightMask && a.pitchShift == b.pitchShift;
@@ -647,6 +651,23 @@ struct SoftwareRaster::Frame {
     // The tiles were ordered for this tiling: a frame like the one before has its busiest tiles in the
     // same places.
     Tiling orderedFor;
+    std::vector<int> reordered; // room for PutRowsFirst
+    // The work that waits for the first rowsFirstTiles tiles of the order, while the tiles are drawn; how
+    // many of those are done, and whether the work is (it is only ever looked at on the finishing thread).
+    const RowsFirst* rowsFirst = nullptr;
+    std::int32_t rowsFirstTiles = 0;
+    std::atomic<std::int32_t> rowsFirstDrawn{0};
+    bool rowsFirstDone = false;
+
+    // On the finishing thread, between its items: the work that waits for the first tiles, once they
+    // are all drawn.
+    void RowsFirstIfDrawn() {
+        if (rowsFirst != nullptr && !rowsFirstDone &&
+            rowsFirstDrawn.load(std::memory_order_acquire) == rowsFirstTiles) {
+            rowsFirstDone = true;
+            rowsFirst->work();
+        }
+    }
 
     // The run of the pool that records the parts while the frame is still being made: each part goes over
     // as soon as no draw can join it any more, and the first free worker takes it, so that the vertices
@@ -669,13 +690,23 @@ struct SoftwareRaster::Frame {
         std::atomic<std::int32_t> tilesFrom{std::numeric_limits<std::int32_t>::max()};
 
         void operator()(std::int32_t item) const {
-            if (item < tilesFrom.load(std::memory_order_relaxed)) {
+            const std::int32_t firstTile = tilesFrom.load(std::memory_order_relaxed);
+            Frame& f = *raster->work;
+            if (item < firstTile) {
                 Entry& entry = entries[size_t(item)];
                 entry.part->Record(*entry.segment);
                 entry.segment->vertices.CopyAddresses(entry.segment->blocks);
                 entry.recorded.store(true, std::memory_order_release);
             } else {
-                raster->DrawTile(item - tilesFrom.load(std::memory_order_relaxed));
+                raster->DrawTile(item - firstTile);
+                // The tile's pixels are in the targets and through tileDrawn: the work waiting for the
+                // first tiles may read and change them.
+                if (item - firstTile < f.rowsFirstTiles) {
+                    f.rowsFirstDrawn.fetch_add(1, std::memory_order_release);
+                }
+            }
+            if (t_finishing) {
+                f.RowsFirstIfDrawn();
             }
         }
     };
@@ -855,13 +886,13 @@ void SoftwareRaster::Discard() {
 
 void SoftwareRaster::Finish() { Finish(TileDrawn()); }
 
-bool SoftwareRaster::Finish(const TileDrawn& tileDrawn, DepthAfter depthAfter) {
+bool SoftwareRaster::Finish(const TileDrawn& tileDrawn, DepthAfter depthAfter, const RowsFirst* rowsFirst) {
     if (!work->started) {
         return false;
     }
     const bool fits = FitsTarget();
     if (fits) {
-        DrawTiles(tileDrawn ? &tileDrawn : nullptr, depthAfter);
+        DrawTiles(tileDrawn ? &tileDrawn : nullptr, depthAfter, rowsFirst);
     }
     Discard();
     return fits;
@@ -895,7 +926,7 @@ TileTarget SoftwareRaster::WholeTarget() const {
     return whole;
 }
 
-void SoftwareRaster::DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter) {
+void SoftwareRaster::DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter, const RowsFirst* rowsFirst) {
     Frame& f = *work;
     WorkerPool& pool = WorkerPool::Get();
     const Tiling& tiling = f.tiling;
@@ -922,9 +953,20 @@ void SoftwareRaster::DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter
     f.tileWork.resize(size_t(tiles));
     if (f.streaming) {
         Frame::Stream& stream = f.stream;
+        f.rowsFirstTiles = 0;
+        f.rowsFirstDrawn.store(0, std::memory_order_relaxed);
+        f.rowsFirstDone = false;
+        if (rowsFirst != nullptr && rowsFirst->work) {
+            PutRowsFirst(*rowsFirst);
+            f.rowsFirst = rowsFirst;
+        }
         stream.tilesFrom.store(stream.count, std::memory_order_relaxed);
+        t_finishing = true;
         pool.Grow(stream.count + tiles);
         JoinRecording();
+        t_finishing = false;
+        f.rowsFirst = nullptr;
+        f.rowsFirstTiles = 0;
         OrderTiles();
     } else {
         if (tiles > 1) {
@@ -945,6 +987,33 @@ void SoftwareRaster::DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter
     f.tileStart = nullptr;
     f.tileDrawn = nullptr;
     f.startPending = false;
+}
+
+void SoftwareRaster::PutRowsFirst(const RowsFirst& rows) {
+    Frame& f = *work;
+    const Tiling& tiling = f.tiling;
+    const int top = std::max(rows.top, 0);
+    const int bottom = std::min(rows.bottom, tiling.height);
+    // The rows of tiles from firstRow up to endRow reach into the rows.
+    const int firstRow = top < bottom ? top >> tiling.shift : 0;
+    const int endRow = top < bottom ? ((bottom - 1) >> tiling.shift) + 1 : 0;
+    auto reaches = [&](int tile) {
+        const int row = tile / tiling.columns;
+        return row >= firstRow && row < endRow;
+    };
+    f.reordered.clear();
+    for (const int tile : f.tileOrder) {
+        if (reaches(tile)) {
+            f.reordered.push_back(tile);
+        }
+    }
+    f.rowsFirstTiles = std::int32_t(f.reordered.size());
+    for (const int tile : f.tileOrder) {
+        if (!reaches(tile)) {
+            f.reordered.push_back(tile);
+        }
+    }
+    f.tileOrder.swap(f.reordered);
 }
 
 void SoftwareRaster::OrderTiles() {

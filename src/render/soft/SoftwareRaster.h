@@ -136,9 +136,22 @@ public:
     // With DepthAfter::Dropped nothing reads the depth target after this (the frame ends here, and the
     // next one starts from cleared or copied depth): the tiles may keep their depth to themselves and
     // leave the depth target as it was.
+    //
+    // rowsFirst is work of the thread that calls Finish that needs only some rows of the frame finished
+    // (text over the frame, and those rows to the window): the tiles that reach into rows top ... bottom - 1
+    // go first, and once each of them is drawn and through tileDrawn, that thread does the work between
+    // its own tiles while the other threads draw the rest. It is done at most once, only on that thread,
+    // and only where the tiles take the order of the frame before: not with one tile, on the first frame
+    // or on new tiles. Whether it was done, the work itself has to tell; if not, the caller does it after.
     using TileDrawn = std::function<void(const Platform::Rect& tile, const std::uint32_t* pixels, int pitch)>;
     enum class DepthAfter { Kept, Dropped };
-    bool Finish(const TileDrawn& tileDrawn, DepthAfter depthAfter = DepthAfter::Kept);
+    struct RowsFirst {
+        int top = 0;
+        int bottom = 0;
+        std::function<void()> work;
+    };
+    bool Finish(const TileDrawn& tileDrawn, DepthAfter depthAfter = DepthAfter::Kept,
+                const RowsFirst* rowsFirst = nullptr);
     // Forgets the recorded work without drawing it.
     void Discard();
     bool HasWork() const;
@@ -165,7 +178,9 @@ private:
     // The targets are those the work was recorded for.
     bool FitsTarget() const;
     // Draws the frame's segments into their tiles, each then going to tileDrawn if there is one.
-    void DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter);
+    void DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter, const RowsFirst* rowsFirst = nullptr);
+    // Moves the tiles that reach into the rows to the front of the tile order, each part keeping its order.
+    void PutRowsFirst(const RowsFirst& rows);
     // The item'th tile in their order, on whichever thread the pool gives it.
     void DrawTile(std::int32_t item) const;
     // One tile of several drawn in buffers of the thread's own, from the start of the frame when there is
