@@ -1034,6 +1034,58 @@ TEST_P(TileThreads, PartsRecordedOnThePoolDrawAsOnOneThread) {
     }
 }
 
+// Upright quads whose tiles start inside them at odd offsets, over a frame drawn before: textures whose
+// every texel differs, stretched and shrunk to a smaller level, turned half way round, with holes all
+// over and, over the whole target, in one corner only, so that only the tiles there must keep the frame's
+// colour under the quad.
+TEST_P(TileThreads, QuadsDrawInEachTileAsOneTileDoes) {
+    constexpr int Width = 301;
+    constexpr int Height = 203;
+    struct QuadCase {
+        float left, top, right, bottom;
+        float u0, v0, u1, v1;
+        int size;
+        enum { Opaque, CornerHoles, Holes } holes;
+    };
+    const QuadCase quads[] = {
+        {0, 0, Width, Height, 0, 0, 1, 1, 16, QuadCase::CornerHoles},
+        {37.3f, 21.7f, 250.6f, 180.2f, 0, 0, 1, 1, 8, QuadCase::Opaque},
+        {290.4f, 199.5f, 70.25f, 3.5f, 0.1f, 0.2f, 2.7f, 1.9f, 8, QuadCase::Opaque},
+        {60.5f, 50.5f, 161.5f, 140.0f, 0, 0, 1, 1, 64, QuadCase::Opaque},
+        {100.75f, 60.2f, 299.0f, 131.6f, -0.3f, 0.4f, 1.6f, 2.2f, 16, QuadCase::Holes},
+    };
+    std::vector<std::uint32_t> colour[2];
+    for (int run = 0; run < 2; ++run) {
+        PoolThreads threads(run == 0 ? 1 : GetParam());
+        SoftTarget target(Width, Height);
+        DrawRandomScene(target, 5);
+        target.raster.Finish();
+        for (const QuadCase& quad : quads) {
+            target.state.stage0 = {};
+            for (int size = quad.size; size >= 1; size >>= 1) {
+                target.AddBaseLevel(size, size, [&](int x, int y) {
+                    const bool hole = quad.holes == QuadCase::Holes
+                                          ? (x + 2 * y) % 3 == 0
+                                          : quad.holes == QuadCase::CornerHoles && x < 3 && y < 2;
+                    const std::uint32_t rgb =
+                        (std::uint32_t(x) * 0x0B0701u + std::uint32_t(y) * 0x03110Du + std::uint32_t(size)) & 0xFFFFFFu;
+                    return (hole ? 0x40000000u : 0xFF000000u) | rgb;
+                });
+            }
+            target.raster.SelectFiller(static_cast<int>(SoftRow::Sprite2d));
+            std::uint32_t first = 0;
+            ClipVertex* corners = target.raster.ReserveVertices(4, first);
+            corners[0] = Projected(quad.left, quad.top, 0.5f, 1, quad.u0, quad.v0);
+            corners[1] = Projected(quad.right, quad.top, 0.5f, 1, quad.u1, quad.v0);
+            corners[2] = Projected(quad.right, quad.bottom, 0.5f, 1, quad.u1, quad.v1);
+            corners[3] = Projected(quad.left, quad.bottom, 0.5f, 1, quad.u0, quad.v1);
+            target.raster.DrawStoredQuad(first);
+        }
+        colour[run] = target.Pixels();
+    }
+    EXPECT_EQ(colour[0], colour[1]);
+}
+
 // A target whose rows are whole cache lines has its columns of tiles start where a line does, as far
 // left as its rows start into one: the tiles then lie elsewhere over the same drawing, and the first and
 // last columns are narrower. Rows that start at the line, and a pixel, four and fifteen pixels into it.

@@ -842,29 +842,56 @@ void DrawTriangleInTile(const TileTarget& target, const DrawSetup& setup, const 
 
 namespace {
 
-// Where an upright quad lands in a tile: pixels first ... last of rows firstRow ... endRow - 1, the texel
-// column of each of those pixels, and whether every texel they show passes the alpha test.
-struct QuadLayout {
-    SamplerLevel level;
-    int first = 0;
-    int last = 0;
-    int firstRow = 0;
-    int endRow = 0;
-    double dv = 0.0;
-    double scaleV = 0.0;
-    bool opaque = true;
-    std::vector<std::uint32_t>* columns = nullptr;
-
-    std::uint32_t RowOf(int y, const ClipVertex& topRight) const {
-        const double v = topRight.v0 + (y + 0.5 - topRight.y) * dv;
-        return (static_cast<std::uint32_t>(RoundNearest(v * scaleV)) >> 12) & level.heightMask;
+// Whether every texel of the level in columns lowColumn ... highColumn of rows lowRow ... highRow passes
+// the alpha test.
+bool TexelsPass(const SamplerLevel& level, std::uint32_t lowColumn, std::uint32_t highColumn, std::uint32_t lowRow,
+                std::uint32_t highRow) {
+    const auto* texels = static_cast<const std::uint32_t*>(level.bits);
+    for (std::uint32_t row = lowRow; row <= highRow; ++row) {
+        const std::uint32_t* line = texels + (std::size_t(row) << level.pitchShift);
+        // No early way out inside a row, so that the row is compared several texels at a time.
+        bool pass = true;
+        for (std::uint32_t column = lowColumn; column <= highColumn; ++column) {
+            pass &= line[column] >= SoftSpans::AlphaTestThreshold;
+        }
+        if (!pass) {
+            return false;
+        }
     }
-};
+    return true;
+}
 
-// False when the quad has no pixel in the tile.
-bool LayQuad(const TileTarget& target, const DrawSetup& setup, const ClipVertex& topLeft, const ClipVertex& topRight,
-             const ClipVertex& bottomRight, QuadLayout& quad) {
-    quad.level = ChooseLevel(setup.stage0, topLeft, topRight, bottomRight);
+// The lowest and the highest of count entries.
+void RangeOf(const std::uint32_t* entries, int count, std::uint32_t& low, std::uint32_t& high) {
+    low = entries[0];
+    high = entries[0];
+    for (int i = 1; i < count; ++i) {
+        low = std::min(low, entries[i]);
+        high = std::max(high, entries[i]);
+    }
+}
+
+// Whether every texel the quad shows in the tile passes the alpha test.
+bool OpaqueInTile(const TileTarget& target, const QuadLayout& quad, const std::uint32_t* tables) {
+    if (quad.opaque) {
+        return true;
+    }
+    const int first = std::max(quad.first, target.left);
+    const int last = std::min(quad.last, target.right - 1);
+    const int firstRow = std::max(quad.firstRow, target.top);
+    const int endRow = std::min(quad.endRow, target.bottom);
+    std::uint32_t lowColumn = 0, highColumn = 0, lowRow = 0, highRow = 0;
+    RangeOf(tables + quad.columns + (first - quad.first), last - first + 1, lowColumn, highColumn);
+    RangeOf(tables + quad.rows + (firstRow - quad.firstRow), endRow - firstRow, lowRow, highRow);
+    return TexelsPass(quad.level, lowColumn, highColumn, lowRow, highRow);
+}
+
+} // namespace
+
+bool LayQuad(const BaseSampler& stage, const ClipVertex& topLeft, const ClipVertex& topRight,
+             const ClipVertex& bottomRight, int width, int height, QuadLayout& quad,
+             std::vector<std::uint32_t>& tables) {
+    quad.level = ChooseLevel(stage, topLeft, topRight, bottomRight);
     const SamplerLevel& level = quad.level;
     if (!level.IsBound()) {
         return false;
@@ -875,77 +902,68 @@ bool LayQuad(const TileTarget& target, const DrawSetup& setup, const ClipVertex&
     const double right = std::max(topLeft.x, topRight.x);
     const double top = std::min(topLeft.y, bottomRight.y);
     const double bottom = std::max(topLeft.y, bottomRight.y);
-    // Each pixel's texel comes from its own column and row, so the tile takes its part of them.
-    quad.first = std::max({FloorToInt(left - 0.5) + 1, 0, target.left});
-    quad.last = std::min({FloorToInt(right - 0.5), target.width - 1, target.right - 1});
-    quad.firstRow = std::max({FloorToInt(top + 0.5), target.top, 0});
-    quad.endRow = std::min(FloorToInt(bottom + 0.5), target.bottom);
+    quad.first = std::max(FloorToInt(left - 0.5) + 1, 0);
+    quad.last = std::min(FloorToInt(right - 0.5), width - 1);
+    quad.firstRow = std::max(FloorToInt(top + 0.5), 0);
+    quad.endRow = std::min(FloorToInt(bottom + 0.5), height);
     if (quad.first > quad.last || quad.firstRow >= quad.endRow) {
         return false;
     }
-    // Texel columns and rows are linear in the pixel's centre, in texels of the level with 12 fraction bits.
+    // Texel columns and rows are linear in the pixel's centre, in texels of the level with 12 fraction bits;
+    // each pixel's texel comes from its own column and row alone, so a tile takes its part of them.
     const double du = (double(topRight.u0) - topLeft.u0) / (double(topRight.x) - topLeft.x);
-    quad.dv = (double(bottomRight.v0) - topRight.v0) / (double(bottomRight.y) - topRight.y);
+    const double dv = (double(bottomRight.v0) - topRight.v0) / (double(bottomRight.y) - topRight.y);
     const double scaleU = double(level.width) * TexelScale;
-    quad.scaleV = double(level.height) * TexelScale;
-    thread_local std::vector<std::uint32_t> columns;
-    quad.columns = &columns;
-    columns.resize(size_t(quad.last - quad.first + 1));
-    std::uint32_t lowColumn = level.widthMask, highColumn = 0;
+    const double scaleV = double(level.height) * TexelScale;
+    const int columnCount = quad.last - quad.first + 1;
+    const int rowCount = quad.endRow - quad.firstRow;
+    quad.columns = std::uint32_t(tables.size());
+    quad.rows = quad.columns + std::uint32_t(columnCount);
+    tables.resize(tables.size() + std::size_t(columnCount) + std::size_t(rowCount));
+    std::uint32_t* columns = tables.data() + quad.columns;
     for (int x = quad.first; x <= quad.last; ++x) {
         const double u = topLeft.u0 + (x + 0.5 - topLeft.x) * du;
-        const std::uint32_t column = (static_cast<std::uint32_t>(RoundNearest(u * scaleU)) >> 12) & level.widthMask;
-        columns[size_t(x - quad.first)] = column;
-        lowColumn = std::min(lowColumn, column);
-        highColumn = std::max(highColumn, column);
+        columns[x - quad.first] = (static_cast<std::uint32_t>(RoundNearest(u * scaleU)) >> 12) & level.widthMask;
+    }
+    std::uint32_t* rows = tables.data() + quad.rows;
+    for (int y = quad.firstRow; y < quad.endRow; ++y) {
+        const double v = topRight.v0 + (y + 0.5 - topRight.y) * dv;
+        rows[y - quad.firstRow] = (static_cast<std::uint32_t>(RoundNearest(v * scaleV)) >> 12) & level.heightMask;
     }
     // Texels that fail the alpha test are left out, as the screen sprite's filler leaves them; where none
     // of those in use fails it, the rows are plain copies.
-    const auto* texels = static_cast<const std::uint32_t*>(level.bits);
-    std::uint32_t lowRow = level.heightMask, highRow = 0;
-    for (int y = quad.firstRow; y < quad.endRow; ++y) {
-        lowRow = std::min(lowRow, quad.RowOf(y, topRight));
-        highRow = std::max(highRow, quad.RowOf(y, topRight));
-    }
-    quad.opaque = true;
-    for (std::uint32_t row = lowRow; row <= highRow && quad.opaque; ++row) {
-        const std::uint32_t* line = texels + (std::size_t(row) << level.pitchShift);
-        for (std::uint32_t column = lowColumn; column <= highColumn; ++column) {
-            if (line[column] < SoftSpans::AlphaTestThreshold) {
-                quad.opaque = false;
-                break;
-            }
-        }
-    }
+    std::uint32_t lowColumn = 0, highColumn = 0, lowRow = 0, highRow = 0;
+    RangeOf(columns, columnCount, lowColumn, highColumn);
+    RangeOf(rows, rowCount, lowRow, highRow);
+    quad.opaque = TexelsPass(level, lowColumn, highColumn, lowRow, highRow);
     return true;
 }
 
-} // namespace
-
-bool QuadCoversTile(const TileTarget& target, const DrawSetup& setup, const ClipVertex& topLeft,
-                    const ClipVertex& topRight, const ClipVertex& bottomRight) {
-    QuadLayout quad;
-    return LayQuad(target, setup, topLeft, topRight, bottomRight, quad) && quad.opaque && quad.first == target.left &&
-           quad.last == target.right - 1 && quad.firstRow == target.top && quad.endRow == target.bottom;
+bool QuadCoversTile(const TileTarget& target, const QuadLayout& quad, const std::uint32_t* tables) {
+    return quad.first <= target.left && quad.last >= target.right - 1 && quad.firstRow <= target.top &&
+           quad.endRow >= target.bottom && OpaqueInTile(target, quad, tables);
 }
 
-void DrawQuadInTile(const TileTarget& target, const DrawSetup& setup, const ClipVertex& topLeft,
-                    const ClipVertex& topRight, const ClipVertex& bottomRight) {
-    QuadLayout quad;
-    if (!LayQuad(target, setup, topLeft, topRight, bottomRight, quad)) {
+void DrawQuadInTile(const TileTarget& target, const QuadLayout& quad, const std::uint32_t* tables) {
+    const int first = std::max(quad.first, target.left);
+    const int last = std::min(quad.last, target.right - 1);
+    const int firstRow = std::max(quad.firstRow, target.top);
+    const int endRow = std::min(quad.endRow, target.bottom);
+    if (first > last || firstRow >= endRow) {
         return;
     }
+    const bool opaque = OpaqueInTile(target, quad, tables);
     const auto* texels = static_cast<const std::uint32_t*>(quad.level.bits);
-    const std::uint32_t* columnOf = quad.columns->data();
-    const int first = quad.first;
-    const int count = quad.last - first + 1;
+    const std::uint32_t* columnOf = tables + quad.columns + (first - quad.first);
+    const std::uint32_t* rowOf = tables + quad.rows - quad.firstRow;
+    const int count = last - first + 1;
     const std::uint32_t* previous = nullptr; // the last row written, and the texel row it shows
     std::uint32_t previousRow = 0;
-    for (int y = quad.firstRow; y < quad.endRow; ++y) {
-        const std::uint32_t texelRow = quad.RowOf(y, topRight);
+    for (int y = firstRow; y < endRow; ++y) {
+        const std::uint32_t texelRow = rowOf[y];
         const std::uint32_t* line = texels + (std::size_t(texelRow) << quad.level.pitchShift);
         std::uint32_t* out = target.colour + static_cast<std::ptrdiff_t>(y) * target.colourPitch + first;
-        if (quad.opaque) {
+        if (opaque) {
             // A texture stretched over more rows than it has shows one texel row on several rows, and one
             // texel on a run of pixels: each distinct row is made once, in runs.
             if (previous != nullptr && texelRow == previousRow) {

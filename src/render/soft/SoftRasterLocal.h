@@ -70,19 +70,34 @@ struct DrawSetup {
 };
 
 // An entry of a tile's bin: a triangle, by its vertices in the vertex blocks and its draw set-up; or, with a
-// kind's bit in the set-up's place, an upright quad by its first three corners, or a line by its index.
+// kind's bit in the set-up's place, an upright quad or a line, by its index.
 struct TriangleRecord {
     std::uint32_t vertices[3];
     std::uint32_t setup;
 };
 constexpr std::uint32_t QuadEntry = 0x80000000u;
 constexpr std::uint32_t LineEntry = 0x40000000u;
-constexpr std::uint32_t EntrySetup = 0x3FFFFFFFu;
 
 // A line as Bresenham's algorithm walks it: integer end points inside the target and the colour.
 struct LineRecord {
     std::int32_t x0, y0, x1, y1;
     std::uint32_t colour;
+};
+
+// An upright screen rectangle of a screen-sprite set-up, laid out for the whole target once, when it is
+// recorded: the level of its texture, the pixels it covers (columns first ... last of rows firstRow ...
+// endRow - 1), the texel column of each of those columns and the texel row of each of those rows (from
+// columns and rows on in the segment's tables), and whether every texel it shows passes the alpha test.
+// Each tile takes its part.
+struct QuadLayout {
+    SamplerLevel level;
+    int first = 0;
+    int last = 0;
+    int firstRow = 0;
+    int endRow = 0;
+    std::uint32_t columns = 0;
+    std::uint32_t rows = 0;
+    bool opaque = true;
 };
 
 // Transformed vertices kept for the frame, in blocks that never move, so that a draw's vertices stay where
@@ -152,6 +167,9 @@ struct RasterSegment {
     VertexBlocks vertices;
     std::vector<LineRecord> lines;
     std::vector<DrawSetup> setups;
+    std::vector<QuadLayout> quads;
+    // The quads' texel columns and rows.
+    std::vector<std::uint32_t> quadTables;
     // One per tile, each holding its work whole, so that a tile reads its own in one sweep.
     std::vector<std::vector<TriangleRecord>> bins;
     Tiling tiling;
@@ -181,11 +199,12 @@ enum class TriangleSetup { Fitting, Full };
 void DrawTriangleInTile(const TileTarget& target, const DrawSetup& setup, const ClipVertex& a, const ClipVertex& b,
                         const ClipVertex& c, TriangleSetup how = TriangleSetup::Fitting);
 void DrawLineInTile(const TileTarget& target, const LineRecord& line);
-// An upright screen rectangle of a screen-sprite set-up from three of its corners: top left, top right and
-// bottom right.
-void DrawQuadInTile(const TileTarget& target, const DrawSetup& setup, const ClipVertex& topLeft,
-                    const ClipVertex& topRight, const ClipVertex& bottomRight);
+// Lays out the rectangle from three of its corners, top left, top right and bottom right, in a target of
+// width x height pixels, its texel columns and rows added to tables. False when it has no pixel there.
+bool LayQuad(const BaseSampler& stage, const ClipVertex& topLeft, const ClipVertex& topRight,
+             const ClipVertex& bottomRight, int width, int height, QuadLayout& quad,
+             std::vector<std::uint32_t>& tables);
+void DrawQuadInTile(const TileTarget& target, const QuadLayout& quad, const std::uint32_t* tables);
 // Whether drawing the quad would write every pixel of the tile, each with a texel that passes the alpha
 // test, so that nothing of the tile's colour before it shows afterwards.
-bool QuadCoversTile(const TileTarget& target, const DrawSetup& setup, const ClipVertex& topLeft,
-                    const ClipVertex& topRight, const ClipVertex& bottomRight);
+bool QuadCoversTile(const TileTarget& target, const QuadLayout& quad, const std::uint32_t* tables);

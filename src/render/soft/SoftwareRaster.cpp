@@ -228,6 +228,8 @@ void RasterSegment::Start(const Tiling& frameTiling) {
     vertices.Clear();
     lines.clear();
     setups.clear();
+    quads.clear();
+    quadTables.clear();
     if (bins.size() < size_t(tiling.Count())) {
         bins.resize(size_t(tiling.Count()));
     }
@@ -240,6 +242,8 @@ void RasterSegment::Start(const Tiling& frameTiling) {
 
 void RasterSegment::ForgetDrawn() {
     lines.clear();
+    quads.clear();
+    quadTables.clear();
     for (std::vector<TriangleRecord>& bin : bins) {
         bin.clear();
     }
@@ -257,8 +261,7 @@ void RasterSegment::DrawTile(const TileTarget& target, int tile) const {
         } else if ((entry.setup & LineEntry) != 0) {
             DrawLineInTile(target, lines[entry.vertices[0]]);
         } else {
-            DrawQuadInTile(target, setups[entry.setup & EntrySetup], Vertex(entry.vertices[0]),
-                           Vertex(entry.vertices[1]), Vertex(entry.vertices[2]));
+            DrawQuadInTile(target, quads[entry.vertices[0]], quadTables.data());
         }
     }
 }
@@ -268,12 +271,7 @@ bool RasterSegment::StartsByCovering(const TileTarget& target, int tile) const {
     if (bin.empty() || (bin.front().setup & QuadEntry) == 0) {
         return false;
     }
-    const TriangleRecord& entry = bin.front();
-    auto Vertex = [this](std::uint32_t index) -> const ClipVertex& {
-        return blocks[index >> VertexBlocks::BlockShift][index & (VertexBlocks::BlockSize - 1)];
-    };
-    return QuadCoversTile(target, setups[entry.setup & EntrySetup], Vertex(entry.vertices[0]),
-                          Vertex(entry.vertices[1]), Vertex(entry.vertices[2]));
+    return QuadCoversTile(target, quads[bin.front().vertices[0]], quadTables.data());
 }
 
 namespace {
@@ -576,15 +574,14 @@ void RasterRecorder::DrawStoredQuad(std::uint32_t first) {
     if (!(area >= MinDoubledArea)) {
         return;
     }
-    const int firstRow = RowAt(std::min(a.y, c.y), state.height);
-    const int endRow = RowAt(std::max(a.y, c.y), state.height);
-    const int firstColumn = RowAt(std::min(a.x, c.x), state.width);
-    const int endColumn = RowAt(std::max(a.x, c.x), state.width);
-    if (firstRow >= endRow || firstColumn >= endColumn) {
+    // Laid out once here, for every tile it reaches.
+    QuadLayout quad;
+    if (!LayQuad(state.stage0, a, into.vertices.At(first + 1), c, state.width, state.height, quad, into.quadTables)) {
         return;
     }
-    Bin(into, {{first, first + 1, first + 2}, QuadEntry | CurrentSetup(into)}, firstColumn, endColumn, firstRow,
-        endRow);
+    Bin(into, {{std::uint32_t(into.quads.size()), 0, 0}, QuadEntry}, quad.first, quad.last + 1, quad.firstRow,
+        quad.endRow);
+    into.quads.push_back(quad);
     Recorded();
 }
 
