@@ -139,8 +139,11 @@ void WorkerPool::Grow(int32_t count) {
     // waiting awake take the first new items; a sleeper wakes only for those beyond them, since a wake-up
     // costs the caller a call into the system.
     itemCount.store(count);
-    const int32_t awake = idle.load();
-    const int32_t wakes = std::min(sleepers.load(), count - before - awake);
+    const int32_t asleep = sleepers.load();
+    if (asleep == 0) {
+        return;
+    }
+    const int32_t wakes = std::min(asleep, count - before - idle.load());
     if (wakes > 0) {
         { std::lock_guard<std::mutex> lock(mutex); }
         for (int32_t i = 0; i < wakes; ++i) {

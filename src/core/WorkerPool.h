@@ -139,8 +139,11 @@ private:
     void* context = nullptr;
     bool growing = false;
     std::atomic<bool> joining{false}; // the caller of a growing run joins: it takes no more items
-    std::atomic<int32_t> idle{0};     // workers waiting awake for more
-    std::atomic<int32_t> sleepers{0}; // workers asleep on more
+    // Workers waiting awake for more, and asleep on more, each on a line of its own: the waiting workers
+    // change idle at every wait, and a grow looks at sleepers, which seldom changes, and at idle only when
+    // some sleep.
+    alignas(64) std::atomic<int32_t> idle{0};
+    alignas(64) std::atomic<int32_t> sleepers{0};
     alignas(64) std::atomic<int32_t> itemCount{0};
     alignas(64) std::atomic<int32_t> nextItem{0};
     // Items that have returned. A run is over when all have, whether or not every worker woke for it: a
