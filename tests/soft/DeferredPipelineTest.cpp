@@ -27,15 +27,20 @@ struct SpriteTarget : SoftTarget {
         state.stage0 = {};
         AddBaseLevel(1, 1, texel);
     }
-    // A fan of four screen vertices round the rectangle, through the deferred pipeline.
-    void Rectangle(float left, float top, float right, float bottom) {
+    // A fan of four screen vertices round the rectangle, through the deferred pipeline (or the pipeline
+    // alone).
+    void Rectangle(float left, float top, float right, float bottom, bool later = true) {
         ScreenVertex quad[4] = {{left, top, 0.5f, 1, 0xFFFFFFFF, 0, 0},
                                 {right, top, 0.5f, 1, 0xFFFFFFFF, 1, 0},
                                 {right, bottom, 0.5f, 1, 0xFFFFFFFF, 1, 1},
                                 {left, bottom, 0.5f, 1, 0xFFFFFFFF, 0, 1}};
         state.sources.screenVertices = quad;
         state.sources.memoryVertexCount = 4;
-        deferred.DrawFan(4);
+        if (later) {
+            deferred.DrawFan(4);
+        } else {
+            pipeline.DrawFan(4);
+        }
         // The vertices were the caller's for the call only.
         for (ScreenVertex& corner : quad) {
             corner.x = 0.0f;
@@ -193,6 +198,43 @@ TEST_P(DeferredThreads, ALargeDrawCutIntoPiecesLandsAsOneDraw) {
     const std::vector<std::uint32_t> alone = draw(1, false);
     EXPECT_GT(std::count(alone.begin(), alone.end(), SoftTarget::Background), 0) << "the near plane cuts the grid";
     EXPECT_EQ(draw(GetParam(), true), alone);
+}
+
+// The pipeline keeps its draws, their copies of memory vertices and of the raster state from frame to
+// frame, and writes over them only where a frame differs from the one before. Frames of other textures and
+// rectangles in the same places, a line where the frames before had a rectangle and the other way round,
+// and a frame of fewer draws: each draws only its own, as the pipeline alone draws it.
+TEST_P(DeferredThreads, AFrameDrawsNothingOfTheFrameBefore) {
+    auto frames = [](int threads, bool later) {
+        PoolThreads pool(threads);
+        SpriteTarget target;
+        std::vector<std::vector<std::uint32_t>> shown;
+        for (int frame = 0; frame < 4; ++frame) {
+            target.Clear();
+            const int draws = frame == 2 ? 3 : 8;
+            for (int i = 0; i < draws; ++i) {
+                if (i == 4 && frame % 2 == 1) {
+                    const float y = -0.5f + 0.2f * float(frame);
+                    const ColorVertex line[2] = {{-0.9f, y, 0.5f, 0xFFFFFF00u}, {0.9f, -y, 0.5f, 0xFFFFFF00u}};
+                    target.state.row = static_cast<int>(SoftRow::Line2d);
+                    if (later) {
+                        target.deferred.DrawLineList(line, 2);
+                    } else {
+                        target.pipeline.DrawLineList(line, 2);
+                    }
+                    target.state.row = static_cast<int>(SoftRow::Sprite2d);
+                    continue;
+                }
+                target.Paint(0xFF000000u | std::uint32_t((frame * 8 + i) * 0x050A0F + 0x203040));
+                const float left = float((i * 17 + frame * 9) % 110);
+                const float top = float((i * 13 + frame * 7) % 60);
+                target.Rectangle(left, top, left + 40, top + 30, later);
+            }
+            shown.push_back(target.Pixels());
+        }
+        return shown;
+    };
+    EXPECT_EQ(frames(GetParam(), true), frames(1, false));
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadCounts, DeferredThreads, testing::Values(1, 2, 3, 0), ThreadCountName);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -22,6 +23,23 @@ constexpr std::size_t LeastTailPart = 2048;
 // parts of this much: below it a part costs more than it takes off the thread that would run it.
 constexpr std::size_t LeastSmallPart = 128;
 
+// The bytes of a cache line.
+constexpr std::size_t CacheLine = 64;
+
+// Copies bytes over those kept in the same place in the frame before, which are most often the same, or
+// the same in most lines: the threads that read them have those lines in their caches, and each line
+// written here would have to be taken from them first.
+void WriteChanged(void* to, const void* from, std::size_t bytes) {
+    auto* into = static_cast<unsigned char*>(to);
+    const auto* source = static_cast<const unsigned char*>(from);
+    for (std::size_t at = 0; at < bytes; at += CacheLine) {
+        const std::size_t length = std::min(CacheLine, bytes - at);
+        if (std::memcmp(into + at, source + at, length) != 0) {
+            std::memcpy(into + at, source + at, length);
+        }
+    }
+}
+
 // The most vertices a fan draws.
 constexpr int MaxFanVertices = 10;
 
@@ -35,41 +53,46 @@ struct DeferredPipeline::Part final : SoftwareRaster::Part {
         int count; // vertices
         const std::uint16_t* indices;
         int indexCount;
-        std::uint32_t state; // in states
-        std::size_t memory;  // where its memory vertices start in the copies
+        const RasterState* state; // the pipeline's copy
+        std::size_t memory;       // where its memory vertices start in the copies
         VertexSources sources;
+
+        bool operator==(const Draw&) const = default;
     };
+    // The first drawCount draws and copyCount copies are this frame's; the rest is room kept from frame to
+    // frame, written over only where the frame differs (see WriteChanged).
     std::vector<Draw> draws;
-    // The raster states of the draws, one for each run of draws under the same state but for the sources.
-    std::vector<RasterState> states;
+    std::size_t drawCount = 0;
     // The memory vertices of fans and lines, copied; every vertex format is made of 4-byte values.
     std::vector<std::uint32_t> copies;
+    std::size_t copyCount = 0;
     std::vector<std::uint8_t> clipCodes;
     std::size_t work = 0;
 
     void Clear() {
-        draws.clear();
-        states.clear();
-        copies.clear();
+        drawCount = 0;
+        copyCount = 0;
         work = 0;
     }
 
-    // The index of a copy of the state in states, the last one when it differs from the state in the
-    // sources only.
-    std::uint32_t Keep(const RasterState& state) {
-        if (!states.empty()) {
-            RasterState& last = states.back();
-            const VertexSources kept = last.sources;
-            last.sources = state.sources;
-            const bool same = std::memcmp(static_cast<const void*>(&last), static_cast<const void*>(&state),
-                                          sizeof(RasterState)) == 0;
-            last.sources = kept;
-            if (same) {
-                return std::uint32_t(states.size() - 1);
-            }
+    void Add(const Draw& draw) {
+        if (drawCount == draws.size()) {
+            draws.push_back(draw);
+        } else if (!(draws[drawCount] == draw)) {
+            draws[drawCount] = draw;
         }
-        states.push_back(state);
-        return std::uint32_t(states.size() - 1);
+        ++drawCount;
+    }
+
+    // Where the copy of the bytes starts in copies.
+    std::size_t Copy(const void* memory, std::size_t bytes) {
+        const std::size_t at = copyCount;
+        copyCount += (bytes + 3) / 4;
+        if (copies.size() < copyCount) {
+            copies.resize(copyCount);
+        }
+        WriteChanged(copies.data() + at, memory, bytes);
+        return at;
     }
 
     void Record(RasterSegment& into) override {
@@ -77,8 +100,9 @@ struct DeferredPipeline::Part final : SoftwareRaster::Part {
         RasterState replay;
         RasterRecorder recorder(replay, into);
         SoftwarePipeline pipeline(replay, recorder);
-        for (const Draw& draw : draws) {
-            replay = states[draw.state];
+        for (std::size_t i = 0; i < drawCount; ++i) {
+            const Draw& draw = draws[i];
+            replay = *draw.state;
             replay.sources = draw.sources;
             replay.clipCodes = clipCodes.data();
             replay.vertexCache = nullptr;
@@ -127,6 +151,7 @@ void DeferredPipeline::StartIfNew() {
         recentAt = (recentAt + 1) % recentWork.size();
         frameWork = 0;
         used = 0;
+        statesUsed = 0;
         open = false;
         frame = raster.GetFrameNumber();
     }
@@ -147,7 +172,7 @@ std::size_t DeferredPipeline::Share() const {
     return std::min(share, std::max(LeastSmallPart, expected / threads));
 }
 
-DeferredPipeline::Part& DeferredPipeline::PartFor(bool sameStreams) {
+DeferredPipeline::Part& DeferredPipeline::PartFor(bool sameStreams, SoftwareRaster::HandOver handOver) {
     StartIfNew();
     const std::size_t share = Share();
     if (open && raster.EndsWith(*parts[used - 1]) && (sameStreams || parts[used - 1]->work < share)) {
@@ -158,27 +183,44 @@ DeferredPipeline::Part& DeferredPipeline::PartFor(bool sameStreams) {
     }
     Part& part = *parts[used++];
     part.Clear();
-    raster.AddPart(part);
+    raster.AddPart(part, handOver);
     open = true;
     return part;
 }
 
+const RasterState* DeferredPipeline::KeepState() {
+    static_assert(std::is_trivially_copyable_v<RasterState>);
+    // The bytes before the sources and those after them; the pool may be reading the last copy, so it is
+    // compared as it stands.
+    const auto* now = reinterpret_cast<const unsigned char*>(&state);
+    const std::size_t sourcesAt = std::size_t(reinterpret_cast<const unsigned char*>(&state.sources) - now);
+    const std::size_t afterSources = sourcesAt + sizeof(VertexSources);
+    if (statesUsed > 0) {
+        const auto* last = reinterpret_cast<const unsigned char*>(states[statesUsed - 1].get());
+        if (std::memcmp(last, now, sourcesAt) == 0 &&
+            std::memcmp(last + afterSources, now + afterSources, sizeof(RasterState) - afterSources) == 0) {
+            return states[statesUsed - 1].get();
+        }
+    }
+    if (states.size() <= statesUsed) {
+        states.push_back(std::make_unique<RasterState>());
+    }
+    WriteChanged(states[statesUsed].get(), &state, sizeof(RasterState));
+    return states[statesUsed++].get();
+}
+
 void DeferredPipeline::Keep(Kind kind, int count, const std::uint16_t* indices, int indexCount, const void* memory,
-                            std::size_t memoryBytes, std::size_t work) {
-    Part& part = PartFor(state.sources.sameStreams && (kind == Kind::List || kind == Kind::Strip));
+                            std::size_t memoryBytes, std::size_t work, SoftwareRaster::HandOver handOver) {
+    Part& part = PartFor(state.sources.sameStreams && (kind == Kind::List || kind == Kind::Strip), handOver);
     Part::Draw draw;
     draw.kind = kind;
     draw.count = count;
     draw.indices = indices;
     draw.indexCount = indexCount;
-    draw.state = part.Keep(state);
-    draw.memory = part.copies.size();
+    draw.state = KeepState();
+    draw.memory = memoryBytes > 0 ? part.Copy(memory, memoryBytes) : part.copyCount;
     draw.sources = state.sources;
-    if (memoryBytes > 0) {
-        part.copies.resize(part.copies.size() + (memoryBytes + 3) / 4);
-        std::memcpy(part.copies.data() + draw.memory, memory, memoryBytes);
-    }
-    part.draws.push_back(draw);
+    part.Add(draw);
     part.work += work;
     frameWork += work;
 }
@@ -194,7 +236,10 @@ void DeferredPipeline::DrawTriangleList(int vertexCount, const std::uint16_t* in
     // A draw of more work than a part takes is cut into pieces of whole triangles, each a draw of its own
     // in a part of its own, so that its vertex work and binning spread over the threads; each piece
     // transforms only the vertices its triangles name. A draw that takes over the vertices of the one
-    // before stays whole with it.
+    // before stays whole with it. The pieces go to the pool together once all are kept, the last one
+    // too, instead of one by one as the next is kept: each hand-over costs the thread making the frame
+    // more than keeping a piece, and the last piece need not wait for the draw after it, since the
+    // pieces are the frame's heaviest recording, which the tiles wait for.
     StartIfNew();
     const std::size_t work = WorkOf(vertexCount, indexCount);
     const std::size_t share = Share();
@@ -210,8 +255,11 @@ void DeferredPipeline::DrawTriangleList(int vertexCount, const std::uint16_t* in
         const std::size_t pieceWork = work * std::size_t(end - first) / std::size_t(triangles);
         // The first piece may join the part before; every other one starts a part.
         open = open && i == 0;
-        Keep(Kind::List, vertexCount, indices + 3 * first, 3 * (end - first), nullptr, 0, pieceWork);
+        Keep(Kind::List, vertexCount, indices + 3 * first, 3 * (end - first), nullptr, 0, pieceWork,
+             SoftwareRaster::HandOver::Held);
     }
+    raster.HandOverAll();
+    open = false;
 }
 
 void DeferredPipeline::DrawTriangleStrip(int vertexCount, const std::uint16_t* indices, int indexCount) {

@@ -1,5 +1,6 @@
 // The vertex pipeline's work of a frame done on the worker pool: each draw call is kept with a copy of the
-// raster state it was made under, and the raster gets the calls in parts of several draws each; a large
+// raster state it was made under (one copy for a run of draws under the same state, whatever parts they
+// land in), and the raster gets the calls in parts of several draws each; a large
 // triangle list is cut into pieces of whole triangles in parts of their own. When the frame is drawn,
 // every part runs its draws, in order, through a pipeline of its own, beside the other parts; their
 // triangles and lines take the parts' places in the frame's order, so the pixels are those of running
@@ -39,12 +40,17 @@ private:
     // The work a part of the frame takes.
     std::size_t Share() const;
     // The part the next draw goes into: the current one, or a new one once it holds its share of the
-    // frame, unless the draw takes over the vertices of the draw before.
-    Part& PartFor(bool sameStreams);
+    // frame, unless the draw takes over the vertices of the draw before. A new part hands those before it
+    // to the pool as the raster's AddPart does.
+    Part& PartFor(bool sameStreams, SoftwareRaster::HandOver handOver);
     // What a draw's work is counted as: its vertices and indices.
     static std::size_t WorkOf(int vertexCount, int indexCount);
     void Keep(Kind kind, int count, const std::uint16_t* indices, int indexCount, const void* memory,
-              std::size_t memoryBytes, std::size_t work);
+              std::size_t memoryBytes, std::size_t work,
+              SoftwareRaster::HandOver handOver = SoftwareRaster::HandOver::Now);
+    // A copy of the state of the draw to come: the last one kept when the state differs from it in the
+    // vertex sources only.
+    const RasterState* KeepState();
 
     RasterState& state;
     SoftwareRaster& raster;
@@ -52,6 +58,10 @@ private:
     std::size_t used = 0;                     // of them in the frame
     std::uint64_t frame = 0;                  // the raster's frame they were handed to
     bool open = false;                        // the last part takes more draws
+    // The raster states of the frame's draws, kept from frame to frame; the parts' draws point at them, and
+    // the pool reads them while the frame is being made, so a state once kept stays as it is.
+    std::vector<std::unique_ptr<RasterState>> states;
+    std::size_t statesUsed = 0; // of them in the frame
     // Indices and vertices kept this frame and in the frame before, for the size of a part.
     std::size_t frameWork = 0;
     std::size_t lastFrameWork = 0;

@@ -53,6 +53,8 @@ struct VertexSources {
     // The mesh, 16-byte, colour and lightmap streams are the buffers of the previous indexed draw and
     // nothing has written to them since.
     bool sameStreams = false;
+
+    bool operator==(const VertexSources&) const = default;
 };
 
 struct RasterState {

@@ -780,13 +780,17 @@ RasterSegment& SoftwareRaster::OpenSegment(bool forPart) {
     return opened;
 }
 
-void SoftwareRaster::AddPart(Part& part) {
+void SoftwareRaster::AddPart(Part& part, HandOver handOver) {
     OpenSegment(true);
     work->pieces.back().part = &part;
     // The raster's own work after the part goes into a segment after it.
     segment = nullptr;
-    HandOverParts();
+    if (handOver == HandOver::Now) {
+        HandOverParts();
+    }
 }
+
+void SoftwareRaster::HandOverAll() { HandOverParts(work->pieces.size()); }
 
 void SoftwareRaster::HandOverParts() { HandOverParts(work->pieces.size() - 1); }
 

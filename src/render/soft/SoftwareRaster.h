@@ -120,8 +120,14 @@ public:
     };
     // The part's work comes after everything recorded so far and before everything recorded after it.
     // The part stays alive until the work is finished or discarded, and unchanged from the moment
-    // anything comes after it: from then on the pool may record it.
-    void AddPart(Part& part);
+    // anything comes after it: from then on the pool may record it. The parts before it go to the pool
+    // now, or, held, with those of the next AddPart or HandOverAll: parts added one right after the
+    // other go over together, in one hand-over.
+    enum class HandOver { Now, Held };
+    void AddPart(Part& part, HandOver handOver = HandOver::Now);
+    // Every part added so far is whole and goes to the pool now; the raster's own work or a part that
+    // comes next goes after them.
+    void HandOverAll();
     // Nothing came after the part so far.
     bool EndsWith(const Part& part) const;
 
