@@ -966,6 +966,10 @@ void SoftwareRaster::DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter
         pool.Grow(stream.count + tiles);
         JoinRecording();
         t_finishing = false;
+        if (f.rowsFirst != nullptr) {
+            // The order the rows were put first in, for the next frame's order to start from.
+            f.tileOrder.swap(f.reordered);
+        }
         f.rowsFirst = nullptr;
         f.rowsFirstTiles = 0;
         OrderTiles();
@@ -1019,10 +1023,21 @@ void SoftwareRaster::PutRowsFirst(const RowsFirst& rows) {
 
 void SoftwareRaster::OrderTiles() {
     Frame& f = *work;
-    f.tileOrder.resize(f.tileWork.size());
-    std::iota(f.tileOrder.begin(), f.tileOrder.end(), 0);
-    std::stable_sort(f.tileOrder.begin(), f.tileOrder.end(),
-                     [&](int a, int b) { return f.tileWork[size_t(a)] > f.tileWork[size_t(b)]; });
+    // The busiest first, and of tiles with the same work the one nearer the frame's top left: one order
+    // for the work whatever the order before. That most often holds already, since a frame is much like
+    // the one before, and the thread that ends the frame then only looks.
+    auto before = [&f](int a, int b) {
+        const std::size_t workA = f.tileWork[size_t(a)];
+        const std::size_t workB = f.tileWork[size_t(b)];
+        return workA > workB || (workA == workB && a < b);
+    };
+    if (f.tileOrder.size() != f.tileWork.size()) {
+        f.tileOrder.resize(f.tileWork.size());
+        std::iota(f.tileOrder.begin(), f.tileOrder.end(), 0);
+    }
+    if (!std::is_sorted(f.tileOrder.begin(), f.tileOrder.end(), before)) {
+        std::sort(f.tileOrder.begin(), f.tileOrder.end(), before);
+    }
     f.orderedFor = f.tiling;
 }
 
