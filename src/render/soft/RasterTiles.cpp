@@ -189,7 +189,7 @@ inline void LanesFromQuad(__m128 colour, std::int16_t* lanes) {
 
 // The rows firstRow ... endRow - 1 of the tile between the two edges, as spans: span(first, last, row, from,
 // to) for the span of pixels first ... last of the row, inside the target, of which the tile has from ...
-// to.
+// to, from the top row down.
 template <typename Span>
 [[gnu::always_inline]] inline void WalkRows(const TileTarget& target, const Edge& left, const Edge& right, int firstRow,
                                             int endRow, Span& span) {
@@ -200,19 +200,31 @@ template <typename Span>
     const Pair edgeX = Pair::Of(left.x, right.x);
     const Pair edgeY = Pair::Of(left.y, right.y);
     const Pair slopes = Pair::Of(left.slope, right.slope);
-    for (int row = firstRow; row < endRow; ++row) {
-        const Pair x = edgeX + slopes * (Pair::Splat(row + 0.5) - edgeY);
-        int first = 0;
-        int last = 0;
-        SpanEnds(x, first, last);
-        first = std::max(first, 0);
-        last = std::min(last, target.width - 1);
-        const int from = std::max(first, target.left);
-        const int to = std::min(last, target.right - 1);
-        if (from > to) {
-            continue;
+    // The spans' ends of a run of rows are worked out before any of them is drawn: a row's ends wait
+    // neither for the row above nor for its drawing, so the rows go through one after another, and those
+    // that miss the tile's columns (a triangle reaching into the tile at its side) cost next to nothing.
+    constexpr int Run = 64;
+    struct RowSpan {
+        int row, first, last;
+    };
+    RowSpan spans[Run];
+    for (int start = firstRow; start < endRow; start += Run) {
+        const int stop = std::min(endRow, start + Run);
+        int count = 0;
+        for (int row = start; row < stop; ++row) {
+            const Pair x = edgeX + slopes * (Pair::Splat(row + 0.5) - edgeY);
+            int first = 0;
+            int last = 0;
+            SpanEnds(x, first, last);
+            first = std::max(first, 0);
+            last = std::min(last, target.width - 1);
+            spans[count] = {row, first, last};
+            count += std::max(first, target.left) <= std::min(last, target.right - 1) ? 1 : 0;
         }
-        span(first, last, row, from, to);
+        for (int i = 0; i < count; ++i) {
+            const RowSpan& s = spans[i];
+            span(s.first, s.last, s.row, std::max(s.first, target.left), std::min(s.last, target.right - 1));
+        }
     }
 }
 

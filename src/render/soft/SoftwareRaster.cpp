@@ -129,6 +129,29 @@ inline TriangleBounds BoundsOf(const ClipVertex& a, const ClipVertex& b, const C
 void StartPixels(const TileTarget& target, const SoftwareRaster::FrameStart& start) {
     const std::size_t width = std::size_t(target.width);
     const std::size_t count = std::size_t(target.right - target.left);
+    auto clearDepth = [&](std::uint32_t* depth, std::size_t n) {
+        // The usual clear value has four equal bytes, which memset writes fastest.
+        const std::uint32_t value = start.depth;
+        if (value == (value & 0xFFu) * 0x01010101u) {
+            std::memset(depth, int(value & 0xFFu), n * sizeof(std::uint32_t));
+        } else {
+            std::fill_n(depth, n, value);
+        }
+    };
+    if (start.colourFrom == nullptr && start.depthFrom == nullptr) {
+        if (start.clearDepth && target.top < target.bottom) {
+            std::uint32_t* depth = target.depth + std::ptrdiff_t(target.top) * target.depthPitch + target.left;
+            if (std::size_t(target.depthPitch) == count) {
+                // A tile of a thread's own buffers, its rows one after another: cleared in one go.
+                clearDepth(depth, count * std::size_t(target.bottom - target.top));
+            } else {
+                for (int row = target.top; row < target.bottom; ++row, depth += target.depthPitch) {
+                    clearDepth(depth, count);
+                }
+            }
+        }
+        return;
+    }
     for (int row = target.top; row < target.bottom; ++row) {
         std::uint32_t* colour = target.colour + std::ptrdiff_t(row) * target.colourPitch + target.left;
         std::uint32_t* depth = target.depth + std::ptrdiff_t(row) * target.depthPitch + target.left;
@@ -139,13 +162,7 @@ void StartPixels(const TileTarget& target, const SoftwareRaster::FrameStart& sta
         if (start.depthFrom != nullptr) {
             std::copy_n(start.depthFrom + from, count, depth);
         } else if (start.clearDepth) {
-            // The usual clear value has four equal bytes, which memset writes fastest.
-            const std::uint32_t value = start.depth;
-            if (value == (value & 0xFFu) * 0x01010101u) {
-                std::memset(depth, int(value & 0xFFu), count * sizeof(std::uint32_t));
-            } else {
-                std::fill_n(depth, count, value);
-            }
+            clearDepth(depth, count);
         }
     }
 }
