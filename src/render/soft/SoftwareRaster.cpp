@@ -1023,16 +1023,25 @@ void SoftwareRaster::PutRowsFirst(const RowsFirst& rows) {
         const int row = tile / tiling.columns;
         return row >= firstRow && row < endRow;
     };
-    f.reordered.clear();
+    // The room holds the order the frame before was drawn in, most often the same: the threads that drew
+    // it have its lines in their caches, and each line written here would have to be taken from them.
+    f.reordered.resize(f.tileOrder.size());
+    std::size_t at = 0;
+    auto put = [&f, &at](int tile) {
+        if (f.reordered[at] != tile) {
+            f.reordered[at] = tile;
+        }
+        ++at;
+    };
     for (const int tile : f.tileOrder) {
         if (reaches(tile)) {
-            f.reordered.push_back(tile);
+            put(tile);
         }
     }
-    f.rowsFirstTiles = std::int32_t(f.reordered.size());
+    f.rowsFirstTiles = std::int32_t(at);
     for (const int tile : f.tileOrder) {
         if (!reaches(tile)) {
-            f.reordered.push_back(tile);
+            put(tile);
         }
     }
     f.tileOrder.swap(f.reordered);
