@@ -219,6 +219,11 @@ void WorkerPool::EndRun(WaitFunction waitFunction, void* waitContext, uint32_t i
 
 void WorkerPool::TakeItems() {
     t_inItem = true;
+    // The items this thread has finished go into the shared count once it finds no item to take, not one
+    // by one: every thread of the pool changing that count after each of a frame's few hundred items
+    // would pass its line from one to the next all the time. The last item's thread finds none left right
+    // after it, so the run is over as soon as before.
+    int32_t finished = 0;
     for (;;) {
         int32_t item;
         if (!growing) {
@@ -229,6 +234,8 @@ void WorkerPool::TakeItems() {
         } else {
             item = TakeGrownItem();
             if (item < 0) {
+                CountDone(finished);
+                finished = 0;
                 if (!joining.load()) {
                     WaitForMore();
                     continue;
@@ -241,15 +248,24 @@ void WorkerPool::TakeItems() {
             }
         }
         function(context, item);
-        // A growing run is done only once its caller joins, so a count that grows past this one meanwhile
-        // has its own last item to tell.
-        if (itemsDone.fetch_add(1, std::memory_order_acq_rel) + 1 == itemCount.load(std::memory_order_acquire)) {
-            // The caller may be asleep on it.
-            { std::lock_guard<std::mutex> lock(mutex); }
-            done.notify_all();
-        }
+        ++finished;
     }
+    CountDone(finished);
     t_inItem = false;
+}
+
+void WorkerPool::CountDone(int32_t finished) {
+    if (finished == 0) {
+        return;
+    }
+    // A growing run is done only once its caller joins, so a count that grows past this one meanwhile
+    // has its own last items to tell.
+    if (itemsDone.fetch_add(finished, std::memory_order_acq_rel) + finished ==
+        itemCount.load(std::memory_order_acquire)) {
+        // The caller may be asleep on it.
+        { std::lock_guard<std::mutex> lock(mutex); }
+        done.notify_all();
+    }
 }
 
 int32_t WorkerPool::TakeGrownItem() {

@@ -109,6 +109,8 @@ private:
     // Takes items of the current run until none are left; of a growing one, until none are left after the
     // caller joined.
     void TakeItems();
+    // Counts items this thread finished as done, and wakes the caller when they were the last.
+    void CountDone(int32_t finished);
     // The next item of a growing run, -1 when every item given so far is taken.
     int32_t TakeGrownItem();
     // Waits for a growing run to have an item nobody took, or to be joined.
