@@ -253,10 +253,12 @@ void DeferredPipeline::DrawTriangleList(int vertexCount, const std::uint16_t* in
         const int first = int(std::int64_t(triangles) * i / pieces);
         const int end = int(std::int64_t(triangles) * (i + 1) / pieces);
         const std::size_t pieceWork = work * std::size_t(end - first) / std::size_t(triangles);
-        // The first piece may join the part before; every other one starts a part.
-        open = open && i == 0;
+        // Every piece starts a part. The part before goes to the pool as the first one starts, rather than
+        // with the pieces or in one with the first of them: what it holds may take long to record (the sky
+        // laid out over the whole view), and every tile waits for it before any piece.
+        open = false;
         Keep(Kind::List, vertexCount, indices + 3 * first, 3 * (end - first), nullptr, 0, pieceWork,
-             SoftwareRaster::HandOver::Held);
+             i == 0 ? SoftwareRaster::HandOver::Now : SoftwareRaster::HandOver::Held);
     }
     raster.HandOverAll();
     open = false;
