@@ -593,19 +593,25 @@ TEST_P(SoftwareDeviceThreads, DepthKeptAfterTheTilesMatchesOneThread) {
 
 // The overlay text and the frame rate are drawn and copied to the window while the tiles below other rows
 // are still being drawn: the frame and what reaches the window must be one thread's, byte for byte. The
-// lines sit in the lower half (one across a boundary of tiles, two partly off the view), then at the top
-// without the frame rate, then nowhere; the first frame has no tile order yet.
+// lines sit in the lowest rows of tiles (one across a boundary of tiles, two partly off the view), then at
+// the top without the frame rate, then nowhere; the first frame has no tile order yet. The view is large
+// enough that on every core some tiles still wait when those under the text are done.
 TEST_P(SoftwareDeviceThreads, OverlayDrawnBesideTheTilesMatchesOneThread) {
+    constexpr int ViewWidth = 640;
+    constexpr int ViewHeight = 480;
+    Platform::Window view;
+    ASSERT_TRUE(view.CreateTopLevel(nullptr, {0, 0, ViewWidth, ViewHeight},
+                                    Platform::WindowStyle::Popup | Platform::WindowStyle::Visible));
     scene = BuildSoftScene();
     struct Line {
         int x;
         int y;
         const char* text;
     };
-    const std::vector<Line> low = {{8, 150, "Path edge 12.5 m"},
-                                   {40, 186, "Across the tiles"},
-                                   {-14, 164, "WWWW cut on the left"},
-                                   {Width - 36, 200, "Cut on the right"}};
+    const std::vector<Line> low = {{8, 400, "Path edge 12.5 m"},
+                                   {40, 440, "Across the tiles"},
+                                   {-14, 420, "WWWW cut on the left"},
+                                   {ViewWidth - 36, 430, "Cut on the right"}};
     const std::vector<Line> high = {{8, 6, "Top line"}, {60, 24, "gjpqy under it"}};
     struct Frame {
         const std::vector<Line>* lines;
@@ -620,7 +626,7 @@ TEST_P(SoftwareDeviceThreads, OverlayDrawnBesideTheTilesMatchesOneThread) {
         PoolThreads pool(threads);
         device = std::make_unique<SoftwareDevice>();
         std::vector<Shown> shown;
-        if (!device->Init(&window, nullptr)) {
+        if (!device->Init(&view, nullptr)) {
             ADD_FAILURE() << "no device";
             return shown;
         }
@@ -635,7 +641,7 @@ TEST_P(SoftwareDeviceThreads, OverlayDrawnBesideTheTilesMatchesOneThread) {
         for (const Frame& frame : frames) {
             frameRate = frame.frameRate;
             // The window is painted over first: all it shows then came with the frame.
-            Platform::Canvas(window).FillSolid({0, 0, Width, Height}, 0x00FF00);
+            Platform::Canvas(view).FillSolid({0, 0, ViewWidth, ViewHeight}, 0x00FF00);
             EXPECT_TRUE(device->BeginScene());
             const DeviceViewport& viewport = device->GetViewport();
             RenderContext context(scene.view, SoftScene::Projection(float(viewport.width) / float(viewport.height)));
@@ -647,7 +653,7 @@ TEST_P(SoftwareDeviceThreads, OverlayDrawnBesideTheTilesMatchesOneThread) {
             device->EndScene(context);
             device->Present();
             Shown now{device->GetBackBuffer().GetImage().pixels,
-                      Platform::TestDriver::ReadPixels(window).GetImage().pixels};
+                      Platform::TestDriver::ReadPixels(view).GetImage().pixels};
             for (uint32_t& pixel : now.window) {
                 pixel &= 0xFFFFFF;
             }
@@ -658,6 +664,7 @@ TEST_P(SoftwareDeviceThreads, OverlayDrawnBesideTheTilesMatchesOneThread) {
     };
     const std::vector<Shown> oneThread = drawFrames(1);
     const std::vector<Shown> threads = drawFrames(GetParam());
+    view.Destroy();
     ASSERT_EQ(oneThread.size(), std::size(frames));
     ASSERT_EQ(threads.size(), oneThread.size());
     for (size_t i = 0; i < threads.size(); ++i) {

@@ -666,10 +666,12 @@ struct SoftwareRaster::Frame {
     // same places.
     Tiling orderedFor;
     std::vector<int> reordered; // room for PutRowsFirst
-    // The work that waits for the first rowsFirstTiles tiles of the order, while the tiles are drawn; how
-    // many of those are done, and whether the work is (it is only ever looked at on the finishing thread).
+    // The work that waits for the tiles rowsFirstFrom ... rowsFirstEnd - 1 of the order, while the tiles
+    // are drawn; how many of those are done, and whether the work is (it is only ever looked at on the
+    // finishing thread).
     const RowsFirst* rowsFirst = nullptr;
-    std::int32_t rowsFirstTiles = 0;
+    std::int32_t rowsFirstFrom = 0;
+    std::int32_t rowsFirstEnd = 0;
     std::atomic<std::int32_t> rowsFirstDrawn{0};
     bool rowsFirstDone = false;
 
@@ -677,7 +679,7 @@ struct SoftwareRaster::Frame {
     // are all drawn.
     void RowsFirstIfDrawn() {
         if (rowsFirst != nullptr && !rowsFirstDone &&
-            rowsFirstDrawn.load(std::memory_order_acquire) == rowsFirstTiles) {
+            rowsFirstDrawn.load(std::memory_order_acquire) == rowsFirstEnd - rowsFirstFrom) {
             rowsFirstDone = true;
             rowsFirst->work();
         }
@@ -712,10 +714,11 @@ struct SoftwareRaster::Frame {
                 entry.segment->vertices.CopyAddresses(entry.segment->blocks);
                 entry.recorded.store(true, std::memory_order_release);
             } else {
-                raster->DrawTile(item - firstTile);
+                const std::int32_t tile = item - firstTile;
+                raster->DrawTile(tile);
                 // The tile's pixels are in the targets and through tileDrawn: the work waiting for the
-                // first tiles may read and change them.
-                if (item - firstTile < f.rowsFirstTiles) {
+                // tile may read and change them.
+                if (tile >= f.rowsFirstFrom && tile < f.rowsFirstEnd) {
                     f.rowsFirstDrawn.fetch_add(1, std::memory_order_release);
                 }
             }
@@ -971,7 +974,8 @@ void SoftwareRaster::DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter
     f.tileWork.resize(size_t(tiles));
     if (f.streaming) {
         Frame::Stream& stream = f.stream;
-        f.rowsFirstTiles = 0;
+        f.rowsFirstFrom = 0;
+        f.rowsFirstEnd = 0;
         f.rowsFirstDrawn.store(0, std::memory_order_relaxed);
         f.rowsFirstDone = false;
         if (rowsFirst != nullptr && rowsFirst->work) {
@@ -988,7 +992,8 @@ void SoftwareRaster::DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter
             f.tileOrder.swap(f.reordered);
         }
         f.rowsFirst = nullptr;
-        f.rowsFirstTiles = 0;
+        f.rowsFirstFrom = 0;
+        f.rowsFirstEnd = 0;
         OrderTiles();
     } else {
         if (tiles > 1) {
@@ -1033,14 +1038,29 @@ void SoftwareRaster::PutRowsFirst(const RowsFirst& rows) {
         }
         ++at;
     };
+    // The busiest tile for each thread still goes first: the first tiles wait for the parts still being
+    // recorded, and a busy one draws the parts before meanwhile where one with little work would only
+    // wait. The tiles under the rows follow, so that they are done long before the last tile.
+    const std::size_t lead = std::size_t(WorkerPool::Get().GetThreadCount());
+    for (const int tile : f.tileOrder) {
+        if (at >= lead) {
+            break;
+        }
+        if (!reaches(tile)) {
+            put(tile);
+        }
+    }
+    f.rowsFirstFrom = std::int32_t(at);
     for (const int tile : f.tileOrder) {
         if (reaches(tile)) {
             put(tile);
         }
     }
-    f.rowsFirstTiles = std::int32_t(at);
+    f.rowsFirstEnd = std::int32_t(at);
+    // The rest after them, but for those that lead.
+    std::int32_t led = 0;
     for (const int tile : f.tileOrder) {
-        if (!reaches(tile)) {
+        if (!reaches(tile) && led++ >= f.rowsFirstFrom) {
             put(tile);
         }
     }

@@ -145,10 +145,11 @@ public:
     //
     // rowsFirst is work of the thread that calls Finish that needs only some rows of the frame finished
     // (text over the frame, and those rows to the window): the tiles that reach into rows top ... bottom - 1
-    // go first, and once each of them is drawn and through tileDrawn, that thread does the work between
-    // its own tiles while the other threads draw the rest. It is done at most once, only on that thread,
-    // and only where the tiles take the order of the frame before: not with one tile, on the first frame
-    // or on new tiles. Whether it was done, the work itself has to tell; if not, the caller does it after.
+    // go early, right after the busiest tile for each thread, and once each of them is drawn and through
+    // tileDrawn, that thread does the work between its own tiles while the other threads draw the rest.
+    // It is done at most once, only on that thread, and only where the tiles take the order of the frame
+    // before: not with one tile, on the first frame or on new tiles. Whether it was done, the work itself
+    // has to tell; if not, the caller does it after.
     using TileDrawn = std::function<void(const Platform::Rect& tile, const std::uint32_t* pixels, int pitch)>;
     enum class DepthAfter { Kept, Dropped };
     struct RowsFirst {
@@ -185,7 +186,8 @@ private:
     bool FitsTarget() const;
     // Draws the frame's segments into their tiles, each then going to tileDrawn if there is one.
     void DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter, const RowsFirst* rowsFirst = nullptr);
-    // Moves the tiles that reach into the rows to the front of the tile order, each part keeping its order.
+    // Moves the tiles that reach into the rows to the front of the tile order, after the busiest tile for
+    // each thread; the tiles keep their order otherwise.
     void PutRowsFirst(const RowsFirst& rows);
     // The item'th tile in their order, on whichever thread the pool gives it.
     void DrawTile(std::int32_t item) const;
