@@ -196,25 +196,29 @@ TEST(SoftwarePipeline, UprightScreenQuadsDrawAsTheirTwoTrianglesWould) {
         float left, top, right, bottom;
         bool keyed;  // some texels fail the alpha test
         bool turned; // the corners start at the bottom right
+        float u0 = 0.25f, u1 = 1.75f;
+        int keyedColumns = 0; // the texels of the first columns fail the alpha test
     };
+    // The last shows the texture's last columns and, wrapped round, its first ones, which fail the test.
     const Case cases[] = {{0, 0, 97, 61, false, false},
                           {3.5f, 2.25f, 70.75f, 50.5f, false, false},
                           {10.2f, 5.7f, 30.1f, 40.9f, true, false},
                           {-20, -8, 120, 90, false, false},
-                          {12, 9, 80, 55, false, true}};
+                          {12, 9, 80, 55, false, true},
+                          {10, 5, 90, 55, false, false, 0.9f, 1.1f, 2}};
     for (const Case& c : cases) {
         std::vector<std::uint32_t> pixels[2];
         for (int run = 0; run < 2; ++run) {
             SoftTarget target(97, 61);
             target.AddBaseLevel(16, 16, [&](int x, int y) {
-                const std::uint32_t alpha = c.keyed && (x + y) % 5 == 0 ? 0x40u : 0xFFu;
+                const std::uint32_t alpha = (c.keyed && (x + y) % 5 == 0) || x < c.keyedColumns ? 0x40u : 0xFFu;
                 return alpha << 24 | static_cast<std::uint32_t>(x * 16) << 16 | static_cast<std::uint32_t>(y * 16) << 8;
             });
             target.state.row = static_cast<int>(SoftRow::Sprite2d);
-            std::vector<ScreenVertex> quad = {{c.left, c.top, 0.5f, 1, 0, 0.25f, 0.5f},
-                                              {c.right, c.top, 0.5f, 1, 0, 1.75f, 0.5f},
-                                              {c.right, c.bottom, 0.5f, 1, 0, 1.75f, 1.5f},
-                                              {c.left, c.bottom, 0.5f, 1, 0, 0.25f, 1.5f}};
+            std::vector<ScreenVertex> quad = {{c.left, c.top, 0.5f, 1, 0, c.u0, 0.5f},
+                                              {c.right, c.top, 0.5f, 1, 0, c.u1, 0.5f},
+                                              {c.right, c.bottom, 0.5f, 1, 0, c.u1, 1.5f},
+                                              {c.left, c.bottom, 0.5f, 1, 0, c.u0, 1.5f}};
             if (c.turned) {
                 std::rotate(quad.begin(), quad.begin() + 2, quad.end());
             }
@@ -241,7 +245,7 @@ TEST(SoftwarePipeline, UprightScreenQuadsDrawAsTheirTwoTrianglesWould) {
                 if (pixels[0][i] == pixels[1][i]) {
                     continue;
                 }
-                const double u = (0.25 + (x + 0.5 - c.left) / (c.right - c.left) * 1.5) * 16.0;
+                const double u = (c.u0 + (x + 0.5 - c.left) / (c.right - c.left) * (c.u1 - c.u0)) * 16.0;
                 const double v = (0.5 + (y + 0.5 - c.top) / (c.bottom - c.top)) * 16.0;
                 const double fromEdge = std::min(std::fabs(u - std::round(u)), std::fabs(v - std::round(v)));
                 EXPECT_LT(fromEdge, 0.01) << "pixel " << x << "," << y << " of the quad at " << c.left << "," << c.top;

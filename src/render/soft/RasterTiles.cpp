@@ -854,6 +854,32 @@ void DrawTriangleInTile(const TileTarget& target, const DrawSetup& setup, const 
 
 namespace {
 
+// Texel indices beyond this are not sure to be worked out in order (the conversion to an integer fails
+// there); a quad reaching that far is taken to show texels that fail the alpha test.
+constexpr double FarTexel = 1e15;
+
+// The texel indices 0 ... mask + 1 - 1 (a power of two) that whole indices low ... high wrap to: one or two
+// runs, from runs[i][0] to runs[i][1]; their count.
+int WrappedRuns(std::int64_t low, std::int64_t high, std::uint32_t mask, std::uint32_t (&runs)[2][2]) {
+    if (high - low >= std::int64_t(mask)) {
+        runs[0][0] = 0;
+        runs[0][1] = mask;
+        return 1;
+    }
+    const std::uint32_t from = std::uint32_t(low) & mask;
+    const std::uint32_t to = std::uint32_t(high) & mask;
+    if (from <= to) {
+        runs[0][0] = from;
+        runs[0][1] = to;
+        return 1;
+    }
+    runs[0][0] = from;
+    runs[0][1] = mask;
+    runs[1][0] = 0;
+    runs[1][1] = to;
+    return 2;
+}
+
 // Whether every texel of the level in columns lowColumn ... highColumn of rows lowRow ... highRow passes
 // the alpha test.
 bool TexelsPass(const SamplerLevel& level, std::uint32_t lowColumn, std::uint32_t highColumn, std::uint32_t lowRow,
@@ -873,36 +899,54 @@ bool TexelsPass(const SamplerLevel& level, std::uint32_t lowColumn, std::uint32_
     return true;
 }
 
-// The lowest and the highest of count entries.
-void RangeOf(const std::uint32_t* entries, int count, std::uint32_t& low, std::uint32_t& high) {
-    low = entries[0];
-    high = entries[0];
-    for (int i = 1; i < count; ++i) {
-        low = std::min(low, entries[i]);
-        high = std::max(high, entries[i]);
-    }
+// The pixels of the quad in the tile: columns first ... last of rows firstRow ... endRow - 1; false when it
+// has none there.
+struct QuadPart {
+    int first, last, firstRow, endRow;
+};
+bool PartInTile(const TileTarget& target, const QuadLayout& quad, QuadPart& part) {
+    part.first = std::max(quad.first, target.left);
+    part.last = std::min(quad.last, target.right - 1);
+    part.firstRow = std::max(quad.firstRow, target.top);
+    part.endRow = std::min(quad.endRow, target.bottom);
+    return part.first <= part.last && part.firstRow < part.endRow;
 }
 
-// Whether every texel the quad shows in the tile passes the alpha test.
-bool OpaqueInTile(const TileTarget& target, const QuadLayout& quad, const std::uint32_t* tables) {
-    if (quad.opaque) {
-        return true;
+// Whether every texel the part of the quad shows passes the alpha test. A texel's index is monotonic in
+// the pixel's column (or row), so the texels shown lie among those between the indices at its ends, taken
+// round the texture.
+bool PartIsOpaque(const QuadLayout& quad, const QuadPart& part) {
+    const double columnEnds[2] = {quad.U(part.first), quad.U(part.last)};
+    const double rowEnds[2] = {quad.V(part.firstRow), quad.V(part.endRow - 1)};
+    for (double end : {columnEnds[0], columnEnds[1], rowEnds[0], rowEnds[1]}) {
+        if (!(std::fabs(end) < FarTexel)) {
+            return false;
+        }
     }
-    const int first = std::max(quad.first, target.left);
-    const int last = std::min(quad.last, target.right - 1);
-    const int firstRow = std::max(quad.firstRow, target.top);
-    const int endRow = std::min(quad.endRow, target.bottom);
-    std::uint32_t lowColumn = 0, highColumn = 0, lowRow = 0, highRow = 0;
-    RangeOf(tables + quad.columns + (first - quad.first), last - first + 1, lowColumn, highColumn);
-    RangeOf(tables + quad.rows + (firstRow - quad.firstRow), endRow - firstRow, lowRow, highRow);
-    return TexelsPass(quad.level, lowColumn, highColumn, lowRow, highRow);
+    // A pixel's texel index keeps 20 bits of the whole part (see DrawQuadInTile).
+    if (quad.level.widthMask >= (1u << 20) || quad.level.heightMask >= (1u << 20)) {
+        return false;
+    }
+    auto index = [](double scaled) { return RoundNearest(scaled) >> 12; };
+    std::uint32_t columns[2][2], rows[2][2];
+    const int columnRuns = WrappedRuns(index(std::min(columnEnds[0], columnEnds[1])),
+                                       index(std::max(columnEnds[0], columnEnds[1])), quad.level.widthMask, columns);
+    const int rowRuns = WrappedRuns(index(std::min(rowEnds[0], rowEnds[1])), index(std::max(rowEnds[0], rowEnds[1])),
+                                    quad.level.heightMask, rows);
+    for (int r = 0; r < rowRuns; ++r) {
+        for (int c = 0; c < columnRuns; ++c) {
+            if (!TexelsPass(quad.level, columns[c][0], columns[c][1], rows[r][0], rows[r][1])) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace
 
 bool LayQuad(const BaseSampler& stage, const ClipVertex& topLeft, const ClipVertex& topRight,
-             const ClipVertex& bottomRight, int width, int height, QuadLayout& quad,
-             std::vector<std::uint32_t>& tables) {
+             const ClipVertex& bottomRight, int width, int height, QuadLayout& quad) {
     quad.level = ChooseLevel(stage, topLeft, topRight, bottomRight);
     const SamplerLevel& level = quad.level;
     if (!level.IsBound()) {
@@ -918,61 +962,47 @@ bool LayQuad(const BaseSampler& stage, const ClipVertex& topLeft, const ClipVert
     quad.last = std::min(FloorToInt(right - 0.5), width - 1);
     quad.firstRow = std::max(FloorToInt(top + 0.5), 0);
     quad.endRow = std::min(FloorToInt(bottom + 0.5), height);
-    if (quad.first > quad.last || quad.firstRow >= quad.endRow) {
-        return false;
-    }
-    // Texel columns and rows are linear in the pixel's centre, in texels of the level with 12 fraction bits;
-    // each pixel's texel comes from its own column and row alone, so a tile takes its part of them.
-    const double du = (double(topRight.u0) - topLeft.u0) / (double(topRight.x) - topLeft.x);
-    const double dv = (double(bottomRight.v0) - topRight.v0) / (double(bottomRight.y) - topRight.y);
-    const double scaleU = double(level.width) * TexelScale;
-    const double scaleV = double(level.height) * TexelScale;
-    const int columnCount = quad.last - quad.first + 1;
-    const int rowCount = quad.endRow - quad.firstRow;
-    quad.columns = std::uint32_t(tables.size());
-    quad.rows = quad.columns + std::uint32_t(columnCount);
-    tables.resize(tables.size() + std::size_t(columnCount) + std::size_t(rowCount));
-    std::uint32_t* columns = tables.data() + quad.columns;
-    for (int x = quad.first; x <= quad.last; ++x) {
-        const double u = topLeft.u0 + (x + 0.5 - topLeft.x) * du;
-        columns[x - quad.first] = (static_cast<std::uint32_t>(RoundNearest(u * scaleU)) >> 12) & level.widthMask;
-    }
-    std::uint32_t* rows = tables.data() + quad.rows;
-    for (int y = quad.firstRow; y < quad.endRow; ++y) {
-        const double v = topRight.v0 + (y + 0.5 - topRight.y) * dv;
-        rows[y - quad.firstRow] = (static_cast<std::uint32_t>(RoundNearest(v * scaleV)) >> 12) & level.heightMask;
+    // Texel columns and rows are linear in the pixel's centre, in texels of the level with 12 fraction bits.
+    quad.u = topLeft.u0;
+    quad.x = topLeft.x;
+    quad.du = (double(topRight.u0) - topLeft.u0) / (double(topRight.x) - topLeft.x);
+    quad.v = topRight.v0;
+    quad.y = topRight.y;
+    quad.dv = (double(bottomRight.v0) - topRight.v0) / (double(bottomRight.y) - topRight.y);
+    quad.scaleU = double(level.width) * TexelScale;
+    quad.scaleV = double(level.height) * TexelScale;
+    return quad.first <= quad.last && quad.firstRow < quad.endRow;
+}
+
+bool QuadCoversTile(const TileTarget& target, const QuadLayout& quad) {
+    QuadPart part;
+    return quad.first <= target.left && quad.last >= target.right - 1 && quad.firstRow <= target.top &&
+           quad.endRow >= target.bottom && PartInTile(target, quad, part) && PartIsOpaque(quad, part);
+}
+
+void DrawQuadInTile(const TileTarget& target, const QuadLayout& quad) {
+    QuadPart part;
+    if (!PartInTile(target, quad, part)) {
+        return;
     }
     // Texels that fail the alpha test are left out, as the screen sprite's filler leaves them; where none
     // of those in use fails it, the rows are plain copies.
-    std::uint32_t lowColumn = 0, highColumn = 0, lowRow = 0, highRow = 0;
-    RangeOf(columns, columnCount, lowColumn, highColumn);
-    RangeOf(rows, rowCount, lowRow, highRow);
-    quad.opaque = TexelsPass(level, lowColumn, highColumn, lowRow, highRow);
-    return true;
-}
-
-bool QuadCoversTile(const TileTarget& target, const QuadLayout& quad, const std::uint32_t* tables) {
-    return quad.first <= target.left && quad.last >= target.right - 1 && quad.firstRow <= target.top &&
-           quad.endRow >= target.bottom && OpaqueInTile(target, quad, tables);
-}
-
-void DrawQuadInTile(const TileTarget& target, const QuadLayout& quad, const std::uint32_t* tables) {
-    const int first = std::max(quad.first, target.left);
-    const int last = std::min(quad.last, target.right - 1);
-    const int firstRow = std::max(quad.firstRow, target.top);
-    const int endRow = std::min(quad.endRow, target.bottom);
-    if (first > last || firstRow >= endRow) {
-        return;
+    const bool opaque = PartIsOpaque(quad, part);
+    const int first = part.first;
+    const int count = part.last - first + 1;
+    // Each pixel's texel comes from its own column and row, so the tile takes its part of them.
+    thread_local std::vector<std::uint32_t> s_columns;
+    s_columns.resize(std::size_t(count));
+    std::uint32_t* columnOf = s_columns.data();
+    for (int i = 0; i < count; ++i) {
+        columnOf[i] = (static_cast<std::uint32_t>(RoundNearest(quad.U(first + i))) >> 12) & quad.level.widthMask;
     }
-    const bool opaque = OpaqueInTile(target, quad, tables);
     const auto* texels = static_cast<const std::uint32_t*>(quad.level.bits);
-    const std::uint32_t* columnOf = tables + quad.columns + (first - quad.first);
-    const std::uint32_t* rowOf = tables + quad.rows - quad.firstRow;
-    const int count = last - first + 1;
     const std::uint32_t* previous = nullptr; // the last row written, and the texel row it shows
     std::uint32_t previousRow = 0;
-    for (int y = firstRow; y < endRow; ++y) {
-        const std::uint32_t texelRow = rowOf[y];
+    for (int y = part.firstRow; y < part.endRow; ++y) {
+        const std::uint32_t texelRow =
+            (static_cast<std::uint32_t>(RoundNearest(quad.V(y))) >> 12) & quad.level.heightMask;
         const std::uint32_t* line = texels + (std::size_t(texelRow) << quad.level.pitchShift);
         std::uint32_t* out = target.colour + static_cast<std::ptrdiff_t>(y) * target.colourPitch + first;
         if (opaque) {

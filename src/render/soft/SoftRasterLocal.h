@@ -84,20 +84,22 @@ struct LineRecord {
     std::uint32_t colour;
 };
 
-// An upright screen rectangle of a screen-sprite set-up, laid out for the whole target once, when it is
-// recorded: the level of its texture, the pixels it covers (columns first ... last of rows firstRow ...
-// endRow - 1), the texel column of each of those columns and the texel row of each of those rows (from
-// columns and rows on in the segment's tables), and whether every texel it shows passes the alpha test.
-// Each tile takes its part.
+// An upright screen rectangle of a screen-sprite set-up, laid out once, when it is recorded: the level of
+// its texture, the pixels it covers (columns first ... last of rows firstRow ... endRow - 1) and how a
+// pixel's column and row give its texel, in texels of the level with 12 fraction bits. Each tile works out
+// the texels of its own part.
 struct QuadLayout {
     SamplerLevel level;
     int first = 0;
     int last = 0;
     int firstRow = 0;
     int endRow = 0;
-    std::uint32_t columns = 0;
-    std::uint32_t rows = 0;
-    bool opaque = true;
+    double u = 0.0, x = 0.0, du = 0.0, scaleU = 0.0; // u at pixel column x, and its step per column
+    double v = 0.0, y = 0.0, dv = 0.0, scaleV = 0.0; // v at pixel row y, and its step per row
+
+    // The texel coordinate of the centre of pixel column (or row) at, scaled to fixed point.
+    double U(int at) const { return (u + (at + 0.5 - x) * du) * scaleU; }
+    double V(int at) const { return (v + (at + 0.5 - y) * dv) * scaleV; }
 };
 
 // Transformed vertices kept for the frame, in blocks that never move, so that a draw's vertices stay where
@@ -168,8 +170,6 @@ struct RasterSegment {
     std::vector<LineRecord> lines;
     std::vector<DrawSetup> setups;
     std::vector<QuadLayout> quads;
-    // The quads' texel columns and rows.
-    std::vector<std::uint32_t> quadTables;
     // One per tile, each holding its work whole, so that a tile reads its own in one sweep.
     std::vector<std::vector<TriangleRecord>> bins;
     Tiling tiling;
@@ -200,11 +200,10 @@ void DrawTriangleInTile(const TileTarget& target, const DrawSetup& setup, const 
                         const ClipVertex& c, TriangleSetup how = TriangleSetup::Fitting);
 void DrawLineInTile(const TileTarget& target, const LineRecord& line);
 // Lays out the rectangle from three of its corners, top left, top right and bottom right, in a target of
-// width x height pixels, its texel columns and rows added to tables. False when it has no pixel there.
+// width x height pixels. False when it has no pixel there.
 bool LayQuad(const BaseSampler& stage, const ClipVertex& topLeft, const ClipVertex& topRight,
-             const ClipVertex& bottomRight, int width, int height, QuadLayout& quad,
-             std::vector<std::uint32_t>& tables);
-void DrawQuadInTile(const TileTarget& target, const QuadLayout& quad, const std::uint32_t* tables);
+             const ClipVertex& bottomRight, int width, int height, QuadLayout& quad);
+void DrawQuadInTile(const TileTarget& target, const QuadLayout& quad);
 // Whether drawing the quad would write every pixel of the tile, each with a texel that passes the alpha
 // test, so that nothing of the tile's colour before it shows afterwards.
-bool QuadCoversTile(const TileTarget& target, const QuadLayout& quad, const std::uint32_t* tables);
+bool QuadCoversTile(const TileTarget& target, const QuadLayout& quad);

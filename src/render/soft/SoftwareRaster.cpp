@@ -246,7 +246,6 @@ void RasterSegment::Start(const Tiling& frameTiling) {
     lines.clear();
     setups.clear();
     quads.clear();
-    quadTables.clear();
     if (bins.size() < size_t(tiling.Count())) {
         bins.resize(size_t(tiling.Count()));
     }
@@ -260,7 +259,6 @@ void RasterSegment::Start(const Tiling& frameTiling) {
 void RasterSegment::ForgetDrawn() {
     lines.clear();
     quads.clear();
-    quadTables.clear();
     for (std::vector<TriangleRecord>& bin : bins) {
         bin.clear();
     }
@@ -278,7 +276,7 @@ void RasterSegment::DrawTile(const TileTarget& target, int tile) const {
         } else if ((entry.setup & LineEntry) != 0) {
             DrawLineInTile(target, lines[entry.vertices[0]]);
         } else {
-            DrawQuadInTile(target, quads[entry.vertices[0]], quadTables.data());
+            DrawQuadInTile(target, quads[entry.vertices[0]]);
         }
     }
 }
@@ -288,7 +286,7 @@ bool RasterSegment::StartsByCovering(const TileTarget& target, int tile) const {
     if (bin.empty() || (bin.front().setup & QuadEntry) == 0) {
         return false;
     }
-    return QuadCoversTile(target, quads[bin.front().vertices[0]], quadTables.data());
+    return QuadCoversTile(target, quads[bin.front().vertices[0]]);
 }
 
 namespace {
@@ -593,7 +591,7 @@ void RasterRecorder::DrawStoredQuad(std::uint32_t first) {
     }
     // Laid out once here, for every tile it reaches.
     QuadLayout quad;
-    if (!LayQuad(state.stage0, a, into.vertices.At(first + 1), c, state.width, state.height, quad, into.quadTables)) {
+    if (!LayQuad(state.stage0, a, into.vertices.At(first + 1), c, state.width, state.height, quad)) {
         return;
     }
     Bin(into, {{std::uint32_t(into.quads.size()), 0, 0}, QuadEntry}, quad.first, quad.last + 1, quad.firstRow,
