@@ -867,10 +867,11 @@ void DrawRandomScene(SoftTarget& target, unsigned seed) {
     }
 }
 
-// Work across the tiles' edges, 64 pixels apart: perspective spans whose chunks of 32 pixels start left of
-// a tile, colours beyond a lane's range that saturate along the span, lines of every direction through the
-// tiles' corners, and upright quads, one of a texture with holes.
+// Work across the tiles' edges: perspective spans whose chunks of 32 pixels start left of a tile, colours
+// beyond a lane's range that saturate along the span, lines of every direction through the tiles' corners,
+// and upright quads over four tiles, one of a texture with holes. The target holds three tiles each way.
 void DrawAcrossTiles(SoftTarget& target) {
+    const float tw = float(SoftwareRaster::TileWidth), th = float(SoftwareRaster::TileHeight);
     target.state.stage0.levelCount = 0;
     for (int size = 64; size >= 1; size >>= 1) {
         target.AddBaseLevel(size, size, [&](int x, int y) {
@@ -891,7 +892,7 @@ void DrawAcrossTiles(SoftTarget& target) {
     SetColour(c, 20, 20, 255, 128);
     triangle(a, b, c);
     // Colours far outside 0 ... 255 across a few pixels: the lanes saturate on the way.
-    for (float x0 : {40.0f, 60.0f, 120.5f, 190.25f}) {
+    for (float x0 : {40.0f, tw - 4.0f, 2 * tw - 7.5f, tw + 62.25f}) {
         ClipVertex p = Projected(x0, 10, 0.05f), q = Projected(x0 + 30, 30, 0.05f), r = Projected(x0 + 2, 50, 0.05f);
         SetColour(p, -4000, 9000, 300, 255);
         SetColour(q, 6000, -7000, 0, 255);
@@ -899,9 +900,9 @@ void DrawAcrossTiles(SoftTarget& target) {
         triangle(p, q, r);
     }
     // Lines through the corners of tiles, in both directions along both axes.
-    const float corners[][4] = {{0, 0, w - 1, h - 1},  {w - 1, 0, 0, h - 1}, {63.5f, 0, 65, h - 1},
-                                {0, 63.6f, w - 1, 65}, {w - 1, 64, 0, 63},   {128, h - 1, 127, 0},
-                                {10, 127.5f, 290, 1}};
+    const float corners[][4] = {{0, 0, w - 1, h - 1},          {w - 1, 0, 0, h - 1},   {tw - 0.5f, 0, tw + 1, h - 1},
+                                {0, th - 0.4f, w - 1, th + 1}, {w - 1, th, 0, th - 1}, {2 * tw, h - 1, 2 * tw - 1, 0},
+                                {10, 2 * th - 0.5f, w - 10, 1}};
     for (const auto& line : corners) {
         ClipVertex from = Projected(line[0], line[1]), to = Projected(line[2], line[3]);
         SetColour(from, 255, 255, 0, 255);
@@ -915,7 +916,7 @@ void DrawAcrossTiles(SoftTarget& target) {
         target.raster.SelectFiller(static_cast<int>(SoftRow::Sprite2d));
         std::uint32_t first = 0;
         ClipVertex* corners4 = target.raster.ReserveVertices(4, first);
-        const float left = 50.0f + 100.0f * holes, top = 40.0f;
+        const float left = tw * float(1 + holes) - 14.0f, top = th - 24.0f;
         corners4[0] = Projected(left, top, 0.5f, 1, 0, 0);
         corners4[1] = Projected(left + 37.5f, top, 0.5f, 1, 1, 0);
         corners4[2] = Projected(left + 37.5f, top + 51.25f, 0.5f, 1, 1, 1);
@@ -930,7 +931,7 @@ TEST_P(TileThreads, DrawAcrossTheTilesAsOneTileDoes) {
     std::vector<std::uint32_t> colour[2], depth[2];
     for (int run = 0; run < 2; ++run) {
         PoolThreads threads(run == 0 ? 1 : GetParam());
-        SoftTarget target(300, 140);
+        SoftTarget target(2 * SoftwareRaster::TileWidth + 44, 2 * SoftwareRaster::TileHeight + 12);
         DrawAcrossTiles(target);
         colour[run] = target.Pixels();
         depth[run] = target.depth;
@@ -1090,7 +1091,7 @@ TEST_P(TileThreads, QuadsDrawInEachTileAsOneTileDoes) {
 // left as its rows start into one: the tiles then lie elsewhere over the same drawing, and the first and
 // last columns are narrower. Rows that start at the line, and a pixel, four and fifteen pixels into it.
 TEST_P(TileThreads, DrawTheSamePixelsWhereverTheRowsStartInALine) {
-    constexpr int Width = 320; // 1280 bytes: 20 lines a row
+    constexpr int Width = 2 * SoftwareRaster::TileWidth + 64; // rows of whole lines of 64 bytes
     constexpr int Height = 150;
     constexpr std::uintptr_t Line = 64;
     for (int into : {0, 1, 4, 15}) {

@@ -136,17 +136,22 @@ private:
 struct Tiling {
     int width = 0;
     int height = 0;
-    int shift = 0;
-    int offset = 0; // less than a tile
+    int columnShift = 0; // a tile is 1 << columnShift pixels wide
+    int rowShift = 0;    // and 1 << rowShift pixels high
+    int offset = 0;      // less than a tile's width
     int columns = 0;
     int rows = 0;
 
-    static Tiling Of(int width, int height, int shift, int offset = 0);
+    static Tiling Of(int width, int height, int columnShift, int rowShift, int offset = 0);
     int Count() const { return columns * rows; }
+    bool operator==(const Tiling&) const = default;
     // The column of tiles of pixel column x, and the first pixel column of a column of tiles (which may
     // lie left of the target).
-    int ColumnOf(int x) const { return (x + offset) >> shift; }
-    int LeftOf(int column) const { return (column << shift) - offset; }
+    int ColumnOf(int x) const { return (x + offset) >> columnShift; }
+    int LeftOf(int column) const { return (column << columnShift) - offset; }
+    // The row of tiles of pixel row y, and the first pixel row of a row of tiles.
+    int RowOf(int y) const { return y >> rowShift; }
+    int TopOf(int row) const { return row << rowShift; }
 };
 
 // The part of the targets one tile draws: columns left ... right - 1 of rows top ... bottom - 1.

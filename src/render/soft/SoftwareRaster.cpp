@@ -19,11 +19,16 @@ namespace {
 
 constexpr double MinDoubledArea = 0.1;
 
-// Tiles of 64 x 64 pixels: a tile's colour and depth (32 KB) stay in a core's cache while it draws, and a
-// frame has enough of them (192 at 1024 x 768) that a thread done early takes another while a busy one
-// (the ground near the eye) is still being drawn.
-constexpr int TileShift = 6;
-constexpr int TileSize = 1 << TileShift;
+// Tiles of 256 x 32 pixels: a tile's colour and depth (64 KB) stay in a core's cache while it draws, and a
+// frame has enough of them (96 at 1024 x 768) that a thread done early takes another while a busy one (the
+// ground near the eye) is still being drawn. A tile costs more than its pixels: each triangle in it is set
+// up and its edges walked again, each of its rows that a triangle crosses is one more span to start, the
+// sky's columns are laid out again. Most of that comes back with every tile a row of a triangle crosses,
+// so the tiles are wide: on one thread, tiles of 64 x 64 took 23-28 % longer than the whole target drawn
+// as one, tiles of 256 x 32 6-7 %.
+constexpr int TileColumnShift = 8;
+constexpr int TileRowShift = 5;
+static_assert(1 << TileColumnShift == SoftwareRaster::TileWidth && 1 << TileRowShift == SoftwareRaster::TileHeight);
 // With one thread the whole target is one tile.
 constexpr int WholeTargetShift = 30;
 // The bytes of a cache line.
@@ -228,15 +233,17 @@ void VertexBlocks::Clear() {
     used = 0;
 }
 
-Tiling Tiling::Of(int width, int height, int shift, int offset) {
+Tiling Tiling::Of(int width, int height, int columnShift, int rowShift, int offset) {
     Tiling tiling;
     tiling.width = std::max(width, 0);
     tiling.height = std::max(height, 0);
-    tiling.shift = shift;
-    const std::int64_t size = std::int64_t(1) << shift;
-    tiling.offset = int(std::clamp<std::int64_t>(offset, 0, size - 1));
-    tiling.columns = int((tiling.width + tiling.offset + size - 1) >> shift);
-    tiling.rows = int((tiling.height + size - 1) >> shift);
+    tiling.columnShift = columnShift;
+    tiling.rowShift = rowShift;
+    const std::int64_t tileWidth = std::int64_t(1) << columnShift;
+    const std::int64_t tileHeight = std::int64_t(1) << rowShift;
+    tiling.offset = int(std::clamp<std::int64_t>(offset, 0, tileWidth - 1));
+    tiling.columns = int((tiling.width + tiling.offset + tileWidth - 1) >> columnShift);
+    tiling.rows = int((tiling.height + tileHeight - 1) >> rowShift);
     return tiling;
 }
 
@@ -296,11 +303,10 @@ inline void Bin(RasterSegment& segment, const TriangleRecord& entry, int firstCo
                 int endRow) {
     const Tiling& tiling = segment.tiling;
     std::vector<TriangleRecord>* bins = segment.bins.data();
-    const int shift = tiling.shift;
     const int tileColumn = tiling.ColumnOf(firstColumn);
-    const int tileRow = firstRow >> shift;
+    const int tileRow = tiling.RowOf(firstRow);
     const int lastColumn = tiling.ColumnOf(endColumn - 1);
-    const int lastRow = (endRow - 1) >> shift;
+    const int lastRow = tiling.RowOf(endRow - 1);
     // Most triangles lie in one tile.
     if (tileColumn == lastColumn && tileRow == lastRow) {
         bins[std::ptrdiff_t(tileRow) * tiling.columns + tileColumn].push_back(entry);
@@ -322,11 +328,10 @@ inline void Bin(RasterSegment& segment, const TriangleRecord& entry, int firstCo
 inline void BinTriangle(RasterSegment& segment, const TriangleRecord& entry, const TriangleBounds& bounds,
                         const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
     const Tiling& tiling = segment.tiling;
-    const int shift = tiling.shift;
     const int tileColumn = tiling.ColumnOf(bounds.firstColumn);
-    const int tileRow = bounds.firstRow >> shift;
+    const int tileRow = tiling.RowOf(bounds.firstRow);
     const int lastColumn = tiling.ColumnOf(bounds.endColumn - 1);
-    const int lastRow = (bounds.endRow - 1) >> shift;
+    const int lastRow = tiling.RowOf(bounds.endRow - 1);
     if (tileColumn == lastColumn || tileRow == lastRow) {
         // A row or a column of tiles: the bounds are as near as the edges.
         Bin(segment, entry, bounds.firstColumn, bounds.endColumn, bounds.firstRow, bounds.endRow);
@@ -344,14 +349,15 @@ inline void BinTriangle(RasterSegment& segment, const TriangleRecord& entry, con
     };
     const EdgeFunction edges[3] = {edge(a, b), edge(b, c), edge(c, a)};
     std::vector<TriangleRecord>* bins = segment.bins.data();
-    const double size = double(1 << shift);
+    const double tileWidth = double(1 << tiling.columnShift);
+    const double tileHeight = double(1 << tiling.rowShift);
     for (int row = tileRow; row <= lastRow; ++row) {
-        const double top = row * size - 1.0;
-        const double bottom = top + size + 2.0;
+        const double top = double(tiling.TopOf(row)) - 1.0;
+        const double bottom = top + tileHeight + 2.0;
         std::vector<TriangleRecord>* tiles = bins + std::ptrdiff_t(row) * tiling.columns;
         for (int column = tileColumn; column <= lastColumn; ++column) {
             const double left = tiling.LeftOf(column) - 1.0;
-            const double right = left + size + 2.0;
+            const double right = left + tileWidth + 2.0;
             bool outside = false;
             for (const EdgeFunction& e : edges) {
                 const double x = e.dx > 0.0 ? right : left;
@@ -776,7 +782,8 @@ void SoftwareRaster::StartTiles() {
         std::size_t(state.colourPitch) * sizeof(std::uint32_t) % CacheLine == 0) {
         offset = int(intoLine / sizeof(std::uint32_t));
     }
-    f.tiling = Tiling::Of(state.width, state.height, several ? TileShift : WholeTargetShift, offset);
+    f.tiling = several ? Tiling::Of(state.width, state.height, TileColumnShift, TileRowShift, offset)
+                       : Tiling::Of(state.width, state.height, WholeTargetShift, WholeTargetShift);
     f.started = true;
 }
 
@@ -953,9 +960,7 @@ void SoftwareRaster::DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter
     // Every part is whole now. The tiles can follow the parts in the stream when the frame before had the
     // same tiles, which tells their order.
     HandOverParts(f.pieces.size());
-    const bool ordered = tiles > 1 && f.orderedFor.width == tiling.width && f.orderedFor.height == tiling.height &&
-                         f.orderedFor.shift == tiling.shift && f.orderedFor.offset == tiling.offset &&
-                         f.tileOrder.size() == size_t(tiles);
+    const bool ordered = tiles > 1 && f.orderedFor == tiling && f.tileOrder.size() == size_t(tiles);
     if (!ordered) {
         JoinRecording();
     }
@@ -1020,8 +1025,8 @@ void SoftwareRaster::PutRowsFirst(const RowsFirst& rows) {
     const int top = std::max(rows.top, 0);
     const int bottom = std::min(rows.bottom, tiling.height);
     // The rows of tiles from firstRow up to endRow reach into the rows.
-    const int firstRow = top < bottom ? top >> tiling.shift : 0;
-    const int endRow = top < bottom ? ((bottom - 1) >> tiling.shift) + 1 : 0;
+    const int firstRow = top < bottom ? tiling.RowOf(top) : 0;
+    const int endRow = top < bottom ? tiling.RowOf(bottom - 1) + 1 : 0;
     auto reaches = [&](int tile) {
         const int row = tile / tiling.columns;
         return row >= firstRow && row < endRow;
@@ -1093,11 +1098,11 @@ void SoftwareRaster::DrawTile(std::int32_t item) const {
     const int tileRow = tile / tiling.columns;
     const int tileColumn = tile % tiling.columns;
     TileTarget target = whole;
-    target.top = std::min(tileRow << tiling.shift, whole.height);
-    target.bottom = int(std::min<std::int64_t>(std::int64_t(tileRow + 1) << tiling.shift, whole.height));
+    target.top = std::min(tiling.TopOf(tileRow), whole.height);
+    target.bottom = int(std::min<std::int64_t>(std::int64_t(tileRow + 1) << tiling.rowShift, whole.height));
     target.left = std::clamp(tiling.LeftOf(tileColumn), 0, whole.width);
     target.right = int(std::min<std::int64_t>(std::int64_t(tiling.LeftOf(tileColumn + 1)), whole.width));
-    if (tiling.shift == TileShift) {
+    if (tiling.columnShift == TileColumnShift) {
         DrawOwnTile(target, tile);
         return;
     }
@@ -1135,8 +1140,8 @@ void SoftwareRaster::DrawOwnTile(const TileTarget& target, int tile) const {
     // targets are read at most once and written once, whole lines past the caches, and the depth not at
     // all where nothing reads it after.
     struct OwnTile {
-        alignas(64) std::uint32_t colour[TileSize * TileSize];
-        alignas(64) std::uint32_t depth[TileSize * TileSize];
+        alignas(64) std::uint32_t colour[TileWidth * TileHeight];
+        alignas(64) std::uint32_t depth[TileWidth * TileHeight];
     };
     thread_local std::unique_ptr<OwnTile> s_own;
     if (s_own == nullptr) {
@@ -1155,22 +1160,22 @@ void SoftwareRaster::DrawOwnTile(const TileTarget& target, int tile) const {
     // The same own target, seen from the frame's rows and columns: the drawing addresses pixels by those
     // and stays inside the tile.
     TileTarget ownTarget = target;
-    const std::ptrdiff_t origin = std::ptrdiff_t(target.top) * TileSize + target.left;
+    const std::ptrdiff_t origin = std::ptrdiff_t(target.top) * TileWidth + target.left;
     ownTarget.colour = own.colour - origin;
-    ownTarget.colourPitch = TileSize;
+    ownTarget.colourPitch = TileWidth;
     ownTarget.depth = own.depth - origin;
-    ownTarget.depthPitch = TileSize;
+    ownTarget.depthPitch = TileWidth;
     // What the start of the frame does not set comes from the frame: its depth, and its colour unless the
     // tile's first work covers all of it anyway (the sky over the whole view).
     if (start == nullptr || (start->depthFrom == nullptr && !start->clearDepth)) {
         for (int y = 0; y < height; ++y) {
-            std::memcpy(own.depth + y * TileSize, frameDepth(y), rowBytes);
+            std::memcpy(own.depth + y * TileWidth, frameDepth(y), rowBytes);
         }
     }
     if ((start == nullptr || start->colourFrom == nullptr) &&
         (firstWork == nullptr || !firstWork->StartsByCovering(ownTarget, tile))) {
         for (int y = 0; y < height; ++y) {
-            std::memcpy(own.colour + y * TileSize, frameColour(y), rowBytes);
+            std::memcpy(own.colour + y * TileWidth, frameColour(y), rowBytes);
         }
     }
     if (start != nullptr) {
@@ -1185,13 +1190,13 @@ void SoftwareRaster::DrawOwnTile(const TileTarget& target, int tile) const {
     // For the order of the next frame's tiles.
     work->tileWork[size_t(tile)] = tileWork;
     for (int y = 0; y < height; ++y) {
-        Platform::StreamPixels(frameColour(y), own.colour + y * TileSize, std::size_t(width));
+        Platform::StreamPixels(frameColour(y), own.colour + y * TileWidth, std::size_t(width));
     }
     if (f.depthAfter == DepthAfter::Kept) {
         for (int y = 0; y < height; ++y) {
-            Platform::StreamPixels(frameDepth(y), own.depth + y * TileSize, std::size_t(width));
+            Platform::StreamPixels(frameDepth(y), own.depth + y * TileWidth, std::size_t(width));
         }
     }
     Platform::EndStreaming();
-    TileDone(tileDrawn, target, own.colour, TileSize);
+    TileDone(tileDrawn, target, own.colour, TileWidth);
 }

@@ -97,6 +97,10 @@ public:
     explicit SoftwareRaster(RasterState& rasterState);
     ~SoftwareRaster();
 
+    // On more than one thread the frame is drawn in tiles of this many pixels, each by one thread.
+    static constexpr int TileWidth = 256;
+    static constexpr int TileHeight = 32;
+
     // What every tile does to its pixels before the work recorded after it: the start of a frame. Copies
     // come from buffers of the target's size that stay put until the work is finished.
     struct FrameStart {
