@@ -912,6 +912,12 @@ bool PartInTile(const TileTarget& target, const QuadLayout& quad, QuadPart& part
     return part.first <= part.last && part.firstRow < part.endRow;
 }
 
+// A pixel's texel column or row, from its coordinate in texels with 12 fraction bits: 20 whole bits of it,
+// taken round the level by the mask.
+inline std::uint32_t TexelIndex(double scaled, std::uint32_t mask) {
+    return (static_cast<std::uint32_t>(RoundNearest(scaled)) >> 12) & mask;
+}
+
 // Whether every texel the part of the quad shows passes the alpha test. A texel's index is monotonic in
 // the pixel's column (or row), so the texels shown lie among those between the indices at its ends, taken
 // round the texture.
@@ -923,7 +929,7 @@ bool PartIsOpaque(const QuadLayout& quad, const QuadPart& part) {
             return false;
         }
     }
-    // A pixel's texel index keeps 20 bits of the whole part (see DrawQuadInTile).
+    // A pixel's texel index keeps 20 bits of the whole part (see TexelIndex).
     if (quad.level.widthMask >= (1u << 20) || quad.level.heightMask >= (1u << 20)) {
         return false;
     }
@@ -995,14 +1001,13 @@ void DrawQuadInTile(const TileTarget& target, const QuadLayout& quad) {
     s_columns.resize(std::size_t(count));
     std::uint32_t* columnOf = s_columns.data();
     for (int i = 0; i < count; ++i) {
-        columnOf[i] = (static_cast<std::uint32_t>(RoundNearest(quad.U(first + i))) >> 12) & quad.level.widthMask;
+        columnOf[i] = TexelIndex(quad.U(first + i), quad.level.widthMask);
     }
     const auto* texels = static_cast<const std::uint32_t*>(quad.level.bits);
     const std::uint32_t* previous = nullptr; // the last row written, and the texel row it shows
     std::uint32_t previousRow = 0;
     for (int y = part.firstRow; y < part.endRow; ++y) {
-        const std::uint32_t texelRow =
-            (static_cast<std::uint32_t>(RoundNearest(quad.V(y))) >> 12) & quad.level.heightMask;
+        const std::uint32_t texelRow = TexelIndex(quad.V(y), quad.level.heightMask);
         const std::uint32_t* line = texels + (std::size_t(texelRow) << quad.level.pitchShift);
         std::uint32_t* out = target.colour + static_cast<std::ptrdiff_t>(y) * target.colourPitch + first;
         if (opaque) {

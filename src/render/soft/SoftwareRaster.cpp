@@ -24,7 +24,7 @@ constexpr double MinDoubledArea = 0.1;
 // ground near the eye) is still being drawn. A tile costs more than its pixels: each triangle in it is set
 // up and its edges walked again, each of its rows that a triangle crosses is one more span to start, the
 // sky's columns are laid out again. Most of that comes back with every tile a row of a triangle crosses,
-// so the tiles are wide: on one thread, tiles of 64 x 64 took 23-28 % longer than the whole target drawn
+// so the tiles are wide: on one thread, tiles of 64 x 64 took 15-40 % longer than the whole target drawn
 // as one, tiles of 256 x 32 6-7 %.
 constexpr int TileColumnShift = 8;
 constexpr int TileRowShift = 5;
@@ -1099,9 +1099,9 @@ void SoftwareRaster::DrawTile(std::int32_t item) const {
     const int tileColumn = tile % tiling.columns;
     TileTarget target = whole;
     target.top = std::min(tiling.TopOf(tileRow), whole.height);
-    target.bottom = int(std::min<std::int64_t>(std::int64_t(tileRow + 1) << tiling.rowShift, whole.height));
+    target.bottom = std::min(tiling.TopOf(tileRow + 1), whole.height);
     target.left = std::clamp(tiling.LeftOf(tileColumn), 0, whole.width);
-    target.right = int(std::min<std::int64_t>(std::int64_t(tiling.LeftOf(tileColumn + 1)), whole.width));
+    target.right = std::min(tiling.LeftOf(tileColumn + 1), whole.width);
     if (tiling.columnShift == TileColumnShift) {
         DrawOwnTile(target, tile);
         return;
