@@ -263,8 +263,8 @@ void FindInstallFolder() {
 // What start-up made on the floors above the core, in the order it was made.
 struct AppStartup::Parts {
     std::unique_ptr<Platform::NamedMutex> instanceMutex;
-    // Where a second start leaves the document it hands over.
-    std::string handoffPath;
+    // The lock beside which second starts leave the documents they hand over; empty without the lock.
+    std::string handoffLock;
     bool windowingStarted = false;
     // Asks the user the program's questions and shows its errors.
     std::unique_ptr<Prompter> prompter;
@@ -332,10 +332,12 @@ bool OpenDocumentFile(Scene* scene, const std::string& path) {
 }
 
 // At every pass of the loop: a document handed over by a second start opens here, in a window the user
-// can see, since the save question may come first.
+// can see, since the save question may come first; one request a pass, in the order of the starts. The
+// requests wait while the walkthrough runs.
 void TakeHandedOverDocument(AppStartup::Parts& parts) {
     std::string path;
-    if (parts.handoffPath.empty() || !InstanceHandoff::Take(parts.handoffPath, path)) {
+    if (parts.handoffLock.empty() || (parts.scene != nullptr && parts.scene->IsRealtime()) ||
+        !InstanceHandoff::TakeNext(parts.handoffLock, path)) {
         return;
     }
     App::Get().Log("Opening %s for a second start", path.c_str());
@@ -369,8 +371,7 @@ bool AppStartup::InitInstance(int argc, char** argv) {
         if (lockFailure.empty()) {
             app.ParseCommandLine(argc, argv, startFolder);
             if (!app.GetDocumentPath().empty()) {
-                InstanceHandoff::Send(InstanceHandoff::RequestPathFor(made.instanceMutex->GetLockPath()),
-                                      app.GetDocumentPath());
+                InstanceHandoff::Send(made.instanceMutex->GetLockPath(), startTime, app.GetDocumentPath());
             }
             parts.reset();
             return false;
@@ -378,9 +379,9 @@ bool AppStartup::InitInstance(int argc, char** argv) {
         made.instanceMutex.reset();
     }
     if (made.instanceMutex != nullptr) {
-        made.handoffPath = InstanceHandoff::RequestPathFor(made.instanceMutex->GetLockPath());
-        // A request left by a second start that ran while no instance did is stale.
-        Platform::DeleteFile(made.handoffPath);
+        made.handoffLock = made.instanceMutex->GetLockPath();
+        // Requests written before the lock was ours were left for an instance that has ended.
+        InstanceHandoff::RemoveStale(made.handoffLock, Platform::WallClockNanoseconds());
     }
     (void)ProductName;
 
