@@ -4,6 +4,7 @@
 #include "core/App.h"
 #include "core/Control.h"
 #include "document/Scene.h"
+#include "document/SceneObjectList.h"
 #include "document/View.h"
 #include "platform/Canvas.h"
 #include "platform/Cursor.h"
@@ -134,11 +135,10 @@ void Viewport::CreateDevice(const DeviceFactories& factories, std::unique_ptr<De
             DrawModelPreview(context, *model);
             return;
         }
-        const std::vector<Control*>& controls = App::Get().GetActiveControls();
-        for (size_t i = controls.size(); i-- > 0;) {
-            if (controls[i] != nullptr) {
-                controls[i]->Render(&context);
-            }
+        // The scene's objects alone, through the picture's own camera: the active controls would bring the
+        // View, whose render draws the main view into the picture's target and shows it in the window.
+        if (Scene* current = Scene::Get()) {
+            current->GetObjectList().RenderAll(&context);
         }
     };
     hooks.frameTimes = [this](FrameTimes& times) {

@@ -170,9 +170,10 @@ void Skybox::Draw(RenderContext& context) {
     }
 
     if (skyModel) {
-        // The view's own lens, so the sky meets the scene at the same angles.
+        // The view's own lens, so the sky meets the scene at the same angles; an off-screen picture has a
+        // lens of its own, whatever the main view shows.
         Matrix projection = context.GetProjection();
-        if (const View* view = View::Get(); view != nullptr && device != nullptr) {
+        if (const View* view = View::Get(); view != nullptr && device != nullptr && !device->IsRenderingOffscreen()) {
             const Rect viewport = device->GetViewportRect();
             const float aspect = float(viewport.GetWidth()) / float(std::max<int32_t>(1, viewport.GetHeight()));
             projection = PerspectiveFov(view->GetCurrentCamera().fov, aspect, view->GetNearClip(), view->GetFarClip());
