@@ -281,7 +281,10 @@ void ModelNode::BuildSkinPalette(std::vector<Matrix>& palette, const std::vector
 }
 
 void ModelNode::RayPick(const Matrix* parent, MeshRayQuery& query) {
-    if (!(flags & ModelNodeFlags::Visible) || (flags & ModelNodeFlags::NotPickable) ||
+    // A part kept out of the program's own probes (a fountain's nozzle, the water a model makes) is still
+    // drawn: the editing tools' clicks meet it like any other part.
+    const bool notPickable = (flags & ModelNodeFlags::NotPickable) && query.callerWord != RayCaller::Selection;
+    if (!(flags & ModelNodeFlags::Visible) || notPickable ||
         ((flags & ModelNodeFlags::NotCoronaPickable) && query.callerWord == RayCaller::Corona)) {
         return;
     }

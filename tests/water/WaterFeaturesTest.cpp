@@ -1,17 +1,20 @@
 // The model-based water features: a waterfall's markers (sheets, pools, previews) in the editor and in
 // the walkthrough, a fountain's markers and keys, and a jumping jet's arc, timer, water travel, keys and
-// picks.
+// picks; the picks of the program's own bell fountain.
 #include "WaterFixture.h"
 
 #include "document/RayQuery.h"
 #include "objects/water/Fountain.h"
 #include "objects/water/JumpingJet.h"
+#include "objects/water/Pond.h"
 #include "objects/water/Waterfall.h"
 #include "render/Mesh.h"
 #include "render/TextureLibrary.h"
+#include "support/TestPaths.h"
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace water {
 namespace {
@@ -198,6 +201,35 @@ TEST_F(WaterFeaturesTest, FountainKeysAndWaves) {
     }
     EXPECT_FLOAT_EQ(Fountain::WavesOf(SprayKind::Cascade).highB.amplitude, 2.25f);
     EXPECT_FLOAT_EQ(Fountain::WavesOf(SprayKind::Trumpet).lowA.speed, 0.1f);
+}
+
+// The program's bell nozzle in a pond: the editing tools' clicks on what it draws (its head, its flange and the
+// bell of water round it) select the fountain, while the water's own probes still pass through the nozzle and
+// its water to the pond.
+TEST_F(WaterFeaturesTest, AFountainIsPickedWhereverItIsDrawnAndTheProbesPassThroughIt) {
+    std::filesystem::create_directories(dataFolder + "/fountain");
+    std::filesystem::copy_file(BuiltDataPath("fountain/bell.qvm"), dataFolder + "/fountain/bell.qvm");
+    Pond* pond = MakePond({Vec3(1200, 0, 1200), Vec3(1400, 0, 1200), Vec3(1400, 0, 1400), Vec3(1200, 0, 1400)});
+    auto* fountain = Make<Fountain>();
+    fountain->Create("data\\fountain\\bell.qvm", Vec3(1300, 0, 1300), 0.0f);
+    Settle();
+    ASSERT_NE(fountain->GetModel()->FindNode("WaterMesh"), nullptr);
+
+    Object* const water = pond;
+    Object* const nozzle = fountain;
+    const auto nearest = [&](float x, int32_t caller) -> Object* {
+        RayQuery query(Vec3(x, 400, 1300), Vec3(x, -400, 1300),
+                       RayQueryFlags::Objects | RayQueryFlags::Terrain | RayQueryFlags::Water, nullptr, nullptr,
+                       nullptr, caller);
+        scene->RayPick(query);
+        return query.hitObject;
+    };
+    // The head, the flange under the bell and the bell's rim, 1, 10 and 17 inches out.
+    for (float out : {1.0f, 10.0f, 17.0f}) {
+        EXPECT_EQ(nearest(1300 + out, RayCaller::Selection), nozzle) << out << " inches out";
+        EXPECT_EQ(nearest(1300 - out, RayCaller::Surface), water) << out << " inches out";
+    }
+    EXPECT_EQ(nearest(1340, RayCaller::Selection), water) << "beside the fountain";
 }
 
 // ---- Jumping jets ----
