@@ -1,8 +1,10 @@
 // Every object class's property rows and document keys, and the Add tools' tables, written out and
-// compared with the bytes of the fixture: each class fresh and then with every value row given a value of
+// compared with the bytes of two fixtures: each class fresh and then with every value row given a value of
 // its own, its rows (labels, ranges, units, options and folders), the text of every row, the keys it saves
-// and the keys a fresh object saves after reading them back. Run with QM_UPDATE_FIXTURE=1 to write the
-// fixture again after a change of rows, keys or defaults that is meant.
+// and the keys a fresh object saves after reading them back. The keys and the stored Add tables are the
+// document format and go in one fixture, which must never change; the rows and their texts, which a
+// panel may change, go in the other, so that a new label cannot hide a changed key. Run with
+// QM_UPDATE_FIXTURE=1 to write the fixtures again after a change of rows or defaults that is meant.
 #include "GroundAppFixture.h"
 
 #include "core/App.h"
@@ -194,29 +196,32 @@ protected:
         }
     }
 
+    // What a class or the Add tables write: the document's keys, and the panel's rows.
+    struct Baseline {
+        std::ostringstream keys;
+        std::ostringstream rows;
+    };
+
     // The tables as a document stores them, and their rows.
-    static std::string DefaultTables() {
+    static void DefaultTables(Baseline& out) {
         const DefaultPropTableRegistry& registry = DefaultPropTableRegistry::Get();
-        std::ostringstream out;
         MemoryStream stream;
         stream.SetSize(1 << 20);
         {
             Persist writer(&stream);
             WriteDefaultProps(writer);
         }
-        out << std::string(reinterpret_cast<const char*>(stream.Data()), stream.Tell());
+        out.keys << std::string(reinterpret_cast<const char*>(stream.Data()), stream.Tell());
         for (const DefaultPropTableRegistry::Entry& entry : registry.GetEntries()) {
-            out << "table " << entry.classId << '\n';
-            WriteRows(out, *entry.table);
+            out.rows << "table " << entry.classId << '\n';
+            WriteRows(out.rows, *entry.table);
         }
-        return out.str();
     }
 
     // One class: fresh, then every row given another value, then read back.
-    std::string OneClass(Object& object) {
-        std::ostringstream out;
-        out << "[Class]=" << object.GetClassName() << '\n';
-        out << "fresh keys:\n" << SavedKeys(object);
+    void OneClass(Object& object, Baseline& out) {
+        const std::string name = std::string("[Class]=") + object.GetClassName() + '\n';
+        out.keys << name << "fresh keys:\n" << SavedKeys(object);
         Props rows;
         object.GetProps(rows);
         for (const Prop& row : rows) {
@@ -227,28 +232,39 @@ protected:
         }
         Props after;
         object.GetProps(after);
-        out << "rows:\n";
-        WriteRows(out, after);
+        out.rows << name << "rows:\n";
+        WriteRows(out.rows, after);
         for (const Prop& row : after) {
             std::string text;
             Blob blob;
             object.GetPropText(row.id, text, &blob);
             size_t bytes = 0;
             blob.Get(&bytes);
-            out << "text " << row.id << '=' << OneLine(text) << " blob=" << bytes << '\n';
+            out.rows << "text " << row.id << '=' << OneLine(text) << " blob=" << bytes << '\n';
         }
         const std::string keys = SavedKeys(object);
-        out << "keys:\n" << keys;
+        out.keys << "keys:\n" << keys;
         auto* again = dynamic_cast<Object*>(App::Get().CreateControl(object.GetClassId()));
         if (again != nullptr) {
             LoadKeys(*again, keys);
             const std::string reloaded = SavedKeys(*again);
             if (reloaded != keys) {
-                out << "read back:\n" << reloaded;
+                out.keys << "read back:\n" << reloaded;
             }
             App::Get().DestroyControl(again);
         }
-        return out.str();
+    }
+
+    // The text against its fixture (written again first when asked).
+    static void ExpectFixture(const char* name, const std::string& now) {
+        const std::string fixture = FixturePath(std::string("fixtures/") + name);
+        if (std::getenv("QM_UPDATE_FIXTURE") != nullptr) {
+            std::ofstream(fixture, std::ios::binary) << now;
+        }
+        std::ifstream in(fixture, std::ios::binary);
+        ASSERT_TRUE(in.good()) << fixture;
+        const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ("", FirstDifference(expected, now)) << name;
     }
 
     RecordingPrompter prompter;
@@ -256,7 +272,7 @@ protected:
 
 TEST_F(PropertyBaselineTest, EveryClassListsAndSavesItsPropertiesAsBefore) {
     BuildTablesAgain();
-    std::ostringstream out;
+    Baseline out;
     const ClassRegistry& registry = ClassRegistry::Get();
     for (int32_t classId = 1; classId < registry.GetEntryCount(); ++classId) {
         if (registry.IsPlaceholder(classId) || registry.Find(classId) == nullptr || classId == ClassIds::Scene ||
@@ -266,24 +282,17 @@ TEST_F(PropertyBaselineTest, EveryClassListsAndSavesItsPropertiesAsBefore) {
         Control* control = App::Get().CreateControl(classId);
         auto* object = dynamic_cast<Object*>(control);
         if (object != nullptr) {
-            out << OneClass(*object);
+            OneClass(*object, out);
         }
         if (control != nullptr) {
             App::Get().DestroyControl(control);
         }
     }
     BuildTablesAgain();
-    out << DefaultTables();
-    const std::string now = out.str();
+    DefaultTables(out);
 
-    const std::string fixture = FixturePath("fixtures/property-baseline.txt");
-    if (std::getenv("QM_UPDATE_FIXTURE") != nullptr) {
-        std::ofstream(fixture, std::ios::binary) << now;
-    }
-    std::ifstream in(fixture, std::ios::binary);
-    ASSERT_TRUE(in.good()) << fixture;
-    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ("", FirstDifference(expected, now));
+    ExpectFixture("property-baseline-keys.txt", out.keys.str());
+    ExpectFixture("property-baseline-rows.txt", out.rows.str());
     EXPECT_TRUE(prompter.texts.empty()) << ::testing::PrintToString(prompter.texts);
 }
 
