@@ -52,8 +52,6 @@ std::string GetClipboardText() {
     return IsPrivate(text) ? std::string() : text;
 }
 
-bool HasClipboardText() { return !GetClipboardText().empty(); }
-
 bool SetClipboardData(std::string_view format, const std::vector<uint8_t>& bytes) {
     static const char s_digits[] = "0123456789abcdef";
     std::string text(s_marker);

@@ -13,7 +13,6 @@ namespace Platform {
 bool SetClipboardText(std::string_view text);
 // The clipboard's text; empty when it holds none. A private object reads as empty text.
 std::string GetClipboardText();
-bool HasClipboardText();
 
 // Puts bytes on the clipboard under a format name; HasClipboardData tells whether the clipboard holds
 // data of that format, GetClipboardData reads it back (false when it holds none or the data is damaged).

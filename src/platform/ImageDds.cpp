@@ -259,32 +259,6 @@ int FullChainLength(uint32_t width, uint32_t height) {
 
 } // namespace
 
-const char* DdsFormatName(DdsFormat format) {
-    switch (format) {
-    case DdsFormat::A8R8G8B8:
-        return "A8R8G8B8";
-    case DdsFormat::X8R8G8B8:
-        return "X8R8G8B8";
-    case DdsFormat::R8G8B8:
-        return "R8G8B8";
-    case DdsFormat::A4R4G4B4:
-        return "A4R4G4B4";
-    case DdsFormat::R5G6B5:
-        return "R5G6B5";
-    case DdsFormat::A1R5G5B5:
-        return "A1R5G5B5";
-    case DdsFormat::X1R5G5B5:
-        return "X1R5G5B5";
-    case DdsFormat::Dxt1:
-        return "DXT1";
-    case DdsFormat::Dxt3:
-        return "DXT3";
-    case DdsFormat::Dxt5:
-        return "DXT5";
-    }
-    return "unknown";
-}
-
 bool IsBlockCompressed(DdsFormat format) {
     return format == DdsFormat::Dxt1 || format == DdsFormat::Dxt3 || format == DdsFormat::Dxt5;
 }

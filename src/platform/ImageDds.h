@@ -14,7 +14,6 @@ namespace Platform {
 
 enum class DdsFormat { A8R8G8B8, X8R8G8B8, R8G8B8, A4R4G4B4, R5G6B5, A1R5G5B5, X1R5G5B5, Dxt1, Dxt3, Dxt5 };
 
-const char* DdsFormatName(DdsFormat format);
 bool IsBlockCompressed(DdsFormat format);
 // Bytes of one surface of that size: 4 x 4 blocks of 8 or 16 bytes, or rows of whole pixels.
 size_t DdsSurfaceBytes(DdsFormat format, int width, int height);

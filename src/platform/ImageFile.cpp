@@ -10,24 +10,6 @@
 
 namespace Platform {
 
-const char* ImageFileTypeName(ImageFileType type) {
-    switch (type) {
-    case ImageFileType::Png:
-        return "PNG";
-    case ImageFileType::Jpeg:
-        return "JPEG";
-    case ImageFileType::Tga:
-        return "TGA";
-    case ImageFileType::Bmp:
-        return "BMP";
-    case ImageFileType::Dds:
-        return "DDS";
-    case ImageFileType::Unknown:
-        break;
-    }
-    return "unknown";
-}
-
 ImageFileType ImageFileTypeFromName(std::string_view name) {
     size_t dot = name.find_last_of('.');
     if (dot == std::string_view::npos || name.find_first_of("/\\", dot) != std::string_view::npos) {

@@ -19,8 +19,6 @@ constexpr int MaxImageSide = 16384;
 
 enum class ImageFileType { Unknown, Png, Jpeg, Tga, Bmp, Dds };
 
-const char* ImageFileTypeName(ImageFileType type);
-
 // The type a file name's extension names (".png", ".jpg" / ".jpeg", ".tga", ".bmp", ".dds", any case).
 ImageFileType ImageFileTypeFromName(std::string_view name);
 

@@ -94,10 +94,6 @@ void PickArea(RayQuery& query, Object* object, const Polyline& area, const Bound
     }
 }
 
-Prop OptionsRow(int32_t id) { return Prop(id, DocumentStringFirstPart(OptionsText), PropType::PropGroup); }
-
-Prop EditPointsRow(int32_t id) { return Prop(id, DocumentStringFirstPart(EditPointsText), PropType::PropToggle); }
-
 bool ChangeValue(float& value, float wanted) {
     if (std::fabs(wanted - value) < 1e-6f) {
         return false;

@@ -30,19 +30,15 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-std::string NumberText(double value, bool whole) {
+std::string NumberText(double value) {
     char buffer[64];
-    if (whole) {
-        std::snprintf(buffer, sizeof buffer, "%.0f", value);
-    } else {
-        std::snprintf(buffer, sizeof buffer, "%g", value);
-    }
+    std::snprintf(buffer, sizeof buffer, "%.0f", value);
     return buffer;
 }
 
-std::string RangeMessage(double minimum, double maximum, bool whole) {
+std::string RangeMessage(double minimum, double maximum) {
     std::string text = GetResourceText(4407, "Please enter a number between %s and %s.");
-    std::string low = NumberText(minimum, whole), high = NumberText(maximum, whole);
+    std::string low = NumberText(minimum), high = NumberText(maximum);
     size_t at = text.find("%s");
     if (at != std::string::npos) {
         text.replace(at, 2, low);
@@ -108,20 +104,19 @@ void ExchangeText(DataExchange& dx, int32_t id, std::string& value) {
 
 namespace {
 
-// Reads a number from a control; false (with the failure noted) when the text is not one.
-bool ReadNumber(DataExchange& dx, int32_t id, Window& item, bool whole, double minimum, double maximum, double& out) {
+// Reads a whole number from a control; false (with the failure noted) when the text is not one.
+bool ReadNumber(DataExchange& dx, int32_t id, Window& item, double minimum, double maximum, double& out) {
     std::string text = Trimmed(item.GetText());
     const char* start = text.c_str();
     char* end = nullptr;
     errno = 0;
-    double value = whole ? double(std::strtoll(start, &end, 10)) : std::strtod(start, &end);
+    double value = double(std::strtoll(start, &end, 10));
     if (text.empty() || end != start + text.size() || errno == ERANGE || !std::isfinite(value)) {
-        dx.Fail(id, whole ? GetResourceText(4405, "Please enter a whole number.")
-                          : GetResourceText(4406, "Please enter a number."));
+        dx.Fail(id, GetResourceText(4405, "Please enter a whole number."));
         return false;
     }
     if (value < minimum || value > maximum) {
-        dx.Fail(id, RangeMessage(minimum, maximum, whole));
+        dx.Fail(id, RangeMessage(minimum, maximum));
         return false;
     }
     out = value;
@@ -148,23 +143,8 @@ void ExchangeInt(DataExchange& dx, int32_t id, int& value, int minimum, int maxi
         return;
     }
     double number = 0;
-    if (ReadNumber(dx, id, *item, true, minimum, maximum, number)) {
+    if (ReadNumber(dx, id, *item, minimum, maximum, number)) {
         value = int(number);
-    }
-}
-
-void ExchangeFloat(DataExchange& dx, int32_t id, float& value, float minimum, float maximum) {
-    Window* item = dx.Failed() ? nullptr : dx.Item(id);
-    if (!item) {
-        return;
-    }
-    if (!dx.IsSaving()) {
-        WriteNumber(*item, NumberText(value, false));
-        return;
-    }
-    double number = 0;
-    if (ReadNumber(dx, id, *item, false, minimum, maximum, number)) {
-        value = float(number);
     }
 }
 

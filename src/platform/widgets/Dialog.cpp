@@ -45,8 +45,6 @@ void SetDialogObserver(std::function<void(Dialog& dialog)> observer) { Observer(
 
 bool HasDialogObserver() { return bool(Observer()); }
 
-void RegisterControlClass(std::string name, ControlFactory factory) { Classes()[std::move(name)] = std::move(factory); }
-
 std::unique_ptr<Window> CreateControlOfClass(std::string_view name) {
     auto it = Classes().find(name);
     return it == Classes().end() ? nullptr : it->second();

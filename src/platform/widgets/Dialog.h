@@ -8,7 +8,6 @@
 #include "platform/ResourceStore.h"
 #include "platform/Window.h"
 
-#include <cfloat>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -41,10 +40,8 @@ struct DialogUnits {
     Rect ToPixels(const Rect& units) const;
 };
 
-// Control classes by the names templates use ("button", "edit", ...). The program may register its own
-// names or replace the standard ones.
+// Control classes by the names templates use ("button", "edit", ...).
 using ControlFactory = std::function<std::unique_ptr<Window>()>;
-void RegisterControlClass(std::string name, ControlFactory factory);
 std::unique_ptr<Window> CreateControlOfClass(std::string_view name);
 
 class Dialog : public Window {
@@ -164,10 +161,9 @@ private:
 };
 
 void ExchangeText(DataExchange& dx, int32_t id, std::string& value);
-// Whole numbers and numbers with a fraction, within limits; a text that is not a number, or lies outside
-// the limits, is refused with a message that says what is wanted.
+// Whole numbers within limits; a text that is not a whole number, or lies outside the limits, is refused
+// with a message that says what is wanted.
 void ExchangeInt(DataExchange& dx, int32_t id, int& value, int minimum = INT_MIN, int maximum = INT_MAX);
-void ExchangeFloat(DataExchange& dx, int32_t id, float& value, float minimum = -FLT_MAX, float maximum = FLT_MAX);
 void ExchangeCheck(DataExchange& dx, int32_t id, bool& value);
 // The index of the checked button in the radio group starting at firstId (-1 when none is checked).
 void ExchangeRadio(DataExchange& dx, int32_t firstId, int& index);

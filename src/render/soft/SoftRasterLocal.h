@@ -46,16 +46,8 @@ struct SpanState {
     std::uint32_t u2 = 0, v2 = 0, du2 = 0, dv2 = 0;
 };
 
-// Which stepped values a filler reads, so that the span set-up computes only those.
-bool FillerUsesLightmap(SpanFiller filler);
-bool FillerUsesMask(SpanFiller filler);
-bool FillerUsesColour(SpanFiller filler);
-
 // Runs the filler over n pixels from the span state's addresses, advancing every address and step.
 void RunSpanFiller(SpanFiller filler, SpanState& span, int n, const FillerSamplers& samplers);
-using SpanFillerFunction = void (*)(SpanState& span, int n, const FillerSamplers& samplers);
-// The function RunSpanFiller calls for the filler; null for none.
-SpanFillerFunction GetSpanFiller(SpanFiller filler);
 // The same filler in plain channel-by-channel arithmetic, which the vector one must match bit for bit.
 void RunReferenceFiller(SpanFiller filler, SpanState& span, int n, const FillerSamplers& samplers);
 

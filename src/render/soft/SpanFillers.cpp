@@ -1,9 +1,11 @@
-// The span fillers' table: the fast and the plain form of each filler, and what each reads.
+// The span fillers' table: the fast and the plain form of each filler.
 #include "render/soft/SoftSpanFill.h"
 
 using namespace SoftSpans;
 
 namespace {
+
+using SpanFillerFunction = void (*)(SpanState& span, int n, const FillerSamplers& samplers);
 
 template <typename Math> struct FillerTable {
     static constexpr SpanFillerFunction fillers[] = {
@@ -38,27 +40,11 @@ template <typename Math> struct FillerTable {
 
 } // namespace
 
-bool FillerUsesLightmap(SpanFiller filler) {
-    return filler == SpanFiller::Lightmapped || filler == SpanFiller::LightmappedAlphaTest;
-}
-
-bool FillerUsesMask(SpanFiller filler) { return filler == SpanFiller::Region; }
-
-bool FillerUsesColour(SpanFiller filler) { return Traits(filler).colour; }
-
 void RunSpanFiller(SpanFiller filler, SpanState& span, int n, const FillerSamplers& samplers) {
 #if QM_SOFT_SSE2
     FillerTable<Sse2Math>::Run(filler, span, n, samplers);
 #else
     FillerTable<ScalarMath>::Run(filler, span, n, samplers);
-#endif
-}
-
-SpanFillerFunction GetSpanFiller(SpanFiller filler) {
-#if QM_SOFT_SSE2
-    return FillerTable<Sse2Math>::Get(filler);
-#else
-    return FillerTable<ScalarMath>::Get(filler);
 #endif
 }
 
