@@ -122,7 +122,6 @@ TEST_F(HardscapePanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
 
 TEST_F(HardscapePanelsTest, AFenceToolPanelIgnoresTheSaveButton) {
     static int s_saves = 0;
-    const auto saved = GetPanelHooks().saveFenceStyle;
     GetPanelHooks().saveFenceStyle = [](Object*, std::string&) {
         ++s_saves;
         return false;
@@ -131,7 +130,6 @@ TEST_F(HardscapePanelsTest, AFenceToolPanelIgnoresTheSaveButton) {
     ASSERT_NE(nullptr, tool);
     tool->OnButton(Fence::PropSaveStyle);
     EXPECT_EQ(0, s_saves);
-    GetPanelHooks().saveFenceStyle = saved;
 }
 
 // The fence panel's Save style... writes the fence's style into the per-user style folder, CR LF and a

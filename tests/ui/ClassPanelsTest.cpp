@@ -36,7 +36,6 @@ protected:
     }
     void TearDown() override {
         ClearPanelMakers();
-        GetPanelHooks() = PanelHooks();
         PanelTest::TearDown();
     }
 
