@@ -11,15 +11,7 @@
 
 void PanelAppTest::SetUp() {
     GroundAppTest::SetUp();
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ASSERT_TRUE(Platform::InitWindowing());
-    skin = std::make_unique<UISkin>();
-    font = Platform::Font::Create("MS Shell Dlg", 8);
-    ASSERT_NE(nullptr, font);
-    SetInterfaceFont(font.get());
-    ASSERT_TRUE(main.CreateTopLevel(nullptr, {60, 40, 860, 640},
-                                    Platform::WindowStyle::Popup | Platform::WindowStyle::Visible));
-    skin->SetMainWindow(&main);
+    ASSERT_TRUE(skinned.Open(main, {60, 40, 860, 640}));
     host.window = &main;
     SetUIHost(&host);
     RegisterPanelClasses();
@@ -28,12 +20,7 @@ void PanelAppTest::SetUp() {
 void PanelAppTest::TearDown() {
     ClearPanelMakers();
     SetUIHost(nullptr);
-    skin->SetMainWindow(nullptr);
-    main.Destroy();
-    Platform::TestDriver::Pump();
-    SetInterfaceFont(nullptr);
-    font.reset();
-    skin.reset();
+    skinned.Close();
     GroundAppTest::TearDown();
 }
 

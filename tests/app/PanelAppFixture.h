@@ -5,11 +5,10 @@
 
 #include "GroundAppFixture.h"
 
-#include "platform/Font.h"
 #include "platform/Window.h"
+#include "support/SkinnedMainWindow.h"
 #include "ui/PropDlg.h"
 #include "ui/UIHost.h"
-#include "ui/UISkin.h"
 
 #include <memory>
 #include <string>
@@ -46,7 +45,6 @@ protected:
     static std::string Text(Object& object, int32_t row);
 
     Platform::Window main;
-    std::unique_ptr<UISkin> skin;
-    std::unique_ptr<Platform::Font> font;
+    SkinnedMainWindow skinned;
     PanelHost host;
 };

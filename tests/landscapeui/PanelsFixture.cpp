@@ -33,15 +33,7 @@ void ObjectPanelsTest::SetUp() {
     // The bundled models and pictures the objects wear.
     App::Get().CreateLibraries();
     SetTextureFileReader(&textures);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ASSERT_TRUE(Platform::InitWindowing());
-    skin = std::make_unique<UISkin>();
-    font = Platform::Font::Create("MS Shell Dlg", 8);
-    ASSERT_NE(nullptr, font);
-    SetInterfaceFont(font.get());
-    ASSERT_TRUE(main.CreateTopLevel(nullptr, {60, 40, 860, 640},
-                                    Platform::WindowStyle::Popup | Platform::WindowStyle::Visible));
-    skin->SetMainWindow(&main);
+    ASSERT_TRUE(skinned.Open(main, {60, 40, 860, 640}));
     host.main = &main;
     SetUIHost(&host);
     RegisterLandscapeClasses();
@@ -57,12 +49,7 @@ void ObjectPanelsTest::TearDown() {
     CloseScene();
     ClearPanelMakers();
     SetUIHost(nullptr);
-    skin->SetMainWindow(nullptr);
-    main.Destroy();
-    Platform::TestDriver::Pump();
-    SetInterfaceFont(nullptr);
-    font.reset();
-    skin.reset();
+    skinned.Close();
     Platform::GetResources().Clear();
     ReleaseModelInstances();
     App::Get().DeleteLibraries();

@@ -13,6 +13,7 @@
 #include "render/DataTextureReader.h"
 #include "support/HeadlessScene.h"
 #include "support/HeadlessViewWindow.h"
+#include "support/SkinnedMainWindow.h"
 #include "ui/ClassPanels.h"
 #include "ui/PropDlg.h"
 #include "ui/UIHost.h"
@@ -80,9 +81,8 @@ protected:
     std::string savedInstall;
     std::unique_ptr<DataFileSystem> files;
     DataTextureReader textures;
-    std::unique_ptr<UISkin> skin;
-    std::unique_ptr<Platform::Font> font;
     Platform::Window main;
+    SkinnedMainWindow skinned;
     Host host;
     HeadlessViewWindow viewWindow{800, 600};
     Services services;

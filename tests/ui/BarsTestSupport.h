@@ -9,6 +9,7 @@
 #include "platform/TestDriver.h"
 #include "platform/Window.h"
 #include "SkinTestSupport.h"
+#include "support/SkinnedMainWindow.h"
 #include "ui/InterfaceText.h"
 #include "ui/UISkin.h"
 
@@ -48,23 +49,12 @@ class BarsTest : public SkinDataTest {
 protected:
     void SetUp() override {
         SkinDataTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        ASSERT_TRUE(Platform::InitWindowing());
-        skin = std::make_unique<UISkin>();
-        font = Platform::Font::Create("MS Shell Dlg", 8);
-        ASSERT_NE(nullptr, font);
-        SetInterfaceFont(font.get());
-        ASSERT_TRUE(main.CreateTopLevel(nullptr, {100, 60, 740, 540},
-                                        Platform::WindowStyle::Popup | Platform::WindowStyle::Visible));
-        skin->SetMainWindow(&main);
+        ASSERT_TRUE(skinned.Open(main, {100, 60, 740, 540}));
+        skin = skinned.GetSkin();
+        font = skinned.GetFont();
     }
     void TearDown() override {
-        skin->SetMainWindow(nullptr);
-        main.Destroy();
-        Platform::TestDriver::Pump();
-        SetInterfaceFont(nullptr);
-        font.reset();
-        skin.reset();
+        skinned.Close();
         Platform::GetResources().Clear();
         SkinDataTest::TearDown();
     }
@@ -79,8 +69,9 @@ protected:
     }
 
     MainWindow main;
-    std::unique_ptr<UISkin> skin;
-    std::unique_ptr<Platform::Font> font;
+    SkinnedMainWindow skinned;
+    UISkin* skin = nullptr;
+    Platform::Font* font = nullptr;
 };
 
 } // namespace bars

@@ -42,15 +42,7 @@ void PanelTest::SetUp() {
     DataFileSystem::Options options;
     options.installFolder = BuildPath();
     files = std::make_unique<DataFileSystem>(options);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ASSERT_TRUE(Platform::InitWindowing());
-    skin = std::make_unique<UISkin>();
-    font = Platform::Font::Create("MS Shell Dlg", 8);
-    ASSERT_NE(nullptr, font);
-    SetInterfaceFont(font.get());
-    ASSERT_TRUE(main.CreateTopLevel(nullptr, {60, 40, 860, 640},
-                                    Platform::WindowStyle::Popup | Platform::WindowStyle::Visible));
-    skin->SetMainWindow(&main);
+    ASSERT_TRUE(skinned.Open(main, {60, 40, 860, 640}));
     host.mainWindow = &main;
     SetUIHost(&host);
     RegisterDocumentClasses();
@@ -61,12 +53,7 @@ void PanelTest::TearDown() {
     Platform::SetDialogObserver(nullptr);
     CloseScene();
     SetUIHost(nullptr);
-    skin->SetMainWindow(nullptr);
-    main.Destroy();
-    Pump();
-    SetInterfaceFont(nullptr);
-    font.reset();
-    skin.reset();
+    skinned.Close();
     Platform::GetResources().Clear();
     files.reset();
     SetInstallFolder(savedInstall);

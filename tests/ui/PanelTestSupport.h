@@ -176,8 +176,7 @@ protected:
     static std::vector<Prop> TypicalRows();
 
     bars::MainWindow main;
-    std::unique_ptr<UISkin> skin;
-    std::unique_ptr<Platform::Font> font;
+    SkinnedMainWindow skinned;
     std::unique_ptr<DataFileSystem> files;
     std::string savedInstall;
     HeadlessViewWindow viewWindow{800, 600};
