@@ -7,6 +7,23 @@
 #include "document/Object.h"
 #include "document/PanelHooks.h"
 #include "document/Scene.h"
+#include "objects/ambient/RealtimeCamera.h"
+#include "objects/buildings/Building.h"
+#include "objects/buildings/Deck.h"
+#include "objects/buildings/DeckStairs.h"
+#include "objects/buildings/Fence.h"
+#include "objects/buildings/RetWall.h"
+#include "objects/landscape/Accessory.h"
+#include "objects/landscape/Dimension.h"
+#include "objects/landscape/HeightGrid.h"
+#include "objects/landscape/HeightMap.h"
+#include "objects/landscape/LotBoundary.h"
+#include "objects/landscape/Path.h"
+#include "objects/landscape/Region.h"
+#include "objects/landscape/RockBorder.h"
+#include "objects/landscape/Slope.h"
+#include "objects/landscape/TreeEditor.h"
+#include "objects/water/Pond.h"
 #include "ui/UIGroups.h"
 #include "ui/UIPanelLocal.h"
 #include "ui/UIStrings.h"
@@ -14,13 +31,11 @@
 
 #include <cstdio>
 
-#define CLASS_PANEL_CONSTRUCTORS_WITH(Name, Base, ToolTopic, ObjectTopic, ...)                                         \
-    Name::Name(Props* table, int32_t objectClass) : Base(table, objectClass, PanelTopics{ToolTopic, ObjectTopic}) {    \
-        __VA_ARGS__;                                                                                                   \
-    }                                                                                                                  \
-    Name::Name(std::vector<Object*> selected) : Base(std::move(selected), PanelTopics{ToolTopic, ObjectTopic}) {       \
-        __VA_ARGS__;                                                                                                   \
-    }
+// The rows the rules name are the object classes' own constants, so that a rule stands with the
+// property it reads.
+#define CLASS_PANEL_CONSTRUCTORS_WITH(Name, Base, Topics, ...)                                                         \
+    Name::Name(Props* table, int32_t objectClass) : Base(table, objectClass, Topics) { __VA_ARGS__; }                  \
+    Name::Name(std::vector<Object*> selected) : Base(std::move(selected), Topics) { __VA_ARGS__; }
 
 // ---- ClassPropDlg ----
 
@@ -125,31 +140,37 @@ bool ClassPropDlg::IsRowOff(int32_t rowId) const {
 
 // ---- Buildings ----
 
-CLASS_PANEL_CONSTRUCTORS_WITH(BuildingPropDlg, ClassPropDlg, 95, 504, toggleId = 10; refreshAfterEveryButton = true)
+CLASS_PANEL_CONSTRUCTORS_WITH(BuildingPropDlg, ClassPropDlg, PanelHelp::Building, toggleId = Building::PropEditPoints;
+                              refreshAfterEveryButton = true)
 
 void BuildingPropDlg::ApplyRules() {
-    // Walls are chosen by their segments, so the wall row serves only while points are edited.
-    EnableRow(11, !IsToolPanel() && IsPointMode() && HasSelectedSegment());
+    // Walls are chosen by their segments, so the gable row serves only while points are edited.
+    EnableRow(Building::PropGable, !IsToolPanel() && IsPointMode() && HasSelectedSegment());
 }
 
-CLASS_PANEL_CONSTRUCTORS_WITH(DeckPropDlg, ClassPropDlg, 99, 535, toggleId = 8; refreshAfterEveryButton = true)
+CLASS_PANEL_CONSTRUCTORS_WITH(DeckPropDlg, ClassPropDlg, PanelHelp::Deck, toggleId = Deck::PropEditPoints;
+                              refreshAfterEveryButton = true)
 
 void DeckPropDlg::ApplyRules() {
     if (!IsToolPanel()) {
-        EnableRow(9, !IsPointMode() || HasSelectedSegment());
+        EnableRow(Deck::PropRailing, !IsPointMode() || HasSelectedSegment());
     }
 }
 
-CLASS_PANEL_CONSTRUCTORS_WITH(DeckStairsPropDlg, ClassPropDlg, 100, 536, refreshAfterEveryButton = true)
+CLASS_PANEL_CONSTRUCTORS_WITH(DeckStairsPropDlg, ClassPropDlg, PanelHelp::DeckStairs, refreshAfterEveryButton = true)
 
-void DeckStairsPropDlg::ApplyRules() { EnableRow(8, !IsRowOn(7)); }
+// The stairs find their own height while "auto height" is on.
+void DeckStairsPropDlg::ApplyRules() { EnableRow(DeckStairs::PropHeight, !IsRowOn(DeckStairs::PropAutoHeight)); }
 
-CLASS_PANEL_CONSTRUCTORS_WITH(DimensionPropDlg, ClassPropDlg, 158, 578, toggleId = 6; refreshAfterEveryButton = true)
+CLASS_PANEL_CONSTRUCTORS_WITH(DimensionPropDlg, ClassPropDlg, PanelHelp::Dimension,
+                              toggleId = Dimension::PropEditPoints;
+                              refreshAfterEveryButton = true)
 
-CLASS_PANEL_CONSTRUCTORS_WITH(FencePropDlg, ClassPropDlg, 98, 534, toggleId = 7; refreshAfterEveryButton = true)
+CLASS_PANEL_CONSTRUCTORS_WITH(FencePropDlg, ClassPropDlg, PanelHelp::Fence, toggleId = Fence::PropEditPoints;
+                              refreshAfterEveryButton = true)
 
 void FencePropDlg::OnOtherButton(int32_t buttonId) {
-    if (buttonId != SaveStyleButton || IsToolPanel()) {
+    if (buttonId != Fence::PropSaveStyle || IsToolPanel()) {
         return;
     }
     const std::vector<Object*> fences = GetLiveObjects();
@@ -157,7 +178,7 @@ void FencePropDlg::OnOtherButton(int32_t buttonId) {
     if (!fences.empty() && GetPanelHooks().saveFenceStyle != nullptr &&
         GetPanelHooks().saveFenceStyle(fences.front(), styleFile)) {
         // The style row shows the new style and applies it.
-        if (UIControl* row = FindControl(StyleRow)) {
+        if (UIControl* row = FindControl(Fence::PropStyleFile)) {
             row->SetValue(styleFile, true, true);
         }
     }
@@ -165,40 +186,44 @@ void FencePropDlg::OnOtherButton(int32_t buttonId) {
 
 // ---- Terrain ----
 
-CLASS_PANEL_CONSTRUCTORS_WITH(HeightGridPropDlg, ClassPropDlg, 150, 573, toggleId = 6)
+CLASS_PANEL_CONSTRUCTORS_WITH(HeightGridPropDlg, ClassPropDlg, PanelHelp::HeightGrid,
+                              toggleId = HeightGrid::RowEditPoints)
 
-void HeightGridPropDlg::ApplyRules() { EnableRow(7, !IsToolPanel() && PointsUsable()); }
+void HeightGridPropDlg::ApplyRules() { EnableRow(HeightGrid::RowHeight, !IsToolPanel() && PointsUsable()); }
 
-CLASS_PANEL_CONSTRUCTORS_WITH(HeightMapPropDlg, ClassPropDlg, 151, 574, (void)0)
+CLASS_PANEL_CONSTRUCTORS_WITH(HeightMapPropDlg, ClassPropDlg, PanelHelp::HeightMap, (void)0)
 
+// The Add tool's map takes its size from its image.
 void HeightMapPropDlg::ApplyRules() {
     if (IsToolPanel()) {
-        EnableRow(5, false);
-        EnableRow(6, false);
+        EnableRow(HeightMap::RowWidth, false);
+        EnableRow(HeightMap::RowLength, false);
     }
 }
 
-CLASS_PANEL_CONSTRUCTORS_WITH(LotBoundaryPropDlg, ClassPropDlg, 152, 575, toggleId = 5; refreshAfterEveryButton = true)
+CLASS_PANEL_CONSTRUCTORS_WITH(LotBoundaryPropDlg, ClassPropDlg, PanelHelp::LotBoundary,
+                              toggleId = LotBoundary::PropEditPoints;
+                              refreshAfterEveryButton = true)
 
-CLASS_PANEL_CONSTRUCTORS_WITH(SlopePropDlg, ClassPropDlg, 149, 572, toggleId = 4)
+CLASS_PANEL_CONSTRUCTORS_WITH(SlopePropDlg, ClassPropDlg, PanelHelp::Slope, toggleId = Slope::RowEditPoints)
 
 // ---- Regions, paths, streams and ponds ----
 
-CLASS_PANEL_CONSTRUCTORS_WITH(RegionPropDlg, ClassPropDlg, 133, 563, toggleId = 6)
+CLASS_PANEL_CONSTRUCTORS_WITH(RegionPropDlg, RegionPropDlg, PanelHelp::Region, (void)0)
 
 RegionPropDlg::RegionPropDlg(Props* table, int32_t objectClass, PanelTopics helpTopics)
     : ClassPropDlg(table, objectClass, helpTopics) {
-    toggleId = 6;
+    toggleId = Region::RowEditPoints;
 }
 
 RegionPropDlg::RegionPropDlg(std::vector<Object*> selected, PanelTopics helpTopics)
     : ClassPropDlg(std::move(selected), helpTopics) {
-    toggleId = 6;
+    toggleId = Region::RowEditPoints;
 }
 
-void RegionPropDlg::ApplyRules() { EnableRow(7, PointsUsable()); }
+void RegionPropDlg::ApplyRules() { EnableRow(Region::RowSharpness, PointsUsable()); }
 
-CLASS_PANEL_CONSTRUCTORS_WITH(PathPropDlg, RegionPropDlg, 135, 564, (void)0)
+CLASS_PANEL_CONSTRUCTORS_WITH(PathPropDlg, PathPropDlg, PanelHelp::Path, (void)0)
 
 PathPropDlg::PathPropDlg(Props* table, int32_t objectClass, PanelTopics helpTopics)
     : RegionPropDlg(table, objectClass, helpTopics) {}
@@ -208,58 +233,61 @@ PathPropDlg::PathPropDlg(std::vector<Object*> selected, PanelTopics helpTopics)
 
 void PathPropDlg::ApplyRules() {
     RegionPropDlg::ApplyRules();
-    EnableRow(9, PointsUsable());
+    EnableRow(Path::RowWidth, PointsUsable());
 }
 
-CLASS_PANEL_CONSTRUCTORS_WITH(StreamPropDlg, PathPropDlg, 160, 580, (void)0)
+CLASS_PANEL_CONSTRUCTORS_WITH(StreamPropDlg, PathPropDlg, PanelHelp::Stream, (void)0)
 
-CLASS_PANEL_CONSTRUCTORS_WITH(PondPropDlg, RegionPropDlg, 159, 579, (void)0)
+CLASS_PANEL_CONSTRUCTORS_WITH(PondPropDlg, RegionPropDlg, PanelHelp::Pond, (void)0)
 
 void PondPropDlg::ApplyRules() {
     RegionPropDlg::ApplyRules();
     if (!IsToolPanel()) {
-        EnableRow(13, !IsPointMode() || HasSelectedSegment());
+        EnableRow(Pond::RowRockBorder, !IsPointMode() || HasSelectedSegment());
     }
 }
 
 // ---- Walls, borders, cameras ----
 
-CLASS_PANEL_CONSTRUCTORS_WITH(RetWallPropDlg, ClassPropDlg, 101, 537, toggleId = 8; refreshAfterEveryButton = true)
+CLASS_PANEL_CONSTRUCTORS_WITH(RetWallPropDlg, RetWallPropDlg, PanelHelp::RetWall, (void)0)
 
 RetWallPropDlg::RetWallPropDlg(Props* table, int32_t objectClass, PanelTopics helpTopics)
     : ClassPropDlg(table, objectClass, helpTopics) {
-    toggleId = 8;
+    toggleId = RetWall::PropEditPoints;
     refreshAfterEveryButton = true;
 }
 
 RetWallPropDlg::RetWallPropDlg(std::vector<Object*> selected, PanelTopics helpTopics)
     : ClassPropDlg(std::move(selected), helpTopics) {
-    toggleId = 8;
+    toggleId = RetWall::PropEditPoints;
     refreshAfterEveryButton = true;
 }
 
 void RetWallPropDlg::ApplyRules() {
-    EnableRow(9, PointsUsable());
-    EnableRow(10, PointsUsable());
+    EnableRow(RetWall::PropWidth, PointsUsable());
+    EnableRow(RetWall::PropSharpness, PointsUsable());
+    // A level wall has one height, which the points' own heights do not change.
     if (!IsPointMode()) {
-        EnableRow(11, true);
+        EnableRow(RetWall::PropHeight, true);
     } else {
-        EnableRow(11, !IsRowOn(7) && ArePointsSelected());
+        EnableRow(RetWall::PropHeight, !IsRowOn(RetWall::PropLevel) && ArePointsSelected());
     }
 }
 
-CLASS_PANEL_CONSTRUCTORS_WITH(EdgingPropDlg, RetWallPropDlg, 136, 565, (void)0)
+CLASS_PANEL_CONSTRUCTORS_WITH(EdgingPropDlg, RetWallPropDlg, PanelHelp::Edging, (void)0)
 
-CLASS_PANEL_CONSTRUCTORS_WITH(RockBorderPropDlg, ClassPropDlg, 141, 570, toggleId = 8)
+CLASS_PANEL_CONSTRUCTORS_WITH(RockBorderPropDlg, ClassPropDlg, PanelHelp::RockBorder,
+                              toggleId = RockBorder::PropEditPoints)
 
-void RockBorderPropDlg::ApplyRules() { EnableRow(9, PointsUsable()); }
+void RockBorderPropDlg::ApplyRules() { EnableRow(RockBorder::PropSharpness, PointsUsable()); }
 
-CLASS_PANEL_CONSTRUCTORS_WITH(RealtimeCameraPropDlg, ClassPropDlg, 156, 576, toggleId = 5)
+CLASS_PANEL_CONSTRUCTORS_WITH(RealtimeCameraPropDlg, ClassPropDlg, PanelHelp::RealtimeCamera,
+                              toggleId = RealtimeCamera::RowEditPoints)
 
 void RealtimeCameraPropDlg::ApplyRules() {
     const std::vector<Object*> cameras = GetLiveObjects();
     if (!IsToolPanel() && cameras.size() == 1) {
-        if (UIControl* view = FindControl(ViewRow)) {
+        if (UIControl* view = FindControl(RealtimeCamera::RowView)) {
             std::string text;
             Vec3 position;
             float yaw = 0.0f;
@@ -274,21 +302,23 @@ void RealtimeCameraPropDlg::ApplyRules() {
             view->SetValue(text, true, false);
         }
     }
+    // The rows of the selected path point.
     const bool pointRows = IsPointMode() && ArePointsSelected();
-    for (int32_t row = 6; row <= 10; ++row) {
+    for (int32_t row : {RealtimeCamera::RowElevation, RealtimeCamera::RowDirection, RealtimeCamera::RowAngle,
+                        RealtimeCamera::RowHold, RealtimeCamera::RowSpeed}) {
         EnableRow(row, pointRows);
     }
     if (!IsToolPanel()) {
-        EnableRow(ViewRow, pointRows);
+        EnableRow(RealtimeCamera::RowView, pointRows);
     }
 }
 
 // ---- The tree designer ----
 
-CLASS_PANEL_CONSTRUCTORS_WITH(TreeEditorPropDlg, ClassPropDlg, 635, 635, refreshAfterCreate = false)
+CLASS_PANEL_CONSTRUCTORS_WITH(TreeEditorPropDlg, ClassPropDlg, PanelHelp::Plain, refreshAfterCreate = false)
 
 void TreeEditorPropDlg::OnOtherButton(int32_t buttonId) {
-    if (buttonId == SaveButton) {
+    if (buttonId == TreeEditor::PropSave) {
         RunPanelAction();
     }
 }
@@ -307,7 +337,7 @@ void TreeEditorPropDlg::RunPanelAction() {
 
 // ---- Wall objects and placed models ----
 
-CLASS_PANEL_CONSTRUCTORS_WITH(WallObjectPropDlg, ClassPropDlg, 635, 635, refreshAfterCreate = false)
+CLASS_PANEL_CONSTRUCTORS_WITH(WallObjectPropDlg, WallObjectPropDlg, PanelHelp::Plain, (void)0)
 
 WallObjectPropDlg::WallObjectPropDlg(Props* table, int32_t objectClass, PanelTopics helpTopics)
     : ClassPropDlg(table, objectClass, helpTopics) {
@@ -319,7 +349,7 @@ WallObjectPropDlg::WallObjectPropDlg(std::vector<Object*> selected, PanelTopics 
     refreshAfterCreate = false;
 }
 
-CLASS_PANEL_CONSTRUCTORS_WITH(ModelObjectPropDlg, ClassPropDlg, 138, 567, (void)0)
+CLASS_PANEL_CONSTRUCTORS_WITH(ModelObjectPropDlg, ModelObjectPropDlg, PanelHelp::PlacedModel, (void)0)
 
 ModelObjectPropDlg::ModelObjectPropDlg(Props* table, int32_t objectClass, PanelTopics helpTopics)
     : ClassPropDlg(table, objectClass, helpTopics) {}
@@ -328,16 +358,17 @@ ModelObjectPropDlg::ModelObjectPropDlg(std::vector<Object*> selected, PanelTopic
     : ClassPropDlg(std::move(selected), helpTopics) {}
 
 void ModelObjectPropDlg::ApplyRules() {
-    if (!HasRow(5) || !HasRow(10) || !HasRow(12)) {
+    constexpr int32_t Align = Accessory::PropAlignToTerrain;
+    if (!HasRow(Align) || !HasRow(Accessory::PropRotateX) || !HasRow(Accessory::PropRotateZ)) {
         return;
     }
     // Aligned to the terrain, the model leans with the ground and has no tilt of its own.
-    const bool free = IsRowOff(5);
-    EnableRow(10, free);
-    EnableRow(12, free);
+    const bool free = IsRowOff(Align);
+    EnableRow(Accessory::PropRotateX, free);
+    EnableRow(Accessory::PropRotateZ, free);
 }
 
-CLASS_PANEL_CONSTRUCTORS_WITH(JumpingJetPropDlg, ClassPropDlg, 163, 583, refreshAfterCreate = false)
+CLASS_PANEL_CONSTRUCTORS_WITH(JumpingJetPropDlg, ClassPropDlg, PanelHelp::JumpingJet, refreshAfterCreate = false)
 
 // ---- A selection of several classes ----
 

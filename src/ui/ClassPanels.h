@@ -22,6 +22,44 @@ struct PanelTopics {
     int32_t object = PropDlg::DefaultHelpTopic;
 };
 
+// The help topics of the classes' panels, as the Add tool's panel and as the panel of the selected
+// objects. The numbers index the help file, and never change.
+namespace PanelHelp {
+inline constexpr PanelTopics Plain{};
+inline constexpr PanelTopics Building{95, 504};
+inline constexpr PanelTopics Deck{99, 535};
+inline constexpr PanelTopics DeckStairs{100, 536};
+inline constexpr PanelTopics Dimension{158, 578};
+inline constexpr PanelTopics Edging{136, 565};
+inline constexpr PanelTopics Fence{98, 534};
+inline constexpr PanelTopics HeightGrid{150, 573};
+inline constexpr PanelTopics HeightMap{151, 574};
+inline constexpr PanelTopics LotBoundary{152, 575};
+inline constexpr PanelTopics Path{135, 564};
+inline constexpr PanelTopics Pond{159, 579};
+inline constexpr PanelTopics RealtimeCamera{156, 576};
+inline constexpr PanelTopics Region{133, 563};
+inline constexpr PanelTopics RetWall{101, 537};
+inline constexpr PanelTopics RockBorder{141, 570};
+inline constexpr PanelTopics Slope{149, 572};
+inline constexpr PanelTopics Stream{160, 580};
+inline constexpr PanelTopics PlacedModel{138, 567};
+inline constexpr PanelTopics JumpingJet{163, 583};
+// The panels that differ from their base only in their topics.
+inline constexpr PanelTopics BuildingLight{716, 717};
+inline constexpr PanelTopics Door{96, 505};
+inline constexpr PanelTopics Window{97, 533};
+inline constexpr PanelTopics Fountain{162, 582};
+inline constexpr PanelTopics Light{139, 568};
+inline constexpr PanelTopics Plant{423, 571};
+inline constexpr PanelTopics Rock{140, 569};
+inline constexpr PanelTopics Tree{137, 566};
+inline constexpr PanelTopics Waterfall{161, 581};
+inline constexpr PanelTopics Group{547, 547};
+inline constexpr PanelTopics Picture{102, 538};
+inline constexpr PanelTopics Text{157, 577};
+} // namespace PanelHelp
+
 class ClassPropDlg : public PropDlg {
 public:
     ClassPropDlg(Props* table, int32_t objectClass, PanelTopics helpTopics);
@@ -103,9 +141,6 @@ class FencePropDlg : public ClassPropDlg {
 public:
     CLASS_PANEL_CONSTRUCTORS(FencePropDlg)
 
-    static constexpr int32_t SaveStyleButton = 22;
-    static constexpr int32_t StyleRow = 4;
-
 protected:
     void OnOtherButton(int32_t buttonId) override;
 };
@@ -168,8 +203,6 @@ class RealtimeCameraPropDlg : public ClassPropDlg {
 public:
     CLASS_PANEL_CONSTRUCTORS(RealtimeCameraPropDlg)
 
-    static constexpr int32_t ViewRow = 11;
-
 protected:
     void ApplyRules() override;
 };
@@ -205,8 +238,6 @@ public:
 class TreeEditorPropDlg : public ClassPropDlg {
 public:
     CLASS_PANEL_CONSTRUCTORS(TreeEditorPropDlg)
-
-    static constexpr int32_t SaveButton = 52;
     // The panel action of the tree designer: saves the model of every selected tree designer object
     // in selection order, stopping after the first that fails.
     void RunPanelAction() override;
@@ -223,8 +254,7 @@ public:
     WallObjectPropDlg(std::vector<Object*> selected, PanelTopics helpTopics);
 };
 
-// The panel of placed models: rotation about X and Z (rows 10 and 12) only while "align to terrain"
-// (check box 5) is off.
+// The panel of placed models: rotation about X and Z only while "align to terrain" is off.
 class ModelObjectPropDlg : public ClassPropDlg {
 public:
     CLASS_PANEL_CONSTRUCTORS(ModelObjectPropDlg)

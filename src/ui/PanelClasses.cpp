@@ -21,16 +21,14 @@ template <class Panel> void Register(int32_t classId) {
 }
 
 // Panels that differ from their base only in their help topics.
-template <class Panel, int32_t ToolTopic, int32_t ObjectTopic> PropDlg* MakeTopicToolPanel(Props* table, int32_t id) {
-    return new Panel(table, id, PanelTopics{ToolTopic, ObjectTopic});
+template <class Panel, PanelTopics Topics> PropDlg* MakeTopicToolPanel(Props* table, int32_t id) {
+    return new Panel(table, id, Topics);
 }
-template <class Panel, int32_t ToolTopic, int32_t ObjectTopic>
-PropDlg* MakeTopicObjectPanel(std::vector<Object*> selected) {
-    return new Panel(std::move(selected), PanelTopics{ToolTopic, ObjectTopic});
+template <class Panel, PanelTopics Topics> PropDlg* MakeTopicObjectPanel(std::vector<Object*> selected) {
+    return new Panel(std::move(selected), Topics);
 }
-template <class Panel, int32_t ToolTopic, int32_t ObjectTopic> void RegisterTopics(int32_t classId) {
-    RegisterPanelMakers(classId, {MakeTopicToolPanel<Panel, ToolTopic, ObjectTopic>,
-                                  MakeTopicObjectPanel<Panel, ToolTopic, ObjectTopic>});
+template <class Panel, PanelTopics Topics> void RegisterTopics(int32_t classId) {
+    RegisterPanelMakers(classId, {MakeTopicToolPanel<Panel, Topics>, MakeTopicObjectPanel<Panel, Topics>});
 }
 
 // The help-only panels on the plain panel: its behaviour and creation, their own topics.
@@ -70,16 +68,16 @@ void RegisterPanelClasses() {
     Register<TreeEditorPropDlg>(ClassIds::TreeEditor);
     Register<ModelObjectPropDlg>(ClassIds::Accessory);
     Register<JumpingJetPropDlg>(ClassIds::JumpingJet);
-    RegisterTopics<WallObjectPropDlg, 716, 717>(ClassIds::BuildingLight);
-    RegisterTopics<WallObjectPropDlg, 96, 505>(ClassIds::Door);
-    RegisterTopics<WallObjectPropDlg, 97, 533>(ClassIds::Window);
-    RegisterTopics<ModelClassPropDlg, 162, 582>(ClassIds::Fountain);
-    RegisterTopics<ModelClassPropDlg, 139, 568>(ClassIds::Light);
-    RegisterTopics<ModelClassPropDlg, 423, 571>(ClassIds::Plant);
-    RegisterTopics<ModelClassPropDlg, 140, 569>(ClassIds::Rock);
-    RegisterTopics<ModelClassPropDlg, 137, 566>(ClassIds::Tree);
-    RegisterTopics<ModelClassPropDlg, 161, 581>(ClassIds::Waterfall);
-    RegisterTopics<TopicPropDlg, 547, 547>(ClassIds::Group);
-    RegisterTopics<TopicPropDlg, 102, 538>(ClassIds::Picture);
-    RegisterTopics<TopicPropDlg, 157, 577>(ClassIds::Text);
+    RegisterTopics<WallObjectPropDlg, PanelHelp::BuildingLight>(ClassIds::BuildingLight);
+    RegisterTopics<WallObjectPropDlg, PanelHelp::Door>(ClassIds::Door);
+    RegisterTopics<WallObjectPropDlg, PanelHelp::Window>(ClassIds::Window);
+    RegisterTopics<ModelClassPropDlg, PanelHelp::Fountain>(ClassIds::Fountain);
+    RegisterTopics<ModelClassPropDlg, PanelHelp::Light>(ClassIds::Light);
+    RegisterTopics<ModelClassPropDlg, PanelHelp::Plant>(ClassIds::Plant);
+    RegisterTopics<ModelClassPropDlg, PanelHelp::Rock>(ClassIds::Rock);
+    RegisterTopics<ModelClassPropDlg, PanelHelp::Tree>(ClassIds::Tree);
+    RegisterTopics<ModelClassPropDlg, PanelHelp::Waterfall>(ClassIds::Waterfall);
+    RegisterTopics<TopicPropDlg, PanelHelp::Group>(ClassIds::Group);
+    RegisterTopics<TopicPropDlg, PanelHelp::Picture>(ClassIds::Picture);
+    RegisterTopics<TopicPropDlg, PanelHelp::Text>(ClassIds::Text);
 }

@@ -13,6 +13,7 @@
 #include "objects/water/Waterfall.h"
 #include "platform/TestDriver.h"
 #include "support/TestPaths.h"
+#include "ui/ClassPanels.h"
 #include "ui/UIControl.h"
 #include "ui/UIGroups.h"
 
@@ -137,34 +138,33 @@ TEST_F(WaterPanelsTest, EveryWaterPanelOpensTheHelpOfItsClass) {
         int32_t classId;
         std::function<Object*()> make;
         Props& table;
-        int32_t toolTopic;
-        int32_t objectTopic;
+        PanelTopics topics;
         const char* page;
     };
     const Case cases[] = {
-        {ClassIds::Pond, [] { return NewPond(); }, Pond::GetDefaultProps(), 159, 579, "pond.html"},
-        {ClassIds::Stream, [] { return NewStream(); }, Stream::GetDefaultProps(), 160, 580, "stream.html"},
+        {ClassIds::Pond, [] { return NewPond(); }, Pond::GetDefaultProps(), PanelHelp::Pond, "pond.html"},
+        {ClassIds::Stream, [] { return NewStream(); }, Stream::GetDefaultProps(), PanelHelp::Stream, "stream.html"},
         {ClassIds::Waterfall,
          [] {
              Waterfall* waterfall = New<Waterfall>();
              waterfall->Create(Waterfall::DefaultModel, Vec3(1000, 0, 1400), 0);
              return waterfall;
          },
-         Waterfall::GetDefaultProps(), 161, 581, "waterfall.html"},
+         Waterfall::GetDefaultProps(), PanelHelp::Waterfall, "waterfall.html"},
         {ClassIds::Fountain,
          [] {
              Fountain* fountain = New<Fountain>();
              fountain->Create(Fountain::DefaultModel, Vec3(1200, 0, 1400), 0);
              return fountain;
          },
-         Fountain::GetDefaultProps(), 162, 582, "fountain.html"},
+         Fountain::GetDefaultProps(), PanelHelp::Fountain, "fountain.html"},
         {ClassIds::JumpingJet,
          [] {
              JumpingJet* jet = New<JumpingJet>();
              jet->Create(Vec3(1400, 0, 1400), 60, 0, 1, 1, 0, 50);
              return jet;
          },
-         JumpingJet::GetDefaultProps(), 163, 583, "jet.html"},
+         JumpingJet::GetDefaultProps(), PanelHelp::JumpingJet, "jet.html"},
     };
     // The topics and the pages the help folder gives them.
     std::ifstream topics(BuildPath("help/topics.txt"));
@@ -185,9 +185,9 @@ TEST_F(WaterPanelsTest, EveryWaterPanelOpensTheHelpOfItsClass) {
         std::unique_ptr<PropDlg> objectPanel(CreateObjectPanel(c.classId, {object}));
         ASSERT_NE(nullptr, toolPanel);
         ASSERT_NE(nullptr, objectPanel);
-        EXPECT_EQ(c.toolTopic, toolPanel->GetHelpTopic());
-        EXPECT_EQ(c.objectTopic, objectPanel->GetHelpTopic());
-        for (int32_t topic : {c.toolTopic, c.objectTopic}) {
+        EXPECT_EQ(c.topics.tool, toolPanel->GetHelpTopic());
+        EXPECT_EQ(c.topics.object, objectPanel->GetHelpTopic());
+        for (int32_t topic : {c.topics.tool, c.topics.object}) {
             const std::string page = pages[topic];
             EXPECT_EQ(page.substr(0, page.find('#')), c.page) << topic;
             EXPECT_TRUE(std::filesystem::exists(BuildPath("help/" + page.substr(0, page.find('#'))))) << page;

@@ -41,7 +41,7 @@ TEST_F(HousePanelsTest, TheGableRowServesOnlyASelectedWall) {
         [](ObjectPanelsTest& t) { return MakeHouse(t); },
         Building::GetDefaultProps,
         Building::PropEditPoints,
-        {95, 504},
+        PanelHelp::Building,
         // One selected point is no wall: the row stays off in every state.
         {{Building::PropGable, "dddddd"}, {Building::PropHeight, "eeeeee"}, {Building::PropTrimColor, "eeeeee"}}};
     CheckRules(houseCase);
@@ -65,9 +65,9 @@ TEST_F(HousePanelsTest, WallObjectPanelsAnswerTheirOwnTopics) {
         int32_t classId;
         Props& (*table)();
         PanelTopics topics;
-    } cases[] = {{ClassIds::Door, Door::GetDefaultProps, {96, 505}},
-                 {ClassIds::Window, Window::GetDefaultProps, {97, 533}},
-                 {ClassIds::BuildingLight, BuildingLight::GetDefaultProps, {716, 717}}};
+    } cases[] = {{ClassIds::Door, Door::GetDefaultProps, PanelHelp::Door},
+                 {ClassIds::Window, Window::GetDefaultProps, PanelHelp::Window},
+                 {ClassIds::BuildingLight, BuildingLight::GetDefaultProps, PanelHelp::BuildingLight}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.classId);
         auto* object = static_cast<WallObject*>(App::Get().CreateControl(c.classId));

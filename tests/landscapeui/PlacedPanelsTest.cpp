@@ -78,8 +78,10 @@ TEST_F(PlacedPanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
          },
          Accessory::GetDefaultProps,
          0,
-         {138, 567},
-         {{4, "eeeeee"}, {5, "eeeeee"}, {6, "eeeeee"}}},
+         PanelHelp::PlacedModel,
+         {{Accessory::PropModel, "eeeeee"},
+          {Accessory::PropAlignToTerrain, "eeeeee"},
+          {Accessory::PropElevation, "eeeeee"}}},
         {"Plant",
          ClassIds::Plant,
          [](ObjectPanelsTest& t) {
@@ -89,8 +91,8 @@ TEST_F(PlacedPanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
          },
          Plant::GetDefaultProps,
          0,
-         {423, 571},
-         {{4, "eeeeee"}, {6, "eeeeee"}}},
+         PanelHelp::Plant,
+         {{Accessory::PropModel, "eeeeee"}, {Accessory::PropElevation, "eeeeee"}}},
         {"Tree",
          ClassIds::Tree,
          [](ObjectPanelsTest& t) {
@@ -100,8 +102,8 @@ TEST_F(PlacedPanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
          },
          Tree::GetDefaultProps,
          0,
-         {137, 566},
-         {{4, "eeeeee"}, {6, "eeeeee"}}},
+         PanelHelp::Tree,
+         {{Accessory::PropModel, "eeeeee"}, {Accessory::PropElevation, "eeeeee"}}},
         // A rock's panel has the rotations about X and Z but never align to terrain: they stay usable.
         {"Rock",
          ClassIds::Rock,
@@ -112,8 +114,12 @@ TEST_F(PlacedPanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
          },
          Rock::GetDefaultProps,
          0,
-         {140, 569},
-         {{15, "eeeeee"}, {7, "---eee"}, {10, "---eee"}, {12, "---eee"}, {13, "---eee"}}},
+         PanelHelp::Rock,
+         {{Rock::PropMaterial, "eeeeee"},
+          {Accessory::PropWidth, "---eee"},
+          {Accessory::PropRotateX, "---eee"},
+          {Accessory::PropRotateZ, "---eee"},
+          {Accessory::PropAspect, "---eee"}}},
         {"Light",
          ClassIds::Light,
          [](ObjectPanelsTest& t) {
@@ -123,8 +129,8 @@ TEST_F(PlacedPanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
          },
          Light::GetDefaultProps,
          0,
-         {139, 568},
-         {{4, "eeeeee"}, {15, "eeeeee"}}},
+         PanelHelp::Light,
+         {{Accessory::PropModel, "eeeeee"}, {Light::PropColor, "eeeeee"}}},
         // The corner sharpness acts on the selected points in point editing.
         {"Rock border",
          ClassIds::RockBorder,
@@ -134,9 +140,11 @@ TEST_F(PlacedPanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
              return o;
          },
          RockBorder::GetDefaultProps,
-         8,
-         {141, 570},
-         {{9, "edeede"}, {5, "eeeeee"}, {7, "eeeeee"}}},
+         RockBorder::PropEditPoints,
+         PanelHelp::RockBorder,
+         {{RockBorder::PropSharpness, "edeede"},
+          {RockBorder::PropRockSize, "eeeeee"},
+          {RockBorder::PropClosed, "eeeeee"}}},
         {"Picture",
          ClassIds::Picture,
          [](ObjectPanelsTest& t) {
@@ -146,8 +154,8 @@ TEST_F(PlacedPanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
          },
          Picture::GetDefaultProps,
          0,
-         {102, 538},
-         {{5, "eeeeee"}, {9, "eeeeee"}}},
+         PanelHelp::Picture,
+         {{Picture::PropWidth, "eeeeee"}, {Picture::PropFacing, "eeeeee"}}},
         {"Text",
          ClassIds::Text,
          [](ObjectPanelsTest& t) {
@@ -157,8 +165,8 @@ TEST_F(PlacedPanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
          },
          Text::GetDefaultProps,
          0,
-         {157, 577},
-         {{4, "eeeeee"}, {5, "eeeeee"}, {10, "eeeeee"}}},
+         PanelHelp::Text,
+         {{Text::PropText, "eeeeee"}, {Text::PropFont, "eeeeee"}, {Text::PropAngle, "eeeeee"}}},
         {"Dimension",
          ClassIds::Dimension,
          [](ObjectPanelsTest& t) {
@@ -167,9 +175,9 @@ TEST_F(PlacedPanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
              return o;
          },
          Dimension::GetDefaultProps,
-         6,
-         {158, 578},
-         {{4, "eeeeee"}, {5, "eeeeee"}}},
+         Dimension::PropEditPoints,
+         PanelHelp::Dimension,
+         {{Dimension::PropLineColor, "eeeeee"}, {Dimension::PropElevation, "eeeeee"}}},
         {"Lot boundary",
          ClassIds::LotBoundary,
          [](ObjectPanelsTest& t) {
@@ -178,9 +186,9 @@ TEST_F(PlacedPanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
              return o;
          },
          LotBoundary::GetDefaultProps,
-         5,
-         {152, 575},
-         {{4, "eeeeee"}, {6, "---eee"}, {7, "---eee"}}},
+         LotBoundary::PropEditPoints,
+         PanelHelp::LotBoundary,
+         {{LotBoundary::PropColor, "eeeeee"}, {LotBoundary::PropArea, "---eee"}, {LotBoundary::PropAcres, "---eee"}}},
     };
     for (const PanelCase& c : cases) {
         CheckRules(c);
@@ -194,7 +202,9 @@ TEST_F(PlacedPanelsTest, TheTogglesOfRockBordersDimensionsAndLotsSwitchPointEdit
     dimension->Create(Line, 0xFFFFFF40, 48);
     auto* lot = Make<LotBoundary>();
     lot->Create(Line, 0xFF0000FF);
-    const std::pair<Object*, int32_t> toggles[] = {{border, 8}, {dimension, 6}, {lot, 5}};
+    const std::pair<Object*, int32_t> toggles[] = {{border, RockBorder::PropEditPoints},
+                                                   {dimension, Dimension::PropEditPoints},
+                                                   {lot, LotBoundary::PropEditPoints}};
     for (const auto& [object, row] : toggles) {
         SCOPED_TRACE(object->GetClassName());
         scene->DeselectAll();

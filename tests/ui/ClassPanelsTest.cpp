@@ -5,6 +5,23 @@
 
 #include "document/PanelFactory.h"
 #include "document/PanelHooks.h"
+#include "objects/ambient/RealtimeCamera.h"
+#include "objects/buildings/Building.h"
+#include "objects/buildings/Deck.h"
+#include "objects/buildings/DeckStairs.h"
+#include "objects/buildings/Fence.h"
+#include "objects/buildings/RetWall.h"
+#include "objects/landscape/Accessory.h"
+#include "objects/landscape/Dimension.h"
+#include "objects/landscape/HeightGrid.h"
+#include "objects/landscape/HeightMap.h"
+#include "objects/landscape/LotBoundary.h"
+#include "objects/landscape/Path.h"
+#include "objects/landscape/Region.h"
+#include "objects/landscape/RockBorder.h"
+#include "objects/landscape/Slope.h"
+#include "objects/landscape/TreeEditor.h"
+#include "objects/water/Pond.h"
 #include "ui/ClassPanels.h"
 #include "ui/PanelClasses.h"
 #include "ui/UIStrings.h"
@@ -82,34 +99,107 @@ protected:
 };
 
 TEST_F(ClassPanelsTest, EveryClassEnablesItsRowsByItsRules) {
+    using Cam = RealtimeCamera;
+    constexpr int32_t StairsAuto = DeckStairs::PropAutoHeight;
+    constexpr int32_t Align = Accessory::PropAlignToTerrain;
     const RuleCase cases[] = {
-        {"Building", ClassIds::Building, 10, {{11, "1"}}, 0, {{11, "ddddddde"}}},
-        {"Deck", ClassIds::Deck, 8, {{9, "1"}}, 0, {{9, "eeeeedde"}}},
-        {"Deck stairs, landing off", ClassIds::DeckStairs, 0, {{7, "0"}}, 0, {{8, "eeeeeeee"}}},
-        {"Deck stairs, landing on", ClassIds::DeckStairs, 0, {{7, "1"}}, 0, {{8, "dddddddd"}}},
-        {"Height grid", ClassIds::HeightGrid, 6, {}, 0, {{7, "ddddedee"}}},
-        {"Height map", ClassIds::HeightMap, 0, {}, 0, {{5, "ddddeeee"}, {6, "ddddeeee"}}},
-        {"Region", ClassIds::Region, 6, {}, 0, {{7, "edeeedee"}}},
-        {"Path", ClassIds::Path, 6, {}, 0, {{7, "edeeedee"}, {9, "edeeedee"}}},
-        {"Stream", ClassIds::Stream, 6, {}, 0, {{7, "edeeedee"}, {9, "edeeedee"}}},
-        {"Pond", ClassIds::Pond, 6, {{13, "1"}}, 0, {{7, "edeeedee"}, {13, "eeeeedde"}}},
-        {"Realtime camera", ClassIds::RealtimeCamera, 5, {}, 11, {{6, "ddeeddee"}, {10, "ddeeddee"}, {11, "eeeeddee"}}},
-        {"Retaining wall, loose",
-         ClassIds::RetWall,
-         8,
-         {{7, "0"}},
+        {"Building",
+         ClassIds::Building,
+         Building::PropEditPoints,
+         {{Building::PropGable, "1"}},
          0,
-         {{9, "edeeedee"}, {10, "edeeedee"}, {11, "edeeedee"}}},
-        {"Retaining wall, fixed", ClassIds::RetWall, 8, {{7, "1"}}, 0, {{11, "edddeddd"}}},
-        {"Edging", ClassIds::Edging, 8, {{7, "1"}}, 0, {{9, "edeeedee"}, {11, "edddeddd"}}},
-        {"Rock border", ClassIds::RockBorder, 8, {}, 0, {{9, "edeeedee"}}},
-        {"Accessory, aligned", ClassIds::Accessory, 0, {{5, "1"}}, 0, {{10, "dddddddd"}, {12, "dddddddd"}}},
-        {"Accessory, mixed", ClassIds::Accessory, 0, {{5, ""}}, 0, {{10, "dddddddd"}}},
-        {"Accessory, free", ClassIds::Accessory, 0, {{5, "0"}}, 0, {{10, "eeeeeeee"}, {12, "eeeeeeee"}}},
-        {"Slope", ClassIds::Slope, 4, {}, 0, {}},
-        {"Dimension", ClassIds::Dimension, 6, {}, 0, {}},
-        {"Lot boundary", ClassIds::LotBoundary, 5, {}, 0, {}},
-        {"Fence", ClassIds::Fence, 7, {}, 0, {}},
+         {{Building::PropGable, "ddddddde"}}},
+        {"Deck",
+         ClassIds::Deck,
+         Deck::PropEditPoints,
+         {{Deck::PropRailing, "1"}},
+         0,
+         {{Deck::PropRailing, "eeeeedde"}}},
+        {"Deck stairs, auto height off",
+         ClassIds::DeckStairs,
+         0,
+         {{StairsAuto, "0"}},
+         0,
+         {{DeckStairs::PropHeight, "eeeeeeee"}}},
+        {"Deck stairs, auto height on",
+         ClassIds::DeckStairs,
+         0,
+         {{StairsAuto, "1"}},
+         0,
+         {{DeckStairs::PropHeight, "dddddddd"}}},
+        {"Height grid", ClassIds::HeightGrid, HeightGrid::RowEditPoints, {}, 0, {{HeightGrid::RowHeight, "ddddedee"}}},
+        {"Height map",
+         ClassIds::HeightMap,
+         0,
+         {},
+         0,
+         {{HeightMap::RowWidth, "ddddeeee"}, {HeightMap::RowLength, "ddddeeee"}}},
+        {"Region", ClassIds::Region, Region::RowEditPoints, {}, 0, {{Region::RowSharpness, "edeeedee"}}},
+        {"Path",
+         ClassIds::Path,
+         Region::RowEditPoints,
+         {},
+         0,
+         {{Region::RowSharpness, "edeeedee"}, {Path::RowWidth, "edeeedee"}}},
+        {"Stream",
+         ClassIds::Stream,
+         Region::RowEditPoints,
+         {},
+         0,
+         {{Region::RowSharpness, "edeeedee"}, {Path::RowWidth, "edeeedee"}}},
+        {"Pond",
+         ClassIds::Pond,
+         Region::RowEditPoints,
+         {{Pond::RowRockBorder, "1"}},
+         0,
+         {{Region::RowSharpness, "edeeedee"}, {Pond::RowRockBorder, "eeeeedde"}}},
+        {"Realtime camera",
+         ClassIds::RealtimeCamera,
+         Cam::RowEditPoints,
+         {},
+         Cam::RowView,
+         {{Cam::RowElevation, "ddeeddee"}, {Cam::RowSpeed, "ddeeddee"}, {Cam::RowView, "eeeeddee"}}},
+        {"Retaining wall, not level",
+         ClassIds::RetWall,
+         RetWall::PropEditPoints,
+         {{RetWall::PropLevel, "0"}},
+         0,
+         {{RetWall::PropWidth, "edeeedee"}, {RetWall::PropSharpness, "edeeedee"}, {RetWall::PropHeight, "edeeedee"}}},
+        {"Retaining wall, level",
+         ClassIds::RetWall,
+         RetWall::PropEditPoints,
+         {{RetWall::PropLevel, "1"}},
+         0,
+         {{RetWall::PropHeight, "edddeddd"}}},
+        {"Edging",
+         ClassIds::Edging,
+         RetWall::PropEditPoints,
+         {{RetWall::PropLevel, "1"}},
+         0,
+         {{RetWall::PropWidth, "edeeedee"}, {RetWall::PropHeight, "edddeddd"}}},
+        {"Rock border",
+         ClassIds::RockBorder,
+         RockBorder::PropEditPoints,
+         {},
+         0,
+         {{RockBorder::PropSharpness, "edeeedee"}}},
+        {"Accessory, aligned",
+         ClassIds::Accessory,
+         0,
+         {{Align, "1"}},
+         0,
+         {{Accessory::PropRotateX, "dddddddd"}, {Accessory::PropRotateZ, "dddddddd"}}},
+        {"Accessory, mixed", ClassIds::Accessory, 0, {{Align, ""}}, 0, {{Accessory::PropRotateX, "dddddddd"}}},
+        {"Accessory, free",
+         ClassIds::Accessory,
+         0,
+         {{Align, "0"}},
+         0,
+         {{Accessory::PropRotateX, "eeeeeeee"}, {Accessory::PropRotateZ, "eeeeeeee"}}},
+        {"Slope", ClassIds::Slope, Slope::RowEditPoints, {}, 0, {}},
+        {"Dimension", ClassIds::Dimension, Dimension::PropEditPoints, {}, 0, {}},
+        {"Lot boundary", ClassIds::LotBoundary, LotBoundary::PropEditPoints, {}, 0, {}},
+        {"Fence", ClassIds::Fence, Fence::PropEditPoints, {}, 0, {}},
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,11 +237,11 @@ TEST_F(ClassPanelsTest, EveryClassEnablesItsRowsByItsRules) {
 }
 
 TEST_F(ClassPanelsTest, TheToggleSwitchesPointEditingAndFollowsTheScene) {
-    RuleCase slope{"Slope", ClassIds::Slope, 4, {}, 0, {}};
+    RuleCase slope{"Slope", ClassIds::Slope, Slope::RowEditPoints, {}, 0, {}};
     PanelObject* object = AddOutlined(ClassIds::Slope, RowsOf(slope));
     std::unique_ptr<PropDlg> dlg(CreateObjectPanel(ClassIds::Slope, {object}));
     Show(dlg);
-    auto& toggle = *dynamic_cast<UIToggleGroup*>(dlg->FindControl(4));
+    auto& toggle = *dynamic_cast<UIToggleGroup*>(dlg->FindControl(Slope::RowEditPoints));
     Platform::TestDriver::Click(toggle, {10, 10});
     EXPECT_TRUE(scene->IsPointMode());
     EXPECT_EQ(1, toggle.GetState());
@@ -178,8 +268,8 @@ TEST_F(ClassPanelsTest, ButtonsCallIntoTheirClasses) {
         return tree != s_failing;
     };
     const std::vector<Prop> rows{Prop(0, "Fence", PropType::PropTitle), Prop(1, "S", PropType::PropGroup),
-                                 Prop(22, "Save style...", PropType::PropButton),
-                                 Prop(52, "Save...", PropType::PropButton)};
+                                 Prop(Fence::PropSaveStyle, "Save style...", PropType::PropButton),
+                                 Prop(TreeEditor::PropSave, "Save...", PropType::PropButton)};
     Props table;
     for (const Prop& row : rows) {
         table.Add(row);
@@ -187,14 +277,14 @@ TEST_F(ClassPanelsTest, ButtonsCallIntoTheirClasses) {
     // A fence's tool panel has no fence to save; its object panel saves the first selected one.
     std::unique_ptr<PropDlg> tool(CreateToolPanel(ClassIds::Fence, &table));
     Show(tool);
-    tool->OnButton(22);
+    tool->OnButton(Fence::PropSaveStyle);
     EXPECT_TRUE(s_saved.empty());
     tool.reset();
     FakeFence* a = AddObject<FakeFence>(rows);
     FakeFence* b = AddObject<FakeFence>(rows);
     std::unique_ptr<PropDlg> fences(CreateObjectPanel(ClassIds::Fence, {a, b}));
     Show(fences);
-    Platform::TestDriver::Click(*dynamic_cast<UIButtonGroup*>(fences->FindControl(22)), {10, 10});
+    Platform::TestDriver::Click(*dynamic_cast<UIButtonGroup*>(fences->FindControl(Fence::PropSaveStyle)), {10, 10});
     EXPECT_EQ((std::vector<Object*>{a}), s_saved);
 
     // Trees save in selection order and stop at the first failure.
@@ -204,11 +294,11 @@ TEST_F(ClassPanelsTest, ButtonsCallIntoTheirClasses) {
     s_failing = first;
     std::unique_ptr<PropDlg> trees(CreateObjectPanel(ClassIds::TreeEditor, {first, second}));
     Show(trees);
-    trees->OnButton(52);
+    trees->OnButton(TreeEditor::PropSave);
     EXPECT_EQ((std::vector<Object*>{first}), s_saved);
     s_failing = nullptr;
     s_saved.clear();
-    trees->OnButton(52);
+    trees->OnButton(TreeEditor::PropSave);
     EXPECT_EQ((std::vector<Object*>{first, second}), s_saved);
 }
 
@@ -219,11 +309,11 @@ TEST_F(ClassPanelsTest, TheRealtimeCameraPanelShowsTheSelectedPointsView) {
         pitch = -0.25f;
         return true;
     };
-    RuleCase camera{"Camera", ClassIds::RealtimeCamera, 5, {}, 11, {}};
+    RuleCase camera{"Camera", ClassIds::RealtimeCamera, RealtimeCamera::RowEditPoints, {}, RealtimeCamera::RowView, {}};
     PanelObject* object = AddOutlined(ClassIds::RealtimeCamera, RowsOf(camera));
     std::unique_ptr<PropDlg> dlg(CreateObjectPanel(ClassIds::RealtimeCamera, {object}));
     Show(dlg);
-    auto& picture = dynamic_cast<UICameraGroup*>(dlg->FindControl(11))->GetView();
+    auto& picture = dynamic_cast<UICameraGroup*>(dlg->FindControl(RealtimeCamera::RowView))->GetView();
     ASSERT_TRUE(picture.HasCamera());
     Transform expected;
     expected.SetView(Vec3(10, 20, 30), 0.5f, -0.25f);
@@ -238,23 +328,27 @@ TEST_F(ClassPanelsTest, TheRealtimeCameraPanelShowsTheSelectedPointsView) {
 TEST_F(ClassPanelsTest, EachClassOpensItsOwnHelpTopics) {
     struct Case {
         int32_t classId;
-        int32_t tool;
-        int32_t object;
+        PanelTopics topics;
     };
-    const Case cases[] = {
-        {ClassIds::Building, 95, 504},  {ClassIds::Door, 96, 505},        {ClassIds::BuildingLight, 716, 717},
-        {ClassIds::Fountain, 162, 582}, {ClassIds::Accessory, 138, 567},  {ClassIds::Group, 547, 547},
-        {ClassIds::Stream, 160, 580},   {ClassIds::TreeEditor, 635, 635}, {ClassIds::Terrain, 635, 635}};
+    const Case cases[] = {{ClassIds::Building, PanelHelp::Building},
+                          {ClassIds::Door, PanelHelp::Door},
+                          {ClassIds::BuildingLight, PanelHelp::BuildingLight},
+                          {ClassIds::Fountain, PanelHelp::Fountain},
+                          {ClassIds::Accessory, PanelHelp::PlacedModel},
+                          {ClassIds::Group, PanelHelp::Group},
+                          {ClassIds::Stream, PanelHelp::Stream},
+                          {ClassIds::TreeEditor, PanelHelp::Plain},
+                          {ClassIds::Terrain, PanelHelp::Plain}};
     Props table;
     table.Add(Prop(0, "Title", PropType::PropTitle));
     for (const Case& c : cases) {
         std::unique_ptr<PropDlg> tool(CreateToolPanel(c.classId, &table));
-        EXPECT_EQ(c.tool, tool->GetHelpTopic()) << c.classId;
+        EXPECT_EQ(c.topics.tool, tool->GetHelpTopic()) << c.classId;
         EXPECT_EQ(c.classId, tool->GetClassId());
     }
     FakeText* text = AddObject<FakeText>({Prop(0, "Text", PropType::PropTitle)});
     std::unique_ptr<PropDlg> object(text->CreatePropDlg({text}));
-    EXPECT_EQ(577, object->GetHelpTopic());
+    EXPECT_EQ(PanelHelp::Text.object, object->GetHelpTopic());
 }
 
 TEST_F(ClassPanelsTest, AMixedSelectionShowsOnlyItsTitle) {
@@ -264,7 +358,7 @@ TEST_F(ClassPanelsTest, AMixedSelectionShowsOnlyItsTitle) {
     ASSERT_NE(nullptr, title);
     EXPECT_EQ("Multiple Types Selected", title->GetCaption());
     EXPECT_EQ(0, dlg->GetClassId());
-    EXPECT_EQ(635, dlg->GetHelpTopic());
+    EXPECT_EQ(PropDlg::DefaultHelpTopic, dlg->GetHelpTopic());
     EXPECT_TRUE(dlg->IsEmpty());
 }
 
