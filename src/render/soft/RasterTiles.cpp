@@ -542,8 +542,8 @@ template <SpanFiller F> void FullTriangle<F>::DrawSpan(int first, int last, int 
     auto at = [&](int i) { return p.at[i] + p.dx[i] * ox + p.dy[i] * oy; };
 
     SpanState span;
-    span.colour = target.colour + static_cast<std::ptrdiff_t>(row) * target.colourPitch + first;
-    span.depth = target.depth + static_cast<std::ptrdiff_t>(row) * target.depthPitch + first;
+    span.colour = target.ColourAt(first, row);
+    span.depth = target.DepthAt(first, row);
     const Pair depthAndQ = at(DepthAndQ);
     span.z = Fixed(depthAndQ.Low(), DepthScale);
     span.dz = depthStep;
@@ -726,8 +726,8 @@ template <SpanFiller F> void SmallTriangle<F>::DrawSpan(int first, int last, int
     auto value = [&](int i) { return _mm_add_ps(_mm_add_ps(at[i], _mm_mul_ps(dx[i], ox)), _mm_mul_ps(dy[i], oy)); };
 
     SpanState span;
-    span.colour = target.colour + static_cast<std::ptrdiff_t>(row) * target.colourPitch + first;
-    span.depth = target.depth + static_cast<std::ptrdiff_t>(row) * target.depthPitch + first;
+    span.colour = target.ColourAt(first, row);
+    span.depth = target.DepthAt(first, row);
     const __m128 start = value(0);
     span.z = static_cast<std::uint32_t>(_mm_cvtss_si64(_mm_mul_ss(start, _mm_set_ss(16777216.0f))));
     span.dz = depthStep;
@@ -1009,7 +1009,7 @@ void DrawQuadInTile(const TileTarget& target, const QuadLayout& quad) {
     for (int y = part.firstRow; y < part.endRow; ++y) {
         const std::uint32_t texelRow = TexelIndex(quad.V(y), quad.level.heightMask);
         const std::uint32_t* line = texels + (std::size_t(texelRow) << quad.level.pitchShift);
-        std::uint32_t* out = target.colour + static_cast<std::ptrdiff_t>(y) * target.colourPitch + first;
+        std::uint32_t* out = target.ColourAt(first, y);
         if (opaque) {
             // A texture stretched over more rows than it has shows one texel row on several rows, and one
             // texel on a run of pixels: each distinct row is made once, in runs.
@@ -1044,8 +1044,6 @@ void DrawLineInTile(const TileTarget& target, const LineRecord& line) {
     const int dy = std::abs(line.y1 - line.y0);
     const int sx = line.x1 >= line.x0 ? 1 : -1;
     const int sy = line.y1 >= line.y0 ? 1 : -1;
-    std::uint32_t* pixels = target.colour;
-    const int pitch = target.colourPitch;
     const std::uint32_t colour = line.colour;
     // Bresenham along the major axis; the far end point itself is not written. After k steps along it the
     // minor axis has moved c = (2 minor k + major - 1) / (2 major) times and the error term is
@@ -1078,7 +1076,7 @@ void DrawLineInTile(const TileTarget& target, const LineRecord& line) {
                     break; // past the tile: no later step comes back
                 }
             } else {
-                pixels[static_cast<std::ptrdiff_t>(y) * pitch + x] = colour;
+                *target.ColourAt(x, y) = colour;
             }
             if (error > 0) {
                 y += sy;
@@ -1103,7 +1101,7 @@ void DrawLineInTile(const TileTarget& target, const LineRecord& line) {
     int y = line.y0 + sy * k;
     for (; k < end; ++k) {
         if (x >= target.left && x < target.right) {
-            pixels[static_cast<std::ptrdiff_t>(y) * pitch + x] = colour;
+            *target.ColourAt(x, y) = colour;
         }
         if (error > 0) {
             x += sx;

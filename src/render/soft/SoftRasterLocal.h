@@ -158,6 +158,19 @@ struct TileTarget {
     int bottom = 0;
     int left = 0;
     int right = 0;
+    // The frame's pixel that colour and depth point at: (0, 0) for the frame's own targets, the tile's
+    // corner for a thread's buffers of one tile, which hold only the tile.
+    int originLeft = 0;
+    int originTop = 0;
+
+    // The pixel of the frame's column x in row y. The offset is worked out before it meets the pointer,
+    // so that a buffer of one tile is never pointed at outside itself.
+    std::uint32_t* ColourAt(int x, int y) const {
+        return colour + (std::ptrdiff_t(y - originTop) * colourPitch + (x - originLeft));
+    }
+    std::uint32_t* DepthAt(int x, int y) const {
+        return depth + (std::ptrdiff_t(y - originTop) * depthPitch + (x - originLeft));
+    }
 };
 
 // Recorded work in the order it came, sorted into the tiles it may touch: what the raster records itself,

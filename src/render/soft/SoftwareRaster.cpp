@@ -145,7 +145,7 @@ void StartPixels(const TileTarget& target, const SoftwareRaster::FrameStart& sta
     };
     if (start.colourFrom == nullptr && start.depthFrom == nullptr) {
         if (start.clearDepth && target.top < target.bottom) {
-            std::uint32_t* depth = target.depth + std::ptrdiff_t(target.top) * target.depthPitch + target.left;
+            std::uint32_t* depth = target.DepthAt(target.left, target.top);
             if (std::size_t(target.depthPitch) == count) {
                 // A tile of a thread's own buffers, its rows one after another: cleared in one go.
                 clearDepth(depth, count * std::size_t(target.bottom - target.top));
@@ -158,8 +158,8 @@ void StartPixels(const TileTarget& target, const SoftwareRaster::FrameStart& sta
         return;
     }
     for (int row = target.top; row < target.bottom; ++row) {
-        std::uint32_t* colour = target.colour + std::ptrdiff_t(row) * target.colourPitch + target.left;
-        std::uint32_t* depth = target.depth + std::ptrdiff_t(row) * target.depthPitch + target.left;
+        std::uint32_t* colour = target.ColourAt(target.left, row);
+        std::uint32_t* depth = target.DepthAt(target.left, row);
         const std::size_t from = std::size_t(row) * width + std::size_t(target.left);
         if (start.colourFrom != nullptr) {
             std::copy_n(start.colourFrom + from, count, colour);
@@ -181,9 +181,7 @@ void TileDone(const SoftwareRaster::TileDrawn* tileDrawn, const TileTarget& targ
 }
 
 // The tile's pixels in the colour target.
-const std::uint32_t* TileColour(const TileTarget& target) {
-    return target.colour + std::ptrdiff_t(target.top) * target.colourPitch + target.left;
-}
+const std::uint32_t* TileColour(const TileTarget& target) { return target.ColourAt(target.left, target.top); }
 
 } // namespace
 
@@ -1151,20 +1149,17 @@ void SoftwareRaster::DrawOwnTile(const TileTarget& target, int tile) const {
     const int width = target.right - target.left;
     const int height = target.bottom - target.top;
     const std::size_t rowBytes = std::size_t(width) * sizeof(std::uint32_t);
-    auto frameColour = [&](int y) {
-        return target.colour + std::ptrdiff_t(target.top + y) * target.colourPitch + target.left;
-    };
-    auto frameDepth = [&](int y) {
-        return target.depth + std::ptrdiff_t(target.top + y) * target.depthPitch + target.left;
-    };
+    auto frameColour = [&](int y) { return target.ColourAt(target.left, target.top + y); };
+    auto frameDepth = [&](int y) { return target.DepthAt(target.left, target.top + y); };
     // The same own target, seen from the frame's rows and columns: the drawing addresses pixels by those
     // and stays inside the tile.
     TileTarget ownTarget = target;
-    const std::ptrdiff_t origin = std::ptrdiff_t(target.top) * TileWidth + target.left;
-    ownTarget.colour = own.colour - origin;
+    ownTarget.colour = own.colour;
     ownTarget.colourPitch = TileWidth;
-    ownTarget.depth = own.depth - origin;
+    ownTarget.depth = own.depth;
     ownTarget.depthPitch = TileWidth;
+    ownTarget.originLeft = target.left;
+    ownTarget.originTop = target.top;
     // What the start of the frame does not set comes from the frame: its depth, and its colour unless the
     // tile's first work covers all of it anyway (the sky over the whole view).
     if (start == nullptr || (start->depthFrom == nullptr && !start->clearDepth)) {
