@@ -34,7 +34,7 @@ template <typename Write> std::string Captured(Write write) {
     write(log);
     log.Flush();
     std::string text(size_t(lseek(fd, 0, SEEK_END)), '\0');
-    pread(fd, text.data(), text.size(), 0);
+    EXPECT_EQ(ssize_t(text.size()), pread(fd, text.data(), text.size(), 0));
     close(fd);
     return text;
 }
