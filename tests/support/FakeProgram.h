@@ -1,6 +1,6 @@
-// A stand-in for an outside program: a script, put in a folder at the front of PATH, that records the
-// arguments it was given (each followed by a zero byte) in a file and ends with a chosen exit code. Both
-// live in a scratch folder of its own.
+// A stand-in for an outside program: a script, put in a folder at the front of PATH, that records its
+// process id and the arguments it was given (each followed by a zero byte) in files and ends with a chosen
+// exit code. Script and files live in a scratch folder of its own.
 #pragma once
 
 #include "support/Files.h"
@@ -23,8 +23,8 @@ public:
         record = (folder / (name + ".args")).string();
         std::filesystem::remove(record);
         // Written to a temporary name first, so that a reader never sees half a record.
-        std::ofstream(path) << "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" << record << ".tmp' && mv '" << record
-                            << ".tmp' '" << record << "'\nexit " << exitCode << "\n";
+        std::ofstream(path) << "#!/bin/sh\necho $$ > '" << record << ".pid'\nprintf '%s\\0' \"$@\" > '" << record
+                            << ".tmp' && mv '" << record << ".tmp' '" << record << "'\nexit " << exitCode << "\n";
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
         const char* oldPath = std::getenv("PATH");
         savedPath = oldPath ? oldPath : "";
@@ -36,9 +36,7 @@ public:
 
     // The recorded arguments, after waiting up to ten seconds for a program that runs on its own.
     std::vector<std::string> Arguments() const {
-        for (int i = 0; i < 1000 && !WasRun(); ++i) {
-            usleep(10000);
-        }
+        WaitForRun();
         std::vector<std::string> arguments;
         std::string text = ReadWholeFile(record);
         for (size_t start = 0; start < text.size();) {
@@ -49,9 +47,22 @@ public:
         return arguments;
     }
 
+    // The process id of the run (the script's own), after waiting for it as Arguments does; 0 when it
+    // did not run.
+    pid_t Process() const {
+        WaitForRun();
+        return pid_t(std::atoi(ReadWholeFile(record + ".pid").c_str()));
+    }
+
     std::string path;
 
 private:
+    void WaitForRun() const {
+        for (int i = 0; i < 1000 && !WasRun(); ++i) {
+            usleep(10000);
+        }
+    }
+
     ScratchFolder scratch;
     std::filesystem::path folder;
     std::string record;

@@ -22,6 +22,8 @@
 #include "ui/UIClock.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using Platform::TestDriver::KeyDown;
@@ -285,11 +287,19 @@ TEST_F(DialogsTest, TheMovieDialogSaysWhenNoPlayerShowedTheMovie) {
         AnswerDialogs([&](Platform::Dialog& shown) {
             shown.Send(Platform::MessageKind::Command, MovieDoneDlg::PlayId, Platform::Notify::Clicked);
             EXPECT_EQ(std::vector<std::string>{"/tmp/garden.avi"}, opener.Arguments());
-            // The opener's end is heard while the dialog waits (a while longer for the failure).
-            for (int i = 0; i < (exitCode == 0 ? 50 : 500) && host.notices.empty(); ++i) {
-                usleep(10000);
-                Platform::TestDriver::Pump();
-            }
+            // The opener's end is heard while the dialog waits: once it has ended, the message loop's next
+            // pass collects it and tells the dialog how it ended.
+            const pid_t process = opener.Process();
+            EXPECT_GT(process, 0);
+            siginfo_t ended{};
+            int waited;
+            do {
+                waited = waitid(P_PID, id_t(process), &ended, WEXITED | WNOWAIT);
+            } while (waited != 0 && errno == EINTR);
+            EXPECT_EQ(0, waited) << "the opener is no child waiting to be collected";
+            Platform::TestDriver::Pump();
+            EXPECT_NE(0, waitid(P_PID, id_t(process), &ended, WEXITED | WNOHANG | WNOWAIT))
+                << "the message loop did not collect the opener";
             shown.Send(Platform::MessageKind::Command, MovieDoneDlg::DoneId, Platform::Notify::Clicked);
         });
         MovieDoneDlg(&main, "/tmp/garden.avi").RunModal();
