@@ -1188,9 +1188,19 @@ TEST(SoftwareRaster, SmallTrianglesDrawAsTheFullSetUpDoes) {
         // Texture coordinates far out along the repeats, as on a large lawn.
         const float baseU = uniform(-300, 300), baseV = uniform(-300, 300);
         for (ClipVertex& p : v) {
-            p = Projected(cx + uniform(-3, 3), cy + uniform(-1.5f, 1.5f), uniform(0.2f, 0.9f), uniform(0.1f, 1.0f),
-                          baseU + uniform(0, 0.1f), baseV + uniform(0, 0.1f));
-            SetColour(p, uniform(0, 255), uniform(0, 255), uniform(0, 255), 255);
+            // One draw a statement, so that every compiler draws the same triangles (the order of a call's
+            // arguments is its own).
+            const float v0 = baseV + uniform(0, 0.1f);
+            const float u0 = baseU + uniform(0, 0.1f);
+            const float q = uniform(0.1f, 1.0f);
+            const float z = uniform(0.2f, 0.9f);
+            const float y = cy + uniform(-1.5f, 1.5f);
+            const float x = cx + uniform(-3, 3);
+            p = Projected(x, y, z, q, u0, v0);
+            const float blue = uniform(0, 255);
+            const float green = uniform(0, 255);
+            const float red = uniform(0, 255);
+            SetColour(p, red, green, blue, 255);
         }
         FaceTheViewer(v);
         DrawBothSetUps(setup, v, Size, colour, depth);
