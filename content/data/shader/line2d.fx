@@ -1,7 +1,8 @@
-# Lines in the scene in their vertex colour, hidden by what stands nearer. Each end is drawn a little
-# nearer the eye than it lies (a few inches, more far away), so that a line on a surface (an outline draped
-# on the ground, the lot's edge) shows on it instead of sinking into its triangles, which in the distance
-# are coarser than the ground the line was draped on. The ends are also moved by half a pixel right and
+# Lines in the scene in their vertex colour, hidden by what stands nearer. Each end is drawn nearer the eye
+# than it lies, by a few inches and a fiftieth of its distance, so that a line on a surface (an outline
+# draped on the ground, the lot's edge) shows on it instead of sinking into its triangles: far away the
+# view grazes the ground, where a small difference in height between the line and the triangles under it
+# is a long way along the line of sight. The ends are also moved by half a pixel right and
 # down, so that a line ending at a position lights the pixel that position rounds to, as on the software
 # device, where OpenGL would light the pixel that contains it.
 parameter matrix WorldView
@@ -13,7 +14,7 @@ void main()
 {
     vec4 v = vec4(inPosition.xyz, 1.0) * WorldView;
     float distance = length(v.xyz);
-    float pull = 6.0 + 0.003 * distance;
+    float pull = 6.0 + 0.02 * distance;
     if (distance > 2.0 * pull) {
         v.xyz *= (distance - pull) / distance;
     }
