@@ -4,6 +4,7 @@
 #include "core/App.h"
 #include "core/Prompter.h"
 #include "platform/Font.h"
+#include "platform/widgets/Button.h"
 #include "platform/widgets/Widget.h"
 #include "ui/WizardPage.h"
 
@@ -51,21 +52,58 @@ void WizardDlg::ShowButton(int32_t id, bool show) {
 }
 
 void WizardDlg::EnableBack(bool enable) {
-    if (Platform::Window* back = GetItem(BackId)) {
-        back->Enable(enable);
+    Platform::Window* back = GetItem(BackId);
+    if (back == nullptr) {
+        return;
     }
+    if (!enable && GetFocus() == back) {
+        FocusDefaultButton();
+    }
+    back->Enable(enable);
+}
+
+void WizardDlg::ShowNextOrFinish(bool finish) {
+    // The button that is shown is the one Enter presses.
+    auto* next = dynamic_cast<Platform::Button*>(GetItem(NextId));
+    auto* done = dynamic_cast<Platform::Button*>(GetItem(FinishId));
+    if (next != nullptr && done != nullptr) {
+        next->SetDefault(!finish);
+        done->SetDefault(finish);
+    }
+    ShowButton(finish ? FinishId : NextId, true);
+    ShowButton(finish ? NextId : FinishId, false);
+}
+
+void WizardDlg::FocusDefaultButton() {
+    if (Platform::Window* button = GetDefaultButton();
+        button != nullptr && button->IsVisible() && button->IsEnabled()) {
+        FocusControl(*button);
+    }
+}
+
+void WizardDlg::SettleFocus(Platform::Window* before) {
+    // A button of the frame that still takes input keeps the focus (Back pressed from the keyboard goes on
+    // going back); otherwise, the focus having been in the page that went or on a button that went, it
+    // goes to the default button, so that Enter goes on through the wizard.
+    for (const int32_t id : {BackId, NextId, FinishId, Platform::DialogResult::Cancel, HelpButtonId}) {
+        Platform::Window* button = GetItem(id);
+        if (button != nullptr && button == before && button->IsVisible() && button->IsEnabled()) {
+            FocusControl(*button);
+            return;
+        }
+    }
+    FocusDefaultButton();
 }
 
 bool WizardDlg::OnInitDialog() {
     titleFont = Platform::Font::Create(TitleFamily, TitlePoints, Platform::FontWeight::Bold, true);
     EnableBack(false);
-    const bool single = pages.size() < 2;
-    ShowButton(FinishId, single);
-    ShowButton(NextId, !single);
+    ShowNextOrFinish(pages.size() < 2);
     if (!pages.empty()) {
         ShowPage(*pages.front());
     }
-    return true;
+    FocusDefaultButton();
+    return false;
 }
 
 bool WizardDlg::ShowPage(WizardPage& page) {
@@ -124,28 +162,29 @@ WizardPage* WizardDlg::FindTarget(int32_t target, bool forward) {
 }
 
 void WizardDlg::Next() {
+    Platform::Window* before = GetFocus();
     WizardPage* current = GetActivePage();
     WizardPage* target = current != nullptr ? FindTarget(current->GetNextPage(), true) : nullptr;
     if (target == nullptr || !ShowPage(*target)) {
         return;
     }
-    const bool last = target == pages.back();
-    ShowButton(NextId, !last);
-    ShowButton(FinishId, last);
+    ShowNextOrFinish(target == pages.back());
     EnableBack(true);
+    SettleFocus(before);
 }
 
 void WizardDlg::Back() {
+    Platform::Window* before = GetFocus();
     WizardPage* current = GetActivePage();
     WizardPage* target = current != nullptr ? FindTarget(current->GetPrevPage(), false) : nullptr;
     if (target == nullptr || !ShowPage(*target)) {
         return;
     }
+    ShowNextOrFinish(false);
     if (target == pages.front()) {
         EnableBack(false);
     }
-    ShowButton(NextId, true);
-    ShowButton(FinishId, false);
+    SettleFocus(before);
 }
 
 void WizardDlg::Finish() {

@@ -1,5 +1,7 @@
 // The frame of the program's wizards: Back, Next, Finish, Cancel and Help under an ordered list of pages
-// (WizardPage), shown one at a time. Next and Finish share one place and are never shown together.
+// (WizardPage), shown one at a time. Next and Finish share one place and are never shown together; the
+// one shown is the default button, which Enter presses, and a new page puts the focus on it unless a
+// button that is still there had it. The focus never stays on a button that is hidden or disabled.
 // The frame ends with FinishResult after a successful Finish and with Cancel after a confirmed Cancel.
 #pragma once
 
@@ -53,6 +55,11 @@ protected:
 
 private:
     void ShowButton(int32_t id, bool show);
+    // Shows Finish or Next, which becomes the default button.
+    void ShowNextOrFinish(bool finish);
+    void FocusDefaultButton();
+    // Where the focus goes after the page changed; before is where it was when the change began.
+    void SettleFocus(Platform::Window* before);
     WizardPage* FindTarget(int32_t target, bool forward);
     size_t IndexOf(const WizardPage& page) const;
 
