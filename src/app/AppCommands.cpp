@@ -167,6 +167,8 @@ public:
 constexpr int32_t ScreenSaverQuestionString = 3509;
 constexpr int32_t ScreenSaverFailedString = 3510;
 constexpr int32_t MovieScreenSaverQuestionString = 4461;
+// Why the screen saver was not set: the second line under 3510.
+constexpr int32_t ScreenSaverNoWayString = 4462;
 constexpr int32_t WallpaperFailedString = 3511;
 // Why the wallpaper was not set: the second line under 3511.
 constexpr int32_t WallpaperNoPortalString = 4470;
@@ -683,7 +685,8 @@ void AppWin::SetUpScreenSaver(const std::string& movieFile) {
     const int question = movieFile.empty() ? ScreenSaverQuestionString : MovieScreenSaverQuestionString;
     if (App::Get().ShowPrompt(question, movieFile.empty() ? nullptr : name.c_str(),
                               PromptFlags::YesNo | PromptFlags::IconQuestion) == PromptResult::Yes) {
-        App::Get().ShowPrompt(ScreenSaverFailedString, nullptr, PromptFlags::Ok | PromptFlags::IconWarning);
+        App::Get().ShowPrompt(ScreenSaverFailedString, nullptr, PromptFlags::Ok | PromptFlags::IconWarning,
+                              LoadString(ScreenSaverNoWayString));
     }
 }
 

@@ -1143,7 +1143,8 @@ TEST_F(MainWindowTest, TheSettingsCommandsAreAvailable) {
     }
 }
 
-// No desktop lets a program set a movie as its screen saver: the command asks first, then says so.
+// No desktop lets a program set a movie as its screen saver: the command asks first, then says so, and
+// why on the second line.
 TEST_F(MainWindowTest, TheScreenSaverCommandConfirmsAndThenSaysItCannot) {
     prompter.answer = PromptResult::No;
     window->ExecuteCommand(CommandIds::ScreenSaver);
@@ -1153,7 +1154,9 @@ TEST_F(MainWindowTest, TheScreenSaverCommandConfirmsAndThenSaysItCannot) {
     prompter.answer = PromptResult::Yes;
     window->ExecuteCommand(CommandIds::ScreenSaver);
     ASSERT_EQ(2u, prompter.texts.size());
-    EXPECT_EQ("Unable to set screen saver", prompter.texts[1]);
+    const std::string unable = "Unable to set screen saver\n"
+                               "This desktop offers programs no way to make a movie its screen saver.";
+    EXPECT_EQ(unable, prompter.texts[1]);
 
     // From the dialog after a movie: the question names the movie and asks for none to be made.
     prompter.texts.clear();
@@ -1161,7 +1164,7 @@ TEST_F(MainWindowTest, TheScreenSaverCommandConfirmsAndThenSaysItCannot) {
     ASSERT_EQ(2u, prompter.texts.size());
     EXPECT_NE(std::string::npos, prompter.texts[0].find("play koi pond.avi")) << prompter.texts[0];
     EXPECT_EQ(std::string::npos, prompter.texts[0].find("To create a movie")) << prompter.texts[0];
-    EXPECT_EQ("Unable to set screen saver", prompter.texts[1]);
+    EXPECT_EQ(unable, prompter.texts[1]);
 }
 
 // The wallpaper is the view's frame as a PNG in the user's data folder, handed to the desktop portal on
