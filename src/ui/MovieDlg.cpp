@@ -220,11 +220,21 @@ void MovieDlg::OnOK() {
         return;
     }
     EndDialog(Platform::DialogResult::Ok);
-    if (Settings* settings = App::Get().GetSettings()) {
-        settings->movieRes[0] = GetSize().width;
-        settings->movieRes[1] = GetSize().height;
-        settings->movieCodec = GetCodec();
-        settings->movieQuality = quality;
-        settings->shadowQuality = shadow;
+    Settings* settings = App::Get().GetSettings();
+    if (settings == nullptr) {
+        return;
+    }
+    // The choices are kept in the garden: one that differs from the stored one is a change to save.
+    const MovieSize size = GetSize();
+    const bool changed = settings->movieRes[0] != size.width || settings->movieRes[1] != size.height ||
+                         settings->movieCodec != GetCodec() || settings->movieQuality != quality ||
+                         settings->shadowQuality != shadow;
+    settings->movieRes[0] = size.width;
+    settings->movieRes[1] = size.height;
+    settings->movieCodec = GetCodec();
+    settings->movieQuality = quality;
+    settings->shadowQuality = shadow;
+    if (Scene* scene = Scene::Get(); changed && scene != nullptr) {
+        scene->SetModified(true);
     }
 }

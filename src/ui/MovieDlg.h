@@ -1,9 +1,9 @@
 // The create-movie dialog: which realtime camera's path the movie follows, the file it is saved as,
 // the compression (full frames, or Motion JPEG with its quality behind Setup...), the frame size among
 // those the screen can show whole, and the shadow quality. OK stores the size, the codec, its quality and
-// the shadow quality in the document settings. A name typed into the File box is taken as the save dialog takes one: it
-// gets the movie extension, and a file of that name is replaced only when the user says so; the file of the open garden
-// is never a movie's.
+// the shadow quality in the document settings, and marks the garden modified when one of them changed. A name typed
+// into the File box is taken as the save dialog takes one: it gets the movie extension, and a file of that name is
+// replaced only when the user says so; the file of the open garden is never a movie's.
 #pragma once
 
 #include "ui/SkinDialog.h"

@@ -336,6 +336,59 @@ TEST_F(SettingsDialogsTest, TheMovieDialogOffersItsCodecsAndStoresItsChoices) {
     EXPECT_EQ(90, settings.movieQuality);
 }
 
+// The movie's choices are kept in the garden: OK with one that differs from the stored one marks the
+// garden modified, as the snap settings do; OK without a change and Cancel after one change nothing.
+TEST_F(SettingsDialogsTest, TheMovieDialogMarksTheGardenModifiedWhenItsChoicesChange) {
+    using Platform::Key::Down;
+    using Platform::Key::Enter;
+    using Platform::Key::Escape;
+    using Platform::Key::Up;
+    struct Case {
+        const char* name;
+        int32_t control; // 0: none is touched
+        int32_t key;
+        int32_t end; // Enter for the default button OK, Escape for Cancel
+        bool modified;
+    };
+    const Case cases[] = {
+        {"unchanged", 0, 0, Enter, false},
+        {"Motion JPEG", MovieDlg::CompressionId, Down, Enter, true},
+        {"smaller frames", MovieDlg::SizeListId, Up, Enter, true},
+        {"cancelled", MovieDlg::CompressionId, Down, Escape, false},
+    };
+    Settings& settings = *App::Get().GetSettings();
+    const int32_t quality = MovieQualityDlg::QualityOf(MovieQualityDlg::PositionOf(75));
+    for (const Case& c : cases) {
+        scene->New();
+        ASSERT_FALSE(scene->IsModified());
+        settings.movieRes[0] = 640;
+        settings.movieRes[1] = 480;
+        settings.movieCodec = Platform::AviFullFrames;
+        settings.movieQuality = quality;
+        settings.shadowQuality = 2;
+        AnswerDialogs([&](Platform::Dialog& shown) {
+            shown.SetItemText(MovieDlg::FileNameId, "walk.avi");
+            if (c.control != 0) {
+                shown.FocusControl(*shown.GetItem(c.control));
+                KeyDown(c.key);
+                Platform::TestDriver::Pump();
+            }
+            KeyDown(c.end);
+            Platform::TestDriver::Pump();
+            if (!shown.IsEnded()) {
+                shown.EndDialog(-1);
+            }
+        });
+        MovieDlg dialog(&main, {"Front"}, {1024, 768});
+        EXPECT_EQ(c.end == Enter ? Platform::DialogResult::Ok : Platform::DialogResult::Cancel, dialog.RunModal())
+            << c.name;
+        EXPECT_EQ(c.modified, scene->IsModified()) << c.name;
+        const bool kept = settings.movieRes[0] == 640 && settings.movieRes[1] == 480 &&
+                          settings.movieCodec == Platform::AviFullFrames && settings.movieQuality == quality;
+        EXPECT_EQ(!c.modified, kept) << c.name;
+    }
+}
+
 // A typed name is treated as a chosen one: it gets the extension and an existing file is replaced only
 // when the user says so. The open garden's own file, chosen in the save dialog or reached through a
 // link, is refused.
