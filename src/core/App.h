@@ -26,7 +26,7 @@ class ShaderMaker;
 class Settings;
 class SettingsBackend;
 class SettingsHost;
-class RenderService;
+class RenderPassService;
 class StartupService;
 class UndoService;
 
@@ -178,8 +178,8 @@ public:
     void ClearUndo();
 
     // The render pass (document/RenderPass.h), borrowed from the View while it lives; null takes it away.
-    void SetRenderService(RenderService* service) { renderService = service; }
-    RenderService* GetRenderService() const { return renderService; }
+    void SetRenderPassService(RenderPassService* service) { renderPassService = service; }
+    RenderPassService* GetRenderPassService() const { return renderPassService; }
 
     // The program's start-up and shutdown (app/AppStartup.h), which its entry point installs before
     // InitInstance.
@@ -342,7 +342,7 @@ private:
 
     // ---- state: the services of the floors above ----
     std::unique_ptr<UndoService> undoService;
-    RenderService* renderService = nullptr;
+    RenderPassService* renderPassService = nullptr;
 
     // ---- state: settings ----
     std::unique_ptr<SettingsBackend> settingsBackend;

@@ -34,10 +34,10 @@ void App::ClearUndo() {
 }
 
 void App::Render() {
-    if (renderService == nullptr || (frameHost != nullptr && frameHost->IsSizingOrMoving())) {
+    if (renderPassService == nullptr || (frameHost != nullptr && frameHost->IsSizingOrMoving())) {
         return;
     }
-    renderService->Render(activeControls);
+    renderPassService->Render(activeControls);
 }
 
 void App::SetStartupService(std::unique_ptr<StartupService> service) { startupService = std::move(service); }

@@ -24,9 +24,9 @@ public:
 };
 
 // Draws the active controls into the device from the current camera (document/RenderPass.h).
-class RenderService {
+class RenderPassService {
 public:
-    virtual ~RenderService() = default;
+    virtual ~RenderPassService() = default;
     virtual void Render(const std::vector<Control*>& activeControls) = 0;
 };
 

@@ -5,7 +5,7 @@
 
 #include "core/AppServices.h"
 
-class RenderPass final : public RenderService {
+class RenderPass final : public RenderPassService {
 public:
     // Nothing while there is no render device or no View.
     void Render(const std::vector<Control*>& activeControls) override;

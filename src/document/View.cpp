@@ -70,15 +70,15 @@ View::View(int32_t index, uint32_t magic) : Control(index, magic) {
     if (s_view == nullptr) {
         s_view = this;
         SetScreenProjection(this);
-        App::Get().SetRenderService(&s_renderPass);
+        App::Get().SetRenderPassService(&s_renderPass);
     }
 }
 
 View::~View() {
     if (s_view == this) {
         s_view = nullptr;
-        if (App::Get().GetRenderService() == &s_renderPass) {
-            App::Get().SetRenderService(nullptr);
+        if (App::Get().GetRenderPassService() == &s_renderPass) {
+            App::Get().SetRenderPassService(nullptr);
         }
     }
     if (GetScreenProjection() == this) {
