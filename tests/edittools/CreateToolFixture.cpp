@@ -2,6 +2,7 @@
 #include "CreateToolFixture.h"
 
 #include "core/App.h"
+#include "core/ClassRegistry.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "core/StringTable.h"
@@ -75,21 +76,9 @@ CreateToolTest::CreateToolTest() {
     RegisterLandscapeClasses();
     RegisterBuildingClasses();
     RegisterWaterClasses();
-    for (auto build : {&RetWall::BuildDefaultProps,       &Edging::BuildDefaultProps,    &Fence::BuildDefaultProps,
-                       &Deck::BuildDefaultProps,          &Accessory::BuildDefaultProps, &Tree::BuildDefaultProps,
-                       &Plant::BuildDefaultProps,         &Rock::BuildDefaultProps,      &Light::BuildDefaultProps,
-                       &Picture::BuildDefaultProps,       &Text::BuildDefaultProps,      &Dimension::BuildDefaultProps,
-                       &LotBoundary::BuildDefaultProps,   &Region::BuildDefaultProps,    &RockBorder::BuildDefaultProps,
-                       &Path::BuildDefaultProps,          &Slope::BuildDefaultProps,     &HeightGrid::BuildDefaultProps,
-                       &HeightMap::BuildDefaultProps,     &Fountain::BuildDefaultProps,  &Waterfall::BuildDefaultProps,
-                       &JumpingJet::BuildDefaultProps,    &Pond::BuildDefaultProps,      &Stream::BuildDefaultProps,
-                       &Building::BuildDefaultProps,      &Door::BuildDefaultProps,      &Window::BuildDefaultProps,
-                       &BuildingLight::BuildDefaultProps, &DeckStairs::BuildDefaultProps}) {
-        build();
-    }
-    TreeEditor::BuildDefaultProps();
     RegisterAmbientClasses();
-    RealtimeCamera::StaticInit();
+    // The Add tools' tables and the classes' hooks, as start-up makes them.
+    ClassRegistry::Get().InitClasses();
     RegisterPanelMakers(0, {RecordToolPanel, nullptr});
     PanelRequests().clear();
     App::Get().GetSettings()->gridSnap = false;
