@@ -30,7 +30,7 @@ constexpr int StairsName = 1632;
 
 } // namespace
 
-DeckStairs::DeckStairs(int32_t index, uint32_t magic) : Object(index, magic) {
+DeckStairs::DeckStairs(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
     char name[32];
     std::snprintf(name, sizeof(name), "DeckStairs%d", App::Get().NextNameNumber());
     model = CreateModel(name);
@@ -245,33 +245,14 @@ void DeckStairs::ApplyTransform(const Matrix& matrix) {
     }
 }
 
-void DeckStairs::Save(Persist* writer) {
-    Object::Save(writer);
-    writer->WriteMatrix("Xform", GetTransform());
-    GetPropertyTable().Save(*this, *writer);
-    WriteWallAttachment(attachment, *writer);
-}
-
-void DeckStairs::Load(Persist* reader) {
-    Object::Load(reader);
-    Matrix xform;
-    reader->ReadMatrix("Xform", xform, Matrix::Identity());
-    // Within the rows' ranges: a missing rise is no rise of 0 that every step would divide by.
-    shape = StairsShape();
-    GetPropertyTable().Load(*this, *reader);
-    ReadWallAttachment(attachment, *reader);
-    if (model) {
-        model->Touch();
-        model->GetRoot().SetMatrix(xform);
-    }
+void DeckStairs::OnAttachmentRead(const Persist& reader) {
     if (Deck* deck = GetDeck()) {
         deck->AttachStairs(this);
-        Rebuild();
     } else {
         attachment.parent = NullHandle;
-        AttachToNearestDeck(xform.GetTranslation(), reader);
-        Rebuild();
+        AttachToNearestDeck(GetTransform().GetTranslation(), &reader);
     }
+    Rebuild();
 }
 
 // ---- Keys and rows ----
@@ -301,6 +282,19 @@ const PropertyTable<DeckStairs>& DeckStairs::GetPropertyTable() {
     const auto rebuild = [](DeckStairs& stairs) { stairs.Rebuild(); };
     constexpr auto shapeOf = &DeckStairs::shape;
     static const PropertyTable<DeckStairs> s_table{
+        Property<DeckStairs>().Keys(
+            [](DeckStairs& stairs, Persist& writer) { writer.WriteMatrix("Xform", stairs.GetTransform()); },
+            [](DeckStairs& stairs, Persist& reader) {
+                Matrix xform;
+                reader.ReadMatrix("Xform", xform, Matrix::Identity());
+                if (stairs.model) {
+                    stairs.model->Touch();
+                    stairs.model->GetRoot().SetMatrix(xform);
+                }
+                // Within the rows' ranges: a missing rise is no rise of 0 that
+                // every step would divide by.
+                stairs.shape = StairsShape();
+            }),
         Property<DeckStairs>(PropOptions).Row(PlainRow(PropType::PropGroup, "Options")),
         Property<DeckStairs>(PropWidth)
             .Key("Width")
@@ -344,24 +338,19 @@ const PropertyTable<DeckStairs>& DeckStairs::GetPropertyTable() {
             .AddValue(1)
             .Access(ShapeValue<shapeOf, &StairsShape::rightRailing>())
             .Changed(rebuild),
+        Property<DeckStairs>().Keys(
+            [](DeckStairs& stairs, Persist& writer) { WriteWallAttachment(stairs.attachment, writer); },
+            [](DeckStairs& stairs, Persist& reader) {
+                ReadWallAttachment(stairs.attachment, reader);
+                stairs.OnAttachmentRead(reader);
+            }),
     };
     return s_table;
 }
 
-void DeckStairs::SetProp(int32_t id, const char* text, const Blob* blob) {
-    GetPropertyTable().SetProp(*this, id, text, blob);
-}
+const ObjectProperties& DeckStairs::GetClassProperties() const { return GetPropertyTable(); }
 
-void DeckStairs::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    GetPropertyTable().GetPropText(*this, id, text, blob);
-}
-
-void DeckStairs::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(PropTitle, Landscape::EditTitle(TableText(StairsName, Label).c_str()), PropType::PropTitle));
-    }
-    GetPropertyTable().AppendRows(*this, list);
-}
+PropertyObject::PanelTitle DeckStairs::GetPanelTitle() const { return {PropTitle, TableText(StairsName, Label)}; }
 
 Props& DeckStairs::GetDefaultProps() {
     static Props s_table;

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "core/Resource.h"
-#include "document/Object.h"
+#include "document/PropertyObject.h"
 #include "objects/buildings/WallAttachment.h"
 #include "render/Model.h"
 
@@ -53,8 +53,8 @@ void BuildStairRailing(ModelNode& root, MeshBuilder& builder, float x, float hei
                        float railHeight, float railSpacing, const std::vector<Mesh*>& capMeshes,
                        const Material& material);
 
-class DeckStairs : public Object {
-    ENGINE_CLASS(DeckStairs, Object)
+class DeckStairs : public PropertyObject {
+    ENGINE_CLASS(DeckStairs, PropertyObject)
 
 public:
     static constexpr const char* Label = "Deck Stairs";
@@ -112,8 +112,6 @@ public:
     // ---- Object ----
     void Render(RenderContext* context) override;
     void Update() override;
-    void Load(Persist* reader) override;
-    void Save(Persist* writer) override;
     void RayPick(RayQuery& query) override;
     bool GetScreenRect(Rect& rect) override;
     BoundingBox GetBounds() override;
@@ -127,9 +125,6 @@ public:
     Matrix GetTransform() override;
     void ApplyTransform(const Matrix& matrix) override;
     bool CanEditPoints() const override { return false; }
-    void SetProp(int32_t id, const char* text, const Blob* blob) override;
-    void GetPropText(int32_t id, std::string& text, Blob* blob) override;
-    void GetProps(Props& list) override;
 
     static void BuildDefaultProps();
     static Props& GetDefaultProps();
@@ -141,7 +136,14 @@ public:
     const StairsShape& GetShape() const { return shape; }
     const WallAttachment& GetStoredAttachment() const { return attachment; }
 
+protected:
+    const ObjectProperties& GetClassProperties() const override;
+    PanelTitle GetPanelTitle() const override;
+
 private:
+    // The placement a document gave, and the stairs on the deck it names (or on the nearest deck of the
+    // document read so far).
+    void OnAttachmentRead(const Persist& reader);
     // Whether the scene holds the stairs (a ghost of the Add tool is in no scene).
     bool IsInScene() const;
 
