@@ -349,22 +349,19 @@ void TakeHandedOverDocument(AppStartup::Parts& parts) {
 
 } // namespace
 
-bool AppStartup::InitInstance(int argc, char** argv) {
-    App& app = App::Get();
-    // A start after a shutdown in the same process (the tests, the benchmarks) logs and runs frames again.
-    app.SetShuttingDown(false);
-    TimeInit();
-    // A document named on the command line is found from here, before start-up moves to the install folder.
-    const std::string startFolder = Platform::GetCurrentDirectory();
-    parts = std::make_unique<Parts>();
-    Parts& made = *parts;
+namespace {
 
-    // A second start ends quietly once the first instance has kept the lock for a second, handing the
-    // document it was given to the running instance. It opens no log: that would empty the running
-    // instance's. A lock that cannot be made or taken at all is no other instance: the program runs
-    // without the hand-over, and says so once its window is up.
-    const int64_t startTime = Platform::WallClockNanoseconds();
-    std::string lockFailure;
+// Where the instance lock left start-up: this is the only instance (with or without the lock), or a
+// second start that has handed its document over and ends.
+enum class InstanceLock { Taken, Missing, OtherInstance };
+
+// A second start ends quietly once the first instance has kept the lock for a second, handing the
+// document it was given to the running instance. It opens no log: that would empty the running
+// instance's. A lock that cannot be made or taken at all is no other instance: the program runs
+// without the hand-over, and says so once its window is up (the failure is kept for that).
+InstanceLock TakeInstanceLock(AppStartup::Parts& made, int argc, char** argv, const std::string& startFolder,
+                              int64_t startTime, std::string& lockFailure) {
+    App& app = App::Get();
     made.instanceMutex = Platform::NamedMutex::Create(InstanceMutexName, &lockFailure);
     if (made.instanceMutex != nullptr && !made.instanceMutex->Wait(InstanceWaitMs)) {
         lockFailure = made.instanceMutex->GetFailure();
@@ -373,26 +370,35 @@ bool AppStartup::InitInstance(int argc, char** argv) {
             if (!app.GetDocumentPath().empty()) {
                 InstanceHandoff::Send(made.instanceMutex->GetLockPath(), startTime, app.GetDocumentPath());
             }
-            parts.reset();
-            return false;
+            return InstanceLock::OtherInstance;
         }
         made.instanceMutex.reset();
     }
-    if (made.instanceMutex != nullptr) {
-        made.handoffLock = made.instanceMutex->GetLockPath();
-        // Requests written before the lock was ours were left for an instance that has ended.
-        InstanceHandoff::RemoveStale(made.handoffLock, Platform::WallClockNanoseconds());
+    if (made.instanceMutex == nullptr) {
+        return InstanceLock::Missing;
     }
-    (void)ProductName;
+    made.handoffLock = made.instanceMutex->GetLockPath();
+    // Requests written before the lock was ours were left for an instance that has ended.
+    InstanceHandoff::RemoveStale(made.handoffLock, Platform::WallClockNanoseconds());
+    return InstanceLock::Taken;
+}
 
+// The install folder becomes the working folder; the data files, the log and the resources are read
+// from it.
+void OpenDataAndLog(AppStartup::Parts& made) {
     FindInstallFolder();
     DataFileSystem::Options options;
     options.installFolder = Platform::GetCurrentDirectory();
     made.files = std::make_unique<DataFileSystem>(options);
-    app.OpenLog();
+    App::Get().OpenLog();
     Platform::DebugOutput("App::InitInstance");
     Platform::GetResources().LoadFolder(Platform::HostPath(InstallFolder()) + "/data/resources");
+}
 
+// The display, the program's icon, and from here every question and error on screen in the skinned
+// prompt; false without a display.
+bool StartWindowing(AppStartup::Parts& made) {
+    App& app = App::Get();
     if (!Platform::InitWindowing()) {
         std::fprintf(stderr, "Quillmere needs a display and none could be opened.\n");
         app.Log("No display could be opened");
@@ -404,21 +410,16 @@ bool AppStartup::InitInstance(int argc, char** argv) {
         Platform::SetProgramIcon(*icon);
     }
     app.SetFatalMessageBox(ShowFatalMessage);
-    // From here every question and error reaches the user on screen, in the skinned prompt.
     made.prompter = std::make_unique<PromptDlgPrompter>();
     app.SetPrompter(made.prompter.get());
     InstallProgressDialog();
-
     made.skin = std::make_unique<UISkin>();
+    return true;
+}
 
-    // The installed families the text labels offer, read once before any document needs them.
-    (void)Text::GetFontNames();
-
-    // Made without a device; the main window opens it.
-    made.sound = std::make_unique<SoundSystem>();
-    made.sceneServices.sound = made.sound.get();
-
-    // The real terrain, sky and tools first: the document's stand-ins only fill slots still empty.
+// The real terrain, sky and tools first: the document's stand-ins only fill slots still empty. Then
+// every class's one-time set-up (the Add tables) and the panels.
+void RegisterClasses() {
     InstallEditTools();
     RegisterLandscapeClasses();
     RegisterBuildingClasses();
@@ -427,7 +428,9 @@ bool AppStartup::InitInstance(int argc, char** argv) {
     RegisterDocumentClasses();
     ClassRegistry::Get().InitClasses();
     RegisterPanelClasses();
+}
 
+void OpenInterfaceFont(AppStartup::Parts& made) {
     made.uiFont = Platform::Font::Create(UIFontFamily, UIFontPoints);
     if (made.uiFont != nullptr) {
         const Platform::TextMetrics& metrics = made.uiFont->GetMetrics();
@@ -435,24 +438,25 @@ bool AppStartup::InitInstance(int argc, char** argv) {
         made.charHeight = metrics.height;
         made.lineHeight = metrics.lineHeight;
     }
+}
 
-    Platform::DebugOutput("App::Parse command line");
-    app.ParseCommandLine(argc, argv, startFolder);
-    if (app.GetSettingsBackend().GetIntOr(SettingsScope::User, UserSettingsKey, HardwareAllowedValue, 1) == 0) {
-        app.GetSwitches().software = true;
-    }
-
-    // The art previews are the user interface's own library.
+// The resource libraries (with the user interface's own art previews), the render services the label
+// cache and the default material textures need, the shaders and the cursors.
+void CreateLibraries(AppStartup::Parts& made) {
+    App& app = App::Get();
     app.CreateLibraries(std::make_unique<PreviewCache>());
-    // The label cache and the default material textures need the libraries.
     made.renderServices = std::make_unique<RenderServices>();
     Platform::DebugOutput("App: Init controls");
     PreloadShaders();
     app.LoadCursors();
+}
 
+// The main window makes the View, its viewport and with it the render device; then the sound device and
+// the settings, which ask the device. False (after the fatal error) when the window cannot be made.
+bool CreateMainWindow(AppStartup::Parts& made) {
+    App& app = App::Get();
     // The bars draw their captions and the status text in the interface font.
     SetInterfaceFont(made.uiFont.get());
-    // The main window makes the View, its viewport and with it the render device.
     SetUIHost(&made.uiHost);
     made.mainWindow = std::make_unique<AppWin>(made.device);
     if (!made.mainWindow->CreateFrame()) {
@@ -464,11 +468,13 @@ bool AppStartup::InitInstance(int argc, char** argv) {
     app.AddActiveControl(view);
     app.SetViewHandle(view->GetHandle());
     made.sound->Init(made.mainWindow.get());
-
     made.settingsHost = std::make_unique<StartupSettingsHost>();
     app.CreateSettings(made.settingsHost.get());
+    return true;
+}
 
-    // Textures every part of the program draws with stay loaded for the whole run.
+// Textures every part of the program draws with stay loaded for the whole run.
+void HoldTextures(AppStartup::Parts& made) {
     for (size_t i = 0; i < HeldTextureFiles.size(); ++i) {
         made.heldTextures[i] = GetTexture(HeldTextureFiles[i], false);
     }
@@ -478,7 +484,12 @@ bool AppStartup::InitInstance(int argc, char** argv) {
     if (Texture* farDetail = made.heldTextures[FarDetailTexture].Get()) {
         farDetail->FadeMipContrast(false);
     }
+}
 
+// The Scene with its services and effect definitions, shown by the view. False (after the fatal error)
+// when it cannot be made.
+bool CreateDocument(AppStartup::Parts& made) {
+    App& app = App::Get();
     made.scene = static_cast<Scene*>(app.CreateControl(ClassIds::Scene));
     if (made.scene == nullptr) {
         app.FatalError("Error creating view");
@@ -492,27 +503,18 @@ bool AppStartup::InitInstance(int argc, char** argv) {
     }
     made.sceneServices.effectLibrary = made.effectLibrary.get();
     app.AddActiveControl(made.scene);
+    View* view = made.mainWindow->GetView();
     view->SetDocument(&made.scene->GetViewDocument());
     made.mainWindow->GetViewport()->SetScene(made.scene, &made.scene->GetViewDocument());
+    return true;
+}
 
-    app.Log("Welcome to %s, version %d.%d (build %s)", LoadString(ProductFullNameString), Platform::VersionMajor,
-            Platform::VersionMinor, GetBuildStamp());
-
-    made.scene->New();
-
-    const Platform::Rect desktop = Platform::GetScreenRect();
-    if (desktop.Width() < MinimumDesktopWidth || desktop.Height() < MinimumDesktopHeight) {
-        app.FatalErrorId(ResolutionString, "");
-        return false;
-    }
-
-    app.SetFrameHost(made.mainWindow.get());
-    app.SetFrameHooks([&made] { TakeHandedOverDocument(made); },
-                      [] { ModelNode::SetGameTime(App::Get().GetGameTime()); });
-    made.mainWindow->ShowAtStoredPlacement();
-
+// A garden that an earlier run left unsaved, then the one the command line names, or else the welcome
+// screen.
+void OpenFirstDocument(AppStartup::Parts& made, InstanceLock lock, const std::string& lockFailure, int64_t startTime) {
+    App& app = App::Get();
     bool recovered = false;
-    if (made.instanceMutex == nullptr) {
+    if (lock == InstanceLock::Missing) {
         app.Log("Running without the single-instance lock: %s", lockFailure.c_str());
         app.ShowPrompt(LockFailedString, lockFailure.c_str(), PromptFlags::Ok | PromptFlags::IconWarning);
     } else {
@@ -533,6 +535,71 @@ bool AppStartup::InitInstance(int argc, char** argv) {
         // The screen shades the garden, so it waits until the view shows it.
         made.mainWindow->PostAfterFirstFrame(CommandIds::WelcomeMenu);
     }
+}
+
+} // namespace
+
+bool AppStartup::InitInstance(int argc, char** argv) {
+    App& app = App::Get();
+    // A start after a shutdown in the same process (the tests, the benchmarks) logs and runs frames again.
+    app.SetShuttingDown(false);
+    TimeInit();
+    // A document named on the command line is found from here, before start-up moves to the install folder.
+    const std::string startFolder = Platform::GetCurrentDirectory();
+    parts = std::make_unique<Parts>();
+    Parts& made = *parts;
+
+    const int64_t startTime = Platform::WallClockNanoseconds();
+    std::string lockFailure;
+    const InstanceLock lock = TakeInstanceLock(made, argc, argv, startFolder, startTime, lockFailure);
+    if (lock == InstanceLock::OtherInstance) {
+        parts.reset();
+        return false;
+    }
+    (void)ProductName;
+
+    OpenDataAndLog(made);
+    if (!StartWindowing(made)) {
+        return false;
+    }
+    // The installed families the text labels offer, read once before any document needs them.
+    (void)Text::GetFontNames();
+    // Made without a device; the main window opens it.
+    made.sound = std::make_unique<SoundSystem>();
+    made.sceneServices.sound = made.sound.get();
+    RegisterClasses();
+    OpenInterfaceFont(made);
+
+    Platform::DebugOutput("App::Parse command line");
+    app.ParseCommandLine(argc, argv, startFolder);
+    if (app.GetSettingsBackend().GetIntOr(SettingsScope::User, UserSettingsKey, HardwareAllowedValue, 1) == 0) {
+        app.GetSwitches().software = true;
+    }
+
+    CreateLibraries(made);
+    if (!CreateMainWindow(made)) {
+        return false;
+    }
+    HoldTextures(made);
+    if (!CreateDocument(made)) {
+        return false;
+    }
+
+    app.Log("Welcome to %s, version %d.%d (build %s)", LoadString(ProductFullNameString), Platform::VersionMajor,
+            Platform::VersionMinor, GetBuildStamp());
+    made.scene->New();
+
+    const Platform::Rect desktop = Platform::GetScreenRect();
+    if (desktop.Width() < MinimumDesktopWidth || desktop.Height() < MinimumDesktopHeight) {
+        app.FatalErrorId(ResolutionString, "");
+        return false;
+    }
+
+    app.SetFrameHost(made.mainWindow.get());
+    app.SetFrameHooks([&made] { TakeHandedOverDocument(made); },
+                      [] { ModelNode::SetGameTime(App::Get().GetGameTime()); });
+    made.mainWindow->ShowAtStoredPlacement();
+    OpenFirstDocument(made, lock, lockFailure, startTime);
     return true;
 }
 
