@@ -1,9 +1,10 @@
 // The model-based water features: a waterfall's markers (sheets, pools, previews) in the editor and in
-// the walkthrough, a fountain's markers and keys, and a jumping jet's arc, timer, water travel, keys and
-// picks; the picks of the program's own bell fountain.
+// the walkthrough, a fountain's markers, keys and water sound, and a jumping jet's arc, timer, water
+// travel, splash sound, keys and picks; the picks of the program's own bell fountain.
 #include "WaterFixture.h"
 
 #include "document/RayQuery.h"
+#include "objects/ambient/SoundEffect.h"
 #include "objects/water/Fountain.h"
 #include "objects/water/JumpingJet.h"
 #include "objects/water/Pond.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 namespace water {
@@ -230,6 +232,35 @@ TEST_F(WaterFeaturesTest, AFountainIsPickedWhereverItIsDrawnAndTheProbesPassThro
         EXPECT_EQ(nearest(1300 - out, RayCaller::Surface), water) << out << " inches out";
     }
     EXPECT_EQ(nearest(1340, RayCaller::Selection), water) << "beside the fountain";
+}
+
+TEST_F(WaterFeaturesTest, TheFountainsWaterSoundPlaysAtItsVolume) {
+    DefineSound(Fountain::Sound);
+    const std::string path = WriteModel("fountain", {BoxNode("basin", BoundingBox(Vec3(-30, 0, -30), Vec3(30, 6, 30))),
+                                                     MarkerNode("fx_bell", Vec3(0, 20, 0), Vec3(0, 1, 0))});
+    auto* made = Make<Fountain>();
+    made->Create(path, Vec3(1300, 0, 1300), 0.0f);
+    const std::string block = SaveBlock(*made);
+    scene->DeleteObject(made, true);
+    // The document's volume, the default one, and a document without the key (silent).
+    for (const char* volume : {"35", "100", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(volume != nullptr ? volume : "no key");
+        std::string text = block;
+        const size_t at = text.find("SoundVolume=");
+        ASSERT_NE(at, std::string::npos);
+        const size_t end = text.find('\n', at) + 1;
+        text.replace(at, end - at, volume != nullptr ? std::string("SoundVolume=") + volume + "\n" : std::string());
+        auto* fountain = LoadBlock<Fountain>(text);
+        ASSERT_NE(fountain, nullptr);
+        Settle();
+        ASSERT_TRUE(StartWalkthrough());
+        const std::vector<SoundEffect*> sounds = SoundsOf(fountain);
+        ASSERT_EQ(sounds.size(), 1u);
+        EXPECT_EQ(sounds.front()->GetVolume(), volume != nullptr ? std::atoi(volume) : 0);
+        scene->StopRealtime();
+        scene->DeleteObject(fountain, true);
+        Frame();
+    }
 }
 
 // ---- Jumping jets ----

@@ -4,6 +4,7 @@
 #include "document/DocumentClasses.h"
 #include "objects/ambient/AmbientClasses.h"
 #include "objects/ambient/Skybox.h"
+#include "objects/ambient/SoundEffect.h"
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/water/Pond.h"
 #include "objects/water/Stream.h"
@@ -143,6 +144,25 @@ void WaterTest::DefineParticles(const std::string& name) {
     stream.SetData(text.data(), uint32_t(text.size()));
     EXPECT_TRUE(properties.Load(stream));
     library.AddEntry(name, std::move(properties));
+}
+
+void WaterTest::DefineSound(const std::string& name) {
+    PropertyList properties;
+    const std::string text = "Type=Sound\nVolume=100\nLoop=1\nPath=data\\sound\\" + name + ".wav\n";
+    MemoryStream stream;
+    stream.SetData(text.data(), uint32_t(text.size()));
+    EXPECT_TRUE(properties.Load(stream));
+    library.AddEntry(name, std::move(properties));
+}
+
+std::vector<SoundEffect*> WaterTest::SoundsOf(const Control* owner) const {
+    std::vector<SoundEffect*> sounds;
+    for (Effect* effect : scene->GetEffects().GetEffects()) {
+        if (effect != nullptr && effect->IsKindOf(ClassIds::SoundEffect) && effect->GetOwner() == owner->GetHandle()) {
+            sounds.push_back(static_cast<SoundEffect*>(effect));
+        }
+    }
+    return sounds;
 }
 
 void WaterTest::Frame(float seconds) {

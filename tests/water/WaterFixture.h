@@ -15,6 +15,7 @@
 #include <vector>
 
 class Pond;
+class SoundEffect;
 class Stream;
 
 namespace water {
@@ -70,6 +71,10 @@ protected:
     std::string WriteModelFile(const std::string& relative, const std::vector<NodeSpec>& nodes);
     // A particle definition of the name in the library.
     void DefineParticles(const std::string& name);
+    // A looping sound definition of the name in the library, at full volume.
+    void DefineSound(const std::string& name);
+    // The sound effects of the scene that belong to the owner, in the order they were started.
+    std::vector<SoundEffect*> SoundsOf(const Control* owner) const;
     // One frame: the App's clocks move by the step, then the scene updates as the frame runs it.
     void Frame(float seconds = 0.04f);
     // Lets the terrain rebuild under new objects and the objects follow it.

@@ -8,6 +8,7 @@
 #include "document/SceneQueries.h"
 #include "geometry/Plane.h"
 #include "objects/ambient/ParticleEmitter.h"
+#include "objects/ambient/SoundEffect.h"
 #include "objects/water/WaterLocal.h"
 #include "objects/water/WaterRippleEmitter.h"
 #include "platform/TextCase.h"
@@ -187,7 +188,10 @@ void Fountain::Setup() {
     shown.SetBoundsStale();
     if (realtime && water) {
         if (Scene* scene = Scene::Get()) {
-            scene->StartEffect(Sound, modelBounds.GetCenter(), Vec3(0, 0, 0), this);
+            Effect* sound = scene->StartEffect(Sound, modelBounds.GetCenter(), Vec3(0, 0, 0), this);
+            if (sound != nullptr && sound->IsKindOf(ClassIds::SoundEffect)) {
+                static_cast<SoundEffect*>(sound)->SetVolume(soundVolume);
+            }
         }
     }
     needsSetup = false;
