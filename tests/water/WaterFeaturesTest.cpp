@@ -341,6 +341,49 @@ TEST_F(JetTest, TheWaterTravelsAlongTheArcAtFortyPointsASecond) {
     EXPECT_EQ(size_t(std::count(jet->GetWaterHistory().begin(), jet->GetWaterHistory().end(), 255)), points - 1);
 }
 
+TEST_F(JetTest, TheSplashAndItsSoundRunOnlyWhileWaterArrives) {
+    DefineParticles(JumpingJet::Splash);
+    DefineSound(JumpingJet::SplashSound);
+    ASSERT_TRUE(StartWalkthrough());
+    // On for a second, then off for a second: the water lands one travel time after each switch.
+    JumpingJet* jet = MakeJet(0.0f, 1.0f, 1.0f, 0.0f, 50.0f);
+    ASSERT_NE(jet, nullptr);
+    Frame(0.0f);
+    const std::vector<SoundEffect*> sounds = SoundsOf(jet);
+    ASSERT_EQ(sounds.size(), 1u);
+    const Handle sound = sounds.front()->GetHandle();
+    Effect* spray = nullptr;
+    for (Effect* effect : scene->GetEffects().GetEffects()) {
+        if (effect->GetOwner() == jet->GetHandle() && !effect->IsKindOf(ClassIds::SoundEffect)) {
+            spray = effect;
+        }
+    }
+    ASSERT_NE(spray, nullptr);
+    const float travel = jet->GetTravelTime();
+    ASSERT_GT(travel, 0.5f);
+    struct Moment {
+        const char* name;
+        float at;
+        bool arriving;
+    };
+    const Moment moments[] = {
+        {"in flight", travel * 0.5f, false},
+        {"landing", travel + 0.3f, true},
+        {"the jet is off", 1.0f + travel + 0.4f, false},
+    };
+    float now = 0.0f;
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.name);
+        for (; now < m.at; now += 0.05f) {
+            Frame(0.05f);
+        }
+        auto* splash = static_cast<SoundEffect*>(ResolveHandle(sound));
+        ASSERT_NE(splash, nullptr);
+        EXPECT_EQ(splash->GetVolume(), m.arriving ? 100 : 0);
+        EXPECT_EQ(spray->IsActive(), m.arriving);
+    }
+}
+
 TEST_F(JetTest, TheStartDelayHoldsTheWaterBack) {
     ASSERT_TRUE(StartWalkthrough());
     JumpingJet* jet = MakeJet(0.0f, 1.0f, 1.0f, 2.0f, 50.0f);

@@ -10,6 +10,7 @@
 #include "document/SceneQueries.h"
 #include "geometry/Plane.h"
 #include "objects/ambient/ParticleEmitter.h"
+#include "objects/ambient/SoundEffect.h"
 #include "objects/water/WaterLocal.h"
 #include "objects/water/WaterRippleEmitter.h"
 #include "platform/TextCase.h"
@@ -288,10 +289,13 @@ void JumpingJet::UpdateFlow() {
             }
         }
     }
-    // The splash runs while water arrives.
+    // The splash runs, and is heard, while water arrives.
     const bool arriving = lastAlpha != 0;
     SetEffectActive(splashEffect, arriving);
     SetEffectActive(splashRipple, arriving);
+    if (auto* sound = static_cast<SoundEffect*>(ResolveHandle(splashSound))) {
+        sound->SetVolume(arriving ? splashVolume : 0);
+    }
 }
 
 void JumpingJet::StepOnOff() {
