@@ -36,6 +36,10 @@ constexpr float PostsPerUnit = 0.019417476f;
 // A deck from a document may be far larger than any garden: its grid stops after this many rows and
 // tries, so that it is built within a frame.
 constexpr int32_t MaxGridSteps = 1024;
+// A railing holds at most this many balusters: 1,024 at the usual spacing run for over 400 feet, twice
+// across the whole ground. A longer edge, such as one to a point miles away, spreads them out instead of
+// building a mesh too large to draw.
+constexpr int32_t MaxBalusters = 1024;
 
 float Heading(const Vec3& from, const Vec3& to) { return HeadingAngle(to - from); }
 
@@ -108,7 +112,7 @@ void BuildDeckRailing(MeshBuilder& builder, const Vec3& a, const Vec3& b, float 
     const float heading = Heading(a, b);
     const float length = (b - a).Length();
     const float fit = length / (railSpacing + 1.0f);
-    const int32_t n = fit >= 1.0f ? int32_t(std::min(fit, float(MeshBuilder::MaxVertices))) : 0;
+    const int32_t n = fit >= 1.0f ? int32_t(std::min(fit, float(MaxBalusters))) : 0;
     for (int32_t k = 1; k <= n; ++k) {
         const Vec3 p = a + (b - a) * (float(k) / float(n + 1));
         Matrix at = Matrix::RotationY(heading);
