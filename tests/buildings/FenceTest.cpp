@@ -364,7 +364,7 @@ TEST_F(FenceTest, ValuesThatOnceHungTheBuildEndAtOnce) {
     bare->Create({Vec3(600, 0, 600), Vec3(800, 0, 600)}, "", StylePath, 0, false, false);
     EXPECT_TRUE(AllParts(bare).boards.empty());
 
-    // Hair-thin boards along a long lot fence: at most 1,024 a section and 65,536 in all.
+    // Hair-thin boards along a long lot fence: at most 1,024 a section and 16,384 in all.
     FenceStyle thin;
     thin.boardWidth = 0.001f;
     thin.boardSpacing = 0.0f;
@@ -374,5 +374,5 @@ TEST_F(FenceTest, ValuesThatOnceHungTheBuildEndAtOnce) {
         EXPECT_LE(mesh->GetVertexCount(), (1024 + 8) * 24);
         vertices += size_t(mesh->GetVertexCount());
     }
-    EXPECT_LE(vertices / 24, size_t(65536 + 26 * 8));
+    EXPECT_LE(vertices / 24, size_t(16384 + 26 * 8));
 }

@@ -68,9 +68,12 @@ constexpr float MinPostSpacing = 8.0f;
 constexpr float DefaultPostSpacing = 96.0f;
 constexpr int32_t MaxRails = 32;
 constexpr int32_t MaxBoardsPerSection = 1024;
-constexpr int32_t MaxBoardsPerFence = 65536;
-// A line so long (or so far off) that it would need more sections than this is cut short there.
-constexpr int32_t MaxSections = 65536;
+constexpr int32_t MaxBoardsPerFence = 16384;
+// No fence of a garden needs more sections than this: 1,024 sections of 8 feet run for a mile and a half,
+// nine times round the whole ground. A line that would need more (a point miles away in a damaged
+// document) is cut short there, so that the fence is built, drawn and picked in a moment instead of
+// minutes of work and hundreds of megabytes of sections beyond the ground.
+constexpr int32_t MaxSections = 1024;
 } // namespace FenceLimits
 
 // The sections of a fence along the world points: no longer than the post spacing, none shorter than 8 in
