@@ -3,9 +3,11 @@
 #   fuzz/make_seeds.py build-fuzz/seeds [BUILT_DATA_FOLDER [BUILD_FOLDER]]
 #   build-fuzz/fuzz/fuzz_image_tga -max_total_time=60 build-fuzz/corpus/image_tga build-fuzz/seeds/image_tga
 # The built data folder (by default the data folder beside OUT) gives the shipped styles and models; the
-# build folder (by default the one holding OUT) gives the archive packer. fuzz/run-fuzzers runs this first.
+# build folder (by default the one holding OUT) gives the archive packer and the sample gardens.
+# fuzz/run-fuzzers runs this first.
 import glob
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -230,21 +232,32 @@ def copy_files(target, paths, rename=lambda path: os.path.basename(path).replace
 gardens = sorted(glob.glob(os.path.join(source, 'tests', '*', 'fixtures', '*.qmd')))
 
 
-def small_documents(path, per_document=3):
+# A garden document's parts: what comes before its objects, the ground's blocks (terrain and sky), the other
+# objects' blocks, what comes after them, and its line end.
+def garden_parts(path):
     with open(path, 'rb') as f:
         garden = f.read()
     newline = b'\r\n' if b'\r\n' in garden else b'\n'
     text = garden.replace(b'\r\n', b'\n')
     start = text.index(b'[SceneObjects]')
     filter_count = text.index(b'FilterCount=')
-    head, tail = text[:start], text[filter_count:]
     blocks = [b'[Class]=' + part for part in text[start:filter_count].split(b'[Class]=')[1:]]
     ground = [block for block in blocks if block.startswith((b'[Class]=Terrain\n', b'[Class]=Skybox\n'))]
     others = [block for block in blocks if block not in ground]
+    return text[:start], ground, others, text[filter_count:], newline
+
+
+def garden_document(parts, blocks):
+    head, ground, _, tail, newline = parts
+    return (head + b'[SceneObjects]=0\n' + b''.join(ground + blocks) + tail).replace(b'\n', newline)
+
+
+def small_documents(path, per_document=3):
+    parts = garden_parts(path)
+    others = parts[2]
     for k in range(0, len(others), per_document):
-        document = head + b'[SceneObjects]=0\n' + b''.join(ground + others[k:k + per_document]) + tail
         yield '%s_%02d.qmd' % (os.path.splitext(os.path.basename(path))[0], k // per_document), \
-            document.replace(b'\n', newline)
+            garden_document(parts, others[k:k + per_document])
 
 
 for target in ('scene_document', 'document_frame'):
@@ -252,6 +265,21 @@ for target in ('scene_document', 'document_frame'):
         for name, document in small_documents(path):
             save(target, name, document)
     copy_files(target, [min(gardens, key=os.path.getsize)])
+
+# A regression case: the Backyard Pond sample's ground, stream and first fence with the fence's second point
+# miles away. The fence once ran 65,536 sections toward that point and back across the garden, and the
+# stream's water, which probes every object under it, took minutes to build over them.
+backyard = os.path.join(build, 'Sample Water Gardens', 'Backyard Pond.qmd')
+if not os.path.isfile(backyard):
+    sys.exit('make_seeds.py: no sample gardens in %s: build the fuzz tree first (make fuzz)' % build)
+parts = garden_parts(backyard)
+fence = next(block for block in parts[2] if class_of(block) == 'Fence')
+stream = next(block for block in parts[2] if class_of(block) == 'Stream')
+far_fence = re.sub(rb'\nP1=([^,\n]*),([^,\n]*),[^,\n]*,', rb'\nP1=\1,\2,4000000.000000,', fence, count=1)
+if far_fence == fence:
+    sys.exit('make_seeds.py: the first fence of %s has no second point' % backyard)
+for target in ('scene_document', 'document_frame'):
+    save(target, 'far_fence.qmd', garden_document(parts, [far_fence, stream]))
 
 # The clipboard: the small documents as any program may leave them, the garden with LF line ends whole, and
 # each small document's objects as the program's own copy writes them (the version line and the
