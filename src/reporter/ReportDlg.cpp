@@ -81,6 +81,10 @@ void ReportDlg::ShowProgramInfo() {
 }
 
 bool ReportDlg::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {
+    // The controls also tell the dialog when the focus comes and goes; only a click acts.
+    if (code != Platform::Notify::Clicked) {
+        return Platform::Dialog::OnCommand(id, code, source);
+    }
     switch (id) {
     case SendButton:
         OnSend();
@@ -89,14 +93,10 @@ bool ReportDlg::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {
         OnDontSend();
         return true;
     case IconLabel:
-        if (code == Platform::Notify::Clicked) {
-            OnProgramProperties();
-        }
+        OnProgramProperties();
         return true;
     case ContentsLink:
-        if (code == Platform::Notify::Clicked) {
-            OnLinkClicked();
-        }
+        OnLinkClicked();
         return true;
     default:
         return Platform::Dialog::OnCommand(id, code, source);

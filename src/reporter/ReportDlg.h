@@ -46,12 +46,6 @@ public:
     // The mailbox the report goes to ("smtp:" and the address); the build's unless set.
     void SetRecipient(std::string recipient) { reportRecipient = std::move(recipient); }
 
-    // What the buttons do, for the dialog and its tests.
-    void OnSend();
-    void OnDontSend();
-    void OnLinkClicked();
-    void OnProgramProperties();
-
 protected:
     bool OnInitDialog() override;
     // Enter and Escape do not close the dialog; only its two buttons do.
@@ -64,6 +58,11 @@ protected:
     bool OnSetCursor(Platform::WindowId source) override;
 
 private:
+    // What the buttons, the link and the icon do.
+    void OnSend();
+    void OnDontSend();
+    void OnLinkClicked();
+    void OnProgramProperties();
     void ShowProgramInfo();
 
     std::string programName;

@@ -19,8 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace Platform;
 
@@ -43,8 +47,7 @@ protected:
         std::string head(64 * 1024, '\0');
         std::ifstream(BuildPath("Quillmere"), std::ios::binary).read(head.data(), std::streamsize(head.size()));
         WriteWholeFile(folders.own + "/Quillmere", head);
-        WriteWholeFile(folders.crash + "/ERRORLOG.TXT", "Quillmere caused an Access Violation (0xc0000005) \r\n");
-        WriteWholeFile(folders.crash + "/CRASH.DMP", std::string("MDMP\x93\xa7\0\0", 8) + std::string(40, '\x01'));
+        WriteCrashFiles(folders.crash);
         ASSERT_TRUE(host.CreateTopLevel(nullptr, {0, 0, 300, 200}, WindowStyle::Popup | WindowStyle::Visible));
     }
     void TearDown() override {
@@ -53,19 +56,16 @@ protected:
         host.Destroy();
         TestDriver::Pump();
     }
+    // What the crash left: its log and its dump.
+    static void WriteCrashFiles(const std::string& folder) {
+        WriteWholeFile(folder + "/ERRORLOG.TXT", "Quillmere caused an Access Violation (0xc0000005) \r\n");
+        WriteWholeFile(folder + "/CRASH.DMP", std::string("MDMP\x93\xa7\0\0", 8) + std::string(40, '\x01'));
+    }
     static void Key(int32_t key) {
         TestDriver::KeyDown(key);
         TestDriver::KeyUp(key);
         TestDriver::Pump();
     }
-    // Answers every message box with Enter, keeping what it said.
-    void AnswerMessageBoxes() {
-        SetMessageBoxObserver([this](Window& box) {
-            said.push_back(GetMessageBoxText(box));
-            TestDriver::KeyDown(Key::Enter);
-        });
-    }
-
     // A dialog that sends to a mailbox of its own rather than the build's placeholder.
     static void SendToTheMaker(ReportDlg& dialog) { dialog.SetRecipient("smtp:" + std::string(s_maker)); }
 
@@ -106,29 +106,165 @@ TEST_F(ReportDialogs, NamesTheProgramAndPacksItsFiles) {
     dialog.Destroy();
 }
 
-TEST_F(ReportDialogs, DontSendKeepsTheArchive) {
-    ReportDlg dialog("Quillmere", folders);
-    SetDialogObserver([](Dialog& shown) {
-        if (shown.GetControlId() == 0 && shown.GetTemplate().caption == "Tessaly, Inc. Snagwell") {
-            shown.GetItem(ReportDlg::DontSendButton)->SetFocus();
-            TestDriver::KeyDown(Key::Space);
-            TestDriver::KeyUp(Key::Space);
+// The user's ways through the dialog, on the modal dialog as the reporter runs it.
+class ReportDialogsByHand : public ReportDialogs {
+protected:
+    // How the user presses "Send Error Report": a click, or Space or Enter once Tab has brought the focus
+    // to it from the note.
+    enum class Press { Click, Space, Enter };
+
+    // Runs the dialog modally; in it the user types the note (when there is one), `before` runs, and the
+    // user presses Send; while the dialog stays up `after` runs. Returns what the dialog ended with.
+    int RunAndSend(ReportDlg& dialog, const std::string& noteText, Press press,
+                   const std::function<void(ReportDlg&)>& before = {},
+                   const std::function<void(ReportDlg&)>& after = {}) {
+        SetDialogObserver([&](Dialog& shown) {
+            if (&shown != &dialog) {
+                return;
+            }
+            Act(dialog, noteText, press, before, after);
+            if (!dialog.IsEnded()) {
+                ADD_FAILURE() << "the dialog is still open";
+                dialog.EndDialog(-2);
+            }
+        });
+        return dialog.DoModal(&host);
+    }
+    // What the user does in the dialog: the note, then the press.
+    void Act(ReportDlg& dialog, const std::string& noteText, Press press, const std::function<void(ReportDlg&)>& before,
+             const std::function<void(ReportDlg&)>& after) {
+        TestDriver::Pump();
+        // Lines are typed, and Enter starts the next.
+        for (size_t start = 0; start <= noteText.size();) {
+            const size_t end = std::min(noteText.find('\n', start), noteText.size());
+            TestDriver::TypeText(std::string_view(noteText).substr(start, end - start));
+            TestDriver::Pump();
+            if (end < noteText.size()) {
+                Key(Key::Enter);
+            }
+            start = end + 1;
         }
-    });
-    EXPECT_EQ(dialog.DoModal(&host), DialogResult::Cancel);
-    EXPECT_TRUE(std::filesystem::exists(folders.crash + "/Quillmere.zip"));
+        if (before) {
+            before(dialog);
+        }
+        sendButton = dialog.GetItem(ReportDlg::SendButton);
+        ASSERT_NE(sendButton, nullptr);
+        if (press == Press::Click) {
+            TestDriver::Click(*sendButton, {5, 5});
+        } else {
+            Key(Key::Tab);
+            Key(Key::Tab);
+            EXPECT_EQ(Window::GetFocus(), sendButton);
+            Key(press == Press::Space ? int32_t(Key::Space) : int32_t(Key::Enter));
+        }
+        if (after && !dialog.IsEnded()) {
+            after(dialog);
+        }
+    }
+    // Answers every message box with Enter and keeps what it said. A dialog that keeps sending would show
+    // box after box: after a few its Send button goes, so that the test still comes to an end.
+    void AnswerMessageBoxes() {
+        SetMessageBoxObserver([this](Window& box) {
+            said.push_back(GetMessageBoxText(box));
+            if (said.size() > 3 && sendButton != nullptr) {
+                sendButton->Destroy();
+            }
+            TestDriver::KeyDown(Key::Enter);
+        });
+    }
+    // The archives in the crash folder: the one sent and the older ones kept beside it.
+    std::vector<std::string> Archives() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folders.crash)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("Quillmere.zip", 0) == 0) {
+                names.push_back(name);
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static std::string PressName(Press press) {
+        return press == Press::Click ? "click" : press == Press::Space ? "Space" : "Enter";
+    }
+
+    Window* sendButton = nullptr;
+};
+
+TEST_F(ReportDialogsByHand, OnePressWithoutAnAddressIsOneAttemptAndItsOkCloses) {
+    for (const Press press : {Press::Click, Press::Space, Press::Enter}) {
+        SCOPED_TRACE(PressName(press));
+        // A crash folder of its own for each way.
+        folders.crash = scratch.File("crash-" + PressName(press));
+        std::filesystem::create_directories(folders.crash);
+        WriteCrashFiles(folders.crash);
+        FakeProgram mail("xdg-email");
+        said.clear();
+        AnswerMessageBoxes();
+        // The build's own mailbox names nobody until an installation builds with its own.
+        ReportDlg dialog("Quillmere", folders);
+        ASSERT_TRUE(IsPlaceholderAddress(ReportRecipient()));
+        EXPECT_EQ(RunAndSend(dialog, "I added a pond.", press), DialogResult::Ok);
+        EXPECT_FALSE(mail.WasRun());
+        const std::string archive = folders.crash + "/Quillmere.zip";
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0], "The error report was not sent: no address for error reports has been set for this "
+                           "installation.\r\nThe report, with your description, is the file\r\n    '" +
+                               archive + "'.");
+        // The archive made as the dialog opened, kept beside the one made for the attempt.
+        EXPECT_EQ(Archives(), (std::vector<std::string>{"Quillmere.zip", "Quillmere.zip.0001"}));
+        EXPECT_EQ(CheckZipArchive(archive), "None ['ERRORLOG.TXT', 'CRASH.DMP', 'DESCRIPTION.TXT'] [8, 8, 8]\n");
+    }
 }
 
-TEST_F(ReportDialogs, SendHandsTheArchiveAndTheNoteToTheMailProgram) {
+TEST_F(ReportDialogsByHand, TheFocusPassesOverTheButtonsWithoutPressingThem) {
     FakeProgram mail("xdg-email");
     AnswerMessageBoxes();
     ReportDlg dialog("Quillmere", folders);
     SendToTheMaker(dialog);
-    ASSERT_TRUE(dialog.CreateModeless(&host));
-    dialog.SetItemText(ReportDlg::NoteEdit, "I added a pond.");
-    dialog.OnSend();
-    EXPECT_TRUE(dialog.IsEnded());
-    EXPECT_EQ(dialog.GetResult(), DialogResult::Ok);
+    SetDialogObserver([&](Dialog& shown) {
+        if (&shown != &dialog) {
+            return;
+        }
+        TestDriver::Pump();
+        // From the note round the tab stops and back, both ways.
+        const std::vector<int32_t> order = {ReportDlg::ContentsLink, ReportDlg::SendButton, ReportDlg::DontSendButton,
+                                            ReportDlg::NoteEdit};
+        for (const int32_t id : order) {
+            Key(Key::Tab);
+            EXPECT_EQ(Window::GetFocus(), dialog.GetItem(id)) << id;
+        }
+        TestDriver::KeyDown(Key::Shift);
+        for (auto id = order.rbegin() + 1; id != order.rend(); ++id) {
+            Key(Key::Tab);
+            EXPECT_EQ(Window::GetFocus(), dialog.GetItem(*id)) << *id;
+        }
+        TestDriver::KeyUp(Key::Shift);
+        EXPECT_FALSE(dialog.IsEnded());
+        EXPECT_TRUE(said.empty());
+        EXPECT_EQ(Archives(), std::vector<std::string>{"Quillmere.zip"});
+        // Don't Send is a button like the other: Space on it closes the dialog.
+        Key(Key::Tab);
+        Key(Key::Tab);
+        EXPECT_EQ(Window::GetFocus(), dialog.GetItem(ReportDlg::DontSendButton));
+        Key(Key::Space);
+        if (!dialog.IsEnded()) {
+            ADD_FAILURE() << "Space on Don't Send left the dialog open";
+            dialog.EndDialog(-2);
+        }
+    });
+    EXPECT_EQ(dialog.DoModal(&host), DialogResult::Cancel);
+    EXPECT_FALSE(mail.WasRun());
+    EXPECT_TRUE(said.empty());
+    EXPECT_EQ(Archives(), std::vector<std::string>{"Quillmere.zip"});
+}
+
+TEST_F(ReportDialogsByHand, SendHandsTheArchiveAndTheNoteToTheMailProgram) {
+    FakeProgram mail("xdg-email");
+    AnswerMessageBoxes();
+    ReportDlg dialog("Quillmere", folders);
+    SendToTheMaker(dialog);
+    EXPECT_EQ(RunAndSend(dialog, "I added a pond.", Press::Click), DialogResult::Ok);
     EXPECT_TRUE(said.empty());
     const std::string archive = folders.crash + "/Quillmere.zip";
     EXPECT_EQ(
@@ -137,23 +273,21 @@ TEST_F(ReportDialogs, SendHandsTheArchiveAndTheNoteToTheMailProgram) {
                                   "I added a pond.\n\nThe error report is the file " + archive, "--attach", archive}));
     // The archive sent is a fresh one, with the description; the one made when the dialog opened is kept.
     EXPECT_EQ(CheckZipArchive(archive), "None ['ERRORLOG.TXT', 'CRASH.DMP', 'DESCRIPTION.TXT'] [8, 8, 8]\n");
-    EXPECT_TRUE(std::filesystem::exists(archive + ".0001"));
+    EXPECT_EQ(Archives(), (std::vector<std::string>{"Quillmere.zip", "Quillmere.zip.0001"}));
 }
 
-TEST_F(ReportDialogs, AMailProgramThatFailsGivesTheNotSentMessage) {
+TEST_F(ReportDialogsByHand, AMailProgramThatFailsGivesTheNotSentMessage) {
     FakeProgram mail("xdg-email", 3);
     AnswerMessageBoxes();
     ReportDlg dialog("Quillmere", folders);
     SendToTheMaker(dialog);
-    ASSERT_TRUE(dialog.CreateModeless(&host));
-    dialog.SetItemText(ReportDlg::NoteEdit, "It froze when I added a waterfall.\nThen it closed.");
-    dialog.OnSend();
+    EXPECT_EQ(RunAndSend(dialog, "It froze when I added a waterfall.\nThen it closed.", Press::Space),
+              DialogResult::Ok);
     EXPECT_TRUE(mail.WasRun());
     ASSERT_EQ(said.size(), 1u);
     const std::string archive = folders.crash + "/Quillmere.zip";
     EXPECT_EQ(said[0],
               "The error report was not sent.  Please send the file\r\n    '" + archive + "'\r\nto " + s_maker + ".");
-    EXPECT_TRUE(dialog.IsEnded());
     // The file the user is asked to send says what the user wrote.
     EXPECT_NE(CheckZipArchive(archive).find("'DESCRIPTION.TXT'"), std::string::npos);
     EXPECT_EQ(CommandOutput("python3 -c \"import sys, zipfile; "
@@ -162,52 +296,36 @@ TEST_F(ReportDialogs, AMailProgramThatFailsGivesTheNotSentMessage) {
               "It froze when I added a waterfall.\nThen it closed.\n");
 }
 
-TEST_F(ReportDialogs, APlaceholderMailboxIsRefusedAndTheReportKept) {
+TEST_F(ReportDialogsByHand, NothingToSendAsksForAFileOrANoteAndStays) {
     FakeProgram mail("xdg-email");
     AnswerMessageBoxes();
     ReportDlg dialog("Quillmere", folders);
-    dialog.SetRecipient("smtp:error-reports@tessaly.example");
-    ASSERT_TRUE(dialog.CreateModeless(&host));
-    dialog.SetItemText(ReportDlg::NoteEdit, "I added a pond.");
-    dialog.OnSend();
-    EXPECT_FALSE(mail.WasRun());
-    const std::string archive = folders.crash + "/Quillmere.zip";
-    ASSERT_EQ(said.size(), 1u);
-    EXPECT_EQ(said[0], "The error report was not sent: no address for error reports has been set for this "
-                       "installation.\r\nThe report, with your description, is the file\r\n    '" +
-                           archive + "'.");
-    EXPECT_EQ(CheckZipArchive(archive), "None ['ERRORLOG.TXT', 'CRASH.DMP', 'DESCRIPTION.TXT'] [8, 8, 8]\n");
-    EXPECT_TRUE(dialog.IsEnded());
-    // The build's own address is such a placeholder until an installation builds with its own.
-    EXPECT_TRUE(IsPlaceholderAddress(ReportRecipient()));
-}
-
-TEST_F(ReportDialogs, NothingToSendAsksForAFileOrANoteAndStays) {
-    FakeProgram mail("xdg-email");
-    AnswerMessageBoxes();
-    ReportDlg dialog("Quillmere", folders);
-    ASSERT_TRUE(dialog.CreateModeless(&host));
-    for (auto& file : dialog.GetFiles()) {
-        file->send = false;
-    }
-    dialog.OnSend();
+    const auto untickEverything = [](ReportDlg& shown) {
+        for (auto& file : shown.GetFiles()) {
+            file->send = false;
+        }
+    };
+    bool stayed = false;
+    const auto leave = [&](ReportDlg& shown) {
+        stayed = !shown.IsEnded();
+        TestDriver::Click(*shown.GetItem(ReportDlg::DontSendButton), {5, 5});
+    };
+    EXPECT_EQ(RunAndSend(dialog, "", Press::Enter, untickEverything, leave), DialogResult::Cancel);
+    EXPECT_TRUE(stayed);
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(said[0], "Please select a file to send, or enter  \r\na message describing the problem.");
-    EXPECT_FALSE(dialog.IsEnded());
     EXPECT_FALSE(mail.WasRun());
-    dialog.Destroy();
 }
 
-TEST_F(ReportDialogs, ALongProgramNameIsNoTrouble) {
+TEST_F(ReportDialogsByHand, ALongProgramNameIsNoTrouble) {
     FakeProgram mail("xdg-email");
     AnswerMessageBoxes();
     const std::string name(600, 'q');
     ReportDlg dialog(name, folders);
     SendToTheMaker(dialog);
-    ASSERT_TRUE(dialog.CreateModeless(&host));
-    EXPECT_EQ(dialog.GetText(), name);
-    dialog.SetItemText(ReportDlg::NoteEdit, "It crashed.");
-    dialog.OnSend();
+    EXPECT_EQ(
+        RunAndSend(dialog, "It crashed.", Press::Click, [&](ReportDlg& shown) { EXPECT_EQ(shown.GetText(), name); }),
+        DialogResult::Ok);
     // No file system takes a file name this long, so the note goes alone.
     const std::vector<std::string> arguments = mail.Arguments();
     ASSERT_EQ(arguments.size(), 7u);
