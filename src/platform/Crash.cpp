@@ -58,7 +58,6 @@ struct Armed {
 
 Armed s_armed;
 std::atomic<long> s_timeZoneOffset{0};
-std::atomic<bool> s_armedOnce{false};
 std::atomic<bool> s_uncaughtException{false};
 std::atomic<pid_t> s_owner{0};
 alignas(16) uint8_t s_signalStack[s_signalStackSize];
@@ -193,178 +192,6 @@ bool IsTraced() {
     ReadWholeFile("/proc/self/status", s_procText, sizeof s_procText);
     return ProcNumber(s_procText, "TracerPid") != 0;
 }
-
-void CaptureContext(ThreadContext& thread, const ucontext_t* context) {
-    const greg_t* g = context->uc_mcontext.gregs;
-    CrashRegisters& r = thread.registers;
-    r.rdi = uint64_t(g[REG_RDI]);
-    r.rsi = uint64_t(g[REG_RSI]);
-    r.rax = uint64_t(g[REG_RAX]);
-    r.rbx = uint64_t(g[REG_RBX]);
-    r.rcx = uint64_t(g[REG_RCX]);
-    r.rdx = uint64_t(g[REG_RDX]);
-    r.rip = uint64_t(g[REG_RIP]);
-    r.rbp = uint64_t(g[REG_RBP]);
-    r.eflags = uint64_t(g[REG_EFL]);
-    r.rsp = uint64_t(g[REG_RSP]);
-    r.r8 = uint64_t(g[REG_R8]);
-    r.r9 = uint64_t(g[REG_R9]);
-    r.r10 = uint64_t(g[REG_R10]);
-    r.r11 = uint64_t(g[REG_R11]);
-    r.r12 = uint64_t(g[REG_R12]);
-    r.r13 = uint64_t(g[REG_R13]);
-    r.r14 = uint64_t(g[REG_R14]);
-    r.r15 = uint64_t(g[REG_R15]);
-    // cs, gs, fs and ss share one slot, 16 bits each.
-    const uint64_t selectors = uint64_t(g[REG_CSGSFS]);
-    r.cs = selectors & 0xFFFF;
-    r.ss = (selectors >> 48) & 0xFFFF;
-    thread.segments[2] = (selectors >> 32) & 0xFFFF; // fs
-    thread.segments[3] = (selectors >> 16) & 0xFFFF; // gs
-    if (context->uc_mcontext.fpregs != nullptr) {
-        std::memcpy(thread.floatState, context->uc_mcontext.fpregs, sizeof thread.floatState);
-        thread.mxcsr = context->uc_mcontext.fpregs->mxcsr;
-        thread.hasFloatState = true;
-    }
-}
-
-// The other threads of the process are asked for their registers with a signal of their own: each
-// answers in its handler, which copies the registers the kernel saved and holds the thread there until
-// the dump is written, so that its stack stands still meanwhile. A thread that keeps the signal blocked
-// (some libraries' workers block every signal) or does not run within the wait is left out.
-enum ThreadAnswer : int { Asked = 0, Answered = 1 };
-constexpr int s_threadWaitMs = 1000;
-int s_threadSignal = 0;
-std::atomic<bool> s_holdingThreads{false};
-std::atomic<int> s_threadAnswers[MaxThreads];
-size_t s_askedCount = 0;
-
-void SleepMilliseconds(long ms) {
-    const timespec pause{0, ms * 1000 * 1000};
-    nanosleep(&pause, nullptr);
-}
-
-void OnThreadCapture(int, siginfo_t*, void* context) {
-    if (!s_holdingThreads.load(std::memory_order_acquire) || context == nullptr) {
-        return;
-    }
-    const pid_t self = pid_t(syscall(SYS_gettid));
-    const int savedErrno = errno;
-    for (size_t i = 0; i < s_askedCount; ++i) {
-        ThreadContext& slot = s_snapshot.others[i];
-        if (slot.tid == self && s_threadAnswers[i].load(std::memory_order_acquire) == Asked) {
-            CaptureContext(slot, static_cast<const ucontext_t*>(context));
-            s_threadAnswers[i].store(Answered, std::memory_order_release);
-            while (s_holdingThreads.load(std::memory_order_acquire)) {
-                SleepMilliseconds(1);
-            }
-            break;
-        }
-    }
-    errno = savedErrno;
-}
-
-// The thread ids of /proc/self/task, read with the system call itself (the directory functions of the C
-// library allocate).
-size_t ListOtherThreads(pid_t self, ThreadContext* out, size_t capacity) {
-    const int fd = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return 0;
-    }
-    size_t count = 0;
-    alignas(8) char entries[4096];
-    for (;;) {
-        const long got = syscall(SYS_getdents64, fd, entries, sizeof entries);
-        if (got <= 0) {
-            break;
-        }
-        for (long at = 0; at < got;) {
-            // struct linux_dirent64: inode (8), offset (8), record length (2), type (1), name.
-            uint16_t length = 0;
-            std::memcpy(&length, entries + at + 16, sizeof length);
-            const char* name = entries + at + 19;
-            pid_t tid = 0;
-            bool number = *name != '\0';
-            for (const char* p = name; *p; ++p) {
-                number = number && *p >= '0' && *p <= '9';
-                tid = tid * 10 + (*p - '0');
-            }
-            if (number && tid != self && count < capacity) {
-                out[count] = ThreadContext{};
-                out[count].tid = tid;
-                ++count;
-            }
-            at += length > 0 ? length : got;
-        }
-    }
-    close(fd);
-    return count;
-}
-
-// Whether the thread keeps the signal blocked, by the mask its status file shows ("SigBlk:" in hex); a
-// thread that does is not waited for.
-bool BlocksSignal(pid_t tid, int number) {
-    char path[64];
-    FormatCrash(path, sizeof path, "/proc/self/task/%d/status", tid);
-    static char s_status[8192];
-    if (ReadWholeFile(path, s_status, sizeof s_status) == 0) {
-        return true; // gone already
-    }
-    const char* line = std::strstr(s_status, "\nSigBlk:");
-    if (line == nullptr) {
-        return false;
-    }
-    const char* p = line + 8;
-    while (*p == ' ' || *p == '\t') {
-        ++p;
-    }
-    uint64_t mask = 0;
-    for (; (*p >= '0' && *p <= '9') || (*p >= 'a' && *p <= 'f'); ++p) {
-        mask = mask * 16 + uint64_t(*p <= '9' ? *p - '0' : *p - 'a' + 10);
-    }
-    return number <= 64 && (mask >> (number - 1) & 1) != 0;
-}
-
-// Asks every other thread for its registers and holds those that answer; the snapshot then lists them.
-void HoldOtherThreads(Snapshot& s) {
-    s.otherCount = 0;
-    if (s_threadSignal == 0) {
-        return;
-    }
-    s_askedCount = ListOtherThreads(s.fault.tid, s.others, MaxThreads);
-    for (size_t i = 0; i < s_askedCount; ++i) {
-        s_threadAnswers[i].store(Asked, std::memory_order_relaxed);
-    }
-    s_holdingThreads.store(true, std::memory_order_release);
-    bool asked[MaxThreads];
-    for (size_t i = 0; i < s_askedCount; ++i) {
-        asked[i] = !BlocksSignal(s.others[i].tid, s_threadSignal) &&
-                   syscall(SYS_tgkill, s.pid, s.others[i].tid, s_threadSignal) == 0;
-    }
-    for (int waited = 0; waited < s_threadWaitMs; ++waited) {
-        bool all = true;
-        for (size_t i = 0; i < s_askedCount && all; ++i) {
-            all = !asked[i] || s_threadAnswers[i].load(std::memory_order_acquire) == Answered;
-        }
-        if (all) {
-            break;
-        }
-        SleepMilliseconds(1);
-    }
-    // The threads that answered move to the front, in the order of the task list.
-    for (size_t i = 0; i < s_askedCount; ++i) {
-        if (asked[i] && s_threadAnswers[i].load(std::memory_order_acquire) == Answered) {
-            if (s.otherCount != i) {
-                s.others[s.otherCount] = s.others[i];
-            }
-            ++s.otherCount;
-        }
-    }
-    // A thread that answers from now on finds no slot of its own waiting.
-    s_askedCount = 0;
-}
-
-void LetOtherThreadsGo() { s_holdingThreads.store(false, std::memory_order_release); }
 
 // The system section's facts: those fixed at arming and the time and memory of now.
 CrashSystem GatherSystem(const Snapshot& s) {
@@ -534,9 +361,7 @@ void OnFatalSignal(int number, siginfo_t* info, void* context) {
 
     fd = CreateCrashFile(folder, s_dumpName);
     if (fd >= 0) {
-        HoldOtherThreads(s);
-        WriteMiniDump(fd, s, system, s_armed.unameLine);
-        LetOtherThreadsGo();
+        WriteDumpOfEveryThread(fd, s, system, s_armed.unameLine);
         FinishFile(fd);
     }
     if (IsTraced()) {
@@ -579,8 +404,6 @@ CrashTime CrashLocalTime() {
     clock_gettime(CLOCK_REALTIME, &now);
     return CrashCivilTime(int64_t(now.tv_sec) + s_timeZoneOffset.load());
 }
-
-bool IsCrashCaptureArmed() { return s_armedOnce.load(); }
 
 bool ArmCrashCapture(const CrashCaptureSettings& settings) {
     const std::string program = ExecutablePath();
@@ -635,20 +458,7 @@ bool ArmCrashCapture(const CrashCaptureSettings& settings) {
     const bool stackReady = sigaltstack(&stack, nullptr) == 0;
     std::set_terminate(OnTerminate);
     InstallHandlers(true);
-    // The signal that asks the other threads for their registers; near the end of the real-time ones,
-    // away from those that libraries take from the start.
-    if (s_threadSignal == 0) {
-        struct sigaction capture;
-        std::memset(&capture, 0, sizeof capture);
-        capture.sa_sigaction = OnThreadCapture;
-        capture.sa_flags = SA_SIGINFO | SA_RESTART;
-        sigemptyset(&capture.sa_mask);
-        const int number = SIGRTMAX - 2;
-        if (sigaction(number, &capture, nullptr) == 0) {
-            s_threadSignal = number;
-        }
-    }
-    s_armedOnce.store(stackReady);
+    PrepareThreadCapture();
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     return stackReady;
 }

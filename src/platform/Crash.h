@@ -8,9 +8,10 @@
 // unsafe parts (paths, the reporter's arguments, the user, the system's name, the time zone, the processor
 // count) is worked out when the capture is armed. The files go to the install folder when it takes a new
 // file there, else to the per-user state folder; both are created new, only for the user, without
-// following links, and synced to disk. Under a debugger both files are written and nothing is started, so
-// the debugger sees the fault. Afterwards the process ends with 128 + the signal's number when the reporter
-// started, and else dies of the signal itself.
+// following links, and synced to disk. The dump holds every thread of the process: a helper process forked
+// from the handler stops the others while it writes the dump (the handler waits for it). Under a debugger
+// both files are written and nothing is started, so the debugger sees the fault. Afterwards the process
+// ends with 128 + the signal's number when the reporter started, and else dies of the signal itself.
 #pragma once
 
 #include <string>
@@ -39,7 +40,6 @@ struct CrashCaptureSettings {
 
 // Installs the handlers (again, with new settings, when already armed); false when they cannot be.
 bool ArmCrashCapture(const CrashCaptureSettings& settings);
-bool IsCrashCaptureArmed();
 
 // The local time by the time-zone offset found when the capture was armed (UTC before that).
 // Signal-safe, for the last words of a log.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <sys/types.h>
+#include <ucontext.h>
 
 #include "platform/CrashLog.h"
 #include "platform/VersionInfo.h"
@@ -62,7 +63,7 @@ struct Snapshot {
     pid_t pid = 0;
     int64_t unixTime = 0;
     ThreadContext fault; // the faulting thread
-    // The other threads that answered the capture, each held in its handler while the dump is written.
+    // The other threads the dump holds, each stopped (or held in its handler) while the dump is written.
     ThreadContext others[MaxThreads];
     size_t otherCount = 0;
 
@@ -89,7 +90,16 @@ constexpr uint64_t MaxDumpStack = 256 * 1024;
 void DumpStackRange(const Snapshot& snapshot, uint64_t stackPointer, uint64_t& start, uint64_t& size);
 
 // Writes CRASH.DMP, a minidump in the form the Linux crash reporters write; false when a write failed. The
-// uname line is the system's name, release, version and machine.
+// uname line is the system's name, release, version and machine. The process's memory and /proc files are
+// read by the snapshot's process id, so that another process may write the dump.
 bool WriteMiniDump(int fd, const Snapshot& snapshot, const CrashSystem& system, const char* unameLine);
+
+// The registers the kernel saved for a signal's handler.
+void CaptureContext(ThreadContext& thread, const ucontext_t* context);
+// Sets up, when the capture is armed, what asking the threads needs.
+void PrepareThreadCapture();
+// Writes the minidump with every other thread of the process beside the faulting one; the snapshot's list
+// of other threads is filled on the way. False when a write failed.
+bool WriteDumpOfEveryThread(int fd, Snapshot& snapshot, const CrashSystem& system, const char* unameLine);
 
 } // namespace Platform::CrashInternal

@@ -15,30 +15,30 @@ struct NamedCode {
 };
 
 const NamedCode s_exceptionNames[] = {
-    {0x40010005, "a Control-C"},
-    {0x40010008, "a Control-Break"},
+    {CrashCode::ControlC, "a Control-C"},
+    {CrashCode::ControlBreak, "a Control-Break"},
     {CrashCode::Abort, "an Abort"},
     {CrashCode::DatatypeMisalignment, "a Datatype Misalignment"},
-    {0x80000003, "a Breakpoint"},
+    {CrashCode::Breakpoint, "a Breakpoint"},
     {CrashCode::AccessViolation, "an Access Violation"},
     {CrashCode::InPageError, "an In Page Error"},
-    {0xC0000017, "a No Memory"},
+    {CrashCode::NoMemory, "a No Memory"},
     {CrashCode::IllegalInstruction, "an Illegal Instruction"},
-    {0xC0000025, "a Noncontinuable Exception"},
-    {0xC0000026, "an Invalid Disposition"},
-    {0xC000008C, "a Array Bounds Exceeded"},
-    {0xC000008D, "a Float Denormal Operand"},
-    {0xC000008E, "a Float Divide by Zero"},
-    {0xC000008F, "a Float Inexact Result"},
-    {0xC0000090, "a Float Invalid Operation"},
-    {0xC0000091, "a Float Overflow"},
-    {0xC0000092, "a Float Stack Check"},
-    {0xC0000093, "a Float Underflow"},
-    {0xC0000094, "an Integer Divide by Zero"},
-    {0xC0000095, "an Integer Overflow"},
+    {CrashCode::NoncontinuableException, "a Noncontinuable Exception"},
+    {CrashCode::InvalidDisposition, "an Invalid Disposition"},
+    {CrashCode::ArrayBoundsExceeded, "a Array Bounds Exceeded"},
+    {CrashCode::FloatDenormalOperand, "a Float Denormal Operand"},
+    {CrashCode::FloatDivideByZero, "a Float Divide by Zero"},
+    {CrashCode::FloatInexactResult, "a Float Inexact Result"},
+    {CrashCode::FloatInvalidOperation, "a Float Invalid Operation"},
+    {CrashCode::FloatOverflow, "a Float Overflow"},
+    {CrashCode::FloatStackCheck, "a Float Stack Check"},
+    {CrashCode::FloatUnderflow, "a Float Underflow"},
+    {CrashCode::IntegerDivideByZero, "an Integer Divide by Zero"},
+    {CrashCode::IntegerOverflow, "an Integer Overflow"},
     {CrashCode::PrivilegedInstruction, "a Privileged Instruction"},
     {CrashCode::StackOverflow, "a Stack Overflow"},
-    {0xC0000142, "a DLL Initialization Failed"},
+    {CrashCode::DllInitializationFailed, "a DLL Initialization Failed"},
     {CrashCode::CppException, "a C++ Exception"},
 };
 
@@ -77,21 +77,21 @@ uint32_t CrashCodeOf(const CrashSignal& signal) {
     case SIGFPE:
         switch (signal.code) {
         case FPE_INTDIV:
-            return 0xC0000094;
+            return CrashCode::IntegerDivideByZero;
         case FPE_INTOVF:
-            return 0xC0000095;
+            return CrashCode::IntegerOverflow;
         case FPE_FLTDIV:
-            return 0xC000008E;
+            return CrashCode::FloatDivideByZero;
         case FPE_FLTOVF:
-            return 0xC0000091;
+            return CrashCode::FloatOverflow;
         case FPE_FLTUND:
-            return 0xC0000093;
+            return CrashCode::FloatUnderflow;
         case FPE_FLTRES:
-            return 0xC000008F;
+            return CrashCode::FloatInexactResult;
         case FPE_FLTSUB:
-            return 0xC000008C;
+            return CrashCode::ArrayBoundsExceeded;
         default:
-            return 0xC0000090; // FPE_FLTINV, and a raised signal that names no cause
+            return CrashCode::FloatInvalidOperation; // FPE_FLTINV, and a raised signal that names no cause
         }
     case SIGILL:
         return signal.code == ILL_PRVOPC ? CrashCode::PrivilegedInstruction : CrashCode::IllegalInstruction;

@@ -12,16 +12,34 @@
 
 namespace Platform {
 
-// Exception codes the crash log names a fault by.
+// Exception codes the crash log names a fault by: those a signal maps to, and the others of the table
+// of names that readers of these logs know.
 namespace CrashCode {
+constexpr uint32_t ControlC = 0x40010005;
+constexpr uint32_t ControlBreak = 0x40010008;
+constexpr uint32_t Abort = 0x40000015;
+constexpr uint32_t DatatypeMisalignment = 0x80000002;
+constexpr uint32_t Breakpoint = 0x80000003;
 constexpr uint32_t AccessViolation = 0xC0000005;
 constexpr uint32_t InPageError = 0xC0000006;
-constexpr uint32_t DatatypeMisalignment = 0x80000002;
+constexpr uint32_t NoMemory = 0xC0000017;
 constexpr uint32_t IllegalInstruction = 0xC000001D;
+constexpr uint32_t NoncontinuableException = 0xC0000025;
+constexpr uint32_t InvalidDisposition = 0xC0000026;
+constexpr uint32_t ArrayBoundsExceeded = 0xC000008C;
+constexpr uint32_t FloatDenormalOperand = 0xC000008D;
+constexpr uint32_t FloatDivideByZero = 0xC000008E;
+constexpr uint32_t FloatInexactResult = 0xC000008F;
+constexpr uint32_t FloatInvalidOperation = 0xC0000090;
+constexpr uint32_t FloatOverflow = 0xC0000091;
+constexpr uint32_t FloatStackCheck = 0xC0000092;
+constexpr uint32_t FloatUnderflow = 0xC0000093;
+constexpr uint32_t IntegerDivideByZero = 0xC0000094;
+constexpr uint32_t IntegerOverflow = 0xC0000095;
 constexpr uint32_t PrivilegedInstruction = 0xC0000096;
 constexpr uint32_t StackOverflow = 0xC00000FD;
+constexpr uint32_t DllInitializationFailed = 0xC0000142;
 constexpr uint32_t CppException = 0xE06D7363;
-constexpr uint32_t Abort = 0x40000015;
 } // namespace CrashCode
 
 // The text of an exception code ("an Access Violation"); "an Unknown exception type" for any other.

@@ -160,6 +160,10 @@ bool ElfProcessSource::Read(uint64_t offset, void* out, size_t count) {
 }
 
 size_t ReadOwnMemory(uint64_t address, void* out, size_t size) {
+    return ReadProcessMemory(getpid(), address, out, size);
+}
+
+size_t ReadProcessMemory(pid_t pid, uint64_t address, void* out, size_t size) {
     // One page at a time, so that the readable part before an unmapped page still arrives.
     constexpr uint64_t page = 4096;
     size_t done = 0;
@@ -171,7 +175,7 @@ size_t ReadOwnMemory(uint64_t address, void* out, size_t size) {
         }
         iovec local{static_cast<uint8_t*>(out) + done, chunk};
         iovec remote{reinterpret_cast<void*>(at), chunk};
-        const ssize_t got = process_vm_readv(getpid(), &local, 1, &remote, 1, 0);
+        const ssize_t got = process_vm_readv(pid, &local, 1, &remote, 1, 0);
         if (got <= 0) {
             break;
         }

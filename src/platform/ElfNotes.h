@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <sys/types.h>
 
 namespace Platform {
 
@@ -68,8 +69,9 @@ private:
     uint64_t base;
 };
 
-// Copies bytes of this process's memory without touching it directly; the count copied (0 when the
-// first page is unmapped). Signal-safe.
+// Copies bytes of a process's memory (this process's, for ReadOwnMemory) without touching it directly;
+// the count copied (0 when the first page is unmapped, or when the process may not be read). Signal-safe.
+size_t ReadProcessMemory(pid_t pid, uint64_t address, void* out, size_t size);
 size_t ReadOwnMemory(uint64_t address, void* out, size_t size);
 
 } // namespace Platform

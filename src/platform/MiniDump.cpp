@@ -1,11 +1,10 @@
 // CRASH.DMP: a minidump (the "MDMP" format) of the process in the form the Linux crash reporters write it,
-// so that debuggers and stack walkers open it: every thread that answered with its context and stack
-// (the faulting one first), the ELF
-// modules with their build IDs in an ELF CodeView record, the memory around the instruction pointer, the
-// exception (signal, si_code, fault address), the system, the process id, and the Linux streams with the
-// memory map, the process status, the command line and the processor information. Never the environment.
-// Everything is little-endian, written with write(2) as it is produced; the header and the stream
-// directory are written last, at the start of the file.
+// so that debuggers and stack walkers open it: the threads of the snapshot with their contexts and stacks
+// (the faulting one first), the ELF modules with their build IDs in an ELF CodeView record, the memory
+// around the instruction pointer, the exception (signal, si_code, fault address), the system, the process
+// id, and the Linux streams with the memory map, the process status, the command line and the processor
+// information. Never the environment. Everything is little-endian, written with write(2) as it is
+// produced; the header and the stream directory are written last, at the start of the file.
 #include "platform/CrashLocal.h"
 
 #include "platform/CrashFormat.h"
@@ -206,13 +205,13 @@ Location WriteContext(DumpFile& file, const ThreadContext& s) {
 }
 
 // Memory of the process, copied through the kernel a chunk at a time; the range ends where reading fails.
-Location WriteMemory(DumpFile& file, uint64_t start, uint64_t size) {
+Location WriteMemory(DumpFile& file, pid_t pid, uint64_t start, uint64_t size) {
     file.Align();
     Location l{0, file.Offset()};
     uint64_t done = 0;
     while (done < size) {
         const size_t want = size - done < sizeof s_chunk ? size_t(size - done) : sizeof s_chunk;
-        const size_t got = ReadOwnMemory(start + done, s_chunk, want);
+        const size_t got = ReadProcessMemory(pid, start + done, s_chunk, want);
         file.Write(s_chunk, got);
         done += got;
         if (got < want) {
@@ -227,6 +226,13 @@ Location WriteFileStream(DumpFile& file, const char* path) {
     const size_t size = ReadWholeFile(path, s_text, sizeof s_text);
     file.Align();
     return file.Write(s_text, size);
+}
+
+// A file of the process's own folder under /proc.
+Location WriteProcFileStream(DumpFile& file, pid_t pid, const char* name) {
+    char path[64];
+    FormatCrash(path, sizeof path, "/proc/%d/%s", pid, name);
+    return WriteFileStream(file, path);
 }
 
 // VS_FIXEDFILEINFO from our version note; all zero for a module without one.
@@ -258,38 +264,43 @@ void ParseRelease(const char* release, uint32_t (&parts)[3]) {
     }
 }
 
-} // namespace
-
-bool WriteMiniDump(int fd, const Snapshot& s, const CrashSystem& system, const char* unameLine) {
-    DumpFile file(fd);
-    Directory directory;
-    file.Skip(s_headerSize + s_streamCount * s_directoryEntrySize);
-
-    // Each thread's context and stack; the faulting thread's first, since readers take the first thread
-    // of the list for the one that crashed when nothing else says so.
-    const size_t threadCount = 1 + s.otherCount;
+// Each thread's context and stack; the faulting thread's first, since readers take the first thread of
+// the list for the one that crashed when nothing else says so.
+void WriteThreadMemory(DumpFile& file, const Snapshot& s, size_t threadCount) {
     for (size_t i = 0; i < threadCount; ++i) {
         const ThreadContext& thread = i == 0 ? s.fault : s.others[i - 1];
         ThreadMemory& written = s_threads[i];
         written.context = WriteContext(file, thread);
         DumpStackRange(s, thread.registers.rsp, written.stackStart, written.stackSize);
-        written.stack = WriteMemory(file, written.stackStart, written.stackSize);
+        written.stack = WriteMemory(file, s.pid, written.stackStart, written.stackSize);
     }
-    const Location context = s_threads[0].context;
-    // 256 bytes around the instruction pointer; from the pointer itself when the bytes before it are not
-    // mapped.
-    const uint64_t rip = s.fault.registers.rip;
-    uint64_t codeStart = rip >= 128 ? rip - 128 : 0;
-    Location code = WriteMemory(file, codeStart, 256);
-    if (code.size < 256 - 128) {
-        codeStart = rip;
-        code = WriteMemory(file, codeStart, 128);
-    }
+}
 
+// The bytes around the faulting instruction, and where they lie in the process.
+struct CodeBytes {
+    uint64_t start = 0;
+    Location where;
+};
+
+// 256 bytes around the instruction pointer; from the pointer itself when the bytes before it are not
+// mapped.
+CodeBytes WriteCodeBytes(DumpFile& file, const Snapshot& s) {
+    const uint64_t rip = s.fault.registers.rip;
+    CodeBytes code;
+    code.start = rip >= 128 ? rip - 128 : 0;
+    code.where = WriteMemory(file, s.pid, code.start, 256);
+    if (code.where.size < 256 - 128) {
+        code.start = rip;
+        code.where = WriteMemory(file, s.pid, code.start, 128);
+    }
+    return code;
+}
+
+Location WriteThreadList(DumpFile& file, const Snapshot& s, size_t threadCount) {
     Record& r = s_record;
     file.Align();
-    const uint32_t threadCount32 = uint32_t(threadCount);
-    Location threads = file.Write(&threadCount32, 4);
+    const uint32_t count = uint32_t(threadCount);
+    Location threads = file.Write(&count, 4);
     for (size_t i = 0; i < threadCount; ++i) {
         const ThreadMemory& thread = s_threads[i];
         r.Clear();
@@ -304,11 +315,14 @@ bool WriteMiniDump(int fd, const Snapshot& s, const CrashSystem& system, const c
         file.Write(r);
     }
     threads.size = file.Offset() - threads.rva;
-    directory.Add(Stream::ThreadList, threads);
+    return threads;
+}
 
-    // The modules: names and CodeView records first, then the list that points at them.
+// The modules: names and CodeView records first, then the list that points at them.
+Location WriteModuleList(DumpFile& file, const Snapshot& s) {
     static Location s_names[MaxModules];
     static Location s_codeViews[MaxModules];
+    Record& r = s_record;
     for (size_t i = 0; i < s.moduleCount; ++i) {
         const Module& m = s.modules[i];
         s_names[i] = WriteString(file, m.path);
@@ -337,9 +351,12 @@ bool WriteMiniDump(int fd, const Snapshot& s, const CrashSystem& system, const c
         file.Write(r);
     }
     modules.size = file.Offset() - modules.rva;
-    directory.Add(Stream::ModuleList, modules);
+    return modules;
+}
 
-    // The memory list: every thread's stack, then the code bytes.
+// The memory list: every thread's stack, then the code bytes.
+Location WriteMemoryList(DumpFile& file, size_t threadCount, const CodeBytes& code) {
+    Record& r = s_record;
     file.Align();
     const uint32_t rangeCount = uint32_t(threadCount + 1);
     Location memory = file.Write(&rangeCount, 4);
@@ -350,13 +367,17 @@ bool WriteMiniDump(int fd, const Snapshot& s, const CrashSystem& system, const c
         file.Write(r);
     }
     r.Clear();
-    r.U64(codeStart);
-    r.Loc(code);
+    r.U64(code.start);
+    r.Loc(code.where);
     file.Write(r);
     memory.size = file.Offset() - memory.rva;
-    directory.Add(Stream::MemoryList, memory);
+    return memory;
+}
 
-    // The exception: the signal as the code, si_code as the flags, the fault address.
+// The exception: the signal as the code, si_code as the flags, the fault address, the faulting thread's
+// context.
+Location WriteException(DumpFile& file, const Snapshot& s) {
+    Record& r = s_record;
     r.Clear();
     r.U32(uint32_t(s.fault.tid));
     r.U32(0);
@@ -367,10 +388,13 @@ bool WriteMiniDump(int fd, const Snapshot& s, const CrashSystem& system, const c
     r.U32(0);
     r.U32(0);
     r.Zeros(15 * 8);
-    r.Loc(context);
+    r.Loc(s_threads[0].context);
     file.Align();
-    directory.Add(Stream::Exception, file.Write(r));
+    return file.Write(r);
+}
 
+// The processor as CPUID describes it, and the kernel's release as the system's version.
+Location WriteSystemInfo(DumpFile& file, const CrashSystem& system, const char* unameLine) {
     const Location csd = WriteString(file, unameLine);
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
     uint32_t vendor[3] = {};
@@ -391,6 +415,7 @@ bool WriteMiniDump(int fd, const Snapshot& s, const CrashSystem& system, const c
     const uint32_t model = ((versionInformation >> 4) & 0xF) | ((versionInformation >> 12) & 0xF0);
     uint32_t release[3] = {};
     ParseRelease(system.kernelRelease ? system.kernelRelease : "", release);
+    Record& r = s_record;
     r.Clear();
     r.U16(uint16_t(s_cpuArchitectureAmd64));
     r.U16(uint16_t(family));
@@ -411,34 +436,38 @@ bool WriteMiniDump(int fd, const Snapshot& s, const CrashSystem& system, const c
     r.U32(features);
     r.U32(extended);
     file.Align();
-    directory.Add(Stream::SystemInfo, file.Write(r));
+    return file.Write(r);
+}
 
+Location WriteMiscInfo(DumpFile& file, const Snapshot& s) {
+    Record& r = s_record;
     r.Clear();
     r.U32(24);
     r.U32(s_miscInfoProcessId);
     r.U32(uint32_t(s.pid));
     r.Zeros(12);
     file.Align();
-    directory.Add(Stream::MiscInfo, file.Write(r));
+    return file.Write(r);
+}
 
-    directory.Add(Stream::LinuxCpuInfo, WriteFileStream(file, "/proc/cpuinfo"));
-    directory.Add(Stream::LinuxProcStatus, WriteFileStream(file, "/proc/self/status"));
-    directory.Add(Stream::LinuxCmdLine, WriteFileStream(file, "/proc/self/cmdline"));
-    // The memory map as the handler read it, up to its first cut.
+// The memory map as the handler read it, up to its first cut. The parser cut the lines in place; the
+// stream gets them back with their line ends.
+Location WriteMaps(DumpFile& file, const Snapshot& s) {
     file.Align();
-    {
-        // The parser cut the lines in place; the stream gets them back with their line ends.
-        Location maps{0, file.Offset()};
-        for (size_t at = 0; at < s.mapsSize;) {
-            const size_t length = CrashStringLength(s.maps + at);
-            file.Write(s.maps + at, length);
-            file.Write("\n", 1);
-            at += length + 1;
-        }
-        maps.size = file.Offset() - maps.rva;
-        directory.Add(Stream::LinuxMaps, maps);
+    Location maps{0, file.Offset()};
+    for (size_t at = 0; at < s.mapsSize;) {
+        const size_t length = CrashStringLength(s.maps + at);
+        file.Write(s.maps + at, length);
+        file.Write("\n", 1);
+        at += length + 1;
     }
+    maps.size = file.Offset() - maps.rva;
+    return maps;
+}
 
+// The header and the stream directory, at the start of the file.
+bool WriteHeader(DumpFile& file, const Directory& directory, const Snapshot& s) {
+    Record& r = s_record;
     r.Clear();
     r.U32(s_signature);
     r.U32(s_version);
@@ -451,7 +480,29 @@ bool WriteMiniDump(int fd, const Snapshot& s, const CrashSystem& system, const c
         r.U32(directory.type[i]);
         r.Loc(directory.where[i]);
     }
-    const bool headerWritten = file.WriteAt(0, r.Data(), r.Size());
+    return file.WriteAt(0, r.Data(), r.Size());
+}
+
+} // namespace
+
+bool WriteMiniDump(int fd, const Snapshot& s, const CrashSystem& system, const char* unameLine) {
+    DumpFile file(fd);
+    Directory directory;
+    file.Skip(s_headerSize + s_streamCount * s_directoryEntrySize);
+    const size_t threadCount = 1 + s.otherCount;
+    WriteThreadMemory(file, s, threadCount);
+    const CodeBytes code = WriteCodeBytes(file, s);
+    directory.Add(Stream::ThreadList, WriteThreadList(file, s, threadCount));
+    directory.Add(Stream::ModuleList, WriteModuleList(file, s));
+    directory.Add(Stream::MemoryList, WriteMemoryList(file, threadCount, code));
+    directory.Add(Stream::Exception, WriteException(file, s));
+    directory.Add(Stream::SystemInfo, WriteSystemInfo(file, system, unameLine));
+    directory.Add(Stream::MiscInfo, WriteMiscInfo(file, s));
+    directory.Add(Stream::LinuxCpuInfo, WriteFileStream(file, "/proc/cpuinfo"));
+    directory.Add(Stream::LinuxProcStatus, WriteProcFileStream(file, s.pid, "status"));
+    directory.Add(Stream::LinuxCmdLine, WriteProcFileStream(file, s.pid, "cmdline"));
+    directory.Add(Stream::LinuxMaps, WriteMaps(file, s));
+    const bool headerWritten = WriteHeader(file, directory, s);
     return headerWritten && !file.Failed();
 }
 

@@ -16,10 +16,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <linux/capability.h>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <time.h>
 
@@ -100,9 +104,9 @@ TEST(CrashLog, NamesExceptionsAndSignals) {
         {{SIGSEGV, SEGV_ACCERR, sp - 8, sp, true, false}, CrashCode::AccessViolation},
         {{SIGBUS, BUS_ADRALN, 0, sp, true, false}, CrashCode::DatatypeMisalignment},
         {{SIGBUS, BUS_ADRERR, 0, sp, true, false}, CrashCode::InPageError},
-        {{SIGFPE, FPE_INTDIV, 0, sp, true, false}, 0xC0000094},
-        {{SIGFPE, FPE_FLTOVF, 0, sp, true, false}, 0xC0000091},
-        {{SIGFPE, SI_TKILL, 0, sp, true, false}, 0xC0000090},
+        {{SIGFPE, FPE_INTDIV, 0, sp, true, false}, CrashCode::IntegerDivideByZero},
+        {{SIGFPE, FPE_FLTOVF, 0, sp, true, false}, CrashCode::FloatOverflow},
+        {{SIGFPE, SI_TKILL, 0, sp, true, false}, CrashCode::FloatInvalidOperation},
         {{SIGILL, ILL_ILLOPN, 0, sp, true, false}, CrashCode::IllegalInstruction},
         {{SIGILL, ILL_PRVOPC, 0, sp, true, false}, CrashCode::PrivilegedInstruction},
         {{SIGABRT, SI_TKILL, 0, sp, true, false}, CrashCode::Abort},
@@ -142,7 +146,9 @@ TEST(CrashLog, HeaderAndAccessLineOfAWriteToZero) {
                     "in module Quillmere at 0033:000055d0c5a01234.\r\n\r\n"
                     "Write to location 0000000000000000 caused an access violation.\r\n");
     EXPECT_EQ(
-        Captured([](CrashLogWriter& log) { WriteCrashHeader(log, "q", 0xC0000094, {}, nullptr, 0x33, 1); }),
+        Captured([](CrashLogWriter& log) {
+            WriteCrashHeader(log, "q", CrashCode::IntegerDivideByZero, {}, nullptr, 0x33, 1);
+        }),
         "q caused an Integer Divide by Zero (0xc0000094) \r\nin module Unknown at 0033:0000000000000001.\r\n\r\n");
 }
 
@@ -280,7 +286,7 @@ QM_CRASH_FUNCTION void ParkedThread(int index) {
     }
     s_sink = int(marker[0] + marker[1]);
 }
-// A thread that blocks every signal, as some libraries' workers do: the dump cannot hold it.
+// A thread that blocks every signal, as some libraries' workers do.
 std::atomic<pid_t> s_deafId{0};
 QM_CRASH_FUNCTION void DeafThread() {
     sigset_t all;
@@ -292,7 +298,7 @@ QM_CRASH_FUNCTION void DeafThread() {
     }
 }
 // The threads' ids, the main thread's first and the deaf one's last, go to a file in the install folder
-// before the crash.
+// before the crash, and the process's task list as /proc shows it just before the fault to another.
 QM_CRASH_FUNCTION void CrashBesideParkedThreads() {
     for (int i = 0; i < s_parkedThreads; ++i) {
         std::thread(ParkedThread, i).detach();
@@ -306,8 +312,27 @@ QM_CRASH_FUNCTION void CrashBesideParkedThreads() {
         ids += " " + std::to_string(id.load());
     }
     ids += " " + std::to_string(s_deafId.load());
-    WriteWholeFile(std::string(std::getenv(CrashChild::InstallVariable)) + "/threads.txt", ids);
+    const std::string install = std::getenv(CrashChild::InstallVariable);
+    WriteWholeFile(install + "/threads.txt", ids);
+    std::string tasks;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        tasks += task.path().filename().string() + " ";
+    }
+    WriteWholeFile(install + "/tasks.txt", tasks);
     WriteToNull();
+}
+
+// The process may not be traced, not even by its own children: it is not dumpable, and a root test
+// drops the right to trace whatever it likes.
+void ForbidTracing() {
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (syscall(SYS_capget, &header, data) == 0) {
+        data[CAP_SYS_PTRACE / 32].effective &= ~(1u << (CAP_SYS_PTRACE % 32));
+        data[CAP_SYS_PTRACE / 32].permitted &= ~(1u << (CAP_SYS_PTRACE % 32));
+        syscall(SYS_capset, &header, data);
+    }
 }
 
 struct ChildCase {
@@ -338,6 +363,7 @@ const ChildCase s_childCases[] = {
     {"FaultInHandler", WriteToNull, "an Access Violation (0xc0000005)", "", nullptr, SIGSEGV},
     {"SecondThread", WriteToNull, "an Access Violation (0xc0000005)", "", nullptr, SIGSEGV},
     {"SeveralThreads", CrashBesideParkedThreads, "an Access Violation (0xc0000005)", "", nullptr, SIGSEGV},
+    {"SeveralThreadsUntraceable", CrashBesideParkedThreads, "an Access Violation (0xc0000005)", "", nullptr, SIGSEGV},
 };
 
 const ChildCase* FindCase(const std::string& name) {
@@ -363,6 +389,8 @@ TEST(CrashChildProcess, DISABLED_Run) {
     } else if (std::string(c->name) == "SecondThread") {
         settings.lastWords = LetTheSecondThreadFault;
         std::thread(SecondThread).detach();
+    } else if (std::string(c->name) == "SeveralThreadsUntraceable") {
+        ForbidTracing();
     }
     ASSERT_TRUE(ArmCrashCapture(settings));
     c->crash();
@@ -396,7 +424,7 @@ TEST_F(CrashChildren, EachKindOfCrashGivesItsTextAndADump) {
     const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
     for (const ChildCase& c : s_childCases) {
         if (std::string(c.name) == "FaultInHandler" || std::string(c.name) == "SecondThread" ||
-            std::string(c.name) == "SeveralThreads") {
+            std::string(c.name).rfind("SeveralThreads", 0) == 0) {
             continue;
         }
         SCOPED_TRACE(c.name);
@@ -442,28 +470,56 @@ TEST_F(CrashChildren, LldbNamesTheFaultingFunctionFromTheDump) {
     EXPECT_LT(output.find("WriteToNull()", frame0), output.find("frame #1:")) << output;
 }
 
+// The dump of a crash beside parked threads and a deaf one: the threads it holds, with their ids, the
+// parked threads' ids and the deaf one's, and the task list the child saw.
+struct SeveralThreadsDump {
+    std::vector<DumpedThread> threads;
+    uint32_t faultingId = 0;
+    std::vector<uint32_t> ids; // the main thread's, then the parked ones'
+    uint32_t deaf = 0;
+    std::set<uint32_t> tasks;
+};
+
+SeveralThreadsDump ReadSeveralThreadsDump(const std::string& install) {
+    SeveralThreadsDump dump;
+    std::istringstream listed(ReadWholeFile(install + "/threads.txt"));
+    for (uint32_t id; listed >> id;) {
+        dump.ids.push_back(id);
+    }
+    if (!dump.ids.empty()) {
+        dump.deaf = dump.ids.back();
+        dump.ids.pop_back();
+    }
+    std::istringstream tasks(ReadWholeFile(install + "/tasks.txt"));
+    for (uint32_t id; tasks >> id;) {
+        dump.tasks.insert(id);
+    }
+    dump.threads = ReadDumpThreads(ReadWholeFile(install + "/CRASH.DMP"), dump.faultingId);
+    return dump;
+}
+
+std::set<uint32_t> IdsOf(const std::vector<DumpedThread>& threads) {
+    std::set<uint32_t> ids;
+    for (const DumpedThread& thread : threads) {
+        ids.insert(thread.id);
+    }
+    return ids;
+}
+
 TEST_F(CrashChildren, TheDumpHoldsEveryThreadWithItsRegistersAndStack) {
     CrashChild::WriteStandInReporter(install);
     ASSERT_EQ(Crash("SeveralThreads").exitCode, 128 + SIGSEGV);
-    std::vector<uint32_t> ids;
-    std::istringstream listed(ReadWholeFile(install + "/threads.txt"));
-    for (uint32_t id; listed >> id;) {
-        ids.push_back(id);
-    }
-    ASSERT_EQ(ids.size(), size_t(2 + s_parkedThreads));
-    const uint32_t deaf = ids.back();
-    ids.pop_back();
-
-    const std::string dumpPath = install + "/CRASH.DMP";
-    uint32_t faultingId = 0;
-    const std::vector<DumpedThread> threads = ReadDumpThreads(ReadWholeFile(dumpPath), faultingId);
-    // Every thread that can answer, and not the one that blocks every signal.
-    ASSERT_EQ(threads.size(), ids.size());
-    EXPECT_EQ(threads[0].id, ids[0]);
-    EXPECT_EQ(faultingId, ids[0]);
-    for (const DumpedThread& thread : threads) {
+    const SeveralThreadsDump dump = ReadSeveralThreadsDump(install);
+    ASSERT_EQ(dump.ids.size(), size_t(1 + s_parkedThreads));
+    // Every thread of the process, the deaf one and those the test program has of its own included, once.
+    EXPECT_EQ(dump.threads.size(), dump.tasks.size());
+    EXPECT_EQ(IdsOf(dump.threads), dump.tasks);
+    EXPECT_EQ(dump.tasks.count(dump.deaf), 1u);
+    ASSERT_FALSE(dump.threads.empty());
+    EXPECT_EQ(dump.threads[0].id, dump.ids[0]);
+    EXPECT_EQ(dump.faultingId, dump.ids[0]);
+    for (const DumpedThread& thread : dump.threads) {
         SCOPED_TRACE(thread.id);
-        EXPECT_NE(std::find(ids.begin(), ids.end(), thread.id), ids.end());
         EXPECT_NE(thread.rip, 0u);
         EXPECT_GE(thread.rsp, thread.stackStart);
         EXPECT_LT(thread.rsp, thread.stackStart + thread.stack.size());
@@ -472,20 +528,38 @@ TEST_F(CrashChildren, TheDumpHoldsEveryThreadWithItsRegistersAndStack) {
     for (int i = 0; i < s_parkedThreads; ++i) {
         const uint64_t marker = s_stackMarker + uint64_t(i);
         const std::string bytes(reinterpret_cast<const char*>(&marker), sizeof marker);
-        for (const DumpedThread& thread : threads) {
-            EXPECT_EQ(thread.stack.find(bytes) != std::string::npos, thread.id == ids[size_t(1 + i)])
+        for (const DumpedThread& thread : dump.threads) {
+            EXPECT_EQ(thread.stack.find(bytes) != std::string::npos, thread.id == dump.ids[size_t(1 + i)])
                 << "marker " << i << " in thread " << thread.id;
         }
     }
+    // The threads go on after the dump: the reporter was started, so the process ended by its own exit.
+    EXPECT_EQ(CrashChild::ReporterRuns(install).size(), 1u);
 
-    // A debugger lists the same threads.
+    // A debugger lists the same threads, and finds the deaf one in the function it waits in.
     const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string output = CommandOutput("timeout 120 lldb --batch -c '" + dumpPath + "' '" + program +
-                                             "' -o 'thread list' -o quit 2>/dev/null");
-    for (uint32_t id : ids) {
+    const std::string output = CommandOutput("timeout 120 lldb --batch -c '" + install + "/CRASH.DMP' '" + program +
+                                             "' -o 'thread list' -o 'thread backtrace all' -o quit 2>/dev/null");
+    for (uint32_t id : dump.tasks) {
         EXPECT_NE(output.find("tid = " + std::to_string(id)), std::string::npos) << output;
     }
-    EXPECT_EQ(output.find("tid = " + std::to_string(deaf)), std::string::npos) << output;
+    EXPECT_NE(output.find("DeafThread()"), std::string::npos) << output;
+}
+
+TEST_F(CrashChildren, WhereNothingMayTraceTheProgramTheThreadsThatAnswerAreDumped) {
+    CrashChild::WriteStandInReporter(install);
+    ASSERT_EQ(Crash("SeveralThreadsUntraceable").exitCode, 128 + SIGSEGV);
+    const SeveralThreadsDump dump = ReadSeveralThreadsDump(install);
+    ASSERT_EQ(dump.ids.size(), size_t(1 + s_parkedThreads));
+    const std::set<uint32_t> dumped = IdsOf(dump.threads);
+    EXPECT_EQ(dumped.size(), dump.threads.size());
+    for (uint32_t id : dump.ids) {
+        EXPECT_EQ(dumped.count(id), 1u) << id;
+    }
+    EXPECT_EQ(dumped.count(dump.deaf), 0u);
+    ASSERT_FALSE(dump.threads.empty());
+    EXPECT_EQ(dump.faultingId, dump.ids[0]);
+    EXPECT_EQ(dump.threads[0].id, dump.ids[0]);
 }
 
 TEST_F(CrashChildren, WithoutAReporterTheFilesAreWrittenAndTheSignalEndsTheProgram) {
