@@ -30,7 +30,9 @@ MessageBoxResult ShowMessageBox(Window* owner, std::string_view text, std::strin
 // injected input. An empty function removes the observer.
 void SetMessageBoxObserver(std::function<void(Window& box)> observer);
 
-// The text a shown box says (its caption is the window's own text); empty for any other window.
+// The text a shown box says, as it shows it (its caption is the window's own text); empty for any other
+// window. A box fits the screen: a word too wide for a line (a long path) is cut in its middle, and a text
+// still too long for the screen loses its end.
 std::string GetMessageBoxText(const Window& box);
 
 } // namespace Platform

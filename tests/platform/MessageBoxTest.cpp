@@ -105,3 +105,51 @@ TEST_F(MessageBoxTest, WithNobodyToSeeItTheBoxAnswersCancelOrItsFirstButton) {
     EXPECT_EQ(MessageBoxResult::Yes, ShowMessageBox(&owner, "Replace it?", "Caption", MessageBoxIcon::Question,
                                                     MessageBoxButtons::YesNo, MessageBoxResult::Cancel));
 }
+
+TEST_F(MessageBoxTest, ABoxFitsTheScreenWhateverItSays) {
+    const std::string path = "/home/ada/" + std::string(100000 - 10 - 11, 'g') + "/garden.qmd";
+    const std::string shortPath = "/home/ada/" + std::string(200, 'p') + "/garden.qmd";
+    std::string lines;
+    for (int i = 0; i < 3000; ++i) {
+        lines += "Line " + std::to_string(i) + "\n";
+    }
+    struct Case {
+        std::string text;
+        std::string start; // what the box shows first
+        std::string end;   // and last
+        bool whole;        // the text is shown as it is
+    };
+    const Case cases[] = {
+        // A path too long for the screen keeps its start and its end, cut in its middle to one line.
+        {"There is no folder " + path + " with a crash report.", "There is no folder /home/ada/ggg",
+         "ggg/garden.qmd with a crash report.", false},
+        // One that fits a few lines is shown whole.
+        {"There is no folder " + shortPath + ".", "There is no folder " + shortPath + ".", "", true},
+        // Lines beyond the screen are left out.
+        {lines, "Line 0\nLine 1\nLine 2\n", "...", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        std::string shown;
+        Rect box;
+        SetMessageBoxObserver([&](Window& shownBox) {
+            shown = GetMessageBoxText(shownBox);
+            box = shownBox.GetWindowRect();
+            TestDriver::KeyDown(Key::Enter);
+        });
+        EXPECT_EQ(MessageBoxResult::Ok, ShowMessageBox(&owner, c.text, "Snagwell", MessageBoxIcon::Error));
+        const Rect screen = GetScreenRect();
+        EXPECT_GE(box.top, screen.top);
+        EXPECT_GE(box.left, screen.left);
+        EXPECT_LE(box.bottom, screen.bottom);
+        EXPECT_LE(box.right, screen.right);
+        if (c.whole) {
+            EXPECT_EQ(shown, c.text);
+        } else {
+            EXPECT_LT(shown.size(), c.text.size() / 4);
+            EXPECT_EQ(shown.find("..."), shown.rfind("..."));
+        }
+        EXPECT_EQ(shown.rfind(c.start, 0), 0u) << shown.substr(0, 80);
+        EXPECT_EQ(shown.size() >= c.end.size() ? shown.substr(shown.size() - c.end.size()) : shown, c.end);
+    }
+}
