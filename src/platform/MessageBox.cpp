@@ -220,7 +220,7 @@ public:
         at.y =
             std::clamp(at.y, screen.top + FrameRoom / 2, std::max(screen.top, screen.bottom - height - FrameRoom / 2));
         Rect place = Rect::FromSize(at, {width, height});
-        if (!CreateTopLevel(ownerTop, place, WindowStyle::Caption, caption)) {
+        if (!CreateTopLevel(ownerTop, place, WindowStyle::Caption | WindowStyle::Dialog, caption)) {
             return false;
         }
         int x = width - Margin - buttonsWidth;

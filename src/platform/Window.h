@@ -44,6 +44,7 @@ constexpr uint32_t DoubleClicks = 1u << 21; // a second click in quick successio
 constexpr uint32_t Tooltip = 1u << 20;      // a top-level window that never takes the activation
 constexpr uint32_t Menu = 1u << 19;         // a pop-up menu: never takes the activation
 constexpr uint32_t AcceptFiles = 1u << 18;  // receives dropped files
+constexpr uint32_t Dialog = 1u << 17;       // a top-level window the desktop frames as a dialog
 constexpr uint32_t ControlMask = 0xFFFF;
 } // namespace WindowStyle
 

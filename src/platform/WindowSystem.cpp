@@ -623,6 +623,9 @@ bool CreateNativeWindow(Window& window, const Rect& r, uint32_t style, const std
     } else if (window.GetOwner()) {
         flags |= SDL_WINDOW_SKIP_TASKBAR;
     }
+    // A dialog tells the window manager what it is, which frames it as one (no maximise button) and keeps it
+    // above its owner; an empty hint leaves SDL to choose by the flags.
+    SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, (style & WindowStyle::Dialog) ? "_NET_WM_WINDOW_TYPE_DIALOG" : "");
     SDL_Window* created = SDL_CreateWindow(title.c_str(), r.left, r.top, r.Width(), r.Height(), flags);
     if (!created) {
         Logf("CreateNativeWindow: %s", SDL_GetError());
@@ -633,8 +636,8 @@ bool CreateNativeWindow(Window& window, const Rect& r, uint32_t style, const std
     if (s_programIcon != nullptr && TakesProgramIcon(style)) {
         SDL_SetWindowIcon(created, s_programIcon);
     }
-    // An owned window (a dialog) stays above its owner on the desktop; menus and tool tips float above
-    // everything anyway. Desktops that cannot say so leave the order to the user.
+    // An owned window (a dialog) is transient for its owner and stays above it on the desktop; menus and
+    // tool tips float above everything anyway. Desktops that cannot say so leave the order to the user.
     Window* owner = window.GetOwner();
     if (owner && !(style & (WindowStyle::Tooltip | WindowStyle::Menu))) {
         if (SDL_Window* ownerNative = NativeOf(WindowInternals::Native(*owner))) {

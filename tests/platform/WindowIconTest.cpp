@@ -4,8 +4,7 @@
 #include "platform/Window.h"
 
 #include "platform/TestDriver.h"
-#include "support/CrashChild.h"
-#include "support/ScratchFolder.h"
+#include "support/XTopLevels.h"
 #include "support/XvfbDisplay.h"
 
 #include <gtest/gtest.h>
@@ -13,52 +12,22 @@
 #include <string>
 #include <vector>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
 namespace {
 
 constexpr uint32_t IconColour = 0xFF3A7D2C;
 constexpr int IconSize = 16;
 
-// The icon property of the top-level X window with that title: width, height, then the pixels.
+// The icon property of the top-level X window with that title: width, height, then the pixels; {0} for
+// a window without one, empty when there is no such window.
 std::vector<unsigned long> IconOf(Display* display, const std::string& title) {
-    Window root = DefaultRootWindow(display);
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    std::vector<unsigned long> icon;
-    if (!XQueryTree(display, root, &root, &parent, &children, &count)) {
-        return icon;
+    const Window window = XTopLevels::Find(display, title);
+    if (window == 0) {
+        return {};
     }
-    const Atom property = XInternAtom(display, "_NET_WM_ICON", False);
-    for (unsigned int i = 0; i < count && icon.empty(); ++i) {
-        char* name = nullptr;
-        if (!XFetchName(display, children[i], &name) || name == nullptr) {
-            continue;
-        }
-        const bool match = title == name;
-        XFree(name);
-        if (!match) {
-            continue;
-        }
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, children[i], property, 0, 1 << 16, False, XA_CARDINAL, &type, &format, &items,
-                               &after, &data) == Success &&
-            data != nullptr) {
-            const auto* values = reinterpret_cast<const unsigned long*>(data);
-            icon.assign(values, values + items);
-            XFree(data);
-        }
-        if (icon.empty()) {
-            icon.push_back(0); // found, without an icon
-        }
+    std::vector<unsigned long> icon = XTopLevels::Items(display, window, "_NET_WM_ICON", XA_CARDINAL);
+    if (icon.empty()) {
+        icon.push_back(0); // found, without an icon
     }
-    XFree(children);
     return icon;
 }
 
@@ -105,18 +74,6 @@ TEST(WindowIconChild, DISABLED_Run) {
     Platform::ShutdownWindowing();
 }
 
-TEST(WindowIcon, EveryTopLevelWindowCarriesTheProgramsIcon) {
-    XvfbDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    ScratchFolder scratch;
-    CrashChild::Options options;
-    options.gtestFilter = "WindowIconChild.DISABLED_Run";
-    options.install = scratch.Path();
-    options.state = scratch.Path();
-    options.environment = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display.Name()}};
-    const CrashChild::Outcome outcome = CrashChild::Run(options);
-    EXPECT_TRUE(outcome.exited);
-    EXPECT_EQ(outcome.exitCode, 0) << "the child's test failed; its output is above";
-}
+TEST(WindowIcon, EveryTopLevelWindowCarriesTheProgramsIcon) { RunChildOnOwnDisplay("WindowIconChild.DISABLED_Run"); }
 
 } // namespace

@@ -3,6 +3,11 @@
 // child of the test program whose SDL uses it.
 #pragma once
 
+#include "support/CrashChild.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -52,3 +57,19 @@ private:
     pid_t server = -1;
     std::string name;
 };
+
+// Runs one (disabled) test of this program in a child whose SDL draws on an Xvfb of its own, with a scratch
+// folder as its install and state folder; the child's test must pass.
+inline void RunChildOnOwnDisplay(const std::string& gtestFilter) {
+    XvfbDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    ScratchFolder scratch;
+    CrashChild::Options options;
+    options.gtestFilter = gtestFilter;
+    options.install = scratch.Path();
+    options.state = scratch.Path();
+    options.environment = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display.Name()}};
+    const CrashChild::Outcome outcome = CrashChild::Run(options);
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 0) << "the child's test failed; its output is above";
+}

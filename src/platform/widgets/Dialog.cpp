@@ -106,7 +106,7 @@ bool Dialog::Begin(Window* owner) {
     at.x = std::clamp(at.x, screen.left, std::max(screen.left, screen.right - size.width));
     at.y = std::clamp(at.y, screen.top, std::max(screen.top, screen.bottom - size.height));
     // A dialog has the desktop's frame and title unless its template asks for a bare popup.
-    uint32_t style = dialogTemplate.style & ~WindowStyle::Visible;
+    uint32_t style = (dialogTemplate.style & ~WindowStyle::Visible) | WindowStyle::Dialog;
     if (!(style & WindowStyle::Popup)) {
         style |= WindowStyle::Caption;
     }

@@ -1,0 +1,119 @@
+// What the windows tell an X window manager they are: dialogs and message boxes are of the dialog type
+// and transient for their owner where they have one; the main window stays a normal window and tool tips
+// keep their own type. Run in a child of the test program whose display is an Xvfb of the test's own.
+#include "platform/Window.h"
+
+#include "platform/Input.h"
+#include "platform/MessageBox.h"
+#include "platform/TestDriver.h"
+#include "platform/widgets/Dialog.h"
+#include "support/XTopLevels.h"
+#include "support/XvfbDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the window manager reads of a window.
+struct Seen {
+    std::vector<std::string> types;
+    Window transientFor = 0;
+    Window window = 0;
+};
+
+Platform::DialogTemplate DialogNamed(const std::string& caption) {
+    Platform::DialogTemplate layout;
+    layout.rect = {0, 0, 160, 60};
+    layout.caption = caption;
+    layout.controls.push_back(
+        {"button", Platform::DialogResult::Ok, "OK", Platform::WindowStyle::TabStop, {55, 40, 105, 54}});
+    return layout;
+}
+
+TEST(WindowTypeChild, DISABLED_Run) {
+    ASSERT_TRUE(Platform::InitWindowing());
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    std::map<std::string, Seen> seen;
+    const auto look = [&](const std::string& title) {
+        Platform::TestDriver::Pump();
+        Seen& s = seen[title];
+        s.window = XTopLevels::Find(display, title);
+        s.types = XTopLevels::Types(display, s.window);
+        s.transientFor = XTopLevels::TransientFor(display, s.window);
+    };
+
+    Platform::Window main;
+    ASSERT_TRUE(main.CreateTopLevel(nullptr, {60, 60, 660, 460},
+                                    Platform::WindowStyle::Caption | Platform::WindowStyle::Resizable |
+                                        Platform::WindowStyle::Visible,
+                                    "the main window"));
+    Platform::Window tip;
+    ASSERT_TRUE(tip.CreateTopLevel(
+        &main, {90, 90, 150, 110},
+        Platform::WindowStyle::Popup | Platform::WindowStyle::Tooltip | Platform::WindowStyle::Visible, "a tip"));
+    Platform::Dialog owned(DialogNamed("an owned dialog"));
+    Platform::Dialog alone(DialogNamed("a dialog of its own"));
+    Platform::SetMessageBoxObserver([&](Platform::Window& box) {
+        look(box.GetText());
+        Platform::TestDriver::KeyDown(Platform::Key::Enter);
+    });
+    Platform::SetDialogObserver([&](Platform::Dialog& shown) {
+        look(shown.GetText());
+        if (&shown == &owned) {
+            Platform::ShowMessageBox(&shown, "Replace the garden?", "a box over the dialog",
+                                     Platform::MessageBoxIcon::Question, Platform::MessageBoxButtons::YesNo);
+        }
+        shown.EndDialog(Platform::DialogResult::Ok);
+    });
+    EXPECT_EQ(owned.DoModal(&main), Platform::DialogResult::Ok);
+    EXPECT_EQ(alone.DoModal(nullptr), Platform::DialogResult::Ok);
+    Platform::ShowMessageBox(nullptr, "The report is kept.", "a box of its own");
+    look("the main window");
+    look("a tip");
+    Platform::SetDialogObserver({});
+    Platform::SetMessageBoxObserver({});
+
+    // A window of no owner is transient for nothing, or for the root window, as SDL marks every window.
+    const Window root = DefaultRootWindow(display);
+    const auto ownerless = [root](Window transientFor) { return transientFor == 0 || transientFor == root; };
+    const std::vector<std::string> dialog = {"_NET_WM_WINDOW_TYPE_DIALOG"};
+    EXPECT_EQ(seen["the main window"].types, std::vector<std::string>{"_NET_WM_WINDOW_TYPE_NORMAL"});
+    EXPECT_TRUE(ownerless(seen["the main window"].transientFor));
+    EXPECT_EQ(seen["a tip"].types, std::vector<std::string>{"_NET_WM_WINDOW_TYPE_TOOLTIP"});
+    struct Case {
+        const char* title;
+        const char* owner; // null for none
+    };
+    const Case cases[] = {
+        {"an owned dialog", "the main window"},
+        {"a box over the dialog", "an owned dialog"},
+        {"a dialog of its own", nullptr},
+        {"a box of its own", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const Seen& s = seen[c.title];
+        ASSERT_NE(s.window, 0u);
+        EXPECT_EQ(s.types, dialog);
+        if (c.owner) {
+            EXPECT_EQ(s.transientFor, seen[c.owner].window);
+        } else {
+            EXPECT_TRUE(ownerless(s.transientFor)) << s.transientFor;
+        }
+    }
+    XCloseDisplay(display);
+    tip.Destroy();
+    main.Destroy();
+    Platform::ShutdownWindowing();
+}
+
+TEST(WindowType, DialogsAndBoxesSayTheyAreDialogsOfTheirOwners) {
+    RunChildOnOwnDisplay("WindowTypeChild.DISABLED_Run");
+}
+
+} // namespace
