@@ -240,7 +240,7 @@ TEST_F(PlacedPanelsTest, TheTreeDesignersHeightsShowTheTreesOwnValues) {
     scene->Select({tree});
     std::unique_ptr<PropDlg> dlg = Show(tree->CreatePropDlg({tree}));
     ASSERT_NE(nullptr, dlg);
-    for (const int32_t row : {5, 16}) {
+    for (const int32_t row : {TreeEditor::PropTrunkHeight, TreeEditor::PropBranchEndHeight}) {
         auto* number = dynamic_cast<UIFloatGroup*>(dlg->FindControl(row));
         ASSERT_NE(nullptr, number) << row;
         EXPECT_EQ(FormatMeasurement(UnitKind::Length, 140.0f, 0), number->GetEdit().GetShownText()) << row;

@@ -83,7 +83,7 @@ constexpr UnitKind Number = UnitKind::Number;
 // Every parameter in the order of the document block and of the rows.
 constexpr ValueRow s_rows[] = {
     FileRow(TreeEditor::PropTrunkTex, "TrunkTex", "Material", ValueKind::Texture),
-    FloatRow(5, "TrunkHeight", "Height", Length, 1, 120, &D::trunkHeight, HeightLimit),
+    FloatRow(TreeEditor::PropTrunkHeight, "TrunkHeight", "Height", Length, 1, 120, &D::trunkHeight, HeightLimit),
     FloatRow(6, "TrunkTopDiam", "Top diameter", Length, 1, 36, &D::trunkTopDiam),
     FloatRow(7, "TrunkBotDiam", "Bottom diameter", Length, 1, 36, &D::trunkBotDiam),
     FloatRow(8, "TrunkCurveFactor", "Curve factor", Number, 0, 100, &D::trunkCurveFactor),
@@ -93,7 +93,8 @@ constexpr ValueRow s_rows[] = {
     FileRow(TreeEditor::PropBranchModel, "BranchModel", "Model", ValueKind::Model),
     IntRow(TreeEditor::PropNumBranches, "NumBranches", "# branches", 1, 60, &D::numBranches, 0),
     FloatRow(15, "BranchStartHeight", "Start height", Length, 0, 120, &D::branchStartHeight, HeightLimit),
-    FloatRow(16, "BranchEndHeight", "End height", Length, 0, 120, &D::branchEndHeight, HeightLimit),
+    FloatRow(TreeEditor::PropBranchEndHeight, "BranchEndHeight", "End height", Length, 0, 120, &D::branchEndHeight,
+             HeightLimit),
     FloatRow(17, "BranchSpacingDist", "Spacing distance", Length, 0, 24, &D::branchSpacingDist, -1.0f, 1),
     FloatRow(18, "BranchSpacingAngle", "Spacing angle", Angle, 0, 180, &D::branchSpacingAngle),
     FloatRow(19, "BranchMinScaleTop", "Min scale top", Number, 10, 200, &D::branchMinScaleTop),

@@ -110,12 +110,15 @@ public:
     // "Error writing %s. Is disk full?"
     static constexpr int32_t WriteErrorString = 1101;
 
-    // The rows that are not values: the sections and the save button.
+    // The sections, the save button and the rows that other code names (the table in TreeEditor.cpp
+    // holds every row).
     static constexpr int32_t PropTrunkSection = 3;
     static constexpr int32_t PropTrunkTex = 4;
+    static constexpr int32_t PropTrunkHeight = 5;
     static constexpr int32_t PropBranchSection = 12;
     static constexpr int32_t PropBranchModel = 13;
     static constexpr int32_t PropNumBranches = 14;
+    static constexpr int32_t PropBranchEndHeight = 16;
     static constexpr int32_t PropFoliageSection = 32;
     static constexpr int32_t PropFoliageModel = 33;
     static constexpr int32_t PropSave = 52;
