@@ -1,6 +1,7 @@
 // The program's file dialogs.
 #include "document/FileDialogs.h"
 
+#include "core/DataFileSystem.h"
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "document/DocumentStrings.h"
@@ -16,6 +17,9 @@ std::string s_screenshotFolder;
 std::string s_modelFolder;
 std::string s_movieFolder;
 std::string s_documentFolder;
+
+// Where saved tree models go, as a data path.
+constexpr const char* ModelFolder = "data\\tree\\";
 
 // The name of the document files in the filter of the document dialogs.
 constexpr const char* DocumentFilesName = "Quillmere Files";
@@ -128,7 +132,14 @@ bool ScreenshotOpenDialog(std::string& path, Platform::Window* parent) {
 }
 
 bool ModelFileDialog(std::string& path, Platform::Window* parent) {
-    return RememberingDialog(Platform::FileDialogKind::Save, s_modelFolder, "data\\tree\\", "Model files", ".qvm", path,
+    // Trees are written among the user's own data, where the program finds them by their data path (the
+    // installed data may not be written): the dialog starts where the file will go.
+    if (s_modelFolder.empty()) {
+        DataFileSystem* files = DataFileSystem::Current();
+        const std::string own = files != nullptr ? files->MakeUserFolder(ModelFolder) : std::string();
+        s_modelFolder = own.empty() ? std::string() : ToProgramPath(own);
+    }
+    return RememberingDialog(Platform::FileDialogKind::Save, s_modelFolder, ModelFolder, "Model files", ".qvm", path,
                              parent);
 }
 

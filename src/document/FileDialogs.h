@@ -29,7 +29,8 @@ bool DocumentSaveDialog(const std::string& current, std::string& path, Platform:
 std::string DocumentDialogFolder(const std::string& current);
 bool StyleFileDialog(std::string& path, Platform::Window* parent, const std::string& initialFolder);
 // Screen shots and models start in the folder of the previous choice, at first a folder of their own
-// below the install folder (made when missing).
+// (made when missing): below the install folder for screen shots; the tree models' folder among the
+// user's own data for models (below the install folder when there is no such folder).
 bool ScreenshotDialog(std::string& path, Platform::Window* parent = nullptr);
 // Chooses a screen shot to open, from the same remembered folder.
 bool ScreenshotOpenDialog(std::string& path, Platform::Window* parent = nullptr);

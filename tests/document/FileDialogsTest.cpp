@@ -2,6 +2,7 @@
 // folder afterwards; and the open command on top of them.
 #include "document/FileDialogs.h"
 
+#include "core/DataFileSystem.h"
 #include "core/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
@@ -84,6 +85,31 @@ TEST_F(FileDialogsTest, ScreenShotsStartInTheirFolderThenInTheLastOneChosen) {
     TypeIntoDialog("third");
     ASSERT_TRUE(ScreenshotDialog(path));
     EXPECT_EQ(path, install + "elsewhere/third.bmp");
+}
+
+// A tree is written among the user's own data: its dialog starts in the tree folder there (made when
+// missing), not in the installed data folder, and then in the folder last chosen.
+TEST_F(FileDialogsTest, ModelsStartInTheUsersOwnTreeFolderThenInTheLastOneChosen) {
+    const std::string own = scratch.File("own") + "/";
+    DataFileSystem::Options options;
+    options.installFolder = install;
+    options.userFolder = own;
+    const DataFileSystem files(options);
+    std::filesystem::create_directories(install + "data/tree");
+    TypeIntoDialog("tall");
+    std::string path;
+    ASSERT_TRUE(ModelFileDialog(path));
+    EXPECT_EQ(path, own + "data/tree/tall.qvm");
+    EXPECT_EQ(shownFolder, own + "data/tree");
+    EXPECT_EQ(Platform::HostPath(CurrentDirectory()), install);
+
+    std::filesystem::create_directories(install + "elsewhere");
+    TypeIntoDialog(install + "elsewhere/pine");
+    ASSERT_TRUE(ModelFileDialog(path));
+    EXPECT_EQ(path, install + "elsewhere/pine.qvm");
+    TypeIntoDialog("birch");
+    ASSERT_TRUE(ModelFileDialog(path));
+    EXPECT_EQ(path, install + "elsewhere/birch.qvm");
 }
 
 TEST_F(FileDialogsTest, CancelEmptiesThePathAndRestoresTheInstallFolder) {

@@ -647,7 +647,8 @@ TEST_F(TreeEditorTest, TreesPlantedFromAFileShowItAsSavedAgainAtOnce) {
     designer->GetDesign().numBranches = 5;
     designer->Build();
     ASSERT_NE(designer->GetTriangleCount(), before);
-    ASSERT_TRUE(designer->SaveModelAs(path));
+    // Saved this time where the save dialog starts: the tree folder among the user's own data.
+    ASSERT_TRUE(designer->SaveModelAs(files->GetUserFolder() + "data/tree/designed.qvm"));
     EXPECT_EQ(planted->GetModel()->GetTriangleCount(), designer->GetTriangleCount());
     // The new tree is drawn at the size the planted one had, its trunk where it stood.
     EXPECT_EQ(planted->GetSize(), size);

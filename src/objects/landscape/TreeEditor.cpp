@@ -357,10 +357,15 @@ bool TreeEditor::SaveModel() {
 
 namespace {
 
-// The data path ("data\...") of a file chosen under the install folder's data folder, or empty for a file
-// elsewhere.
+// The data path ("data\...") of a file chosen under the data folder of the install folder or of the
+// user's own data, or empty for a file elsewhere.
 std::string DataPathOf(const std::string& chosen) {
-    const std::string relative = MakeRelativePath(chosen);
+    std::string relative = MakeRelativePath(chosen);
+    const DataFileSystem* files = DataFileSystem::Current();
+    const std::string own = files != nullptr ? ToProgramPath(files->GetUserFolder()) : std::string();
+    if (!own.empty() && relative.size() > own.size() && relative.starts_with(own)) {
+        relative.erase(0, own.size());
+    }
     constexpr std::string_view DataFolder = "data\\";
     if (IsAbsolutePath(relative) || relative.size() <= DataFolder.size() ||
         !Platform::EqualNoCase(std::string_view(relative).substr(0, DataFolder.size()), DataFolder) ||
