@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -45,6 +48,38 @@ std::string DeviceError(ALCdevice* device, const char* what) {
 }
 
 // The context of an opened device and the settings every voice shares.
+// The sound library, and the system libraries it tries in turn for an output, write their complaints
+// straight to the standard error: a user who starts the program from a terminal would read a page of
+// them before anything of ours. While an output is looked for, what they write goes nowhere; the
+// program says in its own log what came of it.
+class QuietLibraries {
+public:
+    QuietLibraries() {
+        std::fflush(stderr);
+        const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        saved = sink >= 0 ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3) : -1;
+        if (saved >= 0 && dup2(sink, STDERR_FILENO) < 0) {
+            close(saved);
+            saved = -1;
+        }
+        if (sink >= 0) {
+            close(sink);
+        }
+    }
+    ~QuietLibraries() {
+        if (saved >= 0) {
+            std::fflush(stderr);
+            dup2(saved, STDERR_FILENO);
+            close(saved);
+        }
+    }
+    QuietLibraries(const QuietLibraries&) = delete;
+    QuietLibraries& operator=(const QuietLibraries&) = delete;
+
+private:
+    int saved = -1;
+};
+
 bool MakeContext(SoundDeviceState& state, const ALCint* attributes, std::string& reason) {
     state.context = alcCreateContext(state.device, attributes);
     if (state.context == nullptr) {
@@ -171,10 +206,11 @@ SoundDevice::SoundDevice(std::shared_ptr<SoundDeviceState> opened) : state(std::
 SoundDevice::~SoundDevice() { Close(); }
 
 std::unique_ptr<SoundDevice> SoundDevice::Open(std::string& reason) {
+    const QuietLibraries quiet;
     auto state = std::make_shared<SoundDeviceState>();
     state->device = alcOpenDevice(nullptr);
     if (state->device == nullptr) {
-        reason = "no sound output could be opened";
+        reason = "no sound card or sound server answered";
         return nullptr;
     }
     if (!MakeContext(*state, nullptr, reason)) {

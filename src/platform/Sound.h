@@ -79,7 +79,8 @@ private:
 class SoundDevice {
 public:
     // The system's default output; null with the reason when there is none (no sound card, or no output
-    // the library can open).
+    // the library can open). What the libraries write to the standard error while they look for an output
+    // never reaches it.
     static std::unique_ptr<SoundDevice> Open(std::string& reason);
     // An output that plays nowhere and is rendered on request into 32-bit float stereo frames at the
     // rate: what tests listen to. Null with the reason when the library offers no such output.

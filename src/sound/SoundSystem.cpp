@@ -33,8 +33,7 @@ bool SoundSystem::Init(Platform::Window* mainWindow) {
     std::string reason;
     std::unique_ptr<Platform::SoundDevice> opened = Platform::SoundDevice::Open(reason);
     if (opened == nullptr) {
-        App::Get().Log("Failed to open the sound device");
-        App::Get().Log("SoundSystem::Init: %s; the program runs silent", reason.c_str());
+        App::Get().Log("Sound is off: %s. The program runs silent.", reason.c_str());
         return false;
     }
     return Init(std::move(opened));

@@ -17,6 +17,7 @@
 #include "support/Files.h"
 #include "support/RenderTestSupport.h"
 #include "support/ScratchFolder.h"
+#include "support/SelfChild.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,36 @@ TEST_F(SoundTest, WithoutAnOutputEverythingIsSilentAndLogsOncePerWave) {
     const size_t first = log.find(unable);
     EXPECT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find(unable, first + 1), std::string::npos);
+}
+
+// In a process of its own, with the sound library told to look where no output answers: the program's
+// log says so once, in its words.
+TEST_F(SoundTest, DISABLED_NoOutputAnswers) {
+    sound = std::make_unique<SoundSystem>();
+    EXPECT_FALSE(sound->Init(static_cast<Platform::Window*>(nullptr)));
+    EXPECT_FALSE(sound->HasDevice());
+    const std::string log = Log();
+    const std::string said = "Sound is off: no sound card or sound server answered. The program runs silent.";
+    const size_t first = log.find(said);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("Sound is off", first + 1), std::string::npos) << log;
+}
+
+// Where no output answers, the sound library and the system's sound libraries it tries complain on the
+// standard error; none of that reaches the terminal the program was started from. The library reads
+// where to look once per process, so a child looks: at ALSA alone, whose configuration is empty.
+TEST(SoundWithoutOutput, TheLibrariesComplaintsStayOffTheTerminal) {
+    const ScratchFolder scratch;
+    scratch.Write("empty.conf", "");
+    const std::string errors = scratch.File("stderr.txt");
+    const pid_t child =
+        SelfChild::Start("SoundTest.DISABLED_NoOutputAnswers",
+                         {{"ALSOFT_DRIVERS", "alsa"}, {"ALSA_CONFIG_PATH", scratch.File("empty.conf")}}, errors);
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(SelfChild::Wait(child), 0);
+    const std::string written = ReadWholeFile(errors);
+    EXPECT_EQ(written.find("ALSA lib"), std::string::npos) << written;
+    EXPECT_EQ(written.find("AL lib"), std::string::npos) << written;
 }
 
 TEST_F(SoundTest, OnlyMonoPcmWithFramesIsPlayedTheRestFallsBack) {
