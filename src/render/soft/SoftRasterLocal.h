@@ -5,6 +5,7 @@
 #include "render/soft/RasterState.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,6 +22,18 @@ inline int FloorToInt(double value) {
     const int truncated = static_cast<int>(value);
 #endif
     return truncated - (value < double(truncated) ? 1 : 0);
+}
+
+// Texture coordinates in texels with 12 fraction bits.
+constexpr double TexelScale = 4096.0;
+
+// To the nearest integer, ties to even (the default rounding mode), without a library call.
+inline std::int64_t RoundNearest(double value) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    return _mm_cvtsd_si64(_mm_set_sd(value));
+#else
+    return std::llrint(value);
+#endif
 }
 
 // The textures a span filler samples: the base texture's level chosen for the triangle, the lightmap
@@ -209,6 +222,9 @@ enum class TriangleSetup { Fitting, Full };
 void DrawTriangleInTile(const TileTarget& target, const DrawSetup& setup, const ClipVertex& a, const ClipVertex& b,
                         const ClipVertex& c, TriangleSetup how = TriangleSetup::Fitting);
 void DrawLineInTile(const TileTarget& target, const LineRecord& line);
+// The level of the base texture a triangle (or a quad, by three of its corners) is drawn with: from the
+// ratio of its area in texels of the top level to its area in pixels.
+SamplerLevel ChooseLevel(const BaseSampler& stage, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
 // Lays out the rectangle from three of its corners, top left, top right and bottom right, in a target of
 // width x height pixels. False when it has no pixel there.
 bool LayQuad(const BaseSampler& stage, const ClipVertex& topLeft, const ClipVertex& topRight,

@@ -1,0 +1,438 @@
+// Recording the software rasteriser's triangles, quads and lines with what they are drawn with, and
+// sorting them into the tiles they may touch.
+#include "render/soft/SoftwareRaster.h"
+
+#include "render/soft/SoftRasterLocal.h"
+#include "render/soft/SoftRows.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double MinDoubledArea = 0.1;
+
+// An edge's x on a row is interpolated between its end points, which may land a rounding beyond the
+// triangle's widest vertex; the columns a triangle is binned by reach this far beyond them.
+constexpr float ColumnMargin = 1.0f / 64.0f;
+
+bool SameLevel(const SamplerLevel& a, const SamplerLevel& b) {
+    return a.bits == b.bits && a.width == b.width && a.height == b.height && a.pitch == b.pitch &&
+           a.widthMask == b.widthMask && a.heightMask == b.heightMask && a.pitchShift == b.pitchShift;
+}
+
+bool SameSetup(const DrawSetup& a, const DrawSetup& b) {
+    if (a.filler != b.filler || a.stage0.levelCount != b.stage0.levelCount || a.stage0.hasAlpha != b.stage0.hasAlpha ||
+        !SameLevel(a.stage1, b.stage1) || !SameLevel(a.stage2, b.stage2)) {
+        return false;
+    }
+    for (int i = 0; i < a.stage0.levelCount; ++i) {
+        if (!SameLevel(a.stage0.levels[i], b.stage0.levels[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// floor(y + 0.5) kept inside 0 ... limit: the first row whose pixel centres lie below y, or the first
+// column whose centres lie right of x.
+inline int RowAt(float y, int limit) {
+    const double clamped = std::min(std::max(double(y) + 0.5, 0.0), double(limit));
+    return int(clamped); // not negative, so truncation is the floor
+}
+
+// Room for count more entries at the end, growing by doubling: growing to the exact size batch after
+// batch would copy the whole list again for every batch of the frame's first draw.
+template <typename T> void GrowBy(std::vector<T>& list, int count) {
+    const std::size_t wanted = list.size() + std::size_t(count);
+    if (list.capacity() < wanted) {
+        list.reserve(std::max(wanted, 2 * list.capacity()));
+    }
+    list.resize(wanted);
+}
+
+// A triangle's doubled signed area, the rows firstRow ... endRow - 1 its pixel centres lie in, both as
+// RowAt and Record work them out, and the columns firstColumn ... endColumn - 1 it may cover, from
+// vertices inside the target.
+struct TriangleBounds {
+    double area;
+    int firstRow;
+    int endRow;
+    int firstColumn;
+    int endColumn;
+};
+
+inline TriangleBounds BoundsOf(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, double width,
+                               double height) {
+#if defined(__SSE2__)
+    // x and y in the two lanes of one register each.
+    auto corner = [](const ClipVertex& v) {
+        return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.x))));
+    };
+    const __m128d pa = corner(a), pb = corner(b), pc = corner(c);
+    const __m128d ab = _mm_sub_pd(pb, pa);
+    const __m128d ac = _mm_sub_pd(pc, pa);
+    // (b.x - a.x) * (c.y - a.y) and (b.y - a.y) * (c.x - a.x).
+    const __m128d products = _mm_mul_pd(ab, _mm_shuffle_pd(ac, ac, 1));
+    const double area = _mm_cvtsd_f64(_mm_sub_sd(products, _mm_unpackhi_pd(products, products)));
+    // The lowest and highest y, plus a half, kept inside 0 ... height and truncated; the same of x, with
+    // the margin.
+    const __m128d low = _mm_min_pd(_mm_min_pd(pa, pb), pc);
+    const __m128d high = _mm_max_pd(_mm_max_pd(pa, pb), pc);
+    const __m128d ys = _mm_add_pd(_mm_unpackhi_pd(low, high), _mm_set1_pd(0.5));
+    const __m128i rows = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(ys, _mm_setzero_pd()), _mm_set1_pd(height)));
+    const __m128d xs = _mm_add_pd(_mm_unpacklo_pd(low, high), _mm_setr_pd(0.5 - ColumnMargin, 0.5 + ColumnMargin));
+    const __m128i columns = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(xs, _mm_setzero_pd()), _mm_set1_pd(width)));
+    return {area, _mm_cvtsi128_si32(rows), _mm_cvtsi128_si32(_mm_shuffle_epi32(rows, 1)), _mm_cvtsi128_si32(columns),
+            _mm_cvtsi128_si32(_mm_shuffle_epi32(columns, 1))};
+#else
+    const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y);
+    const int rows = int(height);
+    const int columns = int(width);
+    return {area, RowAt(std::min(std::min(a.y, b.y), c.y), rows), RowAt(std::max(std::max(a.y, b.y), c.y), rows),
+            RowAt(std::min(std::min(a.x, b.x), c.x) - ColumnMargin, columns),
+            RowAt(std::max(std::max(a.x, b.x), c.x) + ColumnMargin, columns)};
+#endif
+}
+
+} // namespace
+
+namespace {
+
+// Puts the entry into every tile of the rectangle of columns and rows (ends exclusive, inside the target).
+inline void Bin(RasterSegment& segment, const TriangleRecord& entry, int firstColumn, int endColumn, int firstRow,
+                int endRow) {
+    const Tiling& tiling = segment.tiling;
+    std::vector<TriangleRecord>* bins = segment.bins.data();
+    const int tileColumn = tiling.ColumnOf(firstColumn);
+    const int tileRow = tiling.RowOf(firstRow);
+    const int lastColumn = tiling.ColumnOf(endColumn - 1);
+    const int lastRow = tiling.RowOf(endRow - 1);
+    // Most triangles lie in one tile.
+    if (tileColumn == lastColumn && tileRow == lastRow) {
+        bins[std::ptrdiff_t(tileRow) * tiling.columns + tileColumn].push_back(entry);
+        return;
+    }
+    for (int row = tileRow; row <= lastRow; ++row) {
+        std::vector<TriangleRecord>* tiles = bins + std::ptrdiff_t(row) * tiling.columns;
+        for (int column = tileColumn; column <= lastColumn; ++column) {
+            tiles[column].push_back(entry);
+        }
+    }
+}
+
+// Puts the triangle into every tile of its bounds that it may have a pixel in. Where the bounds reach over
+// several tiles, a tile is left out when the whole of it, widened by a pixel on every side, lies outside
+// one of the triangle's edges: the corner of the tile furthest inside that edge is outside it too. The
+// pixel's width is far beyond any rounding of the edges' walk, so no tile where the walk would draw a pixel
+// is left out, and the pixels stay the same.
+inline void BinTriangle(RasterSegment& segment, const TriangleRecord& entry, const TriangleBounds& bounds,
+                        const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    const Tiling& tiling = segment.tiling;
+    const int tileColumn = tiling.ColumnOf(bounds.firstColumn);
+    const int tileRow = tiling.RowOf(bounds.firstRow);
+    const int lastColumn = tiling.ColumnOf(bounds.endColumn - 1);
+    const int lastRow = tiling.RowOf(bounds.endRow - 1);
+    if (tileColumn == lastColumn || tileRow == lastRow) {
+        // A row or a column of tiles: the bounds are as near as the edges.
+        Bin(segment, entry, bounds.firstColumn, bounds.endColumn, bounds.firstRow, bounds.endRow);
+        return;
+    }
+    // Each edge as e(x, y) = dx * x + dy * y + e0, not negative inside: the triangle is front-facing, so its
+    // doubled area is positive.
+    struct EdgeFunction {
+        double dx, dy, e0;
+    };
+    auto edge = [](const ClipVertex& from, const ClipVertex& to) {
+        const double dx = -(double(to.y) - from.y);
+        const double dy = double(to.x) - from.x;
+        return EdgeFunction{dx, dy, -(dx * from.x + dy * from.y)};
+    };
+    const EdgeFunction edges[3] = {edge(a, b), edge(b, c), edge(c, a)};
+    std::vector<TriangleRecord>* bins = segment.bins.data();
+    const double tileWidth = double(1 << tiling.columnShift);
+    const double tileHeight = double(1 << tiling.rowShift);
+    for (int row = tileRow; row <= lastRow; ++row) {
+        const double top = double(tiling.TopOf(row)) - 1.0;
+        const double bottom = top + tileHeight + 2.0;
+        std::vector<TriangleRecord>* tiles = bins + std::ptrdiff_t(row) * tiling.columns;
+        for (int column = tileColumn; column <= lastColumn; ++column) {
+            const double left = tiling.LeftOf(column) - 1.0;
+            const double right = left + tileWidth + 2.0;
+            bool outside = false;
+            for (const EdgeFunction& e : edges) {
+                const double x = e.dx > 0.0 ? right : left;
+                const double y = e.dy > 0.0 ? bottom : top;
+                outside = outside || e.dx * x + e.dy * y + e.e0 < 0.0;
+            }
+            if (!outside) {
+                tiles[column].push_back(entry);
+            }
+        }
+    }
+}
+
+} // namespace
+
+RasterRecorder::RasterRecorder(RasterState& rasterState, RasterSegment& into) : state(rasterState), segment(&into) {
+    into.Start(into.tiling);
+}
+
+RasterRecorder::RasterRecorder(RasterState& rasterState, SoftwareRaster& owner) : state(rasterState), frame(&owner) {}
+
+RasterSegment& RasterRecorder::Segment() {
+    if (segment == nullptr) {
+        segment = &frame->OpenSegment();
+    }
+    return *segment;
+}
+
+SpanFiller RasterRecorder::ChooseFiller(const RasterState& state, int row) {
+    const bool base = state.stage0.levelCount >= 1 && state.stage0.levels[0].IsBound();
+    const bool alpha = state.stage0.hasAlpha;
+    const bool lightmap = state.stage1.IsBound();
+    const bool mask = state.stage2.IsBound();
+
+    SpanFiller filler = SpanFiller::None;
+    switch (static_cast<SoftRow>(row)) {
+    case SoftRow::Model:
+    case SoftRow::ModelEnv:
+        if (base) {
+            filler = alpha ? SpanFiller::LitAlphaTest : SpanFiller::Lit;
+        }
+        break;
+    case SoftRow::ModelVlit:
+        if (base) {
+            filler = alpha ? SpanFiller::VertexLitAlphaTest : SpanFiller::VertexLit;
+        }
+        break;
+    case SoftRow::ModelLmap:
+    case SoftRow::ModelEnvLmap:
+        if (base && lightmap) {
+            filler = alpha ? SpanFiller::LightmappedAlphaTest : SpanFiller::Lightmapped;
+        }
+        break;
+    case SoftRow::Terrain:
+        if (base) {
+            filler = SpanFiller::Lit;
+        }
+        break;
+    case SoftRow::TerrainLmap0:
+        if (base && lightmap) {
+            filler = SpanFiller::Textured;
+        }
+        break;
+    case SoftRow::TerrainLmap1:
+        if (base) {
+            filler = SpanFiller::FrameTimesTexel;
+        }
+        break;
+    case SoftRow::Region:
+        if (base && mask) {
+            filler = SpanFiller::Region;
+        }
+        break;
+    case SoftRow::Water:
+    case SoftRow::Fountain:
+        if (base) {
+            filler = SpanFiller::Water;
+        }
+        break;
+    case SoftRow::Text:
+        if (base) {
+            filler = SpanFiller::Text;
+        }
+        break;
+    case SoftRow::Skybox:
+        if (base) {
+            filler = SpanFiller::Copy;
+        }
+        break;
+    case SoftRow::Sprite2d:
+        if (base) {
+            filler = SpanFiller::ScreenSprite;
+        }
+        break;
+    case SoftRow::Sprite3d:
+        if (base) {
+            filler = SpanFiller::Billboard;
+        }
+        break;
+    default:
+        break;
+    }
+    return filler;
+}
+
+SpanFiller RasterRecorder::SelectFiller(int row) {
+    state.row = row;
+    const SoftRowInfo* info = GetSoftRowInfo(row);
+    state.attributes = info != nullptr ? info->attributes : 0;
+    state.filler = ChooseFiller(state, row);
+    if (segment != nullptr) {
+        segment->setupChanged = true;
+    }
+    return state.filler;
+}
+
+ClipVertex* RasterRecorder::ReserveVertices(int count, std::uint32_t& first) {
+    return Segment().vertices.Reserve(count, first);
+}
+
+void RasterRecorder::ReleaseVertices(int count) { Segment().vertices.Release(count); }
+
+std::uint64_t RasterRecorder::GetRecordingNumber() const { return segment != nullptr ? segment->number : 0; }
+
+bool RasterRecorder::CanRecordTriangles() const {
+    return state.filler != SpanFiller::None && state.depth != nullptr && FitsFrame();
+}
+
+void RasterRecorder::DrawTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c) {
+    std::uint32_t first = 0;
+    RasterSegment& into = Segment();
+    ClipVertex* kept = into.vertices.Reserve(3, first);
+    kept[0] = *a;
+    kept[1] = *b;
+    kept[2] = *c;
+    if (!Record(kept[0], kept[1], kept[2], first, first + 1, first + 2)) {
+        into.vertices.Release(3);
+    }
+}
+
+void RasterRecorder::DrawStoredTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    const VertexBlocks& vertices = Segment().vertices;
+    Record(vertices.At(a), vertices.At(b), vertices.At(c), a, b, c);
+}
+
+bool RasterRecorder::Record(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, std::uint32_t ia,
+                            std::uint32_t ib, std::uint32_t ic) {
+    if (!CanRecordTriangles()) {
+        return false;
+    }
+    const TriangleBounds bounds = BoundsOf(a, b, c, double(state.width), double(state.height));
+    // Drops back faces, slivers and anything whose position is not a number, and triangles that fall
+    // between two rows' centres.
+    if (!(bounds.area >= MinDoubledArea) || bounds.firstRow >= bounds.endRow ||
+        bounds.firstColumn >= bounds.endColumn) {
+        return false;
+    }
+    RasterSegment& into = Segment();
+    BinTriangle(into, {{ia, ib, ic}, CurrentSetup(into)}, bounds, a, b, c);
+    Recorded();
+    return true;
+}
+
+void RasterRecorder::DrawStoredTriangles(const ClipVertex* stored, std::uint32_t first,
+                                         const std::uint16_t (*triangles)[3], int count) {
+    if (count <= 0 || !CanRecordTriangles()) {
+        return;
+    }
+    RasterSegment& into = Segment();
+    const std::uint32_t setup = CurrentSetup(into);
+    const double width = double(state.width);
+    const double height = double(state.height);
+    auto boundsOf = [&](int i) {
+        return BoundsOf(stored[triangles[i][0]], stored[triangles[i][1]], stored[triangles[i][2]], width, height);
+    };
+    auto kept = [](const TriangleBounds& bounds) {
+        return (bounds.area >= MinDoubledArea) & (bounds.firstRow < bounds.endRow) &
+               (bounds.firstColumn < bounds.endColumn);
+    };
+    auto recordOf = [&](int i) -> TriangleRecord {
+        return {{first + triangles[i][0], first + triangles[i][1], first + triangles[i][2]}, setup};
+    };
+    if (into.tiling.Count() == 1) {
+        // Every triangle is written into the bin and counted only when it is kept, so that the decision costs
+        // no branch: the terrain's strips keep and drop in patterns the processor does not learn.
+        std::vector<TriangleRecord>& bin = into.bins[0];
+        std::size_t binned = bin.size();
+        GrowBy(bin, count);
+        TriangleRecord* entries = bin.data();
+        for (int i = 0; i < count; ++i) {
+            const bool keep = kept(boundsOf(i));
+            entries[binned] = recordOf(i);
+            binned += keep ? 1 : 0;
+        }
+        bin.resize(binned);
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const TriangleBounds bounds = boundsOf(i);
+            if (kept(bounds)) {
+                BinTriangle(into, recordOf(i), bounds, stored[triangles[i][0]], stored[triangles[i][1]],
+                            stored[triangles[i][2]]);
+            }
+        }
+    }
+    Recorded();
+}
+
+std::uint32_t RasterRecorder::CurrentSetup(RasterSegment& into) {
+    if (into.setupChanged) {
+        DrawSetup setup;
+        setup.filler = state.filler;
+        setup.stage0 = state.stage0;
+        setup.stage1 = state.stage1;
+        setup.stage2 = state.stage2;
+        std::vector<DrawSetup>& setups = into.setups;
+        if (setups.empty() || !SameSetup(setups.back(), setup)) {
+            setups.push_back(setup);
+        }
+        into.setupChanged = false;
+    }
+    return std::uint32_t(into.setups.size() - 1);
+}
+
+void RasterRecorder::DrawStoredQuad(std::uint32_t first) {
+    if (!CanRecordTriangles()) {
+        return;
+    }
+    RasterSegment& into = Segment();
+    const ClipVertex& a = into.vertices.At(first);
+    const ClipVertex& c = into.vertices.At(first + 2);
+    // Both triangles have the rectangle's doubled area; a mirrored rectangle faces away.
+    const double area = (double(c.x) - a.x) * (double(c.y) - a.y);
+    if (!(area >= MinDoubledArea)) {
+        return;
+    }
+    // Laid out once here, for every tile it reaches.
+    QuadLayout quad;
+    if (!LayQuad(state.stage0, a, into.vertices.At(first + 1), c, state.width, state.height, quad)) {
+        return;
+    }
+    Bin(into, {{std::uint32_t(into.quads.size()), 0, 0}, QuadEntry}, quad.first, quad.last + 1, quad.firstRow,
+        quad.endRow);
+    into.quads.push_back(quad);
+    Recorded();
+}
+
+void RasterRecorder::DrawLine(const ClipVertex* a, const ClipVertex* b) {
+    if (!FitsFrame()) {
+        return;
+    }
+    auto channel = [](float c) { return static_cast<std::uint32_t>(std::clamp(c, 0.0f, 255.0f)); };
+    LineRecord line;
+    line.colour = channel(a->c3) << 24 | channel(a->c0) << 16 | channel(a->c1) << 8 | channel(a->c2);
+    // End points are pixel centres: the position plus a half, its fraction dropped, kept inside the target.
+    auto end = [](float value, int limit) {
+        const float p = value + 0.5f;
+        return p > 0.0f ? std::min(static_cast<int>(std::min(p, 1e9f)), limit) : 0;
+    };
+    line.x0 = end(a->x, state.width - 1);
+    line.y0 = end(a->y, state.height - 1);
+    line.x1 = end(b->x, state.width - 1);
+    line.y1 = end(b->y, state.height - 1);
+    if (line.x0 == line.x1 && line.y0 == line.y1) {
+        return;
+    }
+    RasterSegment& into = Segment();
+    Bin(into, {{std::uint32_t(into.lines.size()), 0, 0}, LineEntry}, std::min(line.x0, line.x1),
+        std::max(line.x0, line.x1) + 1, std::min(line.y0, line.y1), std::max(line.y0, line.y1) + 1);
+    into.lines.push_back(line);
+    Recorded();
+}
+
+void RasterRecorder::Recorded() {
+    if (frame != nullptr) {
+        frame->DrawSoFar();
+    }
+}
