@@ -591,6 +591,47 @@ TEST_P(SoftwareDeviceThreads, DepthKeptAfterTheTilesMatchesOneThread) {
     }
 }
 
+// A frame whose recorded work outgrows what a frame may keep has its tiles draw what came so far, and goes
+// on from there. With every draw drawn before the next (no budget at all) the frames are those of a frame
+// kept whole, byte for byte: plain frames, a captured scene and frames that start from it.
+TEST_P(SoftwareDeviceThreads, AFrameDrawnInGoesMatchesOneKeptWhole) {
+    scene = BuildSoftScene();
+    auto drawFrames = [&](size_t budget) {
+        PoolThreads pool(GetParam());
+        device = std::make_unique<SoftwareDevice>();
+        std::vector<std::vector<uint32_t>> frames;
+        if (!device->Init(&window, nullptr)) {
+            ADD_FAILURE() << "no device";
+            return frames;
+        }
+        device->SetFrameBudget(budget);
+        SceneOnDevice drawn(*device, scene);
+        auto keep = [&] { frames.push_back(device->GetBackBuffer().GetImage().pixels); };
+        for (int frame = 0; frame < 2; ++frame) {
+            EXPECT_TRUE(drawn.DrawFrame());
+            keep();
+        }
+        SoftwareDeviceHooks hooks;
+        hooks.renderFrame = [&] { drawn.DrawFrame(); };
+        device->SetHooks(hooks);
+        device->CaptureBuffers();
+        EXPECT_EQ(device->GetCaptureState(), CaptureState::Captured);
+        for (int frame = 0; frame < 2; ++frame) {
+            EXPECT_TRUE(drawn.DrawFrame());
+            keep();
+        }
+        device.reset();
+        return frames;
+    };
+    const std::vector<std::vector<uint32_t>> whole = drawFrames(SoftwareDevice::FrameBudget);
+    const std::vector<std::vector<uint32_t>> inGoes = drawFrames(0);
+    ASSERT_EQ(whole.size(), 4u);
+    ASSERT_EQ(inGoes.size(), whole.size());
+    for (size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_TRUE(inGoes[i] == whole[i]) << "frame " << i << " differs from the frame kept whole";
+    }
+}
+
 // The overlay text and the frame rate are drawn and copied to the window while the tiles below other rows
 // are still being drawn: the frame and what reaches the window must be one thread's, byte for byte. The
 // lines sit in the lowest rows of tiles (one across a boundary of tiles, two partly off the view), then at

@@ -150,11 +150,39 @@ void DeferredPipeline::StartIfNew() {
         recentWork[recentAt] = frameWork;
         recentAt = (recentAt + 1) % recentWork.size();
         frameWork = 0;
+        frameBytes = 0;
+        // The parts and states none of the last few frames needed go back.
+        parts.resize(std::min(parts.size(), partsTaken.Note(used)));
+        states.resize(std::min(states.size(), statesTaken.Note(statesUsed)));
         used = 0;
         statesUsed = 0;
         open = false;
         frame = raster.GetFrameNumber();
     }
+}
+
+std::size_t DeferredPipeline::KeptBytes() const { return raster.GetFrameNumber() == frame ? frameBytes : 0; }
+
+std::size_t DeferredPipeline::BytesOf(Kind kind, int count, int indexCount, bool sameStreams) {
+    const std::size_t vertices = std::size_t(std::max(count, 0));
+    const std::size_t indices = std::size_t(std::max(indexCount, 0));
+    switch (kind) {
+    case Kind::List:
+    case Kind::Strip: {
+        // A draw transforms at most the vertices its indices name, none when it takes over those of the
+        // draw before.
+        const std::size_t triangles = kind == Kind::List ? indices / 3 : indices - std::min<std::size_t>(indices, 2);
+        return (sameStreams ? 0 : std::min(vertices, indices)) * sizeof(ClipVertex) +
+               triangles * RasterSegment::EntryBytes;
+    }
+    case Kind::Fan:
+        return vertices * (sizeof(ClipVertex) + RasterSegment::EntryBytes);
+    case Kind::LineList:
+    case Kind::LineStrip:
+        // Lines give their vertices back; only their end points stay.
+        return vertices * sizeof(LineRecord);
+    }
+    return 0;
 }
 
 std::size_t DeferredPipeline::Share() const {
@@ -211,7 +239,9 @@ const RasterState* DeferredPipeline::KeepState() {
 
 void DeferredPipeline::Keep(Kind kind, int count, const std::uint16_t* indices, int indexCount, const void* memory,
                             std::size_t memoryBytes, std::size_t work, SoftwareRaster::HandOver handOver) {
-    Part& part = PartFor(state.sources.sameStreams && (kind == Kind::List || kind == Kind::Strip), handOver);
+    const bool sameStreams = state.sources.sameStreams && (kind == Kind::List || kind == Kind::Strip);
+    Part& part = PartFor(sameStreams, handOver);
+    const std::size_t statesBefore = statesUsed;
     Part::Draw draw;
     draw.kind = kind;
     draw.count = count;
@@ -223,6 +253,8 @@ void DeferredPipeline::Keep(Kind kind, int count, const std::uint16_t* indices, 
     part.Add(draw);
     part.work += work;
     frameWork += work;
+    frameBytes += BytesOf(kind, count, indexCount, sameStreams) + memoryBytes + sizeof(Part::Draw) +
+                  (statesUsed - statesBefore) * sizeof(RasterState);
 }
 
 std::size_t DeferredPipeline::WorkOf(int vertexCount, int indexCount) {

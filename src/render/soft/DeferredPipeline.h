@@ -8,6 +8,7 @@
 #pragma once
 
 #include "render/soft/RasterState.h"
+#include "render/soft/SoftRasterLocal.h"
 #include "render/soft/SoftwareRaster.h"
 
 #include <array>
@@ -31,6 +32,11 @@ public:
     void DrawLineList(const ColorVertex* vertices, int count);
     void DrawLineStrip(const ColorVertex* vertices, int count);
 
+    // What the draws kept for the raster's current frame hold once they are recorded, as their counts
+    // tell (the vertices they may transform, their triangles in the bins), with the copies of the state
+    // they are run under.
+    std::size_t KeptBytes() const;
+
 private:
     struct Part;
     enum class Kind : std::uint8_t;
@@ -45,6 +51,8 @@ private:
     Part& PartFor(bool sameStreams, SoftwareRaster::HandOver handOver);
     // What a draw's work is counted as: its vertices and indices.
     static std::size_t WorkOf(int vertexCount, int indexCount);
+    // What a draw of the kind will hold once it is recorded.
+    static std::size_t BytesOf(Kind kind, int count, int indexCount, bool sameStreams);
     void Keep(Kind kind, int count, const std::uint16_t* indices, int indexCount, const void* memory,
               std::size_t memoryBytes, std::size_t work,
               SoftwareRaster::HandOver handOver = SoftwareRaster::HandOver::Now);
@@ -56,15 +64,18 @@ private:
     SoftwareRaster& raster;
     std::vector<std::unique_ptr<Part>> parts; // kept from frame to frame
     std::size_t used = 0;                     // of them in the frame
-    std::uint64_t frame = 0;                  // the raster's frame they were handed to
-    bool open = false;                        // the last part takes more draws
+    RecentPeak partsTaken;
+    std::uint64_t frame = 0; // the raster's frame they were handed to
+    bool open = false;       // the last part takes more draws
     // The raster states of the frame's draws, kept from frame to frame; the parts' draws point at them, and
     // the pool reads them while the frame is being made, so a state once kept stays as it is.
     std::vector<std::unique_ptr<RasterState>> states;
     std::size_t statesUsed = 0; // of them in the frame
+    RecentPeak statesTaken;
     // Indices and vertices kept this frame and in the frame before, for the size of a part.
     std::size_t frameWork = 0;
     std::size_t lastFrameWork = 0;
+    std::size_t frameBytes = 0; // KeptBytes
     // The work of the last few frames.
     std::array<std::size_t, 4> recentWork{};
     std::size_t recentAt = 0;

@@ -43,7 +43,7 @@ inline int RowAt(float y, int limit) {
 
 // Room for count more entries at the end, growing by doubling: growing to the exact size batch after
 // batch would copy the whole list again for every batch of the frame's first draw.
-template <typename T> void GrowBy(std::vector<T>& list, int count) {
+template <typename List> void GrowBy(List& list, int count) {
     const std::size_t wanted = list.size() + std::size_t(count);
     if (list.capacity() < wanted) {
         list.reserve(std::max(wanted, 2 * list.capacity()));
@@ -103,20 +103,18 @@ namespace {
 inline void Bin(RasterSegment& segment, const TriangleRecord& entry, int firstColumn, int endColumn, int firstRow,
                 int endRow) {
     const Tiling& tiling = segment.tiling;
-    std::vector<TriangleRecord>* bins = segment.bins.data();
     const int tileColumn = tiling.ColumnOf(firstColumn);
     const int tileRow = tiling.RowOf(firstRow);
     const int lastColumn = tiling.ColumnOf(endColumn - 1);
     const int lastRow = tiling.RowOf(endRow - 1);
     // Most triangles lie in one tile.
     if (tileColumn == lastColumn && tileRow == lastRow) {
-        bins[std::ptrdiff_t(tileRow) * tiling.columns + tileColumn].push_back(entry);
+        segment.Put(entry, tileRow * tiling.columns + tileColumn);
         return;
     }
     for (int row = tileRow; row <= lastRow; ++row) {
-        std::vector<TriangleRecord>* tiles = bins + std::ptrdiff_t(row) * tiling.columns;
         for (int column = tileColumn; column <= lastColumn; ++column) {
-            tiles[column].push_back(entry);
+            segment.Put(entry, row * tiling.columns + column);
         }
     }
 }
@@ -149,13 +147,11 @@ inline void BinTriangle(RasterSegment& segment, const TriangleRecord& entry, con
         return EdgeFunction{dx, dy, -(dx * from.x + dy * from.y)};
     };
     const EdgeFunction edges[3] = {edge(a, b), edge(b, c), edge(c, a)};
-    std::vector<TriangleRecord>* bins = segment.bins.data();
     const double tileWidth = double(1 << tiling.columnShift);
     const double tileHeight = double(1 << tiling.rowShift);
     for (int row = tileRow; row <= lastRow; ++row) {
         const double top = double(tiling.TopOf(row)) - 1.0;
         const double bottom = top + tileHeight + 2.0;
-        std::vector<TriangleRecord>* tiles = bins + std::ptrdiff_t(row) * tiling.columns;
         for (int column = tileColumn; column <= lastColumn; ++column) {
             const double left = tiling.LeftOf(column) - 1.0;
             const double right = left + tileWidth + 2.0;
@@ -166,7 +162,7 @@ inline void BinTriangle(RasterSegment& segment, const TriangleRecord& entry, con
                 outside = outside || e.dx * x + e.dy * y + e.e0 < 0.0;
             }
             if (!outside) {
-                tiles[column].push_back(entry);
+                segment.Put(entry, row * tiling.columns + column);
             }
         }
     }
@@ -344,7 +340,7 @@ void RasterRecorder::DrawStoredTriangles(const ClipVertex* stored, std::uint32_t
     if (into.tiling.Count() == 1) {
         // Every triangle is written into the bin and counted only when it is kept, so that the decision costs
         // no branch: the terrain's strips keep and drop in patterns the processor does not learn.
-        std::vector<TriangleRecord>& bin = into.bins[0];
+        PagedList<TriangleRecord>& bin = into.OneTileEntries();
         std::size_t binned = bin.size();
         GrowBy(bin, count);
         TriangleRecord* entries = bin.data();

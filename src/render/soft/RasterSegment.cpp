@@ -19,29 +19,35 @@ ClipVertex* VertexBlocks::Reserve(int count, std::uint32_t& first) {
         first = 0;
         return nullptr;
     }
+    auto make = [](std::uint32_t size) {
+        const std::size_t bytes = std::size_t(size) * sizeof(ClipVertex);
+        auto* room = static_cast<ClipVertex*>(Platform::AllocatePages(bytes));
+        if (room == nullptr) {
+            throw std::bad_alloc();
+        }
+        return Block{{room, FreeVertices{bytes}}, size};
+    };
     if (blocks.empty()) {
-        blocks.push_back(std::make_unique<ClipVertex[]>(FirstBlockSize));
-        capacities.push_back(FirstBlockSize);
+        blocks.push_back(make(std::max(FirstBlockSize, std::uint32_t(count))));
         block = 0;
         used = 0;
+        filled = 0;
     }
-    if (used + std::uint32_t(count) > capacities[block]) {
-        const std::uint32_t previous = capacities[block];
+    if (used + std::uint32_t(count) > blocks[block].capacity) {
+        const std::uint32_t previous = blocks[block].capacity;
+        filled += used;
         ++block;
         used = 0;
         // A block too small for the draw, kept from an earlier frame, makes way for one that fits.
-        if (block < blocks.size() && capacities[block] < std::uint32_t(count)) {
+        if (block < blocks.size() && blocks[block].capacity < std::uint32_t(count)) {
             blocks.erase(blocks.begin() + block, blocks.end());
-            capacities.erase(capacities.begin() + block, capacities.end());
         }
         if (block == blocks.size()) {
-            const std::uint32_t size = std::min(BlockSize, std::max(std::uint32_t(count), 2 * previous));
-            blocks.push_back(std::make_unique<ClipVertex[]>(size));
-            capacities.push_back(size);
+            blocks.push_back(make(std::min(BlockSize, std::max(std::uint32_t(count), 2 * previous))));
         }
     }
     first = (block << BlockShift) | used;
-    ClipVertex* at = &blocks[block][used];
+    ClipVertex* at = &blocks[block].vertices[used];
     used += std::uint32_t(count);
     return at;
 }
@@ -49,13 +55,18 @@ ClipVertex* VertexBlocks::Reserve(int count, std::uint32_t& first) {
 void VertexBlocks::CopyAddresses(std::vector<const ClipVertex*>& to) const {
     to.resize(blocks.size());
     for (size_t i = 0; i < blocks.size(); ++i) {
-        to[i] = blocks[i].get();
+        to[i] = blocks[i].vertices.get();
     }
 }
 
 void VertexBlocks::Clear() {
+    const std::size_t kept = blocksTaken.Note(Count() > 0 ? block + 1 : 0);
+    if (blocks.size() > kept) {
+        blocks.erase(blocks.begin() + std::ptrdiff_t(kept), blocks.end());
+    }
     block = 0;
     used = 0;
+    filled = 0;
 }
 
 Tiling Tiling::Of(int width, int height, int columnShift, int rowShift, int offset) {
@@ -72,18 +83,30 @@ Tiling Tiling::Of(int width, int height, int columnShift, int rowShift, int offs
     return tiling;
 }
 
+namespace {
+
+// Empties the list, and gives back its room where it is more than twice what the last few recordings took.
+template <typename T> void EmptyKeeping(PagedList<T>& list, RecentPeak& taken) {
+    const std::size_t kept = taken.Note(list.size());
+    list.clear();
+    if (list.capacity() > 2 * kept) {
+        PagedList<T>().swap(list);
+        list.reserve(kept);
+    }
+}
+
+} // namespace
+
 void RasterSegment::Start(const Tiling& frameTiling) {
     tiling = frameTiling;
     vertices.Clear();
     lines.clear();
     setups.clear();
     quads.clear();
-    if (bins.size() < size_t(tiling.Count())) {
-        bins.resize(size_t(tiling.Count()));
-    }
-    for (std::vector<TriangleRecord>& bin : bins) {
-        bin.clear();
-    }
+    EmptyKeeping(binned, binnedTaken);
+    EmptyKeeping(tileEntries, entriesTaken);
+    oneTile = tiling.Count() == 1;
+    tileEnds.assign(std::size_t(std::max(tiling.Count(), 1)), 0);
     setupChanged = true;
     number = ++s_segmentNumbers;
 }
@@ -91,8 +114,32 @@ void RasterSegment::Start(const Tiling& frameTiling) {
 void RasterSegment::ForgetDrawn() {
     lines.clear();
     quads.clear();
-    for (std::vector<TriangleRecord>& bin : bins) {
-        bin.clear();
+    binned.clear();
+    tileEntries.clear();
+    std::fill(tileEnds.begin(), tileEnds.end(), 0);
+}
+
+void RasterSegment::Seal() {
+    vertices.CopyAddresses(blocks);
+    if (oneTile) {
+        tileEnds[0] = std::uint32_t(tileEntries.size());
+        return;
+    }
+    // A counting sort, which keeps each tile's entries in the order they came: the tiles' counts, where
+    // each tile starts, then every entry to its tile's next place, which leaves each place at the tile's end.
+    std::fill(tileEnds.begin(), tileEnds.end(), 0);
+    for (const Binned& put : binned) {
+        ++tileEnds[put.tile];
+    }
+    std::uint32_t at = 0;
+    for (std::uint32_t& end : tileEnds) {
+        const std::uint32_t count = end;
+        end = at;
+        at += count;
+    }
+    tileEntries.resize(binned.size());
+    for (const Binned& put : binned) {
+        tileEntries[tileEnds[put.tile]++] = put.entry;
     }
 }
 
@@ -101,22 +148,27 @@ void RasterSegment::DrawTile(const TileTarget& target, int tile) const {
     auto Vertex = [table](std::uint32_t index) -> const ClipVertex& {
         return table[index >> VertexBlocks::BlockShift][index & (VertexBlocks::BlockSize - 1)];
     };
-    for (const TriangleRecord& entry : bins[size_t(tile)]) {
-        if ((entry.setup & (LineEntry | QuadEntry)) == 0) {
-            DrawTriangleInTile(target, setups[entry.setup], Vertex(entry.vertices[0]), Vertex(entry.vertices[1]),
-                               Vertex(entry.vertices[2]));
-        } else if ((entry.setup & LineEntry) != 0) {
-            DrawLineInTile(target, lines[entry.vertices[0]]);
+    for (const TriangleRecord* entry = TileBegin(tile); entry != TileEnd(tile); ++entry) {
+        if ((entry->setup & (LineEntry | QuadEntry)) == 0) {
+            DrawTriangleInTile(target, setups[entry->setup], Vertex(entry->vertices[0]), Vertex(entry->vertices[1]),
+                               Vertex(entry->vertices[2]));
+        } else if ((entry->setup & LineEntry) != 0) {
+            DrawLineInTile(target, lines[entry->vertices[0]]);
         } else {
-            DrawQuadInTile(target, quads[entry.vertices[0]]);
+            DrawQuadInTile(target, quads[entry->vertices[0]]);
         }
     }
 }
 
 bool RasterSegment::StartsByCovering(const TileTarget& target, int tile) const {
-    const std::vector<TriangleRecord>& bin = bins[size_t(tile)];
-    if (bin.empty() || (bin.front().setup & QuadEntry) == 0) {
+    if (!HasWorkIn(tile) || (TileBegin(tile)->setup & QuadEntry) == 0) {
         return false;
     }
-    return QuadCoversTile(target, quads[bin.front().vertices[0]]);
+    return QuadCoversTile(target, quads[TileBegin(tile)->vertices[0]]);
+}
+
+std::size_t RasterSegment::KeptBytes() const {
+    return vertices.Count() * sizeof(ClipVertex) + binned.size() * sizeof(Binned) +
+           tileEntries.size() * sizeof(TriangleRecord) + lines.size() * sizeof(LineRecord) +
+           quads.size() * sizeof(QuadLayout) + setups.size() * sizeof(DrawSetup);
 }

@@ -2,12 +2,14 @@
 // state of one span and the span fillers that consume it.
 #pragma once
 
+#include "platform/PageMemory.h"
 #include "render/soft/RasterState.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -107,10 +109,58 @@ struct QuadLayout {
     double V(int at) const { return (v + (at + 0.5 - y) * dv) * scaleV; }
 };
 
+// The allocator of the recorded work's large lists: room of PagedBytes or more comes in whole pages of the
+// system's, which go back to it as soon as the list lets them go (see Platform::AllocatePages); less comes
+// from the heap.
+template <typename T> struct PageAllocator {
+    using value_type = T;
+    static constexpr std::size_t PagedBytes = std::size_t(64) << 10;
+
+    PageAllocator() = default;
+    template <typename U> PageAllocator(const PageAllocator<U>&) {}
+    T* allocate(std::size_t count) {
+        const std::size_t bytes = count * sizeof(T);
+        void* room = bytes < PagedBytes ? ::operator new(bytes) : Platform::AllocatePages(bytes);
+        if (room == nullptr) {
+            throw std::bad_alloc();
+        }
+        return static_cast<T*>(room);
+    }
+    void deallocate(T* room, std::size_t count) {
+        const std::size_t bytes = count * sizeof(T);
+        if (bytes < PagedBytes) {
+            ::operator delete(room);
+        } else {
+            Platform::FreePages(room, bytes);
+        }
+    }
+    template <typename U> bool operator==(const PageAllocator<U>&) const { return true; }
+};
+template <typename T> using PagedList = std::vector<T, PageAllocator<T>>;
+
+// The most of some room the last few recordings took: what is kept for the next ones, so that room made
+// for a busy view goes back once the views are quieter again.
+class RecentPeak {
+public:
+    // Notes what a recording took; gives the most any of the last few took.
+    std::size_t Note(std::size_t taken) {
+        recent[next] = taken;
+        next = (next + 1) % Recordings;
+        return *std::max_element(std::begin(recent), std::end(recent));
+    }
+
+private:
+    static constexpr std::size_t Recordings = 8;
+    std::size_t recent[Recordings] = {};
+    std::size_t next = 0;
+};
+
 // Transformed vertices kept for the frame, in blocks that never move, so that a draw's vertices stay where
 // the pipeline wrote them while later draws add more. A block holds at most MaxDrawVertices, so that an
 // index names its block in the bits above and its place in the bits below; blocks start small and grow,
-// since a part of a frame may hold a few vertices only.
+// since a part of a frame may hold a few vertices only. A block is whole pages of the system's, not
+// cleared when it is made: the pipeline writes every vertex it reserves, and pages of room never used are
+// never touched.
 class VertexBlocks {
 public:
     static constexpr int BlockShift = 15;
@@ -121,17 +171,31 @@ public:
     ClipVertex* Reserve(int count, std::uint32_t& first);
     // Gives back the last count vertices of the latest reservation, when nothing refers to them.
     void Release(int count) { used -= std::min(used, std::uint32_t(std::max(count, 0))); }
-    const ClipVertex& At(std::uint32_t index) const { return blocks[index >> BlockShift][index & (BlockSize - 1)]; }
+    const ClipVertex& At(std::uint32_t index) const {
+        return blocks[index >> BlockShift].vertices[index & (BlockSize - 1)];
+    }
     // The blocks' addresses, block by block.
     void CopyAddresses(std::vector<const ClipVertex*>& to) const;
-    // Forgets the vertices; the blocks stay for the next frame.
+    // Forgets the vertices. The blocks stay for the next frame, but those none of the last few frames
+    // needed go back.
     void Clear();
+    // The vertices held since the last Clear.
+    std::size_t Count() const { return filled + used; }
 
 private:
-    std::vector<std::unique_ptr<ClipVertex[]>> blocks;
-    std::vector<std::uint32_t> capacities;
+    struct FreeVertices {
+        std::size_t bytes = 0;
+        void operator()(ClipVertex* vertices) const { Platform::FreePages(vertices, bytes); }
+    };
+    struct Block {
+        std::unique_ptr<ClipVertex[], FreeVertices> vertices;
+        std::uint32_t capacity = 0;
+    };
+    std::vector<Block> blocks;
     std::uint32_t block = 0; // the block being filled
     std::uint32_t used = 0;  // vertices used in it
+    std::size_t filled = 0;  // vertices in the blocks before it
+    RecentPeak blocksTaken;
 };
 
 // How the target is cut into tiles: squares of 1 << shift pixels a side, in rows of columns tiles, the last
@@ -193,8 +257,6 @@ struct RasterSegment {
     std::vector<LineRecord> lines;
     std::vector<DrawSetup> setups;
     std::vector<QuadLayout> quads;
-    // One per tile, each holding its work whole, so that a tile reads its own in one sweep.
-    std::vector<std::vector<TriangleRecord>> bins;
     Tiling tiling;
     // The set-up of what is recorded next differs from the last one stored.
     bool setupChanged = true;
@@ -207,12 +269,56 @@ struct RasterSegment {
     void Start(const Tiling& frameTiling);
     // The work goes; the vertices, set-ups and numbering stay for what is recorded next.
     void ForgetDrawn();
-    // Draws its work in the tile, in the order it came.
+    // An entry as it came, with its tile.
+    struct Binned {
+        TriangleRecord entry;
+        std::uint32_t tile;
+    };
+    // What an entry of a tile takes, as it came and sorted into its tile.
+    static constexpr std::size_t EntryBytes = sizeof(Binned) + sizeof(TriangleRecord);
+
+    // Puts an entry into a tile, after the tile's entries so far.
+    void Put(const TriangleRecord& entry, int tile) {
+        if (oneTile) {
+            tileEntries.push_back(entry);
+        } else {
+            binned.push_back({entry, std::uint32_t(tile)});
+        }
+    }
+    // With one tile, the tile's entries, which the binning may fill itself.
+    PagedList<TriangleRecord>& OneTileEntries() { return tileEntries; }
+    // The entries so far.
+    std::size_t EntryCount() const { return oneTile ? tileEntries.size() : binned.size(); }
+    // The work so far is whole: its entries go to their tiles and the vertex blocks' addresses are taken,
+    // so that the tiles may be drawn.
+    void Seal();
+
+    // Once sealed: draws its work in the tile, in the order it came.
     void DrawTile(const TileTarget& target, int tile) const;
     // Whether its first work in the tile is a quad that covers the tile whole (QuadCoversTile); false when
     // it has none there.
     bool StartsByCovering(const TileTarget& target, int tile) const;
-    bool HasWorkIn(int tile) const { return !bins[size_t(tile)].empty(); }
+    std::size_t EntriesIn(int tile) const { return TileEnd(tile) - TileBegin(tile); }
+    bool HasWorkIn(int tile) const { return EntriesIn(tile) > 0; }
+    // The memory its recorded work holds: vertices, entries, lines, quads and set-ups.
+    std::size_t KeptBytes() const;
+
+private:
+    const TriangleRecord* TileBegin(int tile) const {
+        return tileEntries.data() + (tile > 0 ? tileEnds[size_t(tile - 1)] : 0);
+    }
+    const TriangleRecord* TileEnd(int tile) const { return tileEntries.data() + tileEnds[size_t(tile)]; }
+
+    // Entries as they came, each with its tile (one over several tiles is there once for each), and once
+    // sealed the same tile by tile, each tile's in the order they came, so that a tile reads its own in one
+    // sweep; with one tile they go straight to the tile. The room held is what recent recordings took, not
+    // the most any tile once had.
+    bool oneTile = true;
+    PagedList<Binned> binned;
+    PagedList<TriangleRecord> tileEntries;
+    std::vector<std::uint32_t> tileEnds; // where each tile's entries end in tileEntries
+    RecentPeak binnedTaken;
+    RecentPeak entriesTaken;
 };
 
 // How a triangle is set up: small ones in single precision unless the full set-up is asked for.

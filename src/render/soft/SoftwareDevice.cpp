@@ -216,8 +216,9 @@ void SoftwareDevice::DeviceReset() {
     Device::DeviceReset();
     state.colour = nullptr;
     MakeFrameBuffers();
-    capturedColour.assign(ViewportPixels(), 0xFF000000u);
-    capturedDepth.assign(ViewportPixels(), ClearDepth);
+    // The captured scene is made by the next capture; until then it takes no memory.
+    std::vector<uint32_t>().swap(capturedColour);
+    std::vector<uint32_t>().swap(capturedDepth);
     ResetState();
 }
 
@@ -593,6 +594,12 @@ void SoftwareDevice::CaptureBuffers() {
     captureState = CaptureState::Captured;
 }
 
+void SoftwareDevice::KeepFrameWithinBudget() {
+    if (raster.KeptBytes() + (deferDraws ? deferred.KeptBytes() : 0) > frameBudget) {
+        FinishDrawing();
+    }
+}
+
 void SoftwareDevice::FinishDrawing() {
     if (raster.HasWork()) {
         raster.Finish();
@@ -606,6 +613,7 @@ void SoftwareDevice::DrawIndexedPrimitive(int32_t vertexCount, int32_t indexCoun
     if (!CanDraw() || vertexCount <= 0 || indexCount <= 0) {
         return;
     }
+    KeepFrameWithinBudget();
     StreamLock indices(indexBuffer);
     if (indices.Count<uint16_t>() < indexCount) {
         if (!s_loggedIndexBuffer) {
@@ -686,6 +694,7 @@ void SoftwareDevice::DrawIndexedStrip(int32_t vertexCount, int32_t triangleCount
 }
 
 void SoftwareDevice::DrawFan(int32_t count) {
+    KeepFrameWithinBudget();
     const bool bindHere = !inEffect;
     if (bindHere) {
         LockStages();
@@ -721,12 +730,14 @@ void SoftwareDevice::DrawScreenFan(const ScreenVertex* vertices, int32_t count) 
 
 void SoftwareDevice::DrawLineList(const ColorVertex* vertices, int32_t count) {
     if (CanDraw()) {
+        KeepFrameWithinBudget();
         deferDraws ? deferred.DrawLineList(vertices, count) : pipeline.DrawLineList(vertices, count);
     }
 }
 
 void SoftwareDevice::DrawLineStrip(const ColorVertex* vertices, int32_t count) {
     if (CanDraw()) {
+        KeepFrameWithinBudget();
         deferDraws ? deferred.DrawLineStrip(vertices, count) : pipeline.DrawLineStrip(vertices, count);
     }
 }

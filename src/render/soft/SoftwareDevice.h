@@ -38,11 +38,18 @@ class SoftwareDevice : public Device, private DeferredReader {
 public:
     static constexpr int32_t DeviceTypeHal = 1;
     static constexpr int32_t DeviceTypeRef = 2;
+    // A frame keeps the transformed vertices and the binned triangles of its draws until its tiles are
+    // drawn. Once they take this much, the tiles draw what came so far and the room is taken again, so that
+    // a garden of any size is drawn in the memory of a part of it; the pixels are those of drawing it all
+    // at once. Beyond about this much a frame draws no faster.
+    static constexpr size_t FrameBudget = size_t(16) << 20;
 
     SoftwareDevice();
     ~SoftwareDevice() override;
 
     void SetHooks(SoftwareDeviceHooks deviceHooks) { hooks = std::move(deviceHooks); }
+    // What a frame may keep before its tiles draw (FrameBudget unless set).
+    void SetFrameBudget(size_t bytes) { frameBudget = bytes; }
 
     bool IsSoftware() const override { return true; }
     void SetViewportSize(int32_t width, int32_t height) override;
@@ -173,6 +180,8 @@ private:
     FrameRows OverlayRows(const FrameRateLine* frameRate) const;
     // Draws what the rasteriser recorded of the frame so far into the colour and depth buffers.
     void FinishDrawing();
+    // Before a draw: FinishDrawing once the frame's recorded work holds more memory than a frame is given.
+    void KeepFrameWithinBudget();
     // The end of a frame that is to be shown: FinishDrawing, with every tile copying its finished pixels
     // into the window while they are in its cache. With a context, the overlay may be drawn meanwhile,
     // once the tiles under it are done, and its rows copied too (overlayDrawn tells); Present then has
@@ -209,6 +218,7 @@ private:
     // runs on every thread; the frame's choice is made when it begins.
     DeferredPipeline deferred{state, raster};
     bool deferDraws = false;
+    size_t frameBudget = FrameBudget;
 
     // The presentation: the frame, drawn straight into it, and what shows it in the window through the
     // gamma ramp.

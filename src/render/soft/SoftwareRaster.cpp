@@ -95,14 +95,17 @@ const std::uint32_t* TileColour(const TileTarget& target) { return target.Colour
 // ---- The frame ----
 
 struct SoftwareRaster::Frame {
-    // Segments kept from frame to frame, so that their room is made once.
+    // Segments kept from frame to frame, so that their room is made once, and how many of them the last
+    // few recordings took.
     std::vector<std::unique_ptr<RasterSegment>> store;
+    RecentPeak piecesTaken;
     // The frame's segments in order, with the part that records each later (null for the raster's own, and
     // once the part is recorded), and its place in the stream while the workers have it (else -1).
     struct Piece {
         RasterSegment* segment;
         Part* part;
         std::int32_t streamed = -1;
+        bool own = true; // the raster's own work, not a part's
     };
     std::vector<Piece> pieces;
     bool started = false; // the tiles are chosen
@@ -169,7 +172,7 @@ struct SoftwareRaster::Frame {
             if (item < firstTile) {
                 Entry& entry = entries[size_t(item)];
                 entry.part->Record(*entry.segment);
-                entry.segment->vertices.CopyAddresses(entry.segment->blocks);
+                entry.segment->Seal();
                 entry.recorded.store(true, std::memory_order_release);
             } else {
                 const std::int32_t tile = item - firstTile;
@@ -262,6 +265,7 @@ RasterSegment& SoftwareRaster::OpenSegment(bool forPart) {
 void SoftwareRaster::AddPart(Part& part, HandOver handOver) {
     OpenSegment(true);
     work->pieces.back().part = &part;
+    work->pieces.back().own = false;
     // The raster's own work after the part goes into a segment after it.
     segment = nullptr;
     if (handOver == HandOver::Now) {
@@ -350,12 +354,27 @@ void SoftwareRaster::StartFrame(const FrameStart& frameStart) {
 
 bool SoftwareRaster::HasWork() const { return work->started; }
 
+std::size_t SoftwareRaster::KeptBytes() const {
+    std::size_t bytes = 0;
+    for (const Frame::Piece& piece : work->pieces) {
+        bytes += piece.own ? piece.segment->KeptBytes() : 0;
+    }
+    return bytes;
+}
+
 std::uint64_t SoftwareRaster::GetFrameNumber() const { return work->number; }
 
 void SoftwareRaster::Discard() {
     Frame& f = *work;
     // The workers may still be recording parts into the segments.
     JoinRecording();
+    if (f.started) {
+        // The segments none of the last few recordings needed go back.
+        const std::size_t kept = f.piecesTaken.Note(f.pieces.size());
+        if (f.store.size() > kept) {
+            f.store.erase(f.store.begin() + std::ptrdiff_t(kept), f.store.end());
+        }
+    }
     ++f.number;
     f.handOverFrom = 0;
     f.pieces.clear();
@@ -385,7 +404,7 @@ bool SoftwareRaster::FitsTarget() const {
 
 void SoftwareRaster::DrawSoFar() {
     Frame& f = *work;
-    if (f.tiling.Count() != 1 || segment == nullptr || segment->bins[0].size() < OneTileFlush || f.HasParts() ||
+    if (f.tiling.Count() != 1 || segment == nullptr || segment->EntryCount() < OneTileFlush || f.HasParts() ||
         !FitsTarget()) {
         return;
     }
@@ -420,7 +439,7 @@ void SoftwareRaster::DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter
     }
     for (Frame::Piece& piece : f.pieces) {
         if (piece.streamed < 0) {
-            piece.segment->vertices.CopyAddresses(piece.segment->blocks);
+            piece.segment->Seal();
         }
     }
     f.whole = WholeTarget();
@@ -458,7 +477,7 @@ void SoftwareRaster::DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter
             for (int t = 0; t < tiles; ++t) {
                 std::size_t sum = 0;
                 for (const Frame::Piece& piece : f.pieces) {
-                    sum += piece.segment->bins[size_t(t)].size();
+                    sum += piece.segment->EntriesIn(t);
                 }
                 f.tileWork[size_t(t)] = sum;
             }
@@ -636,7 +655,7 @@ void SoftwareRaster::DrawOwnTile(const TileTarget& target, int tile) const {
     for (const Frame::Piece& piece : f.pieces) {
         const RasterSegment& recorded = f.Recorded(piece);
         recorded.DrawTile(ownTarget, tile);
-        tileWork += recorded.bins[size_t(tile)].size();
+        tileWork += recorded.EntriesIn(tile);
     }
     // For the order of the next frame's tiles.
     work->tileWork[size_t(tile)] = tileWork;

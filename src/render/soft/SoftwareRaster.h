@@ -166,6 +166,9 @@ public:
     // Forgets the recorded work without drawing it.
     void Discard();
     bool HasWork() const;
+    // The memory the raster's own recorded work holds (not that of the parts): its transformed vertices,
+    // binned triangles, lines and set-ups.
+    std::size_t KeptBytes() const;
     // Changes whenever the recorded work is finished or discarded.
     std::uint64_t GetFrameNumber() const;
 
