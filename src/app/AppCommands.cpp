@@ -154,8 +154,9 @@ public:
             App::Get().Log("AppWin: no folder for the wallpaper");
             return;
         }
+        // The picture is the program's own: one that is there, or a link put in its place, is replaced.
         const std::string candidate = folder + "wallpaper.png";
-        if (Platform::WritePng(frame, candidate)) {
+        if (Platform::WritePng(frame, candidate, {.followLinks = false, .mode = std::nullopt})) {
             path = candidate;
         } else {
             App::Get().Log("AppWin: the wallpaper could not be written to %s", candidate.c_str());

@@ -85,11 +85,8 @@ std::string FolderPart(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-} // namespace
-
-void RemoveLeftoverTemporaries(const std::string& hostPath, int64_t olderThan) {
-    // A save through a link writes beside the file the link names.
-    const std::string file = FollowLinks(hostPath);
+// Removes what a killed save left beside that file (the path itself, not the file a link there names).
+void RemoveLeftoversBeside(const std::string& file, int64_t olderThan) {
     const std::string folder = FolderPart(file);
     const size_t slash = file.rfind('/');
     const std::string leaf = slash == std::string::npos ? file : file.substr(slash + 1);
@@ -124,6 +121,13 @@ void RemoveLeftoverTemporaries(const std::string& hostPath, int64_t olderThan) {
     closedir(listing);
 }
 
+} // namespace
+
+void RemoveLeftoverTemporaries(const std::string& hostPath, int64_t olderThan) {
+    // A save through a link writes beside the file the link names.
+    RemoveLeftoversBeside(FollowLinks(hostPath), olderThan);
+}
+
 bool SyncFolder(const std::string& hostFolder) {
     const int fd = open(hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
@@ -135,22 +139,29 @@ bool SyncFolder(const std::string& hostFolder) {
 }
 
 bool ReplaceFile(std::string_view path, const void* data, size_t size, std::string* error) {
+    return ReplaceFile(path, data, size, ReplaceOptions{}, error);
+}
+
+bool ReplaceFile(std::string_view path, const void* data, size_t size, const ReplaceOptions& options,
+                 std::string* error) {
     const std::string named = HostPath(path);
     if (named.empty()) {
         return Fail(error, "There is no file name.");
     }
-    const std::string target = FollowLinks(named);
+    const std::string target = options.followLinks ? FollowLinks(named) : named;
     // A document replaced keeps the permissions of the one it replaces; a new one gets the usual
-    // permissions of a user's file rather than mkstemp's private ones. One marked read-only stays.
+    // permissions of a user's file rather than mkstemp's private ones. One marked read-only stays. A link
+    // that is not followed is no file to keep anything of.
     struct stat old {};
-    const bool exists = stat(target.c_str(), &old) == 0;
+    const bool exists =
+        (options.followLinks ? stat(target.c_str(), &old) : lstat(target.c_str(), &old)) == 0 && !S_ISLNK(old.st_mode);
     if (exists && (old.st_mode & 0222) == 0) {
         return Fail(error, "The file is read-only.");
     }
     if (exists && access(target.c_str(), W_OK) != 0) {
         return Fail(error, Reason("The file cannot be written"));
     }
-    RemoveLeftoverTemporaries(target);
+    RemoveLeftoversBeside(target, 0);
     // The new file stands in the same folder, so that the rename never crosses file systems.
     std::string temporary = target + ".XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
@@ -161,7 +172,9 @@ bool ReplaceFile(std::string_view path, const void* data, size_t size, std::stri
         }
         return Fail(error, Reason("A new file cannot be made beside it"));
     }
-    if (exists) {
+    if (options.mode) {
+        fchmod(fd, *options.mode);
+    } else if (exists) {
         fchmod(fd, old.st_mode & 07777);
     } else {
         const mode_t mask = umask(0);

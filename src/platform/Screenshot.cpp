@@ -7,7 +7,6 @@
 
 #include <png.h>
 
-#include <cstdio>
 #include <vector>
 
 namespace Platform {
@@ -23,17 +22,23 @@ bool SaveScreenshot(Window& window, const std::string& path) {
     return bmp ? WriteBmpFile(path.c_str(), pixels.GetImage()) : WritePng(pixels, path);
 }
 
-bool WritePng(const Bitmap& bitmap, const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        Logf("WritePng: cannot create %s", path.c_str());
-        return false;
-    }
+namespace {
+
+// libpng hands the encoded bytes here, to be written as one file once the picture is whole.
+void AppendBytes(png_structp png, png_bytep data, png_size_t size) {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + size);
+}
+
+void FlushNothing(png_structp) {}
+
+// The bitmap as the bytes of a PNG file; false when libpng failed.
+bool EncodePng(const Bitmap& bitmap, std::vector<uint8_t>& bytes) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = false;
     if (png && info && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
+        png_set_write_fn(png, &bytes, AppendBytes, FlushNothing);
         png_set_IHDR(png, info, png_uint_32(bitmap.Width()), png_uint_32(bitmap.Height()), 8, PNG_COLOR_TYPE_RGB,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
@@ -51,13 +56,20 @@ bool WritePng(const Bitmap& bitmap, const std::string& path) {
         ok = true;
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    if (std::fclose(file) != 0) {
-        ok = false;
-    }
-    if (!ok) {
-        Logf("WritePng: writing %s failed", path.c_str());
-    }
     return ok;
+}
+
+} // namespace
+
+bool WritePng(const Bitmap& bitmap, const std::string& path, const ReplaceOptions& options) {
+    std::vector<uint8_t> bytes;
+    std::string reason = "The picture cannot be encoded.";
+    if (bitmap.IsEmpty() || !EncodePng(bitmap, bytes) ||
+        !ReplaceFile(path, bytes.data(), bytes.size(), options, &reason)) {
+        Logf("WritePng: writing %s failed: %s", path.c_str(), reason.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace Platform

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "platform/SafeFile.h"
 
 #include <string>
 
@@ -13,7 +14,8 @@ class Window;
 // Writes what the window's client area shows, as BMP when the name ends in ".bmp", else as PNG; false
 // (logged) when the file cannot be written.
 bool SaveScreenshot(Window& window, const std::string& path);
-// Writes a bitmap as an 8-bit RGB PNG file.
-bool WritePng(const Bitmap& bitmap, const std::string& path);
+// Writes a bitmap as an 8-bit RGB PNG file, through ReplaceFile with the options given (the documents'
+// way unless they say otherwise); false (logged) when it cannot be written.
+bool WritePng(const Bitmap& bitmap, const std::string& path, const ReplaceOptions& options = {});
 
 } // namespace Platform

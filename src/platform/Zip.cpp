@@ -3,6 +3,7 @@
 
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
+#include "platform/SafeFile.h"
 
 #include <sys/stat.h>
 #include <zip.h>
@@ -16,13 +17,33 @@ std::string_view BareName(std::string_view name) {
     return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
+// The whole of a memory source that an archive was written into.
+bool ReadSource(zip_source_t* source, std::string& bytes) {
+    if (zip_source_open(source) != 0) {
+        return false;
+    }
+    bool ok = zip_source_seek(source, 0, SEEK_END) == 0;
+    const zip_int64_t size = ok ? zip_source_tell(source) : -1;
+    ok = size >= 0 && zip_source_seek(source, 0, SEEK_SET) == 0;
+    if (ok) {
+        bytes.resize(size_t(size));
+        ok = zip_source_read(source, bytes.data(), zip_uint64_t(size)) == size;
+    }
+    zip_source_close(source);
+    return ok;
+}
+
 } // namespace
 
-ZipWriter::ZipWriter(zip* opened, std::string target) : archive(opened), path(std::move(target)) {}
+ZipWriter::ZipWriter(zip* opened, zip_source_t* memory, std::string target)
+    : archive(opened), buffer(memory), path(std::move(target)) {}
 
 ZipWriter::~ZipWriter() {
     if (archive) {
         zip_discard(archive);
+    }
+    if (buffer) {
+        zip_source_free(buffer);
     }
 }
 
@@ -39,16 +60,25 @@ std::unique_ptr<ZipWriter> ZipWriter::Create(const std::string& path) {
         Logf("ZipWriter: no folder %s for the archive", folder.c_str());
         return nullptr;
     }
-    int error = 0;
-    zip* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    // The archive is made in memory and written as one file when it is closed.
+    zip_error_t reason;
+    zip_error_init(&reason);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &reason);
+    zip* archive = nullptr;
+    if (buffer) {
+        zip_source_keep(buffer);
+        archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &reason);
+    }
     if (!archive) {
-        zip_error_t reason;
-        zip_error_init_with_code(&reason, error);
         Logf("ZipWriter: cannot create %s: %s", path.c_str(), zip_error_strerror(&reason));
         zip_error_fini(&reason);
+        if (buffer) {
+            zip_source_free(buffer);
+        }
         return nullptr;
     }
-    return std::unique_ptr<ZipWriter>(new ZipWriter(archive, path));
+    zip_error_fini(&reason);
+    return std::unique_ptr<ZipWriter>(new ZipWriter(archive, buffer, path));
 }
 
 bool ZipWriter::AddFile(std::string_view entryName, const std::string& file) {
@@ -99,6 +129,21 @@ bool ZipWriter::Close() {
         return false;
     }
     archive = nullptr;
+    if (entries == 0) {
+        return true;
+    }
+    std::string bytes;
+    if (!ReadSource(buffer, bytes)) {
+        Logf("ZipWriter: cannot write %s: the archive was not made", path.c_str());
+        return false;
+    }
+    // Only the user reads a crash report, as only the user reads the files in it. A link put in the
+    // archive's place is replaced, not written through.
+    std::string reason;
+    if (!ReplaceFile(path, bytes.data(), bytes.size(), {.followLinks = false, .mode = 0600}, &reason)) {
+        Logf("ZipWriter: cannot write %s: %s", path.c_str(), reason.c_str());
+        return false;
+    }
     return true;
 }
 

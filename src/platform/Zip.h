@@ -2,9 +2,10 @@
 // file's bytes under a bare name, without folders.
 //
 // Contract: a file is read when it is added, so what goes into the archive is what the file held then;
-// only regular files are read (a FIFO would wait forever). The archive is written when it is closed, to a
-// new file that then replaces the path, so a failed write leaves no half archive. Failures are reported
-// by the result and logged.
+// only regular files are read (a FIFO would wait forever). The archive is made in memory and written when
+// it is closed, to a new file that then replaces the path (a link there included, which is not followed),
+// so a failed write leaves no half archive; only the user may read it (0600), as only the user reads the
+// crash files in it. Failures are reported by the result and logged.
 #pragma once
 
 #include <list>
@@ -13,6 +14,7 @@
 #include <string_view>
 
 struct zip;
+struct zip_source;
 
 namespace Platform {
 
@@ -35,8 +37,9 @@ public:
     bool Close();
 
 private:
-    ZipWriter(zip* archive, std::string path);
+    ZipWriter(zip* archive, zip_source* buffer, std::string path);
     zip* archive;
+    zip_source* buffer; // the memory the archive is written into
     std::string path;
     std::list<std::string> contents; // the entries' bytes, kept in place until the archive is written
     int entries = 0;

@@ -1167,6 +1167,28 @@ TEST_F(MainWindowTest, TheScreenSaverCommandConfirmsAndThenSaysItCannot) {
     EXPECT_EQ(unable, prompter.texts[1]);
 }
 
+// The wallpaper's picture is the program's own: a link put in its place is replaced by the picture, and
+// the file it names is left as it was.
+TEST_F(MainWindowTest, TheWallpaperIsNotWrittenThroughALinkInItsPlace) {
+    const ScopedEnvironment data("XDG_DATA_HOME", scratch);
+    window->GetView()->Update();
+    const std::string picture = scratch + "/Tessaly/Quillmere/wallpaper.png";
+    const std::string victim = scratch + "/notes.txt";
+    WriteWholeFile(victim, "keep me");
+    std::filesystem::create_directories(scratch + "/Tessaly/Quillmere");
+    std::filesystem::create_symlink(victim, picture);
+    FakeDesktopBus desktop(scratch, {});
+    ASSERT_TRUE(desktop.IsServing());
+    window->ExecuteCommand(CommandIds::Wallpaper);
+    ASSERT_EQ(1u, desktop.WaitForCalls(1).size());
+    EXPECT_EQ(ReadWholeFile(victim), "keep me");
+    EXPECT_FALSE(std::filesystem::is_symlink(picture));
+    const std::string bytes = ReadWholeFile(picture);
+    Platform::Image written;
+    EXPECT_TRUE(Platform::DecodeImage(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), picture, written));
+}
+
 // The wallpaper is the view's frame as a PNG in the user's data folder, handed to the desktop portal on
 // the session bus; when the desktop does not take it, the user learns why on the message's second line.
 TEST_F(MainWindowTest, TheWallpaperIsTheViewsFrameHandedToTheDesktop) {

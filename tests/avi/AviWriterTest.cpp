@@ -5,9 +5,11 @@
 
 #include "platform/ImageFile.h"
 #include "support/AviTestReader.h"
+#include "support/Files.h"
 #include "support/ScratchFolder.h"
 
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -202,6 +204,13 @@ TEST(AviWriter, RefusesWhatItCannotWrite) {
     EXPECT_FALSE(AviWriter::Create(pipe, AviVideoFormat{4, 2, 25}, error));
     EXPECT_NE(error.find("not a file"), std::string::npos) << error;
     close(reader);
+    // A link in the movie's place is not written through: the file it names stays as it was.
+    const std::string kept = scratch.File("kept.txt");
+    WriteWholeFile(kept, "keep me");
+    std::filesystem::create_symlink(kept, scratch.File("linked.avi"));
+    EXPECT_FALSE(AviWriter::Create(scratch.File("linked.avi"), AviVideoFormat{4, 2, 25}, error));
+    EXPECT_NE(error.find("is a link"), std::string::npos) << error;
+    EXPECT_EQ(ReadWholeFile(kept), "keep me");
 
     auto writer = AviWriter::Create(scratch.File("wrong.avi"), AviVideoFormat{4, 2, 25}, error);
     ASSERT_TRUE(writer);

@@ -76,6 +76,53 @@ TEST(SafeFile, WritesThroughALinkAndKeepsIt) {
     EXPECT_EQ(ReadWholeFile(scratch.File("real/later.qmd")), "made");
 }
 
+// A file the program names itself takes the place of a link put at its path, and the file the link names
+// stays as it was; its permissions are those its kind asks for, over those of a file it replaces.
+TEST(SafeFile, TheProgramsOwnFileTakesALinksPlaceWithItsOwnPermissions) {
+    const ScratchFolder scratch;
+    const std::string victim = scratch.File("victim.txt");
+    std::ofstream(victim) << "keep me";
+    chmod(victim.c_str(), 0644);
+    const Platform::ReplaceOptions own{.followLinks = false, .mode = std::nullopt};
+    const Platform::ReplaceOptions privateOwn{.followLinks = false, .mode = 0600};
+    struct Case {
+        const char* name;
+        bool link;     // a link to the victim stands at the path
+        bool existing; // a file of 0644 stands there
+        Platform::ReplaceOptions options;
+        mode_t mode;
+    };
+    const mode_t mask = umask(0);
+    umask(mask);
+    const Case cases[] = {
+        {"linked.png", true, false, own, mode_t(0666 & ~mask)},
+        {"linked.zip", true, false, privateOwn, 0600},
+        {"existing.zip", false, true, privateOwn, 0600},
+        {"new.zip", false, false, privateOwn, 0600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch.File(c.name);
+        if (c.link) {
+            std::filesystem::create_symlink(victim, path);
+        } else if (c.existing) {
+            std::ofstream(path) << "old";
+            chmod(path.c_str(), 0644);
+        }
+        std::string error;
+        ASSERT_TRUE(Platform::ReplaceFile(path, "new", 3, c.options, &error)) << error;
+        EXPECT_FALSE(std::filesystem::is_symlink(path));
+        EXPECT_EQ(ReadWholeFile(path), "new");
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, c.mode);
+    }
+    EXPECT_EQ(ReadWholeFile(victim), "keep me");
+    struct stat info {};
+    ASSERT_EQ(stat(victim.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
 // What a save killed before its rename left beside the file goes with the next save of that file;
 // other files that only look alike stay.
 TEST(SafeFile, TheNextSaveRemovesWhatAKilledSaveLeft) {

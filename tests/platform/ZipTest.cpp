@@ -60,4 +60,33 @@ TEST(Zip, RefusesPathsThatAreNotFilesAndWritesNothingEmpty) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// The archive is as private as the crash files in it, also where an older archive was not; a link put in
+// its place while it was made is replaced, and the file the link names stays as it was.
+TEST(Zip, TheArchiveIsTheUsersAloneAndNeverWrittenThroughALink) {
+    ScratchFolder scratch;
+    WriteWholeFile(scratch.Path() + "/ERRORLOG.TXT", "a crash");
+    const std::string older = scratch.Path() + "/older.zip";
+    WriteWholeFile(older, "an older archive");
+    chmod(older.c_str(), 0644);
+    const std::string victim = scratch.Path() + "/victim.txt";
+    WriteWholeFile(victim, "keep me");
+    const std::string linked = scratch.Path() + "/linked.zip";
+    for (const std::string& path : {scratch.Path() + "/new.zip", older, linked}) {
+        SCOPED_TRACE(path);
+        auto archive = Platform::ZipWriter::Create(path);
+        ASSERT_NE(archive, nullptr);
+        ASSERT_TRUE(archive->AddFile("ERRORLOG.TXT", scratch.Path() + "/ERRORLOG.TXT"));
+        if (path == linked) {
+            std::filesystem::create_symlink(victim, linked);
+        }
+        ASSERT_TRUE(archive->Close());
+        EXPECT_FALSE(std::filesystem::is_symlink(path));
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_EQ(CheckZipArchive(path), "None ['ERRORLOG.TXT'] [8]\n");
+    }
+    EXPECT_EQ(ReadWholeFile(victim), "keep me");
+}
+
 } // namespace

@@ -103,10 +103,12 @@ std::unique_ptr<AviWriter> AviWriter::Create(const std::string& path, const AviV
         error = "a movie frame does not fit into one segment of the file";
         return nullptr;
     }
-    // Without waiting: a named pipe would hold the program until something reads from it.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
+    // Without waiting: a named pipe would hold the program until something reads from it. A movie grows
+    // as it is recorded, so it is written in place, but never through a link.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
     if (fd < 0) {
-        error = std::string("cannot create ") + path + ": " + std::strerror(errno);
+        error = errno == ELOOP ? path + " is a link; a movie is not written through one"
+                               : std::string("cannot create ") + path + ": " + std::strerror(errno);
         return nullptr;
     }
     struct stat info {};
