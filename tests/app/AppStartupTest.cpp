@@ -1,8 +1,10 @@
 // Start-up and shutdown of the whole program, headless: the single-instance lock, the log of start-up,
 // the main window with the new document in the view of the software device, the placement stored on
 // close, and a shutdown that leaves no window, device or lock behind.
-#include "app/AppStartup.h"
+#include "InstallFolder.h"
+
 #include "app/AppMenus.h"
+#include "app/AppStartup.h"
 #include "app/AppWin.h"
 #include "app/BuildStamp.h"
 #include "core/App.h"
@@ -20,8 +22,6 @@
 #include "render/Device.h"
 #include "support/Files.h"
 #include "support/ScopedEnvironment.h"
-#include "support/ScratchFolder.h"
-#include "support/TestPaths.h"
 #include "ui/PromptDlg.h"
 
 #include <gtest/gtest.h>
@@ -37,18 +37,12 @@ class AppStartupTest : public testing::Test {
 protected:
     void SetUp() override {
         AppStartup::Install();
-        saved = Platform::GetCurrentDirectory();
-        const std::filesystem::path folder = scratch.Path();
-        // A copy, as data paths may not leave the install folder through a link.
-        std::filesystem::copy(BuiltDataPath(), folder / "data", std::filesystem::copy_options::recursive);
-        ASSERT_TRUE(Platform::ChangeDirectory(folder.string()));
+        ASSERT_TRUE(install.Enter());
     }
-    void TearDown() override { Platform::ChangeDirectory(saved); }
 
     static std::string ReadLog() { return ReadWholeFile("log.txt"); }
 
-    std::string saved;
-    const ScratchFolder scratch;
+    InstallFolder install;
 };
 
 std::vector<char*> Arguments(std::initializer_list<const char*> args) {
@@ -76,7 +70,7 @@ TEST_F(AppStartupTest, AStartThatCannotMakeItsLockRunsAndSaysWhy) {
     App& app = App::Get();
     app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
     // A file where the settings folder should be: no folder can be made below it, whoever runs the test.
-    const std::string blocked = scratch.File("not-a-folder");
+    const std::string blocked = install.File("not-a-folder");
     WriteWholeFile(blocked, "");
     const ScopedEnvironment runtime("XDG_RUNTIME_DIR");
     const ScopedEnvironment config("XDG_CONFIG_HOME", blocked);
@@ -115,10 +109,10 @@ const std::string RecoveredGarden = "FileVersion=102\r\n[SceneObjects]=0\r\n[Cla
 TEST_F(AppStartupTest, ALeftRecoveryCopyIsOfferedAtStart) {
     App& app = App::Get();
     app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
-    const ScopedEnvironment state("XDG_STATE_HOME", scratch.File("state"));
-    const std::string folder = scratch.File("state/Tessaly/Quillmere/recovery");
+    const ScopedEnvironment state("XDG_STATE_HOME", install.File("state"));
+    const std::string folder = install.File("state/Tessaly/Quillmere/recovery");
     std::filesystem::create_directories(folder);
-    const std::string garden = scratch.File("pond.qmd");
+    const std::string garden = install.File("pond.qmd");
     auto leaveCopy = [&] {
         WriteWholeFile(folder + "/pond.qmd", RecoveredGarden);
         WriteWholeFile(folder + "/pond.qmd.path", garden + "\n");
@@ -176,7 +170,7 @@ TEST_F(AppStartupTest, ALeftRecoveryCopyIsOfferedAtStart) {
 TEST_F(AppStartupTest, AStartRemovesTheStaleSaveFilesOfTheRecentDocuments) {
     App& app = App::Get();
     app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
-    const std::string garden = scratch.File("garden.qmd");
+    const std::string garden = install.File("garden.qmd");
     WriteWholeFile(garden, RecoveredGarden);
     Platform::RecentFileList recent;
     recent.Load();

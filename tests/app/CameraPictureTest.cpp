@@ -1,16 +1,16 @@
 // The camera row's picture, as the running program draws it on each device: the scene seen from the
 // picture's own viewpoint whatever the main view shows, and nothing of it in the main view.
+#include "InstallFolder.h"
+
 #include "app/AppStartup.h"
 #include "app/AppWin.h"
 #include "core/App.h"
 #include "core/SettingsBackend.h"
 #include "document/View.h"
-#include "platform/FileSystem.h"
 #include "platform/TestDriver.h"
 #include "render/Device.h"
 #include "render/Transform.h"
 #include "support/ScopedEnvironment.h"
-#include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 #include "ui/Viewport.h"
 
@@ -30,17 +30,13 @@ class CameraPictureTest : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         AppStartup::Install();
-        saved = Platform::GetCurrentDirectory();
-        const std::filesystem::path folder = scratch.Path();
-        std::filesystem::copy(BuiltDataPath(), folder / "data", std::filesystem::copy_options::recursive);
-        std::filesystem::copy_file(FixturePath("../water/fixtures/water-garden.qmd"), folder / "garden.qmd");
-        ASSERT_TRUE(Platform::ChangeDirectory(folder.string()));
+        ASSERT_TRUE(install.Enter());
+        std::filesystem::copy_file(FixturePath("../water/fixtures/water-garden.qmd"), install.File("garden.qmd"));
         App::Get().SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
     }
     void TearDown() override {
         App::Get().ExitInstance();
         App::Get().SetSettingsBackend(nullptr);
-        Platform::ChangeDirectory(saved);
     }
 
     // Starts the program on the garden with the device of the test's kind; false when that kind of device
@@ -71,8 +67,7 @@ protected:
         return a.GetSize() == b.GetSize() && a.GetImage().pixels == b.GetImage().pixels;
     }
 
-    std::string saved;
-    const ScratchFolder scratch;
+    InstallFolder install;
     // OpenGL on the processor, which the program takes only when asked.
     ScopedEnvironment openGL{"QM_OPENGL_ON_CPU", "1"};
 };
