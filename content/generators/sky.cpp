@@ -52,12 +52,21 @@ struct TimeOfDay {
     float cloudStretch; // along x; long thin clouds at dawn and dusk
     Rgba below;         // the lower half, under the haze of the horizon
     Rgba water;         // still water's own colour looked into from above at this time
+    // How water reflects the sky (the flat environment map): from how far above the horizon's haze it
+    // takes the sky at a grazing view, how much of the clouds it keeps, and how strongly the low sun's
+    // warm light lies on it along its own reflection.
+    float waterLift = 18.0f; // degrees
+    float waterClouds = 0.45f;
+    float waterSunLight = 0.0f;
 };
 
+// At sunrise and sunset the sky just above the horizon is a pale pink and lavender haze with grey clouds in
+// it; water mirroring that at a walker's view reads as grey gravel. Their water takes its sky from higher up,
+// with few clouds, is a deeper blue of its own, and carries the low sun's warm light.
 const TimeOfDay s_times[] = {
     {"sunrise", 15, false, 0x73756e72u, Rgb8(72, 98, 152), Rgb8(214, 170, 160), Rgb8(252, 178, 112),
      Rgb8(255, 196, 130), 0.9f, Rgb8(255, 196, 160), Rgb8(132, 112, 132), 0.42f, 2.2f, Rgb8(96, 84, 88),
-     Rgb8(40, 60, 84)},
+     Rgb8(24, 56, 108), 40.0f, 0.12f, 0.5f},
     {"morning", 45, false, 0x6d6f726eu, Rgb8(62, 112, 192), Rgb8(186, 210, 232), Rgb8(222, 226, 228),
      Rgb8(255, 246, 220), 0.55f, Rgb8(255, 255, 252), Rgb8(170, 182, 200), 0.38f, 1.3f, Rgb8(108, 118, 124),
      Rgb8(24, 66, 100)},
@@ -67,7 +76,8 @@ const TimeOfDay s_times[] = {
      Rgb8(255, 238, 204), 0.55f, Rgb8(255, 250, 238), Rgb8(172, 176, 192), 0.4f, 1.3f, Rgb8(112, 114, 116),
      Rgb8(24, 66, 98)},
     {"sunset", 165, false, 0x73756e73u, Rgb8(58, 66, 122), Rgb8(190, 128, 138), Rgb8(255, 146, 74), Rgb8(255, 166, 96),
-     1.0f, Rgb8(255, 170, 120), Rgb8(104, 80, 110), 0.46f, 2.6f, Rgb8(78, 62, 70), Rgb8(38, 44, 78)},
+     1.0f, Rgb8(255, 170, 120), Rgb8(104, 80, 110), 0.46f, 2.6f, Rgb8(78, 62, 70), Rgb8(24, 52, 112), 40.0f, 0.12f,
+     0.5f},
     {"evening", 135, true, 0x6576656eu, Rgb8(6, 10, 28), Rgb8(26, 36, 66), Rgb8(34, 44, 76), Rgb8(120, 136, 170), 0.12f,
      Rgb8(58, 66, 90), Rgb8(20, 24, 40), 0.25f, 1.5f, Rgb8(12, 14, 22), Rgb8(5, 9, 22)},
 };
@@ -79,6 +89,8 @@ public:
     explicit Sky(const TimeOfDay& timeOfDay)
         : time(timeOfDay), noise(timeOfDay.seed), sun{std::cos(timeOfDay.sunAngle * kPi / 180.0f),
                                                       std::sin(timeOfDay.sunAngle * kPi / 180.0f), 0.0f} {}
+
+    const Vec& Sun() const { return sun; }
 
     // cloudAmount scales the clouds' cover: reflections take the sky with less of them. texel is the size
     // of a texel of the picture being made, in units of a unit direction, which sets the size of the stars.
@@ -204,13 +216,11 @@ Picture Face(const Sky& sky, int face, int size, Stars stars) {
 // magnified over many pixels (the software device samples the nearest one) and the smaller mip levels of the rim
 // hold the same colours as the largest (the software device takes one level per triangle). The last few degrees
 // above the horizon, where real water would mirror the sky almost wholly, rise no faster than that. The reflected
-// sky is taken from above the horizon's haze, lifted by up to LiftAtHorizon at the rim and by nothing straight up,
+// sky is taken from above the horizon's haze, lifted by the time's waterLift at the rim and by nothing straight up,
 // with its clouds thinned as ripples would blur them. The corners, which no unit direction reaches, repeat the rim.
 constexpr int FlatMapSize = 512;
 constexpr float WaterF0 = 0.04f;
 constexpr float SteepestRisePerTexel = 0.06f;
-constexpr float LiftAtHorizon = 18.0f * kPi / 180.0f;
-constexpr float ReflectedClouds = 0.45f;
 
 // The reflectance at a distance from the disc's middle (0 to 1): Schlick's, held to the steepest rise
 // per texel of the map's radius. Schlick's rises ever faster toward the rim, so the bounded curve follows
@@ -242,10 +252,16 @@ Rgba WaterSeenAlong(const Sky& sky, const TimeOfDay& time, float rx, float rz) {
     }
     float up = std::sqrt(std::fmax(0.0f, 1.0f - across * across));
     float elevation = std::asin(up);
-    float lifted = elevation + LiftAtHorizon * (1.0f - elevation / (0.5f * kPi));
+    const float lift = time.waterLift * kPi / 180.0f;
+    float lifted = elevation + lift * (1.0f - elevation / (0.5f * kPi));
     Vec flat = across > 0.0f ? Vec{rx / across, 0.0f, rz / across} : Vec{1.0f, 0.0f, 0.0f};
     Vec reflected{flat.x * std::cos(lifted), std::sin(lifted), flat.z * std::cos(lifted)};
-    Rgba skyColour = sky.Colour(reflected, Stars::Without, ReflectedClouds);
+    Rgba skyColour = sky.Colour(reflected, Stars::Without, time.waterClouds);
+    if (time.waterSunLight > 0.0f) {
+        // The low sun's light along the reflection as it is, not lifted: a warm path on the water toward it.
+        const float s = Clamp01(Dot(Vec{rx, up, rz}, sky.Sun()));
+        skyColour = Add(skyColour, time.glow, time.waterSunLight * std::pow(s, 12.0f));
+    }
     return Mix(time.water, skyColour, WaterReflectance(across));
 }
 

@@ -163,6 +163,13 @@ TEST(DataTree, WaterReflectsMoreOfTheSkyTowardAGrazingView) {
         EXPECT_GT(down[2], down[0] + 10) << time << ": water seen from above is not water-coloured";
         const std::array<int, 3> grazing = at(0.97f);
         EXPECT_GT(grazing[0] + grazing[1] + grazing[2], down[0] + down[1] + down[2]) << time;
+        // A walker sees the water some 8 to 25 degrees down; there it is still water, at sunset and sunrise
+        // as at noon: blue well above red, green not below it, never the lavender grey of the haze.
+        for (const float across : {0.9f, 0.94f, 0.97f, 0.99f}) {
+            const std::array<int, 3> seen = at(across);
+            EXPECT_GE(seen[2] - seen[0], seen[2] / 2) << time << " at " << across << ": not water-blue";
+            EXPECT_GE(seen[1], seen[0]) << time << " at " << across << ": not water-blue";
+        }
         for (int i = 0; i + 4 < half; ++i) {
             const std::array<int, 3> a = at(float(i) / float(half));
             const std::array<int, 3> b = at(float(i + 4) / float(half));
