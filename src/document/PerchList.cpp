@@ -36,7 +36,7 @@ Vec3 PerchList::FlightDirection(float heading, float climb) {
     return Vec3(0, 0, 1).TransformDirection(Matrix::RotationX(-climb) * Matrix::RotationY(heading));
 }
 
-bool PerchList::TryAddPerch(const Vec3& point) {
+bool PerchList::TryAddPerch(const Vec3& point, const Object* owner) {
     const float ground =
         SurfaceHeightAt(point, nullptr, nullptr, nullptr, nullptr, SurfaceMode::Everything, nullptr, 0, 0);
     if (std::fabs(ground - point.y) > MaxGroundGap) {
@@ -45,6 +45,7 @@ bool PerchList::TryAddPerch(const Vec3& point) {
     Perch perch;
     perch.position = Vec3(point.x, ground, point.z);
     perch.baseHeading = RandomFloat(0.0f, 2.0f * std::numbers::pi_v<float>);
+    perch.owner = owner;
     for (int32_t k = 0; k < 4; ++k) {
         const float heading = perch.baseHeading + float(k) * QuarterTurn;
         bool free = true;
@@ -67,7 +68,7 @@ bool PerchList::TryAddPerch(const Vec3& point) {
     return true;
 }
 
-bool PerchList::AddPerchesFromModel(const ModelNode& node, const Matrix& parentMatrix) {
+bool PerchList::AddPerchesFromModel(const ModelNode& node, const Matrix& parentMatrix, const Object* owner) {
     Matrix meshMatrix;
     const Mesh* mesh = FirstMesh(node, meshMatrix, parentMatrix);
     if (mesh == nullptr) {
@@ -75,7 +76,16 @@ bool PerchList::AddPerchesFromModel(const ModelNode& node, const Matrix& parentM
     }
     BoundingBox box = mesh->GetBounds();
     SceneBounds(box, meshMatrix);
-    return TryAddPerch(box.GetCenter());
+    return TryAddPerch(box.GetCenter(), owner);
+}
+
+void PerchList::WithdrawPerchesOf(const Object* owner) {
+    if (owner == nullptr) {
+        return;
+    }
+    for (Perch& perch : perches) {
+        perch.withdrawn = perch.withdrawn || perch.owner == owner;
+    }
 }
 
 Perch* PerchList::Claim(Object* bird) {
@@ -84,7 +94,7 @@ Perch* PerchList::Claim(Object* bird) {
     }
     for (int32_t attempt = 0; attempt < ClaimTries; ++attempt) {
         Perch& perch = perches[size_t(RandomInt(0, int(perches.size()) - 1))];
-        if (perch.occupant != nullptr) {
+        if (perch.occupant != nullptr || perch.withdrawn) {
             continue;
         }
         int32_t near = 0;

@@ -21,6 +21,11 @@ struct Perch {
     int32_t freeDirections = 0;
     // The bird that claimed it, null when free.
     Object* occupant = nullptr;
+    // The feature whose part it is, null for one added without.
+    const Object* owner = nullptr;
+    // Its feature was rebuilt or went during the walkthrough: the perch is given out no more, and a
+    // bird sitting on it leaves.
+    bool withdrawn = false;
 };
 
 class PerchList {
@@ -35,11 +40,14 @@ public:
     static constexpr int32_t ClaimTries = 50;
 
     // The perch on the surface under the point when it has a free direction; false when none was added.
-    bool TryAddPerch(const Vec3& point);
+    bool TryAddPerch(const Vec3& point, const Object* owner = nullptr);
     // One perch at the centre of the first mesh of the node (or of its parts), placed by the node's
     // matrix and the matrix of what holds it; false when the node has no mesh or no perch was added.
-    bool AddPerchesFromModel(const ModelNode& node, const Matrix& parentMatrix);
-    // A random free perch that is not crowded, now the bird's; null when none was found.
+    bool AddPerchesFromModel(const ModelNode& node, const Matrix& parentMatrix, const Object* owner = nullptr);
+    // Withdraws every perch the feature added, as it rebuilds (and adds its perches again where they now
+    // are) or goes: a perch left where the feature was would hold a bird in the air or inside it.
+    void WithdrawPerchesOf(const Object* owner);
+    // A random free perch that is not crowded or withdrawn, now the bird's; null when none was found.
     Perch* Claim(Object* bird);
     // The perch is free again; nothing when either is missing.
     void Release(Object* bird, Perch* perch);

@@ -2,11 +2,15 @@
 // water features that give them.
 #include "wildlife/WildlifeFixture.h"
 
+#include "core/App.h"
+#include "document/SceneQueries.h"
 #include "geometry/Random.h"
 #include "objects/water/Fountain.h"
 #include "objects/water/Waterfall.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -128,6 +132,66 @@ TEST_F(PerchListTest, FountainsAndWaterfallsGiveTheirBirdPartsAsPerchesOnlyInThe
 
     scene->StopRealtime();
     EXPECT_EQ(scene->GetPerchList(), nullptr);
+}
+
+// A feature changed during the walkthrough (an undo or a redo does it) or taken away takes its perches
+// along: a bird sitting on one leaves, and only the rebuilt feature's own perches, on its surface, are
+// given out.
+TEST_F(PerchListTest, AFeatureRebuiltOrRemovedDuringTheWalkthroughTakesItsPerchesAlong) {
+    Fountain* fountain = PlaceFountain("birdbath",
+                                       {BoxNode("basin", BoundingBox(Vec3(-30, 0, -30), Vec3(30, 6, 30))),
+                                        MarkerNode("fx_bird01", Vec3(20, 6, 0), Vec3(0, 1, 0))},
+                                       Vec3(300, 0, 900));
+    auto* waterfall = Make<Waterfall>();
+    ASSERT_NE(fountain, nullptr);
+    ASSERT_NE(waterfall, nullptr);
+    waterfall->Create(WriteModel("fall", {BoxNode("rock", BoundingBox(Vec3(-10, 0, -40), Vec3(60, 100, 0))),
+                                          BoxNode("fx_bird", BoundingBox(Vec3(20, 100, -12), Vec3(24, 101, -8)))}),
+                      Vec3(900, 0, 900), 0.0f);
+    Settle();
+    ASSERT_TRUE(StartWalkthrough());
+    PerchList& perches = *scene->GetPerchList();
+    ASSERT_EQ(perches.GetPerches().size(), 2u);
+    SetEye(Vec3(0, 60, 0));
+    Bird* bird = MakeBird(1);
+    ASSERT_NE(bird, nullptr);
+    bird->SetPosition(Vec3(5000, 500, 5000));
+    bird->SetNextStateTime(App::Get().GetGameTime());
+    ASSERT_TRUE(RunUntil([&] { return bird->GetState() == BirdState::Perched; }, 40.0f));
+    const Vec3 sat = bird->GetPositionNow();
+
+    // Both features move 200 to the side.
+    for (Accessory* feature : {static_cast<Accessory*>(fountain), static_cast<Accessory*>(waterfall)}) {
+        feature->BeginEdit(EditKind::Property);
+        feature->Move(feature->GetTransform(), feature->GetPos(), Vec3(0, 0, 200));
+        feature->EndEdit();
+    }
+    Frame();
+    Frame();
+    EXPECT_NE(bird->GetState(), BirdState::Perched) << "the bird stays where the feature was";
+    std::vector<const Perch*> given;
+    int fakeBirds[3] = {};
+    for (int& fake : fakeBirds) {
+        if (const Perch* perch = perches.Claim(reinterpret_cast<Object*>(&fake))) {
+            given.push_back(perch);
+        }
+    }
+    ASSERT_EQ(given.size(), 2u) << "one perch for each feature, where it now is";
+    for (const Perch* perch : given) {
+        EXPECT_GT(perch->position.Distance(sat), 150.0f);
+        EXPECT_NEAR(perch->position.z, 1100, 20);
+        EXPECT_NEAR(SurfaceHeightAt(perch->position, nullptr, nullptr, nullptr, nullptr, SurfaceMode::Everything,
+                                    nullptr, 0, 0),
+                    perch->position.y, 0.01f);
+        perches.Release(reinterpret_cast<Object*>(fakeBirds), const_cast<Perch*>(perch));
+    }
+
+    // Taken away, they leave no perch behind.
+    scene->DeleteObject(fountain, true);
+    scene->DeleteObject(waterfall, true);
+    Frame();
+    EXPECT_EQ(perches.Claim(reinterpret_cast<Object*>(fakeBirds)), nullptr);
+    scene->StopRealtime();
 }
 
 } // namespace

@@ -316,7 +316,8 @@ void Bird::PerchedStep() {
     if (Now() >= nextAnimationTime || timeLeft < 0.5f) {
         PlayAnimation(IdleClip + RandomInt(0, IdleClipCount - 1), false, 0.5f, Never, Never);
     }
-    if (Now() >= nextStateTime || IsStartled()) {
+    // A perch withdrawn under it is no longer where its feature is.
+    if (Now() >= nextStateTime || IsStartled() || (perch != nullptr && perch->withdrawn)) {
         StartLeaving();
     }
 }

@@ -115,6 +115,8 @@ float Fountain::GetGroundHeight(bool withWater) {
 void Fountain::Setup() {
     animators.clear();
     StopOwnEffects();
+    // In the walkthrough its bird parts give their perches again below, where they now are.
+    Water::WithdrawPerchesOf(this);
     SetModel(Water::StoredModelPath(*this));
     if (!model) {
         needsSetup = false;
@@ -171,8 +173,8 @@ void Fountain::Setup() {
         } else {
             if (realtime) {
                 if (Platform::StartsWithNoCase(name, "fx_bird")) {
-                    if (PerchList* perches = Scene::Get() != nullptr ? Scene::Get()->GetPerchList() : nullptr) {
-                        (void)perches->TryAddPerch(centre);
+                    if (PerchList* perches = Water::ScenePerches()) {
+                        (void)perches->TryAddPerch(centre, this);
                     }
                 } else if (Platform::StartsWithNoCase(name, "fx_ripple")) {
                     ProbeRipple(centre);
@@ -280,7 +282,10 @@ void Fountain::RebuildNow() {
     Setup();
 }
 
-void Fountain::OnRemoved() { StopOwnEffects(); }
+void Fountain::OnRemoved() {
+    StopOwnEffects();
+    Water::WithdrawPerchesOf(this);
+}
 
 void Fountain::BeginEdit(EditKind kind) {
     Object::BeginEdit(kind);

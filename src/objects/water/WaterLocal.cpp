@@ -1,5 +1,6 @@
 #include "objects/water/WaterLocal.h"
 
+#include "document/PerchList.h"
 #include "document/Scene.h"
 #include "geometry/Random.h"
 #include "objects/ambient/ParticleEmitter.h"
@@ -38,6 +39,17 @@ std::string StoredModelPath(const Accessory& accessory) {
 void StopEffectsOf(Object* owner) {
     if (Scene* scene = Scene::Get()) {
         scene->StopEffects(owner);
+    }
+}
+
+PerchList* ScenePerches() {
+    Scene* scene = Scene::Get();
+    return scene != nullptr ? scene->GetPerchList() : nullptr;
+}
+
+void WithdrawPerchesOf(const Object* feature) {
+    if (PerchList* perches = ScenePerches()) {
+        perches->WithdrawPerchesOf(feature);
     }
 }
 

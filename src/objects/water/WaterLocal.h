@@ -19,6 +19,7 @@
 
 class Accessory;
 class ParticleEmitter;
+class PerchList;
 
 namespace Water {
 
@@ -65,6 +66,10 @@ bool IsEvening();
 std::string StoredModelPath(const Accessory& accessory);
 // Stops the effects the object started.
 void StopEffectsOf(Object* owner);
+// The walkthrough's perch list, null outside the walkthrough.
+PerchList* ScenePerches();
+// A feature that rebuilds or goes in the walkthrough withdraws the perches its bird parts gave.
+void WithdrawPerchesOf(const Object* feature);
 // A spray of the effect library where water lands: pointing up and a little aside at random, its sprites
 // scaled, dimmed in the evening. Null when the library makes no particles of that name.
 ParticleEmitter* StartLandingSpray(const char* name, const Vec3& at, Object* owner, float sizeScale);

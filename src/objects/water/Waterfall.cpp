@@ -97,6 +97,8 @@ void Waterfall::BuildFromModel() {
     sheetAnimators.clear();
     pools.clear();
     StopOwnEffects();
+    // In the walkthrough its bird parts give their perches again below, where they now are.
+    Water::WithdrawPerchesOf(this);
     SetModel(Water::StoredModelPath(*this));
     const bool realtime = Water::InWalkthrough();
     if (IsEditing() || !realtime || !model) {
@@ -150,8 +152,8 @@ void Waterfall::BuildFromModel() {
             }
             (void)shown.RemoveNode(&node);
         } else if (Platform::StartsWithNoCase(name, PerchPrefix)) {
-            if (PerchList* perches = Scene::Get() != nullptr ? Scene::Get()->GetPerchList() : nullptr) {
-                (void)perches->AddPerchesFromModel(node, it->parentMatrix);
+            if (PerchList* perches = Water::ScenePerches()) {
+                (void)perches->AddPerchesFromModel(node, it->parentMatrix, this);
             }
             (void)shown.RemoveNode(&node);
         }
@@ -259,7 +261,10 @@ void Waterfall::RebuildNow() {
     BuildFromModel();
 }
 
-void Waterfall::OnRemoved() { StopOwnEffects(); }
+void Waterfall::OnRemoved() {
+    StopOwnEffects();
+    Water::WithdrawPerchesOf(this);
+}
 
 void Waterfall::BeginEdit(EditKind kind) {
     Object::BeginEdit(kind);
