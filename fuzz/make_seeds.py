@@ -354,3 +354,11 @@ def elf_with_notes():
 
 
 save('version_info', 'notes.elf', elf_with_notes())
+
+# Desktop entries: a plain player, quoting and escapes, field codes, and ones that are refused.
+save('desktop_entry', 'player.desktop', b'[Desktop Entry]\nType=Application\nName=Player\nName[de]=Spieler\n'
+     b'Exec=player --fullscreen %U\nTryExec=sh\n\n[Desktop Action New]\nExec=player --new\n')
+save('desktop_entry', 'quoted.desktop', b'# comment\n[Desktop Entry]\nType = Application\n'
+     b'Exec="/opt/My Player/player" "--title=\\\\"x\\\\" \\\\$HOME" a\\sb --volume=50%% %i %c %k %f\n')
+save('desktop_entry', 'terminal.desktop', b'[Desktop Entry]\nType=Application\nExec=w3m %u\nTerminal=true\n')
+save('desktop_entry', 'unclosed.desktop', b'[Desktop Entry]\nType=Application\nExec="player %f\nHidden=false\n')

@@ -738,8 +738,8 @@ int64_t AppWin::OnMessage(const Platform::Message& message) {
     return 0;
 }
 
-void AppWin::PostNotice(int32_t stringId, const std::string& argument) {
-    pendingNotices.push_back({stringId, argument, {}, PromptFlags::IconInformation});
+void AppWin::PostNotice(int32_t stringId, const std::string& argument, const std::string& reason) {
+    pendingNotices.push_back({stringId, argument, reason, PromptFlags::IconInformation});
     Post(NoticeMessage);
 }
 

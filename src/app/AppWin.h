@@ -90,9 +90,10 @@ public:
     void ShowHelpTopic(int32_t topic);
     // The program's help pages, in the install folder's help folder (read on first use).
     Platform::HelpBook& GetHelp();
-    // Shows a notice (a string id with its argument) once the message loop runs again: for answers that
-    // come while the loop is translating system events.
-    void PostNotice(int32_t stringId, const std::string& argument);
+    // Shows a notice (a string id with its argument, and the reason on a line of its own unless it is
+    // empty) once the message loop runs again: for answers that come while the loop is translating system
+    // events.
+    void PostNotice(int32_t stringId, const std::string& argument, const std::string& reason = {});
     // A warning told later in the same way: the string-table text, then the reason on a second line.
     void PostWarning(int32_t stringId, const std::string& reason);
     // The screen-saver set-up: with no movie (the menu's) it asks first whether to go on or make one,

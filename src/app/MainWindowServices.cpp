@@ -125,10 +125,10 @@ void MainWindowUIHost::SetUpScreenSaver(const std::string& movieFile) {
     }
 }
 
-void MainWindowUIHost::PostNotice(int32_t stringId, const std::string& argument) {
+void MainWindowUIHost::PostNotice(int32_t stringId, const std::string& argument, const std::string& reason) {
     if (AppWin* window = AppWin::Get()) {
-        window->PostNotice(stringId, argument);
+        window->PostNotice(stringId, argument, reason);
     } else {
-        UIHost::PostNotice(stringId, argument);
+        UIHost::PostNotice(stringId, argument, reason);
     }
 }

@@ -38,5 +38,5 @@ public:
     void ShowHelpTopic(int32_t topic) override;
     void RunCommand(int32_t commandId) override;
     void SetUpScreenSaver(const std::string& movieFile) override;
-    void PostNotice(int32_t stringId, const std::string& argument) override;
+    void PostNotice(int32_t stringId, const std::string& argument, const std::string& reason) override;
 };

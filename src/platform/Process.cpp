@@ -1,11 +1,17 @@
 #include "platform/Process.h"
 
+#include "platform/Clock.h"
 #include "platform/Diagnostics.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -19,6 +25,9 @@ struct DetachedChild {
     std::function<void(int)> ended;
 };
 std::vector<DetachedChild> s_detached;
+
+// Milliseconds of the monotonic clock.
+int64_t NowMs() { return PerformanceCounter() / std::max<int64_t>(1, PerformanceFrequency() / 1000); }
 
 } // namespace
 
@@ -41,7 +50,16 @@ void CollectEndedProcesses() {
     }
 }
 
-ProcessId StartProcess(const std::vector<std::string>& arguments) {
+namespace {
+
+// What a started program's standard streams are: ours, or nothing to read and nowhere to write (with
+// its output into a pipe when one is given).
+struct Streams {
+    bool quiet = false;
+    int output = -1;
+};
+
+ProcessId Spawn(const std::vector<std::string>& arguments, const Streams& streams) {
     CollectEndedProcesses();
     if (arguments.empty() || arguments[0].empty()) {
         Logf("StartProcess: no program named");
@@ -53,15 +71,82 @@ ProcessId StartProcess(const std::vector<std::string>& arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (streams.quiet) {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        if (streams.output >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, streams.output, STDOUT_FILENO);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        }
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     pid_t process = 0;
     // posix_spawnp searches PATH only for a name without a '/', like the shell would, and reports a
     // program that cannot be run as an error rather than as a child that exits at once.
-    int error = posix_spawnp(&process, argv[0], nullptr, nullptr, argv.data(), environ);
+    int error = posix_spawnp(&process, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         Logf("StartProcess: cannot start %s: %s", argv[0], std::strerror(error));
         return InvalidProcessId;
     }
     return process;
+}
+
+} // namespace
+
+ProcessId StartProcess(const std::vector<std::string>& arguments) { return Spawn(arguments, {}); }
+
+int RunForOutput(const std::vector<std::string>& arguments, std::string& output, size_t limit, int timeoutMs) {
+    output.clear();
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        Logf("RunForOutput: no pipe: %s", std::strerror(errno));
+        return -1;
+    }
+    const ProcessId process = Spawn(arguments, {true, pipeEnds[1]});
+    close(pipeEnds[1]);
+    if (process == InvalidProcessId) {
+        close(pipeEnds[0]);
+        return -1;
+    }
+    // Read until the program closes its end, or until the time is up.
+    const int64_t deadline = NowMs() + timeoutMs;
+    bool timedOut = false;
+    char chunk[4096];
+    for (;;) {
+        const int64_t left = deadline - NowMs();
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd ready{pipeEnds[0], POLLIN, 0};
+        const int polled = poll(&ready, 1, int(left));
+        if (polled < 0 && errno == EINTR) {
+            continue;
+        }
+        if (polled <= 0) {
+            timedOut = polled == 0;
+            break;
+        }
+        const ssize_t got = read(pipeEnds[0], chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        output.append(chunk, std::min(size_t(got), limit - std::min(limit, output.size())));
+    }
+    close(pipeEnds[0]);
+    if (timedOut) {
+        Logf("RunForOutput: %s ran longer than %d ms and was ended", arguments[0].c_str(), timeoutMs);
+        kill(process, SIGKILL);
+        WaitProcess(process);
+        return -1;
+    }
+    return WaitProcess(process);
 }
 
 int WaitProcess(ProcessId process) {
@@ -81,7 +166,7 @@ int WaitProcess(ProcessId process) {
 }
 
 bool StartDetachedProcess(const std::vector<std::string>& arguments, std::function<void(int exitCode)> ended) {
-    ProcessId process = StartProcess(arguments);
+    ProcessId process = Spawn(arguments, {true, -1});
     if (process == InvalidProcessId) {
         return false;
     }

@@ -1,4 +1,5 @@
-// Starting other programs: the crash reporter, the helpers that open documents and compose mail.
+// Starting other programs: the crash reporter, the helpers that open documents and compose mail, the
+// applications of the desktop.
 //
 // Contract: a program is started from an argument vector, never through a shell, so no character of any
 // argument (blanks, quotes, ';', '$', '*') has a meaning of its own. The first argument names the program:
@@ -23,7 +24,15 @@ ProcessId StartProcess(const std::vector<std::string>& arguments);
 // signal or cannot be waited for.
 int WaitProcess(ProcessId process);
 
-// Starts the program and lets it run on its own; true when it started. Every such child is collected
+// Runs the program to its end and keeps what it writes to its standard output, at most limit bytes (the
+// rest is read and dropped); it reads nothing and what it writes to its standard error goes nowhere. A
+// program still running after timeoutMs is ended. Its exit code, or -1 when it could not be started, was
+// ended by a signal or ran too long.
+int RunForOutput(const std::vector<std::string>& arguments, std::string& output, size_t limit, int timeoutMs);
+
+// Starts the program and lets it run on its own; true when it started. It reads nothing, and what it writes
+// goes nowhere: an opener or the application it starts never writes on the terminal the program was started
+// from. Every such child is collected
 // soon after it ends (each pass of the message loop and each start look for them), so none is left
 // defunct; then ended, when given, is called with its exit code (-1 when a signal ended it).
 bool StartDetachedProcess(const std::vector<std::string>& arguments, std::function<void(int exitCode)> ended = {});

@@ -1,5 +1,6 @@
 #include "platform/Shell.h"
 
+#include "platform/DesktopEntry.h"
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
@@ -62,6 +63,47 @@ bool ShellOpen(std::string_view target, std::function<void(bool opened)> done) {
         };
     }
     return StartDetachedProcess({"xdg-open", argument}, std::move(ended));
+}
+
+OpenWithResult OpenWithDefaultApplication(std::string_view path, std::string_view mimeType,
+                                          std::function<void(bool opened)> done) {
+    const std::string file = AbsolutePath(path);
+    if (path.empty() || file.empty()) {
+        Logf("OpenWithDefaultApplication: no file to open");
+        return OpenWithResult::NotStarted;
+    }
+    // The desktop's answer is the id of the application's entry, or nothing.
+    std::string answer;
+    const int code = RunForOutput({"xdg-mime", "query", "default", std::string(mimeType)}, answer, 4096, 10000);
+    answer = answer.substr(0, answer.find('\n'));
+    while (!answer.empty() && (answer.back() == ' ' || answer.back() == '\r' || answer.back() == '\t')) {
+        answer.pop_back();
+    }
+    if (code != 0 || answer.empty()) {
+        Logf("OpenWithDefaultApplication: the desktop has no application for %.*s", int(mimeType.size()),
+             mimeType.data());
+        return OpenWithResult::NoApplication;
+    }
+    const std::string entry = answer.front() == '/' && answer.ends_with(".desktop") ? answer : FindDesktopEntry(answer);
+    std::string text;
+    DesktopApplication application;
+    std::string reason = "its entry cannot be found";
+    if (entry.empty() || !ReadRegularFile(entry, text) || !ParseDesktopEntry(text, application, &reason)) {
+        Logf("OpenWithDefaultApplication: the application %s for %.*s cannot be started: %s", answer.c_str(),
+             int(mimeType.size()), mimeType.data(), reason.c_str());
+        return OpenWithResult::NoApplication;
+    }
+    std::function<void(int)> ended;
+    if (done) {
+        ended = [answer, file, done = std::move(done)](int exitCode) {
+            if (exitCode != 0) {
+                Logf("OpenWithDefaultApplication: %s ended with %d for %s", answer.c_str(), exitCode, file.c_str());
+            }
+            done(exitCode == 0);
+        };
+    }
+    return StartDetachedProcess(CommandToOpen(application, file), std::move(ended)) ? OpenWithResult::Started
+                                                                                    : OpenWithResult::NotStarted;
 }
 
 bool ComposeMail(const MailMessage& mail) {

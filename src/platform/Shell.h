@@ -2,7 +2,8 @@
 // chose for it, and composing a mail with an attachment in the user's mail program.
 //
 // Contract: both go through the freedesktop helpers (xdg-open, xdg-email, found on PATH) with argument
-// vectors, so no text given here reaches a shell. A text that the helper would take for one of its own
+// vectors, so no text given here reaches a shell; a file of a known type can also go straight to the
+// desktop's application for that type. A text that the helper would take for one of its own
 // options is never passed as it stands: relative paths are made absolute, and mail fields travel as the
 // values of their options. Failures are logged and reported by the result.
 #pragma once
@@ -19,6 +20,21 @@ namespace Platform {
 // done (when given) learns whether it handed the target over: it fails where no application can show
 // it, a URL with no web browser for instance.
 bool ShellOpen(std::string_view target, std::function<void(bool opened)> done = {});
+
+// What came of asking for a file to be opened with the desktop's application for its type.
+enum class OpenWithResult {
+    Started,       // the application has started with the file
+    NoApplication, // the desktop has none set up for the type that this program can start
+    NotStarted,    // it has one, but it could not be started
+};
+
+// Opens a file with the application the desktop has set up for the file's type (a MIME type such as
+// "video/x-msvideo"): the desktop is asked which one it is (xdg-mime), and the application is started
+// from its desktop entry with an argument vector. Nothing else is ever given the file, so it never lands
+// in a program that merely takes anything (a text browser, say). done, when given, learns whether the
+// application ended well once it ends.
+OpenWithResult OpenWithDefaultApplication(std::string_view path, std::string_view mimeType,
+                                          std::function<void(bool opened)> done = {});
 
 struct MailMessage {
     std::string recipient;  // a mail address, name@host; empty leaves the choice to the user

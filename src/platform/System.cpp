@@ -2,6 +2,7 @@
 
 #include "platform/SystemLocal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -213,6 +214,28 @@ std::string UserConfigFolder() {
 std::string UserDataFolder() {
     const std::string base = XdgBase("XDG_DATA_HOME", ".local/share");
     return base.empty() ? std::string() : base + "Tessaly/Quillmere/";
+}
+
+std::vector<std::string> DesktopDataFolders() {
+    std::vector<std::string> folders;
+    if (std::string own = XdgBase("XDG_DATA_HOME", ".local/share"); !own.empty()) {
+        folders.push_back(std::move(own));
+    }
+    const char* shared = std::getenv("XDG_DATA_DIRS");
+    const std::string list = shared != nullptr && shared[0] != 0 ? shared : "/usr/local/share/:/usr/share/";
+    for (size_t start = 0; start <= list.size();) {
+        const size_t end = std::min(list.find(':', start), list.size());
+        std::string folder = list.substr(start, end - start);
+        // A relative entry is invalid by the XDG rules and is skipped.
+        if (!folder.empty() && folder.front() == '/') {
+            if (folder.back() != '/') {
+                folder += '/';
+            }
+            folders.push_back(std::move(folder));
+        }
+        start = end + 1;
+    }
+    return folders;
 }
 
 std::string UserStateFolder() {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Platform {
 
@@ -52,6 +53,11 @@ std::string UserConfigFolder();
 // makes or the user saves for the data folder (previews made at run time, saved styles and trees) when the
 // installed data cannot be written. Empty when the user has no home folder; not created here.
 std::string UserDataFolder();
+
+// The folders the desktop's shared data (its applications' desktop entries among it) lies in, the user's
+// own first: $XDG_DATA_HOME (default ~/.local/share), then each of $XDG_DATA_DIRS (default
+// /usr/local/share and /usr/share); absolute paths only, each with a trailing '/'.
+std::vector<std::string> DesktopDataFolders();
 
 // The per-user state folder, $XDG_STATE_HOME/Tessaly/Quillmere/ (default ~/.local/state), for files the
 // program keeps of its own such as its log when the install folder cannot take it; empty without a home

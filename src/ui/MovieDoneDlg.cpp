@@ -3,6 +3,7 @@
 
 #include "core/App.h"
 #include "core/Prompter.h"
+#include "core/StringTable.h"
 #include "platform/Shell.h"
 #include "platform/widgets/Widget.h"
 #include "ui/UIHost.h"
@@ -27,16 +28,21 @@ bool MovieDoneDlg::OnCommand(int32_t id, int32_t code, Platform::WindowId source
     }
     switch (id) {
     case PlayId: {
-        // The file alone goes to the desktop's opener; the dialog stays. Where no program plays movies
-        // the opener fails after it started, perhaps after the dialog closed: the user learns of it then.
+        // Only the desktop's player for the movie's type is given the movie: a general opener hands a file
+        // it has no program for to whatever takes anything, a text browser that prints it on the
+        // terminal. The dialog stays. A player that fails may end after the dialog closed: the user learns
+        // of it then.
         const std::string file = movieFile;
-        const bool started = Platform::ShellOpen(movieFile, [file](bool opened) {
-            if (!opened) {
-                GetUIHost().PostNotice(NotPlayedString, file);
-            }
-        });
-        if (!started) {
-            App::Get().ShowPrompt(NotPlayedString, movieFile.c_str(), PromptFlags::IconInformation);
+        const Platform::OpenWithResult opened =
+            Platform::OpenWithDefaultApplication(movieFile, MovieType, [file](bool played) {
+                if (!played) {
+                    GetUIHost().PostNotice(NotPlayedString, file, LoadString(PlayerFailedString));
+                }
+            });
+        if (opened != Platform::OpenWithResult::Started) {
+            const int32_t reason =
+                opened == Platform::OpenWithResult::NoApplication ? NoPlayerString : PlayerFailedString;
+            App::Get().ShowPrompt(NotPlayedString, movieFile.c_str(), PromptFlags::IconInformation, LoadString(reason));
         }
         return true;
     }

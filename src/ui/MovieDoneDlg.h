@@ -1,5 +1,5 @@
-// The dialog after a movie was written: play it in the desktop's player, make it the screen saver, or
-// close.
+// The dialog after a movie was written: play it in the desktop's player for AVI movies, make it the screen
+// saver, or close.
 #pragma once
 
 #include "ui/SkinDialog.h"
@@ -20,8 +20,12 @@ public:
     static constexpr int32_t PlayId = 3;
     static constexpr int32_t ScreenSaverId = 4;
     static constexpr int32_t DoneId = 1;
-    // No program played the movie: "The movie could not be played: ..."
+    // No program played the movie: "The movie could not be played: ...", and why on the line below.
     static constexpr int NotPlayedString = 4460;
+    static constexpr int NoPlayerString = 4463;
+    static constexpr int PlayerFailedString = 4464;
+    // The type of the movies the program writes, for which the desktop's player is asked.
+    static constexpr const char* MovieType = "video/x-msvideo";
 
     static constexpr int32_t FrameId = 4218;
 

@@ -20,8 +20,8 @@ void UIHost::SetUpScreenSaver(const std::string& movieFile) {
     RunCommand(CommandIds::ScreenSaver);
 }
 
-void UIHost::PostNotice(int32_t stringId, const std::string& argument) {
-    App::Get().ShowPrompt(stringId, argument.c_str(), PromptFlags::IconInformation);
+void UIHost::PostNotice(int32_t stringId, const std::string& argument, const std::string& reason) {
+    App::Get().ShowPrompt(stringId, argument.c_str(), PromptFlags::IconInformation, reason);
 }
 
 void SetUIHost(UIHost* host) { s_host = host; }

@@ -27,8 +27,9 @@ public:
     // The main window's screen-saver set-up for a movie just made (the menu's set-up runs without one).
     virtual void SetUpScreenSaver(const std::string& movieFile);
     // Tells the user something once the present message is handled (a helper that failed after it
-    // started, when the window that started it may be gone): string id and argument of the text.
-    virtual void PostNotice(int32_t stringId, const std::string& argument);
+    // started, when the window that started it may be gone): string id and argument of the text, and
+    // the reason on a line of its own (none when empty).
+    virtual void PostNotice(int32_t stringId, const std::string& argument, const std::string& reason);
 };
 
 // Borrowed; null restores the stand-in.

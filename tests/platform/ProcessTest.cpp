@@ -53,3 +53,18 @@ TEST(Process, DetachedProcessesAreCollectedAndTellHowTheyEnded) {
     EXPECT_FALSE(anyChildLeft);
     EXPECT_EQ(code, 3);
 }
+
+// A program run for its output: what it writes up to the limit, its exit code; its error output goes
+// nowhere, and one that runs past the time is ended.
+TEST(Process, RunForOutputKeepsTheOutputUpToTheLimit) {
+    FakeProgram fake("teller", 2, {"first line\nsecond line\n", "a complaint\n"});
+    std::string output;
+    EXPECT_EQ(Platform::RunForOutput({"teller", "-x"}, output, 1024, 10000), 2);
+    EXPECT_EQ(output, "first line\nsecond line\n");
+    EXPECT_EQ(fake.Arguments(), std::vector<std::string>{"-x"});
+    EXPECT_EQ(Platform::RunForOutput({"teller"}, output, 5, 10000), 2);
+    EXPECT_EQ(output, "first");
+    EXPECT_EQ(Platform::RunForOutput({"no-such-program-anywhere"}, output, 5, 10000), -1);
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(Platform::RunForOutput({"sleep", "600"}, output, 5, 100), -1);
+}

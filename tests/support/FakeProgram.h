@@ -1,6 +1,7 @@
 // A stand-in for an outside program: a script, put in a folder at the front of PATH, that records its
-// process id and the arguments it was given (each followed by a zero byte) in files and ends with a chosen
-// exit code. Script and files live in a scratch folder of its own.
+// process id and the arguments it was given (each followed by a zero byte) in files, writes a chosen text
+// on its output and its error output, and ends with a chosen exit code. Script and files live in a
+// scratch folder of its own.
 #pragma once
 
 #include "support/Files.h"
@@ -17,14 +18,29 @@ namespace {
 
 class FakeProgram {
 public:
-    FakeProgram(const std::string& name, int exitCode = 0) {
+    // What the program writes on its standard output and on its standard error, when anything.
+    struct Output {
+        std::string standard;
+        std::string error;
+    };
+
+    FakeProgram(const std::string& name, int exitCode = 0, const Output& output = {}) {
         folder = scratch.Path();
         path = (folder / name).string();
         record = (folder / (name + ".args")).string();
         std::filesystem::remove(record);
+        std::ofstream script(path);
+        script << "#!/bin/sh\necho $$ > '" << record << ".pid'\n";
+        if (!output.standard.empty()) {
+            script << "printf '%s' " << Quoted(output.standard) << "\n";
+        }
+        if (!output.error.empty()) {
+            script << "printf '%s' " << Quoted(output.error) << " >&2\n";
+        }
         // Written to a temporary name first, so that a reader never sees half a record.
-        std::ofstream(path) << "#!/bin/sh\necho $$ > '" << record << ".pid'\nprintf '%s\\0' \"$@\" > '" << record
-                            << ".tmp' && mv '" << record << ".tmp' '" << record << "'\nexit " << exitCode << "\n";
+        script << "printf '%s\\0' \"$@\" > '" << record << ".tmp' && mv '" << record << ".tmp' '" << record
+               << "'\nexit " << exitCode << "\n";
+        script.close();
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
         const char* oldPath = std::getenv("PATH");
         savedPath = oldPath ? oldPath : "";
@@ -57,6 +73,14 @@ public:
     std::string path;
 
 private:
+    // A text as one word of the shell.
+    static std::string Quoted(const std::string& text) {
+        std::string quoted = "'";
+        for (const char c : text) {
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        }
+        return quoted + "'";
+    }
     void WaitForRun() const {
         for (int i = 0; i < 1000 && !WasRun(); ++i) {
             usleep(10000);

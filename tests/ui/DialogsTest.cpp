@@ -13,6 +13,9 @@
 #include "platform/ResourceStore.h"
 #include "platform/widgets/Theme.h"
 #include "support/FakeProgram.h"
+#include "support/RecordingPrompter.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 #include "ui/MovieDoneDlg.h"
 #include "ui/ProgressDlg.h"
@@ -279,36 +282,64 @@ TEST_F(DialogsTest, TheMovieDialogHandsTheScreenSaverToTheMainWindow) {
     EXPECT_EQ((std::vector<std::string>{"/tmp/garden.avi"}), host.screenSaverMovies);
 }
 
-// Where no program plays the movie (the desktop's opener fails after it started), the user is told so.
+// Play hands the movie to the desktop's player for AVI movies alone. Where the desktop has none, the user
+// is told so at once; where the player fails (perhaps after the dialog closed), when it ends.
 TEST_F(DialogsTest, TheMovieDialogSaysWhenNoPlayerShowedTheMovie) {
-    for (const int exitCode : {0, 3}) {
-        host.notices.clear();
-        const FakeProgram opener("xdg-open", exitCode);
+    const ScratchFolder scratch;
+    const ScopedEnvironment own("XDG_DATA_HOME", scratch.File("data"));
+    const ScopedEnvironment shared("XDG_DATA_DIRS", scratch.File("shared"));
+    scratch.Write("data/applications/qm-player.desktop", "[Desktop Entry]\nType=Application\nExec=qm-test-player %f\n");
+    const std::string notPlayed = "The movie could not be played: no program to play movies opened it.\n"
+                                  "The movie is /tmp/garden.avi\n";
+    RecordingPrompter prompter;
+    App::Get().SetPrompter(&prompter);
+    {
+        const FakeProgram desktop("xdg-mime", 0, {"\n", {}});
+        const FakeProgram opener("xdg-open");
         AnswerDialogs([&](Platform::Dialog& shown) {
             shown.Send(Platform::MessageKind::Command, MovieDoneDlg::PlayId, Platform::Notify::Clicked);
-            EXPECT_EQ(std::vector<std::string>{"/tmp/garden.avi"}, opener.Arguments());
-            // The opener's end is heard while the dialog waits: once it has ended, the message loop's next
+            shown.Send(Platform::MessageKind::Command, MovieDoneDlg::DoneId, Platform::Notify::Clicked);
+        });
+        MovieDoneDlg(&main, "/tmp/garden.avi").RunModal();
+        EXPECT_EQ(prompter.texts,
+                  std::vector<std::string>{notPlayed + "This desktop has no program set up to play AVI movies."});
+        EXPECT_FALSE(opener.WasRun());
+        EXPECT_TRUE(host.notices.empty());
+    }
+    prompter.texts.clear();
+    for (const int exitCode : {0, 3}) {
+        host.notices.clear();
+        const FakeProgram desktop("xdg-mime", 0, {"qm-player.desktop\n", {}});
+        const FakeProgram player("qm-test-player", exitCode);
+        AnswerDialogs([&](Platform::Dialog& shown) {
+            shown.Send(Platform::MessageKind::Command, MovieDoneDlg::PlayId, Platform::Notify::Clicked);
+            EXPECT_EQ(std::vector<std::string>{"/tmp/garden.avi"}, player.Arguments());
+            // The player's end is heard while the dialog waits: once it has ended, the message loop's next
             // pass collects it and tells the dialog how it ended.
-            const pid_t process = opener.Process();
+            const pid_t process = player.Process();
             EXPECT_GT(process, 0);
             siginfo_t ended{};
             int waited;
             do {
                 waited = waitid(P_PID, id_t(process), &ended, WEXITED | WNOWAIT);
             } while (waited != 0 && errno == EINTR);
-            EXPECT_EQ(0, waited) << "the opener is no child waiting to be collected";
+            EXPECT_EQ(0, waited) << "the player is no child waiting to be collected";
             Platform::TestDriver::Pump();
             EXPECT_NE(0, waitid(P_PID, id_t(process), &ended, WEXITED | WNOHANG | WNOWAIT))
-                << "the message loop did not collect the opener";
+                << "the message loop did not collect the player";
             shown.Send(Platform::MessageKind::Command, MovieDoneDlg::DoneId, Platform::Notify::Clicked);
         });
         MovieDoneDlg(&main, "/tmp/garden.avi").RunModal();
         if (exitCode == 0) {
             EXPECT_TRUE(host.notices.empty());
         } else {
-            EXPECT_EQ((std::vector<std::string>{"4460 /tmp/garden.avi"}), host.notices);
+            EXPECT_EQ((std::vector<std::string>{"4460 /tmp/garden.avi | The program this desktop plays AVI movies "
+                                                "with could not play it."}),
+                      host.notices);
         }
     }
+    EXPECT_TRUE(prompter.texts.empty());
+    App::Get().SetPrompter(nullptr);
 }
 
 TEST_F(DialogsTest, RowsMapTheirValuesBothWays) {

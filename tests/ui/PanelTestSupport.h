@@ -129,8 +129,8 @@ public:
     void ShowHelpTopic(int32_t topic) override { topics.push_back(topic); }
     void RunCommand(int32_t commandId) override { commands.push_back(commandId); }
     void SetUpScreenSaver(const std::string& movieFile) override { screenSaverMovies.push_back(movieFile); }
-    void PostNotice(int32_t stringId, const std::string& argument) override {
-        notices.push_back(std::to_string(stringId) + " " + argument);
+    void PostNotice(int32_t stringId, const std::string& argument, const std::string& reason) override {
+        notices.push_back(std::to_string(stringId) + " " + argument + (reason.empty() ? "" : " | " + reason));
     }
 
     Platform::Window* mainWindow = nullptr;
