@@ -2,8 +2,8 @@
 #include "document/PropertyObject.h"
 
 #include "core/TextFormat.h"
+#include "document/DefaultPropTables.h"
 #include "document/DocumentStrings.h"
-#include "document/PropertyTable.h"
 
 void PropertyObject::Load(Persist* reader) {
     const ObjectProperties& properties = GetClassProperties();
@@ -35,4 +35,16 @@ void PropertyObject::GetProps(Props& list) {
                       PropType::PropTitle));
     }
     GetClassProperties().AppendObjectRows(*this, list);
+}
+
+void PropertyObject::BuildAddTable(Props& table, const PanelTitle& title, void (*appendRows)(Props&), int32_t classId) {
+    if (!table.IsEmpty()) {
+        return;
+    }
+    Object::BuildDefaultProps();
+    table.Add(Prop(title.row, FormatStringText(DocumentString(DocumentStringId::AddFormat), title.label.c_str()),
+                   PropType::PropTitle));
+    AppendRowsAfterTitle(table, Object::GetDefaultProps());
+    appendRows(table);
+    DefaultPropTableRegistry::Get().Register(classId, &table);
 }

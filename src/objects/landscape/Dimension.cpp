@@ -3,7 +3,6 @@
 #include "objects/landscape/Dimension.h"
 
 #include "core/Persist.h"
-#include "document/DefaultPropTables.h"
 #include "document/PropertyTable.h"
 #include "document/RayQuery.h"
 #include "document/SceneQueries.h"
@@ -41,7 +40,7 @@ private:
 
 } // namespace
 
-Dimension::Dimension(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
+Dimension::Dimension(int32_t index, uint32_t magic) : PropertyClass(index, magic) {
     flags &= ~(ObjectFlags::LitReceiver | ObjectFlags::LitCaster);
 }
 
@@ -202,22 +201,4 @@ const PropertyTable<Dimension>& Dimension::GetPropertyTable() {
     return s_table;
 }
 
-const ObjectProperties& Dimension::GetClassProperties() const { return GetPropertyTable(); }
-
-PropertyObject::PanelTitle Dimension::GetPanelTitle() const { return {PropTitle, Label}; }
-
 void Dimension::OnLoaded() { Rebuild(); }
-
-Props& Dimension::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void Dimension::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!BeginAddTable(table, Label)) {
-        return;
-    }
-    GetPropertyTable().AppendAddRows(table);
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
-}

@@ -11,9 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-template <class T> class PropertyTable;
-
-class Dimension : public PropertyObject {
+class Dimension : public PropertyClass<Dimension> {
     ENGINE_CLASS(Dimension, PropertyObject)
 
 public:
@@ -55,10 +53,8 @@ public:
     ControlPointOutline* GetOutline() override { return &outline; }
     void OnOutlineChanged() override { Rebuild(); }
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
     static const PropertyTable<Dimension>& GetPropertyTable();
-    static void StaticInit() { BuildDefaultProps(); }
+    static PanelTitle GetTitle() { return {PropTitle, Label}; }
 
     uint32_t GetLineColor() const { return lineColor; }
     float GetElevation() const { return elevation; }
@@ -66,8 +62,6 @@ public:
     const std::vector<Vec3>& GetRaisedPoints() const { return raisedPoints; }
 
 protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override;
     void OnLoaded() override;
 
 private:

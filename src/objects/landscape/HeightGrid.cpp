@@ -4,7 +4,6 @@
 #include "core/Persist.h"
 #include "core/Settings.h"
 #include "core/TextFormat.h"
-#include "document/DefaultPropTables.h"
 #include "document/DocumentStrings.h"
 #include "geometry/ScreenProjection.h"
 #include "geometry/Spline.h"
@@ -29,7 +28,7 @@ constexpr int HeightText = 1651;
 
 } // namespace
 
-HeightGrid::HeightGrid(int32_t index, uint32_t magic) : GroundRectObject(index, magic, MinPanelSize, MaxSize) {}
+HeightGrid::HeightGrid(int32_t index, uint32_t magic) : PropertyClass(index, magic, MinPanelSize, MaxSize) {}
 
 HeightGrid::~HeightGrid() = default;
 
@@ -100,11 +99,7 @@ void HeightGrid::DrawOverlay(RenderContext& context) {
 
 // ---- Object ----
 
-const ObjectProperties& HeightGrid::GetClassProperties() const { return GetPropertyTable(); }
-
-PropertyObject::PanelTitle HeightGrid::GetPanelTitle() const {
-    return {RowTitle, DocumentStringFirstPart(HeightGridName)};
-}
+PropertyObject::PanelTitle HeightGrid::GetTitle() { return {RowTitle, DocumentStringFirstPart(HeightGridName)}; }
 
 void HeightGrid::OnLoaded() { UpdateTransform(false); }
 
@@ -235,18 +230,4 @@ const PropertyTable<HeightGrid>& HeightGrid::GetPropertyTable() {
             }),
     };
     return s_table;
-}
-
-Props& HeightGrid::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void HeightGrid::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!Landscape::BeginAddTable(table, DocumentStringFirstPart(HeightGridName).c_str())) {
-        return;
-    }
-    GetPropertyTable().AppendAddRows(table);
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-class HeightGrid : public GroundRectObject {
+class HeightGrid : public PropertyClass<HeightGrid, GroundRectObject> {
     ENGINE_CLASS(HeightGrid, GroundRectObject)
 
 public:
@@ -67,14 +67,10 @@ public:
     bool DeletePoint(int32_t pointIndex, bool notify) override;
     bool CanEditPoints() const override { return false; }
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
     static const PropertyTable<HeightGrid>& GetPropertyTable();
-    static void StaticInit() { BuildDefaultProps(); }
+    static PanelTitle GetTitle();
 
 protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override;
     void OnLoaded() override;
 
 private:

@@ -4,7 +4,6 @@
 #include "core/Persist.h"
 #include "core/Settings.h"
 #include "core/TextFormat.h"
-#include "document/DefaultPropTables.h"
 #include "document/DocumentStrings.h"
 #include "geometry/Constants.h"
 #include "geometry/GridRaster.h"
@@ -38,7 +37,7 @@ int32_t TexelOf(float coordinate, int32_t size) {
 
 } // namespace
 
-HeightMap::HeightMap(int32_t index, uint32_t magic) : GroundRectObject(index, magic, MinPanelSize, MaxSize) {}
+HeightMap::HeightMap(int32_t index, uint32_t magic) : PropertyClass(index, magic, MinPanelSize, MaxSize) {}
 
 HeightMap::~HeightMap() = default;
 
@@ -153,11 +152,7 @@ void HeightMap::DrawOverlay(RenderContext& context) {
 
 // ---- Object ----
 
-const ObjectProperties& HeightMap::GetClassProperties() const { return GetPropertyTable(); }
-
-PropertyObject::PanelTitle HeightMap::GetPanelTitle() const {
-    return {RowTitle, DocumentStringFirstPart(HeightMapName)};
-}
+PropertyObject::PanelTitle HeightMap::GetTitle() { return {RowTitle, DocumentStringFirstPart(HeightMapName)}; }
 
 void HeightMap::OnLoaded() { UpdateTransform(false); }
 
@@ -231,18 +226,4 @@ const PropertyTable<HeightMap>& HeightMap::GetPropertyTable() {
                   }),
     };
     return s_table;
-}
-
-Props& HeightMap::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void HeightMap::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!Landscape::BeginAddTable(table, DocumentStringFirstPart(HeightMapName).c_str())) {
-        return;
-    }
-    GetPropertyTable().AppendAddRows(table);
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

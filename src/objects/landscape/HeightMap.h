@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-class HeightMap : public GroundRectObject {
+class HeightMap : public PropertyClass<HeightMap, GroundRectObject> {
     ENGINE_CLASS(HeightMap, GroundRectObject)
 
 public:
@@ -61,14 +61,10 @@ public:
     void BeginEdit(EditKind kind) override;
     void EndEdit() override;
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
     static const PropertyTable<HeightMap>& GetPropertyTable();
-    static void StaticInit() { BuildDefaultProps(); }
+    static PanelTitle GetTitle();
 
 protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override;
     void OnLoaded() override;
 
 private:

@@ -3,7 +3,6 @@
 
 #include "core/Persist.h"
 #include "core/Units.h"
-#include "document/DefaultPropTables.h"
 #include "document/PropertyTable.h"
 #include "document/RayQuery.h"
 #include "geometry/Constants.h"
@@ -19,7 +18,7 @@ ClassInfoOf<LotBoundary> s_lotBoundaryClass;
 
 } // namespace
 
-LotBoundary::LotBoundary(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
+LotBoundary::LotBoundary(int32_t index, uint32_t magic) : PropertyClass(index, magic) {
     flags &= ~(ObjectFlags::LitReceiver | ObjectFlags::LitCaster);
 }
 
@@ -109,22 +108,4 @@ const PropertyTable<LotBoundary>& LotBoundary::GetPropertyTable() {
     return s_table;
 }
 
-const ObjectProperties& LotBoundary::GetClassProperties() const { return GetPropertyTable(); }
-
-PropertyObject::PanelTitle LotBoundary::GetPanelTitle() const { return {PropTitle, Label}; }
-
 void LotBoundary::OnLoaded() { Rebuild(); }
-
-Props& LotBoundary::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void LotBoundary::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!BeginAddTable(table, Label)) {
-        return;
-    }
-    GetPropertyTable().AppendAddRows(table);
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
-}

@@ -9,9 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-template <class T> class PropertyTable;
-
-class LotBoundary : public PropertyObject {
+class LotBoundary : public PropertyClass<LotBoundary> {
     ENGINE_CLASS(LotBoundary, PropertyObject)
 
 public:
@@ -48,18 +46,14 @@ public:
     ControlPointOutline* GetOutline() override { return &outline; }
     void OnOutlineChanged() override { Rebuild(); }
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
     static const PropertyTable<LotBoundary>& GetPropertyTable();
-    static void StaticInit() { BuildDefaultProps(); }
+    static PanelTitle GetTitle() { return {PropTitle, Label}; }
 
     uint32_t GetColor() const { return color; }
     // In square feet.
     float GetArea() const { return area; }
 
 protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override;
     void OnLoaded() override;
 
 private:

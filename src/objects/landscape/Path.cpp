@@ -1,7 +1,6 @@
 #include "objects/landscape/Path.h"
 
 #include "core/TextFormat.h"
-#include "document/DefaultPropTables.h"
 #include "document/DocumentStrings.h"
 #include "document/OutlineProperties.h"
 #include "geometry/Ribbon.h"
@@ -17,7 +16,6 @@ namespace {
 ClassInfoOf<Path> s_pathClass;
 
 constexpr int PathName = 1616;
-constexpr int AddFormatText = 1619;
 constexpr int WidthText = 1650;
 
 // The ribbon's outline over the patch, drawn with the far-to-near list.
@@ -32,7 +30,7 @@ private:
 
 } // namespace
 
-Path::Path(int32_t index, uint32_t magic) : Region(index, magic) {
+Path::Path(int32_t index, uint32_t magic) : PropertyClass(index, magic) {
     const std::string file = GetDefaultProps().GetString(RowMaterial, DefaultTexture);
     SetTexture(file.empty() ? nullptr : GetTexture(file, false));
 }
@@ -92,25 +90,4 @@ const PropertyTable<Region>& Path::GetPropertyTable() {
     return s_table;
 }
 
-const ObjectProperties& Path::GetClassProperties() const { return GetPropertyTable(); }
-
-PropertyObject::PanelTitle Path::GetPanelTitle() const { return {RowTitle, DocumentStringFirstPart(PathName)}; }
-
-Props& Path::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void Path::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!table.IsEmpty()) {
-        return;
-    }
-    table.Add(Prop(RowTitle, FormatDocumentString(AddFormatText, PathName), PropType::PropTitle));
-    // The region's table is registered before the path's, as the class order has it.
-    Region::BuildDefaultProps();
-    Object::BuildDefaultProps();
-    AppendRowsAfterTitle(table, Object::GetDefaultProps());
-    GetPropertyTable().AppendAddRows(table);
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
-}
+PropertyObject::PanelTitle Path::GetTitle() { return {RowTitle, DocumentStringFirstPart(PathName)}; }

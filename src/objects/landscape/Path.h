@@ -6,7 +6,7 @@
 
 #include "objects/landscape/Region.h"
 
-class Path : public Region {
+class Path : public PropertyClass<Path, Region> {
     ENGINE_CLASS(Path, Region)
 
 public:
@@ -35,15 +35,10 @@ public:
     // ---- Object ----
     void OnOutlineChanged() override;
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
-    static void StaticInit() { BuildDefaultProps(); }
     // The region's rows without the height, in the path's material, and the width.
     static const PropertyTable<Region>& GetPropertyTable();
+    static PanelTitle GetTitle();
 
 protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override;
-
     Polyline ribbon;
 };

@@ -3,7 +3,6 @@
 #include "objects/landscape/Picture.h"
 
 #include "core/Persist.h"
-#include "document/DefaultPropTables.h"
 #include "document/PropertyTable.h"
 #include "document/RayQuery.h"
 #include "document/SceneQueries.h"
@@ -69,7 +68,7 @@ PropertyRow SizeRow(const char* label) { return NumberRow(UnitKind::Length, 0, 6
 
 } // namespace
 
-Picture::Picture(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
+Picture::Picture(int32_t index, uint32_t magic) : PropertyClass(index, magic) {
     flags &= ~(ObjectFlags::LitReceiver | ObjectFlags::LitCaster);
     char name[32];
     std::snprintf(name, sizeof(name), "Picture%d", App::Get().NextNameNumber());
@@ -339,27 +338,9 @@ const PropertyTable<Picture>& Picture::GetPropertyTable() {
     return s_table;
 }
 
-const ObjectProperties& Picture::GetClassProperties() const { return GetPropertyTable(); }
-
-PropertyObject::PanelTitle Picture::GetPanelTitle() const { return {PropTitle, Label}; }
-
 void Picture::OnLoaded() {
     if (aspect) {
         width = height;
     }
     UpdatePlacement();
-}
-
-Props& Picture::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void Picture::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!BeginAddTable(table, Label)) {
-        return;
-    }
-    GetPropertyTable().AppendAddRows(table);
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

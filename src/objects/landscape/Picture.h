@@ -13,9 +13,7 @@
 
 #include <string>
 
-template <class T> class PropertyTable;
-
-class Picture : public PropertyObject {
+class Picture : public PropertyClass<Picture> {
     ENGINE_CLASS(Picture, PropertyObject)
 
 public:
@@ -60,9 +58,7 @@ public:
                const Vec3& delta) override;
 
     static const PropertyTable<Picture>& GetPropertyTable();
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
-    static void StaticInit() { BuildDefaultProps(); }
+    static PanelTitle GetTitle() { return {PropTitle, Label}; }
 
     Model* GetModel() const { return model.Get(); }
     Texture* GetTexture() const { return texture.Get(); }
@@ -77,8 +73,6 @@ public:
     bool IsFacing() const { return facing; }
 
 protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override;
     void OnLoaded() override;
 
 private:

@@ -4,7 +4,6 @@
 #include "core/App.h"
 #include "core/Persist.h"
 #include "core/TextFormat.h"
-#include "document/DefaultPropTables.h"
 #include "document/DocumentStrings.h"
 #include "document/OutlineProperties.h"
 #include "document/SceneQueries.h"
@@ -36,7 +35,7 @@ std::string TextureName(const Texture* texture) { return texture != nullptr ? te
 
 } // namespace
 
-Region::Region(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
+Region::Region(int32_t index, uint32_t magic) : PropertyClass(index, magic) {
     // Regions lie on the ground: they cast no shadows into the lightmap.
     flags &= ~ObjectFlags::LitCaster;
     worldToUV.SetMapProjection(Vec3(0, 0, 0), Vec2(TextureRepeat, -TextureRepeat));
@@ -295,20 +294,4 @@ const PropertyTable<Region>& Region::GetPropertyTable() {
     return s_table;
 }
 
-const ObjectProperties& Region::GetClassProperties() const { return GetPropertyTable(); }
-
-PropertyObject::PanelTitle Region::GetPanelTitle() const { return {RowTitle, DocumentStringFirstPart(RegionName)}; }
-
-Props& Region::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void Region::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!Landscape::BeginAddTable(table, DocumentStringFirstPart(RegionName).c_str())) {
-        return;
-    }
-    GetPropertyTable().AppendAddRows(table);
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
-}
+PropertyObject::PanelTitle Region::GetTitle() { return {RowTitle, DocumentStringFirstPart(RegionName)}; }

@@ -25,9 +25,7 @@
 
 class Terrain;
 
-template <class T> class PropertyTable;
-
-class Region : public PropertyObject {
+class Region : public PropertyClass<Region> {
     ENGINE_CLASS(Region, PropertyObject)
 
 public:
@@ -102,15 +100,11 @@ public:
     ControlPointOutline* GetOutline() override { return &outline; }
     void OnOutlineChanged() override;
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
-    static void StaticInit() { BuildDefaultProps(); }
     // The rows 3 to 7 that regions, paths and the water patches share, and the keys of every region.
     static const PropertyTable<Region>& GetPropertyTable();
+    static PanelTitle GetTitle();
 
 protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override;
     void OnLoaded() override { Rebuild(3); }
     // Every part again, after a change of the panel.
     void RebuildAll();

@@ -3,7 +3,6 @@
 #include "objects/landscape/RockBorder.h"
 
 #include "core/Persist.h"
-#include "document/DefaultPropTables.h"
 #include "document/LightmapContext.h"
 #include "document/ModelLighting.h"
 #include "document/OutlineProperties.h"
@@ -160,7 +159,7 @@ void PlaceBorderRocks(Model* target, Texture* texture, const std::vector<Vec3>& 
 }
 
 RockBorder::RockBorder(int32_t index, uint32_t magic)
-    : PropertyObject(index, magic), rockTexture(::GetTexture(DefaultTexture, false)) {
+    : PropertyClass(index, magic), rockTexture(::GetTexture(DefaultTexture, false)) {
     char name[32];
     std::snprintf(name, sizeof(name), "RockBorder%d", App::Get().NextNameNumber());
     model = CreateModel(name);
@@ -281,22 +280,4 @@ const PropertyTable<RockBorder>& RockBorder::GetPropertyTable() {
     return s_table;
 }
 
-const ObjectProperties& RockBorder::GetClassProperties() const { return GetPropertyTable(); }
-
-PropertyObject::PanelTitle RockBorder::GetPanelTitle() const { return {PropTitle, Label}; }
-
 void RockBorder::OnLoaded() { Rebuild(); }
-
-Props& RockBorder::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void RockBorder::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!BeginAddTable(table, Label)) {
-        return;
-    }
-    GetPropertyTable().AppendAddRows(table);
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
-}

@@ -32,9 +32,7 @@ constexpr const char* SmoothRockBorderModel = "data\\rock\\rockborder\\rock bord
 void PlaceBorderRocks(Model* target, Texture* texture, const std::vector<Vec3>& points, float rockSize, bool smooth,
                       bool clear);
 
-template <class T> class PropertyTable;
-
-class RockBorder : public PropertyObject {
+class RockBorder : public PropertyClass<RockBorder> {
     ENGINE_CLASS(RockBorder, PropertyObject)
 
 public:
@@ -76,10 +74,8 @@ public:
     ControlPointOutline* GetOutline() override { return &outline; }
     void OnOutlineChanged() override { Rebuild(); }
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
     static const PropertyTable<RockBorder>& GetPropertyTable();
-    static void StaticInit() { BuildDefaultProps(); }
+    static PanelTitle GetTitle() { return {PropTitle, Label}; }
 
     Model* GetModel() const { return model.Get(); }
     float GetRockSize() const { return rockSize; }
@@ -87,8 +83,6 @@ public:
     std::string GetTextureName() const { return rockTexture ? rockTexture->GetName() : std::string(); }
 
 protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override;
     void OnLoaded() override;
 
 private:

@@ -4,7 +4,6 @@
 #include "core/Persist.h"
 #include "core/Settings.h"
 #include "core/TextFormat.h"
-#include "document/DefaultPropTables.h"
 #include "document/DocumentStrings.h"
 #include "document/OutlineProperties.h"
 #include "geometry/Clip.h"
@@ -69,7 +68,7 @@ PropertyValue SlopeTextOf(Slope& slope, bool grade) {
 
 } // namespace
 
-Slope::Slope(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
+Slope::Slope(int32_t index, uint32_t magic) : PropertyClass(index, magic) {
     flags &= ~(ObjectFlags::LitReceiver | ObjectFlags::LitCaster);
 }
 
@@ -348,20 +347,4 @@ const PropertyTable<Slope>& Slope::GetPropertyTable() {
     return s_table;
 }
 
-const ObjectProperties& Slope::GetClassProperties() const { return GetPropertyTable(); }
-
-PropertyObject::PanelTitle Slope::GetPanelTitle() const { return {RowTitle, DocumentStringFirstPart(SlopeName)}; }
-
-Props& Slope::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void Slope::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!Landscape::BeginAddTable(table, DocumentStringFirstPart(SlopeName).c_str())) {
-        return;
-    }
-    GetPropertyTable().AppendAddRows(table);
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
-}
+PropertyObject::PanelTitle Slope::GetTitle() { return {RowTitle, DocumentStringFirstPart(SlopeName)}; }

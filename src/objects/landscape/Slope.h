@@ -16,9 +16,7 @@
 #include <string>
 #include <vector>
 
-template <class T> class PropertyTable;
-
-class Slope : public PropertyObject {
+class Slope : public PropertyClass<Slope> {
     ENGINE_CLASS(Slope, PropertyObject)
 
 public:
@@ -82,14 +80,10 @@ public:
     ControlPointOutline* GetOutline() override { return &outline; }
     void OnOutlineChanged() override;
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
-    static void StaticInit() { BuildDefaultProps(); }
     static const PropertyTable<Slope>& GetPropertyTable();
+    static PanelTitle GetTitle();
 
 protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override;
     void OnLoaded() override;
 
 private:

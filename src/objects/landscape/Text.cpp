@@ -3,7 +3,6 @@
 #include "objects/landscape/Text.h"
 
 #include "core/Persist.h"
-#include "document/DefaultPropTables.h"
 #include "document/PropertyTable.h"
 #include "document/RayQuery.h"
 #include "geometry/ScalarMath.h"
@@ -96,7 +95,7 @@ std::unique_ptr<Mesh> LineMesh(const TextMeshData& data, const Material& materia
 
 } // namespace
 
-Text::Text(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
+Text::Text(int32_t index, uint32_t magic) : PropertyClass(index, magic) {
     flags &= ~(ObjectFlags::LitReceiver | ObjectFlags::LitCaster);
     char name[32];
     std::snprintf(name, sizeof(name), "Text%d", App::Get().NextNameNumber());
@@ -410,22 +409,4 @@ const PropertyTable<Text>& Text::GetPropertyTable() {
     return s_table;
 }
 
-const ObjectProperties& Text::GetClassProperties() const { return GetPropertyTable(); }
-
-PropertyObject::PanelTitle Text::GetPanelTitle() const { return {PropTitle, Label}; }
-
 void Text::OnLoaded() { Build(); }
-
-Props& Text::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void Text::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!BeginAddTable(table, Label)) {
-        return;
-    }
-    GetPropertyTable().AppendAddRows(table);
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
-}

@@ -16,9 +16,7 @@
 #include <string>
 #include <vector>
 
-template <class T> class PropertyTable;
-
-class Text : public PropertyObject {
+class Text : public PropertyClass<Text> {
     ENGINE_CLASS(Text, PropertyObject)
 
 public:
@@ -77,10 +75,8 @@ public:
     void Scale(const Matrix& start, const Vec3& centre, const Vec3& startPos, const Vec3& startScale,
                const Vec3& delta) override;
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
     static const PropertyTable<Text>& GetPropertyTable();
-    static void StaticInit() { BuildDefaultProps(); }
+    static PanelTitle GetTitle() { return {PropTitle, Label}; }
 
     // Draws the label (the far-to-near list calls it).
     void Draw(RenderContext& context);
@@ -98,8 +94,6 @@ public:
     bool IsRebuildPending() const { return rebuildPending; }
 
 protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override;
     void OnLoaded() override;
 
 private:
