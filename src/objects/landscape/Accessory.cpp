@@ -3,7 +3,6 @@
 #include "objects/landscape/Accessory.h"
 
 #include "core/Persist.h"
-#include "document/DefaultPropTables.h"
 #include "document/LightmapContext.h"
 #include "document/ModelLighting.h"
 #include "document/PropertyTable.h"
@@ -77,7 +76,7 @@ bool RestoreFloats(const Blob* blob, Vec3& value) {
 
 } // namespace
 
-Accessory::Accessory(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
+Accessory::Accessory(int32_t index, uint32_t magic) : PropertyClass(index, magic) {
     flags |= ObjectFlags::LitReceiver | ObjectFlags::LitCaster;
 }
 
@@ -512,40 +511,8 @@ const PropertyTable<Accessory>& Accessory::GetPropertyTable() {
     return s_table;
 }
 
-const ObjectProperties& Accessory::GetClassProperties() const { return GetPropertyTable(); }
-
-PropertyObject::PanelTitle Accessory::GetPanelTitle() const { return {PropTitle, Label}; }
-
-Props& Accessory::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void Accessory::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!BeginAddTable(table, Label)) {
-        return;
-    }
-    GetPropertyTable().AppendAddRows(table);
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
-}
-
 PropertyTable<Accessory> Accessory::PlacedModelTable(const char* modelPath, const char* folder) {
     return GetPropertyTable()
         .WithoutRows({PropAlignToTerrain})
         .WithRow(PropModel, ArtRow(PropType::PropModel, "Model", folder), std::string(modelPath));
-}
-
-void Accessory::BuildPlacedModelTable(Props& table, int32_t titleRow, const char* label,
-                                      const PropertyTable<Accessory>& rows, int32_t classId) {
-    if (!table.IsEmpty()) {
-        return;
-    }
-    // The placed models' table is registered before the class's, as the class order has it.
-    BuildDefaultProps();
-    Object::BuildDefaultProps();
-    table.Add(Prop(titleRow, AddTitle(label), PropType::PropTitle));
-    AppendRowsAfterTitle(table, Object::GetDefaultProps());
-    rows.AppendAddRows(table);
-    DefaultPropTableRegistry::Get().Register(classId, &table);
 }

@@ -18,9 +18,7 @@
 
 class RenderContext;
 
-template <class T> class PropertyTable;
-
-class Accessory : public PropertyObject {
+class Accessory : public PropertyClass<Accessory> {
     ENGINE_CLASS(Accessory, PropertyObject)
 
 public:
@@ -94,19 +92,13 @@ public:
     // An accessory moves only through Move, Rotate and Scale.
     void ApplyTransform(const Matrix& matrix) override { (void)matrix; }
 
-    // The Add tool's table: title, Object's rows, "Options", model, align to terrain, elevation.
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
-    static void StaticInit() { BuildDefaultProps(); }
     // The rows and keys every placed model has; the rocks' and plants' panels show its sizes and turns too.
     static const PropertyTable<Accessory>& GetPropertyTable();
+    static PanelTitle GetTitle() { return {PropTitle, Label}; }
     // The table of a model placed from a folder of its own (plants, trees, rocks, lamps, the water
     // features): these rows without "Align to terrain", the model row opening that folder and giving the
     // Add tool that model.
     static PropertyTable<Accessory> PlacedModelTable(const char* modelPath, const char* folder);
-    // Its Add table: its title, Object's rows, then the rows of the table; registered for the class.
-    static void BuildPlacedModelTable(Props& table, int32_t titleRow, const char* label,
-                                      const PropertyTable<Accessory>& rows, int32_t classId);
 
     // ---- State ----
     Model* GetModel() const { return model.Get(); }
@@ -122,10 +114,6 @@ public:
     bool HasAspect() const { return aspect; }
 
 protected:
-    // The water features show fewer rows of the same properties.
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override;
-
     ResourceRef<Model> model;
     float elevation = 0.0f;
     Vec3 pos;

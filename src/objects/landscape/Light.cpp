@@ -171,16 +171,5 @@ const PropertyTable<Accessory>& Light::GetPropertyTable() {
     return s_table;
 }
 
-const ObjectProperties& Light::GetClassProperties() const { return GetPropertyTable(); }
-
 // Lamps take the plants' title row.
-PropertyObject::PanelTitle Light::GetPanelTitle() const { return {Plant::PropTitle, Label}; }
-
-Props& Light::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void Light::BuildDefaultProps() {
-    BuildPlacedModelTable(GetDefaultProps(), Plant::PropTitle, Label, GetPropertyTable(), ClassId);
-}
+PropertyObject::PanelTitle Light::GetTitle() { return {Plant::PropTitle, Label}; }

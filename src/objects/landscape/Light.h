@@ -15,7 +15,7 @@
 class Control;
 class Model;
 
-class Light : public Accessory {
+class Light : public PropertyClass<Light, Accessory> {
     ENGINE_CLASS(Light, Accessory)
 
 public:
@@ -29,7 +29,7 @@ public:
     static constexpr const char* MarkerPrefix = "light_";
     static constexpr const char* GlassName = "glass";
 
-    Light(int32_t index, uint32_t magic) : Accessory(index, magic) {}
+    Light(int32_t index, uint32_t magic) : PropertyClass(index, magic) {}
 
     static ClassInfo& GetClassInfo();
 
@@ -56,17 +56,13 @@ public:
     // After the model is lit like any accessory's, the lighting pass paints the lamp's glow.
     void LightModel(LightmapContext* context) override;
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
-    static void StaticInit() { BuildDefaultProps(); }
     static const PropertyTable<Accessory>& GetPropertyTable();
+    static PanelTitle GetTitle();
 
     uint32_t GetColor() const { return color; }
     bool IsRebuildPending() const { return rebuildPending; }
 
 protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override;
     void OnLoaded() override { RebuildLamp(); }
 
 private:

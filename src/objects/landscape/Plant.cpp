@@ -24,7 +24,7 @@ void MarkNodes(ModelNode& node, uint32_t bits) {
 
 } // namespace
 
-Plant::Plant(int32_t index, uint32_t magic) : Accessory(index, magic) {
+Plant::Plant(int32_t index, uint32_t magic) : PropertyClass(index, magic) {
     // Plants are lit but cast no shadow.
     flags &= ~ObjectFlags::LitCaster;
 }
@@ -83,15 +83,4 @@ void Plant::RayPick(RayQuery& query) {
 const PropertyTable<Accessory>& Plant::GetPropertyTable() {
     static const PropertyTable<Accessory> s_table = PlacedModelTable(DefaultModel, ModelFolder);
     return s_table;
-}
-
-const ObjectProperties& Plant::GetClassProperties() const { return GetPropertyTable(); }
-
-Props& Plant::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void Plant::BuildDefaultProps() {
-    BuildPlacedModelTable(GetDefaultProps(), PropTitle, Label, GetPropertyTable(), ClassId);
 }

@@ -7,7 +7,7 @@
 
 class Model;
 
-class Plant : public Accessory {
+class Plant : public PropertyClass<Plant, Accessory> {
     ENGINE_CLASS(Plant, Accessory)
 
 public:
@@ -37,10 +37,8 @@ public:
     }
     void RefreshModel() override { RefreshSway(GetModel()); }
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
-    static void StaticInit() { BuildDefaultProps(); }
     static const PropertyTable<Accessory>& GetPropertyTable();
+    static PanelTitle GetTitle() { return {PropTitle, Label}; }
 
     // What plants and trees share. Their meshes drop their lightmaps, take the plant detail texture and are
     // drawn at once, never deferred to the far-to-near list.
@@ -48,8 +46,4 @@ public:
     // At the walkthrough's start: the model sways (drawn over the captured static scene every frame) unless
     // the device is the software one or the wind amount is 0.
     static void RefreshSway(Model* model);
-
-protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override { return {PropTitle, Label}; }
 };

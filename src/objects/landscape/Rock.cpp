@@ -18,7 +18,8 @@ ClassInfoOf<Rock> s_rockClass;
 
 } // namespace
 
-Rock::Rock(int32_t index, uint32_t magic) : Accessory(index, magic), rockTexture(::GetTexture(DefaultTexture, false)) {}
+Rock::Rock(int32_t index, uint32_t magic)
+    : PropertyClass(index, magic), rockTexture(::GetTexture(DefaultTexture, false)) {}
 
 Rock::~Rock() { rockTexture.Release(); }
 
@@ -104,16 +105,5 @@ const PropertyTable<Accessory>& Rock::GetPropertyTable() {
     return s_table;
 }
 
-const ObjectProperties& Rock::GetClassProperties() const { return GetPropertyTable(); }
-
 // Rocks take the plants' title row.
-PropertyObject::PanelTitle Rock::GetPanelTitle() const { return {Plant::PropTitle, Label}; }
-
-Props& Rock::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void Rock::BuildDefaultProps() {
-    BuildPlacedModelTable(GetDefaultProps(), Plant::PropTitle, Label, GetPropertyTable(), ClassId);
-}
+PropertyObject::PanelTitle Rock::GetTitle() { return {Plant::PropTitle, Label}; }

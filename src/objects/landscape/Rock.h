@@ -8,7 +8,7 @@
 #include "objects/landscape/Accessory.h"
 #include "render/Texture.h"
 
-class Rock : public Accessory {
+class Rock : public PropertyClass<Rock, Accessory> {
     ENGINE_CLASS(Rock, Accessory)
 
 public:
@@ -35,17 +35,11 @@ public:
     // A rock keeps its scale relative to its model.
     void SetProp(int32_t id, const char* text, const Blob* blob) override;
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
-    static void StaticInit() { BuildDefaultProps(); }
     static const PropertyTable<Accessory>& GetPropertyTable();
+    static PanelTitle GetTitle();
 
     Texture* GetRockTexture() const { return rockTexture.Get(); }
     std::string GetRockTextureName() const { return rockTexture ? rockTexture->GetName() : std::string(); }
-
-protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override;
 
 private:
     ResourceRef<Texture> rockTexture;

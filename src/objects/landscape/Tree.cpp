@@ -28,16 +28,5 @@ const PropertyTable<Accessory>& Tree::GetPropertyTable() {
     return s_table;
 }
 
-const ObjectProperties& Tree::GetClassProperties() const { return GetPropertyTable(); }
-
 // Trees take the plants' title row.
-PropertyObject::PanelTitle Tree::GetPanelTitle() const { return {Plant::PropTitle, Label}; }
-
-Props& Tree::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void Tree::BuildDefaultProps() {
-    BuildPlacedModelTable(GetDefaultProps(), Plant::PropTitle, Label, GetPropertyTable(), ClassId);
-}
+PropertyObject::PanelTitle Tree::GetTitle() { return {Plant::PropTitle, Label}; }

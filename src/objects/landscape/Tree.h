@@ -4,7 +4,7 @@
 
 #include "objects/landscape/Accessory.h"
 
-class Tree : public Accessory {
+class Tree : public PropertyClass<Tree, Accessory> {
     ENGINE_CLASS(Tree, Accessory)
 
 public:
@@ -12,7 +12,7 @@ public:
     static constexpr const char* DefaultModel = "data\\tree\\Leucothoe1.qvm";
     static constexpr const char* ModelFolder = "data\\tree\\";
 
-    Tree(int32_t index, uint32_t magic) : Accessory(index, magic) {}
+    Tree(int32_t index, uint32_t magic) : PropertyClass(index, magic) {}
 
     static ClassInfo& GetClassInfo();
 
@@ -22,12 +22,6 @@ public:
     void SetModel(const std::string& path) override;
     void RefreshModel() override;
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
-    static void StaticInit() { BuildDefaultProps(); }
     static const PropertyTable<Accessory>& GetPropertyTable();
-
-protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override;
+    static PanelTitle GetTitle();
 };

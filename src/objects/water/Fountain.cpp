@@ -74,8 +74,8 @@ const Fountain::SprayWaves& Fountain::WavesOf(SprayKind kind) {
 float Fountain::WaveBlend(float rate) { return std::clamp((rate - 10.0f) * 0.011111111f, 0.0f, 1.0f); }
 
 Fountain::Fountain(int32_t index, uint32_t magic)
-    : Accessory(index, magic), bumpTexture(GetTexture(BumpTexture, false)), maskTexture(GetTexture(MaskTexture, false)),
-      scrollTexture(GetTexture(ScrollTexture, false)) {}
+    : PropertyClass(index, magic), bumpTexture(GetTexture(BumpTexture, false)),
+      maskTexture(GetTexture(MaskTexture, false)), scrollTexture(GetTexture(ScrollTexture, false)) {}
 
 Fountain::~Fountain() {
     animators.clear();
@@ -354,18 +354,7 @@ void Fountain::Load(Persist* reader) {
     Setup();
 }
 
-const ObjectProperties& Fountain::GetClassProperties() const { return GetPropertyTable(); }
-
 const PropertyTable<Accessory>& Fountain::GetPropertyTable() {
     static const PropertyTable<Accessory> s_table = PlacedModelTable(DefaultModel, ModelFolder);
     return s_table;
-}
-
-Props& Fountain::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void Fountain::BuildDefaultProps() {
-    BuildPlacedModelTable(GetDefaultProps(), RowTitle, Label, GetPropertyTable(), ClassId);
 }

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-class Fountain : public Accessory {
+class Fountain : public PropertyClass<Fountain, Accessory> {
     ENGINE_CLASS(Fountain, Accessory)
 
 public:
@@ -84,14 +84,8 @@ public:
     void BeginEdit(EditKind kind) override;
     void EndEdit() override;
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
-    static void StaticInit() { BuildDefaultProps(); }
     static const PropertyTable<Accessory>& GetPropertyTable();
-
-protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override { return {RowTitle, Label}; }
+    static PanelTitle GetTitle() { return {RowTitle, Label}; }
 
 private:
     static const PropertyTable<Fountain>& GetSprayKeys();

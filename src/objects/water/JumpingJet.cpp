@@ -4,7 +4,6 @@
 
 #include "core/Persist.h"
 #include "core/Units.h"
-#include "document/DefaultPropTables.h"
 #include "document/RayQuery.h"
 #include "document/Scene.h"
 #include "document/SceneQueries.h"
@@ -73,7 +72,7 @@ bool BoxContains(const BoundingBox& box, const Vec3& point) {
 }
 
 JumpingJet::JumpingJet(int32_t index, uint32_t magic)
-    : Accessory(index, magic), bumpTexture(GetTexture(BumpTexture, false)) {
+    : PropertyClass(index, magic), bumpTexture(GetTexture(BumpTexture, false)) {
     flags &= ~ObjectFlags::LitCaster;
     flags |= ObjectFlags::LitReceiver;
 }
@@ -459,15 +458,4 @@ const PropertyTable<Accessory>& JumpingJet::GetPropertyTable() {
                     .Flags(NotInAddTable),
             });
     return s_table;
-}
-
-const ObjectProperties& JumpingJet::GetClassProperties() const { return GetPropertyTable(); }
-
-Props& JumpingJet::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void JumpingJet::BuildDefaultProps() {
-    BuildPlacedModelTable(GetDefaultProps(), RowTitle, Label, GetPropertyTable(), ClassId);
 }

@@ -19,7 +19,7 @@ class Mesh;
 // Whether the point lies in the box on all three axes, its faces included.
 bool BoxContains(const BoundingBox& box, const Vec3& point);
 
-class JumpingJet : public Accessory {
+class JumpingJet : public PropertyClass<JumpingJet, Accessory> {
     ENGINE_CLASS(JumpingJet, Accessory)
 
 public:
@@ -97,17 +97,13 @@ public:
     void Scale(const Matrix& start, const Vec3& centre, const Vec3& startPos, const Vec3& startScale,
                const Vec3& delta) override;
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
-    static void StaticInit() { BuildDefaultProps(); }
     static const PropertyTable<Accessory>& GetPropertyTable();
+    static PanelTitle GetTitle() { return {RowTitle, Label}; }
 
     // The model drawn in the far-to-near pass.
     void DrawJet(RenderContext& context);
 
 protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override { return {RowTitle, Label}; }
     void OnLoaded() override { Setup(); }
 
 private:

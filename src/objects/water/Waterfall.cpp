@@ -76,7 +76,7 @@ void SetWaitCursor(bool on) {
 } // namespace
 
 Waterfall::Waterfall(int32_t index, uint32_t magic)
-    : Accessory(index, magic), bumpTexture(GetTexture(BumpTexture, false)) {}
+    : PropertyClass(index, magic), bumpTexture(GetTexture(BumpTexture, false)) {}
 
 Waterfall::~Waterfall() {
     sheetAnimators.clear();
@@ -340,18 +340,7 @@ void Waterfall::RayPick(RayQuery& query) {
 
 // ---- Properties ----
 
-const ObjectProperties& Waterfall::GetClassProperties() const { return GetPropertyTable(); }
-
 const PropertyTable<Accessory>& Waterfall::GetPropertyTable() {
     static const PropertyTable<Accessory> s_table = PlacedModelTable(DefaultModel, ModelFolder);
     return s_table;
-}
-
-Props& Waterfall::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void Waterfall::BuildDefaultProps() {
-    BuildPlacedModelTable(GetDefaultProps(), RowTitle, Label, GetPropertyTable(), ClassId);
 }

@@ -25,7 +25,7 @@ public:
     std::vector<uint16_t> indices;
 };
 
-class Waterfall : public Accessory {
+class Waterfall : public PropertyClass<Waterfall, Accessory> {
     ENGINE_CLASS(Waterfall, Accessory)
 
 public:
@@ -79,14 +79,10 @@ public:
     void BeginEdit(EditKind kind) override;
     void EndEdit() override;
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
-    static void StaticInit() { BuildDefaultProps(); }
     static const PropertyTable<Accessory>& GetPropertyTable();
+    static PanelTitle GetTitle() { return {RowTitle, Label}; }
 
 protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override { return {RowTitle, Label}; }
     void OnLoaded() override { BuildFromModel(); }
 
 private:
