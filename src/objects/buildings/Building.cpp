@@ -3,7 +3,6 @@
 
 #include "core/Persist.h"
 #include "document/Blob.h"
-#include "document/DefaultPropTables.h"
 #include "document/ModelLighting.h"
 #include "document/OutlineProperties.h"
 #include "document/PropertyTable.h"
@@ -30,7 +29,7 @@ ClassInfoOf<Building> s_buildingClass;
 
 } // namespace
 
-Building::Building(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
+Building::Building(int32_t index, uint32_t magic) : PropertyClass(index, magic) {
     flags |= ObjectFlags::LitReceiver | ObjectFlags::LitCaster;
     char name[32];
     std::snprintf(name, sizeof(name), "Building%d", App::Get().NextNameNumber());
@@ -337,24 +336,8 @@ const PropertyTable<Building>& Building::GetPropertyTable() {
     return s_table;
 }
 
-const ObjectProperties& Building::GetClassProperties() const { return GetPropertyTable(); }
-
 void Building::OnLoaded() {
     outline.SetClosed(true);
     SetGableChannel();
     Rebuild();
-}
-
-Props& Building::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void Building::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!Landscape::BeginAddTable(table, Label)) {
-        return;
-    }
-    GetPropertyTable().AppendAddRows(table);
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

@@ -18,10 +18,9 @@
 #include <string>
 #include <vector>
 
-template <class T> class PropertyTable;
 struct WallAttachment;
 
-class Building : public PropertyObject {
+class Building : public PropertyClass<Building> {
     ENGINE_CLASS(Building, PropertyObject)
 
 public:
@@ -100,10 +99,8 @@ public:
     int32_t InsertPointAt(const Vec3& position, int32_t segmentValue) override;
     bool DeletePoint(int32_t pointIndex, bool notify) override;
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
     static const PropertyTable<Building>& GetPropertyTable();
-    static void StaticInit() { BuildDefaultProps(); }
+    static PanelTitle GetTitle() { return {PropTitle, Label}; }
 
     // ---- State ----
     Model* GetModel() const { return model.Get(); }
@@ -121,8 +118,6 @@ public:
     bool IsGableWall(int32_t pointId) const;
 
 protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override { return {PropTitle, Label}; }
     // The footprint closed, its gable flags, and the house built.
     void OnLoaded() override;
 

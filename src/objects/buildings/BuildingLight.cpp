@@ -1,7 +1,6 @@
 #include "objects/buildings/BuildingLight.h"
 
 #include "core/Persist.h"
-#include "document/DefaultPropTables.h"
 #include "document/LightmapContext.h"
 #include "document/PropertyTable.h"
 #include "document/Scene.h"
@@ -16,7 +15,7 @@ ClassInfoOf<BuildingLight> s_buildingLightClass;
 
 } // namespace
 
-BuildingLight::BuildingLight(int32_t index, uint32_t magic) : WallObject(index, magic) {
+BuildingLight::BuildingLight(int32_t index, uint32_t magic) : PropertyClass(index, magic) {
     flags |= ObjectFlags::LitReceiver | ObjectFlags::LitCaster;
 }
 
@@ -69,8 +68,6 @@ const PropertyTable<WallObject>& BuildingLight::GetPropertyTable() {
     return s_table;
 }
 
-const ObjectProperties& BuildingLight::GetClassProperties() const { return GetPropertyTable(); }
-
 void BuildingLight::Save(Persist* writer) {
     GetLightTable().Save(*this, *writer);
     WallObject::Save(writer);
@@ -98,15 +95,7 @@ void BuildingLight::GetProps(Props& list) {
     GetLightTable().AppendRows(*this, list);
 }
 
-Props& BuildingLight::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void BuildingLight::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (BeginClassTable(table, Label, GetPropertyTable())) {
-        GetLightTable().AppendAddRows(table);
-        DefaultPropTableRegistry::Get().Register(ClassId, &table);
-    }
+void BuildingLight::AppendAddRows(Props& table) {
+    GetPropertyTable().AppendAddRows(table);
+    GetLightTable().AppendAddRows(table);
 }

@@ -7,7 +7,7 @@
 
 #include "objects/buildings/WallObject.h"
 
-class BuildingLight : public WallObject {
+class BuildingLight : public PropertyClass<BuildingLight, WallObject> {
     ENGINE_CLASS(BuildingLight, WallObject)
 
 public:
@@ -36,18 +36,14 @@ public:
     void GetPropText(int32_t id, std::string& text, Blob* blob) override;
     void GetProps(Props& list) override;
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
     static const PropertyTable<WallObject>& GetPropertyTable();
+    static PanelTitle GetTitle() { return {ClassTitle, Label}; }
     // The light's own rows and keys, after and before the wall object's.
     static const PropertyTable<BuildingLight>& GetLightTable();
-    static void StaticInit() { BuildDefaultProps(); }
+    // The Add tool's rows: the wall object's, then the light's.
+    static void AppendAddRows(Props& table);
 
     uint32_t GetLightColor() const { return lightColor; }
-
-protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override { return {ClassTitle, Label}; }
 
 private:
     uint32_t lightColor = DefaultColor;

@@ -4,7 +4,6 @@
 #include "core/App.h"
 #include "core/Persist.h"
 #include "core/TextFormat.h"
-#include "document/DefaultPropTables.h"
 #include "document/ModelLighting.h"
 #include "document/OutlineProperties.h"
 #include "document/PropertyTable.h"
@@ -66,7 +65,7 @@ float DeckLength(float value, float fallback) { return ClampRead(value, fallback
 
 } // namespace
 
-Deck::Deck(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
+Deck::Deck(int32_t index, uint32_t magic) : PropertyClass(index, magic) {
     char name[32];
     std::snprintf(name, sizeof(name), "Deck%d", App::Get().NextNameNumber());
     model = CreateModel(name);
@@ -437,9 +436,7 @@ const PropertyTable<Deck>& Deck::GetPropertyTable() {
     return s_table;
 }
 
-const ObjectProperties& Deck::GetClassProperties() const { return GetPropertyTable(); }
-
-PropertyObject::PanelTitle Deck::GetPanelTitle() const { return {PropTitle, TableText(DeckName, Label)}; }
+PropertyObject::PanelTitle Deck::GetTitle() { return {PropTitle, TableText(DeckName, Label)}; }
 
 void Deck::OnLoaded() {
     if (outline.GetChannelCount() == 0) {
@@ -451,20 +448,6 @@ void Deck::OnLoaded() {
 }
 
 int32_t Deck::GetRailingState() const { return GetOutlineChannelCheck(const_cast<Deck*>(this)); }
-
-Props& Deck::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void Deck::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!Landscape::BeginAddTable(table, TableText(DeckName, Label).c_str())) {
-        return;
-    }
-    GetPropertyTable().AppendAddRows(table);
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
-}
 
 std::vector<DeckStairsGap> Deck::CollectStairsGaps() const {
     std::vector<DeckStairsGap> gaps;

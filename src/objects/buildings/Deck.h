@@ -22,7 +22,6 @@
 class Material;
 class Mesh;
 class MeshBuilder;
-template <class T> class PropertyTable;
 struct WallAttachment;
 
 // A railing gap: stairs on the edge that starts at the point of this id, at this parameter along the edge,
@@ -70,7 +69,7 @@ void AddDeckGroundPost(const Vec3& position, MeshBuilder& builder);
 void BuildDeck(Model& model, Model* capModel, ControlPointOutline& outline, Texture* texture, Texture* boardTexture,
                const DeckShape& shape, float& deckTop, const std::vector<DeckStairsGap>& stairs);
 
-class Deck : public PropertyObject {
+class Deck : public PropertyClass<Deck> {
     ENGINE_CLASS(Deck, PropertyObject)
 
 public:
@@ -150,10 +149,8 @@ public:
     int32_t InsertPointAt(const Vec3& position, int32_t segmentValue) override;
     bool DeletePoint(int32_t pointIndex, bool notify) override;
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
     static const PropertyTable<Deck>& GetPropertyTable();
-    static void StaticInit() { BuildDefaultProps(); }
+    static PanelTitle GetTitle();
 
     // ---- State ----
     Model* GetModel() const { return model.Get(); }
@@ -165,8 +162,6 @@ public:
     std::string GetTextureName() const { return texture ? texture->GetName() : std::string(); }
 
 protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override;
     // The railing flags made when the outline brought none, and the deck built.
     void OnLoaded() override;
 

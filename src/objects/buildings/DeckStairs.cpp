@@ -4,7 +4,6 @@
 #include "core/App.h"
 #include "core/Persist.h"
 #include "core/TextFormat.h"
-#include "document/DefaultPropTables.h"
 #include "document/ModelLighting.h"
 #include "document/PropertyTable.h"
 #include "document/SceneHost.h"
@@ -30,7 +29,7 @@ constexpr int StairsName = 1632;
 
 } // namespace
 
-DeckStairs::DeckStairs(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
+DeckStairs::DeckStairs(int32_t index, uint32_t magic) : PropertyClass(index, magic) {
     char name[32];
     std::snprintf(name, sizeof(name), "DeckStairs%d", App::Get().NextNameNumber());
     model = CreateModel(name);
@@ -348,20 +347,4 @@ const PropertyTable<DeckStairs>& DeckStairs::GetPropertyTable() {
     return s_table;
 }
 
-const ObjectProperties& DeckStairs::GetClassProperties() const { return GetPropertyTable(); }
-
-PropertyObject::PanelTitle DeckStairs::GetPanelTitle() const { return {PropTitle, TableText(StairsName, Label)}; }
-
-Props& DeckStairs::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void DeckStairs::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!Landscape::BeginAddTable(table, TableText(StairsName, Label).c_str())) {
-        return;
-    }
-    GetPropertyTable().AppendAddRows(table);
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
-}
+PropertyObject::PanelTitle DeckStairs::GetTitle() { return {PropTitle, TableText(StairsName, Label)}; }

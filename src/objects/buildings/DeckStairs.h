@@ -20,7 +20,6 @@ class Deck;
 class Material;
 class Mesh;
 class MeshBuilder;
-template <class T> class PropertyTable;
 
 // The values of a flight of stairs.
 struct StairsShape {
@@ -53,7 +52,7 @@ void BuildStairRailing(ModelNode& root, MeshBuilder& builder, float x, float hei
                        float railHeight, float railSpacing, const std::vector<Mesh*>& capMeshes,
                        const Material& material);
 
-class DeckStairs : public PropertyObject {
+class DeckStairs : public PropertyClass<DeckStairs> {
     ENGINE_CLASS(DeckStairs, PropertyObject)
 
 public:
@@ -126,19 +125,13 @@ public:
     void ApplyTransform(const Matrix& matrix) override;
     bool CanEditPoints() const override { return false; }
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
     static const PropertyTable<DeckStairs>& GetPropertyTable();
-    static void StaticInit() { BuildDefaultProps(); }
+    static PanelTitle GetTitle();
 
     // ---- State ----
     Model* GetModel() const { return model.Get(); }
     const StairsShape& GetShape() const { return shape; }
     const WallAttachment& GetStoredAttachment() const { return attachment; }
-
-protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override;
 
 private:
     // The placement a document gave, and the stairs on the deck it names (or on the nearest deck of the

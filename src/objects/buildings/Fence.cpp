@@ -7,7 +7,6 @@
 #include "core/Prompter.h"
 #include "core/StringTable.h"
 #include "core/TextFormat.h"
-#include "document/DefaultPropTables.h"
 #include "document/DocumentTextSink.h"
 #include "document/FileDialogs.h"
 #include "document/ModelLighting.h"
@@ -65,7 +64,7 @@ float RailOffsetLimit(const FenceStyle& style) {
 
 } // namespace
 
-Fence::Fence(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
+Fence::Fence(int32_t index, uint32_t magic) : PropertyClass(index, magic) {
     char name[32];
     std::snprintf(name, sizeof(name), "Fence%d", App::Get().NextNameNumber());
     model = CreateModel(name);
@@ -426,28 +425,12 @@ const PropertyTable<Fence>& Fence::GetPropertyTable() {
     return s_table;
 }
 
-const ObjectProperties& Fence::GetClassProperties() const { return GetPropertyTable(); }
-
-PropertyObject::PanelTitle Fence::GetPanelTitle() const { return {PropTitle, TableText(FenceName, Label)}; }
+PropertyObject::PanelTitle Fence::GetTitle() { return {PropTitle, TableText(FenceName, Label)}; }
 
 void Fence::OnLoaded() {
     layout.elevation = ClampRead(layout.elevation, 0.0f, -1.0e6f, 1.0e6f);
     LoadStyle();
     OutlineChanged();
-}
-
-Props& Fence::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void Fence::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!Landscape::BeginAddTable(table, TableText(FenceName, Label).c_str())) {
-        return;
-    }
-    GetPropertyTable().AppendAddRows(table);
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }
 
 void Fence::StaticInit() {

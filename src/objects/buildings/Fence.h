@@ -20,7 +20,6 @@
 #include <vector>
 
 class Persist;
-template <class T> class PropertyTable;
 
 // The style of a fence: the values a style file holds, in the order it holds them.
 struct FenceStyle {
@@ -87,7 +86,7 @@ float MaxGroundAlong(const Vec3& a, const Vec3& b);
 bool BuildFence(Model& model, const FenceParts& parts, const ControlPointOutline& outline, const FenceStyle& style,
                 const FenceLayout& layout, Texture* texture);
 
-class Fence : public PropertyObject {
+class Fence : public PropertyClass<Fence> {
     ENGINE_CLASS(Fence, PropertyObject)
 
 public:
@@ -175,9 +174,8 @@ public:
     void OnAdded() override;
     void OnRemoved() override;
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
     static const PropertyTable<Fence>& GetPropertyTable();
+    static PanelTitle GetTitle();
     static void StaticInit();
 
     // ---- State ----
@@ -189,8 +187,6 @@ public:
     std::string GetTextureName() const { return texture ? texture->GetName() : std::string(); }
 
 protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override;
     // The elevation held to its range, the style read and the fence built.
     void OnLoaded() override;
 

@@ -4,7 +4,7 @@
 
 #include "objects/buildings/WallObject.h"
 
-class Door : public WallObject {
+class Door : public PropertyClass<Door, WallObject> {
     ENGINE_CLASS(Door, WallObject)
 
 public:
@@ -13,21 +13,15 @@ public:
     static constexpr const char* DefaultModel = "data\\building\\door\\door1.qvm";
     static constexpr float DefaultElevation = 0.0f;
 
-    Door(int32_t index, uint32_t magic) : WallObject(index, magic) {}
+    Door(int32_t index, uint32_t magic) : PropertyClass(index, magic) {}
 
     static ClassInfo& GetClassInfo();
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
     static const PropertyTable<WallObject>& GetPropertyTable();
-    static void StaticInit() { BuildDefaultProps(); }
-
-protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override { return {ClassTitle, Label}; }
+    static PanelTitle GetTitle() { return {ClassTitle, Label}; }
 };
 
-class Window : public WallObject {
+class Window : public PropertyClass<Window, WallObject> {
     ENGINE_CLASS(Window, WallObject)
 
 public:
@@ -36,16 +30,10 @@ public:
     static constexpr const char* DefaultModel = "data\\building\\window\\window1.qvm";
     static constexpr float DefaultElevation = 36.0f;
 
-    Window(int32_t index, uint32_t magic) : WallObject(index, magic) {}
+    Window(int32_t index, uint32_t magic) : PropertyClass(index, magic) {}
 
     static ClassInfo& GetClassInfo();
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
     static const PropertyTable<WallObject>& GetPropertyTable();
-    static void StaticInit() { BuildDefaultProps(); }
-
-protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override { return {ClassTitle, Label}; }
+    static PanelTitle GetTitle() { return {ClassTitle, Label}; }
 };

@@ -5,7 +5,6 @@
 #include "core/App.h"
 #include "core/Persist.h"
 #include "core/TextFormat.h"
-#include "document/DefaultPropTables.h"
 #include "document/ModelLighting.h"
 #include "document/OutlineProperties.h"
 #include "document/PropertyTable.h"
@@ -234,7 +233,7 @@ void RetWall::BuildMesh(ModelNode& node, const ControlPointOutline& outline, boo
 
 // ---- RetWall ----
 
-RetWall::RetWall(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
+RetWall::RetWall(int32_t index, uint32_t magic) : PropertyClass(index, magic) {
     char name[32];
     std::snprintf(name, sizeof(name), "RetWall%d", App::Get().NextNameNumber());
     model = CreateModel(name);
@@ -377,29 +376,13 @@ const PropertyTable<RetWall>& RetWall::GetPropertyTable() {
     return s_table;
 }
 
-const ObjectProperties& RetWall::GetClassProperties() const { return GetPropertyTable(); }
-
-PropertyObject::PanelTitle RetWall::GetPanelTitle() const { return {PropTitle, TableText(RetWallName, Label)}; }
+PropertyObject::PanelTitle RetWall::GetTitle() { return {PropTitle, TableText(RetWallName, Label)}; }
 
 void RetWall::OnLoaded() { Rebuild(); }
 
-Props& RetWall::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void RetWall::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!Landscape::BeginAddTable(table, TableText(RetWallName, Label).c_str())) {
-        return;
-    }
-    GetPropertyTable().AppendAddRows(table);
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
-}
-
 // ---- Edging ----
 
-Edging::Edging(int32_t index, uint32_t magic) : RetWall(index, magic) {
+Edging::Edging(int32_t index, uint32_t magic) : PropertyClass(index, magic) {
     texture = TextureOrNone(GetDefaultProps().GetString(PropTexture, ""));
 }
 
@@ -417,7 +400,7 @@ void Edging::Create(const std::vector<Vec3>& points, const std::vector<float>& s
     RetWall::Create(points, sharpness, closed, widths, heights, true, false, false);
 }
 
-PropertyObject::PanelTitle Edging::GetPanelTitle() const { return {PropTitle, TableText(EdgingName, Label)}; }
+PropertyObject::PanelTitle Edging::GetTitle() { return {PropTitle, TableText(EdgingName, Label)}; }
 
 void Edging::OnLoaded() {
     RetWall::OnLoaded();
@@ -434,23 +417,4 @@ const PropertyTable<RetWall>& Edging::GetPropertyTable() {
                      DefaultWidth)
             .WithRow(PropHeight, NumberRow(UnitKind::Length, 1, MinHeight, MaxHeight, "Height:"), DefaultHeight);
     return s_table;
-}
-
-const ObjectProperties& Edging::GetClassProperties() const { return GetPropertyTable(); }
-
-Props& Edging::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void Edging::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!table.IsEmpty()) {
-        return;
-    }
-    Object::BuildDefaultProps();
-    table.Add(Prop(PropTitle, Landscape::AddTitle(TableText(EdgingName, Label).c_str()), PropType::PropTitle));
-    AppendRowsAfterTitle(table, Object::GetDefaultProps());
-    GetPropertyTable().AppendAddRows(table);
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

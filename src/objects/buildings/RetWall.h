@@ -16,10 +16,9 @@
 #include <vector>
 
 class Material;
-template <class T> class PropertyTable;
 class ModelNode;
 
-class RetWall : public PropertyObject {
+class RetWall : public PropertyClass<RetWall> {
     ENGINE_CLASS(RetWall, PropertyObject)
 
 public:
@@ -85,10 +84,8 @@ public:
     ControlPointOutline* GetOutline() override { return &outline; }
     void OnOutlineChanged() override { Rebuild(); }
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
     static const PropertyTable<RetWall>& GetPropertyTable();
-    static void StaticInit() { BuildDefaultProps(); }
+    static PanelTitle GetTitle();
 
     // ---- State ----
     Model* GetModel() const { return model.Get(); }
@@ -101,9 +98,6 @@ public:
 protected:
     // The channel ranges of the class, which loading and creating give the outline.
     virtual void SetChannelRanges();
-    // Edging shows fewer rows of the same properties.
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override;
     void OnLoaded() override;
 
     ControlPointOutline outline;
@@ -118,7 +112,7 @@ protected:
     ResourceRef<Texture> capTexture;
 };
 
-class Edging : public RetWall {
+class Edging : public PropertyClass<Edging, RetWall> {
     ENGINE_CLASS(Edging, RetWall)
 
 public:
@@ -139,14 +133,12 @@ public:
     void Create(const std::vector<Vec3>& points, const std::vector<float>& sharpness, bool closed,
                 const std::vector<float>& widths, const std::vector<float>& heights);
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
     static const PropertyTable<RetWall>& GetPropertyTable();
-    static void StaticInit() { BuildDefaultProps(); }
+    static PanelTitle GetTitle();
+    // The edging's Add table is registered before the wall's, as the class order has it.
+    static constexpr bool BaseTableFirst = false;
 
 protected:
     void SetChannelRanges() override;
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override;
     void OnLoaded() override;
 };

@@ -4,7 +4,6 @@
 
 #include "core/Persist.h"
 #include "core/TextFormat.h"
-#include "document/DefaultPropTables.h"
 #include "document/ModelIterators.h"
 #include "document/ModelLighting.h"
 #include "document/PropertyTable.h"
@@ -462,14 +461,3 @@ PropertyTable<WallObject> WallObject::ClassTable(const char* folder, const char*
 }
 
 const ObjectProperties& WallObject::GetClassProperties() const { return GetPropertyTable(); }
-
-bool WallObject::BeginClassTable(Props& table, const char* label, const PropertyTable<WallObject>& classTable) {
-    if (!table.IsEmpty()) {
-        return false;
-    }
-    Object::BuildDefaultProps();
-    table.Add(Prop(ClassTitle, Landscape::AddTitle(label), PropType::PropTitle));
-    AppendRowsAfterTitle(table, Object::GetDefaultProps());
-    classTable.AppendAddRows(table);
-    return true;
-}

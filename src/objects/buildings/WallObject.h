@@ -84,9 +84,6 @@ public:
     // rows is not added.
     static constexpr int32_t ClassTitle = 6;
 
-    // Starts a class's Add table: false when it is built already; otherwise the title "Add %s", the rows of
-    // Object's table after its title and the Add rows of the class's table.
-    static bool BeginClassTable(Props& table, const char* label, const PropertyTable<WallObject>& classTable);
     static const PropertyTable<WallObject>& GetPropertyTable();
     // ---- Object ----
     void Render(RenderContext* context) override;
