@@ -5,7 +5,6 @@
 #include "core/Persist.h"
 #include "core/Settings.h"
 #include "core/Units.h"
-#include "document/DefaultPropTables.h"
 #include "document/DocumentStrings.h"
 #include "document/OutlineProperties.h"
 #include "document/PanelHooks.h"
@@ -85,7 +84,7 @@ Vec3 LookPoint(const Vec3& point, float heading, float pitch) {
 
 } // namespace
 
-RealtimeCamera::RealtimeCamera(int32_t index, uint32_t magic) : PropertyObject(index, magic) {
+RealtimeCamera::RealtimeCamera(int32_t index, uint32_t magic) : PropertyClass(index, magic) {
     flags &= ~(ObjectFlags::LitReceiver | ObjectFlags::LitCaster);
 }
 
@@ -229,9 +228,7 @@ void RealtimeCamera::LoadPath(Persist& reader) {
     }
 }
 
-const ObjectProperties& RealtimeCamera::GetClassProperties() const { return GetPropertyTable(); }
-
-PropertyObject::PanelTitle RealtimeCamera::GetPanelTitle() const { return {RowTitle, CameraLabel()}; }
+PropertyObject::PanelTitle RealtimeCamera::GetTitle() { return {RowTitle, CameraLabel()}; }
 
 void RealtimeCamera::OnLoaded() {
     cameraModel = GetModelInstance(ModelFile, "");
@@ -332,23 +329,9 @@ const PropertyTable<RealtimeCamera>& RealtimeCamera::GetPropertyTable() {
     return s_table;
 }
 
-Props& RealtimeCamera::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
 void RealtimeCamera::StaticInit() {
     BuildDefaultProps();
     GetPanelHooks().getCameraPointView = &SelectedPointView;
-}
-
-void RealtimeCamera::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!Landscape::BeginAddTable(table, CameraLabel().c_str())) {
-        return;
-    }
-    GetPropertyTable().AppendAddRows(table);
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }
 
 // ---- Playback ----

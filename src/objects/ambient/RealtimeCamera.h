@@ -22,9 +22,7 @@ struct CameraPathSegment {
     float lookLength = 1.0f;
 };
 
-template <class T> class PropertyTable;
-
-class RealtimeCamera : public PropertyObject {
+class RealtimeCamera : public PropertyClass<RealtimeCamera> {
     ENGINE_CLASS(RealtimeCamera, PropertyObject)
 
 public:
@@ -75,8 +73,7 @@ public:
     void OnOutlineChanged() override;
 
     static const PropertyTable<RealtimeCamera>& GetPropertyTable();
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
+    static PanelTitle GetTitle();
     static void StaticInit();
 
     // ---- Camera path ----
@@ -105,8 +102,6 @@ public:
     const Vec3& GetLookAt() const { return lookAt; }
 
 protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override;
     void OnLoaded() override;
 
 private:

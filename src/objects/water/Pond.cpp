@@ -3,7 +3,6 @@
 #include "objects/water/Pond.h"
 
 #include "core/Persist.h"
-#include "document/DefaultPropTables.h"
 #include "document/ModelLighting.h"
 #include "document/RayQuery.h"
 #include "document/SceneQueries.h"
@@ -47,7 +46,8 @@ constexpr int32_t EditPointsText = 1652;
 
 } // namespace
 
-Pond::Pond(int32_t index, uint32_t magic) : Region(index, magic), rockTexture(TextureOrNone(DefaultRockTexture)) {
+Pond::Pond(int32_t index, uint32_t magic)
+    : PropertyClass(index, magic), rockTexture(TextureOrNone(DefaultRockTexture)) {
     char name[32];
     std::snprintf(name, sizeof(name), "RockBorder%d", App::Get().NextNameNumber());
     rockModel = CreateModel(name);
@@ -426,10 +426,6 @@ const PropertyTable<Region>& Pond::GetPropertyTable() {
     return s_table;
 }
 
-const ObjectProperties& Pond::GetClassProperties() const { return GetPropertyTable(); }
-
-PropertyObject::PanelTitle Pond::GetPanelTitle() const { return {RowTitle, Label}; }
-
 // The rebuild comes first; a document without the rock flags gets a channel of none.
 void Pond::OnLoaded() {
     Region::OnLoaded();
@@ -440,23 +436,4 @@ void Pond::OnLoaded() {
     channel.min = 0.0f;
     channel.max = 1.0f;
     channel.perSegment = true;
-}
-
-Props& Pond::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void Pond::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!table.IsEmpty()) {
-        return;
-    }
-    table.Add(Prop(RowTitle, Water::AddTitle(Label), PropType::PropTitle));
-    // The region's table is registered before the pond's, as the class order has it.
-    Region::BuildDefaultProps();
-    Object::BuildDefaultProps();
-    AppendRowsAfterTitle(table, Object::GetDefaultProps());
-    GetPropertyTable().AppendAddRows(table);
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

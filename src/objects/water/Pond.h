@@ -17,10 +17,9 @@
 #include <string>
 #include <vector>
 
-template <class T> class PropertyTable;
 class WaterRippleEmitter;
 
-class Pond : public Region, public FishPond {
+class Pond : public PropertyClass<Pond, Region>, public FishPond {
     ENGINE_CLASS(Pond, Region)
 
 public:
@@ -100,12 +99,10 @@ public:
     void Light(LightmapContext* context) override;
     void ClearLighting() override;
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
-    static void StaticInit() { BuildDefaultProps(); }
     // The region's rows and keys with the liner for the material and the depth for the height, and the
     // rocks' rows and keys; the rocks' keys come before Object's.
     static const PropertyTable<Region>& GetPropertyTable();
+    static PanelTitle GetTitle() { return {RowTitle, Label}; }
 
     // The stretches of the rim that get rocks: runs of consecutive points whose channel value is above 0,
     // each covering the segments its points start (first to last point of the run). Runs never wrap past
@@ -123,8 +120,6 @@ public:
     void ApplyWaterLevel();
 
 protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override;
     void OnLoaded() override;
 
 private:

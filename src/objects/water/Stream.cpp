@@ -2,7 +2,6 @@
 // the property rows.
 #include "objects/water/Stream.h"
 
-#include "document/DefaultPropTables.h"
 #include "document/OutlineProperties.h"
 #include "document/PropertyTable.h"
 #include "document/RayQuery.h"
@@ -50,7 +49,7 @@ bool IsWater(const Object* object) {
 
 } // namespace
 
-Stream::Stream(int32_t index, uint32_t magic) : Path(index, magic) {
+Stream::Stream(int32_t index, uint32_t magic) : PropertyClass(index, magic) {
     const std::string file = GetDefaultProps().GetString(RowMaterial, DefaultTexture);
     SetTexture(file.empty() ? nullptr : GetTexture(file, false));
 }
@@ -387,27 +386,4 @@ const PropertyTable<Region>& Stream::GetPropertyTable() {
                 return outline.GetChannelCount() > 0 ? outline.GetChannelValue(0) : DefaultWidth;
             }}));
     return s_table;
-}
-
-const ObjectProperties& Stream::GetClassProperties() const { return GetPropertyTable(); }
-
-PropertyObject::PanelTitle Stream::GetPanelTitle() const { return {RowTitle, Label}; }
-
-Props& Stream::GetDefaultProps() {
-    static Props s_table;
-    return s_table;
-}
-
-void Stream::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!table.IsEmpty()) {
-        return;
-    }
-    table.Add(Prop(RowTitle, Water::AddTitle(Label), PropType::PropTitle));
-    // The path's table is registered before the stream's, as the class order has it.
-    Path::BuildDefaultProps();
-    Object::BuildDefaultProps();
-    AppendRowsAfterTitle(table, Object::GetDefaultProps());
-    GetPropertyTable().AppendAddRows(table);
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

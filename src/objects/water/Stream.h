@@ -42,7 +42,7 @@ struct StreamStrip {
 bool BuildStreamStrip(const std::vector<Vec3>& bankA, const std::vector<Vec3>& bankB, const StreamGroundProbe& probe,
                       StreamStrip& out);
 
-class Stream : public Path {
+class Stream : public PropertyClass<Stream, Path> {
     ENGINE_CLASS(Stream, Path)
 
 public:
@@ -98,15 +98,9 @@ public:
     // The water surface and the banks go too.
     void ReleaseBuild() override;
 
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
-    static void StaticInit() { BuildDefaultProps(); }
     // The path's rows and keys, with the stream's narrower width.
     static const PropertyTable<Region>& GetPropertyTable();
-
-protected:
-    const ObjectProperties& GetClassProperties() const override;
-    PanelTitle GetPanelTitle() const override;
+    static PanelTitle GetTitle() { return {RowTitle, Label}; }
 
 private:
     std::unique_ptr<RippleSurface> water;

@@ -48,14 +48,6 @@ inline bool IsEditingGround(const Object& object) {
 // Selected and in no group: the object shows its own selection.
 inline bool ShowsSelection(const Object& object) { return object.IsSelected() && object.GetGroup().Index == -1; }
 
-// "Add %s" and "Edit %s" with a class's label.
-inline std::string AddTitle(const char* label) {
-    return FormatStringText(DocumentString(DocumentStringId::AddFormat), label);
-}
-inline std::string EditTitle(const char* label) {
-    return FormatStringText(DocumentString(DocumentStringId::EditFormat), label);
-}
-
 // The white water material of the time of day's environment texture on the shader row.
 Material WaterMaterial(int32_t shaderRow);
 // The settings' current time of day is the evening, when sprays are dimmed.
