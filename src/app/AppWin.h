@@ -10,13 +10,13 @@
 #include "platform/Bitmap.h"
 #include "platform/widgets/Menu.h"
 #include "platform/Window.h"
+#include "render/Forward.h"
 #include "ui/Viewport.h"
 
 #include <array>
 #include <memory>
 #include <string>
 
-class Device;
 class PanelColumn;
 class PropDlg;
 class Scene;

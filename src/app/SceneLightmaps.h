@@ -3,11 +3,11 @@
 // terrain's lightmap builder and as the builder of models and meshes.
 #pragma once
 
+#include "render/Forward.h"
+
 #include <cstdint>
 
-class LightmapProgress;
 class Scene;
-struct LightmapTimes;
 class WorkerPool;
 
 // Builds the lightmaps and shadows of the scene at the document's "ShadowQuality" with that many

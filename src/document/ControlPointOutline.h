@@ -9,6 +9,7 @@
 #include "geometry/Polyline.h"
 #include "geometry/Rect.h"
 #include "geometry/Vector.h"
+#include "render/Forward.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,7 +20,6 @@ class Blob;
 class Object;
 class Persist;
 class RayQuery;
-class RenderContext;
 
 // Per-point data of an outline (heights, widths, depths, as the owner needs).
 struct OutlineDataChannel {

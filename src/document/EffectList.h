@@ -5,12 +5,12 @@
 #pragma once
 
 #include "core/Handle.h"
+#include "render/Forward.h"
 
 #include <cstddef>
 #include <vector>
 
 class Effect;
-class RenderContext;
 
 class EffectList {
 public:

@@ -3,9 +3,9 @@
 // implements it; objects hand it on to their models and meshes.
 #pragma once
 
-#include <cstdint>
+#include "render/Forward.h"
 
-class MeshLightmapBuilder;
+#include <cstdint>
 
 class LightmapContext {
 public:

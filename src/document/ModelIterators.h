@@ -3,13 +3,10 @@
 #pragma once
 
 #include "core/Resource.h"
+#include "render/Forward.h"
 
 #include <cstddef>
 #include <vector>
-
-class Mesh;
-class Model;
-class ModelNode;
 
 template <class Part> class ModelPartIterator {
 public:

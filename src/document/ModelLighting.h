@@ -3,8 +3,9 @@
 // through this one helper.
 #pragma once
 
+#include "render/Forward.h"
+
 class LightmapContext;
-class Model;
 
 // The model's part of the pass; nothing when the context has no mesh builder or there is no model.
 void LightObjectModel(LightmapContext* context, Model* model);

@@ -2,9 +2,9 @@
 // walkthrough played along a camera path, each rendered frame appended to the movie file.
 #pragma once
 
-#include <string>
+#include "render/Forward.h"
 
-class RenderContext;
+#include <string>
 
 class MovieRecording {
 public:

@@ -6,11 +6,11 @@
 
 #include "geometry/Matrix.h"
 #include "geometry/Vector.h"
+#include "render/Forward.h"
 
 #include <cstdint>
 #include <deque>
 
-class ModelNode;
 class Object;
 
 struct Perch {

@@ -8,6 +8,7 @@
 
 #include "geometry/Vector.h"
 #include "render/CaptureState.h"
+#include "render/Forward.h"
 
 #include <cstdint>
 #include <string>
@@ -16,7 +17,6 @@
 class Effect;
 class Object;
 class PropDlg;
-class RenderContext;
 
 class SceneServices {
 public:

@@ -4,12 +4,11 @@
 #pragma once
 
 #include "geometry/Vector.h"
+#include "render/Forward.h"
 
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-class RenderContext;
 
 namespace EditToolDrawing {
 

@@ -9,11 +9,11 @@
 #include "core/Resource.h"
 #include "document/CommandIds.h"
 #include "document/Tool.h"
+#include "render/Forward.h"
 
 #include <vector>
 
 class Object;
-class Texture;
 
 class RealtimeTool final : public Tool {
     ENGINE_CLASS(RealtimeTool, Tool)

@@ -13,15 +13,13 @@
 #include "core/Resource.h"
 #include "geometry/Matrix.h"
 #include "geometry/Vector.h"
+#include "render/Forward.h"
 
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
-
-class Model;
-class ModelNode;
 
 // A rotation as a unit quaternion (x, y, z, w); applied to row vectors like the program's matrices.
 struct Quaternion {

@@ -9,13 +9,13 @@
 #include "core/Resource.h"
 #include "geometry/Color.h"
 #include "geometry/Vector.h"
+#include "render/Forward.h"
 #include "render/RenderItem.h"
 #include "render/Texture.h"
 
 #include <string>
 
 class Control;
-class RenderContext;
 
 // What a corona asks of the scene it shines in: the document's floor supplies it. While none is installed
 // a corona has no camera to test from and keeps the result of its last test.

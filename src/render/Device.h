@@ -13,6 +13,7 @@
 #include "render/Adapter.h"
 #include "render/CaptureState.h"
 #include "render/DeviceResult.h"
+#include "render/Forward.h"
 #include "render/GpuBuffer.h"
 #include "render/OverlayFont.h"
 #include "render/TextureStore.h"
@@ -27,10 +28,6 @@
 #include <vector>
 
 class CubeTexture;
-class Material;
-class Model;
-class RenderContext;
-class Texture;
 struct Transform;
 
 namespace Platform {

@@ -3,13 +3,11 @@
 #pragma once
 
 #include "geometry/Matrix.h"
+#include "render/Forward.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
-
-class Model;
-class RenderContext;
 
 // The per-frame time totals of the program's frame statistics, from which the frame rate is shown.
 struct FrameTimes {

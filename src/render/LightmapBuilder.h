@@ -18,6 +18,7 @@
 #include "geometry/BoundingBox.h"
 #include "geometry/Matrix.h"
 #include "geometry/Vector.h"
+#include "render/Forward.h"
 #include "render/LightSource.h"
 #include "render/MeshLightmapBuilder.h"
 #include "render/ShadowGrid.h"
@@ -32,8 +33,6 @@
 
 class LightmapAtlas;
 class LightmapJobQueue;
-class LightmapProgress;
-class Texture;
 class WorkerPool;
 
 // Texel size and light samples of a "ShadowQuality" value.

@@ -7,6 +7,7 @@
 #include "geometry/BoundingBox.h"
 #include "geometry/Matrix.h"
 #include "geometry/Rect.h"
+#include "render/Forward.h"
 #include "render/GpuBuffer.h"
 #include "render/Material.h"
 #include "render/RenderItem.h"
@@ -17,10 +18,7 @@
 #include <vector>
 
 class DataStream;
-class MeshLightmapBuilder;
-class ModelNode;
 class MeshRayQuery;
-class RenderContext;
 
 // One connected group of triangles that the lightmap builder lays out as one rectangle. Its triangles run
 // from firstTriangle to the next chart's, its vertices from firstVertex likewise. The wrap flags ask the

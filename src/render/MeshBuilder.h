@@ -5,15 +5,13 @@
 
 #include "geometry/BoundingBox.h"
 #include "geometry/Matrix.h"
+#include "render/Forward.h"
 #include "render/VertexFormats.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
-
-class Material;
-class Mesh;
 
 // The order of the weld map: position, normal, u, v compared float by float without tolerance, so 0 and
 // -0 are the same key.

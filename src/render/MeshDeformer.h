@@ -5,12 +5,11 @@
 #pragma once
 
 #include "geometry/Vector.h"
+#include "render/Forward.h"
 #include "render/Texture.h"
 
 #include <cstdint>
 #include <vector>
-
-class Mesh;
 
 // One of the two samples: texture repeats per unit of u and of v, scrolling speed along v in texture
 // heights per second, and the displacement of a full-white sample.

@@ -8,12 +8,11 @@
 #include "geometry/BoundingBox.h"
 #include "geometry/Matrix.h"
 #include "geometry/Vector.h"
+#include "render/Forward.h"
 
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-class Mesh;
 
 // The four passes over the scene, always in this order.
 namespace LightmapPass {

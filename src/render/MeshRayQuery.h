@@ -4,8 +4,7 @@
 #pragma once
 
 #include "geometry/RayCast.h"
-
-class ModelNode;
+#include "render/Forward.h"
 
 class MeshRayQuery : public RayCast {
 public:

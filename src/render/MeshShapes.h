@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "geometry/MeshHelpers.h"
-
-class Material;
-class Mesh;
+#include "render/Forward.h"
 
 class IndexBuffer;
 struct Rect;

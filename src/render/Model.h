@@ -11,6 +11,7 @@
 #include "geometry/Matrix.h"
 #include "geometry/Rect.h"
 #include "render/CaptureState.h"
+#include "render/Forward.h"
 #include "render/RenderItem.h"
 
 #include <cstdint>
@@ -21,12 +22,7 @@
 #include <vector>
 
 class DataStream;
-class Material;
-class Mesh;
-class MeshLightmapBuilder;
-class Model;
 class MeshRayQuery;
-class RenderContext;
 class ScreenProjection;
 enum class MeshSortMode : int32_t;
 
@@ -83,8 +79,6 @@ struct BoneRecord {
     float offset[16];
 };
 static_assert(sizeof(BoneRecord) == 320);
-
-class ModelNode;
 
 // One bone of a skinned node: the node it binds to (null while unbound), its name, the inverse bind pose,
 // the palette entry that skin records name it by (its place in the file's bone list plus 1) and the bone

@@ -2,9 +2,9 @@
 // and private copies of a loaded model that share its vertex data.
 #pragma once
 
-#include <string>
+#include "render/Forward.h"
 
-class Model;
+#include <string>
 
 // The model of that file, loaded on first use (the default model stands in for a missing file).
 Model* GetModel(const std::string& name);

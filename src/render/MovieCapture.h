@@ -2,11 +2,12 @@
 // into the rows a movie file keeps, 24-bit blue-green-red, bottom row first, without row padding.
 #pragma once
 
+#include "render/Forward.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
 
-class Device;
 class TextureImage;
 
 // Turns an A8R8G8B8 image (top row first, pitch bytes per row) into movie rows: output row i is image

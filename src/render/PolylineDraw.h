@@ -2,10 +2,11 @@
 // closing segment as a second strip. Polylines live in the geometry library, which draws nothing itself.
 #pragma once
 
+#include "render/Forward.h"
+
 #include <cstdint>
 
 class Polyline;
-class RenderContext;
 
 // Nothing is drawn for fewer than 3 points. The colour is 0xAARRGGBB.
 void DrawPolyline(RenderContext& context, const Polyline& polyline, uint32_t color);

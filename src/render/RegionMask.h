@@ -9,11 +9,10 @@
 #include "geometry/BoundingBox.h"
 #include "geometry/Matrix.h"
 #include "geometry/Vector.h"
+#include "render/Forward.h"
 
 #include <cstdint>
 #include <vector>
-
-class Texture;
 
 class RegionMask {
 public:

@@ -9,6 +9,7 @@
 #include "geometry/Rect.h"
 #include "geometry/Spline.h"
 #include "geometry/Vector.h"
+#include "render/Forward.h"
 #include "render/Transform.h"
 #include "render/VertexFormats.h"
 
@@ -16,11 +17,8 @@
 #include <cstdint>
 #include <vector>
 
-class Device;
 class IndexBuffer;
-class Material;
 class RenderItem;
-class Texture;
 class VertexBuffer;
 
 // Where a world point lands on the screen, and on which sides of the view volume it lies.

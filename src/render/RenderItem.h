@@ -2,7 +2,7 @@
 // far to near when the owner of the pass flushes it.
 #pragma once
 
-class RenderContext;
+#include "render/Forward.h"
 
 class RenderItem {
 public:

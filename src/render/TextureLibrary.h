@@ -3,13 +3,13 @@
 #pragma once
 
 #include "core/Resource.h"
+#include "render/Forward.h"
 #include "render/PixelFormat.h"
 
 #include <string>
 #include <vector>
 
 class CubeTexture;
-class Texture;
 
 // The texture of that file. With hasAlpha a new texture loads with magenta keyed out, and a texture
 // already in the library gets its magenta texels made transparent unless it has alpha already. Loads

@@ -3,12 +3,11 @@
 // model, and hashed into the key of the art browser's preview of that look.
 #pragma once
 
+#include "render/Forward.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class Material;
-class Model;
 
 struct UserPartOverride {
     // What the part shows.

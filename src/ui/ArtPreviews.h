@@ -6,6 +6,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Image.h"
+#include "render/Forward.h"
 #include "render/Transform.h"
 
 #include <functional>
@@ -13,10 +14,7 @@
 #include <optional>
 #include <string>
 
-class Device;
-class Model;
 class PartOverrides;
-class RenderContext;
 
 namespace ArtPreview {
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/PreviewLibrary.h"
+#include "render/Forward.h"
 #include "ui/ArtPreviews.h"
 
 #include <cstdint>
@@ -18,9 +19,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-class Device;
-class Model;
 
 class PreviewCache : public PreviewLibrary {
 public:

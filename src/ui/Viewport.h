@@ -6,15 +6,14 @@
 
 #include "document/ViewHost.h"
 #include "platform/Window.h"
+#include "render/Forward.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 class Control;
-class Device;
 class RealtimeWin;
-struct DeviceFactories;
 
 namespace Platform {
 class Cursor;

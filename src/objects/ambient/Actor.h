@@ -5,12 +5,9 @@
 
 #include "core/Resource.h"
 #include "document/Object.h"
+#include "render/Forward.h"
 
 #include <memory>
-
-class AnimationPlayer;
-class Model;
-class RenderContext;
 
 class Actor : public Object {
     ENGINE_CLASS(Actor, Object)

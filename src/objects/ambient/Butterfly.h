@@ -5,8 +5,7 @@
 
 #include "core/Resource.h"
 #include "objects/ambient/Actor.h"
-
-class Animation;
+#include "render/Forward.h"
 
 class Butterfly : public Actor {
     ENGINE_CLASS(Butterfly, Actor)

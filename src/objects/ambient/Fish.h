@@ -6,8 +6,8 @@
 
 #include "core/Resource.h"
 #include "objects/ambient/Actor.h"
+#include "render/Forward.h"
 
-class Animation;
 class FishPond;
 
 class Fish : public Actor {

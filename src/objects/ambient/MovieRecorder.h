@@ -6,6 +6,7 @@
 #include "document/MovieRecording.h"
 #include "platform/avi/AviWriter.h"
 #include "platform/Wave.h"
+#include "render/Forward.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,7 +14,6 @@
 #include <string>
 #include <vector>
 
-class MovieFrameSource;
 class RealtimeCamera;
 class SceneServices;
 

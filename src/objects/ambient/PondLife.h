@@ -10,6 +10,7 @@
 #include "core/Handle.h"
 #include "core/Resource.h"
 #include "geometry/Vector.h"
+#include "render/Forward.h"
 #include "render/Model.h"
 
 #include <cstdint>
@@ -18,7 +19,6 @@
 class Fish;
 class FishFood;
 class FishPond;
-class RenderContext;
 
 class PondLife {
 public:

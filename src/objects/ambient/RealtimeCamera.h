@@ -7,12 +7,11 @@
 #include "core/Resource.h"
 #include "document/ControlPointOutline.h"
 #include "document/PropertyObject.h"
+#include "render/Forward.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class Model;
 
 // The playback curves of one point of the path to the next.
 struct CameraPathSegment {

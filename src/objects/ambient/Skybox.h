@@ -7,13 +7,12 @@
 #include "core/Resource.h"
 #include "document/Object.h"
 #include "render/Corona.h"
+#include "render/Forward.h"
 #include "render/Model.h"
 #include "render/Texture.h"
 
 #include <memory>
 #include <string>
-
-class RenderContext;
 
 class Skybox : public Object {
     ENGINE_CLASS(Skybox, Object)

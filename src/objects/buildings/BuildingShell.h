@@ -10,15 +10,12 @@
 
 #include "geometry/Matrix.h"
 #include "geometry/Vector.h"
+#include "render/Forward.h"
 
 #include <cstdint>
 #include <vector>
 
 class ControlPointOutline;
-class Material;
-class Model;
-class ModelNode;
-class Texture;
 struct SkeletonLine;
 
 namespace Shell {

@@ -13,15 +13,13 @@
 #include "document/ControlPointOutline.h"
 #include "document/PropertyObject.h"
 #include "geometry/Matrix.h"
+#include "render/Forward.h"
 #include "render/Model.h"
 #include "render/Texture.h"
 
 #include <string>
 #include <vector>
 
-class Material;
-class Mesh;
-class MeshBuilder;
 struct WallAttachment;
 
 // A railing gap: stairs on the edge that starts at the point of this id, at this parameter along the edge,

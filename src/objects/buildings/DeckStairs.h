@@ -11,15 +11,13 @@
 #include "core/Resource.h"
 #include "document/PropertyObject.h"
 #include "objects/buildings/WallAttachment.h"
+#include "render/Forward.h"
 #include "render/Model.h"
 
 #include <string>
 #include <vector>
 
 class Deck;
-class Material;
-class Mesh;
-class MeshBuilder;
 
 // The values of a flight of stairs.
 struct StairsShape {

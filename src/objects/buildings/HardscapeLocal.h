@@ -6,13 +6,12 @@
 #include "document/Object.h"
 #include "geometry/Vector.h"
 #include "objects/landscape/ObjectSupport.h"
+#include "render/Forward.h"
 
 #include <cmath>
 #include <string>
 
 class ControlPointOutline;
-class Model;
-class RenderContext;
 
 namespace Hardscape {
 

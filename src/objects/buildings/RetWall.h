@@ -9,14 +9,12 @@
 #include "core/Resource.h"
 #include "document/ControlPointOutline.h"
 #include "document/PropertyObject.h"
+#include "render/Forward.h"
 #include "render/Model.h"
 #include "render/Texture.h"
 
 #include <string>
 #include <vector>
-
-class Material;
-class ModelNode;
 
 class RetWall : public PropertyClass<RetWall> {
     ENGINE_CLASS(RetWall, PropertyObject)

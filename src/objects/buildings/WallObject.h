@@ -14,6 +14,7 @@
 #include "core/Resource.h"
 #include "document/PropertyObject.h"
 #include "objects/buildings/WallAttachment.h"
+#include "render/Forward.h"
 #include "render/Model.h"
 
 #include <cstdint>
@@ -21,7 +22,6 @@
 
 class Building;
 template <class T> class PropertyTable;
-class Texture;
 
 class WallObject : public PropertyObject {
     ENGINE_ABSTRACT_CLASS(WallObject, PropertyObject)

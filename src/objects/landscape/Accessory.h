@@ -11,12 +11,11 @@
 
 #include "core/Resource.h"
 #include "document/PropertyObject.h"
+#include "render/Forward.h"
 #include "render/Model.h"
 
 #include <cstdint>
 #include <string>
-
-class RenderContext;
 
 class Accessory : public PropertyClass<Accessory> {
     ENGINE_CLASS(Accessory, PropertyObject)

@@ -8,6 +8,7 @@
 #include "geometry/Matrix.h"
 #include "geometry/Polyline.h"
 #include "geometry/Vector.h"
+#include "render/Forward.h"
 
 #include <array>
 #include <cstdint>
@@ -17,7 +18,6 @@ class Blob;
 class HeightDeltaGrid;
 class Object;
 class RayQuery;
-class RenderContext;
 
 class HeightGridNet {
 public:

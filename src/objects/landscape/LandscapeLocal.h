@@ -14,12 +14,12 @@
 #include "geometry/Matrix.h"
 #include "objects/landscape/GroundLocal.h"
 #include "objects/landscape/ObjectSupport.h"
+#include "render/Forward.h"
 
 #include <string>
 
 class ControlPointOutline;
 class LightmapContext;
-class Model;
 class Polyline;
 class RayQuery;
 

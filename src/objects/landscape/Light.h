@@ -9,11 +9,11 @@
 #pragma once
 
 #include "objects/landscape/Accessory.h"
+#include "render/Forward.h"
 
 #include <cstdint>
 
 class Control;
-class Model;
 
 class Light : public PropertyClass<Light, Accessory> {
     ENGINE_CLASS(Light, Accessory)

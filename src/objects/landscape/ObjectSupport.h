@@ -11,11 +11,11 @@
 #include "document/Props.h"
 #include "document/SceneHost.h"
 #include "geometry/Matrix.h"
+#include "render/Forward.h"
 
 #include <string>
 
 class ControlPointOutline;
-class Model;
 class Object;
 class RayQuery;
 

@@ -4,8 +4,7 @@
 #pragma once
 
 #include "objects/landscape/Accessory.h"
-
-class Model;
+#include "render/Forward.h"
 
 class Plant : public PropertyClass<Plant, Accessory> {
     ENGINE_CLASS(Plant, Accessory)

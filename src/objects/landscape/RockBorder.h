@@ -9,14 +9,12 @@
 #include "core/Resource.h"
 #include "document/ControlPointOutline.h"
 #include "document/PropertyObject.h"
+#include "render/Forward.h"
 #include "render/Model.h"
 #include "render/Texture.h"
 
 #include <string>
 #include <vector>
-
-class Model;
-class Texture;
 
 // The rock-border models: a row of rocks along +X from x >= 0, every node whose name begins with "rock"
 // one rock, made for a rock of 12 units.

@@ -13,6 +13,7 @@
 #include "geometry/Plane.h"
 #include "geometry/Rect.h"
 #include "objects/landscape/TerrainTiles.h"
+#include "render/Forward.h"
 #include "render/GpuBuffer.h"
 #include "render/Texture.h"
 
@@ -21,7 +22,6 @@
 #include <memory>
 #include <vector>
 
-class Device;
 class TerrainLightmapBuilder;
 
 // Per-tile drawing state.

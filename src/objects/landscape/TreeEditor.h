@@ -15,6 +15,7 @@
 
 #include "core/Resource.h"
 #include "document/Object.h"
+#include "render/Forward.h"
 #include "render/Material.h"
 #include "render/Model.h"
 #include "render/Texture.h"
@@ -24,9 +25,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class Mesh;
-class RenderContext;
 
 // The parameters of a designed tree, as the document keys and the rows name them: lengths in inches,
 // curve and scales in percent, branch and foliage angles in degrees. "Top" values hold at the highest

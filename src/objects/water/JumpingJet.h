@@ -6,6 +6,7 @@
 #pragma once
 
 #include "objects/landscape/Accessory.h"
+#include "render/Forward.h"
 #include "render/MeshDeformer.h"
 #include "render/Texture.h"
 
@@ -13,8 +14,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class Mesh;
 
 // Whether the point lies in the box on all three axes, its faces included.
 bool BoxContains(const BoundingBox& box, const Vec3& point);

@@ -9,6 +9,7 @@
 
 #include "geometry/BoundingBox.h"
 #include "geometry/Vector.h"
+#include "render/Forward.h"
 #include "render/GpuBuffer.h"
 #include "render/Material.h"
 #include "render/VertexFormats.h"
@@ -16,8 +17,6 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-class RenderContext;
 
 class RippleSurface {
 public:

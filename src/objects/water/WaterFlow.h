@@ -7,13 +7,12 @@
 
 #include "geometry/BoundingBox.h"
 #include "geometry/Vector.h"
+#include "render/Forward.h"
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-class Material;
-class ModelNode;
 class Object;
 
 enum class SprayKind : int32_t { Bell = 0, Trumpet = 1, Cascade = 2 };

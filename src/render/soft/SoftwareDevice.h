@@ -19,13 +19,12 @@
 
 #include "core/Resource.h"
 #include "platform/Bitmap.h"
+#include "render/Forward.h"
 
 #include <array>
 #include <functional>
 #include <memory>
 #include <vector>
-
-class Texture;
 
 // The software device's hooks are those every device takes.
 using SoftwareDeviceHooks = DeviceHooks;
