@@ -3,12 +3,12 @@
 // terrain's lightmap builder and as the builder of models and meshes.
 #pragma once
 
+#include "core/Forward.h"
 #include "render/Forward.h"
 
 #include <cstdint>
 
 class Scene;
-class WorkerPool;
 
 // Builds the lightmaps and shadows of the scene at the document's "ShadowQuality" with that many
 // workers (null pool: the program's); false when the user cancelled or asked the program to quit. The

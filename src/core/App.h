@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/ControlTable.h"
+#include "core/Forward.h"
 #include "core/ResourceLibrary.h"
 
 #include <cstdint>
@@ -18,12 +19,10 @@ class Cursor;
 }
 
 class Command;
-class PartOverrides;
 class PreviewHandle;
 class PreviewLibrary;
 class Prompter;
 class ShaderMaker;
-class Settings;
 class SettingsBackend;
 class SettingsHost;
 class RenderPassService;

@@ -5,11 +5,12 @@
 // the render pass.
 #pragma once
 
+#include "core/Forward.h"
+
 #include <memory>
 #include <vector>
 
 class Command;
-class Control;
 
 // The stack of done and undone commands (document/UndoStack.h).
 class UndoService {

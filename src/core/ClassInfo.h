@@ -4,11 +4,10 @@
 #pragma once
 
 #include "core/ClassRegistry.h"
+#include "core/Forward.h"
 
 #include <cstdint>
 #include <type_traits>
-
-class Control;
 
 class ClassInfo {
 public:

@@ -4,13 +4,14 @@
 // its class-info into its slot when it is part of the program.
 #pragma once
 
+#include "core/Forward.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
 class ClassInfo;
-class Control;
 
 // One row of the fixed class table: id, name and the name of the base class.
 struct ClassTableEntry {

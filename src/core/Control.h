@@ -3,13 +3,13 @@
 // operations through which the App and the Scene drive it each frame.
 #pragma once
 
+#include "core/Forward.h"
 #include "core/Handle.h"
 
 #include <cstdint>
 #include <vector>
 
 class Material;
-class Persist;
 class RenderContext;
 
 // A cursor position in the client coordinates of the viewport window.

@@ -5,13 +5,12 @@
 #pragma once
 
 #include "core/Control.h"
+#include "core/Forward.h"
 #include "core/Handle.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-class Control;
 
 class ControlTable {
 public:

@@ -3,10 +3,9 @@
 // whose stamp no longer matches its entry resolves to nothing.
 #pragma once
 
-#include <cstdint>
+#include "core/Forward.h"
 
-class Control;
-class Persist;
+#include <cstdint>
 
 struct Handle {
     int32_t Index = -1;

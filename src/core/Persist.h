@@ -11,11 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Forward.h"
 #include "core/Handle.h"
 #include "geometry/Matrix.h"
 #include "geometry/Vector.h"
-
-class DataStream;
 
 class Persist {
 public:

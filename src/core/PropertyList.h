@@ -7,9 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/Forward.h"
 #include "geometry/Vector.h"
-
-class DataStream;
 
 class PropertyList {
 public:

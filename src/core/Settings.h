@@ -3,6 +3,7 @@
 // lighting and the list of ambient sounds.
 #pragma once
 
+#include "core/Forward.h"
 #include "core/Resource.h"
 #include "geometry/Vector.h"
 
@@ -11,7 +12,6 @@
 #include <string>
 #include <vector>
 
-class Persist;
 class SettingsBackend;
 
 // What the settings ask of the floors above: the render device, the desktop, the sky, the scene's

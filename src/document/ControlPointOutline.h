@@ -5,6 +5,7 @@
 // the curve and the point markers belongs to the render context's floor.
 #pragma once
 
+#include "core/Forward.h"
 #include "geometry/Matrix.h"
 #include "geometry/Polyline.h"
 #include "geometry/Rect.h"
@@ -18,7 +19,6 @@
 
 class Blob;
 class Object;
-class Persist;
 class RayQuery;
 
 // Per-point data of an outline (heights, widths, depths, as the owner needs).

@@ -4,13 +4,12 @@
 // order must be the same for the program that writes a document and the one that reads it.
 #pragma once
 
+#include "core/Forward.h"
 #include "document/Props.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class Persist;
 
 class DefaultPropTableRegistry {
 public:

@@ -10,12 +10,13 @@
 // interval later. Nothing is written during the walkthrough, and nothing is ever asked.
 #pragma once
 
+#include "core/Forward.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 
 class Scene;
-class Settings;
 
 // A recovery copy in the recovery folder.
 struct RecoveryCopy {

@@ -4,13 +4,12 @@
 // back.
 #pragma once
 
+#include "core/Forward.h"
 #include "core/Units.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class Persist;
 
 // The sixteen row types.
 enum class PropType : int32_t {

@@ -4,6 +4,7 @@
 // once, here, over the entries: a class lists its table and calls these from its overrides.
 #pragma once
 
+#include "core/Forward.h"
 #include "document/Blob.h"
 #include "document/Props.h"
 
@@ -18,7 +19,6 @@
 #include <vector>
 
 class Object;
-class Persist;
 
 // A property's value in the kind its key and its row keep it in: a number, an integer (choices, check
 // boxes), a colour or other unsigned bits, or a text.

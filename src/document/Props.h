@@ -2,13 +2,13 @@
 // Tools and constructors read their default tables through the typed queries.
 #pragma once
 
+#include "core/Forward.h"
 #include "document/Prop.h"
 
 #include <span>
 #include <vector>
 
 class Object;
-class Persist;
 
 class Props {
 public:

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/Control.h"
+#include "core/Forward.h"
 #include "document/DocumentAutoSave.h"
 #include "document/EffectList.h"
 #include "document/EngineClass.h"
@@ -23,7 +24,6 @@
 #include <string>
 #include <vector>
 
-class DataStream;
 class Effect;
 class Tool;
 

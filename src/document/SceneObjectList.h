@@ -4,6 +4,7 @@
 // objects belong to the App's handle table; clearing the list destroys them through it.
 #pragma once
 
+#include "core/Forward.h"
 #include "document/Object.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/Rect.h"
@@ -14,8 +15,6 @@
 #include <vector>
 
 class LightmapContext;
-class DataStream;
-class Persist;
 class RayQuery;
 class SceneRayIndex;
 

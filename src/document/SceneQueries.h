@@ -1,6 +1,7 @@
 // Walking the scene's objects and asking the scene about rays and the ground under a point.
 #pragma once
 
+#include "core/Forward.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/Spline.h"
 #include "geometry/Vector.h"
@@ -10,7 +11,6 @@
 #include <vector>
 
 class Object;
-class Persist;
 class SceneObjectList;
 
 // The scene's objects in list order. The list must not change while an iterator walks it.

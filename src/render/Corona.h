@@ -5,6 +5,7 @@
 // render. Nothing is drawn while the "Coronas" setting is off.
 #pragma once
 
+#include "core/Forward.h"
 #include "core/Handle.h"
 #include "core/Resource.h"
 #include "geometry/Color.h"
@@ -14,8 +15,6 @@
 #include "render/Texture.h"
 
 #include <string>
-
-class Control;
 
 // What a corona asks of the scene it shines in: the document's floor supplies it. While none is installed
 // a corona has no camera to test from and keeps the result of its last test.

@@ -4,6 +4,7 @@
 // floor names neither back end.
 #pragma once
 
+#include "core/Forward.h"
 #include "render/Device.h"
 #include "render/DeviceHooks.h"
 
@@ -21,8 +22,6 @@ struct DeviceFactories {
     std::function<std::unique_ptr<Device>(const DeviceHooks& hooks)> hardware;
     std::function<std::unique_ptr<Device>(const DeviceHooks& hooks)> software;
 };
-
-class Settings;
 
 // Whether the user forces the software device: the "software" command-line switch, or HWAccelAllowed at
 // 0 in the settings (none given counts as allowed).

@@ -14,6 +14,7 @@
 // lights, and writes only its own output, so that any number of workers gives the same bytes.
 #pragma once
 
+#include "core/Forward.h"
 #include "core/Resource.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/Matrix.h"
@@ -33,7 +34,6 @@
 
 class LightmapAtlas;
 class LightmapJobQueue;
-class WorkerPool;
 
 // Texel size and light samples of a "ShadowQuality" value.
 struct LightmapQuality {

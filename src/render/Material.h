@@ -4,14 +4,13 @@
 // counted texture references.
 #pragma once
 
+#include "core/Forward.h"
 #include "core/Handle.h"
 #include "core/Resource.h"
 #include "geometry/Color.h"
 #include "render/Texture.h"
 
 #include <cstdint>
-
-class DataStream;
 
 // The material block of model files: a tag, a name (which may ask for the water shader), the base
 // texture's file name (empty for a solid material) and the colour. Strings are zero-filled.

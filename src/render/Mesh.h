@@ -4,6 +4,7 @@
 // the buffers of the mesh they were made from; the shared parts stay alive as long as any mesh holds them.
 #pragma once
 
+#include "core/Forward.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/Matrix.h"
 #include "geometry/Rect.h"
@@ -17,7 +18,6 @@
 #include <memory>
 #include <vector>
 
-class DataStream;
 class MeshRayQuery;
 
 // One connected group of triangles that the lightmap builder lays out as one rectangle. Its triangles run

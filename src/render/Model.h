@@ -6,6 +6,7 @@
 // start of a name or right after an underscore makes the node sway in the walkthrough's wind.
 #pragma once
 
+#include "core/Forward.h"
 #include "core/Resource.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/Matrix.h"
@@ -21,7 +22,6 @@
 #include <utility>
 #include <vector>
 
-class DataStream;
 class MeshRayQuery;
 class ScreenProjection;
 enum class MeshSortMode : int32_t;

@@ -10,6 +10,7 @@
 // triangle that covers the point lies before the end of the walk that would have found one too.
 #pragma once
 
+#include "core/Forward.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/Matrix.h"
 #include "geometry/Vector.h"
@@ -17,8 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-class WorkerPool;
 
 // One edge line (nx, ny, d) in the grid's x-y plane: nx x + ny y + d is below zero on the inside.
 struct ShadowEdge {

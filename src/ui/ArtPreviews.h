@@ -4,6 +4,7 @@
 // a shipped preview is exactly what the program would make.
 #pragma once
 
+#include "core/Forward.h"
 #include "platform/Bitmap.h"
 #include "platform/Image.h"
 #include "render/Forward.h"
@@ -13,8 +14,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-
-class PartOverrides;
 
 namespace ArtPreview {
 

@@ -4,6 +4,7 @@
 // through the ViewWindow interface, which the viewport's link supplies.
 #pragma once
 
+#include "core/Forward.h"
 #include "document/ViewHost.h"
 #include "platform/Window.h"
 #include "render/Forward.h"
@@ -12,7 +13,6 @@
 #include <memory>
 #include <string>
 
-class Control;
 class RealtimeWin;
 
 namespace Platform {

@@ -4,14 +4,13 @@
 // corona. The garden and house lamps make theirs this way and then give it the lamp's colour.
 #pragma once
 
+#include "core/Forward.h"
 #include "document/Effect.h"
 #include "render/Corona.h"
 #include "render/LightSource.h"
 
 #include <memory>
 #include <string>
-
-class PropertyList;
 
 class LightEffect : public Effect {
     ENGINE_CLASS(LightEffect, Effect)

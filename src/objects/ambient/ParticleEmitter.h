@@ -5,6 +5,7 @@
 // transparent item.
 #pragma once
 
+#include "core/Forward.h"
 #include "core/Resource.h"
 #include "document/Effect.h"
 #include "geometry/Vector.h"
@@ -13,8 +14,6 @@
 
 #include <cstdint>
 #include <vector>
-
-class PropertyList;
 
 // One sprite of an emitter.
 struct Particle {

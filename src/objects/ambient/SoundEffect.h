@@ -5,6 +5,7 @@
 // owner stops it; with no sound output it plays nothing and lives just as long.
 #pragma once
 
+#include "core/Forward.h"
 #include "core/Resource.h"
 #include "document/Effect.h"
 #include "geometry/Vector.h"
@@ -13,8 +14,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-
-class PropertyList;
 
 namespace Platform {
 class SoundVoice;

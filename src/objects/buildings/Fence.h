@@ -9,6 +9,7 @@
 // read, and the build never loops or grows without bound whatever the values are.
 #pragma once
 
+#include "core/Forward.h"
 #include "core/Resource.h"
 #include "document/ControlPointOutline.h"
 #include "document/PropertyObject.h"
@@ -18,8 +19,6 @@
 
 #include <string>
 #include <vector>
-
-class Persist;
 
 // The style of a fence: the values a style file holds, in the order it holds them.
 struct FenceStyle {

@@ -4,11 +4,10 @@
 // house's walls by it, deck stairs on a deck's edges.
 #pragma once
 
+#include "core/Forward.h"
 #include "core/Handle.h"
 
 #include <cstdint>
-
-class Persist;
 
 struct WallAttachment {
     Handle parent = NullHandle;

@@ -3,6 +3,7 @@
 // document keys they share; and the base of those two objects, which places and redraws them alike.
 #pragma once
 
+#include "core/Forward.h"
 #include "document/GroundPriorities.h"
 #include "document/HeightDeltaGrid.h"
 #include "document/PropertyObject.h"
@@ -13,8 +14,6 @@
 
 #include <memory>
 #include <vector>
-
-class Persist;
 
 struct GroundRect {
     Vec3 pos;

@@ -8,12 +8,11 @@
 // The two lamp operations are shared with the house light, which passes its own model and colour.
 #pragma once
 
+#include "core/Forward.h"
 #include "objects/landscape/Accessory.h"
 #include "render/Forward.h"
 
 #include <cstdint>
-
-class Control;
 
 class Light : public PropertyClass<Light, Accessory> {
     ENGINE_CLASS(Light, Accessory)
