@@ -3,11 +3,10 @@
 // inside halves.
 #pragma once
 
+#include "geometry/Forward.h"
 #include "geometry/Plane.h"
 
 #include <vector>
-
-struct Rect;
 
 // -1 below -Tolerance, 1 above Tolerance, else 0.
 int Sign(float x);

@@ -4,12 +4,11 @@
 // memory; whoever owns a device buffer copies them in.
 #pragma once
 
+#include "geometry/Forward.h"
 #include "geometry/Vector.h"
 
 #include <cstdint>
 #include <vector>
-
-struct Rect;
 
 // A mesh vertex: position, normal and texture coordinates, 32 bytes as the renderer's meshes store them.
 struct PlainMeshVertex {

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/Forward.h"
 #include "geometry/MeshHelpers.h"
 #include "render/Forward.h"
 
 class IndexBuffer;
-struct Rect;
 
 // The strip and seam index lists of terrain patches written into index buffers from their start. False,
 // after a log line, when the buffer cannot hold count indices; a count that does not fit the rectangle or

@@ -9,6 +9,7 @@
 #include "core/Forward.h"
 #include "core/Resource.h"
 #include "geometry/BoundingBox.h"
+#include "geometry/Forward.h"
 #include "geometry/Matrix.h"
 #include "geometry/Rect.h"
 #include "render/CaptureState.h"
@@ -23,7 +24,6 @@
 #include <vector>
 
 class MeshRayQuery;
-class ScreenProjection;
 enum class MeshSortMode : int32_t;
 
 // Flags of a model.

@@ -5,13 +5,13 @@
 #pragma once
 
 #include "core/PropertyList.h"
+#include "geometry/Forward.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
 class Effect;
-struct Vec3;
 
 struct EffectLibraryEntry {
     // The file name without folder and extension.

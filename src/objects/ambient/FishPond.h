@@ -4,11 +4,11 @@
 #pragma once
 
 #include "core/Handle.h"
+#include "geometry/Forward.h"
 #include "geometry/Vector.h"
 
 class Object;
 class PondLife;
-class Polyline;
 
 class FishPond {
 public:

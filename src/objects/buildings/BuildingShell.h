@@ -8,6 +8,7 @@
 // Everything is in world coordinates, inches, Y up. The whole tree is built anew on every call.
 #pragma once
 
+#include "geometry/Forward.h"
 #include "geometry/Matrix.h"
 #include "geometry/Vector.h"
 #include "render/Forward.h"
@@ -16,7 +17,6 @@
 #include <vector>
 
 class ControlPointOutline;
-struct SkeletonLine;
 
 namespace Shell {
 

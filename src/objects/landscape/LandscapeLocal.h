@@ -11,6 +11,7 @@
 #include "document/DocumentStrings.h"
 #include "document/Object.h"
 #include "document/SceneHost.h"
+#include "geometry/Forward.h"
 #include "geometry/Matrix.h"
 #include "objects/landscape/GroundLocal.h"
 #include "objects/landscape/ObjectSupport.h"
@@ -20,7 +21,6 @@
 
 class ControlPointOutline;
 class LightmapContext;
-class Polyline;
 class RayQuery;
 
 namespace Landscape {
