@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/CommandIds.h"
+#include "platform/widgets/Forward.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,10 +11,6 @@
 #include <vector>
 
 class Object;
-
-namespace Platform {
-class Menu;
-}
 
 // The question before a command replaces or closes a modified document.
 constexpr int32_t SaveChangesString = 3501;

@@ -8,6 +8,8 @@
 #include "core/App.h"
 #include "objects/ambient/MovieRecorder.h"
 #include "platform/Bitmap.h"
+#include "platform/Forward.h"
+#include "platform/widgets/Forward.h"
 #include "platform/widgets/Menu.h"
 #include "platform/Window.h"
 #include "render/Forward.h"
@@ -25,12 +27,6 @@ class StatusBar;
 class TabBar;
 class ToolButtonBar;
 class View;
-
-namespace Platform {
-class AcceleratorTable;
-class HelpBook;
-class RecentFileList;
-} // namespace Platform
 
 class AppWin final : public Platform::Window,
                      public Viewport::MainWindowLink,

@@ -7,16 +7,13 @@
 #include "core/ControlTable.h"
 #include "core/Forward.h"
 #include "core/ResourceLibrary.h"
+#include "platform/Forward.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace Platform {
-class Cursor;
-}
 
 class Command;
 class PreviewHandle;

@@ -5,13 +5,10 @@
 // current folder is the install folder again, whatever the dialog did.
 #pragma once
 
+#include "platform/Forward.h"
 #include "platform/widgets/FileDialog.h"
 
 #include <string>
-
-namespace Platform {
-class Window;
-}
 
 // The dialog's options for a kind of file: its name, its extension (".qmd") and, for the open dialog,
 // whether the file must exist. Saving asks before replacing a file and needs an existing folder.

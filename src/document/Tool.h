@@ -10,12 +10,9 @@
 #include "document/EngineClass.h"
 #include "geometry/Rect.h"
 #include "geometry/Vector.h"
+#include "platform/Forward.h"
 
 #include <cstdint>
-
-namespace Platform {
-class Bitmap;
-}
 
 // What the tools need of the windows above the document: the viewport's mouse capture and cursor, the
 // main window's context menu, the state of the mouse buttons and the viewport's retained surface. The main window

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "platform/Forward.h"
 #include "platform/Rect.h"
 
 #include <cstdint>
@@ -11,8 +12,6 @@
 #include <string>
 
 namespace Platform {
-
-class Canvas;
 
 // A 24- or 32-bit uncompressed BMP file (the path may use backslashes); null when the file is missing, is not
 // such a BMP or is shorter than its headers say.

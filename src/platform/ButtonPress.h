@@ -2,11 +2,10 @@
 // looks pressed while the cursor stays over it, and counts a click only when released over it.
 #pragma once
 
+#include "platform/Forward.h"
 #include "platform/Rect.h"
 
 namespace Platform {
-
-class Window;
 
 class ButtonPress {
 public:

@@ -11,6 +11,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Font.h"
+#include "platform/Forward.h"
 #include "platform/Rect.h"
 #include "platform/Region.h"
 
@@ -20,9 +21,6 @@
 #include <vector>
 
 namespace Platform {
-
-class Font;
-class Window;
 
 struct Pen {
     bool visible = true;

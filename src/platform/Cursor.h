@@ -3,12 +3,11 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "platform/Forward.h"
 
 #include <memory>
 
 namespace Platform {
-
-class Cursor;
 
 // Shows a cursor (null for none) and returns the one shown before.
 const Cursor* SetCursor(const Cursor* cursor);

@@ -4,6 +4,7 @@
 // always go first.
 #pragma once
 
+#include "platform/Forward.h"
 #include "platform/Rect.h"
 
 #include <cstdint>
@@ -12,8 +13,6 @@
 
 namespace Platform {
 
-class Canvas;
-class Window;
 class Brush;
 
 // Names a window across the queue: a posted message whose window has been destroyed is dropped.

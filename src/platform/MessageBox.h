@@ -2,14 +2,14 @@
 // messages while it waits, with its owner disabled, and returns the button chosen.
 #pragma once
 
+#include "platform/Forward.h"
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace Platform {
-
-class Window;
 
 enum class MessageBoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageBoxIcon { None, Information, Warning, Error, Question };

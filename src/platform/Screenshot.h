@@ -3,13 +3,12 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "platform/Forward.h"
 #include "platform/SafeFile.h"
 
 #include <string>
 
 namespace Platform {
-
-class Window;
 
 // Writes what the window's client area shows, as BMP when the name ends in ".bmp", else as PNG; false
 // (logged) when the file cannot be written.

@@ -3,14 +3,13 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "platform/Forward.h"
 #include "platform/Rect.h"
 
 #include <cstdint>
 #include <string_view>
 
 namespace Platform {
-
-class Window;
 
 enum class MouseButton { Left, Middle, Right };
 

@@ -1,9 +1,9 @@
 // The wait cursor over a long step that runs on the UI thread (a rebuild, a page of a wizard).
 #pragma once
 
-namespace Platform {
+#include "platform/Forward.h"
 
-class Cursor;
+namespace Platform {
 
 // Shows the wait cursor while it lives and puts the cursor it replaced back.
 class WaitCursor {

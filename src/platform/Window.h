@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "platform/Forward.h"
 #include "platform/Message.h"
 #include "platform/Rect.h"
 #include "platform/Region.h"
@@ -22,10 +23,6 @@
 #include <vector>
 
 namespace Platform {
-
-class Canvas;
-class Cursor;
-class Font;
 
 // Style bits. The low 16 bits are free for controls (button kinds, owner drawing and the like); the
 // layer gives them no meaning.

@@ -7,6 +7,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
+#include "platform/Forward.h"
 #include "platform/Input.h"
 #include "platform/Message.h"
 #include "platform/Region.h"
@@ -16,8 +17,6 @@
 #include <vector>
 
 namespace Platform {
-
-class Cursor;
 
 // The desktop side of a top-level window: its native window and the surface it shows.
 struct Window::TopLevel {

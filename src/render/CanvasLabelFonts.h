@@ -2,14 +2,11 @@
 // through a canvas.
 #pragma once
 
+#include "platform/Forward.h"
 #include "render/TextLabelCache.h"
 
 #include <array>
 #include <memory>
-
-namespace Platform {
-class Font;
-}
 
 class CanvasLabelFonts : public LabelFonts {
 public:

@@ -9,6 +9,7 @@
 #include "geometry/Matrix.h"
 #include "geometry/Rect.h"
 #include "geometry/Vector.h"
+#include "platform/Forward.h"
 #include "platform/Image.h"
 #include "render/Adapter.h"
 #include "render/CaptureState.h"
@@ -29,10 +30,6 @@
 
 class CubeTexture;
 struct Transform;
-
-namespace Platform {
-class Window;
-}
 
 // How the adapter checks take an adapter that rasterises on the processor behind a hardware interface.
 // The program's choice of device refuses one, since the software device is many times faster there; a

@@ -6,15 +6,12 @@
 // can tell a line too long for the 16-bit indices of a mesh.
 #pragma once
 
+#include "platform/Forward.h"
 #include "render/VertexFormats.h"
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
-
-namespace Platform {
-class Font;
-}
 
 struct TextMeshData {
     std::vector<MeshVertex> vertices;

@@ -4,15 +4,12 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "platform/Forward.h"
 #include "platform/widgets/Static.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-
-namespace Platform {
-class Font;
-}
 
 class ColorStatic : public Platform::Static {
 public:

@@ -3,6 +3,7 @@
 // the close box forget them.
 #pragma once
 
+#include "platform/Forward.h"
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/ListView.h"
 #include "reporter/ColorStatic.h"
@@ -10,10 +11,6 @@
 #include "reporter/ReportFiles.h"
 
 #include <memory>
-
-namespace Platform {
-class Font;
-}
 
 class ReportContentsDlg : public Platform::Dialog {
 public:

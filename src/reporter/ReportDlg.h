@@ -3,6 +3,7 @@
 // archive and hands the archive and the note to the user's mail program.
 #pragma once
 
+#include "platform/Forward.h"
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/Static.h"
@@ -10,10 +11,6 @@
 #include "reporter/ReportFiles.h"
 
 #include <string>
-
-namespace Platform {
-class Cursor;
-}
 
 // The report's mailbox as the build gives it: "smtp:" and the address.
 std::string ReportRecipient();

@@ -8,14 +8,10 @@
 #pragma once
 
 #include "geometry/Vector.h"
+#include "platform/Forward.h"
 
 #include <cstdint>
 #include <memory>
-
-namespace Platform {
-class SoundDevice;
-class Window;
-} // namespace Platform
 
 class SoundSystem {
 public:

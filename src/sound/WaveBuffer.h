@@ -9,17 +9,13 @@
 #pragma once
 
 #include "core/Resource.h"
+#include "platform/Forward.h"
 #include "platform/Wave.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace Platform {
-class SoundBuffer;
-class SoundVoice;
-} // namespace Platform
 
 class WaveBuffer : public Resource {
 public:

@@ -3,12 +3,9 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "platform/Forward.h"
 
 #include <cstdint>
-
-namespace Platform {
-class Font;
-}
 
 constexpr uint32_t NormalTextColour = Platform::MakeRgb(0, 0, 0);
 constexpr uint32_t DisabledTextColour = Platform::MakeRgb(100, 100, 100);

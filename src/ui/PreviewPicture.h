@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/PreviewLibrary.h"
+#include "platform/widgets/Forward.h"
 #include "platform/widgets/Static.h"
 
 #include <cstdint>
@@ -15,9 +16,6 @@
 #include <memory>
 #include <string>
 
-namespace Platform {
-class ToolTip;
-}
 class SkinImage;
 
 class PreviewPicture : public Platform::Static {

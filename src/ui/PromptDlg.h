@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/Prompter.h"
+#include "platform/Forward.h"
 #include "platform/widgets/Static.h"
 #include "ui/SkinButton.h"
 #include "ui/SkinDialog.h"
@@ -18,10 +19,6 @@
 #include <array>
 #include <memory>
 #include <string>
-
-namespace Platform {
-class Font;
-}
 
 class PromptDlg : public SkinDialog {
 public:

@@ -7,16 +7,13 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "platform/Forward.h"
 #include "platform/Rect.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace Platform {
-class Canvas;
-}
 
 // The transparent key colour of skin pictures.
 constexpr uint32_t SkinKeyColour = Platform::MakeRgb(255, 0, 255);

@@ -8,16 +8,13 @@
 #pragma once
 
 #include "platform/widgets/Button.h"
+#include "platform/widgets/Forward.h"
 #include "ui/SkinBitmap.h"
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
-
-namespace Platform {
-class DataExchange;
-}
 
 // Check states in the skin's encoding.
 namespace SkinCheck {

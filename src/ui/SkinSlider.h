@@ -9,16 +9,12 @@
 #pragma once
 
 #include "platform/Message.h"
+#include "platform/widgets/Forward.h"
 #include "platform/widgets/Static.h"
 #include "ui/SkinBitmap.h"
 
 #include <cstdint>
 #include <memory>
-
-namespace Platform {
-class DataExchange;
-class Dialog;
-} // namespace Platform
 
 class SkinSlider;
 

@@ -4,6 +4,7 @@
 // state that the main window sets.
 #pragma once
 
+#include "platform/widgets/Forward.h"
 #include "platform/Window.h"
 #include "ui/SkinBitmap.h"
 
@@ -11,10 +12,6 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-namespace Platform {
-class ToolTip;
-}
 
 // One cell of a tool-button bar: a command and its icon in the icon strip; a negative icon index leaves
 // the cell empty.

@@ -9,13 +9,11 @@
 // owner OnButton(id) after a click.
 #pragma once
 
+#include "platform/Forward.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace Platform {
-class Window;
-}
 
 class UIControl {
 public:

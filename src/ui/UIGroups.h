@@ -6,6 +6,7 @@
 // row is LabelWidth pixels wide.
 #pragma once
 
+#include "platform/Forward.h"
 #include "platform/Window.h"
 #include "ui/SkinBitmap.h"
 #include "ui/SkinButton.h"
@@ -16,10 +17,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-
-namespace Platform {
-class Font;
-}
 
 // The width of every row's label column.
 constexpr int32_t LabelWidth = 86;

@@ -4,12 +4,10 @@
 // stand-in below answers: no main window, no pictures, help and commands logged.
 #pragma once
 
+#include "platform/Forward.h"
+
 #include <cstdint>
 #include <string>
-
-namespace Platform {
-class Window;
-}
 
 class UIHost {
 public:

@@ -2,14 +2,12 @@
 // tool-image strip that titles take their pictures from, and the colours of the panel's lines.
 #pragma once
 
+#include "platform/Forward.h"
+
 #include <cstdint>
 #include <string>
 
 class SkinBitmap;
-
-namespace Platform {
-class Font;
-}
 
 namespace UIPanelLocal {
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/Canvas.h"
+#include "platform/Forward.h"
 #include "platform/Message.h"
 #include "platform/Rect.h"
 #include "ui/SkinBitmap.h"
@@ -21,10 +22,6 @@
 #include <memory>
 #include <string_view>
 #include <vector>
-
-namespace Platform {
-class Window;
-}
 
 // The pieces of a frame set, in the order the set holds them.
 enum class FramePiece { TopEdge, TopLeft, LeftEdge, BottomLeft, BottomEdge, BottomRight, RightEdge, TopRight };

@@ -6,6 +6,7 @@
 
 #include "core/Forward.h"
 #include "document/ViewHost.h"
+#include "platform/Forward.h"
 #include "platform/Window.h"
 #include "render/Forward.h"
 
@@ -14,10 +15,6 @@
 #include <string>
 
 class RealtimeWin;
-
-namespace Platform {
-class Cursor;
-}
 
 class Viewport : public Platform::Window {
 public:

@@ -3,15 +3,12 @@
 // the art browser (read when it opens, written when it closes).
 #pragma once
 
+#include "platform/Forward.h"
 #include "platform/Rect.h"
 
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-namespace Platform {
-class Window;
-}
 
 // Little-endian 32-bit fields. The points of a minimised and a maximised window are kept for the
 // record's shape and written as -1; only the show state and the normal rectangle are applied.

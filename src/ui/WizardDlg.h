@@ -5,15 +5,13 @@
 // The frame ends with FinishResult after a successful Finish and with Cancel after a confirmed Cancel.
 #pragma once
 
+#include "platform/Forward.h"
 #include "ui/SkinDialog.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace Platform {
-class Font;
-}
 class WizardPage;
 
 class WizardDlg : public SkinDialog {

@@ -9,15 +9,12 @@
 #include "core/Resource.h"
 #include "document/Effect.h"
 #include "geometry/Vector.h"
+#include "platform/Forward.h"
 #include "sound/WaveBuffer.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-
-namespace Platform {
-class SoundVoice;
-}
 
 class SoundEffect : public Effect {
     ENGINE_CLASS(SoundEffect, Effect)

@@ -4,6 +4,7 @@
 // never taken for a command).
 #pragma once
 
+#include "platform/Forward.h"
 #include "platform/Message.h"
 #include "platform/ResourceStore.h"
 
@@ -11,8 +12,6 @@
 #include <memory>
 
 namespace Platform {
-
-class Window;
 
 class AcceleratorTable {
 public:

@@ -5,7 +5,9 @@
 // values with validation; and control classes that the program can put in place of the standard ones.
 #pragma once
 
+#include "platform/Forward.h"
 #include "platform/ResourceStore.h"
+#include "platform/widgets/Forward.h"
 #include "platform/Window.h"
 
 #include <climits>
@@ -16,9 +18,6 @@
 #include <vector>
 
 namespace Platform {
-
-class Font;
-class DataExchange;
 
 namespace DialogResult {
 constexpr int Ok = 1;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ResourceStore.h"
+#include "platform/widgets/Forward.h"
 #include "platform/widgets/Widget.h"
 
 #include <functional>
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace Platform {
-
-class Menu;
 
 struct MenuItem {
     std::string text; // "&Open...\tCtrl+O"

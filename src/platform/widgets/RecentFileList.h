@@ -2,14 +2,14 @@
 // settings and shown as numbered items of the File menu.
 #pragma once
 
+#include "platform/widgets/Forward.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace Platform {
-
-class Menu;
 
 class RecentFileList {
 public:

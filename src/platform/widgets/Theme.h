@@ -3,15 +3,13 @@
 #pragma once
 
 #include "platform/Canvas.h"
+#include "platform/Forward.h"
 #include "platform/Rect.h"
 
 #include <cstdint>
 #include <string_view>
 
 namespace Platform {
-
-class Font;
-class Window;
 
 namespace Theme {
 constexpr uint32_t Face = 0xF0F0F0;   // dialog and button faces

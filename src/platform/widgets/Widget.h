@@ -2,6 +2,7 @@
 // manager, and the keys it leaves to its dialog (Tab, Enter, Escape and the arrows between buttons).
 #pragma once
 
+#include "platform/widgets/Forward.h"
 #include "platform/Window.h"
 
 #include <cstdint>
@@ -34,8 +35,6 @@ constexpr int32_t WantChars = 0x0080;
 constexpr int32_t Static = 0x0100;
 constexpr int32_t Button = 0x2000;
 } // namespace DialogCode
-
-class Dialog;
 
 class Widget : public Window {
 public:

@@ -1,0 +1,13 @@
+// The classes of platform/widgets/ that other headers name without needing their definition (by pointer, reference
+// or as a declared type). A header that needs only the name includes this file rather than declaring the
+// class itself, so that each class is declared in one place.
+#pragma once
+
+namespace Platform {
+class AcceleratorTable;
+class DataExchange;
+class Dialog;
+class Menu;
+class RecentFileList;
+class ToolTip;
+} // namespace Platform
