@@ -3,14 +3,13 @@
 #pragma once
 
 #include "document/CommandIds.h"
+#include "document/Forward.h"
 #include "platform/widgets/Forward.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-class Object;
 
 // The question before a command replaces or closes a modified document.
 constexpr int32_t SaveChangesString = 3501;

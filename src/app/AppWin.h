@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/App.h"
+#include "document/Forward.h"
 #include "objects/ambient/MovieRecorder.h"
 #include "platform/Bitmap.h"
 #include "platform/Forward.h"
@@ -21,12 +22,10 @@
 
 class PanelColumn;
 class PropDlg;
-class Scene;
 class SkinBitmap;
 class StatusBar;
 class TabBar;
 class ToolButtonBar;
-class View;
 
 class AppWin final : public Platform::Window,
                      public Viewport::MainWindowLink,

@@ -4,11 +4,10 @@
 #pragma once
 
 #include "core/Forward.h"
+#include "document/Forward.h"
 #include "render/Forward.h"
 
 #include <cstdint>
-
-class Scene;
 
 // Builds the lightmaps and shadows of the scene at the document's "ShadowQuality" with that many
 // workers (null pool: the program's); false when the user cancelled or asked the program to quit. The

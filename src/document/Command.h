@@ -4,12 +4,11 @@
 #pragma once
 
 #include "core/Handle.h"
+#include "document/Forward.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class Object;
 
 class Command {
 public:

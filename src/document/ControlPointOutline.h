@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/Forward.h"
+#include "document/Forward.h"
 #include "geometry/Matrix.h"
 #include "geometry/Polyline.h"
 #include "geometry/Rect.h"
@@ -16,10 +17,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class Blob;
-class Object;
-class RayQuery;
 
 // Per-point data of an outline (heights, widths, depths, as the owner needs).
 struct OutlineDataChannel {

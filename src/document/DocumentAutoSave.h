@@ -11,12 +11,11 @@
 #pragma once
 
 #include "core/Forward.h"
+#include "document/Forward.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
-
-class Scene;
 
 // A recovery copy in the recovery folder.
 struct RecoveryCopy {

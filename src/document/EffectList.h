@@ -5,12 +5,11 @@
 #pragma once
 
 #include "core/Handle.h"
+#include "document/Forward.h"
 #include "render/Forward.h"
 
 #include <cstddef>
 #include <vector>
-
-class Effect;
 
 class EffectList {
 public:

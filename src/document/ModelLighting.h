@@ -3,9 +3,8 @@
 // through this one helper.
 #pragma once
 
+#include "document/Forward.h"
 #include "render/Forward.h"
-
-class LightmapContext;
 
 // The model's part of the pass; nothing when the context has no mesh builder or there is no model.
 void LightObjectModel(LightmapContext* context, Model* model);

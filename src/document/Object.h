@@ -8,6 +8,7 @@
 #include "core/Control.h"
 #include "document/Blob.h"
 #include "document/EngineClass.h"
+#include "document/Forward.h"
 #include "document/Props.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/Matrix.h"
@@ -19,12 +20,8 @@
 #include <string>
 #include <vector>
 
-class ControlPointOutline;
 class PropDlg;
 class SceneRayIndex;
-class HeightDeltaGrid;
-class LightmapContext;
-class RayQuery;
 struct OutlinePointRecord;
 
 // The scene-object flag bits.

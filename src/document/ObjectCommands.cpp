@@ -12,11 +12,11 @@
 namespace {
 
 // The document's parts that the commands act on, or null without a document.
-SceneHost* Scene() { return GetSceneHost(); }
+SceneHost* Host() { return GetSceneHost(); }
 
 // Shows the object's class; true when it was hidden.
 bool ShowClassOf(const Object* object) {
-    SceneHost* scene = Scene();
+    SceneHost* scene = Host();
     if (scene == nullptr || !scene->GetObjectList().IsClassHidden(object->GetClassId())) {
         return false;
     }
@@ -25,7 +25,7 @@ bool ShowClassOf(const Object* object) {
 }
 
 void ShowClasses(const std::vector<int32_t>& classIds, bool show) {
-    if (SceneHost* scene = Scene()) {
+    if (SceneHost* scene = Host()) {
         for (int32_t classId : classIds) {
             if (show) {
                 scene->GetObjectList().ShowClass(classId);
@@ -43,7 +43,7 @@ void DeleteAll(const std::vector<Handle>& handles) {
 }
 
 void AddAll(const std::vector<Handle>& handles) {
-    if (SceneHost* scene = Scene()) {
+    if (SceneHost* scene = Host()) {
         for (Object* object : ResolveObjects(handles)) {
             scene->AddObject(object, false);
         }
@@ -52,7 +52,7 @@ void AddAll(const std::vector<Handle>& handles) {
 }
 
 void RemoveAll(const std::vector<Handle>& handles) {
-    if (SceneHost* scene = Scene()) {
+    if (SceneHost* scene = Host()) {
         for (Object* object : ResolveObjects(handles)) {
             scene->RemoveObject(object, false);
         }
@@ -61,7 +61,7 @@ void RemoveAll(const std::vector<Handle>& handles) {
 }
 
 void RestoreSelection(const std::vector<Handle>& selection) {
-    if (SceneHost* scene = Scene()) {
+    if (SceneHost* scene = Host()) {
         scene->SetTool(ClassIds::MoveTool);
         scene->Select(ResolveObjects(selection));
     }
@@ -82,7 +82,7 @@ void NotifyOutlinesChanged(const std::vector<ObjectPointRef>& points) {
     for (Object* object : DistinctObjects(points)) {
         object->OnOutlineChanged();
     }
-    if (SceneHost* scene = Scene()) {
+    if (SceneHost* scene = Host()) {
         scene->SetRedraw();
     }
 }
@@ -108,7 +108,7 @@ void AddObjectCommand::Do() {
     if (classWasHidden) {
         ShowClasses({classId}, true);
     }
-    if (SceneHost* scene = Scene()) {
+    if (SceneHost* scene = Host()) {
         scene->DeselectAll();
         scene->AddObject(ResolveObjectHandle(object), true);
     }
@@ -116,7 +116,7 @@ void AddObjectCommand::Do() {
 }
 
 void AddObjectCommand::Undo() {
-    if (SceneHost* scene = Scene()) {
+    if (SceneHost* scene = Host()) {
         scene->RemoveObject(ResolveObjectHandle(object), true);
     }
     if (classWasHidden) {
@@ -144,7 +144,7 @@ AddObjectsCommand::~AddObjectsCommand() {
 }
 
 void AddObjectsCommand::Do() {
-    if (SceneHost* scene = Scene()) {
+    if (SceneHost* scene = Host()) {
         scene->SetTool(ClassIds::MoveTool);
         scene->DeselectAll();
     }

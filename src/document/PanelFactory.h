@@ -13,12 +13,12 @@
 // Usage from the interface: RegisterPanelMakers(ClassIds::Pond, {MakePondToolPanel, MakePondObjectPanel});
 #pragma once
 
+#include "document/Forward.h"
+
 #include <cstdint>
 #include <vector>
 
-class Object;
 class PropDlg;
-class Props;
 
 struct PanelMakers {
     PropDlg* (*tool)(Props* rows, int32_t classId) = nullptr;

@@ -3,11 +3,10 @@
 // until then the panel's button or view does nothing.
 #pragma once
 
+#include "document/Forward.h"
 #include "geometry/Vector.h"
 
 #include <string>
-
-class Object;
 
 struct PanelHooks {
     // The fence panel's "Save style..." button: saves the fence's style to a file the user chooses; true,

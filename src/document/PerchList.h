@@ -4,14 +4,13 @@
 // walkthrough, and the birds claim and release its perches.
 #pragma once
 
+#include "document/Forward.h"
 #include "geometry/Matrix.h"
 #include "geometry/Vector.h"
 #include "render/Forward.h"
 
 #include <cstdint>
 #include <deque>
-
-class Object;
 
 struct Perch {
     Vec3 position;

@@ -6,6 +6,7 @@
 
 #include "core/Forward.h"
 #include "document/Blob.h"
+#include "document/Forward.h"
 #include "document/Props.h"
 
 #include <algorithm>
@@ -17,8 +18,6 @@
 #include <utility>
 #include <variant>
 #include <vector>
-
-class Object;
 
 // A property's value in the kind its key and its row keep it in: a number, an integer (choices, check
 // boxes), a colour or other unsigned bits, or a text.

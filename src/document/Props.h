@@ -3,12 +3,11 @@
 #pragma once
 
 #include "core/Forward.h"
+#include "document/Forward.h"
 #include "document/Prop.h"
 
 #include <span>
 #include <vector>
-
-class Object;
 
 class Props {
 public:

@@ -2,12 +2,11 @@
 // Objects call Accept before testing their geometry and Offer (or SetHitObject) for what they find.
 #pragma once
 
+#include "document/Forward.h"
 #include "render/MeshRayQuery.h"
 
 #include <cstdint>
 #include <functional>
-
-class Object;
 
 class RayQuery : public MeshRayQuery {
 public:

@@ -11,6 +11,7 @@
 #include "document/DocumentAutoSave.h"
 #include "document/EffectList.h"
 #include "document/EngineClass.h"
+#include "document/Forward.h"
 #include "document/MovieRecording.h"
 #include "document/PerchList.h"
 #include "document/SceneHost.h"
@@ -24,7 +25,6 @@
 #include <string>
 #include <vector>
 
-class Effect;
 class Tool;
 
 class Scene : public Control, public SceneHost {

@@ -3,12 +3,12 @@
 // temporary lists of the wizards) the operations that need it do nothing.
 #pragma once
 
+#include "document/Forward.h"
+
 #include <cstdint>
 #include <vector>
 
-class Object;
 class SceneObjectList;
-struct ObjectPointRef;
 
 class SceneHost {
 public:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/Forward.h"
+#include "document/Forward.h"
 #include "document/Object.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/Rect.h"
@@ -14,8 +15,6 @@
 #include <string>
 #include <vector>
 
-class LightmapContext;
-class RayQuery;
 class SceneRayIndex;
 
 class SceneObjectList {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Forward.h"
+#include "document/Forward.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/Spline.h"
 #include "geometry/Vector.h"
@@ -10,7 +11,6 @@
 #include <cstdint>
 #include <vector>
 
-class Object;
 class SceneObjectList;
 
 // The scene's objects in list order. The list must not change while an iterator walks it.

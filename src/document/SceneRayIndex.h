@@ -8,13 +8,12 @@
 // takes the new box before the next ray.
 #pragma once
 
+#include "document/Forward.h"
 #include "geometry/BoundingBox.h"
 
 #include <cstdint>
 #include <vector>
 
-class Object;
-class RayQuery;
 enum class PickReach : int32_t;
 
 class SceneRayIndex {

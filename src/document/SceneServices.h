@@ -6,6 +6,7 @@
 // and the benchmarks.
 #pragma once
 
+#include "document/Forward.h"
 #include "geometry/Vector.h"
 #include "render/CaptureState.h"
 #include "render/Forward.h"
@@ -14,8 +15,6 @@
 #include <string>
 #include <vector>
 
-class Effect;
-class Object;
 class PropDlg;
 
 class SceneServices {

@@ -4,14 +4,13 @@
 #pragma once
 
 #include "core/Control.h"
+#include "document/Forward.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/Matrix.h"
 #include "geometry/Rect.h"
 #include "render/Transform.h"
 
 #include <string>
-
-class RayQuery;
 
 // The viewport child window, its device and the main window's bars.
 class ViewWindow {

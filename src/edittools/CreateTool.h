@@ -8,12 +8,10 @@
 #pragma once
 
 #include "core/Handle.h"
+#include "document/Forward.h"
 #include "document/Tool.h"
 
 #include <vector>
-
-class Object;
-class Props;
 
 class CreateTool : public Tool {
     ENGINE_ABSTRACT_CLASS(CreateTool, Tool)

@@ -7,6 +7,7 @@
 
 #include "core/Handle.h"
 #include "document/CommandIds.h"
+#include "document/Forward.h"
 #include "document/Tool.h"
 #include "edittools/InsertionHint.h"
 #include "edittools/SelectionRect.h"
@@ -14,9 +15,6 @@
 #include "geometry/Plane.h"
 
 #include <vector>
-
-class Object;
-struct ObjectPointRef;
 
 class SubSelectTool : public Tool {
     ENGINE_CLASS(SubSelectTool, Tool)

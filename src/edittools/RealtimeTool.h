@@ -8,12 +8,11 @@
 #include "core/Handle.h"
 #include "core/Resource.h"
 #include "document/CommandIds.h"
+#include "document/Forward.h"
 #include "document/Tool.h"
 #include "render/Forward.h"
 
 #include <vector>
-
-class Object;
 
 class RealtimeTool final : public Tool {
     ENGINE_CLASS(RealtimeTool, Tool)

@@ -5,12 +5,11 @@
 #pragma once
 
 #include "document/CommandIds.h"
+#include "document/Forward.h"
 #include "document/Tool.h"
 #include "edittools/SelectionRect.h"
 
 #include <vector>
-
-class Object;
 
 class SelectTool : public Tool {
     ENGINE_CLASS(SelectTool, Tool)

@@ -3,6 +3,7 @@
 // fence around the lot that stops short of the house.
 #pragma once
 
+#include "document/Forward.h"
 #include "ui/LotPlacementMap.h"
 #include "ui/StyleWizardPages.h"
 #include "ui/WizardDlg.h"
@@ -12,7 +13,6 @@
 #include <vector>
 
 class Fence;
-class Object;
 
 // A lot side in world units: 12 to the foot, cut to whole metres when "Metric" is on.
 float LotSideUnits(int feet);

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "core/Handle.h"
+#include "document/Forward.h"
 #include "document/Props.h"
 #include "platform/Window.h"
 #include "ui/UIControl.h"
@@ -28,9 +29,7 @@
 #include <memory>
 #include <vector>
 
-class Object;
 class PropertyChangeCommand;
-class Scene;
 class UIGroup;
 
 // Sent to the panel's parent after every layout: param1 is the height the panel's sections take.

@@ -9,12 +9,11 @@
 #include "core/Handle.h"
 #include "document/Blob.h"
 #include "document/Command.h"
+#include "document/Forward.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class Object;
 
 class PropertyChangeCommand : public Command {
 public:

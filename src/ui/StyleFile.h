@@ -4,13 +4,12 @@
 // all or nothing.
 #pragma once
 
+#include "document/Forward.h"
 #include "geometry/BoundingBox.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class Object;
 
 // Reads the style file's objects into the list (the caller owns them; they are in no scene). A file that
 // does not open shows "Error opening %s", one of another version or with a block that cannot be read

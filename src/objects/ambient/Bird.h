@@ -6,14 +6,13 @@
 
 #include "core/Control.h"
 #include "core/Resource.h"
+#include "document/Forward.h"
 #include "objects/ambient/Actor.h"
 #include "render/Forward.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
-
-struct Perch;
 
 enum class BirdState : int32_t { Away = 0, Arriving = 1, Perched = 2, Leaving = 3 };
 

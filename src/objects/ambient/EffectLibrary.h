@@ -5,13 +5,12 @@
 #pragma once
 
 #include "core/PropertyList.h"
+#include "document/Forward.h"
 #include "geometry/Forward.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
-
-class Effect;
 
 struct EffectLibraryEntry {
     // The file name without folder and extension.

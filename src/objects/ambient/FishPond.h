@@ -4,10 +4,10 @@
 #pragma once
 
 #include "core/Handle.h"
+#include "document/Forward.h"
 #include "geometry/Forward.h"
 #include "geometry/Vector.h"
 
-class Object;
 class PondLife;
 
 class FishPond {

@@ -3,6 +3,7 @@
 // the ambient sound of the time of day becomes the movie's sound track.
 #pragma once
 
+#include "document/Forward.h"
 #include "document/MovieRecording.h"
 #include "platform/avi/AviWriter.h"
 #include "platform/Wave.h"
@@ -15,7 +16,6 @@
 #include <vector>
 
 class RealtimeCamera;
-class SceneServices;
 
 // What the recorder needs of the camera whose path the movie follows.
 class MovieCameraPath {

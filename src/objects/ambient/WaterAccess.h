@@ -3,10 +3,8 @@
 // stand-ins answer that there is no water.
 #pragma once
 
+#include "document/Forward.h"
 #include "geometry/Vector.h"
-
-class Effect;
-class Object;
 
 namespace WaterAccess {
 

@@ -5,10 +5,11 @@
 // animals every time and the program's other draws are not disturbed.
 #pragma once
 
+#include "document/Forward.h"
+
 #include <cstdint>
 
 class Bird;
-class Scene;
 
 // How many animals an amount asks for.
 struct WildlifeAmounts {

@@ -8,6 +8,7 @@
 // Everything is in world coordinates, inches, Y up. The whole tree is built anew on every call.
 #pragma once
 
+#include "document/Forward.h"
 #include "geometry/Forward.h"
 #include "geometry/Matrix.h"
 #include "geometry/Vector.h"
@@ -15,8 +16,6 @@
 
 #include <cstdint>
 #include <vector>
-
-class ControlPointOutline;
 
 namespace Shell {
 

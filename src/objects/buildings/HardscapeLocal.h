@@ -3,6 +3,7 @@
 // outline, and the clamping of values read from documents and style files. Private to the folder.
 #pragma once
 
+#include "document/Forward.h"
 #include "document/Object.h"
 #include "geometry/Vector.h"
 #include "objects/landscape/ObjectSupport.h"
@@ -10,8 +11,6 @@
 
 #include <cmath>
 #include <string>
-
-class ControlPointOutline;
 
 namespace Hardscape {
 

@@ -3,6 +3,7 @@
 // the pick of an area of ground, and their overlay colours.
 #pragma once
 
+#include "document/Forward.h"
 #include "document/HeightDeltaGrid.h"
 #include "document/Props.h"
 #include "geometry/BoundingBox.h"
@@ -12,8 +13,6 @@
 #include <cstdint>
 #include <memory>
 
-class Object;
-class RayQuery;
 class Terrain;
 
 namespace Ground {

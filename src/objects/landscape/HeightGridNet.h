@@ -5,6 +5,7 @@
 // all of them otherwise.
 #pragma once
 
+#include "document/Forward.h"
 #include "geometry/Matrix.h"
 #include "geometry/Polyline.h"
 #include "geometry/Vector.h"
@@ -13,11 +14,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-
-class Blob;
-class HeightDeltaGrid;
-class Object;
-class RayQuery;
 
 class HeightGridNet {
 public:

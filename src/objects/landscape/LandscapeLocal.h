@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "core/TextFormat.h"
 #include "document/DocumentStrings.h"
+#include "document/Forward.h"
 #include "document/Object.h"
 #include "document/SceneHost.h"
 #include "geometry/Forward.h"
@@ -18,10 +19,6 @@
 #include "render/Forward.h"
 
 #include <string>
-
-class ControlPointOutline;
-class LightmapContext;
-class RayQuery;
 
 namespace Landscape {
 

@@ -8,16 +8,13 @@
 #include "core/Settings.h"
 #include "core/TextFormat.h"
 #include "document/DocumentStrings.h"
+#include "document/Forward.h"
 #include "document/Props.h"
 #include "document/SceneHost.h"
 #include "geometry/Matrix.h"
 #include "render/Forward.h"
 
 #include <string>
-
-class ControlPointOutline;
-class Object;
-class RayQuery;
 
 namespace Landscape {
 

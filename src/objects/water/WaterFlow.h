@@ -5,6 +5,7 @@
 // ground or other water. Both log how long they took.
 #pragma once
 
+#include "document/Forward.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/Vector.h"
 #include "render/Forward.h"
@@ -12,8 +13,6 @@
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-class Object;
 
 enum class SprayKind : int32_t { Bell = 0, Trumpet = 1, Cascade = 2 };
 

@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "core/TextFormat.h"
 #include "document/DocumentStrings.h"
+#include "document/Forward.h"
 #include "document/Object.h"
 #include "document/PropertyTable.h"
 #include "document/Props.h"
@@ -19,7 +20,6 @@
 
 class Accessory;
 class ParticleEmitter;
-class PerchList;
 
 namespace Water {
 

@@ -5,11 +5,11 @@
 #pragma once
 
 #include "document/Effect.h"
+#include "document/Forward.h"
 #include "geometry/Vector.h"
 
 #include <cstdint>
 
-class Object;
 class RippleSurface;
 
 class WaterRippleEmitter : public Effect {
