@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/Forward.h"
+#include "objects/buildings/Forward.h"
 #include "ui/LotPlacementMap.h"
 #include "ui/StyleWizardPages.h"
 #include "ui/WizardDlg.h"
@@ -11,8 +12,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-class Fence;
 
 // A lot side in world units: 12 to the foot, cut to whole metres when "Metric" is on.
 float LotSideUnits(int feet);

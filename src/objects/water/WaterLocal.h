@@ -13,13 +13,12 @@
 #include "document/PropertyTable.h"
 #include "document/Props.h"
 #include "document/SceneHost.h"
+#include "objects/ambient/Forward.h"
+#include "objects/landscape/Forward.h"
 #include "objects/landscape/Terrain.h"
 #include "render/Material.h"
 
 #include <string>
-
-class Accessory;
-class ParticleEmitter;
 
 namespace Water {
 
