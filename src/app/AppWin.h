@@ -14,18 +14,12 @@
 #include "platform/widgets/Menu.h"
 #include "platform/Window.h"
 #include "render/Forward.h"
+#include "ui/Forward.h"
 #include "ui/Viewport.h"
 
 #include <array>
 #include <memory>
 #include <string>
-
-class PanelColumn;
-class PropDlg;
-class SkinBitmap;
-class StatusBar;
-class TabBar;
-class ToolButtonBar;
 
 class AppWin final : public Platform::Window,
                      public Viewport::MainWindowLink,

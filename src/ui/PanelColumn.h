@@ -5,12 +5,11 @@
 #pragma once
 
 #include "platform/Window.h"
+#include "ui/Forward.h"
 #include "ui/SkinScrollBar.h"
 
 #include <cstdint>
 #include <memory>
-
-class PropDlg;
 
 class PanelColumn : public Platform::Window {
 public:

@@ -3,11 +3,10 @@
 #pragma once
 
 #include "platform/Forward.h"
+#include "ui/Forward.h"
 
 #include <cstdint>
 #include <string>
-
-class SkinBitmap;
 
 namespace UIPanelLocal {
 
