@@ -43,8 +43,8 @@ bool DecodeBmp(std::span<const uint8_t> data, Image& out, const char* name = nul
 enum class JpegRows { TopFirst, BottomFirst };
 
 // Compresses a picture of rows of blue, green and red bytes, without padding, into a baseline JPEG
-// (JFIF) at a quality of 1 (smallest) to 100 (best). False with the reason in error.
+// (JFIF) at a quality of 1 (smallest) to 100 (best). False with the reason.
 bool EncodeJpeg(std::span<const uint8_t> bgr, int width, int height, JpegRows order, int quality,
-                std::vector<uint8_t>& out, std::string& error);
+                std::vector<uint8_t>& out, std::string& reason);
 
 } // namespace Platform

@@ -203,11 +203,11 @@ bool CompressWithJump(JpegEncodeState& state, std::span<const uint8_t> bgr, int 
 } // namespace
 
 bool EncodeJpeg(std::span<const uint8_t> bgr, int width, int height, JpegRows order, int quality,
-                std::vector<uint8_t>& out, std::string& error) {
+                std::vector<uint8_t>& out, std::string& reason) {
     out.clear();
     if (width < 1 || height < 1 || width > MaxImageSide || height > MaxImageSide ||
         bgr.size() != size_t(width) * size_t(height) * 3) {
-        error = "the picture to compress is not of its size";
+        reason = "the picture to compress is not of its size";
         return false;
     }
     auto state = std::make_unique<JpegEncodeState>();
@@ -220,7 +220,7 @@ bool EncodeJpeg(std::span<const uint8_t> bgr, int width, int height, JpegRows or
     if (ok) {
         out.assign(state->buffer, state->buffer + state->size);
     } else {
-        error = std::string("the picture could not be compressed: ") + state->errors.message;
+        reason = std::string("the picture could not be compressed: ") + state->errors.message;
     }
     if (state->created) {
         jpeg_destroy_compress(&state->info);

@@ -39,11 +39,11 @@ int OpenLockFile(const std::string& path) {
 
 } // namespace
 
-std::unique_ptr<NamedMutex> NamedMutex::Create(std::string_view name, std::string* failure) {
-    auto fail = [failure](const std::string& reason) {
-        Logf("NamedMutex::Create: %s", reason.c_str());
-        if (failure) {
-            *failure = reason;
+std::unique_ptr<NamedMutex> NamedMutex::Create(std::string_view name, std::string* reason) {
+    auto fail = [reason](const std::string& why) {
+        Logf("NamedMutex::Create: %s", why.c_str());
+        if (reason) {
+            *reason = why;
         }
         return nullptr;
     };

@@ -19,9 +19,9 @@ namespace Platform {
 class NamedMutex {
 public:
     // Opens the mutex, creating its lock file when missing. Null (logged) for a bad name or when no
-    // lock file can be made, with the reason in failure when given. The new object does not own the
+    // lock file can be made, with the reason when given. The new object does not own the
     // mutex yet.
-    static std::unique_ptr<NamedMutex> Create(std::string_view name, std::string* failure = nullptr);
+    static std::unique_ptr<NamedMutex> Create(std::string_view name, std::string* reason = nullptr);
 
     ~NamedMutex();
     NamedMutex(const NamedMutex&) = delete;

@@ -246,11 +246,11 @@ std::string BuildPostScriptPage(const Bitmap& picture, const PageSize& page, std
     return out;
 }
 
-std::vector<std::string> BuildPrintCommand(const PrintOptions& options, const std::string& file, std::string* error) {
-    auto refuse = [error](const char* reason) {
-        Logf("BuildPrintCommand: %s", reason);
-        if (error != nullptr) {
-            *error = reason;
+std::vector<std::string> BuildPrintCommand(const PrintOptions& options, const std::string& file, std::string* reason) {
+    auto refuse = [reason](const char* why) {
+        Logf("BuildPrintCommand: %s", why);
+        if (reason != nullptr) {
+            *reason = why;
         }
         return std::vector<std::string>{};
     };

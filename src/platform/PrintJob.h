@@ -50,9 +50,9 @@ struct PrintOptions {
 };
 
 // The lp command that prints the file; empty when the options cannot be passed safely (a printer name
-// that would read as an option, no copies), with the reason in error.
+// that would read as an option, no copies), with the reason.
 std::vector<std::string> BuildPrintCommand(const PrintOptions& options, const std::string& file,
-                                           std::string* error = nullptr);
+                                           std::string* reason = nullptr);
 
 enum class PrintResult {
     Submitted,

@@ -41,9 +41,9 @@ std::string Reason(const char* step) {
     }
 }
 
-bool Fail(std::string* error, const std::string& reason) {
-    if (error != nullptr) {
-        *error = reason;
+bool Fail(std::string* reason, const std::string& text) {
+    if (reason != nullptr) {
+        *reason = text;
     }
     return false;
 }
@@ -138,15 +138,15 @@ bool SyncFolder(const std::string& hostFolder) {
     return synced;
 }
 
-bool ReplaceFile(std::string_view path, const void* data, size_t size, std::string* error) {
-    return ReplaceFile(path, data, size, ReplaceOptions{}, error);
+bool ReplaceFile(std::string_view path, const void* data, size_t size, std::string* reason) {
+    return ReplaceFile(path, data, size, ReplaceOptions{}, reason);
 }
 
 bool ReplaceFile(std::string_view path, const void* data, size_t size, const ReplaceOptions& options,
-                 std::string* error) {
+                 std::string* reason) {
     const std::string named = HostPath(path);
     if (named.empty()) {
-        return Fail(error, "There is no file name.");
+        return Fail(reason, "There is no file name.");
     }
     const std::string target = options.followLinks ? FollowLinks(named) : named;
     // A document replaced keeps the permissions of the one it replaces; a new one gets the usual
@@ -156,10 +156,10 @@ bool ReplaceFile(std::string_view path, const void* data, size_t size, const Rep
     const bool exists =
         (options.followLinks ? stat(target.c_str(), &old) : lstat(target.c_str(), &old)) == 0 && !S_ISLNK(old.st_mode);
     if (exists && (old.st_mode & 0222) == 0) {
-        return Fail(error, "The file is read-only.");
+        return Fail(reason, "The file is read-only.");
     }
     if (exists && access(target.c_str(), W_OK) != 0) {
-        return Fail(error, Reason("The file cannot be written"));
+        return Fail(reason, Reason("The file cannot be written"));
     }
     RemoveLeftoversBeside(target, 0);
     // The new file stands in the same folder, so that the rename never crosses file systems.
@@ -168,9 +168,9 @@ bool ReplaceFile(std::string_view path, const void* data, size_t size, const Rep
     if (fd < 0) {
         // A folder that is there but takes no new files (such as one of the system's) says no such file.
         if ((errno == ENOENT || errno == ENOTDIR) && DirectoryExists(FolderPart(target))) {
-            return Fail(error, "No file can be made in that folder.");
+            return Fail(reason, "No file can be made in that folder.");
         }
-        return Fail(error, Reason("A new file cannot be made beside it"));
+        return Fail(reason, Reason("A new file cannot be made beside it"));
     }
     if (options.mode) {
         fchmod(fd, *options.mode);
@@ -181,9 +181,9 @@ bool ReplaceFile(std::string_view path, const void* data, size_t size, const Rep
         umask(mask);
         fchmod(fd, 0666 & ~mask);
     }
-    auto abandon = [&](const std::string& reason) {
+    auto abandon = [&](const std::string& text) {
         unlink(temporary.c_str());
-        return Fail(error, reason);
+        return Fail(reason, text);
     };
     const char* bytes = static_cast<const char*>(data);
     size_t done = 0;
@@ -194,16 +194,16 @@ bool ReplaceFile(std::string_view path, const void* data, size_t size, const Rep
             continue;
         }
         if (written <= 0) {
-            const std::string reason = Reason("Writing failed");
+            const std::string text = Reason("Writing failed");
             close(fd);
-            return abandon(reason);
+            return abandon(text);
         }
         done += static_cast<size_t>(written);
     }
     if (fsync(fd) != 0) {
-        const std::string reason = Reason("Writing to the disk failed");
+        const std::string text = Reason("Writing to the disk failed");
         close(fd);
-        return abandon(reason);
+        return abandon(text);
     }
     if (close(fd) != 0) {
         return abandon(Reason("Closing the file failed"));

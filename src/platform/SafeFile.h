@@ -25,12 +25,12 @@ struct ReplaceOptions {
 // Writes the bytes to a new file beside the path, checks every write, the flush to disk and the close,
 // then renames the new file over the path and flushes the folder, so that the rename outlasts a crash.
 // On any failure the new file is removed, the file at the path is left as it was, the reason goes to
-// error and the result is false. A file marked read-only (no write permission) is not replaced. New
+// reason and the result is false. A file marked read-only (no write permission) is not replaced. New
 // files left beside the path by a save that was killed before its rename are removed first.
 bool ReplaceFile(std::string_view path, const void* data, size_t size, const ReplaceOptions& options,
-                 std::string* error = nullptr);
+                 std::string* reason = nullptr);
 // The same as the documents are written.
-bool ReplaceFile(std::string_view path, const void* data, size_t size, std::string* error = nullptr);
+bool ReplaceFile(std::string_view path, const void* data, size_t size, std::string* reason = nullptr);
 
 // Removes the files that a killed save left beside a host path (beside the file it names, for a link):
 // its name, a dot and six letters or digits (the pattern of the new files of ReplaceFile and of the

@@ -165,10 +165,10 @@ TEST(PrintJob, CommandPassesNamesAsValuesAndRefusesOptionLikeOnes) {
     options.copies = 1;
     EXPECT_EQ(BuildPrintCommand(options, "/f"), (std::vector<std::string>{"lp", "-t", "-my garden; rm -rf ~", "/f"}));
 
-    std::string error;
+    std::string reason;
     options.printer = "-x";
-    EXPECT_TRUE(BuildPrintCommand(options, "/f", &error).empty());
-    EXPECT_NE(error.find("'-'"), std::string::npos);
+    EXPECT_TRUE(BuildPrintCommand(options, "/f", &reason).empty());
+    EXPECT_NE(reason.find("'-'"), std::string::npos);
     options.printer = "Office";
     options.copies = 0;
     EXPECT_TRUE(BuildPrintCommand(options, "/f").empty());

@@ -19,16 +19,16 @@ TEST(SafeFile, ReplacesTheFileAndKeepsItsPermissions) {
     const std::string path = scratch.File("replaced.txt");
     std::ofstream(path) << "old";
     chmod(path.c_str(), 0640);
-    std::string error;
-    ASSERT_TRUE(Platform::ReplaceFile(path, "new text", 8, &error)) << error;
+    std::string reason;
+    ASSERT_TRUE(Platform::ReplaceFile(path, "new text", 8, &reason)) << reason;
     EXPECT_EQ(ReadWholeFile(path), "new text");
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 
     // A folder that does not exist: nothing is made, and the reason is given.
-    EXPECT_FALSE(Platform::ReplaceFile(scratch.File("no-such-folder/file.txt"), "x", 1, &error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(Platform::ReplaceFile(scratch.File("no-such-folder/file.txt"), "x", 1, &reason));
+    EXPECT_FALSE(reason.empty());
     EXPECT_FALSE(std::filesystem::exists(scratch.File("no-such-folder")));
 }
 
@@ -50,9 +50,9 @@ TEST(SafeFile, LeavesAReadOnlyFileAsItIs) {
     const std::string path = scratch.File("kept.qmd");
     std::ofstream(path) << "old";
     chmod(path.c_str(), 0444);
-    std::string error;
-    EXPECT_FALSE(Platform::ReplaceFile(path, "new", 3, &error));
-    EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+    std::string reason;
+    EXPECT_FALSE(Platform::ReplaceFile(path, "new", 3, &reason));
+    EXPECT_NE(reason.find("read-only"), std::string::npos) << reason;
     EXPECT_EQ(ReadWholeFile(path), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()), {}), 1);
 }
