@@ -106,10 +106,10 @@ public:
         setup.camera = path.get();
         setup.frames = MovieCapture::Create(device.get(), MovieWidth, MovieHeight);
         setup.sound = [](const std::string&, Platform::Wave&) { return false; };
-        std::string error;
-        std::unique_ptr<MovieRecorder> made = MovieRecorder::Create(std::move(setup), error);
+        std::string reason;
+        std::unique_ptr<MovieRecorder> made = MovieRecorder::Create(std::move(setup), reason);
         if (made == nullptr) {
-            state.SkipWithError(("no movie: " + error).c_str());
+            state.SkipWithError(("no movie: " + reason).c_str());
             return false;
         }
         recorder = made.get();

@@ -654,12 +654,12 @@ void AppWin::StartMovie() {
     setup.camera = moviePath.get();
     setup.frames = MovieCapture::Create(Device::GetCurrent(), size.width, size.height);
     setup.services = &scene->GetServices();
-    std::string error;
+    std::string reason;
     std::unique_ptr<MovieRecorder> recorder =
-        setup.frames != nullptr ? MovieRecorder::Create(std::move(setup), error) : nullptr;
+        setup.frames != nullptr ? MovieRecorder::Create(std::move(setup), reason) : nullptr;
     if (recorder == nullptr) {
         App::Get().Log("AppWin: the movie %s cannot be made: %s", dialog.GetFileName().c_str(),
-                       error.empty() ? "no screen capture" : error.c_str());
+                       reason.empty() ? "no screen capture" : reason.c_str());
         App::Get().ShowPrompt(StringId::MovieWriteFailed, dialog.GetFileName().c_str(),
                               PromptFlags::Ok | PromptFlags::IconError);
         return;

@@ -147,9 +147,9 @@ bool Send(const std::string& lockPath, int64_t startTime, const std::string& doc
     }
     const std::string requestPath = RequestPathFor(lockPath, startTime, int(getpid()));
     const std::string text = path + "\n";
-    std::string error;
-    if (!Platform::ReplaceFile(requestPath, text.data(), text.size(), &error)) {
-        App::Get().Log("InstanceHandoff::Send: cannot write %s: %s", requestPath.c_str(), error.c_str());
+    std::string reason;
+    if (!Platform::ReplaceFile(requestPath, text.data(), text.size(), &reason)) {
+        App::Get().Log("InstanceHandoff::Send: cannot write %s: %s", requestPath.c_str(), reason.c_str());
         return false;
     }
     return true;

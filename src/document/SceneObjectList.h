@@ -92,8 +92,8 @@ public:
     // the block's order. A second terrain,
     // sky or one-per-scene object is dropped. A block that names an unknown class, or a class that is
     // no scene object, fails the whole read: every object made so far is destroyed again, the list is
-    // left as it was, the reason goes to the log and to error, and the result is false.
-    bool Load(Persist& reader, DataStream& stream, std::string* error = nullptr);
+    // left as it was, the reason goes to the log and to reason, and the result is false.
+    bool Load(Persist& reader, DataStream& stream, std::string* reason = nullptr);
     static constexpr int32_t MaxFilterCount = 1024;
 
 private:

@@ -78,14 +78,14 @@ void SceneObjectList::Save(Persist& writer) const {
     }
 }
 
-bool SceneObjectList::Load(Persist& reader, DataStream& stream, std::string* error) {
+bool SceneObjectList::Load(Persist& reader, DataStream& stream, std::string* reason) {
     int32_t unused = 0;
     reader.SeekKey("[SceneObjects]");
     reader.ReadInt("[SceneObjects]", unused, 0);
 
     std::vector<Object*> loaded;
     std::vector<int32_t> filter;
-    std::string reason;
+    std::string failure;
     std::string className;
     uint32_t position = stream.Tell();
     bool more = reader.SeekKey("[Class]") && reader.ReadString("[Class]", className, "");
@@ -94,14 +94,14 @@ bool SceneObjectList::Load(Persist& reader, DataStream& stream, std::string* err
         const bool skip = (EqualNoCase(className, "Terrain") && DocumentHasKind(*this, loaded, ClassIds::Terrain)) ||
                           (EqualNoCase(className, "Skybox") && DocumentHasKind(*this, loaded, ClassIds::Skybox));
         if (!skip) {
-            Object* object = CreateObjectByName(className, reason);
+            Object* object = CreateObjectByName(className, failure);
             if (object == nullptr) {
                 break;
             }
             reader.MapObject(stored, object->GetHandle());
             object->Load(&reader);
             if (reader.IsDamaged()) {
-                reason = "the " + className + " record is damaged: " + reader.GetDamage();
+                failure = "the " + className + " record is damaged: " + reader.GetDamage();
                 App::Get().DestroyControl(object);
                 break;
             }
@@ -119,18 +119,18 @@ bool SceneObjectList::Load(Persist& reader, DataStream& stream, std::string* err
         more = reader.SeekKey("[Class]") && reader.ReadString("[Class]", className, "");
     }
 
-    if (reason.empty()) {
+    if (failure.empty()) {
         stream.Seek(position);
-        reason = ReadClassFilter(reader, filter);
+        failure = ReadClassFilter(reader, filter);
     }
-    if (!reason.empty()) {
+    if (!failure.empty()) {
         // Nothing of the block stays: the list is as it was before the read.
         for (Object* object : loaded) {
             App::Get().DestroyControl(object);
         }
-        App::Get().Log("SceneObjectList::Load: %s", reason.c_str());
-        if (error != nullptr) {
-            *error = reason;
+        App::Get().Log("SceneObjectList::Load: %s", failure.c_str());
+        if (reason != nullptr) {
+            *reason = failure;
         }
         return false;
     }

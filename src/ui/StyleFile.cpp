@@ -53,9 +53,9 @@ bool LoadStyleFile(const std::string& path, std::vector<Object*>& objects) {
     }
     Persist reader(stream.get());
     SceneObjectList list;
-    std::string error;
-    if (!reader.CheckFileVersion(StyleFileVersion) || !list.Load(reader, *stream, &error)) {
-        App::Get().Log("LoadStyleFile: %s is refused%s%s", path.c_str(), error.empty() ? "" : ": ", error.c_str());
+    std::string reason;
+    if (!reader.CheckFileVersion(StyleFileVersion) || !list.Load(reader, *stream, &reason)) {
+        App::Get().Log("LoadStyleFile: %s is refused%s%s", path.c_str(), reason.empty() ? "" : ": ", reason.c_str());
         App::Get().ErrorBox(StringId::NotAWaterGarden, path.c_str());
         return false;
     }

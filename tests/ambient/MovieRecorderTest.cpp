@@ -91,9 +91,9 @@ protected:
             out = wave;
             return !wave.samples.empty();
         };
-        std::string error;
-        std::unique_ptr<MovieRecorder> recorder = MovieRecorder::Create(std::move(setup), error);
-        EXPECT_TRUE(recorder) << error;
+        std::string reason;
+        std::unique_ptr<MovieRecorder> recorder = MovieRecorder::Create(std::move(setup), reason);
+        EXPECT_TRUE(recorder) << reason;
         return recorder;
     }
     // Writes frames as the Scene does, until the recorder says to stop; the frames written.
@@ -264,9 +264,9 @@ TEST_F(MovieRecorderTest, AFileThatCannotBeMadeChangesNothing) {
     setup.camera = &path;
     setup.frames = std::make_unique<FakeScreen>(path, 1 << 30);
     setup.services = &services;
-    std::string error;
-    EXPECT_FALSE(MovieRecorder::Create(std::move(setup), error));
-    EXPECT_FALSE(error.empty());
+    std::string reason;
+    EXPECT_FALSE(MovieRecorder::Create(std::move(setup), reason));
+    EXPECT_FALSE(reason.empty());
     EXPECT_TRUE(settings->fullScreenAllowed);
     EXPECT_FALSE(path.playing);
     EXPECT_EQ(services.holds, 0);

@@ -95,8 +95,8 @@ std::string SavedText(const SceneObjectList& list) {
 
 LoadedText::LoadedText(const std::string& text) { stream.SetData(text.data(), static_cast<uint32_t>(text.size())); }
 
-bool LoadText(LoadedText& loaded, SceneObjectList& list, std::string* error) {
-    return list.Load(loaded.reader, loaded.stream, error);
+bool LoadText(LoadedText& loaded, SceneObjectList& list, std::string* reason) {
+    return list.Load(loaded.reader, loaded.stream, reason);
 }
 
 std::string RemapStoredHandles(const std::string& text, const Persist& reader) {

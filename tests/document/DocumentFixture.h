@@ -146,7 +146,7 @@ struct LoadedText {
     MemoryStream stream;
     Persist reader{&stream};
 };
-bool LoadText(LoadedText& loaded, SceneObjectList& list, std::string* error = nullptr);
+bool LoadText(LoadedText& loaded, SceneObjectList& list, std::string* reason = nullptr);
 // The text with every stored handle (an "Index" line and its "Magic" line) replaced by the handle of
 // the object the reader made for it, or the null handle.
 std::string RemapStoredHandles(const std::string& text, const Persist& reader);

@@ -109,9 +109,9 @@ TEST_F(ObjectBlocks, UnknownOrNonObjectClassFailsTheWholeRead) {
                                   "[Class]=Region\nIndex=3\nMagic=4\nClosed=1\nNumData=0\nNumPoints=0\n" +
                                   "[Class]=" + bad + "\nIndex=5\nMagic=6\nFilterCount=1\n0=24\n";
         LoadedText loaded(block);
-        std::string error;
-        EXPECT_FALSE(LoadText(loaded, loadedList, &error));
-        EXPECT_NE(error.find(bad), std::string::npos) << error;
+        std::string reason;
+        EXPECT_FALSE(LoadText(loaded, loadedList, &reason));
+        EXPECT_NE(reason.find(bad), std::string::npos) << reason;
         EXPECT_EQ(loadedList.GetObjects(), (std::vector<Object*>{existing}));
         EXPECT_EQ(loadedList.GetClassFilter(), (std::vector<int32_t>{ClassIds::Region}));
         EXPECT_EQ(LiveControls(), live);
@@ -158,9 +158,9 @@ TEST_P(ObjectBlocksDamaged, CountIsRefusedWhole) {
     const std::string block =
         std::string("[SceneObjects]=0\n[Class]=Text\nIndex=1\nMagic=1\nIndex=-1\nMagic=0\n") + GetParam().record;
     LoadedText loaded(block);
-    std::string error;
-    EXPECT_FALSE(LoadText(loaded, loadedList, &error));
-    EXPECT_FALSE(error.empty());
+    std::string reason;
+    EXPECT_FALSE(LoadText(loaded, loadedList, &reason));
+    EXPECT_FALSE(reason.empty());
     EXPECT_EQ(loadedList.GetObjects(), (std::vector<Object*>{existing}));
     EXPECT_EQ(LiveControls(), live);
 }

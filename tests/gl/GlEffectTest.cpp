@@ -20,10 +20,10 @@ protected:
     }
     void TearDown() override { states.Release(); }
 
-    std::unique_ptr<GlEffect> Make(const std::string& text, std::string& error) {
+    std::unique_ptr<GlEffect> Make(const std::string& text, std::string& reason) {
         const EffectParseResult parsed = ParseEffectFile("data\\shader\\test.fx", text, ReadDataFile);
         EXPECT_TRUE(parsed.ok) << parsed.error;
-        return GlEffect::Create("data\\shader\\test.fx", parsed.effect, pool, states, context->GetLimits(), error);
+        return GlEffect::Create("data\\shader\\test.fx", parsed.effect, pool, states, context->GetLimits(), reason);
     }
 
     GlContext* context = nullptr;
@@ -70,17 +70,17 @@ TEST_F(GlEffectTest, EveryShippedEffectCompiles) {
         const std::string file = GetShaderTableRow(row)->file;
         const EffectParseResult parsed = ReadEffect(file);
         ASSERT_TRUE(parsed.ok) << parsed.error;
-        std::string error;
+        std::string reason;
         const std::unique_ptr<GlEffect> effect =
-            GlEffect::Create(file, parsed.effect, pool, states, context->GetLimits(), error);
-        ASSERT_NE(effect, nullptr) << file << ": " << error;
+            GlEffect::Create(file, parsed.effect, pool, states, context->GetLimits(), reason);
+        ASSERT_NE(effect, nullptr) << file << ": " << reason;
         EXPECT_EQ(effect->GetTechniqueName(), parsed.effect.techniques[0].name);
         EXPECT_GE(effect->GetPassCount(), 1);
     }
 }
 
 TEST_F(GlEffectTest, TakesTheFirstTechniqueThatBuilds) {
-    std::string error;
+    std::string reason;
     const auto effect = Make(std::string(s_goodPass) + s_brokenTechnique + R"(
 technique Good
   pass P0
@@ -89,26 +89,26 @@ technique Good
   endpass
 endtechnique
 )",
-                             error);
-    ASSERT_NE(effect, nullptr) << error;
+                             reason);
+    ASSERT_NE(effect, nullptr) << reason;
     EXPECT_EQ(effect->GetTechniqueName(), "Good");
 }
 
 TEST_F(GlEffectTest, NoTechniqueBuildsNamesTheCompilerMessage) {
-    std::string error;
-    const auto effect = Make(std::string(s_goodPass) + s_brokenTechnique, error);
+    std::string reason;
+    const auto effect = Make(std::string(s_goodPass) + s_brokenTechnique, reason);
     EXPECT_EQ(effect, nullptr);
-    EXPECT_NE(error.find("technique Broken: pass P0 fragment code"), std::string::npos) << error;
-    EXPECT_NE(error.find("undefinedThing"), std::string::npos) << error;
-    EXPECT_NE(error.find("0 = data\\shader\\test.fx"), std::string::npos) << error;
+    EXPECT_NE(reason.find("technique Broken: pass P0 fragment code"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("undefinedThing"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("0 = data\\shader\\test.fx"), std::string::npos) << reason;
 }
 
 // A value set on the pool reaches the program when it commits, and only changed values are sent again.
 TEST_F(GlEffectTest, PoolValuesReachTheProgramOnCommit) {
-    std::string error;
+    std::string reason;
     auto effect =
-        Make(std::string(s_goodPass) + "technique T\npass P0\nvertex vs\nfragment fs\nendpass\nendtechnique\n", error);
-    ASSERT_NE(effect, nullptr) << error;
+        Make(std::string(s_goodPass) + "technique T\npass P0\nvertex vs\nfragment fs\nendpass\nendtechnique\n", reason);
+    ASSERT_NE(effect, nullptr) << reason;
     const float colour[4] = {0.25f, 0.5f, 0.75f, 1.0f};
     pool.SetFloats(FindSharedParameter("DiffuseColor"), colour, 4);
     EXPECT_EQ(effect->Begin(), 1);
@@ -130,7 +130,7 @@ TEST_F(GlEffectTest, PoolValuesReachTheProgramOnCommit) {
     // Lost and reset: the programs are made again and still see the pool.
     effect->OnLostDevice();
     EXPECT_EQ(effect->GetPassCount(), 0);
-    ASSERT_TRUE(effect->OnResetDevice(error)) << error;
+    ASSERT_TRUE(effect->OnResetDevice(reason)) << reason;
     effect->Begin();
     effect->BeginPass(0);
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
@@ -141,12 +141,12 @@ TEST_F(GlEffectTest, PoolValuesReachTheProgramOnCommit) {
 }
 
 TEST_F(GlEffectTest, StateManagerDropsRepeatedStates) {
-    std::string error;
+    std::string reason;
     auto effect =
         Make(std::string(s_goodPass) + "technique T\npass P0\nvertex vs\nfragment fs\nstate ZWriteEnable false\n"
                                        "state ZWriteEnable false\nendpass\nendtechnique\n",
-             error);
-    ASSERT_NE(effect, nullptr) << error;
+             reason);
+    ASSERT_NE(effect, nullptr) << reason;
     states.Reset();
     effect->Begin();
     effect->BeginPass(0);

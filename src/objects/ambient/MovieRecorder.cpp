@@ -33,14 +33,14 @@ bool ReadLibrarySound(const std::string& name, Platform::Wave& wave) {
     return true;
 }
 
-std::unique_ptr<MovieRecorder> MovieRecorder::Create(MovieRecorderSetup setup, std::string& error) {
+std::unique_ptr<MovieRecorder> MovieRecorder::Create(MovieRecorderSetup setup, std::string& reason) {
     if (setup.camera == nullptr || setup.frames == nullptr) {
-        error = "a movie needs a camera path and a picture to record";
+        reason = "a movie needs a camera path and a picture to record";
         return nullptr;
     }
     const Platform::AviVideoFormat format{setup.width, setup.height, FramesPerSecond, setup.codec, setup.quality};
     std::unique_ptr<Platform::AviWriter> writer =
-        Platform::AviWriter::Create(setup.fileName, format, error, setup.limits);
+        Platform::AviWriter::Create(setup.fileName, format, reason, setup.limits);
     if (writer == nullptr) {
         return nullptr;
     }

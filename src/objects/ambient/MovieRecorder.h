@@ -66,9 +66,9 @@ public:
 
     // Creates the movie file and takes over the settings a recording changes: the walkthrough runs in a
     // window with the camera's path playing and the realtime cameras shown, game time steps by whole
-    // movie frames and the screen saver is held off. Null with the reason in error when the file cannot
+    // movie frames and the screen saver is held off. Null with the reason when the file cannot
     // be made; then nothing was changed.
-    static std::unique_ptr<MovieRecorder> Create(MovieRecorderSetup setup, std::string& error);
+    static std::unique_ptr<MovieRecorder> Create(MovieRecorderSetup setup, std::string& reason);
     ~MovieRecorder() override;
 
     bool WriteFrame() override;

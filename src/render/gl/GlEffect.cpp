@@ -104,7 +104,7 @@ std::string InfoLog(GLuint object, GetInteger getInteger, GetLog getLog) {
     return log;
 }
 
-GLuint CompileStage(GLenum stage, const std::string& source, std::string& error) {
+GLuint CompileStage(GLenum stage, const std::string& source, std::string& reason) {
     const GLuint shader = glCreateShader(stage);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -112,7 +112,7 @@ GLuint CompileStage(GLenum stage, const std::string& source, std::string& error)
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok != GL_TRUE) {
-        error = InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+        reason = InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
         glDeleteShader(shader);
         return 0;
     }
@@ -161,26 +161,26 @@ GlEffect::GlEffect(const std::string& effectPath, EffectFile effectFile, GlEffec
 GlEffect::~GlEffect() { OnLostDevice(); }
 
 std::unique_ptr<GlEffect> GlEffect::Create(const std::string& path, EffectFile file, GlEffectPool& pool,
-                                           GlStateManager& states, const GlLimits& limits, std::string& error) {
+                                           GlStateManager& states, const GlLimits& limits, std::string& reason) {
     std::unique_ptr<GlEffect> effect(new GlEffect(path, std::move(file), pool, states, limits.clipControl));
-    if (!effect->Build(error)) {
+    if (!effect->Build(reason)) {
         return nullptr;
     }
     return effect;
 }
 
-bool GlEffect::Build(std::string& error) {
-    error.clear();
+bool GlEffect::Build(std::string& reason) {
+    reason.clear();
     for (size_t i = 0; i < file.techniques.size(); ++i) {
         std::vector<Program> built;
-        std::string reason;
-        if (BuildTechnique(int32_t(i), built, reason)) {
+        std::string failure;
+        if (BuildTechnique(int32_t(i), built, failure)) {
             technique = int32_t(i);
             programs = std::move(built);
-            error.clear();
+            reason.clear();
             return true;
         }
-        error += "technique " + file.techniques[i].name + ": " + reason;
+        reason += "technique " + file.techniques[i].name + ": " + failure;
     }
     return false;
 }
@@ -220,9 +220,9 @@ std::string GlEffect::StageSource(const EffectPass& pass, CodeStage stage) const
     return source;
 }
 
-bool GlEffect::BuildTechnique(int32_t index, std::vector<Program>& out, std::string& error) {
+bool GlEffect::BuildTechnique(int32_t index, std::vector<Program>& out, std::string& reason) {
     const EffectTechnique& tech = file.techniques[size_t(index)];
-    const auto fail = [&](const std::string& reason) {
+    const auto fail = [&](const std::string& failure) {
         for (Program& program : out) {
             glDeleteProgram(program.name);
         }
@@ -231,28 +231,28 @@ bool GlEffect::BuildTechnique(int32_t index, std::vector<Program>& out, std::str
         for (size_t i = 0; i < file.includes.size(); ++i) {
             legend += ", " + std::to_string(i + 1) + " = " + file.includes[i];
         }
-        error = reason + legend + "]\n";
+        reason = failure + legend + "]\n";
         return false;
     };
     for (const EffectPass& pass : tech.passes) {
-        std::string reason;
-        const GLuint vertexShader = CompileStage(GL_VERTEX_SHADER, StageSource(pass, CodeStage::Vertex), reason);
+        std::string log;
+        const GLuint vertexShader = CompileStage(GL_VERTEX_SHADER, StageSource(pass, CodeStage::Vertex), log);
         if (vertexShader == 0) {
-            return fail("pass " + pass.name + " vertex code: " + reason);
+            return fail("pass " + pass.name + " vertex code: " + log);
         }
         GLuint geometryShader = 0;
         if (pass.geometryCode >= 0) {
-            geometryShader = CompileStage(GL_GEOMETRY_SHADER, StageSource(pass, CodeStage::Geometry), reason);
+            geometryShader = CompileStage(GL_GEOMETRY_SHADER, StageSource(pass, CodeStage::Geometry), log);
             if (geometryShader == 0) {
                 glDeleteShader(vertexShader);
-                return fail("pass " + pass.name + " geometry code: " + reason);
+                return fail("pass " + pass.name + " geometry code: " + log);
             }
         }
-        const GLuint fragmentShader = CompileStage(GL_FRAGMENT_SHADER, StageSource(pass, CodeStage::Fragment), reason);
+        const GLuint fragmentShader = CompileStage(GL_FRAGMENT_SHADER, StageSource(pass, CodeStage::Fragment), log);
         if (fragmentShader == 0) {
             glDeleteShader(vertexShader);
             glDeleteShader(geometryShader);
-            return fail("pass " + pass.name + " fragment code: " + reason);
+            return fail("pass " + pass.name + " fragment code: " + log);
         }
         Program program;
         program.name = glCreateProgram();
@@ -268,7 +268,7 @@ bool GlEffect::BuildTechnique(int32_t index, std::vector<Program>& out, std::str
         GLint linked = GL_FALSE;
         glGetProgramiv(program.name, GL_LINK_STATUS, &linked);
         if (linked != GL_TRUE) {
-            const std::string log = InfoLog(program.name, glGetProgramiv, glGetProgramInfoLog);
+            log = InfoLog(program.name, glGetProgramiv, glGetProgramInfoLog);
             glDeleteProgram(program.name);
             return fail("pass " + pass.name + " does not link: " + log);
         }
@@ -376,9 +376,9 @@ void GlEffect::OnLostDevice() {
     currentPass = -1;
 }
 
-bool GlEffect::OnResetDevice(std::string& error) {
+bool GlEffect::OnResetDevice(std::string& reason) {
     OnLostDevice();
-    return Build(error);
+    return Build(reason);
 }
 
 void GlEffect::SetViewportSize(float width, float height) {

@@ -47,10 +47,10 @@ public:
     GlEffect(const GlEffect&) = delete;
     GlEffect& operator=(const GlEffect&) = delete;
 
-    // Compiles the first valid technique. Null when none is valid; error then holds every technique's
+    // Compiles the first valid technique. Null when none is valid; reason then holds every technique's
     // compiler or linker message. The context must be current.
     static std::unique_ptr<GlEffect> Create(const std::string& path, EffectFile file, GlEffectPool& pool,
-                                            GlStateManager& states, const GlLimits& limits, std::string& error);
+                                            GlStateManager& states, const GlLimits& limits, std::string& reason);
 
     const std::string& GetTechniqueName() const { return file.techniques[size_t(technique)].name; }
     int32_t GetPassCount() const { return int32_t(programs.size()); }
@@ -66,7 +66,7 @@ public:
 
     // The device is lost: the programs go. Reset makes them again from the file.
     void OnLostDevice();
-    bool OnResetDevice(std::string& error);
+    bool OnResetDevice(std::string& reason);
     // The viewport size with which vertices given in pixels are mapped to clip space.
     void SetViewportSize(float width, float height);
 
@@ -82,8 +82,8 @@ private:
 
     GlEffect(const std::string& effectPath, EffectFile effectFile, GlEffectPool& effectPool, GlStateManager& manager,
              bool clipControl);
-    bool Build(std::string& error);
-    bool BuildTechnique(int32_t index, std::vector<Program>& out, std::string& error);
+    bool Build(std::string& reason);
+    bool BuildTechnique(int32_t index, std::vector<Program>& out, std::string& reason);
     std::string StageSource(const EffectPass& pass, CodeStage stage) const;
     void Upload(Program& program);
 

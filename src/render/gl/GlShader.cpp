@@ -25,11 +25,11 @@ GlShader::Outcome GlShader::Compile(const std::string& path) {
         app.Log("%s", parsed.error.c_str());
         return Outcome::Unreadable;
     }
-    std::string error;
+    std::string reason;
     effect =
-        GlEffect::Create(path, std::move(parsed.effect), *services->pool, *services->states, services->limits, error);
+        GlEffect::Create(path, std::move(parsed.effect), *services->pool, *services->states, services->limits, reason);
     if (!effect) {
-        app.Log("%s", error.c_str());
+        app.Log("%s", reason.c_str());
         return Outcome::NoTechnique;
     }
     return Outcome::Compiled;
@@ -82,9 +82,9 @@ void GlShader::OnDeviceReset() {
         Load();
         return;
     }
-    std::string error;
-    if (!effect->OnResetDevice(error)) {
-        App::Get().Log("%s", error.c_str());
+    std::string reason;
+    if (!effect->OnResetDevice(reason)) {
+        App::Get().Log("%s", reason.c_str());
         ReportDeviceError(int32_t(ResultDriverError), DeviceResultName(ResultDriverError));
     }
 }
