@@ -34,7 +34,7 @@ uint32_t DropCarriageReturns(uint8_t* bytes, uint32_t size) {
 ArchiveSource::ArchiveSource(uint8_t key) : defaultKey(key) {}
 
 bool ArchiveSource::Refuse(const char* reason) {
-    App::Get().Log("Warning: Ignoring data archive %s: %s", path.c_str(), reason);
+    App::Get().Log("ArchiveSource::Load: ignoring data archive %s: %s", path.c_str(), reason);
     entries.clear();
     return false;
 }
@@ -94,7 +94,7 @@ bool ArchiveSource::Load(const std::string& archivePath) {
         if (!EqualNoCase(kept.name, later.name)) {
             return false;
         }
-        App::Get().Log("Warning: %s: the entry %s is dropped; %s comes first under that name", path.c_str(),
+        App::Get().Log("ArchiveSource::Load: %s: the entry %s is dropped; %s comes first under that name", path.c_str(),
                        later.name.c_str(), kept.name.c_str());
         return true;
     });

@@ -63,7 +63,8 @@ uint8_t DataFileSystem::ArchiveKey(const Options& options) {
     int32_t key = App::Get().GetSettingsBackend().GetIntOr(SettingsScope::Machine, MachineProgramKey, ArchiveKeyValue,
                                                            ArchiveFormat::DefaultKey);
     if (key < 1 || key > 255) {
-        App::Get().Log("Warning: Ignoring %s %d: the archive key is a byte from 1 to 255", ArchiveKeyValue, key);
+        App::Get().Log("DataFileSystem::ArchiveKey: ignoring %s %d: the archive key is a byte from 1 to 255",
+                       ArchiveKeyValue, key);
         return ArchiveFormat::DefaultKey;
     }
     return uint8_t(key);
@@ -111,7 +112,7 @@ DataFileSystem* DataFileSystem::Current() { return s_current; }
 std::string DataFileSystem::DataPath(const std::string& path) {
     std::string relative = MakeRelativePath(path);
     if (IsAbsolutePath(relative)) {
-        App::Get().Log("Warning: Refusing data path outside the install folder: %s", path.c_str());
+        App::Get().Log("DataFileSystem::DataPath: refusing data path outside the install folder: %s", path.c_str());
         return {};
     }
     for (size_t start = 0; start <= relative.size();) {
@@ -120,7 +121,7 @@ std::string DataFileSystem::DataPath(const std::string& path) {
             end = relative.size();
         }
         if (relative.compare(start, end - start, "..") == 0) {
-            App::Get().Log("Warning: Refusing data path outside the install folder: %s", path.c_str());
+            App::Get().Log("DataFileSystem::DataPath: refusing data path outside the install folder: %s", path.c_str());
             return {};
         }
         start = end + 1;
@@ -199,7 +200,7 @@ bool DataFileSystem::IsUserFile(const std::string& path) {
 
 std::string DataFileSystem::MakeUserPath(const std::string& path, bool isFolder) {
     if (userFolder.empty()) {
-        App::Get().Log("Warning: No per-user data folder to write %s into", path.c_str());
+        App::Get().Log("DataFileSystem::MakeUserPath: no per-user data folder to write %s into", path.c_str());
         return {};
     }
     std::string relative = path.empty() ? std::string() : DataPath(path);
@@ -213,7 +214,7 @@ std::string DataFileSystem::MakeUserPath(const std::string& path, bool isFolder)
         MakeDirectories(host);
     }
     if (!Platform::DirectoryExists(host)) {
-        App::Get().Log("Warning: Cannot make the per-user data folder %s", host.c_str());
+        App::Get().Log("DataFileSystem::MakeUserPath: cannot make the per-user data folder %s", host.c_str());
         return {};
     }
     std::vector<std::string> names;
@@ -233,11 +234,11 @@ std::string DataFileSystem::MakeUserPath(const std::string& path, bool isFolder)
         if (found.empty()) {
             found = host + "/" + names[i];
             if (!Platform::CreateDirectory(found)) {
-                App::Get().Log("Warning: Cannot make the folder %s", found.c_str());
+                App::Get().Log("DataFileSystem::MakeUserPath: cannot make the folder %s", found.c_str());
                 return {};
             }
         } else if (!Platform::DirectoryExists(found)) {
-            App::Get().Log("Warning: %s is not a folder", found.c_str());
+            App::Get().Log("DataFileSystem::MakeUserPath: %s is not a folder", found.c_str());
             return {};
         }
         host = found;

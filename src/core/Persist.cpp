@@ -198,7 +198,8 @@ void Persist::WriteBool(const char* name, bool value) { Write(name, value ? "1" 
 std::string Persist::BoundString(const char* name, std::string_view value) const {
     size_t kept = Platform::Utf8::CutLength(value, StringWriteLimit);
     if (kept < value.size()) {
-        App::Get().Log("Warning: Persist string cut from %zu to %zu characters: name='%s'", value.size(), kept, name);
+        App::Get().Log("Persist::BoundString: string cut from %zu to %zu characters: name='%s'", value.size(), kept,
+                       name);
     }
     return std::string(value.substr(0, kept));
 }
@@ -241,7 +242,7 @@ void Persist::LogNonFinite(const char* name, std::string_view value) {
     // The value as it stands, cut short: a damaged line can be as long as a read takes.
     constexpr size_t Shown = 40;
     const std::string shown(value.substr(0, Shown));
-    App::Get().Log("Warning: %s=%s%s is not a finite number, its default is used", name, shown.c_str(),
+    App::Get().Log("Persist::LogNonFinite: %s=%s%s is not a finite number, its default is used", name, shown.c_str(),
                    value.size() > Shown ? "..." : "");
 }
 

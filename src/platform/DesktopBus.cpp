@@ -52,14 +52,15 @@ DBusConnection* Connection() {
     s_tried = true;
     const std::string address = SessionAddress();
     if (address.empty()) {
-        Logf("DesktopBus: no session bus");
+        Logf("DesktopBus::Connection: no session bus");
         return nullptr;
     }
     DBusError error;
     dbus_error_init(&error);
     DBusConnection* connection = dbus_connection_open_private(address.c_str(), &error);
     if (connection == nullptr || !dbus_bus_register(connection, &error)) {
-        Logf("DesktopBus: the session bus cannot be reached: %s", error.message != nullptr ? error.message : "");
+        Logf("DesktopBus::Connection: the session bus cannot be reached: %s",
+             error.message != nullptr ? error.message : "");
         dbus_error_free(&error);
         if (connection != nullptr) {
             dbus_connection_close(connection);
@@ -232,7 +233,7 @@ void Poll() {
         return;
     }
     if (!dbus_connection_read_write(s_connection, 0) || !dbus_connection_get_is_connected(s_connection)) {
-        Logf("DesktopBus: the session bus went away");
+        Logf("DesktopBus::Poll: the session bus went away");
         Disconnect();
         return;
     }

@@ -26,7 +26,7 @@ FT_Library s_freeType = nullptr;
 
 FT_Library FreeType() {
     if (!s_freeType && FT_Init_FreeType(&s_freeType) != 0) {
-        Logf("Font: FreeType could not be initialised");
+        Logf("FreeType: the library could not be initialised");
         s_freeType = nullptr;
     }
     return s_freeType;
@@ -35,7 +35,7 @@ FT_Library FreeType() {
 bool FontConfig() {
     static bool ready = [] {
         if (FcInit() != FcTrue) {
-            Logf("Font: fontconfig could not be initialised");
+            Logf("FontConfig: the library could not be initialised");
             return false;
         }
         // Fontconfig keeps its configuration and caches until told to let go of them.

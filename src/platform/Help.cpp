@@ -64,7 +64,7 @@ void HelpBook::ReadTopicMap() {
     const std::string path = folder + "/" + TopicMapFile;
     std::ifstream in(path);
     if (!in) {
-        Logf("HelpBook: no topic map at %s; topics open the contents", path.c_str());
+        Logf("HelpBook::ReadTopicMap: no topic map at %s; topics open the contents", path.c_str());
         return;
     }
     std::string line;
@@ -79,11 +79,12 @@ void HelpBook::ReadTopicMap() {
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), topic);
         const std::string_view page = TrimBlanks(text.substr(static_cast<size_t>(end - text.data())));
         if (error != std::errc() || topic <= 0 || page.size() == text.size() || !IsPlainPageName(page)) {
-            Logf("HelpBook: line %d of the topic map is not a topic and a page: %s", lineNumber, line.c_str());
+            Logf("HelpBook::ReadTopicMap: line %d of the topic map is not a topic and a page: %s", lineNumber,
+                 line.c_str());
             continue;
         }
         if (!topics.emplace(topic, std::string(page)).second) {
-            Logf("HelpBook: topic %d is mapped twice; line %d is ignored", topic, lineNumber);
+            Logf("HelpBook::ReadTopicMap: topic %d is mapped twice; line %d is ignored", topic, lineNumber);
         }
     }
 }
@@ -91,7 +92,7 @@ void HelpBook::ReadTopicMap() {
 bool HelpBook::Open(std::string_view page) const {
     const std::string file = folder + "/" + std::string(page.substr(0, page.find('#')));
     if (!FileExists(file)) {
-        Logf("HelpBook: the help page %s is missing", file.c_str());
+        Logf("HelpBook::Open: the help page %s is missing", file.c_str());
         return false;
     }
     const std::string url = MakeUrl(page);
@@ -136,7 +137,7 @@ const char* HelpBook::GetPageName(HelpPage page) {
 std::string_view HelpBook::GetTopicPage(int32_t topic) const {
     const auto found = topics.find(topic);
     if (found == topics.end()) {
-        Logf("HelpBook: there is no help topic %d; showing the contents", topic);
+        Logf("HelpBook::GetTopicPage: there is no help topic %d; showing the contents", topic);
         return ContentsPage;
     }
     return found->second;

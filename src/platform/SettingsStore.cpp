@@ -361,7 +361,7 @@ bool LoadStore(const std::string& path, Store* store, StoreUse use) {
         if (errno == ENOENT || errno == ENOTDIR) {
             return true;
         }
-        Logf("Settings: cannot read %s: %s", path.c_str(), std::strerror(errno));
+        Logf("LoadStore: cannot read %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
     std::string text;
@@ -372,7 +372,7 @@ bool LoadStore(const std::string& path, Store* store, StoreUse use) {
             continue;
         }
         if (count < 0) {
-            Logf("Settings: cannot read %s: %s", path.c_str(), std::strerror(errno));
+            Logf("LoadStore: cannot read %s: %s", path.c_str(), std::strerror(errno));
             close(fd);
             return false;
         }
@@ -390,13 +390,13 @@ bool LoadStore(const std::string& path, Store* store, StoreUse use) {
     if (use == StoreUse::Change) {
         std::string aside = path + ".corrupt";
         if (rename(path.c_str(), aside.c_str()) == 0) {
-            Logf("Settings: %s is damaged; kept it as %s and wrote a new store", path.c_str(), aside.c_str());
+            Logf("LoadStore: %s is damaged; kept it as %s and wrote a new store", path.c_str(), aside.c_str());
         } else {
-            Logf("Settings: %s is damaged and is replaced by a new store", path.c_str());
+            Logf("LoadStore: %s is damaged and is replaced by a new store", path.c_str());
         }
         std::erase(s_reportedDamage, path);
     } else if (std::find(s_reportedDamage.begin(), s_reportedDamage.end(), path) == s_reportedDamage.end()) {
-        Logf("Settings: %s is damaged; reading it as empty until the next change replaces it", path.c_str());
+        Logf("LoadStore: %s is damaged; reading it as empty until the next change replaces it", path.c_str());
         s_reportedDamage.push_back(path);
     }
     return true;
@@ -432,7 +432,7 @@ bool WriteStore(const std::string& path, const Store& store, mode_t newMode) {
         folder = "./";
     }
     if (!MakeFolders(folder, 0700)) {
-        Logf("Settings: cannot make the folder of %s", path.c_str());
+        Logf("WriteStore: cannot make the folder of %s", path.c_str());
         return false;
     }
     // A store that exists keeps its permissions (the machine's store must stay readable to every user).
@@ -443,7 +443,7 @@ bool WriteStore(const std::string& path, const Store& store, mode_t newMode) {
     std::string temporary = path + ".XXXXXX";
     int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
-        Logf("Settings: cannot write beside %s: %s", path.c_str(), std::strerror(errno));
+        Logf("WriteStore: cannot write beside %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
     bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, FormatStore(store)) && fsync(fd) == 0;
@@ -455,7 +455,7 @@ bool WriteStore(const std::string& path, const Store& store, mode_t newMode) {
     if (!ok || rename(temporary.c_str(), path.c_str()) != 0) {
         error = ok ? errno : error;
         unlink(temporary.c_str());
-        Logf("Settings: cannot write %s: %s", path.c_str(), std::strerror(error));
+        Logf("WriteStore: cannot write %s: %s", path.c_str(), std::strerror(error));
         return false;
     }
     // The rename is durable only once the folder's entry is on disk as well.

@@ -50,14 +50,14 @@ ZipWriter::~ZipWriter() {
 std::unique_ptr<ZipWriter> ZipWriter::Create(const std::string& path) {
     struct stat info;
     if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        Logf("ZipWriter: %s is in the way of the archive", path.c_str());
+        Logf("ZipWriter::Create: %s is in the way of the archive", path.c_str());
         return nullptr;
     }
     // libzip writes only at the end; a folder that is not there fails now rather than then.
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        Logf("ZipWriter: no folder %s for the archive", folder.c_str());
+        Logf("ZipWriter::Create: no folder %s for the archive", folder.c_str());
         return nullptr;
     }
     // The archive is made in memory and written as one file when it is closed.
@@ -70,7 +70,7 @@ std::unique_ptr<ZipWriter> ZipWriter::Create(const std::string& path) {
         archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &reason);
     }
     if (!archive) {
-        Logf("ZipWriter: cannot create %s: %s", path.c_str(), zip_error_strerror(&reason));
+        Logf("ZipWriter::Create: cannot create %s: %s", path.c_str(), zip_error_strerror(&reason));
         zip_error_fini(&reason);
         if (buffer) {
             zip_source_free(buffer);
@@ -87,7 +87,7 @@ bool ZipWriter::AddFile(std::string_view entryName, const std::string& file) {
     }
     std::string data;
     if (!ReadRegularFile(file, data)) {
-        Logf("ZipWriter: cannot read %s", file.c_str());
+        Logf("ZipWriter::AddFile: cannot read %s", file.c_str());
         return false;
     }
     return AddBytes(entryName, std::move(data));
@@ -108,7 +108,7 @@ bool ZipWriter::AddBytes(std::string_view entryName, std::string data) {
     }
     const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
-        Logf("ZipWriter: cannot add %s: %s", name.c_str(), zip_strerror(archive));
+        Logf("ZipWriter::AddBytes: cannot add %s: %s", name.c_str(), zip_strerror(archive));
         zip_source_free(source);
         contents.pop_back();
         return false;
@@ -123,7 +123,7 @@ bool ZipWriter::Close() {
         return false;
     }
     if (zip_close(archive) != 0) {
-        Logf("ZipWriter: cannot write %s: %s", path.c_str(), zip_strerror(archive));
+        Logf("ZipWriter::Close: cannot write %s: %s", path.c_str(), zip_strerror(archive));
         zip_discard(archive);
         archive = nullptr;
         return false;
@@ -134,14 +134,14 @@ bool ZipWriter::Close() {
     }
     std::string bytes;
     if (!ReadSource(buffer, bytes)) {
-        Logf("ZipWriter: cannot write %s: the archive was not made", path.c_str());
+        Logf("ZipWriter::Close: cannot write %s: the archive was not made", path.c_str());
         return false;
     }
     // Only the user reads a crash report, as only the user reads the files in it. A link put in the
     // archive's place is replaced, not written through.
     std::string reason;
     if (!ReplaceFile(path, bytes.data(), bytes.size(), {.followLinks = false, .mode = 0600}, &reason)) {
-        Logf("ZipWriter: cannot write %s: %s", path.c_str(), reason.c_str());
+        Logf("ZipWriter::Close: cannot write %s: %s", path.c_str(), reason.c_str());
         return false;
     }
     return true;

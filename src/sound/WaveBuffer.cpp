@@ -73,16 +73,17 @@ bool WaveBuffer::ReadWave(const std::string& path) {
         return false;
     }
     if (wave.format.channels != 1) {
-        App::Get().Log("Warning: %s has %d channels; sounds must be mono", path.c_str(), wave.format.channels);
+        App::Get().Log("WaveBuffer::ReadWave: %s has %d channels; sounds must be mono", path.c_str(),
+                       wave.format.channels);
         return false;
     }
     if (wave.samples.empty()) {
-        App::Get().Log("Warning: %s holds no sound", path.c_str());
+        App::Get().Log("WaveBuffer::ReadWave: %s holds no sound", path.c_str());
         return false;
     }
     buffer = device->CreateBuffer(wave.format, wave.samples);
     if (buffer == nullptr) {
-        App::Get().Log("Warning: the sound output refused %s", path.c_str());
+        App::Get().Log("WaveBuffer::ReadWave: the sound output refused %s", path.c_str());
         return false;
     }
     format = wave.format;

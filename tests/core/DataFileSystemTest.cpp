@@ -108,7 +108,8 @@ TEST_F(DataFileSystemTest, OpenAndExistsAgreeOnEveryFormOfAPath) {
         EXPECT_EQ(Open(c.path), c.contents) << c.path;
         EXPECT_EQ(files->Exists(c.path), c.contents != "<none>") << c.path;
     }
-    EXPECT_NE(Log().find("Warning: Refusing data path outside the install folder: ../outside.txt"), std::string::npos);
+    EXPECT_NE(Log().find("DataFileSystem::DataPath: refusing data path outside the install folder: ../outside.txt"),
+              std::string::npos);
 }
 
 TEST_F(DataFileSystemTest, NoLinkLeadsOutOfTheInstallFolder) {
@@ -178,7 +179,7 @@ TEST_F(DataFileSystemTest, ThePerUserFolderComesFirstAndTakesWhatTheProgramWrite
     files = std::make_unique<DataFileSystem>(options);
     EXPECT_EQ(files->GetSources().size(), 3u);
     EXPECT_EQ(files->MakeUserFilePath("data\\tree\\preview\\preview_elm.bmp"), "");
-    EXPECT_NE(Log().find("Warning: No per-user data folder"), std::string::npos);
+    EXPECT_NE(Log().find("DataFileSystem::MakeUserPath: no per-user data folder"), std::string::npos);
 }
 
 // Two entries whose names differ only in case: the first is the one every lookup finds, so the later
@@ -246,8 +247,9 @@ TEST_F(DataFileSystemTest, ArchivesUseTheirConfiguredKey) {
     EXPECT_EQ(openWith(std::nullopt), std::string(256, 'k'));
     App::Get().GetSettingsBackend().SetInt(SettingsScope::Machine, MachineProgramKey, "ArchiveKey", 300);
     EXPECT_EQ(openWith(std::nullopt), "<none>");
-    EXPECT_NE(Log().find("Warning: Ignoring ArchiveKey 300: the archive key is a byte from 1 to 255"),
-              std::string::npos);
+    EXPECT_NE(
+        Log().find("DataFileSystem::ArchiveKey: ignoring ArchiveKey 300: the archive key is a byte from 1 to 255"),
+        std::string::npos);
     App::Get().SetSettingsBackend(nullptr);
 }
 
@@ -313,7 +315,7 @@ TEST_P(ArchiveDamage, IsRefusedWithAReasonAndNeverReadOutOfBounds) {
     EXPECT_FALSE(source.Exists("data\\a.txt"));
     LogFile::Get().Close();
     std::string log = ReadWholeFile(logPath);
-    EXPECT_NE(log.find("Warning: Ignoring data archive"), std::string::npos);
+    EXPECT_NE(log.find("ArchiveSource::Load: ignoring data archive"), std::string::npos);
     EXPECT_NE(log.find(std::string(damage.reason) + "\r\n"), std::string::npos) << log;
 }
 

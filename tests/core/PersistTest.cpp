@@ -198,7 +198,8 @@ TEST(Persist, CutsLongStringsWithAWarning) {
     uint32_t written = stream.Tell();
     LogFile::Get().Close();
     std::string log = ReadWholeFile(logPath);
-    EXPECT_NE(log.find("Warning: Persist string cut from 5000 to 3994 characters: name='Name'"), std::string::npos);
+    EXPECT_NE(log.find("Persist::BoundString: string cut from 5000 to 3994 characters: name='Name'"),
+              std::string::npos);
     EXPECT_NE(log.find("name='Wide'"), std::string::npos);
 
     stream.Truncate(written);
@@ -305,7 +306,7 @@ TEST(Persist, NumbersThatAreNotFiniteReadAsTheirDefaults) {
     const std::string log = ReadWholeFile(logPath);
     for (const char* line :
          {"Gamma=nan", "Pos=1,-inf,3", "Factors=inf,2", "Big=1e39", "Matrix=1,0,0,0,0,1,0,0,0,0,NAN"}) {
-        EXPECT_NE(log.find(std::string("Warning: ") + line), std::string::npos) << line << "\n" << log;
+        EXPECT_NE(log.find(std::string("Persist::LogNonFinite: ") + line), std::string::npos) << line << "\n" << log;
     }
     EXPECT_NE(log.find("is not a finite number, its default is used"), std::string::npos) << log;
     EXPECT_EQ(log.find("Fine="), std::string::npos) << log;
