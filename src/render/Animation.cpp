@@ -71,7 +71,7 @@ Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
 namespace {
 
 bool Refuse(const char* name, const char* reason) {
-    App::Get().Log("Warning: animation %s: %s", name != nullptr ? name : "", reason);
+    App::Get().Log("DecodeAnimation: %s: %s", name != nullptr ? name : "", reason);
     return false;
 }
 

@@ -135,7 +135,7 @@ bool Material::Read(DataStream& stream) {
     // A component that is no finite number reads as full: the texture shows as it is.
     float components[4] = {block.red, block.green, block.blue, block.alpha};
     if (RenderLocal::ReplaceNonFinite(components, 4, 1.0f) > 0) {
-        App::Get().Log("Warning: Material::Read: a colour that is not finite reads as full");
+        App::Get().Log("Material::Read: a colour that is not finite reads as full");
     }
     color = Color(components[0], components[1], components[2], components[3]);
     std::string_view texture = FieldText(block.textureName, sizeof block.textureName);

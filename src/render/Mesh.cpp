@@ -718,7 +718,7 @@ bool Mesh::Read(DataStream& stream, uint32_t available, uint32_t boneCount) {
         return false;
     }
     if (nonFinite > 0) {
-        App::Get().Log("Warning: Mesh::Read: %u numbers that are not finite read as 0", nonFinite);
+        App::Get().Log("Mesh::Read: %u numbers that are not finite read as 0", nonFinite);
     }
     ComputeBounds();
     BuildCharts();

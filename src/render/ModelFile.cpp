@@ -53,7 +53,7 @@ Matrix FileMatrix(const float* f, const std::string& modelName, const std::strin
     if (RenderLocal::ReplaceNonFinite(copy, 16, 0.0f) == 0) {
         return MatrixFromFloats(f);
     }
-    App::Get().Log("Warning: %s: the matrix of %s is not finite, the identity is used", modelName.c_str(),
+    App::Get().Log("Model::Read: %s: the matrix of %s is not finite, the identity is used", modelName.c_str(),
                    what.c_str());
     return Matrix::Identity();
 }
@@ -121,7 +121,7 @@ bool LoadModelNode(ModelNode& node, DataStream& stream, int32_t depth, const std
             return false;
         }
         if (mesh->GetVertexCount() == 0) {
-            app.Log("Warning: %s: skipping empty mesh %u of node %s", modelName.c_str(), m, name.c_str());
+            app.Log("Model::Read: %s: skipping empty mesh %u of node %s", modelName.c_str(), m, name.c_str());
             continue;
         }
         node.AddMesh(std::move(mesh));

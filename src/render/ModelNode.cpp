@@ -242,8 +242,8 @@ void ModelNode::DrawSkinned(RenderContext& context) {
         ++first;
     }
     if (first > 0 && !unboundLogged) {
-        App::Get().Log("Warning: %s: %s draws with %zu unbound bones", model != nullptr ? model->GetName().c_str() : "",
-                       name.c_str(), first);
+        App::Get().Log("ModelNode::DrawSkinned: %s: %s draws with %zu unbound bones",
+                       model != nullptr ? model->GetName().c_str() : "", name.c_str(), first);
         unboundLogged = true;
     }
     std::vector<Matrix>& palette = context.GetBonePalette();

@@ -32,7 +32,7 @@ std::unique_ptr<MovieCapture> MovieCapture::Create(Device* device, int32_t width
     std::unique_ptr<TextureImage> texture =
         TextureImage::Create(width, height, 1, 0, PixelFormat::A8R8G8B8, MemoryPool::SystemMemory);
     if (device == nullptr || texture == nullptr) {
-        App::Get().Log("MovieCapture: no capture texture of %d x %d", int(width), int(height));
+        App::Get().Log("MovieCapture::Create: no capture texture of %d x %d", int(width), int(height));
         return nullptr;
     }
     return std::unique_ptr<MovieCapture>(new MovieCapture(device, std::move(texture)));
@@ -52,7 +52,7 @@ bool MovieCapture::CaptureFrame(std::span<uint8_t> frame) {
     uint8_t* bits = nullptr;
     uint32_t pitch = 0;
     if (Failed(captureTexture->LockLevel(0, true, &bits, &pitch))) {
-        App::Get().Log("MovieCapture: the captured frame cannot be locked");
+        App::Get().Log("MovieCapture::CaptureFrame: the captured frame cannot be locked");
         return false;
     }
     ConvertMovieRows(bits, pitch, width, height, Device::OverlayFontHeight, frame.data());

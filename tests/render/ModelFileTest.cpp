@@ -290,7 +290,7 @@ TEST_F(ModelFileTest, EmptyMeshIsSkippedWithAWarning) {
     ASSERT_NE(holder, nullptr);
     ASSERT_EQ(holder->GetMeshes().size(), 1u);
     EXPECT_EQ(holder->GetMeshes()[0]->GetVertexCount(), 3);
-    EXPECT_TRUE(LogHas("Warning: with_empty.qvm: skipping empty mesh 0 of node holder"));
+    EXPECT_TRUE(LogHas("Model::Read: with_empty.qvm: skipping empty mesh 0 of node holder"));
 }
 
 TEST_F(ModelFileTest, MissingFileShowsTheDefaultModel) {

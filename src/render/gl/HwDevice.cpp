@@ -314,7 +314,7 @@ bool HwDevice::TakeShaders() {
         complete = complete && shaders[size_t(row)] && shaders[size_t(row)]->IsCompiled();
     }
     if (!complete) {
-        app.Log("HwDevice: the effects are not ready");
+        app.Log("HwDevice::TakeShaders: the effects are not ready");
     }
     return complete;
 }

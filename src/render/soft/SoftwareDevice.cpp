@@ -618,8 +618,9 @@ void SoftwareDevice::DrawIndexedPrimitive(int32_t vertexCount, int32_t indexCoun
     if (indices.Count<uint16_t>() < indexCount) {
         if (!s_loggedIndexBuffer) {
             s_loggedIndexBuffer = true;
-            App::Get().Log("SoftwareDevice: draw refused, its index buffer holds %d of %d indices",
-                           indices.Count<uint16_t>(), indexCount);
+            App::Get().Log(
+                "SoftwareDevice::DrawIndexedPrimitive: draw refused, its index buffer holds %d of %d indices",
+                indices.Count<uint16_t>(), indexCount);
         }
         return;
     }

@@ -542,7 +542,7 @@ bool SoftwarePipeline::SourcesHold(const VertexSources& src, int vertexCount, Ve
         return false;
     }
     if (vertexCount > MaxDrawVertices) {
-        LogOnce(s_loggedCount, "SoftwarePipeline: draw of %d vertices refused (at most %d)", vertexCount,
+        LogOnce(s_loggedCount, "SoftwarePipeline::SourcesHold: draw of %d vertices refused (at most %d)", vertexCount,
                 MaxDrawVertices);
         return false;
     }
@@ -578,7 +578,8 @@ bool SoftwarePipeline::SourcesHold(const VertexSources& src, int vertexCount, Ve
         break;
     }
     if (available < vertexCount) {
-        LogOnce(s_loggedSource, "SoftwarePipeline: draw refused, its vertex sources hold %d of %d vertices", available,
+        LogOnce(s_loggedSource,
+                "SoftwarePipeline::SourcesHold: draw refused, its vertex sources hold %d of %d vertices", available,
                 vertexCount);
         return false;
     }
@@ -613,8 +614,8 @@ bool SoftwarePipeline::CheckTriangles(const RasterState& state, int vertexCount,
     if (highest >= vertexCount) {
         const std::uint16_t* outside =
             std::find_if(indices, indices + used, [&](std::uint16_t index) { return index >= vertexCount; });
-        LogOnce(s_loggedIndex, "SoftwarePipeline: draw refused, index %d outside its %d vertices", *outside,
-                vertexCount);
+        LogOnce(s_loggedIndex, "SoftwarePipeline::CheckTriangles: draw refused, index %d outside its %d vertices",
+                *outside, vertexCount);
         return false;
     }
     named.lowest = lowest;
