@@ -151,7 +151,7 @@ public:
     void PrintPage(const Platform::Bitmap& frame) override {
         const std::string folder = Platform::UserDataFolder();
         if (folder.empty() || !Platform::MakeFolders(folder, 0700)) {
-            App::Get().Log("AppWin: no folder for the wallpaper");
+            App::Get().Log("WallpaperWriter::PrintPage: no folder for the wallpaper");
             return;
         }
         // The picture is the program's own: one that is there, or a link put in its place, is replaced.
@@ -159,7 +159,7 @@ public:
         if (Platform::WritePng(frame, candidate, {.followLinks = false, .mode = std::nullopt})) {
             path = candidate;
         } else {
-            App::Get().Log("AppWin: the wallpaper could not be written to %s", candidate.c_str());
+            App::Get().Log("WallpaperWriter::PrintPage: the wallpaper could not be written to %s", candidate.c_str());
         }
     }
     std::string path; // empty until the picture is written
@@ -496,7 +496,7 @@ void AppWin::OnSettingsCommand(int32_t id) {
             const int32_t reason = result == Platform::WallpaperResult::NoPortal   ? WallpaperNoPortalString
                                    : result == Platform::WallpaperResult::Declined ? WallpaperDeclinedString
                                                                                    : WallpaperRefusedString;
-            App::Get().Log("AppWin: the wallpaper was not set: %s", LoadString(reason));
+            App::Get().Log("AppWin::OnSettingsCommand: the wallpaper was not set: %s", LoadString(reason));
             window->PostWarning(WallpaperFailedString, LoadString(reason));
         });
         break;
@@ -658,7 +658,7 @@ void AppWin::StartMovie() {
     std::unique_ptr<MovieRecorder> recorder =
         setup.frames != nullptr ? MovieRecorder::Create(std::move(setup), reason) : nullptr;
     if (recorder == nullptr) {
-        App::Get().Log("AppWin: the movie %s cannot be made: %s", dialog.GetFileName().c_str(),
+        App::Get().Log("AppWin::StartMovie: the movie %s cannot be made: %s", dialog.GetFileName().c_str(),
                        reason.empty() ? "no screen capture" : reason.c_str());
         App::Get().ShowPrompt(StringId::MovieWriteFailed, dialog.GetFileName().c_str(),
                               PromptFlags::Ok | PromptFlags::IconError);
@@ -712,7 +712,8 @@ void AppWin::OnHelpCommand(int32_t id) {
     case CommandIds::TechnicalSupport: {
         const std::string contact = MachineSetting(SupportContactValue, DefaultSupportContact);
         if (Platform::IsPlaceholderAddress(contact)) {
-            App::Get().Log("AppWin: the support contact \"%s\" is no address to write to", contact.c_str());
+            App::Get().Log("AppWin::OnHelpCommand: the support contact \"%s\" is no address to write to",
+                           contact.c_str());
             App::Get().ShowPrompt(SupportUnsetString, nullptr, PromptFlags::IconInformation);
             break;
         }
@@ -722,7 +723,7 @@ void AppWin::OnHelpCommand(int32_t id) {
     case CommandIds::Website: {
         const std::string address = GetWebsiteAddress();
         if (!IsWebAddress(address) || Platform::IsPlaceholderAddress(address)) {
-            App::Get().Log("AppWin: the website setting \"%s\" is no address to open", address.c_str());
+            App::Get().Log("AppWin::OnHelpCommand: the website setting \"%s\" is no address to open", address.c_str());
             App::Get().ShowPrompt(WebsiteUnsetString, nullptr, PromptFlags::IconInformation);
             break;
         }

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!armed) {
-        app.Log("Warning: the crash capture could not be set up");
+        app.Log("main: the crash capture could not be set up");
     }
     const int exitCode = app.Run();
     app.ExitInstance();

@@ -140,7 +140,7 @@ Object* CreateTool::CreateObject() const {
     Control* control = App::Get().CreateControl(objectClassId);
     auto* object = dynamic_cast<Object*>(control);
     if (control != nullptr && object == nullptr) {
-        App::Get().Log("CreateTool: class %d makes no scene object", objectClassId);
+        App::Get().Log("CreateTool::CreateObject: class %d makes no scene object", objectClassId);
         App::Get().DestroyControl(control);
     }
     return object;

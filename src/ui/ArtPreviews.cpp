@@ -148,8 +148,8 @@ std::unique_ptr<Platform::Bitmap> LoadPreviewBitmap(const std::string& artPath) 
         if (image.width == ArtPreview::Size && image.height == ArtPreview::Size) {
             return OpaqueBitmap(std::move(image));
         }
-        App::Get().Log("Warning: Ignoring the preview %s: it is %dx%d, not %dx%d", bmpPath.c_str(), image.width,
-                       image.height, ArtPreview::Size, ArtPreview::Size);
+        App::Get().Log("LoadPreviewBitmap: ignoring the preview %s: it is %dx%d, not %dx%d", bmpPath.c_str(),
+                       image.width, image.height, ArtPreview::Size, ArtPreview::Size);
     }
     const std::optional<std::string> jpegPath = JpegPreviewPath(bmpPath);
     if (!jpegPath || !IsCurrent(*files, *jpegPath, hasArtTime, artTime) || !files->ReadBytes(*jpegPath, bytes) ||
@@ -157,7 +157,7 @@ std::unique_ptr<Platform::Bitmap> LoadPreviewBitmap(const std::string& artPath) 
         return nullptr;
     }
     if (image.width < ArtPreview::Size || image.height < ArtPreview::Size) {
-        App::Get().Log("Warning: Ignoring the preview %s: it is %dx%d, smaller than %dx%d", jpegPath->c_str(),
+        App::Get().Log("LoadPreviewBitmap: ignoring the preview %s: it is %dx%d, smaller than %dx%d", jpegPath->c_str(),
                        image.width, image.height, ArtPreview::Size, ArtPreview::Size);
         return nullptr;
     }

@@ -175,7 +175,7 @@ bool PlacementPage::OnInitDialog() {
         placeholder->Show(Platform::ShowMode::Hide);
         placeholder->Enable(false);
         if (!map.Create(*this, rect)) {
-            App::Get().Log("PlacementPage: the map could not be made");
+            App::Get().Log("PlacementPage::OnInitDialog: the map could not be made");
         }
     }
     return true;

@@ -191,7 +191,7 @@ void IntroDlg::OnPaint(Platform::Canvas& canvas) {
 void IntroDlg::OpenWebsite() {
     const std::string address = GetWebsiteAddress();
     if (!IsWebAddress(address) || Platform::IsPlaceholderAddress(address)) {
-        App::Get().Log("IntroDlg: the website setting \"%s\" is no address to open", address.c_str());
+        App::Get().Log("IntroDlg::OpenWebsite: the website setting \"%s\" is no address to open", address.c_str());
         App::Get().ShowPrompt(WebsiteUnsetString, nullptr, PromptFlags::IconInformation);
         return;
     }

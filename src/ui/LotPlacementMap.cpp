@@ -148,7 +148,8 @@ void LotPlacementMap::LoadShape(Symbol symbol, const std::string& path) {
                 const std::optional<Platform::Point> pixel =
                     PixelOf(p.x * float(width) / GardenSize, -p.z * float(height) / GardenSize);
                 if (!pixel) {
-                    App::Get().Log("LotPlacementMap: %s has a point that is no number; it is left out", path.c_str());
+                    App::Get().Log("LotPlacementMap::LoadShape: %s has a point that is no number; it is left out",
+                                   path.c_str());
                     continue;
                 }
                 polygon.points.push_back(*pixel);

@@ -102,7 +102,7 @@ UIControl* PropDlg::CreateRow(const Prop& row) {
     if (currentSection == nullptr) {
         // A row with no section above it gets a plain section of its own, so that it is still laid
         // out and reachable.
-        App::Get().Log("Warning: PropDlg: row %d of class %d comes before any section", row.id, classId);
+        App::Get().Log("PropDlg::CreateRow: row %d of class %d comes before any section", row.id, classId);
         if (!implicitSection) {
             implicitSection = std::make_unique<UIGroup>(this, 0, layoutRect, std::string(), false);
         }
@@ -266,7 +266,7 @@ void PropDlg::OnControl(int32_t rowId, const std::string& text, bool final) {
     if (pending && pending->GetPropId() != rowId) {
         // A change of another row while a drag is pending: the drag's change is completed first, and
         // this one is handled as a change of its own.
-        App::Get().Log("Warning: PropDlg::OnControl: property %d changed while a change of property %d was "
+        App::Get().Log("PropDlg::OnControl: property %d changed while a change of property %d was "
                        "pending; the pending change was completed first",
                        rowId, pending->GetPropId());
         FinishPendingEdit();

@@ -110,13 +110,13 @@ bool WizardDlg::ShowPage(WizardPage& page) {
     if (!page.created) {
         page.owner = this;
         if (!page.CreateAsChild(*this, {0, 0})) {
-            App::Get().Log("WizardDlg: page %d could not be made", page.templateId);
+            App::Get().Log("WizardDlg::ShowPage: page %d could not be made", page.templateId);
             page.owner = nullptr;
             return false;
         }
         page.created = true;
         if (!page.OnCreated()) {
-            App::Get().Log("WizardDlg: page %d refused to start", page.templateId);
+            App::Get().Log("WizardDlg::ShowPage: page %d refused to start", page.templateId);
             page.Destroy();
             page.created = false;
             return false;
