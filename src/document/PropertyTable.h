@@ -404,6 +404,15 @@ public:
         }
         return true;
     }
+    // Every value given to the object again through its entry, so that what an entry holds a value to
+    // holds for a value set some other way too.
+    void Reapply(T& object) const {
+        for (const Property<T>& entry : entries) {
+            if (entry.access.get != nullptr && entry.access.set != nullptr) {
+                entry.access.set(object, entry.access.get(object));
+            }
+        }
+    }
     // The object's rows, in the table's order.
     void AppendRows(T& object, Props& list) const {
         for (const Property<T>& entry : entries) {

@@ -499,16 +499,25 @@ TEST_F(TreeEditorTest, ADocumentsValuesAreHeldToWhatATreeCanGrowFrom) {
     }
 
     // The panel's values are held the same way; the heights keep their defaults above the rows.
-    tree->SetProp(5, "500", nullptr);
-    tree->SetProp(16, "-3", nullptr);
+    tree->SetProp(TreeEditor::PropTrunkHeight, "500", nullptr);
+    tree->SetProp(TreeEditor::PropBranchEndHeight, "-3", nullptr);
     tree->SetProp(TreeEditor::PropNumBranches, "0", nullptr);
-    tree->SetProp(34, "nan", nullptr);
+    tree->SetProp(TreeEditor::PropFoliageMinTop, "nan", nullptr);
     EXPECT_EQ(d.trunkHeight, 140.0f);
     EXPECT_EQ(d.branchEndHeight, 0.0f);
     EXPECT_EQ(d.numBranches, 0);
     EXPECT_EQ(d.foliageMinTop, 0);
     Frame();
     EXPECT_TRUE(BranchNodes(*tree).empty());
+
+    // And so are values set on the design itself, when the tree grows.
+    TreeEditor* direct = Grow([](TreeDesign& design) {
+        design.numBranches = 1000;
+        design.trunkCurveFactor = std::nanf("");
+    });
+    EXPECT_EQ(direct->GetDesign().numBranches, 60);
+    EXPECT_EQ(direct->GetDesign().trunkCurveFactor, 13.0f);
+    EXPECT_EQ(BranchNodes(*direct).size(), 60u);
 }
 
 TEST_F(TreeEditorTest, GrowingNeverWritesTheSharedModels) {
@@ -560,7 +569,7 @@ TEST_F(TreeEditorTest, AChangeRegrowsTheTreeOnceInTheNextUpdate) {
     Frame();
     EXPECT_FALSE(tree->IsRebuildPending());
     EXPECT_EQ(TrunkOf(*tree).GetVertexCount(), 119);
-    tree->SetProp(10, "3", nullptr);
+    tree->SetProp(TreeEditor::PropTrunkNumSides, "3", nullptr);
     EXPECT_TRUE(tree->IsRebuildPending());
     EXPECT_EQ(TrunkOf(*tree).GetVertexCount(), 119);
     const Mesh* before = &TrunkOf(*tree);
@@ -572,7 +581,7 @@ TEST_F(TreeEditorTest, AChangeRegrowsTheTreeOnceInTheNextUpdate) {
     Frame();
     EXPECT_EQ(&TrunkOf(*tree), after); // not grown again
     // The same value again changes nothing.
-    tree->SetProp(10, "3", nullptr);
+    tree->SetProp(TreeEditor::PropTrunkNumSides, "3", nullptr);
     tree->SetProp(TreeEditor::PropBranchModel, TreeEditor::DefaultBranchModel, nullptr);
     EXPECT_FALSE(tree->IsRebuildPending());
 }
@@ -790,22 +799,22 @@ TEST_F(TreeEditorTest, RowsAndTheAddTable) {
     expected.push_back(52);
     EXPECT_EQ(ids, expected);
     EXPECT_EQ(rows[0].value, "Edit Tree Designer");
-    EXPECT_EQ(rows[rows.Find(12)].value, "Branches");
-    EXPECT_EQ(rows[rows.Find(4)].extra, "data\\tree\\bark\\");
-    EXPECT_EQ(rows[rows.Find(33)].extra, "data\\tree\\foliage\\");
-    EXPECT_EQ(ParseFloatParams(rows[rows.Find(17)]).precision, 1);
-    EXPECT_EQ(ParseFloatParams(rows[rows.Find(10)]).label, "# sides");
-    EXPECT_EQ(ParseFloatParams(rows[rows.Find(5)]).hardMax, 120.0f);
-    EXPECT_EQ(ParseFloatParams(rows[rows.Find(18)]).unit, UnitKind::Angle);
-    EXPECT_EQ(rows[rows.Find(52)].type, PropType::PropButton);
+    EXPECT_EQ(rows[rows.Find(TreeEditor::PropBranchSection)].value, "Branches");
+    EXPECT_EQ(rows[rows.Find(TreeEditor::PropTrunkTex)].extra, "data\\tree\\bark\\");
+    EXPECT_EQ(rows[rows.Find(TreeEditor::PropFoliageModel)].extra, "data\\tree\\foliage\\");
+    EXPECT_EQ(ParseFloatParams(rows[rows.Find(TreeEditor::PropBranchSpacingDist)]).precision, 1);
+    EXPECT_EQ(ParseFloatParams(rows[rows.Find(TreeEditor::PropTrunkNumSides)]).label, "# sides");
+    EXPECT_EQ(ParseFloatParams(rows[rows.Find(TreeEditor::PropTrunkHeight)]).hardMax, 120.0f);
+    EXPECT_EQ(ParseFloatParams(rows[rows.Find(TreeEditor::PropBranchSpacingAngle)]).unit, UnitKind::Angle);
+    EXPECT_EQ(rows[rows.Find(TreeEditor::PropSave)].type, PropType::PropButton);
 
     TreeEditor::BuildDefaultProps();
     const Props& table = TreeEditor::GetDefaultProps();
     EXPECT_EQ(table[0].value, "Add Tree Designer");
-    EXPECT_EQ(table.Find(52), -1);
+    EXPECT_EQ(table.Find(TreeEditor::PropSave), -1);
     EXPECT_EQ(table.GetInt(TreeEditor::PropNumBranches, -1), 13);
     EXPECT_EQ(table.GetString(TreeEditor::PropBranchModel, ""), TreeEditor::DefaultBranchModel);
-    EXPECT_FLOAT_EQ(table.GetFloat(5, 0), 140.0f);
+    EXPECT_FLOAT_EQ(table.GetFloat(TreeEditor::PropTrunkHeight, 0), 140.0f);
 }
 
 // ---- The README's garden of designs ----

@@ -1,23 +1,12 @@
 #include "objects/landscape/LandscapeLocal.h"
 
 #include "document/ControlPointOutline.h"
-#include "document/DefaultPropTables.h"
 #include "document/RayQuery.h"
 #include "geometry/Constants.h"
 #include "geometry/Polyline.h"
 #include "render/Model.h"
 
 namespace Landscape {
-
-bool BeginAddTable(Props& table, const char* label) {
-    if (!table.IsEmpty()) {
-        return false;
-    }
-    Object::BuildDefaultProps();
-    table.Add(Prop(2, AddTitle(label), PropType::PropTitle));
-    AppendRowsAfterTitle(table, Object::GetDefaultProps());
-    return true;
-}
 
 void PickModel(RayQuery& query, Object& object, Model* model, bool byRectangle) {
     if (model == nullptr || !query.Accept(&object)) {

@@ -35,18 +35,6 @@ inline bool IsDragDrawing() {
     return settings != nullptr && (settings->viewFlags & ViewFlagInteractiveDrag) != 0;
 }
 
-// "Add %s" and "Edit %s" with a class's label.
-inline std::string AddTitle(const char* label) {
-    return FormatStringText(DocumentString(DocumentStringId::AddFormat), label);
-}
-inline std::string EditTitle(const char* label) {
-    return FormatStringText(DocumentString(DocumentStringId::EditFormat), label);
-}
-
-// Starts an Add tool's table: false when it is built already; otherwise its title (id 2) and the rows of
-// Object's table after Object's title.
-bool BeginAddTable(Props& table, const char* label);
-
 // The model's ray test for the object: the object is named when the model gave the nearest hit so far.
 void PickModel(RayQuery& query, Object& object, Model* model, bool byRectangle);
 

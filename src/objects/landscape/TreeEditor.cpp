@@ -7,7 +7,6 @@
 #include "core/Paths.h"
 #include "core/Persist.h"
 #include "core/PreviewLibrary.h"
-#include "document/DefaultPropTables.h"
 #include "document/FileDialogs.h"
 #include "document/ModelLighting.h"
 #include "document/PanelHooks.h"
@@ -26,8 +25,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <span>
 #include <string_view>
+#include <type_traits>
 
 using namespace Landscape;
 
@@ -35,132 +34,9 @@ namespace {
 
 ClassInfoOf<TreeEditor> s_treeEditorClass;
 
-enum class ValueKind { Float, Int, Texture, Model };
-
-// One parameter: its row id, document key and label, its kind and display, the range its row offers and
-// the range a value is held to (wider than the row's where a default lies above it or a count may be 0),
-// and its field.
-struct ValueRow {
-    int32_t id;
-    const char* key;
-    const char* label;
-    ValueKind kind;
-    UnitKind unit = UnitKind::Number;
-    int32_t precision = 0;
-    float rowMin = 0.0f;
-    float rowMax = 0.0f;
-    float boundMin = 0.0f;
-    float boundMax = 0.0f;
-    float TreeDesign::*floatField = nullptr;
-    int32_t TreeDesign::*intField = nullptr;
-};
-
-constexpr float SeedMax = 32767.0f;
+constexpr int SeedMax = 32767;
 // The trunk's height and the branches' heights may keep the default of 140 inches, above the rows' 120.
-constexpr float HeightLimit = 140.0f;
-
-constexpr ValueRow FloatRow(int32_t id, const char* key, const char* label, UnitKind unit, float lo, float hi,
-                            float TreeDesign::*field, float boundMax = -1.0f, int32_t precision = 0) {
-    return {id,    key,    label, ValueKind::Float, unit, precision, lo, hi, lo, boundMax < 0.0f ? hi : boundMax,
-            field, nullptr};
-}
-
-constexpr ValueRow IntRow(int32_t id, const char* key, const char* label, float lo, float hi,
-                          int32_t TreeDesign::*field, float boundMin = -1.0f) {
-    return {id, key,     label, ValueKind::Int, UnitKind::Number, 0, lo, hi, boundMin < 0.0f ? lo : boundMin,
-            hi, nullptr, field};
-}
-
-constexpr ValueRow FileRow(int32_t id, const char* key, const char* label, ValueKind kind) {
-    return {id, key, label, kind};
-}
-
-using D = TreeDesign;
-constexpr UnitKind Length = UnitKind::Length;
-constexpr UnitKind Angle = UnitKind::Angle;
-constexpr UnitKind Number = UnitKind::Number;
-
-// Every parameter in the order of the document block and of the rows.
-constexpr ValueRow s_rows[] = {
-    FileRow(TreeEditor::PropTrunkTex, "TrunkTex", "Material", ValueKind::Texture),
-    FloatRow(TreeEditor::PropTrunkHeight, "TrunkHeight", "Height", Length, 1, 120, &D::trunkHeight, HeightLimit),
-    FloatRow(6, "TrunkTopDiam", "Top diameter", Length, 1, 36, &D::trunkTopDiam),
-    FloatRow(7, "TrunkBotDiam", "Bottom diameter", Length, 1, 36, &D::trunkBotDiam),
-    FloatRow(8, "TrunkCurveFactor", "Curve factor", Number, 0, 100, &D::trunkCurveFactor),
-    IntRow(9, "TrunkNumSegs", "# segments", 1, 60, &D::trunkNumSegs),
-    IntRow(10, "TrunkNumSides", "# sides", 3, 24, &D::trunkNumSides),
-    IntRow(11, "TrunkSeed", "Random seed", 0, SeedMax, &D::trunkSeed),
-    FileRow(TreeEditor::PropBranchModel, "BranchModel", "Model", ValueKind::Model),
-    IntRow(TreeEditor::PropNumBranches, "NumBranches", "# branches", 1, 60, &D::numBranches, 0),
-    FloatRow(15, "BranchStartHeight", "Start height", Length, 0, 120, &D::branchStartHeight, HeightLimit),
-    FloatRow(TreeEditor::PropBranchEndHeight, "BranchEndHeight", "End height", Length, 0, 120, &D::branchEndHeight,
-             HeightLimit),
-    FloatRow(17, "BranchSpacingDist", "Spacing distance", Length, 0, 24, &D::branchSpacingDist, -1.0f, 1),
-    FloatRow(18, "BranchSpacingAngle", "Spacing angle", Angle, 0, 180, &D::branchSpacingAngle),
-    FloatRow(19, "BranchMinScaleTop", "Min scale top", Number, 10, 200, &D::branchMinScaleTop),
-    FloatRow(20, "BranchMaxScaleTop", "Max scale top", Number, 10, 200, &D::branchMaxScaleTop),
-    FloatRow(21, "BranchMinScaleBottom", "Min scale bottom", Number, 10, 200, &D::branchMinScaleBottom),
-    FloatRow(22, "BranchMaxScaleBottom", "Max scale bottom", Number, 10, 200, &D::branchMaxScaleBottom),
-    FloatRow(23, "BranchMinTiltTop", "Min tilt top", Angle, -80, 80, &D::branchMinTiltTop),
-    FloatRow(24, "BranchMaxTiltTop", "Max tilt top", Angle, -80, 80, &D::branchMaxTiltTop),
-    FloatRow(25, "BranchMinTiltBottom", "Min tilt bottom", Angle, -80, 80, &D::branchMinTiltBottom),
-    FloatRow(26, "BranchMaxTiltBottom", "Max tilt bottom", Angle, -80, 80, &D::branchMaxTiltBottom),
-    FloatRow(27, "BranchMinRollTop", "Min roll top", Angle, 0, 360, &D::branchMinRollTop),
-    FloatRow(28, "BranchMaxRollTop", "Max roll top", Angle, 0, 360, &D::branchMaxRollTop),
-    FloatRow(29, "BranchMinRollBottom", "Min roll bottom", Angle, 0, 360, &D::branchMinRollBottom),
-    FloatRow(30, "BranchMaxRollBottom", "Max roll bottom", Angle, 0, 360, &D::branchMaxRollBottom),
-    IntRow(31, "BranchSeed", "Random seed", 0, SeedMax, &D::branchSeed),
-    FileRow(TreeEditor::PropFoliageModel, "FoliageModel", "Model", ValueKind::Model),
-    IntRow(34, "FoliageMinTop", "Min foliage top", 0, 99, &D::foliageMinTop),
-    IntRow(35, "FoliageMaxTop", "Max foliage top", 0, 99, &D::foliageMaxTop),
-    IntRow(36, "FoliageMinBottom", "Min foliage bottom", 0, 99, &D::foliageMinBottom),
-    IntRow(37, "FoliageMaxBottom", "Max foliage bottom", 0, 99, &D::foliageMaxBottom),
-    FloatRow(38, "FoliageMinTiltTop", "Min tilt top", Angle, -80, 80, &D::foliageMinTiltTop),
-    FloatRow(39, "FoliageMaxTiltTop", "Max tilt top", Angle, -80, 80, &D::foliageMaxTiltTop),
-    FloatRow(40, "FoliageMinTiltBottom", "Min tilt bottom", Angle, -80, 80, &D::foliageMinTiltBottom),
-    FloatRow(41, "FoliageMaxTiltBottom", "Max tilt bottom", Angle, -80, 80, &D::foliageMaxTiltBottom),
-    FloatRow(42, "FoliageMinRollTop", "Min roll top", Angle, 0, 360, &D::foliageMinRollTop),
-    FloatRow(43, "FoliageMaxRollTop", "Max roll top", Angle, 0, 360, &D::foliageMaxRollTop),
-    FloatRow(44, "FoliageMinRollBottom", "Min roll bottom", Angle, 0, 360, &D::foliageMinRollBottom),
-    FloatRow(45, "FoliageMaxRollBottom", "Max roll bottom", Angle, 0, 360, &D::foliageMaxRollBottom),
-    IntRow(46, "FoliageSeed", "Random seed", 0, SeedMax, &D::foliageSeed),
-};
-
-const ValueRow* FindRow(int32_t id) {
-    for (const ValueRow& row : s_rows) {
-        if (row.id == id) {
-            return &row;
-        }
-    }
-    return nullptr;
-}
-
-// The sections open before these rows.
-const char* SectionBefore(int32_t id) {
-    switch (id) {
-    case TreeEditor::PropTrunkTex:
-        return "Trunk";
-    case TreeEditor::PropBranchModel:
-        return "Branches";
-    case TreeEditor::PropFoliageModel:
-        return "Foliage";
-    default:
-        return nullptr;
-    }
-}
-
-int32_t SectionId(int32_t id) { return id - 1; }
-
-float BoundFloat(const ValueRow& row, float value) {
-    if (!std::isfinite(value)) {
-        value = TreeDesign().*row.floatField;
-    }
-    return std::clamp(value, row.boundMin, row.boundMax);
-}
-
-int32_t BoundInt(const ValueRow& row, int32_t value) {
-    return std::clamp(value, int32_t(row.boundMin), int32_t(row.boundMax));
-}
+constexpr int HeightLimit = 140;
 
 float TerrainHeightAt(float x, float z) {
     return SurfaceHeightAt(Vec3(x, 0, z), nullptr, nullptr, nullptr, nullptr, SurfaceMode::Terrain, nullptr, 0, 0);
@@ -177,19 +53,7 @@ bool SaveTreeModel(Object* object) {
 
 } // namespace
 
-TreeDesign TreeDesign::Bounded() const {
-    TreeDesign out = *this;
-    for (const ValueRow& row : s_rows) {
-        if (row.floatField != nullptr) {
-            out.*row.floatField = BoundFloat(row, out.*row.floatField);
-        } else if (row.intField != nullptr) {
-            out.*row.intField = BoundInt(row, out.*row.intField);
-        }
-    }
-    return out;
-}
-
-TreeEditor::TreeEditor(int32_t index, uint32_t magic) : Object(index, magic) {
+TreeEditor::TreeEditor(int32_t index, uint32_t magic) : PropertyClass(index, magic) {
     flags |= ObjectFlags::LitReceiver | ObjectFlags::LitCaster;
     char name[32];
     std::snprintf(name, sizeof(name), "Tree%d", App::Get().NextNameNumber());
@@ -251,12 +115,8 @@ void TreeEditor::PlaceAt(const Vec3& position) {
 }
 
 void TreeEditor::ApplyProps(const Props& table) {
-    for (const ValueRow& row : s_rows) {
-        bool found = false;
-        const std::string value = table.GetString(row.id, "", &found);
-        if (found) {
-            SetProp(row.id, value.c_str(), nullptr);
-        }
+    for (const Prop& row : table) {
+        SetProp(row.id, row.value.c_str(), nullptr);
     }
 }
 
@@ -417,204 +277,154 @@ bool TreeEditor::SaveModelAs(const std::string& path) {
     return true;
 }
 
-// ---- Document keys ----
+// ---- Keys and rows ----
 
-void TreeEditor::Save(Persist* writer) {
-    Object::Save(writer);
-    writer->WriteVec3("Pos", pos);
-    writer->WriteFloat("Angle", angle);
-    for (const ValueRow& row : s_rows) {
-        std::string text;
-        GetPropText(row.id, text, nullptr);
-        // A file name read from a document may be as long as a line holds; it is cut as every string is.
-        writer->WriteString(row.key, text);
-    }
-}
-
-void TreeEditor::Load(Persist* reader) {
-    Object::Load(reader);
-    Vec3 loadedPos;
-    float loadedAngle = 0.0f;
-    reader->ReadVec3("Pos", loadedPos, Vec3());
-    reader->ReadFloat("Angle", loadedAngle, 0.0f);
-    pos = FiniteOr(loadedPos, Vec3());
-    angle = std::isfinite(loadedAngle) ? loadedAngle : 0.0f;
-    std::string texture;
-    std::string branches;
-    std::string foliage;
-    const TreeDesign defaults;
-    for (const ValueRow& row : s_rows) {
-        switch (row.kind) {
-        case ValueKind::Float:
-            // A missing value reads as 0, one that is not finite as the design's default.
-            reader->ReadFloat(row.key, design.*row.floatField, 0.0f, defaults.*row.floatField);
-            break;
-        case ValueKind::Int:
-            reader->ReadInt(row.key, design.*row.intField, 0);
-            break;
-        case ValueKind::Texture:
-            reader->ReadString(row.key, texture, "");
-            break;
-        case ValueKind::Model:
-            reader->ReadString(row.key, row.id == PropBranchModel ? branches : foliage, "");
-            break;
-        }
-    }
-    design = design.Bounded();
-    SetTrunkTexture(texture);
-    SetBranchModel(branches);
-    SetFoliageModel(foliage);
-    Build();
-}
-
-// ---- Properties ----
-
-void TreeEditor::SetProp(int32_t id, const char* text, const Blob* blob) {
-    (void)blob;
-    const ValueRow* row = FindRow(id);
-    if (row == nullptr) {
-        return;
-    }
-    const std::string value = text != nullptr ? text : "";
-    bool changed = false;
-    switch (row->kind) {
-    case ValueKind::Float: {
-        const float wanted = BoundFloat(*row, ParseFloat(value));
-        changed = wanted != design.*row->floatField;
-        design.*row->floatField = wanted;
-        break;
-    }
-    case ValueKind::Int: {
-        const int32_t wanted = BoundInt(*row, ParseInt(value));
-        changed = wanted != design.*row->intField;
-        design.*row->intField = wanted;
-        break;
-    }
-    case ValueKind::Texture:
-        // Asking again for the file shown changes nothing, so a tool that applies its table on every
-        // mouse move neither reloads the bark nor regrows the tree.
-        changed = !trunkTex || !EqualNoCase(trunkTex->GetName(), value);
-        if (changed) {
-            SetTrunkTexture(value);
-        }
-        break;
-    case ValueKind::Model: {
-        ResourceRef<Model>& current = id == PropBranchModel ? branchModel : foliageModel;
-        changed = !current || !EqualNoCase(current->GetName(), value);
-        if (changed) {
-            if (id == PropBranchModel) {
-                SetBranchModel(value);
-            } else {
-                SetFoliageModel(value);
+// Each value of the design is held to a range wherever it comes from (a document, the panel, the Add
+// tool): the row's, or wider where a default lies above the row or a count may be 0. A number that is no
+// finite value becomes its default. Only a value other than the one held grows the tree again, so a tool
+// that applies its table on every mouse move does not regrow it.
+struct TreeEditor::DesignRows {
+    template <auto Field, int Low, int High> static void Hold(TreeEditor& tree, const PropertyValue& given) {
+        using Type = typename PropertyDetail::MemberOf<decltype(Field)>::Type;
+        Type value = PropertyDetail::As<Type>(given);
+        if constexpr (std::is_floating_point_v<Type>) {
+            if (!std::isfinite(value)) {
+                value = TreeDesign().*Field;
             }
         }
-        break;
-    }
-    }
-    if (changed) {
-        rebuildPending = 1;
-    }
-}
-
-void TreeEditor::GetPropText(int32_t id, std::string& text, Blob* blob) {
-    (void)blob;
-    const ValueRow* row = FindRow(id);
-    if (row == nullptr) {
-        return;
-    }
-    switch (row->kind) {
-    case ValueKind::Float:
-        text = FormatFloat(design.*row->floatField);
-        break;
-    case ValueKind::Int:
-        text = FormatInt(design.*row->intField);
-        break;
-    case ValueKind::Texture:
-        text = trunkTex ? trunkTex->GetName() : std::string();
-        break;
-    case ValueKind::Model: {
-        const ResourceRef<Model>& current = id == PropBranchModel ? branchModel : foliageModel;
-        text = current ? current->GetName() : std::string();
-        break;
-    }
-    }
-}
-
-namespace {
-
-// The row of a parameter showing the value text.
-Prop ValueProp(const ValueRow& row, const std::string& value) {
-    switch (row.kind) {
-    case ValueKind::Float: {
-        Prop prop = MakeFloatProp(row.id, row.unit, 0.0f, row.precision, row.rowMin, row.rowMax, row.label, row.rowMin,
-                                  row.rowMax);
-        prop.value = value;
-        return prop;
-    }
-    case ValueKind::Int: {
-        Prop prop = MakeIntRangeProp(row.id, 0, int32_t(row.rowMin), int32_t(row.rowMax), row.label,
-                                     int32_t(row.rowMin), int32_t(row.rowMax));
-        prop.value = value;
-        return prop;
-    }
-    case ValueKind::Texture:
-        return Prop(row.id, value, PropType::PropTexture, row.label, TreeEditor::BarkFolder);
-    case ValueKind::Model:
-        return Prop(row.id, value, PropType::PropModel, row.label,
-                    row.id == TreeEditor::PropBranchModel ? TreeEditor::BranchFolder : TreeEditor::FoliageFolder);
-    }
-    return {};
-}
-
-// The sections and the parameters, each with the text the source gives it.
-template <class ValueOf> void AddValueRows(Props& list, ValueOf valueOf) {
-    for (const ValueRow& row : s_rows) {
-        if (const char* section = SectionBefore(row.id)) {
-            list.Add(Prop(SectionId(row.id), section, PropType::PropGroup));
+        value = std::clamp(value, Type(Low), Type(High));
+        if (value != tree.design.*Field) {
+            tree.design.*Field = value;
+            tree.rebuildPending = 1;
         }
-        list.Add(ValueProp(row, valueOf(row)));
     }
-}
 
-std::string DefaultText(const ValueRow& row) {
-    const TreeDesign defaults;
-    switch (row.kind) {
-    case ValueKind::Float:
-        return FormatFloat(defaults.*row.floatField);
-    case ValueKind::Int:
-        return FormatInt(defaults.*row.intField);
-    case ValueKind::Texture:
-        return TreeEditor::DefaultBark;
-    case ValueKind::Model:
-        return row.id == TreeEditor::PropBranchModel ? TreeEditor::DefaultBranchModel : TreeEditor::DefaultFoliageModel;
+    // A number or count whose row offers Low to High and which is held to HoldLow to HoldHigh.
+    template <auto Field, int Low, int High, int HoldLow = Low, int HoldHigh = High>
+    static Property<TreeEditor> Value(int32_t id, const char* key, const char* label, UnitKind unit = UnitKind::Number,
+                                      int32_t precision = 0) {
+        using Type = typename PropertyDetail::MemberOf<decltype(Field)>::Type;
+        PropertyAccess<TreeEditor> access;
+        access.get = [](TreeEditor& tree) -> PropertyValue { return tree.design.*Field; };
+        access.set = &Hold<Field, HoldLow, HoldHigh>;
+        const Type fallback = TreeDesign().*Field;
+        Property<TreeEditor> entry = Property<TreeEditor>(id).Key(key).AddValue(fallback).Access(access);
+        if constexpr (std::is_floating_point_v<Type>) {
+            return entry.Row(NumberRow(unit, precision, float(Low), float(High), label)).NonFiniteReadsAs(fallback);
+        } else {
+            return entry.Row(WholeNumberRow(Low, High, label));
+        }
     }
-    return {};
-}
 
-} // namespace
-
-void TreeEditor::GetProps(Props& list) {
-    if (list.IsEmpty()) {
-        list.Add(Prop(2, EditTitle(Label), PropType::PropTitle));
+    // A file row: the resource's name, looked up again only when another name is given.
+    template <auto Held, void (TreeEditor::*Take)(const std::string&)>
+    static Property<TreeEditor> File(int32_t id, const char* key, PropType type, const char* label, const char* folder,
+                                     const char* defaultPath) {
+        PropertyAccess<TreeEditor> access;
+        access.get = [](TreeEditor& tree) -> PropertyValue {
+            const auto& held = tree.*Held;
+            return held ? held->GetName() : std::string();
+        };
+        access.set = [](TreeEditor& tree, const PropertyValue& given) {
+            const std::string path = PropertyDetail::TextOf(given);
+            const auto& held = tree.*Held;
+            if (!held || !EqualNoCase(held->GetName(), path)) {
+                (tree.*Take)(path);
+                tree.rebuildPending = 1;
+            }
+        };
+        return Property<TreeEditor>(id)
+            .Key(key)
+            .Row(ArtRow(type, label, folder))
+            .AddValue(std::string(defaultPath))
+            .Access(access);
     }
-    AddValueRows(list, [this](const ValueRow& row) {
-        std::string text;
-        GetPropText(row.id, text, nullptr);
-        return text;
-    });
-    list.Add(Prop(PropSave, "Save...", PropType::PropButton));
-}
+};
 
-Props& TreeEditor::GetDefaultProps() {
-    static Props s_table;
+const PropertyTable<TreeEditor>& TreeEditor::GetPropertyTable() {
+    using Rows = DesignRows;
+    using D = TreeDesign;
+    constexpr UnitKind Length = UnitKind::Length;
+    constexpr UnitKind Angle = UnitKind::Angle;
+    constexpr UnitKind Number = UnitKind::Number;
+    static const PropertyTable<TreeEditor> s_table{
+        Property<TreeEditor>().Keys([](TreeEditor& tree, Persist& writer) { writer.WriteVec3("Pos", tree.pos); },
+                                    [](TreeEditor& tree, Persist& reader) {
+                                        Vec3 loaded;
+                                        reader.ReadVec3("Pos", loaded, Vec3());
+                                        tree.pos = FiniteOr(loaded, Vec3());
+                                    }),
+        Property<TreeEditor>().Key("Angle").AddValue(0.0f).Access(Member<&TreeEditor::angle>()),
+
+        Property<TreeEditor>(PropTrunkSection).Row(PlainRow(PropType::PropGroup, "Trunk")),
+        Rows::File<&TreeEditor::trunkTex, &TreeEditor::SetTrunkTexture>(PropTrunkTex, "TrunkTex", PropType::PropTexture,
+                                                                        "Material", BarkFolder, DefaultBark),
+        Rows::Value<&D::trunkHeight, 1, 120, 1, HeightLimit>(PropTrunkHeight, "TrunkHeight", "Height", Length),
+        Rows::Value<&D::trunkTopDiam, 1, 36>(PropTrunkTopDiam, "TrunkTopDiam", "Top diameter", Length),
+        Rows::Value<&D::trunkBotDiam, 1, 36>(PropTrunkBotDiam, "TrunkBotDiam", "Bottom diameter", Length),
+        Rows::Value<&D::trunkCurveFactor, 0, 100>(PropTrunkCurveFactor, "TrunkCurveFactor", "Curve factor", Number),
+        Rows::Value<&D::trunkNumSegs, 1, 60>(PropTrunkNumSegs, "TrunkNumSegs", "# segments"),
+        Rows::Value<&D::trunkNumSides, 3, 24>(PropTrunkNumSides, "TrunkNumSides", "# sides"),
+        Rows::Value<&D::trunkSeed, 0, SeedMax>(PropTrunkSeed, "TrunkSeed", "Random seed"),
+
+        Property<TreeEditor>(PropBranchSection).Row(PlainRow(PropType::PropGroup, "Branches")),
+        Rows::File<&TreeEditor::branchModel, &TreeEditor::SetBranchModel>(
+            PropBranchModel, "BranchModel", PropType::PropModel, "Model", BranchFolder, DefaultBranchModel),
+        Rows::Value<&D::numBranches, 1, 60, 0>(PropNumBranches, "NumBranches", "# branches"),
+        Rows::Value<&D::branchStartHeight, 0, 120, 0, HeightLimit>(PropBranchStartHeight, "BranchStartHeight",
+                                                                   "Start height", Length),
+        Rows::Value<&D::branchEndHeight, 0, 120, 0, HeightLimit>(PropBranchEndHeight, "BranchEndHeight", "End height",
+                                                                 Length),
+        Rows::Value<&D::branchSpacingDist, 0, 24>(PropBranchSpacingDist, "BranchSpacingDist", "Spacing distance",
+                                                  Length, 1),
+        Rows::Value<&D::branchSpacingAngle, 0, 180>(PropBranchSpacingAngle, "BranchSpacingAngle", "Spacing angle",
+                                                    Angle),
+        Rows::Value<&D::branchMinScaleTop, 10, 200>(PropBranchMinScaleTop, "BranchMinScaleTop", "Min scale top",
+                                                    Number),
+        Rows::Value<&D::branchMaxScaleTop, 10, 200>(PropBranchMaxScaleTop, "BranchMaxScaleTop", "Max scale top",
+                                                    Number),
+        Rows::Value<&D::branchMinScaleBottom, 10, 200>(PropBranchMinScaleBottom, "BranchMinScaleBottom",
+                                                       "Min scale bottom", Number),
+        Rows::Value<&D::branchMaxScaleBottom, 10, 200>(PropBranchMaxScaleBottom, "BranchMaxScaleBottom",
+                                                       "Max scale bottom", Number),
+        Rows::Value<&D::branchMinTiltTop, -80, 80>(PropBranchMinTiltTop, "BranchMinTiltTop", "Min tilt top", Angle),
+        Rows::Value<&D::branchMaxTiltTop, -80, 80>(PropBranchMaxTiltTop, "BranchMaxTiltTop", "Max tilt top", Angle),
+        Rows::Value<&D::branchMinTiltBottom, -80, 80>(PropBranchMinTiltBottom, "BranchMinTiltBottom", "Min tilt bottom",
+                                                      Angle),
+        Rows::Value<&D::branchMaxTiltBottom, -80, 80>(PropBranchMaxTiltBottom, "BranchMaxTiltBottom", "Max tilt bottom",
+                                                      Angle),
+        Rows::Value<&D::branchMinRollTop, 0, 360>(PropBranchMinRollTop, "BranchMinRollTop", "Min roll top", Angle),
+        Rows::Value<&D::branchMaxRollTop, 0, 360>(PropBranchMaxRollTop, "BranchMaxRollTop", "Max roll top", Angle),
+        Rows::Value<&D::branchMinRollBottom, 0, 360>(PropBranchMinRollBottom, "BranchMinRollBottom", "Min roll bottom",
+                                                     Angle),
+        Rows::Value<&D::branchMaxRollBottom, 0, 360>(PropBranchMaxRollBottom, "BranchMaxRollBottom", "Max roll bottom",
+                                                     Angle),
+        Rows::Value<&D::branchSeed, 0, SeedMax>(PropBranchSeed, "BranchSeed", "Random seed"),
+
+        Property<TreeEditor>(PropFoliageSection).Row(PlainRow(PropType::PropGroup, "Foliage")),
+        Rows::File<&TreeEditor::foliageModel, &TreeEditor::SetFoliageModel>(
+            PropFoliageModel, "FoliageModel", PropType::PropModel, "Model", FoliageFolder, DefaultFoliageModel),
+        Rows::Value<&D::foliageMinTop, 0, 99>(PropFoliageMinTop, "FoliageMinTop", "Min foliage top"),
+        Rows::Value<&D::foliageMaxTop, 0, 99>(PropFoliageMaxTop, "FoliageMaxTop", "Max foliage top"),
+        Rows::Value<&D::foliageMinBottom, 0, 99>(PropFoliageMinBottom, "FoliageMinBottom", "Min foliage bottom"),
+        Rows::Value<&D::foliageMaxBottom, 0, 99>(PropFoliageMaxBottom, "FoliageMaxBottom", "Max foliage bottom"),
+        Rows::Value<&D::foliageMinTiltTop, -80, 80>(PropFoliageMinTiltTop, "FoliageMinTiltTop", "Min tilt top", Angle),
+        Rows::Value<&D::foliageMaxTiltTop, -80, 80>(PropFoliageMaxTiltTop, "FoliageMaxTiltTop", "Max tilt top", Angle),
+        Rows::Value<&D::foliageMinTiltBottom, -80, 80>(PropFoliageMinTiltBottom, "FoliageMinTiltBottom",
+                                                       "Min tilt bottom", Angle),
+        Rows::Value<&D::foliageMaxTiltBottom, -80, 80>(PropFoliageMaxTiltBottom, "FoliageMaxTiltBottom",
+                                                       "Max tilt bottom", Angle),
+        Rows::Value<&D::foliageMinRollTop, 0, 360>(PropFoliageMinRollTop, "FoliageMinRollTop", "Min roll top", Angle),
+        Rows::Value<&D::foliageMaxRollTop, 0, 360>(PropFoliageMaxRollTop, "FoliageMaxRollTop", "Max roll top", Angle),
+        Rows::Value<&D::foliageMinRollBottom, 0, 360>(PropFoliageMinRollBottom, "FoliageMinRollBottom",
+                                                      "Min roll bottom", Angle),
+        Rows::Value<&D::foliageMaxRollBottom, 0, 360>(PropFoliageMaxRollBottom, "FoliageMaxRollBottom",
+                                                      "Max roll bottom", Angle),
+        Rows::Value<&D::foliageSeed, 0, SeedMax>(PropFoliageSeed, "FoliageSeed", "Random seed"),
+
+        Property<TreeEditor>(PropSave)
+            .Row(PlainRow(PropType::PropButton, "Save..."))
+            .Flags(PropertyFlags::NotInAddTable),
+    };
     return s_table;
-}
-
-void TreeEditor::BuildDefaultProps() {
-    Props& table = GetDefaultProps();
-    if (!BeginAddTable(table, Label)) {
-        return;
-    }
-    AddValueRows(table, DefaultText);
-    DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "core/Resource.h"
-#include "document/Object.h"
+#include "document/PropertyObject.h"
 #include "render/Forward.h"
 #include "render/Material.h"
 #include "render/Model.h"
@@ -70,11 +70,6 @@ struct TreeDesign {
     float foliageMinRollBottom = 80.0f;
     float foliageMaxRollBottom = 100.0f;
     int32_t foliageSeed = 0;
-
-    // The design with every value inside what a tree can be grown from: each value held to its row's
-    // range (the trunk and the branch heights up to 140 inches, the branch and leaf counts down to 0),
-    // and a value that is no finite number replaced by its default.
-    TreeDesign Bounded() const;
 };
 
 // Where a leaf cluster sits on a branch shape and which way it faces.
@@ -93,8 +88,8 @@ struct TreeShape {
 };
 using BranchPart = TreeShape;
 
-class TreeEditor : public Object {
-    ENGINE_CLASS(TreeEditor, Object)
+class TreeEditor : public PropertyClass<TreeEditor> {
+    ENGINE_CLASS(TreeEditor, PropertyObject)
 
 public:
     static constexpr const char* Label = "Tree Designer";
@@ -108,17 +103,51 @@ public:
     // "Error writing %s. Is disk full?"
     static constexpr int32_t WriteErrorString = 1101;
 
-    // The sections, the save button and the rows that other code names (the table in TreeEditor.cpp
-    // holds every row).
+    static constexpr int32_t PropTitle = 2;
     static constexpr int32_t PropTrunkSection = 3;
     static constexpr int32_t PropTrunkTex = 4;
     static constexpr int32_t PropTrunkHeight = 5;
+    static constexpr int32_t PropTrunkTopDiam = 6;
+    static constexpr int32_t PropTrunkBotDiam = 7;
+    static constexpr int32_t PropTrunkCurveFactor = 8;
+    static constexpr int32_t PropTrunkNumSegs = 9;
+    static constexpr int32_t PropTrunkNumSides = 10;
+    static constexpr int32_t PropTrunkSeed = 11;
     static constexpr int32_t PropBranchSection = 12;
     static constexpr int32_t PropBranchModel = 13;
     static constexpr int32_t PropNumBranches = 14;
+    static constexpr int32_t PropBranchStartHeight = 15;
     static constexpr int32_t PropBranchEndHeight = 16;
+    static constexpr int32_t PropBranchSpacingDist = 17;
+    static constexpr int32_t PropBranchSpacingAngle = 18;
+    static constexpr int32_t PropBranchMinScaleTop = 19;
+    static constexpr int32_t PropBranchMaxScaleTop = 20;
+    static constexpr int32_t PropBranchMinScaleBottom = 21;
+    static constexpr int32_t PropBranchMaxScaleBottom = 22;
+    static constexpr int32_t PropBranchMinTiltTop = 23;
+    static constexpr int32_t PropBranchMaxTiltTop = 24;
+    static constexpr int32_t PropBranchMinTiltBottom = 25;
+    static constexpr int32_t PropBranchMaxTiltBottom = 26;
+    static constexpr int32_t PropBranchMinRollTop = 27;
+    static constexpr int32_t PropBranchMaxRollTop = 28;
+    static constexpr int32_t PropBranchMinRollBottom = 29;
+    static constexpr int32_t PropBranchMaxRollBottom = 30;
+    static constexpr int32_t PropBranchSeed = 31;
     static constexpr int32_t PropFoliageSection = 32;
     static constexpr int32_t PropFoliageModel = 33;
+    static constexpr int32_t PropFoliageMinTop = 34;
+    static constexpr int32_t PropFoliageMaxTop = 35;
+    static constexpr int32_t PropFoliageMinBottom = 36;
+    static constexpr int32_t PropFoliageMaxBottom = 37;
+    static constexpr int32_t PropFoliageMinTiltTop = 38;
+    static constexpr int32_t PropFoliageMaxTiltTop = 39;
+    static constexpr int32_t PropFoliageMinTiltBottom = 40;
+    static constexpr int32_t PropFoliageMaxTiltBottom = 41;
+    static constexpr int32_t PropFoliageMinRollTop = 42;
+    static constexpr int32_t PropFoliageMaxRollTop = 43;
+    static constexpr int32_t PropFoliageMinRollBottom = 44;
+    static constexpr int32_t PropFoliageMaxRollBottom = 45;
+    static constexpr int32_t PropFoliageSeed = 46;
     static constexpr int32_t PropSave = 52;
 
     // A leaf builder is turned into a mesh once it holds more vertices than this.
@@ -162,8 +191,6 @@ public:
     // ---- Object ----
     void Render(RenderContext* context) override;
     void Update() override;
-    void Load(Persist* reader) override;
-    void Save(Persist* writer) override;
     void RayPick(RayQuery& query) override;
     bool GetScreenRect(Rect& rect) override;
     BoundingBox GetBounds() override;
@@ -179,13 +206,11 @@ public:
     Matrix GetTransform() override;
     // The tree moves only through Move, Rotate and Scale.
     void ApplyTransform(const Matrix& matrix) override { (void)matrix; }
-    void SetProp(int32_t id, const char* text, const Blob* blob) override;
-    void GetPropText(int32_t id, std::string& text, Blob* blob) override;
-    void GetProps(Props& list) override;
 
-    // The Add tool's table: title, Object's rows, then every value row with its default.
-    static void BuildDefaultProps();
-    static Props& GetDefaultProps();
+    // The parameters as keys and rows, each value held to what a tree can be grown from wherever it
+    // comes from.
+    static const PropertyTable<TreeEditor>& GetPropertyTable();
+    static PanelTitle GetTitle() { return {PropTitle, Label}; }
     static void StaticInit();
 
     // ---- State ----
@@ -193,7 +218,7 @@ public:
     Model* GetBranchModel() const { return branchModel.Get(); }
     Model* GetFoliageModel() const { return foliageModel.Get(); }
     Texture* GetTrunkTexture() const { return trunkTex.Get(); }
-    // The parameters; a change made here takes effect with the next Build.
+    // The parameters; a change made here takes effect with the next Build, which holds it to its range.
     TreeDesign& GetDesign() { return design; }
     const TreeDesign& GetDesign() const { return design; }
     const Vec3& GetPos() const { return pos; }
@@ -203,7 +228,14 @@ public:
     const std::vector<Vec3>& GetRingCentres() const { return ringCentres; }
     const std::vector<float>& GetRingRadii() const { return ringRadii; }
 
+protected:
+    // The texture and the models were looked up by their names; the tree grows at once.
+    void OnLoaded() override { Build(); }
+
 private:
+    // The table's makers of the design's rows and file rows (TreeEditor.cpp).
+    struct DesignRows;
+
     void SetTrunkTexture(const std::string& path);
     void SetBranchModel(const std::string& path);
     void SetFoliageModel(const std::string& path);

@@ -186,8 +186,9 @@ Vec3 ScaledDirection(const Vec3& direction, const Matrix& scale) {
 // ---- The tree ----
 
 void TreeEditor::Build() {
-    // The fields may have been set to anything; the tree grows from their bounded values.
-    const TreeDesign d = design.Bounded();
+    // Values set on the design directly are held to their ranges as the table holds every other.
+    GetPropertyTable().Reapply(*this);
+    const TreeDesign& d = design;
     SeedGuard guard;
     RandomSeed = uint32_t(d.trunkSeed);
     RefreshShapes();
