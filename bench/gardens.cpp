@@ -1,9 +1,11 @@
 // Every sample garden, and gardens of 1,000, 10,000 and 100,000 plants and rocks grown from one of them,
 // on both devices: opening the garden, the first frame after it (the update that settles the ground and
-// the objects on it, and the first picture of the view), an editor frame of the perspective view, a frame
-// of the walkthrough, and the resident memory at the end. Each garden and device runs in a process of its
-// own, so that memory and caches start afresh; the table at the end gives the OpenGL device against the
-// software device, and each grown garden against the one ten times smaller.
+// the objects on it, and the first picture of the view), an editor frame of the perspective view, the
+// start of the walkthrough (its lightmaps), a frame of the walkthrough, and the resident memory at the end.
+// Each garden and device runs in a process of its own, so that memory and caches start afresh; the tables
+// at the end give the OpenGL device against the software device, each grown garden against the one ten
+// times smaller, and each open against the floor of its document: the same file read and its lines split
+// into keys and values as the open reads them, with no object built.
 //
 //   bench_gardens [--sizes=1000,10000,100000] [--devices=soft,gl] [--samples=0|1] [--repeat=3]
 //                 [--shadows=N] [--walk=0|1]
@@ -16,6 +18,9 @@
 #include "samples/SampleStage.h"
 
 #include "core/App.h"
+#include "core/DirectorySource.h"
+#include "core/MemoryStream.h"
+#include "core/Persist.h"
 #include "core/Settings.h"
 #include "document/Scene.h"
 
@@ -79,8 +84,33 @@ struct Garden {
 
 struct Figures {
     double open = 0, first = 0, editor = 0, walk = 0, resident = 0;
+    double floor = 0, start = 0;
     bool ok = false;
 };
+
+// The least an open can do with its document: the file read whole, as the open reads it, and every line
+// taken out of it and split into its key and value. A sum of what was split keeps the work from being
+// left out.
+double ReadAndSplitMs(const std::string& path, uint64_t& split) {
+    return Milliseconds([&] {
+        LoadResult loading;
+        const std::unique_ptr<MemoryStream> stream = LoadFileToMemory(path, false, uint64_t(1) << 30, loading);
+        if (stream == nullptr) {
+            return;
+        }
+        char line[Persist::LineCapacity];
+        for (uint32_t length; (length = stream->ReadLine(line, sizeof line)) > 0 || stream->Tell() < stream->Size();) {
+            const std::string_view text(line, length);
+            const size_t equals = text.find('=');
+            const std::string_view key = text.substr(0, equals);
+            const std::string_view value =
+                equals == std::string_view::npos ? std::string_view() : text.substr(equals + 1);
+            split += key.size() + value.size();
+        }
+    });
+}
+
+volatile uint64_t s_splitSink = 0;
 
 const char* DeviceName(Samples::StageDevice device) { return device == Samples::StageDevice::Software ? "soft" : "gl"; }
 
@@ -109,10 +139,13 @@ Figures Measure(const Garden& garden, Samples::StageDevice device, const Options
         return figures;
     }
     Scene& scene = stage->GetScene();
-    figures.open = figures.first = 1e30;
+    figures.open = figures.first = figures.floor = 1e30;
+    uint64_t split = 0;
     for (int run = 0; run < options.repeat; ++run) {
         scene.New();
         stage->Frame();
+        figures.floor = std::min(figures.floor, ReadAndSplitMs(garden.path, split));
+        s_splitSink = split;
         bool opened = false;
         figures.open = std::min(figures.open, Milliseconds([&] { opened = scene.Open(garden.path); }));
         if (!opened) {
@@ -142,7 +175,9 @@ Figures Measure(const Garden& garden, Samples::StageDevice device, const Options
     if (options.shadows >= 0) {
         settings->shadowQuality = options.shadows;
     }
-    if (!stage->StartWalkthrough(settings->GetTimeOfDayIndex())) {
+    bool started = false;
+    figures.start = Milliseconds([&] { started = stage->StartWalkthrough(settings->GetTimeOfDayIndex()); });
+    if (!started) {
         reason = "the walkthrough does not start";
         return figures;
     }
@@ -173,8 +208,9 @@ Figures MeasureApart(const Garden& garden, Samples::StageDevice device, const Op
         std::string reason;
         const Figures figures = Measure(garden, device, options, reason);
         char line[256];
-        const int length = std::snprintf(line, sizeof line, "%d %f %f %f %f %f %s\n", figures.ok ? 1 : 0, figures.open,
-                                         figures.first, figures.editor, figures.walk, figures.resident, reason.c_str());
+        const int length = std::snprintf(line, sizeof line, "%d %f %f %f %f %f %f %f %s\n", figures.ok ? 1 : 0,
+                                         figures.open, figures.first, figures.editor, figures.walk, figures.resident,
+                                         figures.floor, figures.start, reason.c_str());
         const ssize_t written = write(ends[1], line, size_t(length));
         (void)written;
         _exit(0);
@@ -191,8 +227,8 @@ Figures MeasureApart(const Garden& garden, Samples::StageDevice device, const Op
     Figures figures;
     int ok = 0;
     char reason[200] = "";
-    if (std::sscanf(text.c_str(), "%d %lf %lf %lf %lf %lf %199[^\n]", &ok, &figures.open, &figures.first,
-                    &figures.editor, &figures.walk, &figures.resident, reason) >= 6) {
+    if (std::sscanf(text.c_str(), "%d %lf %lf %lf %lf %lf %lf %lf %199[^\n]", &ok, &figures.open, &figures.first,
+                    &figures.editor, &figures.walk, &figures.resident, &figures.floor, &figures.start, reason) >= 8) {
         figures.ok = ok != 0;
     }
     if (!figures.ok) {
@@ -214,6 +250,36 @@ std::vector<int> ParseSizes(const char* text) {
 }
 
 double Ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
+
+using Table = std::map<std::string, std::map<int, Figures>>;
+
+// Each open beside its floor, and each walkthrough's start beside the start of the garden ten times
+// smaller.
+void PrintOpensAndStarts(const std::vector<Garden>& gardens, const Options& options, Table& table) {
+    std::printf("\nEach open against its floor (the document read and its lines split, no object built), and the\n"
+                "walkthrough's start against the garden ten times smaller's\n");
+    std::printf("%-18s %-5s %10s %10s %10s %10s %10s\n", "garden", "dev", "open ms", "floor ms", "open/floor",
+                "start ms", "start/10th");
+    for (const Garden& garden : gardens) {
+        for (const Samples::StageDevice device : options.devices) {
+            const Figures& f = table[garden.label][int(device)];
+            if (!f.ok) {
+                continue;
+            }
+            const size_t grown = garden.label.find(" grown");
+            double tenth = 0;
+            if (grown != std::string::npos) {
+                const std::string smaller = std::to_string(std::atoi(garden.label.c_str()) / 10) + " grown";
+                const auto found = table.find(smaller);
+                if (found != table.end() && found->second[int(device)].ok) {
+                    tenth = Ratio(f.start, found->second[int(device)].start);
+                }
+            }
+            std::printf("%-18s %-5s %10.1f %10.2f %10.2f %10.1f %10.2f\n", garden.label.c_str(), DeviceName(device),
+                        f.open, f.floor, Ratio(f.open, f.floor), f.start, tenth);
+        }
+    }
+}
 
 } // namespace
 
@@ -271,7 +337,7 @@ int main(int argc, char** argv) {
     }
 
     double loads[3] = {};
-    std::map<std::string, std::map<int, Figures>> table;
+    Table table;
     std::printf("%-18s %-5s %10s %10s %10s %10s %8s\n", "garden", "dev", "open ms", "first ms", "editor ms", "walk ms",
                 "RSS MB");
     for (const Garden& garden : gardens) {
@@ -319,6 +385,7 @@ int main(int argc, char** argv) {
             }
         }
     }
+    PrintOpensAndStarts(gardens, options, table);
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     sched_getaffinity(0, sizeof allowed, &allowed);
