@@ -12,7 +12,7 @@ uint32_t NextRevision() {
 } // namespace
 
 GpuBuffer::GpuBuffer(uint32_t length, uint32_t usageFlags, MemoryPool memoryPool)
-    : bytes(length), revision(NextRevision()), usage(usageFlags), pool(memoryPool) {}
+    : bytes(length), revision(NextRevision()), contentRevision(revision), usage(usageFlags), pool(memoryPool) {}
 
 GpuBuffer::~GpuBuffer() {
     if (deferredMark.IsHeld()) {
@@ -31,6 +31,7 @@ DeviceResult GpuBuffer::Lock(uint32_t offset, uint32_t size, void** bits, uint32
     }
     *bits = bytes.data() + offset;
     ++lockCount;
+    writing = writing || (flags & LockReadOnly) == 0;
     return ResultOk;
 }
 
@@ -40,6 +41,10 @@ DeviceResult GpuBuffer::Unlock() {
     }
     --lockCount;
     revision = NextRevision();
+    if (writing) {
+        contentRevision = revision;
+        writing = lockCount > 0;
+    }
     return ResultOk;
 }
 
@@ -55,6 +60,7 @@ bool GpuBuffer::ExchangeBytes(std::vector<uint8_t>& contents) {
         bytes.swap(contents);
     }
     revision = NextRevision();
+    contentRevision = revision;
     return true;
 }
 

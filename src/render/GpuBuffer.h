@@ -56,6 +56,9 @@ public:
     // again. Numbered across every buffer, so a buffer made where a freed one lay never shows a revision
     // that a device saw on the freed one.
     uint32_t GetRevision() const { return revision; }
+    // Changed only by an unlock that may have written and by an exchange: what was read from the bytes
+    // under one content revision still holds while it stays.
+    uint32_t GetContentRevision() const { return contentRevision; }
     // The deferred reader (see DeferredRead.h) keeps the bytes until it next finishes reading.
     void MarkDeferredRead() const { deferredMark.Mark(); }
 
@@ -65,9 +68,12 @@ private:
 
     std::vector<uint8_t> bytes;
     uint32_t revision;
+    uint32_t contentRevision;
     uint32_t usage;
     MemoryPool pool;
     int32_t lockCount = 0;
+    // A lock that may write is held (or was, until the last unlock).
+    bool writing = false;
     DeferredReadMark deferredMark;
 };
 

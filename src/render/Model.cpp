@@ -107,6 +107,7 @@ void Model::CopyNode(const ModelNode& from, ModelNode& to) {
 
 void Model::CopyFrom(Model& sourceModel) {
     sourceModel.Touch();
+    const BoundingBox box = sourceModel.GetCopyBounds();
     root = std::make_unique<ModelNode>(sourceModel.GetRoot().GetName(), this);
     CopyNode(sourceModel.GetRoot(), *root);
     ForEachNode(*root, [](ModelNode& node) {
@@ -120,6 +121,45 @@ void Model::CopyFrom(Model& sourceModel) {
     SetFlags((flags & ~ModelFlags::FromOwnFile) | (sourceModel.GetFlags() & ModelFlags::FromOwnFile) |
              ModelFlags::BoundsStale);
     MarkLoaded();
+    RestoreBounds(box);
+}
+
+BoundingBox Model::GetCopyBounds() {
+    const uint64_t inputs = GetBoundsInputs();
+    if (!hasCopyBounds || inputs != copyBoundsInputs) {
+        copyBounds = ComputeBounds();
+        copyBoundsInputs = inputs;
+        hasCopyBounds = true;
+    }
+    return copyBounds;
+}
+
+uint64_t Model::GetBoundsInputs() const {
+    uint64_t digest = 0xCBF29CE484222325ull;
+    const auto add = [&digest](const void* bytes, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            digest = (digest ^ static_cast<const uint8_t*>(bytes)[i]) * 0x100000001B3ull;
+        }
+    };
+    const auto visit = [&](const auto& self, const ModelNode& node) -> void {
+        add(&node.flags, sizeof node.flags);
+        add(&node.local, sizeof node.local);
+        for (const auto& mesh : node.meshes) {
+            const VertexBuffer* buffer = mesh->GetVertexBuffer();
+            const uint32_t revision = buffer != nullptr ? buffer->GetContentRevision() : 0;
+            const int32_t count = mesh->GetVertexCount();
+            add(&buffer, sizeof buffer);
+            add(&revision, sizeof revision);
+            add(&count, sizeof count);
+        }
+        const size_t children = node.children.size();
+        add(&children, sizeof children);
+        for (const auto& child : node.children) {
+            self(self, *child);
+        }
+    };
+    visit(visit, *root);
+    return digest;
 }
 
 void Model::SetRoot(std::unique_ptr<ModelNode> node) {
@@ -132,15 +172,20 @@ ModelNode& Model::GetRoot() { return *root; }
 const BoundingBox& Model::GetBounds() {
     Touch();
     if (flags & ModelFlags::BoundsStale) {
-        bounds.Reset();
-        root->AccumulateBounds(nullptr, bounds);
-        if (!bounds.IsValid()) {
-            Vec3 at = root->GetMatrix().GetTranslation();
-            bounds = BoundingBox(at, at);
-        }
+        bounds = ComputeBounds();
         flags &= ~ModelFlags::BoundsStale;
     }
     return bounds;
+}
+
+BoundingBox Model::ComputeBounds() const {
+    BoundingBox box;
+    root->AccumulateBounds(nullptr, box);
+    if (!box.IsValid()) {
+        const Vec3 at = root->GetMatrix().GetTranslation();
+        box = BoundingBox(at, at);
+    }
+    return box;
 }
 
 void Model::RestoreBounds(const BoundingBox& box) {

@@ -262,6 +262,16 @@ private:
     // Local matrix, flags, sway and bones of the node, copies of its meshes that share their buffers, and
     // its children likewise.
     static void CopyNode(const ModelNode& from, ModelNode& to);
+    // The box of the tree as it stands: every mesh of every visible node under its accumulated matrix,
+    // or the root's translation when there is no geometry.
+    BoundingBox ComputeBounds() const;
+    // A digest of all that the box is made of: every node's flags and matrix, and every mesh's vertex
+    // buffer with the revision of its contents.
+    uint64_t GetBoundsInputs() const;
+    // The box a copy of this model starts with. A copy's tree is this tree, node for node and vertex for
+    // vertex, so its box is this tree's; it is worked out once for all the copies made while the tree
+    // stays as it is, apart from the model's own bounds, which it leaves alone.
+    BoundingBox GetCopyBounds();
 
     uint32_t flags = ModelFlags::BoundsStale;
     ResourceRef<Model> source;
@@ -269,6 +279,9 @@ private:
     BoundingBox bounds;
     bool disposable = false;
     std::function<void()> boundsListener;
+    BoundingBox copyBounds;
+    uint64_t copyBoundsInputs = 0;
+    bool hasCopyBounds = false;
 };
 
 // The outline of a model's screen rectangle, drawn with the far-to-near list.

@@ -96,3 +96,27 @@ TEST(GpuBuffer, WritesWithoutAKeepingReaderStayInPlace) {
     EXPECT_TRUE(AllAre(buffer.GetData(), 64, 0x55));
     EXPECT_EQ(shorter.size(), 63u);
 }
+
+// What was read from the bytes holds while their content revision stays: only a lock that may write (when
+// it ends) and an exchange change it, a lock that only reads does not.
+TEST(GpuBuffer, OnlyWritesChangeTheContentRevision) {
+    GpuBuffer buffer(64, 0, MemoryPool::SystemMemory);
+    const uint32_t start = buffer.GetContentRevision();
+    void* bits = nullptr;
+    ASSERT_TRUE(Succeeded(buffer.Lock(0, 0, &bits, LockReadOnly)));
+    ASSERT_TRUE(Succeeded(buffer.Unlock()));
+    EXPECT_EQ(buffer.GetContentRevision(), start);
+    // A read nested in a write: the write shows once the last lock ends.
+    ASSERT_TRUE(Succeeded(buffer.Lock(0, 0, &bits)));
+    ASSERT_TRUE(Succeeded(buffer.Lock(0, 0, &bits, LockReadOnly)));
+    ASSERT_TRUE(Succeeded(buffer.Unlock()));
+    ASSERT_TRUE(Succeeded(buffer.Unlock()));
+    const uint32_t written = buffer.GetContentRevision();
+    EXPECT_NE(written, start);
+    ASSERT_TRUE(Succeeded(buffer.Lock(0, 0, &bits, LockReadOnly)));
+    ASSERT_TRUE(Succeeded(buffer.Unlock()));
+    EXPECT_EQ(buffer.GetContentRevision(), written);
+    std::vector<uint8_t> contents(64, 0x12);
+    ASSERT_TRUE(buffer.ExchangeBytes(contents));
+    EXPECT_NE(buffer.GetContentRevision(), written);
+}

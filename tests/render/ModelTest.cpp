@@ -5,6 +5,7 @@
 #include "core/App.h"
 #include "core/Settings.h"
 #include "geometry/TopDownProjection.h"
+#include "render/BufferLock.h"
 #include "render/Mesh.h"
 #include "render/MeshRayQuery.h"
 #include "render/ModelLibrary.h"
@@ -170,6 +171,39 @@ TEST_F(ModelTest, InstancesShareTheSourceBuffers) {
     EXPECT_EQ(copy->FindNode("fx_spray")->GetFlags(), source->FindNode("fx_spray")->GetFlags());
     // The copy's bones are bound within the copy.
     EXPECT_EQ(copy->FindNode("body")->GetBones()[0].bone, copy->FindNode("bone_root"));
+}
+
+// A copy starts with its source's box, worked out once for its copies; what changes the source's tree
+// without a word to its bounds (a vertex rewritten, a node hidden) shows in the next copy's box.
+TEST_F(ModelTest, ACopysBoxIsItsSourcesTreeAsItStands) {
+    Model source("source");
+    source.InitEmpty();
+    auto node = std::make_unique<ModelNode>("part", &source);
+    node->AddMesh(Triangle(1));
+    ModelNode* part = node.get();
+    Matrix at;
+    at.SetTranslation(10, 0, 0);
+    part->SetMatrix(at);
+    source.GetRoot().AddChild(std::move(node));
+    source.GetRoot().AddMesh(Triangle(0));
+    const auto copyBox = [&source] {
+        Model copy("copy");
+        copy.CopyFrom(source);
+        const BoundingBox box = copy.GetBounds();
+        copy.SetBoundsStale();
+        EXPECT_EQ(copy.GetBounds(), box) << "the copy's own walk over its vertices agrees";
+        return box;
+    };
+    EXPECT_EQ(copyBox(), BoundingBox(Vec3(0, 0, 0), Vec3(11, 1, 1)));
+
+    {
+        BufferLock lock(part->GetMeshes()[0]->GetVertexBuffer());
+        ASSERT_TRUE(lock.IsLocked());
+        lock.As<MeshVertex>()[0].y = 5;
+    }
+    EXPECT_EQ(copyBox(), BoundingBox(Vec3(0, 0, 0), Vec3(11, 5, 1)));
+    part->SetFlags(part->GetFlags() & ~ModelNodeFlags::Visible);
+    EXPECT_EQ(copyBox(), BoundingBox(Vec3(0, 0, 0), Vec3(1, 0, 1)));
 }
 
 TEST_F(ModelTest, SkinnedDrawFollowsTheBones) {
