@@ -59,17 +59,27 @@ std::string CurrentDirectory() {
 bool ChangeDirectory(std::string_view path) { return Platform::ChangeDirectory(path); }
 
 std::string MakeRelativePath(std::string_view path) {
-    std::string text = ToProgramPath(path);
-    if (text.size() >= 2 && text[0] == '.' && text[1] == '\\') {
-        text.erase(0, 2);
+    // Resources are looked up by it for every placed object, so it makes one string and no more.
+    size_t skip = path.size() >= 2 && path[0] == '.' && IsSeparator(path[1]) ? 2 : 0;
+    const std::string_view rest = path.substr(skip);
+    const auto startsWith = [rest](std::string_view prefix) {
+        if (rest.size() < prefix.size()) {
+            return false;
+        }
+        for (size_t i = 0; i < prefix.size(); ++i) {
+            const char c = IsSeparator(rest[i]) ? '\\' : rest[i];
+            if (ToLowerAscii(c) != ToLowerAscii(prefix[i])) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!s_installFolder.empty() && startsWith(s_installFolder)) {
+        skip += s_installFolder.size();
+    } else if (startsWith(BuildFolderPrefix)) {
+        skip += BuildFolderPrefix.size();
     }
-    text = JoinPath(SplitPath(text));
-    if (!s_installFolder.empty() && StartsWithNoCase(text, s_installFolder)) {
-        text.erase(0, s_installFolder.size());
-    } else if (StartsWithNoCase(text, BuildFolderPrefix)) {
-        text.erase(0, BuildFolderPrefix.size());
-    }
-    return text;
+    return ToProgramPath(path.substr(skip));
 }
 
 bool IsAbsolutePath(std::string_view path) {

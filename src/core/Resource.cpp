@@ -4,8 +4,7 @@
 #include "core/App.h"
 #include "core/Paths.h"
 #include "core/ResourceLibrary.h"
-
-#include <strings.h>
+#include "platform/TextCase.h"
 
 #include <algorithm>
 
@@ -32,8 +31,11 @@ void Resource::MarkLoaded() {
     }
 }
 
-bool ResourceLibrary::NameLess::operator()(const std::string& a, const std::string& b) const {
-    return strcasecmp(a.c_str(), b.c_str()) < 0;
+std::string ResourceLibrary::KeyOf(std::string name) {
+    for (char& c : name) {
+        c = Platform::ToLowerAscii(c);
+    }
+    return name;
 }
 
 ResourceLibrary::~ResourceLibrary() {
@@ -55,7 +57,7 @@ ResourceLibrary::~ResourceLibrary() {
 }
 
 Resource* ResourceLibrary::Find(const std::string& name) const {
-    auto found = names.find(MakeResourceName(name));
+    auto found = names.find(KeyOf(MakeResourceName(name)));
     return found != names.end() ? resources[found->second].get() : nullptr;
 }
 
@@ -74,7 +76,7 @@ Resource* ResourceLibrary::Add(std::unique_ptr<Resource> resource) {
     Resource* added = resource.get();
     resources[index] = std::move(resource);
     added->AddRef();
-    names[added->GetName()] = index;
+    names[KeyOf(added->GetName())] = index;
     return added;
 }
 
@@ -102,7 +104,7 @@ void ResourceLibrary::Age(uint32_t threshold) {
         }
         if (resource->IsDisposable()) {
             // Only the entry of this resource is forgotten: a later resource may have taken its name.
-            auto named = names.find(resource->GetName());
+            auto named = names.find(KeyOf(resource->GetName()));
             if (named != names.end() && named->second == index) {
                 names.erase(named);
             }

@@ -5,9 +5,9 @@
 #include "core/Resource.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ResourceLibrary {
@@ -47,14 +47,13 @@ public:
     size_t GetSlotCount() const { return resources.size(); }
 
 private:
-    struct NameLess {
-        bool operator()(const std::string& a, const std::string& b) const;
-    };
+    // The name as the map holds it: case is folded, so that names that differ only in ASCII case meet.
+    static std::string KeyOf(std::string name);
 
     // Entries can be empty; Add fills the first empty one before it grows the vector.
     std::vector<std::unique_ptr<Resource>> resources;
     // No entry below this one is empty, so that Add need not look at every entry of a large library.
     size_t firstFree = 0;
-    std::map<std::string, size_t, NameLess> names;
+    std::unordered_map<std::string, size_t> names;
     bool aging = true;
 };
