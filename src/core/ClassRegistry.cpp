@@ -4,9 +4,9 @@
 
 #include "core/App.h"
 #include "core/ClassInfo.h"
+#include "platform/TextCase.h"
 
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -43,6 +43,7 @@ void ClassRegistry::UseTable(std::span<const ClassTableEntry> slots) {
     if (!table.empty() || slots.empty()) {
         return;
     }
+    byNameStale = true;
     table = slots;
     // The class-infos that registered before the table keep their slots; one whose id is not its
     // name's slot moves there.
@@ -66,6 +67,7 @@ int32_t ClassRegistry::Register(ClassInfo* info) {
         App::Get().Log("ClassRegistry::Register: no class info");
         return 0;
     }
+    byNameStale = true;
     if (table.empty()) {
         const int32_t id = info->GetClassId();
         if (id <= 0) {
@@ -120,6 +122,7 @@ void ClassRegistry::RestoreSlots(const std::vector<ClassInfo*>& saved) {
         return;
     }
     entries = saved;
+    byNameStale = true;
 }
 
 ClassInfo* ClassRegistry::Find(int32_t classId) const {
@@ -135,12 +138,24 @@ ClassInfo* ClassRegistry::FindByName(const char* className) const {
     if (className == nullptr) {
         return nullptr;
     }
-    for (size_t i = 1; i < entries.size(); ++i) {
-        if (entries[i] != nullptr && strcasecmp(entries[i]->GetName(), className) == 0) {
-            return entries[i];
+    const auto folded = [](const char* name) {
+        std::string key(name);
+        for (char& c : key) {
+            c = Platform::ToLowerAscii(c);
         }
+        return key;
+    };
+    if (byNameStale) {
+        byName.clear();
+        for (size_t i = 1; i < entries.size(); ++i) {
+            if (entries[i] != nullptr) {
+                byName.emplace(folded(entries[i]->GetName()), entries[i]);
+            }
+        }
+        byNameStale = false;
     }
-    return nullptr;
+    const auto found = byName.find(folded(className));
+    return found != byName.end() ? found->second : nullptr;
 }
 
 bool ClassRegistry::IsPlaceholder(int32_t classId) const {

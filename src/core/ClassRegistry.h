@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class ClassInfo;
@@ -67,6 +69,10 @@ private:
 
     std::span<const ClassTableEntry> table;
     std::vector<ClassInfo*> entries;
+    // By name with its case folded, the first entry of each name: documents name a class for every
+    // object. Made again on the first look-up after the entries changed.
+    mutable std::unordered_map<std::string, ClassInfo*> byName;
+    mutable bool byNameStale = true;
     // By id: the placeholder made for the slot, or null.
     std::vector<std::unique_ptr<ClassInfo>> placeholders;
 };
