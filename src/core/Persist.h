@@ -6,9 +6,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Forward.h"
@@ -111,15 +111,17 @@ private:
     void WriteFloats(const char* name, const float* value, int count);
     std::string BoundString(const char* name, std::string_view value) const;
 
-    // Stored handles in the order of Index, then Magic.
-    struct HandleOrder {
-        bool operator()(const Handle& a, const Handle& b) const {
-            return a.Index != b.Index ? a.Index < b.Index : a.Magic < b.Magic;
+    // A document maps a handle for each of its objects, some hundred thousand in a large garden.
+    struct HandleHash {
+        size_t operator()(const Handle& h) const {
+            const uint64_t bits = (uint64_t(uint32_t(h.Index)) << 32) | h.Magic;
+            const uint64_t mixed = bits * 0x9E3779B97F4A7C15ull;
+            return size_t(mixed ^ (mixed >> 32));
         }
     };
 
     DataStream* stream;
-    std::map<Handle, Handle, HandleOrder> objects;
+    std::unordered_map<Handle, Handle, HandleHash> objects;
     std::vector<Handle> mappedInOrder;
     std::string damage;
     int32_t nonFiniteCount = 0;
