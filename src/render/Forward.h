@@ -13,6 +13,7 @@ class Material;
 class Mesh;
 class MeshBuilder;
 class MeshLightmapBuilder;
+class MeshPickCache;
 class Model;
 class ModelNode;
 class MovieFrameSource;

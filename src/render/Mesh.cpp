@@ -16,10 +16,12 @@
 #include "render/DeviceResult.h"
 #include "render/FileNumbersLocal.h"
 #include "render/MeshLightmapBuilder.h"
+#include "render/MeshPickBlocks.h"
 #include "render/MeshRayQuery.h"
 #include "render/RenderContext.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -71,7 +73,7 @@ Mesh::Mesh(const Mesh& source)
     : material(source.material), sortMode(source.sortMode), vertexBuffer(source.vertexBuffer),
       indexBuffer(source.indexBuffer), charts(source.charts), skinRecords(source.skinRecords),
       restVertices(source.restVertices), vertexCount(source.vertexCount), indexCount(source.indexCount),
-      ownsBuffers(false), bounds(source.bounds) {}
+      ownsBuffers(false), bounds(source.bounds), pickCache(source.pickCache) {}
 
 Mesh::Mesh(const MeshVertex* vertices, const uint16_t* indices, int32_t indexBase, int32_t vertices_, int32_t indices_,
            const Material& meshMaterial, bool vertexLit) {
@@ -112,6 +114,7 @@ bool Mesh::CreateBuffers(int32_t vertices, int32_t indices) {
     indexCount = indices;
     vertexBuffer = MakeVertexBuffer(uint32_t(vertices) * sizeof(MeshVertex), VertexFormatMesh);
     indexBuffer = MakeIndexBuffer(uint32_t(indices) * sizeof(uint16_t));
+    pickCache = std::make_shared<MeshPickCache>();
     return true;
 }
 
@@ -123,6 +126,7 @@ void Mesh::Clear() {
     skinRecords.reset();
     restVertices.reset();
     colorBuffer.reset();
+    pickCache.reset();
     vertexCount = 0;
     indexCount = 0;
     ownsBuffers = true;
@@ -500,7 +504,8 @@ void Mesh::RayPick(const Matrix& world, MeshRayQuery& query, ModelNode* node) co
     }
     const MeshVertex* vertices = vertexLock.As<MeshVertex>();
     const uint16_t* indices = indexLock.As<uint16_t>();
-    for (int32_t t = 0; t + 2 < indexCount; t += 3) {
+    // The triangle of index triple t, in index order; true once the pick is done.
+    auto test = [&](int32_t t) {
         const MeshVertex& v0 = vertices[indices[t]];
         const MeshVertex& v1 = vertices[indices[t + 1]];
         const MeshVertex& v2 = vertices[indices[t + 2]];
@@ -508,7 +513,7 @@ void Mesh::RayPick(const Matrix& world, MeshRayQuery& query, ModelNode* node) co
         Vec2 uv;
         if (!RayIntersectsTriangle(origin, direction, length, PositionOf(v0), PositionOf(v1), PositionOf(v2), &hit,
                                    &uv)) {
-            continue;
+            return false;
         }
         Vec3 worldHit = hit.Transform(world);
         float distance = worldHit.Distance(query.origin);
@@ -522,10 +527,34 @@ void Mesh::RayPick(const Matrix& world, MeshRayQuery& query, ModelNode* node) co
                 AddDebugLine(worldHit, worldHit + normal * PickNormalLength, DebugLineColor);
             }
             if (query.flags & RayQueryFlags::FirstHit) {
-                return;
+                return true;
             }
         }
         length = hit.Distance(origin);
+        return false;
+    };
+    const std::shared_ptr<const MeshPickBlocks> blocks =
+        pickCache != nullptr ? pickCache->Get(vertexBuffer.get(), vertexCount, indexBuffer.get(), indexCount) : nullptr;
+    if (blocks == nullptr) {
+        for (int32_t t = 0; t + 2 < indexCount; t += 3) {
+            if (test(t)) {
+                return;
+            }
+        }
+        return;
+    }
+    // Four triangles at a time are turned down as the test would turn each down with the distance that
+    // stands when the block comes; the ones left are tested in their order, each with the distance that
+    // stands then, which after a hit can only be shorter.
+    const std::vector<MeshPickBlocks::Block>& all = blocks->GetBlocks();
+    const int32_t triangles = blocks->GetTriangleCount();
+    for (size_t b = 0; b < all.size(); ++b) {
+        for (uint32_t bits = MeshPickBlocks::MayHit(all[b], origin, direction, length); bits != 0; bits &= bits - 1) {
+            const int32_t triangle = int32_t(b) * 4 + std::countr_zero(bits);
+            if (triangle < triangles && test(triangle * 3)) {
+                return;
+            }
+        }
     }
 }
 

@@ -184,6 +184,8 @@ private:
     std::unique_ptr<VertexBuffer> colorBuffer;
     bool ownsBuffers = true;
     BoundingBox bounds;
+    // The triangles laid out for picks, shared with the copies as the buffers are.
+    std::shared_ptr<MeshPickCache> pickCache;
 };
 
 // The queued draw of one mesh: the world matrix and the water alpha of the moment it was queued.

@@ -1,16 +1,26 @@
 // Meshes: when they queue themselves far to near, chart building, normals, picking and shared buffers.
 #include "support/RenderTestSupport.h"
 
+#include "geometry/RayIntersect.h"
 #include "render/Mesh.h"
+#include "render/MeshPickBlocks.h"
 #include "render/MeshRayQuery.h"
 #include "render/RenderContext.h"
 #include "render/RenderItem.h"
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <set>
 
 namespace {
+
+Vec3 PositionOf(const MeshVertex& v) { return {v.x, v.y, v.z}; }
+
+Vec3 Unit(Vec3 v) {
+    v.Normalize();
+    return v;
+}
 
 // A unit quad in the plane y = height, facing up, made of two triangles that share their diagonal.
 struct Quad {
@@ -246,3 +256,122 @@ TEST_F(MeshTest, CopySharesBuffersAndMayGoFirst) {
 }
 
 } // namespace
+
+// Random triangles and rays, with triangles of no area, ones the rays graze and ones with a corner that is no
+// number among them: the four lanes of a block take exactly the triangles the ray-triangle test takes.
+TEST(MeshPickBlocks, TakeWhatTheRayTriangleTestTakes) {
+    std::mt19937 random(41);
+    std::uniform_real_distribution<float> across(-50, 50);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    std::vector<MeshVertex> vertices;
+    std::vector<uint16_t> indices;
+    const Vec3 grazed = Unit(Vec3(0.3f, -0.9f, 0.2f));
+    for (int t = 0; t < 600; ++t) {
+        Vec3 a(across(random), across(random), across(random));
+        Vec3 b = a + Vec3(unit(random), unit(random), unit(random)) * 20.0f;
+        Vec3 c = a + Vec3(unit(random), unit(random), unit(random)) * 20.0f;
+        switch (t % 10) {
+        case 0:
+            c = b; // no area
+            break;
+        case 1:
+            c = b + grazed * 15.0f; // along the rays of one direction
+            break;
+        case 2:
+            c.y = std::nanf("");
+            break;
+        default:
+            break;
+        }
+        for (const Vec3& p : {a, b, c}) {
+            indices.push_back(uint16_t(vertices.size()));
+            vertices.push_back(MeshVertex{p.x, p.y, p.z, 0, 1, 0, 0, 0});
+        }
+    }
+    const MeshPickBlocks blocks(vertices.data(), int32_t(vertices.size()), indices.data(), int32_t(indices.size()));
+    ASSERT_EQ(blocks.GetTriangleCount(), 600);
+    int32_t taken = 0;
+    for (int r = 0; r < 300; ++r) {
+        const Vec3 origin(across(random) * 2, across(random) * 2, across(random) * 2);
+        Vec3 direction = r % 3 == 0 ? grazed : Unit(Vec3(unit(random), unit(random), unit(random)));
+        if (r % 7 == 0) {
+            direction = Vec3(0, -1, 0);
+        }
+        const float farthest = r % 5 == 0 ? 1.0f : 300.0f;
+        for (size_t b = 0; b < blocks.GetBlocks().size(); ++b) {
+            const uint32_t bits = MeshPickBlocks::MayHit(blocks.GetBlocks()[b], origin, direction, farthest);
+            for (int lane = 0; lane < 4; ++lane) {
+                const size_t first = (b * 4 + size_t(lane)) * 3;
+                const bool hits = RayIntersectsTriangle(origin, direction, farthest, PositionOf(vertices[first]),
+                                                        PositionOf(vertices[first + 1]),
+                                                        PositionOf(vertices[first + 2]), nullptr, nullptr);
+                ASSERT_EQ((bits >> lane & 1u) != 0, hits) << "ray " << r << ", triangle " << b * 4 + size_t(lane);
+                taken += hits ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(taken, 300) << "the rays hit enough triangles to tell";
+}
+
+// A mesh of many layers picked with blocks finds the very hit that testing its triangles one by one in
+// their order finds, with the distance shortening after every triangle hit, and the first hit when asked.
+TEST_F(MeshTest, APickThroughBlocksFindsTheHitOfEveryTriangleInTurn) {
+    std::mt19937 random(43);
+    std::uniform_real_distribution<float> across(0, 10);
+    std::uniform_real_distribution<float> tilt(-3, 3);
+    std::vector<MeshVertex> vertices;
+    std::vector<uint16_t> indices;
+    for (int t = 0; t < 150; ++t) {
+        const float x = across(random), z = across(random), y = across(random);
+        // Half face up, half face down; a triangle facing away is never hit.
+        const float side = t % 2 == 0 ? 1.0f : -1.0f;
+        for (const Vec3& p :
+             {Vec3(x, y, z), Vec3(x, y + tilt(random), z + 4 * side), Vec3(x + 4, y + tilt(random), z)}) {
+            indices.push_back(uint16_t(vertices.size()));
+            vertices.push_back(MeshVertex{p.x, p.y, p.z, 0, 1, 0, 0, 0});
+        }
+    }
+    const Mesh mesh(vertices.data(), indices.data(), 0, int32_t(vertices.size()), int32_t(indices.size()), Material(),
+                    false);
+    Matrix world = Matrix::RotationY(0.7f);
+    world.SetTranslation(3, -2, 5);
+    Matrix toMesh = world;
+    ASSERT_TRUE(toMesh.TryInvert());
+    int32_t hits = 0;
+    for (int r = 0; r < 400; ++r) {
+        const uint32_t flags = RayQueryFlags::Objects | (r % 4 == 0 ? RayQueryFlags::FirstHit : 0u);
+        const Vec3 from = Vec3(across(random), 40, across(random)).Transform(world);
+        const Vec3 to = Vec3(across(random), -40, across(random)).Transform(world);
+        MeshRayQuery query(from, to, flags);
+        mesh.RayPick(world, query, nullptr);
+
+        // Every triangle in turn, as the pick did before it had blocks.
+        const Vec3 origin = from.Transform(toMesh);
+        Vec3 direction = to.Transform(toMesh) - origin;
+        float length = direction.Normalize();
+        float best = FarValue;
+        Vec3 point(FarValue, FarValue, FarValue);
+        for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+            Vec3 hit;
+            if (!RayIntersectsTriangle(origin, direction, length, PositionOf(vertices[indices[t]]),
+                                       PositionOf(vertices[indices[t + 1]]), PositionOf(vertices[indices[t + 2]]), &hit,
+                                       nullptr)) {
+                continue;
+            }
+            const Vec3 worldHit = hit.Transform(world);
+            const float distance = worldHit.Distance(from);
+            if (distance < best) {
+                best = distance;
+                point = worldHit;
+                if (flags & RayQueryFlags::FirstHit) {
+                    break;
+                }
+            }
+            length = hit.Distance(origin);
+        }
+        ASSERT_EQ(query.bestDistance, best) << "ray " << r;
+        ASSERT_EQ(query.hitPoint, point) << "ray " << r;
+        hits += best < FarValue ? 1 : 0;
+    }
+    EXPECT_GT(hits, 100);
+}
