@@ -24,6 +24,8 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -50,6 +52,21 @@ void FillColors(VertexBuffer* colors) {
     if (lock.IsLocked()) {
         std::fill_n(lock.As<uint32_t>(), lock.GetLength() / 4, 0xFFFFFFFFu);
     }
+}
+
+// The white colour stream of that many vertices that meshes share until they write theirs.
+std::shared_ptr<VertexBuffer> SharedWhiteColors(int32_t vertexCount) {
+    static std::mutex s_mutex;
+    static std::unordered_map<int32_t, std::weak_ptr<VertexBuffer>> s_white;
+    std::lock_guard<std::mutex> lock(s_mutex);
+    std::weak_ptr<VertexBuffer>& held = s_white[vertexCount];
+    std::shared_ptr<VertexBuffer> colors = held.lock();
+    if (colors == nullptr) {
+        colors = MakeVertexBuffer(uint32_t(vertexCount) * 4, VertexFormatDiffuse);
+        FillColors(colors.get());
+        held = colors;
+    }
+    return colors;
 }
 
 // Reads and drops count bytes; false when the stream ends first.
@@ -126,6 +143,7 @@ void Mesh::Clear() {
     skinRecords.reset();
     restVertices.reset();
     colorBuffer.reset();
+    colorsShared = false;
     pickCache.reset();
     vertexCount = 0;
     indexCount = 0;
@@ -165,10 +183,24 @@ void Mesh::CreateColorBuffer() {
         return;
     }
     colorBuffer = MakeVertexBuffer(uint32_t(vertexCount) * 4, VertexFormatDiffuse);
+    colorsShared = false;
     FillColors(colorBuffer.get());
 }
 
-void Mesh::ResetColors() { FillColors(colorBuffer.get()); }
+VertexBuffer* Mesh::GetWritableColorBuffer() {
+    if (colorsShared) {
+        colorBuffer.reset();
+        CreateColorBuffer();
+    }
+    return colorBuffer.get();
+}
+
+void Mesh::ResetColors() {
+    // A shared stream is white already.
+    if (!colorsShared) {
+        FillColors(colorBuffer.get());
+    }
+}
 
 void Mesh::CreateLightmapUVBuffer() {
     if (lightmapUVBuffer || vertexCount == 0) {
@@ -184,7 +216,10 @@ void Mesh::SetSingleChart(bool wrapU, bool wrapV) {
 void Mesh::ReleaseLighting() {
     charts.reset();
     lightmapUVBuffer.reset();
-    CreateColorBuffer();
+    if (!colorBuffer && vertexCount > 0) {
+        colorBuffer = SharedWhiteColors(vertexCount);
+        colorsShared = true;
+    }
 }
 
 bool Mesh::SetSkin(std::vector<SkinRecord> records) {
@@ -651,7 +686,9 @@ void Mesh::LightVertices(const Matrix& world, MeshLightmapBuilder& builder) {
         normals.push_back(normal);
     }
     builder.CollectLightsInBox(box);
-    // The colours go into the stream once all are lit; a cancelled build leaves the stream as it was.
+    // The colours go into the stream once all are lit; a cancelled build leaves the stream as it was. The
+    // stream is made the mesh's own here, while the scene is visited, not when the colours come.
+    GetWritableColorBuffer();
     const size_t count = vertices.size();
     builder.LightPointsLater(std::move(positions), std::move(normals), [this, count](const uint32_t* colours) {
         BufferLock lock(colorBuffer.get());

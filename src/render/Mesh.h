@@ -95,7 +95,9 @@ public:
     // One chart over every triangle, for surfaces that are one sheet.
     void SetSingleChart(bool wrapU, bool wrapV);
     // Turns a lightmapped mesh into a vertex-coloured one: no charts, no lightmap coordinates, a white
-    // colour stream (lamps and glass that light themselves).
+    // colour stream (lamps and glass that light themselves). The white stream is one that meshes of the
+    // same vertex count share until one of them writes its colours (GetWritableColorBuffer): a garden's
+    // every plant has one.
     void ReleaseLighting();
     // Makes the mesh skinned: one record per vertex, the current vertices kept as the rest copy, no charts.
     // False, with nothing changed, when the record count is not the vertex count or the buffers are shared.
@@ -151,7 +153,10 @@ public:
     // ---- State ----
     VertexBuffer* GetVertexBuffer() const { return vertexBuffer.get(); }
     IndexBuffer* GetIndexBuffer() const { return indexBuffer.get(); }
+    // The colour stream to read; it may be shared, so it is not written through this.
     VertexBuffer* GetColorBuffer() const { return colorBuffer.get(); }
+    // The colour stream to write, the mesh's own: a shared one is copied first. Null without a stream.
+    VertexBuffer* GetWritableColorBuffer();
     VertexBuffer* GetLightmapUVBuffer() const { return lightmapUVBuffer.get(); }
     const MeshChartList* GetCharts() const { return charts.get(); }
     const SkinRecord* GetSkinRecords() const { return skinRecords ? skinRecords->data() : nullptr; }
@@ -181,7 +186,9 @@ private:
     std::shared_ptr<std::vector<MeshVertex>> restVertices;
     int32_t vertexCount = 0;
     int32_t indexCount = 0;
-    std::unique_ptr<VertexBuffer> colorBuffer;
+    std::shared_ptr<VertexBuffer> colorBuffer;
+    // The colour stream is the white one that meshes share.
+    bool colorsShared = false;
     bool ownsBuffers = true;
     BoundingBox bounds;
     // The triangles laid out for picks, shared with the copies as the buffers are.

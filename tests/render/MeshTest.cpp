@@ -2,6 +2,7 @@
 #include "support/RenderTestSupport.h"
 
 #include "geometry/RayIntersect.h"
+#include "render/BufferLock.h"
 #include "render/Mesh.h"
 #include "render/MeshPickBlocks.h"
 #include "render/MeshRayQuery.h"
@@ -253,6 +254,35 @@ TEST_F(MeshTest, CopySharesBuffersAndMayGoFirst) {
     auto copy = std::make_unique<Mesh>(*source);
     source.reset();
     EXPECT_EQ(copy->GetVertices().size(), 4u);
+}
+
+// Copies that turn vertex-coloured share one white stream; the one that writes its colours gets a
+// stream of its own first, and the others stay white.
+TEST_F(MeshTest, VertexColouredCopiesShareAWhiteStreamUntilOneWritesItsOwn) {
+    auto source = MeshOf(UpQuad(0, true));
+    Mesh first(*source);
+    Mesh second(*source);
+    first.ReleaseLighting();
+    second.ReleaseLighting();
+    ASSERT_NE(first.GetColorBuffer(), nullptr);
+    EXPECT_EQ(first.GetColorBuffer(), second.GetColorBuffer());
+    VertexBuffer* own = first.GetWritableColorBuffer();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, second.GetColorBuffer());
+    EXPECT_EQ(first.GetWritableColorBuffer(), own) << "its own stream stays its own";
+    {
+        BufferLock lock(own);
+        ASSERT_TRUE(lock.IsLocked());
+        std::fill_n(lock.As<uint32_t>(), 4, 0xFF102030u);
+    }
+    for (const Mesh* mesh : {&first, &second}) {
+        BufferLock lock(mesh->GetColorBuffer(), LockReadOnly);
+        ASSERT_TRUE(lock.IsLocked());
+        ASSERT_EQ(lock.GetLength(), 16u);
+        const uint32_t expected = mesh == &first ? 0xFF102030u : 0xFFFFFFFFu;
+        EXPECT_TRUE(
+            std::all_of(lock.As<uint32_t>(), lock.As<uint32_t>() + 4, [&](uint32_t c) { return c == expected; }));
+    }
 }
 
 } // namespace

@@ -138,7 +138,7 @@ void Light::ColorGlass(Model* lamp, uint32_t lampColor) {
         for (const auto& mesh : match.node->GetMeshes()) {
             mesh->ReleaseLighting();
             mesh->material.SetShader(Device::GetVertexLitShader(mesh->material.shader));
-            BufferLock colors(mesh->GetColorBuffer());
+            BufferLock colors(mesh->GetWritableColorBuffer());
             if (!colors.IsLocked()) {
                 continue;
             }
