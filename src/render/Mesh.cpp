@@ -516,14 +516,24 @@ void Mesh::ApplySkin(RenderContext& context) {
     }
 }
 
+bool Mesh::IsPickedBy(const MeshRayQuery& query) const {
+    return vertexCount != 0 && !(query.HasHit() && (query.flags & RayQueryFlags::FirstHit)) &&
+           !(material.kind == MaterialKind::Water && !(query.flags & RayQueryFlags::Water));
+}
+
 void Mesh::RayPick(const Matrix& world, MeshRayQuery& query, ModelNode* node) const {
-    if (vertexCount == 0 || (query.HasHit() && (query.flags & RayQueryFlags::FirstHit)) ||
-        (material.kind == MaterialKind::Water && !(query.flags & RayQueryFlags::Water))) {
+    if (!IsPickedBy(query)) {
         return;
     }
     // A node matrix of a model file may flatten its meshes; a flat mesh offers nothing to hit.
     Matrix toMesh = world;
-    if (!toMesh.TryInvert()) {
+    if (toMesh.TryInvert()) {
+        RayPick(world, toMesh, query, node);
+    }
+}
+
+void Mesh::RayPick(const Matrix& world, const Matrix& toMesh, MeshRayQuery& query, ModelNode* node) const {
+    if (!IsPickedBy(query)) {
         return;
     }
     Vec3 origin = query.origin.Transform(toMesh);

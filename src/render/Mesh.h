@@ -127,6 +127,11 @@ public:
 
     // The nearest hit of the ray on this mesh placed by world; node is recorded as the hit node.
     void RayPick(const Matrix& world, MeshRayQuery& query, ModelNode* node) const;
+    // Whether the ray is tested against this mesh at all: it has vertices, the query still looks, and it
+    // asks for water where the mesh is water.
+    bool IsPickedBy(const MeshRayQuery& query) const;
+    // RayPick with the inverse of world given, for the meshes of one node, which share it.
+    void RayPick(const Matrix& world, const Matrix& toMesh, MeshRayQuery& query, ModelNode* node) const;
     // The screen rectangle of the vertices placed by world; an empty rect is replaced, another one grown.
     bool GetScreenRect(const Matrix& world, Rect* rect) const;
 

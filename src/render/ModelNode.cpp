@@ -296,8 +296,24 @@ void ModelNode::RayPick(const Matrix* parent, MeshRayQuery& query) {
             return;
         }
     }
+    // The meshes share the node's matrix, and so its inverse, worked out for the first mesh that a ray
+    // tests. A matrix that cannot be inverted flattens every mesh of the node, which then offers nothing
+    // to hit.
+    Matrix toMesh;
+    bool inverted = false;
+    bool invertible = false;
     for (const auto& mesh : meshes) {
-        mesh->RayPick(matrix, query, this);
+        if (!mesh->IsPickedBy(query)) {
+            continue;
+        }
+        if (!inverted) {
+            toMesh = matrix;
+            invertible = toMesh.TryInvert();
+            inverted = true;
+        }
+        if (invertible) {
+            mesh->RayPick(matrix, toMesh, query, this);
+        }
         if (done()) {
             return;
         }
