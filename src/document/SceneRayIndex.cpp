@@ -46,6 +46,7 @@ void SceneRayIndex::EraseAll() {
     entries.clear();
     freeSlots.clear();
     changedSlots.clear();
+    changedGroundSlots.clear();
     alwaysSlots.clear();
     terrainSlots.clear();
     waterSlots.clear();
@@ -111,6 +112,9 @@ void SceneRayIndex::Insert(Object* object) {
     }
     entry.changed = true;
     changedSlots.push_back(slot);
+    if (entry.terrain || entry.water) {
+        changedGroundSlots.push_back(slot);
+    }
     ++count;
 }
 
@@ -162,6 +166,35 @@ void SceneRayIndex::MarkChanged(Object* object) {
     if (!entry.changed) {
         entry.changed = true;
         changedSlots.push_back(slot);
+        if (entry.terrain || entry.water) {
+            changedGroundSlots.push_back(slot);
+        }
+    }
+}
+
+void SceneRayIndex::RefreshGround() {
+    // The objects that stand on the ground ask the ground under them one after the other as they move:
+    // the boxes of the others wait for a ray that can meet them. The terrain and the water are taken as a
+    // whole refresh takes them; they stay listed among all the changed ones, which then pass them by.
+    constexpr int Passes = 4;
+    for (int pass = 0; pass < Passes && !changedGroundSlots.empty(); ++pass) {
+        std::vector<int32_t> slots;
+        slots.swap(changedGroundSlots);
+        for (const int32_t slot : slots) {
+            Entry& entry = entries[size_t(slot)];
+            if (entry.object == nullptr || !entry.changed) {
+                continue;
+            }
+            entry.changed = false;
+            BoundingBox box;
+            const PickReach reach = entry.foreign ? PickReach::Anywhere : entry.object->GetPickReach(box);
+            Put(slot, reach, box);
+        }
+    }
+    for (const int32_t slot : changedGroundSlots) {
+        if (entries[size_t(slot)].object != nullptr) {
+            Put(slot, PickReach::Anywhere, BoundingBox());
+        }
     }
 }
 
@@ -186,6 +219,14 @@ void SceneRayIndex::Refresh() {
     for (const int32_t slot : changedSlots) {
         if (entries[size_t(slot)].object != nullptr) {
             Put(slot, PickReach::Anywhere, BoundingBox());
+        }
+    }
+    // The ground's entries still changed are among these few.
+    changedGroundSlots.clear();
+    for (const int32_t slot : changedSlots) {
+        const Entry& entry = entries[size_t(slot)];
+        if (entry.object != nullptr && (entry.terrain || entry.water)) {
+            changedGroundSlots.push_back(slot);
         }
     }
 }
@@ -374,9 +415,15 @@ bool SceneRayIndex::Collect(const RayQuery& query, std::vector<Object*>& out) {
     if (query.callerWord == RayCaller::Selection || !IsFinite(query.origin) || !IsFinite(query.end)) {
         return false;
     }
-    Refresh();
-    if (gridStale || gridded > 2 * grid.builtFor + GrowthAllowance || grid.outside > gridded / 4 + OutsideAllowance) {
-        RebuildGrid();
+    const bool objects = (query.flags & RayQueryFlags::Objects) != 0;
+    if (!objects) {
+        RefreshGround();
+    } else {
+        Refresh();
+        if (gridStale || gridded > 2 * grid.builtFor + GrowthAllowance ||
+            grid.outside > gridded / 4 + OutsideAllowance) {
+            RebuildGrid();
+        }
     }
     if (++visitNumber == 0) {
         for (Entry& entry : entries) {
@@ -386,7 +433,7 @@ bool SceneRayIndex::Collect(const RayQuery& query, std::vector<Object*>& out) {
     }
     taken.clear();
     const uint32_t flags = query.flags;
-    if ((flags & RayQueryFlags::Objects) != 0) {
+    if (objects) {
         for (const int32_t slot : alwaysSlots) {
             Take(slot, query);
         }

@@ -82,6 +82,8 @@ private:
     int32_t SlotOf(Object* object) const;
     void Forget(int32_t slot);
     void Refresh();
+    // Takes only the new boxes of the terrain and the water, for a ray that asks no other object.
+    void RefreshGround();
     void Unplace(int32_t slot);
     void Put(int32_t slot, PickReach reach, const BoundingBox& box);
     void PutAlways(int32_t slot);
@@ -96,6 +98,8 @@ private:
     std::vector<Entry> entries;
     std::vector<int32_t> freeSlots;
     std::vector<int32_t> changedSlots;
+    // The terrain's and the water's among them, for the rays that ask only the ground.
+    std::vector<int32_t> changedGroundSlots;
     std::vector<int32_t> alwaysSlots;
     std::vector<int32_t> terrainSlots;
     std::vector<int32_t> waterSlots;

@@ -20,8 +20,8 @@ namespace {
 
 enum class Kind { Terrain, Pond, Stream, Boxed, Open, Through };
 
-// Hit where a ray meets its box. A boxed one says so and tells of every move; an open one lets every ray
-// ask it; one that rays pass through is hit only by selection picks.
+// Hit where a ray meets its box. A boxed one (and the water) says so and tells of every move; an open one
+// lets every ray ask it; one that rays pass through is hit only by selection picks.
 class Probe final : public Object {
 public:
     Probe(Kind objectKind, uint32_t order, const BoundingBox& box)
@@ -50,9 +50,7 @@ public:
     void ApplyTransform(const Matrix&) override {}
     PickReach GetPickReach(BoundingBox& box) override {
         box = bounds;
-        return kind == Kind::Boxed     ? PickReach::Within
-               : kind == Kind::Through ? PickReach::Nowhere
-                                       : PickReach::Anywhere;
+        return HasBox() ? PickReach::Within : kind == Kind::Through ? PickReach::Nowhere : PickReach::Anywhere;
     }
     void RayPick(RayQuery& query) override {
         if ((kind == Kind::Through && query.callerWord != RayCaller::Selection) || !query.Accept(this)) {
@@ -65,10 +63,13 @@ public:
     }
     void MoveTo(const BoundingBox& box) {
         bounds = box;
-        if (kind == Kind::Boxed) {
+        if (HasBox()) {
             NotifyPickReachChanged();
         }
     }
+    // Boxes, ponds and streams give their box; a ray that asks only the ground still meets the water in
+    // its new place.
+    bool HasBox() const { return kind == Kind::Boxed || kind == Kind::Pond || kind == Kind::Stream; }
 
     Kind kind;
 
@@ -194,12 +195,16 @@ TEST(SceneRayIndex, AsksOnlyWhatARayCanReach) {
     };
     EXPECT_EQ(reached(Vec3(510, 0, 510), RayQueryFlags::Terrain), (std::vector<Object*>{&terrain}));
     EXPECT_EQ(reached(Vec3(150, 0, 150), RayQueryFlags::Terrain | RayQueryFlags::Water).size(), 2u);
-    EXPECT_EQ(reached(Vec3(510, 0, 510), RayQueryFlags::Objects).size(), 3u); // terrain, pond, rock
-    EXPECT_EQ(reached(Vec3(300, 0, 300), RayQueryFlags::Objects).size(), 2u); // no rock there
-    EXPECT_EQ(index.GetGriddedCount(), 1);
-    // Moved, the rock is found where it went.
+    EXPECT_EQ(reached(Vec3(510, 0, 510), RayQueryFlags::Objects), (std::vector<Object*>{&terrain, &rock}));
+    EXPECT_EQ(reached(Vec3(300, 0, 300), RayQueryFlags::Objects), (std::vector<Object*>{&terrain})); // no rock there
+    EXPECT_EQ(index.GetGriddedCount(), 2);
+    // Moved, the rock and the pond are found where they went, the pond also by a ray that asks only the
+    // ground.
     rock.MoveTo(BoundingBox(Vec3(300, 0, 300), Vec3(301, 1, 301)));
-    EXPECT_EQ(reached(Vec3(300.5f, 0, 300.5f), RayQueryFlags::Objects).size(), 3u);
+    pond.MoveTo(BoundingBox(Vec3(700, -5, 700), Vec3(800, 0, 800)));
+    EXPECT_EQ(reached(Vec3(750, 0, 750), RayQueryFlags::Terrain | RayQueryFlags::Water),
+              (std::vector<Object*>{&terrain, &pond}));
+    EXPECT_EQ(reached(Vec3(300.5f, 0, 300.5f), RayQueryFlags::Objects), (std::vector<Object*>{&terrain, &rock}));
     std::vector<Object*> out;
     EXPECT_FALSE(index.Collect(
         RayQuery(Vec3(0, 10, 0), Vec3(0, -10, 0), 0x50000, nullptr, nullptr, nullptr, RayCaller::Selection), out));
