@@ -22,28 +22,40 @@ Persist::Persist(DataStream* target) : stream(target) {}
 
 Persist::~Persist() { objects.clear(); }
 
-bool Persist::ReadValue(const char* name, char* destination, uint32_t capacity) {
+bool Persist::TakeValue(const char* name, char (&line)[LineCapacity], const char*& value) {
     uint32_t start = stream->Tell();
-    char line[LineCapacity];
     uint32_t length = stream->ReadLine(line, sizeof line);
     std::string_view key = name;
     if (!LineCarries(line, length, key)) {
         stream->Seek(start);
         return false;
     }
+    value = line + key.size() + 1;
+    return true;
+}
+
+bool Persist::ReadValue(const char* name, char* destination, uint32_t capacity) {
+    char line[LineCapacity];
+    const char* value = nullptr;
+    if (!TakeValue(name, line, value)) {
+        return false;
+    }
     if (capacity > 0) {
-        CopyStringBounded(destination, line + key.size() + 1, capacity);
+        CopyStringBounded(destination, value, capacity);
     }
     return true;
 }
+
+// The typed readers parse the value where the line holds it.
 
 bool Persist::ReadFloat(const char* name, float& out, float defaultValue) {
     return ReadFloat(name, out, defaultValue, defaultValue);
 }
 
 bool Persist::ReadFloat(const char* name, float& out, float defaultValue, float nonFiniteValue) {
-    char value[LineCapacity];
-    bool found = ReadValue(name, value, sizeof value);
+    char line[LineCapacity];
+    const char* value = nullptr;
+    bool found = TakeValue(name, line, value);
     out = found ? ParseFloat(value) : defaultValue;
     if (found && !std::isfinite(out)) {
         ReportNonFinite(name, value);
@@ -53,22 +65,25 @@ bool Persist::ReadFloat(const char* name, float& out, float defaultValue, float 
 }
 
 bool Persist::ReadInt(const char* name, int32_t& out, int32_t defaultValue) {
-    char value[LineCapacity];
-    bool found = ReadValue(name, value, sizeof value);
+    char line[LineCapacity];
+    const char* value = nullptr;
+    bool found = TakeValue(name, line, value);
     out = found ? ParseInt(value) : defaultValue;
     return found;
 }
 
 bool Persist::ReadUInt(const char* name, uint32_t& out, uint32_t defaultValue) {
-    char value[LineCapacity];
-    bool found = ReadValue(name, value, sizeof value);
+    char line[LineCapacity];
+    const char* value = nullptr;
+    bool found = TakeValue(name, line, value);
     out = found ? static_cast<uint32_t>(ParseInt(value)) : defaultValue;
     return found;
 }
 
 bool Persist::ReadInt2(const char* name, int32_t out[2], const int32_t defaultValue[2]) {
-    char value[LineCapacity];
-    if (!ReadValue(name, value, sizeof value)) {
+    char line[LineCapacity];
+    const char* value = nullptr;
+    if (!TakeValue(name, line, value)) {
         std::copy(defaultValue, defaultValue + 2, out);
         return false;
     }
@@ -77,8 +92,9 @@ bool Persist::ReadInt2(const char* name, int32_t out[2], const int32_t defaultVa
 }
 
 bool Persist::ReadFloats(const char* name, float* out, const float* defaultValue, int count) {
-    char value[LineCapacity];
-    if (!ReadValue(name, value, sizeof value)) {
+    char line[LineCapacity];
+    const char* value = nullptr;
+    if (!TakeValue(name, line, value)) {
         std::copy(defaultValue, defaultValue + count, out);
         return false;
     }
@@ -108,8 +124,9 @@ bool Persist::ReadMatrix(const char* name, Matrix& out, const Matrix& defaultVal
 }
 
 bool Persist::ReadBool(const char* name, bool& out, bool defaultValue) {
-    char value[LineCapacity];
-    bool found = ReadValue(name, value, sizeof value);
+    char line[LineCapacity];
+    const char* value = nullptr;
+    bool found = TakeValue(name, line, value);
     out = found ? ParseInt(value) > 0 : defaultValue;
     return found;
 }

@@ -107,6 +107,9 @@ public:
     static bool CheckLines(std::string_view text, std::string& reason);
 
 private:
+    // When the next line carries the name: true and its value, which lies in line and ends where the
+    // line's text does. Otherwise false, and the line stays unread.
+    bool TakeValue(const char* name, char (&line)[LineCapacity], const char*& value);
     bool ReadFloats(const char* name, float* out, const float* defaultValue, int count);
     void WriteFloats(const char* name, const float* value, int count);
     std::string BoundString(const char* name, std::string_view value) const;
