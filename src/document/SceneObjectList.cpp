@@ -84,17 +84,23 @@ void SceneObjectList::AddAll(const std::vector<Object*>& added) {
         }
     }
     renderList = objects;
+    // The key and the stamp beside each object, so that the sort compares them without going to the
+    // objects; stamps differ, so the order is the same whichever sort makes it.
+    struct Keyed {
+        uint32_t key;
+        uint64_t stamp;
+        Object* object;
+    };
     const auto sortBy = [](std::vector<Object*>& list, auto key) {
-        std::vector<std::pair<uint32_t, Object*>> keyed;
+        std::vector<Keyed> keyed;
         keyed.reserve(list.size());
         for (Object* object : list) {
-            keyed.emplace_back(key(object), object);
+            keyed.push_back({key(object), object->GetListStamp(), object});
         }
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-            return a.first != b.first ? a.first < b.first : a.second->GetListStamp() > b.second->GetListStamp();
-        });
+        std::sort(keyed.begin(), keyed.end(),
+                  [](const Keyed& a, const Keyed& b) { return a.key != b.key ? a.key < b.key : a.stamp > b.stamp; });
         for (size_t i = 0; i < keyed.size(); ++i) {
-            list[i] = keyed[i].second;
+            list[i] = keyed[i].object;
         }
     };
     sortBy(objects, [](const Object* o) { return o->GetListOrder(); });
