@@ -66,19 +66,33 @@ uint32_t MeshPickBlocks::MayHit(const Block& block, const Vec3& origin, const Ve
     const Lanes py = dz * e2x - dx * e2z;
     const Lanes pz = dx * e2y - dy * e2x;
     const Lanes det = e1x * px + e1y * py + e1z * pz;
+    // Each of the test's refusals, in the test's order; a lane that none of them holds (NaN among its sums
+    // included) may hit. Once every lane is refused the rest need not be worked out: most blocks face away
+    // from the ray or lie beside it.
+    const auto allRefused = [](LaneMask mask) { return (mask[0] & mask[1] & mask[2] & mask[3]) != 0; };
+    LaneMask refused = det < Splat(Tolerance);
+    if (allRefused(refused)) {
+        return 0;
+    }
     const Lanes sx = Splat(origin.x) - Load(block.p0x);
     const Lanes sy = Splat(origin.y) - Load(block.p0y);
     const Lanes sz = Splat(origin.z) - Load(block.p0z);
     const Lanes u = sx * px + sy * py + sz * pz;
+    const Lanes zero = Splat(0.0f);
+    refused |= (u < zero) | (u > det);
+    if (allRefused(refused)) {
+        return 0;
+    }
     const Lanes qx = sy * e1z - sz * e1y;
     const Lanes qy = sz * e1x - sx * e1z;
     const Lanes qz = sx * e1y - sy * e1x;
     const Lanes v = dx * qx + dy * qy + dz * qz;
+    refused |= (v < zero) | (u + v > det);
+    if (allRefused(refused)) {
+        return 0;
+    }
     const Lanes t = (e2x * qx + e2y * qy + e2z * qz) / det;
-    const Lanes zero = Splat(0.0f);
-    // Each of the test's refusals; a lane that none of them holds (NaN among its sums included) may hit.
-    const LaneMask refused = (det < Splat(Tolerance)) | (u < zero) | (u > det) | (v < zero) | (u + v > det) |
-                             (t < zero) | (t > Splat(maxDistance));
+    refused |= (t < zero) | (t > Splat(maxDistance));
     uint32_t bits = 0;
     for (int32_t lane = 0; lane < 4; ++lane) {
         if (refused[lane] == 0) {
