@@ -15,6 +15,7 @@
 #include "render/RenderContext.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -135,10 +136,13 @@ BoundingBox Model::GetCopyBounds() {
 }
 
 uint64_t Model::GetBoundsInputs() const {
+    // FNV-1a over 32-bit words: every input is a whole number of words.
     uint64_t digest = 0xCBF29CE484222325ull;
     const auto add = [&digest](const void* bytes, size_t count) {
-        for (size_t i = 0; i < count; ++i) {
-            digest = (digest ^ static_cast<const uint8_t*>(bytes)[i]) * 0x100000001B3ull;
+        for (size_t i = 0; i + 4 <= count; i += 4) {
+            uint32_t word = 0;
+            std::memcpy(&word, static_cast<const uint8_t*>(bytes) + i, 4);
+            digest = (digest ^ word) * 0x100000001B3ull;
         }
     };
     const auto visit = [&](const auto& self, const ModelNode& node) -> void {
