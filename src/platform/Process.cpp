@@ -98,6 +98,38 @@ ProcessId Spawn(const std::vector<std::string>& arguments, const Streams& stream
 
 ProcessId StartProcess(const std::vector<std::string>& arguments) { return Spawn(arguments, {}); }
 
+namespace {
+
+// Reads what comes through the pipe until its writer closes it or the deadline passes, keeping at most
+// limit bytes of it (the rest is read and dropped); false when the time ran out first.
+bool ReadUntilClosed(int pipe, std::string& output, size_t limit, int64_t deadline) {
+    char chunk[4096];
+    for (;;) {
+        const int64_t left = deadline - NowMs();
+        if (left <= 0) {
+            return false;
+        }
+        pollfd ready{pipe, POLLIN, 0};
+        const int polled = poll(&ready, 1, int(left));
+        if (polled < 0 && errno == EINTR) {
+            continue;
+        }
+        if (polled <= 0) {
+            return polled != 0;
+        }
+        const ssize_t got = read(pipe, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return true;
+        }
+        output.append(chunk, std::min(size_t(got), limit - std::min(limit, output.size())));
+    }
+}
+
+} // namespace
+
 int RunForOutput(const std::vector<std::string>& arguments, std::string& output, size_t limit, int timeoutMs) {
     output.clear();
     int pipeEnds[2];
@@ -112,41 +144,61 @@ int RunForOutput(const std::vector<std::string>& arguments, std::string& output,
         return -1;
     }
     // Read until the program closes its end, or until the time is up.
-    const int64_t deadline = NowMs() + timeoutMs;
-    bool timedOut = false;
-    char chunk[4096];
-    for (;;) {
-        const int64_t left = deadline - NowMs();
-        if (left <= 0) {
-            timedOut = true;
-            break;
-        }
-        pollfd ready{pipeEnds[0], POLLIN, 0};
-        const int polled = poll(&ready, 1, int(left));
-        if (polled < 0 && errno == EINTR) {
-            continue;
-        }
-        if (polled <= 0) {
-            timedOut = polled == 0;
-            break;
-        }
-        const ssize_t got = read(pipeEnds[0], chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            break;
-        }
-        output.append(chunk, std::min(size_t(got), limit - std::min(limit, output.size())));
-    }
+    const bool closed = ReadUntilClosed(pipeEnds[0], output, limit, NowMs() + timeoutMs);
     close(pipeEnds[0]);
-    if (timedOut) {
+    if (!closed) {
         Logf("RunForOutput: %s ran longer than %d ms and was ended", arguments[0].c_str(), timeoutMs);
         kill(process, SIGKILL);
         WaitProcess(process);
         return -1;
     }
     return WaitProcess(process);
+}
+
+bool OutputProcess::Start(const std::vector<std::string>& arguments) {
+    Stop();
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        Logf("OutputProcess::Start: no pipe for %s: %s", arguments.empty() ? "" : arguments[0].c_str(),
+             std::strerror(errno));
+        return false;
+    }
+    process = Spawn(arguments, {true, ends[1]});
+    close(ends[1]);
+    if (process == InvalidProcessId) {
+        close(ends[0]);
+        return false;
+    }
+    output = ends[0];
+    return true;
+}
+
+bool OutputProcess::ReadAll(std::string& text, uint32_t timeoutMs) {
+    text.clear();
+    if (!IsStarted()) {
+        return false;
+    }
+    if (!ReadUntilClosed(output, text, text.max_size(), NowMs() + int64_t(timeoutMs))) {
+        Stop();
+        return false;
+    }
+    close(output);
+    output = -1;
+    WaitProcess(process);
+    process = InvalidProcessId;
+    return true;
+}
+
+void OutputProcess::Stop() {
+    if (output >= 0) {
+        close(output);
+        output = -1;
+    }
+    if (process != InvalidProcessId) {
+        kill(process, SIGKILL);
+        WaitProcess(process);
+        process = InvalidProcessId;
+    }
 }
 
 int WaitProcess(ProcessId process) {

@@ -7,6 +7,7 @@
 // are opened close-on-exec). Failures are logged and reported by the result.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,5 +41,31 @@ bool StartDetachedProcess(const std::vector<std::string>& arguments, std::functi
 // Collects the children started by StartDetachedProcess that have ended, and calls their ended
 // functions. The message loop calls it.
 void CollectEndedProcesses();
+
+// A program started with its standard output coming back to us, read when we want it: a helper that
+// answers with text while we do other work. It reads nothing and what it writes to its standard error goes
+// nowhere, as with RunForOutput. It is ended, if it still runs, and collected when this goes, so none is
+// left running or defunct.
+class OutputProcess {
+public:
+    OutputProcess() = default;
+    ~OutputProcess() { Stop(); }
+    OutputProcess(const OutputProcess&) = delete;
+    OutputProcess& operator=(const OutputProcess&) = delete;
+
+    // Starts the program; false when it could not be started.
+    bool Start(const std::vector<std::string>& arguments);
+    bool IsStarted() const { return process != InvalidProcessId; }
+    // Everything the program writes until it closes its output, waiting at most timeoutMs for that; then
+    // the program is collected. False when it was not started, or the time ran out first (it is ended then,
+    // and text holds what came).
+    bool ReadAll(std::string& text, uint32_t timeoutMs);
+    // Ends the program if it still runs, and collects it.
+    void Stop();
+
+private:
+    ProcessId process = InvalidProcessId;
+    int output = -1;
+};
 
 } // namespace Platform

@@ -68,3 +68,34 @@ TEST(Process, RunForOutputKeepsTheOutputUpToTheLimit) {
     EXPECT_EQ(output, "");
     EXPECT_EQ(Platform::RunForOutput({"sleep", "600"}, output, 5, 100), -1);
 }
+
+// A helper's output comes back whole once it closes it, and the helper is collected; one that does not close
+// it in time is ended, so that no child is left running or defunct either way.
+TEST(Process, OutputOfAHelperComesBackAndTheHelperGoes) {
+    auto noChildLeft = [] {
+        siginfo_t info{};
+        return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD;
+    };
+    Platform::OutputProcess helper;
+    ASSERT_TRUE(helper.Start({"sh", "-c", "printf 'one\\ntwo'"}));
+    std::string text;
+    EXPECT_TRUE(helper.ReadAll(text, 10000));
+    EXPECT_EQ(text, "one\ntwo");
+    EXPECT_TRUE(noChildLeft());
+
+    Platform::OutputProcess stuck;
+    ASSERT_TRUE(stuck.Start({"sh", "-c", "printf 'so far'; exec sleep 600"}));
+    EXPECT_FALSE(stuck.ReadAll(text, 200));
+    EXPECT_EQ(text, "so far");
+    EXPECT_TRUE(noChildLeft());
+
+    {
+        Platform::OutputProcess dropped;
+        ASSERT_TRUE(dropped.Start({"sleep", "600"}));
+    }
+    EXPECT_TRUE(noChildLeft());
+
+    Platform::OutputProcess missing;
+    EXPECT_FALSE(missing.Start({"no-such-program-anywhere"}));
+    EXPECT_FALSE(missing.ReadAll(text, 10000));
+}
