@@ -7,6 +7,7 @@
 
 #include "app/AppWin.h"
 #include "app/BuildStamp.h"
+#include "app/DeviceBackEnds.h"
 #include "app/EditToolLink.h"
 #include "app/InstanceHandoff.h"
 #include "app/MainWindowServices.h"
@@ -463,6 +464,7 @@ bool CreateMainWindow(AppStartup::Parts& made) {
         app.FatalError("Error creating view");
         return false;
     }
+    EndAdapterProbe();
     made.skin->SetMainWindow(made.mainWindow.get());
     View* view = made.mainWindow->GetView();
     app.AddActiveControl(view);
@@ -557,6 +559,8 @@ bool AppStartup::InitInstance(int argc, char** argv) {
         return false;
     }
     (void)ProductName;
+    // The hardware device's look at the adapter runs beside start-up until the device is made.
+    StartAdapterProbe();
 
     OpenDataAndLog(made);
     if (!StartWindowing(made)) {
@@ -606,6 +610,7 @@ bool AppStartup::InitInstance(int argc, char** argv) {
 void AppStartup::ExitInstance() {
     App& app = App::Get();
     app.SetShuttingDown(true);
+    EndAdapterProbe();
     DefaultPropTableRegistry::Get().ClearTables();
     if (parts == nullptr) {
         return;

@@ -5,3 +5,11 @@
 #include "render/DeviceChoice.h"
 
 const DeviceFactories& GetDeviceBackEnds();
+
+// The hardware device asks the adapter in a process of its own (render/gl/GlProbe.h). The probe starts
+// early in start-up, so that its answer is there when the device is made, and ends once the device is
+// made, whichever device that is.
+void StartAdapterProbe();
+void EndAdapterProbe();
+// True when this process was started as the probe: it has written its answer, and exitCode is its end.
+bool RunAsAdapterProbe(int argc, char** argv, int& exitCode);

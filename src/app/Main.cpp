@@ -2,12 +2,18 @@
 // closes, shutdown.
 #include "app/AppStartup.h"
 #include "app/CrashGuard.h"
+#include "app/DeviceBackEnds.h"
 #include "core/App.h"
 #include "platform/VersionInfo.h"
 
 QM_VERSION_NOTE("Quillmere", 206);
 
 int main(int argc, char** argv) {
+    // The hardware device's look at the adapter, in a process of its own: it answers and ends before the
+    // program proper, crash capture included, begins.
+    if (int probeExit = 0; RunAsAdapterProbe(argc, argv, probeExit)) {
+        return probeExit;
+    }
     const bool armed = ArmCrashGuard();
     AppStartup::Install();
     App& app = App::Get();

@@ -6,6 +6,7 @@
 #include "GlTestSupport.h"
 #include "platform/TestDriver.h"
 #include "platform/Window.h"
+#include "render/gl/GlProbe.h"
 #include "render/gl/HwDevice.h"
 #include "render/soft/SoftwareDevice.h"
 
@@ -28,18 +29,23 @@ protected:
             auto hardware = std::make_unique<HwDevice>();
             hardware->SetFileReader(ReadDataFile);
             if (failOpenGL) {
-                hardware->SetContextFactory([](std::string& reason) {
+                hardware->SetContextFactory([this](std::string& reason) {
+                    ++contextsMade;
                     reason = "forced";
                     return std::unique_ptr<GlContext>();
                 });
-            } else if (!rendererName.empty()) {
-                hardware->SetContextFactory([name = rendererName](std::string& reason) {
+            } else {
+                hardware->SetContextFactory([this, name = rendererName](std::string& reason) {
+                    ++contextsMade;
                     std::unique_ptr<GlContext> context = GlContext::CreateHeadless(reason);
-                    if (context) {
+                    if (context && !name.empty()) {
                         context->SetRendererName(name);
                     }
                     return context;
                 });
+            }
+            if (probe) {
+                hardware->SetAdapterProbe(probe);
             }
             return hardware;
         };
@@ -59,6 +65,10 @@ protected:
     // The OpenGL context's renderer as the choice sees it: a graphics chip's unless a test says otherwise
     // (empty: the driver's own).
     std::string rendererName = "NVIDIA GeForce RTX 3060/PCIe/SSE2";
+    // The contexts the hardware device made in this process.
+    int contextsMade = 0;
+    // What the adapter's probe in another process answers; none is asked when empty.
+    HwDevice::AdapterProbe probe;
     std::unique_ptr<Device> device;
 };
 
@@ -142,6 +152,78 @@ TEST_F(DeviceChoiceTest, SoftwareDeviceWhenOpenGLFails) {
     EXPECT_EQ(hardwareMade, 1);
     EXPECT_NE(Log().find("OpenGL unavailable: forced"), std::string::npos);
     EXPECT_EQ(Device::GetCurrent(), device.get());
+}
+
+struct ProbeCase {
+    const char* name;
+    ProbeAnswer answer;
+    const char* renderer; // of the probe's answer
+    bool software;
+    int contextsMade; // by the hardware device in this process
+    const char* logged;
+};
+
+class DeviceChoiceByProbe : public DeviceChoiceTest, public testing::WithParamInterface<ProbeCase> {};
+
+// The adapter asked in another process: an OpenGL the device does not take (one on the processor, or none)
+// is refused from the answer alone, and the device never makes a context here, so nothing of the driver
+// comes into the program. One that qualifies gets the device's own context; without an answer the device
+// asks by making its context, as without a probe.
+TEST_P(DeviceChoiceByProbe, OnlyAnAdapterTakenComesIntoTheProgram) {
+    const ProbeCase& c = GetParam();
+    probe = [&c](GlLimits& limits, std::string& reason) {
+        limits.vendor = "Vendor";
+        limits.renderer = c.renderer;
+        limits.version = "4.5";
+        limits.major = 4;
+        limits.minor = 5;
+        limits.maxTextureSize = 16384;
+        limits.maxTextureUnits = 32;
+        limits.maxSamples = 4;
+        reason = "no EGL display";
+        return c.answer;
+    };
+    device = CreateRenderDevice(makers, false, &window, nullptr);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(hardwareMade, 1);
+    EXPECT_EQ(device->IsSoftware(), c.software) << Log();
+    EXPECT_EQ(contextsMade, c.contextsMade);
+    EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DeviceChoiceByProbe,
+    testing::Values(ProbeCase{"OnTheProcessor", ProbeAnswer::Limits, "llvmpipe (LLVM 15.0.6, 256 bits)", true, 0,
+                              "rasterises on the processor"},
+                    ProbeCase{"NoOpenGL", ProbeAnswer::Unavailable, "", true, 0, "OpenGL unavailable: no EGL display"},
+                    ProbeCase{"GraphicsChip", ProbeAnswer::Limits, "NVIDIA GeForce RTX 3060/PCIe/SSE2", false, 1,
+                              "Hardware device created successfully"},
+                    ProbeCase{"NoAnswer", ProbeAnswer::None, "", false, 1, "Hardware device created successfully"}),
+    [](const testing::TestParamInfo<ProbeCase>& tested) { return std::string(tested.param.name); });
+
+// The probe's answer, as the probe's process writes it, reads back as the context's own limits; an answer
+// cut short is none.
+TEST(AdapterProbe, TheAnswerReadsBackAsTheContextsLimits) {
+    std::string reason;
+    const std::unique_ptr<GlContext> context = GlContext::CreateHeadless(reason);
+    ASSERT_NE(context, nullptr) << reason;
+    const std::string answer = ProbeAdapter();
+    GlLimits limits;
+    ASSERT_EQ(ReadAdapterProbe(answer, limits, reason), ProbeAnswer::Limits) << answer;
+    const GlLimits& here = context->GetLimits();
+    EXPECT_EQ(limits.vendor, here.vendor);
+    EXPECT_EQ(limits.renderer, here.renderer);
+    EXPECT_EQ(limits.version, here.version);
+    EXPECT_EQ(limits.major * 10 + limits.minor, here.major * 10 + here.minor);
+    EXPECT_EQ(limits.maxTextureSize, here.maxTextureSize);
+    EXPECT_EQ(limits.maxTextureUnits, here.maxTextureUnits);
+    EXPECT_EQ(limits.maxSamples, here.maxSamples);
+    EXPECT_EQ(limits.clipControl, here.clipControl);
+    EXPECT_EQ(limits.textureMemory, here.textureMemory);
+    EXPECT_EQ(ReadAdapterProbe(answer.substr(0, answer.size() / 2), limits, reason), ProbeAnswer::None);
+    EXPECT_EQ(ReadAdapterProbe("", limits, reason), ProbeAnswer::None);
+    EXPECT_EQ(ReadAdapterProbe("unavailable=no EGL display\n", limits, reason), ProbeAnswer::Unavailable);
+    EXPECT_EQ(reason, "no EGL display");
 }
 
 TEST_F(DeviceChoiceTest, ForcedSoftwareNeverTriesTheHardware) {

@@ -14,6 +14,7 @@
 #include "render/gl/GlBufferCache.h"
 #include "render/gl/GlEffect.h"
 #include "render/gl/GlLocal.h"
+#include "render/gl/GlProbe.h"
 #include "render/gl/GlShader.h"
 #include "render/gl/GlStateManager.h"
 #include "render/Material.h"
@@ -81,17 +82,24 @@ bool HwDevice::CreateDevice() {
     App& app = App::Get();
     app.Log("Hardware renderer: Creating device.");
     std::string reason;
-    context = contextFactory ? contextFactory(reason) : nullptr;
+    // The adapter is asked in a process of its own first, when there is one to ask: an OpenGL this device
+    // does not take then never loads its driver here. Without an answer it is asked here, by making the
+    // device's own context.
+    GlLimits probed;
+    const ProbeAnswer answer = adapterProbe ? adapterProbe(probed, reason) : ProbeAnswer::None;
+    if (answer == ProbeAnswer::None) {
+        context = contextFactory ? contextFactory(reason) : nullptr;
+    }
+    const GlLimits* limits = answer == ProbeAnswer::Limits ? &probed : context ? &context->GetLimits() : nullptr;
     AdapterFacts facts;
-    if (context) {
-        const GlLimits& limits = context->GetLimits();
-        facts.hasHardware = limits.major * 10 + limits.minor >= 33;
-        app.Log("OpenGL version %s, renderer %s", limits.version.c_str(), limits.renderer.c_str());
-        facts.description = limits.renderer;
-        facts.processorRasteriser = IsProcessorRasteriser(limits.renderer);
-        facts.caps.maxTextureWidth = limits.maxTextureSize;
-        facts.caps.maxTextureHeight = limits.maxTextureSize;
-        facts.caps.maxTextureBlendStages = std::min(limits.maxTextureUnits, GlStateManager::TextureUnits);
+    if (limits != nullptr) {
+        facts.hasHardware = limits->major * 10 + limits->minor >= 33;
+        app.Log("OpenGL version %s, renderer %s", limits->version.c_str(), limits->renderer.c_str());
+        facts.description = limits->renderer;
+        facts.processorRasteriser = IsProcessorRasteriser(limits->renderer);
+        facts.caps.maxTextureWidth = limits->maxTextureSize;
+        facts.caps.maxTextureHeight = limits->maxTextureSize;
+        facts.caps.maxTextureBlendStages = std::min(limits->maxTextureUnits, GlStateManager::TextureUnits);
         facts.caps.maxSimultaneousTextures = facts.caps.maxTextureBlendStages;
         // Any size of texture and trilinear filtering are part of OpenGL 3.3; so is transform in hardware.
         facts.caps.textureCaps = 0;
@@ -106,8 +114,8 @@ bool HwDevice::CreateDevice() {
         }
         // A driver that does not tell its memory draws from the system's (as software rasterisers do).
         facts.availableTextureMemory =
-            limits.textureMemory != 0 ? limits.textureMemory : Platform::GetMemoryStatus().availablePhysical;
-        facts.reportsVideoMemory = limits.textureMemory != 0;
+            limits->textureMemory != 0 ? limits->textureMemory : Platform::GetMemoryStatus().availablePhysical;
+        facts.reportsVideoMemory = limits->textureMemory != 0;
     } else {
         app.Log("OpenGL unavailable: %s", reason.c_str());
     }
@@ -116,6 +124,14 @@ bool HwDevice::CreateDevice() {
     if (!CheckCaps()) {
         context.reset();
         return false;
+    }
+    if (context == nullptr) {
+        // The probe's adapter qualifies: now the device's own context on it.
+        context = contextFactory ? contextFactory(reason) : nullptr;
+        if (context == nullptr) {
+            app.Log("OpenGL unavailable: %s", reason.c_str());
+            return false;
+        }
     }
     backBufferFormat = adapter.displayMode.format;
     depth16 = backBufferFormat == PixelFormat::R5G6B5;

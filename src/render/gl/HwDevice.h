@@ -28,6 +28,7 @@ class GlShaderMaker;
 struct GlShaderServices;
 class GlStateManager;
 struct GlLimits;
+enum class ProbeAnswer;
 
 class HwDevice : public Device {
 public:
@@ -36,11 +37,16 @@ public:
     using ContextFactory = std::function<std::unique_ptr<GlContext>(std::string& reason)>;
     // Reads an effect or include file by its data path; the data file system unless a test replaces it.
     using FileReader = std::function<bool(const std::string& path, std::string& text)>;
+    // Asks the adapter elsewhere what its OpenGL can do (see GlProbe.h), before the device's own context
+    // is made: the limits, or the reason there is no OpenGL, or no answer, when the device asks by making
+    // its context. None is set unless the program sets one.
+    using AdapterProbe = std::function<ProbeAnswer(GlLimits& limits, std::string& reason)>;
 
     HwDevice();
     ~HwDevice() override;
 
     void SetContextFactory(ContextFactory factory) { contextFactory = std::move(factory); }
+    void SetAdapterProbe(AdapterProbe probe) { adapterProbe = std::move(probe); }
     void SetHooks(DeviceHooks deviceHooks) { hooks = std::move(deviceHooks); }
     void SetFileReader(FileReader reader) { fileReader = std::move(reader); }
 
@@ -172,6 +178,7 @@ private:
     GlEffect* CurrentEffect() const;
 
     ContextFactory contextFactory;
+    AdapterProbe adapterProbe;
     FileReader fileReader;
     std::unique_ptr<GlContext> context;
     std::shared_ptr<GlEffectPool> pool;
