@@ -177,6 +177,29 @@ void FrameWindow(Window& topLevel, const Rect& extents) {
     SDL_PushEvent(&event);
 }
 
+void PlaceShownWindow(Window& topLevel, const Rect& placed) {
+    if (!topLevel.IsTopLevel()) {
+        return;
+    }
+    const uint32_t id = WindowInternals::NativeId(topLevel);
+    BeginPlacing(id);
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = id;
+    event.window.event = SDL_WINDOWEVENT_MOVED;
+    event.window.data1 = placed.left;
+    event.window.data2 = placed.top;
+    SDL_PushEvent(&event);
+    event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    event.window.data1 = placed.Width();
+    event.window.data2 = placed.Height();
+    SDL_PushEvent(&event);
+    event.window.event = SDL_WINDOWEVENT_EXPOSED;
+    event.window.data1 = 0;
+    event.window.data2 = 0;
+    SDL_PushEvent(&event);
+}
+
 namespace {
 
 void PushFocusEvent(Window& topLevel, uint8_t kind) {

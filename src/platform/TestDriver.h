@@ -40,6 +40,9 @@ void DragFrameTo(Window& topLevel, Size size);
 // was asked to be, so the window moves right by the frame's left and down by its top, and from then
 // on the window reports the frame's extents (left, top, right, bottom).
 void FrameWindow(Window& topLevel, const Rect& extents);
+// A desktop places a top-level window it has just shown, as window managers do: it moves and sizes it to
+// the rectangle it gives the window (a maximised one the screen less the desktop's panels), then exposes it.
+void PlaceShownWindow(Window& topLevel, const Rect& placed);
 // The desktop gives a top-level window the keyboard focus (as a window manager does when the window in
 // front of it closes).
 void GiveFocus(Window& topLevel);

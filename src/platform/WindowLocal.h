@@ -96,6 +96,9 @@ bool CreateNativeWindow(Window& window, const Rect& screenRect, uint32_t style, 
                         uint32_t& nativeId);
 void DestroyNativeWindow(void* native);
 void ShowNativeWindow(void* native, ShowMode mode);
+// The desktop places the window from now until it first exposes it: its moves and sizes are no drag.
+// Showing a hidden window begins this wherever there is a desktop.
+void BeginPlacing(uint32_t nativeId);
 void MoveNativeWindow(void* native, const Rect& screenRect);
 // The extents of the desktop's frame around the window (left, top, right, bottom); all 0 when unknown.
 Rect GetNativeFrameExtents(void* native);

@@ -39,6 +39,14 @@ bool s_closing = false;
 constexpr uint32_t SizeMovePauseMs = 250;
 Window* s_sizeMoveWindow = nullptr;
 uint32_t s_sizeMoveLast = 0;
+// Top-level windows shown and not exposed since: their desktop is still placing them (a window manager
+// moves a new window to where it goes and sizes it to what it gives, a maximised one to the screen less its
+// panels), and those moves and sizes are no drag of the frame. Without a desktop nothing places them.
+std::vector<uint32_t> s_placing;
+
+bool IsBeingPlaced(uint32_t nativeId) {
+    return std::find(s_placing.begin(), s_placing.end(), nativeId) != s_placing.end();
+}
 
 std::vector<std::string> s_drops;
 
@@ -325,13 +333,17 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
     switch (e.event) {
     case SDL_WINDOWEVENT_MOVED:
         if (top->GetWindowRect().TopLeft() != Point{e.data1, e.data2}) {
-            NoteSizeMove(*top);
+            if (!IsBeingPlaced(e.windowID)) {
+                NoteSizeMove(*top);
+            }
             WindowInternals::OnNativeMoved(*top, {e.data1, e.data2});
         }
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         if (top->GetWindowRect().GetSize() != Size{e.data1, e.data2}) {
-            NoteSizeMove(*top);
+            if (!IsBeingPlaced(e.windowID)) {
+                NoteSizeMove(*top);
+            }
             WindowInternals::OnNativeResized(*top, {e.data1, e.data2});
         }
         break;
@@ -364,6 +376,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
         UpdateHover(nullptr);
         break;
     case SDL_WINDOWEVENT_EXPOSED:
+        std::erase(s_placing, e.windowID);
         MarkSurfaceDirty(top);
         break;
     case SDL_WINDOWEVENT_CLOSE:
@@ -658,6 +671,10 @@ void DestroyNativeWindow(void* native) {
 
 void ShowNativeWindow(void* native, ShowMode mode) {
     SDL_Window* w = NativeOf(native);
+    if (mode != ShowMode::Hide && mode != ShowMode::Minimize && !s_headless &&
+        (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) == 0) {
+        BeginPlacing(SDL_GetWindowID(w));
+    }
     switch (mode) {
     case ShowMode::Hide:
         SDL_HideWindow(w);
@@ -680,6 +697,12 @@ void ShowNativeWindow(void* native, ShowMode mode) {
         SDL_ShowWindow(w);
         SDL_RestoreWindow(w);
         break;
+    }
+}
+
+void BeginPlacing(uint32_t nativeId) {
+    if (!IsBeingPlaced(nativeId)) {
+        s_placing.push_back(nativeId);
     }
 }
 

@@ -464,6 +464,19 @@ TEST_F(WindowTest, DraggingTheFrameIsOneSizeMoveThatEndsWhenTheDragPauses) {
     EXPECT_EQ("top:exit", log.back());
 }
 
+// The desktop moving and sizing a window it has just shown places the window: no drag of its frame begins,
+// and nothing waits for one to end. Once the window is exposed, a size is a drag again.
+TEST_F(WindowTest, TheDesktopPlacingAShownWindowIsNoDrag) {
+    top.noteSizes = true;
+    TestDriver::PlaceShownWindow(top, {0, 19, 260, 189});
+    TestDriver::Pump();
+    EXPECT_EQ((Log{"top:size 260x170"}), log);
+    EXPECT_EQ((Point{0, 19}), top.GetWindowRect().TopLeft());
+    TestDriver::DragFrameTo(top, {240, 160});
+    TestDriver::Pump();
+    EXPECT_EQ((Log{"top:size 260x170", "top:enter", "top:size 240x160"}), log);
+}
+
 TEST_F(WindowTest, ScreenshotFilesHoldWhatTheWindowShows) {
     Recorder child(log, "child", MakeRgb(0, 128, 255));
     ASSERT_TRUE(child.CreateChild(top, {10, 10, 30, 30}, 1, WindowStyle::Visible));
