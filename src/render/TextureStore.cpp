@@ -20,11 +20,15 @@ bool IsValidSize(int32_t width, int32_t height, PixelFormat format) {
     return width > 0 && height > 0 && width <= MaxSurfaceSide && height <= MaxSurfaceSide && BytesPerPixel(format) > 0;
 }
 
+// The 32-bit layouts whose texels are their 0xAARRGGBB word as it stands (the spare byte of X8R8G8B8 reads
+// as opaque).
+bool IsDirect32(PixelFormat format) { return format == PixelFormat::A8R8G8B8 || format == PixelFormat::X8R8G8B8; }
+
 // The average of the source texels that the target texel covers, channel by channel. The 32-bit
 // layouts are summed straight from their rows, which is most of the work of refilling a mip chain.
 uint32_t AverageBox(const Surface& source, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     uint32_t sum[4] = {0, 0, 0, 0};
-    bool direct = source.format == PixelFormat::A8R8G8B8 || source.format == PixelFormat::X8R8G8B8;
+    bool direct = IsDirect32(source.format);
     for (int32_t y = y0; y < y1; ++y) {
         const uint8_t* row = source.Row(y);
         for (int32_t x = x0; x < x1; ++x) {
@@ -64,49 +68,88 @@ bool RefillHalvingChain(std::vector<Surface>& levels) {
             return false;
         }
     }
-    const Surface& top = levels[0];
-    const bool direct = top.format == PixelFormat::A8R8G8B8 || top.format == PixelFormat::X8R8G8B8;
-    std::vector<uint32_t> sums(size_t(top.width) * size_t(top.height) * 4);
-    for (int32_t y = 0; y < top.height; ++y) {
-        const uint8_t* row = top.Row(y);
-        for (int32_t x = 0; x < top.width; ++x) {
-            uint32_t c;
-            if (direct) {
-                std::memcpy(&c, row + size_t(x) * 4, 4);
-            } else {
-                c = top.GetPixel(x, y);
-            }
-            uint32_t* sum = &sums[(size_t(y) * size_t(top.width) + size_t(x)) * 4];
-            for (int channel = 0; channel < 4; ++channel) {
-                sum[channel] = (c >> (channel * 8)) & 0xFF;
-            }
-        }
+    if (levels.size() < 2) {
+        return true;
     }
+    const Surface& top = levels[0];
+    const bool direct = IsDirect32(top.format);
+    const uint32_t opaque = top.format == PixelFormat::X8R8G8B8 ? 0xFF000000u : 0;
+    // Each level's channel sums, four to a texel, come from the level above: level 1's straight from
+    // level 0's texels. A level's texel covers a power of two of level 0's, so the rounded average is a
+    // rounded shift.
+    std::vector<uint32_t> sums;
     std::vector<uint32_t> next;
-    uint32_t count = 1;
+    int shift = 0;
     int32_t aboveWidth = top.width;
     for (size_t level = 1; level < levels.size(); ++level) {
         Surface& target = levels[level];
         const int32_t stepX = aboveWidth / target.width;
         const int32_t stepY = levels[level - 1].height / target.height;
-        count *= uint32_t(stepX * stepY);
-        next.assign(size_t(target.width) * size_t(target.height) * 4, 0);
-        for (int32_t y = 0; y < target.height; ++y) {
-            for (int32_t x = 0; x < target.width; ++x) {
-                uint32_t* sum = &next[(size_t(y) * size_t(target.width) + size_t(x)) * 4];
-                for (int32_t dy = 0; dy < stepY; ++dy) {
-                    for (int32_t dx = 0; dx < stepX; ++dx) {
-                        const size_t from = size_t(y * stepY + dy) * size_t(aboveWidth) + size_t(x * stepX + dx);
-                        for (int channel = 0; channel < 4; ++channel) {
-                            sum[channel] += sums[from * 4 + size_t(channel)];
+        shift += (stepX == 2 ? 1 : 0) + (stepY == 2 ? 1 : 0);
+        const uint32_t half = (1u << shift) >> 1;
+        next.resize(size_t(target.width) * size_t(target.height) * 4);
+        auto put = [&](int32_t x, int32_t y, const uint32_t* sum) {
+            uint32_t result = opaque;
+            for (int channel = 0; channel < 4; ++channel) {
+                result |= ((sum[channel] + half) >> shift) << (channel * 8);
+            }
+            if (direct) {
+                std::memcpy(target.Row(y) + size_t(x) * 4, &result, 4);
+            } else {
+                target.SetPixel(x, y, result);
+            }
+        };
+        if (level == 1 && direct && stepX == 2 && stepY == 2) {
+            // Four 32-bit texels at a time, their blue and red in the two halves of one word, their green
+            // and alpha in another: each half holds a sum of four bytes.
+            constexpr uint32_t Halves = 0x00FF00FFu;
+            for (int32_t y = 0; y < target.height; ++y) {
+                const uint8_t* upper = top.Row(2 * y);
+                const uint8_t* lower = top.Row(2 * y + 1);
+                uint32_t* sum = &next[size_t(y) * size_t(target.width) * 4];
+                for (int32_t x = 0; x < target.width; ++x, sum += 4) {
+                    uint32_t c[4];
+                    std::memcpy(&c[0], upper + size_t(x) * 8, 8);
+                    std::memcpy(&c[2], lower + size_t(x) * 8, 8);
+                    const uint32_t blueRed = (c[0] & Halves) + (c[1] & Halves) + (c[2] & Halves) + (c[3] & Halves);
+                    const uint32_t greenAlpha = ((c[0] >> 8) & Halves) + ((c[1] >> 8) & Halves) +
+                                                ((c[2] >> 8) & Halves) + ((c[3] >> 8) & Halves);
+                    sum[0] = blueRed & 0xFFFF;
+                    sum[1] = greenAlpha & 0xFFFF;
+                    sum[2] = blueRed >> 16;
+                    sum[3] = greenAlpha >> 16;
+                    put(x, y, sum);
+                }
+            }
+        } else {
+            for (int32_t y = 0; y < target.height; ++y) {
+                uint32_t* sum = &next[size_t(y) * size_t(target.width) * 4];
+                for (int32_t x = 0; x < target.width; ++x, sum += 4) {
+                    sum[0] = sum[1] = sum[2] = sum[3] = 0;
+                    for (int32_t dy = 0; dy < stepY; ++dy) {
+                        const int32_t fromY = y * stepY + dy;
+                        for (int32_t dx = 0; dx < stepX; ++dx) {
+                            const int32_t fromX = x * stepX + dx;
+                            if (level == 1) {
+                                uint32_t c;
+                                if (direct) {
+                                    std::memcpy(&c, top.Row(fromY) + size_t(fromX) * 4, 4);
+                                } else {
+                                    c = top.GetPixel(fromX, fromY);
+                                }
+                                for (int channel = 0; channel < 4; ++channel) {
+                                    sum[channel] += (c >> (channel * 8)) & 0xFF;
+                                }
+                            } else {
+                                const uint32_t* from = &sums[(size_t(fromY) * size_t(aboveWidth) + size_t(fromX)) * 4];
+                                for (int channel = 0; channel < 4; ++channel) {
+                                    sum[channel] += from[channel];
+                                }
+                            }
                         }
                     }
+                    put(x, y, sum);
                 }
-                uint32_t result = 0;
-                for (int channel = 0; channel < 4; ++channel) {
-                    result |= ((sum[channel] + count / 2) / count) << (channel * 8);
-                }
-                target.SetPixel(x, y, top.format == PixelFormat::X8R8G8B8 ? result | 0xFF000000u : result);
             }
         }
         sums.swap(next);
@@ -161,6 +204,30 @@ DeviceResult CopySurface(const Surface& source, const Rect* sourceRect, Surface&
         }
         return ResultOk;
     }
+    const bool shrinks = filter == TextureFilter::Linear && (fromWidth > toWidth || fromHeight > toHeight);
+    if (!shrinks && IsDirect32(source.format) && IsDirect32(target.format)) {
+        // The nearest texel of one 32-bit layout into another, a word at a time: what a texture's load and
+        // a change of its size or layout do with every texel.
+        const uint32_t opaque = source.format == PixelFormat::X8R8G8B8 ? 0xFF000000u : 0;
+        std::vector<int32_t> columns(static_cast<size_t>(toWidth));
+        for (int32_t x = 0; x < toWidth; ++x) {
+            columns[size_t(x)] = from.left + int32_t(((2 * x + 1) * fromWidth) / (2 * toWidth));
+        }
+        for (int32_t y = 0; y < toHeight; ++y) {
+            const uint8_t* row = source.Row(from.top + int32_t(((2 * y + 1) * fromHeight) / (2 * toHeight)));
+            uint8_t* out = target.Row(to.top + y) + size_t(to.left) * 4;
+            for (int32_t x = 0; x < toWidth; ++x, out += 4) {
+                uint32_t c;
+                std::memcpy(&c, row + size_t(columns[size_t(x)]) * 4, 4);
+                c |= opaque;
+                if (colorKey != 0 && c == colorKey) {
+                    c = 0;
+                }
+                std::memcpy(out, &c, 4);
+            }
+        }
+        return ResultOk;
+    }
     for (int32_t y = 0; y < toHeight; ++y) {
         for (int32_t x = 0; x < toWidth; ++x) {
             uint32_t c;
@@ -188,6 +255,13 @@ DeviceResult CopySurface(const Surface& source, const Rect* sourceRect, Surface&
 
 Surface ImageToSurface(const Platform::Image& image, PixelFormat format) {
     Surface target(std::max(0, image.width), std::max(0, image.height), format);
+    if (IsDirect32(format)) {
+        // Both hold each texel as its 0xAARRGGBB word.
+        for (int32_t y = 0; y < image.height; ++y) {
+            std::memcpy(target.Row(y), &image.pixels[size_t(y) * size_t(image.width)], size_t(image.width) * 4);
+        }
+        return target;
+    }
     for (int32_t y = 0; y < image.height; ++y) {
         for (int32_t x = 0; x < image.width; ++x) {
             target.SetPixel(x, y, image.At(x, y));
