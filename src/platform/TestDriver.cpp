@@ -226,4 +226,21 @@ Bitmap ReadPixels(Window& window) {
     return window.ReadPixels();
 }
 
+Bitmap ReadScreen(Window& topLevel) {
+    SDL_Window* native = static_cast<SDL_Window*>(WindowInternals::Native(topLevel));
+    SDL_Surface* shown = native != nullptr ? SDL_GetWindowSurface(native) : nullptr;
+    SDL_Surface* pixels = shown != nullptr ? SDL_ConvertSurfaceFormat(shown, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (pixels == nullptr) {
+        return {};
+    }
+    Bitmap screen(pixels->w, pixels->h);
+    for (int y = 0; y < pixels->h; ++y) {
+        std::memcpy(screen.Pixels() + size_t(y) * size_t(pixels->w),
+                    static_cast<const uint8_t*>(pixels->pixels) + size_t(y) * size_t(pixels->pitch),
+                    size_t(pixels->w) * 4);
+    }
+    SDL_FreeSurface(pixels);
+    return screen;
+}
+
 } // namespace Platform::TestDriver

@@ -54,6 +54,9 @@ void TakeFocus(Window& topLevel);
 bool Pump();
 // What the window's client area shows.
 Bitmap ReadPixels(Window& window);
+// What the screen shows of a top-level window: its pixels as last put on the screen, without delivering
+// anything queued first.
+Bitmap ReadScreen(Window& topLevel);
 
 } // namespace TestDriver
 } // namespace Platform

@@ -33,6 +33,11 @@ namespace {
 // The fewest rows a band of the hand-over copies: below that a band is not worth a thread.
 constexpr int MinPresentRows = 32;
 
+// A presented frame is on the screen when the device has presented it, not once the loop next runs out of
+// messages: at start-up the paints of the other windows and the commands posted after the first frame
+// would keep it off the screen for as long as they take.
+void ShowOnScreen(Platform::Window& target) { target.Present(); }
+
 // The back-buffer format that a screen of that depth shows.
 PixelFormat FormatOfDepth(int32_t bitsPerPixel) {
     switch (bitsPerPixel) {
@@ -124,25 +129,31 @@ void WindowPresenter::Present(Platform::Window& target, const Platform::Bitmap& 
     // The frame goes over in bands of rows on the worker pool: one thread alone cannot move a frame of
     // megabytes at the speed of memory.
     PrepareBands(frame);
-    Platform::Canvas canvas(target);
-    const int height = frame.Height();
-    WorkerPool& pool = WorkerPool::Get();
-    const int bandCount = std::max(1, std::min(pool.GetThreadCount(), height / MinPresentRows));
-    const int bandRows = (height + bandCount - 1) / bandCount;
-    std::vector<uint8_t> wrote(size_t(bandCount), 0);
-    pool.Run(bandCount, [&](int32_t band) {
-        wrote[size_t(band)] = CopyBand(canvas, frame, band * bandRows, (band + 1) * bandRows) ? 1 : 0;
-    });
-    if (std::find(wrote.begin(), wrote.end(), 1) != wrote.end()) {
-        canvas.MarkDrawn();
+    {
+        Platform::Canvas canvas(target);
+        const int height = frame.Height();
+        WorkerPool& pool = WorkerPool::Get();
+        const int bandCount = std::max(1, std::min(pool.GetThreadCount(), height / MinPresentRows));
+        const int bandRows = (height + bandCount - 1) / bandCount;
+        std::vector<uint8_t> wrote(size_t(bandCount), 0);
+        pool.Run(bandCount, [&](int32_t band) {
+            wrote[size_t(band)] = CopyBand(canvas, frame, band * bandRows, (band + 1) * bandRows) ? 1 : 0;
+        });
+        if (std::find(wrote.begin(), wrote.end(), 1) != wrote.end()) {
+            canvas.MarkDrawn();
+        }
     }
+    ShowOnScreen(target);
 }
 
 void WindowPresenter::PresentRows(Platform::Window& target, const Platform::Bitmap& frame, int top, int bottom,
                                   bool bandsWrote) {
     PrepareBands(frame);
-    Platform::Canvas canvas(target);
-    if (CopyBand(canvas, frame, top, bottom) || bandsWrote) {
-        canvas.MarkDrawn();
+    {
+        Platform::Canvas canvas(target);
+        if (CopyBand(canvas, frame, top, bottom) || bandsWrote) {
+            canvas.MarkDrawn();
+        }
     }
+    ShowOnScreen(target);
 }

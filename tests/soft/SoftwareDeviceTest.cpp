@@ -66,6 +66,19 @@ protected:
     std::unique_ptr<SoftwareDevice> device;
 };
 
+// A presented frame is on the screen at once, not only once the loop next runs out of messages: at start-up
+// the paints of other windows and the commands posted after the first frame would keep it off the screen.
+TEST_F(SoftwareDeviceTest, APresentedFrameIsOnTheScreenAtOnce) {
+    ASSERT_TRUE(device->Init(&window, nullptr));
+    Texture* red = SolidTexture("red.bmp", 0xFFFF0000);
+    ASSERT_TRUE(device->BeginScene());
+    DrawQuad(red, 0, 0, Width, Height);
+    EndFrame();
+    const Platform::Bitmap screen = Platform::TestDriver::ReadScreen(window);
+    ASSERT_EQ(screen.GetSize(), (Platform::Size{Width, Height}));
+    EXPECT_EQ(screen.GetPixel(4, 4) & 0xFFFFFF, 0xFF0000u);
+}
+
 TEST_F(SoftwareDeviceTest, IsCreatedForTheWindowsClientArea) {
     ASSERT_TRUE(device->Init(&window, nullptr));
     EXPECT_TRUE(device->IsSoftware());
