@@ -21,15 +21,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sched.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <chrono>
@@ -43,157 +37,14 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+// Last: the X headers it includes define names (None, Window) that the program's headers use.
+#include "ProgramOnScreen.h"
 
 namespace {
 
+using namespace bench;
+
 // ---- The program started as a user starts it, watched from outside ----
-
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// A program started with an environment of its own; its id, or -1.
-pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-            posix_spawn_file_actions_t* actions = nullptr) {
-    std::vector<char*> argv, envp;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    for (const std::string& entry : environment) {
-        envp.push_back(const_cast<char*>(entry.c_str()));
-    }
-    envp.push_back(nullptr);
-    pid_t child = -1;
-    return posix_spawnp(&child, argv[0], actions, nullptr, argv.data(), envp.data()) == 0 ? child : -1;
-}
-
-// Ends a child of ours by its id and collects it.
-void EndChild(pid_t& child) {
-    if (child > 0) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        child = -1;
-    }
-}
-
-// This process's environment without the entries that name the display and the folders the program keeps
-// its settings and log in, for the program's own.
-std::vector<std::string> ProgramEnvironment(const std::string& display, const std::string& home) {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        const std::string name = text.substr(0, text.find('='));
-        if (name != "DISPLAY" && name != "HOME" && name.rfind("XDG_", 0) != 0 && name != "SDL_VIDEODRIVER" &&
-            name != "QM_OPENGL_ON_CPU" && name != "WAYLAND_DISPLAY") {
-            environment.push_back(text);
-        }
-    }
-    environment.push_back("DISPLAY=" + display);
-    environment.push_back("HOME=" + home);
-    environment.push_back("XDG_CONFIG_HOME=" + home + "/config");
-    environment.push_back("XDG_DATA_HOME=" + home + "/data");
-    environment.push_back("XDG_STATE_HOME=" + home + "/state");
-    environment.push_back("XDG_RUNTIME_DIR=" + home + "/run");
-    environment.push_back("ALSOFT_DRIVERS=null");
-    return environment;
-}
-
-// An X server of our own, with a desktop's window manager when one is installed; null when Xvfb cannot run.
-class PrivateDisplay {
-public:
-    static std::unique_ptr<PrivateDisplay> Start(std::string& reason) {
-        std::unique_ptr<PrivateDisplay> made(new PrivateDisplay);
-        int ends[2];
-        if (pipe(ends) != 0) {
-            reason = "no pipe";
-            return nullptr;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, ends[0]);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> environment;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            environment.emplace_back(*entry);
-        }
-        made->server =
-            Spawn({"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                  environment, &actions);
-        posix_spawn_file_actions_destroy(&actions);
-        close(ends[1]);
-        std::string number;
-        pollfd ready{ends[0], POLLIN, 0};
-        char c = 0;
-        while (made->server > 0 && poll(&ready, 1, 10000) > 0 && read(ends[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-        close(ends[0]);
-        if (number.empty()) {
-            reason = "Xvfb did not start (the benchmark needs Debian's xvfb)";
-            return nullptr;
-        }
-        made->name = ":" + number;
-        made->display = XOpenDisplay(made->name.c_str());
-        if (made->display == nullptr) {
-            reason = "no connection to Xvfb";
-            return nullptr;
-        }
-        made->screen = DefaultScreenOfDisplay(made->display);
-        environment.push_back("DISPLAY=" + made->name);
-        made->windowManager = Spawn({"openbox"}, environment);
-        if (made->windowManager > 0) {
-            made->AwaitWindowManager();
-        }
-        return made;
-    }
-    ~PrivateDisplay() {
-        EndChild(windowManager);
-        if (display != nullptr) {
-            XCloseDisplay(display);
-        }
-        EndChild(server);
-    }
-
-    const std::string& Name() const { return name; }
-    Display* Connection() const { return display; }
-    int Width() const { return WidthOfScreen(screen); }
-    int Height() const { return HeightOfScreen(screen); }
-    bool HasWindowManager() const { return windowManager > 0; }
-
-private:
-    PrivateDisplay() = default;
-    // A window manager says it runs by a property of the root window.
-    void AwaitWindowManager() {
-        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-        for (int i = 0; i < 500; ++i) {
-            Atom type = None;
-            int format = 0;
-            unsigned long count = 0, after = 0;
-            unsigned char* data = nullptr;
-            const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                                                  AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-                               count > 0;
-            if (data != nullptr) {
-                XFree(data);
-            }
-            if (found) {
-                return;
-            }
-            usleep(10000);
-        }
-    }
-
-    pid_t server = -1;
-    pid_t windowManager = -1;
-    std::string name;
-    Display* display = nullptr;
-    Screen* screen = nullptr;
-};
 
 // The times of one start, in milliseconds from it; 0 for what did not happen.
 struct StartTimes {
@@ -202,38 +53,10 @@ struct StartTimes {
     double frame = 0;   // the view's first frame is on the screen
 };
 
-// The colours of a rectangle of the screen, at most `enough` of them.
-std::set<unsigned long> ColoursAt(Display* display, int x, int y, int width, int height, size_t enough) {
-    std::set<unsigned long> colours;
-    XImage* image =
-        XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-    if (image == nullptr) {
-        return colours;
-    }
-    for (int row = 0; row < height && colours.size() < enough; ++row) {
-        for (int column = 0; column < width && colours.size() < enough; ++column) {
-            colours.insert(XGetPixel(image, column, row) & 0xFFFFFF);
-        }
-    }
-    XDestroyImage(image);
-    return colours;
-}
-
 // Starts the program with the arguments and watches the screen until its first frame; false with the
 // reason when it does not come.
 bool StartAndWatch(PrivateDisplay& screen, const std::vector<std::string>& arguments, bool openGL, StartTimes& times,
                    std::string& reason) {
-    char folder[] = "/tmp/startup-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
-        reason = "no scratch folder";
-        return false;
-    }
-    const std::string home = folder;
-    std::filesystem::create_directories(home + "/run");
-    std::vector<std::string> environment = ProgramEnvironment(screen.Name(), home);
-    if (openGL) {
-        environment.push_back("QM_OPENGL_ON_CPU=1");
-    }
     Display* display = screen.Connection();
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, True);
@@ -242,11 +65,8 @@ bool StartAndWatch(PrivateDisplay& screen, const std::vector<std::string>& argum
     const int middleX = screen.Width() / 2 - 16;
     const int middleY = screen.Height() / 2 - 16;
     const Clock::time_point start = Clock::now();
-    pid_t program = Spawn(arguments, environment);
-    bool ok = program > 0;
-    if (!ok) {
-        reason = "the program does not start";
-    }
+    ProgramRun program;
+    bool ok = program.Start(screen, arguments, openGL, reason);
     while (ok && times.frame == 0) {
         const double now = MillisecondsSince(start);
         if (now > 30000) {
@@ -254,8 +74,7 @@ bool StartAndWatch(PrivateDisplay& screen, const std::vector<std::string>& argum
             ok = false;
             break;
         }
-        if (waitpid(program, nullptr, WNOHANG) == program) {
-            program = -1;
+        if (program.HasEnded()) {
             reason = "the program ended before its first frame";
             ok = false;
             break;
@@ -279,25 +98,9 @@ bool StartAndWatch(PrivateDisplay& screen, const std::vector<std::string>& argum
         }
         usleep(500);
     }
-    EndChild(program);
+    program.End();
     XSelectInput(display, DefaultRootWindow(display), NoEventMask);
-    std::filesystem::remove_all(home);
     return ok;
-}
-
-// The largest sample garden of the build: the one whose document is largest.
-std::string LargestSample() {
-    const std::filesystem::path folder = std::filesystem::path(QM_DATA_DIR).parent_path() / "Sample Water Gardens";
-    std::string largest;
-    std::uintmax_t size = 0;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.path().extension() == ".qmd" && entry.file_size() > size) {
-            size = entry.file_size();
-            largest = entry.path().string();
-        }
-    }
-    return largest;
 }
 
 // The figures of this run, by garden and device, for the table at the end.
@@ -328,13 +131,11 @@ void BM_WindowAndFirstFrame(benchmark::State& state) {
         state.SkipWithError(reason.c_str());
         return;
     }
-    // Another build's program, for a comparison in the same run.
-    const char* other = std::getenv("QM_BENCH_PROGRAM");
-    std::vector<std::string> arguments = {other != nullptr ? other : QM_PROGRAM};
+    std::vector<std::string> arguments = {bench::ProgramToRun(QM_PROGRAM)};
     const bool sample = state.range(0) != 0;
     const bool openGL = state.range(1) != 0;
     if (sample) {
-        const std::string path = LargestSample();
+        const std::string path = bench::LargestSample();
         if (path.empty()) {
             state.SkipWithError("the build has no sample gardens");
             return;
@@ -377,9 +178,12 @@ void BM_StartSummary(benchmark::State& state) {
     if (StartTable().empty()) {
         return;
     }
-    std::printf("\n%-30s %10s %10s %10s %12s\n", "start", "mapped ms", "window ms", "frame ms", "frame/window");
+    std::printf("\nThe first frame against the window's appearance: mapped by the desktop, and its own pixels shown\n");
+    std::printf("%-30s %10s %10s %10s %13s %12s\n", "start", "mapped ms", "shown ms", "frame ms", "frame/mapped",
+                "frame/shown");
     for (const auto& [name, figures] : StartTable()) {
-        std::printf("%-30s %10.0f %10.0f %10.0f %12.2f\n", name.c_str(), figures.mapped, figures.painted, figures.frame,
+        std::printf("%-30s %10.0f %10.0f %10.0f %13.2f %12.2f\n", name.c_str(), figures.mapped, figures.painted,
+                    figures.frame, figures.mapped > 0 ? figures.frame / figures.mapped : 0.0,
                     figures.painted > 0 ? figures.frame / figures.painted : 0.0);
     }
     for (const char* garden : {"new garden", "largest sample"}) {
@@ -390,13 +194,7 @@ void BM_StartSummary(benchmark::State& state) {
                         gl->second.frame / own->second.frame);
         }
     }
-    double loads[3] = {};
-    getloadavg(loads, 3);
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    sched_getaffinity(0, sizeof allowed, &allowed);
-    std::printf("load average %.2f %.2f %.2f; %d of %ld processors allowed\n\n", loads[0], loads[1], loads[2],
-                CPU_COUNT(&allowed), sysconf(_SC_NPROCESSORS_ONLN));
+    PrintLoad();
 }
 BENCHMARK(BM_StartSummary)->Iterations(1);
 
