@@ -191,10 +191,14 @@ inline std::set<unsigned long> ColoursAt(Display* display, int x, int y, int wid
 }
 
 // The program of this build (built), or the one QM_BENCH_PROGRAM names (another build's, for a comparison
-// in the same run).
-inline std::string ProgramToRun(const char* built) {
+// in the same run), with the switch QM_BENCH_SWITCH names when it names one ("-software").
+inline std::vector<std::string> ProgramToRun(const char* built) {
     const char* other = std::getenv("QM_BENCH_PROGRAM");
-    return other != nullptr ? other : built;
+    std::vector<std::string> command = {other != nullptr ? other : built};
+    if (const char* on = std::getenv("QM_BENCH_SWITCH"); on != nullptr && *on != '\0') {
+        command.emplace_back(on);
+    }
+    return command;
 }
 
 // The program started on the display with a home of its own, a scratch folder where its settings, log and

@@ -6,7 +6,8 @@
 // (Ctrl+Enter, Enter), for two minutes unless QM_WALK_SECONDS says otherwise. Its counters: the idle
 // figure, the walk's figure at 60 s and the least and the most of its later figures against it, and the
 // mappings of an OpenGL driver in the process. The last benchmark of a run prints them side by side, with
-// the load. QM_BENCH_PROGRAM names another build's program, to compare two builds in one run.
+// the load. QM_BENCH_PROGRAM names another build's program and QM_BENCH_SWITCH a switch for it, to compare
+// two builds in one run.
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
@@ -98,8 +99,10 @@ bool Measure(PrivateDisplay& screen, const std::string& garden, bool openGL, dou
         reason = "no X test extension (libXtst) to give the keys";
         return false;
     }
+    std::vector<std::string> arguments = ProgramToRun(QM_PROGRAM);
+    arguments.push_back(garden);
     ProgramRun program;
-    bool ok = program.Start(screen, {ProgramToRun(QM_PROGRAM), garden}, openGL, reason);
+    bool ok = program.Start(screen, arguments, openGL, reason);
     Display* display = screen.Connection();
     const Clock::time_point start = Clock::now();
     // The first frame: the middle of the screen no longer of one colour.

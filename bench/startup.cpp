@@ -8,7 +8,8 @@
 // mapping, to its own pixels (the bars) on the screen, and to the first frame of the view (the middle of
 // the screen no longer of one colour). Its counters are those times in milliseconds and the first frame
 // against the window's appearance, both the mapping and its pixels. The last benchmark of a run prints
-// them side by side, with the load.
+// them side by side, with the load. QM_BENCH_PROGRAM names another build's program and QM_BENCH_SWITCH a
+// switch for it, to compare two builds in one run.
 //
 // BM_StartToFirstFrame and the frame benchmarks run the start-up in this process, headless on the software
 // device, with the build's own data folder and without the welcome screen.
@@ -131,7 +132,7 @@ void BM_WindowAndFirstFrame(benchmark::State& state) {
         state.SkipWithError(reason.c_str());
         return;
     }
-    std::vector<std::string> arguments = {bench::ProgramToRun(QM_PROGRAM)};
+    std::vector<std::string> arguments = bench::ProgramToRun(QM_PROGRAM);
     const bool sample = state.range(0) != 0;
     const bool openGL = state.range(1) != 0;
     if (sample) {
