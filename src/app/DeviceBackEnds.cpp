@@ -16,6 +16,10 @@ namespace {
 constexpr uint32_t ProbeTimeoutMs = 10000;
 
 Platform::OutputProcess s_probe;
+// Only an executable whose main asks RunAsAdapterProbe first answers when it is started as the probe. A
+// program that runs the design program within itself (a test, a benchmark) would run as a whole once
+// more, with all it starts, so it starts no probe and the device asks in its own process.
+bool s_answersProbe = false;
 
 ProbeAnswer TakeProbeAnswer(GlLimits& limits, std::string& reason) {
     std::string text;
@@ -47,7 +51,7 @@ const DeviceFactories& GetDeviceBackEnds() {
 
 void StartAdapterProbe() {
     const std::string program = Platform::ExecutablePath();
-    if (!program.empty()) {
+    if (s_answersProbe && !program.empty()) {
         s_probe.Start({program, AdapterProbeArgument});
     }
 }
@@ -55,6 +59,7 @@ void StartAdapterProbe() {
 void EndAdapterProbe() { s_probe.Stop(); }
 
 bool RunAsAdapterProbe(int argc, char** argv, int& exitCode) {
+    s_answersProbe = true;
     if (argc != 2 || std::strcmp(argv[1], AdapterProbeArgument) != 0) {
         return false;
     }

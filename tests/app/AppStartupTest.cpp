@@ -7,6 +7,7 @@
 #include "app/AppStartup.h"
 #include "app/AppWin.h"
 #include "app/BuildStamp.h"
+#include "app/DeviceBackEnds.h"
 #include "core/App.h"
 #include "core/Prompter.h"
 #include "core/SettingsBackend.h"
@@ -28,6 +29,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <vector>
 
 namespace {
@@ -45,12 +48,34 @@ protected:
     InstallFolder install;
 };
 
+// The processes this process started that still run.
+std::set<int> Children() {
+    std::set<int> children;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream in(task.path() / "children");
+        for (int pid = 0; in >> pid;) {
+            children.insert(pid);
+        }
+    }
+    return children;
+}
+
 std::vector<char*> Arguments(std::initializer_list<const char*> args) {
     std::vector<char*> argv{const_cast<char*>("Quillmere")};
     for (const char* arg : args) {
         argv.push_back(const_cast<char*>(arg));
     }
     return argv;
+}
+
+// The adapter is asked in a copy of the program only where the executable is the design program. A test
+// program would run all its tests again in that copy, and what they start would outlive it.
+TEST(AdapterProbe, AProgramThatIsNotTheDesignProgramStartsNoCopyOfItself) {
+    const std::set<int> before = Children();
+    StartAdapterProbe();
+    EXPECT_EQ(Children(), before);
+    EndAdapterProbe();
 }
 
 TEST_F(AppStartupTest, ASecondInstanceEndsWithoutAWindow) {
