@@ -5,6 +5,8 @@
 #include "render/ShaderTable.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <string_view>
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
@@ -20,7 +22,12 @@ protected:
     }
     void TearDown() override { states.Release(); }
 
-    std::unique_ptr<GlEffect> Make(const std::string& text, std::string& reason) {
+    // The effect of the pieces' text, one after another.
+    std::unique_ptr<GlEffect> Make(std::initializer_list<std::string_view> pieces, std::string& reason) {
+        std::string text;
+        for (const std::string_view piece : pieces) {
+            text += piece;
+        }
         const EffectParseResult parsed = ParseEffectFile("data\\shader\\test.fx", text, ReadDataFile);
         EXPECT_TRUE(parsed.ok) << parsed.error;
         return GlEffect::Create("data\\shader\\test.fx", parsed.effect, pool, states, context->GetLimits(), reason);
@@ -81,14 +88,14 @@ TEST_F(GlEffectTest, EveryShippedEffectCompiles) {
 
 TEST_F(GlEffectTest, TakesTheFirstTechniqueThatBuilds) {
     std::string reason;
-    const auto effect = Make(std::string(s_goodPass) + s_brokenTechnique + R"(
+    const auto effect = Make({s_goodPass, s_brokenTechnique, R"(
 technique Good
   pass P0
     vertex vs
     fragment fs
   endpass
 endtechnique
-)",
+)"},
                              reason);
     ASSERT_NE(effect, nullptr) << reason;
     EXPECT_EQ(effect->GetTechniqueName(), "Good");
@@ -96,7 +103,7 @@ endtechnique
 
 TEST_F(GlEffectTest, NoTechniqueBuildsNamesTheCompilerMessage) {
     std::string reason;
-    const auto effect = Make(std::string(s_goodPass) + s_brokenTechnique, reason);
+    const auto effect = Make({s_goodPass, s_brokenTechnique}, reason);
     EXPECT_EQ(effect, nullptr);
     EXPECT_NE(reason.find("technique Broken: pass P0 fragment code"), std::string::npos) << reason;
     EXPECT_NE(reason.find("undefinedThing"), std::string::npos) << reason;
@@ -106,8 +113,7 @@ TEST_F(GlEffectTest, NoTechniqueBuildsNamesTheCompilerMessage) {
 // A value set on the pool reaches the program when it commits, and only changed values are sent again.
 TEST_F(GlEffectTest, PoolValuesReachTheProgramOnCommit) {
     std::string reason;
-    auto effect =
-        Make(std::string(s_goodPass) + "technique T\npass P0\nvertex vs\nfragment fs\nendpass\nendtechnique\n", reason);
+    auto effect = Make({s_goodPass, "technique T\npass P0\nvertex vs\nfragment fs\nendpass\nendtechnique\n"}, reason);
     ASSERT_NE(effect, nullptr) << reason;
     const float colour[4] = {0.25f, 0.5f, 0.75f, 1.0f};
     pool.SetFloats(FindSharedParameter("DiffuseColor"), colour, 4);
@@ -142,10 +148,9 @@ TEST_F(GlEffectTest, PoolValuesReachTheProgramOnCommit) {
 
 TEST_F(GlEffectTest, StateManagerDropsRepeatedStates) {
     std::string reason;
-    auto effect =
-        Make(std::string(s_goodPass) + "technique T\npass P0\nvertex vs\nfragment fs\nstate ZWriteEnable false\n"
-                                       "state ZWriteEnable false\nendpass\nendtechnique\n",
-             reason);
+    auto effect = Make({s_goodPass, "technique T\npass P0\nvertex vs\nfragment fs\nstate ZWriteEnable false\n"
+                                    "state ZWriteEnable false\nendpass\nendtechnique\n"},
+                       reason);
     ASSERT_NE(effect, nullptr) << reason;
     states.Reset();
     effect->Begin();

@@ -5,6 +5,8 @@
 #include "samples/Gardens.h"
 #include "samples/SampleStage.h"
 
+#include "SamplePaths.h"
+
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
@@ -35,10 +37,7 @@ const Samples::SampleGarden& Estate() {
     return Samples::GetSampleGardens().back();
 }
 
-std::string EstateText() {
-    return ReadWholeFile(
-        BuildPath(std::string(Samples::SampleFolder) + "/" + Estate().name + Samples::SampleExtension));
-}
+std::string EstateText() { return ReadWholeFile(SamplePath(Estate().name)); }
 
 // The text without the lines that drop says to leave out.
 std::string WithoutLines(const std::string& text, bool (*drop)(const std::string& line)) {

@@ -3,6 +3,8 @@
 #include "samples/Gardens.h"
 #include "samples/SampleStage.h"
 
+#include "SamplePaths.h"
+
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 
@@ -74,8 +76,7 @@ TEST_P(SampleChartsTest, TheAtlasFindsThePlainScansFirstFit) {
         Samples::SampleStage::Create(BuildPath(), scratch.Path() + "/log.txt", reason);
     ASSERT_NE(stage, nullptr) << reason;
     Scene& scene = stage->GetScene();
-    ASSERT_TRUE(
-        scene.Open(BuildPath(std::string(Samples::SampleFolder) + "/" + garden.name + Samples::SampleExtension)));
+    ASSERT_TRUE(scene.Open(SamplePath(garden.name)));
     stage->Settle();
     ChartRecorder recorder;
     scene.LightObjects(&recorder);

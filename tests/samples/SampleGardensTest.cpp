@@ -4,6 +4,7 @@
 #include "samples/SampleStage.h"
 
 #include "LogTrouble.h"
+#include "SamplePaths.h"
 
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
@@ -32,10 +33,6 @@
 #include <sstream>
 
 namespace {
-
-std::string SamplePath(const Samples::SampleGarden& garden) {
-    return BuildPath(std::string(Samples::SampleFolder) + "/" + garden.name + Samples::SampleExtension);
-}
 
 // The document with its engine handles numbered in the order they first appear. A handle (the Index and
 // Magic pair) names an object only within one run of the program, which gives the same object another
@@ -77,7 +74,7 @@ protected:
 
 TEST_P(SampleGardensTest, OpensCleanlyDrawsAndSavesTheSameDocument) {
     const Samples::SampleGarden& garden = Garden();
-    const std::string path = SamplePath(garden);
+    const std::string path = SamplePath(garden.name);
     ASSERT_TRUE(std::filesystem::exists(path)) << path;
     const std::string log = scratch.Path() + "/log.txt";
     std::string reason;
@@ -157,7 +154,7 @@ TEST_P(SampleGardensTest, GroupsOfEveryClassStayGroupedThroughASaveAndAnOpen) {
     std::unique_ptr<Samples::SampleStage> stage = Samples::SampleStage::Create(BuildPath(), log, reason);
     ASSERT_NE(stage, nullptr) << reason;
     Scene& scene = stage->GetScene();
-    ASSERT_TRUE(scene.Open(SamplePath(Garden())));
+    ASSERT_TRUE(scene.Open(SamplePath(Garden().name)));
     std::map<std::string, std::vector<Object*>> byClass;
     for (Object* object : scene.GetObjectList().GetObjects()) {
         if (object->IsTopLevel() && !object->IsKindOf(ClassIds::Terrain) && !object->IsKindOf(ClassIds::Skybox)) {

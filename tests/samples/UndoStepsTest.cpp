@@ -5,6 +5,8 @@
 #include "samples/Gardens.h"
 #include "samples/SampleStage.h"
 
+#include "SamplePaths.h"
+
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 
@@ -89,7 +91,7 @@ TEST_P(UndoStepsTest, DeletedObjectsKeepOnlyTheirOwnDataUntilUndone) {
         Samples::SampleStage::Create(BuildPath(), scratch.Path() + "/log.txt", reason);
     ASSERT_NE(stage, nullptr) << reason;
     Scene& scene = stage->GetScene();
-    ASSERT_TRUE(scene.Open(BuildPath(std::string(Samples::SampleFolder) + "/" + GetParam() + ".qmd")));
+    ASSERT_TRUE(scene.Open(SamplePath(GetParam())));
     stage->Settle();
     const std::string document = scene.WriteDocumentText();
 
