@@ -59,7 +59,7 @@ public:
         terrain->InitDefault();
         scene->AddObject(terrain, false);
         SetSurfaceProbe(&probe);
-        object = Make(kind);
+        object = Make();
         scene->AddObject(object, false);
         object->OnAdded();
         terrain->RebuildDirty();
@@ -108,7 +108,8 @@ public:
     Object* object = nullptr;
 
 private:
-    Object* Make(Kind kind) {
+    // The garden's one ground object, of its kind.
+    Object* Make() {
         App& app = App::Get();
         switch (kind) {
         case Kind::Region: {
