@@ -176,9 +176,12 @@ grep -q "Saved $document" "$state/log.txt" || fail "the log in the user's state 
     fail "the program changed files in the install folder"
 chmod -R u+w "$folder" "$programs"
 
-# This build's programs are the tests' (sanitizers, no optimisation), which lintian sees otherwise than a
-# release's: its tags are told, not held against the package.
-QM_LINTIAN_UNEXPLAINED=warn "$source/packaging/check-package" "$package" "$document" >"$scratch/check.log" 2>&1 ||
+# A build for debugging (the Debug tree, with the sanitizers) is not hardened as the Release build is:
+# lintian says so, and tests/package/lintian-tags-debug gives the reasons. A tag without a reason fails here
+# as it fails the release.
+also=""
+grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" || also=$source/tests/package/lintian-tags-debug
+"$source/packaging/check-package" ${also:+--also "$also"} "$package" "$document" >"$scratch/check.log" 2>&1 ||
     { cat "$scratch/check.log"; fail "the package does not pass packaging/check-package"; }
 say "the package passes its checks"
 
