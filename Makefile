@@ -5,26 +5,35 @@
 #   make shuffle  the test programs once more in each of two further orders (SEEDS="N M" for given ones)
 #   make check  the house rules CI holds the tree to: its format, the include rules, headers that stand alone
 #   make tsan   the code that runs on several threads, under ThreadSanitizer
-#   make ci     exactly what CI runs (.ci/run): make check, make test, make shuffle and make tsan, with
-#               warnings as errors, and then a check that they left the checkout as they found it
+#   make release  the Release tree with its tests (build-release/), and the tests run once
+#   make clang  the software device's and the worker pool's test programs (tests/soft, tests/core) built
+#               with clang and its AddressSanitizer and UndefinedBehaviorSanitizer, in the fuzz tree, and run
+#   make ci     exactly what CI runs (.ci/run): make check, make test, make shuffle, make tsan, make release,
+#               make package, make bench's build, make clang and make fuzz for FUZZ_SECONDS=20 with FUZZ_JOBS
+#               as many as JOBS, with warnings as errors, and then a check that they left the checkout as
+#               they found it
 #   make fuzz   builds the fuzz targets with clang and runs each from its seeds for FUZZ_SECONDS (60), FUZZ_JOBS
 #               (4) at a time (FUZZ_TARGETS=a,b for some only), then prints each one's executions, coverage and
-#               findings
-#   make package  the Debian package of the Release tree, checked with lintian and the desktop's validators
+#               findings; it fails on any finding
+#   make package  the Debian package of the Release tree, checked with lintian and the desktop's validators: a
+#               tag that packaging/lintian-tags gives no reason for fails it
 JOBS ?= $(shell nproc)
 GENERATOR := -G Ninja
 HEADLESS := SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1
-# The trees CI builds (Debug and ThreadSanitizer) treat warnings as errors. A tree configured before
-# keeps its setting; make ci turns it on.
+# The trees built with GCC (CI builds every one of them) treat warnings as errors. A tree configured
+# before keeps its setting; make ci turns it on. The clang tree (build-fuzz) warns only.
 WERROR ?= ON
+GCC_TREES := build build-debug build-tsan build-release build-bench
 
-.PHONY: run test shuffle tsan ci setup build build-debug bench fuzz package format check quick-check clean
+.PHONY: run test shuffle tsan release clang ci setup build build-debug bench fuzz package format check \
+    quick-check clean fuzz-configure
 
 setup:
 	@./deps/install.sh
 
 build: setup
-	@[ -f build/build.ninja ] || cmake -S . -B build $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQM_TESTS=OFF
+	@[ -f build/build.ninja ] || cmake -S . -B build $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQM_TESTS=OFF \
+	    -DQM_WERROR=$(WERROR)
 	@cmake --build build -j $(JOBS)
 
 build-debug: setup
@@ -74,15 +83,33 @@ tsan: setup
 	@TSAN_OPTIONS=halt_on_error=1 $(HEADLESS) tests/support/run-test.sh $(CURDIR)/build-tsan/tests/work/rows \
 	    $(CURDIR)/build-tsan/tests/platform_tests --gtest_filter='*RowsCopiedOnSeveralThreads*'
 
+# The Release tree with its tests, built as the package's tree is (with which it shares the compiler's
+# cache), and the tests run once, the package's among them.
+release: setup
+	@[ -f build-release/build.ninja ] || cmake -S . -B build-release $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	    -DQM_TESTS=ON -DQM_WERROR=$(WERROR)
+	@cmake --build build-release -j $(JOBS)
+	@cd build-release && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
+
+# The software device's tests and the worker pool's built with clang, whose sanitizers see what GCC's do
+# not (an index outside an array, found from the type), in the fuzz tree: its libraries are compiled with
+# clang's AddressSanitizer and UndefinedBehaviorSanitizer, and undefined behaviour ends the program.
+clang: fuzz-configure
+	@cmake --build build-fuzz -j $(JOBS) --target soft_tests core_tests
+	@cd build-fuzz && $(HEADLESS) UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	    ctest -R '^(soft|core)$$' --output-on-failure -j 2
+
 # What CI runs, in its order, headless. Trees that exist are switched to warnings as errors first (which
-# rebuilds them once), so that a branch green here is green in CI.
+# rebuilds them once), so that a branch green here is green in CI. The fuzz targets run for a short time,
+# as many at once as there are build jobs: each is one process.
+CI_FUZZ_SECONDS ?= 20
 ci: export CI := true
 ci: export SDL_VIDEODRIVER := offscreen
 ci: export ALSOFT_DRIVERS := null
 ci: export LIBGL_ALWAYS_SOFTWARE := 1
 ci: setup
 	@before=$$(git status --porcelain); \
-	for tree in build-debug build-tsan; do \
+	for tree in $(GCC_TREES); do \
 	    if [ -f $$tree/CMakeCache.txt ] && ! grep -q '^QM_WERROR:BOOL=ON$$' $$tree/CMakeCache.txt; then \
 	        cmake -B $$tree -DQM_WERROR=ON >/dev/null || exit 1; fi; \
 	done; \
@@ -90,17 +117,30 @@ ci: setup
 	$(MAKE) --no-print-directory test WERROR=ON && \
 	$(MAKE) --no-print-directory shuffle WERROR=ON && \
 	$(MAKE) --no-print-directory tsan WERROR=ON && \
+	$(MAKE) --no-print-directory release WERROR=ON && \
+	$(MAKE) --no-print-directory package WERROR=ON && \
+	$(MAKE) --no-print-directory bench WERROR=ON && \
+	$(MAKE) --no-print-directory clang && \
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(CI_FUZZ_SECONDS) FUZZ_JOBS=$(JOBS) FUZZ_TARGETS= && \
 	.ci/check-clean "$$before"
 
 bench: setup
-	@[ -f build-bench/build.ninja ] || cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQM_BENCH=ON -DQM_TESTS=OFF
+	@[ -f build-bench/build.ninja ] || cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQM_BENCH=ON \
+	    -DQM_TESTS=OFF -DQM_WERROR=$(WERROR)
 	@cmake --build build-bench -j $(JOBS) --target bench
 
+# The fuzz tree holds the tests too, for make clang; make fuzz builds the fuzz targets alone. A fuzz tree
+# configured without the tests gets them.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 4
-fuzz: setup
-	@[ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQM_FUZZ=ON -DQM_TESTS=OFF
-	@cmake --build build-fuzz -j $(JOBS)
+fuzz-configure: setup
+	@if [ ! -f build-fuzz/build.ninja ]; then \
+	    CC=clang CXX=clang++ cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQM_FUZZ=ON -DQM_TESTS=ON; \
+	elif ! grep -q '^QM_TESTS:BOOL=ON$$' build-fuzz/CMakeCache.txt; then \
+	    cmake -B build-fuzz -DQM_TESTS=ON >/dev/null; fi
+
+fuzz: fuzz-configure
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz
 	@fuzz/run-fuzzers build-fuzz --seconds $(FUZZ_SECONDS) --jobs $(FUZZ_JOBS) $(if $(FUZZ_TARGETS),--only $(FUZZ_TARGETS))
 
 # The package lands in build/ as quillmere_VERSION_ARCH.deb.
@@ -126,4 +166,4 @@ check: setup
 	exit $$status
 
 clean:
-	rm -rf build build-debug build-bench build-fuzz build-tsan
+	rm -rf build build-debug build-bench build-fuzz build-tsan build-release
