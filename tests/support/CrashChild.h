@@ -118,8 +118,8 @@ inline Outcome Run(const Options& options) {
             variables.push_back(entry);
         }
     }
-    variables.push_back("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:"
-                        "handle_abort=0:detect_leaks=0:allow_user_segv_handler=1");
+    variables.emplace_back("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:"
+                           "handle_abort=0:detect_leaks=0:allow_user_segv_handler=1");
     const auto assign = [&variables](std::string_view name, const std::string& value) {
         std::string entry(name);
         entry.append("=").append(value);
