@@ -2,6 +2,8 @@
 // object's box, transform and (for streams) water, after the open and once the ground has settled, match
 // what an earlier build of the program gave, kept in a fixture. What this build gives is written beside the
 // garden in the scratch folder (kept with QM_KEEP_SCRATCH=1), to take over after a reviewed change.
+#include "SamplePaths.h"
+
 #include "../../bench/GrownGarden.h"
 #include "samples/Gardens.h"
 #include "samples/SampleStage.h"
@@ -76,8 +78,7 @@ std::vector<uint64_t> Places(Scene& scene) {
 }
 
 std::string GrownHillside(std::string& reason) {
-    const std::string sample = ReadWholeFile(
-        BuildPath(std::string(Samples::SampleFolder) + "/" + bench::GrowingSample + Samples::SampleExtension));
+    const std::string sample = ReadWholeFile(SamplePath(bench::GrowingSample));
     std::string grown = bench::GrowGarden(sample, GrownCount, reason);
     // The sample's accessories stand upright; tilted with the ground they take their angles from the slope
     // under them, which the open works out from where they stood before.
