@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 namespace Platform {
 
@@ -531,6 +532,28 @@ bool Window::GetUpdateRect(Rect& rect) const {
 void Window::Update() {
     if (IsCreated() && (ncPending || !updateRegion.IsEmpty())) {
         Dispatch(Message{windowId, MessageKind::Paint});
+    }
+}
+
+void Window::UpdateTree() {
+    // The windows that wait are taken first: what a paint invalidates waits for the next paint, and a
+    // paint may remove windows of the tree.
+    std::vector<WindowId> waiting;
+    auto collect = [&waiting](Window& w, auto& self) -> void {
+        if (w.IsVisible() && (w.ncPending || !w.updateRegion.IsEmpty())) {
+            waiting.push_back(w.windowId);
+        }
+        for (Window* child = w.GetFirstChild(); child; child = child->GetNextSibling()) {
+            self(*child, self);
+        }
+    };
+    if (IsCreated()) {
+        collect(*this, collect);
+    }
+    for (WindowId id : waiting) {
+        if (Window* w = FromId(id)) {
+            w->Update();
+        }
     }
 }
 

@@ -152,6 +152,9 @@ public:
     bool GetUpdateRect(Rect& rect) const;
     // Paints at once when anything waits to be painted.
     void Update();
+    // Paints at once this window and every window inside it that waits to be painted, as the loop
+    // would once it runs out of messages.
+    void UpdateTree();
     // What the client area shows, read from the surface.
     Bitmap ReadPixels();
     // Shows the top-level window's surface on the screen now, when anything was drawn on it since it was

@@ -20,8 +20,9 @@ void ShadeWin::Dither(Platform::Bitmap& picture) {
 bool ShadeWin::Create(Platform::Window& mainWindow) {
     const Platform::Rect client = mainWindow.ClientToScreen(mainWindow.GetClientRect());
     // The picture is taken before the popup covers it, and only the popup shows it dimmed: the main
-    // window itself is left as it is and repaints normally once the shade goes.
-    mainWindow.Update();
+    // window itself is left as it is and repaints normally once the shade goes. Its bars and panels are
+    // painted first: at start-up the welcome comes before the loop has painted them.
+    mainWindow.UpdateTree();
     snapshot = mainWindow.ReadPixels();
     if (snapshot.GetSize() != client.GetSize()) {
         snapshot.Resize(std::max(client.Width(), 1), std::max(client.Height(), 1));

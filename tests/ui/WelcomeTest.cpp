@@ -222,5 +222,33 @@ TEST_F(WelcomeTest, TheShadeShowsTheMainWindowAsACheckerboardOfBlackAndThePictur
     EXPECT_EQ(before.GetPixel(1, 0) & 0xFFFFFF, main.ReadPixels().GetPixel(1, 0) & 0xFFFFFF);
 }
 
+// A child window that paints itself in one colour.
+class FilledChild final : public Platform::Window {
+public:
+    explicit FilledChild(uint32_t fill) : colour(fill) {}
+
+protected:
+    void OnPaint(Platform::Canvas& canvas) override { canvas.FillSolid(GetClientRect(), colour); }
+
+private:
+    uint32_t colour;
+};
+
+// At start-up the welcome comes before the loop has painted the main window's bars: the shade paints
+// what waits in the main window's whole tree before it takes its picture.
+TEST_F(WelcomeTest, TheShadesPictureHoldsTheMainWindowsChildrenStillWaitingToBePainted) {
+    Pump();
+    FilledChild bar(0x20C040);
+    ASSERT_TRUE(bar.CreateChild(main, {10, 10, 60, 40}, 4711, Platform::WindowStyle::Visible));
+    ShadeWin shade;
+    ASSERT_TRUE(shade.Create(main));
+    const Platform::Bitmap& picture = shade.GetSnapshot();
+    // (21, 20) keeps the picture in the checkerboard; (20, 20) is black.
+    EXPECT_EQ(0x20C040u, picture.GetPixel(21, 20) & 0xFFFFFFu);
+    EXPECT_EQ(0u, picture.GetPixel(20, 20) & 0xFFFFFFu);
+    shade.Destroy();
+    bar.Destroy();
+}
+
 } // namespace
 } // namespace panel
