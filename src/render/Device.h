@@ -115,6 +115,9 @@ public:
     virtual void CancelCapture() {}
     virtual CaptureState GetCaptureState() const { return CaptureState::None; }
     virtual void CaptureBuffers() {}
+    // The view has drawn nothing for a while: what a device keeps for the frames to come goes back, to be
+    // made again by the next frame. The bytes it gave back.
+    virtual size_t ReleaseIdleRoom() { return 0; }
 
     // ---- Resources: the buffer or texture on success, a failing result otherwise ----
     virtual DeviceResult CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t vertexFormat, MemoryPool pool,

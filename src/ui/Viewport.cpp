@@ -26,6 +26,9 @@ namespace {
 constexpr int MinClientSize = 8;
 constexpr int32_t PagePerNotch = -1;
 constexpr int32_t StepsPerPage = 10;
+// A view that has drawn nothing for this long lets its device give back what it keeps for the next frames;
+// the view drawn again a moment later, or every frame while it moves, keeps it.
+constexpr uint32_t IdleRoomMs = 2000;
 
 CursorPoint ToCursorPoint(Platform::Point point) { return {point.x, point.y}; }
 
@@ -185,13 +188,20 @@ bool Viewport::RenderIfDirty() {
     if (GetUpdateRect(update)) {
         redrawRequested = true;
     }
-    const int32_t frame = App::Get().GetFrameCounter();
+    App& app = App::Get();
+    const int32_t frame = app.GetFrameCounter();
     if (!redrawRequested || frame == lastRenderedFrame || device->IsLost()) {
+        if (roomKept && app.GetCurrentTime() - lastRenderTime >= IdleRoomMs) {
+            device->ReleaseIdleRoom();
+            roomKept = false;
+        }
         return false;
     }
     lastRenderedFrame = frame;
-    App::Get().Render();
+    app.Render();
     redrawRequested = false;
+    lastRenderTime = app.GetCurrentTime();
+    roomKept = true;
     return true;
 }
 

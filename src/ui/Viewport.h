@@ -93,6 +93,9 @@ private:
 
     const Platform::Cursor* cursor = nullptr;
     int32_t lastRenderedFrame = -1;
+    // The frame time of the last render, and whether the device may still keep room for the next frames.
+    uint32_t lastRenderTime = 0;
+    bool roomKept = false;
     Device* device = nullptr;
     Control* scene = nullptr;
     ViewDocument* document = nullptr;

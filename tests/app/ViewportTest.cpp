@@ -10,6 +10,7 @@
 #include "platform/Input.h"
 #include "platform/TestDriver.h"
 #include "render/Device.h"
+#include "support/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,10 @@ public:
     std::vector<int32_t> keys;
 };
 
+uint32_t s_clock = 0;
+uint32_t ReadTestClock() { return s_clock; }
+void NoWait(uint32_t) {}
+
 class ViewportTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -81,6 +86,7 @@ protected:
     void TearDown() override {
         app.RemoveActiveControl(&probe);
         app.SetFrameHost(nullptr);
+        app.SetClock(nullptr, nullptr, nullptr);
         viewport.reset();
         device.reset();
         parent.Destroy();
@@ -125,6 +131,45 @@ TEST_F(ViewportTest, RendersOncePerFrameAndKeepsARequestWhileTheDeviceIsLost) {
     ASSERT_FALSE(device->IsLost());
     EXPECT_TRUE(viewport->RenderIfDirty());
     EXPECT_FALSE(viewport->redrawRequested);
+}
+
+// Two seconds after its last render, an idle view lets its device give back what it keeps for the next
+// frames, once until it renders again; a view that renders now and then keeps it.
+TEST_F(ViewportTest, AViewIdleForAWhileLetsItsDeviceGiveBackItsRoomOnce) {
+    DeviceFactories factories;
+    factories.software = [](const DeviceHooks&) -> std::unique_ptr<Device> {
+        auto recording = std::make_unique<TestDevice>();
+        recording->software = true;
+        return recording;
+    };
+    viewport.reset();
+    device.reset();
+    viewport = std::make_unique<Viewport>(parent, Platform::Rect{0, 0, 320, 240}, factories, device);
+    ASSERT_NE(device, nullptr);
+    const TestDevice& recorded = static_cast<const TestDevice&>(*device);
+    app.SetClock(ReadTestClock, NoWait, NoWait);
+    Platform::TestDriver::Pump();
+    viewport->OnDeviceCheck();
+    struct Step {
+        uint32_t at;
+        bool redraw;
+        int releases; // asked of the device so far
+    };
+    const Step steps[] = {
+        {1000, false, 0},                                       // nothing drawn yet
+        {4000, true, 0},                                        // the first render
+        {5000, false, 0},  {5999, false, 0},  {6000, false, 1}, // two seconds idle
+        {9000, false, 1},                                       // once only
+        {9500, true, 1},   {10500, true, 1},  {11500, true, 1},
+        {13000, false, 1}, {13500, false, 2}, // two seconds after the last of several renders
+    };
+    for (const Step& step : steps) {
+        s_clock = step.at;
+        app.Frame();
+        viewport->redrawRequested = step.redraw;
+        EXPECT_EQ(viewport->RenderIfDirty(), step.redraw) << "at " << step.at;
+        EXPECT_EQ(recorded.CallsStartingWith("ReleaseIdleRoom").size(), size_t(step.releases)) << "at " << step.at;
+    }
 }
 
 TEST_F(ViewportTest, ClicksReachTheActiveControlsInClientCoordinates) {

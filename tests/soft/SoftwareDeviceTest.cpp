@@ -645,6 +645,33 @@ TEST_P(SoftwareDeviceThreads, AFrameDrawnInGoesMatchesOneKeptWhole) {
     }
 }
 
+// What the recorded work keeps for the frames to come goes back between frames, never in the middle of one;
+// the frames after it make their room again and are the same, byte for byte.
+TEST_P(SoftwareDeviceThreads, RoomGivenBackBetweenFramesIsMadeAgain) {
+    PoolThreads threads(GetParam());
+    ASSERT_TRUE(device->Init(&window, nullptr));
+    scene = BuildSoftScene();
+    SceneOnDevice drawn(*device, scene);
+    ASSERT_TRUE(drawn.DrawFrame());
+    const std::vector<uint32_t> first = device->GetBackBuffer().GetImage().pixels;
+    EXPECT_GT(device->ReleaseIdleRoom(), 0u);
+    EXPECT_EQ(device->ReleaseIdleRoom(), 0u) << "nothing is left to give back";
+    ASSERT_TRUE(drawn.DrawFrame());
+    EXPECT_TRUE(device->GetBackBuffer().GetImage().pixels == first) << "the frame after it";
+
+    // In the middle of a frame its work stays.
+    ASSERT_TRUE(device->BeginScene());
+    const DeviceViewport& viewport = device->GetViewport();
+    RenderContext context(scene.view, SoftScene::Projection(float(viewport.width) / float(viewport.height)));
+    drawn.Draw(context);
+    EXPECT_EQ(device->ReleaseIdleRoom(), 0u) << "a frame is being made";
+    device->AddOverlayText(8, 6, scene.overlayText.c_str(), 0xFFFFFFFFu);
+    device->EndScene(context);
+    device->Present();
+    EXPECT_TRUE(device->GetBackBuffer().GetImage().pixels == first) << "the frame asked in its middle";
+    EXPECT_GT(device->ReleaseIdleRoom(), 0u) << "the frames made their room again";
+}
+
 // The overlay text and the frame rate are drawn and copied to the window while the tiles below other rows
 // are still being drawn: the frame and what reaches the window must be one thread's, byte for byte. The
 // lines sit in the lowest rows of tiles (one across a boundary of tiles, two partly off the view), then at

@@ -63,6 +63,10 @@ public:
     void DrawLineList(const ColorVertex* vertices, int32_t count) override;
     void DrawLineStrip(const ColorVertex* vertices, int32_t count) override;
     Platform::Image RenderToBitmap(const Transform&, Model*, int32_t, int32_t, uint32_t) override { return {}; }
+    size_t ReleaseIdleRoom() override {
+        Record("ReleaseIdleRoom");
+        return 0;
+    }
     bool CreateDevice() override;
     DeviceResult Reset() override;
 

@@ -59,6 +59,14 @@ void VertexBlocks::CopyAddresses(std::vector<const ClipVertex*>& to) const {
     }
 }
 
+std::size_t VertexBlocks::HeldBytes() const {
+    std::size_t bytes = 0;
+    for (const Block& kept : blocks) {
+        bytes += std::size_t(kept.capacity) * sizeof(ClipVertex);
+    }
+    return bytes;
+}
+
 void VertexBlocks::Clear() {
     const std::size_t kept = blocksTaken.Note(Count() > 0 ? block + 1 : 0);
     if (blocks.size() > kept) {
@@ -171,4 +179,11 @@ std::size_t RasterSegment::KeptBytes() const {
     return vertices.Count() * sizeof(ClipVertex) + binned.size() * sizeof(Binned) +
            tileEntries.size() * sizeof(TriangleRecord) + lines.size() * sizeof(LineRecord) +
            quads.size() * sizeof(QuadLayout) + setups.size() * sizeof(DrawSetup);
+}
+
+std::size_t RasterSegment::HeldBytes() const {
+    return vertices.HeldBytes() + binned.capacity() * sizeof(Binned) + tileEntries.capacity() * sizeof(TriangleRecord) +
+           lines.capacity() * sizeof(LineRecord) + quads.capacity() * sizeof(QuadLayout) +
+           setups.capacity() * sizeof(DrawSetup) + tileEnds.capacity() * sizeof(std::uint32_t) +
+           blocks.capacity() * sizeof(const ClipVertex*);
 }

@@ -181,6 +181,8 @@ public:
     void Clear();
     // The vertices held since the last Clear.
     std::size_t Count() const { return filled + used; }
+    // The room of the blocks, held or not.
+    std::size_t HeldBytes() const;
 
 private:
     struct FreeVertices {
@@ -302,6 +304,8 @@ struct RasterSegment {
     bool HasWorkIn(int tile) const { return EntriesIn(tile) > 0; }
     // The memory its recorded work holds: vertices, entries, lines, quads and set-ups.
     std::size_t KeptBytes() const;
+    // The room it holds for its work, used or kept for later work.
+    std::size_t HeldBytes() const;
 
 private:
     const TriangleRecord* TileBegin(int tile) const {

@@ -570,6 +570,8 @@ void SoftwareDevice::Present() {
     Device::Present();
 }
 
+size_t SoftwareDevice::ReleaseIdleRoom() { return raster.GiveBackRoom(); }
+
 void SoftwareDevice::CaptureBuffers() {
     if (lost) {
         captureState = CaptureState::None;

@@ -57,6 +57,8 @@ public:
     CaptureState GetCaptureState() const override { return captureState; }
     // Renders one frame through the installed frame renderer and keeps its colour and depth.
     void CaptureBuffers() override;
+    // The raster's recorded work kept from the last frames.
+    size_t ReleaseIdleRoom() override;
 
     // Every resource lives in processor memory, whatever pool the caller asks for.
     DeviceResult CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t vertexFormat, MemoryPool pool,

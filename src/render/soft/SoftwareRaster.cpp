@@ -383,6 +383,19 @@ void SoftwareRaster::Discard() {
     segment = nullptr;
 }
 
+std::size_t SoftwareRaster::GiveBackRoom() {
+    Frame& f = *work;
+    if (f.started || !f.pieces.empty()) {
+        return 0;
+    }
+    std::size_t bytes = 0;
+    for (const std::unique_ptr<RasterSegment>& kept : f.store) {
+        bytes += kept->HeldBytes();
+    }
+    f.store.clear();
+    return bytes;
+}
+
 void SoftwareRaster::Finish() { Finish(TileDrawn()); }
 
 bool SoftwareRaster::Finish(const TileDrawn& tileDrawn, DepthAfter depthAfter, const RowsFirst* rowsFirst) {

@@ -171,6 +171,9 @@ public:
     std::size_t KeptBytes() const;
     // Changes whenever the recorded work is finished or discarded.
     std::uint64_t GetFrameNumber() const;
+    // Between frames: the stores kept for the work of the frames to come go, with all their room, which
+    // the next frame makes again. The bytes they held; none while a frame is being made.
+    std::size_t GiveBackRoom();
 
 private:
     friend class RasterRecorder;
