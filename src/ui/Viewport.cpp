@@ -221,9 +221,22 @@ void Viewport::RenderView(const Transform& viewTransform, const Matrix& projecti
     }
 }
 
+void Viewport::ShowWaitingPaints() {
+    // Making the device again and drawing a frame can take a while (an OpenGL that draws on the processor
+    // compiles its effects again): what else of the window waits to be painted, its bars after the desktop
+    // has sized it, is on the screen first.
+    if (Platform::Window* top = GetTopLevel(); top != nullptr && top != this) {
+        top->UpdateTree();
+        top->Present();
+    }
+}
+
 void Viewport::OnDeviceCheck() {
     if (device == nullptr) {
         return;
+    }
+    if (device->IsLost()) {
+        ShowWaitingPaints();
     }
     device->CheckLostDevice();
     if (device->IsFullscreen() && device->IsLost()) {
@@ -355,6 +368,7 @@ bool Viewport::OnEraseBackground(Platform::Canvas&) {
 
 void Viewport::OnPaint(Platform::Canvas&) {
     if (device != nullptr && !device->IsLost() && scene != nullptr && !IsRealtime()) {
+        ShowWaitingPaints();
         App::Get().Render();
     }
 }

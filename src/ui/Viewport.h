@@ -86,6 +86,8 @@ protected:
     void OnClose() override;
 
 private:
+    // Paints and shows what else of the main window waits, before a slow device step.
+    void ShowWaitingPaints();
     class ViewLink;
 
     bool IsSizingOrMoving() const { return mainWindow != nullptr && mainWindow->IsSizingOrMoving(); }
