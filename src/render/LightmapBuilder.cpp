@@ -338,8 +338,7 @@ void LightmapBuilder::LightmapMesh(Mesh& mesh, const Matrix& world) {
         work->charts.push_back(std::move(chart));
     }
     work->chartsLeft.store(int32_t(work->charts.size()), std::memory_order_relaxed);
-    const Job scan{Job::Kind::ScanMesh, work.get(), 0};
-    jobs->Push(&scan, 1, false);
+    HandOver({{Job::Kind::ScanMesh, work.get(), 0}});
     Enqueue(std::move(work));
     nearbyLights.clear();
 }
@@ -363,7 +362,7 @@ void LightmapBuilder::LightPointsLater(std::vector<Vec3> points, std::vector<Vec
     batch.count = int32_t(work->positions.size());
     batch.work = batch.count;
     batch.later = work.get();
-    LightLater(batch, false);
+    HandOver(ChunksOf({&batch}, false));
     Enqueue(std::move(work));
 }
 

@@ -94,6 +94,10 @@ public:
     static constexpr uint32_t PumpIntervalMs = 30;
     // Points a worker lights between two looks at the cancel flag.
     static constexpr int32_t ChunkPoints = 256;
+    // A mesh of at most this many chunks is lit by the thread that scanned it.
+    static constexpr size_t OwnChunks = 4;
+    // The calling thread queues its jobs for the workers this many at a time.
+    static constexpr size_t HandOverJobs = 16;
     // "Calculating shadows & lighting..."
     static constexpr int32_t TitleString = 3600;
 
@@ -174,16 +178,23 @@ private:
     // Lights the batch on the workers and the calling thread, with the lights collected last, and waits
     // for it; false after a cancel.
     bool LightNow(Batch& batch);
+    // The calling thread's jobs for the workers, queued several at a time: waking a worker costs more than
+    // lighting most meshes, and a worker that takes one of several wakes the next. Whatever the calling
+    // thread waits for is queued before it waits.
+    void HandOver(const std::vector<Job>& list);
+    void QueueHandedOver();
     // Queues the chunks of batches of points.
     void LightLater(Batch& batch, bool urgent);
     void LightLater(const std::vector<Batch*>& batches, bool urgent);
+    // The batches' chunks, each batch's count of chunks left set.
+    std::vector<Job> ChunksOf(const std::vector<Batch*>& batches, bool urgent);
     // The calling thread does jobs, and answers the windows between them, until done holds or the build
     // is cancelled.
     void HelpUntil(const std::function<bool()>& done);
     // Sets a chart up in a rectangle of its own of the chart's size: its lit vertices, its lights and the
     // texels its triangles cover.
     void ScanChart(const MeshWork& mesh, ChartWork& chart) const;
-    void ScanMesh(MeshWork& mesh);
+    void ScanMesh(MeshWork& mesh, ShadowCache* cache);
     void LightChunk(Batch& batch, int32_t chunk, ShadowCache* cache);
     // The chart's texels once all are lit: set, tested for one colour and bled.
     void FinishChart(ChartWork& chart);
@@ -225,6 +236,7 @@ private:
     int64_t waitingTexels = 0;
     int64_t waitingVertices = 0;
     std::unique_ptr<LightmapJobQueue> jobs;
+    std::vector<Job> handedOver;
     // The pool the workers were launched on while they work, the lanes' work, and the number of lanes.
     WorkerPool* launchedOn = nullptr;
     std::function<void(int32_t)> laneWork;

@@ -136,6 +136,7 @@ void LightmapBuilder::StopWorkers() {
     if (launchedOn == nullptr) {
         return;
     }
+    handedOver.clear();
     jobs->Close(IsCancelled());
     launchedOn->Join();
     launchedOn = nullptr;
@@ -162,7 +163,7 @@ void LightmapBuilder::RunJob(const Job& job, ShadowCache* cache) {
     }
     switch (job.kind) {
     case Job::Kind::ScanMesh:
-        ScanMesh(*static_cast<MeshWork*>(job.target));
+        ScanMesh(*static_cast<MeshWork*>(job.target), cache);
         break;
     case Job::Kind::LightChunk:
         LightChunk(*static_cast<Batch*>(job.target), job.chunk, cache);
@@ -170,7 +171,21 @@ void LightmapBuilder::RunJob(const Job& job, ShadowCache* cache) {
     }
 }
 
+void LightmapBuilder::HandOver(const std::vector<Job>& list) {
+    handedOver.insert(handedOver.end(), list.begin(), list.end());
+    if (handedOver.size() >= HandOverJobs) {
+        QueueHandedOver();
+    }
+}
+
+void LightmapBuilder::QueueHandedOver() {
+    jobs->Push(handedOver.data(), handedOver.size(), false);
+    handedOver.clear();
+}
+
 void LightmapBuilder::HelpUntil(const std::function<bool()>& done) {
+    // What is waited for may be among the jobs not queued yet.
+    QueueHandedOver();
     for (;;) {
         const uint64_t seen = jobs->GetEvents();
         if (IsCancelled()) {
@@ -195,6 +210,11 @@ void LightmapBuilder::HelpUntil(const std::function<bool()>& done) {
 void LightmapBuilder::LightLater(Batch& batch, bool urgent) { LightLater(std::vector<Batch*>{&batch}, urgent); }
 
 void LightmapBuilder::LightLater(const std::vector<Batch*>& batches, bool urgent) {
+    const std::vector<Job> list = ChunksOf(batches, urgent);
+    jobs->Push(list.data(), list.size(), urgent);
+}
+
+std::vector<LightmapBuilder::Job> LightmapBuilder::ChunksOf(const std::vector<Batch*>& batches, bool urgent) {
     // Points the calling thread waits for go in chunks small enough that every thread gets a few; the
     // others, of which there are many, in chunks of ChunkPoints; rows go whole, as many to a chunk as make
     // ChunkPoints. No chunk is larger but for a row longer than that, so that the workers look at the
@@ -214,7 +234,7 @@ void LightmapBuilder::LightLater(const std::vector<Batch*>& batches, bool urgent
             list.push_back({Job::Kind::LightChunk, batch, i});
         }
     }
-    jobs->Push(list.data(), list.size(), urgent);
+    return list;
 }
 
 // ---- The jobs ----
@@ -277,7 +297,7 @@ void LightmapBuilder::ScanChart(const MeshWork& mesh, ChartWork& work) const {
     batch.chart = &work;
 }
 
-void LightmapBuilder::ScanMesh(MeshWork& mesh) {
+void LightmapBuilder::ScanMesh(MeshWork& mesh, ShadowCache* cache) {
     std::vector<Batch*> lit;
     std::vector<ChartWork*> unlit;
     for (const std::unique_ptr<ChartWork>& chart : mesh.charts) {
@@ -292,8 +312,17 @@ void LightmapBuilder::ScanMesh(MeshWork& mesh) {
             unlit.push_back(chart.get());
         }
     }
-    // The mesh is done once its last chart is: its own lists are not read again after that.
-    LightLater(lit, false);
+    // A mesh of a few chunks (most plants and rocks) is lit here at once: queueing its chunks would wake
+    // another worker for less work than the waking costs. The mesh is done once its last chart is: its
+    // own lists are not read again after that.
+    const std::vector<Job> chunks = ChunksOf(lit, false);
+    if (chunks.size() <= OwnChunks) {
+        for (const Job& chunk : chunks) {
+            RunJob(chunk, cache);
+        }
+    } else {
+        jobs->Push(chunks.data(), chunks.size(), false);
+    }
     for (ChartWork* chart : unlit) {
         FinishChart(*chart);
     }
