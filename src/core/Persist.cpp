@@ -20,7 +20,7 @@ bool LineCarries(const char* line, uint32_t length, std::string_view name) {
 
 Persist::Persist(DataStream* target) : stream(target) {}
 
-Persist::~Persist() { objects.clear(); }
+Persist::~Persist() = default;
 
 bool Persist::TakeValue(const char* name, char (&line)[LineCapacity], const char*& value) {
     uint32_t start = stream->Tell();
@@ -232,21 +232,19 @@ void Persist::WriteText(const char* name, std::string_view value) {
 void Persist::WriteFileVersion(uint32_t version) { WriteUInt("FileVersion", version); }
 
 void Persist::MapObject(Handle stored, Handle object) {
-    auto found = objects.find(stored);
-    if (found != objects.end()) {
-        std::erase(mappedInOrder, found->second);
-        found->second = object;
+    if (Handle* found = objects.Find(stored)) {
+        std::erase(mappedInOrder, *found);
+        *found = object;
     } else {
-        objects.emplace(stored, object);
+        objects[stored] = object;
     }
     mappedInOrder.push_back(object);
 }
 
 void Persist::UnmapObject(Handle stored) {
-    auto found = objects.find(stored);
-    if (found != objects.end()) {
-        std::erase(mappedInOrder, found->second);
-        objects.erase(found);
+    if (const Handle* found = objects.Find(stored)) {
+        std::erase(mappedInOrder, *found);
+        objects.Erase(stored);
     }
 }
 
@@ -301,6 +299,6 @@ bool Persist::CheckLines(std::string_view text, std::string& reason) {
 }
 
 Handle Persist::FindObject(Handle stored) const {
-    auto found = objects.find(stored);
-    return found == objects.end() ? NullHandle : found->second;
+    const Handle* found = objects.Find(stored);
+    return found == nullptr ? NullHandle : *found;
 }

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/Forward.h"
 #include "core/Handle.h"
+#include "core/ProbedMap.h"
 #include "geometry/Matrix.h"
 #include "geometry/Vector.h"
 
@@ -116,15 +116,11 @@ private:
 
     // A document maps a handle for each of its objects, some hundred thousand in a large garden.
     struct HandleHash {
-        size_t operator()(const Handle& h) const {
-            const uint64_t bits = (uint64_t(uint32_t(h.Index)) << 32) | h.Magic;
-            const uint64_t mixed = bits * 0x9E3779B97F4A7C15ull;
-            return size_t(mixed ^ (mixed >> 32));
-        }
+        uint64_t operator()(const Handle& h) const { return (uint64_t(uint32_t(h.Index)) << 32) | h.Magic; }
     };
 
     DataStream* stream;
-    std::unordered_map<Handle, Handle, HandleHash> objects;
+    ProbedMap<Handle, Handle, HandleHash> objects;
     std::vector<Handle> mappedInOrder;
     std::string damage;
     int32_t nonFiniteCount = 0;

@@ -53,12 +53,12 @@ ResourceLibrary::~ResourceLibrary() {
     }
     resources.clear();
     firstFree = 0;
-    names.clear();
+    names = {};
 }
 
 Resource* ResourceLibrary::Find(const std::string& name) const {
-    auto found = names.find(KeyOf(MakeResourceName(name)));
-    return found != names.end() ? resources[found->second].get() : nullptr;
+    const size_t* found = names.Find(KeyOf(MakeResourceName(name)));
+    return found != nullptr ? resources[*found].get() : nullptr;
 }
 
 Resource* ResourceLibrary::Add(std::unique_ptr<Resource> resource) {
@@ -104,9 +104,10 @@ void ResourceLibrary::Age(uint32_t threshold) {
         }
         if (resource->IsDisposable()) {
             // Only the entry of this resource is forgotten: a later resource may have taken its name.
-            auto named = names.find(KeyOf(resource->GetName()));
-            if (named != names.end() && named->second == index) {
-                names.erase(named);
+            const std::string key = KeyOf(resource->GetName());
+            const size_t* named = names.Find(key);
+            if (named != nullptr && *named == index) {
+                names.Erase(key);
             }
             resource.reset();
             firstFree = std::min(firstFree, index);

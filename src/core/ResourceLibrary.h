@@ -2,12 +2,13 @@
 // out, passes device loss and reset on to them and unloads the ones nobody has used for a while.
 #pragma once
 
+#include "core/ProbedMap.h"
 #include "core/Resource.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class ResourceLibrary {
@@ -54,6 +55,9 @@ private:
     std::vector<std::unique_ptr<Resource>> resources;
     // No entry below this one is empty, so that Add need not look at every entry of a large library.
     size_t firstFree = 0;
-    std::unordered_map<std::string, size_t> names;
+    struct KeyHash {
+        uint64_t operator()(const std::string& key) const { return std::hash<std::string>{}(key); }
+    };
+    ProbedMap<std::string, size_t, KeyHash> names;
     bool aging = true;
 };

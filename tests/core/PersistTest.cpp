@@ -259,6 +259,42 @@ TEST(Persist, MapsStoredHandles) {
     EXPECT_EQ(reader.GetMappedObjects(), (std::vector<Handle>{Handle{1, 6}}));
 }
 
+// Many handles, as a large garden stores them (one magic, indices in a row) and as edited ones do (one
+// index, many magics): each is found after others were mapped and unmapped around it.
+TEST(Persist, FindsEveryStoredHandleAfterOthersAreUnmapped) {
+    MemoryStream stream;
+    Persist reader(&stream);
+    std::vector<Handle> stored;
+    for (int32_t i = 0; i < 3000; ++i) {
+        stored.push_back({i + 1, 7});
+        stored.push_back({5, uint32_t(i + 100)});
+    }
+    for (size_t i = 0; i < stored.size(); ++i) {
+        reader.MapObject(stored[i], {int32_t(i), 1});
+    }
+    std::vector<Handle> left;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (i % 3 == 1) {
+            reader.UnmapObject(stored[i]);
+        } else {
+            left.push_back({int32_t(i), 1});
+        }
+    }
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const Handle found = reader.FindObject(stored[i]);
+        if (i % 3 == 1) {
+            EXPECT_TRUE(found.IsNull()) << i;
+        } else {
+            EXPECT_EQ(found, (Handle{int32_t(i), 1})) << i;
+        }
+    }
+    EXPECT_EQ(reader.GetMappedObjects(), left);
+    // Mapped again, an unmapped handle is found as any other.
+    reader.MapObject(stored[1], {9999, 2});
+    EXPECT_EQ(reader.FindObject(stored[1]), (Handle{9999, 2}));
+    EXPECT_EQ(reader.FindObject(stored[0]), (Handle{0, 1}));
+}
+
 // A number that is not finite reads as its key's default, with a warning naming the key, in documents and
 // in property lists alike; a vector or a matrix with one such number reads whole as its default.
 TEST(Persist, NumbersThatAreNotFiniteReadAsTheirDefaults) {
