@@ -261,7 +261,7 @@ protected:
 
 template <class T> class PropertyTable : public ObjectProperties {
 public:
-    PropertyTable(std::initializer_list<Property<T>> list) : entries(list) {}
+    PropertyTable(std::initializer_list<Property<T>> list) : entries(list) { OrderKeys(); }
 
     // A copy for a derived class: these rows shown nowhere (their keys stay), and others with another look.
     PropertyTable WithoutRows(std::initializer_list<int32_t> ids) const {
@@ -305,6 +305,7 @@ public:
                 existing = entry;
             }
         }
+        copy.OrderKeys();
         return copy;
     }
 
@@ -312,6 +313,7 @@ public:
     PropertyTable Plus(std::initializer_list<Property<T>> more) const {
         PropertyTable copy = *this;
         copy.entries.insert(copy.entries.end(), more.begin(), more.end());
+        copy.OrderKeys();
         return copy;
     }
     PropertyTable WithAfter(int32_t id, const Property<T>& entry) const {
@@ -319,6 +321,7 @@ public:
         auto at = std::find_if(copy.entries.begin(), copy.entries.end(),
                                [id](const Property<T>& existing) { return existing.id == id; });
         copy.entries.insert(at == copy.entries.end() ? at : at + 1, entry);
+        copy.OrderKeys();
         return copy;
     }
     // A copy that shows a row of the panel last, with another look (the Add tool's table stays as it
@@ -334,6 +337,7 @@ public:
             copy.entries.erase(at);
             copy.entries.push_back(entry);
         }
+        copy.OrderKeys();
         return copy;
     }
 
@@ -343,7 +347,8 @@ public:
         Save(object, writer, KeyGroup::AfterObject);
     }
     void Save(T& object, Persist& writer, KeyGroup group) const {
-        for (const Property<T>& entry : KeyOrder(group)) {
+        for (const uint32_t index : KeyOrder(group)) {
+            const Property<T>& entry = entries[index];
             if (entry.writeKeys != nullptr) {
                 entry.writeKeys(object, writer);
             } else if (entry.key != nullptr && entry.access.get != nullptr) {
@@ -359,7 +364,8 @@ public:
         Load(object, reader, KeyGroup::AfterObject);
     }
     void Load(T& object, Persist& reader, KeyGroup group) const {
-        for (const Property<T>& entry : KeyOrder(group)) {
+        for (const uint32_t index : KeyOrder(group)) {
+            const Property<T>& entry = entries[index];
             if (entry.readKeys != nullptr) {
                 entry.readKeys(object, reader);
             } else if (entry.key != nullptr && entry.access.set != nullptr) {
@@ -470,16 +476,23 @@ public:
 private:
     static constexpr bool IsObjectClass = std::is_base_of_v<Object, T>;
 
-    std::vector<std::reference_wrapper<const Property<T>>> KeyOrder(KeyGroup group) const {
-        std::vector<std::reference_wrapper<const Property<T>>> order;
-        for (const Property<T>& entry : entries) {
-            if ((entry.keyAt < 0) == (group == KeyGroup::BeforeObject)) {
-                order.push_back(entry);
+    // The entries of each group in the order their keys stand: by place, ties in the table's order. Worked
+    // out whenever entries are added, moved or restated, since every object's load and save walks them.
+    void OrderKeys() {
+        for (const KeyGroup group : {KeyGroup::BeforeObject, KeyGroup::AfterObject}) {
+            std::vector<uint32_t>& order = keyOrders[group == KeyGroup::BeforeObject ? 0 : 1];
+            order.clear();
+            for (uint32_t index = 0; index < entries.size(); ++index) {
+                if ((entries[index].keyAt < 0) == (group == KeyGroup::BeforeObject)) {
+                    order.push_back(index);
+                }
             }
+            std::stable_sort(order.begin(), order.end(),
+                             [this](uint32_t a, uint32_t b) { return entries[a].keyAt < entries[b].keyAt; });
         }
-        std::stable_sort(order.begin(), order.end(),
-                         [](const Property<T>& a, const Property<T>& b) { return a.keyAt < b.keyAt; });
-        return order;
+    }
+    const std::vector<uint32_t>& KeyOrder(KeyGroup group) const {
+        return keyOrders[group == KeyGroup::BeforeObject ? 0 : 1];
     }
 
     const Property<T>* Find(int32_t id) const {
@@ -492,4 +505,5 @@ private:
     }
 
     std::vector<Property<T>> entries;
+    std::vector<uint32_t> keyOrders[2];
 };
