@@ -172,14 +172,13 @@ void SceneRayIndex::MarkChanged(Object* object) {
     }
 }
 
-void SceneRayIndex::RefreshGround() {
-    // The objects that stand on the ground ask the ground under them one after the other as they move:
-    // the boxes of the others wait for a ray that can meet them. The terrain and the water are taken as a
-    // whole refresh takes them; they stay listed among all the changed ones, which then pass them by.
+void SceneRayIndex::TakeChanged(std::vector<int32_t>& changed) {
+    // Asking an object may make it tell of a change again (a model loaded on first use); such a change is
+    // taken in the next pass, and an object that keeps changing is asked by every ray for now.
     constexpr int Passes = 4;
-    for (int pass = 0; pass < Passes && !changedGroundSlots.empty(); ++pass) {
+    for (int pass = 0; pass < Passes && !changed.empty(); ++pass) {
         std::vector<int32_t> slots;
-        slots.swap(changedGroundSlots);
+        slots.swap(changed);
         for (const int32_t slot : slots) {
             Entry& entry = entries[size_t(slot)];
             if (entry.object == nullptr || !entry.changed) {
@@ -191,36 +190,22 @@ void SceneRayIndex::RefreshGround() {
             Put(slot, reach, box);
         }
     }
-    for (const int32_t slot : changedGroundSlots) {
+    for (const int32_t slot : changed) {
         if (entries[size_t(slot)].object != nullptr) {
             Put(slot, PickReach::Anywhere, BoundingBox());
         }
     }
 }
 
+void SceneRayIndex::RefreshGround() {
+    // The objects that stand on the ground ask the ground under them one after the other as they move:
+    // the boxes of the others wait for a ray that can meet them. The terrain and the water are taken as a
+    // whole refresh takes them; they stay listed among all the changed ones, which then pass them by.
+    TakeChanged(changedGroundSlots);
+}
+
 void SceneRayIndex::Refresh() {
-    // Asking an object may make it tell of a change again (a model loaded on first use); such a change is
-    // taken in the next pass, and an object that keeps changing is asked by every ray for now.
-    constexpr int Passes = 4;
-    for (int pass = 0; pass < Passes && !changedSlots.empty(); ++pass) {
-        std::vector<int32_t> slots;
-        slots.swap(changedSlots);
-        for (const int32_t slot : slots) {
-            Entry& entry = entries[size_t(slot)];
-            if (entry.object == nullptr || !entry.changed) {
-                continue;
-            }
-            entry.changed = false;
-            BoundingBox box;
-            const PickReach reach = entry.foreign ? PickReach::Anywhere : entry.object->GetPickReach(box);
-            Put(slot, reach, box);
-        }
-    }
-    for (const int32_t slot : changedSlots) {
-        if (entries[size_t(slot)].object != nullptr) {
-            Put(slot, PickReach::Anywhere, BoundingBox());
-        }
-    }
+    TakeChanged(changedSlots);
     // The ground's entries still changed are among these few.
     changedGroundSlots.clear();
     for (const int32_t slot : changedSlots) {

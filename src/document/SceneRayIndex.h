@@ -84,6 +84,8 @@ private:
     void Refresh();
     // Takes only the new boxes of the terrain and the water, for a ray that asks no other object.
     void RefreshGround();
+    // Asks the changed entries of the list for their boxes again, and empties the list.
+    void TakeChanged(std::vector<int32_t>& changed);
     void Unplace(int32_t slot);
     void Put(int32_t slot, PickReach reach, const BoundingBox& box);
     void PutAlways(int32_t slot);

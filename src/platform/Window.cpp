@@ -538,19 +538,10 @@ void Window::Update() {
 void Window::UpdateTree() {
     // The windows that wait are taken first: what a paint invalidates waits for the next paint, and a
     // paint may remove windows of the tree.
-    std::vector<WindowId> waiting;
-    auto collect = [&waiting](Window& w, auto& self) -> void {
-        if (w.IsVisible() && (w.ncPending || !w.updateRegion.IsEmpty())) {
-            waiting.push_back(w.windowId);
-        }
-        for (Window* child = w.GetFirstChild(); child; child = child->GetNextSibling()) {
-            self(*child, self);
-        }
-    };
-    if (IsCreated()) {
-        collect(*this, collect);
+    if (!IsCreated()) {
+        return;
     }
-    for (WindowId id : waiting) {
+    for (WindowId id : WindowInternals::WaitingToPaint(*this)) {
         if (Window* w = FromId(id)) {
             w->Update();
         }

@@ -73,7 +73,11 @@ struct WindowInternals {
     static Window* HitTest(Window& topLevel, Point surfacePoint);
     // Everything visible inside an area of a surface must be painted again.
     static void InvalidateSurfaceArea(Window& topLevel, const Region& area);
+    static bool WaitsToPaint(const Window& window);
     static Window* NextToPaint();
+    // The windows of the tree (the window itself first, parents before their children) that wait to be
+    // painted, as NextToPaint would find them in turn.
+    static std::vector<WindowId> WaitingToPaint(Window& root);
     static void SetActiveTopLevel(Window* topLevel);
     static void SetFocusTo(Window* window);
     static const Cursor* ClassCursor(const Window& window) { return window.classCursor; }

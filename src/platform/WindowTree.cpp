@@ -138,6 +138,10 @@ void WindowInternals::InvalidateSurfaceArea(Window& top, const Region& area) {
     visit(top, visit);
 }
 
+bool WindowInternals::WaitsToPaint(const Window& window) {
+    return (window.ncPending || !window.updateRegion.IsEmpty()) && window.IsVisible();
+}
+
 Window* WindowInternals::NextToPaint() {
     for (Window* top : TopLevels()) {
         if (!top->IsVisible()) {
@@ -145,7 +149,7 @@ Window* WindowInternals::NextToPaint() {
         }
         Window* found = nullptr;
         ForEachInTree(*top, [&](Window& w) {
-            if (!found && (w.ncPending || !w.updateRegion.IsEmpty()) && w.IsVisible()) {
+            if (!found && WaitsToPaint(w)) {
                 found = &w;
             }
         });
@@ -154,6 +158,16 @@ Window* WindowInternals::NextToPaint() {
         }
     }
     return nullptr;
+}
+
+std::vector<WindowId> WindowInternals::WaitingToPaint(Window& root) {
+    std::vector<WindowId> waiting;
+    ForEachInTree(root, [&](Window& w) {
+        if (WaitsToPaint(w)) {
+            waiting.push_back(w.GetId());
+        }
+    });
+    return waiting;
 }
 
 void WindowInternals::SetFocusTo(Window* window) {

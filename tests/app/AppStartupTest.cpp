@@ -21,6 +21,7 @@
 #include "platform/widgets/FileDialog.h"
 #include "platform/widgets/RecentFileList.h"
 #include "render/Device.h"
+#include "support/CrashChild.h"
 #include "support/Files.h"
 #include "support/ScopedEnvironment.h"
 #include "ui/PromptDlg.h"
@@ -29,7 +30,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <vector>
 
@@ -48,19 +48,6 @@ protected:
     InstallFolder install;
 };
 
-// The processes this process started that still run.
-std::set<int> Children() {
-    std::set<int> children;
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-        std::ifstream in(task.path() / "children");
-        for (int pid = 0; in >> pid;) {
-            children.insert(pid);
-        }
-    }
-    return children;
-}
-
 std::vector<char*> Arguments(std::initializer_list<const char*> args) {
     std::vector<char*> argv{const_cast<char*>("Quillmere")};
     for (const char* arg : args) {
@@ -72,9 +59,9 @@ std::vector<char*> Arguments(std::initializer_list<const char*> args) {
 // The adapter is asked in a copy of the program only where the executable is the design program. A test
 // program would run all its tests again in that copy, and what they start would outlive it.
 TEST(AdapterProbe, AProgramThatIsNotTheDesignProgramStartsNoCopyOfItself) {
-    const std::set<int> before = Children();
+    const std::set<pid_t> before = CrashChild::Children();
     StartAdapterProbe();
-    EXPECT_EQ(Children(), before);
+    EXPECT_EQ(CrashChild::Children(), before);
     EndAdapterProbe();
 }
 
