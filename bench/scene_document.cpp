@@ -1,7 +1,8 @@
 // Documents of plants and rocks on shaped ground, grown from a sample garden (GrownGarden.h): saving
 // them through the replacing write, and opening them again, each object standing itself on the ground as
 // it loads, as a user's garden does. Reported as objects per second, for 1,000 and 10,000 plants and
-// rocks: the open of the larger should take about ten times the smaller's.
+// rocks (and the open for 100,000 too, one open to profile): the open of the larger should take about
+// ten times the smaller's.
 #include "BenchGarden.h"
 #include "GrownGarden.h"
 
@@ -73,6 +74,6 @@ void BM_OpenDocument(benchmark::State& state) {
     state.counters["objects/s"] =
         benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_OpenDocument)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDocument)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
