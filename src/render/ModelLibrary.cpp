@@ -53,9 +53,11 @@ Model* GetModelInstance(const std::string& name, const std::string& instance) {
     if (library == nullptr) {
         return nullptr;
     }
-    const std::string key =
-        ModelInstanceKey(name, instance.empty() ? std::to_string(App::Get().NextNameNumber()) : instance);
-    auto* copy = static_cast<Model*>(library->Find(key));
+    const bool fresh = instance.empty();
+    const std::string key = ModelInstanceKey(name, fresh ? std::to_string(App::Get().NextNameNumber()) : instance);
+    // Only a named copy can be asked for again. A fresh number always makes a new copy, whatever may have
+    // taken its key, and spares each placed object a search of a library that holds every other one's.
+    auto* copy = fresh ? nullptr : static_cast<Model*>(library->Find(key));
     if (copy != nullptr && copy->IsLoaded()) {
         return copy;
     }

@@ -33,6 +33,15 @@ TEST_F(ModelTest, EmptyInstanceTextsMakeNewCopiesNamedOnesAreKept) {
     EXPECT_EQ(left->GetRoot().GetMatrix()._11, 3.0f);
     EXPECT_EQ(App::Get().GetNameCounter(), counter + 2);
     EXPECT_NE(GetModelInstance(FixtureName, "right"), left);
+
+    // A model that took the key the next number makes is not handed out as that copy.
+    Model* squatter = CreateModel(ModelInstanceKey(FixtureName, std::to_string(App::Get().GetNameCounter() + 1)));
+    ASSERT_NE(squatter, nullptr);
+    Model* third = GetModelInstance(FixtureName, "");
+    ASSERT_NE(third, nullptr);
+    EXPECT_NE(third, squatter);
+    EXPECT_EQ(third->GetSource(), base);
+    EXPECT_EQ(third->GetTriangleCount(), base->GetTriangleCount());
 }
 
 TEST_F(ModelTest, AgingDeletesCopiesAndGeneratedModelsThatOnlyTheLibraryHolds) {
