@@ -52,6 +52,8 @@ ResourceLibrary::~ResourceLibrary() {
         }
     }
     resources.clear();
+    unnamed.clear();
+    unnamedCount = 0;
     firstFree = 0;
     names = {};
 }
@@ -65,6 +67,22 @@ Resource* ResourceLibrary::Add(std::unique_ptr<Resource> resource) {
     if (resource == nullptr) {
         return nullptr;
     }
+    Resource* added = resource.get();
+    const size_t index = Place(std::move(resource), true);
+    names[KeyOf(added->GetName())] = index;
+    return added;
+}
+
+Resource* ResourceLibrary::Hold(std::unique_ptr<Resource> resource) {
+    if (resource == nullptr) {
+        return nullptr;
+    }
+    Resource* held = resource.get();
+    Place(std::move(resource), false);
+    return held;
+}
+
+size_t ResourceLibrary::Place(std::unique_ptr<Resource> resource, bool named) {
     size_t index = std::min(firstFree, resources.size());
     while (index < resources.size() && resources[index] != nullptr) {
         ++index;
@@ -72,12 +90,29 @@ Resource* ResourceLibrary::Add(std::unique_ptr<Resource> resource) {
     firstFree = index + 1;
     if (index == resources.size()) {
         resources.push_back(nullptr);
+        unnamed.push_back(false);
     }
-    Resource* added = resource.get();
+    resource->AddRef();
     resources[index] = std::move(resource);
-    added->AddRef();
-    names[KeyOf(added->GetName())] = index;
-    return added;
+    unnamed[index] = !named;
+    unnamedCount += named ? 0 : 1;
+    return index;
+}
+
+void ResourceLibrary::Delete(size_t index) {
+    if (unnamed[index]) {
+        unnamed[index] = false;
+        --unnamedCount;
+    } else {
+        // Only the entry of this resource is forgotten: a later resource may have taken its name.
+        const std::string key = KeyOf(resources[index]->GetName());
+        const size_t* named = names.Find(key);
+        if (named != nullptr && *named == index) {
+            names.Erase(key);
+        }
+    }
+    resources[index].reset();
+    firstFree = std::min(firstFree, index);
 }
 
 void ResourceLibrary::OnDeviceLost() {
@@ -103,14 +138,7 @@ void ResourceLibrary::Age(uint32_t threshold) {
             continue;
         }
         if (resource->IsDisposable()) {
-            // Only the entry of this resource is forgotten: a later resource may have taken its name.
-            const std::string key = KeyOf(resource->GetName());
-            const size_t* named = names.Find(key);
-            if (named != nullptr && *named == index) {
-                names.Erase(key);
-            }
-            resource.reset();
-            firstFree = std::min(firstFree, index);
+            Delete(index);
         } else if (resource->IsLoaded() && resource->GetLastUse() < threshold) {
             resource->Unload();
         }

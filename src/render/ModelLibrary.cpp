@@ -56,7 +56,7 @@ Model* GetModelInstance(const std::string& name, const std::string& instance) {
     const bool fresh = instance.empty();
     const std::string key = ModelInstanceKey(name, fresh ? std::to_string(App::Get().NextNameNumber()) : instance);
     // Only a named copy can be asked for again. A fresh number always makes a new copy, whatever may have
-    // taken its key, and spares each placed object a search of a library that holds every other one's.
+    // taken its key.
     auto* copy = fresh ? nullptr : static_cast<Model*>(library->Find(key));
     if (copy != nullptr && copy->IsLoaded()) {
         return copy;
@@ -66,7 +66,9 @@ Model* GetModelInstance(const std::string& name, const std::string& instance) {
         return nullptr;
     }
     if (copy == nullptr) {
-        copy = static_cast<Model*>(library->Add(std::make_unique<Model>(key)));
+        // Nobody can ask for a fresh copy by its key, so it takes no place among the library's names.
+        auto made = std::make_unique<Model>(key);
+        copy = static_cast<Model*>(fresh ? library->Hold(std::move(made)) : library->Add(std::move(made)));
     }
     // A copy that aging unloaded has no file to reload from: it is made again from its base.
     copy->CopyFrom(*base);

@@ -13,10 +13,11 @@ Model* GetModel(const std::string& name);
 // aging after the last ResourceRef on it let go.
 Model* CreateModel(const std::string& name);
 // An object's own copy of the model of that file, which it may recolour or deform without touching the
-// shared one; its meshes share the shared model's buffers. The copy is kept under "name|instance"; an
-// empty instance text takes the next value of the App's name counter, so every such call makes a new
-// copy, while a named instance asked for again is the copy made the first time, as long as somebody holds
-// it. The caller holds it through a ResourceRef: once only the library does, aging deletes it.
+// shared one; its meshes share the shared model's buffers. The copy is named "name|instance"; an empty
+// instance text takes the next value of the App's name counter, so every such call makes a new copy,
+// which the library holds under no name (nobody can ask for it again), while a named instance is kept
+// under its name and asked for again is the copy made the first time, as long as somebody holds it. The
+// caller holds it through a ResourceRef: once only the library does, aging deletes it.
 Model* GetModelInstance(const std::string& name, const std::string& instance);
 // The key of a copy in the library.
 std::string ModelInstanceKey(const std::string& name, const std::string& instance);

@@ -19,11 +19,12 @@ TEST_F(ModelTest, EmptyInstanceTextsMakeNewCopiesNamedOnesAreKept) {
     EXPECT_NE(first, base);
     EXPECT_EQ(first->GetSource(), base);
     EXPECT_EQ(second->GetSource(), base);
-    // The counter went up first, once per call; the copies live in the library under their keys.
+    // The counter went up first, once per call; the copies are named by it, and the library holds them
+    // under no name, since nobody can ask for them again.
     EXPECT_EQ(App::Get().GetNameCounter(), counter + 2);
     EXPECT_EQ(first->Resource::GetName(), ModelInstanceKey(FixtureName, std::to_string(counter + 1)));
     ResourceLibrary& library = *App::Get().GetLibrary(App::ResourceKind::Model);
-    EXPECT_EQ(library.Find(ModelInstanceKey(FixtureName, std::to_string(counter + 2))), second);
+    EXPECT_EQ(library.Find(ModelInstanceKey(FixtureName, std::to_string(counter + 2))), nullptr);
 
     // A named copy asked for again is the one made first, with whatever its owner changed.
     Model* left = GetModelInstance(FixtureName, "left");
@@ -34,14 +35,16 @@ TEST_F(ModelTest, EmptyInstanceTextsMakeNewCopiesNamedOnesAreKept) {
     EXPECT_EQ(App::Get().GetNameCounter(), counter + 2);
     EXPECT_NE(GetModelInstance(FixtureName, "right"), left);
 
-    // A model that took the key the next number makes is not handed out as that copy.
-    Model* squatter = CreateModel(ModelInstanceKey(FixtureName, std::to_string(App::Get().GetNameCounter() + 1)));
+    // A model that took the key the next number makes is not handed out as that copy, and keeps its name.
+    const std::string taken = ModelInstanceKey(FixtureName, std::to_string(App::Get().GetNameCounter() + 1));
+    Model* squatter = CreateModel(taken);
     ASSERT_NE(squatter, nullptr);
     Model* third = GetModelInstance(FixtureName, "");
     ASSERT_NE(third, nullptr);
     EXPECT_NE(third, squatter);
     EXPECT_EQ(third->GetSource(), base);
     EXPECT_EQ(third->GetTriangleCount(), base->GetTriangleCount());
+    EXPECT_EQ(library.Find(taken), squatter);
 }
 
 TEST_F(ModelTest, AgingDeletesCopiesAndGeneratedModelsThatOnlyTheLibraryHolds) {
@@ -68,6 +71,13 @@ TEST_F(ModelTest, AgingDeletesCopiesAndGeneratedModelsThatOnlyTheLibraryHolds) {
     EXPECT_EQ(library.Find("Text7"), heldGenerated.Get());
     EXPECT_EQ(library.GetCount(), count - 2);
     EXPECT_EQ(base->GetRefCount(), 2);
+
+    // The copy held under no name counts, and goes with the aging after its holder let go.
+    held = nullptr;
+    app.SetCurrentTime(6000);
+    app.AgeResources();
+    EXPECT_EQ(library.GetCount(), count - 3);
+    EXPECT_EQ(base->GetRefCount(), 1);
 
     // The freed entries are reused, so churn does not grow the library.
     Model* again = GetModelInstance(FixtureName, "dropped");
