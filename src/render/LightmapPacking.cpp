@@ -157,19 +157,52 @@ int32_t NextBit(const uint64_t* mask, int32_t x, bool set) {
     return MaskBits;
 }
 
-// The first column of a run of at least w clear bits, -1 when there is none; with a longest, the length of
-// the longest run instead. The last column's bit is always set, so every run ends inside the mask.
-int32_t FreeRun(const uint64_t* mask, int32_t w, int32_t* longest = nullptr) {
+// The first column of a run of at least w clear bits, -1 when there is none. The last column's bit is always
+// set, so every run ends inside the mask.
+int32_t FreeRun(const uint64_t* mask, int32_t w) {
     for (int32_t x = NextBit(mask, 0, false); x < MaskBits; x = NextBit(mask, x, false)) {
         const int32_t end = NextBit(mask, x, true);
-        if (longest != nullptr) {
-            *longest = std::max(*longest, end - x);
-        } else if (end - x >= w) {
+        if (end - x >= w) {
             return x;
         }
         x = end;
     }
     return -1;
+}
+
+// The longest run of set bits of a word, at least 1 for a word that is not 0: each step keeps the bits that
+// start a run one longer than the step before.
+int32_t LongestOnes(uint64_t bits) {
+    int32_t length = 0;
+    while (bits != 0) {
+        bits &= bits >> 1;
+        ++length;
+    }
+    return length;
+}
+
+// The longest run of clear bits, word by word: a run that reaches a word's top carries on into the next,
+// and a word's inner runs are measured only when the span they lie in could beat the longest so far.
+int32_t LongestFreeRun(const uint64_t* mask) {
+    int32_t longest = 0;
+    int32_t run = 0;
+    for (int32_t word = 0; word < MaskBits / 64; ++word) {
+        const uint64_t free = ~mask[word];
+        if (free == ~uint64_t(0)) {
+            run += 64;
+            continue;
+        }
+        const int32_t low = std::countr_one(free);
+        const int32_t high = std::countl_one(free);
+        longest = std::max(longest, run + low);
+        // Between the low and the high run: their bits and the set bits next to them are cleared.
+        const uint64_t inner = ((free >> low) << low) & (~uint64_t(0) >> high);
+        if (inner != 0 && 64 - std::countl_zero(inner) - std::countr_zero(inner) > longest) {
+            longest = std::max(longest, LongestOnes(inner));
+        }
+        run = high;
+    }
+    return std::max(longest, run);
 }
 
 } // namespace
@@ -207,9 +240,7 @@ void LightmapAtlas::MarkRows(const Rect& rect, bool occupied) {
             mask[size_t(word)] = occupied ? mask[size_t(word)] | bits : mask[size_t(word)] & ~bits;
             x = end;
         }
-        int32_t longest = 0;
-        FreeRun(mask.data(), 0, &longest);
-        longestFree[size_t(y)] = int16_t(longest);
+        longestFree[size_t(y)] = int16_t(LongestFreeRun(mask.data()));
     }
 }
 
@@ -324,11 +355,14 @@ bool LightmapAtlas::AllocateRectShrinking(int32_t w, int32_t h, bool shrink, Rec
 void LightmapAtlas::FreeRect(const Rect& rect) {
     MarkRows(rect, false);
     freedTops.push_back(std::max(rect.top, 0));
+    const int32_t left = std::max(rect.left, 0);
+    const int32_t width = std::min(rect.right, Size) - left;
+    if (width <= 0) {
+        return;
+    }
     for (int32_t y = std::max(rect.top, 0); y < std::min(rect.bottom, Size); ++y) {
-        for (int32_t x = std::max(rect.left, 0); x < std::min(rect.right, Size); ++x) {
-            occupancy[size_t(y) * Size + size_t(x)] = 0;
-            texels[size_t(y) * Size + size_t(x)] = LightmapBuilder::UnsetTexel;
-        }
+        std::fill_n(&occupancy[size_t(y) * Size + size_t(left)], width, uint8_t(0));
+        std::fill_n(&texels[size_t(y) * Size + size_t(left)], width, LightmapBuilder::UnsetTexel);
     }
 }
 
