@@ -38,9 +38,9 @@ public:
     bool LightRows(int32_t rowCount, int32_t rowLength, const RowFill& fill, const RowOut& out) override {
         return builder.LightRows(rowCount, rowLength, fill, out);
     }
-    void LightPointsLater(std::vector<Vec3> points, std::vector<Vec3> normals,
-                          std::function<void(const uint32_t* colours)> done) override {
-        builder.LightPointsLater(std::move(points), std::move(normals), std::move(done));
+    void LightVerticesLater(const MeshVertex* vertices, int32_t count, const Matrix& world,
+                            std::function<void(const uint32_t* colours)> done) override {
+        builder.LightVerticesLater(vertices, count, world, std::move(done));
     }
 
 private:

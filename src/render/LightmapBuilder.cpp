@@ -111,6 +111,8 @@ bool LightmapBuilder::Build(const Visit& visit) {
     }
     StopWorkers();
     waiting.clear();
+    spareMeshes.clear();
+    spareCharts.clear();
     UpdateProgress(true);
     FlushSheet();
     atlas->Clear();
@@ -176,17 +178,16 @@ void LightmapBuilder::AddShadowCasters(const Vec3* gridPositions, const uint16_t
     }
 }
 
-std::vector<int32_t> LightmapBuilder::LightsInBox(const BoundingBox& box) const {
-    std::vector<int32_t> found;
+void LightmapBuilder::LightsInBox(const BoundingBox& box, std::vector<int32_t>& found) const {
+    found.clear();
     for (size_t i = 0; i < setup.lights.size(); ++i) {
         if (GetLightBounds(setup.lights[i]).Overlaps(box)) {
             found.push_back(int32_t(i));
         }
     }
-    return found;
 }
 
-void LightmapBuilder::CollectLightsInBox(const BoundingBox& box) { nearbyLights = LightsInBox(box); }
+void LightmapBuilder::CollectLightsInBox(const BoundingBox& box) { LightsInBox(box, nearbyLights); }
 
 uint32_t LightmapBuilder::LightVertices(const Vec3& point, const Vec3& normal, int32_t ignored, uint32_t maxSamples) {
     (void)ignored;
@@ -316,21 +317,23 @@ void LightmapBuilder::LightmapMesh(Mesh& mesh, const Matrix& world) {
     if (IsCancelled() || meshCharts == nullptr || meshCharts->empty()) {
         return;
     }
-    auto work = std::make_unique<MeshWork>();
-    work->vertices = mesh.GetVertices();
+    std::unique_ptr<MeshWork> work = TakeSpare(spareMeshes);
+    mesh.CopyVertices(work->vertices);
     if (work->vertices.empty()) {
+        Recycle(std::move(work));
         return;
     }
     work->mesh = &mesh;
     work->world = world;
-    work->indices = mesh.GetIndices();
+    mesh.CopyIndices(work->indices);
     work->positions.reserve(work->vertices.size());
     for (const MeshVertex& v : work->vertices) {
         work->positions.push_back(Vec3(v.x, v.y, v.z).Transform(world));
     }
+    work->points = int64_t(work->positions.size());
     // The charts' sizes are known now; where they go is decided once they are lit, in this order.
     for (size_t i = 0; i < meshCharts->size(); ++i) {
-        auto chart = std::make_unique<ChartWork>();
+        std::unique_ptr<ChartWork> chart = TakeSpare(spareCharts);
         chart->chart =
             SetupChart(*meshCharts, int32_t(i), work->vertices, work->positions, work->indices, quality.texelSize);
         chart->mesh = work.get();
@@ -343,32 +346,24 @@ void LightmapBuilder::LightmapMesh(Mesh& mesh, const Matrix& world) {
     nearbyLights.clear();
 }
 
-void LightmapBuilder::LightPointsLater(std::vector<Vec3> points, std::vector<Vec3> normals,
-                                       std::function<void(const uint32_t* colours)> done) {
-    if (IsCancelled() || points.empty() || points.size() != normals.size()) {
+void LightmapBuilder::LightVerticesLater(const MeshVertex* vertices, int32_t count, const Matrix& world,
+                                         std::function<void(const uint32_t* colours)> done) {
+    if (IsCancelled() || vertices == nullptr || count <= 0) {
         return;
     }
-    auto work = std::make_unique<MeshWork>();
-    work->positions = std::move(points);
-    work->normals = std::move(normals);
-    work->lights = nearbyLights;
-    work->colours.assign(work->positions.size(), 0);
+    // The points, their box and their lights are worked out on a worker, which lights them too.
+    std::unique_ptr<MeshWork> work = TakeSpare(spareMeshes);
+    work->vertices.assign(vertices, vertices + count);
+    work->world = world;
+    work->points = count;
     work->done = std::move(done);
-    Batch& batch = work->batch;
-    batch.points = work->positions.data();
-    batch.normals = work->normals.data();
-    batch.lights = &work->lights;
-    batch.out = work->colours.data();
-    batch.count = int32_t(work->positions.size());
-    batch.work = batch.count;
-    batch.later = work.get();
-    HandOver(ChunksOf({&batch}, false));
+    HandOver({{Job::Kind::ScanVertices, work.get(), 0}});
     Enqueue(std::move(work));
 }
 
 void LightmapBuilder::Enqueue(std::unique_ptr<MeshWork> work) {
     waitingTexels += work->texels;
-    waitingVertices += int64_t(work->positions.size());
+    waitingVertices += work->points;
     waiting.push_back(std::move(work));
     PlaceFinishedMeshes();
     while (!waiting.empty() && !IsCancelled() &&
@@ -378,13 +373,19 @@ void LightmapBuilder::Enqueue(std::unique_ptr<MeshWork> work) {
     }
 }
 
+void LightmapBuilder::Recycle(std::unique_ptr<MeshWork> work) {
+    work->Reset(spareCharts);
+    spareMeshes.push_back(std::move(work));
+}
+
 void LightmapBuilder::PlaceFinishedMeshes() {
     while (!waiting.empty() && !IsCancelled() && waiting.front()->finished.load(std::memory_order_acquire)) {
         std::unique_ptr<MeshWork> work = std::move(waiting.front());
         waiting.pop_front();
         waitingTexels -= work->texels;
-        waitingVertices -= int64_t(work->positions.size());
+        waitingVertices -= work->points;
         PlaceMesh(*work);
+        Recycle(std::move(work));
     }
 }
 
@@ -487,7 +488,7 @@ void LightmapBuilder::PlaceMesh(MeshWork& work) {
                 }
             }
         }
-        lit.texels = {};
+        EmptyForReuse(lit.texels);
         const Rect& r = chart.rect;
         const float innerW = float(r.right - r.left - 2);
         const float innerH = float(r.bottom - r.top - 2);

@@ -127,8 +127,8 @@ public:
     // thread takes it, so that working out the points is spread over the workers too.
     bool LightRows(int32_t rowCount, int32_t rowLength, const std::function<void(int32_t, Vec3*, Vec3*)>& fill,
                    const std::function<uint32_t*(int32_t)>& out);
-    void LightPointsLater(std::vector<Vec3> points, std::vector<Vec3> normals,
-                          std::function<void(const uint32_t* colours)> done) override;
+    void LightVerticesLater(const MeshVertex* vertices, int32_t count, const Matrix& world,
+                            std::function<void(const uint32_t* colours)> done) override;
 
     bool IsCountingPass() const { return pass == LightmapPass::CountCasters || pass == LightmapPass::CountReceivers; }
     bool IsCasterPass() const { return pass == LightmapPass::CountCasters || pass == LightmapPass::AddCasters; }
@@ -165,8 +165,8 @@ private:
     int64_t GetWorkDone() const;
     void NewSheet();
     void FlushSheet();
-    // The indexes of the lights that can reach the box.
-    std::vector<int32_t> LightsInBox(const BoundingBox& box) const;
+    // The indexes of the lights that can reach the box, in place of what found held.
+    void LightsInBox(const BoundingBox& box, std::vector<int32_t>& found) const;
 
     // ---- The lighting pass's work, on the workers and the calling thread (LightmapWork.cpp) ----
 
@@ -195,6 +195,10 @@ private:
     // texels its triangles cover.
     void ScanChart(const MeshWork& mesh, ChartWork& chart) const;
     void ScanMesh(MeshWork& mesh, ShadowCache* cache);
+    // A vertex-lit mesh's points in the world, their lights, and their lighting.
+    void ScanVertices(MeshWork& mesh, ShadowCache* cache);
+    // Lights the batches' chunks here when they are few, else queues them.
+    void LightChunks(const std::vector<Batch*>& batches, ShadowCache* cache);
     void LightChunk(Batch& batch, int32_t chunk, ShadowCache* cache);
     // The chart's texels once all are lit: set, tested for one colour and bled.
     void FinishChart(ChartWork& chart);
@@ -206,6 +210,9 @@ private:
     void Enqueue(std::unique_ptr<MeshWork> work);
     void PlaceFinishedMeshes();
     void PlaceMesh(MeshWork& mesh);
+    // Work records, and their lists' room, serve mesh after mesh (TakeSpare): allocating them for each mesh
+    // on one thread and freeing them on another costs the calling thread more than the rest of a small mesh.
+    void Recycle(std::unique_ptr<MeshWork> work);
     // Lights a chart again at the size of the rectangle it got, which is smaller than it asked for.
     bool RelightChart(const MeshWork& mesh, ChartWork& chart);
 
@@ -233,6 +240,8 @@ private:
     // What the lighting pass has yet to write, in the visits' order: charted meshes waiting for their
     // sheet and points waiting to be handed over; and the texels and points they hold.
     std::deque<std::unique_ptr<MeshWork>> waiting;
+    std::vector<std::unique_ptr<MeshWork>> spareMeshes;
+    std::vector<std::unique_ptr<ChartWork>> spareCharts;
     int64_t waitingTexels = 0;
     int64_t waitingVertices = 0;
     std::unique_ptr<LightmapJobQueue> jobs;

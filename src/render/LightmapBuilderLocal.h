@@ -32,6 +32,26 @@ struct LitVertex {
 
 // ---- The lighting pass's work ----
 
+// A spare record, or a new one when there is none.
+template <typename T> std::unique_ptr<T> TakeSpare(std::vector<std::unique_ptr<T>>& spare) {
+    if (spare.empty()) {
+        return std::make_unique<T>();
+    }
+    std::unique_ptr<T> record = std::move(spare.back());
+    spare.pop_back();
+    return record;
+}
+
+// A work list emptied for the next mesh: it keeps its room unless that is more than most meshes need.
+template <typename T> void EmptyForReuse(std::vector<T>& list) {
+    constexpr size_t KeptRoom = 4096;
+    if (list.capacity() > KeptRoom) {
+        list = {};
+    } else {
+        list.clear();
+    }
+}
+
 // Points to light, in chunks, and where their colours go.
 struct LightmapBuilder::Batch {
     const Vec3* points = nullptr;
@@ -56,6 +76,33 @@ struct LightmapBuilder::Batch {
     std::atomic<int32_t> pointsLit{0};
 
     int32_t GetChunkCount() const { return (count + chunkSize - 1) / chunkSize; }
+    // The points with their normals and lights, their colours going to colours, zeroed to their count.
+    void SetPoints(const std::vector<Vec3>& at, const std::vector<Vec3>& facing, const std::vector<int32_t>& reaching,
+                   std::vector<uint32_t>& colours) {
+        colours.assign(at.size(), 0);
+        points = at.data();
+        normals = facing.data();
+        lights = &reaching;
+        out = colours.data();
+        count = int32_t(at.size());
+    }
+    // As a new batch is.
+    void Reset() {
+        points = nullptr;
+        normals = nullptr;
+        lights = nullptr;
+        out = nullptr;
+        fillRow = nullptr;
+        rowOut = nullptr;
+        rowLength = 0;
+        count = 0;
+        chunkSize = ChunkPoints;
+        work = 0;
+        chart = nullptr;
+        later = nullptr;
+        chunksLeft.store(0, std::memory_order_relaxed);
+        pointsLit.store(0, std::memory_order_relaxed);
+    }
 };
 
 // One chart of a mesh, lit in a rectangle of its own of the chart's size before it is known where on which
@@ -79,17 +126,35 @@ struct LightmapBuilder::ChartWork {
     uint32_t uniform = 0;
     Batch batch;
     std::atomic<bool> finished{false};
+
+    // As a new record is, with the lists' room kept.
+    void Reset() {
+        chart = {};
+        mesh = nullptr;
+        EmptyForReuse(vertices);
+        EmptyForReuse(lights);
+        EmptyForReuse(positions);
+        EmptyForReuse(normals);
+        EmptyForReuse(texelOf);
+        EmptyForReuse(colours);
+        EmptyForReuse(texels);
+        uniform = 0;
+        batch.Reset();
+        finished.store(false, std::memory_order_relaxed);
+    }
 };
 
 // What the lighting pass writes in the visits' order: a charted mesh (copies of its vertices and indices,
-// its world matrix and its charts), or points whose colours go to a caller.
+// its world matrix and its charts), or a vertex-lit mesh's vertices, whose colours go to a caller.
 struct LightmapBuilder::MeshWork {
     Mesh* mesh = nullptr;
     Matrix world;
     std::vector<MeshVertex> vertices;
     std::vector<uint16_t> indices;
-    // The vertices' positions in the world, or the points.
+    // The vertices' positions in the world.
     std::vector<Vec3> positions;
+    // The points it holds for as long as it waits.
+    int64_t points = 0;
     std::vector<std::unique_ptr<ChartWork>> charts;
     int64_t texels = 0;
     std::atomic<int32_t> chartsLeft{0};
@@ -101,11 +166,35 @@ struct LightmapBuilder::MeshWork {
     std::vector<uint32_t> colours;
     Batch batch;
     std::function<void(const uint32_t* colours)> done;
+
+    // As a new record is, with the lists' room kept; its charts go to spare.
+    void Reset(std::vector<std::unique_ptr<ChartWork>>& spare) {
+        mesh = nullptr;
+        world = Matrix();
+        EmptyForReuse(vertices);
+        EmptyForReuse(indices);
+        EmptyForReuse(positions);
+        points = 0;
+        for (std::unique_ptr<ChartWork>& chart : charts) {
+            chart->Reset();
+            spare.push_back(std::move(chart));
+        }
+        charts.clear();
+        texels = 0;
+        chartsLeft.store(0, std::memory_order_relaxed);
+        finished.store(false, std::memory_order_relaxed);
+        EmptyForReuse(normals);
+        EmptyForReuse(lights);
+        EmptyForReuse(colours);
+        batch.Reset();
+        done = nullptr;
+    }
 };
 
-// One job of the lighting pass: scan converting a mesh's charts, or lighting a chunk of a batch.
+// One job of the lighting pass: scan converting a mesh's charts, working out a vertex-lit mesh's points, or
+// lighting a chunk of a batch.
 struct LightmapBuilder::Job {
-    enum class Kind { ScanMesh, LightChunk };
+    enum class Kind { ScanMesh, ScanVertices, LightChunk };
     Kind kind = Kind::LightChunk;
     void* target = nullptr;
     int32_t chunk = 0;

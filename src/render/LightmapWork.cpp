@@ -165,6 +165,9 @@ void LightmapBuilder::RunJob(const Job& job, ShadowCache* cache) {
     case Job::Kind::ScanMesh:
         ScanMesh(*static_cast<MeshWork*>(job.target), cache);
         break;
+    case Job::Kind::ScanVertices:
+        ScanVertices(*static_cast<MeshWork*>(job.target), cache);
+        break;
     case Job::Kind::LightChunk:
         LightChunk(*static_cast<Batch*>(job.target), job.chunk, cache);
         break;
@@ -259,7 +262,7 @@ void LightmapBuilder::ScanChart(const MeshWork& mesh, ChartWork& work) const {
         lv.y = 1.0f + (mv.v - chart.uvMin.y) * innerH / vRange;
         box.Extend(lv.position);
     }
-    work.lights = LightsInBox(box);
+    LightsInBox(box, work.lights);
     // Every texel the triangles cover gets the position and normal of the last triangle that covers it.
     std::vector<int32_t> pointAt(size_t(w) * size_t(h), -1);
     auto plot = [&](int32_t x, int32_t y, const Vec3& position, const Vec3& normal) {
@@ -287,14 +290,8 @@ void LightmapBuilder::ScanChart(const MeshWork& mesh, ChartWork& work) const {
         }
         LightTriangle(work.vertices[size_t(a)], work.vertices[size_t(b)], work.vertices[size_t(c)], inner, plot);
     }
-    work.colours.assign(work.positions.size(), 0);
-    Batch& batch = work.batch;
-    batch.points = work.positions.data();
-    batch.normals = work.normals.data();
-    batch.lights = &work.lights;
-    batch.out = work.colours.data();
-    batch.count = int32_t(work.positions.size());
-    batch.chart = &work;
+    work.batch.SetPoints(work.positions, work.normals, work.lights, work.colours);
+    work.batch.chart = &work;
 }
 
 void LightmapBuilder::ScanMesh(MeshWork& mesh, ShadowCache* cache) {
@@ -312,19 +309,38 @@ void LightmapBuilder::ScanMesh(MeshWork& mesh, ShadowCache* cache) {
             unlit.push_back(chart.get());
         }
     }
+    // The mesh is done once its last chart is: its own lists are not read again after that.
+    LightChunks(lit, cache);
+    for (ChartWork* chart : unlit) {
+        FinishChart(*chart);
+    }
+}
+
+void LightmapBuilder::ScanVertices(MeshWork& mesh, ShadowCache* cache) {
+    if (IsCancelled()) {
+        return;
+    }
+    const BoundingBox box =
+        WorldVertices(mesh.vertices.data(), mesh.vertices.size(), mesh.world, mesh.positions, mesh.normals);
+    LightsInBox(box, mesh.lights);
+    Batch& batch = mesh.batch;
+    batch.SetPoints(mesh.positions, mesh.normals, mesh.lights, mesh.colours);
+    batch.work = batch.count;
+    batch.later = &mesh;
+    // The mesh is done once its last chunk is.
+    LightChunks({&batch}, cache);
+}
+
+void LightmapBuilder::LightChunks(const std::vector<Batch*>& batches, ShadowCache* cache) {
     // A mesh of a few chunks (most plants and rocks) is lit here at once: queueing its chunks would wake
-    // another worker for less work than the waking costs. The mesh is done once its last chart is: its
-    // own lists are not read again after that.
-    const std::vector<Job> chunks = ChunksOf(lit, false);
+    // another worker for less work than the waking costs.
+    const std::vector<Job> chunks = ChunksOf(batches, false);
     if (chunks.size() <= OwnChunks) {
         for (const Job& chunk : chunks) {
             RunJob(chunk, cache);
         }
     } else {
         jobs->Push(chunks.data(), chunks.size(), false);
-    }
-    for (ChartWork* chart : unlit) {
-        FinishChart(*chart);
     }
 }
 
@@ -387,11 +403,11 @@ void LightmapBuilder::FinishChart(ChartWork& work) {
     if (work.batch.count == 0) {
         workLit.fetch_add(work.batch.work, std::memory_order_relaxed);
     }
-    work.vertices = {};
-    work.positions = {};
-    work.normals = {};
-    work.texelOf = {};
-    work.colours = {};
+    EmptyForReuse(work.vertices);
+    EmptyForReuse(work.positions);
+    EmptyForReuse(work.normals);
+    EmptyForReuse(work.texelOf);
+    EmptyForReuse(work.colours);
     // Whoever waits for the chart or its mesh may go on with it at once, so neither is touched after.
     MeshWork* mesh = work.mesh;
     work.finished.store(true, std::memory_order_release);

@@ -235,20 +235,30 @@ bool Mesh::SetSkin(std::vector<SkinRecord> records) {
 
 std::vector<MeshVertex> Mesh::GetVertices() const {
     std::vector<MeshVertex> out;
-    BufferLock lock(vertexBuffer.get(), LockReadOnly);
-    if (lock.IsLocked()) {
-        out.assign(lock.As<MeshVertex>(), lock.As<MeshVertex>() + vertexCount);
-    }
+    CopyVertices(out);
     return out;
 }
 
 std::vector<uint16_t> Mesh::GetIndices() const {
     std::vector<uint16_t> out;
+    CopyIndices(out);
+    return out;
+}
+
+void Mesh::CopyVertices(std::vector<MeshVertex>& out) const {
+    out.clear();
+    BufferLock lock(vertexBuffer.get(), LockReadOnly);
+    if (lock.IsLocked()) {
+        out.assign(lock.As<MeshVertex>(), lock.As<MeshVertex>() + vertexCount);
+    }
+}
+
+void Mesh::CopyIndices(std::vector<uint16_t>& out) const {
+    out.clear();
     BufferLock lock(indexBuffer.get(), LockReadOnly);
     if (lock.IsLocked()) {
         out.assign(lock.As<uint16_t>(), lock.As<uint16_t>() + indexCount);
     }
-    return out;
 }
 
 void Mesh::ComputeBounds() {
@@ -678,29 +688,45 @@ void Mesh::AddShadowCasters(const Matrix& world, MeshLightmapBuilder& builder) {
     }
 }
 
-void Mesh::LightVertices(const Matrix& world, MeshLightmapBuilder& builder) {
-    std::vector<MeshVertex> vertices = GetVertices();
-    if (vertices.empty() || !colorBuffer) {
-        return;
+BoundingBox WorldVertices(const MeshVertex* vertices, size_t count, const Matrix& world, std::vector<Vec3>& positions,
+                          std::vector<Vec3>& normals) {
+    positions.resize(count);
+    normals.resize(count);
+    BoundingBox box;
+    for (size_t i = 0; i < count; ++i) {
+        positions[i] = PositionOf(vertices[i]).Transform(world);
+        box.Extend(positions[i]);
+        Vec3 normal = RotateDirection(NormalOf(vertices[i]), world);
+        normal.Normalize();
+        normals[i] = normal;
     }
+    return box;
+}
+
+void MeshLightmapBuilder::LightVerticesLater(const MeshVertex* vertices, int32_t count, const Matrix& world,
+                                             std::function<void(const uint32_t* colours)> done) {
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
-    positions.reserve(vertices.size());
-    normals.reserve(vertices.size());
-    BoundingBox box;
-    for (const MeshVertex& v : vertices) {
-        positions.push_back(PositionOf(v).Transform(world));
-        box.Extend(positions.back());
-        Vec3 normal = RotateDirection(NormalOf(v), world);
-        normal.Normalize();
-        normals.push_back(normal);
+    CollectLightsInBox(WorldVertices(vertices, size_t(count), world, positions, normals));
+    std::vector<uint32_t> colours(static_cast<size_t>(count));
+    if (LightPoints(positions.data(), normals.data(), count, colours.data())) {
+        done(colours.data());
     }
-    builder.CollectLightsInBox(box);
+}
+
+void Mesh::LightVertices(const Matrix& world, MeshLightmapBuilder& builder) {
+    if (vertexCount == 0 || !colorBuffer) {
+        return;
+    }
+    BufferLock vertexLock(vertexBuffer.get(), LockReadOnly);
+    if (!vertexLock.IsLocked()) {
+        return;
+    }
     // The colours go into the stream once all are lit; a cancelled build leaves the stream as it was. The
     // stream is made the mesh's own here, while the scene is visited, not when the colours come.
     GetWritableColorBuffer();
-    const size_t count = vertices.size();
-    builder.LightPointsLater(std::move(positions), std::move(normals), [this, count](const uint32_t* colours) {
+    const size_t count = size_t(vertexCount);
+    builder.LightVerticesLater(vertexLock.As<MeshVertex>(), vertexCount, world, [this, count](const uint32_t* colours) {
         BufferLock lock(colorBuffer.get());
         if (!lock.IsLocked()) {
             return;

@@ -175,6 +175,9 @@ public:
     // Copies of the buffers' contents, for tests, writers and builders.
     std::vector<MeshVertex> GetVertices() const;
     std::vector<uint16_t> GetIndices() const;
+    // The same into out, whose room is used again.
+    void CopyVertices(std::vector<MeshVertex>& out) const;
+    void CopyIndices(std::vector<uint16_t>& out) const;
 
     Material material;
     MeshSortMode sortMode = MeshSortMode::WhenTransparent;

@@ -10,9 +10,12 @@
 #include "geometry/Vector.h"
 #include "render/Forward.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+struct MeshVertex;
 
 // The four passes over the scene, always in this order.
 namespace LightmapPass {
@@ -49,14 +52,15 @@ public:
     // allows, into out[0 .. count); counts count lit vertices. The build spreads the points over its
     // workers. After a cancel it returns false and leaves the entries it did not finish as they were.
     virtual bool LightPoints(const Vec3* points, const Vec3* normals, int32_t count, uint32_t* out) = 0;
-    // As LightPoints, for points whose colours may come later: the build may light them beside its other
-    // work, and hands all of them to done on the calling thread before it returns. After a cancel, done
-    // is not called. Here they are lit at once.
-    virtual void LightPointsLater(std::vector<Vec3> points, std::vector<Vec3> normals,
-                                  std::function<void(const uint32_t* colours)> done) {
-        std::vector<uint32_t> colours(points.size());
-        if (LightPoints(points.data(), normals.data(), int32_t(points.size()), colours.data())) {
-            done(colours.data());
-        }
-    }
+    // The lit colours of a mesh's vertices, as LightPoints gives them for their world points (WorldVertices)
+    // with the lights that can reach those points' box; the colours may come later: the build may work them
+    // out beside its other work, and hands all of them to done on the calling thread before it returns. After
+    // a cancel, done is not called. The vertices are read before this returns. Here they are lit at once.
+    virtual void LightVerticesLater(const MeshVertex* vertices, int32_t count, const Matrix& world,
+                                    std::function<void(const uint32_t* colours)> done);
 };
+
+// The vertices in the world: their positions moved by world and their normals turned by it and made unit
+// length, in place of what positions and normals held; returns the box of the positions.
+BoundingBox WorldVertices(const MeshVertex* vertices, size_t count, const Matrix& world, std::vector<Vec3>& positions,
+                          std::vector<Vec3>& normals);

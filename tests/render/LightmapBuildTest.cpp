@@ -131,8 +131,11 @@ Result Capture(const LightmapBuilder& builder, const Garden& garden) {
     return r;
 }
 
-Result BuildGarden(const LightmapSetup& setup, FakeProgress& progress, bool crowded = false) {
+// With before, those pieces are visited first, and left out of the result.
+Result BuildGarden(const LightmapSetup& setup, FakeProgress& progress, bool crowded = false,
+                   const std::vector<Piece>& before = {}) {
     Garden garden(crowded);
+    garden.pieces.insert(garden.pieces.begin(), before.begin(), before.end());
     LightmapBuilder builder(setup, progress);
     // The terrain lights its rows in its own pass-3 visit; a band of ground points stands in for it.
     std::vector<Vec3> points;
@@ -159,6 +162,7 @@ Result BuildGarden(const LightmapSetup& setup, FakeProgress& progress, bool crow
                 [&](int32_t row) { return rows.data() + row * BandRowPitch; }));
         }
     }));
+    garden.pieces.erase(garden.pieces.begin(), garden.pieces.begin() + std::ptrdiff_t(before.size()));
     Result r = Capture(builder, garden);
     r.band = band;
     r.rows = rows;
@@ -190,6 +194,27 @@ TEST_F(LightmapBuildTest, AnyNumberOfWorkersGivesTheSameBytes) {
     ASSERT_GE(crowded.sheets.size(), 2u);
     for (const int32_t workers : {3, 8}) {
         EXPECT_TRUE(BuildGarden(Afternoon(1, workers), progress, true) == crowded) << workers << " workers";
+    }
+}
+
+// Once more vertices wait than the build lets wait, the calling thread places the oldest mesh and its work
+// record serves the next one. Lit after balls that fill the queue (and cast no shadow and take no room on a
+// sheet), the garden's meshes get the bytes they get on their own.
+TEST_F(LightmapBuildTest, MeshesLitAfterAFullQueueGetTheBytesTheyGetAlone) {
+    std::vector<std::unique_ptr<Mesh>> balls;
+    std::vector<Piece> before;
+    for (int i = 0; i < 6; ++i) {
+        balls.push_back(Ball(Vec3(float(i) * 30, 10, 180), Vec3(12, 8, 12), 240, 250, true));
+        ASSERT_GT(balls.back()->GetVertexCount(), 60000);
+        before.push_back({balls.back().get(), Matrix::Identity(), false, true});
+    }
+    FakeProgress progress;
+    const Result alone = BuildGarden(Afternoon(1, 1), progress);
+    for (const int32_t workers : {1, 4}) {
+        EXPECT_TRUE(BuildGarden(Afternoon(1, workers), progress, false, before) == alone) << workers << " workers";
+    }
+    for (const auto& ball : balls) {
+        EXPECT_FALSE(BytesOf(ball->GetColorBuffer()).empty());
     }
 }
 
