@@ -95,6 +95,8 @@ bool LightmapBuilder::Build(const Visit& visit) {
     expectedTotal =
         counts.expectedLitTriangles * TriangleWork + counts.expectedShadowCasters + counts.expectedLitVertices;
     progress.SetRange(LightmapBarRange(expectedTotal));
+    // The counted triangles are the most the grid can be given.
+    shadowGrid.Reserve(size_t(std::max<int64_t>(counts.expectedShadowCasters, 0)));
     if (!runPass(LightmapPass::AddCasters)) {
         return false;
     }

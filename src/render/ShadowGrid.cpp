@@ -94,6 +94,11 @@ bool ShadowGrid::AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c) {
     return true;
 }
 
+void ShadowGrid::Reserve(size_t count) {
+    triangles.reserve(count);
+    ranges.reserve(count);
+}
+
 void ShadowGrid::SortCells(WorkerPool* pool, int32_t threads) {
     constexpr size_t CellCount = size_t(Size) * size_t(Size);
     cellStart.assign(CellCount + 1, 0);

@@ -76,6 +76,8 @@ public:
     // Adds the triangle of the grid-space corners; false, with nothing added, for a triangle that faces
     // away from the sun or is seen edge-on.
     bool AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c);
+    // Room for that many triangles, so that adding them does not move the ones added before.
+    void Reserve(size_t count);
     // Sorts every cell's triangles by depth; called after the last triangle and before the first query.
     // With a pool, that many threads sort rows of cells at once; the order is the same.
     void SortCells(WorkerPool* pool = nullptr, int32_t threads = 1);
