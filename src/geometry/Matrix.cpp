@@ -133,14 +133,6 @@ void Matrix::Invert() {
     }
 }
 
-void Matrix::TransformPoints(Vec3* points, int count) const {
-    for (int i = 0; i < count; ++i) {
-        const Vec3 p = points[i];
-        points[i] = {p.x * _11 + p.y * _21 + p.z * _31 + _41, p.x * _12 + p.y * _22 + p.z * _32 + _42,
-                     p.x * _13 + p.y * _23 + p.z * _33 + _43};
-    }
-}
-
 bool Matrix::NearlyEqual(const Matrix& other, float tolerance) const {
     for (int row = 0; row < 4; ++row) {
         for (int col = 0; col < 3; ++col) {

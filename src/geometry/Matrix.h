@@ -46,7 +46,11 @@ struct Matrix {
     // For matrices that come from outside, such as the node matrices of model files.
     bool TryInvert();
     // Each point becomes the x, y, z of (x, y, z, 1) x M; w is not divided out.
-    void TransformPoints(Vec3* points, int count) const;
+    void TransformPoints(Vec3* points, int count) const {
+        for (int i = 0; i < count; ++i) {
+            points[i] = points[i].Transform(*this);
+        }
+    }
     // Compares the first three columns of all four rows; each difference must be strictly below the tolerance.
     bool NearlyEqual(const Matrix& other, float tolerance) const;
 
@@ -64,3 +68,12 @@ struct Matrix {
     Matrix& operator*=(const Matrix& other);
 };
 static_assert(sizeof(Matrix) == 64);
+
+inline Vec3 Vec3::Transform(const Matrix& m) const {
+    return {x * m._11 + y * m._21 + z * m._31 + m._41, x * m._12 + y * m._22 + z * m._32 + m._42,
+            x * m._13 + y * m._23 + z * m._33 + m._43};
+}
+
+inline Vec3 Vec3::TransformDirection(const Matrix& m) const {
+    return {x * m._11 + y * m._21 + z * m._31, x * m._12 + y * m._22 + z * m._32, x * m._13 + y * m._23 + z * m._33};
+}

@@ -2,6 +2,7 @@
 // Plain values copied around freely; lengths are inches, the world is left-handed with Y up.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 struct Matrix;
@@ -33,11 +34,22 @@ struct Vec3 {
     float y = 0.0f;
     float z = 0.0f;
 
+    // The geometry's Tolerance (geometry/Constants.h), here so that this header does not bring its names.
+    static constexpr float ShortestNormalized = 1e-6f;
+
     constexpr Vec3() = default;
     constexpr Vec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
 
-    void AddAssign(const Vec3& v);
-    void SubtractAssign(const Vec3& v);
+    void AddAssign(const Vec3& v) {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+    }
+    void SubtractAssign(const Vec3& v) {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+    }
     Vec3 Add(const Vec3& v) const { return {x + v.x, y + v.y, z + v.z}; }
     Vec3 Subtract(const Vec3& v) const { return {x - v.x, y - v.y, z - v.z}; }
     Vec3 MulScalar(float s) const { return {x * s, y * s, z * s}; }
@@ -48,16 +60,26 @@ struct Vec3 {
     Vec3 DivScalar(float s) const;
     Vec3 Cross(const Vec3& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
     float Dot(const Vec3& o) const { return x * o.x + y * o.y + z * o.z; }
-    float Length() const;
+    float Length() const { return std::sqrt(LengthSquared()); }
     float LengthSquared() const { return Dot(*this); }
     // Scales to unit length and returns the length it had; a vector of length Tolerance or less is left as it is.
-    float Normalize();
+    float Normalize() {
+        const float length = Length();
+        if (length > ShortestNormalized) {
+            const float inverse = 1.0f / length;
+            x *= inverse;
+            y *= inverse;
+            z *= inverse;
+        }
+        return length;
+    }
     float Distance(const Vec3& p) const;
     float DistanceSquared(const Vec3& p) const;
-    // The point (x, y, z, 1) times the matrix, without dividing by w (exact for affine matrices).
-    Vec3 Transform(const Matrix& m) const;
+    // The point (x, y, z, 1) times the matrix, without dividing by w (exact for affine matrices). Both are
+    // defined with the matrix (geometry/Matrix.h), inline: they sit in the lighting's innermost loops.
+    inline Vec3 Transform(const Matrix& m) const;
     // The direction times the matrix without its translation; the length is what the matrix makes it.
-    Vec3 TransformDirection(const Matrix& m) const;
+    inline Vec3 TransformDirection(const Matrix& m) const;
 
     Vec3 operator+(const Vec3& v) const { return Add(v); }
     Vec3 operator-(const Vec3& v) const { return Subtract(v); }

@@ -36,8 +36,6 @@ int16_t CellOf(float value) {
     return int16_t(value);
 }
 
-float EdgeValue(const ShadowEdge& edge, const Vec3& p) { return edge.nx * p.x + edge.ny * p.y + edge.d; }
-
 } // namespace
 
 ShadowTriangle ShadowTriangle::FromCorners(const Vec3& a, const Vec3& b, const Vec3& c) {
@@ -52,14 +50,6 @@ ShadowTriangle ShadowTriangle::FromCorners(const Vec3& a, const Vec3& b, const V
     t.planeD = plane.d;
     t.nearestDepth = std::min({a.z, b.z, c.z});
     return t;
-}
-
-bool ShadowTriangle::Covers(const Vec3& p) const {
-    const float zPlane = -(planeA * p.x + planeB * p.y + planeD) * planeInvC;
-    if (zPlane > p.z) {
-        return false; // the triangle lies behind the point
-    }
-    return EdgeValue(edge0, p) < Tolerance && EdgeValue(edge1, p) < Tolerance && EdgeValue(edge2, p) < Tolerance;
 }
 
 ShadowCache::ShadowCache() : slots(size_t(1) << (2 * SlotBits)) {}

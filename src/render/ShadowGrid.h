@@ -12,6 +12,7 @@
 
 #include "core/Forward.h"
 #include "geometry/BoundingBox.h"
+#include "geometry/Constants.h"
 #include "geometry/Matrix.h"
 #include "geometry/Vector.h"
 
@@ -24,6 +25,8 @@ struct ShadowEdge {
     float nx = 0.0f;
     float ny = 0.0f;
     float d = 0.0f;
+
+    float At(const Vec3& p) const { return nx * p.x + ny * p.y + d; }
 };
 
 // A caster triangle in grid space: its three edge lines, its plane as a, b, 1 / c and d (so that a query
@@ -42,7 +45,13 @@ struct ShadowTriangle {
     static ShadowTriangle FromCorners(const Vec3& a, const Vec3& b, const Vec3& c);
     // True when the point lies on or behind the triangle's plane (seen from the sun) and inside its three
     // edges. A point exactly on the plane counts, so callers move their points a little towards the sun.
-    bool Covers(const Vec3& point) const;
+    bool Covers(const Vec3& point) const {
+        const float zPlane = -(planeA * point.x + planeB * point.y + planeD) * planeInvC;
+        if (zPlane > point.z) {
+            return false; // the triangle lies behind the point
+        }
+        return edge0.At(point) < Tolerance && edge1.At(point) < Tolerance && edge2.At(point) < Tolerance;
+    }
 };
 static_assert(sizeof(ShadowTriangle) == 14 * sizeof(float));
 
