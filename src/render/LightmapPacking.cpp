@@ -170,21 +170,44 @@ int32_t FreeRun(const uint64_t* mask, int32_t w) {
     return -1;
 }
 
-// The longest run of set bits of a word, at least 1 for a word that is not 0: each step keeps the bits that
-// start a run one longer than the step before.
-int32_t LongestOnes(uint64_t bits) {
+// The last column before x whose bit is set, -1 when there is none.
+int32_t PreviousSetBit(const uint64_t* mask, int32_t x) {
+    while (x > 0) {
+        const int32_t word = (x - 1) >> 6;
+        const int32_t bit = (x - 1) & 63;
+        const uint64_t bits = mask[word] & (bit == 63 ? ~uint64_t(0) : ((uint64_t(2) << bit) - 1));
+        if (bits != 0) {
+            return (word << 6) + 63 - std::countl_zero(bits);
+        }
+        x = word << 6;
+    }
+    return -1;
+}
+
+// The longest run of set bits of a word that is not 0, and the lowest bit of the first such run: each step
+// keeps the bits that start a run one longer than the step before.
+int32_t LongestOnes(uint64_t bits, int32_t& first) {
     int32_t length = 0;
+    uint64_t starts = bits;
     while (bits != 0) {
+        starts = bits;
         bits &= bits >> 1;
         ++length;
     }
+    first = std::countr_zero(starts);
     return length;
 }
 
-// The longest run of clear bits, word by word: a run that reaches a word's top carries on into the next,
-// and a word's inner runs are measured only when the span they lie in could beat the longest so far.
-int32_t LongestFreeRun(const uint64_t* mask) {
-    int32_t longest = 0;
+struct FreeRunAt {
+    int32_t length = 0;
+    int32_t first = 0;
+};
+
+// The longest run of clear bits and where one such run starts, word by word: a run that reaches a word's
+// top carries on into the next, and a word's inner runs are measured only when the span they lie in could
+// beat the longest so far.
+FreeRunAt LongestFreeRun(const uint64_t* mask) {
+    FreeRunAt longest;
     int32_t run = 0;
     for (int32_t word = 0; word < MaskBits / 64; ++word) {
         const uint64_t free = ~mask[word];
@@ -194,15 +217,24 @@ int32_t LongestFreeRun(const uint64_t* mask) {
         }
         const int32_t low = std::countr_one(free);
         const int32_t high = std::countl_one(free);
-        longest = std::max(longest, run + low);
+        if (run + low > longest.length) {
+            longest = {run + low, (word << 6) - run};
+        }
         // Between the low and the high run: their bits and the set bits next to them are cleared.
         const uint64_t inner = ((free >> low) << low) & (~uint64_t(0) >> high);
-        if (inner != 0 && 64 - std::countl_zero(inner) - std::countr_zero(inner) > longest) {
-            longest = std::max(longest, LongestOnes(inner));
+        if (inner != 0 && 64 - std::countl_zero(inner) - std::countr_zero(inner) > longest.length) {
+            int32_t first = 0;
+            const int32_t length = LongestOnes(inner, first);
+            if (length > longest.length) {
+                longest = {length, (word << 6) + first};
+            }
         }
         run = high;
     }
-    return std::max(longest, run);
+    if (run > longest.length) {
+        longest = {run, MaskBits - run};
+    }
+    return longest;
 }
 
 } // namespace
@@ -211,7 +243,7 @@ int32_t LongestFreeRun(const uint64_t* mask) {
 
 LightmapAtlas::LightmapAtlas()
     : texels(size_t(Size) * Size, LightmapBuilder::UnsetTexel), occupancy(size_t(Size) * Size, 0), blocked(Size),
-      longestFree(Size), suffix(Size), starts(size_t(Size) * Size) {
+      longestFree(Size), longestAt(Size), suffix(Size), starts(size_t(Size) * Size) {
     Clear();
 }
 
@@ -222,6 +254,7 @@ void LightmapAtlas::Clear() {
     empty[RowWords - 1] = uint64_t(1) << 63;
     std::fill(blocked.begin(), blocked.end(), empty);
     std::fill(longestFree.begin(), longestFree.end(), int16_t(Size - 1));
+    std::fill(longestAt.begin(), longestAt.end(), int16_t(0));
     solids.clear();
     freedTops.clear();
     ++sheet;
@@ -240,7 +273,24 @@ void LightmapAtlas::MarkRows(const Rect& rect, bool occupied) {
             mask[size_t(word)] = occupied ? mask[size_t(word)] | bits : mask[size_t(word)] & ~bits;
             x = end;
         }
-        longestFree[size_t(y)] = int16_t(LongestFreeRun(mask.data()));
+        int16_t& longest = longestFree[size_t(y)];
+        int16_t& at = longestAt[size_t(y)];
+        if (occupied) {
+            // Only taking columns of the longest run can shorten it; every other run stays no longer.
+            if (longest > 0 && left < at + longest && right > at) {
+                const FreeRunAt run = LongestFreeRun(mask.data());
+                longest = int16_t(run.length);
+                at = int16_t(run.first);
+            }
+        } else if (left < right) {
+            // The freed columns join the runs beside them; no other run changed.
+            const int32_t first = PreviousSetBit(mask.data(), left) + 1;
+            const int32_t length = NextBit(mask.data(), right, true) - first;
+            if (length > longest) {
+                longest = int16_t(length);
+                at = int16_t(first);
+            }
+        }
     }
 }
 

@@ -113,8 +113,11 @@ private:
     std::vector<uint32_t> texels;
     std::vector<uint8_t> occupancy;
     std::vector<RowMask> blocked;
-    // The longest run of free columns of each row that a block could take.
+    // The longest run of free columns of each row that a block could take, and the first column of one
+    // such run: taking columns elsewhere leaves it, and freeing columns can only make the run they join
+    // the longest, so most changes need no new measure of the row.
     std::vector<int16_t> longestFree;
+    std::vector<int16_t> longestAt;
     // The search's rows or-ed from each row down to where its window splits.
     mutable std::vector<RowMask> suffix;
     mutable std::vector<SearchStart> starts;
