@@ -39,8 +39,8 @@ public:
         return builder.LightRows(rowCount, rowLength, fill, out);
     }
     void LightVerticesLater(const MeshVertex* vertices, int32_t count, const Matrix& world,
-                            std::function<void(const uint32_t* colours)> done) override {
-        builder.LightVerticesLater(vertices, count, world, std::move(done));
+                            std::function<void(const uint32_t* colours)> done, const GpuBuffer* source) override {
+        builder.LightVerticesLater(vertices, count, world, std::move(done), source);
     }
 
 private:

@@ -114,6 +114,7 @@ bool LightmapBuilder::Build(const Visit& visit) {
     StopWorkers();
     waiting.clear();
     spareMeshes.clear();
+    sharedVertices.clear();
     spareCharts.clear();
     UpdateProgress(true);
     FlushSheet();
@@ -349,13 +350,24 @@ void LightmapBuilder::LightmapMesh(Mesh& mesh, const Matrix& world) {
 }
 
 void LightmapBuilder::LightVerticesLater(const MeshVertex* vertices, int32_t count, const Matrix& world,
-                                         std::function<void(const uint32_t* colours)> done) {
+                                         std::function<void(const uint32_t* colours)> done, const GpuBuffer* source) {
     if (IsCancelled() || vertices == nullptr || count <= 0) {
         return;
     }
     // The points, their box and their lights are worked out on a worker, which lights them too.
     std::unique_ptr<MeshWork> work = TakeSpare(spareMeshes);
-    work->vertices.assign(vertices, vertices + count);
+    if (source != nullptr) {
+        SharedVertices& seen = sharedVertices[source];
+        if (seen.revision != source->GetContentRevision() || seen.count != count) {
+            seen = {source->GetContentRevision(), count, nullptr};
+        } else if (!seen.copy) {
+            seen.copy = std::make_shared<const std::vector<MeshVertex>>(vertices, vertices + count);
+        }
+        work->sharedVertices = seen.copy;
+    }
+    if (!work->sharedVertices) {
+        work->vertices.assign(vertices, vertices + count);
+    }
     work->world = world;
     work->points = count;
     work->done = std::move(done);

@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 class LightmapAtlas;
@@ -128,7 +129,7 @@ public:
     bool LightRows(int32_t rowCount, int32_t rowLength, const std::function<void(int32_t, Vec3*, Vec3*)>& fill,
                    const std::function<uint32_t*(int32_t)>& out);
     void LightVerticesLater(const MeshVertex* vertices, int32_t count, const Matrix& world,
-                            std::function<void(const uint32_t* colours)> done) override;
+                            std::function<void(const uint32_t* colours)> done, const GpuBuffer* source) override;
 
     bool IsCountingPass() const { return pass == LightmapPass::CountCasters || pass == LightmapPass::CountReceivers; }
     bool IsCasterPass() const { return pass == LightmapPass::CountCasters || pass == LightmapPass::AddCasters; }
@@ -241,6 +242,14 @@ private:
     // sheet and points waiting to be handed over; and the texels and points they hold.
     std::deque<std::unique_ptr<MeshWork>> waiting;
     std::vector<std::unique_ptr<MeshWork>> spareMeshes;
+    // The vertex buffers vertex-lit meshes were read from, by the content revision they had: a buffer that
+    // a second mesh shares (copies of one model) gets one copy of its vertices for all of them.
+    struct SharedVertices {
+        uint32_t revision = 0;
+        int32_t count = 0;
+        std::shared_ptr<const std::vector<MeshVertex>> copy;
+    };
+    std::unordered_map<const GpuBuffer*, SharedVertices> sharedVertices;
     std::vector<std::unique_ptr<ChartWork>> spareCharts;
     int64_t waitingTexels = 0;
     int64_t waitingVertices = 0;

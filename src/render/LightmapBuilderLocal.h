@@ -150,6 +150,8 @@ struct LightmapBuilder::MeshWork {
     Mesh* mesh = nullptr;
     Matrix world;
     std::vector<MeshVertex> vertices;
+    // A vertex-lit mesh's vertices when other meshes share them; vertices is then empty.
+    std::shared_ptr<const std::vector<MeshVertex>> sharedVertices;
     std::vector<uint16_t> indices;
     // The vertices' positions in the world.
     std::vector<Vec3> positions;
@@ -172,6 +174,7 @@ struct LightmapBuilder::MeshWork {
         mesh = nullptr;
         world = Matrix();
         EmptyForReuse(vertices);
+        sharedVertices.reset();
         EmptyForReuse(indices);
         EmptyForReuse(positions);
         points = 0;

@@ -320,8 +320,8 @@ void LightmapBuilder::ScanVertices(MeshWork& mesh, ShadowCache* cache) {
     if (IsCancelled()) {
         return;
     }
-    const BoundingBox box =
-        WorldVertices(mesh.vertices.data(), mesh.vertices.size(), mesh.world, mesh.positions, mesh.normals);
+    const std::vector<MeshVertex>& vertices = mesh.sharedVertices ? *mesh.sharedVertices : mesh.vertices;
+    const BoundingBox box = WorldVertices(vertices.data(), vertices.size(), mesh.world, mesh.positions, mesh.normals);
     LightsInBox(box, mesh.lights);
     Batch& batch = mesh.batch;
     batch.SetPoints(mesh.positions, mesh.normals, mesh.lights, mesh.colours);

@@ -704,7 +704,8 @@ BoundingBox WorldVertices(const MeshVertex* vertices, size_t count, const Matrix
 }
 
 void MeshLightmapBuilder::LightVerticesLater(const MeshVertex* vertices, int32_t count, const Matrix& world,
-                                             std::function<void(const uint32_t* colours)> done) {
+                                             std::function<void(const uint32_t* colours)> done,
+                                             const GpuBuffer* /*source*/) {
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
     CollectLightsInBox(WorldVertices(vertices, size_t(count), world, positions, normals));
@@ -726,14 +727,17 @@ void Mesh::LightVertices(const Matrix& world, MeshLightmapBuilder& builder) {
     // stream is made the mesh's own here, while the scene is visited, not when the colours come.
     GetWritableColorBuffer();
     const size_t count = size_t(vertexCount);
-    builder.LightVerticesLater(vertexLock.As<MeshVertex>(), vertexCount, world, [this, count](const uint32_t* colours) {
-        BufferLock lock(colorBuffer.get());
-        if (!lock.IsLocked()) {
-            return;
-        }
-        std::copy_n(colours, std::min(count, size_t(lock.GetLength() / 4)), lock.As<uint32_t>());
-        material.shader = Device::GetVertexLitShader(material.shader);
-    });
+    builder.LightVerticesLater(
+        vertexLock.As<MeshVertex>(), vertexCount, world,
+        [this, count](const uint32_t* colours) {
+            BufferLock lock(colorBuffer.get());
+            if (!lock.IsLocked()) {
+                return;
+            }
+            std::copy_n(colours, std::min(count, size_t(lock.GetLength() / 4)), lock.As<uint32_t>());
+            material.shader = Device::GetVertexLitShader(material.shader);
+        },
+        vertexBuffer.get());
 }
 
 void Mesh::ClearLightmap() {

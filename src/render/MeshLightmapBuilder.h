@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+class GpuBuffer;
 struct MeshVertex;
 
 // The four passes over the scene, always in this order.
@@ -56,8 +57,10 @@ public:
     // with the lights that can reach those points' box; the colours may come later: the build may work them
     // out beside its other work, and hands all of them to done on the calling thread before it returns. After
     // a cancel, done is not called. The vertices are read before this returns. Here they are lit at once.
+    // Source, when not null, is the buffer they were read from: vertices read from one buffer under one
+    // content revision are the same, so the build may keep one copy of them for every mesh that shares it.
     virtual void LightVerticesLater(const MeshVertex* vertices, int32_t count, const Matrix& world,
-                                    std::function<void(const uint32_t* colours)> done);
+                                    std::function<void(const uint32_t* colours)> done, const GpuBuffer* source);
 };
 
 // The vertices in the world: their positions moved by world and their normals turned by it and made unit

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <set>
 
@@ -215,6 +216,66 @@ TEST_F(LightmapBuildTest, MeshesLitAfterAFullQueueGetTheBytesTheyGetAlone) {
     }
     for (const auto& ball : balls) {
         EXPECT_FALSE(BytesOf(ball->GetColorBuffer()).empty());
+    }
+}
+
+// Copies of a model share its vertex buffer, and the build keeps one copy of those vertices for all of
+// them. Copies of two balls with as many vertices each, interleaved and placed apart, get the colours their
+// own vertices give where they stand (LightPoints on their world points), as meshes with buffers of their
+// own do.
+TEST_F(LightmapBuildTest, CopiesSharingAVertexBufferAreLitFromTheirOwnVertices) {
+    const auto round = Ball(Vec3(0, 10, 0), Vec3(8, 8, 8), 10, 12, true);
+    const auto flat = Ball(Vec3(0, 6, 0), Vec3(12, 4, 9), 10, 12, true);
+    ASSERT_EQ(round->GetVertexCount(), flat->GetVertexCount());
+    for (const bool shared : {true, false}) {
+        for (const int32_t workers : {1, 4}) {
+            std::vector<std::unique_ptr<Mesh>> meshes;
+            std::vector<std::vector<MeshVertex>> sources;
+            std::vector<Piece> pieces;
+            for (int i = 0; i < 9; ++i) {
+                const Mesh& source = i % 3 == 1 ? *flat : *round;
+                sources.push_back(source.GetVertices());
+                if (shared) {
+                    meshes.push_back(std::make_unique<Mesh>(source));
+                    meshes.back()->ReleaseLighting();
+                } else {
+                    const std::vector<uint16_t> indices = source.GetIndices();
+                    meshes.push_back(std::make_unique<Mesh>(sources.back().data(), indices.data(), 0,
+                                                            int32_t(sources.back().size()), int32_t(indices.size()),
+                                                            Material(), true));
+                }
+                Matrix world;
+                world.SetTranslation(float(i % 3) * 60 + 20, 0, float(i / 3) * 60 + 20);
+                pieces.push_back({meshes.back().get(), world});
+            }
+            FakeProgress progress;
+            LightmapBuilder builder(Afternoon(2, workers), progress);
+            const LightmapBuilder::Visit visit = VisitPieces(builder, pieces);
+            std::vector<std::vector<uint32_t>> expected(pieces.size());
+            EXPECT_TRUE(builder.Build([&](int32_t pass) {
+                visit(pass);
+                if (pass != LightmapPass::Light) {
+                    return;
+                }
+                for (size_t i = 0; i < pieces.size(); ++i) {
+                    std::vector<Vec3> points;
+                    std::vector<Vec3> normals;
+                    builder.CollectLightsInBox(
+                        WorldVertices(sources[i].data(), sources[i].size(), pieces[i].world, points, normals));
+                    expected[i].resize(points.size());
+                    EXPECT_TRUE(
+                        builder.LightPoints(points.data(), normals.data(), int32_t(points.size()), expected[i].data()));
+                }
+            }));
+            for (size_t i = 0; i < meshes.size(); ++i) {
+                const std::vector<uint8_t> bytes = BytesOf(meshes[i]->GetColorBuffer());
+                std::vector<uint32_t> colours(bytes.size() / 4);
+                std::memcpy(colours.data(), bytes.data(), colours.size() * 4);
+                EXPECT_EQ(colours, expected[i])
+                    << "mesh " << i << (shared ? ", shared" : ", own") << ", " << workers << " workers";
+            }
+            EXPECT_NE(expected[0], expected[3]) << "copies of one ball are lit where they stand";
+        }
     }
 }
 
