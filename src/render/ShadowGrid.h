@@ -1,8 +1,8 @@
 // The sun's shadows of the lightmap build: does any shadow-casting triangle lie between a point and the sun?
 // Every caster triangle is taken into a light space whose x and y are the cells of a 512 x 512 grid laid over
 // the whole scene and whose z is the depth along the sunlight, binned into the cells its bounds touch, and
-// each cell's list is sorted by depth. A query tests only the triangles of its own cell, nearest first, and
-// stops as soon as the remaining ones all lie behind the point.
+// each cell's list is sorted by depth. A query tests only the triangles of its own cell (those that can cover
+// a point of it), nearest first, and stops as soon as the remaining ones all lie behind the point.
 //
 // The grid is filled and sorted on one thread and only read after that, so any number of threads may query
 // it at once. What speeds up neighbouring queries (the triangle that shadowed the last query of a cell) is
@@ -96,7 +96,8 @@ public:
 
     int32_t GetTriangleCount() const { return int32_t(triangles.size()); }
     const ShadowTriangle& GetTriangle(int32_t index) const { return triangles[size_t(index)]; }
-    // The triangles binned into the cell, in the order a query walks them (after SortCells).
+    // The triangles binned into the cell, nearest first (after SortCells). A query walks them in this order,
+    // leaving out those that cover no point of the cell.
     std::vector<int32_t> GetCellTriangles(int32_t x, int32_t y) const;
 
 private:
@@ -108,11 +109,22 @@ private:
         int16_t y1;
     };
 
+    // The cells of the binned ones in which the triangle can cover a query point, the float rounding of
+    // its tests included; x0 > x1 when there is none.
+    static CellRange ReachOf(const ShadowTriangle& triangle, CellRange binned);
+    // The walk's order: by depth, equal depths in the order of adding, so every build walks its cells alike.
+    bool NearerFirst(uint32_t l, uint32_t r) const {
+        const float dl = triangles[l].nearestDepth;
+        const float dr = triangles[r].nearestDepth;
+        return dl < dr || (dl == dr && l < r);
+    }
+
     Matrix matrix;
     std::vector<ShadowTriangle> triangles;
     std::vector<CellRange> ranges;
-    // After SortCells: cell (x, y)'s triangles are cellTriangles[cellStart[i] .. cellStart[i + 1]) with
-    // i = y x 512 + x, nearest first. One flat array keeps a cell's list together in memory.
+    // After SortCells: the triangles a query of cell (x, y) walks are cellTriangles[cellStart[i] ..
+    // cellStart[i + 1]) with i = y x 512 + x, nearest first. One flat array keeps a cell's list together in
+    // memory.
     std::vector<uint32_t> cellStart;
     std::vector<uint32_t> cellTriangles;
 };

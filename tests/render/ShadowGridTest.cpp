@@ -1,6 +1,6 @@
 // The shadow grid: the light space it lays over the scene, which triangles it keeps and where it bins them,
-// and its answers against a brute-force test of every triangle, with and without the per-thread cache and
-// from several threads at once.
+// and its answers against its cells' lists and a brute-force test of every triangle, with and without the
+// per-thread cache and from several threads at once.
 #include "render/ShadowGrid.h"
 
 #include "core/WorkerPool.h"
@@ -152,6 +152,86 @@ TEST(ShadowGrid, CellsAreWalkedNearestFirst) {
     const std::vector<int32_t> order = grid.GetCellTriangles(101, 101);
     ASSERT_EQ(order.size(), 3u);
     EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 0}));
+}
+
+// What a query answers by the list of its cell's binned triangles, nearest first: true when one of them no
+// deeper than the point covers it.
+bool ByTheCellsList(const ShadowGrid& grid, const Vec3& p) {
+    if (!(p.x > -1 && p.x < 512 && p.y > -1 && p.y < 512) || !(p.z >= 0)) {
+        return false;
+    }
+    for (const int32_t t : grid.GetCellTriangles(int32_t(p.x), int32_t(p.y))) {
+        const ShadowTriangle& triangle = grid.GetTriangle(t);
+        if (triangle.nearestDepth > p.z) {
+            return false;
+        }
+        if (triangle.Covers(p)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(ShadowGrid, AnswersAsTheCellsListsAtTheEdgesOfTrianglesAndCells) {
+    // Small, thin and needle-like triangles about cell corners (the grid's first and last cells among
+    // them), and points just inside and outside their corners and edges, on either side of the cells'
+    // borders: where a triangle's edge tests let a point pass outside its corners, and where the rounding
+    // of the tests decides.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    const float scales[] = {3e-4f, 2e-2f, 0.3f, 2.5f};
+    const float nudges[] = {0.0f, 1e-7f, 1e-6f, 1e-5f, 2e-4f, 3e-3f};
+    const float corners[][2] = {{1, 1}, {0, 3}, {511, 511}, {511, 0}, {200, 300}, {480.5f, 64}, {17, 499}};
+    ShadowGrid grid(Vec3(0, -1, 0), Garden);
+    std::vector<std::array<Vec3, 3>> added;
+    for (int32_t i = 0; i < 600; ++i) {
+        const float* c = corners[size_t(i) % std::size(corners)];
+        const Vec3 at(c[0] + unit(random) * 2, c[1] + unit(random) * 2, 5 + unit(random));
+        const float scale = scales[size_t(random()) % std::size(scales)];
+        Vec3 b = at + Vec3(unit(random), unit(random), unit(random) * 0.5f) * scale;
+        Vec3 e = at + Vec3(unit(random), unit(random), unit(random) * 0.5f) * scale;
+        if (i % 3 == 0) {
+            // A needle: its third corner far out along the first edge, a little aside.
+            e = at + (b - at) * (20 + 30 * unit(random)) + Vec3(unit(random), unit(random), 0) * (scale * 1e-3f);
+        } else if (i % 3 == 1) {
+            // A corner on a cell corner.
+            b = Vec3(std::round(b.x), std::round(b.y), b.z);
+        }
+        const auto t = Facing(at, b, e);
+        if (grid.AddTriangle(t[0], t[1], t[2])) {
+            added.push_back(t);
+        }
+    }
+    grid.SortCells();
+    ASSERT_GT(added.size(), 400u);
+    std::vector<Vec3> points;
+    for (const auto& t : added) {
+        for (int32_t k = 0; k < 3; ++k) {
+            const Vec3& p = t[size_t(k)];
+            const Vec3& q = t[size_t(k + 1) % 3];
+            for (const float nudge : nudges) {
+                for (int32_t n = 0; n < 4; ++n) {
+                    const Vec3 off(unit(random) * nudge, unit(random) * nudge, 0);
+                    // Beyond the corner along the edge, beside it, and across the nearest cell border.
+                    points.push_back(p + (p - q) * (nudge * 0.5f) + off);
+                    points.push_back(p + (q - p) * std::fabs(unit(random)) + off);
+                    points.push_back(Vec3(std::round(p.x) + off.x, p.y + off.y, 50));
+                    points.push_back(Vec3(p.x + off.x, std::round(p.y) + off.y, 50));
+                }
+            }
+        }
+    }
+    ShadowCache cache;
+    int32_t shadowed = 0;
+    for (Vec3 p : points) {
+        p.z = 50; // behind every triangle
+        const bool expected = ByTheCellsList(grid, p);
+        shadowed += expected ? 1 : 0;
+        ASSERT_EQ(grid.IsShadowed(p, nullptr), expected) << p.x << " " << p.y;
+        ASSERT_EQ(grid.IsShadowed(p, &cache), expected) << p.x << " " << p.y << ", with the cache";
+    }
+    EXPECT_GT(shadowed, int32_t(points.size() / 10));
+    EXPECT_LT(shadowed, int32_t(points.size() * 9 / 10));
 }
 
 // Random casters over a garden and random points under them, in world space.
