@@ -246,23 +246,23 @@ bool ShadowGrid::IsShadowed(const Vec3& p, ShadowCache* cache) const {
     const int32_t i = int32_t(p.x);
     const int32_t j = int32_t(p.y);
     const int32_t cell = j * Size + i;
-    const uint32_t begin = cellStart[size_t(cell)];
-    const uint32_t end = cellStart[size_t(cell) + 1];
-    if (begin == end) {
-        return false;
-    }
+    // A cached triangle that covers the point lies before the end of the walk, which would find one too.
     ShadowCache::Slot* slot = nullptr;
     if (cache != nullptr) {
         constexpr int32_t mask = (1 << ShadowCache::SlotBits) - 1;
         slot = &cache->slots[size_t((i & mask) | ((j & mask) << ShadowCache::SlotBits))];
         if (slot->cell == cell) {
-            const ShadowTriangle& last = triangles[slot->triangle];
-            if (p.z > last.nearestDepth && last.Covers(p)) {
-                return true;
+            for (int32_t k = 0; k < slot->count; ++k) {
+                const ShadowTriangle& last = triangles[slot->triangles[k]];
+                if (p.z > last.nearestDepth && last.Covers(p)) {
+                    std::rotate(slot->triangles, slot->triangles + k, slot->triangles + k + 1);
+                    return true;
+                }
             }
         }
-        slot->cell = -1;
     }
+    const uint32_t begin = cellStart[size_t(cell)];
+    const uint32_t end = cellStart[size_t(cell) + 1];
     for (uint32_t k = begin; k < end; ++k) {
         const uint32_t index = cellTriangles[k];
         const ShadowTriangle& t = triangles[index];
@@ -271,7 +271,13 @@ bool ShadowGrid::IsShadowed(const Vec3& p, ShadowCache* cache) const {
         }
         if (t.Covers(p)) {
             if (slot != nullptr) {
-                *slot = {cell, index};
+                if (slot->cell != cell) {
+                    slot->cell = cell;
+                    slot->count = 0;
+                }
+                slot->count = std::min(slot->count + 1, ShadowCache::Ways);
+                std::copy_backward(slot->triangles, slot->triangles + slot->count - 1, slot->triangles + slot->count);
+                slot->triangles[0] = index;
             }
             return true;
         }

@@ -5,7 +5,7 @@
 // a point of it), nearest first, and stops as soon as the remaining ones all lie behind the point.
 //
 // The grid is filled and sorted on one thread and only read after that, so any number of threads may query
-// it at once. What speeds up neighbouring queries (the triangle that shadowed the last query of a cell) is
+// it at once. What speeds up neighbouring queries (the triangles that shadowed the last queries of a cell) is
 // kept by each querying thread in a ShadowCache of its own: it never changes an answer, since a cached
 // triangle that covers the point lies before the end of the walk that would have found one too.
 #pragma once
@@ -46,16 +46,18 @@ struct ShadowTriangle {
     // True when the point lies on or behind the triangle's plane (seen from the sun) and inside its three
     // edges. A point exactly on the plane counts, so callers move their points a little towards the sun.
     bool Covers(const Vec3& point) const {
+        // The triangle lies behind the point when its plane does. Every test is made and the answers
+        // combined without branches: which of them fails is hard to foretell, a wrong guess costs more than
+        // the tests.
         const float zPlane = -(planeA * point.x + planeB * point.y + planeD) * planeInvC;
-        if (zPlane > point.z) {
-            return false; // the triangle lies behind the point
-        }
-        return edge0.At(point) < Tolerance && edge1.At(point) < Tolerance && edge2.At(point) < Tolerance;
+        return !(zPlane > point.z) & (edge0.At(point) < Tolerance) & (edge1.At(point) < Tolerance) &
+               (edge2.At(point) < Tolerance);
     }
 };
 static_assert(sizeof(ShadowTriangle) == 14 * sizeof(float));
 
-// The last triangle that shadowed a query, by cell, for one querying thread. A small table in which nearby
+// The last few triangles that shadowed a query, by cell, for one querying thread: the light samples of the
+// points along the edge between two casters' shadows take turns between them. A small table in which nearby
 // cells never share a slot stands in for one entry per cell.
 class ShadowCache {
 public:
@@ -64,9 +66,12 @@ public:
 private:
     friend class ShadowGrid;
     static constexpr int32_t SlotBits = 6; // 64 x 64 cells map to distinct slots
+    static constexpr int32_t Ways = 4;
     struct Slot {
         int32_t cell = -1;
-        uint32_t triangle = 0;
+        int32_t count = 0;
+        // The latest first; all are triangles of the cell.
+        uint32_t triangles[Ways] = {};
     };
     std::vector<Slot> slots;
 };
