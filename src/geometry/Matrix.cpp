@@ -144,41 +144,14 @@ bool Matrix::NearlyEqual(const Matrix& other, float tolerance) const {
     return true;
 }
 
-namespace {
-
-// The orthonormal axes of a frame looking from eye towards target: z along the line of sight, y the up vector
-// made orthogonal to it (a permuted up when the two are parallel), x = y x z.
-struct Frame {
-    Vec3 x;
-    Vec3 y;
-    Vec3 z;
-};
-
-Vec3 OrthogonalTo(const Vec3& z, const Vec3& v) { return v.Subtract(z.MulScalar(z.Dot(v))); }
-
-Frame FrameTowards(const Vec3& eye, const Vec3& target, const Vec3& up) {
-    Frame frame;
-    frame.z = target.Subtract(eye);
-    frame.z.Normalize();
-    frame.y = OrthogonalTo(frame.z, up);
-    if (frame.y.Normalize() < Tolerance) {
-        frame.y = OrthogonalTo(frame.z, Vec3(up.z, up.x, up.y));
-        frame.y.Normalize();
-    }
-    frame.x = frame.y.Cross(frame.z);
-    return frame;
-}
-
-} // namespace
-
 void Matrix::LookAt(const Vec3& eye, const Vec3& target, const Vec3& up) {
-    const Frame f = FrameTowards(eye, target, up);
+    const FrameAxes f = FrameAxes::Towards(eye, target, up);
     *this = Matrix(f.x.x, f.y.x, f.z.x, 0, f.x.y, f.y.y, f.z.y, 0, f.x.z, f.y.z, f.z.z, 0, -f.x.Dot(eye), -f.y.Dot(eye),
                    -f.z.Dot(eye), 1);
 }
 
 void Matrix::OrientTowards(const Vec3& position, const Vec3& target, const Vec3& up) {
-    const Frame f = FrameTowards(position, target, up);
+    const FrameAxes f = FrameAxes::Towards(position, target, up);
     *this = Matrix(f.x.x, f.x.y, f.x.z, 0, f.y.x, f.y.y, f.y.z, 0, f.z.x, f.z.y, f.z.z, 0, position.x, position.y,
                    position.z, 1);
 }

@@ -69,6 +69,31 @@ struct Matrix {
 };
 static_assert(sizeof(Matrix) == 64);
 
+// The orthonormal axes of a frame looking from eye towards target: z along the line of sight, y the up vector
+// made orthogonal to it (a permuted up when the two are parallel), x = y x z. OrientTowards' first three rows
+// and LookAt's first three columns; inline, since the lighting takes a frame for every point it lights.
+struct FrameAxes {
+    Vec3 x;
+    Vec3 y;
+    Vec3 z;
+
+    static FrameAxes Towards(const Vec3& eye, const Vec3& target, const Vec3& up) {
+        const auto orthogonalTo = [](const Vec3& axis, const Vec3& v) {
+            return v.Subtract(axis.MulScalar(axis.Dot(v)));
+        };
+        FrameAxes frame;
+        frame.z = target.Subtract(eye);
+        frame.z.Normalize();
+        frame.y = orthogonalTo(frame.z, up);
+        if (frame.y.Normalize() < Vec3::ShortestNormalized) {
+            frame.y = orthogonalTo(frame.z, Vec3(up.z, up.x, up.y));
+            frame.y.Normalize();
+        }
+        frame.x = frame.y.Cross(frame.z);
+        return frame;
+    }
+};
+
 inline Vec3 Vec3::Transform(const Matrix& m) const {
     return {x * m._11 + y * m._21 + z * m._31 + m._41, x * m._12 + y * m._22 + z * m._32 + m._42,
             x * m._13 + y * m._23 + z * m._33 + m._43};

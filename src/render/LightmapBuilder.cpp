@@ -249,23 +249,44 @@ bool LightmapBuilder::LightNow(Batch& batch) {
 
 // ---- Point lighting ----
 
+namespace {
+
+// The sun's light at the points of a surface with the given unit normal, before the final halving: the
+// cosine towards the sun, and the light facing away, in shadow and lit.
+struct SunShares {
+    float d;
+    Vec3 away;
+    Vec3 shadowed;
+    Vec3 lit;
+
+    SunShares(const Vec3& towardSun, const Vec3& normal, const Vec3& ambient, const Vec3& sunColor)
+        : d(towardSun.Dot(normal)), away(ambient + sunColor * (-d * 0.1f)), shadowed(ambient + sunColor * (d * 0.25f)),
+          lit(ambient + sunColor * (d > 0.9f ? d + (d - 0.9f) * 1.5f : d)) {}
+};
+
+} // namespace
+
 Vec3 LightmapBuilder::SunLight(const Vec3& point, const Vec3& normal, ShadowCache* cache) const {
-    const float d = towardSun.Dot(normal);
-    if (d <= 0.0f) {
-        return setup.ambient + setup.sunColor * (-d * 0.1f);
+    const SunShares sun(towardSun, normal, setup.ambient, setup.sunColor);
+    if (sun.d <= 0.0f) {
+        return sun.away;
     }
-    const Vec3 towardLight = (point + normal * 0.1f).Transform(shadowGrid.GetMatrix());
-    if (shadowGrid.IsShadowed(towardLight, cache)) {
-        return setup.ambient + setup.sunColor * (d * 0.25f);
-    }
-    const float e = d > 0.9f ? d + (d - 0.9f) * 1.5f : d;
-    return setup.ambient + setup.sunColor * e;
+    return shadowGrid.IsShadowed((point + normal * 0.1f).Transform(shadowGrid.GetMatrix()), cache) ? sun.shadowed
+                                                                                                   : sun.lit;
 }
 
 uint32_t LightmapBuilder::LightPoint(const Vec3& point, const Vec3& normal, uint32_t maxSamples,
                                      const std::vector<int32_t>& lights, ShadowCache* cache) const {
+    // Every sample has the point's normal, so the sun's lights and the step towards the sun are worked out
+    // once (the operations of SunLight); a sample only asks the grid which of them it gets.
+    const SunShares sun(towardSun, normal, setup.ambient, setup.sunColor);
+    const Vec3 towardLight = normal * 0.1f;
     auto sample = [&](const Vec3& at) {
-        Vec3 light = SunLight(at, normal, cache);
+        Vec3 light = sun.away;
+        if (sun.d > 0.0f) {
+            light = shadowGrid.IsShadowed((at + towardLight).Transform(shadowGrid.GetMatrix()), cache) ? sun.shadowed
+                                                                                                       : sun.lit;
+        }
         for (const int32_t i : lights) {
             light += IlluminatePoint(setup.lights[size_t(i)], at, normal);
         }
@@ -276,12 +297,10 @@ uint32_t LightmapBuilder::LightPoint(const Vec3& point, const Vec3& normal, uint
     if (samples == 1) {
         light = sample(point);
     } else {
-        Matrix frame;
-        frame.OrientTowards(Vec3(0, 0, 0), normal, Vec3(-1, 0, 0));
-        const Vec3 u(frame._11, frame._12, frame._13);
-        const Vec3 v(frame._21, frame._22, frame._23);
+        // The X and Y axes of the matrix OrientTowards((0, 0, 0), normal, (-1, 0, 0)) would make.
+        const FrameAxes frame = FrameAxes::Towards(Vec3(0, 0, 0), normal, Vec3(-1, 0, 0));
         for (uint32_t i = 0; i < samples; ++i) {
-            light += sample(point + u * SamplePattern[i].x + v * SamplePattern[i].y);
+            light += sample(point + frame.x * SamplePattern[i].x + frame.y * SamplePattern[i].y);
         }
         light = light * (1.0f / float(samples));
     }
