@@ -262,17 +262,20 @@ struct SunShares {
     SunShares(const Vec3& towardSun, const Vec3& normal, const Vec3& ambient, const Vec3& sunColor)
         : d(towardSun.Dot(normal)), away(ambient + sunColor * (-d * 0.1f)), shadowed(ambient + sunColor * (d * 0.25f)),
           lit(ambient + sunColor * (d > 0.9f ? d + (d - 0.9f) * 1.5f : d)) {}
+
+    // The light at a point, given the point moved a little towards the sun (point + normal * 0.1).
+    Vec3 At(const Vec3& towardLight, const ShadowGrid& grid, ShadowCache* cache) const {
+        if (d <= 0.0f) {
+            return away;
+        }
+        return grid.IsShadowed(towardLight.Transform(grid.GetMatrix()), cache) ? shadowed : lit;
+    }
 };
 
 } // namespace
 
 Vec3 LightmapBuilder::SunLight(const Vec3& point, const Vec3& normal, ShadowCache* cache) const {
-    const SunShares sun(towardSun, normal, setup.ambient, setup.sunColor);
-    if (sun.d <= 0.0f) {
-        return sun.away;
-    }
-    return shadowGrid.IsShadowed((point + normal * 0.1f).Transform(shadowGrid.GetMatrix()), cache) ? sun.shadowed
-                                                                                                   : sun.lit;
+    return SunShares(towardSun, normal, setup.ambient, setup.sunColor).At(point + normal * 0.1f, shadowGrid, cache);
 }
 
 uint32_t LightmapBuilder::LightPoint(const Vec3& point, const Vec3& normal, uint32_t maxSamples,
@@ -282,11 +285,7 @@ uint32_t LightmapBuilder::LightPoint(const Vec3& point, const Vec3& normal, uint
     const SunShares sun(towardSun, normal, setup.ambient, setup.sunColor);
     const Vec3 towardLight = normal * 0.1f;
     auto sample = [&](const Vec3& at) {
-        Vec3 light = sun.away;
-        if (sun.d > 0.0f) {
-            light = shadowGrid.IsShadowed((at + towardLight).Transform(shadowGrid.GetMatrix()), cache) ? sun.shadowed
-                                                                                                       : sun.lit;
-        }
+        Vec3 light = sun.At(at + towardLight, shadowGrid, cache);
         for (const int32_t i : lights) {
             light += IlluminatePoint(setup.lights[size_t(i)], at, normal);
         }

@@ -4,10 +4,11 @@
 // each cell's list is sorted by depth. A query tests only the triangles of its own cell (those that can cover
 // a point of it), nearest first, and stops as soon as the remaining ones all lie behind the point.
 //
-// The grid is filled and sorted on one thread and only read after that, so any number of threads may query
-// it at once. What speeds up neighbouring queries (the triangles that shadowed the last queries of a cell) is
-// kept by each querying thread in a ShadowCache of its own: it never changes an answer, since a cached
-// triangle that covers the point lies before the end of the walk that would have found one too.
+// The grid is filled on one thread and sorted before the first query (the narrowing and the sort spread over
+// the pool's threads), and only read after that, so any number of threads may query it at once. What speeds up
+// neighbouring queries (the triangles that shadowed the last queries of a cell) is kept by each querying thread in a
+// ShadowCache of its own: it never changes an answer, since a cached triangle that covers the point lies before the end
+// of the walk that would have found one too.
 #pragma once
 
 #include "core/Forward.h"
