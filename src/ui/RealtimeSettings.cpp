@@ -14,7 +14,7 @@
 
 RealtimeSettings::RealtimeSettings(Platform::Window* owner, std::vector<ScreenSize> deviceModes,
                                    std::vector<std::string> gardenCameras)
-    : SkinDialog(TemplateId, HelpTopic), parent(owner), modes(std::move(deviceModes)),
+    : LiveSettingsDialog(TemplateId, HelpTopic), parent(owner), modes(std::move(deviceModes)),
       cameras(std::move(gardenCameras)) {}
 
 RealtimeSettings::~RealtimeSettings() { Destroy(); }
@@ -58,7 +58,7 @@ bool RealtimeSettings::OnInitDialog() {
         }
     }
     UpdateData(Direction::LoadIntoControls);
-    Refresh();
+    OnValuesChanged();
     return true;
 }
 
@@ -70,7 +70,7 @@ void RealtimeSettings::DoDataExchange(Platform::DataExchange& dx) {
     DDX_SkinSlider(dx, ShadowId, shadow);
 }
 
-void RealtimeSettings::Refresh() {
+void RealtimeSettings::OnValuesChanged() {
     if (cameraIndex < 0) {
         cameraControl = 0;
         UpdateData(Direction::LoadIntoControls);
@@ -90,25 +90,6 @@ void RealtimeSettings::Refresh() {
     }
     SetItemText(ResolutionLabelId, text);
     SetItemText(ShadowLabelId, LoadString(FirstShadowString + std::clamp(shadow, 0, ShadowLevels - 1)));
-}
-
-bool RealtimeSettings::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {
-    if ((code == Platform::Notify::Clicked && (id == ManualId || id == AutomaticId)) ||
-        (id == CameraListId && code == Platform::Notify::SelectionChanged)) {
-        UpdateData(Direction::SaveFromControls);
-        Refresh();
-        return true;
-    }
-    return SkinDialog::OnCommand(id, code, source);
-}
-
-int64_t RealtimeSettings::OnMessage(const Platform::Message& message) {
-    if (message.kind == SliderMessage) {
-        UpdateData(Direction::SaveFromControls);
-        Refresh();
-        return 0;
-    }
-    return SkinDialog::OnMessage(message);
 }
 
 void RealtimeSettings::OnOK() {

@@ -4,13 +4,13 @@
 #pragma once
 
 #include "render/Device.h"
-#include "ui/SkinDialog.h"
+#include "ui/LiveSettingsDialog.h"
 #include "ui/SkinSlider.h"
 
 #include <string>
 #include <vector>
 
-class RealtimeSettings : public SkinDialog {
+class RealtimeSettings : public LiveSettingsDialog {
 public:
     // The display modes are those the device offers; the cameras the names of the garden's realtime
     // cameras, in scene order (empty for a camera without a name).
@@ -43,13 +43,11 @@ public:
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(Platform::DataExchange& dx) override;
-    bool OnCommand(int32_t id, int32_t code, Platform::WindowId source) override;
-    int64_t OnMessage(const Platform::Message& message) override;
+    // The camera controls show for the chosen camera control, the labels the sliders' positions.
+    void OnValuesChanged() override;
     void OnOK() override;
 
 private:
-    void Refresh();
-
     Platform::Window* parent;
     std::vector<ScreenSize> modes;
     std::vector<std::string> cameras; // the names, empty for a camera without one
