@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "document/Scene.h"
 #include "document/SceneServices.h"
+#include "objects/ambient/SoundEffect.h"
 #include "platform/TextCase.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/Widget.h"
@@ -21,7 +22,8 @@ constexpr int32_t VolumeMaximum = 100;
 
 } // namespace
 
-EnvironmentSettings::EnvironmentSettings(Platform::Window* owner) : SkinDialog(TemplateId, HelpTopic), parent(owner) {}
+EnvironmentSettings::EnvironmentSettings(Platform::Window* owner)
+    : LiveSettingsDialog(TemplateId, HelpTopic), parent(owner) {}
 
 EnvironmentSettings::~EnvironmentSettings() { Destroy(); }
 
@@ -80,11 +82,8 @@ bool EnvironmentSettings::OnInitDialog() {
             list->AddString(EntryName(entry));
         }
     }
-    if (Platform::Window* stop = GetItem(StopId)) {
-        stop->Show(Platform::ShowMode::Hide);
-    }
     UpdateData(Direction::LoadIntoControls);
-    Refresh();
+    OnValuesChanged();
     return true;
 }
 
@@ -109,7 +108,7 @@ std::string EnvironmentSettings::GetChosenSound() const {
     return entries[size_t(soundIndex)];
 }
 
-void EnvironmentSettings::Refresh() {
+void EnvironmentSettings::OnValuesChanged() {
     const Settings* settings = App::Get().GetSettings();
     if (settings != nullptr && timeOfDay >= 0 && timeOfDay < TimeOfDayCount) {
         std::string name = settings->GetTimeOfDay(timeOfDay).name;
@@ -123,37 +122,89 @@ void EnvironmentSettings::Refresh() {
     char number[16];
     std::snprintf(number, sizeof number, "%d", volume);
     SetItemText(VolumeLabelId, number);
-    // The preview plays on a sound device only; without one both buttons stay off.
-    const SoundSystem* sound = SoundSystem::GetCurrent();
-    const bool canPlay = sound != nullptr && sound->HasDevice() && !GetChosenSound().empty();
-    if (Platform::Window* play = GetItem(PlayId)) {
-        play->Enable(canPlay);
-        play->Show(Platform::ShowMode::Show);
+    // A playing preview follows the choice (a new time of day changes what "Default" plays) and the volume.
+    const std::string chosen = GetChosenSound();
+    if (chosen.empty()) {
+        StopPreview();
+    } else if (GetPreview() != nullptr && chosen != previewFile) {
+        StopPreview();
+        StartPreview();
     }
-    if (Platform::Window* stop = GetItem(StopId)) {
-        stop->Enable(false);
-        stop->Show(Platform::ShowMode::Hide);
+    if (SoundEffect* playing = GetPreview()) {
+        playing->SetVolume(volume);
+    }
+    ShowPreviewButtons();
+}
+
+bool EnvironmentSettings::HasSoundDevice() {
+    const SoundSystem* sound = SoundSystem::GetCurrent();
+    return sound != nullptr && sound->HasDevice();
+}
+
+SoundEffect* EnvironmentSettings::GetPreview() const {
+    Control* control = App::Get().ResolveHandle(preview);
+    return control != nullptr && control->IsKindOf(SoundEffect::ClassId) ? static_cast<SoundEffect*>(control) : nullptr;
+}
+
+void EnvironmentSettings::StartPreview() {
+    const std::string chosen = GetChosenSound();
+    if (GetPreview() != nullptr || chosen.empty() || !HasSoundDevice()) {
+        return;
+    }
+    auto* sound = static_cast<SoundEffect*>(App::Get().CreateControl(SoundEffect::ClassId));
+    if (sound == nullptr) {
+        return;
+    }
+    preview = sound->GetHandle();
+    previewFile = chosen;
+    sound->Play(chosen, volume, 0.0f, true);
+}
+
+void EnvironmentSettings::StopPreview() {
+    if (SoundEffect* playing = GetPreview()) {
+        App::Get().DestroyControl(playing);
+    }
+    preview = NullHandle;
+    previewFile.clear();
+}
+
+void EnvironmentSettings::ShowPreviewButtons() {
+    Platform::Window* play = GetItem(PlayId);
+    Platform::Window* stop = GetItem(StopId);
+    if (play == nullptr || stop == nullptr) {
+        return;
+    }
+    const bool device = HasSoundDevice();
+    const bool playing = device && GetPreview() != nullptr;
+    // The focus goes with the button that takes the other's place, so that the keys still reach one.
+    Platform::Window* focused = Platform::Window::GetFocus();
+    play->Enable(device && !playing && !GetChosenSound().empty());
+    play->Show(playing ? Platform::ShowMode::Hide : Platform::ShowMode::Show);
+    stop->Enable(playing);
+    stop->Show(playing ? Platform::ShowMode::Show : Platform::ShowMode::Hide);
+    if (focused == play && playing) {
+        FocusControl(*stop);
+    } else if (focused == stop && !playing && play->IsEnabled()) {
+        FocusControl(*play);
     }
 }
 
 bool EnvironmentSettings::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {
-    if ((code == Platform::Notify::Clicked && Platform::Window::FromId(source) != nullptr &&
-         dynamic_cast<SkinRadio*>(Platform::Window::FromId(source)) != nullptr) ||
-        (id == SoundListId && code == Platform::Notify::SelectionChanged)) {
-        UpdateData(Direction::SaveFromControls);
-        Refresh();
+    if (code == Platform::Notify::Clicked && (id == PlayId || id == StopId)) {
+        if (id == PlayId) {
+            StartPreview();
+        } else {
+            StopPreview();
+        }
+        ShowPreviewButtons();
         return true;
     }
-    return SkinDialog::OnCommand(id, code, source);
+    return LiveSettingsDialog::OnCommand(id, code, source);
 }
 
-int64_t EnvironmentSettings::OnMessage(const Platform::Message& message) {
-    if (message.kind == SliderMessage) {
-        UpdateData(Direction::SaveFromControls);
-        Refresh();
-        return 0;
-    }
-    return SkinDialog::OnMessage(message);
+void EnvironmentSettings::OnDestroy() {
+    StopPreview();
+    LiveSettingsDialog::OnDestroy();
 }
 
 void EnvironmentSettings::OnOK() {

@@ -1,15 +1,19 @@
 // The environment settings: the time of day with a picture of its sky, and the walkthrough's ambient
-// sound, sound volume, wind and wildlife. Cancel changes nothing.
+// sound, sound volume, wind and wildlife. Play previews the chosen sound, looping at the chosen volume,
+// until Stop or the end of the dialog; the preview follows a new choice and the volume slider while it
+// plays. Cancel changes no setting.
 #pragma once
 
+#include "core/Handle.h"
+#include "objects/ambient/Forward.h"
+#include "ui/LiveSettingsDialog.h"
 #include "ui/PreviewPicture.h"
-#include "ui/SkinDialog.h"
 #include "ui/SkinSlider.h"
 
 #include <string>
 #include <vector>
 
-class EnvironmentSettings : public SkinDialog {
+class EnvironmentSettings : public LiveSettingsDialog {
 public:
     explicit EnvironmentSettings(Platform::Window* parent);
     ~EnvironmentSettings() override;
@@ -28,6 +32,8 @@ public:
     // The sound the chosen entry plays: the time of day's own for "Default", none for "None".
     std::string GetChosenSound() const;
     const SkinSlider& GetSlider(int32_t id) const;
+    // The sound effect that plays the preview, null while none plays.
+    SoundEffect* GetPreview() const;
 
     static constexpr int32_t TemplateId = 2068;
     static constexpr int32_t HelpTopic = 83;
@@ -46,12 +52,20 @@ public:
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(Platform::DataExchange& dx) override;
+    // The sky picture and the labels show the chosen values; a playing preview follows the chosen sound
+    // and the volume, and "None" stops it.
+    void OnValuesChanged() override;
     bool OnCommand(int32_t id, int32_t code, Platform::WindowId source) override;
-    int64_t OnMessage(const Platform::Message& message) override;
+    // However the dialog ends (OK, Cancel, Escape, the close box), the preview ends with its window.
+    void OnDestroy() override;
     void OnOK() override;
 
 private:
-    void Refresh();
+    static bool HasSoundDevice();
+    void StartPreview();
+    void StopPreview();
+    // Play while no preview plays, Stop while one does; both off without a sound device.
+    void ShowPreviewButtons();
 
     Platform::Window* parent;
     std::vector<std::string> entries;
@@ -60,6 +74,9 @@ private:
     int wind = 2;
     int wildlife = 2;
     int soundIndex = 1;
+    // The playing preview (an engine object, made and destroyed here) and the file it plays.
+    Handle preview = NullHandle;
+    std::string previewFile;
     TexturePreviewPicture sky{PreviewPicture::LargeFrame};
     SkinSlider volumeSlider;
     SkinSlider windSlider;

@@ -59,7 +59,7 @@ void PanelTest::TearDown() {
     SetInstallFolder(savedInstall);
 }
 
-int32_t PanelTest::PointOf(SkinSlider& slider, int32_t position) {
+int32_t PanelTest::PointOf(const SkinSlider& slider, int32_t position) {
     int32_t best = 0;
     for (int32_t x = 0; x < slider.GetClientRect().Width(); ++x) {
         if (std::abs(slider.ValueAt(x) - position) < std::abs(slider.ValueAt(best) - position)) {

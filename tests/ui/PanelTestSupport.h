@@ -169,7 +169,7 @@ protected:
     // Answers the next dialogs with the function (it gets the dialog, shown).
     void AnswerDialogs(std::function<void(Platform::Dialog&)> answer) { Platform::SetDialogObserver(answer); }
     // The slider x whose position is nearest the one asked for (a narrow slider skips positions).
-    static int32_t PointOf(SkinSlider& slider, int32_t position);
+    static int32_t PointOf(const SkinSlider& slider, int32_t position);
 
     // Rows of a typical list: title, a section, a number 0..100 (id 5), a text (id 6), a check box
     // (id 7).

@@ -1,17 +1,22 @@
 // The settings dialogs: the snap dialog's limits and what it stores, the program settings on a machine
-// with only the software renderer, the hardware settings without anti-aliasing, and their help topics.
+// with only the software renderer, the hardware settings without anti-aliasing, their help topics, and
+// the environment settings' sound preview.
 #include "PanelTestSupport.h"
 
 #include "core/Prompter.h"
 #include "core/Settings.h"
+#include "objects/ambient/SoundEffect.h"
 #include "platform/avi/AviWriter.h"
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
 #include "platform/ResourceStore.h"
 #include "platform/Screenshot.h"
+#include "platform/Sound.h"
 #include "platform/TestDriver.h"
 #include "platform/widgets/FileDialog.h"
 #include "platform/widgets/ListBox.h"
+#include "sound/SoundSystem.h"
+#include "sound/WaveBuffer.h"
 #include "support/RecordingPrompter.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
@@ -475,6 +480,154 @@ TEST_F(SettingsDialogsTest, AnAmbientSoundThatIsNoEntryIsKeptByOk) {
     EXPECT_EQ(EnvironmentSettings::LevelWord(settings.windAmt), windText);
     EXPECT_EQ("elsewhere\\night.wav", settings.ambientSound);
     EXPECT_TRUE(scene->IsModified());
+}
+
+// The environment settings over a sound output (the system's default one, which the null driver of the
+// test run gives, else an output that plays nowhere), with the App's sound library.
+class EnvironmentPreviewTest : public SettingsDialogsTest {
+protected:
+    void SetUp() override {
+        SettingsDialogsTest::SetUp();
+        std::string reason;
+        std::unique_ptr<Platform::SoundDevice> device = Platform::SoundDevice::Open(reason);
+        if (device == nullptr) {
+            device = Platform::SoundDevice::OpenLoopback(22050, reason);
+        }
+        ASSERT_NE(device, nullptr) << reason;
+        sound = std::make_unique<SoundSystem>();
+        ASSERT_TRUE(sound->Init(std::move(device)));
+        if (App::Get().GetLibrary(App::ResourceKind::Sound) == nullptr) {
+            App::Get().CreateLibraries();
+            ownLibraries = true;
+        }
+    }
+    void TearDown() override {
+        if (ownLibraries) {
+            App::Get().DeleteLibraries();
+        }
+        sound.reset();
+        SettingsDialogsTest::TearDown();
+    }
+
+    static Platform::Point Centre(const Platform::Window& window) {
+        const Platform::Rect r = window.GetClientRect();
+        return {r.Width() / 2, r.Height() / 2};
+    }
+    // Which of the two buttons shows, and whether it can be pressed.
+    static std::string Buttons(const Platform::Dialog& dialog) {
+        std::string shown;
+        for (const int32_t id : {EnvironmentSettings::PlayId, EnvironmentSettings::StopId}) {
+            const Platform::Window* button = dialog.GetItem(id);
+            if (button != nullptr && button->IsVisible()) {
+                shown += (shown.empty() ? "" : " ") + button->GetText() + (button->IsEnabled() ? "" : " (off)");
+            }
+        }
+        return shown;
+    }
+    // What the preview plays, and how many controls live beyond those before the dialog.
+    std::string Heard(const EnvironmentSettings& dialog) const {
+        const std::string made = ", " + std::to_string(App::Get().GetControlTable().GetLiveCount() - before) + " made";
+        const SoundEffect* preview = dialog.GetPreview();
+        if (preview == nullptr) {
+            return "nothing" + made;
+        }
+        const WaveBuffer* wave = preview->GetWave();
+        const bool playing = preview->GetVoice() != nullptr && preview->GetVoice()->IsPlaying();
+        return EnvironmentSettings::EntryName(wave != nullptr ? wave->GetName() : "(no wave)") + " at " +
+               std::to_string(preview->GetVolume()) + (preview->IsLooping() ? " looping" : " once") +
+               (playing ? "" : " silent") + made;
+    }
+
+    std::unique_ptr<SoundSystem> sound;
+    bool ownLibraries = false;
+    int32_t before = 0;
+};
+
+// Play and Stop clicked as the user clicks them: Play gives its place to Stop and plays the chosen sound
+// looping at the slider's volume; the slider, the time of day (which "Default" follows) and the list
+// switch the one preview, "None" stops it; and Stop, OK, Cancel or the close box leave no preview.
+TEST_F(EnvironmentPreviewTest, PlayPreviewsTheChosenSoundUntilStopOrTheEndOfTheDialog) {
+    using Platform::TestDriver::Click;
+    enum class Ending { Stop, Ok, Cancel, CloseBox };
+    constexpr int32_t NoonId = 4053; // the third of the times of day
+    Settings& settings = *App::Get().GetSettings();
+    for (const Ending ending : {Ending::Stop, Ending::Ok, Ending::Cancel, Ending::CloseBox}) {
+        SCOPED_TRACE(int(ending));
+        settings.ambientSound = "Default";
+        settings.SetTimeOfDay(1);
+        settings.soundVolume = 60;
+        before = App::Get().GetControlTable().GetLiveCount();
+        std::vector<Handle> previews;
+        AnswerDialogs([&](Platform::Dialog& shown) {
+            auto& dialog = static_cast<EnvironmentSettings&>(shown);
+            Platform::Window& play = *dialog.GetItem(EnvironmentSettings::PlayId);
+            Platform::Window& stop = *dialog.GetItem(EnvironmentSettings::StopId);
+            auto note = [&] {
+                if (const SoundEffect* preview = dialog.GetPreview()) {
+                    previews.push_back(preview->GetHandle());
+                }
+            };
+            EXPECT_EQ("&Play", Buttons(dialog));
+            EXPECT_EQ("nothing, 0 made", Heard(dialog));
+            Click(play, Centre(play));
+            note();
+            EXPECT_EQ("S&top", Buttons(dialog));
+            EXPECT_EQ("morning birds at 60 looping, 1 made", Heard(dialog));
+
+            const SkinSlider& volume = dialog.GetSlider(EnvironmentSettings::VolumeId);
+            Click(const_cast<SkinSlider&>(volume), {PointOf(volume, 30), 8});
+            const std::string level = std::to_string(volume.GetValue());
+            EXPECT_NE("60", level);
+            EXPECT_EQ("morning birds at " + level + " looping, 1 made", Heard(dialog));
+            Platform::Window& noon = *dialog.GetItem(NoonId);
+            Click(noon, Centre(noon));
+            note();
+            EXPECT_EQ("country at " + level + " looping, 1 made", Heard(dialog));
+            dialog.GetItem(EnvironmentSettings::SoundListId)->SetFocus();
+            KeyDown('F');
+            Pump();
+            note();
+            EXPECT_EQ("frogs at " + level + " looping, 1 made", Heard(dialog));
+            EXPECT_EQ("S&top", Buttons(dialog));
+            KeyDown('N');
+            Pump();
+            EXPECT_EQ("nothing, 0 made", Heard(dialog));
+            EXPECT_EQ("&Play (off)", Buttons(dialog));
+            KeyDown('F');
+            Pump();
+            EXPECT_EQ("nothing, 0 made", Heard(dialog)) << "a choice alone plays nothing";
+            EXPECT_EQ("&Play", Buttons(dialog));
+            Click(play, Centre(play));
+            note();
+            EXPECT_EQ("frogs at " + level + " looping, 1 made", Heard(dialog));
+
+            switch (ending) {
+            case Ending::Stop:
+                Click(stop, Centre(stop));
+                EXPECT_EQ("&Play", Buttons(dialog));
+                EXPECT_EQ("nothing, 0 made", Heard(dialog));
+                dialog.Send(Platform::MessageKind::Command, Platform::DialogResult::Cancel, Platform::Notify::Clicked);
+                break;
+            case Ending::Ok:
+            case Ending::Cancel: {
+                Platform::Window& button =
+                    *dialog.GetItem(ending == Ending::Ok ? Platform::DialogResult::Ok : Platform::DialogResult::Cancel);
+                Click(button, Centre(button));
+                break;
+            }
+            case Ending::CloseBox:
+                dialog.Send(Platform::MessageKind::SystemCommand, int64_t(Platform::SystemCommand::Close));
+                break;
+            }
+        });
+        const int result = EnvironmentSettings(&main).RunModal();
+        EXPECT_EQ(ending == Ending::Ok ? Platform::DialogResult::Ok : Platform::DialogResult::Cancel, result);
+        EXPECT_EQ(before, App::Get().GetControlTable().GetLiveCount());
+        EXPECT_EQ(4u, previews.size());
+        for (const Handle handle : previews) {
+            EXPECT_EQ(nullptr, App::Get().ResolveHandle(handle));
+        }
+    }
 }
 
 } // namespace

@@ -4,3 +4,4 @@
 #pragma once
 
 class ParticleEmitter;
+class SoundEffect;
