@@ -219,6 +219,26 @@ void GiveFocus(Window& topLevel) { PushFocusEvent(topLevel, SDL_WINDOWEVENT_FOCU
 
 void TakeFocus(Window& topLevel) { PushFocusEvent(topLevel, SDL_WINDOWEVENT_FOCUS_LOST); }
 
+void DropFiles(Window& topLevel, const std::vector<std::string>& paths) {
+    if (!topLevel.IsTopLevel()) {
+        return;
+    }
+    const uint32_t id = WindowInternals::NativeId(topLevel);
+    SDL_Event event{};
+    event.drop.windowID = id;
+    event.type = SDL_DROPBEGIN;
+    SDL_PushEvent(&event);
+    for (const std::string& path : paths) {
+        // The event's receiver frees the name, as it frees the desktop's.
+        event.type = SDL_DROPFILE;
+        event.drop.file = SDL_strdup(path.c_str());
+        SDL_PushEvent(&event);
+    }
+    event.type = SDL_DROPCOMPLETE;
+    event.drop.file = nullptr;
+    SDL_PushEvent(&event);
+}
+
 bool Pump() { return PumpPendingMessages(); }
 
 Bitmap ReadPixels(Window& window) {

@@ -7,7 +7,9 @@
 #include "platform/Rect.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace Platform {
 
@@ -49,6 +51,10 @@ void GiveFocus(Window& topLevel);
 // The desktop takes the keyboard focus from a top-level window without saying where it goes, as a
 // window manager does before it hands the focus to another window or another program.
 void TakeFocus(Window& topLevel);
+
+// Another program's drag ends over a top-level window with the files named, as a desktop reports it: the
+// names and the window, not the point (the pointer stays where this program last saw it).
+void DropFiles(Window& topLevel, const std::vector<std::string>& paths);
 
 // Delivers everything queued, paints included, without waiting; false when a quit request came.
 bool Pump();

@@ -48,6 +48,7 @@ bool IsBeingPlaced(uint32_t nativeId) {
     return std::find(s_placing.begin(), s_placing.end(), nativeId) != s_placing.end();
 }
 
+// The files of the drop in progress, in the order the desktop names them.
 std::vector<std::string> s_drops;
 
 // The X library's handler of a broken connection (the X server ended, or the link to it broke), reached
@@ -150,6 +151,32 @@ bool TakesInput(Window* window) {
         }
     }
     return true;
+}
+
+// The first shown window of the tree, in child order, that accepts dropped files.
+Window* FindFileTaker(Window& window) {
+    if (!window.IsVisible()) {
+        return nullptr;
+    }
+    if (window.GetStyle() & WindowStyle::AcceptFiles) {
+        return &window;
+    }
+    for (Window* child = window.GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (Window* taker = FindFileTaker(*child)) {
+            return taker;
+        }
+    }
+    return nullptr;
+}
+
+// The window that takes files dropped on a top-level window. The desktop names the window a drop landed
+// on but not the point: the program the drag came from held the pointer, so the last position seen here
+// says nothing about where the files went. The window that accepts files in that top-level window takes
+// them, wherever on it they were dropped (the main window's view, say, for a drop on its bars). A
+// disabled window, such as the owner of a modal dialog, takes none.
+Window* DropTarget(Window& top) {
+    Window* taker = FindFileTaker(top);
+    return TakesInput(taker) ? taker : nullptr;
 }
 
 void NoteSizeMove(Window& top) {
@@ -428,11 +455,7 @@ void Translate(const SDL_Event& e) {
     case SDL_DROPCOMPLETE: {
         Window* top = FindTopLevelByNativeId(e.drop.windowID);
         if (top && !s_drops.empty()) {
-            Window* target = WindowInternals::HitTest(*top, GetInputState().cursor - top->GetWindowRect().TopLeft());
-            while (target && !(target->GetStyle() & WindowStyle::AcceptFiles)) {
-                target = target->GetParent();
-            }
-            if (target) {
+            if (Window* target = DropTarget(*top)) {
                 Message message{target->GetId(), MessageKind::DropFiles};
                 message.paths = std::move(s_drops);
                 QueueInput(std::move(message));

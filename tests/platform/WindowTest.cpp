@@ -77,6 +77,13 @@ protected:
     }
     void OnEnterSizeMove() override { Note("enter"); }
     void OnExitSizeMove() override { Note("exit"); }
+    void OnDropFiles(const std::vector<std::string>& paths) override {
+        std::string names;
+        for (const std::string& path : paths) {
+            names += " " + path;
+        }
+        Note("drop" + names);
+    }
     void OnFinalDestroy() override { Note("final " + std::to_string(GetFirstChild() == nullptr)); }
     int64_t OnMessage(const Message& m) override {
         uint32_t n = uint32_t(m.kind) - uint32_t(MessageKind::User);
@@ -383,6 +390,51 @@ TEST_F(WindowTest, DisabledWindowsTakeNoInput) {
     child.Enable(true);
     TestDriver::Click(top, {10, 10});
     EXPECT_EQ((Log{"child:move 10,10", "child:down 10,10", "child:up 10,10"}), log);
+}
+
+// Files dropped from another program go to the window that accepts files in the top-level window the
+// desktop names, wherever the pointer was last seen here (the drag's program held it): over another child,
+// over another top-level window. A top-level window without such a window, a disabled one (the owner of a
+// modal box) and a hidden one take none.
+TEST_F(WindowTest, DroppedFilesGoToTheWindowThatAcceptsThemWhereverThePointerWas) {
+    Recorder bar(log, "bar");
+    Recorder view(log, "view");
+    Recorder other(log, "other");
+    ASSERT_TRUE(bar.CreateChild(top, {0, 0, 200, 30}, 1, WindowStyle::Visible));
+    ASSERT_TRUE(view.CreateChild(top, {0, 30, 200, 150}, 2, WindowStyle::Visible | WindowStyle::AcceptFiles));
+    ASSERT_TRUE(other.CreateTopLevel(nullptr, {400, 100, 500, 200}, WindowStyle::Popup | WindowStyle::Visible));
+    const std::vector<std::string> files{"/gardens/pond.qmd", "/gardens/deck.qmd"};
+    const std::string dropped = "view:drop /gardens/pond.qmd /gardens/deck.qmd";
+    struct Case {
+        const char* what;
+        Window* pointerOver;
+        Window* droppedOn;
+        bool enabled;
+        bool viewShown;
+        Log expected;
+    };
+    const Case cases[] = {
+        {"pointer over the bar", &bar, &top, true, true, {dropped}},
+        {"pointer over the view", &view, &top, true, true, {dropped}},
+        {"pointer over another window", &other, &top, true, true, {dropped}},
+        {"no window accepts files", &view, &other, true, true, {}},
+        {"modal box open", &bar, &top, false, true, {}},
+        {"view hidden", &bar, &top, true, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDriver::MouseMove(*c.pointerOver, {5, 5});
+        top.Enable(c.enabled);
+        view.Show(c.viewShown ? ShowMode::Show : ShowMode::Hide);
+        TestDriver::Pump();
+        log.clear();
+        TestDriver::DropFiles(*c.droppedOn, files);
+        TestDriver::Pump();
+        EXPECT_EQ(c.expected, log);
+        top.Enable(true);
+        view.Show(ShowMode::Show);
+    }
+    other.Destroy();
 }
 
 TEST_F(WindowTest, CursorPositionMovesTheMouseAndLeavingIsReported) {
