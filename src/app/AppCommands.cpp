@@ -389,11 +389,17 @@ void AppWin::ShowWelcome() {
 }
 
 void AppWin::OpenRecentFile(int32_t id) {
-    Scene& scene = *Scene::Get();
+    // A copy: the opened document moves to the top of the list it is taken from.
     const std::string path = recentFiles->GetEntries()[static_cast<size_t>(id - CommandIds::FirstRecentFile)];
-    if (!scene.IsRealtime() && scene.QuerySaveModified(SaveChangesString)) {
-        scene.Open(path);
+    OpenDocumentFile(path);
+}
+
+bool AppWin::OpenDocumentFile(const std::string& path) {
+    Scene* scene = Scene::Get();
+    if (scene == nullptr || scene->IsRealtime() || !scene->QuerySaveModified(SaveChangesString)) {
+        return false;
     }
+    return scene->Open(path);
 }
 
 void AppWin::OnEditCommand(int32_t id) {

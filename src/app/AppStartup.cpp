@@ -28,7 +28,6 @@
 #include "document/CommandIds.h"
 #include "document/DefaultPropTables.h"
 #include "document/DocumentClasses.h"
-#include "document/DocumentStrings.h"
 #include "document/Scene.h"
 #include "document/SceneServices.h"
 #include "document/View.h"
@@ -323,15 +322,6 @@ void RemoveStaleSaveFiles(const std::vector<std::string>& documents, int64_t sta
     }
 }
 
-// The App's answer to a document it is asked to open from outside (a second start): only while the
-// walkthrough is not running, and only after the user had the chance to save the current document.
-bool OpenDocumentFile(Scene* scene, const std::string& path) {
-    if (scene == nullptr || scene->IsRealtime() || !scene->QuerySaveModified(DocumentStringId::SaveChanges)) {
-        return false;
-    }
-    return scene->Open(path);
-}
-
 // At every pass of the loop: a document handed over by a second start opens here, in a window the user
 // can see, since the save question may come first; one request a pass, in the order of the starts. The
 // requests wait while the walkthrough runs.
@@ -342,10 +332,13 @@ void TakeHandedOverDocument(AppStartup::Parts& parts) {
         return;
     }
     App::Get().Log("Opening %s for a second start", path.c_str());
-    if (parts.mainWindow != nullptr && parts.mainWindow->IsMinimized()) {
+    if (parts.mainWindow == nullptr) {
+        return;
+    }
+    if (parts.mainWindow->IsMinimized()) {
         parts.mainWindow->Show(Platform::ShowMode::Restore);
     }
-    OpenDocumentFile(parts.scene, path);
+    parts.mainWindow->OpenDocumentFile(path);
 }
 
 } // namespace
@@ -529,7 +522,7 @@ void OpenFirstDocument(AppStartup::Parts& made, InstanceLock lock, const std::st
     if (!app.GetDocumentPath().empty()) {
         // After a recovered garden, the named one comes through the question about saving its changes.
         if (recovered) {
-            OpenDocumentFile(made.scene, app.GetDocumentPath());
+            made.mainWindow->OpenDocumentFile(app.GetDocumentPath());
         } else {
             made.scene->Open(app.GetDocumentPath());
         }

@@ -98,6 +98,10 @@ public:
     TabBar* GetViewTabs() const { return viewTabs.get(); }
     ToolButtonBar* GetCategoryBar(int32_t index) const;
     ToolButtonBar* GetViewBar() const { return viewBar.get(); }
+    // Opens a document the program is asked to open from outside the garden's own commands (a recent
+    // document, a second start, a drop on the view): only while the walkthrough is not running, and
+    // only after the user had the chance to save the garden that is open. False when it did not open.
+    bool OpenDocumentFile(const std::string& path);
     // The recent documents, newest first; a document that is opened or saved goes to the top.
     void AddRecentFile(const std::string& path);
     const Platform::RecentFileList& GetRecentFiles() const { return *recentFiles; }
@@ -110,6 +114,7 @@ public:
     void UpdateUI() override;
     // The walkthrough settings; on OK the chosen camera's path plays and the walkthrough may start.
     bool ShowRealtimeSettings() override;
+    void OpenDroppedFile(const std::string& path) override { OpenDocumentFile(path); }
 
     // App::FrameHost
     bool CanRunFrame() const override;

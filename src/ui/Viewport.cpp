@@ -100,7 +100,7 @@ Viewport::Viewport(Platform::Window& parent, const Platform::Rect& rect, const D
                    std::unique_ptr<Device>& deviceOwner)
     : viewLink(std::make_unique<ViewLink>(*this)) {
     using namespace Platform::WindowStyle;
-    if (!CreateChild(parent, rect, 0, Visible)) {
+    if (!CreateChild(parent, rect, 0, Visible | AcceptFiles)) {
         App::Get().FatalError("Error creating viewport window");
         return;
     }
@@ -379,6 +379,13 @@ bool Viewport::OnSetCursor(Platform::WindowId) {
     }
     Platform::SetCursor(cursor);
     return true;
+}
+
+void Viewport::OnDropFiles(const std::vector<std::string>& paths) {
+    if (paths.empty() || scene == nullptr || IsRealtime() || mainWindow == nullptr) {
+        return;
+    }
+    mainWindow->OpenDroppedFile(paths.front());
 }
 
 void Viewport::OnClose() {

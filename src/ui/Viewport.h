@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class RealtimeWin;
 
@@ -27,6 +28,8 @@ public:
         virtual void UpdateUI() = 0;
         // Asks for the walkthrough's settings before it starts; true to start it.
         virtual bool ShowRealtimeSettings() { return false; }
+        // Opens a file dropped on the view as the garden, as a document handed to the program is opened.
+        virtual void OpenDroppedFile(const std::string& path) { (void)path; }
     };
 
     // Creates the window inside the parent at the rectangle, the hidden full-screen window beside it and
@@ -84,6 +87,8 @@ protected:
     void OnPaint(Platform::Canvas& canvas) override;
     bool OnSetCursor(Platform::WindowId under) override;
     void OnClose() override;
+    // The first of the files dropped on the view opens as the garden while the walkthrough is not running.
+    void OnDropFiles(const std::vector<std::string>& paths) override;
 
 private:
     // Paints and shows what else of the main window waits, before a slow device step.

@@ -1,6 +1,6 @@
 // Start-up and shutdown of the whole program, headless: the single-instance lock, the log of start-up,
 // the main window with the new document in the view of the software device, the placement stored on
-// close, and a shutdown that leaves no window, device or lock behind.
+// close, a garden dropped on the main window, and a shutdown that leaves no window, device or lock behind.
 #include "InstallFolder.h"
 
 #include "app/AppMenus.h"
@@ -10,6 +10,7 @@
 #include "app/DeviceBackEnds.h"
 #include "core/App.h"
 #include "core/Prompter.h"
+#include "core/Settings.h"
 #include "core/SettingsBackend.h"
 #include "document/CommandIds.h"
 #include "document/Scene.h"
@@ -25,6 +26,7 @@
 #include "support/Files.h"
 #include "support/ScopedEnvironment.h"
 #include "ui/PromptDlg.h"
+#include "ui/TabBar.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,22 @@ protected:
 
     InstallFolder install;
 };
+
+// Every prompt is read into the list and answered with Escape (Cancel), a file dialog is given the next
+// path, any other dialog is closed with Escape.
+void AnswerDialogs(std::vector<std::string>& boxes, const std::string& nextPath) {
+    Platform::SetDialogObserver([&boxes, &nextPath](Platform::Dialog& shown) {
+        if (auto* prompt = dynamic_cast<PromptDlg*>(&shown)) {
+            boxes.push_back(prompt->GetMessage());
+            Platform::TestDriver::KeyDown(Platform::Key::Escape);
+        } else if (dynamic_cast<Platform::FileDialog*>(&shown) != nullptr) {
+            Platform::TestDriver::TypeText(nextPath);
+            Platform::TestDriver::KeyDown(Platform::Key::Enter);
+        } else {
+            Platform::TestDriver::KeyDown(Platform::Key::Escape);
+        }
+    });
+}
 
 std::vector<char*> Arguments(std::initializer_list<const char*> args) {
     std::vector<char*> argv{const_cast<char*>("Quillmere")};
@@ -284,20 +302,9 @@ TEST_F(AppStartupTest, QuestionsAndErrorsReachTheUserInPrompts) {
     AppWin& window = *AppWin::Get();
     Scene& scene = *Scene::Get();
 
-    // Every prompt is read and answered with Escape (Cancel); the file dialog is given the next path.
     std::vector<std::string> boxes;
     std::string nextPath;
-    Platform::SetDialogObserver([&boxes, &nextPath](Platform::Dialog& shown) {
-        if (auto* prompt = dynamic_cast<PromptDlg*>(&shown)) {
-            boxes.push_back(prompt->GetMessage());
-            Platform::TestDriver::KeyDown(Platform::Key::Escape);
-        } else if (dynamic_cast<Platform::FileDialog*>(&shown) != nullptr) {
-            Platform::TestDriver::TypeText(nextPath);
-            Platform::TestDriver::KeyDown(Platform::Key::Enter);
-        } else {
-            Platform::TestDriver::KeyDown(Platform::Key::Escape);
-        }
-    });
+    AnswerDialogs(boxes, nextPath);
     auto answerFileDialog = [&nextPath](const std::string& path) { nextPath = path; };
 
     answerFileDialog("/proc/x.qmd");
@@ -325,6 +332,66 @@ TEST_F(AppStartupTest, QuestionsAndErrorsReachTheUserInPrompts) {
     EXPECT_NE(boxes[2].find("Do you want to save your changes?"), std::string::npos) << boxes[2];
     EXPECT_NE(AppWin::Get(), nullptr);
     EXPECT_TRUE(scene.IsModified());
+
+    Platform::SetDialogObserver({});
+    app.ExitInstance();
+    app.SetSettingsBackend(nullptr);
+}
+
+// A garden dragged from a file manager and dropped on the main window opens, wherever the pointer was last
+// seen (over the bars); of several files the first; after the question about unsaved changes; none while
+// the walkthrough runs; and a file that is no garden is refused with the program's message.
+TEST_F(AppStartupTest, AGardenDroppedOnTheMainWindowOpens) {
+    App& app = App::Get();
+    app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
+    std::vector<char*> argv = Arguments({"-software", "-window"});
+    ASSERT_TRUE(app.InitInstance(static_cast<int>(argv.size()), argv.data()));
+    AppWin& window = *AppWin::Get();
+    Scene& scene = *Scene::Get();
+    app.GetSettings()->shadowQuality = 0;
+
+    std::vector<std::string> boxes;
+    std::string nextPath;
+    AnswerDialogs(boxes, nextPath);
+    const std::string folder = Platform::GetCurrentDirectory();
+    const std::string first = folder + "/first.qmd";
+    const std::string second = folder + "/second.qmd";
+    for (const std::string& path : {first, second}) {
+        nextPath = path;
+        window.ExecuteCommand(CommandIds::SaveAs);
+        ASSERT_EQ(scene.GetPath(), path);
+    }
+    const std::string damaged = folder + "/notes.qmd";
+    WriteWholeFile(damaged, "FileVersion=101\r\n");
+    auto drop = [&window](const std::vector<std::string>& files) {
+        Platform::TestDriver::MouseMove(*window.GetCategoryTabs(), {5, 5});
+        Platform::TestDriver::DropFiles(window, files);
+        Platform::TestDriver::Pump();
+    };
+
+    scene.New();
+    drop({first, second});
+    EXPECT_EQ(scene.GetPath(), first);
+    EXPECT_TRUE(boxes.empty());
+
+    // Unsaved changes are asked about first, and Cancel keeps the garden.
+    scene.SetModified(true);
+    drop({second});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Do you want to save your changes?"), std::string::npos) << boxes[0];
+    EXPECT_EQ(scene.GetPath(), first);
+    window.ExecuteCommand(CommandIds::Save);
+
+    ASSERT_TRUE(scene.StartRealtime());
+    drop({second});
+    EXPECT_EQ(scene.GetPath(), first);
+    scene.StopRealtime();
+    EXPECT_EQ(boxes.size(), 1u);
+
+    drop({damaged});
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], "File " + damaged + " is not a valid water garden.\nIt is not a document of file version 102.");
+    EXPECT_EQ(scene.GetPath(), first);
 
     Platform::SetDialogObserver({});
     app.ExitInstance();
