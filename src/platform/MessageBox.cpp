@@ -7,7 +7,7 @@
 #include "platform/Font.h"
 #include "platform/Input.h"
 #include "platform/Message.h"
-#include "platform/Utf8.h"
+#include "platform/TextFit.h"
 #include "platform/Window.h"
 #include "platform/WindowLocal.h"
 
@@ -29,83 +29,7 @@ constexpr int ButtonWidth = 75;
 constexpr int ButtonHeight = 23;
 constexpr int ButtonGap = 6;
 constexpr int MaxTextWidth = 360;
-// Room for the desktop's title bar and frame around the box.
-constexpr int FrameRoom = 48;
 constexpr uint32_t Face = MakeRgb(240, 240, 240);
-constexpr std::string_view Dots = "...";
-
-// The height of the text wrapped to the box's width.
-int WrappedHeight(Canvas& measure, std::string_view text) {
-    Rect r{0, 0, MaxTextWidth, 0};
-    measure.DrawText(text, r, TextFormat::WordBreak | TextFormat::CalcRect);
-    return r.Height();
-}
-
-// A word too wide for a line (a long path) with its middle cut out, so that its start and its end show on
-// one line.
-std::string CutInTheMiddle(Canvas& measure, std::string_view word) {
-    std::vector<size_t> starts; // where each code point starts
-    for (size_t at = 0; at < word.size(); at = Utf8::NextBoundary(word, at)) {
-        starts.push_back(at);
-    }
-    const auto keep = [&](size_t count) {
-        const size_t head = starts[(count + 1) / 2];
-        const size_t tail = count / 2 == 0 ? word.size() : starts[starts.size() - count / 2];
-        return std::string(word.substr(0, head)) + std::string(Dots) + std::string(word.substr(tail));
-    };
-    // The most code points whose cut form fits the line.
-    size_t low = 0;
-    size_t high = starts.size() - 1;
-    while (low < high) {
-        const size_t middle = (low + high + 1) / 2;
-        if (measure.GetTextExtent(keep(middle)).width <= MaxTextWidth) {
-            low = middle;
-        } else {
-            high = middle - 1;
-        }
-    }
-    return keep(low);
-}
-
-// The text as a box of at most that height shows it: each word too wide for a line cut in its middle,
-// and when that is not enough, the end cut off.
-std::string FitText(Canvas& measure, std::string_view text, int maxHeight) {
-    // The text on one line, wrapped, needs at least as many lines as its width holds line widths; wrapping
-    // a very long word line by line takes long, and is not done when it cannot fit anyway.
-    const int lineHeight = measure.GetTextMetrics().height;
-    const bool tooLong = int64_t(measure.GetTextExtent(text).width) / MaxTextWidth * lineHeight > maxHeight;
-    if (!tooLong && WrappedHeight(measure, text) <= maxHeight) {
-        return std::string(text);
-    }
-    std::string fitted;
-    for (size_t at = 0; at < text.size();) {
-        const size_t end = std::min(text.find_first_of(" \n", at), text.size());
-        const std::string_view word = text.substr(at, end - at);
-        fitted += measure.GetTextExtent(word).width > MaxTextWidth ? CutInTheMiddle(measure, word) : std::string(word);
-        if (end < text.size()) {
-            fitted += text[end];
-        }
-        at = end + 1;
-    }
-    if (WrappedHeight(measure, fitted) <= maxHeight) {
-        return fitted;
-    }
-    // The longest start of the text that still fits with the dots after it.
-    size_t low = 0;
-    size_t high = fitted.size();
-    while (low < high) {
-        const size_t middle = Utf8::CutLength(fitted, (low + high + 1) / 2);
-        if (middle <= low) {
-            break;
-        }
-        if (WrappedHeight(measure, fitted.substr(0, middle) + std::string(Dots)) <= maxHeight) {
-            low = middle;
-        } else {
-            high = middle - 1;
-        }
-    }
-    return fitted.substr(0, low) + std::string(Dots);
-}
 
 struct Choice {
     MessageBoxResult result;
@@ -204,7 +128,7 @@ public:
         measure.SetFont(font.get());
         // The whole box, its frame included, stays on the screen.
         const Rect screen = GetScreenRect();
-        text = FitText(measure, text, screen.Height() - FrameRoom - 3 * Margin - ButtonHeight);
+        text = FitTextToBox(measure, text, MaxTextWidth, screen.Height() - BoxFrameRoom - 3 * Margin - ButtonHeight);
         textRect = {0, 0, MaxTextWidth, 0};
         measure.DrawText(text, textRect, TextFormat::WordBreak | TextFormat::CalcRect);
         int iconRoom = icon == MessageBoxIcon::None ? 0 : IconSize + Margin;
@@ -215,10 +139,7 @@ public:
         textRect = textRect.Offset(Margin + iconRoom, Margin + (bodyHeight - textRect.Height()) / 2);
         Window* ownerTop = owner ? owner->GetTopLevel() : nullptr;
         Rect around = ownerTop ? ownerTop->GetWindowRect() : screen;
-        Point at{around.left + (around.Width() - width) / 2, around.top + (around.Height() - height) / 2};
-        at.x = std::clamp(at.x, screen.left, std::max(screen.left, screen.right - width));
-        at.y =
-            std::clamp(at.y, screen.top + FrameRoom / 2, std::max(screen.top, screen.bottom - height - FrameRoom / 2));
+        const Point at = PlaceBoxOnScreen(around, {width, height});
         Rect place = Rect::FromSize(at, {width, height});
         if (!CreateTopLevel(ownerTop, place, WindowStyle::Caption | WindowStyle::Dialog, caption)) {
             return false;

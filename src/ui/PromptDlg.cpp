@@ -7,6 +7,7 @@
 #include "platform/Canvas.h"
 #include "platform/Font.h"
 #include "platform/ResourceStore.h"
+#include "platform/TextFit.h"
 #include "platform/widgets/Theme.h"
 #include "ui/UIHost.h"
 #include "ui/UIStrings.h"
@@ -121,7 +122,8 @@ bool PromptDlg::OnInitDialog() {
 
 void PromptDlg::FitMessage() {
     // The template leaves room for about five lines; a longer message makes the box taller, so that the
-    // whole of it shows above the buttons.
+    // whole of it shows above the buttons, as far as the screen has room: a message too long for it (a
+    // long path) shows cut to what fits.
     Platform::Font* textFont = Platform::Theme::FontOf(messageText);
     if (textFont == nullptr) {
         return;
@@ -130,26 +132,30 @@ void PromptDlg::FitMessage() {
     Platform::Canvas measure(scratch);
     measure.SetFont(textFont);
     const Platform::Rect area = messageText.GetRectInParent();
-    Platform::Rect text{0, 0, area.Width(), 0};
-    measure.DrawText(message, text, Platform::TextFormat::WordBreak | Platform::TextFormat::CalcRect);
-    const int grow = text.Height() - area.Height();
-    if (grow <= 0) {
-        return;
+    const Platform::Rect box = GetWindowRect();
+    const int room = Platform::GetScreenRect().Height() - Platform::BoxFrameRoom - (box.Height() - area.Height());
+    const std::string shown = Platform::FitTextToBox(measure, message, area.Width(), std::max(room, area.Height()));
+    if (shown != message) {
+        messageText.SetText(shown);
     }
+    const int grow = std::max(Platform::WrappedTextHeight(measure, shown, area.Width()) - area.Height(), 0);
     auto lower = [grow](Platform::Window& window, int topShift) {
         const Platform::Rect r = window.GetRectInParent();
         window.Move({r.left, r.top + topShift, r.right, r.bottom + grow});
     };
-    lower(messageText, 0);
-    lower(frame, 0);
-    for (int32_t id : AllButtonIds) {
-        if (Platform::Window* button = GetItem(id)) {
-            lower(*button, grow);
+    if (grow > 0) {
+        lower(messageText, 0);
+        lower(frame, 0);
+        for (int32_t id : AllButtonIds) {
+            if (Platform::Window* button = GetItem(id)) {
+                lower(*button, grow);
+            }
         }
     }
-    // The box grows about its middle.
-    const Platform::Rect box = GetWindowRect();
-    Move({box.left, box.top - grow / 2, box.right, box.bottom + grow - grow / 2});
+    // The box grows about its middle, within the screen.
+    const Platform::Size size{box.Width(), box.Height() + grow};
+    const Platform::Point at = Platform::PlaceBoxOnScreen(box, size);
+    Move(Platform::Rect::FromSize(at, size));
 }
 
 bool PromptDlg::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {

@@ -7,9 +7,11 @@
 #include "core/Progress.h"
 #include "core/Prompter.h"
 #include "core/Settings.h"
+#include "core/StringTable.h"
 #include "core/TextFormat.h"
 #include "platform/Canvas.h"
 #include "platform/Input.h"
+#include "platform/MessageBox.h"
 #include "platform/ResourceStore.h"
 #include "platform/widgets/Theme.h"
 #include "support/FakeProgram.h"
@@ -163,6 +165,71 @@ TEST_F(DialogsTest, APromptTextWithoutAnArgumentStandsAsItIs) {
     EXPECT_EQ("100%% sure? %s", FormatPromptText("100%% sure? %s", nullptr));
     EXPECT_EQ("Error opening a%d%s.qmd, %s", FormatPromptText("Error opening %s, %s", "a%d%s.qmd"));
     EXPECT_EQ("100%% of a", FormatPromptText("100%% of %s", "a"));
+}
+
+// A garden whose path is longer than any screen shows of it: every kind of box the user may meet with it
+// lies within the screen, and the prompt and the message box show its start and its end cut to one line.
+TEST_F(DialogsTest, EveryKindOfBoxWithALongPathLiesWithinTheScreen) {
+    std::string path = "/home/ada";
+    for (int folder = 0; path.size() < 2991; ++folder) {
+        path += "/gardens-of-the-summer-house-" + std::to_string(folder);
+    }
+    path = path.substr(0, 2991) + "/pond.qmd";
+    ASSERT_EQ(3000u, path.size());
+    PromptDlgPrompter prompter;
+    App::Get().SetPrompter(&prompter);
+    const Platform::Rect screen = Platform::GetScreenRect();
+    const auto expectOnScreen = [&](const Platform::Window& box, const char* kind) {
+        const Platform::Rect r = box.GetWindowRect();
+        EXPECT_GE(r.top, screen.top) << kind;
+        EXPECT_GE(r.left, screen.left) << kind;
+        EXPECT_LE(r.bottom, screen.bottom) << kind;
+        EXPECT_LE(r.right, screen.right) << kind;
+    };
+    // The message shows whole where the screen has room for it, else the path loses its middle.
+    const std::string message = FormatPromptText(LoadString(3504), path.c_str());
+    const auto expectCutPath = [&](const std::string& shown, const char* kind) {
+        EXPECT_EQ(0u, shown.rfind("File /home/ada/gardens", 0)) << kind << ": " << shown.substr(0, 60);
+        const std::string end = "/pond.qmd is not a valid water garden.";
+        EXPECT_EQ(end, shown.substr(shown.size() - std::min(shown.size(), end.size()))) << kind;
+        if (shown != message) {
+            EXPECT_NE(std::string::npos, shown.find("...")) << kind;
+        }
+    };
+    int seen = 0;
+    AnswerDialogs([&](Platform::Dialog& shown) {
+        ++seen;
+        if (dynamic_cast<PromptDlg*>(&shown) != nullptr) {
+            expectOnScreen(shown, "prompt");
+            expectCutPath(shown.GetItem(PromptDlg::MessageId)->GetText(), "prompt");
+            // The buttons stay inside the box, below the message.
+            const Platform::Rect ok = shown.GetItem(1)->GetRectInParent();
+            EXPECT_LE(ok.bottom, shown.GetClientRect().bottom);
+            EXPECT_GT(ok.top, shown.GetItem(PromptDlg::MessageId)->GetRectInParent().bottom);
+        } else {
+            expectOnScreen(shown, "text dialog");
+        }
+        KeyDown(Platform::Key::Escape);
+    });
+    // The program's own prompt, as a garden of that path that is no garden reports.
+    App::Get().ErrorBox(3504, path.c_str());
+    // The text editor of a text row holding it.
+    TextDlg(&main, path).RunModal();
+    EXPECT_EQ(2, seen);
+    // The platform's message box, as the crash reporter tells where its report lies.
+    Platform::SetMessageBoxObserver([&](Platform::Window& box) {
+        expectOnScreen(box, "message box");
+        expectCutPath(Platform::GetMessageBoxText(box), "message box");
+        KeyDown(Platform::Key::Enter);
+    });
+    Platform::ShowMessageBox(&main, message, "Snagwell", Platform::MessageBoxIcon::Error);
+    Platform::SetMessageBoxObserver({});
+    // The progress window with the path in its title.
+    ProgressDlg progress;
+    bool cancelled = false;
+    progress.Start(("Calculating shadows & lighting for " + path).c_str(), &cancelled);
+    ASSERT_TRUE(progress.IsCreated());
+    expectOnScreen(progress, "progress");
 }
 
 TEST_F(DialogsTest, TheProgressBarThrottlesItsPaintsAndCatchesUp) {

@@ -6,6 +6,7 @@
 #include "platform/Diagnostics.h"
 #include "platform/Font.h"
 #include "platform/Input.h"
+#include "platform/TextFit.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/Static.h"
@@ -99,12 +100,8 @@ bool Dialog::Begin(Window* owner) {
     result = DialogResult::Cancel;
     Rect client = units.ToPixels(dialogTemplate.rect);
     Size size = client.GetSize();
-    // Centred over the owner, or on the screen.
-    Rect around = owner ? owner->GetWindowRect() : GetScreenRect();
-    Point at{around.left + (around.Width() - size.width) / 2, around.top + (around.Height() - size.height) / 2};
-    Rect screen = GetScreenRect();
-    at.x = std::clamp(at.x, screen.left, std::max(screen.left, screen.right - size.width));
-    at.y = std::clamp(at.y, screen.top, std::max(screen.top, screen.bottom - size.height));
+    // Centred over the owner, or on the screen, and within the screen with the desktop's frame.
+    const Point at = PlaceBoxOnScreen(owner ? owner->GetWindowRect() : GetScreenRect(), size);
     // A dialog has the desktop's frame and title unless its template asks for a bare popup.
     uint32_t style = (dialogTemplate.style & ~WindowStyle::Visible) | WindowStyle::Dialog;
     if (!(style & WindowStyle::Popup)) {
