@@ -7,7 +7,12 @@
 #include "platform/Input.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Edit.h"
+#include "support/TestPaths.h"
 #include "WidgetTestSupport.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
 
 using namespace Platform;
 using namespace WidgetTest;
@@ -112,6 +117,125 @@ TEST_F(DialogTest, TabAndShiftTabFollowTheTemplateOrder) {
     Chord({Key::Alt}, 'C');
     EXPECT_EQ(FocusId(), 103);
     dialog.Destroy();
+}
+
+// Every dialog of the program: each group of radio buttons is one tab stop, marked on its first button,
+// and Tab and Shift+Tab visit each group and each other tab stop once a round, whichever button of a
+// group is checked.
+TEST_F(DialogTest, EveryTemplateTabsThroughEachGroupAndButtonOnce) {
+    ResourceStore store;
+    ASSERT_TRUE(store.LoadFolder(BuiltDataPath("resources")));
+    std::ifstream listing(BuiltDataPath("resources/dialogs.txt"));
+    std::vector<int32_t> ids;
+    for (std::string line; std::getline(listing, line);) {
+        if (line.rfind("dialog ", 0) == 0) {
+            ids.push_back(std::atoi(line.c_str() + 7));
+        }
+    }
+    ASSERT_GT(ids.size(), 20u);
+    const auto isRadio = [](const DialogControlTemplate& c) {
+        return c.className == "button" && (c.style & ControlStyle::ButtonKindMask) == ControlStyle::RadioButton;
+    };
+    for (const int32_t id : ids) {
+        SCOPED_TRACE("dialog " + std::to_string(id));
+        const DialogTemplate* layout = store.GetDialog(id);
+        ASSERT_NE(layout, nullptr);
+        // The stops a round visits, a group of radio buttons as its first button.
+        std::vector<int32_t> stops;
+        std::map<int32_t, int32_t> unitOf; // control id -> the stop it belongs to
+        int32_t group = 0;
+        int marks = 0;
+        const auto endGroup = [&] {
+            if (group != 0) {
+                EXPECT_EQ(1, marks) << "the group of radio buttons from " << group << " has one tab stop";
+            }
+            group = 0;
+            marks = 0;
+        };
+        for (const DialogControlTemplate& c : layout->controls) {
+            const bool stop = (c.style & WindowStyle::TabStop) != 0;
+            if (isRadio(c) && group != 0 && !(c.style & WindowStyle::Group)) {
+                unitOf[c.id] = group;
+                marks += stop ? 1 : 0;
+                continue;
+            }
+            endGroup();
+            if (isRadio(c)) {
+                group = c.id;
+                marks = stop ? 1 : 0;
+                EXPECT_TRUE(stop) << "the first button of a group, " << c.id << ", is its tab stop";
+            }
+            if (stop || isRadio(c)) {
+                stops.push_back(c.id);
+                unitOf[c.id] = c.id;
+            }
+        }
+        endGroup();
+        if (stops.empty()) {
+            continue;
+        }
+        Dialog dialog(*layout);
+        ASSERT_TRUE(dialog.CreateModeless(&host));
+        TestDriver::Pump();
+        // A group is entered at its checked button: the last one is checked, the farthest from the mark.
+        for (const auto& [control, unit] : unitOf) {
+            if (control != unit) {
+                dialog.GetItem(control)->Send(MessageKind::SetCheck, Checked);
+            }
+        }
+        const auto focusedStop = [&]() -> int32_t {
+            for (Window* w = Window::GetFocus(); w; w = w->GetParent()) {
+                if (w->GetParent() == &dialog) {
+                    return unitOf.count(w->GetControlId()) ? unitOf[w->GetControlId()] : -w->GetControlId();
+                }
+            }
+            return 0;
+        };
+        for (const bool backwards : {false, true}) {
+            SCOPED_TRACE(backwards ? "Shift+Tab" : "Tab");
+            std::vector<int32_t> visited;
+            const int32_t first = focusedStop();
+            for (size_t i = 0; i < stops.size(); ++i) {
+                if (backwards) {
+                    Chord({Key::Shift}, Key::Tab);
+                } else {
+                    Key(Key::Tab);
+                }
+                visited.push_back(focusedStop());
+            }
+            EXPECT_EQ(first, visited.back()) << "a round ends where it began";
+            std::sort(visited.begin(), visited.end());
+            std::vector<int32_t> expected = stops;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(expected, visited);
+        }
+        dialog.Destroy();
+    }
+}
+
+// A template that marks every button of a group as a tab stop still tabs out of the group, both ways.
+TEST_F(DialogTest, TabLeavesARadioGroupWhoseButtonsAreAllMarked) {
+    DialogTemplate layout = s_dialog;
+    for (DialogControlTemplate& c : layout.controls) {
+        if (c.id == 106) {
+            c.style |= WindowStyle::TabStop;
+        }
+    }
+    for (const int32_t checked : {105, 106}) {
+        PondDialog dialog(layout);
+        dialog.size = checked - 105;
+        ASSERT_TRUE(dialog.CreateModeless(&host));
+        dialog.GetItem(104)->SetFocus();
+        Key(Key::Tab);
+        EXPECT_EQ(FocusId(), checked);
+        Key(Key::Tab);
+        EXPECT_EQ(FocusId(), 1);
+        Chord({Key::Shift}, Key::Tab);
+        EXPECT_EQ(FocusId(), checked);
+        Chord({Key::Shift}, Key::Tab);
+        EXPECT_EQ(FocusId(), 104);
+        dialog.Destroy();
+    }
 }
 
 TEST_F(DialogTest, ArrowsMoveTheCheckInsideARadioGroup) {

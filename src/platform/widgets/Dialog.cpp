@@ -400,12 +400,22 @@ Window* Dialog::NextTabStop(Window* from, bool backwards) {
     }
     size_t count = all.size();
     size_t start = it == all.end() ? (backwards ? 0 : count - 1) : size_t(it - all.begin());
+    // Tab leaves a group of radio buttons as a whole: the walk passes over the other buttons of the group
+    // it starts in, whichever of them a template marks as tab stops.
+    std::vector<Window*> passOver;
+    if (it != all.end() && ((*it)->Send(MessageKind::GetDialogCode) & DialogCode::RadioButton)) {
+        passOver = GetRadioGroup(**it);
+    }
     Window* next = nullptr;
     for (size_t step = 1; step <= count && !next; ++step) {
         size_t i = backwards ? (start + count - step % count) % count : (start + step) % count;
-        if (isStop(all[i])) {
+        if (isStop(all[i]) && std::find(passOver.begin(), passOver.end(), all[i]) == passOver.end()) {
             next = all[i];
         }
+    }
+    if (!next) {
+        // The group is all the dialog has to tab to: the focus stays in it.
+        next = *it;
     }
     // Entering a group of radio buttons lands on its checked button.
     if (next->Send(MessageKind::GetDialogCode) & DialogCode::RadioButton) {
