@@ -182,7 +182,10 @@ int PromptDlgPrompter::Show(const std::string& text, unsigned flags) {
         App::Get().Log("Prompt: %s (answered %d)", text.c_str(), answer);
         return answer;
     }
-    PromptDlg dialog(GetUIHost().GetMainWindow(), text, flags);
+    // A prompt asked while a modal dialog runs (a wizard asking whether to cancel) belongs to that dialog,
+    // which waits for the answer and takes no input meanwhile; otherwise to the main window.
+    Platform::Window* owner = Platform::Dialog::GetModalInFront();
+    PromptDlg dialog(owner != nullptr ? owner : GetUIHost().GetMainWindow(), text, flags);
     const int answer = dialog.RunModal();
     return answer > 0 ? answer : PromptResult::Cancel;
 }

@@ -70,15 +70,19 @@
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
+#include "support/XvfbDisplay.h"
 #include "ui/InterfaceText.h"
 #include "ui/MovieDlg.h"
 #include "ui/PanelClasses.h"
 #include "ui/PanelColumn.h"
+#include "ui/PromptDlg.h"
 #include "ui/PropDlg.h"
 #include "ui/StatusBar.h"
 #include "ui/TabBar.h"
 #include "ui/ToolButtonBar.h"
 #include "ui/UISkin.h"
+#include "ui/WizardDlg.h"
+#include "XWindowsByTitle.h"
 
 #include <gtest/gtest.h>
 
@@ -1249,4 +1253,57 @@ TEST_F(MainWindowTest, TheWallpaperIsTheViewsFrameHandedToTheDesktop) {
         EXPECT_EQ(std::string("Unable to set wallpaper\n") + c.reason, told[0]);
     }
     Platform::ReconnectDesktopSession();
+}
+
+// A wizard's question whether to cancel belongs to the wizard: it is transient for the wizard's window, and
+// the wizard takes no input while it asks, so a click on the wizard's Cancel opens no second question.
+// Run on an X server of the test's own, whose windows say whom they are transient for.
+TEST_F(MainWindowTest, DISABLED_AWizardsCancelQuestionBelongsToTheWizardChild) {
+    PromptDlgPrompter shownPrompts;
+    App::Get().SetPrompter(&shownPrompts);
+    struct Case {
+        int32_t command;
+        const char* wizardTitle;
+    };
+    for (const Case c :
+         {Case{CommandIds::PondWizard, "Pond Wizard"}, Case{CommandIds::GardenWizard, "Water Garden Wizard"}}) {
+        SCOPED_TRACE(c.wizardTitle);
+        WizardDlg* wizard = nullptr;
+        int questions = 0;
+        unsigned long promptOwner = 0;
+        unsigned long wizardWindow = 0;
+        Platform::SetDialogObserver([&](Platform::Dialog& shown) {
+            if (auto* frame = dynamic_cast<WizardDlg*>(&shown)) {
+                wizard = frame;
+                frame->Next();
+                Platform::TestDriver::Click(*frame->GetItem(Platform::DialogResult::Cancel), {10, 5});
+                return;
+            }
+            auto* prompt = dynamic_cast<PromptDlg*>(&shown);
+            ASSERT_NE(prompt, nullptr);
+            if (wizard == nullptr || ++questions > 1) {
+                // The garden wizard's question about the current garden, or a second question.
+                shown.EndDialog(PromptResult::No);
+                return;
+            }
+            Platform::TestDriver::Pump();
+            wizardWindow = XWindowsByTitle::Find(c.wizardTitle);
+            promptOwner = XWindowsByTitle::TransientFor(shown.GetText());
+            Platform::TestDriver::Click(*wizard->GetItem(Platform::DialogResult::Cancel), {10, 5});
+            Platform::TestDriver::Pump();       // what the click posted
+            shown.EndDialog(PromptResult::Yes); // the wizard ends
+        });
+        ASSERT_TRUE(window->ExecuteCommand(c.command));
+        Platform::SetDialogObserver({});
+        ASSERT_NE(wizard, nullptr);
+        EXPECT_NE(wizardWindow, 0u);
+        EXPECT_EQ(wizardWindow, promptOwner) << "the question is transient for the wizard";
+        EXPECT_EQ(1, questions) << "the wizard's Cancel does nothing while its question shows";
+        EXPECT_TRUE(window->IsEnabled());
+    }
+    App::Get().SetPrompter(&prompter);
+}
+
+TEST(WizardQuestion, AWizardsCancelQuestionBelongsToTheWizard) {
+    RunChildOnOwnDisplay("MainWindowTest.DISABLED_AWizardsCancelQuestionBelongsToTheWizardChild");
 }

@@ -40,6 +40,12 @@ std::function<void(Dialog&)>& Observer() {
 
 bool IsTabCandidate(Window& w) { return w.IsVisible() && w.IsEnabled(); }
 
+// The modal dialogs whose loops run, the innermost last.
+std::vector<Dialog*>& RunningModals() {
+    static std::vector<Dialog*> s_running;
+    return s_running;
+}
+
 } // namespace
 
 void SetDialogObserver(std::function<void(Dialog& dialog)> observer) { Observer() = std::move(observer); }
@@ -199,6 +205,7 @@ int Dialog::DoModal(Window* owner) {
     if (owner) {
         owner->Enable(false);
     }
+    RunningModals().push_back(this);
     // Shown before the initialisation, so that the focus the dialog gives there is not taken away by
     // the activation.
     Show(ShowMode::Show);
@@ -225,10 +232,20 @@ int Dialog::DoModal(Window* owner) {
             PostQuit(code);
         }
     }
+    std::erase(RunningModals(), this);
     int answer = result;
     Finish();
     modal = false;
     return answer;
+}
+
+Dialog* Dialog::GetModalInFront() {
+    for (auto it = RunningModals().rbegin(); it != RunningModals().rend(); ++it) {
+        if ((*it)->IsCreated() && (*it)->IsVisible()) {
+            return *it;
+        }
+    }
+    return nullptr;
 }
 
 bool Dialog::CreateModeless(Window* owner) {

@@ -54,6 +54,9 @@ public:
     // dialog ends; returns the result, or -1 when the dialog could not be made. A quit request ends the
     // loop with Cancel and is passed on to the outer loop.
     int DoModal(Window* owner);
+    // The modal dialog in front: the one whose loop runs innermost, or null while none runs. A box asked
+    // for while one runs belongs to it, as the window that waits for the answer.
+    static Dialog* GetModalInFront();
     // Shows the dialog and returns at once; it ends (and destroys its window) with EndDialog.
     bool CreateModeless(Window* owner);
     // Makes the dialog a child window of a parent window (a page of a larger dialog); its controls join
