@@ -285,6 +285,7 @@ MessageBoxResult ShowMessageBox(Window* owner, std::string_view text, std::strin
     if (ownerWasEnabled) {
         ownerTop->Enable(false);
     }
+    box.SetDesktopState(Window::DesktopState::Modal);
     box.Show(ShowMode::Show);
     box.SetFocus();
     PumpPendingMessages();

@@ -445,6 +445,9 @@ void Window::Show(ShowMode mode) {
         Move(normalRect);
     }
     maximized = mode == ShowMode::Maximize || (maximized && mode != ShowMode::Restore);
+    if (!wasShown) {
+        SetNativeDesktopState(topLevel->native, desktopState);
+    }
     ShowNativeWindow(topLevel->native, mode);
     if (!wasShown || mode == ShowMode::Restore) {
         WindowInternals::InvalidateSurfaceArea(*this, Region(topLevel->surface.GetBounds()));

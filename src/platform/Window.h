@@ -120,6 +120,10 @@ public:
     // Whether this window and every ancestor are shown.
     bool IsVisible() const;
     bool IsMinimized() const { return minimized; }
+    // What the desktop is told of a top-level window each time it shows: a modal dialog, which the desktop
+    // keeps above its owner and offers no minimising of, or a window over the whole screen.
+    enum class DesktopState { Normal, Modal, FullScreen };
+    void SetDesktopState(DesktopState state) { desktopState = state; }
     // Top-levels: how far the desktop's frame (title bar and borders) reaches beyond the window
     // rectangle on each side, as right and bottom give it. Empty until the desktop has framed the
     // window, and without a window manager.
@@ -261,6 +265,7 @@ private:
     bool eraseBackground = false; // the update region wants its background erased
     bool ncPending = false;
     bool minimized = false;
+    DesktopState desktopState = DesktopState::Normal;
     bool maximized = false;
     Window* lastFocus = nullptr; // top-levels: the descendant that had the focus when it was deactivated
     std::unique_ptr<TopLevel> topLevel;

@@ -100,6 +100,8 @@ bool CreateNativeWindow(Window& window, const Rect& screenRect, uint32_t style, 
                         uint32_t& nativeId);
 void DestroyNativeWindow(void* native);
 void ShowNativeWindow(void* native, ShowMode mode);
+// Tells the desktop the state of a top-level window that is about to show (DesktopStateX11.cpp).
+void SetNativeDesktopState(void* native, Window::DesktopState state);
 // The desktop places the window from now until it first exposes it: its moves and sizes are no drag.
 // Showing a hidden window begins this wherever there is a desktop.
 void BeginPlacing(uint32_t nativeId);

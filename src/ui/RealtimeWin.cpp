@@ -19,6 +19,7 @@ void RealtimeWin::Create(Platform::Window* owner) {
     if (!CreateTopLevel(top, {0, 0, 100, 100}, Popup)) {
         App::Get().FatalError("Error creating realtime window");
     }
+    SetDesktopState(DesktopState::FullScreen);
 }
 
 void RealtimeWin::OnLButtonDown(const Platform::MouseEvent& event) {

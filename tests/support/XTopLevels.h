@@ -52,15 +52,25 @@ inline std::vector<unsigned long> Items(Display* display, Window window, const c
     return items;
 }
 
-// The window types it names, by their atoms' names ("_NET_WM_WINDOW_TYPE_DIALOG").
-inline std::vector<std::string> Types(Display* display, Window window) {
+// The names of the atoms a property of atoms lists.
+inline std::vector<std::string> AtomNames(Display* display, Window window, const char* property) {
     std::vector<std::string> names;
-    for (unsigned long atom : Items(display, window, "_NET_WM_WINDOW_TYPE", XA_ATOM)) {
+    for (unsigned long atom : Items(display, window, property, XA_ATOM)) {
         char* name = XGetAtomName(display, Atom(atom));
         names.emplace_back(name != nullptr ? name : "");
         XFree(name);
     }
     return names;
+}
+
+// The window types it names, by their atoms' names ("_NET_WM_WINDOW_TYPE_DIALOG").
+inline std::vector<std::string> Types(Display* display, Window window) {
+    return AtomNames(display, window, "_NET_WM_WINDOW_TYPE");
+}
+
+// The states it asks the window manager for, by their atoms' names ("_NET_WM_STATE_MODAL").
+inline std::vector<std::string> States(Display* display, Window window) {
+    return AtomNames(display, window, "_NET_WM_STATE");
 }
 
 // The window it is transient for, 0 for none.

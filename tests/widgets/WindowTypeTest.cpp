@@ -1,6 +1,7 @@
-// What the windows tell an X window manager they are: dialogs and message boxes are of the dialog type
-// and transient for their owner where they have one; the main window stays a normal window and tool tips
-// keep their own type. Run in a child of the test program whose display is an Xvfb of the test's own.
+// What the windows tell an X window manager they are: dialogs and message boxes are modal windows of the
+// dialog type and transient for their owner where they have one; the main window stays a normal window,
+// tool tips keep their own type and the walkthrough's window says that it covers the screen. Run in a child of the test
+// program whose display is an Xvfb of the test's own.
 #include "platform/Window.h"
 
 #include "platform/Input.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,9 +23,14 @@ namespace {
 // What the window manager reads of a window.
 struct Seen {
     std::vector<std::string> types;
+    std::vector<std::string> states;
     Window transientFor = 0;
     Window window = 0;
 };
+
+bool Has(const std::vector<std::string>& states, const char* state) {
+    return std::find(states.begin(), states.end(), state) != states.end();
+}
 
 Platform::DialogTemplate DialogNamed(const std::string& caption) {
     Platform::DialogTemplate layout;
@@ -44,6 +51,7 @@ TEST(WindowTypeChild, DISABLED_Run) {
         Seen& s = seen[title];
         s.window = XTopLevels::Find(display, title);
         s.types = XTopLevels::Types(display, s.window);
+        s.states = XTopLevels::States(display, s.window);
         s.transientFor = XTopLevels::TransientFor(display, s.window);
     };
 
@@ -56,6 +64,18 @@ TEST(WindowTypeChild, DISABLED_Run) {
     ASSERT_TRUE(tip.CreateTopLevel(
         &main, {90, 90, 150, 110},
         Platform::WindowStyle::Popup | Platform::WindowStyle::Tooltip | Platform::WindowStyle::Visible, "a tip"));
+    // The walkthrough's window over the whole screen.
+    Platform::Window fullScreen;
+    ASSERT_TRUE(fullScreen.CreateTopLevel(&main, {0, 0, 100, 100}, Platform::WindowStyle::Popup, "the full screen"));
+    fullScreen.SetDesktopState(Platform::Window::DesktopState::FullScreen);
+    for (int showing = 0; showing < 2; ++showing) {
+        // Shown again after it was hidden, it says so again.
+        fullScreen.Show(Platform::ShowMode::Show);
+        look("the full screen");
+        EXPECT_TRUE(Has(seen["the full screen"].states, "_NET_WM_STATE_FULLSCREEN"));
+        fullScreen.Show(Platform::ShowMode::Hide);
+        Platform::TestDriver::Pump();
+    }
     Platform::Dialog owned(DialogNamed("an owned dialog"));
     Platform::Dialog alone(DialogNamed("a dialog of its own"));
     Platform::SetMessageBoxObserver([&](Platform::Window& box) {
@@ -84,6 +104,8 @@ TEST(WindowTypeChild, DISABLED_Run) {
     const std::vector<std::string> dialog = {"_NET_WM_WINDOW_TYPE_DIALOG"};
     EXPECT_EQ(seen["the main window"].types, std::vector<std::string>{"_NET_WM_WINDOW_TYPE_NORMAL"});
     EXPECT_TRUE(ownerless(seen["the main window"].transientFor));
+    EXPECT_FALSE(Has(seen["the main window"].states, "_NET_WM_STATE_MODAL"));
+    EXPECT_FALSE(Has(seen["the main window"].states, "_NET_WM_STATE_FULLSCREEN"));
     EXPECT_EQ(seen["a tip"].types, std::vector<std::string>{"_NET_WM_WINDOW_TYPE_TOOLTIP"});
     struct Case {
         const char* title;
@@ -100,6 +122,8 @@ TEST(WindowTypeChild, DISABLED_Run) {
         const Seen& s = seen[c.title];
         ASSERT_NE(s.window, 0u);
         EXPECT_EQ(s.types, dialog);
+        // Every one of them is modal: the window manager offers no minimising of it.
+        EXPECT_TRUE(Has(s.states, "_NET_WM_STATE_MODAL"));
         if (c.owner) {
             EXPECT_EQ(s.transientFor, seen[c.owner].window);
         } else {
@@ -108,6 +132,7 @@ TEST(WindowTypeChild, DISABLED_Run) {
     }
     XCloseDisplay(display);
     tip.Destroy();
+    fullScreen.Destroy();
     main.Destroy();
     Platform::ShutdownWindowing();
 }

@@ -206,6 +206,7 @@ int Dialog::DoModal(Window* owner) {
         owner->Enable(false);
     }
     RunningModals().push_back(this);
+    SetDesktopState(DesktopState::Modal);
     // Shown before the initialisation, so that the focus the dialog gives there is not taken away by
     // the activation.
     Show(ShowMode::Show);
