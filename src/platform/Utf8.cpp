@@ -136,4 +136,20 @@ void Append(std::string& text, uint32_t codePoint) {
     text.append(bytes, Encode(codePoint, bytes));
 }
 
+std::string Repair(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = SequenceLength(text, at);
+        if (length > 0) {
+            out.append(text.substr(at, length));
+            at += length;
+        } else {
+            Append(out, Replacement);
+            ++at;
+        }
+    }
+    return out;
+}
+
 } // namespace Platform::Utf8

@@ -3,7 +3,7 @@
 // U+10FFFF that is no surrogate (RFC 3629). A byte that starts no well-formed sequence (a stray
 // continuation byte, C0, C1 or F5 to FF, or a lead whose sequence is cut short, overlong, a surrogate
 // or past U+10FFFF) stands alone: it decodes as U+FFFD and the next code point starts at the next
-// byte. Nothing here allocates but Append, so the crash writers may use the rest.
+// byte. Nothing here allocates but Append and Repair, so the crash writers may use the rest.
 #pragma once
 
 #include <cstddef>
@@ -40,5 +40,9 @@ size_t PreviousBoundary(std::string_view text, size_t pos);
 // is written as U+FFFD.
 size_t Encode(uint32_t codePoint, char* out);
 void Append(std::string& text, uint32_t codePoint);
+
+// The text with each bad byte replaced by U+FFFD, for whatever takes only well-formed text (the desktop's
+// window titles): a file name in another encoding shows with its undecodable bytes replaced.
+std::string Repair(std::string_view text);
 
 } // namespace Platform::Utf8

@@ -662,7 +662,7 @@ bool CreateNativeWindow(Window& window, const Rect& r, uint32_t style, const std
     // A dialog tells the window manager what it is, which frames it as one (no maximise button) and keeps it
     // above its owner; an empty hint leaves SDL to choose by the flags.
     SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, (style & WindowStyle::Dialog) ? "_NET_WM_WINDOW_TYPE_DIALOG" : "");
-    SDL_Window* created = SDL_CreateWindow(title.c_str(), r.left, r.top, r.Width(), r.Height(), flags);
+    SDL_Window* created = SDL_CreateWindow(Utf8::Repair(title).c_str(), r.left, r.top, r.Width(), r.Height(), flags);
     if (!created) {
         Logf("CreateNativeWindow: %s", SDL_GetError());
         return false;
@@ -746,7 +746,11 @@ Rect GetNativeFrameExtents(void* native) {
     return {left, top, right, bottom};
 }
 
-void SetNativeTitle(void* native, const std::string& title) { SDL_SetWindowTitle(NativeOf(native), title.c_str()); }
+// The desktop takes titles in UTF-8 only: one with other bytes (a file name in another encoding) shows
+// with those bytes replaced, where the desktop would refuse it whole.
+void SetNativeTitle(void* native, const std::string& title) {
+    SDL_SetWindowTitle(NativeOf(native), Utf8::Repair(title).c_str());
+}
 
 void SetNativeMinimumSize(void* native, Size size) {
     SDL_SetWindowMinimumSize(NativeOf(native), std::max(size.width, 1), std::max(size.height, 1));

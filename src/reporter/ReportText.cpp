@@ -44,23 +44,16 @@ std::string FormatHexDump(const uint8_t* bytes, size_t count) {
 }
 
 std::string ViewerText(std::string_view bytes) {
+    const std::string text = Platform::Utf8::Repair(bytes);
     std::string out;
-    out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size();) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c == '\r') {
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == '\r') {
             out += '\n';
-            i += i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+            i += i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
             continue;
         }
-        const size_t length = Platform::Utf8::SequenceLength(bytes, i);
-        if (length > 0) {
-            out.append(bytes.substr(i, length));
-            i += length;
-        } else {
-            Platform::Utf8::Append(out, Platform::Utf8::Replacement);
-            ++i;
-        }
+        out += text[i++];
     }
     return out;
 }

@@ -1307,3 +1307,22 @@ TEST_F(MainWindowTest, DISABLED_AWizardsCancelQuestionBelongsToTheWizardChild) {
 TEST(WizardQuestion, AWizardsCancelQuestionBelongsToTheWizard) {
     RunChildOnOwnDisplay("MainWindowTest.DISABLED_AWizardsCancelQuestionBelongsToTheWizardChild");
 }
+
+// A garden whose file name is not UTF-8 (a Latin-1 name from another system) is named in the title the
+// desktop shows, its undecodable byte replaced. Run on an X server of the test's own.
+TEST_F(MainWindowTest, DISABLED_TheTitleNamesAGardenWhoseNameIsNotUtf8Child) {
+    Pump();
+    const unsigned long shown = XWindowsByTitle::Find("Tessaly Quillmere - Untitled");
+    ASSERT_NE(0u, shown);
+    const std::string path = scratch + "/Teich f\xFCr Koi.qmd";
+    ASSERT_TRUE(scene->Save(path, false));
+    window->ExecuteCommand(CommandIds::New);
+    ASSERT_TRUE(scene->Open(path));
+    Pump();
+    Platform::TestDriver::Pump();
+    EXPECT_EQ("Tessaly Quillmere - Teich f\xEF\xBF\xBDr Koi.qmd", XWindowsByTitle::TitleOf(shown));
+}
+
+TEST(GardenTitle, TheTitleNamesAGardenWhoseNameIsNotUtf8) {
+    RunChildOnOwnDisplay("MainWindowTest.DISABLED_TheTitleNamesAGardenWhoseNameIsNotUtf8Child");
+}

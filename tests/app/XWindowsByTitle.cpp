@@ -29,4 +29,25 @@ unsigned long TransientFor(const std::string& title) {
     });
 }
 
+std::string TitleOf(unsigned long window) {
+    std::string title;
+    WithDisplay([&](Display* display) -> unsigned long {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+        if (XGetWindowProperty(display, ::Window(window), name, 0, 1 << 16, False, utf8, &type, &format, &count, &after,
+                               &data) == Success &&
+            data != nullptr) {
+            title.assign(reinterpret_cast<const char*>(data), count);
+            XFree(data);
+        }
+        return 0;
+    });
+    return title;
+}
+
 } // namespace XWindowsByTitle

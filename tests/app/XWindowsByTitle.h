@@ -11,5 +11,7 @@ namespace XWindowsByTitle {
 unsigned long Find(const std::string& title);
 // The window that the window of that title is transient for, 0 for none.
 unsigned long TransientFor(const std::string& title);
+// The title a window shows on the desktop, its UTF-8 _NET_WM_NAME (empty when it has none).
+std::string TitleOf(unsigned long window);
 
 } // namespace XWindowsByTitle
