@@ -314,11 +314,11 @@ void OfferRecovery(Scene& scene) {
     }
 }
 
-// Saves killed before their rename leave their new file beside the document; those of the recent
-// documents that are older than this start are removed (a save of this run makes newer ones).
-void RemoveStaleSaveFiles(const std::vector<std::string>& documents, int64_t startTime) {
+// Saves killed before their rename leave their new file beside the document; those beside the recent
+// documents go, once they are too old to be another running instance's.
+void RemoveStaleSaveFiles(const std::vector<std::string>& documents) {
     for (const std::string& document : documents) {
-        Platform::RemoveLeftoverTemporaries(Platform::HostPath(document), startTime);
+        Platform::RemoveLeftoverTemporaries(Platform::HostPath(document));
     }
 }
 
@@ -506,7 +506,7 @@ bool CreateDocument(AppStartup::Parts& made) {
 
 // A garden that an earlier run left unsaved, then the one the command line names, or else the welcome
 // screen.
-void OpenFirstDocument(AppStartup::Parts& made, InstanceLock lock, const std::string& lockFailure, int64_t startTime) {
+void OpenFirstDocument(AppStartup::Parts& made, InstanceLock lock, const std::string& lockFailure) {
     App& app = App::Get();
     bool recovered = false;
     if (lock == InstanceLock::Missing) {
@@ -514,7 +514,7 @@ void OpenFirstDocument(AppStartup::Parts& made, InstanceLock lock, const std::st
         app.ShowPrompt(LockFailedString, lockFailure.c_str(), PromptFlags::Ok | PromptFlags::IconWarning);
     } else {
         // Only while no other instance runs: its saves and its recovery copy are its own.
-        RemoveStaleSaveFiles(made.mainWindow->GetRecentFiles().GetEntries(), startTime);
+        RemoveStaleSaveFiles(made.mainWindow->GetRecentFiles().GetEntries());
         OfferRecovery(*made.scene);
         recovered = made.scene->IsModified();
     }
@@ -596,7 +596,7 @@ bool AppStartup::InitInstance(int argc, char** argv) {
     app.SetFrameHooks([&made] { TakeHandedOverDocument(made); },
                       [] { ModelNode::SetGameTime(App::Get().GetGameTime()); });
     made.mainWindow->ShowAtStoredPlacement();
-    OpenFirstDocument(made, lock, lockFailure, startTime);
+    OpenFirstDocument(made, lock, lockFailure);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -85,36 +87,51 @@ std::string FolderPart(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+constexpr std::string_view s_temporaryMark = ".quillmere-new-";
+constexpr size_t s_randomLength = 6;
+
+// The leading part of the new files' names beside a file: a dot, the file's name (cut so that the whole
+// name fits the folder's longest, never inside a character) and the mark; six random characters follow.
+std::string TemporaryPrefix(const std::string& folder, const std::string& leaf) {
+    long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (longest <= 0) {
+        longest = NAME_MAX;
+    }
+    const size_t fixed = 1 + s_temporaryMark.size() + s_randomLength;
+    const size_t room = size_t(longest) > fixed ? size_t(longest) - fixed : 1;
+    return "." + leaf.substr(0, Utf8::CutLength(leaf, room)) + std::string(s_temporaryMark);
+}
+
+std::string LeafPart(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // Removes what a killed save left beside that file (the path itself, not the file a link there names).
-void RemoveLeftoversBeside(const std::string& file, int64_t olderThan) {
+void RemoveLeftoversBeside(const std::string& file) {
     const std::string folder = FolderPart(file);
-    const size_t slash = file.rfind('/');
-    const std::string leaf = slash == std::string::npos ? file : file.substr(slash + 1);
+    const std::string prefix = TemporaryPrefix(folder, LeafPart(file));
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t before = int64_t(now.tv_sec) * 1000000000 + now.tv_nsec - LeftoverAgeNanoseconds;
     DIR* listing = opendir(folder.c_str());
     if (listing == nullptr) {
         return;
     }
     while (const dirent* entry = readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name.size() != leaf.size() + 7 || name.compare(0, leaf.size(), leaf) != 0 || name[leaf.size()] != '.') {
+        const std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + s_randomLength || !name.starts_with(prefix) ||
+            !std::all_of(name.begin() + std::ptrdiff_t(prefix.size()), name.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; })) {
             continue;
         }
-        // Six letters and digits as mkstemp draws them; six small letters are more likely a word the user
-        // chose ("garden.qmd.backup") than a leftover, and such a file stays.
-        const std::string_view suffix = std::string_view(name).substr(leaf.size() + 1);
-        if (!std::all_of(suffix.begin(), suffix.end(),
-                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }) ||
-            std::all_of(suffix.begin(), suffix.end(),
-                        [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; })) {
-            continue;
-        }
-        const std::string leftover = folder + "/" + name;
+        const std::string leftover = folder + "/" + std::string(name);
         struct stat info {};
         if (lstat(leftover.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
             continue;
         }
         const int64_t modified = int64_t(info.st_mtim.tv_sec) * 1000000000 + int64_t(info.st_mtim.tv_nsec);
-        if ((olderThan == 0 || modified < olderThan) && unlink(leftover.c_str()) == 0) {
+        if (modified < before && unlink(leftover.c_str()) == 0) {
             Logf("Removed %s, left by a save that did not finish", leftover.c_str());
         }
     }
@@ -123,9 +140,15 @@ void RemoveLeftoversBeside(const std::string& file, int64_t olderThan) {
 
 } // namespace
 
-void RemoveLeftoverTemporaries(const std::string& hostPath, int64_t olderThan) {
+void RemoveLeftoverTemporaries(const std::string& hostPath) {
     // A save through a link writes beside the file the link names.
-    RemoveLeftoversBeside(FollowLinks(hostPath), olderThan);
+    RemoveLeftoversBeside(FollowLinks(hostPath));
+}
+
+int CreateTemporaryBeside(const std::string& hostFile, std::string& temporary) {
+    const std::string folder = FolderPart(hostFile);
+    temporary = folder + "/" + TemporaryPrefix(folder, LeafPart(hostFile)) + std::string(s_randomLength, 'X');
+    return mkostemp(temporary.data(), O_CLOEXEC);
 }
 
 bool SyncFolder(const std::string& hostFolder) {
@@ -161,10 +184,10 @@ bool ReplaceFile(std::string_view path, const void* data, size_t size, const Rep
     if (exists && access(target.c_str(), W_OK) != 0) {
         return Fail(reason, Reason("The file cannot be written"));
     }
-    RemoveLeftoversBeside(target, 0);
+    RemoveLeftoversBeside(target);
     // The new file stands in the same folder, so that the rename never crosses file systems.
-    std::string temporary = target + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    std::string temporary;
+    const int fd = CreateTemporaryBeside(target, temporary);
     if (fd < 0) {
         // A folder that is there but takes no new files (such as one of the system's) says no such file.
         if ((errno == ENOENT || errno == ENOTDIR) && DirectoryExists(FolderPart(target))) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,12 +33,21 @@ bool ReplaceFile(std::string_view path, const void* data, size_t size, const Rep
 // The same as the documents are written.
 bool ReplaceFile(std::string_view path, const void* data, size_t size, std::string* reason = nullptr);
 
-// Removes the files that a killed save left beside a host path (beside the file it names, for a link):
-// its name, a dot and six letters or digits (the pattern of the new files of ReplaceFile and of the
-// settings store), regular files of this user only, and with olderThan (nanoseconds since the epoch, 0
-// for any age) only those last modified before that time. Six small letters read as a word the user
-// chose, and such a file stays.
-void RemoveLeftoverTemporaries(const std::string& hostPath, int64_t olderThan = 0);
+// The new file that takes a file's place stands beside it under a hidden name of the program's own form,
+// which no user gives a file and no other program makes: a dot, the file's name (cut, when it is long, to
+// what the folder takes), ".quillmere-new-" and six letters or digits ("garden.qmd" has
+// ".garden.qmd.quillmere-new-Xy4Tq0"). Makes one beside a host file: the descriptor (read and write,
+// close-on-exec, mode 0600) and the path in temporary, or -1 with errno set.
+int CreateTemporaryBeside(const std::string& hostFile, std::string& temporary);
+
+// How long a new file of that form is left alone: a save that still runs (in another instance of the
+// program, or another process writing the same settings) keeps writing to its new file well within it.
+inline constexpr int64_t LeftoverAgeNanoseconds = int64_t(3600) * 1000000000;
+
+// Removes the new files that killed saves left beside a host path (beside the file it names, for a
+// link): files of exactly the form above for that name, regular files of this user, last modified more
+// than LeftoverAgeNanoseconds ago. Every other file stays, whatever its name looks like.
+void RemoveLeftoverTemporaries(const std::string& hostPath);
 
 // Flushes a folder's entries to disk, so that a rename inside it lasts; false when it cannot.
 bool SyncFolder(const std::string& hostFolder);

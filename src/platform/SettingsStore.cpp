@@ -440,8 +440,8 @@ bool WriteStore(const std::string& path, const Store& store, mode_t newMode) {
     mode_t mode = stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : newMode;
     // A store whose earlier write was killed before its rename left its new file beside it.
     RemoveLeftoverTemporaries(path);
-    std::string temporary = path + ".XXXXXX";
-    int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    std::string temporary;
+    int fd = CreateTemporaryBeside(path, temporary);
     if (fd < 0) {
         Logf("WriteStore: cannot write beside %s: %s", path.c_str(), std::strerror(errno));
         return false;

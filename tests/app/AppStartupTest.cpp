@@ -17,6 +17,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
 #include "platform/NamedMutex.h"
+#include "platform/SafeFile.h"
 #include "platform/TestDriver.h"
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/FileDialog.h"
@@ -33,6 +34,7 @@
 #include <chrono>
 #include <filesystem>
 #include <set>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -195,9 +197,11 @@ TEST_F(AppStartupTest, ALeftRecoveryCopyIsOfferedAtStart) {
     app.SetSettingsBackend(nullptr);
 }
 
-// A save killed before its rename leaves its new file beside the document. A start removes those of the
-// recent documents that are older than the start, and only files of that pattern.
-TEST_F(AppStartupTest, AStartRemovesTheStaleSaveFilesOfTheRecentDocuments) {
+// The files a user keeps beside a garden stay through the program's starts and its saves, whatever their
+// names and ages. A save killed before its rename leaves its new file beside the document: a start
+// removes those beside the recent documents once they are old, and leaves a fresh one, which may be
+// another running instance's save.
+TEST_F(AppStartupTest, TheUsersFilesBesideAGardenOutlastStartsAndSaves) {
     App& app = App::Get();
     app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
     const std::string garden = install.File("garden.qmd");
@@ -206,25 +210,48 @@ TEST_F(AppStartupTest, AStartRemovesTheStaleSaveFilesOfTheRecentDocuments) {
     recent.Load();
     recent.Add(garden);
     recent.Save();
-    const std::string stale = garden + ".Ab12Cd";
-    const std::string later = garden + ".Xy34Zw";
-    const std::string word = garden + ".backup";
-    for (const std::string& file : {stale, later, word}) {
-        WriteWholeFile(file, "part of a save");
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+    std::set<std::string> kept{"garden.qmd"};
+    for (const char* name : {"garden.qmd.Backup", "garden.qmd.BACKUP", "garden.qmd.OLD001", "garden.qmd.2024v1",
+                             "garden.qmd.v2copy", "garden.qmd.bak", "garden.qmd~", ".garden.qmd.swp"}) {
+        WriteWholeFile(install.File(name), "the user's own");
+        std::filesystem::last_write_time(install.File(name), old);
+        kept.insert(name);
     }
-    // Last changed an hour ago, and an hour from now (as a save that starts while this one runs).
-    const auto now = std::filesystem::file_time_type::clock::now();
-    std::filesystem::last_write_time(stale, now - std::chrono::hours(1));
-    std::filesystem::last_write_time(word, now - std::chrono::hours(1));
-    std::filesystem::last_write_time(later, now + std::chrono::hours(1));
+    std::string killed;
+    std::string running;
+    for (std::string* left : {&killed, &running}) {
+        const int fd = Platform::CreateTemporaryBeside(garden, *left);
+        ASSERT_GE(fd, 0);
+        close(fd);
+    }
+    std::filesystem::last_write_time(killed, old);
+    kept.insert(std::filesystem::path(running).filename().string());
+    auto besideTheGarden = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(install.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.find("garden.qmd") != std::string::npos) {
+                names.insert(name);
+            }
+        }
+        return names;
+    };
 
-    std::vector<char*> argv = Arguments({"-software"});
-    ASSERT_TRUE(app.InitInstance(static_cast<int>(argv.size()), argv.data()));
-    EXPECT_FALSE(std::filesystem::exists(stale));
-    EXPECT_TRUE(std::filesystem::exists(later));
-    EXPECT_TRUE(std::filesystem::exists(word));
-    EXPECT_TRUE(std::filesystem::exists(garden));
-    app.ExitInstance();
+    std::vector<char*> argv = Arguments({"-software", garden.c_str()});
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(app.InitInstance(static_cast<int>(argv.size()), argv.data()));
+        EXPECT_EQ(besideTheGarden(), kept);
+        for (int save = 0; save < 3; ++save) {
+            AppWin::Get()->ExecuteCommand(CommandIds::Save);
+            EXPECT_EQ(besideTheGarden(), kept);
+        }
+        EXPECT_EQ(Scene::Get()->GetPath(), garden);
+        app.ExitInstance();
+    }
+    EXPECT_EQ(ReadWholeFile(install.File("garden.qmd.BACKUP")), "the user's own");
+    recent.Load();
     recent.Remove(0);
     recent.Save();
     app.SetSettingsBackend(nullptr);

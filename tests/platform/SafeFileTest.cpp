@@ -1,18 +1,20 @@
 // Files replaced through a new file and rename, and the private scratch folder.
 #include "platform/SafeFile.h"
+#include "platform/SettingsStore.h"
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-namespace {} // namespace
 
 TEST(SafeFile, ReplacesTheFileAndKeepsItsPermissions) {
     const ScratchFolder scratch;
@@ -123,19 +125,120 @@ TEST(SafeFile, TheProgramsOwnFileTakesALinksPlaceWithItsOwnPermissions) {
     EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
-// What a save killed before its rename left beside the file goes with the next save of that file;
-// other files that only look alike stay.
-TEST(SafeFile, TheNextSaveRemovesWhatAKilledSaveLeft) {
-    const ScratchFolder scratch;
-    const std::string path = scratch.File("garden.qmd");
-    for (const char* name : {"garden.qmd.a1B2c3", "garden.qmd.QZ7w0x", "garden.qmd.backup", "other.qmd.a1B2c3"}) {
-        std::ofstream(scratch.File(name)) << "left";
-    }
-    ASSERT_TRUE(Platform::ReplaceFile(path, "new", 3));
+namespace {
+
+// The files a user keeps beside a garden, named as people name copies and as other programs name theirs.
+const char* const s_usersNames[] = {"%s.Backup", "%s.BACKUP", "%s.OLD001", "%s.2024v1",
+                                    "%s.v2copy", "%s.bak",    "%s~",       ".%s.swp"};
+
+std::string NamedFor(const char* pattern, const std::string& leaf) {
+    std::string name = pattern;
+    return name.replace(name.find("%s"), 2, leaf);
+}
+
+void MakeOld(const std::string& path) {
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+}
+
+// What a save killed before its rename left: the new file, complete, under its temporary name.
+std::string LeaveKilledSave(const std::string& beside) {
+    std::string temporary;
+    const int fd = Platform::CreateTemporaryBeside(beside, temporary);
+    EXPECT_GE(fd, 0) << beside;
+    EXPECT_EQ(write(fd, "part", 4), 4);
+    close(fd);
+    return temporary;
+}
+
+std::vector<std::string> NamesIn(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"garden.qmd", "garden.qmd.backup", "other.qmd.a1B2c3"}));
+    return names;
+}
+
+} // namespace
+
+// Beside every kind of file the program writes (a document, a file of the program's own in its place, a
+// private one such as the crash archive, the settings store), the user's files stay through any number of
+// saves, however old and whatever their names look like. What a killed save left goes with the next save
+// once it is old; a fresh one, which may be another running save's, stays.
+TEST(SafeFile, SavesRemoveOnlyWhatKilledSavesLeft) {
+    const ScratchFolder scratch;
+    struct Writer {
+        const char* name;
+        std::function<bool(const std::string& path)> save;
+    };
+    const Writer writers[] = {
+        {"garden.qmd", [](const std::string& path) { return Platform::ReplaceFile(path, "new", 3); }},
+        {"shot.png",
+         [](const std::string& path) {
+             return Platform::ReplaceFile(path, "new", 3, {.followLinks = false, .mode = std::nullopt});
+         }},
+        {"Quillmere.zip",
+         [](const std::string& path) {
+             return Platform::ReplaceFile(path, "new", 3, {.followLinks = false, .mode = 0600});
+         }},
+        {"user.settings",
+         [](const std::string& path) {
+             Platform::SetSettingsStorePath(Platform::SettingsScope::User, path);
+             auto key = Platform::SettingsKey::Create(Platform::SettingsScope::User, "Software\\Tessaly\\Quillmere");
+             const bool saved = key != nullptr && key->SetInteger("Metric", 1);
+             Platform::SetSettingsStorePath(Platform::SettingsScope::User, {});
+             return saved;
+         }},
+    };
+    for (const Writer& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        const std::string folder = scratch.File(std::string("beside-") + writer.name);
+        std::filesystem::create_directories(folder);
+        const std::string path = folder + "/" + writer.name;
+        std::vector<std::string> kept{writer.name};
+        for (const char* pattern : s_usersNames) {
+            kept.push_back(NamedFor(pattern, writer.name));
+            WriteWholeFile(folder + "/" + kept.back(), "the user's own");
+            MakeOld(folder + "/" + kept.back());
+        }
+        const std::string killed = LeaveKilledSave(path);
+        MakeOld(killed);
+        const std::string running = LeaveKilledSave(path);
+        kept.push_back(std::filesystem::path(running).filename().string());
+        std::sort(kept.begin(), kept.end());
+        for (int save = 0; save < 3; ++save) {
+            ASSERT_TRUE(writer.save(path));
+        }
+        EXPECT_EQ(NamesIn(folder), kept);
+        for (const char* pattern : s_usersNames) {
+            EXPECT_EQ(ReadWholeFile(folder + "/" + NamedFor(pattern, writer.name)), "the user's own") << pattern;
+        }
+    }
+}
+
+// The new file of a save is hidden and of the program's own form, also beside a name as long as the
+// folder takes, and nothing of it is left once the save is done.
+TEST(SafeFile, TheNewFileOfASaveHasAHiddenNameOfItsOwn) {
+    const ScratchFolder scratch;
+    static std::vector<std::string> s_seen;
+    s_seen.clear();
+    Platform::SetReplaceFileWriteForTesting([](int fd, const void* data, size_t size) {
+        char name[4096];
+        const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name - 1);
+        s_seen.push_back(length > 0 ? std::filesystem::path(std::string(name, size_t(length))).filename().string()
+                                    : std::string());
+        return write(fd, data, size);
+    });
+    const std::string longest(255, 'g');
+    for (const std::string& leaf : {std::string("garden.qmd"), longest}) {
+        ASSERT_TRUE(Platform::ReplaceFile(scratch.File(leaf), "new", 3)) << leaf.size();
+        EXPECT_EQ(ReadWholeFile(scratch.File(leaf)), "new");
+    }
+    Platform::SetReplaceFileWriteForTesting(nullptr);
+    ASSERT_EQ(s_seen.size(), 2u);
+    EXPECT_TRUE(s_seen[0].starts_with(".garden.qmd.quillmere-new-")) << s_seen[0];
+    EXPECT_EQ(s_seen[0].size(), std::string(".garden.qmd.quillmere-new-").size() + 6);
+    EXPECT_EQ(s_seen[1].size(), 255u);
+    EXPECT_TRUE(s_seen[1].starts_with(".ggg")) << s_seen[1];
+    EXPECT_EQ(NamesIn(scratch.Path()), (std::vector<std::string>{"garden.qmd", longest}));
 }

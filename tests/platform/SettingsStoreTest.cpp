@@ -6,12 +6,15 @@
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using Platform::SettingsKey;
 using Platform::SettingsScope;
@@ -238,26 +241,29 @@ TEST_F(SettingsStoreTest, KillBeforeTheRenameKeepsTheOldStore) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-    // The new store was complete beside the old one when the process died; the old one stands untouched.
-    size_t temporaries = 0;
+    // The new store was complete beside the old one, under its hidden name, when the process died; the old
+    // one stands untouched.
+    std::vector<std::string> temporaries;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().filename().string().starts_with("user.settings.") && entry.path().extension() != ".corrupt") {
-            ++temporaries;
+        if (entry.path().filename().string().starts_with(".user.settings.quillmere-new-")) {
+            temporaries.push_back(entry.path().string());
             EXPECT_NE(ReadWholeFile(entry.path().string()).find("/new"), std::string::npos);
         }
     }
-    EXPECT_EQ(temporaries, 1u);
+    ASSERT_EQ(temporaries.size(), 1u);
     EXPECT_EQ(ReadWholeFile(userPath), before);
     std::string text;
     EXPECT_TRUE(key->GetString("Directory", &text));
     EXPECT_EQ(text, "/old");
+    // While it may still be another process's running write, what the killed one left stays; once it is
+    // old, the next write of the store takes it away.
     EXPECT_TRUE(key->SetString("Directory", "/later"));
+    EXPECT_TRUE(std::filesystem::exists(temporaries[0]));
+    std::filesystem::last_write_time(temporaries[0],
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+    EXPECT_TRUE(key->SetString("Directory", "/last"));
     EXPECT_TRUE(key->GetString("Directory", &text));
-    EXPECT_EQ(text, "/later");
-    // The next write of the store took away what the killed one left.
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        EXPECT_FALSE(name.starts_with("user.settings.") && entry.path().extension() != ".corrupt") << name;
-    }
+    EXPECT_EQ(text, "/last");
+    EXPECT_FALSE(std::filesystem::exists(temporaries[0]));
     EXPECT_NE(s_log.find("left by a save that did not finish"), std::string::npos) << s_log;
 }
