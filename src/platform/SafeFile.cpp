@@ -1,6 +1,7 @@
 // Replacing files through a temporary file and rename, and the per-user scratch folder.
 #include "platform/SafeFile.h"
 
+#include "platform/CrashLocal.h"
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 #include "platform/Utf8.h"
@@ -151,6 +152,22 @@ int CreateTemporaryBeside(const std::string& hostFile, std::string& temporary) {
     return mkostemp(temporary.data(), O_CLOEXEC);
 }
 
+mode_t CurrentUmask() {
+    // umask(2) only sets the mask: reading it that way would leave it 0 for a moment, for every thread.
+    char text[8192];
+    CrashInternal::ReadWholeFile("/proc/self/status", text, sizeof text);
+    for (const char* line = text; line != nullptr && *line != 0;) {
+        if (std::strncmp(line, "Umask:", 6) == 0) {
+            char* end = nullptr;
+            const unsigned long mask = std::strtoul(line + 6, &end, 8);
+            return end != line + 6 && mask <= 0777 ? mode_t(mask) : 077;
+        }
+        const char* next = std::strchr(line, '\n');
+        line = next != nullptr ? next + 1 : nullptr;
+    }
+    return 077;
+}
+
 bool SyncFolder(const std::string& hostFolder) {
     const int fd = open(hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
@@ -200,9 +217,7 @@ bool ReplaceFile(std::string_view path, const void* data, size_t size, const Rep
     } else if (exists) {
         fchmod(fd, old.st_mode & 07777);
     } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
+        fchmod(fd, 0666 & ~CurrentUmask());
     }
     auto abandon = [&](const std::string& text) {
         unlink(temporary.c_str());

@@ -49,6 +49,11 @@ inline constexpr int64_t LeftoverAgeNanoseconds = int64_t(3600) * 1000000000;
 // than LeftoverAgeNanoseconds ago. Every other file stays, whatever its name looks like.
 void RemoveLeftoverTemporaries(const std::string& hostPath);
 
+// The process's file-creation mask, read without changing it, so that files other threads make meanwhile
+// keep the mask (Linux gives it in /proc/self/status). 077 when it cannot be read: a file made with it
+// never gets more permissions than the user's own mask would give it.
+mode_t CurrentUmask();
+
 // Flushes a folder's entries to disk, so that a rename inside it lasts; false when it cannot.
 bool SyncFolder(const std::string& hostFolder);
 

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -94,8 +96,7 @@ TEST(SafeFile, TheProgramsOwnFileTakesALinksPlaceWithItsOwnPermissions) {
         Platform::ReplaceOptions options;
         mode_t mode;
     };
-    const mode_t mask = umask(0);
-    umask(mask);
+    const mode_t mask = Platform::CurrentUmask();
     const Case cases[] = {
         {"linked.png", true, false, own, mode_t(0666 & ~mask)},
         {"linked.zip", true, false, privateOwn, 0600},
@@ -241,4 +242,40 @@ TEST(SafeFile, TheNewFileOfASaveHasAHiddenNameOfItsOwn) {
     EXPECT_EQ(s_seen[1].size(), 255u);
     EXPECT_TRUE(s_seen[1].starts_with(".ggg")) << s_seen[1];
     EXPECT_EQ(NamesIn(scratch.Path()), (std::vector<std::string>{"garden.qmd", longest}));
+}
+
+// Reading the file-creation mask leaves it as it is: files that other threads make meanwhile never get
+// more permissions than the mask allows, and no reader ever sees an empty mask.
+TEST(SafeFile, ReadingTheUmaskNeverChangesIt) {
+    const ScratchFolder scratch;
+    const mode_t saved = umask(022);
+    std::atomic<bool> writing{true};
+    std::atomic<int> wrongReads{0};
+    auto read = [&] {
+        while (writing.load()) {
+            if (Platform::CurrentUmask() != 022) {
+                wrongReads.fetch_add(1);
+            }
+        }
+    };
+    std::thread first(read);
+    std::thread second(read);
+    int wrongModes = 0;
+    for (int i = 0; i < 10000; ++i) {
+        const std::string path = scratch.File("made-" + std::to_string(i));
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        struct stat info {};
+        if (fd < 0 || fstat(fd, &info) != 0 || (info.st_mode & 0777) != 0644) {
+            ++wrongModes;
+        }
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    writing.store(false);
+    first.join();
+    second.join();
+    umask(saved);
+    EXPECT_EQ(wrongModes, 0);
+    EXPECT_EQ(wrongReads.load(), 0);
 }
