@@ -1,7 +1,7 @@
 // The design program's crash capture, armed by the entry point before start-up: a fault, an abort or an
-// exception nothing caught writes the crash files beside the program (or in the user's state folder),
-// gives the log its last line ("Fatal error. Calling crash dump") and starts the crash reporter beside the
-// program.
+// exception nothing caught writes the crash files beside the program (in the user's state folder when
+// the program is installed or its folder takes no files), gives the log its last line ("Fatal error.
+// Calling crash dump") and starts the crash reporter beside the program.
 #pragma once
 
 #include <string>

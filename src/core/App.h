@@ -48,7 +48,8 @@ public:
     // logs into the one log and ends through the one fatal path.
     void InstallDiagnosticSinks();
 
-    // Opens the log file (the default name for null), truncating the previous log.
+    // Opens the log file (the default name for null), truncating the previous log. The default log of an
+    // installed program goes to the user's state folder, never to the system's folders it runs from.
     bool OpenLog(const char* name = nullptr);
     // Formats the text and writes it as one log line; nothing while shutting down.
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -10,6 +10,7 @@
 #include "core/StringTable.h"
 #include "core/TextFormat.h"
 #include "platform/Diagnostics.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
 
@@ -39,7 +40,10 @@ void App::InstallDiagnosticSinks() {
     Platform::SetFatalSink(PlatformFatalSink);
 }
 
-bool App::OpenLog(const char* name) { return LogFile::Get().Open(name); }
+bool App::OpenLog(const char* name) {
+    return LogFile::Get().Open(name, Platform::IsInstalledProgram() ? LogFile::Place::StateFolder
+                                                                    : LogFile::Place::InstallFolder);
+}
 
 void App::Log(const char* format, ...) {
     if (shuttingDown) {

@@ -44,27 +44,40 @@ bool LogFile::WriteBuffered() {
     return written;
 }
 
-bool LogFile::Open(const char* name) {
+bool LogFile::Open(const char* name, Place place) {
     Close();
     failure.clear();
     failureTaken = false;
-    const std::string host = Platform::HostPath(name ? name : DefaultName);
-    fd = OpenFile(host);
-    if (fd >= 0) {
-        path = host;
-        return true;
-    }
-    std::string description = host + ": " + std::strerror(errno);
-    // The install folder is not the user's to write: the log goes to the user's own state folder.
-    const std::string state = Platform::UserStateFolder();
-    if (name == nullptr && !state.empty() && Platform::MakeFolders(state.substr(0, state.size() - 1), 0700)) {
-        const std::string fallback = state + "log.txt";
-        fd = OpenFile(fallback);
+    std::string description;
+    if (name != nullptr || place == Place::InstallFolder) {
+        const std::string host = Platform::HostPath(name ? name : DefaultName);
+        fd = OpenFile(host);
         if (fd >= 0) {
-            path = fallback;
+            path = host;
             return true;
         }
-        description += "; " + fallback + ": " + std::strerror(errno);
+        description = host + ": " + std::strerror(errno);
+    }
+    // The install folder is not the user's to write (or not the program's, for an installed one): the log
+    // goes to the user's own state folder.
+    const std::string state = Platform::UserStateFolder();
+    if (name == nullptr) {
+        if (!description.empty()) {
+            description += "; ";
+        }
+        if (state.empty()) {
+            description += "the user has no state folder";
+        } else if (!Platform::MakeFolders(state.substr(0, state.size() - 1), 0700)) {
+            description += state + ": " + std::strerror(errno);
+        } else {
+            const std::string inState = state + "log.txt";
+            fd = OpenFile(inState);
+            if (fd >= 0) {
+                path = inState;
+                return true;
+            }
+            description += inState + ": " + std::strerror(errno);
+        }
     }
     NoteFailure("the log cannot be opened (" + description + ")");
     return false;

@@ -3,8 +3,9 @@
 // file is opened once at start-up (truncating the previous log) and stays open until the program
 // ends or the crash capture closes it; texts written while it is closed are dropped.
 //
-// The log is "log.txt" in the install folder. Where the program cannot write there (an installation the
-// user does not own), it goes to the user's state folder instead. Neither is opened through a link, so
+// The log is "log.txt" in the install folder. Where the program cannot write there, and always for an
+// installed program (whose folders are the system's, whoever runs it), it goes to the user's state folder
+// instead, where the crash capture puts its files too. Neither is opened through a link, so
 // the log never writes over a file it was pointed to. A log that cannot be opened or written to says so
 // once: on the terminal at once, and to whoever takes the failure (the program shows it to the user).
 //
@@ -27,10 +28,14 @@ public:
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
 
-    // Closes an open log, then creates the named file (the default name for null), truncating it; the
-    // default log falls back to the user's state folder when the install folder does not take it.
-    // Returns whether it opened; when it did not, logging does nothing and the failure waits to be taken.
-    bool Open(const char* name = nullptr);
+    // Where the default log goes: log.txt in the install folder (the current folder), or in the user's
+    // state folder when the install folder does not take it; or in the state folder alone.
+    enum class Place { InstallFolder, StateFolder };
+
+    // Closes an open log, then creates the named file (the default log for null, in its place), truncating
+    // it. Returns whether it opened; when it did not, logging does nothing and the failure waits to be
+    // taken.
+    bool Open(const char* name = nullptr, Place place = Place::InstallFolder);
     void Write(const char* text);
     void Close();
     bool IsOpen() const { return fd >= 0; }

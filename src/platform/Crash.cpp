@@ -53,6 +53,7 @@ struct Armed {
     char stateFolder[s_pathCapacity] = "";
     char reporterPath[s_pathCapacity] = "";
     char programFileName[s_pathCapacity] = "";
+    bool stateFolderOnly = false;
     CrashLastWords lastWords = nullptr;
 };
 
@@ -345,7 +346,7 @@ void OnFatalSignal(int number, siginfo_t* info, void* context) {
     s.code = CrashCodeOf(signal);
 
     const char* folder = s_armed.installFolder;
-    int fd = CreateCrashFile(folder, s_logName);
+    int fd = s_armed.stateFolderOnly ? -1 : CreateCrashFile(folder, s_logName);
     if (fd < 0 && s_armed.stateFolder[0] != '\0') {
         folder = s_armed.stateFolder;
         MakeStateFolder();
@@ -446,6 +447,7 @@ bool ArmCrashCapture(const CrashCaptureSettings& settings) {
     }
     const long processors = sysconf(_SC_NPROCESSORS_ONLN);
     a.processors = processors > 0 ? int(processors) : 1;
+    a.stateFolderOnly = settings.stateFolderOnly;
     a.lastWords = settings.lastWords;
     const time_t now = time(nullptr);
     tm local{};

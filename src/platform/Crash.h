@@ -7,11 +7,11 @@
 // on a signal stack of its own, with async-signal-safe calls only. So all that needs the C library's
 // unsafe parts (paths, the reporter's arguments, the user, the system's name, the time zone, the processor
 // count) is worked out when the capture is armed. The files go to the install folder when it takes a new
-// file there, else to the per-user state folder; both are created new, only for the user, without
-// following links, and synced to disk. The dump holds every thread of the process: a helper process forked
-// from the handler stops the others while it writes the dump (the handler waits for it). Under a debugger
-// both files are written and nothing is started, so the debugger sees the fault. Afterwards the process
-// ends with 128 + the signal's number when the reporter started, and else dies of the signal itself.
+// file there, else (and always for an installed program) to the per-user state folder; both are created
+// new, only for the user, without following links, and synced to disk. The dump holds every thread of the process: a
+// helper process forked from the handler stops the others while it writes the dump (the handler waits for it). Under a
+// debugger both files are written and nothing is started, so the debugger sees the fault. Afterwards the process ends
+// with 128 + the signal's number when the reporter started, and else dies of the signal itself.
 #pragma once
 
 #include <string>
@@ -33,6 +33,9 @@ struct CrashCaptureSettings {
     // Where the crash files go when the install folder takes none. Empty: the user's state folder
     // (UserStateFolder), where the log goes too in that case.
     std::string stateFolder;
+    // The crash files go to the state folder alone, never to the install folder: for an installed program
+    // (IsInstalledProgram), whose folders are the system's, whoever runs it. The log is there too.
+    bool stateFolderOnly = false;
     // The reporter's file name in the install folder.
     std::string reporterName = "Snagwell";
     CrashLastWords lastWords = nullptr;

@@ -126,6 +126,8 @@ std::string SharedDataDirectory() {
     return resolved;
 }
 
+bool IsInstalledProgram() { return !SharedDataDirectory().empty(); }
+
 bool CreateDirectory(std::string_view path) {
     std::string host = HostPath(path);
     while (host.size() > 1 && host.back() == '/') {

@@ -24,6 +24,12 @@ std::string ExecutableDirectory();
 // (the same for every architecture): found from the program's own folder, as an absolute host path
 // without a trailing separator; empty when there is none.
 std::string SharedDataDirectory();
+// Whether the running program is an installed one: its data lies in the installation's shared data
+// folder, apart from the programs (the package puts the programs in /usr/lib/quillmere and the data in
+// /usr/share/quillmere), and not beside them as in a build tree. Those are the system's folders, and an
+// installed program writes nothing of its own there, whoever runs it: its log and its crash reports go
+// to the user's state folder.
+bool IsInstalledProgram();
 
 // Creates one folder (its parent must exist); true when it exists afterwards.
 bool CreateDirectory(std::string_view path);

@@ -217,6 +217,33 @@ TEST_F(DefaultLogTest, ALinkInTheLogsPlaceIsNotFollowed) {
     EXPECT_NE(ReadWholeFile(moved).find(" started\r\n"), std::string::npos);
 }
 
+// Where the default log goes: beside the program in a build tree; for an installed program, whose folders
+// are the system's, in the user's state folder even when the install folder would take it (as it does
+// for root).
+TEST_F(DefaultLogTest, TheDefaultLogGoesToItsPlace) {
+    const struct {
+        LogFile::Place place;
+        std::string expected;
+    } cases[] = {
+        {LogFile::Place::InstallFolder, install + "/log.txt"},
+        {LogFile::Place::StateFolder, state + "/Tessaly/Quillmere/log.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::filesystem::remove_all(state);
+        ASSERT_TRUE(LogFile::Get().Open(nullptr, c.place));
+        App::Get().Log("started");
+        LogFile::Get().Close();
+        EXPECT_NE(ReadWholeFile(c.expected).find(" started\r\n"), std::string::npos);
+        EXPECT_EQ(ListTree(install), c.place == LogFile::Place::InstallFolder ? std::vector<std::string>{"log.txt"}
+                                                                              : std::vector<std::string>{});
+        std::filesystem::remove(install + "/log.txt");
+    }
+    // The state folder is made for the user alone.
+    EXPECT_EQ(std::filesystem::status(state + "/Tessaly/Quillmere").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+}
+
 // A log that cannot be written (a full disk) says so once, however many lines fail.
 TEST_F(DefaultLogTest, AFailedWriteIsReportedOnce) {
     ASSERT_TRUE(LogFile::Get().Open("/dev/full"));

@@ -7,9 +7,13 @@
 # - it opens a garden under the user's folder, saves it (CTRL+S) and quits from the File menu; its log and
 #   settings are the user's, and nothing in the install folder changed;
 # - the package passes the checks of packaging/check-package, with the document just saved;
-# - removing the package runs the clean-up tool, which removes what a run with a writable install folder
-#   leaves there (a log, art previews) and reports nothing when it ends as it should; then no file of the
-#   package is left, and the user's files are untouched.
+# - a crash of the installed program (Ctrl+F1 with -crashtest), run by root with the package's folders
+#   writable to it, changes nothing in them: the log, the crash files and the crash reporter's archive,
+#   which holds the log, are in that user's state folder;
+# - removing the package runs the clean-up tool, which removes what an earlier version run with a writable
+#   install folder left there (a log, art previews) and reports nothing when it ends as it should; dpkg
+#   finds no folder of the package that is not empty; then no file of the package is left, and the user's
+#   files are untouched.
 # Everything is made in a scratch folder of its own and removed afterwards; the processes it starts are
 # ended by their ids.
 set -eu
@@ -123,36 +127,72 @@ export DISPLAY=:$display_number
 echo "leak:libdbus-1.so" >"$scratch/leaks.supp"
 chmod 644 "$scratch/leaks.supp"
 say "starting the installed program as $( [ -n "$as_user" ] && echo nobody || id -un ) on display $DISPLAY"
-(
-    cd "$home"
-    exec ${as_user:-env} env HOME="$home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" XDG_CONFIG_HOME="$home/.config" \
-        XDG_DATA_HOME="$home/.local/share" XDG_STATE_HOME="$home/.local/state" XDG_CACHE_HOME="$home/.cache" \
-        XDG_RUNTIME_DIR="$home/runtime" LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null \
-        LSAN_OPTIONS="suppressions=$scratch/leaks.supp" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
-        "$root/usr/bin/quillmere" "$home/Gardens/garden.qmd"
-) >"$scratch/program.log" 2>&1 &
-program_pid=$!
-
-window=""
-find_window() {
-    window=$(xdotool search --onlyvisible --name "garden.qmd" 2>/dev/null | head -n 1)
-    [ -n "$window" ]
+# Starts the installed command as a user would, in that user's home with its own folders, on a garden:
+#   start_program RUNNER HOME LOG ARGUMENT...
+# RUNNER runs the command as the user with an environment of its own, without the test run's (which
+# keeps SDL on its display-less driver): "env -i" for the test's own user. The process id goes to
+# program_pid.
+start_program() {
+    runner=$1
+    user_home=$2
+    output=$3
+    shift 3
+    (
+        cd "$user_home"
+        exec $runner env HOME="$user_home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" \
+            XDG_CONFIG_HOME="$user_home/.config" XDG_DATA_HOME="$user_home/.local/share" \
+            XDG_STATE_HOME="$user_home/.local/state" XDG_CACHE_HOME="$user_home/.cache" \
+            XDG_RUNTIME_DIR="$user_home/runtime" LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null \
+            LSAN_OPTIONS="suppressions=$scratch/leaks.supp" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+            "$root/usr/bin/quillmere" "$@"
+    ) >"$output" 2>&1 &
+    program_pid=$!
 }
+# Waits for the program's visible window whose title names the garden; its id goes to window.
+window=""
 ended() { ! kill -0 "$program_pid" 2>/dev/null; }
-window_or_end() { find_window || ended; }
-wait_for 120 window_or_end && [ -n "$window" ] || { cat "$scratch/program.log"; fail "no window showed the garden"; }
+wait_for_window() {
+    title=$1
+    output=$2
+    found_or_ended() {
+        window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1)
+        [ -n "$window" ] || ended
+    }
+    wait_for 120 found_or_ended && [ -n "$window" ] && return 0
+    cat "$output"
+    ended || fail "no window showed $title within two minutes"
+    status=0
+    wait "$program_pid" || status=$?
+    program_pid=""
+    fail "the program ended with exit code $status before a window showed $title"
+}
+# Waits for the program to end after what was done to it, with an exit code:
+#   program_ends EXIT_CODE LOG WHAT_WAS_DONE
+program_ends() {
+    wait_for 60 ended || fail "the program did not end after $3"
+    status=0
+    wait "$program_pid" || status=$?
+    program_pid=""
+    [ "$status" -eq "$1" ] || { cat "$2"; fail "the program ended after $3 with exit code $status, not $1"; }
+}
+# The program reads a shortcut's modifier from the keyboard's state when it handles the key, so CTRL is
+# held a moment around the key, as a hand holds it.
+press_with_ctrl() {
+    xdotool windowfocus --sync "$window"
+    xdotool keydown ctrl
+    sleep 0.3
+    xdotool key "$1"
+    sleep 0.3
+    xdotool keyup ctrl
+}
+
+start_program "${as_user:-env}" "$home" "$scratch/program.log" "$home/Gardens/garden.qmd"
+wait_for_window garden.qmd "$scratch/program.log"
 say "the program shows \"$(xdotool getwindowname "$window")\""
 document=$home/Gardens/garden.qmd
 before=$(stat -c %i "$document")
 saved() { [ "$(stat -c %i "$document")" != "$before" ]; }
-# The program reads a shortcut's modifier from the keyboard's state when it handles the key, so CTRL is
-# held a moment around the S, as a hand holds it.
-xdotool windowfocus --sync "$window"
-xdotool keydown ctrl
-sleep 0.3
-xdotool key s
-sleep 0.3
-xdotool keyup ctrl
+press_with_ctrl s
 wait_for 60 saved || { cat "$scratch/program.log"; fail "CTRL+S did not save the garden"; }
 head -n 1 "$document" | grep -q "^FileVersion=102" || fail "the saved garden does not begin with its file version"
 [ -z "$as_user" ] || [ "$(stat -c %U "$document")" = nobody ] || fail "the saved garden is not the user's"
@@ -160,11 +200,7 @@ head -n 1 "$document" | grep -q "^FileVersion=102" || fail "the saved garden doe
 xdotool mousemove --window "$window" 17 9 click 1
 sleep 0.5
 xdotool key x
-wait_for 60 ended || fail "the program did not end from File, Exit"
-status=0
-wait "$program_pid" || status=$?
-program_pid=""
-[ "$status" -eq 0 ] || { cat "$scratch/program.log"; fail "the program ended with exit code $status"; }
+program_ends 0 "$scratch/program.log" "File, Exit"
 
 # What the run wrote is the user's; the install folder is as the package made it.
 state=$home/.local/state/Tessaly/Quillmere
@@ -185,7 +221,51 @@ grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" || also=$sour
     { cat "$scratch/check.log"; fail "the package does not pass packaging/check-package"; }
 say "the package passes its checks"
 
-# What a run with a writable install folder (by root) leaves beside the package's files.
+# A crash of the installed program run by root, with the package's folders writable to it (without root,
+# by the user who owns the installed files, with them made writable): it leaves nothing new in those
+# folders. The log, the crash files and the crash reporter's archive, with the log in it, are in the
+# user's state folder.
+crash_home=$scratch/crash-home
+mkdir -p "$crash_home/Gardens" "$crash_home/runtime"
+chmod 700 "$crash_home/runtime"
+cp "$source/tests/landscape/fixtures/ground-objects.qmd" "$crash_home/Gardens/crash.qmd"
+listing() { (cd "$1" && find . -exec stat -c '%n %s %Y' {} + | sort); }
+programs_before=$(listing "$programs")
+folder_before=$(listing "$folder")
+say "starting the installed program as $(id -un) with -crashtest"
+start_program "env -i" "$crash_home" "$scratch/crash.log" -crashtest "$crash_home/Gardens/crash.qmd"
+wait_for_window crash.qmd "$scratch/crash.log"
+press_with_ctrl F1
+# 128 + SIGSEGV: the capture started the reporter and ended the program.
+program_ends 139 "$scratch/crash.log" "CTRL+F1 with -crashtest"
+crash_state=$crash_home/.local/state/Tessaly/Quillmere
+archive=$crash_state/Quillmere.zip
+# The reporter makes its archive as its window opens; then it is ended by its id.
+reporter_pid=""
+find_reporter() {
+    for candidate in $(xdotool search --onlyvisible --name "." 2>/dev/null); do
+        pid=$(xdotool getwindowpid "$candidate" 2>/dev/null) || continue
+        case $(readlink "/proc/$pid/exe" 2>/dev/null) in
+        */Snagwell) reporter_pid=$pid && return 0 ;;
+        esac
+    done
+    return 1
+}
+wait_for 60 find_reporter || { cat "$scratch/crash.log"; fail "the crash reporter did not show its window"; }
+wait_for 30 test -s "$archive" || fail "the crash reporter made no archive in the user's state folder"
+kill "$reporter_pid" 2>/dev/null || true
+reporter_ended() { ! kill -0 "$reporter_pid" 2>/dev/null; }
+wait_for 30 reporter_ended || fail "the crash reporter did not end"
+entries=$(python3 -c 'import sys, zipfile; print(" ".join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))' "$archive")
+[ "$entries" = "CRASH.DMP ERRORLOG.TXT log.txt" ] ||
+    fail "the crash report's archive holds \"$entries\", not the crash files and the log"
+grep -q "Fatal error. Calling crash dump" "$crash_state/log.txt" || fail "the log in the state folder has no last line"
+[ "$(listing "$programs")" = "$programs_before" ] || fail "the crash changed files under /usr/lib/quillmere"
+[ "$(listing "$folder")" = "$folder_before" ] || fail "the crash changed files under /usr/share/quillmere"
+say "a crash of the installed program left its files and its report in the user's state folder alone"
+
+# What a run with a writable install folder (by root) leaves beside the package's files: the art previews,
+# and a log that an earlier version kept there.
 mkdir -p "$folder/data/terrain/preview" "$folder/data/model/preview"
 echo "log" >"$folder/log.txt"
 echo "preview" >"$folder/data/terrain/preview/preview_lawn.bmp"
@@ -193,7 +273,10 @@ echo "preview" >"$folder/data/model/preview/preview_bench.bmp"
 user_files=$(cd "$home" && find . -type f -exec md5sum {} + | sort)
 
 say "removing the package"
-dpkg_in_root --purge quillmere >"$scratch/remove.log" 2>&1 || { cat "$scratch/remove.log"; fail "dpkg could not remove the package"; }
+dpkg_in_root --remove quillmere >"$scratch/remove.log" 2>&1 || { cat "$scratch/remove.log"; fail "dpkg could not remove the package"; }
+! grep -q "not empty" "$scratch/remove.log" ||
+    { cat "$scratch/remove.log"; fail "the removal left folders of the package that are not empty"; }
+dpkg_in_root --purge quillmere >>"$scratch/remove.log" 2>&1 || { cat "$scratch/remove.log"; fail "dpkg could not purge the package"; }
 # The tool's own end (exit code 1) is no failure to tell; that it ran shows in what is left below.
 ! grep -q "clean-up tool" "$scratch/remove.log" ||
     { cat "$scratch/remove.log"; fail "the removal reports the clean-up tool's normal end as a failure"; }

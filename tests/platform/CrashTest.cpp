@@ -364,6 +364,7 @@ const ChildCase s_childCases[] = {
     {"SecondThread", WriteToNull, "an Access Violation (0xc0000005)", "", nullptr, SIGSEGV},
     {"SeveralThreads", CrashBesideParkedThreads, "an Access Violation (0xc0000005)", "", nullptr, SIGSEGV},
     {"SeveralThreadsUntraceable", CrashBesideParkedThreads, "an Access Violation (0xc0000005)", "", nullptr, SIGSEGV},
+    {"InstalledProgram", WriteToNull, "an Access Violation (0xc0000005)", "", nullptr, SIGSEGV},
 };
 
 const ChildCase* FindCase(const std::string& name) {
@@ -391,6 +392,8 @@ TEST(CrashChildProcess, DISABLED_Run) {
         std::thread(SecondThread).detach();
     } else if (std::string(c->name) == "SeveralThreadsUntraceable") {
         ForbidTracing();
+    } else if (std::string(c->name) == "InstalledProgram") {
+        settings.stateFolderOnly = true;
     }
     ASSERT_TRUE(ArmCrashCapture(settings));
     c->crash();
@@ -424,7 +427,7 @@ TEST_F(CrashChildren, EachKindOfCrashGivesItsTextAndADump) {
     const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
     for (const ChildCase& c : s_childCases) {
         if (std::string(c.name) == "FaultInHandler" || std::string(c.name) == "SecondThread" ||
-            std::string(c.name).rfind("SeveralThreads", 0) == 0) {
+            std::string(c.name).rfind("SeveralThreads", 0) == 0 || std::string(c.name) == "InstalledProgram") {
             continue;
         }
         SCOPED_TRACE(c.name);
@@ -592,6 +595,24 @@ TEST_F(CrashChildren, AReadOnlyInstallFolderSendsTheFilesToTheStateFolder) {
     ASSERT_EQ(runs[0].size(), 3u);
     EXPECT_EQ(runs[0][2], state);
     EXPECT_EQ(ReadWholeFile(records + "/reporter.listing"), "CRASH.DMP\nERRORLOG.TXT\n");
+}
+
+// An installed program's folders are the system's: its crash files go to the user's state folder even
+// where the install folder would take them (as it does for root), and nothing new is left beside it.
+TEST_F(CrashChildren, AnInstalledProgramsFilesGoToTheStateFolderAlone) {
+    const std::string records = scratch.Path() + "/records";
+    std::filesystem::create_directories(records);
+    CrashChild::WriteStandInReporter(install, records);
+    const std::vector<std::string> installed = ListTree(install);
+    EXPECT_EQ(Crash("InstalledProgram").exitCode, 128 + SIGSEGV);
+    EXPECT_EQ(ListTree(install), installed);
+    EXPECT_NE(Log(state).find("Write to location"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(state + "/CRASH.DMP"));
+    const auto runs = CrashChild::ReporterRuns(records);
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].size(), 3u);
+    EXPECT_EQ(runs[0][0], install + "/Snagwell");
+    EXPECT_EQ(runs[0][2], state);
 }
 
 TEST_F(CrashChildren, ALinkInPlaceOfTheCrashLogIsNotFollowed) {
