@@ -71,10 +71,61 @@ std::string Lower(std::string_view text) {
 
 int Round26(FT_Pos value) { return int((value + 32) >> 6); }
 
+// The installed font that the font configuration matches to a family, weight and slant, preferring
+// outline fonts; with a character, one that has it comes first, since the character set outranks the
+// family in the match (whether the face really has it is for the caller to see). Null when none matches;
+// the caller destroys the match.
+FcPattern* MatchFont(const char* family, bool bold, bool italic, const uint32_t* character) {
+    if (!FontConfig()) {
+        return nullptr;
+    }
+    FcPattern* pattern = FcPatternCreate();
+    if (family != nullptr) {
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    }
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    if (character != nullptr) {
+        FcCharSet* wanted = FcCharSetCreate();
+        FcCharSetAddChar(wanted, *character);
+        FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+        FcCharSetDestroy(wanted);
+    }
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    return match;
+}
+
+// The outline font offered for a character that a font of the family, weight and slant lacks: its file
+// and the face's index in that file.
+bool FindFontFor(uint32_t codePoint, const char* family, bool bold, bool italic, std::string& file, int& index) {
+    FcPattern* match = MatchFont(family, bold, italic, &codePoint);
+    FcChar8* path = nullptr;
+    FcBool scalable = FcFalse;
+    const bool found = match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
+                       FcPatternGetBool(match, FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable;
+    if (found) {
+        file = reinterpret_cast<const char*>(path);
+        index = 0;
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    }
+    if (match) {
+        FcPatternDestroy(match);
+    }
+    return found;
+}
+
 } // namespace
 
 struct Font::Face {
     FT_Face face = nullptr;
+    // Where a fallback face comes from: its file and the face's index in it.
+    std::string file;
+    int index = 0;
     ~Face() {
         if (face) {
             FT_Done_Face(face);
@@ -93,19 +144,8 @@ std::string Font::MapFamily(std::string_view family) {
 }
 
 std::string Font::FindFontFile(std::string_view family, FontWeight weight, bool italic) {
-    if (!FontConfig()) {
-        return {};
-    }
-    std::string mapped = MapFamily(family);
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(mapped.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, weight == FontWeight::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    const std::string mapped = MapFamily(family);
+    FcPattern* match = MatchFont(mapped.c_str(), weight == FontWeight::Bold, italic, nullptr);
     std::string path;
     FcChar8* file = nullptr;
     if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
@@ -114,7 +154,6 @@ std::string Font::FindFontFile(std::string_view family, FontWeight weight, bool 
     if (match) {
         FcPatternDestroy(match);
     }
-    FcPatternDestroy(pattern);
     return path;
 }
 
@@ -209,14 +248,58 @@ void Font::ReadMetrics() {
     m.maxCharWidth = int(std::lround(double(ft->max_advance_width) * scale));
 }
 
+Font::Face& Font::FaceOf(uint32_t codePoint, unsigned& glyphIndex) {
+    glyphIndex = FT_Get_Char_Index(face->face, codePoint);
+    if (glyphIndex != 0 || codePoint < 0x20) {
+        return *face;
+    }
+    for (const std::unique_ptr<Face>& fallback : fallbacks) {
+        if (fallback->face && (glyphIndex = FT_Get_Char_Index(fallback->face, codePoint)) != 0) {
+            return *fallback;
+        }
+    }
+    const FT_Face own = face->face;
+    std::string file;
+    int index = 0;
+    const bool known = !FindFontFor(codePoint, own->family_name, (own->style_flags & FT_STYLE_FLAG_BOLD) != 0,
+                                    (own->style_flags & FT_STYLE_FLAG_ITALIC) != 0, file, index) ||
+                       (file == path && index == 0) ||
+                       std::any_of(fallbacks.begin(), fallbacks.end(), [&](const std::unique_ptr<Face>& fallback) {
+                           return fallback->file == file && fallback->index == index;
+                       });
+    glyphIndex = 0;
+    if (known) {
+        return *face; // no installed font has it, or the one offered was tried above
+    }
+    auto opened = std::make_unique<Face>();
+    opened->file = file;
+    opened->index = index;
+    FT_Library library = FreeType();
+    if (!library || FT_New_Face(library, file.c_str(), index, &opened->face) != 0) {
+        opened->face = nullptr;
+        Logf("Font::FaceOf: cannot read the fallback font %s", file.c_str());
+    } else if (FT_Set_Pixel_Sizes(opened->face, 0, FT_UInt(pixelSize)) != 0) {
+        // A font of fixed bitmap sizes only (colour emoji) cannot be drawn at this size.
+        FT_Done_Face(opened->face);
+        opened->face = nullptr;
+    }
+    fallbacks.push_back(std::move(opened));
+    Face& added = *fallbacks.back();
+    if (added.face && (glyphIndex = FT_Get_Char_Index(added.face, codePoint)) != 0) {
+        return added;
+    }
+    glyphIndex = 0;
+    return *face;
+}
+
 const Glyph& Font::GetGlyph(uint32_t codePoint) {
     auto found = glyphs.find(codePoint);
     if (found != glyphs.end()) {
         return found->second;
     }
     Glyph& glyph = glyphs[codePoint];
-    FT_Face ft = face->face;
-    FT_UInt index = FT_Get_Char_Index(ft, codePoint);
+    FT_UInt index = 0;
+    FT_Face ft = FaceOf(codePoint, index).face;
     if (FT_Load_Glyph(ft, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0 ||
         FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_NORMAL) != 0) {
         return glyph; // an empty glyph that takes no room
@@ -322,9 +405,9 @@ int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vecto
 
 bool Font::GetGlyphOutline(uint32_t codePoint, float deviation, GlyphOutline& out) {
     out = GlyphOutline();
-    FT_Face ft = face->face;
+    FT_UInt index = 0;
+    FT_Face ft = FaceOf(codePoint, index).face;
     const double unitsPerEm = std::max<double>(ft->units_per_EM, 1);
-    const FT_UInt index = FT_Get_Char_Index(ft, codePoint);
     // Unscaled and unhinted: the outline as the font's designer drew it, in font units.
     if (FT_Load_Glyph(ft, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
         ft->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {

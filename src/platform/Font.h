@@ -1,7 +1,8 @@
 // Fonts for the user interface and for text drawn on canvases: a family name, a size in points and a
 // weight, resolved through the system's font configuration to an installed font file and rasterised with
 // anti-aliased glyphs. Family names that documents and dialogs name but that Linux does not ship map to
-// installed fonts of similar metrics.
+// installed fonts of similar metrics. A character that the font lacks (Chinese or Japanese text in a Latin
+// interface font) is drawn from the installed font that the system's font configuration offers for it.
 #pragma once
 
 #include "platform/Rect.h"
@@ -78,11 +79,13 @@ public:
     const std::string& GetFilePath() const { return path; }
     int GetPixelSize() const { return pixelSize; }
 
-    // The glyph of a code point (the font's missing-glyph box when it has none); cached.
+    // The glyph of a code point, from this font or, when it lacks the character, from the fallback font
+    // that has it; the font's missing-glyph box when no installed font has it. Cached.
     const Glyph& GetGlyph(uint32_t codePoint);
     // Width of a UTF-8 text on one line and the font's height.
     Size MeasureText(std::string_view text);
-    // The outline of a code point's glyph (the missing-glyph box when the font has none), its curves
+    // The outline of a code point's glyph (from a fallback font as for GetGlyph, the missing-glyph box
+    // when no installed font has it), its curves
     // flattened so that no point of a curve lies farther than the deviation (in ems) from its segments. A
     // glyph without contours, such as a space, gives its advance alone. False for a font whose glyphs are
     // not outlines.
@@ -92,8 +95,14 @@ private:
     struct Face;
     Font(std::unique_ptr<Face> face, std::string path, int pixelSize);
     void ReadMetrics();
+    // The face that draws a code point and the glyph's index in it: this font's own, else a fallback face
+    // that has the character, else this font's missing-glyph box (index 0).
+    Face& FaceOf(uint32_t codePoint, unsigned& glyphIndex);
 
     std::unique_ptr<Face> face;
+    // Faces opened for characters this font lacks, in the order they were first needed; one that could
+    // not be opened stays listed without a face, so that it is not tried again.
+    std::vector<std::unique_ptr<Face>> fallbacks;
     std::string path;
     int pixelSize = 0;
     TextMetrics metrics;

@@ -213,6 +213,24 @@ TEST_F(TextTest, ALineTooLongForOneMeshSaysSo) {
               probe->GetModel()->FindNode("Line 0")->GetMeshes()[0]->GetVertexCount());
 }
 
+// A character that the label's font lacks (池 in a Latin font) is built from the outline of an installed
+// font that has it: a square ideograph of many strokes, not the font's missing-glyph box, which still
+// stands for a character that no installed font has.
+TEST_F(TextTest, ACharacterTheFontLacksIsBuiltFromAFontThatHasIt) {
+    Text* ideograph = Label("\xE6\xB1\xA0", 0, 100.0f);
+    Text* box = Label("\xF4\x8F\xBF\xBD", 0, 100.0f); // U+10FFFD, private use
+    auto vertices = [](Text& label) {
+        const ModelNode* line = label.GetModel()->FindNode("Line 0");
+        return line == nullptr || line->GetMeshes().empty() ? 0 : line->GetMeshes()[0]->GetVertexCount();
+    };
+    ASSERT_GT(vertices(*box), 0);
+    EXPECT_GT(vertices(*ideograph), 4 * vertices(*box));
+    const Vec3 size = LineBox(*ideograph, "Line 0").GetSize();
+    EXPECT_NEAR(size.x / size.z, 1.0f, 0.15f);
+    const Vec3 boxSize = LineBox(*box, "Line 0").GetSize();
+    EXPECT_LT(boxSize.x / boxSize.z, 0.8f);
+}
+
 // An "L" seen from above on the software device: its stem on the left, its foot at the bottom.
 TEST_F(TextTest, TheSoftwareDeviceShowsALabelThatReadsFromAbove) {
     device.reset();

@@ -194,3 +194,26 @@ TEST(Font, EnumFontNamesSortsWithoutRegardToCase) {
     EXPECT_TRUE(std::is_sorted(names.begin() + 1, names.end(),
                                [](const std::string& a, const std::string& b) { return CompareNoCase(a, b) < 0; }));
 }
+
+// A character the font lacks (池, a Chinese ideograph, beside the Latin interface font) is drawn with
+// the glyph of an installed font that has it: a full-width ideograph one em wide with many strokes, not
+// the font's missing-glyph box, which still stands for a character that no installed font has.
+TEST_F(TextCanvas, ACharacterTheFontLacksDrawsFromAFontThatHasIt) {
+    const uint32_t ideograph = 0x6C60;    // 池
+    const uint32_t unassigned = 0x10FFFD; // private use, in no font
+    const Glyph& box = font->GetGlyph(unassigned);
+    const Glyph& glyph = font->GetGlyph(ideograph);
+    EXPECT_EQ(glyph.advance, font->GetPixelSize());
+    EXPECT_NE(glyph.advance, box.advance);
+    EXPECT_NE(glyph.coverage, box.coverage);
+    canvas.TextOut({5, 4}, "\xE6\xB1\xA0");
+    const Rect ink = InkBox(target, 0xFFFFFF);
+    EXPECT_GE(ink.Width(), font->GetPixelSize() * 3 / 4);
+
+    GlyphOutline outline;
+    GlyphOutline boxOutline;
+    ASSERT_TRUE(font->GetGlyphOutline(ideograph, 0.001f, outline));
+    ASSERT_TRUE(font->GetGlyphOutline(unassigned, 0.001f, boxOutline));
+    EXPECT_FLOAT_EQ(outline.advance, 1.0f);
+    EXPECT_GT(outline.contours.size(), boxOutline.contours.size());
+}
