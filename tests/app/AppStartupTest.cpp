@@ -257,6 +257,44 @@ TEST_F(AppStartupTest, TheUsersFilesBesideAGardenOutlastStartsAndSaves) {
     app.SetSettingsBackend(nullptr);
 }
 
+// A garden opened by a path with ".." in it and then by its full path is one recent entry, named by its
+// absolute path without the steps; two gardens whose names differ only in letter case are two files, and
+// two entries.
+TEST_F(AppStartupTest, TheRecentListNamesEachGardenOnceByItsFullPath) {
+    App& app = App::Get();
+    app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
+    Platform::RecentFileList before;
+    before.Load();
+    std::filesystem::create_directories(install.File("gardens"));
+    std::filesystem::create_directories(install.File("other"));
+    const std::string lower = install.File("gardens/garden.qmd");
+    const std::string upper = install.File("gardens/Garden.qmd");
+    WriteWholeFile(lower, RecoveredGarden);
+    WriteWholeFile(upper, RecoveredGarden);
+    auto openAtStart = [&app](const std::string& document) {
+        std::vector<char*> argv = Arguments({"-software", document.c_str()});
+        ASSERT_TRUE(app.InitInstance(static_cast<int>(argv.size()), argv.data()));
+        app.ExitInstance();
+    };
+    // The same garden by its path from the current folder, through another folder, and by its full path.
+    openAtStart("other/..//gardens/./garden.qmd");
+    openAtStart(lower);
+    Platform::RecentFileList recent;
+    recent.Load();
+    ASSERT_GE(recent.GetEntries().size(), 2u);
+    EXPECT_EQ(recent.GetEntries()[0], lower);
+    EXPECT_NE(recent.GetEntries()[1], lower);
+    EXPECT_EQ(recent.GetEntries()[1].find(install.Path()), std::string::npos) << recent.GetEntries()[1];
+
+    openAtStart(upper);
+    recent.Load();
+    ASSERT_GE(recent.GetEntries().size(), 2u);
+    EXPECT_EQ(recent.GetEntries()[0], upper);
+    EXPECT_EQ(recent.GetEntries()[1], lower);
+    before.Save();
+    app.SetSettingsBackend(nullptr);
+}
+
 TEST_F(AppStartupTest, StartsShowsTheViewAndShutsDownCleanly) {
     App& app = App::Get();
     app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());

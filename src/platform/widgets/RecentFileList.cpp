@@ -4,17 +4,19 @@
 #include "platform/SettingsStore.h"
 #include "platform/widgets/Menu.h"
 
-#include <algorithm>
-#include <cctype>
+#include <filesystem>
+#include <system_error>
 
 namespace Platform {
 
 namespace {
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+// A path as the list keeps it: absolute, against the current folder, and normal, without "." and ".."
+// steps or doubled separators, so that one file opened by two spellings of its path is one entry.
+std::string ListedPath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
 }
 
 // The menu that holds an item of the command, and the item's place in it.
@@ -71,8 +73,10 @@ void RecentFileList::Add(const std::string& path) {
     if (path.empty()) {
         return;
     }
-    std::erase_if(entries, [&](const std::string& entry) { return EqualNoCase(entry, path); });
-    entries.insert(entries.begin(), path);
+    // Linux tells file names apart by case: Garden.qmd and garden.qmd are two gardens.
+    const std::string listed = ListedPath(path);
+    std::erase(entries, listed);
+    entries.insert(entries.begin(), listed);
     if (entries.size() > size) {
         entries.resize(size);
     }

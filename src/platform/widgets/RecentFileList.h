@@ -20,7 +20,8 @@ public:
 
     void Load();
     void Save() const;
-    // Puts a path first; one already in the list (compared without regard to case) moves up.
+    // Puts a path first, made absolute and normal; the same path already in the list moves up. Paths
+    // compare as the file system tells them apart, letter case included.
     void Add(const std::string& path);
     void Remove(size_t index);
     const std::vector<std::string>& GetEntries() const { return entries; }
