@@ -8,6 +8,7 @@
 #include "core/App.h"
 #include "core/Settings.h"
 #include "document/ControlPointOutline.h"
+#include "document/SceneQueries.h"
 #include "document/View.h"
 #include "geometry/Matrix.h"
 #include "geometry/Vector.h"
@@ -69,7 +70,9 @@ void ShrubBorder(SampleStage& stage, std::initializer_list<const char*> names, c
 }
 
 // The garden's camera path: a loop of points round the water on an ellipse, each looking at the water a
-// little below the eye. The walkthrough flies it from the start.
+// little below the eye, and each a walker's eye height above the ground under it, so that on a sloping
+// lot the path climbs with the ground instead of running into the hill. The walkthrough flies it from
+// the start.
 void CameraLoop(SampleStage& stage, const char* name, const Vec3& water, float rx, float rz, int points,
                 float startDegrees) {
     std::vector<Vec3> loop;
@@ -97,6 +100,13 @@ void CameraLoop(SampleStage& stage, const char* name, const Vec3& water, float r
     }
     auto* camera = stage.Make<RealtimeCamera>();
     camera->Create(name, loop, headings, pitches);
+    std::vector<float>& elevations = camera->GetOutline()->Channel(RealtimeCamera::Elevation).values;
+    for (size_t i = 0; i < loop.size() && i < elevations.size(); ++i) {
+        const float ground =
+            SurfaceHeightAt(loop[i], nullptr, nullptr, nullptr, nullptr, SurfaceMode::Terrain, nullptr, 0, 0);
+        elevations[i] = Half(ground + RealtimeCamera::DefaultElevation);
+    }
+    camera->OnOutlineChanged();
     Settings& settings = GetSettings();
     settings.rtCameraEnabled = true;
     settings.rtCameraIndex = 0;

@@ -16,6 +16,7 @@
 #include "document/ClassIds.h"
 #include "document/Group.h"
 #include "document/Scene.h"
+#include "document/SceneQueries.h"
 #include "document/View.h"
 #include "objects/ambient/Fish.h"
 #include "objects/ambient/RealtimeCamera.h"
@@ -68,6 +69,22 @@ std::string WithHandlesInOrder(const std::string& text) {
 class SampleGardensTest : public testing::TestWithParam<size_t> {
 protected:
     const Samples::SampleGarden& Garden() const { return Samples::GetSampleGardens()[GetParam()]; }
+    // The garden opened on a stage of its own that logs into the scratch folder; null, with a failure, when
+    // the stage does not start or the garden does not open.
+    std::unique_ptr<Samples::SampleStage> OpenOnStage() {
+        std::string reason;
+        std::unique_ptr<Samples::SampleStage> stage =
+            Samples::SampleStage::Create(BuildPath(), scratch.Path() + "/log.txt", reason);
+        if (stage == nullptr) {
+            ADD_FAILURE() << reason;
+            return nullptr;
+        }
+        if (!stage->GetScene().Open(SamplePath(Garden().name))) {
+            ADD_FAILURE() << Garden().name << " does not open";
+            return nullptr;
+        }
+        return stage;
+    }
 
     ScratchFolder scratch;
 };
@@ -146,15 +163,47 @@ TEST_P(SampleGardensTest, OpensCleanlyDrawsAndSavesTheSameDocument) {
     EXPECT_TRUE(trouble.empty()) << garden.name << ": " << (trouble.empty() ? "" : trouble.front());
 }
 
+// The walk that the garden's camera path flies keeps a walker's eye above the ground all the way round:
+// on a sloping lot the path climbs with the ground instead of running into the hill.
+TEST_P(SampleGardensTest, TheCameraPathKeepsItsEyeAboveTheGround) {
+    std::unique_ptr<Samples::SampleStage> stage = OpenOnStage();
+    ASSERT_NE(stage, nullptr);
+    Scene& scene = stage->GetScene();
+    stage->Settle();
+    ASSERT_TRUE(stage->StartWalkthrough(App::Get().GetSettings()->GetTimeOfDayIndex()));
+    const RealtimeCamera* camera = nullptr;
+    for (Object* object : scene.GetObjectList().GetObjects()) {
+        if (object->IsKindOf(RealtimeCamera::ClassId) && static_cast<RealtimeCamera*>(object)->IsPlaying()) {
+            camera = static_cast<RealtimeCamera*>(object);
+        }
+    }
+    ASSERT_NE(camera, nullptr);
+    ASSERT_FALSE(camera->GetSegments().empty());
+    // Half a walker's eye height at the least, wherever the eye passes.
+    const float clearance = RealtimeCamera::DefaultElevation / 2;
+    float lowest = 1e9f;
+    Vec3 where;
+    for (const CameraPathSegment& segment : camera->GetSegments()) {
+        for (const Vec3& eye : segment.eye) {
+            const float above =
+                eye.y - SurfaceHeightAt(eye, nullptr, nullptr, nullptr, nullptr, SurfaceMode::Terrain, nullptr, 0, 0);
+            if (above < lowest) {
+                lowest = above;
+                where = eye;
+            }
+        }
+    }
+    EXPECT_GE(lowest, clearance) << Garden().name << ": the eye is " << lowest << " above the ground at " << where.x
+                                 << ", " << where.z;
+    scene.StopRealtime();
+}
+
 // The objects of every class of the garden, grouped class by class, are grouped again after a save and an
 // open: each group's members are the reopened objects, and each of them names its group.
 TEST_P(SampleGardensTest, GroupsOfEveryClassStayGroupedThroughASaveAndAnOpen) {
-    const std::string log = scratch.Path() + "/log.txt";
-    std::string reason;
-    std::unique_ptr<Samples::SampleStage> stage = Samples::SampleStage::Create(BuildPath(), log, reason);
-    ASSERT_NE(stage, nullptr) << reason;
+    std::unique_ptr<Samples::SampleStage> stage = OpenOnStage();
+    ASSERT_NE(stage, nullptr);
     Scene& scene = stage->GetScene();
-    ASSERT_TRUE(scene.Open(SamplePath(Garden().name)));
     std::map<std::string, std::vector<Object*>> byClass;
     for (Object* object : scene.GetObjectList().GetObjects()) {
         if (object->IsTopLevel() && !object->IsKindOf(ClassIds::Terrain) && !object->IsKindOf(ClassIds::Skybox)) {
