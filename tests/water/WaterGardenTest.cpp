@@ -5,6 +5,7 @@
 #include "WaterFixture.h"
 
 #include "document/ClassIds.h"
+#include "document/ObjectCommands.h"
 #include "geometry/ScalarMath.h"
 #include "objects/ambient/RealtimeCamera.h"
 #include "objects/ambient/Skybox.h"
@@ -458,6 +459,69 @@ TEST_F(WaterGardenTest, TheWalksBeginLookingAtThePond) {
     const float reach = App::Get().GetSettings()->rtViewWalkHeight / std::tan(down * Pi / 180.0f);
     const BoundingBox pond = All<Pond>().front()->GetBounds();
     EXPECT_GT(opened.eye.z + reach * look.z / std::hypot(look.x, look.z), pond.min.z);
+}
+
+// A new object as an Add tool makes it: set up first, then put into the scene by one undoable command.
+template <class T> T* AddAsToolsDo(const std::function<void(T&)>& setUp) {
+    auto* object = static_cast<T*>(App::Get().CreateControl(T::ClassId));
+    setUp(*object);
+    App::Get().PushCommand(std::make_unique<AddObjectCommand>(std::vector<Object*>{}, object, 0));
+    return object;
+}
+
+// A garden looks the same after it is saved and opened again: a stream from a mound down to a pond, and
+// then a waterfall whose basin's rocks stand over the stream's head, added as the Add tools add them, and
+// the same garden opened from its saved file, seen from straight above as the plan shows them on the
+// software device, give the same pixels. The stream's water settles on the rocks in both.
+TEST_F(WaterGardenTest, AGardenLooksTheSameSavedAndOpenedAgain) {
+    device.reset();
+    Transform plan;
+    plan.SetLookAt(Vec3(1344, 700, 1620), Vec3(1344, 0, 1620), Vec3(0, 0, 1));
+    const std::string saved = scratch + "/built.qmd";
+    OnBothDevices(*scene, 320, 320, [&](const char* name, const DeviceMaker& make) {
+        if (std::string(name) != "software") {
+            return;
+        }
+        std::unique_ptr<Device> drawing = make();
+        ASSERT_NE(drawing, nullptr) << name;
+        scene->New();
+        AddAsToolsDo<Region>([](Region& mound) {
+            mound.Create(Outline(Vec3(1344, 0, 1700), 200, 150, 10, 0.08f), std::vector<float>(10, 0.0f));
+            mound.SetProp(Region::RowMaterial, "data\\region\\bark_mulch.jpg", nullptr);
+            mound.SetProp(Region::RowHeight, "30", nullptr);
+        });
+        Settle();
+        AddAsToolsDo<Pond>([](Pond& pond) {
+            const std::vector<Vec3> rim = Outline(Vec3(1344, 0, 1400), 120, 60, 10, 0.05f);
+            pond.Create(rim, std::vector<float>(rim.size(), 0.0f), 30.0f, 16.0f, false, "data\\rock\\rock35.jpg",
+                        false);
+        });
+        AddAsToolsDo<Stream>([](Stream& stream) {
+            stream.Create({{1344, 0, 1652}, {1330, 0, 1540}, {1344, 0, 1440}}, {1, 0, 1}, {30, 34, 40});
+        });
+        Settle();
+        AddAsToolsDo<Waterfall>([](Waterfall& waterfall) {
+            waterfall.Create("data\\waterfall\\waterfall1.qvm", Vec3(1344, 0, 1720), 0.0f);
+        });
+        Settle();
+        scene->DeselectAll();
+        const Platform::Image built = drawing->RenderToBitmap(plan, nullptr, 320, 320, 0xFF000000u);
+        ASSERT_TRUE(scene->Save(saved, false));
+        App::Get().ClearUndo();
+        scene->New();
+        ASSERT_TRUE(scene->Open(saved)) << Log();
+        Settle();
+        const Platform::Image opened = drawing->RenderToBitmap(plan, nullptr, 320, 320, 0xFF000000u);
+        Platform::WritePng(Platform::Bitmap(built), scratch + "/built_" + name + ".png");
+        Platform::WritePng(Platform::Bitmap(opened), scratch + "/opened_" + name + ".png");
+        ASSERT_EQ(built.width, 320) << name;
+        ASSERT_EQ(opened.width, 320) << name;
+        int differ = 0;
+        for (size_t i = 0; i < built.pixels.size(); ++i) {
+            differ += built.pixels[i] != opened.pixels[i] ? 1 : 0;
+        }
+        EXPECT_EQ(differ, 0) << name << ": pixels that differ after the garden was saved and opened";
+    });
 }
 
 class SoftwareGardenTest : public WaterGardenTest {

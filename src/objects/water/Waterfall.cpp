@@ -101,6 +101,9 @@ void Waterfall::BuildFromModel() {
     Water::WithdrawPerchesOf(this);
     SetModel(Water::StoredModelPath(*this));
     const bool realtime = Water::InWalkthrough();
+    if (!realtime && !IsEditing()) {
+        OfferGroundAt(model ? model->GetBounds() : BoundingBox());
+    }
     if (IsEditing() || !realtime || !model) {
         needsBuild = false;
         return;
@@ -264,6 +267,23 @@ void Waterfall::RebuildNow() {
 void Waterfall::OnRemoved() {
     StopOwnEffects();
     Water::WithdrawPerchesOf(this);
+    OfferGroundAt(BoundingBox());
+}
+
+void Waterfall::OfferGroundAt(const BoundingBox& box) {
+    const bool same = box.IsValid() == offeredBox.IsValid() &&
+                      (!box.IsValid() || (box.min == offeredBox.min && box.max == offeredBox.max));
+    Terrain* terrain = Water::SceneTerrain();
+    if (same || terrain == nullptr) {
+        return;
+    }
+    if (offeredBox.IsValid()) {
+        terrain->InvalidateBox(offeredBox);
+    }
+    if (box.IsValid()) {
+        terrain->InvalidateBox(box);
+    }
+    offeredBox = box;
 }
 
 void Waterfall::BeginEdit(EditKind kind) {

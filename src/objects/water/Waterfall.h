@@ -88,6 +88,10 @@ protected:
 private:
     void BuildPool(WaterfallPool& pool);
     void StopOwnEffects();
+    // Water draped where the waterfall stands settles on the highest surface there, its rocks included:
+    // when the model comes to stand elsewhere, or goes, the terrain under the old and the new box rebuilds,
+    // and what lies on it (a stream's water) settles again, as it does when the garden is opened.
+    void OfferGroundAt(const BoundingBox& box);
 
     ResourceRef<Texture> bumpTexture;
     DeformerWave waveA{1.0f, 0.5f, 0.6f, 4.0f};
@@ -95,4 +99,6 @@ private:
     std::vector<std::unique_ptr<WaterfallPool>> pools;
     std::vector<std::unique_ptr<MeshDeformer>> sheetAnimators;
     bool needsBuild = true;
+    // The box of the model as the ground under it was last offered; empty while none was.
+    BoundingBox offeredBox;
 };
