@@ -8,6 +8,7 @@
 #include "samples/Gardens.h"
 #include "samples/SampleStage.h"
 
+#include "support/Digest.h"
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
@@ -15,7 +16,6 @@
 #include "document/Scene.h"
 #include "objects/water/RippleSurface.h"
 #include "objects/water/Stream.h"
-#include "render/BufferLock.h"
 
 #include <gtest/gtest.h>
 
@@ -30,32 +30,6 @@ namespace {
 constexpr int GrownCount = 800;
 const char* const FixtureName = "fixtures/grown-garden-places.txt";
 
-// 64-bit FNV-1a over bytes, so that a float that moves by its last bit shows.
-class Digest {
-public:
-    void Add(const void* bytes, size_t count) {
-        const auto* p = static_cast<const uint8_t*>(bytes);
-        for (size_t i = 0; i < count; ++i) {
-            value = (value ^ p[i]) * 0x100000001B3ull;
-        }
-    }
-    template <class T> void Add(const T& thing) { Add(&thing, sizeof thing); }
-    uint64_t Get() const { return value; }
-
-private:
-    uint64_t value = 0xCBF29CE484222325ull;
-};
-
-void AddBuffer(Digest& digest, GpuBuffer* buffer) {
-    if (buffer == nullptr) {
-        return;
-    }
-    BufferLock lock(buffer, LockReadOnly);
-    if (lock.IsLocked()) {
-        digest.Add(lock.As<uint8_t>(), buffer->GetLength());
-    }
-}
-
 // A digest per object in list order of its box, its transform and, for a stream, its water's vertices and
 // colours.
 std::vector<uint64_t> Places(Scene& scene) {
@@ -68,8 +42,8 @@ std::vector<uint64_t> Places(Scene& scene) {
         digest.Add(object->GetTransform());
         if (object->IsKindOf(Stream::ClassId)) {
             if (const RippleSurface* water = static_cast<Stream*>(object)->GetWaterSurface()) {
-                AddBuffer(digest, water->GetVertexBuffer());
-                AddBuffer(digest, water->GetColorBuffer());
+                digest.AddBuffer(water->GetVertexBuffer());
+                digest.AddBuffer(water->GetColorBuffer());
             }
         }
         out.push_back(digest.Get());
