@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <numeric>
 
 namespace {
 
@@ -44,50 +43,136 @@ struct ActiveEdge {
     float dxdy = 0.0f;
 };
 
+bool ByX(const ActiveEdge& a, const ActiveEdge& b) { return a.x < b.x; }
+
+// The first row from `first` whose centre reaches y; rows are tried exactly as the scan compares them.
+int32_t RowReaching(float y, int32_t first) {
+    if (y <= float(first) + 0.5f) {
+        return first;
+    }
+    auto row = static_cast<int32_t>(std::ceil(double(y) - 0.5));
+    row = std::max(row, first);
+    while (row > first && y <= float(row - 1) + 0.5f) {
+        --row;
+    }
+    while (y > float(row) + 0.5f) {
+        ++row;
+    }
+    return row;
+}
+
+// Puts the list, sorted one row ago and moved on by a row since, back in order of x. Edges that cross
+// each other between two rows are few, so each is walked back to its place; a list that has many
+// crossings at once is sorted whole instead.
+void Resort(std::vector<ActiveEdge>& edges) {
+    size_t budget = 4 * edges.size() + 64;
+    for (size_t i = 1; i < edges.size(); ++i) {
+        if (!(edges[i].x < edges[i - 1].x)) {
+            continue;
+        }
+        const ActiveEdge edge = edges[i];
+        size_t j = i;
+        for (; j > 0 && edge.x < edges[j - 1].x && budget > 0; --j, --budget) {
+            edges[j] = edges[j - 1];
+        }
+        edges[j] = edge;
+        if (budget == 0) {
+            std::sort(edges.begin(), edges.end(), ByX);
+            return;
+        }
+    }
+}
+
 } // namespace
 
+// The vertices are taken row by row: a vertex is reached in the first row whose centre lies at or below
+// it, and within a row the order of its vertices changes nothing, since each edge is opened by its upper
+// end and closed by its lower one. The spans of a row depend only on the crossings in order of x, so the
+// active list is kept sorted from row to row rather than sorted anew.
 void ScanFillMask(uint16_t* texels, int32_t width, int32_t height, int32_t pitch, const Vec2* points, int32_t count) {
     if (texels == nullptr || points == nullptr || count < 3 || width <= 0 || height <= 0 || pitch < width) {
         return;
     }
+    float lowest = points[0].y;
+    float highest = points[0].y;
     for (int32_t i = 0; i < count; ++i) {
         if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) {
             Platform::Logf("ScanFillMask: point %d is not a number; the mask stays empty", i);
             return;
         }
+        lowest = std::min(lowest, points[i].y);
+        highest = std::max(highest, points[i].y);
     }
-    std::vector<int32_t> order(static_cast<size_t>(count));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [points](int32_t a, int32_t b) { return points[a].y < points[b].y; });
+    const int32_t first = std::max(CeilTexel(lowest - 0.5f, height), 0);
+    const int32_t last = std::min(FloorTexel(highest - 0.5f, height), height - 1);
+    if (first > last) {
+        return;
+    }
 
-    const int32_t first = std::max(CeilTexel(points[order.front()].y - 0.5f, height), 0);
-    const int32_t last = std::min(FloorTexel(points[order.back()].y - 0.5f, height), height - 1);
+    // The vertices reached in each row, in outline order (a counting sort by row).
+    const auto rows = size_t(last - first + 1);
+    std::vector<int32_t> rowOf(static_cast<size_t>(count));
+    std::vector<int32_t> rowStart(rows + 1, 0);
+    for (int32_t v = 0; v < count; ++v) {
+        const float y = points[v].y;
+        rowOf[size_t(v)] = y > float(last) + 0.5f ? -1 : RowReaching(y, first) - first;
+        if (rowOf[size_t(v)] >= 0) {
+            ++rowStart[size_t(rowOf[size_t(v)]) + 1];
+        }
+    }
+    for (size_t r = 0; r < rows; ++r) {
+        rowStart[r + 1] += rowStart[r];
+    }
+    std::vector<int32_t> reached(size_t(rowStart[rows]));
+    {
+        std::vector<int32_t> fill(rowStart.begin(), rowStart.end() - 1);
+        for (int32_t v = 0; v < count; ++v) {
+            if (rowOf[size_t(v)] >= 0) {
+                reached[size_t(fill[size_t(rowOf[size_t(v)])]++)] = v;
+            }
+        }
+    }
 
     std::vector<ActiveEdge> active;
-    size_t next = 0;
+    std::vector<ActiveEdge> opened;
+    std::vector<ActiveEdge> merged;
+    std::vector<uint8_t> closed(static_cast<size_t>(count), 0);
     for (int32_t row = first; row <= last; ++row) {
         const float centre = float(row) + 0.5f;
+        const size_t r = size_t(row - first);
         // Vertices reached by this row's centre open the edges that go on below it and close those that
         // ended above it; an edge that starts and ends within the row is never opened.
-        while (next < order.size() && points[order[next]].y <= centre) {
-            const int32_t v = order[next++];
+        bool anyClosed = false;
+        opened.clear();
+        for (int32_t k = rowStart[r]; k < rowStart[r + 1]; ++k) {
+            const int32_t v = reached[size_t(k)];
             const Vec2& p = points[v];
             const int32_t ends[2][2] = {{(v + count - 1) % count, (v + count - 1) % count}, {(v + 1) % count, v}};
             for (const auto& end : ends) {
                 const Vec2& q = points[end[0]];
                 const int32_t id = end[1];
                 if (q.y <= centre - 1.0f) {
-                    std::erase_if(active, [id](const ActiveEdge& e) { return e.id == id; });
+                    closed[size_t(id)] = 1;
+                    anyClosed = true;
                 } else if (q.y > centre) {
                     ActiveEdge edge;
                     edge.id = id;
                     edge.dxdy = (q.x - p.x) / (q.y - p.y);
                     edge.x = p.x + edge.dxdy * (centre - p.y);
-                    active.push_back(edge);
+                    opened.push_back(edge);
                 }
             }
         }
-        std::sort(active.begin(), active.end(), [](const ActiveEdge& a, const ActiveEdge& b) { return a.x < b.x; });
+        if (anyClosed) {
+            std::erase_if(active, [&closed](const ActiveEdge& e) { return closed[size_t(e.id)] != 0; });
+        }
+        Resort(active);
+        if (!opened.empty()) {
+            std::sort(opened.begin(), opened.end(), ByX);
+            merged.resize(active.size() + opened.size());
+            std::merge(active.begin(), active.end(), opened.begin(), opened.end(), merged.begin(), ByX);
+            active.swap(merged);
+        }
         uint16_t* line = texels + static_cast<size_t>(row) * static_cast<size_t>(pitch);
         for (size_t i = 0; i + 1 < active.size(); i += 2) {
             const int32_t x0 = std::max(CeilTexel(active[i].x - 0.5f, width), 0);
