@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 float PathLengthOfArray(const Vec3* points, int count, bool closed) {
     if (points == nullptr || count <= 0) {
@@ -59,30 +60,72 @@ Vec3 PointAtDistance(const std::vector<Vec3>& points, float s, int& segmentIndex
     }
 }
 
-PolygonRow::PolygonRow(const std::vector<Vec3>& points, float tz) {
+namespace {
+
+// The largest x at which a point of the row z counts the edge from a to b, which crosses the row: a point
+// counts it when both ends lie at or right of it, or one does and the crossing too, as PointInPolygonXZ
+// counts. A crossing that is not a number leaves the ends alone to decide.
+// The ends are (x, z) pairs.
+float CountingLimit(const Vec2& a, const Vec2& b, float z) {
+    if (std::isnan(a.x) || std::isnan(b.x)) {
+        // An end that is not a number lies right of no point.
+        return -std::numeric_limits<float>::infinity();
+    }
+    const float crossing = b.x - (a.x - b.x) * (b.y - z) / (a.y - b.y);
+    const float low = std::min(a.x, b.x);
+    const float high = std::max(a.x, b.x);
+    if (crossing > low) {
+        return crossing < high ? crossing : high;
+    }
+    return low;
+}
+
+} // namespace
+
+PolygonRowSweep::PolygonRowSweep(const std::vector<Vec3>& points) {
     const size_t n = points.size();
     if (n < 3) {
         return;
     }
-    const Vec3* previous = &points[n - 1];
-    for (const Vec3& v : points) {
-        if ((previous->z >= tz) != (v.z >= tz)) {
-            const float crossing = v.x - (previous->x - v.x) * (v.z - tz) / (previous->z - v.z);
-            edges.push_back({std::min(previous->x, v.x), std::max(previous->x, v.x), crossing});
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3& a = points[i];
+        const Vec3& b = points[(i + 1) % n];
+        // An edge crosses the row z when one end lies at or above z and the other below: when z lies above
+        // its lower end and at or below its upper one. An end that is not a number lies above no row.
+        const float za = std::isnan(a.z) ? -std::numeric_limits<float>::infinity() : a.z;
+        const float zb = std::isnan(b.z) ? -std::numeric_limits<float>::infinity() : b.z;
+        if (za != zb) {
+            edges.push_back({std::min(za, zb), std::max(za, zb), Vec2(a.x, a.z), Vec2(b.x, b.z)});
         }
-        previous = &v;
     }
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.low < b.low; });
 }
 
-bool PolygonRow::Contains(float tx) const {
-    bool inside = false;
-    for (const Edge& edge : edges) {
-        // Both ends at or right of the point, or one of them and the crossing: as PointInPolygonXZ counts.
-        if (edge.lowX >= tx || (edge.highX >= tx && edge.crossing >= tx)) {
-            inside = !inside;
+void PolygonRowSweep::Row(float z, const float* xs, int count, uint8_t* inside) {
+    if (next > 0 && z < lastZ) {
+        next = 0;
+        active.clear();
+    }
+    lastZ = z;
+    std::erase_if(active, [z](const Edge& e) { return e.high < z; });
+    for (; next < edges.size() && edges[next].low < z; ++next) {
+        if (edges[next].high >= z) {
+            active.push_back(edges[next]);
         }
     }
-    return inside;
+    limits.clear();
+    for (const Edge& edge : active) {
+        limits.push_back(CountingLimit(edge.from, edge.to, z));
+    }
+    std::sort(limits.begin(), limits.end());
+    // A point is inside when an odd number of edges count it: those whose limit is not below it.
+    size_t below = 0;
+    for (int i = 0; i < count; ++i) {
+        while (below < limits.size() && limits[below] < xs[i]) {
+            ++below;
+        }
+        inside[i] = uint8_t((limits.size() - below) % 2);
+    }
 }
 
 bool PointInPolygonXZ(const std::vector<Vec3>& points, const Vec2& point) {

@@ -5,6 +5,7 @@
 
 #include "geometry/Vector.h"
 
+#include <cstdint>
 #include <vector>
 
 // The sum of the segment lengths, with the closing segment when closed; 0 for no points.
@@ -20,20 +21,33 @@ Vec3 PointAtDistance(const std::vector<Vec3>& points, float s, int& segmentIndex
 // The crossing-number test in the ground plane (x, z); false for fewer than 3 points.
 bool PointInPolygonXZ(const std::vector<Vec3>& points, const Vec2& point);
 
-// The same test for many points of one row (one z): the edges that cross the row are found once, and each
-// point then counts only those. Gives exactly the answers of PointInPolygonXZ.
-class PolygonRow {
+// The same test for the points of many rows, the rows taken in turn with z rising: each row finds the edges
+// that cross it among those that reach its height, and each point counts them by a search among their
+// crossings, so a row costs the time of its crossings and its points rather than all the edges for every
+// point. Gives exactly the answers of PointInPolygonXZ.
+class PolygonRowSweep {
 public:
-    PolygonRow(const std::vector<Vec3>& points, float z);
-    bool Contains(float x) const;
+    explicit PolygonRowSweep(const std::vector<Vec3>& points);
+    // For each of count positions (xs[i], z), xs rising, whether it lies inside: inside[i] is 1 or 0. A z
+    // below the one before starts the sweep again from the lowest edge.
+    void Row(float z, const float* xs, int count, uint8_t* inside);
 
 private:
+    // An edge between the heights low and high, from one point to the next in outline order, its ends as
+    // (x, z).
     struct Edge {
-        float lowX;
-        float highX;
-        float crossing;
+        float low;
+        float high;
+        Vec2 from;
+        Vec2 to;
     };
+    // Every edge that is not level, in order of its lower end, and the first of them not yet taken.
     std::vector<Edge> edges;
+    size_t next = 0;
+    float lastZ = 0.0f;
+    // The edges taken whose upper end the rows have not passed, and one row's crossings.
+    std::vector<Edge> active;
+    std::vector<float> limits;
 };
 
 // The absolute area in the ground plane of the closed polygon.

@@ -33,6 +33,13 @@ TEST(NearestPointRows, AgreesWithAFullSearchOverEveryShapeOfPointSet) {
         const float a = 6.2831853f * float(i) / 400.0f;
         sets.back().push_back({1344 + 250 * std::cos(a), 0, 1344 + 200 * std::sin(a)});
     }
+    // A dense ring with a wave on it, as a finely drawn round outline samples: a deep tree of small boxes.
+    sets.emplace_back();
+    for (int i = 0; i < 5000; ++i) {
+        const float a = 6.2831853f * float(i) / 5000.0f;
+        const float r = 300 + 3 * std::sin(12 * a);
+        sets.back().push_back({1344 + r * std::cos(a), 0, 1344 + r * std::sin(a)});
+    }
     // Scattered points, a column of points at one x, repeated points, and one lone point.
     sets.emplace_back();
     for (int i = 0; i < 300; ++i) {
@@ -53,8 +60,9 @@ TEST(NearestPointRows, AgreesWithAFullSearchOverEveryShapeOfPointSet) {
         for (float z = 1000; z < 1700; z += 6.25f) {
             rows.Row(z, xs.data(), int(xs.size()), distances.data());
             for (size_t i = 0; i < xs.size(); ++i) {
-                const float expected = BruteNearest(points, xs[i], z);
-                ASSERT_NEAR(distances[i], expected, 1e-4f * std::max(1.0f, expected))
+                // The very distance of the nearest point, to its last bit: regions raise their ground
+                // by it.
+                ASSERT_EQ(distances[i], BruteNearest(points, xs[i], z))
                     << points.size() << " points at " << xs[i] << ", " << z;
             }
         }

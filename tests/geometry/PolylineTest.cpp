@@ -7,6 +7,9 @@
 #include "TopDownProjection.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -139,18 +142,42 @@ TEST(PointList, SegmentsAreasAndLengths) {
     EXPECT_TRUE(PointInPolygonXZ(l, Vec2(1, 3)));
     EXPECT_FALSE(PointInPolygonXZ(l, Vec2(3, 3)));
     EXPECT_FALSE(PointInPolygonXZ({{0, 0, 0}, {4, 0, 0}}, Vec2(1, 0)));
-    // The row test gives the point test's answers, on vertices, edges and rows through corners too.
-    const std::vector<Vec3> bow = {{0, 0, 0}, {4, 0, 2}, {0, 0, 4}, {1, 0, 2}, {-2, 0, 2}};
-    for (const std::vector<Vec3>* outline : {&l, &bow}) {
-        for (float z = -0.5f; z <= 4.5f; z += 0.25f) {
-            const PolygonRow row(*outline, z);
-            for (float x = -2.5f; x <= 4.5f; x += 0.25f) {
-                EXPECT_EQ(row.Contains(x), PointInPolygonXZ(*outline, Vec2(x, z))) << x << ", " << z;
-            }
-        }
-    }
-    EXPECT_FALSE(PolygonRow({{0, 0, 0}, {4, 0, 0}}, 0).Contains(1));
     EXPECT_FLOAT_EQ(PathLength(l, false), 12.0f);
     EXPECT_FLOAT_EQ(PathLength(l, true), 16.0f);
     EXPECT_EQ(PathLength({}, true), 0.0f);
+}
+
+// The row sweep gives the point test's answers on vertices, edges, level edges and rows through corners, for
+// outlines that cross themselves and cross a row many times, and for ends that are not numbers; rows taken
+// again from the bottom start the sweep anew.
+TEST(PolygonRowSweep, GivesThePointTestsAnswersRowByRow) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Vec3> scribble;
+    for (int i = 0; i < 200; ++i) {
+        scribble.push_back({float((i * 37) % 29) * 0.25f - 2.5f, 0, float((i * 53) % 41) * 0.125f - 0.5f});
+    }
+    const std::vector<std::vector<Vec3>> outlines = {
+        {{0, 0, 0}, {4, 0, 0}, {4, 0, 2}, {2, 0, 2}, {2, 0, 4}, {0, 0, 4}},
+        {{0, 0, 0}, {4, 0, 2}, {0, 0, 4}, {1, 0, 2}, {-2, 0, 2}},
+        scribble,
+        {{0, 0, 0}, {4, 0, 0}, {4, 0, 0}, {nan, 0, 2}, {2, 0, 4}, {1, 0, nan}, {0, 0, 3}},
+        {{0, 0, 0}, {4, 0, 0}},
+    };
+    std::vector<float> xs;
+    for (float x = -2.5f; x <= 4.5f; x += 0.25f) {
+        xs.push_back(x);
+    }
+    std::vector<uint8_t> inside(xs.size());
+    for (const std::vector<Vec3>& outline : outlines) {
+        PolygonRowSweep sweep(outline);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (float z = -0.5f; z <= 4.5f; z += 0.125f) {
+                sweep.Row(z, xs.data(), int(xs.size()), inside.data());
+                for (size_t i = 0; i < xs.size(); ++i) {
+                    ASSERT_EQ(inside[i] != 0, PointInPolygonXZ(outline, Vec2(xs[i], z)))
+                        << outline.size() << " points, pass " << pass << " at " << xs[i] << ", " << z;
+                }
+            }
+        }
+    }
 }

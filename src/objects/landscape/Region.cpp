@@ -106,19 +106,20 @@ void Region::FillHeightProfile(const Polyline& curve, const Rect& rect, float he
     std::vector<float> distance(static_cast<size_t>(w) * static_cast<size_t>(h), 0.0f);
     std::vector<float> xs(static_cast<size_t>(std::max(w, 0)));
     std::vector<float> rowDistance(xs.size());
+    std::vector<uint8_t> rowInside(xs.size());
     for (int32_t i = 0; i < w; ++i) {
         xs[size_t(i)] = ScaleToWorldUnits(Vec3(float(i + rect.left), 0.0f, 0.0f)).x;
     }
     float farthest = 0.0f;
+    PolygonRowSweep inside(curve.points);
     for (int32_t j = 0; j < h && curve.closed; ++j) {
         const float z = ScaleToWorldUnits(Vec3(0.0f, 0.0f, float(j + rect.top))).z;
-        // The outline's crossings of this row of vertices, found once for the whole row, and the distances
-        // along it.
-        const PolygonRow row(curve.points, z);
+        // Which vertices of this row lie inside the outline, and their distances from it.
+        inside.Row(z, xs.data(), w, rowInside.data());
         nearest.Row(z, xs.data(), w, rowDistance.data());
         for (int32_t i = 0; i < w; ++i) {
             float d = 0.0f;
-            if (row.Contains(xs[size_t(i)])) {
+            if (rowInside[size_t(i)] != 0) {
                 d = rowDistance[size_t(i)];
                 if (d < FlatBand) {
                     d = 0.0f;
