@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -259,30 +260,49 @@ bool Vec3NearlyEqual(const Vec3& a, const Vec3& b, float tolerance) {
     return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance && std::fabs(a.z - b.z) < tolerance;
 }
 
+namespace {
+
+// Whether q, the point after p, goes: it nearly repeats p, or lies within the tolerance of the line from p to
+// the point after q.
+bool IsClosePoint(const Vec3& p, const Vec3& q, const Vec3& afterNext, float tolerance) {
+    return Vec3NearlyEqual(q, p, tolerance) || q.Distance(ClosestPointOnSegment(q, p, afterNext)) < tolerance;
+}
+
+} // namespace
+
+// The walk keeps a current point and tests the point after it, removing that one again and again until one
+// stays, which becomes the current point. Until the walk comes round, the list is the points kept so far
+// followed by those not yet reached, so a point is taken from the one or kept in the other without moving
+// the rest; once the last point is current, the points after it are the first ones kept, removed from the
+// front.
 int RemoveClosePoints(std::vector<Vec3>& points, std::vector<int>* removed, float tolerance) {
-    int i = 0;
-    // A lone point is never a repeat of itself.
-    while (i < int(points.size()) && points.size() > 1) {
-        const int count = int(points.size());
-        const int next = (i + 1) % count;
-        const int afterNext = (next + 1) % count;
-        const Vec3& p = points[size_t(i)];
-        const Vec3& q = points[size_t(next)];
-        const bool close = Vec3NearlyEqual(q, p, tolerance) ||
-                           q.Distance(ClosestPointOnSegment(q, p, points[size_t(afterNext)])) < tolerance;
-        if (!close) {
-            ++i;
-            continue;
-        }
-        points.erase(points.begin() + next);
-        if (removed) {
-            removed->push_back(next);
-        }
-        // Removing the first point moves the current one down; it is tested again against its new neighbour.
-        if (next < i) {
-            --i;
+    const size_t n = points.size();
+    if (n <= 1) {
+        return int(n);
+    }
+    std::vector<Vec3> kept;
+    kept.reserve(n);
+    kept.push_back(points[0]);
+    for (size_t next = 1; next < n; ++next) {
+        // The point after next is the first of the list once next is the last.
+        const Vec3& afterNext = next + 1 < n ? points[next + 1] : kept.front();
+        if (IsClosePoint(kept.back(), points[next], afterNext, tolerance)) {
+            if (removed) {
+                removed->push_back(int(kept.size()));
+            }
+        } else {
+            kept.push_back(points[next]);
         }
     }
+    // The last point kept is current, and the first points come after it.
+    size_t front = 0;
+    while (kept.size() - front > 1 && IsClosePoint(kept.back(), kept[front], kept[front + 1], tolerance)) {
+        ++front;
+        if (removed) {
+            removed->push_back(0);
+        }
+    }
+    points.assign(kept.begin() + long(front), kept.end());
     return int(points.size());
 }
 
@@ -319,30 +339,143 @@ bool IsEar(const std::vector<Vec3>& polygon, int a, int b, int c, int remaining,
 
 namespace {
 
-// An ear test that lets the polygon visit one place twice: a point that lies where a corner of the
-// candidate lies is a bridge's other end, not a point inside it.
-bool IsBridgedEar(const std::vector<Vec3>& polygon, int a, int b, int c, int remaining, const std::vector<int>& indices,
-                  ProjectionAxes axes) {
-    const Vec3& pa = polygon[size_t(indices[size_t(a)])];
-    const Vec3& pb = polygon[size_t(indices[size_t(b)])];
-    const Vec3& pc = polygon[size_t(indices[size_t(c)])];
-    if (Cross2D(pa, pb, pc, axes) < Tolerance) {
-        return false;
+// The points of the polygon that the ear clipping has not yet cut off: a ring in outline order, and a grid of
+// cells over the projection, so that the test for points inside a candidate ear looks only at the points in
+// the cells under the ear's box. The grid has about one cell per point; a polygon with a coordinate that is
+// not finite keeps every point in one cell, which the test then looks through whole.
+class RemainingPoints {
+public:
+    RemainingPoints(const std::vector<Vec3>& polygon, ProjectionAxes projection) : points(polygon), axes(projection) {
+        const int32_t n = int32_t(points.size());
+        next.resize(size_t(n));
+        previous.resize(size_t(n));
+        for (int32_t i = 0; i < n; ++i) {
+            next[size_t(i)] = (i + 1) % n;
+            previous[size_t(i)] = (i + n - 1) % n;
+        }
+        float lowU = FarValue;
+        float lowV = FarValue;
+        float highU = -FarValue;
+        float highV = -FarValue;
+        bool finite = n > 0;
+        for (const Vec3& p : points) {
+            const float u = Component(p, axes.u);
+            const float v = Component(p, axes.v);
+            finite = finite && std::isfinite(u) && std::isfinite(v);
+            lowU = std::min(lowU, u);
+            lowV = std::min(lowV, v);
+            highU = std::max(highU, u);
+            highV = std::max(highV, v);
+        }
+        const float extentU = highU - lowU;
+        const float extentV = highV - lowV;
+        if (finite && std::isfinite(extentU) && std::isfinite(extentV) && extentU > 0.0f && extentV > 0.0f) {
+            side = std::max(1, int32_t(std::sqrt(double(n))));
+            originU = lowU;
+            originV = lowV;
+            scaleU = float(side) / extentU;
+            scaleV = float(side) / extentV;
+            // A point the float test finds inside an ear lies within its rounding of the ear; the box of
+            // cells looked at reaches far beyond that.
+            margin = 1e-4f * std::max({std::fabs(lowU), std::fabs(lowV), std::fabs(highU), std::fabs(highV), 1.0f});
+        }
+        head.assign(size_t(side) * size_t(side), -1);
+        cellNext.assign(size_t(n), -1);
+        cellPrevious.assign(size_t(n), -1);
+        cellOf.resize(size_t(n));
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t cell = CellAt(Component(points[size_t(i)], axes.u), Component(points[size_t(i)], axes.v));
+            cellOf[size_t(i)] = cell;
+            cellNext[size_t(i)] = head[size_t(cell)];
+            if (head[size_t(cell)] >= 0) {
+                cellPrevious[size_t(head[size_t(cell)])] = i;
+            }
+            head[size_t(cell)] = i;
+        }
     }
-    for (int k = 0; k < remaining; ++k) {
-        if (k == a || k == b || k == c) {
-            continue;
+
+    int32_t Next(int32_t point) const { return next[size_t(point)]; }
+
+    // Cuts the point off the ring and out of its cell.
+    void Remove(int32_t point) {
+        next[size_t(previous[size_t(point)])] = next[size_t(point)];
+        previous[size_t(next[size_t(point)])] = previous[size_t(point)];
+        const int32_t before = cellPrevious[size_t(point)];
+        const int32_t after = cellNext[size_t(point)];
+        if (before >= 0) {
+            cellNext[size_t(before)] = after;
+        } else {
+            head[size_t(cellOf[size_t(point)])] = after;
         }
-        const Vec3& p = polygon[size_t(indices[size_t(k)])];
-        if (p == pa || p == pb || p == pc) {
-            continue;
+        if (after >= 0) {
+            cellPrevious[size_t(after)] = before;
         }
-        if (PointInTriangle2D(p, pa, pb, pc, axes)) {
+    }
+
+    // Whether the corner a, b, c (points of the ring) turns counter-clockwise and no other remaining point
+    // lies in its triangle (edges count as inside). A point that lies where a corner lies is a bridge's other
+    // end, not a point inside, so that the polygon may visit one place twice.
+    bool IsEar(int32_t a, int32_t b, int32_t c) const {
+        const Vec3& pa = points[size_t(a)];
+        const Vec3& pb = points[size_t(b)];
+        const Vec3& pc = points[size_t(c)];
+        if (Cross2D(pa, pb, pc, axes) < Tolerance) {
             return false;
         }
+        const auto [u0, v0] =
+            CellRange(std::min({Component(pa, axes.u), Component(pb, axes.u), Component(pc, axes.u)}),
+                      std::min({Component(pa, axes.v), Component(pb, axes.v), Component(pc, axes.v)}), -margin);
+        const auto [u1, v1] =
+            CellRange(std::max({Component(pa, axes.u), Component(pb, axes.u), Component(pc, axes.u)}),
+                      std::max({Component(pa, axes.v), Component(pb, axes.v), Component(pc, axes.v)}), margin);
+        for (int32_t cv = v0; cv <= v1; ++cv) {
+            for (int32_t cu = u0; cu <= u1; ++cu) {
+                for (int32_t k = head[size_t(cv) * size_t(side) + size_t(cu)]; k >= 0; k = cellNext[size_t(k)]) {
+                    if (k == a || k == b || k == c) {
+                        continue;
+                    }
+                    const Vec3& p = points[size_t(k)];
+                    if (p == pa || p == pb || p == pc) {
+                        continue;
+                    }
+                    if (PointInTriangle2D(p, pa, pb, pc, axes)) {
+                        return false;
+                    }
+                }
+            }
+        }
+        return true;
     }
-    return true;
-}
+
+private:
+    int32_t CellIndex(float at, float origin, float scale) const {
+        const float cell = (at - origin) * scale;
+        return cell <= 0.0f ? 0 : cell >= float(side - 1) ? side - 1 : int32_t(cell);
+    }
+    int32_t CellAt(float u, float v) const {
+        return CellIndex(v, originV, scaleV) * side + CellIndex(u, originU, scaleU);
+    }
+    // The column and row of the cell under (u, v) moved out by the margin.
+    std::pair<int32_t, int32_t> CellRange(float u, float v, float by) const {
+        return {CellIndex(u + by, originU, scaleU), CellIndex(v + by, originV, scaleV)};
+    }
+
+    const std::vector<Vec3>& points;
+    ProjectionAxes axes;
+    std::vector<int32_t> next;
+    std::vector<int32_t> previous;
+    int32_t side = 1;
+    float originU = 0.0f;
+    float originV = 0.0f;
+    float scaleU = 0.0f;
+    float scaleV = 0.0f;
+    float margin = 0.0f;
+    // Each cell's first point, and each point's neighbours in its cell and its cell.
+    std::vector<int32_t> head;
+    std::vector<int32_t> cellNext;
+    std::vector<int32_t> cellPrevious;
+    std::vector<int32_t> cellOf;
+};
 
 // Whether the corner at position i of the polygon turns clockwise (the polygon runs counter-clockwise).
 bool IsReflex(const std::vector<Vec3>& polygon, size_t i, ProjectionAxes axes) {
@@ -474,33 +607,31 @@ bool TriangulatePolygonWithHoles(const std::vector<Vec3>& outer, const std::vect
         }
     }
 
+    // The walk over the ring of remaining points: a is the candidate corner's first point, b and c the
+    // two after it. A corner that is no ear moves the walk one point on; an ear cuts b off and the walk goes
+    // on from c, which now follows a.
     const int n = int(points.size());
-    std::vector<int> indices(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        indices[size_t(i)] = i;
-    }
+    RemainingPoints remaining(points, axes);
     int m = n;
     int budget = 2 * m;
-    int j = n - 1;
+    int32_t a = n - 1;
     while (m > 2) {
         if (budget-- <= 0) {
             return false;
         }
-        const int a = j;
-        const int b = (j + 1) % m;
-        const int c = (j + 2) % m;
-        if (!IsBridgedEar(points, a, b, c, m, indices, axes)) {
-            j = (j + 1) % m;
+        const int32_t b = remaining.Next(a);
+        const int32_t c = remaining.Next(b);
+        if (!remaining.IsEar(a, b, c)) {
+            a = b;
             continue;
         }
-        out.push_back(points[size_t(indices[size_t(c)])]);
-        out.push_back(points[size_t(indices[size_t(b)])]);
-        out.push_back(points[size_t(indices[size_t(a)])]);
-        indices.erase(indices.begin() + b);
+        out.push_back(points[size_t(c)]);
+        out.push_back(points[size_t(b)]);
+        out.push_back(points[size_t(a)]);
+        remaining.Remove(b);
         --m;
         budget = 2 * m;
-        // The walk goes on from the clipped corner's place, which now holds the corner after it.
-        j = b % m;
+        a = c;
     }
     return whole;
 }

@@ -200,9 +200,47 @@ TEST(MeshHelpers, RemoveClosePointsDropsRepeatsAndPointsOnTheLine) {
     EXPECT_EQ(RemoveClosePoints(closing, nullptr, 0.1f), 3);
     std::vector<Vec3> lone = {{1, 2, 3}};
     EXPECT_EQ(RemoveClosePoints(lone, nullptr, 0.1f), 1);
+    // Once the walk comes round, the first points go when they lie on the line from the last point to the
+    // point after them, at position 0.
+    std::vector<Vec3> round = {{5, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}, {0, 0, 0}, {2, 0, 0}};
+    removed.clear();
+    EXPECT_EQ(RemoveClosePoints(round, &removed, 0.1f), 4);
+    EXPECT_EQ(removed, (std::vector<int>{5, 0}));
+    EXPECT_EQ(round, (std::vector<Vec3>{{10, 0, 0}, {10, 0, 10}, {0, 0, 10}, {0, 0, 0}}));
 
     EXPECT_TRUE(Vec3NearlyEqual({1, 1, 1}, {1.05f, 0.95f, 1}, 0.1f));
     EXPECT_FALSE(Vec3NearlyEqual({0, 0, 0}, {0.5f, 0, 0}, 0.5f));
+}
+
+// Large polygons of many reflex corners, a comb of teeth and a spiral arm, clip to ears that cover them
+// exactly: a point that the test for points inside an ear missed would give overlapping triangles, whose
+// areas add up to more than the polygon's.
+TEST(MeshHelpers, LargePolygonsClipIntoTrianglesThatCoverThemExactly) {
+    std::vector<Vec3> comb;
+    for (int i = 0; i < 3000; ++i) {
+        comb.push_back({float(i), 0, i % 2 == 0 ? 0.0f : 30.0f});
+    }
+    comb.push_back({2999, 0, 60});
+    comb.push_back({0, 0, 60});
+    std::vector<Vec3> spiral;
+    for (int i = 0; i < 600; ++i) {
+        const float a = 0.1f * float(i);
+        spiral.push_back({(100 + 8 * a) * std::cos(a), 0, (100 + 8 * a) * std::sin(a)});
+    }
+    for (int i = 599; i >= 0; --i) {
+        const float a = 0.1f * float(i);
+        spiral.push_back({(94 + 8 * a) * std::cos(a), 0, (94 + 8 * a) * std::sin(a)});
+    }
+    for (const std::vector<Vec3>* polygon : {&comb, &spiral}) {
+        std::vector<Vec3> triangles;
+        ASSERT_TRUE(TriangulateConcavePolygon(*polygon, Vec3(0, 1, 0), triangles)) << polygon->size();
+        ASSERT_EQ(triangles.size(), 3 * (polygon->size() - 2));
+        double area = 0;
+        for (size_t t = 0; t < triangles.size(); t += 3) {
+            area += PolygonArea({triangles[t], triangles[t + 1], triangles[t + 2]});
+        }
+        EXPECT_NEAR(area, PolygonArea(*polygon), 1e-3 * PolygonArea(*polygon)) << polygon->size();
+    }
 }
 
 TEST(MeshHelpers, GridTrianglesAndStrips) {
