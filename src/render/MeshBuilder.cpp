@@ -7,36 +7,64 @@
 #include "geometry/Plane.h"
 #include "render/Mesh.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+
 namespace {
 
 MeshVertex MakeVertex(const Vec3& p, const Vec3& n, float u, float v) { return {p.x, p.y, p.z, n.x, n.y, n.z, u, v}; }
 
-} // namespace
+// The floats of a vertex as the weld map compares them.
+std::array<float, 8> Floats(const MeshVertex& v) { return {v.x, v.y, v.z, v.nx, v.ny, v.nz, v.u, v.v}; }
 
-bool MeshVertexLess::operator()(const MeshVertex& a, const MeshVertex& b) const {
-    const float fa[8] = {a.x, a.y, a.z, a.nx, a.ny, a.nz, a.u, a.v};
-    const float fb[8] = {b.x, b.y, b.z, b.nx, b.ny, b.nz, b.u, b.v};
-    for (int i = 0; i < 8; ++i) {
-        if (fa[i] < fb[i]) {
-            return true;
-        }
-        if (fb[i] < fa[i]) {
-            return false;
-        }
+bool SameVertex(const MeshVertex& a, const MeshVertex& b) { return Floats(a) == Floats(b); }
+
+// A hash that equal vertices share: -0 is taken as 0 before its bits are mixed in.
+uint64_t HashOf(const MeshVertex& vertex) {
+    uint64_t hash = 0x9E3779B97F4A7C15ull;
+    for (const float f : Floats(vertex)) {
+        const uint32_t bits = f == 0.0f ? 0u : std::bit_cast<uint32_t>(f);
+        hash = (hash ^ bits) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 32;
     }
-    return false;
+    return hash;
 }
 
+} // namespace
+
 uint16_t VertexWeldMap::Add(const MeshVertex& vertex) {
-    auto [found, added] = indexOf.try_emplace(vertex, uint16_t(vertices.size()));
-    if (added) {
-        vertices.push_back(vertex);
+    if (2 * (vertices.size() + 1) > slots.size()) {
+        Grow();
     }
-    return found->second;
+    const size_t mask = slots.size() - 1;
+    for (size_t at = HashOf(vertex) & mask;; at = (at + 1) & mask) {
+        const int32_t held = slots[at];
+        if (held < 0) {
+            slots[at] = int32_t(vertices.size());
+            vertices.push_back(vertex);
+            return uint16_t(vertices.size() - 1);
+        }
+        if (SameVertex(vertices[size_t(held)], vertex)) {
+            return uint16_t(held);
+        }
+    }
+}
+
+void VertexWeldMap::Grow() {
+    slots.assign(std::max<size_t>(64, 2 * slots.size()), -1);
+    const size_t mask = slots.size() - 1;
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        size_t at = HashOf(vertices[i]) & mask;
+        while (slots[at] >= 0) {
+            at = (at + 1) & mask;
+        }
+        slots[at] = int32_t(i);
+    }
 }
 
 void VertexWeldMap::Clear() {
-    indexOf.clear();
+    slots.clear();
     vertices.clear();
 }
 

@@ -9,17 +9,12 @@
 #include "render/VertexFormats.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
-// The order of the weld map: position, normal, u, v compared float by float without tolerance, so 0 and
-// -0 are the same key.
-struct MeshVertexLess {
-    bool operator()(const MeshVertex& a, const MeshVertex& b) const;
-};
-
-// The distinct vertices in the order they were first added, and each one's index.
+// The distinct vertices in the order they were first added, and each one's index. Vertices are the same
+// when their position, normal, u and v are equal float by float without tolerance, so 0 and -0 are one; an
+// open-addressed table of indices into the list finds them.
 class VertexWeldMap {
 public:
     virtual ~VertexWeldMap() = default;
@@ -30,7 +25,11 @@ public:
     const std::vector<MeshVertex>& GetVertices() const { return vertices; }
 
 private:
-    std::map<MeshVertex, uint16_t, MeshVertexLess> indexOf;
+    // Doubles the table and puts every vertex back in it.
+    void Grow();
+
+    // Each slot empty (-1) or the index of a vertex; never more than half of them full.
+    std::vector<int32_t> slots;
     std::vector<MeshVertex> vertices;
 };
 

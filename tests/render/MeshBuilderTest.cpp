@@ -130,6 +130,32 @@ TEST_F(MeshBuilderTest, WeldModeSharesEqualCornersOnly) {
     EXPECT_EQ(zeros.GetVertexCount(), 1);
 }
 
+// Through many growths of its table the weld map keeps every vertex's first index: vertices that differ in
+// any one of their eight floats stay apart, and each comes back to its index when added again, a zero of
+// either sign alike.
+TEST_F(MeshBuilderTest, WeldMapKeepsFirstIndicesAsItGrows) {
+    constexpr int Count = 40000;
+    auto vertexOf = [](int k, bool minusZero) {
+        const float zero = minusZero ? -0.0f : 0.0f;
+        float floats[8] = {zero, zero, zero, zero, zero, zero, zero, zero};
+        // The vertex's number spread over its floats, one float a step, so that neighbours differ in one.
+        floats[k % 8] = float(k / 8 + 1);
+        floats[(k + 3) % 8] += float(k % 5) * 0.25f;
+        return MeshVertex{floats[0], floats[1], floats[2], floats[3], floats[4], floats[5], floats[6], floats[7]};
+    };
+    MeshBuilder builder(WeldMode::Weld);
+    for (int k = 0; k < Count; ++k) {
+        ASSERT_EQ(builder.AddVertex(vertexOf(k, false)), uint16_t(k)) << k;
+    }
+    for (int k = Count - 1; k >= 0; --k) {
+        ASSERT_EQ(builder.AddVertex(vertexOf(k, true)), uint16_t(k)) << k;
+    }
+    ASSERT_EQ(builder.GetVertexCount(), Count);
+    EXPECT_EQ(builder.GetVertices()[1234].x, vertexOf(1234, false).x);
+    builder.Clear();
+    EXPECT_EQ(builder.AddVertex(vertexOf(7, false)), 0);
+}
+
 TEST_F(MeshBuilderTest, BoxSidesTopAndBottom) {
     BoundingBox box(Vec3(0, 0, 0), Vec3(2, 3, 4));
     for (auto [caps, vertices, triangles] : {std::tuple{false, 16, 8}, std::tuple{true, 24, 12}}) {
