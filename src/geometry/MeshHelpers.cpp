@@ -262,10 +262,28 @@ bool Vec3NearlyEqual(const Vec3& a, const Vec3& b, float tolerance) {
 
 namespace {
 
-// Whether q, the point after p, goes: it nearly repeats p, or lies within the tolerance of the line from p to
-// the point after q.
-bool IsClosePoint(const Vec3& p, const Vec3& q, const Vec3& afterNext, float tolerance) {
-    return Vec3NearlyEqual(q, p, tolerance) || q.Distance(ClosestPointOnSegment(q, p, afterNext)) < tolerance;
+// A run of points removed one after another longer than this keeps its next point, so that the test of a
+// removal against the points removed before it looks at a bounded number of them.
+constexpr size_t MaxRemovedRun = 64;
+
+bool NearSegment(const Vec3& q, const Vec3& a, const Vec3& b, float tolerance) {
+    return q.Distance(ClosestPointOnSegment(q, a, b)) < tolerance;
+}
+
+// Whether q, the point after p, goes: it nearly repeats p, or it lies within the tolerance of the line from p
+// to the point after q, and so does every point removed on the way from p to q, whose outline that line
+// becomes. Without the second test a finely drawn curve would creep away, each point close to the line
+// from the last point kept while that line drifts from the points it replaces: the boards of a round deck
+// of 10,000 points came out twelve-sided.
+bool IsClosePoint(const Vec3& p, const Vec3& q, const Vec3& afterNext, const Vec3* run, size_t runLength,
+                  float tolerance) {
+    if (Vec3NearlyEqual(q, p, tolerance)) {
+        return true;
+    }
+    if (!NearSegment(q, p, afterNext, tolerance) || runLength >= MaxRemovedRun) {
+        return false;
+    }
+    return std::all_of(run, run + runLength, [&](const Vec3& r) { return NearSegment(r, p, afterNext, tolerance); });
 }
 
 } // namespace
@@ -274,7 +292,8 @@ bool IsClosePoint(const Vec3& p, const Vec3& q, const Vec3& afterNext, float tol
 // stays, which becomes the current point. Until the walk comes round, the list is the points kept so far
 // followed by those not yet reached, so a point is taken from the one or kept in the other without moving
 // the rest; once the last point is current, the points after it are the first ones kept, removed from the
-// front.
+// front. The points removed after each kept point are kept in order too, for the test of the removals that
+// would replace their stretch of the outline.
 int RemoveClosePoints(std::vector<Vec3>& points, std::vector<int>* removed, float tolerance) {
     const size_t n = points.size();
     if (n <= 1) {
@@ -283,20 +302,36 @@ int RemoveClosePoints(std::vector<Vec3>& points, std::vector<int>* removed, floa
     std::vector<Vec3> kept;
     kept.reserve(n);
     kept.push_back(points[0]);
+    std::vector<Vec3> gone;
+    // Where in gone the run of points removed after each kept point begins.
+    std::vector<size_t> runOf = {0};
     for (size_t next = 1; next < n; ++next) {
         // The point after next is the first of the list once next is the last.
         const Vec3& afterNext = next + 1 < n ? points[next + 1] : kept.front();
-        if (IsClosePoint(kept.back(), points[next], afterNext, tolerance)) {
+        const size_t run = runOf.back();
+        if (IsClosePoint(kept.back(), points[next], afterNext, gone.data() + run, gone.size() - run, tolerance)) {
             if (removed) {
                 removed->push_back(int(kept.size()));
             }
+            gone.push_back(points[next]);
         } else {
             kept.push_back(points[next]);
+            runOf.push_back(gone.size());
         }
     }
-    // The last point kept is current, and the first points come after it.
+    // The last point kept is current, and the first points come after it. Removing the front point replaces
+    // the stretch from the last point to the point after the front one: the points removed after the last,
+    // the fronts removed before, and the points removed after the front one.
+    std::vector<Vec3> stretch(gone.begin() + long(runOf.back()), gone.end());
     size_t front = 0;
-    while (kept.size() - front > 1 && IsClosePoint(kept.back(), kept[front], kept[front + 1], tolerance)) {
+    while (kept.size() - front > 1) {
+        std::vector<Vec3> tested = stretch;
+        tested.insert(tested.end(), gone.begin() + long(runOf[front]), gone.begin() + long(runOf[front + 1]));
+        if (!IsClosePoint(kept.back(), kept[front], kept[front + 1], tested.data(), tested.size(), tolerance)) {
+            break;
+        }
+        stretch.push_back(kept[front]);
+        stretch.insert(stretch.end(), gone.begin() + long(runOf[front]), gone.begin() + long(runOf[front + 1]));
         ++front;
         if (removed) {
             removed->push_back(0);

@@ -4,6 +4,7 @@
 #include "HardscapeFixture.h"
 
 #include "core/Persist.h"
+#include "geometry/PointList.h"
 #include "objects/buildings/Deck.h"
 #include "objects/buildings/WallAttachment.h"
 #include "render/MeshBuilder.h"
@@ -166,6 +167,32 @@ TEST_F(DeckTest, ARailedSquareDeckHasItsPostsAndRowsOfGroundPosts) {
     }
     // Each row: the first and the last try inside and four between them (226 x 0.0194).
     EXPECT_EQ(5u * 6u * 4u, corners.size());
+}
+
+// The boards of a round deck drawn with many points reach its edge: the clean-up of its outline for the
+// triangles keeps every point it drops within a tenth of the outline it keeps, rather than letting the kept
+// outline creep inside the circle (it was a fifteen-sided polygon here).
+TEST_F(DeckTest, ARoundDeckOfManyPointsHasItsBoardsToItsEdge) {
+    std::vector<Vec3> circle;
+    for (int i = 0; i < 4000; ++i) {
+        const float a = 6.2831853f * float(i) / 4000.0f;
+        circle.emplace_back(900 + 300 * std::cos(a), 0, 900 + 300 * std::sin(a));
+    }
+    Deck* deck = MakeDeck(circle, 24, false);
+    const auto meshes = MeshesOf(*DeckNode(deck));
+    ASSERT_EQ(2u, meshes.size()) << "the boards and the frame";
+    const std::vector<MeshVertex> boards = meshes.front()->GetVertices();
+    const std::vector<uint16_t> corners = meshes.front()->GetIndices();
+    double top = 0;
+    for (size_t t = 0; t + 2 < corners.size(); t += 3) {
+        const MeshVertex& a = boards[corners[t]];
+        if (a.ny > 0.5f) {
+            const MeshVertex& b = boards[corners[t + 1]];
+            const MeshVertex& c = boards[corners[t + 2]];
+            top += PolygonArea({Vec3(a.x, 0, a.z), Vec3(b.x, 0, b.z), Vec3(c.x, 0, c.z)});
+        }
+    }
+    EXPECT_NEAR(top, PolygonArea(circle), 1e-3 * PolygonArea(circle));
 }
 
 TEST_F(DeckTest, GroundTooCloseToTheFrameGetsNoPost) {
