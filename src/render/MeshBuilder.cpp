@@ -75,6 +75,7 @@ void MeshBuilder::Clear() {
     vertices.clear();
     indices.clear();
     fullLogged = false;
+    invalidLogged = false;
 }
 
 int32_t MeshBuilder::GetVertexCount() const { return int32_t(GetVertices().size()); }
@@ -108,7 +109,11 @@ void MeshBuilder::Append(const MeshVertex& vertex) {
 void MeshBuilder::AddConcavePoly(const std::vector<Vec3>& points, const Vec3& normal, const Matrix& uvMatrix) {
     std::vector<Vec3> triangles;
     if (!TriangulateConcavePolygon(points, normal, triangles)) {
-        App::Get().Log("AddConcavePoly: Ignoring invalid polygon");
+        // Once for the builder: an outline of many points may give it as many slivers that it refuses.
+        if (!invalidLogged) {
+            App::Get().Log("AddConcavePoly: Ignoring invalid polygon");
+            invalidLogged = true;
+        }
         return;
     }
     if (!HasRoom(triangles.size(), "AddConcavePoly")) {

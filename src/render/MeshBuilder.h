@@ -52,8 +52,8 @@ public:
     // Weld mode only: the index of the vertex, added when new.
     uint16_t AddVertex(const MeshVertex& vertex);
     // A planar polygon that may be concave, with its unit normal; uvMatrix maps a point to its texture
-    // coordinates (x and y of the transformed point). A polygon that cannot be triangulated is logged and
-    // skipped.
+    // coordinates (x and y of the transformed point). A polygon that cannot be triangulated is skipped, and
+    // the first one the builder skips is logged.
     void AddConcavePoly(const std::vector<Vec3>& points, const Vec3& normal, const Matrix& uvMatrix);
     // A planar quad as two triangles with planar texture coordinates of the given scale; a degenerate quad
     // adds nothing.
@@ -82,4 +82,5 @@ private:
     std::vector<MeshVertex> vertices;
     std::vector<uint16_t> indices;
     bool fullLogged = false;
+    bool invalidLogged = false;
 };

@@ -94,12 +94,23 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A polygon that cannot be triangulated is skipped and logged, once for the builder however many of them
+// it is given: a deck of 100,000 points refused as many slivers of its frame and filled the log with them.
 TEST_F(MeshBuilderTest, InvalidPolygonIsLoggedAndSkipped) {
     MeshBuilder builder(WeldMode::Plain);
-    builder.AddConcavePoly(Ground({{0, 0}, {1, 0}}), Vec3(0, 1, 0), Matrix::Identity());
+    for (int i = 0; i < 1000; ++i) {
+        builder.AddConcavePoly(Ground({{0, 0}, {1, 0}}), Vec3(0, 1, 0), Matrix::Identity());
+    }
     EXPECT_EQ(builder.GetVertexCount(), 0);
     EXPECT_TRUE(builder.GetIndices().empty());
-    EXPECT_TRUE(LogHas("AddConcavePoly: Ignoring invalid polygon"));
+    const std::string text = "AddConcavePoly: Ignoring invalid polygon";
+    const std::string log = Log();
+    EXPECT_NE(log.find(text), std::string::npos);
+    EXPECT_EQ(log.find(text), log.rfind(text)) << "one line for the builder";
+    // A cleared builder starts afresh.
+    builder.Clear();
+    builder.AddConcavePoly(Ground({{0, 0}, {1, 0}}), Vec3(0, 1, 0), Matrix::Identity());
+    EXPECT_NE(Log().find(text), Log().rfind(text));
 }
 
 TEST_F(MeshBuilderTest, WeldModeSharesEqualCornersOnly) {
