@@ -4,8 +4,9 @@
 // document and settled until the ground and the objects on it have rebuilt. Each open of ten times the
 // points should take at most 15 times as long; the benchmark prints every open, its ratio to the open of a
 // tenth of the points, the frame that follows it (which should do next to nothing), the process's
-// resident memory and the load it ran under. Pin it with taskset and compare only the ratios of one run:
-// the machine is shared.
+// resident memory after the open (the allocator keeps what earlier cases freed, so a single case, picked
+// with --benchmark_filter, gives the figure of its own) and the load it ran under. Pin it with taskset and
+// compare only the ratios of one run: the machine is shared.
 #include "samples/SampleStage.h"
 
 #include "support/LargeOutlines.h"
