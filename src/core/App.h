@@ -25,6 +25,7 @@ class SettingsHost;
 class RenderPassService;
 class StartupService;
 class UndoService;
+class WalkthroughService;
 
 class App {
 public:
@@ -177,6 +178,12 @@ public:
     // The render pass (document/RenderPass.h), borrowed from the View while it lives; null takes it away.
     void SetRenderPassService(RenderPassService* service) { renderPassService = service; }
     RenderPassService* GetRenderPassService() const { return renderPassService; }
+
+    // Whether the document's walkthrough runs (document/Scene.h), which the Scene answers while it lives
+    // (borrowed; null takes it away). False while no document answers.
+    void SetWalkthroughService(const WalkthroughService* service) { walkthroughService = service; }
+    const WalkthroughService* GetWalkthroughService() const { return walkthroughService; }
+    bool IsWalkthroughRunning() const;
 
     // The program's start-up and shutdown (app/AppStartup.h), which its entry point installs before
     // InitInstance.
@@ -340,6 +347,7 @@ private:
     // ---- state: the services of the floors above ----
     std::unique_ptr<UndoService> undoService;
     RenderPassService* renderPassService = nullptr;
+    const WalkthroughService* walkthroughService = nullptr;
 
     // ---- state: settings ----
     std::unique_ptr<SettingsBackend> settingsBackend;

@@ -1,4 +1,5 @@
-// The App's calls that the floors above answer: the undo stack, the render pass and start-up.
+// The App's calls that the floors above answer: the undo stack, the render pass, the walkthrough's state
+// and start-up.
 #include "core/AppServices.h"
 #include "core/App.h"
 
@@ -38,6 +39,10 @@ void App::Render() {
         return;
     }
     renderPassService->Render(activeControls);
+}
+
+bool App::IsWalkthroughRunning() const {
+    return walkthroughService != nullptr && walkthroughService->IsWalkthroughRunning();
 }
 
 void App::SetStartupService(std::unique_ptr<StartupService> service) { startupService = std::move(service); }

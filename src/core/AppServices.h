@@ -1,8 +1,8 @@
-// What the floors above the core give the App: the document's undo stack, the render pass and the
-// program's start-up. The App's calls of the same names (PushCommand, Render, InitInstance ...) forward
-// to them, so that every floor reaches them through the App while their code stays with the floor
-// that owns what they work on. The App owns the undo stack and the start-up it is given, and borrows
-// the render pass.
+// What the floors above the core give the App: the document's undo stack, the render pass, whether the
+// document's walkthrough runs and the program's start-up. The App's calls of the same names (PushCommand,
+// Render, IsWalkthroughRunning, InitInstance ...) forward to them, so that every floor reaches them
+// through the App while their code stays with the floor that owns what they work on. The App owns the
+// undo stack and the start-up it is given, and borrows the render pass and the walkthrough's state.
 #pragma once
 
 #include "core/Forward.h"
@@ -29,6 +29,15 @@ class RenderPassService {
 public:
     virtual ~RenderPassService() = default;
     virtual void Render(const std::vector<Control*>& activeControls) = 0;
+};
+
+// Whether the document's walkthrough runs: the Scene's own flag (document/Scene.h), asked each time, so
+// that the floors below the document (the frame's sun light, the model nodes swaying in the wind) follow
+// every start, stop and cancelled start of the walk without a copy of their own.
+class WalkthroughService {
+public:
+    virtual ~WalkthroughService() = default;
+    virtual bool IsWalkthroughRunning() const = 0;
 };
 
 // The program's start-up and shutdown (app/AppStartup.h).

@@ -6,6 +6,7 @@
 // through SceneServices.
 #pragma once
 
+#include "core/AppServices.h"
 #include "core/Control.h"
 #include "core/Forward.h"
 #include "document/DocumentAutoSave.h"
@@ -244,6 +245,16 @@ private:
         Scene& scene;
     };
 
+    // The App's question whether the walkthrough runs, for the floors below the document.
+    class SceneWalkthrough final : public WalkthroughService {
+    public:
+        explicit SceneWalkthrough(const Scene& owner) : scene(owner) {}
+        bool IsWalkthroughRunning() const override { return scene.IsRealtime(); }
+
+    private:
+        const Scene& scene;
+    };
+
     std::string title;
     std::string path;
     SceneObjectList objects;
@@ -270,6 +281,7 @@ private:
     DocumentAutoSave autoSave;
 
     SceneViewDocument viewDocument{*this};
+    SceneWalkthrough walkthrough{*this};
     SceneSurfaceProbe surfaceProbe;
     SceneServices standInServices;
     SceneServices* services = &standInServices;

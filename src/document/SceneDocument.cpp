@@ -100,6 +100,7 @@ Scene::Scene(int32_t index, uint32_t magic) : Control(index, magic) {
     lastSaveTime = ClockSeconds();
     s_scene = this;
     SetSceneHost(this);
+    App::Get().SetWalkthroughService(&walkthrough);
     SetSurfaceProbe(&surfaceProbe);
     // The renderer's debug lines (picked normals) are shown with the scene's own.
     SetDebugLineSink([this](const Vec3& from, const Vec3& to, uint32_t colour) { AddDebugLine(from, to, colour); });
@@ -125,6 +126,9 @@ Scene::~Scene() {
     }
     if (GetSceneHost() == this) {
         SetSceneHost(nullptr);
+    }
+    if (App::Get().GetWalkthroughService() == &walkthrough) {
+        App::Get().SetWalkthroughService(nullptr);
     }
     if (GetSurfaceProbe() == &surfaceProbe) {
         SetSurfaceProbe(nullptr);

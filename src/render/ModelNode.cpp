@@ -208,10 +208,11 @@ void ModelNode::Draw(RenderContext& context) {
         return;
     }
     Matrix matrix = local;
-    Settings* settings = App::Get().GetSettings();
+    const App& app = App::Get();
+    Settings* settings = app.GetSettings();
     Device* device = Device::GetCurrent();
     const int32_t wind = settings != nullptr ? std::clamp(settings->windAmt, 0, 3) : 0;
-    if (sway != 0 && !excluded && RenderContext::IsRealtimeActive() && device != nullptr && !device->IsSoftware() &&
+    if (sway != 0 && !excluded && app.IsWalkthroughRunning() && device != nullptr && !device->IsSoftware() &&
         wind != 0) {
         static constexpr float Speed[4] = {0.0f, 1.5f, 3.0f, 4.0f};
         static constexpr float Amplitude[4] = {0.0f, 0.02f, 0.08f, 0.15f};

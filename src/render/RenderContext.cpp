@@ -24,7 +24,6 @@ namespace {
 // The one transparent list of the program and whether a flush is drawing it.
 std::vector<RenderItem*> s_transparent;
 bool s_flushing = false;
-bool s_realtime = false;
 
 struct ClipPoint {
     float x, y, z, w;
@@ -78,10 +77,6 @@ RenderContext::~RenderContext() = default;
 
 Device* RenderContext::GetDevice() const { return Device::GetCurrent(); }
 
-void RenderContext::SetRealtimeActive(bool active) { s_realtime = active; }
-
-bool RenderContext::IsRealtimeActive() { return s_realtime; }
-
 bool RenderContext::IsFlushingTransparent() { return s_flushing; }
 
 void RenderContext::BeginFrame() {
@@ -95,9 +90,10 @@ void RenderContext::BeginFrame() {
     device->RestoreRenderStates();
     device->SetTransforms(world, view, projection, worldView, worldViewProj);
     device->SetEyePos(cameraPos);
-    Settings* settings = App::Get().GetSettings();
+    App& app = App::Get();
+    Settings* settings = app.GetSettings();
     Vec3 light(0, 0, 1);
-    if (s_realtime && settings != nullptr) {
+    if (settings != nullptr && app.IsWalkthroughRunning()) {
         light = TransformDirection(settings->GetTimeOfDay().sunDirection, view);
         light.Normalize();
     }

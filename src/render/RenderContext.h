@@ -49,7 +49,9 @@ public:
     RenderContext(const RenderContext&) = delete;
     RenderContext& operator=(const RenderContext&) = delete;
 
-    // Resets the device's states and sets the camera, light and environment map of the frame.
+    // Resets the device's states and sets the camera, light and environment map of the frame. While the
+    // walkthrough runs (App::IsWalkthroughRunning) the time of day's sun lights the frame; otherwise the
+    // light comes from the camera.
     void BeginFrame();
     // The frame's environment map: the time of day's cube when it loaded, else its flat map. For drawing
     // that bound a map of its own and gives the frame's back.
@@ -104,10 +106,6 @@ public:
     static size_t GetTransparentCount();
     // Whether FlushTransparent is drawing the list right now.
     static bool IsFlushingTransparent();
-
-    // While the walkthrough runs, the sun lights the scene; otherwise the light comes from the camera.
-    static void SetRealtimeActive(bool active);
-    static bool IsRealtimeActive();
 
     const Matrix& GetWorld() const { return world; }
     const Matrix& GetView() const { return view; }

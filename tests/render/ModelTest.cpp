@@ -52,20 +52,13 @@ RenderContext FrontView() {
     return RenderContext(Transform(view), projection);
 }
 
-struct SwayCase {
-    bool realtime;
-    bool software;
-    int32_t windAmt;
-    bool sways;
-};
-
-class SwayTest : public ModelTest, public ::testing::WithParamInterface<SwayCase> {};
-
-TEST_P(SwayTest, OnlyInTheWalkthroughOnTheHardwareDeviceWithWind) {
+// Nodes sway only while the scene's walkthrough runs, on the hardware device, with wind: that is the
+// scene's to switch on (tests/landscape/WalkthroughLightTest.cpp). Without a document's walkthrough no
+// node sways, whatever the device and the wind.
+TEST_F(ModelTest, NoNodeSwaysOutsideAWalkthrough) {
     App::Get().CreateSettings(nullptr);
-    App::Get().GetSettings()->windAmt = GetParam().windAmt;
-    device->software = GetParam().software;
-    RenderContext::SetRealtimeActive(GetParam().realtime);
+    App::Get().GetSettings()->windAmt = 3;
+    device->software = false;
     ModelNode::SetGameTime(12.5f);
 
     Model model("sway");
@@ -75,14 +68,9 @@ TEST_P(SwayTest, OnlyInTheWalkthroughOnTheHardwareDeviceWithWind) {
     model.GetRoot().AddChild(std::move(leaves));
     RenderContext context = FrontView();
     model.Draw(context);
-    RenderContext::SetRealtimeActive(false);
     ASSERT_EQ(drawWorlds.size(), 1u);
-    EXPECT_EQ(!drawWorlds[0].NearlyEqual(Matrix::Identity(), 1e-6f), GetParam().sways);
+    EXPECT_TRUE(drawWorlds[0].NearlyEqual(Matrix::Identity(), 1e-6f));
 }
-
-INSTANTIATE_TEST_SUITE_P(Conditions, SwayTest,
-                         ::testing::Values(SwayCase{true, false, 2, true}, SwayCase{true, false, 0, false},
-                                           SwayCase{true, true, 2, false}, SwayCase{false, false, 3, false}));
 
 struct CaptureCase {
     CaptureState state;

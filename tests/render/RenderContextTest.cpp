@@ -203,7 +203,8 @@ public:
     Resource* GetTexture(const std::string& path) override { return ::GetTexture(path, false); }
 };
 
-TEST_F(RenderTest, FramesTakeTheEnvironmentAndSunOfTheTimeOfDay) {
+// The sun's light of the walkthrough is the scene's to switch on: tests/landscape/WalkthroughLightTest.cpp.
+TEST_F(RenderTest, FramesTakeTheEnvironmentOfTheTimeOfDay) {
     LibraryHost host;
     App& app = App::Get();
     app.CreateSettings(&host);
@@ -223,13 +224,10 @@ TEST_F(RenderTest, FramesTakeTheEnvironmentAndSunOfTheTimeOfDay) {
 
     settings->SetTimeOfDay(2);
     device->calls.clear();
-    RenderContext::SetRealtimeActive(true);
     { RenderContext context{Transform(), Matrix()}; }
-    RenderContext::SetRealtimeActive(false);
     EXPECT_EQ(device->CallsStartingWith("SetEnvironment"), std::vector<std::string>{"SetEnvironmentCube"});
-    Vec3 sun = settings->GetTimeOfDay(2).sunDirection;
-    EXPECT_NEAR(device->lightDir.x, sun.x, 1e-5);
-    EXPECT_NEAR(device->lightDir.y, sun.y, 1e-5);
+    // Without a walkthrough the light comes from the camera.
+    EXPECT_EQ(device->lightDir, Vec3(0, 0, 1));
     app.DeleteSettings();
 }
 
