@@ -212,6 +212,9 @@ public:
 
 private:
     void RefreshPanel();
+    // The walkthrough's flag: the one the whole program reads (the App asks the scene through
+    // SceneWalkthrough); while it is set the log keeps its lines buffered.
+    void SetRealtime(bool running);
     void LeaveWalkthroughState();
     // After the walkthrough of a movie: closes the recorder and tells the user how it went.
     void FinishMovie();

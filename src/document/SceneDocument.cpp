@@ -130,6 +130,10 @@ Scene::~Scene() {
     if (App::Get().GetWalkthroughService() == &walkthrough) {
         App::Get().SetWalkthroughService(nullptr);
     }
+    // A scene that goes in the middle of a walk leaves no log lines waiting in the buffer.
+    if (realtime) {
+        App::Get().SetRealtimeLogging(false);
+    }
     if (GetSurfaceProbe() == &surfaceProbe) {
         SetSurfaceProbe(nullptr);
     }
@@ -163,7 +167,7 @@ void Scene::Clear() {
 void Scene::Init(bool notify) {
     App::Get().Log("Scene::Init");
     services->SetWaitCursor(true);
-    realtime = false;
+    SetRealtime(false);
     realtimeStartFrame = 0;
     title = DocumentString(DocumentStringId::Untitled);
     path.clear();

@@ -44,9 +44,16 @@ void Scene::DeleteActors() {
     FlushQueues(ListenerEvents::Send);
 }
 
+void Scene::SetRealtime(bool running) {
+    realtime = running;
+    // The walk's frames do not wait for the disk: its log lines stay in the log's buffer until the walk
+    // ends (or the buffer fills), and from then on every line is on disk as it is written.
+    App::Get().SetRealtimeLogging(running);
+}
+
 void Scene::LeaveWalkthroughState() {
     // What the walkthrough made goes, and the objects drop their lighting and rebuild for editing.
-    realtime = false;
+    SetRealtime(false);
     realtimeStartFrame = 0;
     DeleteActors();
     perchList.reset();
@@ -77,7 +84,7 @@ bool Scene::StartRealtime() {
     services->SetMasterVolume(0);
 
     App::Get().Log("*** Starting Realtime ***");
-    realtime = true;
+    SetRealtime(true);
     realtimeStartFrame = services->GetFrameCounter();
     services->SaveWindowPlacement();
     perchList = std::make_unique<PerchList>();
@@ -100,7 +107,7 @@ bool Scene::StartRealtime() {
     }
     FlushQueues(ListenerEvents::Send);
     if (cancelled) {
-        realtime = false;
+        SetRealtime(false);
         App::Get().Log("*** Realtime Canceled ***");
         realtimeStartFrame = 0;
         services->SetViewRedraw();

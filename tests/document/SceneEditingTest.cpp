@@ -2,11 +2,13 @@
 #include "SceneFixture.h"
 
 #include "core/App.h"
+#include "core/LogFile.h"
 #include "core/Settings.h"
 #include "document/ClassIds.h"
 #include "document/RayQuery.h"
 #include "document/SceneQueries.h"
 #include "document/UndoStack.h"
+#include "support/Files.h"
 
 #include <filesystem>
 
@@ -215,6 +217,42 @@ TEST_F(SceneTest, TheScreenSaverStaysAwayFromTheLightingToTheWalksEnd) {
     EXPECT_FALSE(scene->StartRealtime());
     EXPECT_TRUE(services.screenSaverHeldInBuild);
     EXPECT_EQ(services.screenSaverHolds, 0);
+}
+
+// The walk's frames do not wait for the log: a line logged during the walk is on disk only once the walk
+// ends or the log's buffer fills, and after the walk, or a start cancelled in the lightmap build, every
+// line is on disk as it is logged.
+TEST_F(SceneTest, LogLinesOfTheWalkReachTheDiskWhenItEnds) {
+    const std::string log = ScratchPath("log.txt");
+    ASSERT_TRUE(App::Get().OpenLog(log.c_str()));
+    const auto onDisk = [&log](const char* text) { return ReadWholeFile(log).find(text) != std::string::npos; };
+    ASSERT_TRUE(scene->StartRealtime());
+    App::Get().Log("During the walk");
+    EXPECT_FALSE(onDisk("During the walk"));
+    scene->StopRealtime();
+    EXPECT_TRUE(onDisk("During the walk"));
+    EXPECT_TRUE(onDisk("*** Stopping Realtime ***"));
+    App::Get().Log("After the walk");
+    EXPECT_TRUE(onDisk("After the walk"));
+
+    // A full buffer is written out during the walk.
+    ASSERT_TRUE(scene->StartRealtime());
+    App::Get().Log("First of many");
+    const std::string filler(1000, 'x');
+    for (int i = 0; i < 100 && !onDisk("First of many"); ++i) {
+        App::Get().Log("%s", filler.c_str());
+    }
+    EXPECT_TRUE(onDisk("First of many"));
+    App::Get().Log("Last of many");
+    EXPECT_FALSE(onDisk("Last of many"));
+    scene->StopRealtime();
+    EXPECT_TRUE(onDisk("Last of many"));
+
+    services.cancelLightmaps = true;
+    EXPECT_FALSE(scene->StartRealtime());
+    App::Get().Log("After the cancelled start");
+    EXPECT_TRUE(onDisk("After the cancelled start"));
+    LogFile::Get().Close();
 }
 
 TEST_F(SceneTest, SurfaceHeightOutsideTheTerrainIsZero) {

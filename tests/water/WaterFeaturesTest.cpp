@@ -84,8 +84,6 @@ TEST_F(WaterFeaturesTest, AWaterfallShowsItsModelInTheEditorAndItsWaterInTheWalk
     // 40 wide: 10 columns raised to 32; about 100 tall: 25 rows raised to 64.
     EXPECT_EQ(sheet->GetMeshes().front()->GetVertexCount(), 32 * 64);
     EXPECT_EQ(waterfall->GetSheetAnimators().size(), 1u);
-    // Sheet 1 and the two markers numbered out of range.
-    EXPECT_EQ(CountLogLines("Ignoring incomplete waterfall") - ignoredBefore, 3);
     ASSERT_EQ(waterfall->GetPools().size(), 1u);
     // A pool of 100 x 30 units: 50 x 15 vertices, raised to 50 x 32.
     const WaterfallPool& pool = *waterfall->GetPools().front();
@@ -108,6 +106,8 @@ TEST_F(WaterFeaturesTest, AWaterfallShowsItsModelInTheEditorAndItsWaterInTheWalk
 
     // Leaving the walkthrough restores the plain model at the next update.
     scene->StopRealtime();
+    // Sheet 1 and the two markers numbered out of range; the walk's log lines are on disk once it ended.
+    EXPECT_EQ(CountLogLines("Ignoring incomplete waterfall") - ignoredBefore, 3);
     Frame();
     EXPECT_TRUE(HasNode(waterfall->GetModel(), "preview_water"));
     EXPECT_TRUE(waterfall->GetPools().empty());
