@@ -47,6 +47,14 @@ bool MainWindowSceneServices::UpdatePropertyPanel(int32_t classId, const std::ve
     return true;
 }
 
+void MainWindowSceneServices::RefreshPropertyPanel(int32_t classId) {
+    AppWin* window = AppWin::Get();
+    PropDlg* panel = window != nullptr ? window->GetPropertyPanel() : nullptr;
+    if (panel != nullptr && panel->GetClassId() == classId && !panel->IsToolPanel()) {
+        panel->Refresh();
+    }
+}
+
 int32_t MainWindowSceneServices::GetPanelHelpTopic() const {
     const AppWin* window = AppWin::Get();
     const PropDlg* panel = window != nullptr ? window->GetPropertyPanel() : nullptr;

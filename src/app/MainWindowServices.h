@@ -14,6 +14,7 @@ public:
     void SetMultiSelectionPanel() override;
     void SetPropertyPanel(PropDlg* panel) override;
     bool UpdatePropertyPanel(int32_t classId, const std::vector<Object*>& objects) override;
+    void RefreshPropertyPanel(int32_t classId) override;
     int32_t GetPanelHelpTopic() const override;
     void ShowHelpTopic(int32_t topic) override;
     void SaveWindowPlacement() override;

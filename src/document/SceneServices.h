@@ -41,6 +41,9 @@ public:
         (void)objects;
         return false;
     }
+    // Shows the current panel's values again when it is an object panel of that class: an object whose
+    // panel shows more than its rows (a point's view) changed what it shows.
+    virtual void RefreshPropertyPanel(int32_t classId) { (void)classId; }
     // The help topic of the current panel, 0 when it shows no rows.
     virtual int32_t GetPanelHelpTopic() const { return 0; }
     virtual void ShowHelpTopic(int32_t topic) { (void)topic; }

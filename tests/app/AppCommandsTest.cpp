@@ -16,10 +16,12 @@
 #include "document/CommandIds.h"
 #include "document/DocumentClasses.h"
 #include "document/EngineClass.h"
+#include "document/PanelHooks.h"
 #include "document/Scene.h"
 #include "document/Tool.h"
 #include "document/View.h"
 #include "edittools/BuildingTools.h"
+#include "edittools/EditToolClasses.h"
 #include "edittools/HardscapeTools.h"
 #include "edittools/PlaceTools.h"
 #include "edittools/ShapeTools.h"
@@ -81,6 +83,7 @@
 #include "ui/TabBar.h"
 #include "ui/ToolButtonBar.h"
 #include "ui/UISkin.h"
+#include "ui/UIValueRows.h"
 #include "ui/WizardDlg.h"
 #include "XWindowsByTitle.h"
 
@@ -1000,6 +1003,74 @@ TEST_F(MainWindowTest, EachAddCommandMakesItsToolAndItsPanelCurrent) {
 } // namespace
 
 namespace {
+
+// The main window over the program's own point tools, camera class and panels.
+class PointDragTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        // Before the document's stand-ins can take the tools' places.
+        RegisterEditToolClasses();
+        RegisterAmbientClasses();
+        MainWindowTest::SetUp();
+        // The classes' one-time set-up, as start-up runs it: the camera hands its panel the point's view.
+        ClassRegistry::Get().InitClasses();
+        RegisterPanelClasses();
+    }
+};
+
+// The camera's panel follows a point being dragged: its view from the selected point moves with the
+// point while the button is still down, as the viewport hands the mouse to the point tool.
+TEST_F(PointDragTest, TheCameraPanelFollowsAPointBeingDragged) {
+    auto* camera = static_cast<RealtimeCamera*>(App::Get().CreateControl(ClassIds::RealtimeCamera));
+    camera->Create("Pond walk", {{800, 0, 800}, {1400, 0, 800}, {1100, 0, 1300}}, {0, 90, 180}, {0, 0, 0});
+    scene->AddObject(camera, true);
+    camera->SetSelected(true);
+    scene->SetPointMode(true);
+    camera->GetOutline()->SetPointSelected(1, true);
+    scene->Update();
+    ASSERT_EQ(scene->GetTool()->GetClassId(), ClassIds::SubMoveTool);
+    PropDlg* panel = window->GetPropertyPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetClassId(), ClassIds::RealtimeCamera);
+    auto* row = dynamic_cast<UICameraGroup*>(panel->FindControl(RealtimeCamera::RowView));
+    ASSERT_NE(row, nullptr);
+    // What the panel shows, and the view from where the selected point is now (the panel takes it as text,
+    // to six decimals).
+    const auto shown = [row] { return row->GetView().GetView().matrix; };
+    const auto fromPoint = [camera](Vec3& at) {
+        float yaw = 0;
+        float pitch = 0;
+        EXPECT_TRUE(GetPanelHooks().getCameraPointView(camera, at, yaw, pitch));
+        Transform view;
+        view.SetView(at, yaw, pitch);
+        return view.matrix;
+    };
+    Vec3 start;
+    ASSERT_TRUE(shown().NearlyEqual(fromPoint(start), 1e-2f));
+
+    App& app = App::Get();
+    app.AddActiveControl(scene);
+    // The frame loop's device check brings the view to the window's size; the camera looks down on the path.
+    window->GetView()->Update();
+    View::Get()->SetViewMode(View::PerspectiveMode);
+    View::Get()->SetCamera(View::PerspectiveMode, Vec3(1100, 1400, 300), Vec3(1100, 0, 1000));
+    CursorPoint at;
+    View::Get()->WorldToScreen(at, start);
+    Viewport& viewport = *window->GetViewport();
+    namespace TestDriver = Platform::TestDriver;
+    TestDriver::MouseMove(viewport, {at.x, at.y});
+    TestDriver::MouseDown(viewport, {at.x, at.y}, Platform::MouseButton::Left);
+    TestDriver::MouseMove(viewport, {at.x + 20, at.y + 8});
+    TestDriver::MouseMove(viewport, {at.x + 40, at.y + 16});
+    Pump();
+    Vec3 dragged;
+    const Matrix following = fromPoint(dragged);
+    EXPECT_GT(dragged.Distance(start), 10.0f) << "the point moved";
+    EXPECT_TRUE(shown().NearlyEqual(following, 1e-2f)) << "before the button is released";
+    TestDriver::MouseUp(viewport, {at.x + 40, at.y + 16});
+    Pump();
+    app.RemoveActiveControl(scene);
+}
 
 TEST_F(MainWindowTest, CreateMovieWithoutACameraOffersToPlaceOne) {
     prompter.answer = PromptResult::No;

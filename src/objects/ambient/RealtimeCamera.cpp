@@ -9,6 +9,7 @@
 #include "document/OutlineProperties.h"
 #include "document/PanelHooks.h"
 #include "document/RayQuery.h"
+#include "document/Scene.h"
 #include "document/View.h"
 #include "geometry/Matrix.h"
 #include "geometry/PointList.h"
@@ -269,7 +270,13 @@ void RealtimeCamera::ApplyTransform(const Matrix& matrix) {
     }
 }
 
-void RealtimeCamera::OnOutlineChanged() { Reseat(); }
+void RealtimeCamera::OnOutlineChanged() {
+    Reseat();
+    // The panel's view from the selected point follows the point while it is dragged.
+    if (Scene* scene = Scene::Get(); scene != nullptr && IsSelected()) {
+        scene->GetServices().RefreshPropertyPanel(GetClassId());
+    }
+}
 
 const PropertyTable<RealtimeCamera>& RealtimeCamera::GetPropertyTable() {
     using namespace PropertyFlags;
