@@ -763,11 +763,19 @@ void AppWin::OnActivated() {
         return;
     }
     Device* device = Device::GetCurrent();
-    if (device != nullptr && !device->IsFullscreen()) {
-        Show(Platform::ShowMode::Restore);
-        app.Log("Returning to fullscreen mode. Active window=%u", active != nullptr ? active->GetId() : 0u);
-        device->SetFullscreen(true);
+    if (device == nullptr || device->IsFullscreen()) {
+        return;
     }
+    // Leaving full screen for the desktop (a system key, or a switch away) hands the activation back to
+    // this window, which is minimised by the time the activation is handled: that is not the user coming
+    // back. The walk waits until the desktop shows the window again.
+    if (IsMinimized()) {
+        app.Log("Activating, but not setting fullscreen (minimized)");
+        return;
+    }
+    Show(Platform::ShowMode::Restore);
+    app.Log("Returning to fullscreen mode. Active window=%u", active != nullptr ? active->GetId() : 0u);
+    device->SetFullscreen(true);
 }
 
 void AppWin::OnDeactivated() {

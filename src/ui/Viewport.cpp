@@ -334,7 +334,10 @@ void Viewport::OnMouseMove(const Platform::MouseEvent& event) {
     if (device != nullptr && device->IsFullscreen()) {
         return;
     }
-    if (GetFocus() != this) {
+    // The keys follow the mouse into the view, within the active window: a move over the window of a
+    // program the user has left (a minimised one, or one behind another program) leaves the activation
+    // where the desktop put it.
+    if (GetFocus() != this && GetTopLevel() == Platform::Window::GetActive()) {
         SetFocus();
     }
     const CursorPoint point = ToCursorPoint(event.point);

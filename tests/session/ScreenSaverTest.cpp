@@ -12,13 +12,10 @@
 #include "platform/SettingsStore.h"
 #include "platform/TestDriver.h"
 #include "support/CrashChild.h"
-#include "support/ScratchFolder.h"
-#include "support/TestPaths.h"
+#include "support/ProgramChild.h"
 #include "support/XvfbDisplay.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 #include <X11/extensions/scrnsaver.h>
 #include <X11/Xlib.h>
@@ -93,25 +90,8 @@ TEST(ScreenSaverChild, DISABLED_Run) {
 TEST(ScreenSaver, StaysAwayDuringTheWalkthroughAndComesAfter) {
     XvfbDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    ScratchFolder scratch;
-    const std::string install = scratch.File("install");
-    std::filesystem::create_directories(install);
-    // A copy, as data paths may not leave the install folder through a link.
-    std::filesystem::copy(BuiltDataPath(), install + "/data", std::filesystem::copy_options::recursive);
-
-    CrashChild::Options options;
-    options.gtestFilter = "ScreenSaverChild.DISABLED_Run";
-    options.install = install;
-    options.state = scratch.File("state");
-    // The child's own display, and no session bus: the display itself holds the screen saver off.
-    // Its settings of its own, too.
-    options.environment = {{"SDL_VIDEODRIVER", "x11"},
-                           {"DISPLAY", display.Name()},
-                           {"DBUS_SESSION_BUS_ADDRESS", ""},
-                           {"XDG_CONFIG_HOME", scratch.File("config")}};
-    const CrashChild::Outcome outcome = CrashChild::Run(options);
-    EXPECT_TRUE(outcome.exited);
-    EXPECT_EQ(outcome.exitCode, 0) << "the child's test failed; its output is above";
+    // Without a session bus the display itself holds the screen saver off.
+    RunProgramChild(display.Name(), "ScreenSaverChild.DISABLED_Run");
 }
 
 } // namespace
