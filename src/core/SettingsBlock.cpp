@@ -1,4 +1,6 @@
-// The document's "[Settings]" block: the per-document options, in the order the writer puts them.
+// The document's "[Settings]" block: the per-document options, in the order the writer puts them. Readers
+// of the format take its twenty keys strictly in their order; the movie quality, which only this program
+// writes, follows them, so that such a reader finds every key it knows.
 #include "core/Settings.h"
 
 #include "core/Persist.h"
@@ -17,6 +19,7 @@ void Settings::Read(Persist& reader) {
     const int32_t movie[2] = {movieRes[0], movieRes[1]};
     reader.ReadInt2("MovieRes", movieRes, movie);
     reader.ReadUInt("MovieCodec", movieCodec, movieCodec);
+    // Gardens saved by earlier versions of the program have the movie quality here.
     reader.ReadInt("MovieQuality", movieQuality, movieQuality);
     int32_t shadows = shadowQuality;
     reader.ReadInt("ShadowQuality", shadows, shadowQuality);
@@ -39,6 +42,7 @@ void Settings::Read(Persist& reader) {
     reader.ReadInt("WindAmt", wind, windAmt);
     int32_t wildlife = wildlifeAmt;
     reader.ReadInt("WildlifeAmt", wildlife, wildlifeAmt);
+    reader.ReadInt("MovieQuality", movieQuality, movieQuality);
     // These four change what the walkthrough prepares, so they take effect together.
     shadowQuality = shadows;
     windAmt = wind;
@@ -54,7 +58,6 @@ void Settings::Write(Persist& writer) const {
     std::snprintf(pair, sizeof(pair), "%d,%d", movieRes[0], movieRes[1]);
     writer.Write("MovieRes", pair);
     writer.WriteUInt("MovieCodec", movieCodec);
-    writer.WriteInt("MovieQuality", movieQuality);
     writer.WriteInt("ShadowQuality", shadowQuality);
     std::snprintf(pair, sizeof(pair), "%f,%f", static_cast<double>(rtViewFactors[0]),
                   static_cast<double>(rtViewFactors[1]));
@@ -73,4 +76,5 @@ void Settings::Write(Persist& writer) const {
     writer.WriteInt("TimeOfDay", timeOfDay);
     writer.WriteInt("WindAmt", windAmt);
     writer.WriteInt("WildlifeAmt", wildlifeAmt);
+    writer.WriteInt("MovieQuality", movieQuality);
 }
