@@ -9,7 +9,7 @@ void Group::Save(Persist* writer) {
     Object::Save(writer);
     writer->WriteInt("Count", static_cast<int32_t>(members.size()));
     for (Handle member : members) {
-        WriteHandle(*writer, member);
+        member.Write(*writer);
     }
 }
 

@@ -235,9 +235,6 @@ struct ObjectPointRef {
 std::vector<Handle> HandlesOf(const std::vector<Object*>& objects);
 std::vector<Object*> ResolveObjects(const std::vector<Handle>& handles);
 
-// Writes and reads a handle as the two keys "Index" and "Magic"; each missing key reads as 0.
-void WriteHandle(Persist& writer, Handle handle);
-Handle ReadHandle(Persist& reader);
 // A handle that a count promised: false when its "Index" line is missing; a missing "Magic" reads as 0.
 bool ReadStoredHandle(Persist& reader, Handle& out);
 // The handle of the live object loaded now for a stored handle; the null handle when none was, or

@@ -2,18 +2,6 @@
 #include "core/Persist.h"
 #include "document/Object.h"
 
-void WriteHandle(Persist& writer, Handle handle) {
-    writer.WriteInt("Index", handle.Index);
-    writer.WriteUInt("Magic", handle.Magic);
-}
-
-Handle ReadHandle(Persist& reader) {
-    Handle handle;
-    reader.ReadInt("Index", handle.Index, 0);
-    reader.ReadUInt("Magic", handle.Magic, 0);
-    return handle;
-}
-
 bool ReadStoredHandle(Persist& reader, Handle& out) {
     out = NullHandle;
     if (!reader.ReadInt("Index", out.Index, 0)) {
@@ -28,10 +16,10 @@ Handle RemapHandle(const Persist& reader, Handle stored) {
     return ResolveObjectHandle(now) != nullptr ? now : NullHandle;
 }
 
-void Object::Save(Persist* writer) { WriteHandle(*writer, groupHandle); }
+void Object::Save(Persist* writer) { groupHandle.Write(*writer); }
 
 void Object::Load(Persist* reader) {
-    groupHandle = ReadHandle(*reader);
+    groupHandle.Read(*reader);
     SetDirty();
 }
 

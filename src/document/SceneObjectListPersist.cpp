@@ -69,7 +69,7 @@ void SceneObjectList::Save(Persist& writer) const {
             continue;
         }
         writer.WriteString("[Class]", object->GetClassName());
-        WriteHandle(writer, object->GetHandle());
+        object->GetHandle().Write(writer);
         object->Save(&writer);
     }
     writer.WriteInt("FilterCount", static_cast<int32_t>(classFilter.size()));
@@ -90,7 +90,8 @@ bool SceneObjectList::Load(Persist& reader, DataStream& stream, std::string* rea
     uint32_t position = stream.Tell();
     bool more = reader.SeekKey("[Class]") && reader.ReadString("[Class]", className, "");
     while (more) {
-        const Handle stored = ReadHandle(reader);
+        Handle stored;
+        stored.Read(reader);
         const bool skip = (EqualNoCase(className, "Terrain") && DocumentHasKind(*this, loaded, ClassIds::Terrain)) ||
                           (EqualNoCase(className, "Skybox") && DocumentHasKind(*this, loaded, ClassIds::Skybox));
         if (!skip) {

@@ -4,13 +4,14 @@
 #include "document/Object.h"
 
 void WriteWallAttachment(const WallAttachment& attachment, Persist& writer) {
-    WriteHandle(writer, attachment.parent);
+    attachment.parent.Write(writer);
     writer.WriteInt("ID", attachment.id);
     writer.WriteFloat("Dist", attachment.dist);
 }
 
 void ReadWallAttachment(WallAttachment& attachment, Persist& reader) {
-    const Handle stored = ReadHandle(reader);
+    Handle stored;
+    stored.Read(reader);
     reader.ReadInt("ID", attachment.id, 0);
     reader.ReadFloat("Dist", attachment.dist, 0.0f);
     attachment.parent = RemapHandle(reader, stored);
