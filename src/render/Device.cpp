@@ -143,7 +143,7 @@ bool Device::CheckCaps() {
     }
     CheckDeviceResult(adapter.displayModeResult);
     PixelFormat format = adapter.displayMode.format;
-    app.Log("Using display format %s", PixelFormatName(format));
+    app.Log("Using display format %s", D3DFormatName(format).c_str());
     switch (format) {
     case PixelFormat::R8G8B8:
     case PixelFormat::A8R8G8B8:

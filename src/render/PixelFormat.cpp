@@ -29,32 +29,6 @@ bool HasAlphaChannel(PixelFormat format) {
            format == PixelFormat::A8B8G8R8;
 }
 
-const char* PixelFormatName(PixelFormat format) {
-    switch (format) {
-    case PixelFormat::R8G8B8:
-        return "R8G8B8";
-    case PixelFormat::A8R8G8B8:
-        return "A8R8G8B8";
-    case PixelFormat::X8R8G8B8:
-        return "X8R8G8B8";
-    case PixelFormat::R5G6B5:
-        return "R5G6B5";
-    case PixelFormat::X1R5G5B5:
-        return "X1R5G5B5";
-    case PixelFormat::A1R5G5B5:
-        return "A1R5G5B5";
-    case PixelFormat::A4R4G4B4:
-        return "A4R4G4B4";
-    case PixelFormat::A8B8G8R8:
-        return "A8B8G8R8";
-    case PixelFormat::X8B8G8R8:
-        return "X8B8G8R8";
-    case PixelFormat::Unknown:
-        break;
-    }
-    return "Unknown";
-}
-
 namespace {
 
 // Widens a channel of the given bit count to 8 bits by repeating its high bits.

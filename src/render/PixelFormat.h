@@ -22,8 +22,6 @@ enum class PixelFormat : int32_t {
 // Bytes of one pixel; 0 for Unknown.
 int BytesPerPixel(PixelFormat format);
 bool HasAlphaChannel(PixelFormat format);
-// The name the log shows ("A8R8G8B8"; "Unknown" for anything else).
-const char* PixelFormatName(PixelFormat format);
 
 // The name of a display format for the log: the alpha or unused channel as "A" or "X" alone, then the
 // colour channels with their bits ("X R8 G8 B8"); the packed 24-bit format is "R8G8B8", a format that

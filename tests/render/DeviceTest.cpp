@@ -125,7 +125,7 @@ TEST_F(RenderTest, CapsQualifyAndDecideThePowerOfTwoRule) {
     EXPECT_FALSE(device->NeedsPow2Textures());
     EXPECT_TRUE(LogHas("HAL adapter description: Test adapter"));
     EXPECT_TRUE(LogHas("Non-pow2 textures are conditionally supported"));
-    EXPECT_TRUE(LogHas("Using display format X8R8G8B8"));
+    EXPECT_TRUE(LogHas("Using display format X R8 G8 B8"));
     EXPECT_TRUE(LogHas("24-bit zbuffer available"));
 
     facts.caps.textureCaps = TextureCapsPow2;

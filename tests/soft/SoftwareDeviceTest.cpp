@@ -89,7 +89,7 @@ TEST_F(SoftwareDeviceTest, IsCreatedForTheWindowsClientArea) {
     EXPECT_EQ(device->GetColourBuffer()->Width(), Width);
     EXPECT_EQ(Device::GetCurrent(), device.get());
     EXPECT_TRUE(LogHas("Software renderer: Creating device."));
-    EXPECT_TRUE(LogHas("Using display format X8R8G8B8"));
+    EXPECT_TRUE(LogHas("Using display format X R8 G8 B8"));
     EXPECT_TRUE(LogHas("Device creation succeeded Using HAL device."));
     EXPECT_TRUE(LogHas("Drawing with the software device"));
 }

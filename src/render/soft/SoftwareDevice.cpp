@@ -165,7 +165,7 @@ bool SoftwareDevice::CreateDevice() {
         app.FatalErrorId(StringId::ColorModeRequired, "");
         return false;
     }
-    app.Log("Using display format %s", PixelFormatName(displayFormat));
+    app.Log("Using display format %s", D3DFormatName(displayFormat).c_str());
     // The reference type is the fallback of the normal one; both present the same way here, so the second
     // attempt fails for the same reason as the first and the log shows both.
     for (int32_t type : {DeviceTypeHal, DeviceTypeRef}) {
