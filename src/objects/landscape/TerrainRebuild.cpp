@@ -7,6 +7,7 @@
 #include "document/HeightDeltaGrid.h"
 #include "document/SceneHost.h"
 #include "document/SceneObjectList.h"
+#include "geometry/Color.h"
 #include "geometry/Plane.h"
 #include "platform/Diagnostics.h"
 
@@ -31,7 +32,8 @@ struct ShadingLight {
     float diffuse = 1.0f;
 };
 
-float Luminance3(const Vec3& rgb) { return 0.3f * rgb.x + 0.59f * rgb.y + 0.11f * rgb.z; }
+// The brightness of a time of day's colour, which it keeps as red, green and blue.
+float Brightness(const Vec3& rgb) { return Luminance(Color(rgb.x, rgb.y, rgb.z, 1.0f)); }
 
 ShadingLight CurrentShadingLight() {
     ShadingLight light;
@@ -44,8 +46,8 @@ ShadingLight CurrentShadingLight() {
     if (host != nullptr && host->IsRealtime()) {
         light.direction = time.sunDirection.Negate();
     }
-    light.ambient = Luminance3(time.ambient);
-    light.diffuse = Luminance3(time.diffuse);
+    light.ambient = Brightness(time.ambient);
+    light.diffuse = Brightness(time.diffuse);
     return light;
 }
 
