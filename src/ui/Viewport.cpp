@@ -260,27 +260,15 @@ void Viewport::SetCursorPos(const CursorPoint& point) {
 
 CursorPoint Viewport::WrapCursor(CursorPoint& point) {
     const Platform::Rect screen = GetWindowRect();
-    const Platform::Point before = ClientToScreen(Platform::Point{point.x, point.y});
-    Platform::Point after = before;
     if (screen.IsEmpty()) {
         return {};
     }
-    if (after.x < screen.left) {
-        after.x = screen.right - 1;
-    } else if (after.x >= screen.right) {
-        after.x = screen.left;
-    }
-    if (after.y < screen.top) {
-        after.y = screen.bottom - 1;
-    } else if (after.y >= screen.bottom) {
-        after.y = screen.top;
-    }
-    if (after == before) {
-        return {};
-    }
-    Platform::SetCursorPos(after);
-    point = ToCursorPoint(ScreenToClient(after));
-    return {after.x - before.x, after.y - before.y};
+    // The window's last pixels, which the cursor reaches, are the edges it wraps to.
+    const Platform::Rect edges{screen.left, screen.top, screen.right - 1, screen.bottom - 1};
+    const Platform::Point before = ClientToScreen(Platform::Point{point.x, point.y});
+    const Platform::Point moved = Platform::WrapCursorInView(before, edges, true, true);
+    point = ToCursorPoint(ScreenToClient(before + moved));
+    return {moved.x, moved.y};
 }
 
 const Platform::Cursor* Viewport::SetToolCursor(const Platform::Cursor* toolCursor) {
