@@ -2,7 +2,6 @@
 #include "render/DeviceChoice.h"
 
 #include "core/App.h"
-#include "core/Settings.h"
 #include "core/StringTable.h"
 
 #include <cstdlib>
@@ -18,10 +17,6 @@ ProcessorRasteriser ProcessorRasteriserRule() {
 }
 
 } // namespace
-
-bool IsSoftwareRenderingForced(bool softwareSwitch, const Settings* settings) {
-    return softwareSwitch || (settings != nullptr && !settings->IsHWAccelAllowed());
-}
 
 std::unique_ptr<Device> CreateRenderDevice(const DeviceMakers& makers, bool softwareForced, Platform::Window* window,
                                            Platform::Window* fullscreenWindow) {

@@ -23,10 +23,6 @@ struct DeviceFactories {
     std::function<std::unique_ptr<Device>(const DeviceHooks& hooks)> software;
 };
 
-// Whether the user forces the software device: the "software" command-line switch, or HWAccelAllowed at
-// 0 in the settings (none given counts as allowed).
-bool IsSoftwareRenderingForced(bool softwareSwitch, const Settings* settings);
-
 // softwareForced: the "software" command-line switch, or the HWAccelAllowed setting at 0. A hardware
 // device that rasterises on the processor does not qualify, unless the environment variable
 // QM_OPENGL_ON_CPU is 1 (for developers comparing the two devices on a machine without a graphics chip).

@@ -357,6 +357,28 @@ TEST_F(AppStartupTest, StartsShowsTheViewAndShutsDownCleanly) {
     app.SetSettingsBackend(nullptr);
 }
 
+// The user who turned hardware acceleration off in the program settings gets the software device at the
+// next start, without the command line asking for it; with the setting on, nothing forces it.
+TEST_F(AppStartupTest, HardwareAccelerationTurnedOffStartsTheSoftwareDevice) {
+    App& app = App::Get();
+    for (const int allowed : {0, 1}) {
+        SCOPED_TRACE(allowed);
+        auto store = std::make_unique<MemorySettingsBackend>();
+        store->SetInt(SettingsScope::User, UserSettingsKey, "HWAccelAllowed", allowed);
+        app.SetSettingsBackend(std::move(store));
+        std::vector<char*> argv = Arguments({});
+        ASSERT_TRUE(app.InitInstance(static_cast<int>(argv.size()), argv.data()));
+        EXPECT_EQ(app.GetSwitches().software, allowed == 0);
+        if (allowed == 0) {
+            ASSERT_NE(Device::GetCurrent(), nullptr);
+            EXPECT_TRUE(Device::GetCurrent()->IsSoftware());
+        }
+        app.ExitInstance();
+        app.GetSwitches().software = false;
+        app.SetSettingsBackend(nullptr);
+    }
+}
+
 // The running program asks and reports through its prompt, which the user sees: a save that fails, a
 // document that is refused, and the save question when the window closes with changes.
 TEST_F(AppStartupTest, QuestionsAndErrorsReachTheUserInPrompts) {

@@ -1,8 +1,6 @@
 // Which device the 3D view gets, and the hardware device presenting into a window.
 #include "render/DeviceChoice.h"
 
-#include "core/Settings.h"
-#include "core/SettingsBackend.h"
 #include "GlTestSupport.h"
 #include "platform/TestDriver.h"
 #include "platform/Window.h"
@@ -238,16 +236,6 @@ TEST_F(DeviceChoiceTest, NeitherDeviceEndsTheProgram) {
     failOpenGL = true;
     // The message goes to the window system's message box here, so only the exit is seen.
     EXPECT_EXIT(CreateRenderDevice(makers, false, &window, nullptr), testing::ExitedWithCode(1), "");
-}
-
-TEST(DeviceChoice, SwitchAndSettingForceSoftware) {
-    MemorySettingsBackend store;
-    Settings settings(store, nullptr);
-    EXPECT_FALSE(IsSoftwareRenderingForced(false, &settings));
-    EXPECT_TRUE(IsSoftwareRenderingForced(true, &settings));
-    settings.SetHWAccelAllowed(false);
-    EXPECT_TRUE(IsSoftwareRenderingForced(false, &settings));
-    EXPECT_FALSE(IsSoftwareRenderingForced(false, nullptr));
 }
 
 // Switching to full screen and back goes through the reset, and the frame takes the presentation
