@@ -302,8 +302,6 @@ public:
         uint32_t renderMs = 0;
     };
     const FrameStatistics& GetFrameStatistics() const { return statistics; }
-    // The frame rate the statistics give: whole-millisecond averages, the frame at least 1 ms long.
-    float GetFramesPerSecond() const;
 
     // The handle of the View's engine part, which input and updates reach first.
     Handle GetViewHandle() const { return viewHandle; }

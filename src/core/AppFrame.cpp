@@ -168,17 +168,6 @@ void App::ResetLoopState() {
     lastAgingTime = 0;
 }
 
-float App::GetFramesPerSecond() const {
-    if (statistics.frames == 0) {
-        return 0.0f;
-    }
-    uint32_t frameMs = statistics.renderMs / statistics.frames + statistics.updateMs / statistics.frames;
-    if (frameMs < 1) {
-        frameMs = 1;
-    }
-    return 1000.0f / static_cast<float>(frameMs);
-}
-
 namespace {
 
 // Offers one input event to the controls front to back; the first that handles it ends the walk.

@@ -184,8 +184,8 @@ TEST_F(AppFrameTest, EventsPostedDuringDeliveryWaitForTheNextFrame) {
     EXPECT_EQ(scene->events, (std::vector<int32_t>{1, 2}));
 }
 
-TEST_F(AppFrameTest, TheFrameRateComesFromWholeMillisecondAverages) {
-    // Every frame updates for 3 ms and renders for 7 ms: 10 ms a frame.
+TEST_F(AppFrameTest, FrameStatisticsSumTheUpdateAndRenderTimesOfTheWindow) {
+    // Every frame updates for 3 ms and renders for 7 ms (the devices show 1000 / 10 ms = 100 fps).
     // The first frame, more than half a second after the last, starts a new statistics window.
     s_offsets = {0, 3, 10};
     s_now += 1000;
@@ -194,7 +194,8 @@ TEST_F(AppFrameTest, TheFrameRateComesFromWholeMillisecondAverages) {
         app.Frame();
     }
     EXPECT_EQ(app.GetFrameStatistics().frames, 4u);
-    EXPECT_FLOAT_EQ(app.GetFramesPerSecond(), 100.0f);
+    EXPECT_EQ(app.GetFrameStatistics().updateMs, 12u);
+    EXPECT_EQ(app.GetFrameStatistics().renderMs, 28u);
 }
 
 TEST_F(AppFrameTest, InputTheViewConsumesNeverReachesTheScene) {
