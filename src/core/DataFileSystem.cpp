@@ -11,26 +11,6 @@ namespace {
 
 DataFileSystem* s_current = nullptr;
 
-struct DefaultFile {
-    const char* path;
-    const char* missingLine;        // with the wanted name, and for models the default path
-    const char* defaultMissingLine; // with the default path
-    bool defaultMissingIsFatal;
-};
-
-const DefaultFile& GetDefault(DefaultKind kind) {
-    static const DefaultFile s_defaults[] = {
-        {".\\data\\default\\default.jpg", "Texture %s not found, loading default", "Default texture %s not found",
-         true},
-        {".\\data\\default\\default_cube.dds", "Cube texture %s not found, loading default",
-         "Default cube texture %s not found", false},
-        {".\\data\\default\\default.qvm", "Model %s not found, loading %s", "Error opening %s", true},
-        {".\\data\\default\\default.wav", "Sound %s not found, loading default", "Default sound %s not found", true},
-        {"data\\shader\\model.fx", "Shader %s not found, loading default", "Unable to load shader %s", true},
-    };
-    return s_defaults[int(kind)];
-}
-
 } // namespace
 
 DataFileSystem::DataFileSystem() : DataFileSystem(Options{}) {}
@@ -256,29 +236,3 @@ std::string DataFileSystem::MakeUserPath(const std::string& path, bool isFolder)
 std::string DataFileSystem::MakeUserFilePath(const std::string& path) { return MakeUserPath(path, false); }
 
 std::string DataFileSystem::MakeUserFolder(const std::string& folder) { return MakeUserPath(folder, true); }
-
-const char* DataFileSystem::DefaultPath(DefaultKind kind) { return GetDefault(kind).path; }
-
-ScopedDataStream DataFileSystem::OpenDefault(const std::string& wanted, bool binary, DefaultKind kind) {
-    const DefaultFile& file = GetDefault(kind);
-    App& app = App::Get();
-    app.Log(file.missingLine, wanted.c_str(), file.path);
-    ScopedDataStream stream = Open(file.path, binary);
-    if (!stream) {
-        if (file.defaultMissingIsFatal) {
-            app.FatalError(file.defaultMissingLine, file.path);
-        } else {
-            app.Log(file.defaultMissingLine, file.path);
-        }
-    }
-    return stream;
-}
-
-ScopedDataStream DataFileSystem::OpenOrDefault(const std::string& path, bool binary, DefaultKind kind,
-                                               bool* usedDefault) {
-    ScopedDataStream stream = Open(path, binary);
-    if (usedDefault) {
-        *usedDefault = !stream;
-    }
-    return stream ? std::move(stream) : OpenDefault(path, binary, kind);
-}

@@ -17,9 +17,6 @@
 #include "core/DataSource.h"
 #include "core/ScopedDataStream.h"
 
-// The kinds of resources that fall back to a default data file when theirs is missing.
-enum class DefaultKind { Texture, CubeTexture, Model, Sound, Shader };
-
 class DataFileSystem {
 public:
     struct Options {
@@ -59,14 +56,6 @@ public:
     // The files of a kind directly in a folder, from every source in turn (a file may come once
     // per source that holds it).
     void List(FileKind kind, const std::string& folder, std::vector<std::string>& out);
-
-    // Open, and when the file is missing the default file of the resource kind instead, with the
-    // kind's log line; usedDefault tells which came. A missing default ends the program (for cube
-    // textures it is only logged and the result is null).
-    ScopedDataStream OpenOrDefault(const std::string& path, bool binary, DefaultKind kind, bool* usedDefault = nullptr);
-    // The default file of the kind, after logging that the wanted file is missing or unreadable.
-    ScopedDataStream OpenDefault(const std::string& wanted, bool binary, DefaultKind kind);
-    static const char* DefaultPath(DefaultKind kind);
 
     // When the file was last changed (nanoseconds since the epoch), from the first source that holds
     // it; false when none does.

@@ -200,32 +200,6 @@ TEST_F(DataFileSystemTest, OfEntriesDifferingOnlyInCaseTheFirstStays) {
         << Log();
 }
 
-TEST_F(DataFileSystemTest, AMissingFileIsReplacedByItsKindsDefault) {
-    bool usedDefault = false;
-    ScopedDataStream stream = files->OpenOrDefault("data\\tex\\lost.jpg", true, DefaultKind::Texture, &usedDefault);
-    EXPECT_TRUE(usedDefault);
-    EXPECT_EQ(Contents(stream.get()), "default image");
-    EXPECT_NE(Log().find(" Texture data/tex/lost.jpg not found, loading default\r\n"), std::string::npos);
-
-    stream = files->OpenOrDefault("data\\tree\\elm.qvm", true, DefaultKind::Model, &usedDefault);
-    EXPECT_FALSE(usedDefault);
-    EXPECT_EQ(Contents(stream.get()), "elm");
-
-    // A missing default cube map is only logged.
-    EXPECT_EQ(files->OpenOrDefault("data\\sky.dds", true, DefaultKind::CubeTexture), nullptr);
-    EXPECT_NE(Log().find(" Default cube texture ./data/default/default_cube.dds not found\r\n"), std::string::npos);
-}
-
-TEST_F(DataFileSystemTest, AMissingDefaultIsFatal) {
-    EXPECT_EXIT(files->OpenOrDefault("data\\lost.qvm", true, DefaultKind::Model), ::testing::ExitedWithCode(1),
-                "Error opening .\\\\data\\\\default\\\\default.qvm");
-    std::string log = Log();
-    EXPECT_NE(log.find(" Model data/lost.qvm not found, loading ./data/default/default.qvm\r\n"), std::string::npos);
-    EXPECT_NE(log.find(" Error opening ./data/default/default.qvm\r\n"), std::string::npos);
-    EXPECT_EXIT(files->OpenOrDefault("data\\lost.wav", true, DefaultKind::Sound), ::testing::ExitedWithCode(1),
-                "Default sound .\\\\data\\\\default\\\\default.wav not found");
-}
-
 TEST_F(DataFileSystemTest, ArchivesUseTheirConfiguredKey) {
     ScratchFolder other;
     other.Write("data/default/default.jpg", "x");
