@@ -1,7 +1,7 @@
 // The table of live engine objects: it hands out handles, resolves them, and deletes controls either
 // at once or, for controls that others may still be using this frame, in the next frame's flush.
-// The table owns the controls it holds; the View's engine part, whose storage belongs to the view
-// window, is taken out with ClearEntry before the table deletes what is left.
+// The table owns the controls it holds; a control whose storage is not the table's (one a test keeps on
+// its stack) is taken out with ClearEntry before the table would delete it.
 #pragma once
 
 #include "core/Control.h"

@@ -46,8 +46,6 @@ PathParts SplitPath(std::string_view path) {
     return parts;
 }
 
-std::string JoinPath(const PathParts& parts) { return parts.drive + parts.directory + parts.name + parts.extension; }
-
 std::string CurrentDirectory() {
     std::string folder = ToProgramPath(Platform::GetCurrentDirectory());
     if (folder.empty() || folder.back() != '\\') {

@@ -24,7 +24,6 @@ struct PathParts {
     std::string extension; // from the last '.' of the file name, the dot included
 };
 PathParts SplitPath(std::string_view path);
-std::string JoinPath(const PathParts& parts);
 
 // The current folder in program form with a trailing backslash.
 std::string CurrentDirectory();

@@ -27,5 +27,3 @@ void ScreenSaverBlocker::Release() {
         inhibitor->SetInhibited(false);
     }
 }
-
-void ReleaseScreenSaverBlock(ScreenSaverBlocker& blocker) { blocker.Release(); }

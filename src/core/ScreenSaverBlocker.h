@@ -35,6 +35,3 @@ private:
     ScreenSaverInhibitor* inhibitor;
     int32_t count = 0;
 };
-
-// Gives one hold back on a blocker; the clean-up step of code that took a hold.
-void ReleaseScreenSaverBlock(ScreenSaverBlocker& blocker);

@@ -24,7 +24,6 @@ TEST(Paths, SplitsIntoDriveFolderNameAndExtension) {
     EXPECT_EQ(parts.directory, "\\qm\\data/tree.v2\\");
     EXPECT_EQ(parts.name, "oak");
     EXPECT_EQ(parts.extension, ".QVM");
-    EXPECT_EQ(JoinPath(parts), "c:\\qm\\data/tree.v2\\oak.QVM");
     EXPECT_EQ(SplitPath("noext").extension, "");
     EXPECT_EQ(SplitPath("folder\\").name, "");
 }

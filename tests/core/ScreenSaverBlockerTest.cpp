@@ -33,8 +33,6 @@ TEST(ScreenSaverBlocker, NestedHoldsBlockUntilTheLastRelease) {
     blocker.Release();
     blocker.Acquire();
     EXPECT_EQ(desktop.calls, (std::vector<bool>{true, false, true}));
-    ReleaseScreenSaverBlock(blocker);
-    EXPECT_EQ(blocker.GetCount(), 0);
 }
 
 TEST(ScreenSaverBlocker, DestructionGivesBackRemainingHoldsOnce) {
