@@ -165,9 +165,6 @@ TEST_F(CleanupTest, LeavesALinkedDataFolderAlone) {
     EXPECT_TRUE(fs::is_symlink(install / "data"));
     EXPECT_TRUE(fs::exists(outside / "terrain/preview/preview_grass.bmp"));
     EXPECT_TRUE(fs::exists(outside / "empty"));
-    // Called directly on the link, the previews behind it stay as well.
-    DeletePreviewFiles((install / "data").string() + "/");
-    EXPECT_TRUE(fs::exists(outside / "terrain/preview/preview_grass.bmp"));
 }
 
 // dpkg working on a system below a root of its own names the root in DPKG_ROOT; the recorded folder is that

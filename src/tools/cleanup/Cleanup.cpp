@@ -54,7 +54,7 @@ bool IsRegularFile(int folderFd, const char* name) {
 // data folder, which also holds what the user saved (styles, trees), only those in "preview" folders.
 enum class PreviewScope { Everywhere, PreviewFolders };
 
-void DeletePreviewFilesIn(int folderFd, PreviewScope scope, bool inPreviewFolder) {
+void DeletePreviewFiles(int folderFd, PreviewScope scope, bool inPreviewFolder) {
     for (const std::string& name : ListFolder(folderFd)) {
         struct stat info {};
         if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -63,7 +63,7 @@ void DeletePreviewFilesIn(int folderFd, PreviewScope scope, bool inPreviewFolder
         if (S_ISDIR(info.st_mode)) {
             int subFd = openat(folderFd, name.c_str(), s_folderFlags);
             if (subFd >= 0) {
-                DeletePreviewFilesIn(subFd, scope, strcasecmp(name.c_str(), "preview") == 0);
+                DeletePreviewFiles(subFd, scope, strcasecmp(name.c_str(), "preview") == 0);
                 close(subFd);
             }
             // Removing fails, and the folder stays, when anything is left in it.
@@ -76,19 +76,6 @@ void DeletePreviewFilesIn(int folderFd, PreviewScope scope, bool inPreviewFolder
 }
 
 } // namespace
-
-void DeletePreviewFiles(const std::string& folder) {
-    std::string path = folder;
-    // A trailing '/' would make the kernel follow a link in the last name; the name alone is opened.
-    while (path.size() > 1 && path.back() == '/') {
-        path.pop_back();
-    }
-    int folderFd = open(path.c_str(), s_folderFlags);
-    if (folderFd >= 0) {
-        DeletePreviewFilesIn(folderFd, PreviewScope::Everywhere, false);
-        close(folderFd);
-    }
-}
 
 void DeleteUserPreviews(const std::string& userFolder) {
     std::string path = userFolder;
@@ -104,7 +91,7 @@ void DeleteUserPreviews(const std::string& userFolder) {
     }
     int dataFd = openat(userFd, "data", s_folderFlags);
     if (dataFd >= 0) {
-        DeletePreviewFilesIn(dataFd, PreviewScope::PreviewFolders, false);
+        DeletePreviewFiles(dataFd, PreviewScope::PreviewFolders, false);
         close(dataFd);
         unlinkat(userFd, "data", AT_REMOVEDIR);
     }
@@ -165,7 +152,7 @@ int CleanupMain(int argc, const char* const argv[]) {
     }
     int dataFd = openat(installFd, "data", s_folderFlags);
     if (dataFd >= 0) {
-        DeletePreviewFilesIn(dataFd, PreviewScope::Everywhere, false);
+        DeletePreviewFiles(dataFd, PreviewScope::Everywhere, false);
         close(dataFd);
         unlinkat(installFd, "data", AT_REMOVEDIR);
     }

@@ -20,10 +20,6 @@
 // the one argument UNINSTALL (in any case) and 1 otherwise, whatever was or was not removed.
 int CleanupMain(int argc, const char* const argv[]);
 
-// Deletes the preview files below the folder and removes the sub-folders that this leaves empty; the folder
-// itself stays. Nothing happens when the folder cannot be opened or is a symbolic link.
-void DeletePreviewFiles(const std::string& folder);
-
 // Deletes the preview files in the "preview" folders below the per-user data folder's data/ (an absolute
 // path), then removes the folders that this leaves empty, data/ and the per-user folder itself when empty.
 void DeleteUserPreviews(const std::string& userFolder);
