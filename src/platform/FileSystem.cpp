@@ -306,11 +306,6 @@ bool DeleteFile(std::string_view path) {
     return !host.empty() && unlink(host.c_str()) == 0;
 }
 
-bool RenameFile(std::string_view from, std::string_view to) {
-    std::string hostFrom = HostPath(from), hostTo = HostPath(to);
-    return !hostFrom.empty() && !hostTo.empty() && std::rename(hostFrom.c_str(), hostTo.c_str()) == 0;
-}
-
 std::string FindRelativePath(std::string_view base, std::string_view path, PathLookup lookup) {
     std::string text(path);
     if (path.empty()) {

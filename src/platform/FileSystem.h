@@ -65,7 +65,6 @@ int OpenRegularFile(std::string_view path, int64_t* size = nullptr, std::string*
 bool ReadRegularFile(std::string_view path, std::string& bytes);
 
 bool DeleteFile(std::string_view path);
-bool RenameFile(std::string_view from, std::string_view to);
 
 enum class PathLookup {
     Existing, // every component must exist

@@ -14,7 +14,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
-#include <sys/utsname.h>
 #include <unistd.h>
 #include <vector>
 
@@ -43,35 +42,6 @@ uint64_t ProcKilobytes(const char* file, const char* name) {
 
 // The user half of the address space of this build: 47 bits on 64-bit Linux, 3 GB for 32-bit programs.
 constexpr uint64_t UserAddressSpace() { return sizeof(void*) == 8 ? (uint64_t(1) << 47) : (uint64_t(3) << 30); }
-
-// PRETTY_NAME of os-release, without its quotes; empty when there is none.
-std::string DistributionName() {
-    for (const char* file : {"/etc/os-release", "/usr/lib/os-release"}) {
-        FILE* f = std::fopen(file, "re");
-        if (!f) {
-            continue;
-        }
-        char line[512];
-        std::string name;
-        while (std::fgets(line, sizeof line, f)) {
-            if (std::strncmp(line, "PRETTY_NAME=", 12) == 0) {
-                name = line + 12;
-                while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) {
-                    name.pop_back();
-                }
-                if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') && name.back() == name.front()) {
-                    name = name.substr(1, name.size() - 2);
-                }
-                break;
-            }
-        }
-        std::fclose(f);
-        if (!name.empty()) {
-            return name;
-        }
-    }
-    return {};
-}
 
 } // namespace
 
@@ -136,20 +106,6 @@ std::string UserName() {
         }
     }
     return {};
-}
-
-SystemVersion GetSystemVersion() {
-    SystemVersion version;
-    utsname names{};
-    if (uname(&names) == 0) {
-        version.name = names.sysname;
-        version.release = names.release;
-    }
-    std::string distribution = DistributionName();
-    if (!distribution.empty()) {
-        version.name = distribution;
-    }
-    return version;
 }
 
 std::string ExecutablePath() {

@@ -32,14 +32,6 @@ int ProcessorCount();
 // The login name of the user running the program; empty when it cannot be found.
 std::string UserName();
 
-// The operating system: its name (the distribution's, else the kernel's) and the kernel release.
-struct SystemVersion {
-    std::string name;    // "Debian GNU/Linux 12 (bookworm)"
-    std::string release; // "6.1.0-18-amd64"
-};
-
-SystemVersion GetSystemVersion();
-
 // The running executable's full path; empty when the kernel will not tell. (Its folder is
 // ExecutableDirectory of the file-system helpers.)
 std::string ExecutablePath();

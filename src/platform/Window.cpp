@@ -235,15 +235,6 @@ Window* Window::GetPreviousSibling() const {
     return it == siblings.end() || it == siblings.begin() ? nullptr : *(it - 1);
 }
 
-Window* Window::FindChild(int32_t childId) const {
-    for (Window* child : childWindows) {
-        if (child->controlId == childId) {
-            return child;
-        }
-    }
-    return nullptr;
-}
-
 void Window::SetZOrder(ZOrder order) {
     if (!parentWindow) {
         return;

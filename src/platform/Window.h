@@ -87,7 +87,6 @@ public:
     Window* GetLastChild() const;
     Window* GetNextSibling() const;
     Window* GetPreviousSibling() const;
-    Window* FindChild(int32_t controlId) const;
     int32_t GetControlId() const { return controlId; }
     void SetControlId(int32_t id) { controlId = id; }
     void SetZOrder(ZOrder order);

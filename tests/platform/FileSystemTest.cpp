@@ -61,7 +61,7 @@ TEST(FileSystem, MatchesWildcards) {
     }
 }
 
-TEST_F(FileSystemTest, CreatesRenamesAndDeletes) {
+TEST_F(FileSystemTest, CreatesAndDeletes) {
     EXPECT_TRUE(Platform::CreateDirectory(root + "\\made\\"));
     EXPECT_TRUE(Platform::CreateDirectory(root + "/made")); // already there
     EXPECT_TRUE(Platform::DirectoryExists(root + "\\made"));
@@ -69,10 +69,9 @@ TEST_F(FileSystemTest, CreatesRenamesAndDeletes) {
     Touch("made/one.txt");
     EXPECT_TRUE(Platform::FileExists(root + "\\made\\one.txt"));
     EXPECT_FALSE(Platform::FileExists(root + "/made"));
-    EXPECT_TRUE(Platform::RenameFile(root + "/made/one.txt", root + "\\made\\two.txt"));
+    EXPECT_TRUE(Platform::DeleteFile(root + "\\made\\one.txt"));
     EXPECT_FALSE(Platform::FileExists(root + "/made/one.txt"));
-    EXPECT_TRUE(Platform::DeleteFile(root + "/made/two.txt"));
-    EXPECT_FALSE(Platform::DeleteFile(root + "/made/two.txt"));
+    EXPECT_FALSE(Platform::DeleteFile(root + "/made/one.txt"));
 }
 
 TEST_F(FileSystemTest, ChangesTheCurrentDirectory) {

@@ -17,12 +17,7 @@ TEST(System, MemoryFiguresAreConsistent) {
     EXPECT_GE(Platform::ProcessorCount(), 1);
 }
 
-TEST(System, NamesTheUserAndTheSystem) {
-    EXPECT_FALSE(Platform::UserName().empty());
-    Platform::SystemVersion version = Platform::GetSystemVersion();
-    EXPECT_FALSE(version.name.empty());
-    EXPECT_FALSE(version.release.empty());
-}
+TEST(System, NamesTheUser) { EXPECT_FALSE(Platform::UserName().empty()); }
 
 TEST(System, FindsItsOwnExecutable) {
     std::string path = Platform::ExecutablePath();

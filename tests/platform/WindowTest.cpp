@@ -223,7 +223,6 @@ TEST_F(WindowTest, ReadingBackShowsWhatTheChildrenPainted) {
     EXPECT_EQ(&lower, top.GetFirstChild());
     EXPECT_EQ(&upper, lower.GetNextSibling());
     EXPECT_EQ(&lower, upper.GetPreviousSibling());
-    EXPECT_EQ(&upper, top.FindChild(1));
 
     // Hiding it shows what lies below again.
     lower.Show(ShowMode::Hide);

@@ -20,12 +20,6 @@ bool LessNoCase(const std::string& a, const std::string& b) {
     });
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 const std::string s_empty;
 
 // The place where a sorted list takes a new entry.
@@ -66,20 +60,6 @@ void ListBox::InsertString(int index, std::string text) {
     Invalidate();
 }
 
-void ListBox::DeleteString(int index) {
-    if (index < 0 || index >= GetCount()) {
-        return;
-    }
-    items.erase(items.begin() + index);
-    if (selection == index) {
-        selection = -1;
-    } else if (selection > index) {
-        --selection;
-    }
-    top = std::clamp(top, 0, std::max(0, GetCount() - VisibleRows()));
-    Invalidate();
-}
-
 void ListBox::Clear() {
     items.clear();
     selection = -1;
@@ -89,15 +69,6 @@ void ListBox::Clear() {
 
 const std::string& ListBox::GetString(int index) const {
     return index >= 0 && index < GetCount() ? items[size_t(index)] : s_empty;
-}
-
-int ListBox::FindString(std::string_view text) const {
-    for (int i = 0; i < GetCount(); ++i) {
-        if (EqualNoCase(items[size_t(i)], text)) {
-            return i;
-        }
-    }
-    return -1;
 }
 
 int ListBox::GetItemHeight() const {

@@ -15,14 +15,12 @@ public:
     // Adds an entry (in sorted place for a sorted list) and returns its index.
     int AddString(std::string text);
     void InsertString(int index, std::string text);
-    void DeleteString(int index);
     void Clear();
     int GetCount() const { return int(items.size()); }
     const std::string& GetString(int index) const;
     // The selected entry, -1 for none; setting it scrolls it into view without notifying.
     int GetSelection() const { return selection; }
     void SetSelection(int index);
-    int FindString(std::string_view text) const; // exact match, ignoring case; -1 when none
     int GetItemHeight() const;
     int GetTopIndex() const { return top; }
     // The row under a client point, or -1.
