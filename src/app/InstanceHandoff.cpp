@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "platform/FileSystem.h"
+#include "platform/Process.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCase.h"
 
@@ -10,8 +11,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -100,21 +99,21 @@ std::vector<std::string> ListRequests(const LockName& lock) {
 // Reads and removes one request; the path it holds, or null with the reason it is refused. Only a plain
 // file of this user is read, never a link.
 const char* ReadRequest(const std::string& path, std::string& text) {
-    struct stat info {};
+    Platform::EntryInfo info;
     const char* refusal = nullptr;
-    if (lstat(path.c_str(), &info) != 0) {
+    if (!Platform::GetEntryInfo(path, info)) {
         refusal = "not a readable request";
-    } else if (!S_ISREG(info.st_mode)) {
+    } else if (info.kind != Platform::EntryInfo::Kind::File) {
         refusal = "not a plain file";
-    } else if (info.st_uid != geteuid()) {
+    } else if (!info.ownedByUser) {
         refusal = "written by another user";
-    } else if (info.st_size < 0 || size_t(info.st_size) > MaxRequestBytes) {
+    } else if (info.size < 0 || size_t(info.size) > MaxRequestBytes) {
         refusal = "too long";
     } else if (!Platform::ReadRegularFile(path, text) || text.size() > MaxRequestBytes) {
         refusal = "not a readable request";
     }
     // Removed whatever it holds, so that a bad request is reported once and not at every pass.
-    unlink(path.c_str());
+    Platform::DeleteFile(path);
     if (refusal != nullptr) {
         return refusal;
     }
@@ -145,7 +144,7 @@ bool Send(const std::string& lockPath, int64_t startTime, const std::string& doc
         App::Get().Log("InstanceHandoff::Send: %s is %s", documentPath.c_str(), refusal);
         return false;
     }
-    const std::string requestPath = RequestPathFor(lockPath, startTime, int(getpid()));
+    const std::string requestPath = RequestPathFor(lockPath, startTime, Platform::CurrentProcessId());
     const std::string text = path + "\n";
     std::string reason;
     if (!Platform::ReplaceFile(requestPath, text.data(), text.size(), &reason)) {
@@ -173,10 +172,9 @@ void RemoveStale(const std::string& lockPath, int64_t before) {
     const LockName lock = SplitLockPath(lockPath);
     for (const std::string& name : ListRequests(lock)) {
         const std::string path = lock.folder + name;
-        struct stat info {};
-        if (lstat(path.c_str(), &info) == 0 &&
-            int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec < before) {
-            unlink(path.c_str());
+        Platform::EntryInfo info;
+        if (Platform::GetEntryInfo(path, info) && info.modified < before) {
+            Platform::DeleteFile(path);
         }
     }
 }

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <unistd.h>
 
 #include "platform/FileSystem.h"
 
@@ -46,7 +45,7 @@ bool FileStream::Open(const char* fileName, const char* mode) {
         file = fdopen(fd, "rb");
         if (file == nullptr) {
             openFailure = std::string(std::strerror(errno)) + ".";
-            close(fd);
+            Platform::CloseFile(fd);
             return false;
         }
         openedSize = uint64_t(size);

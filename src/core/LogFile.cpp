@@ -4,9 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 #include "platform/Clock.h"
 #include "platform/Crash.h"
@@ -33,9 +31,9 @@ LogFile& LogFile::Get() {
 LogFile::~LogFile() { Close(); }
 
 int LogFile::OpenFile(const std::string& host) {
-    // O_NOFOLLOW: a link in the log's place (put there to have the program write over another file)
-    // is refused rather than followed.
-    return ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // A link in the log's place (put there to have the program write over another file) is refused
+    // rather than followed.
+    return Platform::OpenFileForWriting(host, 0644);
 }
 
 bool LogFile::WriteBuffered() {
@@ -133,7 +131,7 @@ void LogFile::Write(const char* text) {
 void LogFile::Close() {
     if (fd >= 0) {
         const bool written = WriteBuffered();
-        if (::close(fd) != 0 || !written) {
+        if (!Platform::CloseFile(fd) || !written) {
             NoteFailure("the log " + path + " cannot be written (" + std::strerror(errno) + ")");
         }
         fd = -1;
@@ -160,6 +158,6 @@ void LogFile::WriteLastWords() {
     const size_t size = Platform::FormatCrash(line, sizeof line, "%02d:%02d:%02d %s\r\n", now.hour, now.minute,
                                               now.second, s_lastWords);
     Platform::CrashWriteAll(log->fd, line, size);
-    ::close(log->fd);
+    Platform::CloseFile(log->fd);
     log->fd = -1;
 }

@@ -3,9 +3,8 @@
 
 #include "core/App.h"
 #include "platform/BitmapFile.h"
+#include "platform/FileSystem.h"
 #include "platform/PrintJob.h"
-
-#include <unistd.h>
 
 void View::Print(ViewPrinter& printer) {
     if (!PreparePrinting(printer)) {
@@ -40,7 +39,7 @@ bool View::CapturePrintFrame() {
     // A frame that was not finished must not write the file later.
     window->RequestScreenshot(std::string());
     printBitmap = Platform::LoadBitmapFile(path);
-    unlink(path.c_str());
+    Platform::DeleteFile(path);
     if (printBitmap != nullptr && printBitmap->IsEmpty()) {
         printBitmap.reset();
     }

@@ -200,7 +200,7 @@ int OpenRegularFile(std::string_view path, int64_t* size, std::string* reason) {
     return fd;
 }
 
-bool ReadRegularFile(std::string_view path, std::string& bytes) {
+bool ReadRegularFile(std::string_view path, std::string& bytes, size_t limit) {
     bytes.clear();
     const int fd = OpenRegularFile(path);
     if (fd < 0) {
@@ -208,8 +208,8 @@ bool ReadRegularFile(std::string_view path, std::string& bytes) {
     }
     char chunk[65536];
     bool ok = true;
-    for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
+    while (bytes.size() < limit) {
+        const ssize_t got = read(fd, chunk, std::min(sizeof chunk, limit - bytes.size()));
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -222,6 +222,12 @@ bool ReadRegularFile(std::string_view path, std::string& bytes) {
     close(fd);
     return ok;
 }
+
+int OpenFileForWriting(std::string_view path, unsigned permissions) {
+    return open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode_t(permissions));
+}
+
+bool CloseFile(int fd) { return close(fd) == 0; }
 
 bool FileExists(std::string_view path) {
     struct stat info {};
@@ -245,6 +251,22 @@ bool GetModifiedTime(std::string_view path, int64_t& nanoseconds) {
         return false;
     }
     nanoseconds = int64_t(info.st_mtim.tv_sec) * 1000000000 + int64_t(info.st_mtim.tv_nsec);
+    return true;
+}
+
+bool GetEntryInfo(std::string_view path, EntryInfo& info) {
+    struct stat entry {};
+    const std::string host = HostPath(path);
+    if (host.empty() || lstat(host.c_str(), &entry) != 0) {
+        return false;
+    }
+    info.kind = S_ISREG(entry.st_mode)   ? EntryInfo::Kind::File
+                : S_ISDIR(entry.st_mode) ? EntryInfo::Kind::Folder
+                : S_ISLNK(entry.st_mode) ? EntryInfo::Kind::Link
+                                         : EntryInfo::Kind::Other;
+    info.ownedByUser = entry.st_uid == geteuid();
+    info.size = int64_t(entry.st_size);
+    info.modified = int64_t(entry.st_mtim.tv_sec) * 1000000000 + int64_t(entry.st_mtim.tv_nsec);
     return true;
 }
 

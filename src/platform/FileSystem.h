@@ -3,6 +3,7 @@
 // host paths, finding each component without regard to case and never leaving the folder it starts in.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,6 +44,17 @@ bool IsSameFile(std::string_view first, std::string_view second);
 // exist.
 bool GetModifiedTime(std::string_view path, int64_t& nanoseconds);
 
+// What stands at a path itself: a link there is described as a link, never followed.
+struct EntryInfo {
+    enum class Kind { File, Folder, Link, Other };
+    Kind kind = Kind::Other;
+    bool ownedByUser = false; // the running user's own
+    int64_t size = 0;
+    int64_t modified = 0; // nanoseconds since the epoch
+};
+// False when nothing stands at the path.
+bool GetEntryInfo(std::string_view path, EntryInfo& info);
+
 struct DirectoryEntry {
     std::string name; // the name within the folder
     bool isDirectory = false;
@@ -61,8 +73,18 @@ bool MatchWildcard(std::string_view name, std::string_view pattern);
 // On failure the reason goes to reason, as a sentence the user can read ("It is a named pipe, not a
 // file.").
 int OpenRegularFile(std::string_view path, int64_t* size = nullptr, std::string* reason = nullptr);
-// The whole of a regular file; false when the path names none or it cannot be read.
-bool ReadRegularFile(std::string_view path, std::string& bytes);
+// The whole of a regular file, or its first limit bytes; false when the path names none or it cannot be
+// read.
+bool ReadRegularFile(std::string_view path, std::string& bytes, size_t limit = SIZE_MAX);
+
+// Opens a file for writing from its start: emptied when it exists, made with the permissions (less the
+// umask) when it does not. A link at the path is refused rather than followed, so that a link put in the
+// file's place cannot have the program write over another file. The descriptor is close-on-exec; -1 on
+// failure, with errno saying why.
+int OpenFileForWriting(std::string_view path, unsigned permissions);
+// Closes a descriptor of OpenRegularFile or OpenFileForWriting; false when the close reports an error (the
+// last writes may be lost). Safe in a signal handler.
+bool CloseFile(int fd);
 
 bool DeleteFile(std::string_view path);
 

@@ -98,6 +98,8 @@ ProcessId Spawn(const std::vector<std::string>& arguments, const Streams& stream
 
 ProcessId StartProcess(const std::vector<std::string>& arguments) { return Spawn(arguments, {}); }
 
+ProcessId CurrentProcessId() { return ProcessId(getpid()); }
+
 namespace {
 
 // Reads what comes through the pipe until its writer closes it or the deadline passes, keeping at most

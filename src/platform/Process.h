@@ -17,6 +17,9 @@ namespace Platform {
 using ProcessId = int;
 constexpr ProcessId InvalidProcessId = -1;
 
+// The running program's own id.
+ProcessId CurrentProcessId();
+
 // Starts the program; its id, or InvalidProcessId when it could not be started (no such program, not
 // executable, no arguments). The caller must end it with WaitProcess.
 ProcessId StartProcess(const std::vector<std::string>& arguments);

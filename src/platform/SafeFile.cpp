@@ -1,6 +1,7 @@
 // Replacing files through a temporary file and rename, and the per-user scratch folder.
 #include "platform/SafeFile.h"
 
+#include "platform/CrashFormat.h"
 #include "platform/CrashLocal.h"
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
@@ -252,6 +253,20 @@ bool ReplaceFile(std::string_view path, const void* data, size_t size, const Rep
     // The rename lasts a crash only once the folder's entry is on disk too.
     SyncFolder(FolderPart(target));
     return true;
+}
+
+NewFileResult WriteNewFile(std::string_view path, const void* data, size_t size, unsigned permissions) {
+    const std::string host = HostPath(path);
+    const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(permissions));
+    if (fd < 0) {
+        return errno == EEXIST ? NewFileResult::Exists : NewFileResult::Failed;
+    }
+    const bool written = CrashWriteAll(fd, data, size) && fsync(fd) == 0;
+    if (close(fd) != 0 || !written) {
+        unlink(host.c_str());
+        return NewFileResult::Failed;
+    }
+    return NewFileResult::Written;
 }
 
 const std::string& PrivateTempFolder() {

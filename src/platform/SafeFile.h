@@ -54,6 +54,16 @@ void RemoveLeftoverTemporaries(const std::string& hostPath);
 // never gets more permissions than the user's own mask would give it.
 mode_t CurrentUmask();
 
+// What WriteNewFile did.
+enum class NewFileResult {
+    Written, // the file holds the bytes, flushed to disk
+    Exists,  // something already stands at the path (a link included), and it is left as it is
+    Failed   // the file could not be made or written; nothing of it is left
+};
+// Makes a file at the path with the permissions and writes the bytes to it, checking every write and the
+// flush to disk. The path must name nothing yet: a link there is never followed.
+NewFileResult WriteNewFile(std::string_view path, const void* data, size_t size, unsigned permissions);
+
 // Flushes a folder's entries to disk, so that a rename inside it lasts; false when it cannot.
 bool SyncFolder(const std::string& hostFolder);
 

@@ -1,6 +1,7 @@
 // The report contents dialog.
 #include "reporter/ReportContentsDlg.h"
 
+#include "platform/FileSystem.h"
 #include "platform/Font.h"
 #include "platform/ResourceStore.h"
 #include "platform/WaitCursor.h"
@@ -9,10 +10,6 @@
 #include "reporter/ReportText.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -123,34 +120,15 @@ void ReportContentsDlg::OnDblClkList() {
 }
 
 void ReportContentsDlg::ShowFile(const ReportFile& file) {
-    const int fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
-        close(fd);
-        return;
-    }
     Platform::WaitCursor wait;
-    const size_t wanted = std::min(size_t(info.st_size), ViewLimit);
-    // Room for the dump's last line of 16, which shows zeros past the end.
-    std::vector<uint8_t> buffer(wanted + 32, 0);
-    size_t got = 0;
-    while (got < wanted) {
-        const ssize_t n = read(fd, buffer.data() + got, wanted - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        got += size_t(n);
-    }
-    close(fd);
-    if (got == 0) {
+    std::string bytes;
+    if (!Platform::ReadRegularFile(file.path, bytes, ViewLimit) || bytes.empty()) {
         return;
     }
+    const size_t got = bytes.size();
+    // Room for the dump's last line of 16, which shows zeros past the end.
+    std::vector<uint8_t> buffer(got + 32, 0);
+    std::copy(bytes.begin(), bytes.end(), buffer.begin());
     SetItemText(NameLabel, FileNameOnly(file.path));
     SetItemText(DescriptionLabel, file.description);
     if (IsTextData(buffer.data(), std::min<size_t>(100, got), 5, 32, 126)) {

@@ -2,18 +2,15 @@
 #include "reporter/ReportFiles.h"
 
 #include "platform/FileSystem.h"
+#include "platform/SafeFile.h"
 #include "platform/TextCase.h"
 #include "platform/Zip.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -46,8 +43,7 @@ bool CheckListedFile(const std::string& path, const ReportFolders& folders, std:
     if (resolved.empty()) {
         return false; // a file the list names that is not there is skipped silently
     }
-    struct stat info;
-    if (stat(resolved.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (!Platform::FileExists(resolved)) {
         std::fprintf(stderr, "Snagwell: %s is not a regular file; it is left out of the report\n", path.c_str());
         return false;
     }
@@ -72,8 +68,8 @@ std::string ResolveListedPath(std::string name, const ReportFolders& folders) {
         return name;
     }
     const std::string inCrash = folders.crash + "/" + name;
-    struct stat info;
-    if (lstat(inCrash.c_str(), &info) == 0) {
+    Platform::EntryInfo info;
+    if (Platform::GetEntryInfo(inCrash, info)) {
         return inCrash;
     }
     return folders.own + "/" + name;
@@ -169,7 +165,7 @@ bool GetFileSizeText(const std::string& path, std::string& out) {
     if (fd < 0) {
         return false;
     }
-    close(fd);
+    Platform::CloseFile(fd);
     if (size <= 0) {
         return false;
     }
@@ -247,8 +243,8 @@ ReportFileList CollectFiles(const ReportFolders& folders) {
     ReportFileList files;
     std::string text;
     const std::string listPath = folders.own + "/" + s_listFileName;
-    struct stat info;
-    if (lstat(listPath.c_str(), &info) == 0 && !Platform::ReadRegularFile(listPath, text)) {
+    Platform::EntryInfo info;
+    if (Platform::GetEntryInfo(listPath, info) && !Platform::ReadRegularFile(listPath, text)) {
         std::fprintf(stderr, "Snagwell: %s is not a readable file; the crash files are sent\n", listPath.c_str());
     }
     for (ListedFile& listed : ParseFileList(text)) {
@@ -272,8 +268,8 @@ std::string ArchivePathFor(const std::string& crashFolder, std::string_view prog
 }
 
 bool BackupExistingFile(const std::string& path) {
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    Platform::EntryInfo info;
+    if (!Platform::GetEntryInfo(path, info) || info.kind != Platform::EntryInfo::Kind::File) {
         return false;
     }
     std::string bytes;
@@ -284,30 +280,10 @@ bool BackupExistingFile(const std::string& path) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, ".%04d", n);
         const std::string backup = path + suffix;
-        const int fd = open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST) {
-                continue;
-            }
-            return false;
+        const Platform::NewFileResult result = Platform::WriteNewFile(backup, bytes.data(), bytes.size(), 0600);
+        if (result != Platform::NewFileResult::Exists) {
+            return result == Platform::NewFileResult::Written;
         }
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                break;
-            }
-            done += size_t(written);
-        }
-        const bool ok = done == bytes.size() && fsync(fd) == 0;
-        close(fd);
-        if (!ok) {
-            unlink(backup.c_str());
-        }
-        return ok;
     }
     return false;
 }
@@ -323,8 +299,7 @@ int BuildZip(const ReportFileList& files, const std::string& archivePath, std::s
     };
     int count = 0;
     for (const auto& file : files) {
-        struct stat info;
-        if (!file->send || stat(file->path.c_str(), &info) != 0) {
+        if (!file->send || !Platform::FileExists(file->path)) {
             continue;
         }
         if (!opened()) {
