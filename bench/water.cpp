@@ -115,7 +115,7 @@ void Particles5000(benchmark::State& state) {
     PropertyList properties;
     properties.Load(stream);
     auto* emitter = static_cast<ParticleEmitter*>(App::Get().CreateControl(ClassIds::ParticleEmitter));
-    emitter->Load(properties, Vec3(1344, 0, 1344), Vec3(1, 1, 1));
+    emitter->LoadEffect(properties, Vec3(1344, 0, 1344), Vec3(1, 1, 1));
     while (emitter->GetParticles().size() < 5000) {
         NextFrame();
         emitter->UpdateEffect();

@@ -28,9 +28,6 @@ constexpr int WallSize = 512;
 constexpr int WoodSize = 512;
 constexpr int DetailSize = 256;
 constexpr float Pi = 3.1415927f;
-// One wall tile spans 48 inches.
-constexpr float WallInches = 48.0f;
-constexpr float TexelsPerInch = float(WallSize) / WallInches;
 
 Rgba Grey(float v) { return Rgba{v, v, v, 1.0f}; }
 

@@ -182,9 +182,9 @@ std::unique_ptr<SampleStage> SampleStage::Create(const std::string& installFolde
     }
     DeviceHooks hooks;
     hooks.drawOffscreen = [](RenderContext& context, Model*) {
-        if (Scene* scene = Scene::Get()) {
+        if (Scene* shown = Scene::Get()) {
             context.BeginFrame();
-            scene->Render(&context);
+            shown->Render(&context);
             context.FlushTransparent();
         }
     };

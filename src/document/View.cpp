@@ -253,7 +253,7 @@ Rect View::GetDeviceRect() const { return window != nullptr ? window->GetDeviceV
 
 Matrix View::GetViewProjection() const { return viewTransform.matrix * projection; }
 
-uint32_t View::ProjectPoint(const Matrix& world, const Matrix& wvp, const Vec3& point, Vec3& screen) const {
+uint32_t View::ProjectWorldPoint(const Matrix& world, const Matrix& wvp, const Vec3& point, Vec3& screen) const {
     const Rect device = GetDeviceRect();
     uint32_t clipFlags = 0;
     ProjectToViewport(point, wvp, device, clipFlags);

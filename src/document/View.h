@@ -91,7 +91,7 @@ public:
     // ---- Screen and world ----
 
     // The screen point of a point under the world matrix, and its clip flags against wvp.
-    uint32_t ProjectPoint(const Matrix& world, const Matrix& wvp, const Vec3& point, Vec3& screen) const;
+    uint32_t ProjectWorldPoint(const Matrix& world, const Matrix& wvp, const Vec3& point, Vec3& screen) const;
     // The world point under a screen point just short of the far plane, through the inverse matrix.
     void UnprojectScreenPoint(Vec3& out, const Matrix& inverse, const Vec2& screen) const;
     // The world points under the screen point on the near and on the far plane.

@@ -49,10 +49,12 @@ struct ShadowTriangle {
     bool Covers(const Vec3& point) const {
         // The triangle lies behind the point when its plane does. Every test is made and the answers
         // combined without branches: which of them fails is hard to foretell, a wrong guess costs more than
-        // the tests.
+        // the tests. The answers are combined as bits, which a compiler does not turn back into branches.
         const float zPlane = -(planeA * point.x + planeB * point.y + planeD) * planeInvC;
-        return !(zPlane > point.z) & (edge0.At(point) < Tolerance) & (edge1.At(point) < Tolerance) &
-               (edge2.At(point) < Tolerance);
+        const unsigned behind = !(zPlane > point.z);
+        const unsigned inside = unsigned(edge0.At(point) < Tolerance) & unsigned(edge1.At(point) < Tolerance) &
+                                unsigned(edge2.At(point) < Tolerance);
+        return (behind & inside) != 0;
     }
 };
 static_assert(sizeof(ShadowTriangle) == 14 * sizeof(float));

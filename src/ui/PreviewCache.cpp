@@ -34,12 +34,12 @@ PreviewCache::Entry* PreviewCache::At(int32_t position) const {
     return position >= 0 && size_t(position) < entries.size() ? entries[size_t(position)].get() : nullptr;
 }
 
-int32_t PreviewCache::Find(const std::string& name, uint32_t key) const {
+int32_t PreviewCache::FindEntry(const std::string& name, uint32_t key) const {
     const auto found = index.find({name, key});
     return found != index.end() ? found->second : -1;
 }
 
-int32_t PreviewCache::Add(const std::string& name, std::unique_ptr<Platform::Bitmap> bitmap, uint32_t key) {
+int32_t PreviewCache::AddEntry(const std::string& name, std::unique_ptr<Platform::Bitmap> bitmap, uint32_t key) {
     size_t position = 0;
     while (position < entries.size() && entries[position] != nullptr) {
         ++position;
@@ -111,18 +111,18 @@ std::unique_ptr<PreviewHandle> PreviewCache::HandleOf(int32_t position) {
 }
 
 std::unique_ptr<PreviewHandle> PreviewCache::GetPreview(const std::string& path) {
-    int32_t position = Find(path, 0);
+    int32_t position = FindEntry(path, 0);
     if (position < 0) {
-        position = Add(path, LoadImagePreview(path), 0);
+        position = AddEntry(path, LoadImagePreview(path), 0);
     }
     return HandleOf(position);
 }
 
 std::unique_ptr<PreviewHandle> PreviewCache::GetObjectPreview(const std::string& path, PartOverrides* overrides) {
     const uint32_t key = overrides != nullptr ? overrides->Hash() : 0;
-    int32_t position = Find(path, key);
+    int32_t position = FindEntry(path, key);
     if (position < 0) {
-        position = Add(path, LoadModelPreview(path, overrides, key), key);
+        position = AddEntry(path, LoadModelPreview(path, overrides, key), key);
     }
     return HandleOf(position);
 }
@@ -139,13 +139,13 @@ void PreviewCache::RemakeObjectPreview(const std::string& path) {
             bitmap = DrawModel(written, nullptr, 0, path, *device);
         }
     }
-    Add(path, std::move(bitmap), 0);
+    AddEntry(path, std::move(bitmap), 0);
 }
 
 std::unique_ptr<PreviewHandle> PreviewCache::GetImagePreview(const std::string& path) {
-    int32_t position = Find(path, 0);
+    int32_t position = FindEntry(path, 0);
     if (position < 0) {
-        position = Add(path, LoadPreviewBitmap(path), 0);
+        position = AddEntry(path, LoadPreviewBitmap(path), 0);
     }
     return HandleOf(position);
 }

@@ -37,10 +37,10 @@ public:
     const std::string& GetName(int32_t position) const override;
 
     // The entry of (name, key), or -1.
-    int32_t Find(const std::string& name, uint32_t key) const;
+    int32_t FindEntry(const std::string& name, uint32_t key) const;
     // Puts an entry into the first free position (the bitmap may be null) and indexes it under (name,
     // key), replacing an older index record of the same pair. Returns the position.
-    int32_t Add(const std::string& name, std::unique_ptr<Platform::Bitmap> bitmap, uint32_t key);
+    int32_t AddEntry(const std::string& name, std::unique_ptr<Platform::Bitmap> bitmap, uint32_t key);
     int32_t GetRefCount(int32_t position) const;
     // Positions that hold an entry.
     size_t GetEntryCount() const;

@@ -142,7 +142,7 @@ void UIValueSlider::Notify(int32_t position, bool notFinal) {
 UIFloatGroup::UIFloatGroup(UIControl* ownerControl, int32_t rowId, const Rect& rect, const std::string& text, float low,
                            float high, float sliderLow, float sliderHigh, int32_t digits, const std::string& labelText,
                            UnitKind unit)
-    : UIControl(ownerControl, rowId), hardMinimum(low), hardMaximum(high), precision(digits) {
+    : UIControl(ownerControl, rowId) {
     Platform::Window* parent = ownerControl != nullptr ? ownerControl->GetWnd() : nullptr;
     if (parent == nullptr || !CreateRow(*parent, {rect.left, rect.top, rect.right, rect.top + 16}, rowId,
                                         "Error creating float group window")) {

@@ -104,7 +104,4 @@ private:
     SkinStatic label{SkinStatic::Layout::CentredLine};
     std::unique_ptr<UINumberEdit> edit;
     std::unique_ptr<UIValueSlider> slider;
-    float hardMinimum;
-    float hardMaximum;
-    int32_t precision;
 };

@@ -278,7 +278,7 @@ TEST_F(ViewTest, ScreenPointsAndRaysRoundTrip) {
                 EXPECT_NEAR(back.x, s.x, 0.05f);
                 EXPECT_NEAR(back.y, s.y, 0.05f);
                 Vec3 screen;
-                const uint32_t clipFlags = view->ProjectPoint(Matrix(), view->GetViewProjection(), p, screen);
+                const uint32_t clipFlags = view->ProjectWorldPoint(Matrix(), view->GetViewProjection(), p, screen);
                 if (s.x == 400.0f) {
                     EXPECT_EQ(clipFlags, 0u);
                 }
@@ -306,7 +306,7 @@ TEST_F(ViewTest, ScreenPointsAndRaysRoundTrip) {
     Vec3 screen;
     const Camera& camera = view->GetCurrentCamera();
     const Vec3 behind = camera.eye.Add(camera.eye.Subtract(camera.at));
-    EXPECT_NE(view->ProjectPoint(Matrix(), view->GetViewProjection(), behind, screen) & ClipFlags::Near, 0u);
+    EXPECT_NE(view->ProjectWorldPoint(Matrix(), view->GetViewProjection(), behind, screen) & ClipFlags::Near, 0u);
 }
 
 TEST_F(ViewTest, EdgeScrollSpeedGrowsIntoTheBand) {

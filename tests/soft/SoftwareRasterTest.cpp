@@ -300,7 +300,6 @@ TEST_P(SpanFillers, WriteTheKnownPixel) {
 }
 
 constexpr std::uint32_t Far = SoftTarget::ClearDepth;
-constexpr float Grey[4] = {128, 128, 128, 255};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SpanFillers,

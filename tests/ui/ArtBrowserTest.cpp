@@ -179,7 +179,7 @@ TEST_F(ArtBrowserTest, TheArtRowsReportTheirFileAndRepaintOnlyForAnotherOne) {
 
     // The model row draws without part choices: its thumbnail is the file's own (key 0).
     UIModelGroup model(&owner, 42, {0, 100, 230, 0}, "data\\plant\\fern.qvm", "Plant", "data\\plant\\");
-    EXPECT_GE(cache->Find("data\\plant\\fern.qvm", 0), 0);
+    EXPECT_GE(cache->FindEntry("data\\plant\\fern.qvm", 0), 0);
     EXPECT_EQ(86 + UIPanelLocal::CharHeight() * 2 / 8, model.GetClientRect().Height());
     UIStyleGroup style(&owner, 43, {0, 200, 230, 0}, "data\\fence\\Picket.sty", "Style", "data\\fence\\");
     EXPECT_NE(nullptr, style.GetPicture().GetHandle()->GetBitmap());

@@ -251,7 +251,7 @@ TEST_F(ArtPreviewTest, HandlesShareOneEntryThatAPurgeFreesOnlyWhenNoneHoldsIt) {
     second.reset();
     cache->Purge();
     EXPECT_EQ(0u, cache->GetEntryCount());
-    EXPECT_EQ(-1, cache->Find("data\\rock\\rock30.jpg", 0));
+    EXPECT_EQ(-1, cache->FindEntry("data\\rock\\rock30.jpg", 0));
     // The freed position is used again.
     EXPECT_EQ(position, App::Get().GetPreview("data\\rock\\rock30.jpg")->GetPosition());
 }
@@ -310,7 +310,7 @@ TEST_F(ArtPreviewTest, PartChoicesKeyTheirOwnPictureAndNeverCarryIntoTheNext) {
     auto b = App::Get().GetObjectPreview("data\\accessory\\bench.qvm", &second);
     ASSERT_NE(nullptr, a->GetBitmap());
     EXPECT_NE(a->GetPosition(), b->GetPosition());
-    EXPECT_EQ(a->GetPosition(), cache->Find("data\\accessory\\bench.qvm", 7));
+    EXPECT_EQ(a->GetPosition(), cache->FindEntry("data\\accessory\\bench.qvm", 7));
     EXPECT_EQ(2u, device->renders.size());
     // Each found the model's own colour, not what the other painted.
     ASSERT_EQ(1u, first.coloursFound.size());

@@ -183,7 +183,7 @@ void Bird::TurnTowardTargets() {
     pitch = TurnToward(pitch, targetPitch, step);
 }
 
-void Bird::ApplyTransform() {
+void Bird::ApplyPose() {
     const float factor = std::clamp(sizeFactor, 0.1f, 1.0f) * SpeciesScales[std::clamp(species, 0, 2)];
     Matrix matrix = Matrix::Scaling(factor, factor, factor) * Matrix::RotationY(Pi) * Matrix::RotationX(pitch) *
                     Matrix::RotationY(heading);
@@ -221,7 +221,7 @@ bool Bird::FlightStep(bool arriving) {
     } else {
         targetPitch = 0.0f;
     }
-    ApplyTransform();
+    ApplyPose();
     return distance < pathLength;
 }
 
@@ -310,7 +310,7 @@ void Bird::Land() {
 
 void Bird::PerchedStep() {
     TurnTowardTargets();
-    ApplyTransform();
+    ApplyPose();
     const AnimationPlayer* player = GetPlayer();
     const float timeLeft = player != nullptr ? player->GetTimeLeft() : 0.0f;
     if (Now() >= nextAnimationTime || timeLeft < 0.5f) {

@@ -97,7 +97,7 @@ private:
     void BuildFlightPath(bool arriving);
     bool FlightStep(bool arriving);
     void TurnTowardTargets();
-    void ApplyTransform();
+    void ApplyPose();
     void StartApproach();
     void ApproachStep();
     void Land();

@@ -59,12 +59,12 @@ Effect* EffectLibrary::CreateEffect(const char* name, const Vec3& position, cons
         entry.properties.GetString("Type", type, "");
         if (Platform::EqualNoCase(type, "Particle")) {
             if (auto* emitter = CreateOf<ParticleEmitter>()) {
-                emitter->Load(entry.properties, position, direction);
+                emitter->LoadEffect(entry.properties, position, direction);
                 return emitter;
             }
         } else if (Platform::EqualNoCase(type, "Light")) {
             if (auto* light = CreateOf<LightEffect>()) {
-                light->Load(entry.properties, position, direction);
+                light->LoadEffect(entry.properties, position, direction);
                 return light;
             }
         } else if (Platform::EqualNoCase(type, "Sound")) {

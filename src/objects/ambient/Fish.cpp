@@ -59,7 +59,7 @@ void Fish::SetSize(float bodyWidth, float bodyLength, float modelScale) {
     width = bodyWidth;
     length = bodyLength;
     scale = modelScale;
-    Move(0.0f);
+    SwimForward(0.0f);
 }
 
 void Fish::SetAnimation(Clip clip, Animation* animation) { animations[int32_t(clip)] = animation; }
@@ -67,12 +67,12 @@ void Fish::SetAnimation(Clip clip, Animation* animation) { animations[int32_t(cl
 void Fish::SetHeading(float angle) {
     heading = angle;
     targetHeading = angle;
-    Move(0.0f);
+    SwimForward(0.0f);
 }
 
 void Fish::SetPosition(const Vec3& at) {
     position = at;
-    Move(0.0f);
+    SwimForward(0.0f);
 }
 
 Vec3& Fish::GetPosition(Vec3& out) {
@@ -214,10 +214,10 @@ void Fish::Swim(bool decides) {
     const float acceleration = targetSpeed > SwimSpeed ? fastAcceleration : slowAcceleration;
     speed = Toward(speed, targetSpeed, acceleration * dt);
     heading = Toward(heading, targetHeading, TurnRate * dt);
-    Move(speed * dt);
+    SwimForward(speed * dt);
 }
 
-void Fish::Move(float distance) {
+void Fish::SwimForward(float distance) {
     Matrix matrix = Matrix::Scaling(scale, scale, scale) * Matrix::RotationY(heading);
     Vec3 forward = Vec3(0, 0, 1).Transform(matrix);
     forward.y = 0.0f;

@@ -49,7 +49,7 @@ public:
     void Wander();
     bool TryEat();
     void Swim(bool decides);
-    void Move(float distance);
+    void SwimForward(float distance);
     // Plays the clip unless a clip that ends by itself is still running, or it already plays.
     void PlayAnimation(Clip clip, bool loop, float fade);
     // The distance to the nearest obstacle ahead at the angle from the heading; NoObstacle for none.

@@ -32,7 +32,7 @@ LightEffect::~LightEffect() = default;
 
 ClassInfo& LightEffect::GetClassInfo() { return s_lightEffectClass; }
 
-void LightEffect::Load(const PropertyList& properties, const Vec3& position, const Vec3& direction) {
+void LightEffect::LoadEffect(const PropertyList& properties, const Vec3& position, const Vec3& direction) {
     std::string type;
     properties.GetString("LightType", type, "");
     if (Platform::EqualNoCase(type, "Spot")) {

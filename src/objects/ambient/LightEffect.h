@@ -31,7 +31,7 @@ public:
     // degrees, "NearDist", "FarDist", "CoronaRadius", "CoronaUsesAngles", "CastShadows", "CoronaTex"),
     // at the start position and pointing along the start direction. Lights without a cone keep no
     // angles.
-    void Load(const PropertyList& properties, const Vec3& position, const Vec3& direction);
+    void LoadEffect(const PropertyList& properties, const Vec3& position, const Vec3& direction);
 
     // The box the light can reach, and the colour it adds at a world point (the normal is not used).
     void GetBounds(BoundingBox& box) const { box = GetLightBounds(light); }

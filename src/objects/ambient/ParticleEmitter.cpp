@@ -43,7 +43,7 @@ ParticleEmitter::~ParticleEmitter() {
 
 ClassInfo& ParticleEmitter::GetClassInfo() { return s_particleEmitterClass; }
 
-void ParticleEmitter::Load(const PropertyList& properties, const Vec3& position, const Vec3& direction) {
+void ParticleEmitter::LoadEffect(const PropertyList& properties, const Vec3& position, const Vec3& direction) {
     Vec3 velocity;
     float particleRate = 0.0f;
     float frameRate = 0.0f;

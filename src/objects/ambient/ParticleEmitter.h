@@ -54,7 +54,7 @@ public:
     // The definition's keys at the start position, the base velocity taken component by component
     // times the start direction. The first particle comes up to a second late, so that emitters started
     // together do not fire together.
-    void Load(const PropertyList& properties, const Vec3& position, const Vec3& direction);
+    void LoadEffect(const PropertyList& properties, const Vec3& position, const Vec3& direction);
 
     // Moves and ages the live particles, then gives birth to at most one; an emitter lives until it is
     // stopped.

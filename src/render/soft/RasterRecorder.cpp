@@ -34,12 +34,14 @@ bool SameSetup(const DrawSetup& a, const DrawSetup& b) {
     return true;
 }
 
+#if !defined(__SSE2__)
 // floor(y + 0.5) kept inside 0 ... limit: the first row whose pixel centres lie below y, or the first
-// column whose centres lie right of x.
+// column whose centres lie right of x. The plain form of the vector code of the triangle's bounds.
 inline int RowAt(float y, int limit) {
     const double clamped = std::min(std::max(double(y) + 0.5, 0.0), double(limit));
     return int(clamped); // not negative, so truncation is the floor
 }
+#endif
 
 // Room for count more entries at the end, growing by doubling: growing to the exact size batch after
 // batch would copy the whole list again for every batch of the frame's first draw.

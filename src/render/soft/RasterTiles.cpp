@@ -37,11 +37,13 @@ namespace {
 constexpr double DepthScale = 16777216.0; // 2^24
 constexpr int ChunkPixels = 32;           // perspective is re-evaluated this often
 
-// nearest(c x 256) >> 2, held in a signed 16-bit lane.
+#if !(defined(__SSE2__) && defined(__x86_64__))
+// nearest(c x 256) >> 2, held in a signed 16-bit lane: the plain form of the vector code of LanesFromPairs.
 inline std::int32_t LaneFromChannel(double channel) {
     const std::int64_t scaled = RoundNearest(std::clamp(channel, -1e6, 1e6) * 256.0) >> 2;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(scaled, -32768, 32767));
 }
+#endif
 
 inline std::uint32_t Fixed(double value, double scale) {
     return static_cast<std::uint32_t>(RoundNearest(value * scale));
