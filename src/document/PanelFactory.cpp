@@ -1,8 +1,6 @@
 // The registry of panel makers, keyed by object class id.
 #include "document/PanelFactory.h"
 
-#include "document/PanelHooks.h"
-
 #include <map>
 
 namespace {
@@ -40,9 +38,4 @@ PropDlg* CreateToolPanel(int32_t classId, Props* rows) {
 PropDlg* CreateObjectPanel(int32_t classId, std::vector<Object*> objects) {
     const PanelMakers makers = Find(classId);
     return makers.object != nullptr ? makers.object(std::move(objects)) : nullptr;
-}
-
-PanelHooks& GetPanelHooks() {
-    static PanelHooks s_hooks;
-    return s_hooks;
 }

@@ -5,7 +5,6 @@
 #include "core/TextFormat.h"
 #include "document/ControlPointOutline.h"
 #include "document/Object.h"
-#include "document/PanelHooks.h"
 #include "document/Scene.h"
 #include "objects/ambient/RealtimeCamera.h"
 #include "objects/buildings/Building.h"
@@ -174,12 +173,11 @@ void FencePropDlg::OnOtherButton(int32_t buttonId) {
         return;
     }
     const std::vector<Object*> fences = GetLiveObjects();
-    std::string styleFile;
-    if (!fences.empty() && GetPanelHooks().saveFenceStyle != nullptr &&
-        GetPanelHooks().saveFenceStyle(fences.front(), styleFile)) {
+    auto* fence = fences.empty() ? nullptr : dynamic_cast<Fence*>(fences.front());
+    if (fence != nullptr && fence->SaveStyle()) {
         // The style row shows the new style and applies it.
         if (UIControl* row = FindControl(Fence::PropStyleFile)) {
-            row->SetValue(styleFile, true, true);
+            row->SetValue(fence->GetStyleFile(), true, true);
         }
     }
 }
@@ -292,8 +290,8 @@ void RealtimeCameraPropDlg::ApplyRules() {
             Vec3 position;
             float yaw = 0.0f;
             float pitch = 0.0f;
-            const auto getView = GetPanelHooks().getCameraPointView;
-            if (getView != nullptr && getView(cameras.front(), position, yaw, pitch)) {
+            const auto* camera = dynamic_cast<const RealtimeCamera*>(cameras.front());
+            if (camera != nullptr && camera->GetSelectedPointView(position, yaw, pitch)) {
                 char buffer[160];
                 std::snprintf(buffer, sizeof buffer, "%f,%f,%f,%f,%f", double(position.x), double(position.y),
                               double(position.z), double(yaw), double(pitch));
@@ -324,12 +322,9 @@ void TreeEditorPropDlg::OnOtherButton(int32_t buttonId) {
 }
 
 void TreeEditorPropDlg::RunPanelAction() {
-    const auto save = GetPanelHooks().saveTreeModel;
-    if (save == nullptr) {
-        return;
-    }
-    for (Object* tree : GetLiveObjects()) {
-        if (tree->IsKindOf(ClassIds::TreeEditor) && !save(tree)) {
+    for (Object* object : GetLiveObjects()) {
+        auto* tree = dynamic_cast<TreeEditor*>(object);
+        if (tree != nullptr && !tree->SaveModel()) {
             break;
         }
     }

@@ -16,7 +16,6 @@
 #include "document/CommandIds.h"
 #include "document/DocumentClasses.h"
 #include "document/EngineClass.h"
-#include "document/PanelHooks.h"
 #include "document/Scene.h"
 #include "document/Tool.h"
 #include "document/View.h"
@@ -1040,7 +1039,7 @@ TEST_F(PointDragTest, TheCameraPanelFollowsAPointBeingDragged) {
     const auto fromPoint = [camera](Vec3& at) {
         float yaw = 0;
         float pitch = 0;
-        EXPECT_TRUE(GetPanelHooks().getCameraPointView(camera, at, yaw, pitch));
+        EXPECT_TRUE(camera->GetSelectedPointView(at, yaw, pitch));
         Transform view;
         view.SetView(at, yaw, pitch);
         return view.matrix;

@@ -8,7 +8,6 @@
 #include "core/Prompter.h"
 #include "document/ClassIds.h"
 #include "document/PanelFactory.h"
-#include "document/PanelHooks.h"
 #include "objects/buildings/BuildingClasses.h"
 #include "objects/buildings/Deck.h"
 #include "objects/buildings/DeckStairs.h"
@@ -138,16 +137,18 @@ TEST_F(HardscapePanelsTest, EveryPanelEnablesItsRowsByItsRulesInBothForms) {
     }
 }
 
+// The Add tool's panel has no fence whose style it could save: its button asks for no file.
 TEST_F(HardscapePanelsTest, AFenceToolPanelIgnoresTheSaveButton) {
-    static int s_saves = 0;
-    GetPanelHooks().saveFenceStyle = [](Object*, std::string&) {
-        ++s_saves;
-        return false;
-    };
+    int dialogs = 0;
+    Platform::SetDialogObserver([&](Platform::Dialog& shown) {
+        ++dialogs;
+        shown.EndDialog(Platform::DialogResult::Cancel);
+    });
     std::unique_ptr<PropDlg> tool = Show(CreateToolPanel(ClassIds::Fence, &Fence::GetDefaultProps()));
     ASSERT_NE(nullptr, tool);
     tool->OnButton(Fence::PropSaveStyle);
-    EXPECT_EQ(0, s_saves);
+    Platform::SetDialogObserver({});
+    EXPECT_EQ(0, dialogs);
 }
 
 // The fence panel's Save style... writes the fence's style into the per-user style folder, CR LF and a

@@ -9,7 +9,6 @@
 #include "core/StringTable.h"
 #include "document/Blob.h"
 #include "document/ClassIds.h"
-#include "document/PanelHooks.h"
 #include "edittools/ShapeTools.h"
 #include "objects/ambient/RealtimeCamera.h"
 
@@ -57,30 +56,27 @@ TEST_F(RealtimeCameraTest, CreationPutsThePointsAtTheirElevationWithTheDefaultCh
     EXPECT_EQ(camera->GetSelectedPoint(), -1);
 }
 
-// The camera panel's view row reads the one selected point's position and angles through the panel hook.
-TEST_F(RealtimeCameraTest, ThePanelHookGivesTheOneSelectedPointsView) {
+// The camera panel's view row reads the one selected point's position and angles.
+TEST_F(RealtimeCameraTest, TheSelectedPointViewIsTheOneSelectedPointsView) {
     RealtimeCamera* camera = Make({{100, 0, 100}, {500, 30, 100}, {300, 0, 400}});
     Set(camera, RealtimeCamera::Pitch, 1, 20.0f);
-    const auto hook = GetPanelHooks().getCameraPointView;
-    ASSERT_NE(hook, nullptr);
     Vec3 position;
     float heading = 0;
     float pitch = 0;
     camera->SetSelected(true);
     scene->SetPointMode(true);
-    EXPECT_FALSE(hook(camera, position, heading, pitch)) << "no point selected";
+    EXPECT_FALSE(camera->GetSelectedPointView(position, heading, pitch)) << "no point selected";
     camera->GetOutline()->SetPointSelected(1, true);
-    ASSERT_TRUE(hook(camera, position, heading, pitch));
+    ASSERT_TRUE(camera->GetSelectedPointView(position, heading, pitch));
     EXPECT_FLOAT_EQ(position.x, 500.0f);
     EXPECT_FLOAT_EQ(position.y, 72.0f);
     EXPECT_NEAR(heading, 1.5707964f, 1e-5f);
     EXPECT_NEAR(pitch, 0.34906584f, 1e-5f);
     camera->GetOutline()->SetPointSelected(2, true);
-    EXPECT_FALSE(hook(camera, position, heading, pitch)) << "two points selected";
+    EXPECT_FALSE(camera->GetSelectedPointView(position, heading, pitch)) << "two points selected";
     camera->GetOutline()->SetPointSelected(2, false);
     scene->SetPointMode(false);
-    EXPECT_FALSE(hook(camera, position, heading, pitch)) << "out of point-edit mode";
-    EXPECT_FALSE(hook(nullptr, position, heading, pitch)) << "no camera";
+    EXPECT_FALSE(camera->GetSelectedPointView(position, heading, pitch)) << "out of point-edit mode";
 }
 
 // The panel's title and row labels are the string table's texts under their numbers.

@@ -9,10 +9,7 @@
 #include "document/View.h"
 #include "geometry/Random.h"
 
-void ProcessStateGuard::OnTestProgramStart(const testing::UnitTest&) {
-    startSlots = ClassRegistry::Get().SaveSlots();
-    startHooks = GetPanelHooks();
-}
+void ProcessStateGuard::OnTestProgramStart(const testing::UnitTest&) { startSlots = ClassRegistry::Get().SaveSlots(); }
 
 void ProcessStateGuard::OnTestEnd(const testing::TestInfo&) {
     // Taking them down now may reach what the fixture handed them and has freed since; they go all the
@@ -49,6 +46,5 @@ void ProcessStateGuard::Reset() {
         ClassRegistry::Get().RestoreSlots(startSlots);
     }
     DefaultPropTableRegistry::Get().ClearTables();
-    GetPanelHooks() = startHooks;
     RandomSeed = 0;
 }

@@ -1,11 +1,9 @@
 // The state that the tests of one program share through the process: the App's undo stack, settings,
-// prompter, loop and clocks, the class registry's slots, the default property tables, the panel hooks, the
-// Scene and the View, and the program's random seed. The guard puts all of it back as a new process has it after each
+// prompter, loop and clocks, the class registry's slots, the default property tables, the Scene and the
+// View, and the program's random seed. The guard puts all of it back as a new process has it after each
 // test, so that tests hold in any order; the main of every test program above the document installs it
 // (TestMain.cpp), so that fixtures reset none of it by hand and only take down what they made.
 #pragma once
-
-#include "document/PanelHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +13,7 @@ class ClassInfo;
 
 class ProcessStateGuard : public testing::EmptyTestEventListener {
 public:
-    // Takes the class registry's slots and the panel hooks as static initialisation left them, before
-    // the first test.
+    // Takes the class registry's slots as static initialisation left them, before the first test.
     void OnTestProgramStart(const testing::UnitTest&) override;
     // After the fixture is gone: a Scene or View still alive fails the test (its fixture must take it
     // down, while what the fixture handed it still lives); then everything goes back.
@@ -27,5 +24,4 @@ public:
 
 private:
     std::vector<ClassInfo*> startSlots;
-    PanelHooks startHooks;
 };

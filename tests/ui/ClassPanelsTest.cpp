@@ -4,7 +4,6 @@
 #include "PanelTestSupport.h"
 
 #include "document/PanelFactory.h"
-#include "document/PanelHooks.h"
 #include "objects/ambient/RealtimeCamera.h"
 #include "objects/buildings/Building.h"
 #include "objects/buildings/Deck.h"
@@ -254,75 +253,6 @@ TEST_F(ClassPanelsTest, TheToggleSwitchesPointEditingAndFollowsTheScene) {
     scene->SetPointMode(true);
     dlg->Refresh();
     EXPECT_EQ(1, toggle.GetState());
-}
-
-TEST_F(ClassPanelsTest, ButtonsCallIntoTheirClasses) {
-    static std::vector<Object*> s_saved;
-    static Object* s_failing = nullptr;
-    GetPanelHooks().saveFenceStyle = [](Object* fence, std::string&) {
-        s_saved.push_back(fence);
-        return false;
-    };
-    GetPanelHooks().saveTreeModel = [](Object* tree) {
-        s_saved.push_back(tree);
-        return tree != s_failing;
-    };
-    const std::vector<Prop> rows{Prop(0, "Fence", PropType::PropTitle), Prop(1, "S", PropType::PropGroup),
-                                 Prop(Fence::PropSaveStyle, "Save style...", PropType::PropButton),
-                                 Prop(TreeEditor::PropSave, "Save...", PropType::PropButton)};
-    Props table;
-    for (const Prop& row : rows) {
-        table.Add(row);
-    }
-    // A fence's tool panel has no fence to save; its object panel saves the first selected one.
-    std::unique_ptr<PropDlg> tool(CreateToolPanel(ClassIds::Fence, &table));
-    Show(tool);
-    tool->OnButton(Fence::PropSaveStyle);
-    EXPECT_TRUE(s_saved.empty());
-    tool.reset();
-    FakeFence* a = AddObject<FakeFence>(rows);
-    FakeFence* b = AddObject<FakeFence>(rows);
-    std::unique_ptr<PropDlg> fences(CreateObjectPanel(ClassIds::Fence, {a, b}));
-    Show(fences);
-    Platform::TestDriver::Click(*dynamic_cast<UIButtonGroup*>(fences->FindControl(Fence::PropSaveStyle)), {10, 10});
-    EXPECT_EQ((std::vector<Object*>{a}), s_saved);
-
-    // Trees save in selection order and stop at the first failure.
-    s_saved.clear();
-    FakeTreeEditor* first = AddObject<FakeTreeEditor>(rows);
-    FakeTreeEditor* second = AddObject<FakeTreeEditor>(rows);
-    s_failing = first;
-    std::unique_ptr<PropDlg> trees(CreateObjectPanel(ClassIds::TreeEditor, {first, second}));
-    Show(trees);
-    trees->OnButton(TreeEditor::PropSave);
-    EXPECT_EQ((std::vector<Object*>{first}), s_saved);
-    s_failing = nullptr;
-    s_saved.clear();
-    trees->OnButton(TreeEditor::PropSave);
-    EXPECT_EQ((std::vector<Object*>{first, second}), s_saved);
-}
-
-TEST_F(ClassPanelsTest, TheRealtimeCameraPanelShowsTheSelectedPointsView) {
-    GetPanelHooks().getCameraPointView = [](Object*, Vec3& position, float& yaw, float& pitch) {
-        position = Vec3(10, 20, 30);
-        yaw = 0.5f;
-        pitch = -0.25f;
-        return true;
-    };
-    RuleCase camera{"Camera", ClassIds::RealtimeCamera, RealtimeCamera::RowEditPoints, {}, RealtimeCamera::RowView, {}};
-    PanelObject* object = AddOutlined(ClassIds::RealtimeCamera, RowsOf(camera));
-    std::unique_ptr<PropDlg> dlg(CreateObjectPanel(ClassIds::RealtimeCamera, {object}));
-    Show(dlg);
-    auto& picture = dynamic_cast<UICameraGroup*>(dlg->FindControl(RealtimeCamera::RowView))->GetView();
-    ASSERT_TRUE(picture.HasCamera());
-    Transform expected;
-    expected.SetView(Vec3(10, 20, 30), 0.5f, -0.25f);
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_FLOAT_EQ(expected.matrix.m[3][i], picture.GetView().matrix.m[3][i]);
-    }
-    GetPanelHooks().getCameraPointView = [](Object*, Vec3&, float&, float&) { return false; };
-    dlg->Refresh();
-    EXPECT_FALSE(picture.HasCamera());
 }
 
 TEST_F(ClassPanelsTest, EachClassOpensItsOwnHelpTopics) {

@@ -7,7 +7,6 @@
 #include "core/Units.h"
 #include "document/DocumentStrings.h"
 #include "document/OutlineProperties.h"
-#include "document/PanelHooks.h"
 #include "document/RayQuery.h"
 #include "document/Scene.h"
 #include "document/View.h"
@@ -64,18 +63,6 @@ constexpr ChannelLimits s_limits[RealtimeCamera::ChannelCount] = {
 bool CameraPathsOn() {
     const Settings* settings = App::Get().GetSettings();
     return settings != nullptr && settings->rtCameraEnabled;
-}
-
-// The camera panel's view row: the selected point's position and view angles, when exactly one point is
-// selected.
-bool SelectedPointView(Object* object, Vec3& position, float& heading, float& pitch) {
-    auto* camera = dynamic_cast<RealtimeCamera*>(object);
-    const int32_t point = camera != nullptr ? camera->GetSelectedPoint() : -1;
-    if (point < 0) {
-        return false;
-    }
-    position = camera->GetPointView(point, heading, pitch);
-    return true;
 }
 
 // Where a camera at a point looks: 10 units ahead, tilted by the pitch and then turned by the heading.
@@ -336,9 +323,15 @@ const PropertyTable<RealtimeCamera>& RealtimeCamera::GetPropertyTable() {
     return s_table;
 }
 
-void RealtimeCamera::StaticInit() {
-    BuildDefaultProps();
-    GetPanelHooks().getCameraPointView = &SelectedPointView;
+void RealtimeCamera::StaticInit() { BuildDefaultProps(); }
+
+bool RealtimeCamera::GetSelectedPointView(Vec3& position, float& heading, float& pitch) const {
+    const int32_t point = GetSelectedPoint();
+    if (point < 0) {
+        return false;
+    }
+    position = GetPointView(point, heading, pitch);
+    return true;
 }
 
 // ---- Playback ----

@@ -81,6 +81,8 @@ public:
     int32_t GetSelectedPoint() const;
     // The point's world position and its heading and pitch in radians.
     Vec3 GetPointView(int32_t i, float& heading, float& pitch) const;
+    // The view of the one selected point (the panel's view row); false when GetSelectedPoint has none.
+    bool GetSelectedPointView(Vec3& position, float& heading, float& pitch) const;
     // Whether this is the walkthrough's chosen camera.
     bool IsPlaying() const { return playing; }
     void SetPlaying(bool value) { playing = value; }

@@ -10,7 +10,6 @@
 #include "document/DocumentTextSink.h"
 #include "document/FileDialogs.h"
 #include "document/ModelLighting.h"
-#include "document/PanelHooks.h"
 #include "document/PropertyTable.h"
 #include "document/TextureProperty.h"
 #include "objects/buildings/HardscapeLocal.h"
@@ -318,15 +317,6 @@ template <auto Style, auto Field> Property<Fence> StyleValue(int32_t id) {
 }
 
 // The panel's button: the style saved, and its name for the style row.
-bool SaveFenceStyle(Object* object, std::string& styleFile) {
-    auto* fence = dynamic_cast<Fence*>(object);
-    if (fence == nullptr || !fence->SaveStyle()) {
-        return false;
-    }
-    styleFile = fence->GetStyleFile();
-    return true;
-}
-
 } // namespace
 
 const PropertyTable<Fence>& Fence::GetPropertyTable() {
@@ -433,7 +423,4 @@ void Fence::OnLoaded() {
     OutlineChanged();
 }
 
-void Fence::StaticInit() {
-    BuildDefaultProps();
-    GetPanelHooks().saveFenceStyle = SaveFenceStyle;
-}
+void Fence::StaticInit() { BuildDefaultProps(); }

@@ -9,7 +9,6 @@
 #include "core/PreviewLibrary.h"
 #include "document/FileDialogs.h"
 #include "document/ModelLighting.h"
-#include "document/PanelHooks.h"
 #include "document/RayQuery.h"
 #include "document/Scene.h"
 #include "document/SceneQueries.h"
@@ -46,11 +45,6 @@ Vec3 FiniteOr(const Vec3& value, const Vec3& fallback) {
     return std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z) ? value : fallback;
 }
 
-bool SaveTreeModel(Object* object) {
-    auto* tree = dynamic_cast<TreeEditor*>(object);
-    return tree != nullptr && tree->SaveModel();
-}
-
 } // namespace
 
 TreeEditor::TreeEditor(int32_t index, uint32_t magic) : PropertyClass(index, magic) {
@@ -72,10 +66,7 @@ TreeEditor::~TreeEditor() {
 
 ClassInfo& TreeEditor::GetClassInfo() { return s_treeEditorClass; }
 
-void TreeEditor::StaticInit() {
-    BuildDefaultProps();
-    GetPanelHooks().saveTreeModel = &SaveTreeModel;
-}
+void TreeEditor::StaticInit() { BuildDefaultProps(); }
 
 void TreeEditor::SetTrunkTexture(const std::string& path) { trunkTex = ::GetTexture(path, false); }
 
