@@ -103,6 +103,8 @@ public:
         view->SetWindow(viewWindow != nullptr ? viewWindow : &window);
         view->SetDocument(&scene->GetViewDocument());
         scene->SetServices(&sceneServices);
+        view->InstallServices();
+        scene->InstallServices();
         scene->New();
         Settle();
     }

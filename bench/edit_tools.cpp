@@ -61,6 +61,8 @@ public:
         view->SetWindow(&window);
         view->SetDocument(&scene->GetViewDocument());
         scene->SetServices(&services);
+        view->InstallServices();
+        scene->InstallServices();
         scene->New();
         app.GetSettings()->gridSnap = false;
         view->ResetCameras(Vec3(2688, 0, 2688));

@@ -162,6 +162,8 @@ public:
         view->SetWindow(&window);
         view->SetDocument(&scene->GetViewDocument());
         scene->SetServices(&sceneServices);
+        view->InstallServices();
+        scene->InstallServices();
         scene->New();
         scene->Update();
         Terrain& terrain = *static_cast<Terrain*>(scene->GetTerrain());

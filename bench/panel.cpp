@@ -99,6 +99,7 @@ struct PanelFixture {
         RegisterDocumentClasses();
         scene = static_cast<Scene*>(app.CreateControl(ClassIds::Scene));
         scene->SetServices(&services);
+        scene->InstallServices();
         for (const Prop& row : FortyRows()) {
             table.Add(row);
         }

@@ -169,6 +169,7 @@ double DrawTerrainFrames(benchmark::State& state, bool perspective, bool hardwar
             HeadlessViewWindow target(Width, Height);
             View view(-1, 0);
             view.SetWindow(&target);
+            view.InstallServices();
             view.ResetCameras(ground.terrain->GetExtent());
             if (perspective) {
                 view.SetViewMode(View::PerspectiveMode);

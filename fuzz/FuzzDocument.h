@@ -131,6 +131,8 @@ inline DocumentWorld& GetDocumentWorld() {
         world->view->SetWindow(&world->window);
         world->view->SetDocument(&world->scene->GetViewDocument());
         world->scene->SetServices(&world->services);
+        world->view->InstallServices();
+        world->scene->InstallServices();
         // Every frame updates the view, then the scene, as in the program.
         app.AddActiveControl(world->view);
         app.AddActiveControl(world->scene);

@@ -218,6 +218,8 @@ std::unique_ptr<SampleStage> SampleStage::Create(const std::string& installFolde
     stage->view->SetWindow(&stage->parts->viewWindow);
     stage->view->SetDocument(&stage->scene->GetViewDocument());
     stage->scene->SetServices(&stage->parts->services);
+    stage->view->InstallServices();
+    stage->scene->InstallServices();
     stage->scene->New();
     stage->Frame();
     return stage;

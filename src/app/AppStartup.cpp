@@ -460,6 +460,8 @@ bool CreateMainWindow(AppStartup::Parts& made) {
     EndAdapterProbe();
     made.skin->SetMainWindow(made.mainWindow.get());
     View* view = made.mainWindow->GetView();
+    // The view answers the App's render pass and projects for the geometry library's picking.
+    view->InstallServices();
     app.AddActiveControl(view);
     app.SetViewHandle(view->GetHandle());
     made.sound->Init(made.mainWindow.get());
@@ -491,6 +493,8 @@ bool CreateDocument(AppStartup::Parts& made) {
         return false;
     }
     made.scene->SetServices(&made.sceneServices);
+    // The splines drape on the scene's ground, and the renderer's debug lines show in it.
+    made.scene->InstallServices();
     // The document's effect definitions come with it; without them the walkthrough only lacks effects.
     made.effectLibrary = std::make_unique<EffectLibrary>();
     if (!made.effectLibrary->Load()) {

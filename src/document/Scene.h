@@ -52,6 +52,11 @@ public:
     // The answers of the floors above (borrowed; null restores the stand-ins).
     void SetServices(SceneServices* services);
     SceneServices& GetServices() { return *services; }
+    // Hands the scene to the floors below: the App asks it whether the walkthrough runs, the splines drape
+    // their samples on its ground, and the renderer's debug lines (picked normals) show with the scene's
+    // own. The program's start-up calls it once it has made the scene, and so does a test or a tool that
+    // makes one. The destructor takes all three back.
+    void InstallServices();
 
     // ---- the document (SceneDocument.cpp) ----
     void Clear();

@@ -100,10 +100,6 @@ Scene::Scene(int32_t index, uint32_t magic) : Control(index, magic) {
     lastSaveTime = ClockSeconds();
     s_scene = this;
     SetSceneHost(this);
-    App::Get().SetWalkthroughService(&walkthrough);
-    SetSurfaceProbe(&surfaceProbe);
-    // The renderer's debug lines (picked normals) are shown with the scene's own.
-    SetDebugLineSink([this](const Vec3& from, const Vec3& to, uint32_t colour) { AddDebugLine(from, to, colour); });
     clipboardFormat = std::string(DocumentString(DocumentStringId::ProductName)) + " " + FormatInt(FileVersion);
 }
 
@@ -122,7 +118,6 @@ Scene::~Scene() {
     }
     if (s_scene == this) {
         s_scene = nullptr;
-        SetDebugLineSink({});
     }
     if (GetSceneHost() == this) {
         SetSceneHost(nullptr);
@@ -136,7 +131,14 @@ Scene::~Scene() {
     }
     if (GetSurfaceProbe() == &surfaceProbe) {
         SetSurfaceProbe(nullptr);
+        SetDebugLineSink({});
     }
+}
+
+void Scene::InstallServices() {
+    App::Get().SetWalkthroughService(&walkthrough);
+    SetSurfaceProbe(&surfaceProbe);
+    SetDebugLineSink([this](const Vec3& from, const Vec3& to, uint32_t colour) { AddDebugLine(from, to, colour); });
 }
 
 Scene* Scene::Get() { return s_scene; }

@@ -69,21 +69,24 @@ View::View(int32_t index, uint32_t magic) : Control(index, magic) {
     // must not take its place.
     if (s_view == nullptr) {
         s_view = this;
-        SetScreenProjection(this);
-        App::Get().SetRenderPassService(&s_renderPass);
     }
 }
 
 View::~View() {
     if (s_view == this) {
         s_view = nullptr;
+    }
+    if (GetScreenProjection() == this) {
+        SetScreenProjection(nullptr);
         if (App::Get().GetRenderPassService() == &s_renderPass) {
             App::Get().SetRenderPassService(nullptr);
         }
     }
-    if (GetScreenProjection() == this) {
-        SetScreenProjection(nullptr);
-    }
+}
+
+void View::InstallServices() {
+    SetScreenProjection(this);
+    App::Get().SetRenderPassService(&s_renderPass);
 }
 
 View* View::Get() { return s_view; }

@@ -56,6 +56,12 @@ public:
     void SetWindow(ViewWindow* window);
     void SetDocument(ViewDocument* document);
 
+    // Hands the view to the floors below: it becomes the geometry library's screen projection (picking by
+    // screen distance) and its render pass answers App::Render. The program's start-up calls it once it
+    // has made the view, and so does a test or a tool that makes one and draws or picks through it. The
+    // destructor takes both back.
+    void InstallServices();
+
     // ---- Cameras, transform and projection ----
     void UpdateTransforms();
     void SetClipRange(float nearDistance, float farDistance);

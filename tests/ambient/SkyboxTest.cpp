@@ -226,6 +226,7 @@ TEST_F(SkyTest, SunGlowFollowsTheCameraAndOutlivesATimeOfDayChange) {
     sky = MakeSky();
     ASSERT_NE(sky, nullptr);
     View view(-1, 0);
+    view.InstallServices();
     scene->realtime = true;
     sky->RefreshModel();
     Corona* flare = sky->GetSunFlare();

@@ -45,6 +45,7 @@ TEST_F(SkyTest, HardwareDeviceDrawsTheSunGlowWhereTheSunStands) {
 
     // The walkthrough gives the sky its glow; a few frames fade it in.
     View view(-1, 0);
+    view.InstallServices();
     const Vec3 eye(1344, 60, 1344);
     view.GetCurrentCamera().eye = eye;
     scene->realtime = true;

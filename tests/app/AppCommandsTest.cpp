@@ -169,6 +169,8 @@ protected:
         ASSERT_TRUE(window->CreateFrame());
         scene = static_cast<Scene*>(app.CreateControl(ClassIds::Scene));
         scene->SetServices(&services);
+        window->GetView()->InstallServices();
+        scene->InstallServices();
         window->GetView()->SetDocument(&scene->GetViewDocument());
         window->GetViewport()->SetScene(scene, &scene->GetViewDocument());
         scene->New();

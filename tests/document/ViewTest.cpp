@@ -111,7 +111,11 @@ protected:
         view->SetDocument(&document);
         view->ResetCameras({2688.0f, 0.0f, 2688.0f});
     }
-    ~ViewTest() override { App::Get().DestroyControl(view); }
+    ~ViewTest() override {
+        if (view != nullptr) {
+            App::Get().DestroyControl(view);
+        }
+    }
 
     // A perspective camera looking along +Z down at the pitch, its target at the distance.
     void LookFromSouth(float pitch, float distance) {
@@ -130,11 +134,24 @@ protected:
 
 TEST_F(ViewTest, TakesItsSlotInTheClassTable) {
     EXPECT_EQ(View::Get(), view);
-    EXPECT_EQ(GetScreenProjection(), view);
     EXPECT_STREQ(view->GetClassName(), "View");
     EXPECT_TRUE(view->IsKindOf(ClassIds::View));
     EXPECT_TRUE(view->IsKindOf(ClassIds::Abstract));
     EXPECT_FALSE(view->IsKindOf(ClassIds::Scene));
+}
+
+// Made, the view is no one's projection or render pass yet; start-up hands it over, and the view takes both
+// back when it goes.
+TEST_F(ViewTest, InstallServicesHandsTheViewToTheFloorsBelowUntilItGoes) {
+    EXPECT_EQ(GetScreenProjection(), nullptr);
+    EXPECT_EQ(App::Get().GetRenderPassService(), nullptr);
+    view->InstallServices();
+    EXPECT_EQ(GetScreenProjection(), view);
+    EXPECT_NE(App::Get().GetRenderPassService(), nullptr);
+    App::Get().DestroyControl(view);
+    view = nullptr;
+    EXPECT_EQ(GetScreenProjection(), nullptr);
+    EXPECT_EQ(App::Get().GetRenderPassService(), nullptr);
 }
 
 TEST_F(ViewTest, ResetCamerasOverTheLot) {

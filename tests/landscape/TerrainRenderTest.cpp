@@ -34,6 +34,7 @@ protected:
         TerrainTest::SetUp();
         view = std::make_unique<View>(-1, 0);
         view->SetWindow(&window);
+        view->InstallServices();
     }
     void TearDown() override {
         view.reset();

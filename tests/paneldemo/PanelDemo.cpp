@@ -127,6 +127,7 @@ Environment::Environment(const std::string& buildFolder) {
     services = std::make_unique<DemoServices>();
     scene = static_cast<Scene*>(app.CreateControl(ClassIds::Scene));
     scene->SetServices(services.get());
+    scene->InstallServices();
     ready = scene != nullptr && font != nullptr;
 }
 

@@ -22,6 +22,8 @@ void HeadlessScene::OpenScene(ViewWindow& window, SceneServices& services, Setti
     view->SetWindow(&window);
     view->SetDocument(&scene->GetViewDocument());
     scene->SetServices(&services);
+    view->InstallServices();
+    scene->InstallServices();
     scene->New();
 }
 
