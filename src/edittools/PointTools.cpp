@@ -19,8 +19,6 @@
 
 namespace {
 
-// A press and release closer than this (in x and in y) is a click.
-constexpr int32_t ClickTolerance = 2;
 // Every kind of object, the terrain excepted; the outline pick adds the first-hit bit.
 constexpr uint32_t PointRayFlags = 0xFFFE0000;
 constexpr uint32_t OutlineRayFlags = 0xFFFE0001;
@@ -84,7 +82,7 @@ private:
 
 // ---- SubSelectTool ----
 
-SubSelectTool::SubSelectTool(int32_t index, uint32_t magic) : Tool(index, magic) {}
+SubSelectTool::SubSelectTool(int32_t index, uint32_t magic) : BandSelectTool(index, magic) {}
 
 SubSelectTool::~SubSelectTool() { HideHint(); }
 
@@ -163,32 +161,12 @@ bool SubSelectTool::HoverOrInsert(const CursorPoint& point, bool insert) {
     return true;
 }
 
-bool SubSelectTool::OnLButtonDown(const CursorPoint* point) {
-    MousePos = *point;
-    if (CameraDrag != CameraDragKind::None || Captured) {
-        return true;
-    }
-    BeginCapture();
-    Pressed = true;
-    RectActive = false;
-    band.Reset();
-    return true;
-}
-
 bool SubSelectTool::OnMouseMove(const CursorPoint* point) {
     if (Tool::OnMouseMove(point)) {
         return true;
     }
     HideHint();
-    if (Captured) {
-        if (!RectActive &&
-            (std::abs(point->x - DragStart.x) > ClickTolerance || std::abs(point->y - DragStart.y) > ClickTolerance)) {
-            RectActive = true;
-            band.Begin();
-        }
-        if (RectActive && Pressed && DrawsBand()) {
-            band.Update(DragStart, *point);
-        }
+    if (DragBand(*point)) {
         return true;
     }
     const bool ctrl = IsHeld(Platform::Key::Control);
@@ -234,9 +212,7 @@ bool SubSelectTool::OnLButtonUp(const CursorPoint* point) {
         }
         scene->ChangePointSelection(previous);
     }
-    Pressed = false;
-    RectActive = false;
-    band.End();
+    EndBand();
     return true;
 }
 
@@ -288,22 +264,12 @@ void SubSelectTool::Update() {
     if (Captured && RectActive && !Pressed) {
         RequestRedraw();
     }
-    if (RectNeedsRedraw) {
-        RectNeedsRedraw = false;
-        if (Pressed && DrawsBand()) {
-            band.Update(DragStart, MousePos);
-        }
-    }
+    UpdateBand();
 }
 
 void SubSelectTool::Render(RenderContext* context) {
     (void)context;
-    if (band.IsShown()) {
-        // The new image replaced the pixels under the band; the next update draws it again over them.
-        band.Reset();
-        band.Begin();
-        RectNeedsRedraw = true;
-    }
+    BandCovered();
     if (hint.IsShown()) {
         // The new image has covered the hint.
         hint.Forget();

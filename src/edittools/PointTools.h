@@ -8,16 +8,15 @@
 #include "core/Handle.h"
 #include "document/CommandIds.h"
 #include "document/Forward.h"
-#include "document/Tool.h"
+#include "edittools/BandSelectTool.h"
 #include "edittools/InsertionHint.h"
-#include "edittools/SelectionRect.h"
 #include "geometry/Matrix.h"
 #include "geometry/Plane.h"
 
 #include <vector>
 
-class SubSelectTool : public Tool {
-    ENGINE_CLASS(SubSelectTool, Tool)
+class SubSelectTool : public BandSelectTool {
+    ENGINE_CLASS(SubSelectTool, BandSelectTool)
 
 public:
     // One outline point under a pick ray.
@@ -47,7 +46,6 @@ public:
     // ---- Tool ----
     void Render(RenderContext* context) override;
     void Update() override;
-    bool OnLButtonDown(const CursorPoint* point) override;
     bool OnLButtonUp(const CursorPoint* point) override;
     bool OnMouseMove(const CursorPoint* point) override;
     bool RedrawsOnActivate() const override { return true; }
@@ -64,8 +62,6 @@ public:
         (void)object;
         return true;
     }
-    // Whether a drag of the press shows the rubber band; a drag of points shows none.
-    virtual bool DrawsBand() const { return true; }
 
     // The outline points of the selected objects under the client point, and with segments allowed,
     // when no point is there, the two ends of the edge under it.
@@ -83,13 +79,9 @@ protected:
     // Takes the hint off the screen.
     void HideHint();
 
-    bool Pressed = false;
-    bool RectActive = false;
     Vec3 HintPoint;
     CursorPoint HintScreen;
-    // The rubber band and the insertion hint on the viewport's surface.
-    SelectionRect band;
-    bool RectNeedsRedraw = false;
+    // The insertion hint on the viewport's surface.
     InsertionHint hint;
 };
 

@@ -8,18 +8,15 @@
 #include "platform/Input.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
-// A press and release closer than this (in x and in y) is a click.
-constexpr int32_t ClickTolerance = 2;
 // Every kind of object, the terrain excepted, and the water surfaces.
 constexpr uint32_t SelectionRayFlags = 0xFFFE0004;
 
 } // namespace
 
-SelectTool::SelectTool(int32_t index, uint32_t magic) : Tool(index, magic) {
+SelectTool::SelectTool(int32_t index, uint32_t magic) : BandSelectTool(index, magic) {
     if (Scene* scene = Scene::Get()) {
         scene->SetPointMode(false);
     }
@@ -57,31 +54,8 @@ std::vector<SelectTool::Hit> SelectTool::PickAll(const CursorPoint& point) const
     return hits;
 }
 
-bool SelectTool::OnLButtonDown(const CursorPoint* point) {
-    MousePos = *point;
-    if (CameraDrag != CameraDragKind::None || Captured) {
-        return true;
-    }
-    BeginCapture();
-    Pressed = true;
-    RectActive = false;
-    band.Reset();
-    return true;
-}
-
 bool SelectTool::OnMouseMove(const CursorPoint* point) {
-    if (Tool::OnMouseMove(point)) {
-        return true;
-    }
-    if (Captured) {
-        if (!RectActive &&
-            (std::abs(point->x - DragStart.x) > ClickTolerance || std::abs(point->y - DragStart.y) > ClickTolerance)) {
-            RectActive = true;
-            band.Begin();
-        }
-        if (RectActive && Pressed && DrawsBand()) {
-            band.Update(DragStart, *point);
-        }
+    if (Tool::OnMouseMove(point) || DragBand(*point)) {
         return true;
     }
     if (GetWindow().IsKeyDown(Platform::Key::Shift)) {
@@ -121,10 +95,8 @@ bool SelectTool::OnLButtonUp(const CursorPoint* point) {
         }
         scene->ChangeSelection(previous);
     }
-    Pressed = false;
-    RectActive = false;
     // The release asks for a redraw, but the view shows the pixels under the band until it comes.
-    band.End();
+    EndBand();
     return true;
 }
 
@@ -140,22 +112,12 @@ void SelectTool::Update() {
         const CursorPoint point = MousePos;
         OnMouseMove(&point);
     }
-    if (RectNeedsRedraw) {
-        RectNeedsRedraw = false;
-        if (Pressed && DrawsBand()) {
-            band.Update(DragStart, MousePos);
-        }
-    }
+    UpdateBand();
 }
 
 void SelectTool::Render(RenderContext* context) {
     (void)context;
-    if (band.IsShown()) {
-        // The new image replaced the pixels under the band; the next update draws it again over them.
-        band.Reset();
-        band.Begin();
-        RectNeedsRedraw = true;
-    }
+    BandCovered();
 }
 
 void SelectTool::ClickSelect(const CursorPoint& point, bool extend) {

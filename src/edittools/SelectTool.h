@@ -6,13 +6,12 @@
 
 #include "document/CommandIds.h"
 #include "document/Forward.h"
-#include "document/Tool.h"
-#include "edittools/SelectionRect.h"
+#include "edittools/BandSelectTool.h"
 
 #include <vector>
 
-class SelectTool : public Tool {
-    ENGINE_CLASS(SelectTool, Tool)
+class SelectTool : public BandSelectTool {
+    ENGINE_CLASS(SelectTool, BandSelectTool)
 
 public:
     // One object under a pick ray: its distance along the ray and where the ray met it.
@@ -26,7 +25,6 @@ public:
     static ClassInfo& GetClassInfo();
 
     // ---- Tool ----
-    bool OnLButtonDown(const CursorPoint* point) override;
     bool OnLButtonUp(const CursorPoint* point) override;
     bool OnMouseMove(const CursorPoint* point) override;
     void Update() override;
@@ -41,8 +39,6 @@ public:
     virtual void SetActionCursor() { ShowCursor(ArrowCursor); }
     virtual void SetHoverCursor() { ShowCursor(ArrowCursor); }
     virtual void SetIdleCursor() { ShowCursor(ArrowCursor); }
-    // Whether a drag of the press shows the rubber band; the transform tools drag objects instead.
-    virtual bool DrawsBand() const { return true; }
     // Whether the tool works on the object.
     virtual bool CanEdit(Object* object) const {
         (void)object;
@@ -57,13 +53,4 @@ protected:
     void SelectInRect(const Rect& rect, bool extend);
     // Deselects what the tool may not edit, as one undo step when anything changed.
     void ApplyEditLimit();
-
-    // A left press is pending.
-    bool Pressed = false;
-    // The mouse moved more than the click tolerance from the press.
-    bool RectActive = false;
-    // The rubber band on the viewport's surface.
-    SelectionRect band;
-    // The 3D view was re-rendered while the rubber band was shown: it must be drawn again.
-    bool RectNeedsRedraw = false;
 };
