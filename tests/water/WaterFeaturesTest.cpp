@@ -154,7 +154,7 @@ TEST_F(WaterFeaturesTest, AFountainBuildsItsSpraysAndInTheWalkthroughItsEffects)
     EXPECT_EQ(scene->GetEffectCount(), 0);
     EXPECT_TRUE(fountain->GetSprayAnimators().empty());
     fountain->EndEdit();
-    EXPECT_TRUE(fountain->NeedsSetup());
+    EXPECT_TRUE(fountain->NeedsBuild());
 }
 
 TEST_F(WaterFeaturesTest, ACascadeComesOnlyInTheWalkthroughUnlessTheModelAlsoSprays) {
@@ -427,7 +427,7 @@ TEST_F(JetTest, KeysRowsAndPicks) {
     jet->SetProp(Accessory::PropElevation, "12", nullptr);
     EXPECT_FLOAT_EQ(jet->GetElevation(), 12.0f);
     jet->SetProp(JumpingJet::RowFlowRate, "40", nullptr);
-    EXPECT_TRUE(jet->NeedsRebuild());
+    EXPECT_TRUE(jet->NeedsBuild());
     std::string text;
     jet->GetPropText(JumpingJet::RowFlowRate, text, nullptr);
     EXPECT_FLOAT_EQ(std::stof(text), 40.0f);

@@ -91,8 +91,6 @@ void Fountain::Create(const std::string& modelPath, const Vec3& position, float 
     Setup();
 }
 
-void Fountain::StopOwnEffects() { Water::StopEffectsOf(this); }
-
 // ---- The model ----
 
 void Fountain::SetModel(const std::string& path) {
@@ -119,7 +117,7 @@ void Fountain::Setup() {
     Water::WithdrawPerchesOf(this);
     SetModel(Water::StoredModelPath(*this));
     if (!model) {
-        needsSetup = false;
+        needsBuild = false;
         return;
     }
     Model& shown = *model.Get();
@@ -135,7 +133,7 @@ void Fountain::Setup() {
         match.node->SetFlags(match.node->GetFlags() | ModelNodeFlags::NotPickable);
     }
     if (IsEditing() || Water::IsEditingGround(*this)) {
-        needsSetup = false;
+        needsBuild = false;
         return;
     }
     const bool realtime = Water::InWalkthrough();
@@ -196,7 +194,7 @@ void Fountain::Setup() {
             }
         }
     }
-    needsSetup = false;
+    needsBuild = false;
 }
 
 void Fountain::BuildSprayPart(SprayKind kind, ModelNode* marker, const Vec3& centre, const BoundingBox& modelBounds) {
@@ -265,37 +263,9 @@ void Fountain::StartPartEffect(const std::string& name, const Vec3& centre, cons
 
 // ---- Accessory and Object ----
 
-void Fountain::UpdatePlacement() {
-    Accessory::UpdatePlacement();
-    needsSetup = true;
-}
-
-void Fountain::Update() {
-    Accessory::Update();
-    if (Water::IsTerrainChanged() || (needsSetup && !IsEditing())) {
-        Setup();
-    }
-}
-
-void Fountain::RebuildNow() {
-    needsSetup = true;
-    Setup();
-}
-
-void Fountain::OnRemoved() {
-    StopOwnEffects();
-    Water::WithdrawPerchesOf(this);
-}
-
 void Fountain::BeginEdit(EditKind kind) {
-    Object::BeginEdit(kind);
-    StopOwnEffects();
+    ModelWaterFeature::BeginEdit(kind);
     animators.clear();
-}
-
-void Fountain::EndEdit() {
-    Object::EndEdit();
-    needsSetup = true;
 }
 
 void Fountain::PrepareMaterial(RenderContext* context, Material* material) {

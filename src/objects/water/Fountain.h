@@ -5,7 +5,7 @@
 // looping sound. Parts named "Nozzle..." are never picked, "preview..." parts never shown.
 #pragma once
 
-#include "objects/landscape/Accessory.h"
+#include "objects/water/ModelWaterFeature.h"
 #include "objects/water/WaterFlow.h"
 #include "render/MeshDeformer.h"
 #include "render/Texture.h"
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-class Fountain : public PropertyClass<Fountain, Accessory> {
-    ENGINE_CLASS(Fountain, Accessory)
+class Fountain : public PropertyClass<Fountain, ModelWaterFeature> {
+    ENGINE_CLASS(Fountain, ModelWaterFeature)
 
 public:
     static constexpr const char* Label = "Fountain";
@@ -61,38 +61,35 @@ public:
     float GetSprayDensity() const { return sprayDensity; }
     int32_t GetSoundVolume() const { return soundVolume; }
     bool RestsOnWater() const { return restsOnWater; }
-    bool NeedsSetup() const { return needsSetup; }
     const std::vector<SprayAnimator>& GetSprayAnimators() const { return animators; }
 
     // ---- Accessory ----
-    void UpdatePlacement() override;
     float GetGroundHeight(bool withWater) override;
     void SetModel(const std::string& path) override;
 
     // ---- Object ----
     void Render(RenderContext* context) override;
-    void Update() override;
     // Before a spray is drawn: the break-up textures and the water's opacity.
     void PrepareMaterial(RenderContext* context, Material* material) override;
     void Load(Persist* reader) override;
     void Save(Persist* writer) override;
     uint32_t GetListOrder() const override { return 21; }
-    void OnAdded() override { needsSetup = true; }
-    void OnRemoved() override;
-    void RebuildNow() override;
-    void MarkForRebuild() override { needsSetup = true; }
+    // The sprays go with the edit's start and come back at its end.
     void BeginEdit(EditKind kind) override;
-    void EndEdit() override;
 
     static const PropertyTable<Accessory>& GetPropertyTable();
     static PanelTitle GetTitle() { return {RowTitle, Label}; }
+
+protected:
+    // ---- ModelWaterFeature ----
+    void BuildWater() override { Setup(); }
+    bool BuildsAfterEdits() const override { return true; }
 
 private:
     static const PropertyTable<Fountain>& GetSprayKeys();
     void BuildSprayPart(SprayKind kind, ModelNode* marker, const Vec3& centre, const BoundingBox& modelBounds);
     void ProbeRipple(const Vec3& centre);
     void StartPartEffect(const std::string& name, const Vec3& centre, const Vec3& normal);
-    void StopOwnEffects();
 
     std::vector<SprayAnimator> animators;
     float flowRate = 20.0f;
@@ -103,6 +100,5 @@ private:
     ResourceRef<Texture> bumpTexture;
     ResourceRef<Texture> maskTexture;
     ResourceRef<Texture> scrollTexture;
-    bool needsSetup = true;
     bool restsOnWater = true;
 };

@@ -96,8 +96,6 @@ void JumpingJet::Create(const Vec3& position, float angle, float newElevation, f
     Setup();
 }
 
-void JumpingJet::StopOwnEffects() { Water::StopEffectsOf(this); }
-
 // ---- The arc ----
 
 void JumpingJet::Setup() {
@@ -152,7 +150,7 @@ void JumpingJet::Setup() {
         }
     }
     on = true;
-    needsRebuild = false;
+    needsBuild = false;
     const float now = App::Get().GetGameTime();
     startAt = now + startDelay;
     lastSwitch = startAt;
@@ -311,16 +309,8 @@ void JumpingJet::StepOnOff() {
 
 // ---- Accessory and Object ----
 
-void JumpingJet::UpdatePlacement() {
-    Accessory::UpdatePlacement();
-    needsRebuild = true;
-}
-
 void JumpingJet::Update() {
-    Accessory::Update();
-    if (Water::IsTerrainChanged() || needsRebuild) {
-        Setup();
-    }
+    ModelWaterFeature::Update();
     if (!Water::InWalkthrough() || jetMesh == nullptr) {
         return;
     }
@@ -362,23 +352,6 @@ void JumpingJet::RayPick(RayQuery& query) {
     }
 }
 
-void JumpingJet::RebuildNow() {
-    needsRebuild = true;
-    Setup();
-}
-
-void JumpingJet::OnRemoved() { StopOwnEffects(); }
-
-void JumpingJet::BeginEdit(EditKind kind) {
-    Object::BeginEdit(kind);
-    StopOwnEffects();
-}
-
-void JumpingJet::EndEdit() {
-    Object::EndEdit();
-    needsRebuild = true;
-}
-
 void JumpingJet::Scale(const Matrix& start, const Vec3& centre, const Vec3& startPos, const Vec3& startScale,
                        const Vec3& delta) {
     (void)start;
@@ -395,7 +368,7 @@ void JumpingJet::Scale(const Matrix& start, const Vec3& centre, const Vec3& star
 // reads them as 0: always on, at once, water dropping from the nozzle.
 const PropertyTable<Accessory>& JumpingJet::GetPropertyTable() {
     using namespace PropertyFlags;
-    const auto rebuild = [](Accessory& placed) { static_cast<JumpingJet&>(placed).needsRebuild = true; };
+    const auto rebuild = [](Accessory& placed) { static_cast<JumpingJet&>(placed).needsBuild = true; };
     static const PropertyTable<Accessory> s_table =
         Accessory::GetPropertyTable()
             .WithoutRows({PropModel, PropAlignToTerrain})

@@ -5,7 +5,7 @@
 // nozzle and lands, and the splash, its sound and the ripples below run only while water arrives.
 #pragma once
 
-#include "objects/landscape/Accessory.h"
+#include "objects/water/ModelWaterFeature.h"
 #include "render/Forward.h"
 #include "render/MeshDeformer.h"
 #include "render/Texture.h"
@@ -18,8 +18,8 @@
 // Whether the point lies in the box on all three axes, its faces included.
 bool BoxContains(const BoundingBox& box, const Vec3& point);
 
-class JumpingJet : public PropertyClass<JumpingJet, Accessory> {
-    ENGINE_CLASS(JumpingJet, Accessory)
+class JumpingJet : public PropertyClass<JumpingJet, ModelWaterFeature> {
+    ENGINE_CLASS(JumpingJet, ModelWaterFeature)
 
 public:
     static constexpr const char* Label = "Jumping Jet";
@@ -75,10 +75,6 @@ public:
     Mesh* GetJetMesh() const { return jetMesh.get(); }
     Handle GetSplashEffect() const { return splashEffect; }
     Handle GetSplashRipple() const { return splashRipple; }
-    bool NeedsRebuild() const { return needsRebuild; }
-
-    // ---- Accessory ----
-    void UpdatePlacement() override;
 
     // ---- Object ----
     void Render(RenderContext* context) override;
@@ -86,12 +82,6 @@ public:
     // Only the editing tools' picks meet the jet: the water's own probes pass through it.
     void RayPick(RayQuery& query) override;
     uint32_t GetListOrder() const override { return 21; }
-    void OnAdded() override { needsRebuild = true; }
-    void OnRemoved() override;
-    void RebuildNow() override;
-    void MarkForRebuild() override { needsRebuild = true; }
-    void BeginEdit(EditKind kind) override;
-    void EndEdit() override;
     // A scaling drag moves the jet with the selection and keeps its size.
     void Scale(const Matrix& start, const Vec3& centre, const Vec3& startPos, const Vec3& startScale,
                const Vec3& delta) override;
@@ -104,11 +94,12 @@ public:
 
 protected:
     void OnLoaded() override { Setup(); }
+    // ---- ModelWaterFeature ----
+    void BuildWater() override { Setup(); }
 
 private:
     void BuildArc(ModelNode& part, const Vec3& centre, const Vec3& direction, const Matrix& parentMatrix);
     void StartSplash(const Vec3& at, Object* water);
-    void StopOwnEffects();
 
     float flowRate = 50.0f;
     float transparency = 10.0f;
@@ -117,7 +108,6 @@ private:
     ResourceRef<Texture> bumpTexture;
     DeformerWave waveA{1.0f, 1.0f, 2.0f, 0.3f};
     DeformerWave waveB{1.25f, 4.0f, 2.0f, 0.3f};
-    bool needsRebuild = true;
     MeshDeformer deformer;
     std::unique_ptr<Mesh> jetMesh;
     std::vector<Vec3> arcPoints;

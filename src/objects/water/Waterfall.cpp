@@ -91,8 +91,6 @@ void Waterfall::Create(const std::string& modelPath, const Vec3& position, float
     BuildFromModel();
 }
 
-void Waterfall::StopOwnEffects() { Water::StopEffectsOf(this); }
-
 void Waterfall::BuildFromModel() {
     sheetAnimators.clear();
     pools.clear();
@@ -247,26 +245,8 @@ WaterRippleEmitter* Waterfall::SpawnRipple(const Vec3& position, float strength,
 
 // ---- Accessory and Object ----
 
-void Waterfall::UpdatePlacement() {
-    Accessory::UpdatePlacement();
-    needsBuild = true;
-}
-
-void Waterfall::Update() {
-    Accessory::Update();
-    if (Water::IsTerrainChanged() || needsBuild) {
-        BuildFromModel();
-    }
-}
-
-void Waterfall::RebuildNow() {
-    needsBuild = true;
-    BuildFromModel();
-}
-
 void Waterfall::OnRemoved() {
-    StopOwnEffects();
-    Water::WithdrawPerchesOf(this);
+    ModelWaterFeature::OnRemoved();
     OfferGroundAt(BoundingBox());
 }
 
@@ -284,16 +264,6 @@ void Waterfall::OfferGroundAt(const BoundingBox& box) {
         terrain->InvalidateBox(box);
     }
     offeredBox = box;
-}
-
-void Waterfall::BeginEdit(EditKind kind) {
-    Object::BeginEdit(kind);
-    StopOwnEffects();
-}
-
-void Waterfall::EndEdit() {
-    Object::EndEdit();
-    needsBuild = true;
 }
 
 void Waterfall::Render(RenderContext* context) {

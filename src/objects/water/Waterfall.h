@@ -5,7 +5,7 @@
 // follow the rock, animated and spraying where they land, rippling pools and a looping sound.
 #pragma once
 
-#include "objects/landscape/Accessory.h"
+#include "objects/water/ModelWaterFeature.h"
 #include "objects/water/RippleSurface.h"
 #include "render/MeshDeformer.h"
 #include "render/Texture.h"
@@ -25,8 +25,8 @@ public:
     std::vector<uint16_t> indices;
 };
 
-class Waterfall : public PropertyClass<Waterfall, Accessory> {
-    ENGINE_CLASS(Waterfall, Accessory)
+class Waterfall : public PropertyClass<Waterfall, ModelWaterFeature> {
+    ENGINE_CLASS(Waterfall, ModelWaterFeature)
 
 public:
     static constexpr const char* Label = "Waterfall";
@@ -57,14 +57,9 @@ public:
 
     const std::vector<std::unique_ptr<WaterfallPool>>& GetPools() const { return pools; }
     const std::vector<std::unique_ptr<MeshDeformer>>& GetSheetAnimators() const { return sheetAnimators; }
-    bool NeedsBuild() const { return needsBuild; }
-
-    // ---- Accessory ----
-    void UpdatePlacement() override;
 
     // ---- Object ----
     void Render(RenderContext* context) override;
-    void Update() override;
     void RayPick(RayQuery& query) override;
     // Its pools take the water rays beyond the model's bounds.
     PickReach GetPickReach(BoundingBox& box) override {
@@ -72,22 +67,19 @@ public:
         return PickReach::Anywhere;
     }
     uint32_t GetListOrder() const override { return 20; }
-    void OnAdded() override { needsBuild = true; }
+    // Gone, it offers the ground where it stood again.
     void OnRemoved() override;
-    void RebuildNow() override;
-    void MarkForRebuild() override { needsBuild = true; }
-    void BeginEdit(EditKind kind) override;
-    void EndEdit() override;
 
     static const PropertyTable<Accessory>& GetPropertyTable();
     static PanelTitle GetTitle() { return {RowTitle, Label}; }
 
 protected:
     void OnLoaded() override { BuildFromModel(); }
+    // ---- ModelWaterFeature ----
+    void BuildWater() override { BuildFromModel(); }
 
 private:
     void BuildPool(WaterfallPool& pool);
-    void StopOwnEffects();
     // Water draped where the waterfall stands settles on the highest surface there, its rocks included:
     // when the model comes to stand elsewhere, or goes, the terrain under the old and the new box rebuilds,
     // and what lies on it (a stream's water) settles again, as it does when the garden is opened.
@@ -98,7 +90,6 @@ private:
     DeformerWave waveB{2.5f, 4.5f, 2.0f, 1.0f};
     std::vector<std::unique_ptr<WaterfallPool>> pools;
     std::vector<std::unique_ptr<MeshDeformer>> sheetAnimators;
-    bool needsBuild = true;
     // The box of the model as the ground under it was last offered; empty while none was.
     BoundingBox offeredBox;
 };
