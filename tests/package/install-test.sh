@@ -196,9 +196,13 @@ press_with_ctrl s
 wait_for 60 saved || { cat "$scratch/program.log"; fail "CTRL+S did not save the garden"; }
 head -n 1 "$document" | grep -q "^FileVersion=102" || fail "the saved garden does not begin with its file version"
 [ -z "$as_user" ] || [ "$(stat -c %U "$document")" = nobody ] || fail "the saved garden is not the user's"
-# The File menu, the first title of the menu bar, opened with the mouse; X is its Exit.
+# The File menu, the first title of the menu bar, opened with the mouse; X is its Exit, typed once the
+# menu's own window shows.
+shown() { xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | wc -l; }
+shown_before=$(shown)
+menu_open() { [ "$(shown)" -gt "$shown_before" ]; }
 xdotool mousemove --window "$window" 17 9 click 1
-sleep 0.5
+wait_for 30 menu_open || { cat "$scratch/program.log"; fail "the File menu did not open"; }
 xdotool key x
 program_ends 0 "$scratch/program.log" "File, Exit"
 

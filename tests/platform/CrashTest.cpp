@@ -1,6 +1,7 @@
 // The crash capture: the crash log's formatter and sections, and real crashes of every kind in children of
 // the test program, each leaving a crash log and a minidump that lldb reads.
 #include "platform/Crash.h"
+#include "platform/CrashFormat.h"
 #include "platform/CrashLog.h"
 
 #include "support/CommandOutput.h"
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <linux/capability.h>
 #include <set>
@@ -260,16 +262,47 @@ QM_CRASH_FUNCTION void FaultingLastWords() { *s_null = 2; }
 
 // A second thread that faults once told to, while the first is inside the capture.
 std::atomic<bool> s_secondMayFault{false};
+std::atomic<pid_t> s_secondId{0};
 QM_CRASH_FUNCTION void SecondThread() {
+    s_secondId.store(pid_t(gettid()));
     while (!s_secondMayFault.load()) {
         usleep(1000);
     }
     *s_null = 3;
 }
+// The system call of a thread that waits for good, as a second fault waits in the capture's handler.
+#if defined(SYS_pause)
+constexpr long s_waitCall = SYS_pause;
+#else
+constexpr long s_waitCall = SYS_rt_sigsuspend;
+#endif
+// Whether the thread sits in that call (the first number of its /proc syscall file), read with calls that
+// are safe in a signal handler.
+bool WaitsForGood(pid_t thread) {
+    char path[64];
+    FormatCrash(path, sizeof path, "/proc/self/task/%d/syscall", int(thread));
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    char text[32] = {};
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    long call = 0;
+    bool number = got > 0 && text[0] >= '0' && text[0] <= '9';
+    for (ssize_t i = 0; number && i < got && text[i] >= '0' && text[i] <= '9'; ++i) {
+        call = call * 10 + (text[i] - '0');
+    }
+    return number && call == s_waitCall;
+}
+// Lets the second thread fault and waits (ten seconds at most) until its fault waits in the handler, so
+// that the report is still being written when it comes.
 QM_CRASH_FUNCTION void LetTheSecondThreadFault() {
     s_secondMayFault.store(true);
-    const timespec pause{0, 200 * 1000 * 1000};
-    nanosleep(&pause, nullptr);
+    for (int tries = 0; tries < 10000 && !WaitsForGood(s_secondId.load()); ++tries) {
+        const timespec pause{0, 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 // Threads parked with a marker of their own on their stacks, for a crash of the main thread beside them.

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <poll.h>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -183,6 +184,17 @@ struct OutsideClient {
     }
 };
 
+// Whether the thread waits for an answer of the server: in poll() with no time limit (-1 as an int), where
+// the X library waits (the call and its arguments, in hexadecimal, in the thread's /proc syscall file).
+bool WaitsOnTheServer(pid_t thread) {
+    std::ifstream file("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    long call = -1;
+    std::string fds, count;
+    unsigned long long timeout = 0;
+    file >> call >> fds >> count >> std::hex >> timeout;
+    return file && call == SYS_poll && int(uint32_t(timeout)) == -1;
+}
+
 } // namespace
 
 // The child: a window that another program destroys. The requests on it that follow are refused: with the
@@ -211,8 +223,12 @@ TEST(DisplayLossChild, DISABLED_RefusedRequests) {
         EXPECT_NE(s_logged.find(refusal), std::string::npos) << s_logged;
     } else {
         other.Hold(true);
-        release = std::thread([&other] {
-            usleep(300000);
+        // The hold ends once this thread's shutdown waits on the server (ten seconds at most).
+        const pid_t waiting = gettid();
+        release = std::thread([&other, waiting] {
+            for (int tries = 0; tries < 10000 && !WaitsOnTheServer(waiting); ++tries) {
+                usleep(1000);
+            }
             other.Hold(false);
         });
     }
