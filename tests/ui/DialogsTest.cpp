@@ -285,11 +285,17 @@ TEST_F(DialogsTest, ShowHideHidesTheUncheckedKindsInTableOrderAndSetsAutoDim) {
     EXPECT_FALSE(App::Get().GetSettings()->IsAutoDim());
 
     // The boxes start from the filter; checking Dimensions again shows them.
+    const auto& entries = ShowHideDlg::GetEntries();
+    const size_t dimensions =
+        size_t(std::find_if(entries.begin(), entries.end(),
+                            [](const ShowHideDlg::Entry& entry) { return entry.classId == ClassIds::Dimension; }) -
+               entries.begin());
+    ASSERT_LT(dimensions, entries.size());
     bool startedUnchecked = false;
     AnswerDialogs([&](Platform::Dialog& shown) {
         auto& dialog = dynamic_cast<ShowHideDlg&>(shown);
-        startedUnchecked = dialog.GetBox(28).GetCheckState() == SkinCheck::Unchecked;
-        dialog.GetBox(28).SetCheck(SkinCheck::Checked);
+        startedUnchecked = dialog.GetBox(dimensions).GetCheckState() == SkinCheck::Unchecked;
+        dialog.GetBox(dimensions).SetCheck(SkinCheck::Checked);
         KeyDown(Platform::Key::Enter);
     });
     ShowHideDlg(&main).RunModal();

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 using Platform::Bitmap;
 using Platform::Canvas;
@@ -174,11 +175,56 @@ TEST_F(UISkinTest, FramePiecesShadeOnlyTheRim) {
     skin->DrawPanelFrame(canvas, {0, 0, 80, 20}, {}, FrameKind::BottomStrip);
     EXPECT_EQ(Shaded(PatternAt(40, 0), shadeOf(FramePiece::BottomEdge, 0, 0)), target.GetPixel(40, 0) & RgbMask);
 
-    // Smaller than two corners: the pieces overlap but stay on the buffer.
-    Bitmap tiny(12, 9);
-    Canvas tinyCanvas(tiny);
-    skin->DrawPanelFrame(tinyCanvas, tiny.GetBounds(), {}, FrameKind::Whole);
-    skin->DrawSmallFrame(tinyCanvas, {0, 0, 3, 2}, {}, FrameKind::Whole);
+    // Smaller than two corners: the four corners overlap, each shading what the ones before it left, the
+    // edges have no room, and nothing falls outside the rectangle.
+    struct Tiny {
+        const FrameSet& set;
+        int corner;
+        Rect rect;
+        bool small;
+    };
+    for (const Tiny& c : {Tiny{skin->GetPanelFrames(), UISkin::PanelCorner, {3, 2, 15, 11}, false},
+                          Tiny{skin->GetSmallFrames(), UISkin::SmallCorner, {3, 2, 6, 4}, true}}) {
+        Bitmap tiny(20, 14);
+        Canvas tinyCanvas(tiny);
+        if (c.small) {
+            skin->DrawSmallFrame(tinyCanvas, c.rect, {}, FrameKind::Whole);
+        } else {
+            skin->DrawPanelFrame(tinyCanvas, c.rect, {}, FrameKind::Whole);
+        }
+        const int w = c.rect.Width();
+        const int h = c.rect.Height();
+        const std::pair<FramePiece, Point> corners[] = {{FramePiece::TopLeft, {0, 0}},
+                                                        {FramePiece::TopRight, {w - c.corner, 0}},
+                                                        {FramePiece::BottomLeft, {0, h - c.corner}},
+                                                        {FramePiece::BottomRight, {w - c.corner, h - c.corner}}};
+        int wrong = 0;
+        for (int y = 0; y < tiny.Height(); ++y) {
+            for (int x = 0; x < tiny.Width(); ++x) {
+                const int u = x - c.rect.left;
+                const int v = y - c.rect.top;
+                uint32_t expected = 0;
+                if (u >= 0 && v >= 0 && u < w && v < h) {
+                    expected = PatternAt(u, v);
+                    for (const auto& [piece, corner] : corners) {
+                        const SkinImage& image = *c.set[size_t(piece)];
+                        const int px = u - corner.x;
+                        const int py = v - corner.y;
+                        if (px >= 0 && py >= 0 && px < image.Width() && py < image.Height()) {
+                            expected = Shaded(expected, image.GetShade(px, py));
+                        }
+                    }
+                }
+                if ((tiny.GetPixel(x, y) & RgbMask) != expected) {
+                    ADD_FAILURE() << (c.small ? "small" : "panel") << " frame, pixel " << x << "," << y << ": "
+                                  << std::hex << (tiny.GetPixel(x, y) & RgbMask) << " for " << expected;
+                    if (++wrong == 5) {
+                        return;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST_F(UISkinTest, ImagesAndTheTrackShadeWhatLiesUnder) {

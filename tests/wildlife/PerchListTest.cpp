@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -77,26 +78,27 @@ TEST_F(PerchListTest, ACandidateNeedsTheSurfaceCloseUnderItAndAFreeDirection) {
 
 TEST_F(PerchListTest, APerchIsNotGivenOutWithTwoBirdsPerchedWithin48Units) {
     PerchList& perches = StartWithPerches({Vec3(620, 0, 600)});
-    int first = 0;
-    int second = 0;
-    int third = 0;
-    EXPECT_EQ(perches.Claim(reinterpret_cast<Object*>(&first)), &perches.GetPerches()[0]);
+    Bird* first = MakeBird();
+    Bird* second = MakeBird();
+    Bird* third = MakeBird();
+    ASSERT_TRUE(first != nullptr && second != nullptr && third != nullptr);
+    EXPECT_EQ(perches.Claim(first), &perches.GetPerches()[0]);
     // 36 units from the first bird: one perched neighbour is allowed.
     ASSERT_TRUE(perches.TryAddPerch(Vec3(600, 0, 630)));
-    EXPECT_EQ(perches.Claim(reinterpret_cast<Object*>(&second)), &perches.GetPerches()[1]);
+    EXPECT_EQ(perches.Claim(second), &perches.GetPerches()[1]);
     // 20 and 30 units from the two: no more.
     ASSERT_TRUE(perches.TryAddPerch(Vec3(600, 0, 600)));
-    EXPECT_EQ(perches.Claim(reinterpret_cast<Object*>(&third)), nullptr);
+    EXPECT_EQ(perches.Claim(third), nullptr);
     EXPECT_EQ(perches.GetPerches()[2].occupant, nullptr);
 
     // With one of them gone, the third bird gets a perch.
-    perches.Release(reinterpret_cast<Object*>(&second), const_cast<Perch*>(&perches.GetPerches()[1]));
+    perches.Release(second, const_cast<Perch*>(&perches.GetPerches()[1]));
     perches.Release(nullptr, const_cast<Perch*>(&perches.GetPerches()[0]));
     EXPECT_NE(perches.GetPerches()[0].occupant, nullptr) << "a release without its bird changes nothing";
-    const Perch* got = perches.Claim(reinterpret_cast<Object*>(&third));
+    const Perch* got = perches.Claim(third);
     ASSERT_NE(got, nullptr);
     EXPECT_NE(got, &perches.GetPerches()[0]);
-    EXPECT_EQ(got->occupant, reinterpret_cast<Object*>(&third));
+    EXPECT_EQ(got->occupant, third);
 }
 
 TEST_F(PerchListTest, FountainsAndWaterfallsGiveTheirBirdPartsAsPerchesOnlyInTheWalkthrough) {
@@ -169,28 +171,29 @@ TEST_F(PerchListTest, AFeatureRebuiltOrRemovedDuringTheWalkthroughTakesItsPerche
     Frame();
     Frame();
     EXPECT_NE(bird->GetState(), BirdState::Perched) << "the bird stays where the feature was";
-    std::vector<const Perch*> given;
-    int fakeBirds[3] = {};
-    for (int& fake : fakeBirds) {
-        if (const Perch* perch = perches.Claim(reinterpret_cast<Object*>(&fake))) {
-            given.push_back(perch);
+    std::vector<std::pair<const Perch*, Bird*>> given;
+    for (int i = 0; i < 3; ++i) {
+        Bird* claimant = MakeBird(1);
+        ASSERT_NE(claimant, nullptr);
+        if (const Perch* perch = perches.Claim(claimant)) {
+            given.emplace_back(perch, claimant);
         }
     }
     ASSERT_EQ(given.size(), 2u) << "one perch for each feature, where it now is";
-    for (const Perch* perch : given) {
+    for (const auto& [perch, claimant] : given) {
         EXPECT_GT(perch->position.Distance(sat), 150.0f);
         EXPECT_NEAR(perch->position.z, 1100, 20);
         EXPECT_NEAR(SurfaceHeightAt(perch->position, nullptr, nullptr, nullptr, nullptr, SurfaceMode::Everything,
                                     nullptr, 0, 0),
                     perch->position.y, 0.01f);
-        perches.Release(reinterpret_cast<Object*>(fakeBirds), const_cast<Perch*>(perch));
+        perches.Release(claimant, const_cast<Perch*>(perch));
     }
 
     // Taken away, they leave no perch behind.
     scene->DeleteObject(fountain, true);
     scene->DeleteObject(waterfall, true);
     Frame();
-    EXPECT_EQ(perches.Claim(reinterpret_cast<Object*>(fakeBirds)), nullptr);
+    EXPECT_EQ(perches.Claim(given.front().second), nullptr);
     scene->StopRealtime();
 }
 
