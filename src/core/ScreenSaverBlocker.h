@@ -22,8 +22,6 @@ public:
     ScreenSaverBlocker(const ScreenSaverBlocker&) = delete;
     ScreenSaverBlocker& operator=(const ScreenSaverBlocker&) = delete;
 
-    void SetInhibitor(ScreenSaverInhibitor* value) { inhibitor = value; }
-
     // The first hold blocks the screen saver and the last release lets it run again; holds nest.
     void Acquire();
     // A release without a hold is logged and changes nothing, so that the next hold still blocks.

@@ -16,8 +16,9 @@
 
 #include <string>
 
-// What a corona asks of the scene it shines in: the document's floor supplies it. While none is installed
-// a corona has no camera to test from and keeps the result of its last test.
+// What a corona asks of the scene it shines in: the sky supplies it (objects/ambient/Skybox.cpp) when it
+// becomes the scene's. While none is installed a corona has no camera to test from and keeps the result of
+// its last test.
 class CoronaScene {
 public:
     virtual ~CoronaScene() = default;
