@@ -18,12 +18,15 @@
 #   make package  the Debian package of the Release tree, checked with lintian and the desktop's validators: a
 #               tag that packaging/lintian-tags gives no reason for fails it
 JOBS ?= $(shell nproc)
-GENERATOR := -G Ninja
 HEADLESS := SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1
-# The trees built with GCC (CI builds every one of them) treat warnings as errors. A tree configured
-# before keeps its setting; make ci turns it on. The clang tree (build-fuzz) warns only.
+# Every tree treats warnings as errors, the clang tree (build-fuzz) as well as those built with GCC. A
+# tree configured before keeps that setting; make ci turns it on. The other options of a tree are its
+# target's: a tree configured otherwise is configured again (.ci/configure-tree).
 WERROR ?= ON
-GCC_TREES := build build-debug build-tsan build-release build-bench
+TREES := build build-debug build-tsan build-release build-bench build-fuzz
+# Every ctest call fails when it finds no test to run, so that a renamed test or a tree without tests
+# cannot leave a stage empty and green.
+CTEST := ctest --no-tests=error
 
 .PHONY: run test shuffle tsan release clang ci setup build build-debug bench fuzz package format check \
     quick-check clean fuzz-configure
@@ -32,13 +35,13 @@ setup:
 	@./deps/install.sh
 
 build: setup
-	@[ -f build/build.ninja ] || cmake -S . -B build $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQM_TESTS=OFF \
-	    -DQM_WERROR=$(WERROR)
+	@.ci/configure-tree build CMAKE_BUILD_TYPE=Release QM_TESTS=OFF QM_SANITIZE=OFF QM_TSAN=OFF QM_BENCH=OFF \
+	    QM_FUZZ=OFF -- QM_WERROR=$(WERROR)
 	@cmake --build build -j $(JOBS)
 
 build-debug: setup
-	@[ -f build-debug/build.ninja ] || cmake -S . -B build-debug $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON \
-	    -DQM_WERROR=$(WERROR)
+	@.ci/configure-tree build-debug CMAKE_BUILD_TYPE=Debug QM_TESTS=ON QM_SANITIZE=ON QM_TSAN=OFF QM_BENCH=OFF \
+	    QM_FUZZ=OFF -- QM_WERROR=$(WERROR)
 	@cmake --build build-debug -j $(JOBS)
 
 run: build
@@ -58,7 +61,7 @@ SEEDS := $(shell shuf -i 1-99999 -n 2)
 endif
 define shuffled-ctest
 echo "The tests run shuffled with seed $(1): make test SEED=$(1) repeats that order."; \
-cd build-debug && $(HEADLESS) GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$(1) ctest --output-on-failure -j $(JOBS) $(2) || \
+cd build-debug && $(HEADLESS) GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$(1) $(CTEST) --output-on-failure -j $(JOBS) $(2) || \
 { echo "The tests failed shuffled with seed $(1): make test SEED=$(1) repeats that order."; exit 1; }
 endef
 
@@ -70,34 +73,38 @@ shuffle: build-debug
 
 # The software device's tests, the worker pool's, the lightmap build's and the window layer's copy of rows
 # on several threads under ThreadSanitizer: the code that runs on several threads, drawing a few frames and
-# lighting a few scenes with each thread count.
+# lighting a few scenes with each thread count. A filter that picks no test fails the run (run-test.sh).
 tsan: setup
-	@[ -f build-tsan/build.ninja ] || cmake -S . -B build-tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQM_TSAN=ON \
-	    -DQM_WERROR=$(WERROR)
+	@.ci/configure-tree build-tsan CMAKE_BUILD_TYPE=Debug QM_TESTS=ON QM_SANITIZE=OFF QM_TSAN=ON QM_BENCH=OFF \
+	    QM_FUZZ=OFF -- QM_WERROR=$(WERROR)
 	@cmake --build build-tsan -j $(JOBS) --target soft_tests core_tests render_tests platform_tests
-	@cd build-tsan && $(HEADLESS) TSAN_OPTIONS=halt_on_error=1 ctest -R '^soft$$' --output-on-failure
+	@cd build-tsan && $(HEADLESS) TSAN_OPTIONS=halt_on_error=1 $(CTEST) -R '^soft$$' --output-on-failure
 	@TSAN_OPTIONS=halt_on_error=1 $(HEADLESS) tests/support/run-test.sh $(CURDIR)/build-tsan/tests/work/pool \
 	    $(CURDIR)/build-tsan/tests/core_tests --gtest_filter='*WorkerPool*'
 	@TSAN_OPTIONS=halt_on_error=1 $(HEADLESS) tests/support/run-test.sh $(CURDIR)/build-tsan/tests/work/lightmap \
-	    $(CURDIR)/build-tsan/tests/render_tests --gtest_filter='*Lightmap*:*ShadowGrid*'
+	    $(CURDIR)/build-tsan/tests/render_tests --gtest_filter='*Lightmap*'
+	@TSAN_OPTIONS=halt_on_error=1 $(HEADLESS) tests/support/run-test.sh $(CURDIR)/build-tsan/tests/work/shadows \
+	    $(CURDIR)/build-tsan/tests/render_tests --gtest_filter='*ShadowGrid*'
 	@TSAN_OPTIONS=halt_on_error=1 $(HEADLESS) tests/support/run-test.sh $(CURDIR)/build-tsan/tests/work/rows \
 	    $(CURDIR)/build-tsan/tests/platform_tests --gtest_filter='*RowsCopiedOnSeveralThreads*'
 
 # The Release tree with its tests, built as the package's tree is (with which it shares the compiler's
 # cache), and the tests run once, the package's among them.
 release: setup
-	@[ -f build-release/build.ninja ] || cmake -S . -B build-release $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
-	    -DQM_TESTS=ON -DQM_WERROR=$(WERROR)
+	@.ci/configure-tree build-release CMAKE_BUILD_TYPE=Release QM_TESTS=ON QM_SANITIZE=OFF QM_TSAN=OFF QM_BENCH=OFF \
+	    QM_FUZZ=OFF -- QM_WERROR=$(WERROR)
 	@cmake --build build-release -j $(JOBS)
-	@cd build-release && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
+	@cd build-release && $(HEADLESS) $(CTEST) --output-on-failure -j $(JOBS)
 
 # The software device's tests and the worker pool's built with clang, whose sanitizers see what GCC's do
 # not (an index outside an array, found from the type), in the fuzz tree: its libraries are compiled with
-# clang's AddressSanitizer and UndefinedBehaviorSanitizer, and undefined behaviour ends the program.
+# clang's AddressSanitizer and UndefinedBehaviorSanitizer, and undefined behaviour ends the program. Each
+# program is asked for by its own name, so that neither can drop out unseen.
 clang: fuzz-configure
 	@cmake --build build-fuzz -j $(JOBS) --target soft_tests core_tests
-	@cd build-fuzz && $(HEADLESS) UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	    ctest -R '^(soft|core)$$' --output-on-failure -j 2
+	@cd build-fuzz && for program in soft core; do \
+	    $(HEADLESS) UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	    $(CTEST) -R "^$$program\$$" --output-on-failure || exit 1; done
 
 # What CI runs, in its order, headless. Trees that exist are switched to warnings as errors first (which
 # rebuilds them once), so that a branch green here is green in CI. The fuzz targets run for a short time,
@@ -109,7 +116,7 @@ ci: export ALSOFT_DRIVERS := null
 ci: export LIBGL_ALWAYS_SOFTWARE := 1
 ci: setup
 	@before=$$(git status --porcelain); \
-	for tree in $(GCC_TREES); do \
+	for tree in $(TREES); do \
 	    if [ -f $$tree/CMakeCache.txt ] && ! grep -q '^QM_WERROR:BOOL=ON$$' $$tree/CMakeCache.txt; then \
 	        cmake -B $$tree -DQM_WERROR=ON >/dev/null || exit 1; fi; \
 	done; \
@@ -125,19 +132,16 @@ ci: setup
 	.ci/check-clean "$$before"
 
 bench: setup
-	@[ -f build-bench/build.ninja ] || cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQM_BENCH=ON \
-	    -DQM_TESTS=OFF -DQM_WERROR=$(WERROR)
+	@.ci/configure-tree build-bench CMAKE_BUILD_TYPE=Release QM_TESTS=OFF QM_SANITIZE=OFF QM_TSAN=OFF QM_BENCH=ON \
+	    QM_FUZZ=OFF -- QM_WERROR=$(WERROR)
 	@cmake --build build-bench -j $(JOBS) --target bench
 
-# The fuzz tree holds the tests too, for make clang; make fuzz builds the fuzz targets alone. A fuzz tree
-# configured without the tests gets them.
+# The fuzz tree holds the tests too, for make clang; make fuzz builds the fuzz targets alone.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 4
 fuzz-configure: setup
-	@if [ ! -f build-fuzz/build.ninja ]; then \
-	    CC=clang CXX=clang++ cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQM_FUZZ=ON -DQM_TESTS=ON; \
-	elif ! grep -q '^QM_TESTS:BOOL=ON$$' build-fuzz/CMakeCache.txt; then \
-	    cmake -B build-fuzz -DQM_TESTS=ON >/dev/null; fi
+	@CC=clang CXX=clang++ .ci/configure-tree build-fuzz CMAKE_BUILD_TYPE=Debug QM_TESTS=ON QM_SANITIZE=OFF QM_TSAN=OFF \
+	    QM_BENCH=OFF QM_FUZZ=ON -- QM_WERROR=$(WERROR)
 
 fuzz: fuzz-configure
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz

@@ -5,7 +5,8 @@
 # folders, the runtime folder, the session bus's address and the temporary folder in a fresh folder of the run's own under the
 # system's temporary folder. That folder goes afterwards, with whatever a crashed test or a death test's child left in it
 # (QM_KEEP_SCRATCH keeps it). The run fails when the program left anything in WORK_FOLDER: a test writes
-# only under its own scratch folder.
+# only under its own scratch folder. A run that picks its tests with a filter (--gtest_filter or
+# GTEST_FILTER) fails when the filter picked none, as a renamed test would leave it: it would pass on nothing.
 set -u
 work=${1:?the working folder}
 shift
@@ -42,12 +43,38 @@ export LSAN_OPTIONS
 ASAN_OPTIONS="intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export ASAN_OPTIONS
 
+# With a filter, GoogleTest's report of the run says how many tests ran.
+report=
+filtered=${GTEST_FILTER:+yes}
+for argument in "$@"; do
+    case $argument in
+    --gtest_filter=*) filtered=yes ;;
+    --gtest_output=*) filtered= report=given ;;
+    esac
+done
+if [ -n "$filtered" ] && [ -z "$report" ]; then
+    report=$run/report.json
+    set -- "$@" "--gtest_output=json:$report"
+else
+    report=
+fi
+
 # The session bus is one that is not there (the tests that want one start their own, FakeDesktopBus.h): no
 # test reaches the desktop's own bus, and no library starts a bus of its own on the display for the run.
 cd "$work" || exit 2
 XDG_CONFIG_HOME=$run/config XDG_DATA_HOME=$run/data XDG_STATE_HOME=$run/state XDG_RUNTIME_DIR=$run/runtime \
     DBUS_SESSION_BUS_ADDRESS=unix:path=$run/runtime/no-bus TMPDIR=$run/tmp "$@"
 status=$?
+
+if [ -n "$report" ] && [ "$status" -eq 0 ]; then
+    ran=$(grep -c '"status": "RUN"' "$report" 2>/dev/null)
+    if [ "${ran:-0}" -eq 0 ]; then
+        echo
+        echo "FAILED: $(basename "$1") ran no test: its filter (${GTEST_FILTER:-$(printf '%s\n' "$@" |
+            sed -n 's/^--gtest_filter=//p')}) matches none. Name tests that are there."
+        status=1
+    fi
+fi
 
 left=$(find . -mindepth 1 -maxdepth 3 | sort | head -n 20)
 if [ -n "$left" ]; then
