@@ -3,7 +3,8 @@
 #   make test   set up, check the format and the include rules, build everything with sanitizers (Debug)
 #               and run all the tests, each program's in an order of their own (SEED=N repeats an order)
 #   make shuffle  the test programs once more in each of two further orders (SEEDS="N M" for given ones)
-#   make check  the house rules CI holds the tree to: its format, the include rules, headers that stand alone
+#   make check  the house rules CI holds the tree to: its format, the include rules, the map of upward calls,
+#               headers that stand alone, and the checks' own test on planted files
 #   make tsan   the code that runs on several threads, under ThreadSanitizer
 #   make release  the Release tree with its tests (build-release/), and the tests run once
 #   make clang  the software device's and the worker pool's test programs (tests/soft, tests/core) built
@@ -156,16 +157,21 @@ package: build
 format: setup
 	@git ls-files '*.cpp' '*.h' | xargs clang-format-15 -i
 
-# Each check names what is wrong and how to mend it; all three run, and any that fails fails the target.
-# The two quick checks run before every test run too, so that a branch learns of them before it lands.
+# Each check names what is wrong and how to mend it; all of them run, and any that fails fails the target.
+# The quick checks run before every test run too, so that a branch learns of them before it lands. The
+# checks' own test plants a file that breaks each rule and one that keeps it, and fails when a check
+# answers otherwise.
 quick-check: setup
 	@JOBS=$(JOBS) .ci/check-format
 	@.ci/check-includes
+	@.ci/check-upward-calls
 
 check: setup
 	@status=0; \
+	.ci/test-checks || status=1; \
 	JOBS=$(JOBS) .ci/check-format || status=1; \
 	.ci/check-includes || status=1; \
+	.ci/check-upward-calls || status=1; \
 	.ci/check-headers --jobs $(JOBS) || status=1; \
 	exit $$status
 
