@@ -123,7 +123,7 @@ void ScanFillMask(uint16_t* texels, int32_t width, int32_t height, int32_t pitch
     for (size_t r = 0; r < rows; ++r) {
         rowStart[r + 1] += rowStart[r];
     }
-    std::vector<int32_t> reached(size_t(rowStart[rows]));
+    std::vector<int32_t> reached(static_cast<size_t>(rowStart[rows]));
     {
         std::vector<int32_t> fill(rowStart.begin(), rowStart.end() - 1);
         for (int32_t v = 0; v < count; ++v) {
