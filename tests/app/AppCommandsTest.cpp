@@ -70,6 +70,7 @@
 #include "support/FakeProgram.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
+#include "support/ScratchUserSettings.h"
 #include "support/TestPaths.h"
 #include "support/XvfbDisplay.h"
 #include "ui/InterfaceText.h"
@@ -146,8 +147,9 @@ class MainWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Platform::InitWindowing());
-        static const bool s_loaded = Platform::GetResources().LoadFolder(BuiltDataPath("resources"));
-        ASSERT_TRUE(s_loaded);
+        // The program's texts, menus and dialogs, loaded for each test and emptied after it: other
+        // fixtures of this program empty them when they end.
+        ASSERT_TRUE(Platform::GetResources().LoadFolder(BuiltDataPath("resources")));
         App& app = App::Get();
         app.SetShuttingDown(false);
         app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
@@ -195,6 +197,7 @@ protected:
         font.reset();
         skin.reset();
         files.reset();
+        Platform::GetResources().Clear();
         SetInstallFolder(savedInstall);
     }
 
@@ -216,8 +219,25 @@ protected:
         }));
     }
 
-    const Platform::MenuItem& MainItem(int32_t command) { return *window->GetMainMenu()->FindCommand(command); }
-    const Platform::MenuItem& ContextItem(int32_t command) { return *window->GetContextMenu()->FindCommand(command); }
+    // The command's item in the main or the context menu. A command missing from the menu fails the test,
+    // which goes on with a disabled item that no menu holds.
+    const Platform::MenuItem& MainItem(int32_t command) { return Found(window->GetMainMenu(), command, "main"); }
+    const Platform::MenuItem& ContextItem(int32_t command) {
+        return Found(window->GetContextMenu(), command, "context");
+    }
+    static const Platform::MenuItem& Found(Platform::Menu* menu, int32_t command, const char* which) {
+        const Platform::MenuItem* item = menu != nullptr ? menu->FindCommand(command) : nullptr;
+        if (item == nullptr) {
+            ADD_FAILURE() << "the " << which << " menu has no item of command " << command;
+            static const Platform::MenuItem s_missing = [] {
+                Platform::MenuItem missing;
+                missing.disabled = true;
+                return missing;
+            }();
+            return s_missing;
+        }
+        return *item;
+    }
     // Whether the command is enabled in both menus; the test fails when the menus disagree.
     bool EnabledInBoth(int32_t command) {
         EXPECT_EQ(MainItem(command).disabled, ContextItem(command).disabled) << command;
@@ -245,6 +265,7 @@ protected:
     Scene* scene = nullptr;
     const ScratchFolder scratchFolder;
     const std::string scratch = scratchFolder.Path();
+    const ScratchUserSettings userSettings{scratchFolder};
 };
 
 TEST_F(MainWindowTest, FileCommandsRoundTripADocumentThroughTheDialogs) {
@@ -252,7 +273,7 @@ TEST_F(MainWindowTest, FileCommandsRoundTripADocumentThroughTheDialogs) {
     const std::string path = scratch + "/pond.qmd";
     AnswerFileDialog(path);
     ASSERT_TRUE(window->ExecuteCommand(CommandIds::SaveAs));
-    EXPECT_EQ(scene->GetPath(), path);
+    ASSERT_EQ(scene->GetPath(), path);
     EXPECT_FALSE(scene->IsModified());
     EXPECT_EQ(window->GetText(), "Tessaly Quillmere - pond.qmd");
     ASSERT_FALSE(window->GetRecentFiles().GetEntries().empty());

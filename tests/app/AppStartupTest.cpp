@@ -26,6 +26,7 @@
 #include "support/CrashChild.h"
 #include "support/Files.h"
 #include "support/ScopedEnvironment.h"
+#include "support/ScratchUserSettings.h"
 #include "ui/PromptDlg.h"
 #include "ui/TabBar.h"
 
@@ -50,6 +51,7 @@ protected:
     static std::string ReadLog() { return ReadWholeFile("log.txt"); }
 
     InstallFolder install;
+    const ScratchUserSettings userSettings{install};
 };
 
 // Every prompt is read into the list and answered with Escape (Cancel), a file dialog is given the next
@@ -207,7 +209,6 @@ TEST_F(AppStartupTest, TheUsersFilesBesideAGardenOutlastStartsAndSaves) {
     const std::string garden = install.File("garden.qmd");
     WriteWholeFile(garden, RecoveredGarden);
     Platform::RecentFileList recent;
-    recent.Load();
     recent.Add(garden);
     recent.Save();
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
@@ -251,26 +252,26 @@ TEST_F(AppStartupTest, TheUsersFilesBesideAGardenOutlastStartsAndSaves) {
         app.ExitInstance();
     }
     EXPECT_EQ(ReadWholeFile(install.File("garden.qmd.BACKUP")), "the user's own");
-    recent.Load();
-    recent.Remove(0);
-    recent.Save();
     app.SetSettingsBackend(nullptr);
 }
 
 // A garden opened by a path with ".." in it and then by its full path is one recent entry, named by its
-// absolute path without the steps; two gardens whose names differ only in letter case are two files, and
-// two entries.
+// absolute path without the steps, above the garden the list held before; two gardens whose names differ
+// only in letter case are two files, and two entries.
 TEST_F(AppStartupTest, TheRecentListNamesEachGardenOnceByItsFullPath) {
     App& app = App::Get();
     app.SetSettingsBackend(std::make_unique<MemorySettingsBackend>());
-    Platform::RecentFileList before;
-    before.Load();
     std::filesystem::create_directories(install.File("gardens"));
     std::filesystem::create_directories(install.File("other"));
+    const std::string earlier = install.File("earlier.qmd");
     const std::string lower = install.File("gardens/garden.qmd");
     const std::string upper = install.File("gardens/Garden.qmd");
-    WriteWholeFile(lower, RecoveredGarden);
-    WriteWholeFile(upper, RecoveredGarden);
+    for (const std::string& garden : {earlier, lower, upper}) {
+        WriteWholeFile(garden, RecoveredGarden);
+    }
+    Platform::RecentFileList recent;
+    recent.Add(earlier);
+    recent.Save();
     auto openAtStart = [&app](const std::string& document) {
         std::vector<char*> argv = Arguments({"-software", document.c_str()});
         ASSERT_TRUE(app.InitInstance(static_cast<int>(argv.size()), argv.data()));
@@ -279,19 +280,12 @@ TEST_F(AppStartupTest, TheRecentListNamesEachGardenOnceByItsFullPath) {
     // The same garden by its path from the current folder, through another folder, and by its full path.
     openAtStart("other/..//gardens/./garden.qmd");
     openAtStart(lower);
-    Platform::RecentFileList recent;
     recent.Load();
-    ASSERT_GE(recent.GetEntries().size(), 2u);
-    EXPECT_EQ(recent.GetEntries()[0], lower);
-    EXPECT_NE(recent.GetEntries()[1], lower);
-    EXPECT_EQ(recent.GetEntries()[1].find(install.Path()), std::string::npos) << recent.GetEntries()[1];
+    EXPECT_EQ(recent.GetEntries(), (std::vector<std::string>{lower, earlier}));
 
     openAtStart(upper);
     recent.Load();
-    ASSERT_GE(recent.GetEntries().size(), 2u);
-    EXPECT_EQ(recent.GetEntries()[0], upper);
-    EXPECT_EQ(recent.GetEntries()[1], lower);
-    before.Save();
+    EXPECT_EQ(recent.GetEntries(), (std::vector<std::string>{upper, lower, earlier}));
     app.SetSettingsBackend(nullptr);
 }
 

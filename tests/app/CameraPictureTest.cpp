@@ -11,6 +11,7 @@
 #include "render/Device.h"
 #include "render/Transform.h"
 #include "support/ScopedEnvironment.h"
+#include "support/ScratchUserSettings.h"
 #include "support/TestPaths.h"
 #include "ui/Viewport.h"
 
@@ -68,6 +69,7 @@ protected:
     }
 
     InstallFolder install;
+    const ScratchUserSettings userSettings{install};
     // OpenGL on the processor, which the program takes only when asked.
     ScopedEnvironment openGL{"QM_OPENGL_ON_CPU", "1"};
 };

@@ -14,6 +14,7 @@
 #include "platform/NamedMutex.h"
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
+#include "support/ScratchUserSettings.h"
 #include "support/SelfChild.h"
 #include "support/TestPaths.h"
 
@@ -262,6 +263,7 @@ protected:
     }
 
     AnsweringPrompter prompter;
+    const ScratchUserSettings userSettings{scratch};
 };
 
 TEST_F(RunningInstanceTest, OpensAHandedOverDocumentAfterTheSaveQuestion) {
