@@ -3,7 +3,6 @@
 // about 30 charts; 120 trees of a charted trunk and a vertex-lit canopy of 1,500 triangles; 300 charted
 // rocks and shrubs of about 300 triangles; four lamps' lights; the afternoon sun. Each run prints the
 // preparation and the lighting apart, and the processor count, by which the targets scale.
-#include "app/SceneLightmaps.h"
 #include "core/App.h"
 #include "core/DataFileSystem.h"
 #include "core/LogFile.h"
@@ -19,6 +18,7 @@
 #include "objects/ambient/AmbientClasses.h"
 #include "objects/ambient/LightEffect.h"
 #include "objects/landscape/LandscapeClasses.h"
+#include "objects/landscape/SceneLightmaps.h"
 #include "objects/landscape/Terrain.h"
 #include "render/LightmapBuilder.h"
 #include "render/LightmapProgress.h"

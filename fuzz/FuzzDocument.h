@@ -7,7 +7,6 @@
 
 #include "FuzzTextures.h"
 
-#include "app/DeviceBackEnds.h"
 #include "core/App.h"
 #include "core/ClassRegistry.h"
 #include "core/DataFileSystem.h"
@@ -25,6 +24,7 @@
 #include "objects/landscape/Terrain.h"
 #include "objects/water/WaterClasses.h"
 #include "platform/Diagnostics.h"
+#include "render/backends/DeviceBackEnds.h"
 #include "render/Device.h"
 #include "render/DeviceHooks.h"
 #include "render/RenderContext.h"

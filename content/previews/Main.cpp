@@ -12,7 +12,7 @@
 #include "ArtFolders.h"
 #include "StylePreviews.h"
 
-#include "app/DeviceBackEnds.h"
+#include "render/backends/DeviceBackEnds.h"
 
 #include "core/App.h"
 #include "core/DataFileSystem.h"

@@ -1,8 +1,6 @@
 // The stage of the sample gardens: the program's document and object classes without a main window.
 #include "SampleStage.h"
 
-#include "app/DeviceBackEnds.h"
-#include "app/SceneLightmaps.h"
 #include "core/ClassInfo.h"
 #include "core/DataFileSystem.h"
 #include "core/Settings.h"
@@ -19,10 +17,12 @@
 #include "objects/ambient/WildlifeCreator.h"
 #include "objects/buildings/BuildingClasses.h"
 #include "objects/landscape/LandscapeClasses.h"
+#include "objects/landscape/SceneLightmaps.h"
 #include "objects/landscape/Terrain.h"
 #include "objects/water/WaterClasses.h"
 #include "platform/ResourceStore.h"
 #include "platform/Window.h"
+#include "render/backends/DeviceBackEnds.h"
 #include "render/Device.h"
 #include "render/DeviceHooks.h"
 #include "render/LightmapProgress.h"

@@ -3,7 +3,6 @@
 #include "app/AppWin.h"
 
 #include "app/AppMenus.h"
-#include "app/DeviceBackEnds.h"
 #include "app/ToolTable.h"
 #include "core/Prompter.h"
 #include "core/Settings.h"
@@ -24,6 +23,7 @@
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/RecentFileList.h"
 #include "platform/widgets/Theme.h"
+#include "render/backends/DeviceBackEnds.h"
 #include "render/Device.h"
 #include "ui/InterfaceText.h"
 #include "ui/PanelColumn.h"

@@ -2,9 +2,9 @@
 // closes, shutdown.
 #include "app/AppStartup.h"
 #include "app/CrashGuard.h"
-#include "app/DeviceBackEnds.h"
 #include "core/App.h"
 #include "platform/VersionInfo.h"
+#include "render/backends/DeviceBackEnds.h"
 
 QM_VERSION_NOTE("Quillmere", 206);
 

@@ -3,11 +3,11 @@
 // with QM_KEEP_SCRATCH set it stays for a look.
 #include "SkyFixture.h"
 
-#include "app/DeviceBackEnds.h"
 #include "core/App.h"
 #include "core/Settings.h"
 #include "platform/Screenshot.h"
 #include "platform/Window.h"
+#include "render/backends/DeviceBackEnds.h"
 #include "render/DataTextureReader.h"
 #include "render/RenderContext.h"
 

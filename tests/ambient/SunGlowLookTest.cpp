@@ -3,7 +3,7 @@
 // test's scratch folder (sky_sun_glow.png); with QM_KEEP_SCRATCH set it stays for a look.
 #include "SkyFixture.h"
 
-#include "app/DeviceBackEnds.h"
+#include "render/backends/DeviceBackEnds.h"
 
 #include "core/App.h"
 #include "core/Settings.h"

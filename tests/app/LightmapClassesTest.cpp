@@ -5,7 +5,6 @@
 // class adds its row as it lands.
 #include "GroundAppFixture.h"
 
-#include "app/SceneLightmaps.h"
 #include "core/App.h"
 #include "core/ClassRegistry.h"
 #include "core/Settings.h"
@@ -24,6 +23,7 @@
 #include "objects/landscape/Plant.h"
 #include "objects/landscape/Rock.h"
 #include "objects/landscape/RockBorder.h"
+#include "objects/landscape/SceneLightmaps.h"
 #include "objects/landscape/Terrain.h"
 #include "objects/landscape/TerrainLightmapBuilder.h"
 #include "objects/landscape/Tree.h"

@@ -5,10 +5,10 @@
 
 #include "ui/RealtimeWin.h"
 
-#include "app/DeviceBackEnds.h"
 #include "core/App.h"
 #include "platform/Input.h"
 #include "platform/TestDriver.h"
+#include "render/backends/DeviceBackEnds.h"
 #include "render/Device.h"
 #include "support/RenderTestSupport.h"
 

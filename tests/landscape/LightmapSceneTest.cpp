@@ -3,12 +3,12 @@
 // scene in editing with its lighting cleared.
 #include "PlacedFixture.h"
 
-#include "app/SceneLightmaps.h"
 #include "core/WorkerPool.h"
 #include "document/ClassIds.h"
 #include "document/Tool.h"
 #include "objects/landscape/Plant.h"
 #include "objects/landscape/RockBorder.h"
+#include "objects/landscape/SceneLightmaps.h"
 #include "render/Device.h"
 #include "support/LightmapTestSupport.h"
 

@@ -5,8 +5,8 @@
 // hands within a frame, is drawn alike on every number of threads.
 #include "LandscapeFixture.h"
 
-#include "app/DeviceBackEnds.h"
 #include "core/WorkerPool.h"
+#include "render/backends/DeviceBackEnds.h"
 
 #include "platform/Screenshot.h"
 #include "platform/Window.h"

@@ -4,7 +4,7 @@
 // folder (skirt_look.png); with QM_KEEP_SCRATCH set it stays for a look.
 #include "LandscapeFixture.h"
 
-#include "app/DeviceBackEnds.h"
+#include "render/backends/DeviceBackEnds.h"
 
 #include "core/DataFileSystem.h"
 #include "platform/Screenshot.h"

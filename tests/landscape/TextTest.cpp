@@ -3,12 +3,12 @@
 // a line too long for one mesh, and a label drawn by the software device that reads from above.
 #include "PlacedFixture.h"
 
-#include "app/DeviceBackEnds.h"
 #include "core/TextFormat.h"
 #include "objects/landscape/Text.h"
 #include "platform/Font.h"
 #include "platform/Screenshot.h"
 #include "platform/Window.h"
+#include "render/backends/DeviceBackEnds.h"
 #include "render/Mesh.h"
 #include "render/TextMesh.h"
 

@@ -1,8 +1,8 @@
 #include "support/BothDevices.h"
 
-#include "app/DeviceBackEnds.h"
 #include "document/Scene.h"
 #include "platform/Window.h"
+#include "render/backends/DeviceBackEnds.h"
 #include "render/DeviceHooks.h"
 #include "render/RenderContext.h"
 

@@ -5,12 +5,12 @@
 // QM_UPDATE_REFERENCE=1 to rewrite it after a reviewed change.
 #include "WaterFixture.h"
 
-#include "app/DeviceBackEnds.h"
 #include "objects/water/Pond.h"
 #include "objects/water/RippleSurface.h"
 #include "objects/water/WaterRippleEmitter.h"
 #include "platform/Screenshot.h"
 #include "platform/Window.h"
+#include "render/backends/DeviceBackEnds.h"
 #include "render/BufferLock.h"
 #include "render/DeviceHooks.h"
 #include "render/TextureLibrary.h"

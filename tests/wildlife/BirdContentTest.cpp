@@ -5,13 +5,13 @@
 // set they stay for a look.
 #include "wildlife/WildlifeFixture.h"
 
-#include "app/DeviceBackEnds.h"
 #include "core/App.h"
 #include "objects/ambient/WildlifeCreator.h"
 #include "objects/water/Fountain.h"
 #include "platform/Screenshot.h"
 #include "platform/Window.h"
 #include "render/Animation.h"
+#include "render/backends/DeviceBackEnds.h"
 #include "render/DataTextureReader.h"
 #include "render/Mesh.h"
 #include "render/Model.h"

@@ -4,11 +4,11 @@
 // and in its own colours.
 #include "water/WaterFixture.h"
 
-#include "app/DeviceBackEnds.h"
 #include "objects/ambient/PondWildlife.h"
 #include "platform/Screenshot.h"
 #include "platform/Window.h"
 #include "render/Animation.h"
+#include "render/backends/DeviceBackEnds.h"
 #include "render/ModelLibrary.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/DeviceBackEnds.h"
+#include "render/backends/DeviceBackEnds.h"
 
 #include "platform/Process.h"
 #include "platform/System.h"

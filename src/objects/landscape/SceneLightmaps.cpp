@@ -1,4 +1,4 @@
-#include "app/SceneLightmaps.h"
+#include "objects/landscape/SceneLightmaps.h"
 
 #include "core/App.h"
 #include "core/Settings.h"
