@@ -247,6 +247,27 @@ struct ResourceStore::Parser {
         ++pos;
         return true;
     }
+    // The name a resource may take right after its number, on the same line: letters and digits, starting
+    // with a capital. The program finds resources by number alone; the build gives the names to the code
+    // (platform/ResourceIds.h). False, after logging, for a word there that is no name.
+    bool OptionalName(int line, std::string* out = nullptr) {
+        if (AtEnd() || tokens[pos].quoted || tokens[pos].line != line) {
+            return true;
+        }
+        const std::string& t = tokens[pos].text;
+        if (t.empty() || t[0] < 'A' || t[0] > 'Z') {
+            return true;
+        }
+        if (!std::all_of(t.begin(), t.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
+            Fail(line, "a name is letters and digits, starting with a capital");
+            return false;
+        }
+        if (out != nullptr) {
+            *out = t;
+        }
+        ++pos;
+        return true;
+    }
     bool RectOf(Rect& rect) {
         int32_t x = 0, y = 0, w = 0, h = 0;
         if (!Number(x) || !Number(y) || !Number(w) || !Number(h) || w < 0 || h < 0) {
@@ -398,8 +419,9 @@ struct ResourceStore::Parser {
                 }
             } else if (word == "control") {
                 DialogControlTemplate control;
-                if (!Word(control.className) || !Number(control.id) || !Quoted(control.text) || !RectOf(control.rect)) {
-                    Fail(line, "a control is: control class id \"text\" x y w h [styles]");
+                if (!Word(control.className) || !Number(control.id) || !OptionalName(line) || !Quoted(control.text) ||
+                    !RectOf(control.rect)) {
+                    Fail(line, "a control is: control class id [Name] \"text\" x y w h [styles]");
                     return false;
                 }
                 if (!Styles(line, control.style)) {
@@ -422,7 +444,22 @@ struct ResourceStore::Parser {
             SkipLine(line);
             return;
         }
-        if (kind == "string") {
+        std::string name;
+        if (!OptionalName(line, &name)) {
+            SkipLine(line);
+            if (kind == "menu" || kind == "accelerators" || kind == "dialog") {
+                SkipBlock();
+            }
+            return;
+        }
+        if (kind == "skin") {
+            // A picture of the interface's skin: a file of the data folder (ui/skin/ID.bmp) that the skin
+            // reads itself. The line only gives it its name.
+            if (name.empty()) {
+                Fail(line, "a skin picture is: skin id Name");
+            }
+            SkipLineEnd(line);
+        } else if (kind == "string") {
             std::string text;
             if (!Quoted(text)) {
                 Fail(line, "a string needs its text");
@@ -448,7 +485,7 @@ struct ResourceStore::Parser {
         } else if (kind == "dialog") {
             DialogTemplate dialog;
             if (!RectOf(dialog.rect) || !Quoted(dialog.caption) || !Styles(line, dialog.style)) {
-                Fail(line, "a dialog is: dialog id x y w h \"caption\" [styles]");
+                Fail(line, "a dialog is: dialog id [Name] x y w h \"caption\" [styles]");
                 SkipBlock();
                 return;
             }
@@ -496,7 +533,7 @@ struct ResourceStore::Parser {
     // Block entries have nothing more on their first line.
     void SkipLineEnd(int line) {
         if (!AtEnd() && tokens[pos].line == line) {
-            Fail(line, "unexpected text after the entry's number");
+            Fail(line, "unexpected text after the entry's number and name");
             SkipLine(line);
         }
     }

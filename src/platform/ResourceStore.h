@@ -83,13 +83,17 @@ public:
     // the result is false; everything else still loads.
     //
     // The format: tokens separated by blanks, "#" starts a comment, quoted texts take \n, \t, \" and \\.
-    //   string ID "text"
-    //   menu ID ... end          popup "text" ... end | item ID "text" [checked] [disabled] | separator
-    //   accelerators ID ... end  key "Ctrl+Z" ID
-    //   dialog ID X Y W H "caption" [style ...] ... end
+    // A resource may take a Name after its number (letters and digits, starting with a capital), which
+    // the build gives the code as the resource's constant (platform/ResourceIds.h); the store ignores it.
+    //   string ID [Name] "text"
+    //   menu ID [Name] ... end          popup "text" ... end | item ID "text" [checked] [disabled] | separator
+    //   accelerators ID [Name] ... end  key "Ctrl+Z" ID
+    //   dialog ID [Name] X Y W H "caption" [style ...] ... end
     //       font "family" POINTS
-    //       control CLASS ID "text" X Y W H [style ...]
-    //   cursor ID "file" HOTX HOTY | icon ID "file" | bitmap ID "file"
+    //       control CLASS ID [Name] "text" X Y W H [style ...]
+    //   cursor ID [Name] "file" HOTX HOTY | icon ID [Name] "file" | bitmap ID [Name] "file"
+    //   skin ID Name                    a picture of the skin, ui/skin/ID.bmp of the data folder, which the
+    //                                   skin reads itself: the line names it and the store keeps nothing
     bool LoadText(std::string_view text, std::string_view sourceName, const std::string& imageFolder);
     // Every "*.txt" of a folder, in name order; false when the folder holds none or any fails.
     bool LoadFolder(const std::string& folder);

@@ -40,9 +40,40 @@ dialog 200 0 0 180 60 "About" caption
 end
 )";
 
-TEST(ResourceStore, ReadsEveryKindOfEntry) {
+// The same resources with the names the build gives the code, beside their numbers, and a skin picture's
+// name: the store reads them as it reads the sample.
+constexpr const char* s_namedSample = R"(
+string 3003 BringToTop "Bring to Top\nMoves the selected regions above the others\nClick a region"
+string 1107 ProductName "Tessaly Quillmere"
+menu 206 MainMenu
+  popup "&File"
+    item 57600 "&New\tCtrl+N"
+    separator
+    popup "Grouping"
+      item 1229 "Group" checked
+      item 1230 "Ungroup" disabled
+    end
+  end
+end
+accelerators 206 Main
+  key "Ctrl+Shift+Z" 57644
+  key "Del" 3000
+  key "T" 1300
+  key "F1" 3165
+end
+skin 2027 ColourWell
+dialog 200 About 0 0 180 60 "About" caption
+  font "MS Shell Dlg" 8
+  control static 4270 AboutVersion "Version 1.3" 10 10 100 8
+  control button 1 "OK" 120 40 50 14 default tabstop group
+end
+)";
+
+class ResourceStoreSample : public testing::TestWithParam<const char*> {};
+
+TEST_P(ResourceStoreSample, ReadsEveryKindOfEntry) {
     ResourceStore store;
-    ASSERT_TRUE(store.LoadText(s_sample, "sample", ""));
+    ASSERT_TRUE(store.LoadText(GetParam(), "sample", ""));
 
     ASSERT_NE(store.GetString(1107), nullptr);
     EXPECT_EQ(*store.GetString(1107), "Tessaly Quillmere");
@@ -84,7 +115,11 @@ TEST(ResourceStore, ReadsEveryKindOfEntry) {
     EXPECT_EQ(dialog->controls[1].className, "button");
     EXPECT_EQ(dialog->controls[1].rect, (Rect{120, 40, 170, 54}));
     EXPECT_EQ(dialog->controls[1].style, ControlStyle::DefaultButton | WindowStyle::TabStop | WindowStyle::Group);
+    EXPECT_EQ(dialog->controls[0].id, 4270);
+    EXPECT_EQ(dialog->controls[0].text, "Version 1.3");
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, ResourceStoreSample, testing::Values(s_sample, s_namedSample));
 
 TEST(ResourceStore, NumbersRepeatAcrossTypes) {
     ResourceStore store;
@@ -142,7 +177,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BadText{"bitmap 9 \"\"", "image name empty"}, BadText{"bitmap 9 \".\"", "image name a dot"},
                     BadText{"icon 9 \"/tmp\"", "image name a folder"},
                     BadText{"bitmap 9 \"/proc/self/mem\"", "image file unreadable"},
-                    BadText{"sound 3 \"x\"", "unknown kind"}));
+                    BadText{"sound 3 \"x\"", "unknown kind"},
+                    BadText{"string 7 Bad_Name \"x\"", "a name with an underscore"},
+                    BadText{"dialog 1 Wide-Box 0 0 10 10 \"x\"\n control button 1 \"a\" 0 0 5 5\nend",
+                            "a dialog's name with a dash"},
+                    BadText{"menu 1 Main+Menu\n popup \"A\"\n  item 2 \"B\"\n end\nend", "a menu's name with a plus"},
+                    BadText{"skin 2027", "a skin picture without its name"},
+                    BadText{"skin 2027 Well \"ui/skin/2027.bmp\"", "a skin picture with a file"}));
 
 TEST(ResourceStore, KeyNames) {
     struct Case {
