@@ -28,6 +28,21 @@ if(QM_WERROR)
 endif()
 # The one version of the programs: platform/Version.h, made from the project version.
 configure_file(${CMAKE_SOURCE_DIR}/src/platform/Version.h.in ${CMAKE_BINARY_DIR}/generated/platform/Version.h @ONLY)
+# The names of the program's resources: platform/ResourceIds.h, made from the resource texts, where each
+# resource the code names takes its name beside its number. A changed text configures the build again,
+# and the header is rewritten only when a name or number changed.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(QM_RESOURCE_TEXTS ${CMAKE_SOURCE_DIR}/content/data/resources)
+file(GLOB qm_resource_texts CONFIGURE_DEPENDS ${QM_RESOURCE_TEXTS}/*.txt)
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${qm_resource_texts} ${CMAKE_SOURCE_DIR}/cmake/resource_ids.py)
+execute_process(
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/resource_ids.py ${QM_RESOURCE_TEXTS}
+        ${CMAKE_BINARY_DIR}/generated/platform/ResourceIds.h
+    RESULT_VARIABLE qm_resource_ids_result OUTPUT_VARIABLE qm_resource_ids_output ERROR_VARIABLE qm_resource_ids_output)
+if(NOT qm_resource_ids_result EQUAL 0)
+    message(FATAL_ERROR "${qm_resource_ids_output}")
+endif()
 include_directories(${CMAKE_BINARY_DIR}/generated)
 
 if(QM_SANITIZE)
