@@ -5,6 +5,7 @@
 #include "WizardStage.h"
 
 #include "document/Scene.h"
+#include "platform/ResourceIds.h"
 #include "platform/widgets/Dialog.h"
 #include "ui/GardenWizardPages.h"
 #include "ui/WizardDlg.h"
@@ -39,7 +40,7 @@ void BM_GardenFinishToFirstFrame(benchmark::State& state) {
         wizard->stage->Frame();
         const Platform::Image picture = wizard->stage->Render(Vec3(1344, 1400, -300), Vec3(1344, 0, 1200), 800, 600);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (result != WizardDlg::FinishResult || picture.IsEmpty()) {
+        if (result != ControlId::Finish || picture.IsEmpty()) {
             state.SkipWithError("the wizard did not finish or nothing was drawn");
             return;
         }

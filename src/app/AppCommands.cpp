@@ -27,6 +27,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Help.h"
 #include "platform/PrintJob.h"
+#include "platform/ResourceIds.h"
 #include "platform/Screenshot.h"
 #include "platform/Shell.h"
 #include "platform/System.h"
@@ -53,20 +54,8 @@
 
 namespace {
 
-constexpr int32_t TechnicalSupportString = 3520;
-// The help page or the website that no web browser showed, and a website address still unset.
-constexpr int32_t HelpNotShownString = 4430;
-constexpr int32_t WebsiteUnsetString = 4431;
-constexpr int32_t WebsiteNotShownString = 4432;
-// The support address still the built-in placeholder.
-constexpr int32_t SupportUnsetString = 4435;
-
 // The help pages' folder in the install folder.
 constexpr const char* HelpFolder = "help";
-
-// The about box: its dialog, and the text control that shows the version.
-constexpr int32_t AboutDialog = 200;
-constexpr int32_t AboutVersionControl = 4270;
 
 // Where the maker can be reached: a value of the program's machine-wide settings, so that a distributor
 // can change it without a new build.
@@ -84,14 +73,14 @@ std::string MachineSetting(const char* name, const char* fallback) {
 
 class AboutBox final : public Platform::Dialog {
 public:
-    AboutBox() : Dialog(AboutDialog) {}
+    AboutBox() : Dialog(DialogId::About) {}
 
 protected:
     bool OnInitDialog() override {
         char version[128];
-        std::snprintf(version, sizeof version, "%s\nVersion %d.%d, built %s", LoadString(AppWin::CaptionString),
+        std::snprintf(version, sizeof version, "%s\nVersion %d.%d, built %s", LoadString(StringId::ProductName),
                       Platform::VersionMajor, Platform::VersionMinor, GetBuildStamp());
-        SetItemText(AboutVersionControl, version);
+        SetItemText(ControlId::AboutVersion, version);
         return true;
     }
 };
@@ -118,26 +107,21 @@ public:
         case Platform::PrintResult::Submitted:
             break;
         case Platform::PrintResult::NoPrintService:
-            App::Get().ErrorBox(NoPrintServiceString, nullptr);
+            App::Get().ErrorBox(StringId::NoPrintService, nullptr);
             break;
         case Platform::PrintResult::BadOptions:
-            App::Get().ErrorBox(BadPrinterString, options.printer.c_str());
+            App::Get().ErrorBox(StringId::BadPrinter, options.printer.c_str());
             break;
         case Platform::PrintResult::WriteFailed:
-            App::Get().ErrorBox(PageNotWrittenString, nullptr);
+            App::Get().ErrorBox(StringId::PageNotWritten, nullptr);
             break;
         case Platform::PrintResult::Refused:
-            App::Get().ErrorBox(PrinterRefusedString, options.printer.c_str());
+            App::Get().ErrorBox(StringId::PrinterRefused, options.printer.c_str());
             break;
         }
     }
 
 private:
-    static constexpr int NoPrintServiceString = 4404;
-    static constexpr int PrinterRefusedString = 4413;
-    static constexpr int PageNotWrittenString = 4414;
-    static constexpr int BadPrinterString = 4415;
-
     AppWin& owner;
     std::string& printer;
     Platform::PrintOptions options;
@@ -164,20 +148,6 @@ public:
     }
     std::string path; // empty until the picture is written
 };
-
-constexpr int32_t ScreenSaverQuestionString = 3509;
-constexpr int32_t ScreenSaverFailedString = 3510;
-constexpr int32_t MovieScreenSaverQuestionString = 4461;
-// Why the screen saver was not set: the second line under 3510.
-constexpr int32_t ScreenSaverNoWayString = 4462;
-constexpr int32_t WallpaperFailedString = 3511;
-// Why the wallpaper was not set: the second line under 3511.
-constexpr int32_t WallpaperNoPortalString = 4470;
-constexpr int32_t WallpaperDeclinedString = 4471;
-constexpr int32_t WallpaperRefusedString = 4472;
-constexpr int32_t WallpaperNotSavedString = 4473;
-// The garden wizard replaces the garden: the save question first.
-constexpr int32_t EraseForWizardString = 3502;
 
 } // namespace
 
@@ -278,7 +248,7 @@ void AppWin::OnFileCommand(int32_t id) {
     Scene& scene = *Scene::Get();
     switch (id) {
     case CommandIds::New:
-        if (!scene.IsRealtime() && scene.QuerySaveModified(SaveChangesString)) {
+        if (!scene.IsRealtime() && scene.QuerySaveModified(StringId::SaveChanges)) {
             scene.New();
         }
         break;
@@ -304,7 +274,7 @@ void AppWin::OnFileCommand(int32_t id) {
         }
         break;
     case CommandIds::GardenWizard:
-        if (!scene.IsRealtime() && scene.QuerySaveModified(EraseForWizardString)) {
+        if (!scene.IsRealtime() && scene.QuerySaveModified(StringId::SaveBeforeWizard)) {
             RunGardenWizard();
         }
         break;
@@ -327,7 +297,7 @@ void AppWin::OnFileCommand(int32_t id) {
 void AppWin::RunStyleWizard(bool pond) {
     constexpr int32_t PondHelp = 154;
     constexpr int32_t HouseHelp = 153;
-    WizardDlg frame(WizardDlg::TemplateId, this, pond ? PondHelp : HouseHelp);
+    WizardDlg frame(DialogId::Wizard, this, pond ? PondHelp : HouseHelp);
     PondWelcomePage pondWelcome(&frame);
     PondStylePage pondStyle(&frame);
     PondFinishPage pondFinish(&frame);
@@ -351,7 +321,7 @@ void AppWin::RunStyleWizard(bool pond) {
 
 void AppWin::RunGardenWizard() {
     GardenWizardPages wizard(this);
-    if (wizard.frame.RunModal() == WizardDlg::FinishResult) {
+    if (wizard.frame.RunModal() == ControlId::Finish) {
         UpdateUI();
     }
     if (viewport != nullptr) {
@@ -396,7 +366,7 @@ void AppWin::OpenRecentFile(int32_t id) {
 
 bool AppWin::OpenDocumentFile(const std::string& path) {
     Scene* scene = Scene::Get();
-    if (scene == nullptr || scene->IsRealtime() || !scene->QuerySaveModified(SaveChangesString)) {
+    if (scene == nullptr || scene->IsRealtime() || !scene->QuerySaveModified(StringId::SaveChanges)) {
         return false;
     }
     return scene->Open(path);
@@ -488,8 +458,8 @@ void AppWin::OnSettingsCommand(int32_t id) {
             view->Print(writer);
         }
         if (writer.path.empty()) {
-            App::Get().ShowPrompt(WallpaperFailedString, nullptr, PromptFlags::Ok | PromptFlags::IconWarning,
-                                  LoadString(WallpaperNotSavedString));
+            App::Get().ShowPrompt(StringId::WallpaperFailed, nullptr, PromptFlags::Ok | PromptFlags::IconWarning,
+                                  LoadString(StringId::WallpaperNotSaved));
             break;
         }
         // The desktop asks the user in a preview of its own; the answer comes later, while this window
@@ -499,11 +469,11 @@ void AppWin::OnSettingsCommand(int32_t id) {
             if (window == nullptr || result == Platform::WallpaperResult::Set) {
                 return;
             }
-            const int32_t reason = result == Platform::WallpaperResult::NoPortal   ? WallpaperNoPortalString
-                                   : result == Platform::WallpaperResult::Declined ? WallpaperDeclinedString
-                                                                                   : WallpaperRefusedString;
+            const int32_t reason = result == Platform::WallpaperResult::NoPortal   ? StringId::WallpaperNoPortal
+                                   : result == Platform::WallpaperResult::Declined ? StringId::WallpaperDeclined
+                                                                                   : StringId::WallpaperRefused;
             App::Get().Log("AppWin::OnSettingsCommand: the wallpaper was not set: %s", LoadString(reason));
-            window->PostWarning(WallpaperFailedString, LoadString(reason));
+            window->PostWarning(StringId::WallpaperFailed, LoadString(reason));
         });
         break;
     }
@@ -689,11 +659,11 @@ void AppWin::SetUpScreenSaver(const std::string& movieFile) {
     // The question for a movie just made names it instead of asking the user to make one.
     const size_t slash = movieFile.find_last_of('/');
     const std::string name = slash == std::string::npos ? movieFile : movieFile.substr(slash + 1);
-    const int question = movieFile.empty() ? ScreenSaverQuestionString : MovieScreenSaverQuestionString;
+    const int question = movieFile.empty() ? StringId::ScreenSaverQuestion : StringId::MovieScreenSaverQuestion;
     if (App::Get().ShowPrompt(question, movieFile.empty() ? nullptr : name.c_str(),
                               PromptFlags::YesNo | PromptFlags::IconQuestion) == PromptResult::Yes) {
-        App::Get().ShowPrompt(ScreenSaverFailedString, nullptr, PromptFlags::Ok | PromptFlags::IconWarning,
-                              LoadString(ScreenSaverNoWayString));
+        App::Get().ShowPrompt(StringId::ScreenSaverFailed, nullptr, PromptFlags::Ok | PromptFlags::IconWarning,
+                              LoadString(StringId::ScreenSaverNoWay));
     }
 }
 
@@ -720,28 +690,28 @@ void AppWin::OnHelpCommand(int32_t id) {
         if (Platform::IsPlaceholderAddress(contact)) {
             App::Get().Log("AppWin::OnHelpCommand: the support contact \"%s\" is no address to write to",
                            contact.c_str());
-            App::Get().ShowPrompt(SupportUnsetString, nullptr, PromptFlags::IconInformation);
+            App::Get().ShowPrompt(StringId::SupportUnset, nullptr, PromptFlags::IconInformation);
             break;
         }
-        App::Get().ShowPrompt(TechnicalSupportString, contact.c_str(), PromptFlags::IconInformation);
+        App::Get().ShowPrompt(StringId::WriteToSupport, contact.c_str(), PromptFlags::IconInformation);
         break;
     }
     case CommandIds::Website: {
         const std::string address = GetWebsiteAddress();
         if (!IsWebAddress(address) || Platform::IsPlaceholderAddress(address)) {
             App::Get().Log("AppWin::OnHelpCommand: the website setting \"%s\" is no address to open", address.c_str());
-            App::Get().ShowPrompt(WebsiteUnsetString, nullptr, PromptFlags::IconInformation);
+            App::Get().ShowPrompt(StringId::WebsiteUnset, nullptr, PromptFlags::IconInformation);
             break;
         }
         // The program stays as it is; the browser comes up beside it.
         // The answer may come after this window is gone (a browser slow to give up).
         const bool started = Platform::ShellOpen(address, [address](bool opened) {
             if (AppWin* window = AppWin::Get(); window != nullptr && !opened) {
-                window->PostNotice(WebsiteNotShownString, address);
+                window->PostNotice(StringId::WebsiteNotShown, address);
             }
         });
         if (!started) {
-            App::Get().ShowPrompt(WebsiteNotShownString, address.c_str(), PromptFlags::IconInformation);
+            App::Get().ShowPrompt(StringId::WebsiteNotShown, address.c_str(), PromptFlags::IconInformation);
         }
         break;
     }
@@ -768,7 +738,7 @@ Platform::HelpBook& AppWin::GetHelp() {
             folder += '/';
         }
         help = std::make_unique<Platform::HelpBook>(folder + HelpFolder);
-        help->SetNotShownNotice([this](const std::string& file) { PostNotice(HelpNotShownString, file); });
+        help->SetNotShownNotice([this](const std::string& file) { PostNotice(StringId::HelpNotShown, file); });
     }
     return *help;
 }

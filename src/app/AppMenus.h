@@ -11,9 +11,6 @@
 #include <string>
 #include <vector>
 
-// The question before a command replaces or closes a modified document.
-constexpr int32_t SaveChangesString = 3501;
-
 // The edit commands that the selection allows.
 struct EditCommandState {
     bool cutCopy = false; // Cut and Copy

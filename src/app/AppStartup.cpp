@@ -46,6 +46,7 @@
 #include "platform/Font.h"
 #include "platform/MessageBox.h"
 #include "platform/NamedMutex.h"
+#include "platform/ResourceIds.h"
 #include "platform/ResourceStore.h"
 #include "platform/SafeFile.h"
 #include "platform/Version.h"
@@ -79,18 +80,11 @@ namespace {
 constexpr const char* InstanceMutexName = "QuillmereMutex";
 constexpr uint32_t InstanceWaitMs = 1000;
 constexpr const char* ProductName = "Quillmere";
-// The program's icon among the resources, the one its version note names too.
-constexpr int32_t ProgramIconId = 206;
-constexpr int ProductFullNameString = 1107;
-constexpr int ResolutionString = 3517;
 constexpr int MinimumDesktopWidth = 800;
 constexpr int MinimumDesktopHeight = 600;
 constexpr const char* UIFontFamily = "MS Shell Dlg";
 constexpr int UIFontPoints = 8;
 constexpr const char* HardwareAllowedValue = "HWAccelAllowed";
-constexpr int LockFailedString = 4442;
-constexpr int RecoveryQuestionString = 4443;
-constexpr int UntitledRecoveryString = 4444;
 
 // The three outline-point symbols, then the four default textures.
 constexpr std::array<const char*, 7> HeldTextureFiles{"data\\ui\\CtrlPoint.tga",
@@ -296,9 +290,10 @@ void OfferRecovery(Scene& scene) {
         return;
     }
     App::Get().Log("Found the recovery copy %s", found.copy.c_str());
-    const std::string name = found.document.empty() ? std::string(LoadString(UntitledRecoveryString)) : found.document;
-    switch (
-        App::Get().ShowPrompt(RecoveryQuestionString, name.c_str(), PromptFlags::YesNo | PromptFlags::IconQuestion)) {
+    const std::string name =
+        found.document.empty() ? std::string(LoadString(StringId::UntitledRecovery)) : found.document;
+    switch (App::Get().ShowPrompt(StringId::RecoveryQuestion, name.c_str(),
+                                  PromptFlags::YesNo | PromptFlags::IconQuestion)) {
     case PromptResult::Yes:
         // A copy that is no garden was shown as such, and would only be offered again.
         if (!scene.OpenRecovery(found)) {
@@ -400,7 +395,7 @@ bool StartWindowing(AppStartup::Parts& made) {
     }
     made.windowingStarted = true;
     // Every window of the program shows its icon in the desktop's frame and task list.
-    if (const Platform::Bitmap* icon = Platform::GetResources().GetIcon(ProgramIconId)) {
+    if (const Platform::Bitmap* icon = Platform::GetResources().GetIcon(IconId::Program)) {
         Platform::SetProgramIcon(*icon);
     }
     app.SetFatalMessageBox(ShowFatalMessage);
@@ -515,7 +510,7 @@ void OpenFirstDocument(AppStartup::Parts& made, InstanceLock lock, const std::st
     bool recovered = false;
     if (lock == InstanceLock::Missing) {
         app.Log("Running without the single-instance lock: %s", lockFailure.c_str());
-        app.ShowPrompt(LockFailedString, lockFailure.c_str(), PromptFlags::Ok | PromptFlags::IconWarning);
+        app.ShowPrompt(StringId::LockFailed, lockFailure.c_str(), PromptFlags::Ok | PromptFlags::IconWarning);
     } else {
         // Only while no other instance runs: its saves and its recovery copy are its own.
         RemoveStaleSaveFiles(made.mainWindow->GetRecentFiles().GetEntries());
@@ -586,13 +581,13 @@ bool AppStartup::InitInstance(int argc, char** argv) {
         return false;
     }
 
-    app.Log("Welcome to %s, version %d.%d (build %s)", LoadString(ProductFullNameString), Platform::VersionMajor,
+    app.Log("Welcome to %s, version %d.%d (build %s)", LoadString(StringId::ProductName), Platform::VersionMajor,
             Platform::VersionMinor, GetBuildStamp());
     made.scene->New();
 
     const Platform::Rect desktop = Platform::GetScreenRect();
     if (desktop.Width() < MinimumDesktopWidth || desktop.Height() < MinimumDesktopHeight) {
-        app.FatalErrorId(ResolutionString, "");
+        app.FatalErrorId(StringId::ResolutionRequired, "");
         return false;
     }
 

@@ -19,6 +19,7 @@
 #include "platform/Font.h"
 #include "platform/Help.h"
 #include "platform/Input.h"
+#include "platform/ResourceIds.h"
 #include "platform/widgets/Accelerators.h"
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/RecentFileList.h"
@@ -42,16 +43,14 @@ namespace {
 
 AppWin* s_mainWindow = nullptr;
 
-// The menu bar and the context menu, and the accelerator table that goes with the menu bar.
-constexpr int32_t MainMenuId = 206;
-constexpr int32_t ContextMenuId = 2127;
-constexpr int32_t AcceleratorsId = 206;
 // The view-mode tabs and the category tabs: their faces (normal, selected, hover).
 constexpr int32_t ViewTabCount = 3;
-constexpr int32_t ViewTabFaces[] = {2053, 2055, 2054};
-constexpr int32_t CategoryTabFaces[] = {2052, 2050, 2049};
+constexpr int32_t ViewTabFaces[] = {SkinBitmapId::ViewTab, SkinBitmapId::ViewTabSelected, SkinBitmapId::ViewTabHover};
+constexpr int32_t CategoryTabFaces[] = {SkinBitmapId::CategoryTab, SkinBitmapId::CategoryTabSelected,
+                                        SkinBitmapId::CategoryTabHover};
 // The tool buttons' faces and their mask, the icons and their mask.
-constexpr int32_t ButtonImageIds[] = {2070, 2129, 2128, 2130};
+constexpr int32_t ButtonImageIds[] = {SkinBitmapId::ToolButtonFaces, SkinBitmapId::ToolButtonMask,
+                                      SkinBitmapId::ToolIcons, SkinBitmapId::ToolIconsMask};
 // Leaving the full-screen walkthrough this soon after entering it is the desktop taking the activation
 // back while the display mode changes, not the user switching away.
 constexpr uint32_t FullscreenSettleMs = 3001;
@@ -79,7 +78,7 @@ int32_t AppWin::GetToolCommand(int32_t toolClassId) const { return ::GetToolComm
 bool AppWin::CreateFrame() {
     using namespace Platform::WindowStyle;
     const Platform::Rect screen = Platform::GetScreenRect();
-    const char* caption = LoadString(CaptionString);
+    const char* caption = LoadString(StringId::ProductName);
     if (!CreateTopLevel(nullptr, screen, Caption | Resizable, caption != nullptr ? caption : "")) {
         return false;
     }
@@ -88,11 +87,11 @@ bool AppWin::CreateFrame() {
 }
 
 void AppWin::CreateMenus() {
-    mainMenu = Platform::Menu::Load(MainMenuId);
+    mainMenu = Platform::Menu::Load(MenuId::Main);
     if (mainMenu == nullptr) {
         mainMenu = std::make_unique<Platform::Menu>();
     }
-    contextMenu = Platform::Menu::Load(ContextMenuId);
+    contextMenu = Platform::Menu::Load(MenuId::Context);
     if (contextMenu == nullptr) {
         contextMenu = std::make_unique<Platform::Menu>();
     }
@@ -105,7 +104,7 @@ void AppWin::CreateMenus() {
     menuBar->SetMenu(mainMenu.get());
     menuBar->SetListener(this);
 
-    accelerators = Platform::AcceleratorTable::Load(AcceleratorsId);
+    accelerators = Platform::AcceleratorTable::Load(AcceleratorsId::Main);
     if (accelerators == nullptr) {
         accelerators = std::make_unique<Platform::AcceleratorTable>();
     }
@@ -461,7 +460,7 @@ bool AppWin::IsCommandEnabled(int32_t commandId) const {
 
 void AppWin::UpdateTitle(Scene& scene) {
     // The title names the document by its file name; a new document shows its title ("Untitled").
-    const std::string title = std::string(LoadString(CaptionString)) + " - " + FileNameOfPath(scene.GetTitle());
+    const std::string title = std::string(LoadString(StringId::ProductName)) + " - " + FileNameOfPath(scene.GetTitle());
     if (GetText() != title) {
         SetText(title);
     }
@@ -842,7 +841,7 @@ void AppWin::OnCaptureChanged(Platform::WindowId holder) {
 void AppWin::OnClose() {
     if (Scene* scene = Scene::Get()) {
         scene->StopRealtime();
-        if (!scene->QuerySaveModified(SaveChangesString)) {
+        if (!scene->QuerySaveModified(StringId::SaveChanges)) {
             return;
         }
         // The user saved the changes or let them go: the recovery copy has nothing more to keep.

@@ -120,8 +120,6 @@ public:
     bool CanRunFrame() const override;
     bool RenderIfDirty() override;
 
-    // The window's own caption, the product's full name.
-    static constexpr int CaptionString = 1107;
     // The main window may not be dragged smaller than this.
     static constexpr int MinimumSize = 600;
     // The gap of skin background around every panel.

@@ -3,10 +3,11 @@
 #include "app/AppStartup.h"
 #include "app/CrashGuard.h"
 #include "core/App.h"
+#include "platform/ResourceIds.h"
 #include "platform/VersionInfo.h"
 #include "render/backends/DeviceBackEnds.h"
 
-QM_VERSION_NOTE("Quillmere", 206);
+QM_VERSION_NOTE("Quillmere", IconId::Program);
 
 int main(int argc, char** argv) {
     // The hardware device's look at the adapter, in a process of its own: it answers and ends before the

@@ -93,7 +93,7 @@ bool DocumentAutoSave::Write(Scene& scene, std::string& reason) {
         return false;
     }
     const std::string& document = scene.GetPath();
-    std::string name = document.empty() ? std::string(DocumentString(DocumentStringId::Untitled)) : LeafOf(document);
+    std::string name = document.empty() ? std::string(DocumentString(StringId::Untitled)) : LeafOf(document);
     if (!Platform::EndsWithNoCase(name, Extension)) {
         name += Extension;
     }

@@ -3,6 +3,7 @@
 
 #include "core/StringTable.h"
 #include "core/TextFormat.h"
+#include "document/CommandIds.h"
 
 namespace {
 
@@ -12,28 +13,28 @@ struct DocumentText {
 };
 
 constexpr DocumentText s_texts[] = {
-    {DocumentStringId::Delete, "Delete\nDelete the selection"},
-    {DocumentStringId::DeleteObjects, "Delete\nDelete the selected objects"},
-    {DocumentStringId::Select, "Select"},
-    {DocumentStringId::SelectPoints, "Select"},
-    {DocumentStringId::PropertyChange, "Property Change"},
-    {DocumentStringId::InsertPoint, "Insert Point"},
-    {DocumentStringId::Group, "Group\nGroup the selected objects"},
-    {DocumentStringId::Ungroup, "Ungroup\nUngroup the selected groups"},
-    {DocumentStringId::AddFormat, "Add %s"},
-    {DocumentStringId::ObjectName, "Object"},
-    {DocumentStringId::EditFormat, "Edit %s"},
-    {DocumentStringId::GroupName, "Group"},
-    {DocumentStringId::Cut, "Cut\nCut the selection and put it on the clipboard"},
-    {DocumentStringId::Paste, "Paste\nInsert the clipboard's contents"},
-    {DocumentStringId::ProductName, "Tessaly Quillmere"},
-    {DocumentStringId::MovieFiles, "Movie files"},
-    {DocumentStringId::BitmapFiles, "Bitmap files"},
-    {DocumentStringId::StyleFiles, "Style files"},
-    {DocumentStringId::SampleGardens, "Sample Water Gardens"},
-    {DocumentStringId::Untitled, "Untitled"},
-    {DocumentStringId::SaveChanges, "The water garden has been modified.\nDo you want to save your changes?"},
-    {DocumentStringId::SaveBeforeWizard,
+    {StringId::Delete, "Delete\nDelete the selection"},
+    {StringId::DeleteObjects, "Delete\nDelete the selected objects"},
+    {StringId::Select, "Select"},
+    {StringId::SelectPoints, "Select"},
+    {StringId::PropertyChange, "Property Change"},
+    {StringId::InsertPoint, "Insert Point"},
+    {StringId::Group, "Group\nGroup the selected objects"},
+    {StringId::Ungroup, "Ungroup\nUngroup the selected groups"},
+    {StringId::AddFormat, "Add %s"},
+    {StringId::ObjectName, "Object"},
+    {StringId::EditFormat, "Edit %s"},
+    {StringId::GroupName, "Group"},
+    {CommandIds::Cut, "Cut\nCut the selection and put it on the clipboard"},
+    {CommandIds::Paste, "Paste\nInsert the clipboard's contents"},
+    {StringId::ProductName, "Tessaly Quillmere"},
+    {StringId::MovieFiles, "Movie files"},
+    {StringId::BitmapFiles, "Bitmap files"},
+    {StringId::StyleFiles, "Style files"},
+    {StringId::SampleGardens, "Sample Water Gardens"},
+    {StringId::Untitled, "Untitled"},
+    {StringId::SaveChanges, "The water garden has been modified.\nDo you want to save your changes?"},
+    {StringId::SaveBeforeWizard,
      "This wizard will erase the current water garden. Do you want to save your changes before continuing?"},
 };
 

@@ -72,8 +72,8 @@ Platform::FileDialogOptions MakeFileDialogOptions(Platform::FileDialogKind kind,
 bool OpenSampleDialog(std::string& path, Platform::Window* parent) {
     const std::string folder = InstallFolder() + "Sample Water Gardens\\";
     ChangeDirectory(folder);
-    const auto options = MakeFileDialogOptions(Platform::FileDialogKind::Open,
-                                               DocumentString(DocumentStringId::SampleGardens), ".qmd", folder);
+    const auto options =
+        MakeFileDialogOptions(Platform::FileDialogKind::Open, DocumentString(StringId::SampleGardens), ".qmd", folder);
     return RunDialog(options, path, parent);
 }
 
@@ -116,19 +116,19 @@ bool DocumentSaveDialog(const std::string& current, std::string& path, Platform:
 }
 
 bool StyleFileDialog(std::string& path, Platform::Window* parent, const std::string& initialFolder) {
-    const auto options = MakeFileDialogOptions(Platform::FileDialogKind::Save,
-                                               DocumentString(DocumentStringId::StyleFiles), ".sty", initialFolder);
+    const auto options = MakeFileDialogOptions(Platform::FileDialogKind::Save, DocumentString(StringId::StyleFiles),
+                                               ".sty", initialFolder);
     return RunDialog(options, path, parent);
 }
 
 bool ScreenshotDialog(std::string& path, Platform::Window* parent) {
     return RememberingDialog(Platform::FileDialogKind::Save, s_screenshotFolder, "Screen Shots\\",
-                             DocumentString(DocumentStringId::BitmapFiles), ".bmp", path, parent);
+                             DocumentString(StringId::BitmapFiles), ".bmp", path, parent);
 }
 
 bool ScreenshotOpenDialog(std::string& path, Platform::Window* parent) {
     return RememberingDialog(Platform::FileDialogKind::Open, s_screenshotFolder, "Screen Shots\\",
-                             DocumentString(DocumentStringId::BitmapFiles), ".bmp", path, parent);
+                             DocumentString(StringId::BitmapFiles), ".bmp", path, parent);
 }
 
 bool ModelFileDialog(std::string& path, Platform::Window* parent) {
@@ -145,5 +145,5 @@ bool ModelFileDialog(std::string& path, Platform::Window* parent) {
 
 bool MovieFileDialog(std::string& path, Platform::Window* parent) {
     return RememberingDialog(Platform::FileDialogKind::Save, s_movieFolder, "Movies\\",
-                             DocumentString(DocumentStringId::MovieFiles), ".avi", path, parent);
+                             DocumentString(StringId::MovieFiles), ".avi", path, parent);
 }

@@ -189,8 +189,7 @@ void Group::SetSelected(bool selected) {
 
 void Group::GetProps(Props& list) {
     if (list.IsEmpty()) {
-        list.Add(Prop(2, FormatDocumentString(DocumentStringId::EditFormat, DocumentStringId::GroupName),
-                      PropType::PropTitle));
+        list.Add(Prop(2, FormatDocumentString(StringId::EditFormat, StringId::GroupName), PropType::PropTitle));
     }
 }
 
@@ -205,8 +204,7 @@ void Group::BuildDefaultProps() {
         return;
     }
     Object::BuildDefaultProps();
-    table.Add(
-        Prop(2, FormatDocumentString(DocumentStringId::AddFormat, DocumentStringId::GroupName), PropType::PropTitle));
+    table.Add(Prop(2, FormatDocumentString(StringId::AddFormat, StringId::GroupName), PropType::PropTitle));
     AppendRowsAfterTitle(table, Object::GetDefaultProps());
     DefaultPropTableRegistry::Get().Register(ClassId, &table);
 }

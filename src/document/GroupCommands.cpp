@@ -7,7 +7,7 @@
 #include "document/Group.h"
 #include "document/SceneHost.h"
 
-GroupCommand::GroupCommand(const std::vector<Object*>& objects) : Command(DocumentStringId::Group) {
+GroupCommand::GroupCommand(const std::vector<Object*>& objects) : Command(StringId::Group) {
     auto* made = static_cast<Group*>(App::Get().CreateControl(ClassIds::Group));
     if (made == nullptr) {
         return;
@@ -51,7 +51,7 @@ void GroupCommand::Undo() {
 }
 
 UngroupCommand::UngroupCommand(const std::vector<Object*>& groups_)
-    : Command(DocumentStringId::Ungroup), groups(HandlesOf(groups_)) {}
+    : Command(StringId::Ungroup), groups(HandlesOf(groups_)) {}
 
 UngroupCommand::~UngroupCommand() {
     if (!inScene) {

@@ -191,8 +191,7 @@ Props& Object::GetDefaultProps() {
 void Object::BuildDefaultProps() {
     Props& table = GetDefaultProps();
     if (table.IsEmpty()) {
-        table.Add(Prop(1, FormatDocumentString(DocumentStringId::AddFormat, DocumentStringId::ObjectName),
-                       PropType::PropTitle));
+        table.Add(Prop(1, FormatDocumentString(StringId::AddFormat, StringId::ObjectName), PropType::PropTitle));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/App.h"
 #include "document/ClassIds.h"
+#include "document/CommandIds.h"
 #include "document/DocumentStrings.h"
 #include "document/SceneHost.h"
 #include "document/SceneObjectList.h"
@@ -128,7 +129,7 @@ void AddObjectCommand::Undo() {
 
 AddObjectsCommand::AddObjectsCommand(const std::vector<Object*>& previousSelection_,
                                      const std::vector<Object*>& objects_)
-    : Command(DocumentStringId::Paste), previousSelection(HandlesOf(previousSelection_)), objects(HandlesOf(objects_)) {
+    : Command(CommandIds::Paste), previousSelection(HandlesOf(previousSelection_)), objects(HandlesOf(objects_)) {
     for (Object* object : objects_) {
         if (ShowClassOf(object)) {
             shownClasses.push_back(object->GetClassId());
@@ -197,7 +198,7 @@ void RemoveObjectsCommand::Undo() {
 }
 
 DeleteCommand::DeleteCommand(const std::vector<ObjectPointRef>& selectedPoints)
-    : RemoveObjectsCommand(DocumentStringId::Delete), points(selectedPoints) {
+    : RemoveObjectsCommand(StringId::Delete), points(selectedPoints) {
     std::sort(points.begin(), points.end());
     for (const ObjectPointRef& point : points) {
         records.push_back(point.object != nullptr ? point.object->GetPointSnapshot(point.pointIndex) : nullptr);

@@ -31,7 +31,7 @@ void PropertyObject::GetPropText(int32_t id, std::string& text, Blob* blob) {
 void PropertyObject::GetProps(Props& list) {
     if (list.IsEmpty()) {
         const PanelTitle title = GetPanelTitle();
-        list.Add(Prop(title.row, FormatStringText(DocumentString(DocumentStringId::EditFormat), title.label.c_str()),
+        list.Add(Prop(title.row, FormatStringText(DocumentString(StringId::EditFormat), title.label.c_str()),
                       PropType::PropTitle));
     }
     GetClassProperties().AppendObjectRows(*this, list);
@@ -42,7 +42,7 @@ void PropertyObject::BuildAddTable(Props& table, const PanelTitle& title, void (
         return;
     }
     Object::BuildDefaultProps();
-    table.Add(Prop(title.row, FormatStringText(DocumentString(DocumentStringId::AddFormat), title.label.c_str()),
+    table.Add(Prop(title.row, FormatStringText(DocumentString(StringId::AddFormat), title.label.c_str()),
                    PropType::PropTitle));
     AppendRowsAfterTitle(table, Object::GetDefaultProps());
     appendRows(table);

@@ -5,6 +5,7 @@
 #include "core/App.h"
 #include "core/Persist.h"
 #include "core/StringTable.h"
+#include "document/CommandIds.h"
 #include "document/DocumentClipboard.h"
 #include "document/DocumentStrings.h"
 #include "document/DocumentTextSink.h"
@@ -67,7 +68,7 @@ void Scene::Cut() {
     std::vector<Object*> selected;
     GetSelection(selected, false);
     if (!selected.empty()) {
-        App::Get().PushCommand(std::make_unique<RemoveObjectsCommand>(selected, DocumentStringId::Cut));
+        App::Get().PushCommand(std::make_unique<RemoveObjectsCommand>(selected, CommandIds::Cut));
     }
 }
 

@@ -100,7 +100,7 @@ Scene::Scene(int32_t index, uint32_t magic) : Control(index, magic) {
     lastSaveTime = ClockSeconds();
     s_scene = this;
     SetSceneHost(this);
-    clipboardFormat = std::string(DocumentString(DocumentStringId::ProductName)) + " " + FormatInt(FileVersion);
+    clipboardFormat = std::string(DocumentString(StringId::ProductName)) + " " + FormatInt(FileVersion);
 }
 
 Scene::~Scene() {
@@ -171,7 +171,7 @@ void Scene::Init(bool notify) {
     services->SetWaitCursor(true);
     SetRealtime(false);
     realtimeStartFrame = 0;
-    title = DocumentString(DocumentStringId::Untitled);
+    title = DocumentString(StringId::Untitled);
     path.clear();
 
     // The document needs its sky and its terrain; a document that brought them keeps its own.
@@ -336,7 +336,7 @@ bool Scene::ReadFile(const std::string& file, const std::string& documentPath, b
         App::Get().ErrorBox(StringId::NotAWaterGarden, file.c_str(), RefusalText(reason, text, failedAt));
         return false;
     }
-    title = documentPath.empty() ? std::string(DocumentString(DocumentStringId::Untitled)) : documentPath;
+    title = documentPath.empty() ? std::string(DocumentString(StringId::Untitled)) : documentPath;
     path = documentPath;
     services->ShowPanels(true);
     services->UpdateUI();
@@ -429,7 +429,7 @@ bool Scene::SaveDocumentAs() {
 }
 
 bool Scene::OpenDocument(OpenFrom from) {
-    if (realtime || !QuerySaveModified(DocumentStringId::SaveChanges)) {
+    if (realtime || !QuerySaveModified(StringId::SaveChanges)) {
         return false;
     }
     std::string chosen;

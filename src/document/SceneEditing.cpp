@@ -265,7 +265,7 @@ void Scene::DeleteSelection() {
     std::vector<Object*> selected;
     GetSelection(selected, false);
     if (!selected.empty()) {
-        App::Get().PushCommand(std::make_unique<RemoveObjectsCommand>(selected, DocumentStringId::DeleteObjects));
+        App::Get().PushCommand(std::make_unique<RemoveObjectsCommand>(selected, StringId::DeleteObjects));
     }
 }
 

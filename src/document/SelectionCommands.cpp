@@ -26,7 +26,7 @@ std::vector<ObjectPointRef> ResolvePoints(const std::vector<StoredPointRef>& poi
 }
 
 SelectCommand::SelectCommand(const std::vector<Object*>& previousSelection_, const std::vector<Object*>& newSelection_)
-    : Command(DocumentStringId::Select), previousSelection(HandlesOf(previousSelection_)),
+    : Command(StringId::Select), previousSelection(HandlesOf(previousSelection_)),
       newSelection(HandlesOf(newSelection_)) {}
 
 void SelectCommand::Do() {
@@ -44,7 +44,7 @@ void SelectCommand::Undo() {
 
 SelectPointsCommand::SelectPointsCommand(const std::vector<ObjectPointRef>& previousPoints_,
                                          const std::vector<ObjectPointRef>& newPoints_)
-    : Command(DocumentStringId::SelectPoints), previousPoints(StorePoints(previousPoints_)),
+    : Command(StringId::SelectPoints), previousPoints(StorePoints(previousPoints_)),
       newPoints(StorePoints(newPoints_)) {}
 
 void SelectPointsCommand::Do() {
@@ -60,8 +60,7 @@ void SelectPointsCommand::Undo() {
 }
 
 InsertPointCommand::InsertPointCommand(Object* object_, const Vec3& position_, int32_t segmentValue_)
-    : Command(DocumentStringId::InsertPoint), object(MakeHandle(object_)), position(position_),
-      segmentValue(segmentValue_) {
+    : Command(StringId::InsertPoint), object(MakeHandle(object_)), position(position_), segmentValue(segmentValue_) {
     if (SceneHost* scene = GetSceneHost()) {
         std::vector<ObjectPointRef> points;
         scene->GetSelectedPoints(points);

@@ -9,6 +9,7 @@
 #include "geometry/Color.h"
 #include "geometry/Constants.h"
 #include "geometry/ImageFilter.h"
+#include "platform/ResourceIds.h"
 #include "render/BufferLock.h"
 #include "render/LightmapBuilderLocal.h"
 #include "render/LightmapProgress.h"
@@ -75,7 +76,7 @@ LightmapBuilder::LightmapBuilder(const LightmapSetup& buildSetup, LightmapProgre
       atlas(std::make_unique<LightmapAtlas>()), callerThread(std::this_thread::get_id()),
       jobs(std::make_unique<LightmapJobQueue>()), laneCaches(size_t(std::max(buildSetup.workerCount, 1))) {
     setup.workerCount = std::max(setup.workerCount, 1);
-    progress.Start(LoadString(TitleString));
+    progress.Start(LoadString(StringId::LightmapProgress));
     lastPumpTime = progress.GetMilliseconds();
 }
 

@@ -99,8 +99,6 @@ public:
     static constexpr size_t OwnChunks = 4;
     // The calling thread queues its jobs for the workers this many at a time.
     static constexpr size_t HandOverJobs = 16;
-    // "Calculating shadows & lighting..."
-    static constexpr int32_t TitleString = 3600;
 
     // Starts the progress window and builds the shadow grid along the sun.
     LightmapBuilder(const LightmapSetup& setup, LightmapProgress& progress);

@@ -3,6 +3,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "platform/ResourceIds.h"
 #include "platform/ResourceStore.h"
 #include "platform/Window.h"
 #include "reporter/ReportDlg.h"
@@ -65,7 +66,7 @@ int ReportMain(int argc, char** argv) {
                                             ? folders.own + "/data/resources"
                                             : shared + "/data/resources");
     // The reporter's own icon in the frame of each of its windows.
-    if (const Platform::Bitmap* icon = Platform::GetResources().GetIcon(ReportDlg::ApplicationIcon)) {
+    if (const Platform::Bitmap* icon = Platform::GetResources().GetIcon(IconId::Reporter)) {
         Platform::SetProgramIcon(*icon);
     }
     ReportDlg dialog(programName, folders);

@@ -3,6 +3,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Font.h"
+#include "platform/ResourceIds.h"
 #include "platform/ResourceStore.h"
 #include "platform/WaitCursor.h"
 #include "platform/widgets/Theme.h"
@@ -37,10 +38,11 @@ std::vector<Platform::Bitmap> SplitImages(const Platform::Bitmap& strip) {
 
 } // namespace
 
-ReportContentsDlg::ReportContentsDlg(ReportFileList& reportFiles) : Platform::Dialog(TemplateId), files(reportFiles) {
-    AttachControl(HeaderLabel, header);
-    AttachControl(FileList, list);
-    AttachControl(Viewer, viewer);
+ReportContentsDlg::ReportContentsDlg(ReportFileList& reportFiles)
+    : Platform::Dialog(DialogId::ReportContents), files(reportFiles) {
+    AttachControl(ControlId::ReportContentsHeader, header);
+    AttachControl(ControlId::ReportFileList, list);
+    AttachControl(ControlId::ReportViewer, viewer);
 }
 
 ReportContentsDlg::~ReportContentsDlg() = default;
@@ -74,7 +76,7 @@ void ReportContentsDlg::InitList() {
     const int name = w * 18 / 64;
     const int description = w * 17 / 64;
     const int type = w * 12 / 64;
-    if (const Platform::Bitmap* strip = Platform::GetResources().GetBitmap(HeaderBitmap)) {
+    if (const Platform::Bitmap* strip = Platform::GetResources().GetBitmap(BitmapId::ReportHeader)) {
         list.SetImageList(SplitImages(*strip));
     }
     list.AddColumn("Send", send, 1);
@@ -104,7 +106,7 @@ void ReportContentsDlg::OnOK() {
 }
 
 bool ReportContentsDlg::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {
-    if (id == FileList && code == Platform::Notify::DoubleClicked) {
+    if (id == ControlId::ReportFileList && code == Platform::Notify::DoubleClicked) {
         OnDblClkList();
         return true;
     }
@@ -129,8 +131,8 @@ void ReportContentsDlg::ShowFile(const ReportFile& file) {
     // Room for the dump's last line of 16, which shows zeros past the end.
     std::vector<uint8_t> buffer(got + 32, 0);
     std::copy(bytes.begin(), bytes.end(), buffer.begin());
-    SetItemText(NameLabel, FileNameOnly(file.path));
-    SetItemText(DescriptionLabel, file.description);
+    SetItemText(ControlId::ReportFileName, FileNameOnly(file.path));
+    SetItemText(ControlId::ReportFileDescription, file.description);
     if (IsTextData(buffer.data(), std::min<size_t>(100, got), 5, 32, 126)) {
         const auto* text = reinterpret_cast<const char*>(buffer.data());
         viewer.SetEditText(ViewerText(std::string_view(text, std::char_traits<char>::length(text))));

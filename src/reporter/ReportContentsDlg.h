@@ -14,13 +14,6 @@
 
 class ReportContentsDlg : public Platform::Dialog {
 public:
-    static constexpr int32_t TemplateId = 103;
-    static constexpr int32_t FileList = 1011;
-    static constexpr int32_t NameLabel = 1012;
-    static constexpr int32_t DescriptionLabel = 1013;
-    static constexpr int32_t Viewer = 1014;
-    static constexpr int32_t HeaderLabel = 1015;
-    static constexpr int32_t HeaderBitmap = 129;
     // The most of a file the viewer shows.
     static constexpr size_t ViewLimit = 65536;
 

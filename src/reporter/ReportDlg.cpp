@@ -4,6 +4,7 @@
 #include "platform/Cursor.h"
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
+#include "platform/ResourceIds.h"
 #include "platform/ResourceStore.h"
 #include "platform/Shell.h"
 #include "platform/TextCase.h"
@@ -32,12 +33,12 @@ std::string MailAddress(std::string_view recipient) {
 std::string ReportRecipient() { return QM_REPORT_ADDRESS; }
 
 ReportDlg::ReportDlg(std::string name, ReportFolders reportFolders)
-    : Platform::Dialog(TemplateId), programName(FileNameOnly(name)), folders(std::move(reportFolders)),
+    : Platform::Dialog(DialogId::Report), programName(FileNameOnly(name)), folders(std::move(reportFolders)),
       reportRecipient(ReportRecipient()) {
-    AttachControl(HeaderLabel, header);
-    AttachControl(IconLabel, icon);
-    AttachControl(NoteEdit, note);
-    AttachControl(ContentsLink, link);
+    AttachControl(ControlId::ReportHeader, header);
+    AttachControl(ControlId::ReportIcon, icon);
+    AttachControl(ControlId::ReportNote, note);
+    AttachControl(ControlId::ReportContentsLink, link);
 }
 
 bool ReportDlg::OnInitDialog() {
@@ -86,16 +87,16 @@ bool ReportDlg::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {
         return Platform::Dialog::OnCommand(id, code, source);
     }
     switch (id) {
-    case SendButton:
+    case ControlId::SendReport:
         OnSend();
         return true;
-    case DontSendButton:
+    case ControlId::DontSendReport:
         OnDontSend();
         return true;
-    case IconLabel:
+    case ControlId::ReportIcon:
         OnProgramProperties();
         return true;
-    case ContentsLink:
+    case ControlId::ReportContentsLink:
         OnLinkClicked();
         return true;
     default:

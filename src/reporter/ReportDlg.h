@@ -17,16 +17,7 @@ std::string ReportRecipient();
 
 class ReportDlg : public Platform::Dialog {
 public:
-    static constexpr int32_t TemplateId = 102;
-    static constexpr int32_t HeaderLabel = 1002;
-    static constexpr int32_t IconLabel = 1003;
-    static constexpr int32_t NoteEdit = 1007;
-    static constexpr int32_t ContentsLink = 1008;
-    static constexpr int32_t SendButton = 1009;
-    static constexpr int32_t DontSendButton = 1010;
     static constexpr uint32_t HoverTimer = 1;
-    // The reporter's own icon, which its windows show in their frames.
-    static constexpr int32_t ApplicationIcon = 128;
     // The longest note: the mail program gets it percent-encoded, up to three times as long, in one
     // argument, and the system refuses arguments over 128 KiB.
     static constexpr size_t NoteLimit = 0x7FFF;

@@ -1,7 +1,8 @@
 // The crash reporter program.
+#include "platform/ResourceIds.h"
 #include "platform/VersionInfo.h"
 #include "reporter/ReportApp.h"
 
-QM_VERSION_NOTE("Snagwell", 128);
+QM_VERSION_NOTE("Snagwell", IconId::Reporter);
 
 int main(int argc, char** argv) { return ReportMain(argc, argv); }

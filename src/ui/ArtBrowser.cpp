@@ -6,6 +6,7 @@
 #include "core/SettingsBackend.h"
 #include "document/Scene.h"
 #include "platform/FileSystem.h"
+#include "platform/ResourceIds.h"
 #include "ui/ArtThumbnails.h"
 #include "ui/WindowPlacement.h"
 
@@ -25,7 +26,7 @@ std::string WhereIs(const std::string& path) {
 
 ArtBrowser::ArtBrowser(Platform::Window* owner, FileKind fileKind, const std::string& currentFile,
                        const std::string& artFolder)
-    : SkinDialog(TemplateId, 0), parent(owner), kind(fileKind), selection(currentFile), folder(artFolder),
+    : SkinDialog(DialogId::ArtBrowser, 0), parent(owner), kind(fileKind), selection(currentFile), folder(artFolder),
       thumbnails(std::make_unique<ArtThumbnails>(*this)) {}
 
 ArtBrowser::~ArtBrowser() {
@@ -73,7 +74,7 @@ void ArtBrowser::OnDestroy() {
 
 void ArtBrowser::SetSelection(const std::string& path) {
     selection = MakeRelativePath(path);
-    if (Platform::Window* label = GetItem(SelectionLabelId)) {
+    if (Platform::Window* label = GetItem(ControlId::ArtSelection)) {
         label->SetText(path.empty() ? std::string() : WhereIs(path));
         label->Invalidate();
     }
@@ -103,7 +104,7 @@ void ArtBrowser::Layout() {
         }
     };
     place(thumbnails.get(), u.ToPixelsX(2), u.ToPixelsY(4), w - u.ToPixelsX(4), h - u.ToPixelsY(20) - u.ToPixelsY(8));
-    place(GetItem(SelectionLabelId), u.ToPixelsX(4), h - u.ToPixelsY(16), w - u.ToPixelsX(118), u.ToPixelsY(12));
+    place(GetItem(ControlId::ArtSelection), u.ToPixelsX(4), h - u.ToPixelsY(16), w - u.ToPixelsX(118), u.ToPixelsY(12));
     place(GetItem(OkId), w - u.ToPixelsX(110), h - u.ToPixelsY(17), u.ToPixelsX(50), u.ToPixelsY(14));
     place(GetItem(CancelId), w - u.ToPixelsX(57), h - u.ToPixelsY(17), u.ToPixelsX(50), u.ToPixelsY(14));
 }

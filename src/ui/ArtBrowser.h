@@ -15,8 +15,6 @@ class ArtThumbnails;
 
 class ArtBrowser : public SkinDialog {
 public:
-    static constexpr int32_t TemplateId = 201;
-    static constexpr int32_t SelectionLabelId = 4037;
     static constexpr int32_t OkId = 1;
     static constexpr int32_t CancelId = 2;
     static constexpr Platform::Size MinimumSize{300, 300};

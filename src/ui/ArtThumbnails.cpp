@@ -6,6 +6,7 @@
 #include "core/TextFormat.h"
 #include "platform/Canvas.h"
 #include "platform/Input.h"
+#include "platform/ResourceIds.h"
 #include "platform/widgets/Theme.h"
 #include "ui/ArtBrowser.h"
 #include "ui/UIClock.h"
@@ -104,7 +105,7 @@ ArtThumbnails::~ArtThumbnails() { Destroy(); }
 
 bool ArtThumbnails::Create() {
     if (const UISkin* skin = UISkin::Get()) {
-        cellImage = skin->FindBitmap(CellImageId);
+        cellImage = skin->FindBitmap(SkinBitmapId::ThumbnailCell);
     }
     if (cellImage != nullptr && !cellImage->IsEmpty()) {
         cellSize = {cellImage->Width(), cellImage->Height()};

@@ -43,7 +43,6 @@ public:
     static constexpr uint32_t TimerPeriod = 20;
     // A tick starts no thumbnail after this many milliseconds of work.
     static constexpr int64_t TickBudget = 250;
-    static constexpr int CellImageId = 2012;
 
     // Made as a child of the browser's window once that exists (Create).
     explicit ArtThumbnails(ArtBrowser& owner);

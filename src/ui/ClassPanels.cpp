@@ -371,7 +371,7 @@ bool MultiSelectionPropDlg::Create(Platform::Window& parent) {
     if (!PropDlg::Create(parent)) {
         return false;
     }
-    AddChild(new UITitleGroup(this, 0, {0, 0, Width, GetPanelHeight()}, UIString(CaptionString), 0));
+    AddChild(new UITitleGroup(this, 0, {0, 0, Width, GetPanelHeight()}, UIString(StringId::MultipleTypes), 0));
     Layout();
     return true;
 }

@@ -285,8 +285,6 @@ class MultiSelectionPropDlg : public PropDlg {
 public:
     MultiSelectionPropDlg() = default;
     bool Create(Platform::Window& parent) override;
-
-    static constexpr int CaptionString = 1643; // "Multiple Types Selected"
 };
 
 #undef CLASS_PANEL_CONSTRUCTORS

@@ -3,6 +3,7 @@
 
 #include "core/TextFormat.h"
 #include "platform/ControlStyle.h"
+#include "platform/ResourceIds.h"
 #include "ui/SkinControlsLocal.h"
 
 using Platform::Canvas;
@@ -46,7 +47,7 @@ void ColorSwatch::OnPaint(Canvas& target) {
         Canvas canvas(well);
         SkinControlsLocal::FillBackground(canvas, well.GetBounds(), origin);
         if (skin != nullptr) {
-            if (const SkinImage* mask = skin->FindBitmap(2027)) {
+            if (const SkinImage* mask = skin->FindBitmap(SkinBitmapId::ColourWell)) {
                 skin->DrawImage(canvas, *mask, {0, 0}, origin);
             }
         }

@@ -6,6 +6,7 @@
 #include "document/Scene.h"
 #include "document/SceneServices.h"
 #include "objects/ambient/SoundEffect.h"
+#include "platform/ResourceIds.h"
 #include "platform/TextCase.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/Widget.h"
@@ -23,7 +24,7 @@ constexpr int32_t VolumeMaximum = 100;
 } // namespace
 
 EnvironmentSettings::EnvironmentSettings(Platform::Window* owner)
-    : LiveSettingsDialog(TemplateId, HelpTopic), parent(owner) {}
+    : LiveSettingsDialog(DialogId::EnvironmentSettings, HelpTopic), parent(owner) {}
 
 EnvironmentSettings::~EnvironmentSettings() { Destroy(); }
 
@@ -57,7 +58,7 @@ const char* EnvironmentSettings::LevelWord(int level) {
 }
 
 const SkinSlider& EnvironmentSettings::GetSlider(int32_t id) const {
-    return id == VolumeId ? volumeSlider : id == WindId ? windSlider : wildlifeSlider;
+    return id == ControlId::Volume ? volumeSlider : id == ControlId::Wind ? windSlider : wildlifeSlider;
 }
 
 bool EnvironmentSettings::OnInitDialog() {
@@ -69,15 +70,15 @@ bool EnvironmentSettings::OnInitDialog() {
         wildlife = settings->wildlifeAmt;
         entries = SoundEntries(settings->GetAmbientSoundList(), settings->ambientSound, soundIndex);
     }
-    if (Platform::Window* placeholder = GetItem(SkyId)) {
+    if (Platform::Window* placeholder = GetItem(ControlId::Sky)) {
         const Platform::Rect rect = placeholder->GetRectInParent();
         placeholder->Show(Platform::ShowMode::Hide);
-        sky.CreateAt(*this, rect, SkyId + 1000);
+        sky.CreateAt(*this, rect, ControlId::Sky + 1000);
     }
-    windSlider.CreateInPlaceOf(*this, WindId, LevelCount);
-    wildlifeSlider.CreateInPlaceOf(*this, WildlifeId, LevelCount);
-    volumeSlider.CreateInPlaceOf(*this, VolumeId, VolumeMaximum);
-    if (auto* list = dynamic_cast<Platform::ComboBox*>(GetItem(SoundListId))) {
+    windSlider.CreateInPlaceOf(*this, ControlId::Wind, LevelCount);
+    wildlifeSlider.CreateInPlaceOf(*this, ControlId::Wildlife, LevelCount);
+    volumeSlider.CreateInPlaceOf(*this, ControlId::Volume, VolumeMaximum);
+    if (auto* list = dynamic_cast<Platform::ComboBox*>(GetItem(ControlId::SoundList))) {
         for (const std::string& entry : entries) {
             list->AddString(EntryName(entry));
         }
@@ -88,11 +89,11 @@ bool EnvironmentSettings::OnInitDialog() {
 }
 
 void EnvironmentSettings::DoDataExchange(Platform::DataExchange& dx) {
-    DDX_SkinRadio(dx, FirstTimeId, timeOfDay);
-    DDX_SkinSlider(dx, VolumeId, volume);
-    DDX_SkinSlider(dx, WindId, wind);
-    DDX_SkinSlider(dx, WildlifeId, wildlife);
-    Platform::ExchangeSelection(dx, SoundListId, soundIndex);
+    DDX_SkinRadio(dx, ControlId::TimeOfDay, timeOfDay);
+    DDX_SkinSlider(dx, ControlId::Volume, volume);
+    DDX_SkinSlider(dx, ControlId::Wind, wind);
+    DDX_SkinSlider(dx, ControlId::Wildlife, wildlife);
+    Platform::ExchangeSelection(dx, ControlId::SoundList, soundIndex);
 }
 
 std::string EnvironmentSettings::GetChosenSound() const {
@@ -117,11 +118,11 @@ void EnvironmentSettings::OnValuesChanged() {
         }
         sky.SetArt(SkyFolder + name + ".jpg");
     }
-    SetItemText(WindLabelId, LevelWord(wind));
-    SetItemText(WildlifeLabelId, LevelWord(wildlife));
+    SetItemText(ControlId::WindLabel, LevelWord(wind));
+    SetItemText(ControlId::WildlifeLabel, LevelWord(wildlife));
     char number[16];
     std::snprintf(number, sizeof number, "%d", volume);
-    SetItemText(VolumeLabelId, number);
+    SetItemText(ControlId::VolumeLabel, number);
     // A playing preview follows the choice (a new time of day changes what "Default" plays) and the volume.
     const std::string chosen = GetChosenSound();
     if (chosen.empty()) {
@@ -169,8 +170,8 @@ void EnvironmentSettings::StopPreview() {
 }
 
 void EnvironmentSettings::ShowPreviewButtons() {
-    Platform::Window* play = GetItem(PlayId);
-    Platform::Window* stop = GetItem(StopId);
+    Platform::Window* play = GetItem(ControlId::PlaySound);
+    Platform::Window* stop = GetItem(ControlId::StopSound);
     if (play == nullptr || stop == nullptr) {
         return;
     }
@@ -190,8 +191,8 @@ void EnvironmentSettings::ShowPreviewButtons() {
 }
 
 bool EnvironmentSettings::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {
-    if (code == Platform::Notify::Clicked && (id == PlayId || id == StopId)) {
-        if (id == PlayId) {
+    if (code == Platform::Notify::Clicked && (id == ControlId::PlaySound || id == ControlId::StopSound)) {
+        if (id == ControlId::PlaySound) {
             StartPreview();
         } else {
             StopPreview();

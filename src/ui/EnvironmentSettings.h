@@ -35,19 +35,7 @@ public:
     // The sound effect that plays the preview, null while none plays.
     SoundEffect* GetPreview() const;
 
-    static constexpr int32_t TemplateId = 2068;
     static constexpr int32_t HelpTopic = 83;
-    static constexpr int32_t FirstTimeId = 4228;
-    static constexpr int32_t SkyId = 4229;
-    static constexpr int32_t VolumeId = 4231;
-    static constexpr int32_t SoundListId = 4232;
-    static constexpr int32_t VolumeLabelId = 4233;
-    static constexpr int32_t WindId = 4234;
-    static constexpr int32_t WindLabelId = 4235;
-    static constexpr int32_t WildlifeId = 4236;
-    static constexpr int32_t WildlifeLabelId = 4237;
-    static constexpr int32_t PlayId = 3;
-    static constexpr int32_t StopId = 4;
 
 protected:
     bool OnInitDialog() override;

@@ -10,6 +10,7 @@
 #include "geometry/PointList.h"
 #include "geometry/RayIntersect.h"
 #include "objects/buildings/Fence.h"
+#include "platform/ResourceIds.h"
 #include "platform/WaitCursor.h"
 #include "platform/widgets/Dialog.h"
 #include "ui/SkinCheckbox.h"
@@ -21,9 +22,6 @@
 
 namespace {
 
-constexpr int32_t GardenCaption = 5011;
-// The side picture of the welcome and finish pages.
-constexpr int32_t GardenPicture = 2122;
 constexpr std::array<int, 4> LotFeet{50, 100, 150, 200};
 constexpr float FenceGap = 4;
 constexpr float SearchLimit = 9999999;
@@ -128,9 +126,10 @@ Fence* BuildLotFence(const std::string& fenceStyle, int widthFeet, int lengthFee
 }
 
 GardenWelcomePage::GardenWelcomePage(Platform::Window* parent)
-    : CaptionPage(2025, parent, GardenCaption, GardenPicture) {}
+    : CaptionPage(DialogId::GardenWelcomePage, parent, StringId::GardenWizardCaption, SkinBitmapId::GardenWizardSide) {}
 
-LotSizePage::LotSizePage(Platform::Window* parent) : CaptionPage(2070, parent, GardenCaption) {}
+LotSizePage::LotSizePage(Platform::Window* parent)
+    : CaptionPage(DialogId::LotSizePage, parent, StringId::GardenWizardCaption) {}
 
 bool LotSizePage::OnInitDialog() {
     const Settings* settings = App::Get().GetSettings();
@@ -138,8 +137,8 @@ bool LotSizePage::OnInitDialog() {
         for (int i = 0; i < 4; ++i) {
             char caption[16];
             std::snprintf(caption, sizeof caption, "%dm", int(50 * i * 0.3048 + 15.24));
-            SetItemText(FirstWidthId + i, caption);
-            SetItemText(FirstLengthId + i, caption);
+            SetItemText(ControlId::LotWidth + i, caption);
+            SetItemText(ControlId::LotLength + i, caption);
         }
     }
     UpdateData(Direction::LoadIntoControls);
@@ -147,8 +146,8 @@ bool LotSizePage::OnInitDialog() {
 }
 
 void LotSizePage::DoDataExchange(Platform::DataExchange& dx) {
-    DDX_SkinRadio(dx, FirstWidthId, widthIndex);
-    DDX_SkinRadio(dx, FirstLengthId, lengthIndex);
+    DDX_SkinRadio(dx, ControlId::LotWidth, widthIndex);
+    DDX_SkinRadio(dx, ControlId::LotLength, lengthIndex);
 }
 
 std::pair<int, int> LotSizePage::GetLotSize() {
@@ -160,16 +159,20 @@ std::pair<int, int> LotSizePage::GetLotSize() {
 }
 
 GardenPondStylePage::GardenPondStylePage(Platform::Window* parent)
-    : StyleChoicePage(2071, parent, GardenCaption, StylePicture::Variant::Pond, DefaultPondStyle) {}
+    : StyleChoicePage(DialogId::GardenPondPage, parent, StringId::GardenWizardCaption, StylePicture::Variant::Pond,
+                      DefaultPondStyle) {}
 GardenHouseStylePage::GardenHouseStylePage(Platform::Window* parent)
-    : StyleChoicePage(2072, parent, GardenCaption, StylePicture::Variant::House, DefaultHouseStyle) {}
+    : StyleChoicePage(DialogId::GardenHousePage, parent, StringId::GardenWizardCaption, StylePicture::Variant::House,
+                      DefaultHouseStyle) {}
 FenceStylePage::FenceStylePage(Platform::Window* parent)
-    : StyleChoicePage(2073, parent, GardenCaption, StylePicture::Variant::Fence, DefaultFenceStyle) {}
+    : StyleChoicePage(DialogId::FenceStylePage, parent, StringId::GardenWizardCaption, StylePicture::Variant::Fence,
+                      DefaultFenceStyle) {}
 
-PlacementPage::PlacementPage(Platform::Window* parent) : CaptionPage(2074, parent, GardenCaption) {}
+PlacementPage::PlacementPage(Platform::Window* parent)
+    : CaptionPage(DialogId::PlacementPage, parent, StringId::GardenWizardCaption) {}
 
 bool PlacementPage::OnInitDialog() {
-    if (Platform::Window* placeholder = GetItem(MapPlaceholderId)) {
+    if (Platform::Window* placeholder = GetItem(ControlId::PlacementMap)) {
         Platform::Rect rect = placeholder->GetRectInParent();
         rect.bottom = rect.top + rect.Width();
         placeholder->Show(Platform::ShowMode::Hide);
@@ -204,7 +207,7 @@ void PlacementPage::OnSetActive() {
 }
 
 GardenFinishPage::GardenFinishPage(Platform::Window* parent)
-    : CaptionPage(2075, parent, GardenCaption, GardenPicture) {}
+    : CaptionPage(DialogId::GardenFinishPage, parent, StringId::GardenWizardCaption, SkinBitmapId::GardenWizardSide) {}
 
 bool GardenFinishPage::OnWizardFinish() {
     Platform::WaitCursor wait;
@@ -252,7 +255,7 @@ bool GardenFinishPage::OnWizardFinish() {
 }
 
 GardenWizardPages::GardenWizardPages(Platform::Window* parent)
-    : frame(WizardDlg::TemplateId, parent, HelpTopic), welcome(&frame), lot(&frame), pond(&frame), house(&frame),
+    : frame(DialogId::Wizard, parent, HelpTopic), welcome(&frame), lot(&frame), pond(&frame), house(&frame),
       fence(&frame), placement(&frame), finish(&frame) {
     for (WizardPage* page :
          std::initializer_list<WizardPage*>{&welcome, &lot, &pond, &house, &fence, &placement, &finish}) {

@@ -37,8 +37,6 @@ public:
     explicit LotSizePage(Platform::Window* parent);
     // The chosen width and length in feet.
     std::pair<int, int> GetLotSize();
-    static constexpr int32_t FirstWidthId = 4220;
-    static constexpr int32_t FirstLengthId = 4224;
 
 protected:
     bool OnInitDialog() override;
@@ -67,8 +65,6 @@ public:
     explicit PlacementPage(Platform::Window* parent);
     void OnSetActive() override;
     LotPlacementMap& GetMap() { return map; }
-    static constexpr int32_t FrameBoxId = 4227;
-    static constexpr int32_t MapPlaceholderId = 4223;
 
 protected:
     bool OnInitDialog() override;

@@ -3,10 +3,12 @@
 
 #include "core/App.h"
 #include "core/Settings.h"
+#include "platform/ResourceIds.h"
 #include "render/Device.h"
 #include "ui/SkinCheckbox.h"
 
-HardwareSettings::HardwareSettings(Platform::Window* owner) : SkinDialog(TemplateId, HelpTopic), parent(owner) {}
+HardwareSettings::HardwareSettings(Platform::Window* owner)
+    : SkinDialog(DialogId::HardwareSettings, HelpTopic), parent(owner) {}
 
 HardwareSettings::~HardwareSettings() { Destroy(); }
 
@@ -20,7 +22,7 @@ bool HardwareSettings::OnInitDialog() {
     const Device* device = Device::GetCurrent();
     if (device == nullptr || device->ChooseMultisample(true) == 0) {
         antiAliasing = false;
-        if (Platform::Window* box = GetItem(AntiAliasingId)) {
+        if (Platform::Window* box = GetItem(ControlId::AntiAliasing)) {
             box->Enable(false);
         }
     }
@@ -29,9 +31,9 @@ bool HardwareSettings::OnInitDialog() {
 }
 
 void HardwareSettings::DoDataExchange(Platform::DataExchange& dx) {
-    DDX_SkinCheckbox(dx, CoronasId, coronas);
-    DDX_SkinCheckbox(dx, GammaId, gamma);
-    DDX_SkinCheckbox(dx, AntiAliasingId, antiAliasing);
+    DDX_SkinCheckbox(dx, ControlId::Coronas, coronas);
+    DDX_SkinCheckbox(dx, ControlId::Gamma, gamma);
+    DDX_SkinCheckbox(dx, ControlId::AntiAliasing, antiAliasing);
 }
 
 void HardwareSettings::OnOK() {

@@ -11,11 +11,7 @@ public:
 
     int RunModal() { return SkinDialog::RunModal(parent); }
 
-    static constexpr int32_t TemplateId = 2084;
     static constexpr int32_t HelpTopic = 84;
-    static constexpr int32_t CoronasId = 4099;
-    static constexpr int32_t GammaId = 4100;
-    static constexpr int32_t AntiAliasingId = 4265;
 
 protected:
     bool OnInitDialog() override;

@@ -8,6 +8,7 @@
 #include "geometry/Random.h"
 #include "platform/Canvas.h"
 #include "platform/Input.h"
+#include "platform/ResourceIds.h"
 #include "platform/Shell.h"
 #include "ui/UIClock.h"
 #include "ui/UIHost.h"
@@ -17,34 +18,28 @@
 
 namespace {
 
-constexpr int BackgroundBitmap = 2141;
-constexpr int DropFramesBitmap = 2142;
-constexpr int DropMaskBitmap = 2143;
-constexpr int CheckMarkBitmap = 2158;
 constexpr int CheckMarkSize = 16;
 constexpr float FirstFrameTime = 0.1f;
 constexpr float LongestFrameTime = 0.5f;
-// The notices of the web-site link, shared with Help > website.
-constexpr int32_t WebsiteUnsetString = 4431;
-constexpr int32_t WebsiteNotShownString = 4432;
 
 } // namespace
 
 const std::array<IntroDlg::HotArea, 6>& IntroDlg::GetHotAreas() {
     static const std::array<HotArea, 6> s_areas{{
-        {OpenSampleArea, {162, 147, 286, 358}, 2152},
-        {GardenWizardArea, {313, 147, 437, 358}, 2146},
-        {NewGardenArea, {460, 147, 584, 358}, 2154},
-        {WebsiteArea, {300, 391, 450, 423}, 2156},
-        {ExitArea, {508, 392, 552, 416}, 2150},
-        {OpenSavedArea, {17, 147, 141, 358}, 2148},
+        {OpenSampleArea, {162, 147, 286, 358}, SkinBitmapId::OpenSampleHighlight},
+        {GardenWizardArea, {313, 147, 437, 358}, SkinBitmapId::GardenWizardHighlight},
+        {NewGardenArea, {460, 147, 584, 358}, SkinBitmapId::NewGardenHighlight},
+        {WebsiteArea, {300, 391, 450, 423}, SkinBitmapId::WebsiteHighlight},
+        {ExitArea, {508, 392, 552, 416}, SkinBitmapId::ExitHighlight},
+        {OpenSavedArea, {17, 147, 141, 358}, SkinBitmapId::OpenSavedHighlight},
     }};
     return s_areas;
 }
 
 IntroDlg::IntroDlg(Platform::Window* owner)
-    : SkinDialog(TemplateId, HelpTopic), parent(owner), background(BackgroundBitmap, {}, 0),
-      dropFrames(DropFramesBitmap, {}, 0), dropMask(DropMaskBitmap, {}, 0), checkMark(CheckMarkBitmap, {}, 0) {
+    : SkinDialog(DialogId::Welcome, HelpTopic), parent(owner), background(SkinBitmapId::WelcomeBackground, {}, 0),
+      dropFrames(SkinBitmapId::DropFrames, {}, 0), dropMask(SkinBitmapId::DropMask, {}, 0),
+      checkMark(SkinBitmapId::CheckMark, {}, 0) {
     for (size_t i = 0; i < highlights.size(); ++i) {
         highlights[i] = std::make_unique<SkinBitmap>(GetHotAreas()[i].highlight, std::string{}, 0);
     }
@@ -192,11 +187,11 @@ void IntroDlg::OpenWebsite() {
     const std::string address = GetWebsiteAddress();
     if (!IsWebAddress(address) || Platform::IsPlaceholderAddress(address)) {
         App::Get().Log("IntroDlg::OpenWebsite: the website setting \"%s\" is no address to open", address.c_str());
-        App::Get().ShowPrompt(WebsiteUnsetString, nullptr, PromptFlags::IconInformation);
+        App::Get().ShowPrompt(StringId::WebsiteUnset, nullptr, PromptFlags::IconInformation);
         return;
     }
     if (!Platform::ShellOpen(address)) {
-        App::Get().ShowPrompt(WebsiteNotShownString, address.c_str(), PromptFlags::IconInformation);
+        App::Get().ShowPrompt(StringId::WebsiteNotShown, address.c_str(), PromptFlags::IconInformation);
     }
 }
 

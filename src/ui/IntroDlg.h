@@ -73,7 +73,6 @@ public:
     // What a left click at a client point does.
     void Click(Platform::Point point);
 
-    static constexpr int32_t TemplateId = 2145;
     static constexpr int32_t HelpTopic = 103;
     static constexpr uint32_t TimerId = 1;
     static constexpr uint32_t TimerPeriodMs = 30;

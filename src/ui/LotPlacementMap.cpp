@@ -7,6 +7,7 @@
 #include "document/ControlPointOutline.h"
 #include "document/Object.h"
 #include "platform/Font.h"
+#include "platform/ResourceIds.h"
 #include "platform/TextCase.h"
 #include "platform/WaitCursor.h"
 #include "platform/widgets/Dialog.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int GrassBitmap = 2124;
 constexpr uint32_t PondColour = Platform::MakeRgb(127, 187, 255);
 constexpr uint32_t BuildingColour = Platform::MakeRgb(255, 255, 160);
 constexpr uint32_t DeckColour = Platform::MakeRgb(225, 133, 93);
@@ -53,7 +53,7 @@ void LotPlacementMap::Bounds::Extend(Platform::Point p) {
     bottom = std::max(bottom, p.y);
 }
 
-LotPlacementMap::LotPlacementMap() : grass(GrassBitmap, {}, 0) {}
+LotPlacementMap::LotPlacementMap() : grass(SkinBitmapId::Grass, {}, 0) {}
 
 LotPlacementMap::~LotPlacementMap() { Destroy(); }
 

@@ -9,6 +9,7 @@
 #include "document/Scene.h"
 #include "platform/avi/AviWriter.h"
 #include "platform/FileSystem.h"
+#include "platform/ResourceIds.h"
 #include "platform/TextCase.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/Widget.h"
@@ -27,7 +28,8 @@ constexpr MovieSize s_standardSizes[] = {
 } // namespace
 
 MovieDlg::MovieDlg(Platform::Window* owner, std::vector<std::string> cameraNames, MovieSize screen)
-    : SkinDialog(TemplateId, HelpTopic), parent(owner), cameras(std::move(cameraNames)), sizes(ListSizes(screen)) {}
+    : SkinDialog(DialogId::Movie, HelpTopic), parent(owner), cameras(std::move(cameraNames)), sizes(ListSizes(screen)) {
+}
 
 MovieDlg::~MovieDlg() { Destroy(); }
 
@@ -94,23 +96,23 @@ bool MovieDlg::OnInitDialog() {
         sizeIndex = sizes.empty() ? -1 : int(sizes.size()) - 1;
         cameraIndex = cameras.empty() ? -1 : 0;
     }
-    if (auto* list = dynamic_cast<Platform::ComboBox*>(GetItem(CameraListId))) {
+    if (auto* list = dynamic_cast<Platform::ComboBox*>(GetItem(ControlId::CameraList))) {
         for (size_t i = 0; i < cameras.size(); ++i) {
             list->AddString(CameraLabel(cameras[i], i));
         }
     }
-    if (auto* list = dynamic_cast<Platform::ComboBox*>(GetItem(CompressionId))) {
+    if (auto* list = dynamic_cast<Platform::ComboBox*>(GetItem(ControlId::Compression))) {
         list->AddString(FullFrames);
         list->AddString(MotionJpeg);
     }
-    if (auto* list = dynamic_cast<Platform::ComboBox*>(GetItem(SizeListId))) {
+    if (auto* list = dynamic_cast<Platform::ComboBox*>(GetItem(ControlId::FrameSize))) {
         for (const MovieSize& size : sizes) {
             char text[32];
             std::snprintf(text, sizeof text, "%d x %d", size.width, size.height);
             list->AddString(text);
         }
     }
-    shadowSlider.CreateInPlaceOf(*this, ShadowId, ShadowLevels - 1);
+    shadowSlider.CreateInPlaceOf(*this, ControlId::Shadow, ShadowLevels - 1);
     UpdateData(Direction::LoadIntoControls);
     RefreshShadowLabel();
     RefreshSetup();
@@ -118,19 +120,19 @@ bool MovieDlg::OnInitDialog() {
 }
 
 void MovieDlg::DoDataExchange(Platform::DataExchange& dx) {
-    Platform::ExchangeSelection(dx, CameraListId, cameraIndex);
-    Platform::ExchangeText(dx, FileNameId, fileName);
-    Platform::ExchangeSelection(dx, CompressionId, compression);
-    Platform::ExchangeSelection(dx, SizeListId, sizeIndex);
-    DDX_SkinSlider(dx, ShadowId, shadow);
+    Platform::ExchangeSelection(dx, ControlId::CameraList, cameraIndex);
+    Platform::ExchangeText(dx, ControlId::MovieFile, fileName);
+    Platform::ExchangeSelection(dx, ControlId::Compression, compression);
+    Platform::ExchangeSelection(dx, ControlId::FrameSize, sizeIndex);
+    DDX_SkinSlider(dx, ControlId::Shadow, shadow);
 }
 
 void MovieDlg::RefreshShadowLabel() {
-    SetItemText(ShadowLabelId, LoadString(FirstShadowString + std::clamp(shadow, 0, ShadowLevels - 1)));
+    SetItemText(ControlId::ShadowLabel, LoadString(StringId::NoShadows + std::clamp(shadow, 0, ShadowLevels - 1)));
 }
 
 void MovieDlg::RefreshSetup() {
-    if (Platform::Window* setup = GetItem(SetupId)) {
+    if (Platform::Window* setup = GetItem(ControlId::CompressionSetup)) {
         setup->Enable(compression == 1);
     }
 }
@@ -164,7 +166,7 @@ bool MovieDlg::MayWriteFile() {
     // The recorder empties its file at once: the garden's own would be lost with its changes.
     if (const Scene* scene = Scene::Get();
         scene != nullptr && !scene->GetPath().empty() && Platform::IsSameFile(fileName, scene->GetPath())) {
-        App::Get().ShowPrompt(OpenGardenString, fileName.c_str(), PromptFlags::Ok | PromptFlags::IconWarning);
+        App::Get().ShowPrompt(StringId::MovieOverGarden, fileName.c_str(), PromptFlags::Ok | PromptFlags::IconWarning);
         return false;
     }
     if (fileName == browsedName || !Platform::FileExists(fileName)) {
@@ -172,21 +174,21 @@ bool MovieDlg::MayWriteFile() {
     }
     const size_t separator = fileName.find_last_of("/\\");
     const std::string leaf = separator == std::string::npos ? fileName : fileName.substr(separator + 1);
-    return App::Get().ShowPrompt(ReplaceQuestionString, leaf.c_str(),
+    return App::Get().ShowPrompt(StringId::ReplaceQuestion, leaf.c_str(),
                                  PromptFlags::YesNo | PromptFlags::IconQuestion | PromptFlags::DefaultButton2) ==
            PromptResult::Yes;
 }
 
 bool MovieDlg::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {
-    if (id == BrowseId && code == Platform::Notify::Clicked) {
+    if (id == ControlId::MovieBrowse && code == Platform::Notify::Clicked) {
         Browse();
         return true;
     }
-    if (id == SetupId && code == Platform::Notify::Clicked) {
+    if (id == ControlId::CompressionSetup && code == Platform::Notify::Clicked) {
         SetUpCodec();
         return true;
     }
-    if (id == CompressionId && code == Platform::Notify::SelectionChanged) {
+    if (id == ControlId::Compression && code == Platform::Notify::SelectionChanged) {
         UpdateData(Direction::SaveFromControls);
         RefreshSetup();
     }

@@ -48,23 +48,11 @@ public:
     int32_t GetQuality() const { return quality; }
     const std::vector<MovieSize>& GetSizes() const { return sizes; }
 
-    static constexpr int32_t TemplateId = 2023;
     static constexpr int32_t HelpTopic = 457;
-    static constexpr int32_t CameraListId = 4064;
-    static constexpr int32_t FileNameId = 4066;
-    static constexpr int32_t BrowseId = 4067;
-    static constexpr int32_t CompressionId = 4068;
-    static constexpr int32_t SetupId = 4069;
-    static constexpr int32_t SizeListId = 4070;
-    static constexpr int32_t ShadowId = 4258;
-    static constexpr int32_t ShadowLabelId = 4259;
-    static constexpr int32_t FirstShadowString = 1114;
     static constexpr int32_t ShadowLevels = 4;
     static constexpr const char* FullFrames = "Full frames";
     static constexpr const char* MotionJpeg = "Motion JPEG";
     static constexpr const char* Extension = ".avi";
-    static constexpr int32_t ReplaceQuestionString = 4402;
-    static constexpr int32_t OpenGardenString = 4440;
 
 protected:
     bool OnInitDialog() override;

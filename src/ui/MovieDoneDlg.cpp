@@ -4,13 +4,14 @@
 #include "core/App.h"
 #include "core/Prompter.h"
 #include "core/StringTable.h"
+#include "platform/ResourceIds.h"
 #include "platform/Shell.h"
 #include "platform/widgets/Widget.h"
 #include "ui/UIHost.h"
 
 MovieDoneDlg::MovieDoneDlg(Platform::Window* owner, std::string file)
-    : SkinDialog(TemplateId, HelpTopic), parent(owner), movieFile(std::move(file)) {
-    Attach(FrameId, frame);
+    : SkinDialog(DialogId::MovieDone, HelpTopic), parent(owner), movieFile(std::move(file)) {
+    Attach(ControlId::Frame, frame);
 }
 
 MovieDoneDlg::~MovieDoneDlg() { Destroy(); }
@@ -27,7 +28,7 @@ bool MovieDoneDlg::OnCommand(int32_t id, int32_t code, Platform::WindowId source
         return SkinDialog::OnCommand(id, code, source);
     }
     switch (id) {
-    case PlayId: {
+    case ControlId::PlayMovie: {
         // Only the desktop's player for the movie's type is given the movie: a general opener hands a file
         // it has no program for to whatever takes anything, a text browser that prints it on the
         // terminal. The dialog stays. A player that fails may end after the dialog closed: the user learns
@@ -36,17 +37,18 @@ bool MovieDoneDlg::OnCommand(int32_t id, int32_t code, Platform::WindowId source
         const Platform::OpenWithResult opened =
             Platform::OpenWithDefaultApplication(movieFile, MovieType, [file](bool played) {
                 if (!played) {
-                    GetUIHost().PostNotice(NotPlayedString, file, LoadString(PlayerFailedString));
+                    GetUIHost().PostNotice(StringId::MovieNotPlayed, file, LoadString(StringId::MoviePlayerFailed));
                 }
             });
         if (opened != Platform::OpenWithResult::Started) {
-            const int32_t reason =
-                opened == Platform::OpenWithResult::NoApplication ? NoPlayerString : PlayerFailedString;
-            App::Get().ShowPrompt(NotPlayedString, movieFile.c_str(), PromptFlags::IconInformation, LoadString(reason));
+            const int32_t reason = opened == Platform::OpenWithResult::NoApplication ? StringId::NoMoviePlayer
+                                                                                     : StringId::MoviePlayerFailed;
+            App::Get().ShowPrompt(StringId::MovieNotPlayed, movieFile.c_str(), PromptFlags::IconInformation,
+                                  LoadString(reason));
         }
         return true;
     }
-    case ScreenSaverId:
+    case ControlId::MovieScreenSaver:
         GetUIHost().SetUpScreenSaver(movieFile);
         EndDialog(Platform::DialogResult::Ok);
         return true;

@@ -15,19 +15,10 @@ public:
     int RunModal() { return SkinDialog::RunModal(parent); }
     const std::string& GetMovieFile() const { return movieFile; }
 
-    static constexpr int32_t TemplateId = 2146;
     static constexpr int32_t HelpTopic = 457;
-    static constexpr int32_t PlayId = 3;
-    static constexpr int32_t ScreenSaverId = 4;
     static constexpr int32_t DoneId = 1;
-    // No program played the movie: "The movie could not be played: ...", and why on the line below.
-    static constexpr int NotPlayedString = 4460;
-    static constexpr int NoPlayerString = 4463;
-    static constexpr int PlayerFailedString = 4464;
     // The type of the movies the program writes, for which the desktop's player is asked.
     static constexpr const char* MovieType = "video/x-msvideo";
-
-    static constexpr int32_t FrameId = 4218;
 
 protected:
     bool OnInitDialog() override;

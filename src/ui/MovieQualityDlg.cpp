@@ -1,11 +1,13 @@
 // The Motion JPEG set-up dialog.
 #include "ui/MovieQualityDlg.h"
 
+#include "platform/ResourceIds.h"
+
 #include <algorithm>
 #include <cstdio>
 
 MovieQualityDlg::MovieQualityDlg(Platform::Window* owner, int32_t quality)
-    : SkinDialog(TemplateId, 0), parent(owner), step(PositionOf(quality)) {}
+    : SkinDialog(DialogId::MovieQuality, 0), parent(owner), step(PositionOf(quality)) {}
 
 MovieQualityDlg::~MovieQualityDlg() { Destroy(); }
 
@@ -18,18 +20,18 @@ int32_t MovieQualityDlg::PositionOf(int32_t quality) {
 }
 
 bool MovieQualityDlg::OnInitDialog() {
-    slider.CreateInPlaceOf(*this, SliderId, Positions - 1);
+    slider.CreateInPlaceOf(*this, ControlId::QualitySlider, Positions - 1);
     UpdateData(Direction::LoadIntoControls);
     RefreshLabel();
     return true;
 }
 
-void MovieQualityDlg::DoDataExchange(Platform::DataExchange& dx) { DDX_SkinSlider(dx, SliderId, step); }
+void MovieQualityDlg::DoDataExchange(Platform::DataExchange& dx) { DDX_SkinSlider(dx, ControlId::QualitySlider, step); }
 
 void MovieQualityDlg::RefreshLabel() {
     char text[16];
     std::snprintf(text, sizeof text, "%d", int(GetQuality()));
-    SetItemText(ValueLabelId, text);
+    SetItemText(ControlId::QualityLabel, text);
 }
 
 int64_t MovieQualityDlg::OnMessage(const Platform::Message& message) {

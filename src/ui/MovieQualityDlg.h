@@ -21,9 +21,6 @@ public:
     static int32_t QualityOf(int32_t position);
     static int32_t PositionOf(int32_t quality);
 
-    static constexpr int32_t TemplateId = 2026;
-    static constexpr int32_t SliderId = 4081;
-    static constexpr int32_t ValueLabelId = 4082;
     static constexpr int32_t QualityStep = 5;
     static constexpr int32_t Positions = 100 / QualityStep;
 

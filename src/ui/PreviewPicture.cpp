@@ -6,6 +6,7 @@
 #include "core/TextFormat.h"
 #include "platform/Canvas.h"
 #include "platform/ControlStyle.h"
+#include "platform/ResourceIds.h"
 #include "platform/widgets/ToolTip.h"
 #include "ui/UISkin.h"
 
@@ -18,9 +19,9 @@ struct FrameStyle {
 
 FrameStyle StyleOf(int32_t frameStyle) {
     if (frameStyle == PreviewPicture::LargeFrame) {
-        return {2014, {5, 5, 133, 133}};
+        return {SkinBitmapId::LargePictureFrame, {5, 5, 133, 133}};
     }
-    return {2080, {5, 5, 81, 81}};
+    return {SkinBitmapId::SmallPictureFrame, {5, 5, 81, 81}};
 }
 
 constexpr uint32_t TipId = 1;

@@ -20,7 +20,8 @@ class SkinImage;
 
 class PreviewPicture : public Platform::Static {
 public:
-    // Frame styles: a small frame (skin image 2080, 86 x 86) and a large one (2014, 138 x 138).
+    // Frame styles: a small frame (SkinBitmapId::SmallPictureFrame, 86 x 86) and a large one
+    // (SkinBitmapId::LargePictureFrame, 138 x 138).
     static constexpr int32_t SmallFrame = 0;
     static constexpr int32_t LargeFrame = 2;
 

@@ -5,6 +5,7 @@
 #include "core/Prompter.h"
 #include "core/Settings.h"
 #include "document/Scene.h"
+#include "platform/ResourceIds.h"
 #include "platform/widgets/Widget.h"
 #include "render/Device.h"
 #include "ui/HardwareSettings.h"
@@ -25,7 +26,8 @@ bool IsSoftwareDevice() {
 
 } // namespace
 
-ProgramSettings::ProgramSettings(Platform::Window* owner) : SkinDialog(TemplateId, HelpTopic), parent(owner) {}
+ProgramSettings::ProgramSettings(Platform::Window* owner)
+    : SkinDialog(DialogId::ProgramSettings, HelpTopic), parent(owner) {}
 
 ProgramSettings::~ProgramSettings() { Destroy(); }
 
@@ -38,7 +40,7 @@ bool ProgramSettings::OnInitDialog() {
     }
     Device* device = Device::GetCurrent();
     if (device != nullptr && (!device->IsSoftware() || device->CheckCaps())) {
-        SetItemText(DeviceTextId, device->GetAdapterDescription());
+        SetItemText(ControlId::DeviceNote, device->GetAdapterDescription());
     }
     UpdateData(Direction::LoadIntoControls);
     UpdateEnabling();
@@ -46,19 +48,19 @@ bool ProgramSettings::OnInitDialog() {
 }
 
 void ProgramSettings::DoDataExchange(Platform::DataExchange& dx) {
-    DDX_SkinRadio(dx, MetricId, unitIndex);
-    DDX_SkinCheckbox(dx, HardwareId, hardware);
-    Platform::ExchangeInt(dx, MinutesId, minutes);
-    DDX_SkinCheckbox(dx, AutoSaveId, autoSave);
+    DDX_SkinRadio(dx, ControlId::Metric, unitIndex);
+    DDX_SkinCheckbox(dx, ControlId::Hardware, hardware);
+    Platform::ExchangeInt(dx, ControlId::AutoSaveMinutes, minutes);
+    DDX_SkinCheckbox(dx, ControlId::AutoSave, autoSave);
 }
 
 void ProgramSettings::UpdateEnabling() {
-    for (const int32_t id : {MinutesId, MinutesLabelId, MinutesUnitId}) {
+    for (const int32_t id : {ControlId::AutoSaveMinutes, ControlId::AutoSaveEvery, ControlId::AutoSaveUnit}) {
         if (Platform::Window* control = GetItem(id)) {
             control->Enable(autoSave);
         }
     }
-    if (Platform::Window* button = GetItem(HardwareSettingsId)) {
+    if (Platform::Window* button = GetItem(ControlId::HardwareSettings)) {
         button->Enable(hardware && !IsSoftwareDevice());
     }
 }
@@ -69,9 +71,9 @@ void ProgramSettings::OnHardwareClicked() {
         // Nothing here can draw with the hardware: the box stays clear.
         hardware = false;
         UpdateData(Direction::LoadIntoControls);
-        App::Get().ShowPrompt(SoftwareOnlyString, nullptr, PromptFlags::Ok | PromptFlags::IconInformation);
+        App::Get().ShowPrompt(StringId::SoftwareEmulation, nullptr, PromptFlags::Ok | PromptFlags::IconInformation);
     } else {
-        App::Get().ShowPrompt(NextStartString, nullptr, PromptFlags::Ok | PromptFlags::IconInformation);
+        App::Get().ShowPrompt(StringId::AppliedNextStart, nullptr, PromptFlags::Ok | PromptFlags::IconInformation);
     }
     UpdateEnabling();
 }
@@ -79,14 +81,14 @@ void ProgramSettings::OnHardwareClicked() {
 bool ProgramSettings::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {
     if (code == Platform::Notify::Clicked) {
         switch (id) {
-        case AutoSaveId:
+        case ControlId::AutoSave:
             UpdateData(Direction::SaveFromControls);
             UpdateEnabling();
             return true;
-        case HardwareId:
+        case ControlId::Hardware:
             OnHardwareClicked();
             return true;
-        case HardwareSettingsId: {
+        case ControlId::HardwareSettings: {
             HardwareSettings hardwareSettings(this);
             hardwareSettings.RunModal();
             return true;
@@ -95,13 +97,13 @@ bool ProgramSettings::OnCommand(int32_t id, int32_t code, Platform::WindowId sou
             break;
         }
     }
-    if (code == Platform::Notify::KillFocus && id == MinutesId) {
+    if (code == Platform::Notify::KillFocus && id == ControlId::AutoSaveMinutes) {
         // A number outside 1..60 is held to it as it leaves the edit.
         char text[16];
         int typed = 0;
-        if (std::sscanf(GetItemText(MinutesId).c_str(), "%d", &typed) == 1) {
+        if (std::sscanf(GetItemText(ControlId::AutoSaveMinutes).c_str(), "%d", &typed) == 1) {
             std::snprintf(text, sizeof text, "%d", std::clamp(typed, MinimumMinutes, MaximumMinutes));
-            SetItemText(MinutesId, text);
+            SetItemText(ControlId::AutoSaveMinutes, text);
         }
         return true;
     }

@@ -11,18 +11,7 @@ public:
 
     int RunModal() { return SkinDialog::RunModal(parent); }
 
-    static constexpr int32_t TemplateId = 2082;
     static constexpr int32_t HelpTopic = 84;
-    static constexpr int32_t MetricId = 4238;
-    static constexpr int32_t HardwareId = 4243;
-    static constexpr int32_t HardwareSettingsId = 4260;
-    static constexpr int32_t MinutesId = 4242;
-    static constexpr int32_t AutoSaveId = 4098;
-    static constexpr int32_t MinutesLabelId = 4244;
-    static constexpr int32_t MinutesUnitId = 4245;
-    static constexpr int32_t DeviceTextId = 4246;
-    static constexpr int32_t SoftwareOnlyString = 3513;
-    static constexpr int32_t NextStartString = 3514;
 
 protected:
     bool OnInitDialog() override;

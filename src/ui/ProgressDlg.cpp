@@ -2,6 +2,7 @@
 #include "ui/ProgressDlg.h"
 
 #include "platform/Canvas.h"
+#include "platform/ResourceIds.h"
 #include "ui/SkinControlsLocal.h"
 #include "ui/UIClock.h"
 #include "ui/UIHost.h"
@@ -14,7 +15,7 @@ using Platform::Rect;
 
 // ---- SkinProgressBar ----
 
-SkinProgressBar::SkinProgressBar() : picture(2138, std::string(), 0) {}
+SkinProgressBar::SkinProgressBar() : picture(SkinBitmapId::ProgressColumn, std::string(), 0) {}
 
 SkinProgressBar::~SkinProgressBar() { Destroy(); }
 
@@ -65,8 +66,8 @@ void SkinProgressBar::OnTimer(uint32_t timerId) {
 
 // ---- ProgressDlg ----
 
-ProgressDlg::ProgressDlg() : SkinDialog(TemplateId, 0) {
-    Attach(BarId, bar);
+ProgressDlg::ProgressDlg() : SkinDialog(DialogId::Progress, 0) {
+    Attach(ControlId::ProgressBar, bar);
     Attach(Platform::DialogResult::Cancel, cancelButton);
 }
 

@@ -55,9 +55,6 @@ public:
     void SetPos(int32_t position) override { bar.SetPos(position); }
     SkinProgressBar& GetBar() { return bar; }
 
-    static constexpr int32_t TemplateId = 2017;
-    static constexpr int32_t BarId = 4061;
-
 protected:
     void OnCancel() override;
 

@@ -6,6 +6,7 @@
 #include "core/TextFormat.h"
 #include "platform/Canvas.h"
 #include "platform/Font.h"
+#include "platform/ResourceIds.h"
 #include "platform/ResourceStore.h"
 #include "platform/TextFit.h"
 #include "platform/widgets/Theme.h"
@@ -23,12 +24,17 @@ struct PromptButton {
     int result;
 };
 
-constexpr PromptButton OkButtons[] = {{1, PromptResult::Ok}};
-constexpr PromptButton OkCancelButtons[] = {{4256, PromptResult::Ok}, {4251, PromptResult::Cancel}};
-constexpr PromptButton YesNoCancelButtons[] = {
-    {4254, PromptResult::Yes}, {4255, PromptResult::No}, {4250, PromptResult::Cancel}};
-constexpr PromptButton YesNoButtons[] = {{4252, PromptResult::Yes}, {4253, PromptResult::No}};
-constexpr int32_t AllButtonIds[] = {1, 4250, 4251, 4252, 4253, 4254, 4255, 4256};
+constexpr PromptButton OkButtons[] = {{Platform::DialogResult::Ok, PromptResult::Ok}};
+constexpr PromptButton OkCancelButtons[] = {{ControlId::OkCancelOk, PromptResult::Ok},
+                                            {ControlId::OkCancelCancel, PromptResult::Cancel}};
+constexpr PromptButton YesNoCancelButtons[] = {{ControlId::YesNoCancelYes, PromptResult::Yes},
+                                               {ControlId::YesNoCancelNo, PromptResult::No},
+                                               {ControlId::YesNoCancelCancel, PromptResult::Cancel}};
+constexpr PromptButton YesNoButtons[] = {{ControlId::YesNoYes, PromptResult::Yes},
+                                         {ControlId::YesNoNo, PromptResult::No}};
+constexpr int32_t AllButtonIds[] = {Platform::DialogResult::Ok, ControlId::YesNoCancelCancel, ControlId::OkCancelCancel,
+                                    ControlId::YesNoYes,        ControlId::YesNoNo,           ControlId::YesNoCancelYes,
+                                    ControlId::YesNoCancelNo,   ControlId::OkCancelOk};
 
 std::span<const PromptButton> SetOf(unsigned flags) {
     switch (flags & PromptFlags::ButtonMask) {
@@ -62,11 +68,11 @@ PromptDlg::PromptDlg(Platform::Window* owner, int stringId, const char* argument
     : PromptDlg(owner, FormatPromptText(LoadString(stringId), argument), promptFlags) {}
 
 PromptDlg::PromptDlg(Platform::Window* owner, std::string text, unsigned promptFlags)
-    : SkinDialog(TemplateId, 0), parent(owner), message(std::move(text)), flags(promptFlags),
+    : SkinDialog(DialogId::Prompt, 0), parent(owner), message(std::move(text)), flags(promptFlags),
       messageFont(Platform::Font::Create("MS Shell Dlg", 10)) {
     Attach(MessageId, messageText);
-    Attach(IconId, icon);
-    Attach(FrameId, frame);
+    Attach(ControlId::PromptIcon, icon);
+    Attach(ControlId::Frame, frame);
 }
 
 PromptDlg::~PromptDlg() { Destroy(); }
@@ -82,18 +88,18 @@ std::vector<int32_t> PromptDlg::ButtonsOf(unsigned promptFlags) {
 int32_t PromptDlg::IconOf(unsigned promptFlags) {
     switch (promptFlags & PromptFlags::IconMask) {
     case PromptFlags::IconError:
-        return ErrorIcon;
+        return IconId::PromptError;
     case PromptFlags::IconQuestion:
-        return QuestionIcon;
+        return IconId::PromptQuestion;
     case PromptFlags::IconInformation:
-        return InformationIcon;
+        return IconId::PromptInformation;
     default:
-        return WarningIcon;
+        return IconId::PromptWarning;
     }
 }
 
 bool PromptDlg::OnInitDialog() {
-    SetText(UIString(CaptionString));
+    SetText(UIString(StringId::ProgramName));
     if (messageFont != nullptr) {
         Platform::Theme::SetWindowFont(messageText, messageFont.get(), false);
     }

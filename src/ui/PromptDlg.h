@@ -36,16 +36,7 @@ public:
     // The icon resource the flags show.
     static int32_t IconOf(unsigned flags);
 
-    static constexpr int32_t TemplateId = 2144;
     static constexpr int32_t MessageId = -1;
-    static constexpr int32_t IconId = 4249;
-    static constexpr int32_t FrameId = 4218;
-    static constexpr int CaptionString = 1108;
-    // Our own icons of the four kinds of prompt.
-    static constexpr int32_t ErrorIcon = 4290;
-    static constexpr int32_t QuestionIcon = 4291;
-    static constexpr int32_t WarningIcon = 4292;
-    static constexpr int32_t InformationIcon = 4293;
 
 protected:
     bool OnInitDialog() override;

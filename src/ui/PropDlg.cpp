@@ -7,6 +7,7 @@
 #include "document/Object.h"
 #include "document/Scene.h"
 #include "document/SceneHost.h"
+#include "platform/ResourceIds.h"
 #include "ui/ColorSwatch.h"
 #include "ui/InterfaceText.h"
 #include "ui/PanelColumn.h"
@@ -281,8 +282,7 @@ void PropDlg::OnControl(int32_t rowId, const std::string& text, bool final) {
             BeginEdits();
         }
         if (!pending) {
-            pending =
-                std::make_unique<PropertyChangeCommand>(GetLiveObjects(), rowId, PropertyChangeCommand::NameString);
+            pending = std::make_unique<PropertyChangeCommand>(GetLiveObjects(), rowId, StringId::PropertyChange);
         }
         pending->SetNewText(text);
         if (!final) {

@@ -10,6 +10,7 @@
 #include "document/Blob.h"
 #include "document/Command.h"
 #include "document/Forward.h"
+#include "platform/ResourceIds.h"
 
 #include <cstdint>
 #include <string>
@@ -18,7 +19,7 @@
 class PropertyChangeCommand : public Command {
 public:
     // Captures every object's current text (and blob) of the property.
-    PropertyChangeCommand(const std::vector<Object*>& objects, int32_t id, int nameId = NameString);
+    PropertyChangeCommand(const std::vector<Object*>& objects, int32_t id, int nameId = StringId::PropertyChange);
     ~PropertyChangeCommand() override;
 
     void Do() override;
@@ -29,8 +30,6 @@ public:
     int32_t GetPropId() const { return id; }
     // Whether any of the command's objects is still alive.
     bool HasLiveObjects() const;
-
-    static constexpr int NameString = 5004; // "Property Change"
 
 private:
     struct Entry {

@@ -4,6 +4,7 @@
 #include "core/App.h"
 #include "core/Settings.h"
 #include "core/StringTable.h"
+#include "platform/ResourceIds.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/Widget.h"
 #include "ui/MovieDlg.h"
@@ -14,7 +15,7 @@
 
 RealtimeSettings::RealtimeSettings(Platform::Window* owner, std::vector<ScreenSize> deviceModes,
                                    std::vector<std::string> gardenCameras)
-    : LiveSettingsDialog(TemplateId, HelpTopic), parent(owner), modes(std::move(deviceModes)),
+    : LiveSettingsDialog(DialogId::RealtimeSettings, HelpTopic), parent(owner), modes(std::move(deviceModes)),
       cameras(std::move(gardenCameras)) {}
 
 RealtimeSettings::~RealtimeSettings() { Destroy(); }
@@ -43,9 +44,9 @@ bool RealtimeSettings::OnInitDialog() {
         shadow = std::clamp(settings->shadowQuality, 0, ShadowLevels - 1);
         cameraIndex = ChooseCameraIndex(settings->rtCameraIndex, int(cameras.size()));
     }
-    resolutionSlider.CreateInPlaceOf(*this, ResolutionId, int(modes.size()) - 1);
-    shadowSlider.CreateInPlaceOf(*this, ShadowId, ShadowLevels - 1);
-    if (auto* list = dynamic_cast<Platform::ComboBox*>(GetItem(CameraListId))) {
+    resolutionSlider.CreateInPlaceOf(*this, ControlId::Resolution, int(modes.size()) - 1);
+    shadowSlider.CreateInPlaceOf(*this, ControlId::Shadow, ShadowLevels - 1);
+    if (auto* list = dynamic_cast<Platform::ComboBox*>(GetItem(ControlId::CameraList))) {
         // The cameras by their names, as the movie dialog lists them.
         for (size_t i = 0; i < cameras.size(); ++i) {
             list->AddString(MovieDlg::CameraLabel(cameras[i], i));
@@ -53,7 +54,7 @@ bool RealtimeSettings::OnInitDialog() {
     }
     if (cameras.empty()) {
         cameraControl = 0;
-        if (Platform::Window* automatic = GetItem(AutomaticId)) {
+        if (Platform::Window* automatic = GetItem(ControlId::AutomaticCamera)) {
             automatic->Enable(false);
         }
     }
@@ -63,11 +64,11 @@ bool RealtimeSettings::OnInitDialog() {
 }
 
 void RealtimeSettings::DoDataExchange(Platform::DataExchange& dx) {
-    DDX_SkinRadio(dx, ManualId, cameraControl);
-    Platform::ExchangeSelection(dx, CameraListId, cameraIndex);
-    DDX_SkinCheckbox(dx, InvertId, inverted);
-    DDX_SkinSlider(dx, ResolutionId, resolution);
-    DDX_SkinSlider(dx, ShadowId, shadow);
+    DDX_SkinRadio(dx, ControlId::ManualCamera, cameraControl);
+    Platform::ExchangeSelection(dx, ControlId::CameraList, cameraIndex);
+    DDX_SkinCheckbox(dx, ControlId::InvertMouse, inverted);
+    DDX_SkinSlider(dx, ControlId::Resolution, resolution);
+    DDX_SkinSlider(dx, ControlId::Shadow, shadow);
 }
 
 void RealtimeSettings::OnValuesChanged() {
@@ -76,20 +77,20 @@ void RealtimeSettings::OnValuesChanged() {
         UpdateData(Direction::LoadIntoControls);
     }
     const bool automatic = cameraControl == 1;
-    for (const int32_t id : {CameraListId, CameraLabelId}) {
+    for (const int32_t id : {ControlId::CameraList, ControlId::CameraLabel}) {
         if (Platform::Window* control = GetItem(id)) {
             control->Show(automatic ? Platform::ShowMode::Show : Platform::ShowMode::Hide);
         }
     }
-    if (Platform::Window* invert = GetItem(InvertId)) {
+    if (Platform::Window* invert = GetItem(ControlId::InvertMouse)) {
         invert->Show(automatic ? Platform::ShowMode::Hide : Platform::ShowMode::Show);
     }
     char text[32] = "";
     if (resolution >= 0 && size_t(resolution) < modes.size()) {
         std::snprintf(text, sizeof text, "%d x %d", modes[size_t(resolution)].width, modes[size_t(resolution)].height);
     }
-    SetItemText(ResolutionLabelId, text);
-    SetItemText(ShadowLabelId, LoadString(FirstShadowString + std::clamp(shadow, 0, ShadowLevels - 1)));
+    SetItemText(ControlId::ResolutionLabel, text);
+    SetItemText(ControlId::ShadowLabel, LoadString(StringId::NoShadows + std::clamp(shadow, 0, ShadowLevels - 1)));
 }
 
 void RealtimeSettings::OnOK() {

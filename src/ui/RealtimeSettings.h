@@ -26,18 +26,7 @@ public:
     int GetCameraControl() const { return cameraControl; }
     int GetCameraIndex() const { return cameraIndex; }
 
-    static constexpr int32_t TemplateId = 2016;
     static constexpr int32_t HelpTopic = 288;
-    static constexpr int32_t ManualId = 4051;
-    static constexpr int32_t AutomaticId = 4050;
-    static constexpr int32_t InvertId = 4052;
-    static constexpr int32_t CameraListId = 4064;
-    static constexpr int32_t CameraLabelId = 4065;
-    static constexpr int32_t ResolutionId = 4262;
-    static constexpr int32_t ResolutionLabelId = 4263;
-    static constexpr int32_t ShadowId = 4258;
-    static constexpr int32_t ShadowLabelId = 4259;
-    static constexpr int32_t FirstShadowString = 1114;
     static constexpr int32_t ShadowLevels = 4;
 
 protected:

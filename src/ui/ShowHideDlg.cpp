@@ -6,26 +6,47 @@
 #include "document/ClassIds.h"
 #include "document/Scene.h"
 #include "document/SceneServices.h"
+#include "platform/ResourceIds.h"
 
 #include <algorithm>
 
 const std::array<ShowHideDlg::Entry, ShowHideDlg::EntryCount>& ShowHideDlg::GetEntries() {
     static const std::array<Entry, EntryCount> s_entries{{
-        {ClassIds::Building, 4108},   {ClassIds::Deck, 4109},           {ClassIds::DeckStairs, 4110},
-        {ClassIds::Door, 4125},       {ClassIds::BuildingLight, 4134},  {ClassIds::Fence, 4126},
-        {ClassIds::RetWall, 4127},    {ClassIds::Window, 4129},         {ClassIds::Accessory, 4116},
-        {ClassIds::Edging, 4118},     {ClassIds::Picture, 4120},        {ClassIds::Light, 4121},
-        {ClassIds::Path, 4123},       {ClassIds::Region, 4104},         {ClassIds::Rock, 4105},
-        {ClassIds::Tree, 4107},       {ClassIds::Fountain, 4103},       {ClassIds::JumpingJet, 4112},
-        {ClassIds::Pond, 4113},       {ClassIds::Stream, 4114},         {ClassIds::Waterfall, 4115},
-        {ClassIds::Slope, 4117},      {ClassIds::HeightGrid, 4119},     {ClassIds::HeightMap, 4106},
-        {ClassIds::RockBorder, 4133}, {ClassIds::RealtimeCamera, 4130}, {ClassIds::LotBoundary, 4131},
-        {ClassIds::Plant, 4124},      {ClassIds::Dimension, 4111},      {ClassIds::Text, 4128},
+        {ClassIds::Building, ControlId::ShowHouses},
+        {ClassIds::Deck, ControlId::ShowDecks},
+        {ClassIds::DeckStairs, ControlId::ShowDeckStairs},
+        {ClassIds::Door, ControlId::ShowDoors},
+        {ClassIds::BuildingLight, ControlId::ShowHouseLights},
+        {ClassIds::Fence, ControlId::ShowFences},
+        {ClassIds::RetWall, ControlId::ShowRetainingWalls},
+        {ClassIds::Window, ControlId::ShowWindows},
+        {ClassIds::Accessory, ControlId::ShowAccessories},
+        {ClassIds::Edging, ControlId::ShowEdging},
+        {ClassIds::Picture, ControlId::ShowPictures},
+        {ClassIds::Light, ControlId::ShowLights},
+        {ClassIds::Path, ControlId::ShowPaths},
+        {ClassIds::Region, ControlId::ShowRegions},
+        {ClassIds::Rock, ControlId::ShowRocks},
+        {ClassIds::Tree, ControlId::ShowTrees},
+        {ClassIds::Fountain, ControlId::ShowFountains},
+        {ClassIds::JumpingJet, ControlId::ShowJumpingJets},
+        {ClassIds::Pond, ControlId::ShowPonds},
+        {ClassIds::Stream, ControlId::ShowStreams},
+        {ClassIds::Waterfall, ControlId::ShowWaterfalls},
+        {ClassIds::Slope, ControlId::ShowSlopes},
+        {ClassIds::HeightGrid, ControlId::ShowHeightGrids},
+        {ClassIds::HeightMap, ControlId::ShowHeightMaps},
+        {ClassIds::RockBorder, ControlId::ShowRockBorders},
+        {ClassIds::RealtimeCamera, ControlId::ShowRealtimeCameras},
+        {ClassIds::LotBoundary, ControlId::ShowLotBoundaries},
+        {ClassIds::Plant, ControlId::ShowPlants},
+        {ClassIds::Dimension, ControlId::ShowDimensions},
+        {ClassIds::Text, ControlId::ShowText},
     }};
     return s_entries;
 }
 
-ShowHideDlg::ShowHideDlg(Platform::Window* owner) : SkinDialog(TemplateId, HelpTopic), parent(owner) {
+ShowHideDlg::ShowHideDlg(Platform::Window* owner) : SkinDialog(DialogId::ShowHide, HelpTopic), parent(owner) {
     for (size_t i = 0; i < EntryCount; ++i) {
         Attach(GetEntries()[i].boxId, boxes[i]);
     }
@@ -52,8 +73,8 @@ void ShowHideDlg::CheckAll(bool check) {
 }
 
 bool ShowHideDlg::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {
-    if (code == Platform::Notify::Clicked && (id == ShowAllId || id == HideAllId)) {
-        CheckAll(id == ShowAllId);
+    if (code == Platform::Notify::Clicked && (id == ControlId::ShowAll || id == ControlId::HideAll)) {
+        CheckAll(id == ControlId::ShowAll);
         return true;
     }
     return SkinDialog::OnCommand(id, code, source);

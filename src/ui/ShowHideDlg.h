@@ -27,11 +27,7 @@ public:
     std::vector<int32_t> GetChosenFilter() const;
     SkinCheckbox& GetBox(size_t index) { return boxes[index]; }
 
-    static constexpr int32_t TemplateId = 2022;
     static constexpr int32_t HelpTopic = 553;
-    static constexpr int32_t ShowAllId = 4100;
-    static constexpr int32_t HideAllId = 4101;
-    static constexpr int32_t FirstFrameId = 4200;
 
 protected:
     bool OnInitDialog() override;

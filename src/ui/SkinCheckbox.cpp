@@ -4,6 +4,7 @@
 
 #include "platform/ControlStyle.h"
 #include "platform/Input.h"
+#include "platform/ResourceIds.h"
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/Widget.h"
 #include "ui/SkinControlsLocal.h"
@@ -16,8 +17,12 @@ namespace Style = Platform::ControlStyle;
 
 namespace {
 
-constexpr SkinCheckImages CheckboxImages{2087, 2088, 2097, 2086, 2085};
-constexpr SkinCheckImages RadioImages{2114, 2115, 2116, 2113, 2112};
+constexpr SkinCheckImages CheckboxImages{SkinBitmapId::CheckBoxChecked, SkinBitmapId::CheckBoxUnchecked,
+                                         SkinBitmapId::CheckBoxIndeterminate, SkinBitmapId::CheckBoxDisabled,
+                                         SkinBitmapId::CheckWell};
+constexpr SkinCheckImages RadioImages{SkinBitmapId::RadioChecked, SkinBitmapId::RadioUnchecked,
+                                      SkinBitmapId::RadioIndeterminate, SkinBitmapId::RadioDisabled,
+                                      SkinBitmapId::RadioWell};
 
 std::unique_ptr<SkinBitmap> LoadImage(int id) { return std::make_unique<SkinBitmap>(id, std::string(), 0); }
 

@@ -4,6 +4,7 @@
 
 #include "platform/ControlStyle.h"
 #include "platform/Input.h"
+#include "platform/ResourceIds.h"
 #include "platform/widgets/Dialog.h"
 #include "ui/SkinControlsLocal.h"
 #include "ui/UIClock.h"
@@ -102,7 +103,10 @@ void SkinSliderArrow::OnPaint(Canvas& target) {
 
 // ---- SkinSlider ----
 
-SkinSlider::SkinSlider() : thumb(2118, std::string(), 0), rightArrow(2160, 2163), leftArrow(2162, 2161) {}
+SkinSlider::SkinSlider()
+    : thumb(SkinBitmapId::SliderThumb, std::string(), 0),
+      rightArrow(SkinBitmapId::RightArrow, SkinBitmapId::RightArrowPressed),
+      leftArrow(SkinBitmapId::LeftArrow, SkinBitmapId::LeftArrowPressed) {}
 
 SkinSlider::~SkinSlider() { Destroy(); }
 

@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "core/Units.h"
 #include "document/Scene.h"
+#include "platform/ResourceIds.h"
 #include "platform/widgets/Widget.h"
 #include "ui/SkinCheckbox.h"
 
@@ -20,7 +21,7 @@ constexpr float RadiansPerDegree = 0.017453292f;
 
 } // namespace
 
-SnapSettings::SnapSettings(Platform::Window* owner) : SkinDialog(TemplateId, HelpTopic), parent(owner) {}
+SnapSettings::SnapSettings(Platform::Window* owner) : SkinDialog(DialogId::SnapSettings, HelpTopic), parent(owner) {}
 
 SnapSettings::~SnapSettings() { Destroy(); }
 
@@ -45,18 +46,18 @@ bool SnapSettings::OnInitDialog() {
 }
 
 void SnapSettings::DoDataExchange(Platform::DataExchange& dx) {
-    Platform::ExchangeText(dx, AngleEditId, angleText);
-    Platform::ExchangeText(dx, GridEditId, gridText);
-    DDX_SkinCheckbox(dx, AngleSnapId, angleSnap);
-    DDX_SkinCheckbox(dx, ShowGridId, showGrid);
-    DDX_SkinCheckbox(dx, GridSnapId, gridSnap);
+    Platform::ExchangeText(dx, ControlId::SnapAngle, angleText);
+    Platform::ExchangeText(dx, ControlId::GridSize, gridText);
+    DDX_SkinCheckbox(dx, ControlId::AngleSnap, angleSnap);
+    DDX_SkinCheckbox(dx, ControlId::ShowGrid, showGrid);
+    DDX_SkinCheckbox(dx, ControlId::GridSnap, gridSnap);
 }
 
 bool SnapSettings::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {
     // A value leaving its edit is shown as the dialog will take it.
-    if (code == Platform::Notify::KillFocus && (id == GridEditId || id == AngleEditId)) {
+    if (code == Platform::Notify::KillFocus && (id == ControlId::GridSize || id == ControlId::SnapAngle)) {
         UpdateData(Direction::SaveFromControls);
-        if (id == GridEditId) {
+        if (id == ControlId::GridSize) {
             gridText = FormatMeasurement(UnitKind::Length, LimitGridSize(gridText), 2);
         } else {
             angleText = FormatMeasurement(UnitKind::Angle, LimitAngleDegrees(angleText), 0);

@@ -18,13 +18,7 @@ public:
     static float LimitGridSize(const std::string& text);
     static float LimitAngleDegrees(const std::string& text);
 
-    static constexpr int32_t TemplateId = 2019;
     static constexpr int32_t HelpTopic = 81;
-    static constexpr int32_t AngleEditId = 4070;
-    static constexpr int32_t GridEditId = 4071;
-    static constexpr int32_t AngleSnapId = 4072;
-    static constexpr int32_t ShowGridId = 4102;
-    static constexpr int32_t GridSnapId = 4074;
 
 protected:
     bool OnInitDialog() override;

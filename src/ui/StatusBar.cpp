@@ -8,6 +8,7 @@
 #include "document/Tool.h"
 #include "platform/Canvas.h"
 #include "platform/Font.h"
+#include "platform/ResourceIds.h"
 #include "ui/BarsLocal.h"
 #include "ui/InterfaceText.h"
 
@@ -18,7 +19,6 @@ using Platform::Canvas;
 namespace {
 
 constexpr int32_t TextControlId = 0xFFFF;
-constexpr int ReadyStringId = 57345;
 
 // The instruction of a command's string: its third part, or everything after the first line when the
 // string has fewer parts (empty for a string of one line).
@@ -114,7 +114,7 @@ void StatusBar::ShowToolPrompt() {
     if (Tool* tool = scene->GetTool()) {
         SetText(ToolPrompt(tool->GetCommandId()).c_str());
     } else {
-        SetText(LoadString(ReadyStringId));
+        SetText(LoadString(StringId::Ready));
     }
 }
 

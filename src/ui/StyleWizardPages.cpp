@@ -8,6 +8,7 @@
 #include "document/Scene.h"
 #include "document/View.h"
 #include "objects/landscape/Terrain.h"
+#include "platform/ResourceIds.h"
 #include "platform/WaitCursor.h"
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/Static.h"
@@ -19,11 +20,6 @@
 
 namespace {
 
-constexpr int32_t PondCaption = 5012;
-constexpr int32_t HouseCaption = 5013;
-// The side pictures of the welcome and finish pages.
-constexpr int32_t PondPicture = 2125;
-constexpr int32_t HousePicture = 2126;
 // The middle of the 2688 x 2688 garden, at the ground.
 const Vec3 GardenMiddle{1344, 0, 1344};
 
@@ -37,7 +33,7 @@ bool CaptionPage::OnCreated() {
         return false;
     }
     if (sidePicture != 0) {
-        if (auto* control = dynamic_cast<Platform::Static*>(GetItem(SidePictureId))) {
+        if (auto* control = dynamic_cast<Platform::Static*>(GetItem(ControlId::SidePicture))) {
             control->SetImage(SkinBitmap(sidePicture, {}, 0));
         }
     }
@@ -55,7 +51,7 @@ StyleChoicePage::StyleChoicePage(int32_t pageTemplate, Platform::Window* parent,
     : CaptionPage(pageTemplate, parent, caption), picture(variant), defaultFile(std::move(file)) {}
 
 bool StyleChoicePage::OnInitDialog() {
-    picture.CreateAtPlaceholder(*this, PlaceholderId, PictureId);
+    picture.CreateAtPlaceholder(*this, ControlId::StylePlaceholder, PictureId);
     picture.SetFile(defaultFile);
     UpdateFromControls();
     return true;
@@ -101,13 +97,19 @@ bool StyleFinishPage::OnWizardFinish() {
     return true;
 }
 
-PondWelcomePage::PondWelcomePage(Platform::Window* parent) : CaptionPage(2076, parent, PondCaption, PondPicture) {}
+PondWelcomePage::PondWelcomePage(Platform::Window* parent)
+    : CaptionPage(DialogId::PondWelcomePage, parent, StringId::PondWizardCaption, SkinBitmapId::PondWizardSide) {}
 PondStylePage::PondStylePage(Platform::Window* parent)
-    : StyleChoicePage(2077, parent, PondCaption, StylePicture::Variant::Pond, DefaultPondStyle) {}
+    : StyleChoicePage(DialogId::PondStylePage, parent, StringId::PondWizardCaption, StylePicture::Variant::Pond,
+                      DefaultPondStyle) {}
 PondFinishPage::PondFinishPage(Platform::Window* parent)
-    : StyleFinishPage(2078, parent, PondCaption, PondPicture, ClassIds::Pond, ClassIds::Stream) {}
-HouseWelcomePage::HouseWelcomePage(Platform::Window* parent) : CaptionPage(2081, parent, HouseCaption, HousePicture) {}
+    : StyleFinishPage(DialogId::PondFinishPage, parent, StringId::PondWizardCaption, SkinBitmapId::PondWizardSide,
+                      ClassIds::Pond, ClassIds::Stream) {}
+HouseWelcomePage::HouseWelcomePage(Platform::Window* parent)
+    : CaptionPage(DialogId::HouseWelcomePage, parent, StringId::HouseWizardCaption, SkinBitmapId::HouseWizardSide) {}
 HouseStylePage::HouseStylePage(Platform::Window* parent)
-    : StyleChoicePage(2080, parent, HouseCaption, StylePicture::Variant::House, DefaultHouseStyle) {}
+    : StyleChoicePage(DialogId::HouseStylePage, parent, StringId::HouseWizardCaption, StylePicture::Variant::House,
+                      DefaultHouseStyle) {}
 HouseFinishPage::HouseFinishPage(Platform::Window* parent)
-    : StyleFinishPage(2079, parent, HouseCaption, HousePicture, ClassIds::Building, ClassIds::Deck) {}
+    : StyleFinishPage(DialogId::HouseFinishPage, parent, StringId::HouseWizardCaption, SkinBitmapId::HouseWizardSide,
+                      ClassIds::Building, ClassIds::Deck) {}

@@ -16,15 +16,12 @@ public:
     bool OnCreated() override;
     void OnSetActive() override;
 
-    // The image control of the welcome and finish pages' templates, inside the group box 4219.
-    static constexpr int32_t SidePictureId = 4230;
-
 private:
     int32_t captionString;
     int32_t sidePicture;
 };
 
-// The page with the style picture (placeholder 4222), starting at the default style.
+// The page with the style picture (in place of ControlId::StylePlaceholder), starting at the default style.
 class StyleChoicePage : public CaptionPage {
 public:
     StyleChoicePage(int32_t templateId, Platform::Window* parent, int32_t captionString, StylePicture::Variant variant,
@@ -32,7 +29,6 @@ public:
     const std::string& GetStyleFile() const { return picture.GetFile(); }
     StylePicture& GetPicture() { return picture; }
 
-    static constexpr int32_t PlaceholderId = 4222;
     static constexpr int32_t PictureId = 4322;
 
 protected:

@@ -2,20 +2,21 @@
 #include "ui/TerrainSettings.h"
 
 #include "core/Paths.h"
+#include "platform/ResourceIds.h"
 #include "ui/ArtBrowser.h"
 
 TerrainSettings::TerrainSettings(Platform::Window* owner, std::string currentFile)
-    : SkinDialog(TemplateId, HelpTopic), parent(owner), file(std::move(currentFile)) {}
+    : SkinDialog(DialogId::TerrainSettings, HelpTopic), parent(owner), file(std::move(currentFile)) {}
 
 TerrainSettings::~TerrainSettings() { Destroy(); }
 
 bool TerrainSettings::OnInitDialog() {
     // The swatch takes the placeholder's whole rectangle.
-    if (Platform::Window* placeholder = GetItem(SwatchId)) {
+    if (Platform::Window* placeholder = GetItem(ControlId::TerrainSwatch)) {
         const Platform::Rect rect = placeholder->GetRectInParent();
         placeholder->Show(Platform::ShowMode::Hide);
         placeholder->Enable(false);
-        swatch.Create(*this, rect, SwatchId + 1000);
+        swatch.Create(*this, rect, ControlId::TerrainSwatch + 1000);
     }
     swatch.SetArt(file);
     return true;

@@ -17,9 +17,7 @@ public:
     // Opens the picture browser and shows its choice in the swatch.
     void Browse();
 
-    static constexpr int32_t TemplateId = 2015;
     static constexpr int32_t HelpTopic = 82;
-    static constexpr int32_t SwatchId = 4067;
     static constexpr const char* TerrainFolder = "data\\terrain\\";
 
 protected:

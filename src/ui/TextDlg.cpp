@@ -1,11 +1,12 @@
 // The text editor dialog.
 #include "ui/TextDlg.h"
 
+#include "platform/ResourceIds.h"
 #include "ui/SkinControlsLocal.h"
 
 TextDlg::TextDlg(Platform::Window* owner, const std::string& value)
-    : SkinDialog(TemplateId, HelpTopic), parent(owner), text(LimitText(value)) {
-    Attach(EditId, edit);
+    : SkinDialog(DialogId::Text, HelpTopic), parent(owner), text(LimitText(value)) {
+    Attach(ControlId::TextEdit, edit);
 }
 
 TextDlg::~TextDlg() { Destroy(); }
@@ -27,7 +28,7 @@ bool TextDlg::OnInitDialog() {
 }
 
 void TextDlg::DoDataExchange(Platform::DataExchange& dx) {
-    Platform::ExchangeText(dx, EditId, text);
+    Platform::ExchangeText(dx, ControlId::TextEdit, text);
     if (dx.IsSaving()) {
         text = LimitText(text);
     }

@@ -21,9 +21,7 @@ public:
     // A text as the editor holds it: carriage returns dropped, cut to the limit on a character boundary.
     static std::string LimitText(std::string_view text);
 
-    static constexpr int32_t TemplateId = 2024;
     static constexpr int32_t HelpTopic = 157;
-    static constexpr int32_t EditId = 4090;
     // Bytes of UTF-8, a line break counting one: what a document stores of a text.
     static constexpr size_t TextLimit = 3994;
 

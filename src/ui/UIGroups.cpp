@@ -5,6 +5,7 @@
 #include "platform/Canvas.h"
 #include "platform/ControlStyle.h"
 #include "platform/Font.h"
+#include "platform/ResourceIds.h"
 #include "ui/SkinControlsLocal.h"
 #include "ui/UIHost.h"
 #include "ui/UIPanelLocal.h"
@@ -85,9 +86,10 @@ void UITitleGroup::OnPaint(Canvas& target) {
 // ---- UIGroup ----
 
 UIGroup::UIGroup(UIControl* ownerControl, int32_t rowId, const Rect& rect, const std::string& text, bool canCollapse)
-    : UIControl(ownerControl, rowId), caption(text), collapsedHeader(std::make_unique<SkinBitmap>(2045, text, 5)),
-      expandedHeader(std::make_unique<SkinBitmap>(2046, text, 5)), collapsible(canCollapse),
-      headerHeight(collapsedHeader->Height()) {
+    : UIControl(ownerControl, rowId), caption(text),
+      collapsedHeader(std::make_unique<SkinBitmap>(SkinBitmapId::SectionHeader, text, 5)),
+      expandedHeader(std::make_unique<SkinBitmap>(SkinBitmapId::SectionHeaderExpanded, text, 5)),
+      collapsible(canCollapse), headerHeight(collapsedHeader->Height()) {
     Platform::Window* parent = ownerControl != nullptr ? ownerControl->GetWnd() : nullptr;
     const int height = std::max(headerHeight, 1);
     if (parent == nullptr ||

@@ -3,6 +3,7 @@
 
 #include "core/TextFormat.h"
 #include "platform/Font.h"
+#include "platform/ResourceIds.h"
 #include "ui/InterfaceText.h"
 #include "ui/SkinBitmap.h"
 
@@ -27,12 +28,14 @@ Platform::Font* TitleFont() {
 }
 
 SkinBitmap* ToolImages() {
-    static std::unique_ptr<SkinBitmap> s_strip = std::make_unique<SkinBitmap>(2128, std::string(), 0);
+    static std::unique_ptr<SkinBitmap> s_strip =
+        std::make_unique<SkinBitmap>(SkinBitmapId::ToolIcons, std::string(), 0);
     return s_strip.get();
 }
 
 SkinBitmap* ToolImageMask() {
-    static std::unique_ptr<SkinBitmap> s_mask = std::make_unique<SkinBitmap>(2130, std::string(), 0);
+    static std::unique_ptr<SkinBitmap> s_mask =
+        std::make_unique<SkinBitmap>(SkinBitmapId::ToolIconsMask, std::string(), 0);
     return s_mask.get();
 }
 

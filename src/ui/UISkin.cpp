@@ -2,6 +2,7 @@
 // wells, the slider track and button bars.
 #include "ui/UISkin.h"
 
+#include "platform/ResourceIds.h"
 #include "platform/Window.h"
 #include "ui/InterfaceText.h"
 
@@ -30,7 +31,7 @@ const SkinImage& Piece(const FrameSet& set, FramePiece piece) { return *set[size
 } // namespace
 
 UISkin::UISkin() {
-    background = std::make_unique<SkinBitmap>(BackgroundId, std::string(), 0);
+    background = std::make_unique<SkinBitmap>(SkinBitmapId::Background, std::string(), 0);
     backgroundBrush = Platform::Brush::Pattern(*background);
     LoadFrameSet(panelFrames, PanelFrameIds);
     LoadFrameSet(smallFrames, SmallFrameIds);

@@ -15,6 +15,7 @@
 #include "platform/Forward.h"
 #include "platform/Message.h"
 #include "platform/Rect.h"
+#include "platform/ResourceIds.h"
 #include "ui/SkinBitmap.h"
 #include "ui/SkinImage.h"
 
@@ -102,15 +103,28 @@ public:
     const FrameSet& GetPanelFrames() const { return panelFrames; }
     const FrameSet& GetSmallFrames() const { return smallFrames; }
 
-    // Resource numbers of the skin's pieces.
-    static constexpr int BackgroundId = 2071;
-    static constexpr std::array<int, 8> PanelFrameIds{2078, 2072, 2076, 2074, 2073, 2075, 2077, 2079};
-    static constexpr std::array<int, 8> SmallFrameIds{2095, 2089, 2093, 2091, 2090, 2092, 2094, 2096};
-    static constexpr std::array<int, 6> ImageListIds{2027, 2012, 2080, 2014, 2085, 2112};
+    // The skin's pieces; a frame set's in FramePiece order.
+    static constexpr std::array<int, 8> PanelFrameIds{SkinBitmapId::PanelTopEdge,    SkinBitmapId::PanelTopLeft,
+                                                      SkinBitmapId::PanelLeftEdge,   SkinBitmapId::PanelBottomLeft,
+                                                      SkinBitmapId::PanelBottomEdge, SkinBitmapId::PanelBottomRight,
+                                                      SkinBitmapId::PanelRightEdge,  SkinBitmapId::PanelTopRight};
+    static constexpr std::array<int, 8> SmallFrameIds{SkinBitmapId::SmallTopEdge,    SkinBitmapId::SmallTopLeft,
+                                                      SkinBitmapId::SmallLeftEdge,   SkinBitmapId::SmallBottomLeft,
+                                                      SkinBitmapId::SmallBottomEdge, SkinBitmapId::SmallBottomRight,
+                                                      SkinBitmapId::SmallRightEdge,  SkinBitmapId::SmallTopRight};
+    static constexpr std::array<int, 6> ImageListIds{SkinBitmapId::ColourWell,        SkinBitmapId::ThumbnailCell,
+                                                     SkinBitmapId::SmallPictureFrame, SkinBitmapId::LargePictureFrame,
+                                                     SkinBitmapId::CheckWell,         SkinBitmapId::RadioWell};
     // Left cap, middle, right cap of each bar, in ButtonBar order.
-    static constexpr std::array<std::array<int, 3>, 5> ButtonBarIds{
-        {{2100, 2101, 2102}, {2103, 2104, 2105}, {2106, 2107, 2108}, {2109, 2110, 2111}, {2120, 2121, 2119}}};
-    static constexpr std::array<int, 3> TrackIds{2135, 2136, 2134};
+    static constexpr std::array<std::array<int, 3>, 5> ButtonBarIds{{
+        {SkinBitmapId::PressedLeft, SkinBitmapId::PressedMiddle, SkinBitmapId::PressedRight},
+        {SkinBitmapId::NormalLeft, SkinBitmapId::NormalMiddle, SkinBitmapId::NormalRight},
+        {SkinBitmapId::HoverLeft, SkinBitmapId::HoverMiddle, SkinBitmapId::HoverRight},
+        {SkinBitmapId::DisabledLeft, SkinBitmapId::DisabledMiddle, SkinBitmapId::DisabledRight},
+        {SkinBitmapId::CheckedLeft, SkinBitmapId::CheckedMiddle, SkinBitmapId::CheckedRight},
+    }};
+    static constexpr std::array<int, 3> TrackIds{SkinBitmapId::TrackLeft, SkinBitmapId::TrackMiddle,
+                                                 SkinBitmapId::TrackRight};
     static constexpr int PanelCorner = 16;
     static constexpr int PanelEdge = 8;
     static constexpr int SmallCorner = 5;

@@ -11,10 +11,10 @@ struct Entry {
 };
 
 constexpr Entry s_texts[] = {
-    {UIStringId::ProgramName, "Quillmere"},
-    {UIStringId::MultipleTypes, "Multiple Types Selected"},
-    {UIStringId::ViewFromViewpoint, "View from selected viewpoint:"},
-    {UIStringId::PropertyChange, "Property Change"},
+    {StringId::ProgramName, "Quillmere"},
+    {StringId::MultipleTypes, "Multiple Types Selected"},
+    {StringId::ViewFromViewpoint, "View from selected viewpoint:"},
+    {StringId::PropertyChange, "Property Change"},
 };
 
 } // namespace

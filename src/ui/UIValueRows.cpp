@@ -5,6 +5,7 @@
 #include "core/TextFormat.h"
 #include "platform/ControlStyle.h"
 #include "platform/Input.h"
+#include "platform/ResourceIds.h"
 #include "platform/widgets/ColourDialog.h"
 #include "platform/widgets/Widget.h"
 #include "ui/InterfaceText.h"
@@ -234,7 +235,9 @@ void UICheckbox::Enable(bool enable) {
 // ---- UIRadioGroup ----
 
 namespace {
-constexpr SkinCheckImages RadioRowImages{2114, 2115, 2116, 2113, 2112};
+constexpr SkinCheckImages RadioRowImages{SkinBitmapId::RadioChecked, SkinBitmapId::RadioUnchecked,
+                                         SkinBitmapId::RadioIndeterminate, SkinBitmapId::RadioDisabled,
+                                         SkinBitmapId::RadioWell};
 }
 
 UIRadioGroup::UIRadioGroup(UIControl* ownerControl, int32_t rowId, const Rect& rect, const std::string& value,
@@ -368,7 +371,7 @@ UICameraGroup::UICameraGroup(UIControl* ownerControl, int32_t rowId, const Rect&
                                         "Error creating camera group window")) {
         return;
     }
-    label.Create(*this, {0, 0, 214, 16}, 0, UIString(ViewpointString));
+    label.Create(*this, {0, 0, 214, 16}, 0, UIString(StringId::ViewFromViewpoint));
     view.Create(*this, {0, 17, 214, 177}, 0);
 }
 

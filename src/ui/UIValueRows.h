@@ -199,8 +199,6 @@ public:
     bool IsEnabled() override { return view.Platform::Window::IsEnabled(); }
     CameraViewPicture& GetView() { return view; }
 
-    static constexpr int ViewpointString = 1821; // "View from selected viewpoint:"
-
 private:
     SkinStatic label{SkinStatic::Layout::CentredLine};
     CameraViewPicture view;

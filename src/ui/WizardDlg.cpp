@@ -4,6 +4,7 @@
 #include "core/App.h"
 #include "core/Prompter.h"
 #include "platform/Font.h"
+#include "platform/ResourceIds.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Widget.h"
 #include "ui/WizardPage.h"
@@ -52,7 +53,7 @@ void WizardDlg::ShowButton(int32_t id, bool show) {
 }
 
 void WizardDlg::EnableBack(bool enable) {
-    Platform::Window* back = GetItem(BackId);
+    Platform::Window* back = GetItem(ControlId::Back);
     if (back == nullptr) {
         return;
     }
@@ -64,14 +65,14 @@ void WizardDlg::EnableBack(bool enable) {
 
 void WizardDlg::ShowNextOrFinish(bool finish) {
     // The button that is shown is the one Enter presses.
-    auto* next = dynamic_cast<Platform::Button*>(GetItem(NextId));
-    auto* done = dynamic_cast<Platform::Button*>(GetItem(FinishId));
+    auto* next = dynamic_cast<Platform::Button*>(GetItem(ControlId::Next));
+    auto* done = dynamic_cast<Platform::Button*>(GetItem(ControlId::Finish));
     if (next != nullptr && done != nullptr) {
         next->SetDefault(!finish);
         done->SetDefault(finish);
     }
-    ShowButton(finish ? FinishId : NextId, true);
-    ShowButton(finish ? NextId : FinishId, false);
+    ShowButton(finish ? ControlId::Finish : ControlId::Next, true);
+    ShowButton(finish ? ControlId::Next : ControlId::Finish, false);
 }
 
 void WizardDlg::FocusDefaultButton() {
@@ -85,7 +86,8 @@ void WizardDlg::SettleFocus(Platform::Window* before) {
     // A button of the frame that still takes input keeps the focus (Back pressed from the keyboard goes on
     // going back); otherwise, the focus having been in the page that went or on a button that went, it
     // goes to the default button, so that Enter goes on through the wizard.
-    for (const int32_t id : {BackId, NextId, FinishId, Platform::DialogResult::Cancel, HelpButtonId}) {
+    for (const int32_t id :
+         {ControlId::Back, ControlId::Next, ControlId::Finish, Platform::DialogResult::Cancel, HelpButtonId}) {
         Platform::Window* button = GetItem(id);
         if (button != nullptr && button == before && button->IsVisible() && button->IsEnabled()) {
             FocusControl(*button);
@@ -197,7 +199,7 @@ void WizardDlg::Finish() {
         }
     }
     UpdateData(Direction::SaveFromControls);
-    EndDialog(FinishResult);
+    EndDialog(ControlId::Finish);
 }
 
 void WizardDlg::Cancel() {
@@ -206,7 +208,7 @@ void WizardDlg::Cancel() {
             return;
         }
     }
-    if (App::Get().ShowPrompt(CancelQuestionString, nullptr, PromptFlags::YesNo | PromptFlags::IconQuestion) ==
+    if (App::Get().ShowPrompt(StringId::CancelWizard, nullptr, PromptFlags::YesNo | PromptFlags::IconQuestion) ==
         PromptResult::Yes) {
         EndDialog(Platform::DialogResult::Cancel);
     }
@@ -215,13 +217,13 @@ void WizardDlg::Cancel() {
 bool WizardDlg::OnCommand(int32_t id, int32_t code, Platform::WindowId source) {
     if (code == Platform::Notify::Clicked) {
         switch (id) {
-        case NextId:
+        case ControlId::Next:
             Next();
             return true;
-        case BackId:
+        case ControlId::Back:
             Back();
             return true;
-        case FinishId:
+        case ControlId::Finish:
             Finish();
             return true;
         default:

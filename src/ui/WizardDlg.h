@@ -2,7 +2,7 @@
 // (WizardPage), shown one at a time. Next and Finish share one place and are never shown together; the
 // one shown is the default button, which Enter presses, and a new page puts the focus on it unless a
 // button that is still there had it. The focus never stays on a button that is hidden or disabled.
-// The frame ends with FinishResult after a successful Finish and with Cancel after a confirmed Cancel.
+// The frame ends with ControlId::Finish after a successful Finish and with Cancel after a confirmed Cancel.
 #pragma once
 
 #include "platform/Forward.h"
@@ -37,13 +37,7 @@ public:
     void Finish();
     void Cancel();
 
-    static constexpr int32_t TemplateId = 2069;
-    static constexpr int32_t FinishId = 4213;
-    static constexpr int32_t NextId = 4214;
-    static constexpr int32_t BackId = 4215;
-    static constexpr int32_t FinishResult = 4213;
     static constexpr uint32_t TitleColour = 0x000080; // dark blue
-    static constexpr int32_t CancelQuestionString = 3512;
 
 protected:
     bool OnInitDialog() override;

@@ -2,6 +2,7 @@
 #include "ui/WizardPage.h"
 
 #include "platform/Canvas.h"
+#include "platform/ResourceIds.h"
 #include "platform/widgets/Theme.h"
 #include "ui/UIHost.h"
 #include "ui/WizardDlg.h"
@@ -12,7 +13,7 @@ WizardPage::~WizardPage() { Destroy(); }
 
 bool WizardPage::OnCreated() {
     if (owner != nullptr && owner->GetTitleFont() != nullptr) {
-        if (Platform::Window* title = GetItem(TitleId)) {
+        if (Platform::Window* title = GetItem(ControlId::PageTitle)) {
             Platform::Theme::SetWindowFont(*title, owner->GetTitleFont());
         }
     }
@@ -22,7 +23,8 @@ bool WizardPage::OnCreated() {
 bool WizardPage::OnControlColour(Platform::ControlColour& request) {
     const bool answered = SkinDialog::OnControlColour(request);
     const Platform::Window* control = Platform::Window::FromId(request.control);
-    if (answered && control != nullptr && control->GetControlId() == TitleId && request.canvas != nullptr) {
+    if (answered && control != nullptr && control->GetControlId() == ControlId::PageTitle &&
+        request.canvas != nullptr) {
         request.canvas->SetTextColour(WizardDlg::TitleColour);
     }
     return answered;

@@ -1,6 +1,7 @@
 // One page of a wizard: a child dialog of its own template that the wizard frame makes the first time it
-// shows the page. The page title (control 4216) is drawn in the frame's title font and colour; the group
-// boxes 4218 and 4219 are skinned. Pages end nothing themselves: the frame's buttons do.
+// shows the page. The page title (ControlId::PageTitle) is drawn in the frame's title font and colour; the
+// group boxes ControlId::Frame and ControlId::PictureFrame are skinned. Pages end nothing themselves: the
+// frame's buttons do.
 #pragma once
 
 #include "ui/SkinDialog.h"
@@ -33,10 +34,6 @@ public:
     bool IsActive() const { return active; }
     int32_t GetTemplateId() const { return templateId; }
     WizardDlg* GetOwner() const { return owner; }
-
-    static constexpr int32_t TitleId = 4216;
-    static constexpr int32_t FrameId = 4218;
-    static constexpr int32_t PictureFrameId = 4219;
 
 protected:
     bool OnControlColour(Platform::ControlColour& request) override;

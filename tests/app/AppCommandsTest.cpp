@@ -55,6 +55,7 @@
 #include "platform/Help.h"
 #include "platform/ImageFile.h"
 #include "platform/Input.h"
+#include "platform/ResourceIds.h"
 #include "platform/ResourceStore.h"
 #include "platform/TestDriver.h"
 #include "platform/widgets/Accelerators.h"
@@ -494,7 +495,7 @@ TEST_F(MainWindowTest, PrintReachesTheViewWhichAsksForThePrinterOutsideTheWalkth
     EXPECT_FALSE(MainItem(CommandIds::Print).disabled);
     int dialogs = 0;
     Platform::SetDialogObserver([&dialogs](Platform::Dialog& shown) {
-        if (shown.GetItem(Platform::PrintDialog::CopiesEdit) != nullptr) {
+        if (shown.GetItem(ControlId::PrintCopies) != nullptr) {
             ++dialogs;
         }
         Platform::TestDriver::KeyDown(Platform::Key::Escape);
@@ -1116,12 +1117,12 @@ TEST_F(MainWindowTest, CreateMovieWithACameraRecordsAtTheChosenSizeAndAResizeAbo
     const std::string file = scratch + "/walk.avi";
     std::vector<std::string> names;
     Platform::SetDialogObserver([&](Platform::Dialog& shown) {
-        if (auto* list = dynamic_cast<Platform::ComboBox*>(shown.GetItem(MovieDlg::CameraListId));
-            list != nullptr && shown.GetItem(MovieDlg::SetupId) != nullptr) {
+        if (auto* list = dynamic_cast<Platform::ComboBox*>(shown.GetItem(ControlId::CameraList));
+            list != nullptr && shown.GetItem(ControlId::CompressionSetup) != nullptr) {
             for (int i = 0; i < list->GetCount(); ++i) {
                 names.push_back(list->GetString(i));
             }
-            shown.SetItemText(MovieDlg::FileNameId, file);
+            shown.SetItemText(ControlId::MovieFile, file);
             shown.Send(Platform::MessageKind::Command, Platform::DialogResult::Ok, Platform::Notify::Clicked);
         }
     });
@@ -1160,7 +1161,7 @@ TEST_F(MainWindowTest, PrintScreenShotPrintsTheChosenBitmapThroughThePrintJob) {
         if (dynamic_cast<Platform::FileDialog*>(&shown) != nullptr) {
             Platform::TestDriver::TypeText(path);
             Platform::TestDriver::KeyDown(Platform::Key::Enter);
-        } else if (shown.GetItem(Platform::PrintDialog::CopiesEdit) != nullptr) {
+        } else if (shown.GetItem(ControlId::PrintCopies) != nullptr) {
             ++printDialogs;
             Platform::TestDriver::KeyDown(Platform::Key::Enter);
         }

@@ -12,6 +12,7 @@
 #include "objects/buildings/BuildingClasses.h"
 #include "objects/water/Pond.h"
 #include "objects/water/WaterClasses.h"
+#include "platform/ResourceIds.h"
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/Static.h"
 #include "support/ScratchFolder.h"
@@ -67,7 +68,7 @@ protected:
 TEST_F(StyleWizardTest, TheDefaultPondLandsInTheMiddleOfTheGardenAsOneStep) {
     const size_t before = ObjectCount();
     const int32_t undoBefore = UndoStack::Get().GetUndoIndex();
-    WizardDlg frame(WizardDlg::TemplateId, nullptr, 154);
+    WizardDlg frame(DialogId::Wizard, nullptr, 154);
     PondWelcomePage welcome(&frame);
     PondStylePage style(&frame);
     PondFinishPage finish(&frame);
@@ -81,7 +82,7 @@ TEST_F(StyleWizardTest, TheDefaultPondLandsInTheMiddleOfTheGardenAsOneStep) {
         frame.Next();
         frame.Finish();
     });
-    ASSERT_EQ(WizardDlg::FinishResult, frame.RunModal());
+    ASSERT_EQ(ControlId::Finish, frame.RunModal());
     EXPECT_EQ(DefaultPondStyle, styleFile);
     EXPECT_TRUE(prompter.texts.empty());
     scene->FlushQueues(Scene::ListenerEvents::Send);
@@ -153,7 +154,7 @@ TEST_F(StyleWizardTest, TheGardenWizardBuildsTheDefaultGarden) {
         }
         frame.Finish();
     });
-    ASSERT_EQ(WizardDlg::FinishResult, frame.RunModal());
+    ASSERT_EQ(ControlId::Finish, frame.RunModal());
     EXPECT_TRUE(prompter.texts.empty()) << prompter.texts.front();
     std::vector<Object*> ponds;
     std::vector<Object*> buildings;
@@ -200,7 +201,7 @@ TEST_F(StyleWizardTest, TheMapShowsTheShippedPondAndGrabsItFirst) {
 // The welcome and finish pages show their wizard's picture, filling the picture control; the style pages
 // have none.
 TEST_F(StyleWizardTest, WelcomeAndFinishPagesShowTheWizardsPicture) {
-    WizardDlg frame(WizardDlg::TemplateId, nullptr, 153);
+    WizardDlg frame(DialogId::Wizard, nullptr, 153);
     HouseWelcomePage welcome(&frame);
     HouseStylePage style(&frame);
     HouseFinishPage finish(&frame);
@@ -209,7 +210,7 @@ TEST_F(StyleWizardTest, WelcomeAndFinishPagesShowTheWizardsPicture) {
     frame.AddPage(finish, 2079);
     std::vector<std::string> seen;
     const auto look = [&](WizardPage& page) {
-        auto* picture = dynamic_cast<Platform::Static*>(page.GetItem(CaptionPage::SidePictureId));
+        auto* picture = dynamic_cast<Platform::Static*>(page.GetItem(ControlId::SidePicture));
         if (picture == nullptr) {
             seen.push_back("none");
             return;

@@ -1,6 +1,7 @@
 #include "document/Command.h"
 
 #include "document/ClassIds.h"
+#include "document/CommandIds.h"
 #include "document/DocumentStrings.h"
 #include "document/Group.h"
 #include "document/GroupCommands.h"
@@ -80,8 +81,7 @@ TEST_F(CommandTest, StackNamesUndoAndRedoAndCutsTheTail) {
     EXPECT_STREQ(stack.GetRedoName(), "Select");
     EXPECT_EQ(scene.tool, ClassIds::MoveTool);
 
-    stack.PushCommand(
-        std::make_unique<RemoveObjectsCommand>(std::vector<Object*>{text}, DocumentStringId::DeleteObjects));
+    stack.PushCommand(std::make_unique<RemoveObjectsCommand>(std::vector<Object*>{text}, StringId::DeleteObjects));
     EXPECT_EQ(stack.GetCount(), 1);
     EXPECT_EQ(stack.GetRedoName(), nullptr);
     EXPECT_TRUE(scene.modified);
@@ -127,7 +127,7 @@ TEST_F(CommandTest, PasteAndRemoveRoundTrips) {
     ExpectUndoRedoRoundTrip(
         [&] {
             return std::unique_ptr<Command>(
-                std::make_unique<RemoveObjectsCommand>(std::vector<Object*>{square, text}, DocumentStringId::Cut));
+                std::make_unique<RemoveObjectsCommand>(std::vector<Object*>{square, text}, CommandIds::Cut));
         },
         [&] { EXPECT_EQ(scene.list.GetCount(), 1); });
 }

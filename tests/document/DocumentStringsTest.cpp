@@ -3,25 +3,26 @@
 #include "document/DocumentStrings.h"
 
 #include "core/StringTable.h"
+#include "document/CommandIds.h"
 #include "platform/ResourceStore.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 TEST(DocumentStrings, SplitIntoTheirParts) {
-    EXPECT_EQ(FormatDocumentString(DocumentStringId::AddFormat, DocumentStringId::ObjectName), "Add Object");
-    EXPECT_EQ(DocumentStringFirstPart(DocumentStringId::Cut), "Cut");
-    EXPECT_EQ(DocumentStringPart(DocumentStringId::Cut, 1), "Cut the selection and put it on the clipboard");
-    EXPECT_EQ(DocumentStringPart(DocumentStringId::Cut, 2), "");
-    EXPECT_EQ(DocumentStringFirstPart(DocumentStringId::Select), "Select"); // no newline: the whole text
-    EXPECT_EQ(DocumentStringPart(DocumentStringId::Select, 1), "");
+    EXPECT_EQ(FormatDocumentString(StringId::AddFormat, StringId::ObjectName), "Add Object");
+    EXPECT_EQ(DocumentStringFirstPart(CommandIds::Cut), "Cut");
+    EXPECT_EQ(DocumentStringPart(CommandIds::Cut, 1), "Cut the selection and put it on the clipboard");
+    EXPECT_EQ(DocumentStringPart(CommandIds::Cut, 2), "");
+    EXPECT_EQ(DocumentStringFirstPart(StringId::Select), "Select"); // no newline: the whole text
+    EXPECT_EQ(DocumentStringPart(StringId::Select, 1), "");
 }
 
 TEST(DocumentStrings, ResourceStoreHoldsTheSceneMessages) {
     Platform::ResourceStore store;
     ASSERT_TRUE(store.LoadFolder(BuiltDataPath("resources")));
-    for (int id : {DocumentStringId::Untitled, DocumentStringId::SaveChanges, DocumentStringId::SaveBeforeWizard,
-                   DocumentStringId::SampleGardens, DocumentStringId::StyleFiles, DocumentStringId::BitmapFiles}) {
+    for (int id : {StringId::Untitled, StringId::SaveChanges, StringId::SaveBeforeWizard, StringId::SampleGardens,
+                   StringId::StyleFiles, StringId::BitmapFiles}) {
         const std::string* text = store.GetString(id);
         ASSERT_NE(text, nullptr) << id;
         EXPECT_EQ(*text, DocumentString(id)) << id;

@@ -1,6 +1,7 @@
 // The reporter's dialogs on a headless display, driven as a user would: the main dialog names the
 // program, sends through a stand-in mail helper and says when it could not; the contents dialog lists the
 // files, shows them as text or hex dump, and keeps the user's ticks only on Close.
+#include "platform/ResourceIds.h"
 #include "reporter/ReportContentsDlg.h"
 #include "reporter/ReportDlg.h"
 
@@ -81,9 +82,9 @@ TEST_F(ReportDialogs, NamesTheProgramAndPacksItsFiles) {
     ASSERT_TRUE(dialog.CreateModeless(&host));
     TestDriver::Pump();
     EXPECT_EQ(dialog.GetText(), "Quillmere");
-    EXPECT_EQ(dialog.GetItemText(ReportDlg::HeaderLabel),
+    EXPECT_EQ(dialog.GetItemText(ControlId::ReportHeader),
               "Quillmere has encountered a problem and needs to close.  We are sorry for the inconvenience.");
-    auto* icon = dynamic_cast<ColorStatic*>(dialog.GetItem(ReportDlg::IconLabel));
+    auto* icon = dynamic_cast<ColorStatic*>(dialog.GetItem(ControlId::ReportIcon));
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(icon->HasIcon());
     ASSERT_EQ(dialog.GetFiles().size(), 2u);
@@ -92,17 +93,17 @@ TEST_F(ReportDialogs, NamesTheProgramAndPacksItsFiles) {
     EXPECT_TRUE(std::filesystem::exists(dialog.GetArchivePath()));
 
     // Enter, Escape and F1 leave the dialog as it is; the note has the focus and takes Enter as a new line.
-    EXPECT_EQ(Window::GetFocus(), dialog.GetItem(ReportDlg::NoteEdit));
+    EXPECT_EQ(Window::GetFocus(), dialog.GetItem(ControlId::ReportNote));
     TestDriver::TypeText("first");
     Key(Key::Enter);
     TestDriver::TypeText("second");
     Key(Key::Escape);
     Key(Key::F1);
-    dialog.GetItem(ReportDlg::HeaderLabel)->SetFocus();
+    dialog.GetItem(ControlId::ReportHeader)->SetFocus();
     Key(Key::Enter);
     Key(Key::Escape);
     EXPECT_FALSE(dialog.IsEnded());
-    EXPECT_EQ(dialog.GetItemText(ReportDlg::NoteEdit), "first\nsecond");
+    EXPECT_EQ(dialog.GetItemText(ControlId::ReportNote), "first\nsecond");
     dialog.Destroy();
 }
 
@@ -147,7 +148,7 @@ protected:
         if (before) {
             before(dialog);
         }
-        sendButton = dialog.GetItem(ReportDlg::SendButton);
+        sendButton = dialog.GetItem(ControlId::SendReport);
         ASSERT_NE(sendButton, nullptr);
         if (press == Press::Click) {
             TestDriver::Click(*sendButton, {5, 5});
@@ -228,8 +229,8 @@ TEST_F(ReportDialogsByHand, TheFocusPassesOverTheButtonsWithoutPressingThem) {
         }
         TestDriver::Pump();
         // From the note round the tab stops and back, both ways.
-        const std::vector<int32_t> order = {ReportDlg::ContentsLink, ReportDlg::SendButton, ReportDlg::DontSendButton,
-                                            ReportDlg::NoteEdit};
+        const std::vector<int32_t> order = {ControlId::ReportContentsLink, ControlId::SendReport,
+                                            ControlId::DontSendReport, ControlId::ReportNote};
         for (const int32_t id : order) {
             Key(Key::Tab);
             EXPECT_EQ(Window::GetFocus(), dialog.GetItem(id)) << id;
@@ -246,7 +247,7 @@ TEST_F(ReportDialogsByHand, TheFocusPassesOverTheButtonsWithoutPressingThem) {
         // Don't Send is a button like the other: Space on it closes the dialog.
         Key(Key::Tab);
         Key(Key::Tab);
-        EXPECT_EQ(Window::GetFocus(), dialog.GetItem(ReportDlg::DontSendButton));
+        EXPECT_EQ(Window::GetFocus(), dialog.GetItem(ControlId::DontSendReport));
         Key(Key::Space);
         if (!dialog.IsEnded()) {
             ADD_FAILURE() << "Space on Don't Send left the dialog open";
@@ -308,7 +309,7 @@ TEST_F(ReportDialogsByHand, NothingToSendAsksForAFileOrANoteAndStays) {
     bool stayed = false;
     const auto leave = [&](ReportDlg& shown) {
         stayed = !shown.IsEnded();
-        TestDriver::Click(*shown.GetItem(ReportDlg::DontSendButton), {5, 5});
+        TestDriver::Click(*shown.GetItem(ControlId::DontSendReport), {5, 5});
     };
     EXPECT_EQ(RunAndSend(dialog, "", Press::Enter, untickEverything, leave), DialogResult::Cancel);
     EXPECT_TRUE(stayed);
@@ -345,11 +346,11 @@ TEST_F(ReportDialogs, TheLinkOpensTheContentsAndTheIconTheFolder) {
             TestDriver::KeyDown(Key::Escape);
         }
     });
-    Window* link = dialog.GetItem(ReportDlg::ContentsLink);
+    Window* link = dialog.GetItem(ControlId::ReportContentsLink);
     TestDriver::Click(*link, {2, 2});
     TestDriver::Pump();
     EXPECT_EQ(contentsShown, 1);
-    Window* icon = dialog.GetItem(ReportDlg::IconLabel);
+    Window* icon = dialog.GetItem(ControlId::ReportIcon);
     TestDriver::Click(*icon, {5, 5});
     TestDriver::Pump();
     EXPECT_EQ(opener.Arguments(), (std::vector<std::string>{folders.crash}));
@@ -378,7 +379,7 @@ TEST_F(ReportContents, CloseKeepsTheTicksAndEscapeForgetsThem) {
     for (int32_t key : {Key::Escape, Key::Enter}) {
         ReportContentsDlg dialog(files);
         SetDialogObserver([key](Dialog& shown) {
-            auto* list = dynamic_cast<ListView*>(shown.GetItem(ReportContentsDlg::FileList));
+            auto* list = dynamic_cast<ListView*>(shown.GetItem(ControlId::ReportFileList));
             ASSERT_NE(list, nullptr);
             TestDriver::Click(*list, list->GetCheckBoxRect(0).TopLeft() + Point{3, 3});
             EXPECT_FALSE(list->IsChecked(0));
@@ -407,7 +408,7 @@ TEST_F(ReportContents, ListsTheFilesWithTheirColumns) {
     EXPECT_EQ(list.GetColumnWidth(0) + list.GetColumnWidth(1) + list.GetColumnWidth(2) + list.GetColumnWidth(3) +
                   list.GetColumnWidth(4),
               w - 2);
-    EXPECT_EQ(dialog.GetItemText(ReportContentsDlg::HeaderLabel),
+    EXPECT_EQ(dialog.GetItemText(ControlId::ReportContentsHeader),
               "    Please uncheck any files you do not wish to send.");
     EXPECT_EQ(dialog.GetHeader().GetTextColor(), 0x0000FFu);
     dialog.Destroy();
@@ -425,8 +426,8 @@ TEST_F(ReportContents, ADoubleClickShowsTextAsTextAndBinaryAsADump) {
     TestDriver::MouseUp(list, row0);
     TestDriver::Pump();
     EXPECT_EQ(dialog.GetViewer().GetText(), "Quillmere caused an Access Violation (0xc0000005) \n");
-    EXPECT_EQ(dialog.GetItemText(ReportContentsDlg::NameLabel), "ERRORLOG.TXT");
-    EXPECT_EQ(dialog.GetItemText(ReportContentsDlg::DescriptionLabel), "Crash log");
+    EXPECT_EQ(dialog.GetItemText(ControlId::ReportFileName), "ERRORLOG.TXT");
+    EXPECT_EQ(dialog.GetItemText(ControlId::ReportFileDescription), "Crash log");
 
     dialog.ShowFile(*files[1]);
     EXPECT_EQ(dialog.GetViewer().GetText().substr(0, 77),
@@ -435,7 +436,7 @@ TEST_F(ReportContents, ADoubleClickShowsTextAsTextAndBinaryAsADump) {
     // A vanished file shows nothing and keeps the labels.
     std::filesystem::remove(files[0]->path);
     dialog.ShowFile(*files[0]);
-    EXPECT_EQ(dialog.GetItemText(ReportContentsDlg::NameLabel), "CRASH.DMP");
+    EXPECT_EQ(dialog.GetItemText(ControlId::ReportFileName), "CRASH.DMP");
     dialog.Destroy();
 }
 

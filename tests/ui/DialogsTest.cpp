@@ -12,6 +12,7 @@
 #include "platform/Canvas.h"
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
+#include "platform/ResourceIds.h"
 #include "platform/ResourceStore.h"
 #include "platform/widgets/Theme.h"
 #include "support/FakeProgram.h"
@@ -71,12 +72,12 @@ TEST_F(DialogsTest, APromptShowsTheButtonsAndTheIconOfItsFlags) {
         int enter; // what Enter answers
     };
     const Case cases[] = {
-        {0, {1}, PromptDlg::WarningIcon, PromptResult::Ok},
-        {0x24, {4252, 4253}, PromptDlg::QuestionIcon, PromptResult::Yes},
-        {0x31, {4256, 4251}, PromptDlg::WarningIcon, PromptResult::Ok},
-        {3, {4254, 4255, 4250}, PromptDlg::WarningIcon, PromptResult::Yes},
-        {0x10, {1}, PromptDlg::ErrorIcon, PromptResult::Ok},
-        {0x40, {1}, PromptDlg::InformationIcon, PromptResult::Ok},
+        {0, {1}, IconId::PromptWarning, PromptResult::Ok},
+        {0x24, {4252, 4253}, IconId::PromptQuestion, PromptResult::Yes},
+        {0x31, {4256, 4251}, IconId::PromptWarning, PromptResult::Ok},
+        {3, {4254, 4255, 4250}, IconId::PromptWarning, PromptResult::Yes},
+        {0x10, {1}, IconId::PromptError, PromptResult::Ok},
+        {0x40, {1}, IconId::PromptInformation, PromptResult::Ok},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.buttons, PromptDlg::ButtonsOf(c.flags)) << c.flags;
@@ -119,7 +120,7 @@ TEST_F(DialogsTest, APromptIsTallEnoughForItsWholeMessage) {
             measure.DrawText(message.GetText(), needed,
                              Platform::TextFormat::WordBreak | Platform::TextFormat::CalcRect);
             EXPECT_LE(needed.Height(), message.GetClientRect().Height()) << text;
-            const Platform::Rect frame = shown.GetItem(PromptDlg::FrameId)->GetRectInParent();
+            const Platform::Rect frame = shown.GetItem(ControlId::Frame)->GetRectInParent();
             EXPECT_LE(message.GetRectInParent().bottom, frame.bottom) << text;
             const Platform::Rect yes = shown.GetItem(4252)->GetRectInParent();
             EXPECT_GT(yes.top, frame.bottom) << text;
@@ -273,7 +274,7 @@ TEST_F(DialogsTest, PumpingAQuitRequestPostsItAgain) {
 
 TEST_F(DialogsTest, ShowHideHidesTheUncheckedKindsInTableOrderAndSetsAutoDim) {
     AnswerDialogs([](Platform::Dialog& shown) {
-        shown.Send(Platform::MessageKind::Command, ShowHideDlg::HideAllId, Platform::Notify::Clicked);
+        shown.Send(Platform::MessageKind::Command, ControlId::HideAll, Platform::Notify::Clicked);
         KeyDown(Platform::Key::Enter);
     });
     ASSERT_EQ(Platform::DialogResult::Ok, ShowHideDlg(&main).RunModal());
@@ -306,7 +307,7 @@ TEST_F(DialogsTest, ShowHideHidesTheUncheckedKindsInTableOrderAndSetsAutoDim) {
 
     // Cancel changes nothing.
     AnswerDialogs([](Platform::Dialog& shown) {
-        shown.Send(Platform::MessageKind::Command, ShowHideDlg::ShowAllId, Platform::Notify::Clicked);
+        shown.Send(Platform::MessageKind::Command, ControlId::ShowAll, Platform::Notify::Clicked);
         KeyDown(Platform::Key::Escape);
     });
     ShowHideDlg(&main).RunModal();
@@ -333,7 +334,7 @@ TEST_F(DialogsTest, TheTextEditorKeepsADocumentsWorthOfLines) {
     text.resize(TextDlg::TextLimit);
     std::string edited;
     AnswerDialogs([&](Platform::Dialog& shown) {
-        edited = shown.GetItemText(TextDlg::EditId);
+        edited = shown.GetItemText(ControlId::TextEdit);
         // Enter makes a new line in the editor: OK is clicked.
         shown.Send(Platform::MessageKind::Command, Platform::DialogResult::Ok, Platform::Notify::Clicked);
     });
@@ -349,7 +350,7 @@ TEST_F(DialogsTest, TheTextEditorKeepsADocumentsWorthOfLines) {
 
 TEST_F(DialogsTest, TheMovieDialogHandsTheScreenSaverToTheMainWindow) {
     AnswerDialogs([](Platform::Dialog& shown) {
-        shown.Send(Platform::MessageKind::Command, MovieDoneDlg::ScreenSaverId, Platform::Notify::Clicked);
+        shown.Send(Platform::MessageKind::Command, ControlId::MovieScreenSaver, Platform::Notify::Clicked);
     });
     EXPECT_EQ(Platform::DialogResult::Ok, MovieDoneDlg(&main, "/tmp/garden.avi").RunModal());
     EXPECT_EQ((std::vector<std::string>{"/tmp/garden.avi"}), host.screenSaverMovies);
@@ -370,7 +371,7 @@ TEST_F(DialogsTest, TheMovieDialogSaysWhenNoPlayerShowedTheMovie) {
         const FakeProgram desktop("xdg-mime", 0, {"\n", {}});
         const FakeProgram opener("xdg-open");
         AnswerDialogs([&](Platform::Dialog& shown) {
-            shown.Send(Platform::MessageKind::Command, MovieDoneDlg::PlayId, Platform::Notify::Clicked);
+            shown.Send(Platform::MessageKind::Command, ControlId::PlayMovie, Platform::Notify::Clicked);
             shown.Send(Platform::MessageKind::Command, MovieDoneDlg::DoneId, Platform::Notify::Clicked);
         });
         MovieDoneDlg(&main, "/tmp/garden.avi").RunModal();
@@ -385,7 +386,7 @@ TEST_F(DialogsTest, TheMovieDialogSaysWhenNoPlayerShowedTheMovie) {
         const FakeProgram desktop("xdg-mime", 0, {"qm-player.desktop\n", {}});
         const FakeProgram player("qm-test-player", exitCode);
         AnswerDialogs([&](Platform::Dialog& shown) {
-            shown.Send(Platform::MessageKind::Command, MovieDoneDlg::PlayId, Platform::Notify::Clicked);
+            shown.Send(Platform::MessageKind::Command, ControlId::PlayMovie, Platform::Notify::Clicked);
             EXPECT_EQ(std::vector<std::string>{"/tmp/garden.avi"}, player.Arguments());
             // The player's end is heard while the dialog waits: once it has ended, the message loop's next
             // pass collects it and tells the dialog how it ended.

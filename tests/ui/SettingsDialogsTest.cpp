@@ -9,6 +9,7 @@
 #include "platform/avi/AviWriter.h"
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
+#include "platform/ResourceIds.h"
 #include "platform/ResourceStore.h"
 #include "platform/Screenshot.h"
 #include "platform/Sound.h"
@@ -75,9 +76,9 @@ TEST_F(SettingsDialogsTest, SnapOkStoresTheLimitedValuesAndMarksTheGardenModifie
     settings.angleSnap = false;
     scene->SetModified(false);
     AnswerDialogs([](Platform::Dialog& shown) {
-        shown.SetItemText(SnapSettings::AngleEditId, "720");
-        shown.SetItemText(SnapSettings::GridEditId, "0");
-        dynamic_cast<SkinCheckbox*>(shown.GetItem(SnapSettings::AngleSnapId))->SetCheck(SkinCheck::Checked);
+        shown.SetItemText(ControlId::SnapAngle, "720");
+        shown.SetItemText(ControlId::GridSize, "0");
+        dynamic_cast<SkinCheckbox*>(shown.GetItem(ControlId::AngleSnap))->SetCheck(SkinCheck::Checked);
         Click(shown, Platform::DialogResult::Ok);
     });
     ASSERT_EQ(Platform::DialogResult::Ok, SnapSettings(&main).RunModal());
@@ -92,12 +93,12 @@ TEST_F(SettingsDialogsTest, TheHardwareBoxCannotBeSetOnTheSoftwareRenderer) {
     bool checkedAfterClick = true;
     bool hardwareButtonEnabled = true;
     AnswerDialogs([&](Platform::Dialog& shown) {
-        auto* box = dynamic_cast<SkinCheckbox*>(shown.GetItem(ProgramSettings::HardwareId));
+        auto* box = dynamic_cast<SkinCheckbox*>(shown.GetItem(ControlId::Hardware));
         EXPECT_NE(SkinCheck::Checked, box->GetCheckState());
         box->SetCheck(SkinCheck::Checked);
-        Click(shown, ProgramSettings::HardwareId);
+        Click(shown, ControlId::Hardware);
         checkedAfterClick = box->GetCheckState() == SkinCheck::Checked;
-        hardwareButtonEnabled = shown.GetItem(ProgramSettings::HardwareSettingsId)->IsEnabled();
+        hardwareButtonEnabled = shown.GetItem(ControlId::HardwareSettings)->IsEnabled();
         KeyDown(Platform::Key::Escape);
     });
     ProgramSettings(&main).RunModal();
@@ -110,8 +111,8 @@ TEST_F(SettingsDialogsTest, TheHardwareBoxCannotBeSetOnTheSoftwareRenderer) {
     App::Get().GetSwitches().software = true;
     prompter.texts.clear();
     AnswerDialogs([&](Platform::Dialog& shown) {
-        dynamic_cast<SkinCheckbox*>(shown.GetItem(ProgramSettings::HardwareId))->SetCheck(SkinCheck::Checked);
-        Click(shown, ProgramSettings::HardwareId);
+        dynamic_cast<SkinCheckbox*>(shown.GetItem(ControlId::Hardware))->SetCheck(SkinCheck::Checked);
+        Click(shown, ControlId::Hardware);
         KeyDown(Platform::Key::Escape);
     });
     ProgramSettings(&main).RunModal();
@@ -125,12 +126,12 @@ TEST_F(SettingsDialogsTest, ProgramSettingsStoreUnitsAndAutoSave) {
     bool minutesEnabled = true;
     AnswerDialogs([&](Platform::Dialog& shown) {
         // Auto-save off disables its minutes.
-        dynamic_cast<SkinCheckbox*>(shown.GetItem(ProgramSettings::AutoSaveId))->SetCheck(SkinCheck::Unchecked);
-        Click(shown, ProgramSettings::AutoSaveId);
-        minutesEnabled = shown.GetItem(ProgramSettings::MinutesId)->IsEnabled();
-        shown.SetItemText(ProgramSettings::MinutesId, "90");
-        dynamic_cast<SkinCheckControl*>(shown.GetItem(ProgramSettings::MetricId))->SetCheck(SkinCheck::Checked);
-        dynamic_cast<SkinCheckControl*>(shown.GetItem(ProgramSettings::MetricId + 1))->SetCheck(SkinCheck::Unchecked);
+        dynamic_cast<SkinCheckbox*>(shown.GetItem(ControlId::AutoSave))->SetCheck(SkinCheck::Unchecked);
+        Click(shown, ControlId::AutoSave);
+        minutesEnabled = shown.GetItem(ControlId::AutoSaveMinutes)->IsEnabled();
+        shown.SetItemText(ControlId::AutoSaveMinutes, "90");
+        dynamic_cast<SkinCheckControl*>(shown.GetItem(ControlId::Metric))->SetCheck(SkinCheck::Checked);
+        dynamic_cast<SkinCheckControl*>(shown.GetItem(ControlId::Metric + 1))->SetCheck(SkinCheck::Unchecked);
         Click(shown, Platform::DialogResult::Ok);
     });
     ASSERT_EQ(Platform::DialogResult::Ok, ProgramSettings(&main).RunModal());
@@ -145,7 +146,7 @@ TEST_F(SettingsDialogsTest, AntiAliasingIsOffWithoutMultisampling) {
     App::Get().GetSettings()->SetAntiAliasing(true);
     bool enabled = true;
     AnswerDialogs([&](Platform::Dialog& shown) {
-        enabled = shown.GetItem(HardwareSettings::AntiAliasingId)->IsEnabled();
+        enabled = shown.GetItem(ControlId::AntiAliasing)->IsEnabled();
         Click(shown, Platform::DialogResult::Ok);
     });
     HardwareSettings(&main).RunModal();
@@ -185,7 +186,7 @@ TEST_F(SettingsDialogsTest, TheWalkthroughSettingsListTheCamerasByName) {
     settings.rtCameraEnabled = true;
     std::vector<std::string> names;
     AnswerDialogs([&](Platform::Dialog& shown) {
-        if (auto* list = dynamic_cast<Platform::ComboBox*>(shown.GetItem(RealtimeSettings::CameraListId))) {
+        if (auto* list = dynamic_cast<Platform::ComboBox*>(shown.GetItem(ControlId::CameraList))) {
             for (int i = 0; i < list->GetCount(); ++i) {
                 names.push_back(list->GetString(i));
             }
@@ -208,11 +209,11 @@ TEST_F(SettingsDialogsTest, WithoutCamerasTheWalkthroughIsManual) {
     int32_t shadowMaximum = 0;
     std::string modeText;
     AnswerDialogs([&](Platform::Dialog& shown) {
-        automaticEnabled = shown.GetItem(RealtimeSettings::AutomaticId)->IsEnabled();
-        invertShown = shown.GetItem(RealtimeSettings::InvertId)->IsVisible();
-        resolutionMaximum = dynamic_cast<SkinSlider*>(shown.GetItem(RealtimeSettings::ResolutionId))->GetMaximum();
-        shadowMaximum = dynamic_cast<SkinSlider*>(shown.GetItem(RealtimeSettings::ShadowId))->GetMaximum();
-        modeText = shown.GetItemText(RealtimeSettings::ResolutionLabelId);
+        automaticEnabled = shown.GetItem(ControlId::AutomaticCamera)->IsEnabled();
+        invertShown = shown.GetItem(ControlId::InvertMouse)->IsVisible();
+        resolutionMaximum = dynamic_cast<SkinSlider*>(shown.GetItem(ControlId::Resolution))->GetMaximum();
+        shadowMaximum = dynamic_cast<SkinSlider*>(shown.GetItem(ControlId::Shadow))->GetMaximum();
+        modeText = shown.GetItemText(ControlId::ResolutionLabel);
         Click(shown, Platform::DialogResult::Ok);
     });
     RealtimeSettings dialog(&main, {{640, 480}, {800, 600}, {1024, 768}}, {});
@@ -270,19 +271,19 @@ TEST_F(SettingsDialogsTest, TheMovieDialogOffersItsCodecsAndStoresItsChoices) {
     std::string sizeText;
     int32_t shadowMaximum = 0;
     AnswerDialogs([&](Platform::Dialog& shown) {
-        setupEnabled = shown.GetItem(MovieDlg::SetupId)->IsEnabled();
-        auto* compression = dynamic_cast<Platform::ComboBox*>(shown.GetItem(MovieDlg::CompressionId));
+        setupEnabled = shown.GetItem(ControlId::CompressionSetup)->IsEnabled();
+        auto* compression = dynamic_cast<Platform::ComboBox*>(shown.GetItem(ControlId::Compression));
         for (int i = 0; i < compression->GetCount(); ++i) {
             compressions.push_back(compression->GetString(i));
         }
-        auto* cameras = dynamic_cast<Platform::ComboBox*>(shown.GetItem(MovieDlg::CameraListId));
+        auto* cameras = dynamic_cast<Platform::ComboBox*>(shown.GetItem(ControlId::CameraList));
         for (int i = 0; i < cameras->GetCount(); ++i) {
             cameraNames.push_back(cameras->GetString(i));
         }
-        auto* sizes = dynamic_cast<Platform::ComboBox*>(shown.GetItem(MovieDlg::SizeListId));
+        auto* sizes = dynamic_cast<Platform::ComboBox*>(shown.GetItem(ControlId::FrameSize));
         sizeText = sizes->GetString(sizes->GetSelection());
-        shadowMaximum = dynamic_cast<SkinSlider*>(shown.GetItem(MovieDlg::ShadowId))->GetMaximum();
-        shown.SetItemText(MovieDlg::FileNameId, "walk.avi");
+        shadowMaximum = dynamic_cast<SkinSlider*>(shown.GetItem(ControlId::Shadow))->GetMaximum();
+        shown.SetItemText(ControlId::MovieFile, "walk.avi");
         // A picture of the dialog as the user sees it (kept with QM_KEEP_SCRATCH).
         Platform::TestDriver::Pump();
         EXPECT_TRUE(Platform::SaveScreenshot(shown, scratch.File("movie_dialog.png")));
@@ -312,23 +313,23 @@ TEST_F(SettingsDialogsTest, TheMovieDialogOffersItsCodecsAndStoresItsChoices) {
     int32_t qualityShown = 0;
     std::string qualityLabel;
     AnswerDialogs([&](Platform::Dialog& shown) {
-        if (shown.GetItem(MovieDlg::CompressionId) == nullptr) {
-            auto* slider = dynamic_cast<SkinSlider*>(shown.GetItem(MovieQualityDlg::SliderId));
+        if (shown.GetItem(ControlId::Compression) == nullptr) {
+            auto* slider = dynamic_cast<SkinSlider*>(shown.GetItem(ControlId::QualitySlider));
             ASSERT_NE(slider, nullptr);
             qualityShown = MovieQualityDlg::QualityOf(slider->GetValue());
             slider->SetValue(MovieQualityDlg::PositionOf(90));
-            shown.Send(SliderMessage, int64_t(MovieQualityDlg::SliderId) << 16);
-            qualityLabel = shown.GetItemText(MovieQualityDlg::ValueLabelId);
+            shown.Send(SliderMessage, int64_t(ControlId::QualitySlider) << 16);
+            qualityLabel = shown.GetItemText(ControlId::QualityLabel);
             Platform::TestDriver::Pump();
             EXPECT_TRUE(Platform::SaveScreenshot(shown, scratch.File("motion_jpeg_dialog.png")));
             Click(shown, Platform::DialogResult::Ok);
             return;
         }
-        auto* compression = dynamic_cast<Platform::ComboBox*>(shown.GetItem(MovieDlg::CompressionId));
+        auto* compression = dynamic_cast<Platform::ComboBox*>(shown.GetItem(ControlId::Compression));
         compressionShown = compression->GetString(compression->GetSelection());
-        setupEnabled = shown.GetItem(MovieDlg::SetupId)->IsEnabled();
-        shown.SetItemText(MovieDlg::FileNameId, "walk.avi");
-        Click(shown, MovieDlg::SetupId);
+        setupEnabled = shown.GetItem(ControlId::CompressionSetup)->IsEnabled();
+        shown.SetItemText(ControlId::MovieFile, "walk.avi");
+        Click(shown, ControlId::CompressionSetup);
         Click(shown, Platform::DialogResult::Ok);
     });
     MovieDlg again(&main, {"Front"}, {1024, 768});
@@ -357,9 +358,9 @@ TEST_F(SettingsDialogsTest, TheMovieDialogMarksTheGardenModifiedWhenItsChoicesCh
     };
     const Case cases[] = {
         {"unchanged", 0, 0, Enter, false},
-        {"Motion JPEG", MovieDlg::CompressionId, Down, Enter, true},
-        {"smaller frames", MovieDlg::SizeListId, Up, Enter, true},
-        {"cancelled", MovieDlg::CompressionId, Down, Escape, false},
+        {"Motion JPEG", ControlId::Compression, Down, Enter, true},
+        {"smaller frames", ControlId::FrameSize, Up, Enter, true},
+        {"cancelled", ControlId::Compression, Down, Escape, false},
     };
     Settings& settings = *App::Get().GetSettings();
     const int32_t quality = MovieQualityDlg::QualityOf(MovieQualityDlg::PositionOf(75));
@@ -372,7 +373,7 @@ TEST_F(SettingsDialogsTest, TheMovieDialogMarksTheGardenModifiedWhenItsChoicesCh
         settings.movieQuality = quality;
         settings.shadowQuality = 2;
         AnswerDialogs([&](Platform::Dialog& shown) {
-            shown.SetItemText(MovieDlg::FileNameId, "walk.avi");
+            shown.SetItemText(ControlId::MovieFile, "walk.avi");
             if (c.control != 0) {
                 shown.FocusControl(*shown.GetItem(c.control));
                 KeyDown(c.key);
@@ -423,16 +424,16 @@ TEST_F(SettingsDialogsTest, TheMovieDialogAsksBeforeATypedNameReplacesAFile) {
             return;
         }
         prompter.answer = PromptResult::No;
-        shown.SetItemText(MovieDlg::FileNameId, scratch.File("walk"));
+        shown.SetItemText(ControlId::MovieFile, scratch.File("walk"));
         Click(shown, Platform::DialogResult::Ok);
-        shownName = shown.GetItemText(MovieDlg::FileNameId);
-        shown.SetItemText(MovieDlg::FileNameId, link);
+        shownName = shown.GetItemText(ControlId::MovieFile);
+        shown.SetItemText(ControlId::MovieFile, link);
         Click(shown, Platform::DialogResult::Ok);
-        Click(shown, MovieDlg::BrowseId);
+        Click(shown, ControlId::MovieBrowse);
         Click(shown, Platform::DialogResult::Ok);
         stayedOpen = shown.IsVisible();
         prompter.answer = PromptResult::Yes;
-        shown.SetItemText(MovieDlg::FileNameId, movie);
+        shown.SetItemText(ControlId::MovieFile, movie);
         Click(shown, Platform::DialogResult::Ok);
     });
     MovieDlg dialog(&main, {"Front"}, {1024, 768});
@@ -471,8 +472,8 @@ TEST_F(SettingsDialogsTest, AnAmbientSoundThatIsNoEntryIsKeptByOk) {
     std::string windText;
     AnswerDialogs([&](Platform::Dialog& shown) {
         // Without a sound device nothing plays.
-        playEnabled = shown.GetItem(EnvironmentSettings::PlayId)->IsEnabled();
-        windText = shown.GetItemText(EnvironmentSettings::WindLabelId);
+        playEnabled = shown.GetItem(ControlId::PlaySound)->IsEnabled();
+        windText = shown.GetItemText(ControlId::WindLabel);
         Click(shown, Platform::DialogResult::Ok);
     });
     ASSERT_EQ(Platform::DialogResult::Ok, EnvironmentSettings(&main).RunModal());
@@ -516,7 +517,7 @@ protected:
     // Which of the two buttons shows, and whether it can be pressed.
     static std::string Buttons(const Platform::Dialog& dialog) {
         std::string shown;
-        for (const int32_t id : {EnvironmentSettings::PlayId, EnvironmentSettings::StopId}) {
+        for (const int32_t id : {ControlId::PlaySound, ControlId::StopSound}) {
             const Platform::Window* button = dialog.GetItem(id);
             if (button != nullptr && button->IsVisible()) {
                 shown += (shown.empty() ? "" : " ") + button->GetText() + (button->IsEnabled() ? "" : " (off)");
@@ -560,8 +561,8 @@ TEST_F(EnvironmentPreviewTest, PlayPreviewsTheChosenSoundUntilStopOrTheEndOfTheD
         std::vector<Handle> previews;
         AnswerDialogs([&](Platform::Dialog& shown) {
             auto& dialog = static_cast<EnvironmentSettings&>(shown);
-            Platform::Window& play = *dialog.GetItem(EnvironmentSettings::PlayId);
-            Platform::Window& stop = *dialog.GetItem(EnvironmentSettings::StopId);
+            Platform::Window& play = *dialog.GetItem(ControlId::PlaySound);
+            Platform::Window& stop = *dialog.GetItem(ControlId::StopSound);
             auto note = [&] {
                 if (const SoundEffect* preview = dialog.GetPreview()) {
                     previews.push_back(preview->GetHandle());
@@ -574,7 +575,7 @@ TEST_F(EnvironmentPreviewTest, PlayPreviewsTheChosenSoundUntilStopOrTheEndOfTheD
             EXPECT_EQ("S&top", Buttons(dialog));
             EXPECT_EQ("morning birds at 60 looping, 1 made", Heard(dialog));
 
-            const SkinSlider& volume = dialog.GetSlider(EnvironmentSettings::VolumeId);
+            const SkinSlider& volume = dialog.GetSlider(ControlId::Volume);
             Click(const_cast<SkinSlider&>(volume), {PointOf(volume, 30), 8});
             const std::string level = std::to_string(volume.GetValue());
             EXPECT_NE("60", level);
@@ -583,7 +584,7 @@ TEST_F(EnvironmentPreviewTest, PlayPreviewsTheChosenSoundUntilStopOrTheEndOfTheD
             Click(noon, Centre(noon));
             note();
             EXPECT_EQ("country at " + level + " looping, 1 made", Heard(dialog));
-            dialog.GetItem(EnvironmentSettings::SoundListId)->SetFocus();
+            dialog.GetItem(ControlId::SoundList)->SetFocus();
             KeyDown('F');
             Pump();
             note();

@@ -5,6 +5,7 @@
 
 #include "core/Prompter.h"
 #include "platform/Input.h"
+#include "platform/ResourceIds.h"
 #include "platform/ResourceStore.h"
 #include "platform/Screenshot.h"
 #include "platform/TestDriver.h"
@@ -36,7 +37,7 @@ public:
 // A frame of three such pages; the pages outlive the frame's window.
 struct ThreePageWizard {
     explicit ThreePageWizard(Platform::Window* parent)
-        : a(parent), b(parent), c(parent), frame(WizardDlg::TemplateId, parent, 155) {
+        : a(parent), b(parent), c(parent), frame(DialogId::Wizard, parent, 155) {
         for (CountingPage* page : {&a, &b, &c}) {
             frame.AddPage(*page, PageTemplate);
         }
@@ -83,9 +84,9 @@ protected:
                 state += std::to_string(i);
             }
         }
-        state += frame.GetItem(WizardDlg::NextId)->IsVisible() ? " next" : "";
-        state += frame.GetItem(WizardDlg::FinishId)->IsVisible() ? " finish" : "";
-        state += frame.GetItem(WizardDlg::BackId)->IsEnabled() ? " back" : "";
+        state += frame.GetItem(ControlId::Next)->IsVisible() ? " next" : "";
+        state += frame.GetItem(ControlId::Finish)->IsVisible() ? " finish" : "";
+        state += frame.GetItem(ControlId::Back)->IsEnabled() ? " back" : "";
         return state;
     }
     AnsweringPrompter prompter;
@@ -136,7 +137,7 @@ TEST_F(WizardTest, TheButtonsWalkThePages) {
         }
         frame.Finish();
     });
-    EXPECT_EQ(WizardDlg::FinishResult, frame.RunModal());
+    EXPECT_EQ(ControlId::Finish, frame.RunModal());
     ASSERT_EQ(std::size(steps), seen.size());
     for (size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(steps[i].state, seen[i]) << "step " << i << " " << steps[i].button;
@@ -154,9 +155,9 @@ std::string KeyState(WizardDlg& frame) {
         }
     }
     const Platform::Window* focus = Platform::Window::GetFocus();
-    const std::pair<int32_t, const char*> names[] = {{WizardDlg::BackId, "back"},
-                                                     {WizardDlg::NextId, "next"},
-                                                     {WizardDlg::FinishId, "finish"},
+    const std::pair<int32_t, const char*> names[] = {{ControlId::Back, "back"},
+                                                     {ControlId::Next, "next"},
+                                                     {ControlId::Finish, "finish"},
                                                      {Platform::DialogResult::Cancel, "cancel"}};
     const auto name = [&](const Platform::Window* window) {
         std::string found;
@@ -231,7 +232,7 @@ TEST_F(WizardTest, TheKeyboardWalksThePagesWithTheDefaultButton) {
             frame.EndDialog(Platform::DialogResult::Cancel);
         }
     });
-    EXPECT_EQ(WizardDlg::FinishResult, frame.RunModal());
+    EXPECT_EQ(ControlId::Finish, frame.RunModal());
     ASSERT_EQ(std::size(steps), seen.size());
     for (size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(steps[i].state, seen[i]) << "step " << i;
@@ -241,7 +242,7 @@ TEST_F(WizardTest, TheKeyboardWalksThePagesWithTheDefaultButton) {
 
     // A one-page wizard starts on Finish, and Enter finishes it.
     CountingPage only(&main);
-    WizardDlg single(WizardDlg::TemplateId, &main, 153);
+    WizardDlg single(DialogId::Wizard, &main, 153);
     single.AddPage(only, PageTemplate);
     std::string state;
     AnswerDialogs([&](Platform::Dialog&) {
@@ -251,23 +252,23 @@ TEST_F(WizardTest, TheKeyboardWalksThePagesWithTheDefaultButton) {
             single.EndDialog(Platform::DialogResult::Cancel);
         }
     });
-    EXPECT_EQ(WizardDlg::FinishResult, single.RunModal());
+    EXPECT_EQ(ControlId::Finish, single.RunModal());
     EXPECT_EQ("0 focus finish default finish", state);
     EXPECT_EQ(1, only.finishes);
 }
 
 TEST_F(WizardTest, FinishReachesOnlyShownPagesAndAOnePageWizardFinishesAtOnce) {
     CountingPage a(&main), b(&main);
-    WizardDlg frame(WizardDlg::TemplateId, &main, 154);
+    WizardDlg frame(DialogId::Wizard, &main, 154);
     frame.AddPage(a, PageTemplate);
     frame.AddPage(b, PageTemplate);
     AnswerDialogs([&](Platform::Dialog&) { frame.Finish(); });
-    EXPECT_EQ(WizardDlg::FinishResult, frame.RunModal());
+    EXPECT_EQ(ControlId::Finish, frame.RunModal());
     EXPECT_EQ(1, a.finishes);
     EXPECT_EQ(0, b.finishes);
 
     CountingPage only(&main);
-    WizardDlg single(WizardDlg::TemplateId, &main, 153);
+    WizardDlg single(DialogId::Wizard, &main, 153);
     single.AddPage(only, PageTemplate);
     std::string state;
     AnswerDialogs([&](Platform::Dialog&) {
@@ -282,7 +283,7 @@ TEST_F(WizardTest, FinishReachesOnlyShownPagesAndAOnePageWizardFinishesAtOnce) {
 TEST_F(WizardTest, APageThatRefusesToStartIsNotShown) {
     CountingPage a(&main), b(&main);
     b.startable = false;
-    WizardDlg frame(WizardDlg::TemplateId, &main, 155);
+    WizardDlg frame(DialogId::Wizard, &main, 155);
     frame.AddPage(a, PageTemplate);
     frame.AddPage(b, PageTemplate);
     std::string state;
@@ -291,7 +292,7 @@ TEST_F(WizardTest, APageThatRefusesToStartIsNotShown) {
         state = State(frame);
         frame.Finish();
     });
-    EXPECT_EQ(WizardDlg::FinishResult, frame.RunModal());
+    EXPECT_EQ(ControlId::Finish, frame.RunModal());
     EXPECT_EQ("0 next", state);
     EXPECT_FALSE(b.IsPageCreated());
     EXPECT_EQ(0, b.finishes);

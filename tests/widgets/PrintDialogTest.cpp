@@ -3,6 +3,7 @@
 #include "platform/widgets/PrintDialog.h"
 
 #include "platform/Input.h"
+#include "platform/ResourceIds.h"
 #include "platform/TestDriver.h"
 #include "platform/widgets/Widget.h"
 #include "WidgetTestSupport.h"
@@ -28,13 +29,13 @@ TEST_F(PrintDialogTest, KeepsThePrinterChosenBeforeAndTakesTheCopies) {
     std::string refused;
     SetValidationReporter([&](Dialog& shown, const std::string& message) {
         refused = message;
-        shown.SetItemText(PrintDialog::CopiesEdit, "3");
+        shown.SetItemText(ControlId::PrintCopies, "3");
         TestDriver::KeyDown(Key::Enter);
     });
     std::string shownPrinter;
     SetDialogObserver([&](Dialog& shown) {
-        shownPrinter = shown.GetItemText(PrintDialog::PrinterCombo);
-        shown.SetItemText(PrintDialog::CopiesEdit, "0");
+        shownPrinter = shown.GetItemText(ControlId::PrintPrinter);
+        shown.SetItemText(ControlId::PrintCopies, "0");
         TestDriver::KeyDown(Key::Enter);
     });
     PrintDialog dialog(PrinterList{true, {"Office", "Shed"}, "Office"}, options);
@@ -67,9 +68,9 @@ TEST_F(PrintDialogTest, WithoutPrintersSaysWhyAndOnlyCancels) {
         bool okEnabled = true;
         bool copiesEnabled = true;
         SetDialogObserver([&](Dialog& shown) {
-            status = shown.GetItemText(PrintDialog::StatusText);
+            status = shown.GetItemText(ControlId::PrintStatus);
             okEnabled = shown.GetItem(DialogResult::Ok)->IsEnabled();
-            copiesEnabled = shown.GetItem(PrintDialog::CopiesEdit)->IsEnabled();
+            copiesEnabled = shown.GetItem(ControlId::PrintCopies)->IsEnabled();
             TestDriver::KeyDown(Key::Escape);
         });
         PrintDialog dialog(c.printers, PrintOptions{});

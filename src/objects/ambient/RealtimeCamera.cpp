@@ -15,6 +15,7 @@
 #include "geometry/ScalarMath.h"
 #include "geometry/Spline.h"
 #include "objects/landscape/ObjectSupport.h"
+#include "platform/ResourceIds.h"
 #include "render/Device.h"
 #include "render/Model.h"
 #include "render/ModelLibrary.h"
@@ -34,24 +35,13 @@ constexpr float Acceleration = 48.0f;
 constexpr float MaxSpeedSetting = 40.0f;
 constexpr float Small = 1e-6f;
 
-// The panel's texts by number.
-constexpr int CameraName = 1637;
-constexpr int SectionText = 1811;
-constexpr int NameText = 1758;
-constexpr int EditPointsText = 1652;
-constexpr int ElevationText = 1669;
-constexpr int DirectionText = 1724;
-constexpr int AngleText = 1723;
-constexpr int HoldText = 1750;
-constexpr int SpeedText = 1757;
-
 // A row's text: the string table's, or the built-in one when the table lacks it.
 std::string RowText(int id, const char* fallback) {
     std::string text = DocumentStringFirstPart(id);
     return text.empty() ? std::string(fallback) : text;
 }
 
-std::string CameraLabel() { return RowText(CameraName, RealtimeCamera::Label); }
+std::string CameraLabel() { return RowText(StringId::RealtimeCameraName, RealtimeCamera::Label); }
 
 struct ChannelLimits {
     float min;
@@ -270,24 +260,25 @@ const PropertyTable<RealtimeCamera>& RealtimeCamera::GetPropertyTable() {
     using Path = RealtimeCamera;
     static const PropertyTable<RealtimeCamera> s_table{
         Property<Path>(RowSection)
-            .Row(PlainRow(PropType::PropGroup, [] { return RowText(SectionText, "Camera Path"); })),
+            .Row(PlainRow(PropType::PropGroup, [] { return RowText(StringId::CameraPath, "Camera Path"); })),
         Property<Path>(RowName)
             .Key("Name")
-            .Row(PlainRow(PropType::PropString, [] { return RowText(NameText, "Name"); }))
+            .Row(PlainRow(PropType::PropString, [] { return RowText(StringId::CameraNameLabel, "Name"); }))
             .AddValue(std::string("Camera 1"))
             .Access(Member<&Path::name>()),
         Property<Path>(RowEditPoints)
-            .Row(PlainRow(PropType::PropToggle, [] { return RowText(EditPointsText, "Edit points"); })),
+            .Row(PlainRow(PropType::PropToggle, [] { return RowText(StringId::EditPoints, "Edit points"); })),
         ChannelProperty<Path, Elevation, &Path::Reseat>(
             RowElevation,
             LabelledBy(NumberRow(UnitKind::Length, 0, 1.0f, 2400.0f, "", 1.0f, 360.0f),
-                       [] { return RowText(ElevationText, "Elevation"); }),
+                       [] { return RowText(StringId::Elevation, "Elevation"); }),
             0.0f),
         // A single direction is brought into 0..360 before the limits are checked.
-        ChannelProperty<Path, Heading, &Path::Reseat>(RowDirection,
-                                                      LabelledBy(NumberRow(UnitKind::Angle, 1, -360.0f, 360.0f, ""),
-                                                                 [] { return RowText(DirectionText, "Direction"); }),
-                                                      0.0f)
+        ChannelProperty<Path, Heading, &Path::Reseat>(
+            RowDirection,
+            LabelledBy(NumberRow(UnitKind::Angle, 1, -360.0f, 360.0f, ""),
+                       [] { return RowText(StringId::Direction, "Direction"); }),
+            0.0f)
             .Text(
                 [](Path& camera, std::string& text, Blob* blob) {
                     Blob unused;
@@ -304,17 +295,17 @@ const PropertyTable<RealtimeCamera>& RealtimeCamera::GetPropertyTable() {
                         camera.Reseat();
                     }
                 }),
-        ChannelProperty<Path, Pitch, &Path::Reseat>(
-            RowAngle,
-            LabelledBy(NumberRow(UnitKind::Angle, 1, -45.0f, 89.0f, ""), [] { return RowText(AngleText, "Angle"); }),
-            0.0f),
-        ChannelProperty<Path, Hold>(
-            RowHold,
-            LabelledBy(NumberRow(UnitKind::Seconds, 1, 0.0f, 99.0f, ""), [] { return RowText(HoldText, "Hold time"); }),
-            0.0f),
+        ChannelProperty<Path, Pitch, &Path::Reseat>(RowAngle,
+                                                    LabelledBy(NumberRow(UnitKind::Angle, 1, -45.0f, 89.0f, ""),
+                                                               [] { return RowText(StringId::Angle, "Angle"); }),
+                                                    0.0f),
+        ChannelProperty<Path, Hold>(RowHold,
+                                    LabelledBy(NumberRow(UnitKind::Seconds, 1, 0.0f, 99.0f, ""),
+                                               [] { return RowText(StringId::HoldTime, "Hold time"); }),
+                                    0.0f),
         ChannelProperty<Path, Speed>(RowSpeed,
                                      LabelledBy(NumberRow(UnitKind::Number, 0, 1.0f, 40.0f, ""),
-                                                [] { return RowText(SpeedText, "Camera speed"); }),
+                                                [] { return RowText(StringId::CameraSpeed, "Camera speed"); }),
                                      DefaultSpeed),
         Property<Path>(RowView).Row(PlainRow(PropType::PropCamera, "")).Flags(NotInAddTable),
         Property<Path>().Keys([](Path& camera, Persist& writer) { camera.path.Save(writer); },

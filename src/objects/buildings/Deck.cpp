@@ -15,6 +15,7 @@
 #include "objects/buildings/DeckStairs.h"
 #include "objects/buildings/HardscapeLocal.h"
 #include "objects/buildings/WallAttachment.h"
+#include "platform/ResourceIds.h"
 #include "platform/WaitCursor.h"
 #include "render/ModelLibrary.h"
 #include "render/RenderContext.h"
@@ -29,10 +30,6 @@ using namespace Hardscape;
 namespace {
 
 ClassInfoOf<Deck> s_deckClass;
-
-constexpr int DeckName = 1631;
-constexpr int CapStyleLabel = 1696;
-constexpr int CapStyleNames = 1703;
 
 const char* const CapModels[] = {"data\\deck_fence\\fence_model\\fence_cap_square.qvm",
                                  "data\\deck_fence\\fence_model\\fence_cap_round.qvm",
@@ -353,7 +350,8 @@ bool Deck::DeletePoint(int32_t pointIndex, bool notify) {
 namespace {
 
 std::string CapStyleChoice() {
-    return TableText(CapStyleLabel, "Cap style") + "," + TableText(CapStyleNames, "None, Flat Top, Ball Top, Pyramid ");
+    return TableText(StringId::CapStyle, "Cap style") + "," +
+           TableText(StringId::CapStyleNames, "None, Flat Top, Ball Top, Pyramid ");
 }
 
 // A number of the deck's shape, held to its range; a text that is not a number keeps the deck's value.
@@ -436,7 +434,7 @@ const PropertyTable<Deck>& Deck::GetPropertyTable() {
     return s_table;
 }
 
-PropertyObject::PanelTitle Deck::GetTitle() { return {PropTitle, TableText(DeckName, Label)}; }
+PropertyObject::PanelTitle Deck::GetTitle() { return {PropTitle, TableText(StringId::DeckName, Label)}; }
 
 void Deck::OnLoaded() {
     if (outline.GetChannelCount() == 0) {

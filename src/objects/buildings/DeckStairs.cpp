@@ -12,6 +12,7 @@
 #include "geometry/Constants.h"
 #include "objects/buildings/Deck.h"
 #include "objects/buildings/HardscapeLocal.h"
+#include "platform/ResourceIds.h"
 #include "render/ModelLibrary.h"
 #include "render/RenderContext.h"
 
@@ -24,8 +25,6 @@ using namespace Hardscape;
 namespace {
 
 ClassInfoOf<DeckStairs> s_stairsClass;
-
-constexpr int StairsName = 1632;
 
 } // namespace
 
@@ -347,4 +346,4 @@ const PropertyTable<DeckStairs>& DeckStairs::GetPropertyTable() {
     return s_table;
 }
 
-PropertyObject::PanelTitle DeckStairs::GetTitle() { return {PropTitle, TableText(StairsName, Label)}; }
+PropertyObject::PanelTitle DeckStairs::GetTitle() { return {PropTitle, TableText(StringId::DeckStairsName, Label)}; }

@@ -13,6 +13,7 @@
 #include "document/PropertyTable.h"
 #include "document/TextureProperty.h"
 #include "objects/buildings/HardscapeLocal.h"
+#include "platform/ResourceIds.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCase.h"
 #include "platform/WaitCursor.h"
@@ -30,9 +31,6 @@ namespace {
 
 ClassInfoOf<Fence> s_fenceClass;
 
-constexpr int FenceName = 1612;
-// "Fence styles are kept in %s ..."
-constexpr int StyleFolderOnly = 3530;
 // Rails are 3.5 high.
 constexpr float RailHeight = 3.5f;
 
@@ -194,7 +192,7 @@ bool Fence::SaveStyle() {
     const size_t slash = chosen.find_last_of('/');
     const std::string name = slash == std::string::npos ? chosen : chosen.substr(slash + 1);
     if (slash == std::string::npos || !SameFolder(chosen.substr(0, slash + 1), folder) || name.empty()) {
-        App::Get().ShowPrompt(StyleFolderOnly, folder.c_str(), PromptFlags::Ok | PromptFlags::IconWarning);
+        App::Get().ShowPrompt(StringId::StyleFolderOnly, folder.c_str(), PromptFlags::Ok | PromptFlags::IconWarning);
         return false;
     }
     std::string reason;
@@ -415,7 +413,7 @@ const PropertyTable<Fence>& Fence::GetPropertyTable() {
     return s_table;
 }
 
-PropertyObject::PanelTitle Fence::GetTitle() { return {PropTitle, TableText(FenceName, Label)}; }
+PropertyObject::PanelTitle Fence::GetTitle() { return {PropTitle, TableText(StringId::FenceName, Label)}; }
 
 void Fence::OnLoaded() {
     layout.elevation = ClampRead(layout.elevation, 0.0f, -1.0e6f, 1.0e6f);

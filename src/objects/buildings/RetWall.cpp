@@ -13,6 +13,7 @@
 #include "geometry/Ribbon.h"
 #include "geometry/Spline.h"
 #include "objects/buildings/HardscapeLocal.h"
+#include "platform/ResourceIds.h"
 #include "render/Material.h"
 #include "render/Mesh.h"
 #include "render/MeshShapes.h"
@@ -30,9 +31,6 @@ namespace {
 
 ClassInfoOf<RetWall> s_retWallClass;
 ClassInfoOf<Edging> s_edgingClass;
-
-constexpr int RetWallName = 1613;
-constexpr int EdgingName = 1614;
 
 constexpr int32_t MinAlong = 32;
 constexpr int32_t MaxDivisions = 200;
@@ -376,7 +374,7 @@ const PropertyTable<RetWall>& RetWall::GetPropertyTable() {
     return s_table;
 }
 
-PropertyObject::PanelTitle RetWall::GetTitle() { return {PropTitle, TableText(RetWallName, Label)}; }
+PropertyObject::PanelTitle RetWall::GetTitle() { return {PropTitle, TableText(StringId::RetWallName, Label)}; }
 
 void RetWall::OnLoaded() { Rebuild(); }
 
@@ -400,7 +398,7 @@ void Edging::Create(const std::vector<Vec3>& points, const std::vector<float>& s
     RetWall::Create(points, sharpness, closed, widths, heights, true, false, false);
 }
 
-PropertyObject::PanelTitle Edging::GetTitle() { return {PropTitle, TableText(EdgingName, Label)}; }
+PropertyObject::PanelTitle Edging::GetTitle() { return {PropTitle, TableText(StringId::EdgingName, Label)}; }
 
 void Edging::OnLoaded() {
     RetWall::OnLoaded();

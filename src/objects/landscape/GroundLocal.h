@@ -48,9 +48,6 @@ void PickArea(RayQuery& query, Object* object, const Polyline& area, const Bound
 // Selected and in no group: the object shows its own selection; a group draws one frame for all.
 bool ShowsSelection(const Object& object);
 
-// The texts of the ground objects' "Options" section and "Edit points" toggle.
-constexpr int32_t OptionsText = 1810;
-constexpr int32_t EditPointsText = 1652;
 // Takes the wanted value unless it lies within 1e-6 of the current one; whether it did.
 bool ChangeValue(float& value, float wanted);
 

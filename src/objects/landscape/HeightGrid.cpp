@@ -11,6 +11,7 @@
 #include "objects/landscape/LandscapeLocal.h"
 #include "objects/landscape/Terrain.h"
 #include "platform/Diagnostics.h"
+#include "platform/ResourceIds.h"
 #include "render/PolylineDraw.h"
 #include "render/RenderContext.h"
 
@@ -20,11 +21,6 @@
 namespace {
 
 ClassInfoOf<HeightGrid> s_heightGridClass;
-
-constexpr int HeightGridName = 1634;
-constexpr int WidthText = 1650;
-constexpr int LengthText = 1664;
-constexpr int HeightText = 1651;
 
 } // namespace
 
@@ -99,7 +95,9 @@ void HeightGrid::DrawOverlay(RenderContext& context) {
 
 // ---- Object ----
 
-PropertyObject::PanelTitle HeightGrid::GetTitle() { return {RowTitle, DocumentStringFirstPart(HeightGridName)}; }
+PropertyObject::PanelTitle HeightGrid::GetTitle() {
+    return {RowTitle, DocumentStringFirstPart(StringId::HeightGridName)};
+}
 
 void HeightGrid::OnLoaded() { UpdateTransform(false); }
 
@@ -169,12 +167,12 @@ bool HeightGrid::DeletePoint(int32_t pointIndex, bool notify) {
 const PropertyTable<HeightGrid>& HeightGrid::GetPropertyTable() {
     using namespace PropertyFlags;
     static const PropertyTable<HeightGrid> s_table{
-        Property<HeightGrid>(RowOptions).Row(PlainRow(PropType::PropGroup, Ground::OptionsText)),
-        ExtentProperty<HeightGrid, &GroundRect::width>(RowWidth, WidthText, 0.0f, NotInAddTable),
-        ExtentProperty<HeightGrid, &GroundRect::length>(RowLength, LengthText, 0.0f, NotInAddTable),
-        Property<HeightGrid>(RowEditPoints).Row(PlainRow(PropType::PropToggle, Ground::EditPointsText)),
+        Property<HeightGrid>(RowOptions).Row(PlainRow(PropType::PropGroup, StringId::Options)),
+        ExtentProperty<HeightGrid, &GroundRect::width>(RowWidth, StringId::WidthLabel, 0.0f, NotInAddTable),
+        ExtentProperty<HeightGrid, &GroundRect::length>(RowLength, StringId::Length, 0.0f, NotInAddTable),
+        Property<HeightGrid>(RowEditPoints).Row(PlainRow(PropType::PropToggle, StringId::EditPoints)),
         Property<HeightGrid>(RowHeight)
-            .Row(NumberRow(UnitKind::Length, 0, -600.0f, 600.0f, HeightText, -120.0f, 120.0f))
+            .Row(NumberRow(UnitKind::Length, 0, -600.0f, 600.0f, StringId::HeightLabel, -120.0f, 120.0f))
             .AddValue(0.0f)
             .Access({[](HeightGrid& grid) -> PropertyValue { return grid.net.GetHeight(false); }})
             .Text(

@@ -12,6 +12,7 @@
 #include "objects/landscape/LandscapeLocal.h"
 #include "objects/landscape/Region.h"
 #include "objects/landscape/Terrain.h"
+#include "platform/ResourceIds.h"
 #include "render/PolylineDraw.h"
 #include "render/RenderContext.h"
 #include "render/TextureLibrary.h"
@@ -21,12 +22,6 @@
 namespace {
 
 ClassInfoOf<HeightMap> s_heightMapClass;
-
-constexpr int HeightMapName = 1603;
-constexpr int MaterialText = 1773;
-constexpr int WidthText = 1650;
-constexpr int LengthText = 1664;
-constexpr int HeightText = 1662;
 
 std::string ImageName(const Texture* texture) { return texture != nullptr ? texture->GetName() : std::string(); }
 
@@ -152,7 +147,9 @@ void HeightMap::DrawOverlay(RenderContext& context) {
 
 // ---- Object ----
 
-PropertyObject::PanelTitle HeightMap::GetTitle() { return {RowTitle, DocumentStringFirstPart(HeightMapName)}; }
+PropertyObject::PanelTitle HeightMap::GetTitle() {
+    return {RowTitle, DocumentStringFirstPart(StringId::HeightMapName)};
+}
 
 void HeightMap::OnLoaded() { UpdateTransform(false); }
 
@@ -186,17 +183,17 @@ void HeightMap::EndEdit() {
 
 const PropertyTable<HeightMap>& HeightMap::GetPropertyTable() {
     static const PropertyTable<HeightMap> s_table{
-        Property<HeightMap>(RowOptions).Row(PlainRow(PropType::PropGroup, Ground::OptionsText)),
+        Property<HeightMap>(RowOptions).Row(PlainRow(PropType::PropGroup, StringId::Options)),
         Property<HeightMap>(RowImage)
             .Key("Texture")
-            .Row(ArtRow(PropType::PropTexture, MaterialText, ImageFolder))
+            .Row(ArtRow(PropType::PropTexture, StringId::Material, ImageFolder))
             .AddValue(std::string(DefaultImage))
             .Access({[](HeightMap& map) -> PropertyValue { return ImageName(map.image.Get()); },
                      [](HeightMap& map, const PropertyValue& value) { map.SetImage(std::get<std::string>(value)); }})
             .Changed([](HeightMap& map) { map.Rebuild(3); })
             .Flags(PropertyFlags::MissingIsAddValue),
-        ExtentProperty<HeightMap, &GroundRect::width>(RowWidth, WidthText, 120.0f, 0),
-        ExtentProperty<HeightMap, &GroundRect::length>(RowLength, LengthText, 120.0f, 0),
+        ExtentProperty<HeightMap, &GroundRect::width>(RowWidth, StringId::WidthLabel, 120.0f, 0),
+        ExtentProperty<HeightMap, &GroundRect::length>(RowLength, StringId::Length, 120.0f, 0),
         // The image mapping divides by the sizes: they are held to what a map can have.
         Property<HeightMap>().Keys([](HeightMap& map, Persist& writer) { map.rect.Write(writer); },
                                    [](HeightMap& map, Persist& reader) {
@@ -209,7 +206,7 @@ const PropertyTable<HeightMap>& HeightMap::GetPropertyTable() {
                                    }),
         Property<HeightMap>(RowHeight)
             .Key("TopologyHeight")
-            .Row(NumberRow(UnitKind::Length, 0, -HeightRange, HeightRange, HeightText, -HeightRange, HeightRange))
+            .Row(NumberRow(UnitKind::Length, 0, -HeightRange, HeightRange, StringId::Height, -HeightRange, HeightRange))
             .AddValue(0.0f)
             .Access(Member<&HeightMap::topologyHeight>())
             .Text(nullptr,

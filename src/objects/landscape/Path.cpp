@@ -6,6 +6,7 @@
 #include "geometry/Ribbon.h"
 #include "objects/landscape/GroundLocal.h"
 #include "objects/landscape/LandscapeLocal.h"
+#include "platform/ResourceIds.h"
 #include "render/PolylineDraw.h"
 #include "render/RenderContext.h"
 #include "render/RenderItem.h"
@@ -14,9 +15,6 @@
 namespace {
 
 ClassInfoOf<Path> s_pathClass;
-
-constexpr int PathName = 1616;
-constexpr int WidthText = 1650;
 
 // The ribbon's outline over the patch, drawn with the far-to-near list.
 class RibbonOutlineItem : public RenderItem {
@@ -85,9 +83,9 @@ const PropertyTable<Region>& Path::GetPropertyTable() {
             .WithoutRows({RowHeight})
             .WithAddValue(RowMaterial, std::string(DefaultTexture))
             .Plus({ChannelProperty<Region, 0, &Path::RebuildAll>(
-                RowWidth, NumberRow(UnitKind::Length, 0, MinWidth, MaxWidth, WidthText, MinWidth, 120.0f),
+                RowWidth, NumberRow(UnitKind::Length, 0, MinWidth, MaxWidth, StringId::WidthLabel, MinWidth, 120.0f),
                 DefaultWidth)});
     return s_table;
 }
 
-PropertyObject::PanelTitle Path::GetTitle() { return {RowTitle, DocumentStringFirstPart(PathName)}; }
+PropertyObject::PanelTitle Path::GetTitle() { return {RowTitle, DocumentStringFirstPart(StringId::PathName)}; }

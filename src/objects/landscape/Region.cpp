@@ -14,6 +14,7 @@
 #include "objects/landscape/LandscapeLocal.h"
 #include "objects/landscape/Terrain.h"
 #include "platform/Diagnostics.h"
+#include "platform/ResourceIds.h"
 #include "render/TextureLibrary.h"
 
 #include <algorithm>
@@ -22,11 +23,6 @@
 namespace {
 
 ClassInfoOf<Region> s_regionClass;
-
-constexpr int RegionName = 1617;
-constexpr int MaterialText = 1773;
-constexpr int HeightText = 1662;
-constexpr int SharpnessText = 1653;
 
 // The texture of a file name; none for an empty name.
 Texture* TextureOf(const std::string& name) { return name.empty() ? nullptr : GetTexture(name, false); }
@@ -234,9 +230,9 @@ void Region::RebuildAll() { Rebuild(3); }
 
 const PropertyTable<Region>& Region::GetPropertyTable() {
     static const PropertyTable<Region> s_table{
-        Property<Region>(RowOptions).Row(PlainRow(PropType::PropGroup, Ground::OptionsText)),
+        Property<Region>(RowOptions).Row(PlainRow(PropType::PropGroup, StringId::Options)),
         Property<Region>(RowMaterial)
-            .Row(ArtRow(PropType::PropTexture, MaterialText, TextureFolder))
+            .Row(ArtRow(PropType::PropTexture, StringId::Material, TextureFolder))
             .AddValue(std::string(DefaultTexture))
             .Access({[](Region& region) -> PropertyValue { return TextureName(region.groundTexture.Get()); },
                      [](Region& region, const PropertyValue& value) {
@@ -246,7 +242,7 @@ const PropertyTable<Region>& Region::GetPropertyTable() {
         // back the ground under it.
         Property<Region>(RowHeight)
             .Key("TopologyHeight")
-            .Row(NumberRow(UnitKind::Length, 0, -HeightRange, HeightRange, HeightText, -36.0f, 36.0f))
+            .Row(NumberRow(UnitKind::Length, 0, -HeightRange, HeightRange, StringId::Height, -36.0f, 36.0f))
             .AddValue(0.0f)
             .Access(Member<&Region::topologyHeight>())
             .Text(nullptr,
@@ -261,9 +257,9 @@ const PropertyTable<Region>& Region::GetPropertyTable() {
                       region.Rebuild(3);
                   })
             .KeyAt(2),
-        Property<Region>(RowEditPoints).Row(PlainRow(PropType::PropToggle, Ground::EditPointsText)),
-        SharpnessProperty<Region, &Region::RebuildAll>(RowSharpness,
-                                                       NumberRow(UnitKind::Number, 0, 0.0f, 100.0f, SharpnessText)),
+        Property<Region>(RowEditPoints).Row(PlainRow(PropType::PropToggle, StringId::EditPoints)),
+        SharpnessProperty<Region, &Region::RebuildAll>(
+            RowSharpness, NumberRow(UnitKind::Number, 0, 0.0f, 100.0f, StringId::CornerSharpness)),
         // The material's key falls back to grass whatever the class's Add tool gives; the grass texture
         // key is written for older readers and passed over.
         Property<Region>()
@@ -295,4 +291,4 @@ const PropertyTable<Region>& Region::GetPropertyTable() {
     return s_table;
 }
 
-PropertyObject::PanelTitle Region::GetTitle() { return {RowTitle, DocumentStringFirstPart(RegionName)}; }
+PropertyObject::PanelTitle Region::GetTitle() { return {RowTitle, DocumentStringFirstPart(StringId::RegionName)}; }

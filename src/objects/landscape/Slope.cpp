@@ -12,6 +12,7 @@
 #include "objects/landscape/LandscapeLocal.h"
 #include "objects/landscape/Terrain.h"
 #include "platform/Diagnostics.h"
+#include "platform/ResourceIds.h"
 #include "platform/WaitCursor.h"
 #include "render/PolylineDraw.h"
 #include "render/RenderContext.h"
@@ -24,11 +25,6 @@ namespace {
 
 ClassInfoOf<Slope> s_slopeClass;
 
-constexpr int SlopeName = 1633;
-constexpr int RiseText = 1746;
-constexpr int RunText = 1681;
-constexpr int AngleText = 1723;
-constexpr int GradeText = 1677;
 // Half the crest of a new slope: one and a half terrains either way of the drag's start, clipped to the
 // terrain; a short crest when that fails.
 constexpr float CrestHalf = 2688.0f * 1.5f;
@@ -323,20 +319,20 @@ void Slope::OnOutlineChanged() {
 const PropertyTable<Slope>& Slope::GetPropertyTable() {
     using namespace PropertyFlags;
     static const PropertyTable<Slope> s_table{
-        Property<Slope>(RowOptions).Row(PlainRow(PropType::PropGroup, Ground::OptionsText)),
-        Property<Slope>(RowEditPoints).Row(PlainRow(PropType::PropToggle, Ground::EditPointsText)),
+        Property<Slope>(RowOptions).Row(PlainRow(PropType::PropGroup, StringId::Options)),
+        Property<Slope>(RowEditPoints).Row(PlainRow(PropType::PropToggle, StringId::EditPoints)),
         ChannelProperty<Slope, RiseChannel, &Slope::RebuildAll>(
-            RowRise, NumberRow(UnitKind::Length, 0, 0.0f, MaxRise, RiseText, 0.0f, 600.0f), 120.0f),
+            RowRise, NumberRow(UnitKind::Length, 0, 0.0f, MaxRise, StringId::Rise, 0.0f, 600.0f), 120.0f),
         ChannelProperty<Slope, RunChannel, &Slope::RebuildAll>(
-            RowRun, NumberRow(UnitKind::Length, 0, 12.0f, MaxRun, RunText, 12.0f, 1200.0f), 0.0f),
+            RowRun, NumberRow(UnitKind::Length, 0, 12.0f, MaxRun, StringId::Run, 12.0f, 1200.0f), 0.0f),
         // The angle and the grade only show what the rise and the run give.
         Property<Slope>(RowAngle)
-            .Row(PlainRow(PropType::PropStatic, AngleText))
+            .Row(PlainRow(PropType::PropStatic, StringId::Angle))
             .AddValue(std::string())
             .Access({[](Slope& slope) { return SlopeTextOf(slope, false); }})
             .Flags(NotInAddTable),
         Property<Slope>(RowGrade)
-            .Row(PlainRow(PropType::PropStatic, GradeText))
+            .Row(PlainRow(PropType::PropStatic, StringId::Grade))
             .AddValue(std::string())
             .Access({[](Slope& slope) { return SlopeTextOf(slope, true); }})
             .Flags(NotInAddTable),
@@ -347,4 +343,4 @@ const PropertyTable<Slope>& Slope::GetPropertyTable() {
     return s_table;
 }
 
-PropertyObject::PanelTitle Slope::GetTitle() { return {RowTitle, DocumentStringFirstPart(SlopeName)}; }
+PropertyObject::PanelTitle Slope::GetTitle() { return {RowTitle, DocumentStringFirstPart(StringId::SlopeName)}; }

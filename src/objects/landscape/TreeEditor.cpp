@@ -14,6 +14,7 @@
 #include "document/SceneQueries.h"
 #include "objects/landscape/Accessory.h"
 #include "objects/landscape/LandscapeLocal.h"
+#include "platform/ResourceIds.h"
 #include "platform/TextCase.h"
 #include "render/Device.h"
 #include "render/Mesh.h"
@@ -240,7 +241,7 @@ bool TreeEditor::SaveModelAs(const std::string& path) {
         DataFileSystem* files = DataFileSystem::Current();
         target = files != nullptr ? files->MakeUserFilePath(dataPath) : std::string();
         if (target.empty()) {
-            App::Get().ErrorBox(WriteErrorString, path.c_str());
+            App::Get().ErrorBox(StringId::ErrorWriting, path.c_str());
             return false;
         }
     }
@@ -254,7 +255,7 @@ bool TreeEditor::SaveModelAs(const std::string& path) {
     root.SetMatrix(placed);
     model->RestoreBounds(placedBounds);
     if (!written) {
-        App::Get().ErrorBox(WriteErrorString, target.c_str(), reason);
+        App::Get().ErrorBox(StringId::ErrorWriting, target.c_str(), reason);
         return false;
     }
     // Trees already placed from the file show it as it is now, and the art browser shows the new tree

@@ -100,8 +100,6 @@ public:
     static constexpr const char* BarkFolder = "data\\tree\\bark\\";
     static constexpr const char* BranchFolder = "data\\tree\\branch\\";
     static constexpr const char* FoliageFolder = "data\\tree\\foliage\\";
-    // "Error writing %s. Is disk full?"
-    static constexpr int32_t WriteErrorString = 1101;
 
     static constexpr int32_t PropTitle = 2;
     static constexpr int32_t PropTrunkSection = 3;

@@ -14,6 +14,7 @@
 #include "objects/landscape/RockBorder.h"
 #include "objects/water/WaterLocal.h"
 #include "objects/water/WaterRippleEmitter.h"
+#include "platform/ResourceIds.h"
 #include "render/BufferLock.h"
 #include "render/Device.h"
 #include "render/ModelLibrary.h"
@@ -40,9 +41,6 @@ constexpr uint32_t OutsideColor = 0x00FFFFFFu;
 constexpr uint32_t ShoreAlpha = 1;
 constexpr int ShoreBlurPasses = 8;
 constexpr int ShoreBlurThreshold = 2;
-
-// "Edit points" of the program's strings.
-constexpr int32_t EditPointsText = 1652;
 
 } // namespace
 
@@ -400,7 +398,7 @@ const PropertyTable<Region>& Pond::GetPropertyTable() {
                               pond.Rebuild(3);
                           }),
             })
-            .WithRowLast(RowEditPoints, PlainRow(PropType::PropToggle, EditPointsText))
+            .WithRowLast(RowEditPoints, PlainRow(PropType::PropToggle, StringId::EditPoints))
             .WithRowLast(RowSharpness, NumberRow(UnitKind::Number, 0, 0.0f, 100.0f, "Corner sharpness"))
             .Plus({
                 // The outline's first channel flags the segments with rocks.

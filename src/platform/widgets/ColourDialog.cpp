@@ -4,6 +4,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Input.h"
+#include "platform/ResourceIds.h"
 #include "platform/widgets/Theme.h"
 
 #include <algorithm>
@@ -12,13 +13,6 @@
 namespace Platform {
 
 namespace {
-
-constexpr int32_t s_templateId = 4520;
-constexpr int32_t s_grid = 4522;
-constexpr int32_t s_preview = 4523;
-constexpr int32_t s_red = 4525;
-constexpr int32_t s_green = 4527;
-constexpr int32_t s_blue = 4529;
 
 // Six rows from light to dark of eight hues, with a row of greys last.
 constexpr uint32_t s_basic[ColourGrid::Columns * ColourGrid::Rows] = {
@@ -119,9 +113,9 @@ protected:
 };
 
 ColourDialog::ColourDialog(uint32_t initial)
-    : Dialog(s_templateId), preview(std::make_unique<Preview>()), colour(initial & RgbMask) {
-    AttachControl(s_grid, grid);
-    AttachControl(s_preview, *preview);
+    : Dialog(DialogId::Colour), preview(std::make_unique<Preview>()), colour(initial & RgbMask) {
+    AttachControl(ControlId::ColourGrid, grid);
+    AttachControl(ControlId::ColourPreview, *preview);
     red = RedOf(colour);
     green = GreenOf(colour);
     blue = BlueOf(colour);
@@ -130,7 +124,7 @@ ColourDialog::ColourDialog(uint32_t initial)
 ColourDialog::~ColourDialog() { Destroy(); }
 
 bool ColourDialog::OnInitDialog() {
-    if (const std::string* title = GetResources().GetString(4408)) {
+    if (const std::string* title = GetResources().GetString(StringId::ColourTitle)) {
         SetText(*title);
     }
     grid.SetSelection(ColourGrid::IndexOf(colour));
@@ -139,9 +133,9 @@ bool ColourDialog::OnInitDialog() {
 }
 
 void ColourDialog::DoDataExchange(DataExchange& dx) {
-    ExchangeInt(dx, s_red, red, 0, 255);
-    ExchangeInt(dx, s_green, green, 0, 255);
-    ExchangeInt(dx, s_blue, blue, 0, 255);
+    ExchangeInt(dx, ControlId::ColourRed, red, 0, 255);
+    ExchangeInt(dx, ControlId::ColourGreen, green, 0, 255);
+    ExchangeInt(dx, ControlId::ColourBlue, blue, 0, 255);
     if (dx.IsSaving() && !dx.Failed()) {
         colour = MakeRgb(red, green, blue);
     }
@@ -149,26 +143,27 @@ void ColourDialog::DoDataExchange(DataExchange& dx) {
 
 void ColourDialog::ShowParts(uint32_t value) {
     updating = true;
-    SetItemText(s_red, std::to_string(RedOf(value)));
-    SetItemText(s_green, std::to_string(GreenOf(value)));
-    SetItemText(s_blue, std::to_string(BlueOf(value)));
+    SetItemText(ControlId::ColourRed, std::to_string(RedOf(value)));
+    SetItemText(ControlId::ColourGreen, std::to_string(GreenOf(value)));
+    SetItemText(ControlId::ColourBlue, std::to_string(BlueOf(value)));
     updating = false;
 }
 
 uint32_t ColourDialog::ReadParts() const {
     auto part = [this](int32_t id) { return std::clamp(std::atoi(GetItemText(id).c_str()), 0, 255); };
-    return MakeRgb(part(s_red), part(s_green), part(s_blue));
+    return MakeRgb(part(ControlId::ColourRed), part(ControlId::ColourGreen), part(ControlId::ColourBlue));
 }
 
 bool ColourDialog::OnCommand(int32_t id, int32_t code, WindowId source) {
-    if (id == s_grid && code == Notify::SelectionChanged) {
+    if (id == ControlId::ColourGrid && code == Notify::SelectionChanged) {
         uint32_t basic = ColourGrid::GetBasicColour(grid.GetSelection());
         ShowParts(basic);
         preview->colour = basic;
         preview->Invalidate();
         return true;
     }
-    if ((id == s_red || id == s_green || id == s_blue) && code == Notify::Changed && !updating) {
+    if ((id == ControlId::ColourRed || id == ControlId::ColourGreen || id == ControlId::ColourBlue) &&
+        code == Notify::Changed && !updating) {
         preview->colour = ReadParts();
         preview->Invalidate();
         grid.SetSelection(ColourGrid::IndexOf(preview->colour));

@@ -3,6 +3,7 @@
 
 #include "platform/Diagnostics.h"
 #include "platform/MessageBox.h"
+#include "platform/ResourceIds.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/ListBox.h"
@@ -37,7 +38,7 @@ std::string NumberText(double value) {
 }
 
 std::string RangeMessage(double minimum, double maximum) {
-    std::string text = GetResourceText(4407, "Please enter a number between %s and %s.");
+    std::string text = GetResourceText(StringId::NumberOutOfRange, "Please enter a number between %s and %s.");
     std::string low = NumberText(minimum), high = NumberText(maximum);
     size_t at = text.find("%s");
     if (at != std::string::npos) {
@@ -112,7 +113,7 @@ bool ReadNumber(DataExchange& dx, int32_t id, Window& item, double minimum, doub
     errno = 0;
     double value = double(std::strtoll(start, &end, 10));
     if (text.empty() || end != start + text.size() || errno == ERANGE || !std::isfinite(value)) {
-        dx.Fail(id, GetResourceText(4405, "Please enter a whole number."));
+        dx.Fail(id, GetResourceText(StringId::WholeNumberNeeded, "Please enter a whole number."));
         return false;
     }
     if (value < minimum || value > maximum) {

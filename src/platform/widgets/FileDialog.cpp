@@ -4,6 +4,7 @@
 #include "platform/Diagnostics.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "platform/ResourceIds.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/ListView.h"
@@ -15,13 +16,6 @@
 namespace Platform {
 
 namespace {
-
-constexpr int32_t s_templateId = 4500;
-constexpr int32_t s_folderLabel = 4502;
-constexpr int32_t s_upButton = 4503;
-constexpr int32_t s_list = 4504;
-constexpr int32_t s_nameEdit = 4506;
-constexpr int32_t s_typeCombo = 4508;
 
 // "%s" of a text replaced by a value.
 std::string Format(std::string text, const std::string& value) {
@@ -146,7 +140,7 @@ std::vector<std::pair<std::string, std::string>> ParseFileFilter(std::string_vie
     return filters;
 }
 
-FileDialog::FileDialog(FileDialogOptions setup) : Dialog(s_templateId), options(std::move(setup)) {
+FileDialog::FileDialog(FileDialogOptions setup) : Dialog(DialogId::File), options(std::move(setup)) {
     filters = ParseFileFilter(options.filter);
     if (!filters.empty()) {
         patterns = filters.front().second;
@@ -166,25 +160,25 @@ FileDialog::FileDialog(FileDialogOptions setup) : Dialog(s_templateId), options(
 bool FileDialog::OnInitDialog() {
     bool saving = options.kind == FileDialogKind::Save;
     SetText(!options.title.empty() ? options.title
-            : saving               ? GetResourceText(4401, "Save As")
-                                   : GetResourceText(4400, "Open"));
+            : saving               ? GetResourceText(StringId::SaveAsTitle, "Save As")
+                                   : GetResourceText(StringId::OpenTitle, "Open"));
     if (Window* ok = GetItem(DialogResult::Ok)) {
         ok->SetText(saving ? "&Save" : "&Open");
     }
-    if (auto* list = dynamic_cast<ListView*>(GetItem(s_list))) {
+    if (auto* list = dynamic_cast<ListView*>(GetItem(ControlId::FileList))) {
         int width = list->GetClientRect().Width() - 2;
         list->AddColumn("Name", width - 150);
         list->AddColumn("Size", 70);
         list->AddColumn("Type", 80);
         list->SetImageList(ListImages());
     }
-    if (auto* combo = dynamic_cast<ComboBox*>(GetItem(s_typeCombo))) {
+    if (auto* combo = dynamic_cast<ComboBox*>(GetItem(ControlId::FileType))) {
         for (const auto& [name, filePatterns] : filters) {
             combo->AddString(name);
         }
         combo->SetSelection(filters.empty() ? -1 : 0);
     }
-    SetItemText(s_nameEdit, options.fileName);
+    SetItemText(ControlId::FileName, options.fileName);
     std::string start = options.initialFolder.empty() ? GetCurrentDirectory() : options.initialFolder;
     if (!start.empty() && start[0] != '/') {
         start = Join(GetCurrentDirectory(), start);
@@ -192,7 +186,7 @@ bool FileDialog::OnInitDialog() {
     if (!Navigate(start)) {
         Navigate(GetCurrentDirectory());
     }
-    if (Window* name = GetItem(s_nameEdit)) {
+    if (Window* name = GetItem(ControlId::FileName)) {
         FocusControl(*name);
         return false;
     }
@@ -210,8 +204,8 @@ bool FileDialog::Navigate(const std::string& target) {
 }
 
 void FileDialog::Refresh() {
-    SetItemText(s_folderLabel, folder);
-    auto* list = dynamic_cast<ListView*>(GetItem(s_list));
+    SetItemText(ControlId::FileFolder, folder);
+    auto* list = dynamic_cast<ListView*>(GetItem(ControlId::FileList));
     if (!list) {
         return;
     }
@@ -254,7 +248,7 @@ void FileDialog::Refresh() {
 
 std::vector<std::string> FileDialog::GetListedNames() const {
     std::vector<std::string> names;
-    if (auto* list = dynamic_cast<ListView*>(GetItem(s_list))) {
+    if (auto* list = dynamic_cast<ListView*>(GetItem(ControlId::FileList))) {
         for (int i = 0; i < list->GetRowCount(); ++i) {
             names.push_back(list->GetCell(i, 0));
         }
@@ -263,7 +257,7 @@ std::vector<std::string> FileDialog::GetListedNames() const {
 }
 
 void FileDialog::OpenSelectedRow() {
-    auto* list = dynamic_cast<ListView*>(GetItem(s_list));
+    auto* list = dynamic_cast<ListView*>(GetItem(ControlId::FileList));
     if (!list || list->GetSelection() < 0) {
         return;
     }
@@ -271,28 +265,28 @@ void FileDialog::OpenSelectedRow() {
     if (list->GetRowData(row) == 1) {
         Navigate(Join(folder, list->GetCell(row, 0)));
     } else {
-        SetItemText(s_nameEdit, list->GetCell(row, 0));
+        SetItemText(ControlId::FileName, list->GetCell(row, 0));
         OnOK();
     }
 }
 
 bool FileDialog::OnCommand(int32_t id, int32_t code, WindowId source) {
-    if (id == s_upButton && code == Notify::Clicked) {
+    if (id == ControlId::FileUp && code == Notify::Clicked) {
         Navigate(Parent(folder));
         return true;
     }
-    if (id == s_list) {
-        auto* list = dynamic_cast<ListView*>(GetItem(s_list));
+    if (id == ControlId::FileList) {
+        auto* list = dynamic_cast<ListView*>(GetItem(ControlId::FileList));
         if (code == Notify::SelectionChanged && list && list->GetSelection() >= 0 &&
             list->GetRowData(list->GetSelection()) == 0) {
-            SetItemText(s_nameEdit, list->GetCell(list->GetSelection(), 0));
+            SetItemText(ControlId::FileName, list->GetCell(list->GetSelection(), 0));
         } else if (code == Notify::DoubleClicked) {
             OpenSelectedRow();
         }
         return true;
     }
-    if (id == s_typeCombo && code == Notify::SelectionChanged) {
-        auto* combo = dynamic_cast<ComboBox*>(GetItem(s_typeCombo));
+    if (id == ControlId::FileType && code == Notify::SelectionChanged) {
+        auto* combo = dynamic_cast<ComboBox*>(GetItem(ControlId::FileType));
         int index = combo ? combo->GetSelection() : -1;
         if (index >= 0 && size_t(index) < filters.size()) {
             patterns = filters[size_t(index)].second;
@@ -304,13 +298,13 @@ bool FileDialog::OnCommand(int32_t id, int32_t code, WindowId source) {
 }
 
 void FileDialog::OnOK() {
-    std::string name = GetItemText(s_nameEdit);
+    std::string name = GetItemText(ControlId::FileName);
     // Surrounding blanks are not part of a name typed by hand.
     size_t first = name.find_first_not_of(' ');
     name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(' ') - first + 1);
     if (name.empty()) {
         // Enter on a folder row opens it.
-        auto* list = dynamic_cast<ListView*>(GetItem(s_list));
+        auto* list = dynamic_cast<ListView*>(GetItem(ControlId::FileList));
         if (list && list->GetSelection() >= 0 && list->GetRowData(list->GetSelection()) == 1) {
             OpenSelectedRow();
         }
@@ -327,12 +321,12 @@ void FileDialog::OnOK() {
             patterns = full.substr(slash + 1);
             Refresh();
         }
-        SetItemText(s_nameEdit, patterns);
+        SetItemText(ControlId::FileName, patterns);
         return;
     }
     if (DirectoryExists(full)) {
         Navigate(full);
-        SetItemText(s_nameEdit, "");
+        SetItemText(ControlId::FileName, "");
         return;
     }
     Accept(full);
@@ -348,21 +342,27 @@ bool FileDialog::Accept(const std::string& chosen) {
     }
     std::string parentFolder = Parent(full);
     if (!DirectoryExists(parentFolder)) {
-        ShowMessageBox(this, Format(GetResourceText(4410, "%s\nThis folder cannot be opened."), parentFolder),
-                       GetText());
+        ShowMessageBox(
+            this, Format(GetResourceText(StringId::FolderNotOpened, "%s\nThis folder cannot be opened."), parentFolder),
+            GetText());
         return false;
     }
     if (!saving && (options.flags & FileDialogFlags::FileMustExist) && !FileExists(full)) {
-        ShowMessageBox(this,
-                       Format(GetResourceText(4403, "%s\nFile not found.\nCheck the file name and try again."), leaf),
-                       GetText());
+        ShowMessageBox(
+            this,
+            Format(GetResourceText(StringId::FileNotFound, "%s\nFile not found.\nCheck the file name and try again."),
+                   leaf),
+            GetText());
         return false;
     }
     if (saving && (options.flags & FileDialogFlags::OverwritePrompt) && FileExists(full)) {
         // Where nobody can answer, the file stays as it is.
-        if (ShowMessageBox(this, Format(GetResourceText(4402, "%s already exists.\nDo you want to replace it?"), leaf),
-                           GetText(), MessageBoxIcon::Question, MessageBoxButtons::YesNo,
-                           MessageBoxResult::No) != MessageBoxResult::Yes) {
+        if (ShowMessageBox(
+                this,
+                Format(GetResourceText(StringId::ReplaceQuestion, "%s already exists.\nDo you want to replace it?"),
+                       leaf),
+                GetText(), MessageBoxIcon::Question, MessageBoxButtons::YesNo,
+                MessageBoxResult::No) != MessageBoxResult::Yes) {
             return false;
         }
     }

@@ -1,6 +1,7 @@
 // The print dialog.
 #include "platform/widgets/PrintDialog.h"
 
+#include "platform/ResourceIds.h"
 #include "platform/ResourceStore.h"
 
 #include <algorithm>
@@ -8,15 +9,15 @@
 namespace Platform {
 
 PrintDialog::PrintDialog(PrinterList available, PrintOptions chosen)
-    : Dialog(TemplateId), printers(std::move(available)), options(std::move(chosen)),
+    : Dialog(DialogId::Print), printers(std::move(available)), options(std::move(chosen)),
       index(PreselectPrinter(printers, options.printer)) {
     options.copies = std::clamp(options.copies, 1, MaxCopies);
 }
 
 bool PrintDialog::OnInitDialog() {
-    SetText(GetResourceText(4412, "Print"));
-    if (!FillPrinterChoice(*this, PrinterCombo, StatusText, printers, index)) {
-        if (Window* copies = GetItem(CopiesEdit)) {
+    SetText(GetResourceText(StringId::PrintTitle, "Print"));
+    if (!FillPrinterChoice(*this, ControlId::PrintPrinter, ControlId::PrintStatus, printers, index)) {
+        if (Window* copies = GetItem(ControlId::PrintCopies)) {
             copies->Enable(false);
         }
     }
@@ -24,8 +25,8 @@ bool PrintDialog::OnInitDialog() {
 }
 
 void PrintDialog::DoDataExchange(DataExchange& dx) {
-    ExchangeSelection(dx, PrinterCombo, index);
-    ExchangeInt(dx, CopiesEdit, options.copies, 1, MaxCopies);
+    ExchangeSelection(dx, ControlId::PrintPrinter, index);
+    ExchangeInt(dx, ControlId::PrintCopies, options.copies, 1, MaxCopies);
     if (dx.IsSaving() && index >= 0 && size_t(index) < printers.names.size()) {
         options.printer = printers.names[size_t(index)];
     }

@@ -9,10 +9,6 @@ namespace Platform {
 
 class PrintDialog : public Dialog {
 public:
-    static constexpr int32_t TemplateId = 4550;
-    static constexpr int32_t PrinterCombo = 4552;
-    static constexpr int32_t CopiesEdit = 4554;
-    static constexpr int32_t StatusText = 4555;
     static constexpr int MaxCopies = 99;
 
     // The printers to offer (GetPrinters for the real ones) and the options to start from; the printer

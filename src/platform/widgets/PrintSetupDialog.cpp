@@ -1,30 +1,25 @@
 // The print set-up dialog.
 #include "platform/widgets/PrintSetupDialog.h"
 
+#include "platform/ResourceIds.h"
 #include "platform/widgets/ListBox.h"
 
 #include <algorithm>
 
 namespace Platform {
 
-namespace {
-constexpr int32_t s_templateId = 4540;
-constexpr int32_t s_printerCombo = 4542;
-constexpr int32_t s_status = 4543;
-} // namespace
-
 PrintSetupDialog::PrintSetupDialog(PrinterList available, std::string current)
-    : Dialog(s_templateId), printers(std::move(available)), printer(std::move(current)),
+    : Dialog(DialogId::PrintSetup), printers(std::move(available)), printer(std::move(current)),
       index(PreselectPrinter(printers, printer)) {}
 
 bool PrintSetupDialog::OnInitDialog() {
-    SetText(GetResourceText(4409, "Print Setup"));
-    FillPrinterChoice(*this, s_printerCombo, s_status, printers, index);
+    SetText(GetResourceText(StringId::PrintSetupTitle, "Print Setup"));
+    FillPrinterChoice(*this, ControlId::PrintSetupPrinter, ControlId::PrintSetupStatus, printers, index);
     return true;
 }
 
 void PrintSetupDialog::DoDataExchange(DataExchange& dx) {
-    ExchangeSelection(dx, s_printerCombo, index);
+    ExchangeSelection(dx, ControlId::PrintSetupPrinter, index);
     if (dx.IsSaving() && index >= 0 && size_t(index) < printers.names.size()) {
         printer = printers.names[size_t(index)];
     }
@@ -44,8 +39,9 @@ std::string NoPrinterText(const PrinterList& printers) {
     if (!printers.names.empty()) {
         return {};
     }
-    return printers.serviceAvailable ? GetResourceText(4411, "No printer is set up yet.")
-                                     : GetResourceText(4404, "Printing is not set up on this computer.");
+    return printers.serviceAvailable
+               ? GetResourceText(StringId::NoPrinter, "No printer is set up yet.")
+               : GetResourceText(StringId::NoPrintService, "Printing is not set up on this computer.");
 }
 
 bool FillPrinterChoice(Dialog& dialog, int32_t comboId, int32_t statusId, const PrinterList& printers, int index) {

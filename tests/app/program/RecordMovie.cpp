@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "document/CommandIds.h"
 #include "platform/avi/AviWriter.h"
+#include "platform/ResourceIds.h"
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/Widget.h"
@@ -61,11 +62,11 @@ int main(int argc, char** argv) {
     bool recording = false;
     // The movie dialog is answered as the user would; the finished-movie dialog ends the program.
     Platform::SetDialogObserver([&](Platform::Dialog& shown) {
-        if (shown.GetItem(MovieDlg::CompressionId) != nullptr) {
-            if (auto* list = dynamic_cast<Platform::ComboBox*>(shown.GetItem(MovieDlg::CompressionId))) {
+        if (shown.GetItem(ControlId::Compression) != nullptr) {
+            if (auto* list = dynamic_cast<Platform::ComboBox*>(shown.GetItem(ControlId::Compression))) {
                 list->SetSelection(compression);
             }
-            shown.SetItemText(MovieDlg::FileNameId, movie);
+            shown.SetItemText(ControlId::MovieFile, movie);
             shown.Send(Platform::MessageKind::Command, Platform::DialogResult::Ok, Platform::Notify::Clicked);
             recording = true;
         } else if (recording && dynamic_cast<MovieDoneDlg*>(&shown) != nullptr) {
