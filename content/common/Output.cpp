@@ -8,6 +8,8 @@
 
 namespace Content {
 
+std::string SkinPicturePath(int id) { return "ui/skin/" + std::to_string(id) + ".bmp"; }
+
 Output::Output(int argc, char** argv) {
     if (argc != 2 || argv[1][0] == '\0') {
         std::fprintf(stderr, "usage: %s DATA_FOLDER\n", argc > 0 ? argv[0] : "generator");

@@ -25,4 +25,8 @@ private:
     bool failed = false;
 };
 
+// Where a picture of the interface's skin lies below the data folder, as the interface reads it:
+// "ui/skin/ID.bmp", ID one of SkinBitmapId (platform/ResourceIds.h).
+std::string SkinPicturePath(int id);
+
 } // namespace Content

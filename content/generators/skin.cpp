@@ -1,7 +1,8 @@
 // The skin of the user interface: the background texture every window shows, the shading masks of
 // frames, wells and the slider track, the button and tab faces, the ticks of check boxes and radio
 // buttons and the faces of the tool buttons. Each picture is a 24-bit BMP named by its resource
-// number under data/ui/skin/, and so are the wizards' side pictures.
+// number under data/ui/skin/, and so are the wizards' side pictures; each number comes by its name
+// from images.txt (SkinBitmapId).
 //
 // The look: a pale sage-and-stone paper, soft rounded frames lit from the upper left, and buttons of
 // light leaf green with a darker rim. Shading masks are grey: 128 leaves the background as it is,
@@ -11,10 +12,10 @@
 #include "common/ImageFiles.h"
 #include "common/Noise.h"
 #include "common/Output.h"
+#include "platform/ResourceIds.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -138,11 +139,7 @@ class Skin {
 public:
     explicit Skin(Output& output) : out(output) {}
 
-    void Save(int id, const Image& image) {
-        char path[64];
-        std::snprintf(path, sizeof(path), "ui/skin/%d.bmp", id);
-        out.Save(path, EncodeBmp(image));
-    }
+    void Save(int id, const Image& image) { out.Save(SkinPicturePath(id), EncodeBmp(image)); }
 
     // Cuts a frame drawn on a (2a + 1)-square master into its eight pieces: the corners, and one
     // column or row of each edge through the middle. Ids in the set's order: top edge, top-left,
@@ -234,13 +231,17 @@ void FrameFromBands(Skin& skin, int a, int b, float radius, std::initializer_lis
 // where the rim meets what it holds.
 void PanelFrame(Skin& skin) {
     FrameFromBands(skin, 16, 8, 7.0f, {{1, 96, 0}, {2.2f, 136, 40}, {5.5f, 138, 8}, {6.8f, 130, -16}, {8, 108, 0}},
-                   {2078, 2072, 2076, 2074, 2073, 2075, 2077, 2079});
+                   {SkinBitmapId::PanelTopEdge, SkinBitmapId::PanelTopLeft, SkinBitmapId::PanelLeftEdge,
+                    SkinBitmapId::PanelBottomLeft, SkinBitmapId::PanelBottomEdge, SkinBitmapId::PanelBottomRight,
+                    SkinBitmapId::PanelRightEdge, SkinBitmapId::PanelTopRight});
 }
 
 // The small frame of group boxes: a fine etched line, dark then light.
 void SmallFrame(Skin& skin) {
     FrameFromBands(skin, 5, 3, 3.0f, {{1, 104, 0}, {2, 172, 0}, {3, 134, 0}},
-                   {2095, 2089, 2093, 2091, 2090, 2092, 2094, 2096});
+                   {SkinBitmapId::SmallTopEdge, SkinBitmapId::SmallTopLeft, SkinBitmapId::SmallLeftEdge,
+                    SkinBitmapId::SmallBottomLeft, SkinBitmapId::SmallBottomEdge, SkinBitmapId::SmallBottomRight,
+                    SkinBitmapId::SmallRightEdge, SkinBitmapId::SmallTopRight});
 }
 
 // ---- Wells and picture frames ----
@@ -302,18 +303,18 @@ std::function<float(float, float)> PictureFrame(RoundRect shape, float width) {
 
 void Wells(Skin& skin) {
     // Colour swatch: the colour fills (5, 5)-(81, 25); an empty well shows a pale floor.
-    skin.Save(2027, Mask(86, 30, Well({0, 0, 86, 30, 4}, 5, 160)));
+    skin.Save(SkinBitmapId::ColourWell, Mask(86, 30, Well({0, 0, 86, 30, 4}, 5, 160)));
     // Check box and radio button wells: near-white floors for the ticks.
-    skin.Save(2085, Mask(16, 16, Well({1, 1, 15, 15, 3}, 3, 232)));
+    skin.Save(SkinBitmapId::CheckWell, Mask(16, 16, Well({1, 1, 15, 15, 3}, 3, 232)));
     // A rounded rectangle whose radius is half its side is a circle.
-    skin.Save(2112, Mask(16, 16, Well({1, 1, 15, 15, 7}, 2, 232)));
+    skin.Save(SkinBitmapId::RadioWell, Mask(16, 16, Well({1, 1, 15, 15, 7}, 2, 232)));
     // Preview frames: the picture covers (5, 5)-(81, 81) and (5, 5)-(133, 133).
-    skin.Save(2080, Mask(86, 86, PictureFrame({0, 0, 86, 86, 4}, 5)));
-    skin.Save(2014, Mask(138, 138, PictureFrame({0, 0, 138, 138, 4}, 5)));
+    skin.Save(SkinBitmapId::SmallPictureFrame, Mask(86, 86, PictureFrame({0, 0, 86, 86, 4}, 5)));
+    skin.Save(SkinBitmapId::LargePictureFrame, Mask(138, 138, PictureFrame({0, 0, 138, 138, 4}, 5)));
     // Thumbnail cell of the art browser: a card with the picture (5, 5)-(117, 117) and its label
     // (5, 117)-(117, 133) below.
     RoundRect card{1, 1, 121, 136, 5};
-    skin.Save(2012, Mask(122, 137, [=](float x, float y) {
+    skin.Save(SkinBitmapId::ThumbnailCell, Mask(122, 137, [=](float x, float y) {
                   if (std::optional<float> rim = RaisedRim(card, x, y, 108.0f, 136.0f, 24.0f)) {
                       return *rim;
                   }
@@ -352,7 +353,7 @@ void Track(Skin& skin) {
         return 96.0f;
     });
     // The track is drawn as left cap, middle, right cap; cut the master the same way.
-    skin.SaveBar(master, cap, 2135, 2136, 2134);
+    skin.SaveBar(master, cap, SkinBitmapId::TrackLeft, SkinBitmapId::TrackMiddle, SkinBitmapId::TrackRight);
 }
 
 // ---- Buttons ----
@@ -390,11 +391,12 @@ void Buttons(Skin& skin) {
     const ButtonLook pressed{C(184, 199, 166), C(206, 216, 190), C(78, 98, 68), C(160, 176, 144)};
     const ButtonLook disabled{C(226, 226, 219), C(214, 214, 207), C(164, 166, 158), C(234, 234, 228)};
     const ButtonLook checked{C(170, 198, 150), C(196, 216, 176), C(70, 106, 60), C(150, 178, 132)};
-    ButtonBarPieces(skin, pressed, 2100, 2101, 2102);
-    ButtonBarPieces(skin, normal, 2103, 2104, 2105);
-    ButtonBarPieces(skin, hover, 2106, 2107, 2108);
-    ButtonBarPieces(skin, disabled, 2109, 2110, 2111);
-    ButtonBarPieces(skin, checked, 2120, 2121, 2119);
+    ButtonBarPieces(skin, pressed, SkinBitmapId::PressedLeft, SkinBitmapId::PressedMiddle, SkinBitmapId::PressedRight);
+    ButtonBarPieces(skin, normal, SkinBitmapId::NormalLeft, SkinBitmapId::NormalMiddle, SkinBitmapId::NormalRight);
+    ButtonBarPieces(skin, hover, SkinBitmapId::HoverLeft, SkinBitmapId::HoverMiddle, SkinBitmapId::HoverRight);
+    ButtonBarPieces(skin, disabled, SkinBitmapId::DisabledLeft, SkinBitmapId::DisabledMiddle,
+                    SkinBitmapId::DisabledRight);
+    ButtonBarPieces(skin, checked, SkinBitmapId::CheckedLeft, SkinBitmapId::CheckedMiddle, SkinBitmapId::CheckedRight);
 }
 
 // ---- Check boxes and radio buttons (drawn keyed over their wells) ----
@@ -420,15 +422,16 @@ void Ticks(Skin& skin) {
     auto dash = [](float x, float y) { return Segment(x, y, 5.0f, 8.0f, 11.0f, 8.0f) - 1.2f; };
     RoundRect box{2, 2, 14, 14, 2};
     auto disc = [](float r) { return [=](float x, float y) { return std::hypot(x - 8.0f, y - 8.0f) - r; }; };
-    skin.Save(2088, Keyed(16, 16, none, flat(ink)));
-    skin.Save(2087, Keyed(16, 16, tick, flat(ink)));
-    skin.Save(2097, Keyed(16, 16, dash, flat(muted)));
-    skin.Save(2086, Keyed(
-                        16, 16, [=](float x, float y) { return box.Distance(x, y); }, flat(greyed)));
-    skin.Save(2115, Keyed(16, 16, none, flat(ink)));
-    skin.Save(2114, Keyed(16, 16, disc(3.4f), flat(ink)));
-    skin.Save(2116, Keyed(16, 16, disc(2.6f), flat(muted)));
-    skin.Save(2113, Keyed(16, 16, disc(5.2f), flat(greyed)));
+    skin.Save(SkinBitmapId::CheckBoxUnchecked, Keyed(16, 16, none, flat(ink)));
+    skin.Save(SkinBitmapId::CheckBoxChecked, Keyed(16, 16, tick, flat(ink)));
+    skin.Save(SkinBitmapId::CheckBoxIndeterminate, Keyed(16, 16, dash, flat(muted)));
+    skin.Save(SkinBitmapId::CheckBoxDisabled,
+              Keyed(
+                  16, 16, [=](float x, float y) { return box.Distance(x, y); }, flat(greyed)));
+    skin.Save(SkinBitmapId::RadioUnchecked, Keyed(16, 16, none, flat(ink)));
+    skin.Save(SkinBitmapId::RadioChecked, Keyed(16, 16, disc(3.4f), flat(ink)));
+    skin.Save(SkinBitmapId::RadioIndeterminate, Keyed(16, 16, disc(2.6f), flat(muted)));
+    skin.Save(SkinBitmapId::RadioDisabled, Keyed(16, 16, disc(5.2f), flat(greyed)));
 }
 
 // ---- Tabs ----
@@ -456,14 +459,14 @@ Image Tab(int w, int h, bool hanging, bool selected, Colour top, Colour bottom, 
 
 void Tabs(Skin& skin) {
     const Colour rim = C(108, 124, 96);
-    // Category tabs 100 x 24: normal 2052, selected 2050, hover 2049.
-    skin.Save(2052, Tab(100, 24, false, false, C(214, 221, 199), C(198, 207, 186), rim));
-    skin.Save(2050, Tab(106, 24, false, true, C(244, 245, 235), C(228, 232, 216), rim));
-    skin.Save(2049, Tab(100, 24, false, false, C(228, 236, 212), C(210, 222, 196), rim));
-    // View tabs 92 x 22: normal 2053, selected 2055, hover 2054.
-    skin.Save(2053, Tab(92, 22, true, false, C(214, 221, 199), C(198, 207, 186), rim));
-    skin.Save(2055, Tab(98, 22, true, true, C(244, 245, 235), C(228, 232, 216), rim));
-    skin.Save(2054, Tab(92, 22, true, false, C(228, 236, 212), C(210, 222, 196), rim));
+    // Category tabs 100 x 24: normal, selected, hover.
+    skin.Save(SkinBitmapId::CategoryTab, Tab(100, 24, false, false, C(214, 221, 199), C(198, 207, 186), rim));
+    skin.Save(SkinBitmapId::CategoryTabSelected, Tab(106, 24, false, true, C(244, 245, 235), C(228, 232, 216), rim));
+    skin.Save(SkinBitmapId::CategoryTabHover, Tab(100, 24, false, false, C(228, 236, 212), C(210, 222, 196), rim));
+    // View tabs 92 x 22: normal, selected, hover.
+    skin.Save(SkinBitmapId::ViewTab, Tab(92, 22, true, false, C(214, 221, 199), C(198, 207, 186), rim));
+    skin.Save(SkinBitmapId::ViewTabSelected, Tab(98, 22, true, true, C(244, 245, 235), C(228, 232, 216), rim));
+    skin.Save(SkinBitmapId::ViewTabHover, Tab(92, 22, true, false, C(228, 236, 212), C(210, 222, 196), rim));
 }
 
 // ---- Tool button faces ----
@@ -503,8 +506,8 @@ void ToolFaces(Skin& skin) {
             }
         }
     }
-    skin.Save(2070, faces);
-    skin.Save(2129, mask);
+    skin.Save(SkinBitmapId::ToolButtonFaces, faces);
+    skin.Save(SkinBitmapId::ToolButtonMask, mask);
 }
 
 // ---- Slider thumb and arrows, section headers, the progress bar ----
@@ -512,18 +515,18 @@ void ToolFaces(Skin& skin) {
 // The slider's thumb: a raised round knob of the button's leaf green, lit from the upper left.
 void Thumb(Skin& skin) {
     RoundRect knob{2.0f, 1.5f, 14.0f, 14.5f, 5.5f};
-    skin.Save(2118, Keyed(
-                        16, 16, [=](float x, float y) { return knob.Distance(x, y); },
-                        [=](float x, float y) {
-                            float t = -knob.Distance(x, y);
-                            if (t < 1.1f) {
-                                return C(84, 110, 72);
-                            }
-                            float light = knob.Light(x, y);
-                            Colour face =
-                                Lerp(C(246, 248, 236), C(196, 212, 180), std::clamp((y - 2.0f) / 11.0f, 0.0f, 1.0f));
-                            return t < 2.2f && light > 0.2f ? C(255, 255, 248) : face;
-                        }));
+    skin.Save(SkinBitmapId::SliderThumb, Keyed(
+                                             16, 16, [=](float x, float y) { return knob.Distance(x, y); },
+                                             [=](float x, float y) {
+                                                 float t = -knob.Distance(x, y);
+                                                 if (t < 1.1f) {
+                                                     return C(84, 110, 72);
+                                                 }
+                                                 float light = knob.Light(x, y);
+                                                 Colour face = Lerp(C(246, 248, 236), C(196, 212, 180),
+                                                                    std::clamp((y - 2.0f) / 11.0f, 0.0f, 1.0f));
+                                                 return t < 2.2f && light > 0.2f ? C(255, 255, 248) : face;
+                                             }));
 }
 
 // The arrows at the slider's ends: a small rounded plate with a triangle pointing outward; pressed,
@@ -549,10 +552,10 @@ Image Arrow(bool right, bool pressed) {
 }
 
 void Arrows(Skin& skin) {
-    skin.Save(2160, Arrow(true, false));
-    skin.Save(2163, Arrow(true, true));
-    skin.Save(2162, Arrow(false, false));
-    skin.Save(2161, Arrow(false, true));
+    skin.Save(SkinBitmapId::RightArrow, Arrow(true, false));
+    skin.Save(SkinBitmapId::RightArrowPressed, Arrow(true, true));
+    skin.Save(SkinBitmapId::LeftArrow, Arrow(false, false));
+    skin.Save(SkinBitmapId::LeftArrowPressed, Arrow(false, true));
 }
 
 // The header of a collapsible section of the property panel: a rounded label that sits on the
@@ -800,7 +803,7 @@ Colour GardenSide(const SideScene& s, float u, float v) {
 int main(int argc, char** argv) {
     Output out(argc, argv);
     Skin skin(out);
-    skin.Save(2071, Background());
+    skin.Save(SkinBitmapId::Background, Background());
     PanelFrame(skin);
     SmallFrame(skin);
     Wells(skin);
@@ -811,11 +814,11 @@ int main(int argc, char** argv) {
     ToolFaces(skin);
     Thumb(skin);
     Arrows(skin);
-    skin.Save(2045, SectionHeader(false));
-    skin.Save(2046, SectionHeader(true));
-    skin.Save(2138, ProgressColumn());
-    skin.Save(2125, SidePicture(PondSide, 0.3f));
-    skin.Save(2126, SidePicture(HouseSide, 0.34f));
-    skin.Save(2122, SidePicture(GardenSide, 0.3f));
+    skin.Save(SkinBitmapId::SectionHeader, SectionHeader(false));
+    skin.Save(SkinBitmapId::SectionHeaderExpanded, SectionHeader(true));
+    skin.Save(SkinBitmapId::ProgressColumn, ProgressColumn());
+    skin.Save(SkinBitmapId::PondWizardSide, SidePicture(PondSide, 0.3f));
+    skin.Save(SkinBitmapId::HouseWizardSide, SidePicture(HouseSide, 0.34f));
+    skin.Save(SkinBitmapId::GardenWizardSide, SidePicture(GardenSide, 0.3f));
     return out.Finish();
 }

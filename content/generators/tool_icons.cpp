@@ -1,6 +1,6 @@
 // The icons of the tool buttons: one strip of 45 icons, each two 39 x 36 frames (the normal icon, then
 // its disabled look), and the strip's blend mask, whose blue byte says how much of the icon covers the
-// button face under it. Written as data/ui/skin/2128.bmp (icons) and 2130.bmp (mask).
+// button face under it. Written as the skin pictures ToolIcons and ToolIconsMask (SkinBitmapId).
 //
 // The look matches the skin: flat pictograms in the garden's colours (water blue, leaf green, wood,
 // stone, brick) inside a soft dark outline, about 24 pixels across so that they read at a glance.
@@ -8,6 +8,7 @@
 #include "common/ImageFiles.h"
 #include "common/Output.h"
 #include "common/Paint.h"
+#include "platform/ResourceIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -561,7 +562,7 @@ int main(int argc, char** argv) {
             }
         }
     }
-    out.Save("ui/skin/2128.bmp", EncodeBmp(icons));
-    out.Save("ui/skin/2130.bmp", EncodeBmp(mask));
+    out.Save(SkinPicturePath(SkinBitmapId::ToolIcons), EncodeBmp(icons));
+    out.Save(SkinPicturePath(SkinBitmapId::ToolIconsMask), EncodeBmp(mask));
     return out.Finish();
 }

@@ -8,6 +8,7 @@
 #include "common/Output.h"
 #include "platform/Canvas.h"
 #include "platform/Font.h"
+#include "platform/ResourceIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,7 +59,9 @@ struct Area {
 // the check-mark line.
 constexpr Area kAreas[6] = {{162, 147, 286, 358}, {313, 147, 437, 358}, {460, 147, 584, 358},
                             {300, 391, 450, 423}, {508, 392, 552, 416}, {17, 147, 141, 358}};
-constexpr int kHighlightIds[6] = {2152, 2146, 2154, 2156, 2150, 2148};
+constexpr int kHighlightIds[6] = {SkinBitmapId::OpenSampleHighlight, SkinBitmapId::GardenWizardHighlight,
+                                  SkinBitmapId::NewGardenHighlight,  SkinBitmapId::WebsiteHighlight,
+                                  SkinBitmapId::ExitHighlight,       SkinBitmapId::OpenSavedHighlight};
 constexpr Area kCheckLine{12, 398, 195, 417};
 
 // The garden behind the cards: an evening sky, a far hedge line, a still pond with soft ripples and
@@ -288,8 +291,8 @@ void Drops(Output& out) {
             }
         }
     }
-    out.Save("ui/skin/2142.bmp", EncodeBmp(frames));
-    out.Save("ui/skin/2143.bmp", EncodeBmp(mask));
+    out.Save(SkinPicturePath(SkinBitmapId::DropFrames), EncodeBmp(frames));
+    out.Save(SkinPicturePath(SkinBitmapId::DropMask), EncodeBmp(mask));
 }
 
 // The lawn of the garden wizard's map: 294 x 294 pixels of grass that tile without a seam.
@@ -317,14 +320,15 @@ Image Grass() {
 int main(int argc, char** argv) {
     Output out(argc, argv);
     Fonts fonts;
-    out.Save("ui/skin/2141.bmp", EncodeBmp(Screen(fonts, -1, false)));
+    out.Save(SkinPicturePath(SkinBitmapId::WelcomeBackground), EncodeBmp(Screen(fonts, -1, false)));
     for (int i = 0; i < 6; ++i) {
         const Area& a = kAreas[i];
-        out.Save("ui/skin/" + std::to_string(kHighlightIds[i]) + ".bmp",
+        out.Save(SkinPicturePath(kHighlightIds[i]),
                  EncodeBmp(Crop(Screen(fonts, i, false), a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0)));
     }
-    out.Save("ui/skin/2158.bmp", EncodeBmp(Crop(Screen(fonts, -1, true), kCheckLine.x0, kCheckLine.y0, 16, 16)));
+    out.Save(SkinPicturePath(SkinBitmapId::CheckMark),
+             EncodeBmp(Crop(Screen(fonts, -1, true), kCheckLine.x0, kCheckLine.y0, 16, 16)));
     Drops(out);
-    out.Save("ui/skin/2124.bmp", EncodeBmp(Grass()));
+    out.Save(SkinPicturePath(SkinBitmapId::Grass), EncodeBmp(Grass()));
     return out.Finish();
 }
