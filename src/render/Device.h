@@ -152,6 +152,9 @@ public:
     virtual void SetMaterial(const Material& material) = 0;
     virtual void SetWaterAlpha(float alpha) = 0;
     virtual float GetWaterAlpha() const = 0;
+    // The streams are borrowed for the draws that follow, not kept: the caller sets them again before
+    // each draw. A shader row that reads vertex colours draws a mesh without a colour stream (null) in
+    // white, as a colour stream reads when it is reset.
     virtual void SetVertexStream(VertexBuffer* meshVertices) = 0;
     virtual void SetVertexStream16(VertexBuffer* colorVertices) = 0;
     virtual void SetColorStream(VertexBuffer* colors) = 0;

@@ -188,13 +188,11 @@ Vec3 RenderContext::UnprojectScreenPoint(float x, float y, float depth) const {
 void RenderContext::DrawMeshStreams(Material& material, VertexBuffer* vertices, IndexBuffer* indices,
                                     VertexBuffer* lightmapUVs, VertexBuffer* colors) {
     Device* device = GetDevice();
+    // A mesh draws with its own streams and no others: one without colours or lightmap coordinates must
+    // not take those of a mesh drawn before it, which may be gone by the time it draws.
     device->SetVertexStream(vertices);
-    if (colors != nullptr) {
-        device->SetColorStream(colors);
-    }
-    if (lightmapUVs != nullptr) {
-        device->SetLightmapUVStream(lightmapUVs);
-    }
+    device->SetColorStream(colors);
+    device->SetLightmapUVStream(lightmapUVs);
     device->SetIndices(indices);
     device->SetMaterial(material);
     device->SetTexture1(material.lightmapTexture.Get());

@@ -124,8 +124,10 @@ TEST_F(MaterialTest, DrawingBindsTheDefaultsTheRowAndTheOwner) {
     EXPECT_EQ(device->boundTextures[1], FindTexture(Material::DefaultLightmapFile));
     EXPECT_EQ(device->boundTextures[2], FindTexture(Material::DefaultNearDetailFile));
     EXPECT_EQ(device->boundTextures[3], FindTexture(Material::DefaultFarDetailFile));
-    EXPECT_EQ(device->calls, (std::vector<std::string>{"SetVertexStream", "SetIndices", "SetMaterial", "SelectShader 9",
-                                                       "PrepareMaterial 9", "DrawIndexed 3 1"}));
+    // A mesh without colour and lightmap streams sets both to none, so that it draws with no other mesh's.
+    EXPECT_EQ(device->calls,
+              (std::vector<std::string>{"SetVertexStream", "SetColorStream", "SetLightmapUVStream", "SetIndices",
+                                        "SetMaterial", "SelectShader 9", "PrepareMaterial 9", "DrawIndexed 3 1"}));
 
     // Once the owner is gone the draw goes ahead without it.
     app.GetControlTable().ClearEntry(&owner);

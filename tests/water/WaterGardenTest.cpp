@@ -469,6 +469,17 @@ template <class T> T* AddAsToolsDo(const std::function<void(T&)>& setUp) {
     return object;
 }
 
+// A pond, and a stream running into it from the north, added as the Add tools add them.
+void AddPondAndStream() {
+    AddAsToolsDo<Pond>([](Pond& pond) {
+        const std::vector<Vec3> rim = Outline(Vec3(1344, 0, 1400), 120, 60, 10, 0.05f);
+        pond.Create(rim, std::vector<float>(rim.size(), 0.0f), 30.0f, 16.0f, false, "data\\rock\\rock35.jpg", false);
+    });
+    AddAsToolsDo<Stream>([](Stream& stream) {
+        stream.Create({{1344, 0, 1652}, {1330, 0, 1540}, {1344, 0, 1440}}, {1, 0, 1}, {30, 34, 40});
+    });
+}
+
 // A garden looks the same after it is saved and opened again: a stream from a mound down to a pond, and
 // then a waterfall whose basin's rocks stand over the stream's head, added as the Add tools add them, and
 // the same garden opened from its saved file, seen from straight above as the plan shows them on the
@@ -491,14 +502,7 @@ TEST_F(WaterGardenTest, AGardenLooksTheSameSavedAndOpenedAgain) {
             mound.SetProp(Region::RowHeight, "30", nullptr);
         });
         Settle();
-        AddAsToolsDo<Pond>([](Pond& pond) {
-            const std::vector<Vec3> rim = Outline(Vec3(1344, 0, 1400), 120, 60, 10, 0.05f);
-            pond.Create(rim, std::vector<float>(rim.size(), 0.0f), 30.0f, 16.0f, false, "data\\rock\\rock35.jpg",
-                        false);
-        });
-        AddAsToolsDo<Stream>([](Stream& stream) {
-            stream.Create({{1344, 0, 1652}, {1330, 0, 1540}, {1344, 0, 1440}}, {1, 0, 1}, {30, 34, 40});
-        });
+        AddPondAndStream();
         Settle();
         AddAsToolsDo<Waterfall>([](Waterfall& waterfall) {
             waterfall.Create("data\\waterfall\\waterfall1.qvm", Vec3(1344, 0, 1720), 0.0f);
@@ -521,6 +525,50 @@ TEST_F(WaterGardenTest, AGardenLooksTheSameSavedAndOpenedAgain) {
             differ += built.pixels[i] != opened.pixels[i] ? 1 : 0;
         }
         EXPECT_EQ(differ, 0) << name << ": pixels that differ after the garden was saved and opened";
+    });
+}
+
+// A garden opened after another draws as it drew when it was opened first, on both devices: the water of
+// a waterfall's pools, whose model gives it no colours of its own, takes nothing of what the garden before
+// drew (the colours of that garden's stream, gone with it).
+TEST_F(WaterGardenTest, AGardenOpenedAfterAnotherDrawsAsItDidOpenedFirst) {
+    device.reset();
+    Transform plan;
+    plan.SetLookAt(Vec3(1344, 700, 1620), Vec3(1344, 0, 1620), Vec3(0, 0, 1));
+    const std::string streamGarden = scratch + "/stream.qmd";
+    const std::string fallGarden = scratch + "/waterfall.qmd";
+    OnBothDevices(*scene, 320, 320, [&](const char* name, const DeviceMaker& make) {
+        std::unique_ptr<Device> drawing = make();
+        ASSERT_NE(drawing, nullptr) << name;
+        scene->New();
+        AddPondAndStream();
+        Settle();
+        ASSERT_TRUE(scene->Save(streamGarden, false));
+        scene->New();
+        AddAsToolsDo<Waterfall>([](Waterfall& waterfall) {
+            waterfall.Create("data\\waterfall\\waterfall1.qvm", Vec3(1344, 0, 1620), 0.0f);
+        });
+        Settle();
+        ASSERT_TRUE(scene->Save(fallGarden, false));
+        App::Get().ClearUndo();
+
+        std::vector<Platform::Image> falls;
+        for (const std::string& garden : {fallGarden, streamGarden, fallGarden}) {
+            ASSERT_TRUE(scene->Open(garden)) << Log();
+            Settle();
+            const Platform::Image image = drawing->RenderToBitmap(plan, nullptr, 320, 320, 0xFF000000u);
+            ASSERT_EQ(image.width, 320) << name;
+            if (garden == fallGarden) {
+                Platform::WritePng(Platform::Bitmap(image),
+                                   scratch + "/waterfall_" + std::to_string(falls.size()) + "_" + name + ".png");
+                falls.push_back(image);
+            }
+        }
+        int differ = 0;
+        for (size_t i = 0; i < falls[0].pixels.size(); ++i) {
+            differ += falls[0].pixels[i] != falls[1].pixels[i] ? 1 : 0;
+        }
+        EXPECT_EQ(differ, 0) << name << ": pixels that differ when the garden is opened after the other";
     });
 }
 

@@ -67,10 +67,10 @@ bool HwDevice::BindLayout(VertexLayout layout, const void* vertices, int32_t ver
         FloatAttribute(AttrNormal, 3, 32, 12);
         FloatAttribute(AttrTexCoord0, 2, 32, 24);
         if (layout == VertexLayout::MeshColor) {
-            if (!fromBuffer(1, colorStream)) {
-                return false;
+            // A mesh without colours reads the white set above.
+            if (fromBuffer(1, colorStream)) {
+                ColorAttribute(4, 0);
             }
-            ColorAttribute(4, 0);
         } else if (layout == VertexLayout::MeshLightmap) {
             if (!fromBuffer(1, lightmapStream)) {
                 return false;

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -36,6 +37,12 @@ void CopyPixels(const uint8_t* from, size_t fromPitch, int32_t fromWidth, int32_
     for (int32_t y = 0; y < height && width > 0; ++y) {
         std::memcpy(to + size_t(y) * toPitch, from + size_t(y) * fromPitch, size_t(width) * 4);
     }
+}
+
+// The colours of a mesh drawn without a colour stream: white, as a colour stream reads when it is reset.
+const uint32_t* WhiteColours() {
+    static const std::vector<uint32_t> s_white(MaxDrawVertices, 0xFFFFFFFFu);
+    return s_white.data();
 }
 
 // A vertex or index buffer locked for reading during one draw; a missing buffer gives no data.
@@ -654,6 +661,10 @@ void SoftwareDevice::DrawStreams(int32_t vertexCount, int32_t indexCount, bool s
     sources.vertex16Count = vertices16.Count<ColorVertex>();
     sources.colours = colours.As<uint32_t>();
     sources.colourCount = colours.Count<uint32_t>();
+    if (colourStream == nullptr) {
+        sources.colours = WhiteColours();
+        sources.colourCount = MaxDrawVertices;
+    }
     sources.lightmapUVs = lightmapUVs.As<LightmapUV>();
     sources.lightmapUVCount = lightmapUVs.Count<LightmapUV>();
     const bool bindHere = !inEffect;
