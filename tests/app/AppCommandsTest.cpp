@@ -546,6 +546,70 @@ TEST_F(MainWindowTest, TheWalkthroughCommandStartsTheWalkthroughAfterItsSettings
     scene->StopRealtime();
 }
 
+// With automatic camera control the walk started by the command and OK of its settings flies the camera
+// path chosen there, frame by frame, and no other: the view leaves the path's first point along the path.
+TEST_F(MainWindowTest, TheAutomaticWalkFliesTheCameraPathChosenInItsSettings) {
+    RegisterAmbientClasses();
+    for (const float x : {100.0f, 1500.0f}) {
+        auto* camera = static_cast<RealtimeCamera*>(App::Get().CreateControl(ClassIds::RealtimeCamera));
+        camera->Create("Camera", {{x, 0, 100}, {x + 400, 0, 100}, {x + 400, 0, 500}}, {90, 0, 270}, {0, 0, 0});
+        scene->AddObject(camera, true);
+    }
+    // The dialog lists the cameras in the scene's order; the second is chosen.
+    std::vector<RealtimeCamera*> cameras;
+    for (Object* object : scene->GetObjectList().GetObjects()) {
+        if (object->IsKindOf(ClassIds::RealtimeCamera)) {
+            cameras.push_back(static_cast<RealtimeCamera*>(object));
+        }
+    }
+    ASSERT_EQ(cameras.size(), 2u);
+    RealtimeCamera* chosen = cameras[1];
+    float heading = 0.0f;
+    float pitch = 0.0f;
+    const Vec3 first = chosen->GetPointView(0, heading, pitch);
+    const Vec3 second = chosen->GetPointView(1, heading, pitch);
+    Settings* settings = App::Get().GetSettings();
+    settings->shadowQuality = 0;
+    settings->fullScreenAllowed = false;
+    settings->rtCameraEnabled = true;
+    settings->rtCameraIndex = 1;
+    // The walkthrough's own tool shows the perspective; this program's stand-in for it does not.
+    window->GetView()->SetViewMode(View::PerspectiveMode);
+    Platform::SetDialogObserver([](Platform::Dialog& shown) {
+        shown.Send(Platform::MessageKind::Command, Platform::DialogResult::Ok, Platform::Notify::Clicked);
+    });
+    ASSERT_TRUE(window->ExecuteCommand(CommandIds::Walkthrough));
+    Platform::SetDialogObserver({});
+    ASSERT_TRUE(scene->IsRealtime());
+    EXPECT_TRUE(chosen->IsPlaying());
+    EXPECT_FALSE(cameras[0]->IsPlaying());
+
+    // The program's frames, 25 a second for 4 seconds.
+    App& app = App::Get();
+    static uint32_t s_clockMs = 0;
+    app.SetClock([] { return s_clockMs += 40; }, [](uint32_t) {}, [](uint32_t) {});
+    app.SetFixedStep(0.04f);
+    app.SetFrameHost(window.get());
+    app.AddActiveControl(scene);
+    std::vector<Vec3> eyes;
+    for (int frame = 0; frame < 100; ++frame) {
+        app.Frame();
+        eyes.push_back(window->GetView()->GetCurrentCamera().eye);
+    }
+    app.RemoveActiveControl(scene);
+    app.SetFrameHost(nullptr);
+    app.SetFixedStep(0.0f);
+    app.SetClock(nullptr, nullptr, nullptr);
+    scene->StopRealtime();
+
+    EXPECT_LT(eyes.front().Distance(first), 5.0f) << "the walk starts at the path's first point";
+    EXPECT_GT(eyes.back().Distance(first), 50.0f) << "and flies on from it";
+    // Along the path's first stretch, ever nearer its second point.
+    for (size_t i = 1; i < eyes.size(); ++i) {
+        EXPECT_LT(eyes[i].Distance(second), eyes[i - 1].Distance(second) + 0.01f) << "frame " << i;
+    }
+}
+
 TEST_F(MainWindowTest, CommandsWithoutTheirPartStayGreyed) {
     window->UpdateUI();
     // Tools, dialogs and help that the program does not have.
