@@ -421,6 +421,75 @@ TEST_F(WaterGardenTest, ALavenderFromAWalkersEyeIsNoPalePlate) {
         [&] { Make<Plant>()->Create("data\\plant\\lavender.qvm", Vec3(1344, 0, 1060), 0.0f); });
 }
 
+// The jet's arc and the fountain's bell are thin water in the air, seen at noon from a walker's eye a few
+// steps off: what lies behind them (the pond, its rocks, the lawn, the nozzle under the bell) shows through,
+// and neither lays a dark colour over it as an opaque tube of deep water would. Their pixels are those that
+// change when the water's part of the model is hidden.
+TEST_F(WaterGardenTest, TheJetsArcAndTheFountainsBellAreClearWater) {
+    struct Sheet {
+        const char* name;
+        int32_t classId;
+        const char* part;
+    };
+    const std::vector<Sheet> sheets = {{"jet", JumpingJet::ClassId, "fx_jet"},
+                                       {"bell", Fountain::ClassId, "WaterMesh"}};
+    const auto luminance = [](uint32_t p) {
+        return 0.299 * double((p >> 16) & 0xFF) + 0.587 * double((p >> 8) & 0xFF) + 0.114 * double(p & 0xFF);
+    };
+    WalkOnBothDevices(TimeOfDayNoon, 45, [&](const char* name, std::unique_ptr<Device>& drawing, const DeviceMaker&) {
+        for (const Sheet& sheet : sheets) {
+            Accessory* owner = nullptr;
+            for (Object* object : scene->GetObjectList().GetObjects()) {
+                owner = object->IsKindOf(sheet.classId) ? static_cast<Accessory*>(object) : owner;
+            }
+            ASSERT_NE(owner, nullptr) << sheet.name;
+            ModelNode* water = owner->GetModel() != nullptr ? owner->GetModel()->FindNode(sheet.part) : nullptr;
+            ASSERT_NE(water, nullptr) << name << ": " << sheet.name;
+            // From the side, 120 units off the middle of the arc or 160 off the bell.
+            Vec3 middle = owner->GetPos() + Vec3(0, 15, 0);
+            Vec3 across(150, 0, -60);
+            if (auto* jet = dynamic_cast<JumpingJet*>(owner)) {
+                const std::vector<Vec3>& arc = jet->GetArcPoints();
+                ASSERT_GT(arc.size(), 4u) << name;
+                middle = arc[arc.size() / 2];
+                const Vec3 along = arc.back() - arc.front();
+                across = Vec3(-along.z, 0, along.x);
+                across.Normalize();
+                across = across * 120.0f;
+            }
+            Transform walker;
+            walker.SetLookAt(Vec3(middle.x + across.x, 60, middle.z + across.z), middle, Vec3(0, 1, 0));
+            const Platform::Image shown = drawing->RenderToBitmap(walker, nullptr, 480, 360, 0xFF000000u);
+            const uint32_t flags = water->GetFlags();
+            water->SetFlags(flags & ~ModelNodeFlags::Visible);
+            const Platform::Image hidden = drawing->RenderToBitmap(walker, nullptr, 480, 360, 0xFF000000u);
+            water->SetFlags(flags);
+            ASSERT_EQ(shown.pixels.size(), hidden.pixels.size()) << name;
+            Platform::WritePng(Platform::Bitmap(shown), scratch + "/" + sheet.name + "_" + name + ".png");
+            int covered = 0;
+            double darkened = 0.0;
+            double changed = 0.0;
+            for (size_t i = 0; i < shown.pixels.size(); ++i) {
+                int change = 0;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    change = std::max(change, std::abs(int((shown.pixels[i] >> shift) & 0xFF) -
+                                                       int((hidden.pixels[i] >> shift) & 0xFF)));
+                }
+                if (change > 3) {
+                    ++covered;
+                    changed += change;
+                    darkened += luminance(hidden.pixels[i]) - luminance(shown.pixels[i]);
+                }
+            }
+            ASSERT_GT(covered, 300) << name << ": the " << sheet.name << " is in the picture";
+            // Deep water's colour laid over them, nearly opaque, darkens what lies behind by some 15 to 30
+            // levels and changes its most changed channel by some 50 to 60.
+            EXPECT_LT(darkened / covered, 5.0) << name << ": the " << sheet.name << " darkens what lies behind it";
+            EXPECT_LT(changed / covered, 45.0) << name << ": what lies behind the " << sheet.name << " is hidden";
+        }
+    });
+}
+
 // Both ways into the garden's walk begin with the garden in view: the camera path's first frame stands
 // clear of everything and has the pond in the middle of the picture, and the walk from the view the garden
 // opens in starts at eye height looking across the pond, not down at the grass.

@@ -1,9 +1,10 @@
-# Fountain water: the reflected surface texture blended over what lies beneath, leaving depth as it was.
+# Fountain water, a thin sheet in the air: the rim of the surface texture blended over what lies beneath
+# as much as the sheet reflects, leaving depth as it was.
 include "water.glsl"
 
 technique Water
   pass P0
-    vertex water_vs
+    vertex sheet_vs
     fragment water_fs
     state ZEnable true
     state ZWriteEnable false

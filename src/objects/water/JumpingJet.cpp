@@ -231,7 +231,9 @@ void JumpingJet::BuildArc(ModelNode& part, const Vec3& centre, const Vec3& direc
     arcPointCount = int32_t(arcPoints.size());
     history.assign(arcPoints.size(), 0);
     const std::vector<float> radii(arcPoints.size(), ArcRadius);
-    jetMesh = TubeMesh(arcPoints, TubeSides, radii, Water::WaterMaterial(ShaderRow::Water));
+    // The arc is a thin stream in the air, as a fountain's spray is, and is shaded as one: the water row
+    // would show it the deep colour of a pond seen from above, an opaque dark tube.
+    jetMesh = TubeMesh(arcPoints, TubeSides, radii, Water::WaterMaterial(ShaderRow::Fountain));
     if (jetMesh == nullptr) {
         arcPoints.clear();
         arcPointCount = 0;

@@ -16,7 +16,7 @@ constexpr SoftRowInfo s_rows[] = {
     {VertexFetch::Vertex16LMap, 0},                      // terrain_lmap1
     {VertexFetch::Vertex16Region, AttrUV2 | AttrColour}, // region
     {VertexFetch::Water, AttrColour},                    // water
-    {VertexFetch::Water, AttrColour},                    // fountain
+    {VertexFetch::Sheet, AttrColour},                    // fountain
     {VertexFetch::Vertex16Detail, 0},                    // heightmap
     {VertexFetch::MeshLit, AttrColour},                  // text
     {VertexFetch::MeshUV, 0},                            // skybox

@@ -10,6 +10,8 @@ enum class VertexFetch : int {
     MeshLightmap,   // mesh vertex and the lightmap uv stream
     MeshUV,         // mesh vertex, uv only
     Water,          // mesh vertex and colour stream, environment-mapped uv, alpha times the water alpha
+    Sheet,          // as Water for a thin sheet of water in the air: the texture's rim along the view, and
+                    // the alpha as much as the sheet reflects there
     Vertex16Detail, // 16-byte vertex, uv0 by the detail matrix
     Vertex16LMap,   // 16-byte vertex, uv0 by the lightmap matrix
     Vertex16Region, // 16-byte vertex, uv0 by the ground matrix, uv2 by the mask matrix

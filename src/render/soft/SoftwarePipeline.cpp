@@ -12,6 +12,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -70,6 +71,11 @@ void SetGeneratedUV(float* uv, const Vec3& p, const Matrix& m) {
     uv[1] = p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42;
 }
 #endif
+
+// Water in a thin sheet (the fountain row): Schlick's reflectance of water met head-on, and the share of
+// the water alpha it keeps at least, where the view meets it square, so that the sheet is still seen.
+constexpr float SheetHeadOnReflectance = 0.04f;
+constexpr float SheetLeastAlpha = 0.45f;
 
 // Signed distance from the plane of one clip-code bit; negative outside.
 float PlaneDistance(const ClipVertex& v, std::uint8_t plane) {
@@ -188,6 +194,23 @@ template <VertexFetch F> inline void FetchAs(const RasterState& state, int attri
         const Vec3 r = e - n * (2.0f * e.Dot(n));
         out.u0 = (r.x + 1.0f) * 0.5f;
         out.v0 = (r.z + 1.0f) * 0.5f;
+    } else if constexpr (F == VertexFetch::Sheet) {
+        const MeshVertex& mv = src.meshVertices[index];
+        SetClipPosition(out, Position(mv), wvp);
+        SetColour(out, src.colours[index]);
+        // As the fountain shader has it: the rim of the surface texture along the view's heading, and as much
+        // of the water alpha as water reflects there, never less than SheetLeastAlpha of it.
+        Vec3 n{mv.nx, mv.ny, mv.nz};
+        n.Normalize();
+        Vec3 e = Position(mv) - state.eyePos;
+        e.Normalize();
+        const float across = std::sqrt(e.x * e.x + e.z * e.z);
+        out.u0 = across > 1e-6f ? (e.x / across + 1.0f) * 0.5f : 1.0f;
+        out.v0 = across > 1e-6f ? (e.z / across + 1.0f) * 0.5f : 0.5f;
+        const float square = 1.0f - std::fabs(e.Dot(n));
+        const float squared = square * square;
+        const float reflected = SheetHeadOnReflectance + (1.0f - SheetHeadOnReflectance) * squared * squared * square;
+        out.c3 *= state.waterAlpha * std::max(reflected, SheetLeastAlpha);
     } else if constexpr (F == VertexFetch::Vertex16Detail || F == VertexFetch::Vertex16LMap ||
                          F == VertexFetch::Vertex16Region) {
         const ColorVertex& cv = src.vertices16[index];
@@ -434,6 +457,8 @@ template <typename Call> void WithFetch(VertexFetch fetch, Call&& call) {
         return call(std::integral_constant<VertexFetch, VertexFetch::MeshUV>{});
     case VertexFetch::Water:
         return call(std::integral_constant<VertexFetch, VertexFetch::Water>{});
+    case VertexFetch::Sheet:
+        return call(std::integral_constant<VertexFetch, VertexFetch::Sheet>{});
     case VertexFetch::Vertex16Detail:
         return call(std::integral_constant<VertexFetch, VertexFetch::Vertex16Detail>{});
     case VertexFetch::Vertex16LMap:
@@ -554,6 +579,7 @@ bool SoftwarePipeline::SourcesHold(const VertexSources& src, int vertexCount, Ve
         break;
     case VertexFetch::MeshColour:
     case VertexFetch::Water:
+    case VertexFetch::Sheet:
         available =
             src.meshVertices != nullptr && src.colours != nullptr ? std::min(src.meshVertexCount, src.colourCount) : 0;
         break;
