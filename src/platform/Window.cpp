@@ -439,12 +439,14 @@ void Window::Show(ShowMode mode) {
     if (!wasShown) {
         SetNativeDesktopState(topLevel->native, desktopState);
     }
-    ShowNativeWindow(topLevel->native, mode);
+    // Bringing a window to the front asks the desktop to activate it, which a shade never does.
+    const bool takesNoActivation = (windowStyle & WindowStyle::NoActivate) != 0;
+    ShowNativeWindow(topLevel->native, takesNoActivation && mode == ShowMode::Show ? ShowMode::ShowNoActivate : mode);
     if (!wasShown || mode == ShowMode::Restore) {
         WindowInternals::InvalidateSurfaceArea(*this, Region(topLevel->surface.GetBounds()));
     }
     bool activates = mode != ShowMode::ShowNoActivate && mode != ShowMode::Minimize &&
-                     !(windowStyle & (WindowStyle::Tooltip | WindowStyle::Menu));
+                     !(windowStyle & (WindowStyle::Tooltip | WindowStyle::Menu | WindowStyle::NoActivate));
     if (activates) {
         WindowInternals::SetActiveTopLevel(this);
     }

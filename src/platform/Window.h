@@ -42,6 +42,10 @@ constexpr uint32_t Tooltip = 1u << 20;      // a top-level window that never tak
 constexpr uint32_t Menu = 1u << 19;         // a pop-up menu: never takes the activation
 constexpr uint32_t AcceptFiles = 1u << 18;  // receives dropped files
 constexpr uint32_t Dialog = 1u << 17;       // a top-level window the desktop frames as a dialog
+// A top-level window that never takes the activation nor the keyboard focus (a shade over its owner): the
+// desktop is told so, what would activate it activates the window in front of its owner instead (the
+// modal screen over the shade), and its owner's other windows stand above it.
+constexpr uint32_t NoActivate = 1u << 16;
 constexpr uint32_t ControlMask = 0xFFFF;
 } // namespace WindowStyle
 

@@ -78,7 +78,15 @@ struct WindowInternals {
     // The windows of the tree (the window itself first, parents before their children) that wait to be
     // painted, as NextToPaint would find them in turn.
     static std::vector<WindowId> WaitingToPaint(Window& root);
+    // A window that takes no activation passes it on to its activation target.
     static void SetActiveTopLevel(Window* topLevel);
+    // The newest shown, enabled top-level window owned by the window or by one of its owned windows (a
+    // shade aside): the modal dialog in front of it.
+    static Window* FindEnabledOwned(Window& owner);
+    // The window that takes the activation the desktop gives a top-level window: the window itself; for a
+    // disabled one, the modal dialog in front of it; for one that takes no activation (a shade), the
+    // window in front of its owner (the modal screen over the shade), else the owner. Null when none may.
+    static Window* ActivationTarget(Window& topLevel);
     static void SetFocusTo(Window* window);
     static const Cursor* ClassCursor(const Window& window) { return window.classCursor; }
     // A top-level window's size or position changed on the desktop.
@@ -102,6 +110,9 @@ void DestroyNativeWindow(void* native);
 void ShowNativeWindow(void* native, ShowMode mode);
 // Tells the desktop the state of a top-level window that is about to show (DesktopStateX11.cpp).
 void SetNativeDesktopState(void* native, Window::DesktopState state);
+// Tells the desktop that a top-level window takes no keyboard focus, so that a click on it gives it none
+// (DesktopStateX11.cpp).
+void SetNativeTakesNoFocus(void* native);
 // The desktop places the window from now until it first exposes it: its moves and sizes are no drag.
 // Showing a hidden window begins this wherever there is a desktop.
 void BeginPlacing(uint32_t nativeId);

@@ -333,25 +333,6 @@ void TranslateComposition(uint32_t windowId, const char* text, int cursor) {
     QueueInput(std::move(message));
 }
 
-// The newest shown, enabled top-level window owned by the window or by one of its owned windows: the
-// modal dialog in front of it.
-Window* FindEnabledOwned(Window& owner) {
-    const std::vector<Window*>& tops = WindowInternals::TopLevels();
-    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-        Window* candidate = *it;
-        if (candidate == &owner || !candidate->IsVisible() || !candidate->IsEnabled() ||
-            (candidate->GetStyle() & (WindowStyle::Tooltip | WindowStyle::Menu))) {
-            continue;
-        }
-        for (Window* up = candidate->GetOwner(); up != nullptr; up = up->GetOwner()) {
-            if (up == &owner) {
-                return candidate;
-            }
-        }
-    }
-    return nullptr;
-}
-
 void TranslateWindowEvent(const SDL_WindowEvent& e) {
     Window* top = FindTopLevelByNativeId(e.windowID);
     if (!top) {
@@ -386,12 +367,13 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         if (!(top->GetStyle() & (WindowStyle::Tooltip | WindowStyle::Menu))) {
             // A desktop may hand the focus back to a window that a modal dialog of ours keeps disabled
-            // (when a box over the dialog closes, say): the dialog takes it, as it would from a click.
-            Window* modal = top->IsEnabled() ? nullptr : FindEnabledOwned(*top);
-            if (modal != nullptr) {
-                SDL_RaiseWindow(NativeOf(WindowInternals::Native(*modal)));
+            // (when a box over the dialog closes, say), or give it to a shade that asked for none: the
+            // modal window in front takes it and comes to the front, as it would from a click on it.
+            Window* target = WindowInternals::ActivationTarget(*top);
+            if (target != nullptr && target != top) {
+                SDL_RaiseWindow(NativeOf(WindowInternals::Native(*target)));
             }
-            WindowInternals::SetActiveTopLevel(modal != nullptr ? modal : top);
+            WindowInternals::SetActiveTopLevel(target != nullptr ? target : top);
         }
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -643,6 +625,25 @@ ScreenMode GetCurrentScreenMode() {
     return {screen.Width(), screen.Height(), 32};
 }
 
+namespace {
+// The window an owned window stands above on the desktop (is transient for): its owner, or, while a
+// window of its owner's that takes no activation shows (a shade over the owner), that one, so that a
+// desktop that brings the shade to the front on a click brings the modal screen over it along.
+Window& StandsAbove(const Window& window, Window& owner) {
+    if (!(window.GetStyle() & WindowStyle::NoActivate)) {
+        const std::vector<Window*>& tops = WindowInternals::TopLevels();
+        for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+            Window* shade = *it;
+            if (shade != &window && shade->GetOwner() == &owner && shade->IsVisible() &&
+                (shade->GetStyle() & WindowStyle::NoActivate)) {
+                return *shade;
+            }
+        }
+    }
+    return owner;
+}
+} // namespace
+
 bool CreateNativeWindow(Window& window, const Rect& r, uint32_t style, const std::string& title, void*& native,
                         uint32_t& nativeId) {
     uint32_t flags = SDL_WINDOW_HIDDEN;
@@ -676,9 +677,12 @@ bool CreateNativeWindow(Window& window, const Rect& r, uint32_t style, const std
     // tool tips float above everything anyway. Desktops that cannot say so leave the order to the user.
     Window* owner = window.GetOwner();
     if (owner && !(style & (WindowStyle::Tooltip | WindowStyle::Menu))) {
-        if (SDL_Window* ownerNative = NativeOf(WindowInternals::Native(*owner))) {
-            SDL_SetWindowModalFor(created, ownerNative);
+        if (SDL_Window* belowNative = NativeOf(WindowInternals::Native(StandsAbove(window, *owner)))) {
+            SDL_SetWindowModalFor(created, belowNative);
         }
+    }
+    if (style & WindowStyle::NoActivate) {
+        SetNativeTakesNoFocus(created);
     }
     return true;
 }

@@ -170,6 +170,38 @@ std::vector<WindowId> WindowInternals::WaitingToPaint(Window& root) {
     return waiting;
 }
 
+Window* WindowInternals::FindEnabledOwned(Window& owner) {
+    const std::vector<Window*>& tops = TopLevels();
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        Window* candidate = *it;
+        if (candidate == &owner || !candidate->IsVisible() || !candidate->IsEnabled() ||
+            (candidate->windowStyle & (WindowStyle::Tooltip | WindowStyle::Menu | WindowStyle::NoActivate))) {
+            continue;
+        }
+        for (Window* up = candidate->ownerWindow; up != nullptr; up = up->ownerWindow) {
+            if (up == &owner) {
+                return candidate;
+            }
+        }
+    }
+    return nullptr;
+}
+
+Window* WindowInternals::ActivationTarget(Window& top) {
+    if (top.windowStyle & WindowStyle::NoActivate) {
+        Window* owner = top.ownerWindow;
+        if (owner == nullptr) {
+            return FindEnabledOwned(top);
+        }
+        Window* inFront = FindEnabledOwned(*owner);
+        if (inFront != nullptr) {
+            return inFront;
+        }
+        return owner->IsVisible() && owner->IsEnabled() ? owner : nullptr;
+    }
+    return top.IsEnabled() ? &top : FindEnabledOwned(top);
+}
+
 void WindowInternals::SetFocusTo(Window* window) {
     InputState& input = GetInputState();
     Window* previous = input.focus;
@@ -178,6 +210,9 @@ void WindowInternals::SetFocusTo(Window* window) {
     }
     if (window) {
         Window* top = window->GetTopLevel();
+        if (top && (top->windowStyle & WindowStyle::NoActivate)) {
+            return; // a shade takes no keys
+        }
         if (top && top != input.active && !(top->windowStyle & (WindowStyle::Tooltip | WindowStyle::Menu))) {
             SetActiveTopLevel(top);
             if (input.focus == window) {
@@ -198,6 +233,9 @@ void WindowInternals::SetFocusTo(Window* window) {
 }
 
 void WindowInternals::SetActiveTopLevel(Window* top) {
+    if (top && (top->windowStyle & WindowStyle::NoActivate)) {
+        top = ActivationTarget(*top);
+    }
     InputState& input = GetInputState();
     Window* previous = input.active;
     if (top == previous) {

@@ -1,7 +1,8 @@
 // What the windows tell an X window manager they are: dialogs and message boxes are modal windows of the
 // dialog type and transient for their owner where they have one; the main window stays a normal window,
-// tool tips keep their own type and the walkthrough's window says that it covers the screen. Run in a child of the test
-// program whose display is an Xvfb of the test's own.
+// tool tips keep their own type and the walkthrough's window says that it covers the screen. A shade over
+// the main window takes no focus, and a dialog made while it shows is transient for it. Run in a child of
+// the test program whose display is an Xvfb of the test's own.
 #include "platform/Window.h"
 
 #include "platform/Input.h"
@@ -26,7 +27,26 @@ struct Seen {
     std::vector<std::string> states;
     Window transientFor = 0;
     Window window = 0;
+    bool takesFocus = false;
 };
+
+// A window manager gives the focus to a window whose hints ask for input or that takes part in the focus
+// protocol.
+bool TakesFocus(Display* display, Window window) {
+    bool takes = true; // no hints: the window manager decides, and gives it
+    if (XWMHints* hints = XGetWMHints(display, window)) {
+        takes = !(hints->flags & InputHint) || hints->input;
+        XFree(hints);
+    }
+    Atom* protocols = nullptr;
+    int count = 0;
+    if (XGetWMProtocols(display, window, &protocols, &count) != 0 && protocols != nullptr) {
+        const Atom takeFocus = XInternAtom(display, "WM_TAKE_FOCUS", False);
+        takes = takes || std::find(protocols, protocols + count, takeFocus) != protocols + count;
+        XFree(protocols);
+    }
+    return takes;
+}
 
 bool Has(const std::vector<std::string>& states, const char* state) {
     return std::find(states.begin(), states.end(), state) != states.end();
@@ -53,6 +73,7 @@ TEST(WindowTypeChild, DISABLED_Run) {
         s.types = XTopLevels::Types(display, s.window);
         s.states = XTopLevels::States(display, s.window);
         s.transientFor = XTopLevels::TransientFor(display, s.window);
+        s.takesFocus = TakesFocus(display, s.window);
     };
 
     Platform::Window main;
@@ -92,6 +113,15 @@ TEST(WindowTypeChild, DISABLED_Run) {
     });
     EXPECT_EQ(owned.DoModal(&main), Platform::DialogResult::Ok);
     EXPECT_EQ(alone.DoModal(nullptr), Platform::DialogResult::Ok);
+    // A shade over the main window, and a modal screen over both.
+    Platform::Window shade;
+    ASSERT_TRUE(shade.CreateTopLevel(&main, main.ClientToScreen(main.GetClientRect()),
+                                     Platform::WindowStyle::Popup | Platform::WindowStyle::NoActivate, "a shade"));
+    shade.Show(Platform::ShowMode::Show);
+    Platform::Dialog screen(DialogNamed("a screen over the shade"));
+    EXPECT_EQ(screen.DoModal(&main), Platform::DialogResult::Ok);
+    look("a shade");
+    shade.Destroy();
     Platform::ShowMessageBox(nullptr, "The report is kept.", "a box of its own");
     look("the main window");
     look("a tip");
@@ -107,15 +137,18 @@ TEST(WindowTypeChild, DISABLED_Run) {
     EXPECT_FALSE(Has(seen["the main window"].states, "_NET_WM_STATE_MODAL"));
     EXPECT_FALSE(Has(seen["the main window"].states, "_NET_WM_STATE_FULLSCREEN"));
     EXPECT_EQ(seen["a tip"].types, std::vector<std::string>{"_NET_WM_WINDOW_TYPE_TOOLTIP"});
+    EXPECT_TRUE(seen["the main window"].takesFocus);
+    // The shade takes no focus, whatever shows it; it stands above the main window, the screen above it.
+    EXPECT_FALSE(seen["a shade"].takesFocus);
+    EXPECT_EQ(seen["a shade"].transientFor, seen["the main window"].window);
     struct Case {
         const char* title;
         const char* owner; // null for none
     };
     const Case cases[] = {
-        {"an owned dialog", "the main window"},
-        {"a box over the dialog", "an owned dialog"},
-        {"a dialog of its own", nullptr},
-        {"a box of its own", nullptr},
+        {"an owned dialog", "the main window"}, {"a box over the dialog", "an owned dialog"},
+        {"a dialog of its own", nullptr},       {"a box of its own", nullptr},
+        {"a screen over the shade", "a shade"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -124,6 +157,7 @@ TEST(WindowTypeChild, DISABLED_Run) {
         EXPECT_EQ(s.types, dialog);
         // Every one of them is modal: the window manager offers no minimising of it.
         EXPECT_TRUE(Has(s.states, "_NET_WM_STATE_MODAL"));
+        EXPECT_TRUE(s.takesFocus);
         if (c.owner) {
             EXPECT_EQ(s.transientFor, seen[c.owner].window);
         } else {
