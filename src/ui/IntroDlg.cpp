@@ -54,7 +54,6 @@ int IntroDlg::RunModal() {
         if (!shade.Create(*owner)) {
             return NoArea;
         }
-        shade.SetActivationTarget(this);
     }
     const int chosen = DoModal(owner);
     shade.Destroy();

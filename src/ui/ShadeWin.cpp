@@ -28,7 +28,9 @@ bool ShadeWin::Create(Platform::Window& mainWindow) {
         snapshot.Resize(std::max(client.Width(), 1), std::max(client.Height(), 1));
     }
     Dither(snapshot);
-    if (!CreateTopLevel(&mainWindow, client, Platform::WindowStyle::Popup)) {
+    // A window that takes no activation: what would activate it (a click) activates the modal screen
+    // over it, and the main window's other windows stand above it.
+    if (!CreateTopLevel(&mainWindow, client, Platform::WindowStyle::Popup | Platform::WindowStyle::NoActivate)) {
         App::Get().FatalError("Error creating ShadeWin");
         return false;
     }
@@ -37,9 +39,3 @@ bool ShadeWin::Create(Platform::Window& mainWindow) {
 }
 
 void ShadeWin::OnPaint(Platform::Canvas& canvas) { canvas.Copy({0, 0}, snapshot, snapshot.GetBounds()); }
-
-void ShadeWin::OnActivate(bool active, Platform::WindowId) {
-    if (active && activationTarget != nullptr && activationTarget->IsCreated()) {
-        activationTarget->SetFocus();
-    }
-}

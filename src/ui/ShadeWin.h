@@ -1,7 +1,7 @@
 // The shade: a popup over the main window's client area that shows the main window's image as it was
 // when the shade was made, dimmed by a one-pixel black checkerboard, while a modal screen (the welcome
-// screen) is shown above it. It never keeps the activation: a click on it hands the activation back to
-// the window it shades for.
+// screen) is shown above it. It never takes the activation: a click on it leaves the modal screen active
+// and in front of it.
 #pragma once
 
 #include "platform/Bitmap.h"
@@ -15,8 +15,6 @@ public:
     // Covers the main window's client area with its dimmed image and shows it without activating it.
     // A shade that cannot be made ends the program ("Error creating ShadeWin").
     bool Create(Platform::Window& mainWindow);
-    // The window that takes the activation whenever the shade would get it (the modal screen).
-    void SetActivationTarget(Platform::Window* target) { activationTarget = target; }
     const Platform::Bitmap& GetSnapshot() const { return snapshot; }
 
     // Every pixel whose x + y is even turns black; the others keep the picture.
@@ -25,9 +23,7 @@ public:
 protected:
     void OnPaint(Platform::Canvas& canvas) override;
     bool OnEraseBackground(Platform::Canvas&) override { return true; }
-    void OnActivate(bool active, Platform::WindowId other) override;
 
 private:
     Platform::Bitmap snapshot;
-    Platform::Window* activationTarget = nullptr;
 };

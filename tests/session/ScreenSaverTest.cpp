@@ -2,16 +2,13 @@
 // starts it, keeps it away through a walkthrough and lets it come once the walk has ended. Without a
 // desktop session the hold is the display's own. Run in a child of the test program whose display is
 // an Xvfb of the test's own.
-#include "app/AppStartup.h"
 #include "core/App.h"
 #include "core/SettingsBackend.h"
 #include "document/Scene.h"
 #include "platform/Clock.h"
 #include "platform/DesktopSession.h"
-#include "platform/FileSystem.h"
 #include "platform/SettingsStore.h"
 #include "platform/TestDriver.h"
-#include "support/CrashChild.h"
 #include "support/ProgramChild.h"
 #include "support/XvfbDisplay.h"
 
@@ -47,9 +44,6 @@ template <typename Stop> bool RunFor(uint32_t ms, Stop stop) {
 }
 
 TEST(ScreenSaverChild, DISABLED_Run) {
-    const char* install = std::getenv(CrashChild::InstallVariable);
-    ASSERT_NE(install, nullptr);
-    ASSERT_TRUE(Platform::ChangeDirectory(install));
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     int event = 0;
@@ -60,13 +54,8 @@ TEST(ScreenSaverChild, DISABLED_Run) {
     auto key = Platform::SettingsKey::Create(Platform::SettingsScope::User, UserSettingsKey);
     ASSERT_TRUE(key != nullptr && key->SetInteger("ShowIntro", 0));
 
-    char program[] = "Quillmere";
-    char software[] = "-software";
-    char window[] = "-window";
-    char* argv[] = {program, software, window, nullptr};
-    AppStartup::Install();
+    ASSERT_TRUE(StartProgramInChild({"-software", "-window"}));
     App& app = App::Get();
-    ASSERT_TRUE(app.InitInstance(3, argv));
     Scene* scene = Scene::Get();
     ASSERT_NE(scene, nullptr);
 

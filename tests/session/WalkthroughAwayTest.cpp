@@ -4,13 +4,11 @@
 // when the user brings the window back does the full-screen walk come back. Keys and the activation reach
 // the program through the X server (xdotool), as from the user's keyboard and the desktop's task list. Run
 // in a child of the test program whose display is that X server.
-#include "app/AppStartup.h"
 #include "core/App.h"
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
 #include "document/Scene.h"
 #include "platform/Clock.h"
-#include "platform/FileSystem.h"
 #include "platform/SettingsStore.h"
 #include "platform/TestDriver.h"
 #include "platform/Window.h"
@@ -22,12 +20,12 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
 
+#include "support/XWindowManager.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -120,21 +118,14 @@ template <typename Stop> bool RunFor(uint32_t ms, Stop stop) {
 }
 
 TEST(WalkthroughAwayChild, DISABLED_Run) {
-    const char* install = std::getenv(CrashChild::InstallVariable);
-    ASSERT_NE(install, nullptr);
-    ASSERT_TRUE(Platform::ChangeDirectory(install));
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     // The welcome screen would wait for the user.
     auto key = Platform::SettingsKey::Create(Platform::SettingsScope::User, UserSettingsKey);
     ASSERT_TRUE(key != nullptr && key->SetInteger("ShowIntro", 0));
 
-    char program[] = "Quillmere";
-    char software[] = "-software";
-    char* argv[] = {program, software, nullptr};
-    AppStartup::Install();
+    ASSERT_TRUE(StartProgramInChild({"-software"}));
     App& app = App::Get();
-    ASSERT_TRUE(app.InitInstance(2, argv));
     Scene* scene = Scene::Get();
     ASSERT_NE(scene, nullptr);
     // No lighting to wait for.
@@ -169,7 +160,7 @@ TEST(WalkthroughAwayChild, DISABLED_Run) {
     XCloseDisplay(display);
 
     // The log's walk lines reach it when the walk ends.
-    const std::string log = ReadWholeFile(std::string(install) + "/log.txt");
+    const std::string log = ReadWholeFile(std::string(std::getenv(CrashChild::InstallVariable)) + "/log.txt");
     const size_t away = log.find("Sys key 88 pressed. Minimizing app");
     const size_t marker = log.find(MarkerLine);
     ASSERT_NE(away, std::string::npos) << log;
@@ -179,71 +170,10 @@ TEST(WalkthroughAwayChild, DISABLED_Run) {
     EXPECT_NE(returning, std::string::npos) << log;
 }
 
-// A window manager of the display's own: openbox, which says it runs by a property of the root window.
-class WindowManager {
-public:
-    explicit WindowManager(const std::string& displayName) {
-        std::vector<std::string> environment;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            if (std::string(*entry).rfind("DISPLAY=", 0) != 0) {
-                environment.emplace_back(*entry);
-            }
-        }
-        environment.push_back("DISPLAY=" + displayName);
-        std::vector<char*> envp;
-        for (std::string& entry : environment) {
-            envp.push_back(entry.data());
-        }
-        envp.push_back(nullptr);
-        char openbox[] = "openbox";
-        char* argv[] = {openbox, nullptr};
-        if (posix_spawnp(&pid, "openbox", nullptr, nullptr, argv, envp.data()) != 0) {
-            pid = -1;
-            return;
-        }
-        Display* display = XOpenDisplay(displayName.c_str());
-        if (display == nullptr) {
-            return;
-        }
-        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-        for (int i = 0; i < 500 && !running; ++i) {
-            Atom type = 0;
-            int format = 0;
-            unsigned long count = 0;
-            unsigned long after = 0;
-            unsigned char* data = nullptr;
-            running = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
-                                         &type, &format, &count, &after, &data) == Success &&
-                      count > 0;
-            if (data != nullptr) {
-                XFree(data);
-            }
-            if (!running) {
-                Platform::SleepMs(20);
-            }
-        }
-        XCloseDisplay(display);
-    }
-    ~WindowManager() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    WindowManager(const WindowManager&) = delete;
-    WindowManager& operator=(const WindowManager&) = delete;
-
-    bool IsRunning() const { return running; }
-
-private:
-    pid_t pid = -1;
-    bool running = false;
-};
-
 TEST(WalkthroughAway, AltWithAKeyMinimisesUntilTheUserComesBack) {
     XvfbDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    WindowManager manager(display.Name());
+    XWindowManager manager(display.Name());
     ASSERT_TRUE(manager.IsRunning()) << "openbox did not start (the test needs Debian's openbox)";
     RunProgramChild(display.Name(), "WalkthroughAwayChild.DISABLED_Run");
 }

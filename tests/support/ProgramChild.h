@@ -1,17 +1,23 @@
 // The design program in a child of the test program, on an X display of the test's own, as a user starts
 // it: an install folder in a scratch folder with a copy of the built data (data paths may not leave the
 // install folder through a link), state and settings folders of its own, SDL on that display and no
-// session bus. The child runs one (disabled) test of the same program, which must pass.
+// session bus. The child runs one (disabled) test of the same program, which must pass, and starts the
+// program there.
 #pragma once
 
+#include "app/AppStartup.h"
+#include "core/App.h"
+#include "platform/FileSystem.h"
 #include "support/CrashChild.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 inline void RunProgramChild(const std::string& displayName, const std::string& gtestFilter) {
     ScratchFolder scratch;
@@ -30,4 +36,22 @@ inline void RunProgramChild(const std::string& displayName, const std::string& g
     const CrashChild::Outcome outcome = CrashChild::Run(options);
     EXPECT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.exitCode, 0) << "the child's test failed; its output is above";
+}
+
+// The child's side, in the install folder the parent made: the program's start-up as its entry point runs
+// it, with the command line's switches ("-software", "-window"); false when the program does not start.
+inline bool StartProgramInChild(const std::vector<std::string>& switches) {
+    const char* install = std::getenv(CrashChild::InstallVariable);
+    if (install == nullptr || !Platform::ChangeDirectory(install)) {
+        return false;
+    }
+    std::vector<std::string> arguments = {"Quillmere"};
+    arguments.insert(arguments.end(), switches.begin(), switches.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    AppStartup::Install();
+    return App::Get().InitInstance(int(arguments.size()), argv.data());
 }
