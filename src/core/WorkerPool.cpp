@@ -18,6 +18,11 @@ thread_local bool t_inItem = false;
 // longer than that to wake (and longer still on a busy machine), and one wake-up of every worker costs
 // the waking thread about a tenth of a millisecond.
 constexpr auto AwakeWait = std::chrono::microseconds(200);
+// A yield that keeps the thread off its processor this long gave the processor to another thread that was
+// waiting for one; with none waiting it comes back in about a microsecond.
+constexpr auto BusyYield = std::chrono::microseconds(20);
+// How long a thread that waits for other items of its run sleeps between looks once it has waited awake.
+constexpr auto AwaitNap = std::chrono::microseconds(50);
 
 inline void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -28,8 +33,9 @@ inline void Pause() {
 }
 
 // Waits awake for ready() to hold, at most AwakeWait; whether it holds. It spins a moment, then offers its
-// processor to any other thread that waits for one between looks, so that on a busy machine the wait
-// costs the others little.
+// processor to any other thread that waits for one between looks. Once another thread has taken it up on
+// that, the machine has more threads to run than processors: waiting awake would only take processor time
+// from them, and the wait ends there, so that the caller sleeps instead.
 template <typename Ready> bool WaitAwake(Ready&& ready) {
     for (int i = 0; i < 256; ++i) {
         if (ready()) {
@@ -42,8 +48,10 @@ template <typename Ready> bool WaitAwake(Ready&& ready) {
         if (ready()) {
             return true;
         }
+        const auto before = std::chrono::steady_clock::now();
         std::this_thread::yield();
-        if (std::chrono::steady_clock::now() >= until) {
+        const auto after = std::chrono::steady_clock::now();
+        if (after - before >= BusyYield || after >= until) {
             return ready();
         }
     }
@@ -51,10 +59,27 @@ template <typename Ready> bool WaitAwake(Ready&& ready) {
 
 } // namespace
 
-void WorkerPool::AwaitItem(const std::atomic<bool>& done) {
-    // The thread on it may have lost its processor: the looks go on, offering this one to others.
-    while (!WaitAwake([&done] { return done.load(std::memory_order_acquire); })) {
+void WorkerPool::AwaitReady(ReadyFunction ready, void* readyContext) {
+    auto holds = [&] { return ready(readyContext); };
+    if (WaitAwake(holds)) {
+        return;
     }
+    // The thread on it may have lost its processor, or its item is a long one: the looks go on a little
+    // apart, asleep between them.
+    while (!holds()) {
+        std::this_thread::sleep_for(AwaitNap);
+    }
+}
+
+void WorkerPool::AwaitItem(const std::atomic<bool>& done) {
+    Await([&done] { return done.load(std::memory_order_acquire); });
+}
+
+void WorkerPool::HelpItems(ReadyFunction ready, void* readyContext) {
+    if (growing && running.load(std::memory_order_relaxed) && !t_inItem) {
+        TakeItems(ready, readyContext);
+    }
+    AwaitReady(ready, readyContext);
 }
 
 WorkerPool& WorkerPool::Get() {
@@ -217,7 +242,7 @@ void WorkerPool::EndRun(WaitFunction waitFunction, void* waitContext, uint32_t i
     running.store(false, std::memory_order_release);
 }
 
-void WorkerPool::TakeItems() {
+void WorkerPool::TakeItems(ReadyFunction until, void* untilContext) {
     t_inItem = true;
     // The items this thread has finished go into the shared count once it finds no item to take, not one
     // by one: every thread of the pool changing that count after each of a frame's few hundred items
@@ -225,6 +250,9 @@ void WorkerPool::TakeItems() {
     // after it, so the run is over as soon as before.
     int32_t finished = 0;
     for (;;) {
+        if (until != nullptr && until(untilContext)) {
+            break;
+        }
         int32_t item;
         if (!growing) {
             item = nextItem.fetch_add(1, std::memory_order_relaxed);
@@ -233,6 +261,9 @@ void WorkerPool::TakeItems() {
             }
         } else {
             item = TakeGrownItem();
+            if (item < 0 && until != nullptr) {
+                break;
+            }
             if (item < 0) {
                 CountDone(finished);
                 finished = 0;

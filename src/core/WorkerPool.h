@@ -81,15 +81,32 @@ public:
     // For the thread whose Launch gave true: takes the items of the run that no thread has taken yet and
     // returns when every item is done. The run is over then, and a growing one takes no more.
     void Join();
+    // For the thread whose LaunchGrowing gave true, until it joins: takes items of the run as a worker
+    // does until ready() holds, and once none is left to take waits for it as Await does. Any item of the
+    // run may come to this thread meanwhile. ready() must come to hold through the items given so far.
+    template <typename Ready> void HelpUntil(Ready&& ready) {
+        HelpItems([](void* readyContext) { return (*static_cast<std::remove_reference_t<Ready>*>(readyContext))(); },
+                  &ready);
+    }
 
-    // For an item that needs what another item of the same run gives: waits until the other sets done
-    // (with a releasing store), spinning a moment and then offering the processor to other threads
-    // between looks. The other item must come earlier in the run, so that a thread has taken it already.
+    // For an item that needs what other items of the same run give: waits until ready() holds (through
+    // their releasing stores), spinning a moment, then offering the processor to other threads between
+    // looks, and on a busy machine or after a while sleeping a little between them. The items it waits
+    // for must come earlier in the run, so that threads have taken them already.
+    template <typename Ready> static void Await(Ready&& ready) {
+        AwaitReady([](void* readyContext) { return (*static_cast<std::remove_reference_t<Ready>*>(readyContext))(); },
+                   &ready);
+    }
+    // Await until the other item sets done (with a releasing store).
     static void AwaitItem(const std::atomic<bool>& done);
 
 private:
     using ItemFunction = void (*)(void* context, int32_t item);
     using WaitFunction = void (*)(void* context);
+    using ReadyFunction = bool (*)(void* context);
+
+    void HelpItems(ReadyFunction ready, void* readyContext);
+    static void AwaitReady(ReadyFunction ready, void* readyContext);
 
     void RunItems(int32_t count, ItemFunction function, void* context, WaitFunction waitFunction, void* waitContext,
                   uint32_t intervalMs);
@@ -107,8 +124,8 @@ private:
     void Stop();
     void WorkerLoop(uint32_t seen);
     // Takes items of the current run until none are left; of a growing one, until none are left after the
-    // caller joined.
-    void TakeItems();
+    // caller joined. With until, of a growing run only: until it holds or none is left now.
+    void TakeItems(ReadyFunction until = nullptr, void* untilContext = nullptr);
     // Counts items this thread finished as done, and wakes the caller when they were the last.
     void CountDone(int32_t finished);
     // The next item of a growing run, -1 when every item given so far is taken.

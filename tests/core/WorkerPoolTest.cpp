@@ -226,6 +226,42 @@ TEST(WorkerPool, AGrowingRunHandsEachItemOverAsItComes) {
     EXPECT_EQ(after, std::vector<int32_t>(20, 1));
 }
 
+TEST(WorkerPool, TheCallerHelpingAGrowingRunTakesItsItemsUntilItsWaitIsOver) {
+    WorkerPool pool(2);
+    // The one worker is held in the first item until the third has run: only the caller, helping while it
+    // waits for the second, can take those two. It stops helping once the second has run, whatever is
+    // left; the join does the rest, every item once.
+    constexpr int32_t Items = 6;
+    std::vector<std::atomic<int32_t>> counts(Items);
+    std::atomic<bool> firstStarted{false};
+    std::atomic<bool> gaveUp{false};
+    auto work = [&](int32_t item) {
+        if (item == 0) {
+            firstStarted = true;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (counts[2].load() == 0 && !gaveUp) {
+                gaveUp = std::chrono::steady_clock::now() > deadline;
+                std::this_thread::yield();
+            }
+        }
+        counts[size_t(item)].fetch_add(1);
+    };
+    ASSERT_TRUE(pool.LaunchGrowing(1, work));
+    while (!firstStarted.load()) {
+        std::this_thread::yield();
+    }
+    pool.Grow(3);
+    pool.HelpUntil([&] { return counts[1].load() == 1 && counts[2].load() == 1; });
+    EXPECT_EQ(counts[1].load(), 1);
+    EXPECT_EQ(counts[2].load(), 1);
+    pool.Grow(Items);
+    pool.Join();
+    EXPECT_FALSE(gaveUp.load()) << "the caller did not take the items it waited for";
+    for (int32_t item = 0; item < Items; ++item) {
+        EXPECT_EQ(counts[size_t(item)].load(), 1) << "item " << item;
+    }
+}
+
 TEST(WorkerPool, AJoinDoesTheItemsAddedJustBefore) {
     WorkerPool pool(4);
     // The workers are still busy with the first items when the caller adds many more and joins at once:
