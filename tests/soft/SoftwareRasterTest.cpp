@@ -979,8 +979,9 @@ struct TrianglesPart final : SoftwareRaster::Part {
 
 // A frame of count parts between triangles the raster records itself, all of them around a spot that
 // moves from frame to frame, so that the busiest tiles are not those of the frame before. Some parts
-// blend (the water filler), so that a part drawn twice or not at all shows.
-void DrawParts(SoftTarget& target, std::vector<TrianglesPart>& parts, int count, unsigned seed) {
+// blend (the water filler), so that a part drawn twice or not at all shows. With lots, the work so far
+// is handed over to draw behind the recording after every lots parts.
+void DrawParts(SoftTarget& target, std::vector<TrianglesPart>& parts, int count, unsigned seed, int lots = 0) {
     std::mt19937 random(seed);
     auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
     target.state.stage0 = {};
@@ -1009,6 +1010,9 @@ void DrawParts(SoftTarget& target, std::vector<TrianglesPart>& parts, int count,
             target.raster.DrawTriangle(&a, &b, &c);
             target.raster.DrawTriangle(&a, &c, &b);
         }
+        if (lots > 0 && i % lots == lots - 1) {
+            target.raster.DrawBehind();
+        }
     }
 }
 
@@ -1029,6 +1033,40 @@ TEST_P(TileThreads, PartsRecordedOnThePoolDrawAsOnOneThread) {
         }
     }
     for (std::size_t frame = 0; frame < std::size(counts); ++frame) {
+        EXPECT_EQ(colour[0][frame], colour[1][frame]) << "frame " << frame;
+        EXPECT_EQ(depth[0][frame], depth[1][frame]) << "frame " << frame;
+    }
+}
+
+// Frames drawn in lots, each lot's tiles drawing on the pool while the parts of the next are recorded:
+// lots of one part and of many, the raster's own triangles among them, from a start of the frame copied
+// from buffers. Each tile must draw every lot once and in its order, start from the copies in the first
+// lot only, and keep a lot's segments until they are drawn: the pixels and depths are one thread's.
+TEST_P(TileThreads, LotsDrawnBehindTheRecordingDrawAsOnOneThread) {
+    struct Frame {
+        int parts;
+        int lots;
+    };
+    const Frame frames[] = {{150, 7}, {40, 1}, {200, 33}, {90, 2}, {120, 200}, {60, 13}};
+    std::vector<std::uint32_t> colour[2][std::size(frames)], depth[2][std::size(frames)];
+    for (int run = 0; run < 2; ++run) {
+        PoolThreads threads(run == 0 ? 1 : GetParam());
+        SoftTarget target(300, 200);
+        const std::vector<std::uint32_t> startColour(target.colour.size(), 0xFF406080u);
+        const std::vector<std::uint32_t> startDepth(target.colour.size(), 0x00C00000u);
+        SoftwareRaster::FrameStart start;
+        start.colourFrom = startColour.data();
+        start.depthFrom = startDepth.data();
+        std::vector<TrianglesPart> parts(200);
+        for (std::size_t frame = 0; frame < std::size(frames); ++frame) {
+            target.Clear();
+            target.raster.StartFrame(start);
+            DrawParts(target, parts, frames[frame].parts, 70 + unsigned(frame), frames[frame].lots);
+            colour[run][frame] = target.Pixels();
+            depth[run][frame] = target.depth;
+        }
+    }
+    for (std::size_t frame = 0; frame < std::size(frames); ++frame) {
         EXPECT_EQ(colour[0][frame], colour[1][frame]) << "frame " << frame;
         EXPECT_EQ(depth[0][frame], depth[1][frame]) << "frame " << frame;
     }

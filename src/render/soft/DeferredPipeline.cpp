@@ -138,24 +138,27 @@ DeferredPipeline::DeferredPipeline(RasterState& rasterState, SoftwareRaster& ras
 
 DeferredPipeline::~DeferredPipeline() {
     // The raster must not run parts that are gone.
-    if (used > 0 && raster.GetFrameNumber() == frame) {
+    if ((lots[0].used > 0 || lots[1].used > 0) && raster.HasWork()) {
         raster.Discard();
     }
 }
 
 void DeferredPipeline::StartIfNew() {
     if (raster.GetFrameNumber() != frame) {
-        // The raster finished or dropped the frame the parts were in.
+        // The raster took over, finished or dropped the lot the parts were in. The other set's lot, two
+        // lots back, is drawn: the raster waits for a lot before it takes the second one after it.
         lastFrameWork = std::max(frameWork, LeastPart);
         recentWork[recentAt] = frameWork;
         recentAt = (recentAt + 1) % recentWork.size();
         frameWork = 0;
         frameBytes = 0;
-        // The parts and states none of the last few frames needed go back.
-        parts.resize(std::min(parts.size(), partsTaken.Note(used)));
-        states.resize(std::min(states.size(), statesTaken.Note(statesUsed)));
-        used = 0;
-        statesUsed = 0;
+        lot = 1 - lot;
+        Lot& next = lots[lot];
+        // The parts and states none of the last few lots of the set needed go back.
+        next.parts.resize(std::min(next.parts.size(), next.partsTaken.Note(next.used)));
+        next.states.resize(std::min(next.states.size(), next.statesTaken.Note(next.statesUsed)));
+        next.used = 0;
+        next.statesUsed = 0;
         open = false;
         frame = raster.GetFrameNumber();
     }
@@ -203,6 +206,8 @@ std::size_t DeferredPipeline::Share() const {
 DeferredPipeline::Part& DeferredPipeline::PartFor(bool sameStreams, SoftwareRaster::HandOver handOver) {
     StartIfNew();
     const std::size_t share = Share();
+    std::vector<std::unique_ptr<Part>>& parts = lots[lot].parts;
+    std::size_t& used = lots[lot].used;
     if (open && raster.EndsWith(*parts[used - 1]) && (sameStreams || parts[used - 1]->work < share)) {
         return *parts[used - 1];
     }
@@ -223,6 +228,8 @@ const RasterState* DeferredPipeline::KeepState() {
     const auto* now = reinterpret_cast<const unsigned char*>(&state);
     const std::size_t sourcesAt = std::size_t(reinterpret_cast<const unsigned char*>(&state.sources) - now);
     const std::size_t afterSources = sourcesAt + sizeof(VertexSources);
+    std::vector<std::unique_ptr<RasterState>>& states = lots[lot].states;
+    std::size_t& statesUsed = lots[lot].statesUsed;
     if (statesUsed > 0) {
         const auto* last = reinterpret_cast<const unsigned char*>(states[statesUsed - 1].get());
         if (std::memcmp(last, now, sourcesAt) == 0 &&
@@ -241,7 +248,7 @@ void DeferredPipeline::Keep(Kind kind, int count, const std::uint16_t* indices, 
                             std::size_t memoryBytes, std::size_t work, SoftwareRaster::HandOver handOver) {
     const bool sameStreams = state.sources.sameStreams && (kind == Kind::List || kind == Kind::Strip);
     Part& part = PartFor(sameStreams, handOver);
-    const std::size_t statesBefore = statesUsed;
+    const std::size_t statesBefore = lots[lot].statesUsed;
     Part::Draw draw;
     draw.kind = kind;
     draw.count = count;
@@ -254,7 +261,7 @@ void DeferredPipeline::Keep(Kind kind, int count, const std::uint16_t* indices, 
     part.work += work;
     frameWork += work;
     frameBytes += BytesOf(kind, count, indexCount, sameStreams) + memoryBytes + sizeof(Part::Draw) +
-                  (statesUsed - statesBefore) * sizeof(RasterState);
+                  (lots[lot].statesUsed - statesBefore) * sizeof(RasterState);
 }
 
 std::size_t DeferredPipeline::WorkOf(int vertexCount, int indexCount) {

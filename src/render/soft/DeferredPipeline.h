@@ -41,7 +41,7 @@ private:
     struct Part;
     enum class Kind : std::uint8_t;
 
-    // Forgets the parts of a frame the raster finished or dropped.
+    // Takes the other set of parts once the raster took over, finished or dropped the lot kept so far.
     void StartIfNew();
     // The work a part of the frame takes.
     std::size_t Share() const;
@@ -62,17 +62,24 @@ private:
 
     RasterState& state;
     SoftwareRaster& raster;
-    std::vector<std::unique_ptr<Part>> parts; // kept from frame to frame
-    std::size_t used = 0;                     // of them in the frame
-    RecentPeak partsTaken;
-    std::uint64_t frame = 0; // the raster's frame they were handed to
+    // The parts and the raster states of one lot of the raster's work (see SoftwareRaster::DrawBehind),
+    // kept from lot to lot. The parts' draws point at the states, and the pool reads them while the frame
+    // is being made, so a state once kept stays as it is. The pool may still read a lot's parts while the
+    // next lot is kept, so two sets take turns: the raster is done with a set's lot by the time it comes
+    // round again.
+    struct Lot {
+        std::vector<std::unique_ptr<Part>> parts;
+        std::size_t used = 0; // of them in the lot
+        RecentPeak partsTaken;
+        std::vector<std::unique_ptr<RasterState>> states;
+        std::size_t statesUsed = 0; // of them in the lot
+        RecentPeak statesTaken;
+    };
+    std::array<Lot, 2> lots;
+    std::size_t lot = 0;     // the one being kept
+    std::uint64_t frame = 0; // the raster's number when it began
     bool open = false;       // the last part takes more draws
-    // The raster states of the frame's draws, kept from frame to frame; the parts' draws point at them, and
-    // the pool reads them while the frame is being made, so a state once kept stays as it is.
-    std::vector<std::unique_ptr<RasterState>> states;
-    std::size_t statesUsed = 0; // of them in the frame
-    RecentPeak statesTaken;
-    // Indices and vertices kept this frame and in the frame before, for the size of a part.
+    // Indices and vertices kept in this lot and in the one before, for the size of a part.
     std::size_t frameWork = 0;
     std::size_t lastFrameWork = 0;
     std::size_t frameBytes = 0; // KeptBytes

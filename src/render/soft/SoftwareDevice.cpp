@@ -604,8 +604,16 @@ void SoftwareDevice::CaptureBuffers() {
 }
 
 void SoftwareDevice::KeepFrameWithinBudget() {
-    if (raster.KeptBytes() + (deferDraws ? deferred.KeptBytes() : 0) > frameBudget) {
-        FinishDrawing();
+    if (!deferDraws) {
+        if (raster.KeptBytes() > frameBudget) {
+            FinishDrawing();
+        }
+        return;
+    }
+    // On several threads the work so far draws on the pool while the frame goes on, and the lot before it
+    // is still held until it has drawn: each lot takes half of what a frame may keep.
+    if (raster.KeptBytes() + deferred.KeptBytes() > frameBudget / 2) {
+        raster.DrawBehind();
     }
 }
 

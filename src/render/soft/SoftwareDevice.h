@@ -40,7 +40,8 @@ public:
     // A frame keeps the transformed vertices and the binned triangles of its draws until its tiles are
     // drawn. Once they take this much, the tiles draw what came so far and the room is taken again, so that
     // a garden of any size is drawn in the memory of a part of it; the pixels are those of drawing it all
-    // at once. Beyond about this much a frame draws no faster.
+    // at once. On several threads the tiles draw a lot of half of it while the next half is recorded.
+    // Beyond about this much a frame draws no faster.
     static constexpr size_t FrameBudget = size_t(16) << 20;
 
     SoftwareDevice();
@@ -181,7 +182,8 @@ private:
     FrameRows OverlayRows(const FrameRateLine* frameRate) const;
     // Draws what the rasteriser recorded of the frame so far into the colour and depth buffers.
     void FinishDrawing();
-    // Before a draw: FinishDrawing once the frame's recorded work holds more memory than a frame is given.
+    // Before a draw: once the frame's recorded work holds more memory than a frame is given, the tiles draw
+    // it (on several threads while the frame goes on).
     void KeepFrameWithinBudget();
     // The end of a frame that is to be shown: FinishDrawing, with every tile copying its finished pixels
     // into the window while they are in its cache. With a context, the overlay may be drawn meanwhile,

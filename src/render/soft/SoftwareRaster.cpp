@@ -94,45 +94,68 @@ const std::uint32_t* TileColour(const TileTarget& target) { return target.Colour
 
 // ---- The frame ----
 
-struct SoftwareRaster::Frame {
-    // Segments kept from frame to frame, so that their room is made once, and how many of them the last
-    // few recordings took.
-    std::vector<std::unique_ptr<RasterSegment>> store;
-    RecentPeak piecesTaken;
-    // The frame's segments in order, with the part that records each later (null for the raster's own, and
-    // once the part is recorded), and its place in the stream while the workers have it (else -1).
+// The work recorded between two hand-overs, drawn as one lot: its segments in order, each with the part
+// that records it later (null for the raster's own, and once the part is recorded) and its place in the
+// stream while the workers have it (else -1). The segments come from a store of the lot's own, kept from
+// frame to frame so that their room is made once, and how many of them the last few lots took; while one
+// lot draws, the other is recorded.
+struct SoftwareRaster::Batch {
     struct Piece {
         RasterSegment* segment;
         Part* part;
         std::int32_t streamed = -1;
         bool own = true; // the raster's own work, not a part's
     };
+    std::vector<std::unique_ptr<RasterSegment>> store;
+    RecentPeak piecesTaken;
     std::vector<Piece> pieces;
-    bool started = false; // the tiles are chosen
-    Tiling tiling;
+    std::size_t handOverFrom = 0; // pieces before it went over, or were the raster's own
+    std::int32_t index = 0;       // the frame's lots before it
+    // The start of the frame, which its first lot draws first.
     FrameStart start;
     bool startPending = false;
-    std::uint64_t number = 0; // counts the recordings finished or discarded
+    // How its tiles are drawn.
+    const TileDrawn* tileDrawn = nullptr;
+    DepthAfter depthAfter = DepthAfter::Kept;
+    // The tiles at rowsFirstFrom ... rowsFirstEnd - 1 of its order are those the work that waits for rows
+    // waits for.
+    std::int32_t rowsFirstFrom = 0;
+    std::int32_t rowsFirstEnd = 0;
+    // Its tiles went to the pool, and how many of them are still to be drawn. Counting its tile drawn is
+    // the last thing a thread does with the lot, so that once none is left its room may be taken again.
+    bool handedOver = false;
+    std::atomic<std::int32_t> tilesLeft{0};
+};
+
+struct SoftwareRaster::Frame {
+    // The lot being recorded, and the one before it, which may still be drawing.
+    Batch batches[2];
+    int current = 0;
+    Batch& Now() { return batches[current]; }
+    const Batch& Now() const { return batches[current]; }
+    Batch& Before() { return batches[1 - current]; }
+
+    bool started = false; // the tiles are chosen
+    Tiling tiling;
+    std::uint64_t number = 0; // counts the hand-overs and the recordings finished or discarded
     // The tiles in the order they are handed out, the busiest first, and each tile's amount of work: of
     // this frame, or of the one before when the tiles go before every part is recorded.
     std::vector<int> tileOrder;
     std::vector<std::size_t> tileWork;
+    // For each tile, how many lots of the frame have drawn it: a lot's tile waits for those before it.
+    std::unique_ptr<std::atomic<std::int32_t>[]> tileLots;
+    std::size_t tileLotsRoom = 0;
 
-    // How the tiles are drawn, for DrawTile.
+    // The targets the tiles draw into, taken when the first of them go.
     TileTarget whole;
-    const FrameStart* tileStart = nullptr;
-    const TileDrawn* tileDrawn = nullptr;
-    DepthAfter depthAfter = DepthAfter::Kept;
+    bool wholeTaken = false;
     // The tiles were ordered for this tiling: a frame like the one before has its busiest tiles in the
     // same places.
     Tiling orderedFor;
     std::vector<int> reordered; // room for PutRowsFirst
-    // The work that waits for the tiles rowsFirstFrom ... rowsFirstEnd - 1 of the order, while the tiles
-    // are drawn; how many of those are done, and whether the work is (it is only ever looked at on the
-    // finishing thread).
+    // The work that waits for some tiles of the last lot while the tiles are drawn; how many of those are
+    // done, and whether the work is (it is only ever looked at on the finishing thread).
     const RowsFirst* rowsFirst = nullptr;
-    std::int32_t rowsFirstFrom = 0;
-    std::int32_t rowsFirstEnd = 0;
     std::atomic<std::int32_t> rowsFirstDrawn{0};
     bool rowsFirstDone = false;
 
@@ -140,7 +163,7 @@ struct SoftwareRaster::Frame {
     // are all drawn.
     void RowsFirstIfDrawn() {
         if (rowsFirst != nullptr && !rowsFirstDone &&
-            rowsFirstDrawn.load(std::memory_order_acquire) == rowsFirstEnd - rowsFirstFrom) {
+            rowsFirstDrawn.load(std::memory_order_acquire) == Now().rowsFirstEnd - Now().rowsFirstFrom) {
             rowsFirstDone = true;
             rowsFirst->work();
         }
@@ -148,40 +171,55 @@ struct SoftwareRaster::Frame {
 
     // The run of the pool that records the parts while the frame is still being made: each part goes over
     // as soon as no draw can join it any more, and the first free worker takes it, so that the vertices
-    // are transformed and binned meanwhile and not all at the end. When the frame is drawn, its tiles join
-    // the same run after the last part, and each tile draws the segments in order as they are recorded.
-    // What is recorded and drawn is the same as recording everything at the end would give.
+    // are transformed and binned meanwhile and not all at the end. The tiles of each lot join the same run
+    // after its last part, and each tile draws the segments in order as they are recorded, once the lots
+    // before have drawn it. What is recorded and drawn is the same as recording everything at the end
+    // would give.
     struct Stream {
         struct Entry {
-            Part* part;
+            Part* part; // null for a tile of a lot
             RasterSegment* segment;
+            Batch* batch;
+            std::int32_t tile;
+            std::int32_t position; // in the lot's order
             std::atomic<bool> recorded;
         };
+        // Room that stays put while the workers read it, made in chunks as the run grows and kept from
+        // frame to frame; a run that would outgrow it all is joined first.
+        static constexpr int ChunkShift = 8;
+        static constexpr std::int32_t ChunkSize = 1 << ChunkShift;
+        static constexpr std::int32_t MaxChunks = 4096;
         SoftwareRaster* raster = nullptr;
-        // Room that stays put while the workers read it; a frame with more parts joins the run and makes
-        // more room for the next.
-        std::unique_ptr<Entry[]> entries;
-        std::int32_t room = 0;
-        std::int32_t count = 0; // parts given to the run
-        // Items from here on are tiles.
-        std::atomic<std::int32_t> tilesFrom{std::numeric_limits<std::int32_t>::max()};
+        std::unique_ptr<std::unique_ptr<Entry[]>[]> chunks = std::make_unique<std::unique_ptr<Entry[]>[]>(MaxChunks);
+        std::int32_t count = 0; // items given to the run
 
+        static bool Fits(std::int64_t items) { return items <= std::int64_t(MaxChunks) * ChunkSize; }
+        Entry& At(std::int32_t item) const {
+            return chunks[size_t(item >> ChunkShift)][size_t(item & (ChunkSize - 1))];
+        }
+        Entry& Make(std::int32_t item) {
+            std::unique_ptr<Entry[]>& chunk = chunks[size_t(item >> ChunkShift)];
+            if (chunk == nullptr) {
+                chunk = std::make_unique<Entry[]>(size_t(ChunkSize));
+            }
+            return chunk[size_t(item & (ChunkSize - 1))];
+        }
         void operator()(std::int32_t item) const {
-            const std::int32_t firstTile = tilesFrom.load(std::memory_order_relaxed);
             Frame& f = *raster->work;
-            if (item < firstTile) {
-                Entry& entry = entries[size_t(item)];
+            Entry& entry = At(item);
+            if (entry.part != nullptr) {
                 entry.part->Record(*entry.segment);
                 entry.segment->Seal();
                 entry.recorded.store(true, std::memory_order_release);
             } else {
-                const std::int32_t tile = item - firstTile;
-                raster->DrawTile(tile);
-                // The tile's pixels are in the targets and through tileDrawn: the work waiting for the
-                // tile may read and change them.
-                if (tile >= f.rowsFirstFrom && tile < f.rowsFirstEnd) {
+                Batch& batch = *entry.batch;
+                raster->DrawTile(batch, entry.tile);
+                // The tile's pixels are in the targets and through tileDrawn: the work waiting for the tile may read
+                // and change them.
+                if (entry.position >= batch.rowsFirstFrom && entry.position < batch.rowsFirstEnd) {
                     f.rowsFirstDrawn.fetch_add(1, std::memory_order_release);
                 }
+                batch.tilesLeft.fetch_sub(1, std::memory_order_release);
             }
             if (t_finishing) {
                 f.RowsFirstIfDrawn();
@@ -189,20 +227,20 @@ struct SoftwareRaster::Frame {
         }
     };
     Stream stream;
-    std::size_t handOverFrom = 0; // pieces before it went over, or were the raster's own
-    bool streaming = false;       // the stream is on the pool and not joined yet
+    bool streaming = false; // the stream is on the pool and not joined yet
 
     // The piece's segment, once it is recorded.
-    const RasterSegment& Recorded(const Piece& piece) const {
+    const RasterSegment& Recorded(const Batch::Piece& piece) const {
         if (piece.streamed >= 0) {
-            // A thread records it: every part comes before every tile in the stream.
-            WorkerPool::AwaitItem(stream.entries[size_t(piece.streamed)].recorded);
+            // A thread records it: every part of a lot comes before its tiles in the stream.
+            WorkerPool::AwaitItem(stream.At(piece.streamed).recorded);
         }
         return *piece.segment;
     }
 
     bool HasParts() const {
-        return std::any_of(pieces.begin(), pieces.end(), [](const Piece& piece) { return piece.part != nullptr; });
+        return std::any_of(Now().pieces.begin(), Now().pieces.end(),
+                           [](const Batch::Piece& piece) { return piece.part != nullptr; });
     }
 };
 
@@ -241,16 +279,26 @@ void SoftwareRaster::StartTiles() {
     }
     f.tiling = several ? Tiling::Of(state.width, state.height, TileColumnShift, TileRowShift, offset)
                        : Tiling::Of(state.width, state.height, WholeTargetShift, WholeTargetShift);
+    // No tile of the frame before is drawing any more.
+    const std::size_t tiles = std::size_t(f.tiling.Count());
+    if (f.tileLotsRoom < tiles) {
+        f.tileLots = std::make_unique<std::atomic<std::int32_t>[]>(tiles);
+        f.tileLotsRoom = tiles;
+    }
+    for (std::size_t t = 0; t < tiles; ++t) {
+        f.tileLots[t].store(0, std::memory_order_relaxed);
+    }
     f.started = true;
 }
 
 RasterSegment& SoftwareRaster::OpenSegment(bool forPart) {
     StartTiles();
     Frame& f = *work;
-    if (f.store.size() <= f.pieces.size()) {
-        f.store.push_back(std::make_unique<RasterSegment>());
+    Batch& batch = f.Now();
+    if (batch.store.size() <= batch.pieces.size()) {
+        batch.store.push_back(std::make_unique<RasterSegment>());
     }
-    RasterSegment& opened = *f.store[f.pieces.size()];
+    RasterSegment& opened = *batch.store[batch.pieces.size()];
     if (forPart) {
         // The part's recorder starts it on the thread that records it, which then has its bins in its
         // cache; here they would only travel over from the thread that drew them last.
@@ -258,14 +306,14 @@ RasterSegment& SoftwareRaster::OpenSegment(bool forPart) {
     } else {
         opened.Start(f.tiling);
     }
-    f.pieces.push_back({&opened, nullptr});
+    batch.pieces.push_back({&opened, nullptr});
     return opened;
 }
 
 void SoftwareRaster::AddPart(Part& part, HandOver handOver) {
     OpenSegment(true);
-    work->pieces.back().part = &part;
-    work->pieces.back().own = false;
+    work->Now().pieces.back().part = &part;
+    work->Now().pieces.back().own = false;
     // The raster's own work after the part goes into a segment after it.
     segment = nullptr;
     if (handOver == HandOver::Now) {
@@ -273,51 +321,70 @@ void SoftwareRaster::AddPart(Part& part, HandOver handOver) {
     }
 }
 
-void SoftwareRaster::HandOverAll() { HandOverParts(work->pieces.size()); }
+void SoftwareRaster::HandOverAll() { HandOverParts(work->Now().pieces.size()); }
 
-void SoftwareRaster::HandOverParts() { HandOverParts(work->pieces.size() - 1); }
+void SoftwareRaster::HandOverParts() { HandOverParts(work->Now().pieces.size() - 1); }
 
 void SoftwareRaster::HandOverParts(std::size_t whole) {
     Frame& f = *work;
+    Batch& batch = f.Now();
     Frame::Stream& stream = f.stream;
-    const std::int32_t before = f.streaming ? stream.count : 0;
-    std::int32_t count = before;
-    for (std::size_t i = f.handOverFrom; i < whole; ++i) {
-        count += f.pieces[i].part != nullptr ? 1 : 0;
+    std::int32_t added = 0;
+    for (std::size_t i = batch.handOverFrom; i < whole; ++i) {
+        added += batch.pieces[i].part != nullptr ? 1 : 0;
     }
-    if (count == before) {
+    if (added == 0) {
         return;
     }
-    if (count > stream.room) {
-        // The workers may be reading the room there is: they finish with it first.
+    if (f.streaming && !stream.Fits(std::int64_t(stream.count) + added)) {
+        // The run has no room left for them: it is finished, and a new one takes them.
         JoinRecording();
-        count -= before;
-        stream.room = std::max(2 * stream.room, std::max(count, std::int32_t(64)));
-        stream.entries = std::make_unique<Frame::Stream::Entry[]>(size_t(stream.room));
     }
-    std::int32_t next = f.streaming ? before : 0;
-    for (std::size_t i = f.handOverFrom; i < whole; ++i) {
-        Frame::Piece& piece = f.pieces[i];
+    std::int32_t next = f.streaming ? stream.count : 0;
+    for (std::size_t i = batch.handOverFrom; i < whole; ++i) {
+        Batch::Piece& piece = batch.pieces[i];
         if (piece.part != nullptr) {
-            Frame::Stream::Entry& entry = stream.entries[size_t(next)];
+            Frame::Stream::Entry& entry = stream.Make(next);
             entry.part = piece.part;
             entry.segment = piece.segment;
+            entry.batch = nullptr;
             entry.recorded.store(false, std::memory_order_relaxed);
             piece.streamed = next++;
         }
     }
-    f.handOverFrom = whole;
-    stream.count = count;
+    batch.handOverFrom = whole;
+    stream.count = next;
     if (f.streaming) {
-        WorkerPool::Get().Grow(count);
+        WorkerPool::Get().Grow(stream.count);
         return;
     }
-    stream.tilesFrom.store(std::numeric_limits<std::int32_t>::max(), std::memory_order_relaxed);
-    f.streaming = WorkerPool::Get().LaunchGrowing(count, stream);
+    f.streaming = WorkerPool::Get().LaunchGrowing(stream.count, stream);
     if (!f.streaming) {
         // The pool is busy elsewhere, and the parts were recorded here already.
         PartsRecorded();
     }
+}
+
+bool SoftwareRaster::HandOverTiles(Batch& batch) {
+    Frame& f = *work;
+    Frame::Stream& stream = f.stream;
+    const std::int32_t tiles = f.tiling.Count();
+    if (!f.streaming || !stream.Fits(std::int64_t(stream.count) + tiles)) {
+        return false;
+    }
+    for (std::int32_t at = 0; at < tiles; ++at) {
+        Frame::Stream::Entry& entry = stream.Make(stream.count + at);
+        entry.part = nullptr;
+        entry.segment = nullptr;
+        entry.batch = &batch;
+        entry.tile = f.tileOrder[size_t(at)];
+        entry.position = at;
+    }
+    batch.tilesLeft.store(tiles, std::memory_order_relaxed);
+    batch.handedOver = true;
+    stream.count += tiles;
+    WorkerPool::Get().Grow(stream.count);
+    return true;
 }
 
 void SoftwareRaster::JoinRecording() {
@@ -331,24 +398,27 @@ void SoftwareRaster::JoinRecording() {
 
 void SoftwareRaster::PartsRecorded() {
     // From now on they are segments like the raster's own.
-    for (Frame::Piece& piece : work->pieces) {
-        if (piece.streamed >= 0) {
-            piece.part = nullptr;
-            piece.streamed = -1;
+    for (Batch& batch : work->batches) {
+        for (Batch::Piece& piece : batch.pieces) {
+            if (piece.streamed >= 0) {
+                piece.part = nullptr;
+                piece.streamed = -1;
+            }
         }
     }
 }
 
 bool SoftwareRaster::EndsWith(const Part& part) const {
-    return !work->pieces.empty() && work->pieces.back().part == &part;
+    const Batch& batch = work->Now();
+    return !batch.pieces.empty() && batch.pieces.back().part == &part;
 }
 
 void SoftwareRaster::StartFrame(const FrameStart& frameStart) {
     Finish();
     if (state.height > 0 && state.width > 0) {
         StartTiles();
-        work->start = frameStart;
-        work->startPending = true;
+        work->Now().start = frameStart;
+        work->Now().startPending = true;
     }
 }
 
@@ -356,7 +426,7 @@ bool SoftwareRaster::HasWork() const { return work->started; }
 
 std::size_t SoftwareRaster::KeptBytes() const {
     std::size_t bytes = 0;
-    for (const Frame::Piece& piece : work->pieces) {
+    for (const Batch::Piece& piece : work->Now().pieces) {
         bytes += piece.own ? piece.segment->KeptBytes() : 0;
     }
     return bytes;
@@ -364,36 +434,92 @@ std::size_t SoftwareRaster::KeptBytes() const {
 
 std::uint64_t SoftwareRaster::GetFrameNumber() const { return work->number; }
 
+void SoftwareRaster::Recycle(Batch& batch) {
+    // The segments none of the last few lots needed go back.
+    const std::size_t kept = batch.piecesTaken.Note(batch.pieces.size());
+    if (batch.store.size() > kept) {
+        batch.store.erase(batch.store.begin() + std::ptrdiff_t(kept), batch.store.end());
+    }
+    batch.pieces.clear();
+    batch.handOverFrom = 0;
+    batch.startPending = false;
+    batch.tileDrawn = nullptr;
+    batch.depthAfter = DepthAfter::Kept;
+    batch.rowsFirstFrom = 0;
+    batch.rowsFirstEnd = 0;
+    batch.handedOver = false;
+}
+
 void SoftwareRaster::Discard() {
     Frame& f = *work;
-    // The workers may still be recording parts into the segments.
+    // The workers may still be recording parts into the segments, or drawing lots handed over.
     JoinRecording();
-    if (f.started) {
-        // The segments none of the last few recordings needed go back.
-        const std::size_t kept = f.piecesTaken.Note(f.pieces.size());
-        if (f.store.size() > kept) {
-            f.store.erase(f.store.begin() + std::ptrdiff_t(kept), f.store.end());
+    for (Batch& batch : f.batches) {
+        if (f.started) {
+            Recycle(batch);
+        } else {
+            batch.pieces.clear();
+            batch.handOverFrom = 0;
+            batch.startPending = false;
         }
+        batch.index = 0;
     }
+    f.current = 0;
     ++f.number;
-    f.handOverFrom = 0;
-    f.pieces.clear();
     f.started = false;
-    f.startPending = false;
+    f.wholeTaken = false;
     segment = nullptr;
 }
 
 std::size_t SoftwareRaster::GiveBackRoom() {
     Frame& f = *work;
-    if (f.started || !f.pieces.empty()) {
+    if (f.started || !f.batches[0].pieces.empty() || !f.batches[1].pieces.empty()) {
         return 0;
     }
     std::size_t bytes = 0;
-    for (const std::unique_ptr<RasterSegment>& kept : f.store) {
-        bytes += kept->HeldBytes();
+    for (Batch& batch : f.batches) {
+        for (const std::unique_ptr<RasterSegment>& kept : batch.store) {
+            bytes += kept->HeldBytes();
+        }
+        batch.store.clear();
     }
-    f.store.clear();
     return bytes;
+}
+
+void SoftwareRaster::DrawBehind() {
+    Frame& f = *work;
+    Batch& batch = f.Now();
+    if (!f.started || batch.pieces.empty()) {
+        return;
+    }
+    if (f.tiling.Count() == 1 || !FitsTarget()) {
+        Finish();
+        return;
+    }
+    HandOverParts(batch.pieces.size());
+    if (!TilesOrdered()) {
+        // No frame before tells the busiest tiles: they go in their own order.
+        f.tileWork.assign(size_t(f.tiling.Count()), 0);
+        f.tileOrder.clear();
+        OrderTiles();
+    }
+    PrepareTiles(batch, nullptr, DepthAfter::Kept);
+    if (!HandOverTiles(batch)) {
+        // The pool recorded nothing for the frame, or has no room: the tiles draw now.
+        Finish();
+        return;
+    }
+    // The lot before draws its tiles before its room is taken again, and this thread works beside the
+    // workers meanwhile, on that lot or this one.
+    Batch& before = f.Before();
+    if (before.handedOver) {
+        WorkerPool::Get().HelpUntil([&before] { return before.tilesLeft.load(std::memory_order_acquire) == 0; });
+    }
+    Recycle(before);
+    before.index = batch.index + 1;
+    f.current = 1 - f.current;
+    segment = nullptr;
+    ++f.number;
 }
 
 void SoftwareRaster::Finish() { Finish(TileDrawn()); }
@@ -413,6 +539,13 @@ bool SoftwareRaster::Finish(const TileDrawn& tileDrawn, DepthAfter depthAfter, c
 bool SoftwareRaster::FitsTarget() const {
     return state.colour != nullptr && state.depth != nullptr && state.width == work->tiling.width &&
            state.height == work->tiling.height;
+}
+
+bool SoftwareRaster::TilesOrdered() const {
+    const Frame& f = *work;
+    const int tiles = f.tiling.Count();
+    return tiles > 1 && f.orderedFor == f.tiling && f.tileOrder.size() == size_t(tiles) &&
+           f.tileWork.size() == size_t(tiles);
 }
 
 void SoftwareRaster::DrawSoFar() {
@@ -438,42 +571,54 @@ TileTarget SoftwareRaster::WholeTarget() const {
     return whole;
 }
 
-void SoftwareRaster::DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter, const RowsFirst* rowsFirst) {
-    Frame& f = *work;
-    WorkerPool& pool = WorkerPool::Get();
-    const Tiling& tiling = f.tiling;
-    const int tiles = tiling.Count();
-    // Every part is whole now. The tiles can follow the parts in the stream when the frame before had the
-    // same tiles, which tells their order.
-    HandOverParts(f.pieces.size());
-    const bool ordered = tiles > 1 && f.orderedFor == tiling && f.tileOrder.size() == size_t(tiles);
-    if (!ordered) {
-        JoinRecording();
-    }
-    for (Frame::Piece& piece : f.pieces) {
+void SoftwareRaster::PrepareTiles(Batch& batch, const TileDrawn* tileDrawn, DepthAfter depthAfter) {
+    // The parts the pool records seal their own segments.
+    for (Batch::Piece& piece : batch.pieces) {
         if (piece.streamed < 0) {
             piece.segment->Seal();
         }
     }
-    f.whole = WholeTarget();
-    const FrameStart start = f.start;
-    f.tileStart = f.startPending ? &start : nullptr;
-    f.tileDrawn = tileDrawn;
-    f.depthAfter = depthAfter;
-    f.tileWork.resize(size_t(tiles));
+    TakeWholeTarget();
+    batch.tileDrawn = tileDrawn;
+    batch.depthAfter = depthAfter;
+}
+
+void SoftwareRaster::TakeWholeTarget() {
+    Frame& f = *work;
+    const TileTarget now = WholeTarget();
+    if (f.wholeTaken && now.colour == f.whole.colour && now.colourPitch == f.whole.colourPitch &&
+        now.depth == f.whole.depth && now.depthPitch == f.whole.depthPitch) {
+        return;
+    }
+    // The lots handed over draw into the targets they were recorded for before the new ones are taken.
+    if (f.wholeTaken) {
+        JoinRecording();
+    }
+    f.whole = now;
+    f.wholeTaken = true;
+}
+
+void SoftwareRaster::DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter, const RowsFirst* rowsFirst) {
+    Frame& f = *work;
+    WorkerPool& pool = WorkerPool::Get();
+    Batch& batch = f.Now();
+    const int tiles = f.tiling.Count();
+    // Every part is whole now. The tiles can follow the parts in the stream when the frame before had the
+    // same tiles, which tells their order, and the run has room for them.
+    HandOverParts(batch.pieces.size());
+    if (!TilesOrdered() || !Frame::Stream::Fits(std::int64_t(f.stream.count) + tiles)) {
+        JoinRecording();
+    }
+    PrepareTiles(batch, tileDrawn, depthAfter);
     if (f.streaming) {
-        Frame::Stream& stream = f.stream;
-        f.rowsFirstFrom = 0;
-        f.rowsFirstEnd = 0;
         f.rowsFirstDrawn.store(0, std::memory_order_relaxed);
         f.rowsFirstDone = false;
         if (rowsFirst != nullptr && rowsFirst->work) {
             PutRowsFirst(*rowsFirst);
             f.rowsFirst = rowsFirst;
         }
-        stream.tilesFrom.store(stream.count, std::memory_order_relaxed);
+        HandOverTiles(batch);
         t_finishing = true;
-        pool.Grow(stream.count + tiles);
         JoinRecording();
         t_finishing = false;
         if (f.rowsFirst != nullptr) {
@@ -481,15 +626,17 @@ void SoftwareRaster::DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter
             f.tileOrder.swap(f.reordered);
         }
         f.rowsFirst = nullptr;
-        f.rowsFirstFrom = 0;
-        f.rowsFirstEnd = 0;
         OrderTiles();
     } else {
-        if (tiles > 1) {
+        f.tileWork.resize(size_t(tiles));
+        if (tiles > 1 && batch.index > 0) {
+            // The lots before told the busiest tiles.
+            OrderTiles();
+        } else if (tiles > 1) {
             // The busiest tiles go first, so that the last to finish are small ones.
             for (int t = 0; t < tiles; ++t) {
                 std::size_t sum = 0;
-                for (const Frame::Piece& piece : f.pieces) {
+                for (const Batch::Piece& piece : batch.pieces) {
                     sum += piece.segment->EntriesIn(t);
                 }
                 f.tileWork[size_t(t)] = sum;
@@ -498,15 +645,17 @@ void SoftwareRaster::DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter
         } else {
             f.tileOrder.assign(1, 0);
         }
-        pool.Run(tiles, [this](int32_t item) { DrawTile(item); });
+        pool.Run(tiles, [this, &batch](int32_t item) { DrawTile(batch, work->tileOrder[size_t(item)]); });
     }
-    f.tileStart = nullptr;
-    f.tileDrawn = nullptr;
-    f.startPending = false;
+    batch.tileDrawn = nullptr;
+    batch.startPending = false;
+    batch.rowsFirstFrom = 0;
+    batch.rowsFirstEnd = 0;
 }
 
 void SoftwareRaster::PutRowsFirst(const RowsFirst& rows) {
     Frame& f = *work;
+    Batch& batch = f.Now();
     const Tiling& tiling = f.tiling;
     const int top = std::max(rows.top, 0);
     const int bottom = std::min(rows.bottom, tiling.height);
@@ -539,17 +688,17 @@ void SoftwareRaster::PutRowsFirst(const RowsFirst& rows) {
             put(tile);
         }
     }
-    f.rowsFirstFrom = std::int32_t(at);
+    batch.rowsFirstFrom = std::int32_t(at);
     for (const int tile : f.tileOrder) {
         if (reaches(tile)) {
             put(tile);
         }
     }
-    f.rowsFirstEnd = std::int32_t(at);
+    batch.rowsFirstEnd = std::int32_t(at);
     // The rest after them, but for those that lead.
     std::int32_t led = 0;
     for (const int tile : f.tileOrder) {
-        if (!reaches(tile) && led++ >= f.rowsFirstFrom) {
+        if (!reaches(tile) && led++ >= batch.rowsFirstFrom) {
             put(tile);
         }
     }
@@ -576,11 +725,16 @@ void SoftwareRaster::OrderTiles() {
     f.orderedFor = f.tiling;
 }
 
-void SoftwareRaster::DrawTile(std::int32_t item) const {
+void SoftwareRaster::DrawTile(const Batch& batch, int tile) const {
     const Frame& f = *work;
+    std::atomic<std::int32_t>& lotsDrawn = f.tileLots[size_t(tile)];
+    // The lots before draw the tile first; their tiles come earlier in the pool's run, so threads have
+    // them already.
+    if (lotsDrawn.load(std::memory_order_acquire) < batch.index) {
+        WorkerPool::Await([&] { return lotsDrawn.load(std::memory_order_acquire) >= batch.index; });
+    }
     const Tiling& tiling = f.tiling;
     const TileTarget& whole = f.whole;
-    const int tile = f.tileOrder[size_t(item)];
     const int tileRow = tile / tiling.columns;
     const int tileColumn = tile % tiling.columns;
     TileTarget target = whole;
@@ -589,25 +743,27 @@ void SoftwareRaster::DrawTile(std::int32_t item) const {
     target.left = std::clamp(tiling.LeftOf(tileColumn), 0, whole.width);
     target.right = std::min(tiling.LeftOf(tileColumn + 1), whole.width);
     if (tiling.columnShift == TileColumnShift) {
-        DrawOwnTile(target, tile);
-        return;
+        DrawOwnTile(batch, target, tile);
+    } else {
+        if (batch.startPending) {
+            StartPixels(target, batch.start);
+        }
+        for (const Batch::Piece& piece : batch.pieces) {
+            f.Recorded(piece).DrawTile(target, tile);
+        }
+        // Each tile's pixels go on while they are in this thread's cache.
+        TileDone(batch.tileDrawn, target, TileColour(target), target.colourPitch);
     }
-    if (f.tileStart != nullptr) {
-        StartPixels(target, *f.tileStart);
-    }
-    for (const Frame::Piece& piece : f.pieces) {
-        f.Recorded(piece).DrawTile(target, tile);
-    }
-    // Each tile's pixels go on while they are in this thread's cache.
-    TileDone(f.tileDrawn, target, TileColour(target), target.colourPitch);
+    // With one tile a lot may be drawn in several goes (DrawSoFar): the count only rises.
+    lotsDrawn.store(batch.index + 1, std::memory_order_release);
 }
 
-void SoftwareRaster::DrawOwnTile(const TileTarget& target, int tile) const {
+void SoftwareRaster::DrawOwnTile(const Batch& batch, const TileTarget& target, int tile) const {
     const Frame& f = *work;
-    const FrameStart* start = f.tileStart;
-    const TileDrawn* tileDrawn = f.tileDrawn;
+    const FrameStart* start = batch.startPending ? &batch.start : nullptr;
+    const TileDrawn* tileDrawn = batch.tileDrawn;
     const RasterSegment* firstWork = nullptr;
-    for (const Frame::Piece& piece : f.pieces) {
+    for (const Batch::Piece& piece : batch.pieces) {
         const RasterSegment& recorded = f.Recorded(piece);
         if (recorded.HasWorkIn(tile)) {
             firstWork = &recorded;
@@ -615,7 +771,7 @@ void SoftwareRaster::DrawOwnTile(const TileTarget& target, int tile) const {
         }
     }
     // A tile that nothing changes keeps its pixels where they are.
-    if (firstWork == nullptr) {
+    if (firstWork == nullptr && batch.index == 0) {
         work->tileWork[size_t(tile)] = 0;
     }
     if (firstWork == nullptr && start == nullptr) {
@@ -665,17 +821,18 @@ void SoftwareRaster::DrawOwnTile(const TileTarget& target, int tile) const {
         StartPixels(ownTarget, *start);
     }
     std::size_t tileWork = 0;
-    for (const Frame::Piece& piece : f.pieces) {
+    for (const Batch::Piece& piece : batch.pieces) {
         const RasterSegment& recorded = f.Recorded(piece);
         recorded.DrawTile(ownTarget, tile);
         tileWork += recorded.EntriesIn(tile);
     }
-    // For the order of the next frame's tiles.
-    work->tileWork[size_t(tile)] = tileWork;
+    // For the order of the next frame's tiles: the work of all its lots.
+    std::size_t& frameWork = work->tileWork[size_t(tile)];
+    frameWork = batch.index == 0 ? tileWork : frameWork + tileWork;
     for (int y = 0; y < height; ++y) {
         Platform::StreamPixels(frameColour(y), own.colour + y * TileWidth, std::size_t(width));
     }
-    if (f.depthAfter == DepthAfter::Kept) {
+    if (batch.depthAfter == DepthAfter::Kept) {
         for (int y = 0; y < height; ++y) {
             Platform::StreamPixels(frameDepth(y), own.depth + y * TileWidth, std::size_t(width));
         }

@@ -16,6 +16,10 @@
 // can join goes to the pool at once, while the frame is still being made, and the first free worker takes
 // it; the tiles follow the last part, each drawing the segments in order as they come to be recorded. The
 // vertex pipeline's work runs on every core that way, beside the making of the frame.
+//
+// A frame too large to keep whole is drawn in lots (DrawBehind): the tiles of the work so far go to the
+// pool behind its parts, and the parts of the next lot are recorded while they draw. Each tile draws its
+// lots in their order; at most two lots are held at a time.
 #pragma once
 
 #include "platform/Rect.h"
@@ -135,6 +139,14 @@ public:
     // Nothing came after the part so far.
     bool EndsWith(const Part& part) const;
 
+    // Hands everything recorded so far over to be drawn into the targets on the pool while the frame goes
+    // on: what comes after it draws after it in every tile. Before it returns, the work handed over by the
+    // DrawBehind before has been drawn and its room is free again, so that the frame holds at most two
+    // lots of recorded work; meanwhile this thread takes a share of the pool's work. Where the pool
+    // cannot take the tiles (one thread, one tile, the pool busy elsewhere) it draws them at once, as
+    // Finish does. The targets must stay as they are until the frame is finished.
+    void DrawBehind();
+
     // Draws everything recorded into the targets of the raster state and forgets it. The targets, the
     // viewport size and the textures recorded with the triangles must be as they were while recording.
     void Finish();
@@ -166,10 +178,11 @@ public:
     // Forgets the recorded work without drawing it.
     void Discard();
     bool HasWork() const;
-    // The memory the raster's own recorded work holds (not that of the parts): its transformed vertices,
-    // binned triangles, lines and set-ups.
+    // The memory the raster's own recorded work holds (not that of the parts) since it was last handed
+    // over: its transformed vertices, binned triangles, lines and set-ups.
     std::size_t KeptBytes() const;
-    // Changes whenever the recorded work is finished or discarded.
+    // Changes whenever the recorded work is handed over (DrawBehind), finished or discarded. Parts added
+    // before a change may be read until the one after it.
     std::uint64_t GetFrameNumber() const;
     // Between frames: the stores kept for the work of the frames to come go, with all their room, which
     // the next frame makes again. The bytes they held; none while a frame is being made.
@@ -178,6 +191,7 @@ public:
 private:
     friend class RasterRecorder;
     struct Frame;
+    struct Batch;
 
     // Hands the parts that are whole to the workers, who record them while the frame goes on: those of
     // the pieces before whole, or every piece but the last.
@@ -196,14 +210,25 @@ private:
     bool FitsTarget() const;
     // Draws the frame's segments into their tiles, each then going to tileDrawn if there is one.
     void DrawTiles(const TileDrawn* tileDrawn, DepthAfter depthAfter, const RowsFirst* rowsFirst = nullptr);
+    // The tiles' order is known, from the frame before or chosen now.
+    bool TilesOrdered() const;
+    // Gives the lot's tiles to the pool's run after its parts; false when the run has no room for them.
+    bool HandOverTiles(Batch& batch);
+    // The lot's segments are drawn, or were never handed over: its room is taken again.
+    void Recycle(Batch& batch);
+    // The lot's segments are whole, the targets taken, and its tiles are to go to tileDrawn if there is
+    // one and keep the depth or not.
+    void PrepareTiles(Batch& batch, const TileDrawn* tileDrawn, DepthAfter depthAfter);
+    // The targets the tiles of the frame draw into, taken as the first of them go.
+    void TakeWholeTarget();
     // Moves the tiles that reach into the rows to the front of the tile order, after the busiest tile for
     // each thread; the tiles keep their order otherwise.
     void PutRowsFirst(const RowsFirst& rows);
-    // The item'th tile in their order, on whichever thread the pool gives it.
-    void DrawTile(std::int32_t item) const;
+    // The lot's work in one tile, on whichever thread the pool gives it, once the lots before have drawn it.
+    void DrawTile(const Batch& batch, int tile) const;
     // One tile of several drawn in buffers of the thread's own, from the start of the frame when there is
     // one, and then put into the targets.
-    void DrawOwnTile(const TileTarget& target, int tile) const;
+    void DrawOwnTile(const Batch& batch, const TileTarget& target, int tile) const;
     // With one tile, draws what was recorded so far once there is enough of it, while the triangles'
     // vertices are still in the cache; the pixels are those of drawing it all at the end.
     void DrawSoFar();
