@@ -766,13 +766,18 @@ void PresentNativeWindow(void* native, const Bitmap& surface) {
     if (!target) {
         return;
     }
-    SDL_Surface* source =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(surface.Pixels()), surface.Width(), surface.Height(),
-                                           32, surface.Width() * 4, SDL_PIXELFORMAT_ARGB8888);
+    // The alpha byte of the surface means nothing on screen. Where the window's own pixels are 32-bit
+    // red, green and blue in the same bytes, with or without alpha, the surface is taken as of their format,
+    // so that the rows are copied as they are instead of converted pixel by pixel.
+    const uint32_t windowFormat = target->format->format;
+    const uint32_t format = windowFormat == SDL_PIXELFORMAT_RGB888 || windowFormat == SDL_PIXELFORMAT_ARGB8888
+                                ? windowFormat
+                                : uint32_t(SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(surface.Pixels()), surface.Width(),
+                                                             surface.Height(), 32, surface.Width() * 4, format);
     if (!source) {
         return;
     }
-    // The alpha byte of the surface means nothing on screen.
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_BlitSurface(source, nullptr, target, nullptr);
     SDL_FreeSurface(source);
