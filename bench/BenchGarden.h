@@ -33,7 +33,7 @@ namespace bench {
 
 // The water test garden: ponds, a stream, a waterfall, a fountain, a jet, plants and a camera path.
 inline const std::string GardenFile =
-    (std::filesystem::path(__FILE__).parent_path() / "../tests/water/fixtures/water-garden.qmd").string();
+    (std::filesystem::path(QM_SOURCE_DIR) / "tests" / "water" / "fixtures" / "water-garden.qmd").string();
 
 // The program's clock, stepped by hand: every frame of a benchmark is 40 ms of game time.
 inline uint32_t s_clock = 1000;

@@ -70,7 +70,8 @@ std::vector<uint8_t> Png() {
 }
 
 std::vector<uint8_t> Jpeg() {
-    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "fixtures" / "gradient1024.jpg", std::ios::binary);
+    std::ifstream in(std::filesystem::path(QM_SOURCE_DIR) / "bench" / "fixtures" / "gradient1024.jpg",
+                     std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
