@@ -13,6 +13,7 @@
 //
 // BM_StartToFirstFrame and the frame benchmarks run the start-up in this process, headless on the software
 // device, with the build's own data folder and without the welcome screen.
+#include "app/AppStartup.h"
 #include "app/AppWin.h"
 #include "core/App.h"
 #include "core/SettingsBackend.h"
@@ -214,6 +215,8 @@ bool EnterInstallFolder(benchmark::State& state) {
 }
 
 bool Start() {
+    // The design program's start-up answers App::InitInstance, as the program's entry point installs it.
+    AppStartup::Install();
     App& app = App::Get();
     auto settings = std::make_unique<MemorySettingsBackend>();
     settings->SetInt(SettingsScope::User, UserSettingsKey, "ShowIntro", 0);
