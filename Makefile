@@ -10,9 +10,11 @@
 #   make clang  the software device's and the worker pool's test programs (tests/soft, tests/core) built
 #               with clang and its AddressSanitizer and UndefinedBehaviorSanitizer, in the fuzz tree, and run
 #   make ci     exactly what CI runs (.ci/run): make check, make test, make shuffle, make tsan, make release,
-#               make package, make bench's build, make clang and make fuzz for FUZZ_SECONDS=20 with FUZZ_JOBS
-#               as many as JOBS, with warnings as errors, and then a check that they left the checkout as
-#               they found it
+#               make package, make bench's build, make bench-shortest, make clang and make fuzz for
+#               FUZZ_SECONDS=20 with FUZZ_JOBS as many as JOBS, with warnings as errors, and then a check that
+#               they left the checkout as they found it
+#   make bench-shortest  every benchmark program once at its shortest, BENCH_JOBS (4) at a time; it fails
+#               when one fails, skips a benchmark or errors
 #   make fuzz   builds the fuzz targets with clang and runs each from its seeds for FUZZ_SECONDS (60), FUZZ_JOBS
 #               (4) at a time (FUZZ_TARGETS=a,b for some only), then prints each one's executions, coverage and
 #               findings; it fails on any finding
@@ -29,8 +31,8 @@ TREES := build build-debug build-tsan build-release build-bench build-fuzz
 # cannot leave a stage empty and green.
 CTEST := ctest --no-tests=error
 
-.PHONY: run test shuffle tsan release clang ci setup build build-debug bench fuzz package format check \
-    quick-check clean fuzz-configure
+.PHONY: run test shuffle tsan release clang ci setup build build-debug bench bench-shortest fuzz package format \
+    check quick-check clean fuzz-configure
 
 setup:
 	@./deps/install.sh
@@ -128,6 +130,7 @@ ci: setup
 	$(MAKE) --no-print-directory release WERROR=ON && \
 	$(MAKE) --no-print-directory package WERROR=ON && \
 	$(MAKE) --no-print-directory bench WERROR=ON && \
+	$(MAKE) --no-print-directory bench-shortest && \
 	$(MAKE) --no-print-directory clang && \
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(CI_FUZZ_SECONDS) FUZZ_JOBS=$(JOBS) FUZZ_TARGETS= && \
 	.ci/check-clean "$$before"
@@ -136,6 +139,10 @@ bench: setup
 	@.ci/configure-tree build-bench CMAKE_BUILD_TYPE=Release QM_TESTS=OFF QM_SANITIZE=OFF QM_TSAN=OFF QM_BENCH=ON \
 	    QM_FUZZ=OFF -- QM_WERROR=$(WERROR)
 	@cmake --build build-bench -j $(JOBS) --target bench
+
+BENCH_JOBS ?= 4
+bench-shortest: bench
+	@$(HEADLESS) bench/run-shortest build-bench --jobs $(BENCH_JOBS)
 
 # The fuzz tree holds the tests too, for make clang; make fuzz builds the fuzz targets alone.
 FUZZ_SECONDS ?= 60

@@ -4,6 +4,7 @@
 // between the two is what a user waits before the reporter can show itself; it should stay under 300 ms.
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
 #include "platform/Crash.h"
 
 #include <cstdio>
@@ -78,4 +79,4 @@ void CrashToReporter(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(CrashToReporter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(CrashToReporter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(20));

@@ -2,6 +2,7 @@
 // styles where the map first puts them) up to the first frame of the new garden on the software device:
 // the garden discarded, the styles read and placed, the lot fence walked round the house, the ground
 // rebuilt under it all and the 800 x 600 view drawn. At most 2 s in a Release build.
+#include "BenchRun.h"
 #include "WizardStage.h"
 
 #include "document/Scene.h"
@@ -49,6 +50,9 @@ void BM_GardenFinishToFirstFrame(benchmark::State& state) {
     }
     state.counters["objects"] = double(objects);
 }
-BENCHMARK(BM_GardenFinishToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GardenFinishToFirstFrame)
+    ->UseManualTime()
+    ->Iterations(bench::Iterations(5))
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

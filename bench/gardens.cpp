@@ -14,6 +14,8 @@
 // Pin it to a set of processors with taskset and give the load average beside the figures: the machine is
 // shared, and only the ratios of one run compare.
 #include "samples/Gardens.h"
+#include "BenchFigures.h"
+#include "BenchRun.h"
 #include "GrownGarden.h"
 #include "samples/SampleStage.h"
 
@@ -48,16 +50,6 @@ std::string InstallFolder() { return std::filesystem::path(QM_DATA_DIR).parent_p
 std::string SamplePath(const std::string& name) {
     return (std::filesystem::path(InstallFolder()) / Samples::SampleFolder / (name + Samples::SampleExtension))
         .string();
-}
-
-double ResidentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stod(line.substr(6)) / 1024.0;
-        }
-    }
-    return 0.0;
 }
 
 double Milliseconds(const std::function<void()>& work) {
@@ -168,7 +160,7 @@ Figures Measure(const Garden& garden, Samples::StageDevice device, const Options
                      EditorFrames;
     Settings* settings = App::Get().GetSettings();
     if (!options.walk) {
-        figures.resident = ResidentMegabytes();
+        figures.resident = bench::ResidentMegabytes();
         figures.ok = true;
         return figures;
     }
@@ -190,7 +182,7 @@ Figures Measure(const Garden& garden, Samples::StageDevice device, const Options
                        }
                    }) /
                    WalkFrames;
-    figures.resident = ResidentMegabytes();
+    figures.resident = bench::ResidentMegabytes();
     figures.ok = true;
     return figures;
 }
@@ -238,19 +230,6 @@ Figures MeasureApart(const Garden& garden, Samples::StageDevice device, const Op
     return figures;
 }
 
-std::vector<int> ParseSizes(const char* text) {
-    std::vector<int> sizes;
-    std::stringstream in(text);
-    for (std::string item; std::getline(in, item, ',');) {
-        if (!item.empty()) {
-            sizes.push_back(std::atoi(item.c_str()));
-        }
-    }
-    return sizes;
-}
-
-double Ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
-
 using Table = std::map<std::string, std::map<int, Figures>>;
 
 // Each open beside its floor, and each walkthrough's start beside the start of the garden ten times
@@ -272,11 +251,11 @@ void PrintOpensAndStarts(const std::vector<Garden>& gardens, const Options& opti
                 const std::string smaller = std::to_string(std::atoi(garden.label.c_str()) / 10) + " grown";
                 const auto found = table.find(smaller);
                 if (found != table.end() && found->second[int(device)].ok) {
-                    tenth = Ratio(f.start, found->second[int(device)].start);
+                    tenth = bench::Ratio(f.start, found->second[int(device)].start);
                 }
             }
             std::printf("%-18s %-5s %10.1f %10.2f %10.2f %10.1f %10.2f\n", garden.label.c_str(), DeviceName(device),
-                        f.open, f.floor, Ratio(f.open, f.floor), f.start, tenth);
+                        f.open, f.floor, bench::Ratio(f.open, f.floor), f.start, tenth);
         }
     }
 }
@@ -285,10 +264,14 @@ void PrintOpensAndStarts(const std::vector<Garden>& gardens, const Options& opti
 
 int main(int argc, char** argv) {
     Options options;
+    if (bench::IsShortest()) {
+        options.sizes = {1000};
+        options.repeat = 1;
+    }
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strncmp(arg, "--sizes=", 8) == 0) {
-            options.sizes = ParseSizes(arg + 8);
+            options.sizes = bench::ParseNumbers(arg + 8);
         } else if (std::strncmp(arg, "--devices=", 10) == 0) {
             options.devices.clear();
             if (std::strstr(arg + 10, "soft") != nullptr) {
@@ -338,12 +321,14 @@ int main(int argc, char** argv) {
 
     double loads[3] = {};
     Table table;
+    int failures = 0;
     std::printf("%-18s %-5s %10s %10s %10s %10s %8s\n", "garden", "dev", "open ms", "first ms", "editor ms", "walk ms",
                 "RSS MB");
     for (const Garden& garden : gardens) {
         for (const Samples::StageDevice device : options.devices) {
             const Figures figures = MeasureApart(garden, device, options);
             table[garden.label][int(device)] = figures;
+            failures += figures.ok ? 0 : 1;
             if (figures.ok) {
                 std::printf("%-18s %-5s %10.1f %10.1f %10.1f %10.1f %8.0f\n", garden.label.c_str(), DeviceName(device),
                             figures.open, figures.first, figures.editor, figures.walk, figures.resident);
@@ -361,9 +346,10 @@ int main(int argc, char** argv) {
             const Figures& s = table[garden.label][soft];
             const Figures& g = table[garden.label][gl];
             if (s.ok && g.ok) {
-                std::printf("%-18s %10.2f %10.2f %10.2f %10.2f %8.2f\n", garden.label.c_str(), Ratio(g.open, s.open),
-                            Ratio(g.first, s.first), Ratio(g.editor, s.editor), Ratio(g.walk, s.walk),
-                            Ratio(g.resident, s.resident));
+                std::printf("%-18s %10.2f %10.2f %10.2f %10.2f %8.2f\n", garden.label.c_str(),
+                            bench::Ratio(g.open, s.open), bench::Ratio(g.first, s.first),
+                            bench::Ratio(g.editor, s.editor), bench::Ratio(g.walk, s.walk),
+                            bench::Ratio(g.resident, s.resident));
             }
         }
     }
@@ -380,8 +366,9 @@ int main(int argc, char** argv) {
             const Figures& s = table[small][int(device)];
             if (b.ok && s.ok) {
                 std::printf("%-18s %-5s %10.2f %10.2f %10.2f %10.2f %8.2f\n", (big + "/" + small).c_str(),
-                            DeviceName(device), Ratio(b.open, s.open), Ratio(b.first, s.first),
-                            Ratio(b.editor, s.editor), Ratio(b.walk, s.walk), Ratio(b.resident, s.resident));
+                            DeviceName(device), bench::Ratio(b.open, s.open), bench::Ratio(b.first, s.first),
+                            bench::Ratio(b.editor, s.editor), bench::Ratio(b.walk, s.walk),
+                            bench::Ratio(b.resident, s.resident));
             }
         }
     }
@@ -392,5 +379,6 @@ int main(int argc, char** argv) {
     std::printf("\nload average %.2f %.2f %.2f; %d of %ld processors allowed\n", loads[0], loads[1], loads[2],
                 CPU_COUNT(&allowed), sysconf(_SC_NPROCESSORS_ONLN));
     std::filesystem::remove_all(folder);
-    return 0;
+    // A garden that did not measure fails the run.
+    return failures == 0 ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // about 30 charts; 120 trees of a charted trunk and a vertex-lit canopy of 1,500 triangles; 300 charted
 // rocks and shrubs of about 300 triangles; four lamps' lights; the afternoon sun. Each run prints the
 // preparation and the lighting apart, and the processor count, by which the targets scale.
+#include "BenchRun.h"
 #include "core/App.h"
 #include "core/DataFileSystem.h"
 #include "core/LogFile.h"
@@ -306,6 +307,6 @@ BENCHMARK(LightmapBuild)
     ->ArgsProduct({{1, 2, 3}, {1, 2, 4, 8, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(2);
+    ->Iterations(bench::Iterations(2));
 
 } // namespace

@@ -8,6 +8,8 @@
 // mappings of an OpenGL driver in the process. The last benchmark of a run prints them side by side, with
 // the load. QM_BENCH_PROGRAM names another build's program and QM_BENCH_SWITCH a switch for it, to compare
 // two builds in one run.
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
@@ -114,7 +116,7 @@ bool Measure(PrivateDisplay& screen, const std::string& garden, bool openGL, dou
         usleep(2000);
     }
     if (ok) {
-        Sleep(5.0);
+        Sleep(bench::IsShortest() ? 1.0 : 5.0);
         figures.idle = ResidentMegabytesOf(program.Id());
         figures.driverMappings = DriverMappingsOf(program.Id());
         // The walkthrough's settings, then OK.
@@ -158,7 +160,9 @@ void BM_WalkthroughMemory(benchmark::State& state) {
         return;
     }
     const char* seconds = std::getenv("QM_WALK_SECONDS");
-    const double walkSeconds = std::max(70.0, seconds != nullptr ? std::atof(seconds) : 120.0);
+    // At the shortest, one look 10 s into the walk; else at least to the 60 s figure and one after it.
+    const double walkSeconds =
+        bench::IsShortest() ? 10.0 : std::max(70.0, seconds != nullptr ? std::atof(seconds) : 120.0);
     const bool openGL = state.range(0) != 0;
     MemoryFigures figures;
     for (auto _ : state) {

@@ -1,6 +1,8 @@
 // The largest sample garden as a new user meets it, on the software device: opening it (under 1 s with its
 // first frame), drawing the first 800 x 600 frame, starting the walkthrough with its lightmap build on every
 // processor (under 5 s), and the resident memory once all of that has happened (under 250 MB).
+#include "BenchFigures.h"
+#include "BenchRun.h"
 #include "samples/Gardens.h"
 #include "samples/SampleStage.h"
 
@@ -44,17 +46,6 @@ std::string LargestSample() {
     return garden != nullptr ? PathOf(*garden) : std::string();
 }
 
-// The process's resident set in megabytes, from the kernel's status file.
-double ResidentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stod(line.substr(6)) / 1024.0;
-        }
-    }
-    return 0.0;
-}
-
 Samples::SampleStage* GetStage() {
     static std::unique_ptr<Samples::SampleStage> stage = [] {
         std::string reason;
@@ -89,7 +80,7 @@ void OpenLargest(benchmark::State& state) {
         stage->Frame();
     }
 }
-BENCHMARK(OpenLargest)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(OpenLargest)->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(5));
 
 void OpenAndFirstFrame(benchmark::State& state) {
     Samples::SampleStage* stage = GetStage();
@@ -109,7 +100,7 @@ void OpenAndFirstFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(stage->Render(garden.eye, garden.target, 800, 600));
     }
 }
-BENCHMARK(OpenAndFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(OpenAndFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(5));
 
 void WalkthroughStart(benchmark::State& state) {
     Samples::SampleStage* stage = GetStage();
@@ -130,8 +121,8 @@ void WalkthroughStart(benchmark::State& state) {
         stage->Frame();
         state.ResumeTiming();
     }
-    state.counters["resident_MB"] = ResidentMegabytes();
+    state.counters["resident_MB"] = bench::ResidentMegabytes();
 }
-BENCHMARK(WalkthroughStart)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(WalkthroughStart)->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(3));
 
 } // namespace

@@ -15,6 +15,8 @@
 // device, with the build's own data folder and without the welcome screen.
 #include "app/AppStartup.h"
 #include "app/AppWin.h"
+#include "BenchFigures.h"
+#include "BenchRun.h"
 #include "core/App.h"
 #include "core/SettingsBackend.h"
 #include "platform/FileSystem.h"
@@ -116,14 +118,6 @@ std::map<std::string, StartFigures>& StartTable() {
     return table;
 }
 
-double Median(std::vector<double> values) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // state.range(0): 0 a new garden, 1 the largest sample; state.range(1): 0 the program's own device
 // choice, 1 the OpenGL device.
 void BM_WindowAndFirstFrame(benchmark::State& state) {
@@ -156,7 +150,7 @@ void BM_WindowAndFirstFrame(benchmark::State& state) {
         painted.push_back(times.painted);
         frame.push_back(times.frame);
     }
-    const StartFigures figures{Median(mapped), Median(painted), Median(frame)};
+    const StartFigures figures{bench::Median(mapped), bench::Median(painted), bench::Median(frame)};
     state.counters["mapped_ms"] = figures.mapped;
     state.counters["shown_ms"] = figures.painted;
     state.counters["frame_ms"] = figures.frame;
@@ -168,7 +162,7 @@ void BM_WindowAndFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowAndFirstFrame)
     ->ArgsProduct({{0, 1}, {0, 1}})
-    ->Iterations(5)
+    ->Iterations(bench::Iterations(5))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -274,7 +268,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(5));
 
 // One idle frame of the editing view that draws the view again, as moving the mouse over it or any edit
 // does; the rate is frames per second of the view alone, without the 16 ms spacing of the loop.
@@ -294,7 +288,7 @@ void BM_EditingViewFrame(benchmark::State& state) {
     state.counters["height"] = client.Height();
     Stop();
 }
-BENCHMARK(BM_EditingViewFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EditingViewFrame)->Unit(benchmark::kMillisecond)->MinTime(bench::Seconds(2.0));
 
 // An idle frame with nothing to draw: what the loop costs between edits.
 void BM_IdleFrameWithoutRedraw(benchmark::State& state) {

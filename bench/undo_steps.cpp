@@ -4,6 +4,7 @@
 // frames after the steps have run and the libraries have aged); the time is that of one paste and delete
 // with their frames. A paste-and-delete of a few plants should hold a few KiB, of ground regions, ponds or
 // fences not much more: the deleted objects keep their own data, not what they built from it.
+#include "BenchRun.h"
 #include "samples/Gardens.h"
 #include "samples/SampleStage.h"
 
@@ -92,10 +93,20 @@ void PasteAndDelete(benchmark::State& state, int32_t classId) {
     Settle(*stage);
 }
 
-BENCHMARK_CAPTURE(PasteAndDelete, Plants, ClassIds::Plant)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK_CAPTURE(PasteAndDelete, Regions, ClassIds::Region)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK_CAPTURE(PasteAndDelete, Pond, ClassIds::Pond)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK_CAPTURE(PasteAndDelete, Stream, ClassIds::Stream)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK_CAPTURE(PasteAndDelete, Fence, ClassIds::Fence)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(PasteAndDelete, Plants, ClassIds::Plant)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::Iterations(40));
+BENCHMARK_CAPTURE(PasteAndDelete, Regions, ClassIds::Region)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::Iterations(40));
+BENCHMARK_CAPTURE(PasteAndDelete, Pond, ClassIds::Pond)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::Iterations(40));
+BENCHMARK_CAPTURE(PasteAndDelete, Stream, ClassIds::Stream)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::Iterations(40));
+BENCHMARK_CAPTURE(PasteAndDelete, Fence, ClassIds::Fence)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::Iterations(40));
 
 } // namespace

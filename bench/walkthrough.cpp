@@ -5,6 +5,7 @@
 // (at most 40 ms, so that recording keeps up with the movie's 25 frames a second). And the garden's animals at
 // the most wildlife: their updates, poses and skinning take at most 3 ms a frame.
 #include "BenchGarden.h"
+#include "BenchRun.h"
 
 #include "document/ClassIds.h"
 #include "objects/ambient/MovieRecorder.h"
@@ -230,6 +231,6 @@ void Wildlife3(benchmark::State& state) {
 
 BENCHMARK(CountFrames20)->Unit(benchmark::kMillisecond);
 // Every movie frame is nearly a megabyte on the disk: a fixed number of frames keeps the file small.
-BENCHMARK(WriteFrame640)->Unit(benchmark::kMillisecond)->Iterations(60);
-BENCHMARK(RecordedFrame640Software)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(WriteFrame640)->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(60));
+BENCHMARK(RecordedFrame640Software)->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(60));
 BENCHMARK(Wildlife3)->Unit(benchmark::kMillisecond);
