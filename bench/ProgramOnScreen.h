@@ -2,11 +2,12 @@
 // outside: for the benchmarks of its start and of its memory.
 #pragma once
 
+#include "BenchRun.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <X11/keysym.h>
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -33,9 +35,42 @@ inline double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// A program started with an environment of its own; its id, or -1.
+// The file a command names: itself when it holds a slash, else the first executable of that name in PATH.
+inline std::string FindCommand(const std::string& command) {
+    if (command.find('/') != std::string::npos) {
+        return command;
+    }
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    for (size_t from = 0; from <= folders.size();) {
+        size_t to = folders.find(':', from);
+        to = to == std::string::npos ? folders.size() : to;
+        const std::string candidate = (to > from ? folders.substr(from, to - from) : ".") + "/" + command;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        from = to + 1;
+    }
+    return command;
+}
+
+// What a child does before it becomes the program: the descriptor of ours it closes, and whether its
+// output goes nowhere.
+struct ChildSetup {
+    int close = -1;
+    bool quiet = false;
+};
+
+// A program started with an environment of its own; its id, or -1. The kernel ends it when this process
+// ends, however that comes (a benchmark that fails, a crash, a signal, the runner's time limit), so that
+// no program or X server of a benchmark outlives its run. That holds while the thread that started it
+// lives: the benchmarks start their programs on the main thread.
 inline pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                   posix_spawn_file_actions_t* actions = nullptr) {
+                   ChildSetup setup = {}) {
+    const std::string file = FindCommand(arguments.at(0));
+    if (access(file.c_str(), X_OK) != 0) {
+        return -1;
+    }
     std::vector<char*> argv, envp;
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -45,8 +80,29 @@ inline pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<
         envp.push_back(const_cast<char*>(entry.c_str()));
     }
     envp.push_back(nullptr);
-    pid_t child = -1;
-    return posix_spawnp(&child, argv[0], actions, nullptr, argv.data(), envp.data()) == 0 ? child : -1;
+    const int nowhere = setup.quiet ? open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
+    const pid_t parent = getpid();
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        // Only calls that are safe between fork and exec in a process with threads.
+        if (!EndsWithParent(parent)) {
+            _exit(127);
+        }
+        if (setup.close >= 0) {
+            close(setup.close);
+        }
+        if (nowhere >= 0) {
+            dup2(nowhere, STDOUT_FILENO);
+            dup2(nowhere, STDERR_FILENO);
+        }
+        execve(file.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    if (nowhere >= 0) {
+        close(nowhere);
+    }
+    return child;
 }
 
 // Ends a child of ours by its id and collects it.
@@ -90,19 +146,13 @@ public:
             reason = "no pipe";
             return nullptr;
         }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, ends[0]);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         std::vector<std::string> environment;
         for (char** entry = environ; *entry != nullptr; ++entry) {
             environment.emplace_back(*entry);
         }
         made->server =
             Spawn({"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                  environment, &actions);
-        posix_spawn_file_actions_destroy(&actions);
+                  environment, ChildSetup{ends[0], true});
         close(ends[1]);
         std::string number;
         pollfd ready{ends[0], POLLIN, 0};

@@ -133,8 +133,12 @@ Figures RunApart(const std::string& program, const std::string& garden, int thre
         return figures;
     }
     std::fflush(stdout);
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child == 0) {
+        if (!bench::EndsWithParent(parent)) {
+            _exit(127);
+        }
         dup2(ends[1], STDOUT_FILENO);
         close(ends[0]);
         close(ends[1]);

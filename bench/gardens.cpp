@@ -194,8 +194,12 @@ Figures MeasureApart(const Garden& garden, Samples::StageDevice device, const Op
         return {};
     }
     std::fflush(stdout);
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child == 0) {
+        if (!bench::EndsWithParent(parent)) {
+            _exit(127);
+        }
         close(ends[0]);
         std::string reason;
         const Figures figures = Measure(garden, device, options, reason);
