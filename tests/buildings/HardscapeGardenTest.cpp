@@ -19,10 +19,14 @@
 #include "render/Device.h"
 #include "render/RenderServices.h"
 #include "support/BothDevices.h"
+#include "support/Files.h"
+#include "support/ImageDifference.h"
+#include "support/LargeOutlines.h"
 #include "support/TestPaths.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -258,4 +262,45 @@ TEST_F(HardscapeGardenTest, TheGardenDrawsOnBothDevices) {
             EXPECT_GT(garden, image.width * image.height / 2);
         }
     });
+}
+
+// A deck of 1,000 railed corners, opened as a document: its frame holds more vertices than the software
+// device transforms in one go, and the software device, which the program takes on a machine without a
+// graphics chip, draws it as the hardware device does. The two pictures of the deck's edge, with its frame,
+// posts and ground posts, are held to what the look tests hold the two devices to (deck_<device>.png in
+// the scratch folder).
+TEST_F(HardscapeGardenTest, ALargeDecksFrameDrawsOnTheSoftwareDeviceAsOnTheHardware) {
+    const std::string path = scratch + "/deck.qmd";
+    WriteWholeFile(path, LargeOutlines::Document(LargeOutlines::Kind::Deck, 1000));
+    ASSERT_TRUE(scene->Open(path));
+    Settle();
+    const std::vector<Deck*> decks = All<Deck>(ClassIds::Deck);
+    ASSERT_EQ(1u, decks.size());
+    size_t largest = 0;
+    for (const auto& mesh : decks[0]->GetModel()->FindNode("Deck")->GetMeshes()) {
+        largest = std::max(largest, size_t(mesh->GetVertexCount()));
+    }
+    EXPECT_GT(largest, 32768u) << "the frame passes the software device's vertex cache";
+    const uint32_t sky = 0xFF8CB4E6u;
+    std::map<std::string, Platform::Image> pictures;
+    // A square picture: the software device's off-screen render is square whatever its size.
+    OnBothDevices(*scene, 400, 400, [&](const char* name, const DeviceMaker& make) {
+        std::unique_ptr<Device> drawing = make();
+        ASSERT_TRUE(drawing != nullptr);
+        Transform camera;
+        camera.SetLookAt(Vec3(1344, 40, 600), Vec3(1344, 12, 760), Vec3(0, 1, 0));
+        pictures[name] = drawing->RenderToBitmap(camera, nullptr, 400, 400, sky);
+        Platform::WritePng(Platform::Bitmap(pictures[name]), scratch + "/deck_" + name + ".png");
+    });
+    ASSERT_EQ(2u, pictures.size());
+    const Platform::Image& software = pictures["software"];
+    const Platform::Image& hardware = pictures["hardware"];
+    ASSERT_EQ(software.width, hardware.width);
+    const double psnr = ImageDifference::Psnr(software, hardware);
+    const ImageDifference::BlockError worst = ImageDifference::WorstBlock(software, hardware);
+    std::printf("software against hardware device: %.2f dB, worst block at (%d, %d): %.2f\n", psnr, worst.x, worst.y,
+                worst.mean);
+    EXPECT_GE(psnr, ImageDifference::MinimumPsnr);
+    EXPECT_LE(worst.mean, ImageDifference::MaximumBlockError)
+        << "the block at (" << worst.x << ", " << worst.y << ") differs";
 }

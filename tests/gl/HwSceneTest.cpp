@@ -8,69 +8,23 @@
 
 #include "GlTestSupport.h"
 #include "platform/ImageBmp.h"
+#include "support/ImageDifference.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
 
 constexpr int Width = 320;
 constexpr int Height = 240;
-constexpr double MinimumPsnr = 30.0;
-// Blocks of 40 x 40 pixels: the mean difference of a channel in any of them, out of 255.
-constexpr int Block = 40;
-constexpr double MaximumBlockError = 6.0;
-
-double Psnr(const Platform::Image& a, const Platform::Image& b) {
-    double sum = 0.0;
-    for (size_t i = 0; i < a.pixels.size(); ++i) {
-        for (int shift = 0; shift < 24; shift += 8) {
-            const double d = double((a.pixels[i] >> shift) & 0xFF) - double((b.pixels[i] >> shift) & 0xFF);
-            sum += d * d;
-        }
-    }
-    const double mse = sum / (double(a.pixels.size()) * 3.0);
-    return mse == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
-}
-
-struct BlockError {
-    double mean = 0.0;
-    int x = 0;
-    int y = 0;
-};
-
-BlockError WorstBlock(const Platform::Image& a, const Platform::Image& b) {
-    BlockError worst;
-    for (int by = 0; by < a.height; by += Block) {
-        for (int bx = 0; bx < a.width; bx += Block) {
-            double sum = 0.0;
-            int count = 0;
-            for (int y = by; y < std::min(by + Block, a.height); ++y) {
-                for (int x = bx; x < std::min(bx + Block, a.width); ++x) {
-                    const size_t i = size_t(y) * size_t(a.width) + size_t(x);
-                    for (int shift = 0; shift < 24; shift += 8) {
-                        sum += std::abs(int((a.pixels[i] >> shift) & 0xFF) - int((b.pixels[i] >> shift) & 0xFF));
-                    }
-                    count += 3;
-                }
-            }
-            if (sum / count > worst.mean) {
-                worst = {sum / count, bx, by};
-            }
-        }
-    }
-    return worst;
-}
 
 } // namespace
 
 using HwScene = DeviceTestBase;
+using namespace ImageDifference;
 
 TEST_F(HwScene, MatchesTheSoftwareDevicesImage001) {
     scene = BuildSoftScene();

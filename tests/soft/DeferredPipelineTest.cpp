@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -16,6 +18,25 @@ namespace {
 constexpr std::uint32_t Red = 0xFFFF0000u;
 constexpr std::uint32_t Green = 0xFF00FF00u;
 constexpr std::uint32_t Blue = 0xFF0000FFu;
+
+// The vertices of a grid of cells x cells lit, textured cells, row by row, from past the top and left
+// edges of the screen to inside its bottom right corner, deeper row by row with a ripple; the left end
+// (its first nearColumns columns) of the first rows lies behind the near plane. The texture repeats every
+// cellsPerRepeat cells.
+std::vector<MeshVertex> LitGrid(int cells, int nearColumns, int cellsPerRepeat) {
+    std::vector<MeshVertex> grid;
+    for (int row = 0; row <= cells; ++row) {
+        for (int column = 0; column <= cells; ++column) {
+            const float x = -1.1f + 2.05f * float(column) / float(cells);
+            const float y = 1.15f - 2.1f * float(row) / float(cells);
+            const float z = (column < nearColumns ? -0.3f : 0.1f) + 0.8f * float(row) / float(cells) +
+                            0.03f * std::sin(float(column));
+            grid.push_back({x, y, z, std::sin(float(row)), std::cos(float(column)), 1.0f,
+                            float(column) / float(cellsPerRepeat), float(row) / float(cellsPerRepeat)});
+        }
+    }
+    return grid;
+}
 
 // A target whose draws are screen sprites: textured quads copied without depth, so that what is drawn last
 // shows.
@@ -145,18 +166,7 @@ TEST_P(DeferredThreads, ManyPartsLandInTheirOrderAsWithOneThread) {
 // draws alone.
 TEST_P(DeferredThreads, ALargeDrawCutIntoPiecesLandsAsOneDraw) {
     constexpr int Cells = 24;
-    std::vector<MeshVertex> grid;
-    for (int row = 0; row <= Cells; ++row) {
-        for (int column = 0; column <= Cells; ++column) {
-            // From past the top and left edges to inside the bottom right corner.
-            const float x = -1.1f + 2.05f * float(column) / Cells;
-            const float y = 1.15f - 2.1f * float(row) / Cells;
-            // Deeper row by row, with a ripple; the first rows' left end lies behind the near plane.
-            const float z = (column < 6 ? -0.3f : 0.1f) + 0.8f * float(row) / Cells + 0.03f * std::sin(float(column));
-            grid.push_back(
-                {x, y, z, std::sin(float(row)), std::cos(float(column)), 1.0f, float(column) / 6, float(row) / 6});
-        }
-    }
+    const std::vector<MeshVertex> grid = LitGrid(Cells, 6, 6);
     std::vector<std::uint16_t> cells;
     for (int row = 0; row < Cells; ++row) {
         for (int column = 0; column < Cells; ++column) {
@@ -198,6 +208,161 @@ TEST_P(DeferredThreads, ALargeDrawCutIntoPiecesLandsAsOneDraw) {
     const std::vector<std::uint32_t> alone = draw(1, false);
     EXPECT_GT(std::count(alone.begin(), alone.end(), SoftTarget::Background), 0) << "the near plane cuts the grid";
     EXPECT_EQ(draw(GetParam(), true), alone);
+}
+
+// A draw whose vertices pass the vertex cache is drawn in pieces, as the hardware draws it whole: the same
+// triangles, in the same order, give the pixels that the same mesh gives drawn in small draws of its own,
+// whatever the thread count. A lit, textured grid of more vertices than the cache holds, running past the
+// screen's edges and through the near plane, as a list and as one strip of its rows; and triangles whose
+// corners lie too far apart for any piece (one in each of three copies of the grid), alone and between
+// triangles of near corners.
+TEST_P(DeferredThreads, ADrawPastTheVertexCacheMatchesTheMeshInSmallDraws) {
+    constexpr int Cells = 190;
+    constexpr int Side = Cells + 1;
+    static_assert(Side * Side > MaxDrawVertices);
+    const std::vector<MeshVertex> grid = LitGrid(Cells, 40, 20);
+    auto at = [](int row, int column) { return std::uint16_t(row * Side + column); };
+    std::vector<std::uint16_t> list;
+    for (int row = 0; row < Cells; ++row) {
+        for (int column = 0; column < Cells; ++column) {
+            for (std::uint16_t i : {at(row, column), at(row, column + 1), at(row + 1, column + 1), at(row, column),
+                                    at(row + 1, column + 1), at(row + 1, column)}) {
+                list.push_back(i);
+            }
+        }
+    }
+    // Each row a run down its columns, joined to the next by repeating its last vertex and the next row's
+    // first; the joins are empty triangles.
+    std::vector<std::uint16_t> strip;
+    for (int row = 0; row < Cells; ++row) {
+        if (row > 0) {
+            strip.push_back(strip.back());
+            strip.push_back(at(row + 1, 0));
+        }
+        for (int column = 0; column <= Cells; ++column) {
+            strip.push_back(at(row + 1, column));
+            strip.push_back(at(row, column));
+        }
+    }
+    // Three copies of the grid's first 20,000 vertices, one after the other: a triangle of the rows they
+    // hold with a corner in each copy spans 40,000.
+    constexpr int Copy = 20000;
+    static_assert(2 * Copy >= MaxDrawVertices && 3 * Copy <= 65536);
+    std::vector<MeshVertex> copies;
+    for (int k = 0; k < 3; ++k) {
+        copies.insert(copies.end(), grid.begin(), grid.begin() + Copy);
+    }
+    std::vector<std::uint16_t> apart;
+    for (size_t i = 0; i < list.size() / 3; ++i) {
+        if (std::max({list[3 * i], list[3 * i + 1], list[3 * i + 2]}) >= Copy) {
+            break;
+        }
+        const bool far = i % 3 != 1; // two of every three
+        for (int corner = 0; corner < 3; ++corner) {
+            apart.push_back(std::uint16_t(list[3 * i + size_t(corner)] + (far ? corner * Copy : 0)));
+        }
+    }
+    struct Case {
+        const char* name;
+        const std::vector<MeshVertex>& vertices;
+        const std::vector<std::uint16_t>& indices;
+        bool strip;
+    };
+    const Case cases[] = {
+        {"list", grid, list, false}, {"strip", grid, strip, true}, {"far apart", copies, apart, false}};
+
+    auto draw = [](int threads, bool deferred, const std::function<void(SoftTarget&, bool)>& drawing) {
+        PoolThreads pool(threads);
+        SoftTarget target(200, 150);
+        target.state.row = static_cast<int>(SoftRow::Model);
+        target.state.ambient = {40, 40, 40};
+        target.state.diffuse = {0.8f, 0.7f, 0.6f};
+        target.state.lightDir = {0.3f, 0.5f, 0.81f};
+        target.AddBaseLevel(8, 8, [](int x, int y) { return 0xFF000000u | std::uint32_t(x * 0x1F0000 + y * 0x1F00); });
+        drawing(target, deferred);
+        return target.Pixels();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Its triangles in draws of 900 each, every one with its own vertex array: a list's triangles one
+        // after another, a strip's as strips that start at an even triangle, so that they wind as before.
+        const int triangles = c.strip ? int(c.indices.size()) - 2 : int(c.indices.size()) / 3;
+        const std::vector<std::uint32_t> small = draw(1, false, [&](SoftTarget& target, bool) {
+            constexpr int Piece = 900;
+            for (int first = 0; first < triangles; first += Piece) {
+                const int end = std::min(first + Piece, triangles);
+                const auto from = c.indices.begin() + (c.strip ? first : 3 * first);
+                const auto to = c.indices.begin() + (c.strip ? end + 2 : 3 * end);
+                std::vector<MeshVertex> vertices;
+                std::vector<std::uint16_t> indices;
+                std::map<std::uint16_t, std::uint16_t> local;
+                for (auto index = from; index != to; ++index) {
+                    const auto [found, added] = local.try_emplace(*index, std::uint16_t(vertices.size()));
+                    if (added) {
+                        vertices.push_back(c.vertices[*index]);
+                    }
+                    indices.push_back(found->second);
+                }
+                target.state.sources.meshVertices = vertices.data();
+                target.state.sources.meshVertexCount = int(vertices.size());
+                c.strip ? target.pipeline.DrawTriangleStrip(int(vertices.size()), indices.data(), int(indices.size()))
+                        : target.pipeline.DrawTriangleList(int(vertices.size()), indices.data(), int(indices.size()));
+            }
+        });
+        EXPECT_GT(
+            std::count_if(small.begin(), small.end(), [](std::uint32_t p) { return p != SoftTarget::Background; }),
+            200 * 150 / 4);
+        // The whole draw in one call, kept for the pool or drawn by the pipeline at once.
+        auto inOneCall = [&](SoftTarget& target, bool deferred) {
+            target.state.sources.meshVertices = c.vertices.data();
+            target.state.sources.meshVertexCount = int(c.vertices.size());
+            const int count = int(c.vertices.size());
+            const int indexCount = int(c.indices.size());
+            if (c.strip) {
+                deferred ? target.deferred.DrawTriangleStrip(count, c.indices.data(), indexCount)
+                         : target.pipeline.DrawTriangleStrip(count, c.indices.data(), indexCount);
+            } else {
+                deferred ? target.deferred.DrawTriangleList(count, c.indices.data(), indexCount)
+                         : target.pipeline.DrawTriangleList(count, c.indices.data(), indexCount);
+            }
+        };
+        EXPECT_TRUE(draw(GetParam(), true, inOneCall) == small) << "drawn in one call on the pool";
+        EXPECT_TRUE(draw(1, false, inOneCall) == small) << "drawn in one call by the pipeline alone";
+    }
+}
+
+// Lines of more vertices than the cache holds: every segment of a strip and every pair of a list, as the
+// same lines drawn in short draws.
+TEST_P(DeferredThreads, LinesPastTheVertexCacheDrawEverySegment) {
+    constexpr int Count = MaxDrawVertices + 7001;
+    std::vector<ColorVertex> zigzag;
+    for (int i = 0; i < Count; ++i) {
+        const float t = float(i) / float(Count - 1);
+        zigzag.push_back({-0.95f + 1.9f * t, (i % 2 == 0 ? -0.9f : 0.9f) * (1.0f - t), 0.5f,
+                          0xFF000000u | std::uint32_t(i * 2654435761u >> 8)});
+    }
+    auto draw = [&](int threads, bool deferred, bool strip, int piece) {
+        PoolThreads pool(threads);
+        SpriteTarget target;
+        const int step = strip ? piece - 1 : piece;
+        for (int first = 0; first + 1 < Count; first += step) {
+            const int count = std::min(piece, Count - first);
+            if (strip) {
+                deferred ? target.deferred.DrawLineStrip(zigzag.data() + first, count)
+                         : target.pipeline.DrawLineStrip(zigzag.data() + first, count);
+            } else {
+                deferred ? target.deferred.DrawLineList(zigzag.data() + first, count)
+                         : target.pipeline.DrawLineList(zigzag.data() + first, count);
+            }
+        }
+        return target.Pixels();
+    };
+    for (const bool strip : {false, true}) {
+        SCOPED_TRACE(strip ? "strip" : "list");
+        const std::vector<std::uint32_t> pieces = draw(1, false, strip, 1000);
+        EXPECT_TRUE(draw(GetParam(), true, strip, Count) == pieces);
+        EXPECT_TRUE(draw(1, false, strip, Count) == pieces);
+    }
 }
 
 // The pipeline keeps its draws, their copies of memory vertices and of the raster state from frame to

@@ -106,8 +106,6 @@ TEST(SoftwarePipeline, RefusesBadDraws) {
     // More vertices than the sources hold.
     const std::uint16_t indices[] = {0, 1, 2};
     target.pipeline.DrawTriangleList(4, indices, 3);
-    // More vertices than the cache holds.
-    target.pipeline.DrawTriangleList(MaxDrawVertices + 1, indices, 3);
     EXPECT_EQ(target.Coverage().find('#'), std::string::npos);
     // The good triangle alone draws.
     target.DrawList({0, 1, 2});

@@ -20,7 +20,6 @@ namespace {
 
 // Bad draws are refused; each kind of refusal is logged the first time only, so a broken mesh drawn every
 // frame does not flood the log.
-bool s_loggedCount = false;
 bool s_loggedSource = false;
 bool s_loggedIndex = false;
 
@@ -339,7 +338,7 @@ int TransformVertices16(const RasterState& state, int attributes, int first, int
     __m128i orAll = _mm_setzero_si128();
     __m128i andAll = _mm_set1_epi32(0xFF);
     ClipVertex* cache = state.vertexCache;
-    std::uint8_t* codes = state.clipCodes + first;
+    std::uint8_t* codes = state.clipCodes;
     const ColorVertex* source = state.sources.vertices16 + first;
     int i = 0;
     for (; i + 4 <= count; i += 4) {
@@ -435,7 +434,7 @@ void TransformAs(const RasterState& state, int attributes, int first, int count,
         const std::uint8_t code = CodeOf(v);
         orAll |= code;
         andAll &= code;
-        codes[first + i] = code;
+        codes[i] = code;
         if (code == 0) {
             Project(state, attributes, v);
         }
@@ -564,11 +563,6 @@ bool SoftwarePipeline::ClipLine(ClipVertex& a, ClipVertex& b) {
 
 bool SoftwarePipeline::SourcesHold(const VertexSources& src, int vertexCount, VertexFetch rowFetch) {
     if (vertexCount <= 0) {
-        return false;
-    }
-    if (vertexCount > MaxDrawVertices) {
-        LogOnce(s_loggedCount, "SoftwarePipeline::SourcesHold: draw of %d vertices refused (at most %d)", vertexCount,
-                MaxDrawVertices);
         return false;
     }
     int available = 0;
@@ -702,6 +696,24 @@ void SoftwarePipeline::DrawFan(int vertexCount) {
     DrawTriangleList(vertexCount, indices, count);
 }
 
+namespace {
+
+// The corners of triangle t of a list or a strip. Every other strip triangle turns the other way;
+// exchanging its last two corners (swapped) keeps the winding.
+struct Corners {
+    int a, b, c;
+    bool swapped;
+};
+
+Corners CornersOf(bool strip, const std::uint16_t* indices, int t) {
+    if (!strip) {
+        return {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2], false};
+    }
+    return {indices[t], indices[t + 1], indices[t + 2], (t & 1) != 0};
+}
+
+} // namespace
+
 void SoftwarePipeline::DrawTriangles(Primitive primitive, int vertexCount, const std::uint16_t* indices,
                                      int indexCount) {
     IndexRange named;
@@ -714,12 +726,56 @@ void SoftwarePipeline::DrawTriangles(Primitive primitive, int vertexCount, const
     attributes = info->attributes;
     fetch = info->fetch;
     const int triangles = primitive == Primitive::List ? indexCount / 3 : indexCount - 2;
+    if (named.highest - named.lowest < MaxDrawVertices) {
+        DrawPiece(primitive, vertexCount, indices, 0, triangles, named);
+        return;
+    }
+    // The vertices the draw names pass the cache: it is drawn in pieces of whole triangles, in their order,
+    // each as long as its vertices from the lowest to the highest fit the cache. A triangle whose own
+    // corners lie too far apart for that is drawn alone from its corners.
+    const bool strip = primitive == Primitive::Strip;
+    int first = 0;
+    IndexRange piece;
+    for (int t = 0; t < triangles; ++t) {
+        const Corners corners = CornersOf(strip, indices, t);
+        const int lowest = std::min({corners.a, corners.b, corners.c});
+        const int highest = std::max({corners.a, corners.b, corners.c});
+        if (highest - lowest >= MaxDrawVertices) {
+            if (first < t) {
+                DrawPiece(primitive, vertexCount, indices, first, t, piece);
+            }
+            first = t + 1;
+            ClipVertex fetched[3];
+            FetchCorners(corners.a, corners.b, corners.c, fetched);
+            const std::uint8_t ca = ClipCode(fetched[0]), cb = ClipCode(fetched[1]), cc = ClipCode(fetched[2]);
+            if ((ca & cb & cc) == 0) {
+                DrawClipped(fetched, std::uint8_t(ca | cb | cc), corners.swapped);
+            }
+            continue;
+        }
+        if (first == t) {
+            piece = {lowest, highest};
+        } else if (std::max(piece.highest, highest) - std::min(piece.lowest, lowest) < MaxDrawVertices) {
+            piece = {std::min(piece.lowest, lowest), std::max(piece.highest, highest)};
+        } else {
+            DrawPiece(primitive, vertexCount, indices, first, t, piece);
+            first = t;
+            piece = {lowest, highest};
+        }
+    }
+    if (first < triangles) {
+        DrawPiece(primitive, vertexCount, indices, first, triangles, piece);
+    }
+}
 
+void SoftwarePipeline::DrawPiece(Primitive primitive, int vertexCount, const std::uint16_t* indices, int first, int end,
+                                 IndexRange named) {
+    const SoftRowInfo* info = GetSoftRowInfo(state.row);
     // Only the vertices the indices name are transformed, those from the lowest to the highest: a draw
     // of a few triangles of a large mesh, or a part of a large draw, does only the work of its own. They
-    // stay with the rasteriser until the frame is drawn; triangles name them from the lowest on. A draw of
-    // the streams the previous draw transformed, unchanged and under the same inputs, whose vertices lie
-    // among those, names the same vertices and clip codes.
+    // stay with the rasteriser until the frame is drawn; triangles and clip codes name them from the
+    // lowest on. A draw of the streams the previous draw transformed, unchanged and under the same inputs,
+    // whose vertices lie among those, names the same vertices and clip codes.
     const VertexSources& src = state.sources;
     const void* streams[4] = {src.meshVertices, src.vertices16, src.colours, src.lightmapUVs};
     const TransformInputs inputs = GatherTransformInputs();
@@ -763,13 +819,13 @@ void SoftwarePipeline::DrawTriangles(Primitive primitive, int vertexCount, const
     // A screen quad upright on the screen with an opaque texture, the sky's backdrop or a full-screen
     // picture, is copied onto the target row by row instead of being drawn as two triangles.
     if (info->fetch == VertexFetch::Screen && state.filler == SpanFiller::ScreenSprite && orCodes == 0 &&
-        primitive == Primitive::List && vertexCount == 4 && indexCount == 6 && named.lowest == 0 &&
+        primitive == Primitive::List && vertexCount == 4 && first == 0 && end == 2 && named.lowest == 0 &&
         named.highest == 3 && IsUprightQuad(state.vertexCache)) {
         raster.DrawStoredQuad(base);
         return;
     }
-    const std::uint8_t* codes = state.clipCodes;
     const int lowest = named.lowest;
+    const std::uint8_t* codes = state.clipCodes;
     // Whole triangles go to the rasteriser a batch at a time; a clipped one sends the batch before it, so
     // that the order stays.
     constexpr int BatchSize = 256;
@@ -779,35 +835,27 @@ void SoftwarePipeline::DrawTriangles(Primitive primitive, int vertexCount, const
         raster.DrawStoredTriangles(state.vertexCache, base, batch, batched);
         batched = 0;
     };
-    for (int t = 0; t < triangles; ++t) {
-        int ia, ib, ic;
-        bool swapped = false;
-        if (primitive == Primitive::List) {
-            ia = indices[3 * t];
-            ib = indices[3 * t + 1];
-            ic = indices[3 * t + 2];
-        } else {
-            // Every other strip triangle turns the other way; exchanging its last two keeps the winding.
-            ia = indices[t];
-            ib = indices[t + 1];
-            ic = indices[t + 2];
-            swapped = (t & 1) != 0;
-        }
+    const bool strip = primitive == Primitive::Strip;
+    for (int t = first; t < end; ++t) {
+        const Corners corners = CornersOf(strip, indices, t);
         if (orCodes != 0) {
-            const std::uint8_t ca = codes[ia], cb = codes[ib], cc = codes[ic];
+            const std::uint8_t ca = codes[corners.a - lowest], cb = codes[corners.b - lowest],
+                               cc = codes[corners.c - lowest];
             if ((ca & cb & cc) != 0) {
                 continue;
             }
             if ((ca | cb | cc) != 0) {
                 send();
-                DrawClipped(ia, ib, ic, swapped);
+                ClipVertex fetched[3];
+                FetchCorners(corners.a, corners.b, corners.c, fetched);
+                DrawClipped(fetched, std::uint8_t(ca | cb | cc), corners.swapped);
                 continue;
             }
         }
         std::uint16_t* triangle = batch[batched];
-        triangle[0] = std::uint16_t(ia - lowest);
-        triangle[1] = std::uint16_t((swapped ? ic : ib) - lowest);
-        triangle[2] = std::uint16_t((swapped ? ib : ic) - lowest);
+        triangle[0] = std::uint16_t(corners.a - lowest);
+        triangle[1] = std::uint16_t((corners.swapped ? corners.c : corners.b) - lowest);
+        triangle[2] = std::uint16_t((corners.swapped ? corners.b : corners.c) - lowest);
         if (++batched == BatchSize) {
             send();
         }
@@ -815,15 +863,15 @@ void SoftwarePipeline::DrawTriangles(Primitive primitive, int vertexCount, const
     send();
 }
 
-void SoftwarePipeline::DrawClipped(int ia, int ib, int ic, bool swapped) {
-    ClipVertex corners[3];
+void SoftwarePipeline::FetchCorners(int ia, int ib, int ic, ClipVertex (&corners)[3]) const {
     Fetch(corners[0], ia);
     Fetch(corners[1], ib);
     Fetch(corners[2], ic);
-    const std::uint8_t* codes = state.clipCodes;
+}
+
+void SoftwarePipeline::DrawClipped(ClipVertex (&corners)[3], std::uint8_t codes, bool swapped) {
     ClipVertex polygon[MaxClipVertices];
-    const int count = ClipTriangle(&corners[0], &corners[1], &corners[2],
-                                   static_cast<std::uint8_t>(codes[ia] | codes[ib] | codes[ic]), polygon);
+    const int count = ClipTriangle(&corners[0], &corners[1], &corners[2], codes, polygon);
     for (int i = 0; i < count; ++i) {
         ProjectVertex(polygon[i]);
     }
@@ -841,6 +889,16 @@ void SoftwarePipeline::DrawLineList(const ColorVertex* vertices, int count) { Dr
 void SoftwarePipeline::DrawLineStrip(const ColorVertex* vertices, int count) { DrawLines(vertices, count, 1); }
 
 void SoftwarePipeline::DrawLines(const ColorVertex* vertices, int count, int stride) {
+    if (vertices != nullptr && count > MaxDrawVertices) {
+        // More vertices than the cache holds go in pieces of whole lines: a list's pieces of whole pairs
+        // (the cache holds an even number), a strip's sharing their end vertices.
+        static_assert(MaxDrawVertices % 2 == 0);
+        const int step = stride == 2 ? MaxDrawVertices : MaxDrawVertices - 1;
+        for (int first = 0; first + 1 < count; first += step) {
+            DrawLines(vertices + first, std::min(count - first, MaxDrawVertices), stride);
+        }
+        return;
+    }
     // Lines always take line vertices with their colour, whichever row is current.
     attributes = GetSoftRowInfo(static_cast<int>(SoftRow::Line2d))->attributes;
     // The caller's vertices are borrowed for this call only.

@@ -16,15 +16,17 @@ public:
     SoftwarePipeline(RasterState& rasterState, RasterRecorder& rasteriser) : state(rasterState), raster(rasteriser) {}
 
     // Indexed triangles over vertices 0 ... vertexCount - 1 of the current sources, of which those from the
-    // lowest index to the highest are transformed. A call with more than MaxDrawVertices vertices, an index
-    // outside them, or a source shorter than vertexCount draws nothing.
+    // lowest index to the highest are transformed. Where those pass the cache (MaxDrawVertices), the
+    // triangles are drawn in pieces of whole triangles in their order, each piece's vertices fitting it. A
+    // call with an index outside its vertices, or a source shorter than vertexCount, draws nothing.
     void DrawTriangleList(int vertexCount, const std::uint16_t* indices, int indexCount);
     void DrawTriangleStrip(int vertexCount, const std::uint16_t* indices, int indexCount);
     // A fan of the memory vertices (sprite or screen vertices): triangles (0, i, i + 1). Its index list has
     // room for 24 indices, so a fan of more than 10 vertices draws nothing.
     void DrawFan(int vertexCount);
 
-    // Lines of colour vertices, always fetched as line vertices whatever row is current.
+    // Lines of colour vertices, always fetched as line vertices whatever row is current; more than the
+    // cache holds are drawn in pieces of whole lines.
     void DrawLineList(const ColorVertex* vertices, int count);
     void DrawLineStrip(const ColorVertex* vertices, int count);
 
@@ -53,8 +55,9 @@ private:
                                bool strip, IndexRange& named);
 
     // The steps of a draw, for the row (fetch and attributes) the draw has set up.
-    // Fills the vertex cache from its start with vertices first ... first + count - 1, and their clip
-    // codes, projecting those inside the view volume; gives the OR and the AND of their codes.
+    // Fills the vertex cache and the clip codes from their starts with vertices first ... first + count - 1
+    // (count at most MaxDrawVertices) and their codes, projecting those inside the view volume; gives the
+    // OR and the AND of their codes.
     void TransformVertices(int first, int count, std::uint8_t& orCodes, std::uint8_t& andCodes);
     // Clips a triangle of unprojected vertices against the planes in codes; the polygon lands in out
     // (room for MaxClipVertices) and its vertex count is returned, 0 when fewer than 3 remain.
@@ -65,11 +68,19 @@ private:
     // Divides by w and maps to the viewport; x and y stay inside the target.
     void ProjectVertex(ClipVertex& v) const;
 
-    // The sources hold vertexCount vertices of the fetch, and no more are asked for than a draw takes.
+    // The sources hold vertexCount vertices of the fetch.
     static bool SourcesHold(const VertexSources& sources, int vertexCount, VertexFetch fetch);
     void Fetch(ClipVertex& out, int index) const;
     void DrawTriangles(Primitive primitive, int vertexCount, const std::uint16_t* indices, int indexCount);
-    void DrawClipped(int ia, int ib, int ic, bool swapped);
+    // Triangles first ... end - 1 of a checked draw, whose indices lie in named (at most MaxDrawVertices
+    // of them): their vertices transformed into the cache, or taken over from the draw before.
+    void DrawPiece(Primitive primitive, int vertexCount, const std::uint16_t* indices, int first, int end,
+                   IndexRange named);
+    // The three vertices fetched again, unprojected.
+    void FetchCorners(int ia, int ib, int ic, ClipVertex (&corners)[3]) const;
+    // A triangle of unprojected corners clipped against the planes in codes (those its corners lie
+    // outside), projected and drawn as a fan.
+    void DrawClipped(ClipVertex (&corners)[3], std::uint8_t codes, bool swapped);
     void DrawLines(const ColorVertex* vertices, int count, int stride);
 
     // What the transform of a draw's vertices depends on besides the vertices themselves: the matrices,
