@@ -12,6 +12,7 @@ struct LightmapTimes;
 class Material;
 class Mesh;
 class MeshBuilder;
+class MeshPieces;
 class MeshLightmapBuilder;
 class MeshPickCache;
 class Model;

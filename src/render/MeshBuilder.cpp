@@ -109,17 +109,26 @@ void MeshBuilder::Append(const MeshVertex& vertex) {
 void MeshBuilder::AddConcavePoly(const std::vector<Vec3>& points, const Vec3& normal, const Matrix& uvMatrix) {
     std::vector<Vec3> triangles;
     if (!TriangulateConcavePolygon(points, normal, triangles)) {
-        // Once for the builder: an outline of many points may give it as many slivers that it refuses.
-        if (!invalidLogged) {
-            App::Get().Log("AddConcavePoly: Ignoring invalid polygon");
-            invalidLogged = true;
-        }
+        SkipInvalidPolygon();
         return;
     }
-    if (!HasRoom(triangles.size(), "AddConcavePoly")) {
+    AddPolygonTriangles(triangles.data(), triangles.size(), normal, uvMatrix);
+}
+
+void MeshBuilder::SkipInvalidPolygon() {
+    // Once for the builder: an outline of many points may give it as many slivers that it refuses.
+    if (!invalidLogged) {
+        App::Get().Log("AddConcavePoly: Ignoring invalid polygon");
+        invalidLogged = true;
+    }
+}
+
+void MeshBuilder::AddPolygonTriangles(const Vec3* corners, size_t count, const Vec3& normal, const Matrix& uvMatrix) {
+    if (!HasRoom(count, "AddConcavePoly")) {
         return;
     }
-    for (const Vec3& p : triangles) {
+    for (size_t i = 0; i < count; ++i) {
+        const Vec3& p = corners[i];
         Vec3 uv = p.Transform(uvMatrix);
         Append(MakeVertex(p, normal, uv.x, uv.y));
     }
@@ -230,4 +239,45 @@ std::unique_ptr<Mesh> MeshBuilder::CreateMesh(const Material& material, bool ver
     }
     return std::make_unique<Mesh>(active.data(), indices.data(), 0, int32_t(active.size()), int32_t(indices.size()),
                                   material, vertexLit);
+}
+
+MeshPieces::MeshPieces(WeldMode mode, const Material& pieceMaterial, bool lit)
+    : builder(mode), material(pieceMaterial), vertexLit(lit) {}
+
+MeshPieces::~MeshPieces() = default;
+
+MeshBuilder& MeshPieces::WithRoomFor(size_t count) {
+    const size_t held = size_t(builder.GetVertexCount());
+    if (held > 0 && held + count > MeshBuilder::MaxVertices) {
+        made.push_back(builder.CreateMesh(material, vertexLit));
+        builder.Clear();
+    }
+    return builder;
+}
+
+void MeshPieces::AddConcavePoly(const std::vector<Vec3>& points, const Vec3& normal, const Matrix& uvMatrix) {
+    std::vector<Vec3> triangles;
+    if (!TriangulateConcavePolygon(points, normal, triangles)) {
+        builder.SkipInvalidPolygon();
+        return;
+    }
+    // All of it in the current builder when it has the room, else in a fresh one; a polygon of more
+    // triangles than a builder holds in as many fresh ones as it fills.
+    constexpr size_t MostCorners = MeshBuilder::MaxVertices / 3 * 3;
+    for (size_t at = 0; at < triangles.size();) {
+        const size_t count = std::min(triangles.size() - at, MostCorners);
+        MeshBuilder& into = WithRoomFor(count);
+        into.AddPolygonTriangles(triangles.data() + at, count, normal, uvMatrix);
+        at += count;
+    }
+}
+
+std::vector<std::unique_ptr<Mesh>> MeshPieces::TakeMeshes() {
+    if (made.empty() || builder.GetVertexCount() > 0) {
+        made.push_back(builder.CreateMesh(material, vertexLit));
+    }
+    builder.Clear();
+    std::vector<std::unique_ptr<Mesh>> meshes = std::move(made);
+    made.clear();
+    return meshes;
 }

@@ -55,6 +55,11 @@ public:
     // coordinates (x and y of the transformed point). A polygon that cannot be triangulated is skipped, and
     // the first one the builder skips is logged.
     void AddConcavePoly(const std::vector<Vec3>& points, const Vec3& normal, const Matrix& uvMatrix);
+    // The two steps of AddConcavePoly, for callers that spread one polygon's triangles over several
+    // builders: count corners (three a triangle) of a triangulated polygon with its normal and mapping, and
+    // the note of a polygon that could not be triangulated.
+    void AddPolygonTriangles(const Vec3* corners, size_t count, const Vec3& normal, const Matrix& uvMatrix);
+    void SkipInvalidPolygon();
     // A planar quad as two triangles with planar texture coordinates of the given scale; a degenerate quad
     // adds nothing.
     void AddQuad(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float uvScale);
@@ -83,4 +88,32 @@ private:
     std::vector<uint16_t> indices;
     bool fullLogged = false;
     bool invalidLogged = false;
+};
+
+// The meshes of one material that a generated structure fills one after another: a part that would take
+// the current builder past MaxVertices starts a further mesh, so that a structure of many parts loses none
+// of them. A structure that fits one builder gives the one mesh that builder gives. The material is the
+// caller's and must outlive the pieces.
+class MeshPieces {
+public:
+    MeshPieces(WeldMode mode, const Material& material, bool vertexLit);
+    ~MeshPieces();
+    MeshPieces(const MeshPieces&) = delete;
+    MeshPieces& operator=(const MeshPieces&) = delete;
+
+    // The builder that takes the next part of count vertices at most: the current one while they fit, else
+    // a fresh one, the current one's mesh kept.
+    MeshBuilder& WithRoomFor(size_t count);
+    // A planar polygon as AddConcavePoly adds it; one of more triangles than a builder holds goes over as
+    // many meshes as it needs.
+    void AddConcavePoly(const std::vector<Vec3>& points, const Vec3& normal, const Matrix& uvMatrix);
+    // Every mesh, the current builder's last unless it holds nothing (one empty mesh when nothing was
+    // added at all).
+    std::vector<std::unique_ptr<Mesh>> TakeMeshes();
+
+private:
+    MeshBuilder builder;
+    const Material& material;
+    bool vertexLit;
+    std::vector<std::unique_ptr<Mesh>> made;
 };

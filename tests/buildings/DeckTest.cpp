@@ -4,10 +4,12 @@
 #include "HardscapeFixture.h"
 
 #include "core/Persist.h"
+#include "document/ClassIds.h"
 #include "geometry/PointList.h"
 #include "objects/buildings/Deck.h"
 #include "objects/buildings/WallAttachment.h"
 #include "render/MeshBuilder.h"
+#include "support/LargeOutlines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,6 +195,88 @@ TEST_F(DeckTest, ARoundDeckOfManyPointsHasItsBoardsToItsEdge) {
         }
     }
     EXPECT_NEAR(top, PolygonArea(circle), 1e-3 * PolygonArea(circle));
+}
+
+// A deck of many railed corners, opened as a document: a post at every corner and every ground post (which
+// come last) however many meshes the frame takes, and nothing left out for want of room. Its ground posts
+// are those of the same outline without railings, whose frame fits one mesh.
+TEST_F(DeckTest, ADeckOfManyCornersKeepsEveryPost) {
+    constexpr int Points = 2000;
+    // The corners of the posts' boxes on the ground, and the posts whose top stands above the deck's rails.
+    struct Posts {
+        std::set<std::pair<long, long>> onTheGround;
+        size_t railing = 0;
+    };
+    auto open = [&](bool railings) {
+        std::string document = LargeOutlines::Document(LargeOutlines::Kind::Deck, Points);
+        if (!railings) {
+            for (size_t at = 0; (at = document.find(",0=1.000000\n", at)) != std::string::npos;) {
+                document.replace(at, 11, ",0=0.000000");
+            }
+        }
+        const std::string log = OpenSettled(document);
+        EXPECT_EQ(log.find("would pass"), std::string::npos) << log.substr(0, 2000);
+        Posts posts;
+        const std::vector<Object*> decks = ObjectsOf(ClassIds::Deck);
+        if (decks.size() != 1u) {
+            ADD_FAILURE() << decks.size() << " decks";
+            return posts;
+        }
+        const float postTop = static_cast<Deck*>(decks[0])->GetDeckTop() + 36 + 2.5f;
+        for (const Mesh* mesh : MeshesOf(*DeckNode(static_cast<Deck*>(decks[0])))) {
+            for (const MeshVertex& v : mesh->GetVertices()) {
+                if (std::fabs(v.y) < 1e-3f) {
+                    posts.onTheGround.insert({std::lround(v.x * 4), std::lround(v.z * 4)});
+                }
+                // The top face of a post: four corners.
+                posts.railing += std::fabs(v.y - postTop) < 1e-3f && v.ny > 0.99f ? 1 : 0;
+            }
+        }
+        posts.railing /= 4;
+        return posts;
+    };
+    const Posts plain = open(false);
+    EXPECT_EQ(plain.railing, 0u);
+    EXPECT_GT(plain.onTheGround.size(), 4u * 400u) << "rows of ground posts across the deck";
+    const Posts railed = open(true);
+    EXPECT_EQ(railed.railing, size_t(Points));
+    EXPECT_TRUE(railed.onTheGround == plain.onTheGround)
+        << railed.onTheGround.size() << " corners of ground posts, " << plain.onTheGround.size() << " without railings";
+}
+
+// A deck whose boards take more triangles than one mesh holds: a circle of 30,000 points with a tooth at
+// every other one. Its boards, top and underside, cover the outline all the same, in meshes of their own.
+TEST_F(DeckTest, BoardsOfMoreTrianglesThanAMeshHoldsCoverTheOutline) {
+    std::vector<Vec3> teeth;
+    for (int i = 0; i < 30000; ++i) {
+        const float a = 6.2831853f * float(i) / 30000.0f;
+        const float radius = i % 2 == 0 ? 600.0f : 601.0f;
+        teeth.emplace_back(1344 + radius * std::cos(a), 0, 1344 + radius * std::sin(a));
+    }
+    const size_t logged = Log().size();
+    Deck* deck = MakeDeck(teeth, 24, false);
+    EXPECT_EQ(Log().find("would pass", logged), std::string::npos) << Log().substr(logged, 2000);
+    double top = 0;
+    double underside = 0;
+    for (const Mesh* mesh : MeshesOf(*DeckNode(deck))) {
+        const std::vector<MeshVertex> vertices = mesh->GetVertices();
+        const std::vector<uint16_t> corners = mesh->GetIndices();
+        for (size_t t = 0; t + 2 < corners.size(); t += 3) {
+            const MeshVertex& a = vertices[corners[t]];
+            const MeshVertex& b = vertices[corners[t + 1]];
+            const MeshVertex& c = vertices[corners[t + 2]];
+            const double area = PolygonArea({Vec3(a.x, 0, a.z), Vec3(b.x, 0, b.z), Vec3(c.x, 0, c.z)});
+            // The boards face up at the deck top and down at the frame's foot (where the ground posts
+            // start, facing up).
+            if (a.ny > 0.5f && std::fabs(a.y - deck->GetDeckTop()) < 1e-3f) {
+                top += area;
+            } else if (a.ny < -0.5f && std::fabs(a.y - (deck->GetDeckTop() - 9.5f)) < 1e-3f) {
+                underside += area;
+            }
+        }
+    }
+    EXPECT_NEAR(top, PolygonArea(teeth), 1e-3 * PolygonArea(teeth));
+    EXPECT_NEAR(underside, PolygonArea(teeth), 1e-3 * PolygonArea(teeth));
 }
 
 TEST_F(DeckTest, GroundTooCloseToTheFrameGetsNoPost) {

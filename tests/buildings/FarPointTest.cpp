@@ -13,6 +13,7 @@
 #include "objects/water/WaterClasses.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 using hardscape::HardscapeTest;
@@ -100,13 +101,34 @@ TEST_F(FarPointTest, ALineToAPointMilesAwayBuildsWithinItsLimits) {
          [](Object* o) {
              const auto meshes = MeshesOf(*static_cast<Deck*>(o)->GetModel()->FindNode("Deck"));
              size_t largest = 0;
-             // The railings come before the boards and the frame.
-             for (size_t i = 0; i + 2 < meshes.size(); ++i) {
+             // The railings of the four edges come before the boards and the frame.
+             for (size_t i = 0; i < 4 && i < meshes.size(); ++i) {
                  largest = std::max(largest, size_t(meshes[i]->GetVertexCount()));
              }
              return largest;
          },
          2 * 24 + 1024 * 20},
+        // A deck over a square reaching miles away stops its grid of ground posts after 16,384 places, five
+        // times the most a deck over the whole ground holds.
+        {"deck ground posts",
+         [this](const std::vector<Vec3>& points) -> Object* {
+             const float side = points[1].z - points[0].z;
+             auto* deck = Make<Deck>();
+             deck->Create({points[0], points[0] + Vec3(side, 0, 0), points[0] + Vec3(side, 0, side), points[1]},
+                          Deck::DefaultTexture, 24, 0, 1, false);
+             return deck;
+         },
+         [](Object* o) {
+             // Each ground post's foot: four corners facing down on the ground.
+             size_t feet = 0;
+             for (const Mesh* mesh : MeshesOf(*static_cast<Deck*>(o)->GetModel()->FindNode("Deck"))) {
+                 for (const MeshVertex& v : mesh->GetVertices()) {
+                     feet += std::fabs(v.y) < 1e-3f && v.ny < -0.99f ? 1 : 0;
+                 }
+             }
+             return feet / 4;
+         },
+         16384},
         // 64 ribbon points for each point of the centre line.
         {"path",
          [this](const std::vector<Vec3>& points) -> Object* {

@@ -53,8 +53,8 @@ struct DeckShape {
 void SplitDeckEdgesAtStairs(const std::vector<DeckStairsGap>& stairs, std::vector<Vec3>& points,
                             std::vector<uint8_t>& flags, const std::vector<int32_t>& ids);
 // The boards on top and below, the frame round the edges, the railing posts with their caps and the posts
-// down to the ground.
-void BuildDeckBody(ModelNode& root, MeshBuilder& boards, MeshBuilder& frame, const std::vector<Vec3>& points,
+// down to the ground; the boards and the frame each in as many meshes as they fill.
+void BuildDeckBody(ModelNode& root, MeshPieces& boards, MeshPieces& frame, const std::vector<Vec3>& points,
                    const std::vector<uint8_t>& flags, const DeckShape& shape, float deckTop,
                    const std::vector<Mesh*>& capMeshes, const Material& frameMaterial);
 // One railing from A to B: balusters between the ends and the top and bottom rails.

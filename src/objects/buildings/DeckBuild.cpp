@@ -34,12 +34,17 @@ constexpr float GridStep = 12.0f;
 constexpr float RowStep = 48.0f;
 constexpr float PostsPerUnit = 0.019417476f;
 // A deck from a document may be far larger than any garden: its grid stops after this many rows and
-// tries, so that it is built within a frame.
+// tries, and after this many posts, so that it is built within a frame. A deck over the whole ground
+// (2,688 square) has about 3,000.
 constexpr int32_t MaxGridSteps = 1024;
+constexpr int32_t MaxGroundPosts = 16384;
 // A railing holds at most this many balusters: 1,024 at the usual spacing run for over 400 feet, twice
 // across the whole ground. A longer edge, such as one to a point miles away, spreads them out instead of
 // building a mesh too large to draw.
 constexpr int32_t MaxBalusters = 1024;
+
+// The vertices of a post's box with both end faces: six faces of four.
+constexpr size_t PostVertices = 24;
 
 float Heading(const Vec3& from, const Vec3& to) { return HeadingAngle(to - from); }
 
@@ -128,7 +133,7 @@ void BuildDeckRailing(MeshBuilder& builder, const Vec3& a, const Vec3& b, float 
     }
 }
 
-void BuildDeckBody(ModelNode& root, MeshBuilder& boards, MeshBuilder& frame, const std::vector<Vec3>& points,
+void BuildDeckBody(ModelNode& root, MeshPieces& boards, MeshPieces& frame, const std::vector<Vec3>& points,
                    const std::vector<uint8_t>& flags, const DeckShape& shape, float deckTop,
                    const std::vector<Mesh*>& capMeshes, const Material& frameMaterial) {
     const size_t n = points.size();
@@ -174,9 +179,9 @@ void BuildDeckBody(ModelNode& root, MeshBuilder& boards, MeshBuilder& frame, con
         Matrix at = Matrix::RotationY(heading);
         at.Translate(points[k].x, 0.0f, points[k].z);
         const float top = deckTop + shape.railHeight + PostAboveRail;
-        frame.AddBox(
-            BoundingBox(Vec3(-HalfPost, deckTop - shape.frameHeight, -HalfPost), Vec3(HalfPost, top, HalfPost)), at,
-            PostUvScale, true, true);
+        frame.WithRoomFor(PostVertices)
+            .AddBox(BoundingBox(Vec3(-HalfPost, deckTop - shape.frameHeight, -HalfPost), Vec3(HalfPost, top, HalfPost)),
+                    at, PostUvScale, true, true);
         if (!capMeshes.empty()) {
             auto cap = std::make_unique<ModelNode>("Cap", root.GetModel());
             Matrix placed = Matrix::RotationY(heading);
@@ -194,6 +199,16 @@ void BuildDeckBody(ModelNode& root, MeshBuilder& boards, MeshBuilder& frame, con
     const float bottom = deckTop - shape.frameHeight;
     const float x0 = box.min.x + GridInset;
     const float x1 = box.max.x - GridInset;
+    int32_t posts = 0;
+    // Each place on the grid counts, whether or not the ground there is low enough for a post.
+    auto groundPost = [&](float x, float z) {
+        if (posts == MaxGroundPosts) {
+            App::Get().Log("BuildDeckBody: the ground posts stop after %d", MaxGroundPosts);
+        }
+        if (posts++ < MaxGroundPosts) {
+            AddDeckGroundPost(Vec3(x, bottom, z), frame.WithRoomFor(PostVertices));
+        }
+    };
     bool placedRow = false;
     int32_t rows = 0;
     for (float z = box.min.z + GridInset; z < box.max.z - GridInset && rows < MaxGridSteps; ++rows) {
@@ -209,20 +224,20 @@ void BuildDeckBody(ModelNode& root, MeshBuilder& boards, MeshBuilder& frame, con
             }
         }
         if (found) {
-            AddDeckGroundPost(Vec3(first, bottom, z), frame);
+            groundPost(first, z);
             steps = 0;
             for (float x = x1; x > x0 && steps < MaxGridSteps; x -= GridStep, ++steps) {
                 if (!PointInPolygonXZ(points, Vec2(x, z))) {
                     continue;
                 }
-                AddDeckGroundPost(Vec3(x, bottom, z), frame);
+                groundPost(x, z);
                 second = true;
                 const float d = x - first;
                 const int32_t between = int32_t(std::min(d * PostsPerUnit, float(MaxGridSteps)));
                 for (int32_t k = 1; k <= between; ++k) {
                     const float px = first + d * float(k) / float(between + 1);
                     if (PointInPolygonXZ(points, Vec2(px, z))) {
-                        AddDeckGroundPost(Vec3(px, bottom, z), frame);
+                        groundPost(px, z);
                     }
                 }
                 break;
@@ -290,8 +305,10 @@ void BuildDeck(Model& model, Model* capModel, ControlPointOutline& outline, Text
     boardMaterial.SetDetailTexture(detail);
     Material frameMaterial(Color(1, 1, 1, 1), texture, ShaderRow::Model, false);
     frameMaterial.SetDetailTexture(detail);
-    MeshBuilder boards(WeldMode::Weld);
-    MeshBuilder frame(WeldMode::Weld);
+    // The boards and the frame each go into as many meshes as they fill: a deck of many corners and ground
+    // posts passes what one mesh's 16-bit indices reach.
+    MeshPieces boards(WeldMode::Weld, boardMaterial, false);
+    MeshPieces frame(WeldMode::Weld, frameMaterial, false);
     BuildDeckBody(rootNode, boards, frame, points, flags, shape, deckTop, capMeshes, frameMaterial);
 
     // 6. A railing along every flagged edge, each one mesh.
@@ -306,8 +323,11 @@ void BuildDeck(Model& model, Model* capModel, ControlPointOutline& outline, Text
     }
 
     // 7. The boards, then the frame.
-    deck.AddMesh(boards.CreateMesh(boardMaterial, false));
-    deck.AddMesh(frame.CreateMesh(frameMaterial, false));
+    for (MeshPieces* pieces : {&boards, &frame}) {
+        for (std::unique_ptr<Mesh>& mesh : pieces->TakeMeshes()) {
+            deck.AddMesh(std::move(mesh));
+        }
+    }
 
     // 8. The outline shows at the deck's height.
     outline.DropToTerrain(DrapeMode::None, deckTop, -1);
