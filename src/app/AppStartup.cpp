@@ -26,6 +26,7 @@
 #include "document/CommandIds.h"
 #include "document/DefaultPropTables.h"
 #include "document/DocumentClasses.h"
+#include "document/FileDialogs.h"
 #include "document/Scene.h"
 #include "document/SceneServices.h"
 #include "document/View.h"
@@ -380,6 +381,10 @@ void OpenDataAndLog(AppStartup::Parts& made) {
     options.installFolder = Platform::GetCurrentDirectory();
     made.files = std::make_unique<DataFileSystem>(options);
     App::Get().OpenLog();
+    // An installed program's folders are the system's: the screen shots and movies it saves for the user
+    // go among the user's own files.
+    SetDialogFolderPlace(Platform::IsInstalledProgram() ? DialogFolderPlace::UserFolders
+                                                        : DialogFolderPlace::InstallFolder);
     Platform::DebugOutput("App::InitInstance");
     Platform::GetResources().LoadFolder(Platform::HostPath(InstallFolder()) + "/data/resources");
 }

@@ -11,12 +11,38 @@
 
 namespace {
 
-// The folders that the screen shot and model dialogs remember between uses, in program form, and
+// The folders that the screen shot, model and movie dialogs remember between uses, in program form, and
 // the folder of the last document chosen in the document dialogs.
 std::string s_screenshotFolder;
 std::string s_modelFolder;
 std::string s_movieFolder;
 std::string s_documentFolder;
+DialogFolderPlace s_place = DialogFolderPlace::InstallFolder;
+
+// Where a dialog of files the program writes for the user starts at first: a folder below the install
+// folder, or, among the user's own files, a folder below one of the desktop's user folders.
+struct FirstFolder {
+    const char* belowInstall; // in program form, with a trailing backslash
+    std::string (*userFolder)();
+    const char* belowUser; // empty for the user's folder itself
+};
+
+constexpr FirstFolder ScreenShots = {"Screen Shots\\", Platform::UserPicturesFolder, "Screen Shots"};
+constexpr FirstFolder Movies = {"Movies\\", Platform::UserVideosFolder, ""};
+
+// The first folder in program form with a trailing backslash; empty when the user's folder is wanted
+// and there is none (no home folder).
+std::string FirstFolderOf(const FirstFolder& first) {
+    if (s_place == DialogFolderPlace::InstallFolder) {
+        return InstallFolder() + first.belowInstall;
+    }
+    const std::string user = first.userFolder();
+    if (user.empty()) {
+        return {};
+    }
+    const std::string folder = *first.belowUser != 0 ? user + "/" + first.belowUser : user;
+    return ToProgramPath(folder) + "\\";
+}
 
 // Where saved tree models go, as a data path.
 constexpr const char* ModelFolder = "data\\tree\\";
@@ -37,12 +63,12 @@ bool RunDialog(const Platform::FileDialogOptions& options, std::string& path, Pl
     return chosen;
 }
 
-// A dialog that starts in a remembered folder, at first the given folder below the install folder.
-bool RememberingDialog(Platform::FileDialogKind kind, std::string& folder, const char* firstFolder,
+// A dialog that starts in a remembered folder, at first the given folder (made when missing).
+bool RememberingDialog(Platform::FileDialogKind kind, std::string& folder, const std::string& firstFolder,
                        const std::string& kindName, const char* extension, std::string& path,
                        Platform::Window* parent) {
-    if (folder.empty()) {
-        folder = InstallFolder() + firstFolder;
+    if (folder.empty() && !firstFolder.empty()) {
+        folder = firstFolder;
         MakeDirectories(folder);
     }
     const auto options = MakeFileDialogOptions(kind, kindName, extension, folder);
@@ -54,6 +80,13 @@ bool RememberingDialog(Platform::FileDialogKind kind, std::string& folder, const
 }
 
 } // namespace
+
+void SetDialogFolderPlace(DialogFolderPlace place) {
+    s_place = place;
+    s_screenshotFolder.clear();
+    s_modelFolder.clear();
+    s_movieFolder.clear();
+}
 
 Platform::FileDialogOptions MakeFileDialogOptions(Platform::FileDialogKind kind, const std::string& kindName,
                                                   const std::string& extension, const std::string& initialFolder) {
@@ -122,12 +155,12 @@ bool StyleFileDialog(std::string& path, Platform::Window* parent, const std::str
 }
 
 bool ScreenshotDialog(std::string& path, Platform::Window* parent) {
-    return RememberingDialog(Platform::FileDialogKind::Save, s_screenshotFolder, "Screen Shots\\",
+    return RememberingDialog(Platform::FileDialogKind::Save, s_screenshotFolder, FirstFolderOf(ScreenShots),
                              DocumentString(StringId::BitmapFiles), ".bmp", path, parent);
 }
 
 bool ScreenshotOpenDialog(std::string& path, Platform::Window* parent) {
-    return RememberingDialog(Platform::FileDialogKind::Open, s_screenshotFolder, "Screen Shots\\",
+    return RememberingDialog(Platform::FileDialogKind::Open, s_screenshotFolder, FirstFolderOf(ScreenShots),
                              DocumentString(StringId::BitmapFiles), ".bmp", path, parent);
 }
 
@@ -139,11 +172,11 @@ bool ModelFileDialog(std::string& path, Platform::Window* parent) {
         const std::string own = files != nullptr ? files->MakeUserFolder(ModelFolder) : std::string();
         s_modelFolder = own.empty() ? std::string() : ToProgramPath(own);
     }
-    return RememberingDialog(Platform::FileDialogKind::Save, s_modelFolder, ModelFolder, "Model files", ".qvm", path,
-                             parent);
+    return RememberingDialog(Platform::FileDialogKind::Save, s_modelFolder, InstallFolder() + ModelFolder,
+                             "Model files", ".qvm", path, parent);
 }
 
 bool MovieFileDialog(std::string& path, Platform::Window* parent) {
-    return RememberingDialog(Platform::FileDialogKind::Save, s_movieFolder, "Movies\\",
+    return RememberingDialog(Platform::FileDialogKind::Save, s_movieFolder, FirstFolderOf(Movies),
                              DocumentString(StringId::MovieFiles), ".avi", path, parent);
 }

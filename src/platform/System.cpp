@@ -199,54 +199,75 @@ std::string UserStateFolder() {
     return base.empty() ? std::string() : base + "Tessaly/Quillmere/";
 }
 
-std::string UserDocumentsFolder() {
+namespace {
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The user's folder of the key (DOCUMENTS, PICTURES, VIDEOS) as xdg-user-dirs keeps them, lines such as
+// XDG_DOCUMENTS_DIR="$HOME/Documents", when it names an existing folder; empty otherwise.
+std::string XdgUserFolder(const std::string& home, const char* key) {
+    const std::string dirs = XdgBase("XDG_CONFIG_HOME", ".config") + "user-dirs.dirs";
+    std::ifstream in(dirs);
+    std::string line;
+    const std::string start = std::string("XDG_") + key + "_DIR=\"";
+    while (std::getline(in, line)) {
+        if (line.rfind(start, 0) != 0 || line.size() < start.size() + 1 || line.back() != '"') {
+            continue;
+        }
+        std::string folder = line.substr(start.size(), line.size() - start.size() - 1);
+        if (folder.rfind("$HOME", 0) == 0) {
+            folder = home + folder.substr(5);
+        }
+        if (!folder.empty() && folder[0] == '/' && IsFolder(folder)) {
+            return folder;
+        }
+    }
+    return {};
+}
+
+// The desktop's folder of the key, else the named one in the home folder.
+std::string UserFolderOf(const char* key, const char* name) {
     const std::string home = HomeFolder();
     if (home.empty()) {
         return {};
     }
-    // The user's folders, as xdg-user-dirs keeps them: lines such as XDG_DOCUMENTS_DIR="$HOME/Documents".
-    const std::string dirs = XdgBase("XDG_CONFIG_HOME", ".config") + "user-dirs.dirs";
-    std::ifstream in(dirs);
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::string key = "XDG_DOCUMENTS_DIR=\"";
-        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') {
-            continue;
-        }
-        std::string folder = line.substr(key.size(), line.size() - key.size() - 1);
-        if (folder.rfind("$HOME", 0) == 0) {
-            folder = home + folder.substr(5);
-        }
-        struct stat info {};
-        if (!folder.empty() && folder[0] == '/' && stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            return folder;
-        }
-    }
-    const std::string documents = home + "/Documents";
-    struct stat info {};
-    return stat(documents.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? documents : home;
+    const std::string named = XdgUserFolder(home, key);
+    return named.empty() ? home + "/" + name : named;
 }
+
+} // namespace
+
+std::string UserDocumentsFolder() {
+    const std::string documents = UserFolderOf("DOCUMENTS", "Documents");
+    if (documents.empty() || IsFolder(documents)) {
+        return documents;
+    }
+    return HomeFolder();
+}
+
+std::string UserPicturesFolder() { return UserFolderOf("PICTURES", "Pictures"); }
+
+std::string UserVideosFolder() { return UserFolderOf("VIDEOS", "Videos"); }
 
 bool MakeFolders(const std::string& path, unsigned mode) {
     if (path.empty()) {
         return false;
     }
-    auto isFolder = [](const std::string& folder) {
-        struct stat info {};
-        return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    };
     // Walk the path from its outermost folder inwards, making each one that is missing. A folder that
     // exists may still refuse mkdir with another error than EEXIST (no write access to its parent).
     for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
         std::string part = path.substr(0, end);
-        if (!part.empty() && mkdir(part.c_str(), mode) != 0 && errno != EEXIST && !isFolder(part)) {
+        if (!part.empty() && mkdir(part.c_str(), mode) != 0 && errno != EEXIST && !IsFolder(part)) {
             return false;
         }
         if (end == std::string::npos) {
             break;
         }
     }
-    return isFolder(path);
+    return IsFolder(path);
 }
 
 std::string FolderOf(const std::string& path) {

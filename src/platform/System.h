@@ -60,6 +60,10 @@ std::string UserStateFolder();
 // ~/Documents when it exists, else the home folder; an absolute host path without a trailing '/', empty
 // without a home folder.
 std::string UserDocumentsFolder();
+// The user's pictures and videos folders likewise (XDG_PICTURES_DIR, XDG_VIDEOS_DIR), else ~/Pictures and
+// ~/Videos, whether or not they exist yet; empty without a home folder.
+std::string UserPicturesFolder();
+std::string UserVideosFolder();
 
 // Makes a folder and every missing folder above it with the mode; true when it exists afterwards.
 bool MakeFolders(const std::string& path, unsigned mode);

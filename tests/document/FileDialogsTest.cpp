@@ -11,6 +11,8 @@
 #include "platform/widgets/Dialog.h"
 #include "platform/Window.h"
 #include "SceneFixture.h"
+#include "support/Files.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 
@@ -34,9 +36,12 @@ protected:
         savedCurrent = std::filesystem::current_path();
         savedInstall = InstallFolder();
         SetInstallFolder(install);
+        // The folders a build tree has, with nothing remembered from another test.
+        SetDialogFolderPlace(DialogFolderPlace::InstallFolder);
     }
     ~FileDialogsTest() override {
         Platform::SetDialogObserver({});
+        SetDialogFolderPlace(DialogFolderPlace::InstallFolder);
         SetInstallFolder(savedInstall);
         std::filesystem::current_path(savedCurrent);
     }
@@ -85,6 +90,54 @@ TEST_F(FileDialogsTest, ScreenShotsStartInTheirFolderThenInTheLastOneChosen) {
     TypeIntoDialog("third");
     ASSERT_TRUE(ScreenshotDialog(path));
     EXPECT_EQ(path, install + "elsewhere/third.bmp");
+}
+
+// An installed program's folders are the system's: its screen shots start in "Screen Shots" of the user's
+// pictures folder and its movies in the user's videos folder, each made when missing (the desktop's own
+// names for them when the user's folders name them, else ~/Pictures and ~/Videos), and nothing is made in
+// the install folder. Then each starts in the folder last chosen.
+TEST_F(FileDialogsTest, AnInstalledProgramsScreenShotsAndMoviesStartAmongTheUsersFiles) {
+    const std::string home = scratch.File("home");
+    const std::string installed = scratch.File("usr/share/quillmere") + "/";
+    std::filesystem::create_directories(installed + "data");
+    std::filesystem::create_directories(home + "/.config");
+    const ScopedEnvironment homeVariable("HOME", home);
+    const ScopedEnvironment configVariable("XDG_CONFIG_HOME", home + "/.config");
+    SetInstallFolder(installed);
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named by the user's folders" : "no user's folders");
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home + "/.config");
+        std::string pictures = home + "/Pictures";
+        std::string videos = home + "/Videos";
+        if (named) {
+            pictures = home + "/Bilder";
+            videos = scratch.File("elsewhere/Filme");
+            std::filesystem::create_directories(pictures);
+            std::filesystem::create_directories(videos);
+            WriteWholeFile(home + "/.config/user-dirs.dirs",
+                           "XDG_PICTURES_DIR=\"$HOME/Bilder\"\nXDG_VIDEOS_DIR=\"" + videos + "\"\n");
+        }
+        SetDialogFolderPlace(DialogFolderPlace::UserFolders);
+        std::string path;
+        TypeIntoDialog("walk");
+        ASSERT_TRUE(ScreenshotDialog(path));
+        EXPECT_EQ(shownFolder, pictures + "/Screen Shots");
+        EXPECT_EQ(path, pictures + "/Screen Shots/walk.bmp");
+        TypeIntoDialog("round");
+        ASSERT_TRUE(MovieFileDialog(path));
+        EXPECT_EQ(shownFolder, videos);
+        EXPECT_EQ(path, videos + "/round.avi");
+        EXPECT_EQ(ListTree(installed), std::vector<std::string>{"data"}) << "nothing new in the install folder";
+        EXPECT_EQ(Platform::HostPath(CurrentDirectory()), installed);
+
+        std::filesystem::create_directories(home + "/elsewhere");
+        TypeIntoDialog("../../elsewhere/second");
+        ASSERT_TRUE(ScreenshotDialog(path));
+        TypeIntoDialog("third");
+        ASSERT_TRUE(ScreenshotDialog(path));
+        EXPECT_EQ(path, home + "/elsewhere/third.bmp");
+    }
 }
 
 // A tree is written among the user's own data: its dialog starts in the tree folder there (made when
