@@ -969,7 +969,7 @@ TEST_F(MainWindowTest, TheLayoutAfterAWalkthroughIsTheLayoutBeforeIt) {
 TEST_F(MainWindowTest, HelpCommandsShowTheVersionAndTheSupportContact) {
     std::string version;
     Platform::SetDialogObserver([&version](Platform::Dialog& shown) {
-        version = shown.GetItemText(4270);
+        version = shown.GetItemText(ControlId::AboutVersion);
         Platform::TestDriver::KeyDown(Platform::Key::Enter);
     });
     window->ExecuteCommand(CommandIds::About);

@@ -6,6 +6,7 @@
 #include "core/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
+#include "platform/ResourceIds.h"
 #include "platform/ResourceStore.h"
 #include "platform/TestDriver.h"
 #include "platform/widgets/Dialog.h"
@@ -31,7 +32,7 @@ protected:
         // the other tests stay the built-in ones.
         Platform::ResourceStore resources;
         if (resources.LoadFolder(BuiltDataPath("resources"))) {
-            Platform::GetResources().SetDialog(4500, *resources.GetDialog(4500));
+            Platform::GetResources().SetDialog(DialogId::File, *resources.GetDialog(DialogId::File));
         }
         savedCurrent = std::filesystem::current_path();
         savedInstall = InstallFolder();

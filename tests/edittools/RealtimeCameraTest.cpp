@@ -11,6 +11,7 @@
 #include "document/ClassIds.h"
 #include "edittools/ShapeTools.h"
 #include "objects/ambient/RealtimeCamera.h"
+#include "platform/ResourceIds.h"
 
 #include <cmath>
 #include <string>
@@ -100,8 +101,8 @@ TEST_F(RealtimeCameraTest, ThePanelRowsTakeTheirTextsFromTheStringTable) {
         EXPECT_TRUE(prop.value == text || prop.params == text || prop.params.ends_with(std::string(",") + text))
             << row.id << ": " << prop.value << " | " << prop.params;
     }
-    EXPECT_EQ(rows[rows.Find(2)].value, std::string("Edit ") + LoadString(1637));
-    EXPECT_STREQ(LoadString(1637), "Realtime Camera");
+    EXPECT_EQ(rows[rows.Find(2)].value, std::string("Edit ") + LoadString(StringId::RealtimeCameraName));
+    EXPECT_STREQ(LoadString(StringId::RealtimeCameraName), "Realtime Camera");
 }
 
 TEST_F(RealtimeCameraTest, DirectionsComeIntoAFullTurnAndAnglesKeepTheirLimits) {

@@ -27,6 +27,7 @@
 #include "objects/landscape/TreeEditor.h"
 #include "platform/Font.h"
 #include "platform/Input.h"
+#include "platform/ResourceIds.h"
 #include "platform/ResourceStore.h"
 #include "platform/SafeFile.h"
 #include "platform/TestDriver.h"
@@ -264,7 +265,7 @@ TEST_F(PlacedPanelsTest, TheTreeDesignersSaveButtonStopsAtTheFirstTreeNotSaved) 
     // The file dialog's layout comes from the program's resources.
     Platform::ResourceStore resources;
     ASSERT_TRUE(resources.LoadFolder(BuiltDataPath("resources")));
-    Platform::GetResources().SetDialog(4500, *resources.GetDialog(4500));
+    Platform::GetResources().SetDialog(DialogId::File, *resources.GetDialog(DialogId::File));
     // The dialog starts below the install folder, which for this test is a scratch folder.
     const ScratchFolder scratch;
     SetInstallFolder(scratch.Path() + "/");

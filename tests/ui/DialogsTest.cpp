@@ -122,7 +122,7 @@ TEST_F(DialogsTest, APromptIsTallEnoughForItsWholeMessage) {
             EXPECT_LE(needed.Height(), message.GetClientRect().Height()) << text;
             const Platform::Rect frame = shown.GetItem(ControlId::Frame)->GetRectInParent();
             EXPECT_LE(message.GetRectInParent().bottom, frame.bottom) << text;
-            const Platform::Rect yes = shown.GetItem(4252)->GetRectInParent();
+            const Platform::Rect yes = shown.GetItem(ControlId::YesNoYes)->GetRectInParent();
             EXPECT_GT(yes.top, frame.bottom) << text;
             EXPECT_LE(yes.bottom, shown.GetClientRect().bottom) << text;
             if (text == 3514) {
@@ -188,7 +188,7 @@ TEST_F(DialogsTest, EveryKindOfBoxWithALongPathLiesWithinTheScreen) {
         EXPECT_LE(r.right, screen.right) << kind;
     };
     // The message shows whole where the screen has room for it, else the path loses its middle.
-    const std::string message = FormatPromptText(LoadString(3504), path.c_str());
+    const std::string message = FormatPromptText(LoadString(StringId::NotAWaterGarden), path.c_str());
     const auto expectCutPath = [&](const std::string& shown, const char* kind) {
         EXPECT_EQ(0u, shown.rfind("File /home/ada/gardens", 0)) << kind << ": " << shown.substr(0, 60);
         const std::string end = "/pond.qmd is not a valid water garden.";
@@ -447,11 +447,12 @@ TEST_F(DialogsTest, RowsMapTheirValuesBothWays) {
     EXPECT_EQ(0xFF102030u, colour.GetSwatch().GetColor());
     uint32_t offered = 0;
     AnswerDialogs([&offered](Platform::Dialog& shown) {
-        offered = Platform::MakeRgb(std::stoi(shown.GetItemText(4525)), std::stoi(shown.GetItemText(4527)),
-                                    std::stoi(shown.GetItemText(4529)));
-        shown.SetItemText(4525, "255");
-        shown.SetItemText(4527, "128");
-        shown.SetItemText(4529, "0");
+        offered = Platform::MakeRgb(std::stoi(shown.GetItemText(ControlId::ColourRed)),
+                                    std::stoi(shown.GetItemText(ControlId::ColourGreen)),
+                                    std::stoi(shown.GetItemText(ControlId::ColourBlue)));
+        shown.SetItemText(ControlId::ColourRed, "255");
+        shown.SetItemText(ControlId::ColourGreen, "128");
+        shown.SetItemText(ControlId::ColourBlue, "0");
         shown.Send(Platform::MessageKind::Command, Platform::DialogResult::Ok, Platform::Notify::Clicked);
     });
     colour.ChooseColour();

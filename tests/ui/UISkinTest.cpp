@@ -5,6 +5,7 @@
 #include "platform/Canvas.h"
 #include "platform/Font.h"
 #include "platform/ImageBmp.h"
+#include "platform/ResourceIds.h"
 #include "platform/TestDriver.h"
 #include "platform/Window.h"
 #include "SkinTestSupport.h"
@@ -68,14 +69,16 @@ TEST_F(UISkinTest, LoadsEveryPieceAtItsSize) {
         EXPECT_EQ(panel[i], (Size{p.Width(), p.Height()})) << "panel piece " << i;
         EXPECT_EQ(small[i], (Size{s.Width(), s.Height()})) << "small piece " << i;
     }
-    const std::pair<int, Size> images[] = {{2027, {86, 30}},   {2012, {122, 137}}, {2080, {86, 86}},
-                                           {2014, {138, 138}}, {2085, {16, 16}},   {2112, {16, 16}}};
+    const std::pair<int, Size> images[] = {
+        {SkinBitmapId::ColourWell, {86, 30}},        {SkinBitmapId::ThumbnailCell, {122, 137}},
+        {SkinBitmapId::SmallPictureFrame, {86, 86}}, {SkinBitmapId::LargePictureFrame, {138, 138}},
+        {SkinBitmapId::CheckWell, {16, 16}},         {SkinBitmapId::RadioWell, {16, 16}}};
     for (const auto& [id, size] : images) {
         const SkinImage* image = skin->FindBitmap(id);
         ASSERT_NE(nullptr, image) << id;
         EXPECT_EQ(size, (Size{image->Width(), image->Height()})) << id;
     }
-    EXPECT_EQ(nullptr, skin->FindBitmap(2071)) << "the background is not in the image list";
+    EXPECT_EQ(nullptr, skin->FindBitmap(SkinBitmapId::Background)) << "the background is not in the image list";
     EXPECT_EQ(nullptr, skin->FindBitmap(9999));
 }
 
@@ -92,8 +95,8 @@ TEST_F(UISkinTest, AMissingPictureLeavesDrawingSafe) {
     skin->DrawSmallFrame(canvas, {0, 0, 40, 30}, {}, FrameKind::TopStrip);
     skin->DrawTrack(canvas, {0, 0, 40, 16});
     skin->DrawButtonNormal(canvas, {0, 0, 40, 24}, "", 0, {});
-    ASSERT_NE(nullptr, skin->FindBitmap(2027));
-    EXPECT_TRUE(skin->FindBitmap(2027)->IsEmpty());
+    ASSERT_NE(nullptr, skin->FindBitmap(SkinBitmapId::ColourWell));
+    EXPECT_TRUE(skin->FindBitmap(SkinBitmapId::ColourWell)->IsEmpty());
 }
 
 // Two skinned windows side by side, each filling its own client area with the background at its own
@@ -228,7 +231,7 @@ TEST_F(UISkinTest, FramePiecesShadeOnlyTheRim) {
 }
 
 TEST_F(UISkinTest, ImagesAndTheTrackShadeWhatLiesUnder) {
-    const SkinImage& well = *skin->FindBitmap(2085);
+    const SkinImage& well = *skin->FindBitmap(SkinBitmapId::CheckWell);
     Bitmap target(40, 20);
     Canvas canvas(target);
     skin->DrawImage(canvas, well, {4, 2}, {100, 200});
@@ -321,22 +324,22 @@ TEST_F(UISkinTest, ComposedSample) {
         canvas.Restore();
         y += 30;
     }
-    skin->DrawImage(canvas, *skin->FindBitmap(2027), {144, 64}, {144, 64});
+    skin->DrawImage(canvas, *skin->FindBitmap(SkinBitmapId::ColourWell), {144, 64}, {144, 64});
     canvas.FillSolid({149, 69, 225, 89}, MakeRgb(70, 130, 180));
-    skin->DrawImage(canvas, *skin->FindBitmap(2027), {144, 100}, {144, 100});
+    skin->DrawImage(canvas, *skin->FindBitmap(SkinBitmapId::ColourWell), {144, 100}, {144, 100});
     for (int i = 0; i < 4; ++i) {
         const int checkIds[] = {2087, 2088, 2097, 2086};
         const int radioIds[] = {2114, 2115, 2116, 2113};
         Point c{280, 66 + i * 20};
         Point r{350, 66 + i * 20};
-        skin->DrawImage(canvas, *skin->FindBitmap(2085), c, c);
+        skin->DrawImage(canvas, *skin->FindBitmap(SkinBitmapId::CheckWell), c, c);
         SkinBitmap(checkIds[i], {}, 0).DrawTransparent(canvas, c);
-        skin->DrawImage(canvas, *skin->FindBitmap(2112), r, r);
+        skin->DrawImage(canvas, *skin->FindBitmap(SkinBitmapId::RadioWell), r, r);
         SkinBitmap(radioIds[i], {}, 0).DrawTransparent(canvas, r);
     }
     skin->DrawTrack(canvas, {270, 166, 410, 182});
-    skin->DrawImage(canvas, *skin->FindBitmap(2080), {144, 150}, {144, 150});
-    skin->DrawImage(canvas, *skin->FindBitmap(2014), {270, 190}, {270, 190});
+    skin->DrawImage(canvas, *skin->FindBitmap(SkinBitmapId::SmallPictureFrame), {144, 150}, {144, 150});
+    skin->DrawImage(canvas, *skin->FindBitmap(SkinBitmapId::LargePictureFrame), {270, 190}, {270, 190});
     // Tool buttons: face state s with an icon blended over it, the disabled icon on the disabled face.
     SkinBitmap faces(2070, {}, 0);
     SkinBitmap faceMask(2129, {}, 0);

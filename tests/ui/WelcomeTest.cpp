@@ -7,6 +7,7 @@
 #include "core/SettingsBackend.h"
 #include "core/StringTable.h"
 #include "geometry/Random.h"
+#include "platform/ResourceIds.h"
 #include "platform/ResourceStore.h"
 #include "support/FakeProgram.h"
 #include "support/RecordingPrompter.h"
@@ -156,7 +157,7 @@ TEST_F(WelcomeTest, OnlyAWebAddressIsOpened) {
         FakeProgram opener("xdg-open");
         prompter.texts.clear();
         RunScreen([&](IntroDlg& intro) { intro.Click({350, 400}); });
-        EXPECT_EQ(prompter.texts, std::vector<std::string>{LoadString(4431)}) << address;
+        EXPECT_EQ(prompter.texts, std::vector<std::string>{LoadString(StringId::WebsiteUnset)}) << address;
         EXPECT_FALSE(opener.WasRun()) << address;
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
+#include "platform/ResourceIds.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/ColourDialog.h"
 #include "platform/widgets/ListView.h"
@@ -75,7 +76,7 @@ TEST_F(CommonDialogTest, OpensAFileByTypingThroughAFolder) {
 
 TEST_F(CommonDialogTest, OpensAFileWithTheMouse) {
     SetDialogObserver([&](Dialog& shown) {
-        auto* list = dynamic_cast<ListView*>(shown.GetItem(4504));
+        auto* list = dynamic_cast<ListView*>(shown.GetItem(ControlId::FileList));
         ASSERT_NE(list, nullptr);
         int rowY = list->GetHeaderHeight() + list->GetRowHeight() / 2 + 1;
         TestDriver::MouseMove(*list, {60, rowY});
@@ -173,7 +174,7 @@ TEST_F(CommonDialogTest, PrintSetupListsPrintersOrSaysPrintingIsNotSetUp) {
     std::string status;
     bool okEnabled = true;
     SetDialogObserver([&](Dialog& shown) {
-        status = shown.GetItemText(4543);
+        status = shown.GetItemText(ControlId::PrintSetupStatus);
         okEnabled = shown.GetItem(DialogResult::Ok)->IsEnabled();
         TestDriver::KeyDown(Key::Escape);
     });
@@ -194,7 +195,7 @@ TEST_F(CommonDialogTest, PrintSetupListsPrintersOrSaysPrintingIsNotSetUp) {
 
 TEST_F(CommonDialogTest, ColourChooserTakesAGridColourOrRefusesABadPart) {
     SetDialogObserver([](Dialog& shown) {
-        auto* grid = dynamic_cast<ColourGrid*>(shown.GetItem(4522));
+        auto* grid = dynamic_cast<ColourGrid*>(shown.GetItem(ControlId::ColourGrid));
         ASSERT_NE(grid, nullptr);
         Rect cell = grid->GetCellRect(8); // second row, first: red
         TestDriver::Click(*grid, {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
@@ -207,11 +208,11 @@ TEST_F(CommonDialogTest, ColourChooserTakesAGridColourOrRefusesABadPart) {
     std::string refused;
     SetValidationReporter([&](Dialog& shown, const std::string& message) {
         refused = message;
-        shown.SetItemText(4527, "128");
+        shown.SetItemText(ControlId::ColourGreen, "128");
         TestDriver::KeyDown(Key::Enter);
     });
     SetDialogObserver([](Dialog& shown) {
-        shown.SetItemText(4527, "300");
+        shown.SetItemText(ControlId::ColourGreen, "300");
         TestDriver::KeyDown(Key::Enter);
     });
     ASSERT_TRUE(ChooseColour(&host, colour));
