@@ -87,8 +87,6 @@ void SetGridCellSize(float cellSize) {
     s_gridPerWorld = 1.0f / cellSize;
 }
 
-float GetGridCellSize() { return s_cellSize; }
-
 Vec3 ScaleToGridUnits(const Vec3& v) { return {v.x * s_gridPerWorld, v.y, v.z * s_gridPerWorld}; }
 
 Vec3 ScaleToWorldUnits(const Vec3& v) { return {v.x * s_cellSize, v.y, v.z * s_cellSize}; }

@@ -19,7 +19,6 @@ struct Grid16 {
 
 // The terrain's cell size in world units (6 inches until the terrain sets its own); one grid unit is one cell.
 void SetGridCellSize(float cellSize);
-float GetGridCellSize();
 
 // (x / cell size, y, z / cell size) and back; y is kept.
 Vec3 ScaleToGridUnits(const Vec3& v);

@@ -15,9 +15,8 @@ class NearestPointRows {
 public:
     explicit NearestPointRows(const std::vector<Vec3>& points);
 
-    // For each of count positions (xs[i], z) the distance to the nearest point, written to distances[i]. As
-    // with KdTree2D::Nearest, only points closer than sqrt(9999999) count: with none the distance is that
-    // value.
+    // For each of count positions (xs[i], z) the distance to the nearest point, written to distances[i]. Only
+    // points closer than sqrt(9999999) count: with none the distance is that value.
     void Row(float z, const float* xs, int count, float* distances);
 
 private:

@@ -3,7 +3,6 @@
 #include "geometry/Constants.h"
 #include "geometry/Matrix.h"
 
-#include <bit>
 #include <cmath>
 
 static_assert(Vec3::ShortestNormalized == Tolerance);
@@ -19,7 +18,3 @@ Vec3 Vec3::DivScalar(float s) const { return MulScalar(1.0f / s); }
 float Vec3::Distance(const Vec3& p) const { return std::sqrt(DistanceSquared(p)); }
 
 float Vec3::DistanceSquared(const Vec3& p) const { return Subtract(p).LengthSquared(); }
-
-Vec4 Vec4::WithFloat(const Vec3& v, float value) { return Vec4(v, std::bit_cast<std::uint32_t>(value)); }
-
-float Vec4::GetFloatW() const { return std::bit_cast<float>(w); }

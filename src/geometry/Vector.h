@@ -105,9 +105,7 @@ struct Vec4 {
 
     constexpr Vec4() = default;
     Vec4(const Vec3& v, std::uint32_t word) : x(v.x), y(v.y), z(v.z), w(word) {}
-    static Vec4 WithFloat(const Vec3& v, float value);
 
     Vec3 GetXYZ() const { return {x, y, z}; }
-    float GetFloatW() const;
 };
 static_assert(sizeof(Vec4) == 16);

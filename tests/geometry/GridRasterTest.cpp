@@ -180,6 +180,6 @@ TEST(GridRaster, GridUnitsFollowTheCellSize) {
     EXPECT_EQ(ScaleToGridUnits({24, 5, -36}), Vec3(2, 5, -3));
     EXPECT_EQ(ScaleToWorldUnits({2, 5, -3}), Vec3(24, 5, -36));
     SetGridCellSize(0.0f); // refused
-    EXPECT_EQ(GetGridCellSize(), 12.0f);
+    EXPECT_EQ(ScaleToGridUnits({24, 5, -36}), Vec3(2, 5, -3));
     SetGridCellSize(6.0f);
 }

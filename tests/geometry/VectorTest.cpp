@@ -37,10 +37,8 @@ TEST(Vector, TransformDoesNotDivideByW) {
     ExpectNear(Vec3(2, 0, 0).Transform(m), Vec3(12, 20, 30));
 }
 
-TEST(Vector, Vec4CarriesAFloatOrAColourWord) {
+TEST(Vector, Vec4CarriesAColourWord) {
     Vec4 colour(Vec3(1, 2, 3), 0x80FF0000u);
     EXPECT_EQ(colour.w, 0x80FF0000u);
-    Vec4 plane = Vec4::WithFloat(Vec3(0, 1, 0), -2.5f);
-    EXPECT_FLOAT_EQ(plane.GetFloatW(), -2.5f);
-    EXPECT_EQ(plane.GetXYZ(), Vec3(0, 1, 0));
+    EXPECT_EQ(colour.GetXYZ(), Vec3(1, 2, 3));
 }
