@@ -44,6 +44,11 @@ bool BoundingBox::Overlaps(const BoundingBox& other) const {
 
 bool BoundingBox::IsValid() const { return max.x >= min.x && max.y >= min.y && max.z >= min.z; }
 
+bool BoxContains(const BoundingBox& box, const Vec3& point) {
+    return point.x >= box.min.x && point.x <= box.max.x && point.y >= box.min.y && point.y <= box.max.y &&
+           point.z >= box.min.z && point.z <= box.max.z;
+}
+
 BoundingBox BoundsOfPoints(const std::vector<Vec3>& points) {
     BoundingBox box;
     box.AddPoints(points);

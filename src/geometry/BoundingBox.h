@@ -29,6 +29,8 @@ struct BoundingBox {
     bool operator==(const BoundingBox&) const = default;
 };
 
+// Whether the point lies in the box on all three axes, its faces included; never in the empty box.
+bool BoxContains(const BoundingBox& box, const Vec3& point);
 BoundingBox BoundsOfPoints(const std::vector<Vec3>& points);
 
 // Turns the box into the axis-aligned bounds of itself transformed by the matrix. The eight transformed corners

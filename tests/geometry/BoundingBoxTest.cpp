@@ -29,6 +29,13 @@ TEST(BoundingBox, BoxesThatTouchOverlap) {
     EXPECT_FALSE(a.Overlaps(BoundingBox(Vec3(0, -2, 0), Vec3(1, -0.5f, 1))));
 }
 
+TEST(BoundingBox, ContainsItsFacesAndNothingWhenEmpty) {
+    const BoundingBox unit(Vec3(0, 0, 0), Vec3(1, 1, 1));
+    EXPECT_TRUE(BoxContains(unit, Vec3(1, 1, 1)));
+    EXPECT_FALSE(BoxContains(unit, Vec3(1.01f, 0, 0)));
+    EXPECT_FALSE(BoxContains(BoundingBox(), Vec3(0, 0, 0)));
+}
+
 TEST(BoundingBox, SceneBoundsBoundsTheTransformedCorners) {
     BoundingBox box(Vec3(0, 0, 0), Vec3(2, 1, 4));
     Matrix m = Matrix::RotationY(HalfPi);

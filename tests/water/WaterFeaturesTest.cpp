@@ -444,10 +444,6 @@ TEST_F(JetTest, KeysRowsAndPicks) {
     RayQuery probe(above, below, RayQueryFlags::Objects, nullptr, nullptr, nullptr, RayCaller::Surface);
     jet->RayPick(probe);
     EXPECT_FALSE(probe.HasHit());
-
-    const BoundingBox unit(Vec3(0, 0, 0), Vec3(1, 1, 1));
-    EXPECT_TRUE(BoxContains(unit, Vec3(1, 1, 1)));
-    EXPECT_FALSE(BoxContains(unit, Vec3(1.01f, 0, 0)));
 }
 
 } // namespace

@@ -20,11 +20,6 @@ constexpr float StartFade = 0.2f;
 // About one step in 26 the butterfly changes from climbing to sinking or back.
 constexpr int FlipChances = 25;
 
-bool Contains(const BoundingBox& box, const Vec3& p) {
-    return box.IsValid() && p.x >= box.min.x && p.x <= box.max.x && p.y >= box.min.y && p.y <= box.max.y &&
-           p.z >= box.min.z && p.z <= box.max.z;
-}
-
 } // namespace
 
 ClassInfo& Butterfly::GetClassInfo() { return s_butterflyClass; }
@@ -76,7 +71,7 @@ void Butterfly::FlightStep() {
     const float ground =
         SurfaceHeightAt(candidate, nullptr, nullptr, nullptr, nullptr, SurfaceMode::Everything, nullptr, 0, 0);
     const float rise = ground - position.y;
-    if (rise > 0.0f || !Contains(area, candidate)) {
+    if (rise > 0.0f || !BoxContains(area, candidate)) {
         heading = WrapAnglePi(heading + RandomFloat(-2.0f * Pi, 2.0f * Pi));
         // Turning cannot bring back a butterfly that would leave through the top or the bottom of its
         // area: it would hang there for good. It climbs or sinks the other way instead.

@@ -66,11 +66,6 @@ PropertyRow SecondsRow(const char* label) { return NumberRow(UnitKind::Seconds, 
 
 } // namespace
 
-bool BoxContains(const BoundingBox& box, const Vec3& point) {
-    return point.x >= box.min.x && point.x <= box.max.x && point.y >= box.min.y && point.y <= box.max.y &&
-           point.z >= box.min.z && point.z <= box.max.z;
-}
-
 JumpingJet::JumpingJet(int32_t index, uint32_t magic)
     : PropertyClass(index, magic), bumpTexture(GetTexture(BumpTexture, false)) {
     flags &= ~ObjectFlags::LitCaster;

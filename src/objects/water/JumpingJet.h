@@ -15,9 +15,6 @@
 #include <string>
 #include <vector>
 
-// Whether the point lies in the box on all three axes, its faces included.
-bool BoxContains(const BoundingBox& box, const Vec3& point);
-
 class JumpingJet : public PropertyClass<JumpingJet, ModelWaterFeature> {
     ENGINE_CLASS(JumpingJet, ModelWaterFeature)
 
