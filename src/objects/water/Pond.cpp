@@ -61,8 +61,6 @@ Pond::~Pond() {
 
 ClassInfo& Pond::GetClassInfo() { return s_pondClass; }
 
-std::string Pond::GetRockTextureName() const { return rockTexture ? rockTexture->GetName() : std::string(); }
-
 void Pond::Create(const std::vector<Vec3>& points, const std::vector<float>& sharpness, float depth, float newRockSize,
                   bool smooth, const std::string& rockTexturePath, bool rockBorder) {
     const std::vector<float> values(points.size(), rockBorder ? 1.0f : 0.0f);

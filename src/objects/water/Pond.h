@@ -78,7 +78,6 @@ public:
     Model* GetRockModel() const { return rockModel.Get(); }
     float GetRockSize() const { return rockSize; }
     bool IsRockSmooth() const { return rockSmooth; }
-    std::string GetRockTextureName() const;
 
     // ---- FishPond: the walkthrough's fish and food live in the pond's life ----
     Object* GetPondObject() override { return this; }
