@@ -143,8 +143,6 @@ std::string_view HelpBook::GetTopicPage(int32_t topic) const {
     return found->second;
 }
 
-std::string HelpBook::GetPageUrl(HelpPage page) const { return MakeUrl(GetPageName(page)); }
-
 std::string HelpBook::GetTopicUrl(int32_t topic) const { return MakeUrl(GetTopicPage(topic)); }
 
 bool HelpBook::Show(HelpPage page) const { return Open(GetPageName(page)); }

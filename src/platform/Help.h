@@ -48,8 +48,7 @@ public:
     bool Show(HelpPage page) const;
     bool ShowTopic(int32_t topic) const;
 
-    // The file: URL that a page or a topic opens.
-    std::string GetPageUrl(HelpPage page) const;
+    // The file: URL that a topic opens.
     std::string GetTopicUrl(int32_t topic) const;
     bool HasTopic(int32_t topic) const { return topics.count(topic) != 0; }
     const std::map<int32_t, std::string>& GetTopics() const { return topics; }

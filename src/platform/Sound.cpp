@@ -296,14 +296,6 @@ void SoundDevice::SetListenerGain(float gain) {
     }
 }
 
-float SoundDevice::GetListenerGain() const {
-    ALfloat gain = 0.0f;
-    if (state->Use()) {
-        alGetListenerf(AL_GAIN, &gain);
-    }
-    return gain;
-}
-
 std::unique_ptr<SoundBuffer> SoundDevice::CreateBuffer(const WaveFormat& format, std::span<const uint8_t> frames) {
     const ALenum alFormat = FormatOf(format);
     const int block = format.BlockAlign();

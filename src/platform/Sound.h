@@ -98,7 +98,6 @@ public:
     // everything it hears.
     void SetListener(const SoundVector& position, const SoundVector& front, const SoundVector& top);
     void SetListenerGain(float gain);
-    float GetListenerGain() const;
 
     // A buffer of whole mono frames (8-bit unsigned or 16-bit signed little-endian, as in WAV files);
     // null for other formats, an empty block or when the device refuses it.

@@ -215,8 +215,6 @@ bool Window::IsDescendantOf(const Window& ancestor) const {
 
 Window* Window::GetFirstChild() const { return childWindows.empty() ? nullptr : childWindows.front(); }
 
-Window* Window::GetLastChild() const { return childWindows.empty() ? nullptr : childWindows.back(); }
-
 Window* Window::GetNextSibling() const {
     if (!parentWindow) {
         return nullptr;
@@ -246,18 +244,6 @@ void Window::SetZOrder(ZOrder order) {
     } else {
         siblings.push_back(this);
     }
-    if (IsVisible()) {
-        WindowInternals::InvalidateSurfaceArea(*GetTopLevel(), WindowInternals::ShapeInSurface(*this));
-    }
-}
-
-void Window::PlaceBelow(Window& sibling) {
-    if (!parentWindow || sibling.parentWindow != parentWindow || &sibling == this) {
-        return;
-    }
-    auto& siblings = parentWindow->childWindows;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    siblings.insert(std::find(siblings.begin(), siblings.end(), &sibling) + 1, this);
     if (IsVisible()) {
         WindowInternals::InvalidateSurfaceArea(*GetTopLevel(), WindowInternals::ShapeInSurface(*this));
     }

@@ -88,14 +88,11 @@ public:
     bool IsTopLevel() const { return IsCreated() && !parentWindow; }
     bool IsDescendantOf(const Window& ancestor) const;
     Window* GetFirstChild() const;
-    Window* GetLastChild() const;
     Window* GetNextSibling() const;
     Window* GetPreviousSibling() const;
     int32_t GetControlId() const { return controlId; }
     void SetControlId(int32_t id) { controlId = id; }
     void SetZOrder(ZOrder order);
-    // Places this window directly below a sibling.
-    void PlaceBelow(Window& sibling);
 
     // Geometry. The window rectangle includes the border; the client rectangle starts at (0, 0). A
     // top-level window's rectangle is the part of the desktop it draws on: the desktop's own frame and

@@ -67,20 +67,6 @@ const std::string& ListView::GetCell(int row, int column) const {
     return rows[size_t(row)].cells[size_t(column)];
 }
 
-void ListView::DeleteRow(int row) {
-    if (row < 0 || row >= GetRowCount()) {
-        return;
-    }
-    rows.erase(rows.begin() + row);
-    if (selection == row) {
-        selection = -1;
-    } else if (selection > row) {
-        --selection;
-    }
-    top = std::clamp(top, 0, std::max(0, GetRowCount() - VisibleRows()));
-    Invalidate();
-}
-
 void ListView::Clear() {
     rows.clear();
     selection = -1;

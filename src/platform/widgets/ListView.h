@@ -27,7 +27,6 @@ public:
     int AddRow(std::string text, int image = -1);
     void SetCell(int row, int column, std::string text);
     const std::string& GetCell(int row, int column) const;
-    void DeleteRow(int row);
     void Clear();
     int GetRowCount() const { return int(rows.size()); }
     bool IsChecked(int row) const;

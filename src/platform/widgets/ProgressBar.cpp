@@ -23,12 +23,6 @@ void ProgressBar::SetPosition(int position) {
     }
 }
 
-int ProgressBar::StepBy(int step) {
-    int before = pos;
-    SetPosition(pos + step);
-    return before;
-}
-
 void ProgressBar::OnPaint(Canvas& canvas) {
     Rect r = GetClientRect();
     canvas.FillSolid(r, 0xE6E6E6);

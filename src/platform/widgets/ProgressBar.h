@@ -12,8 +12,6 @@ public:
     int GetPosition() const { return pos; }
     int GetMinimum() const { return min; }
     int GetMaximum() const { return max; }
-    // Moves the position by a step and returns the position before.
-    int StepBy(int step);
 
 protected:
     void OnPaint(Canvas& canvas) override;

@@ -22,26 +22,6 @@ void ToolTip::AddTool(Window& window, const Rect& rect, std::string text, int32_
     tools.push_back({window.GetId(), rect, std::move(text), toolId});
 }
 
-void ToolTip::SetToolText(Window& window, int32_t toolId, std::string text) {
-    for (Tool& tool : tools) {
-        if (tool.window == window.GetId() && tool.id == toolId) {
-            tool.text = text;
-        }
-    }
-    if (IsShown() && current >= 0 && tools[size_t(current)].window == window.GetId() &&
-        tools[size_t(current)].id == toolId) {
-        ShowTip(current);
-    }
-}
-
-void ToolTip::SetToolRect(Window& window, int32_t toolId, const Rect& rect) {
-    for (Tool& tool : tools) {
-        if (tool.window == window.GetId() && tool.id == toolId) {
-            tool.rect = rect;
-        }
-    }
-}
-
 void ToolTip::RemoveTools(Window& window) {
     Pop();
     std::erase_if(tools, [&](const Tool& tool) { return tool.window == window.GetId(); });

@@ -17,8 +17,6 @@ public:
     bool Create(Window& owner);
     // A tool: a rectangle of a window's client area (an empty one means the whole window).
     void AddTool(Window& window, const Rect& rect, std::string text, int32_t toolId = 0);
-    void SetToolText(Window& window, int32_t toolId, std::string text);
-    void SetToolRect(Window& window, int32_t toolId, const Rect& rect);
     void RemoveTools(Window& window);
     void SetDelay(uint32_t milliseconds) { delay = milliseconds; }
     // Mouse messages of a window with tools (moves, presses, the wheel, leaving).
