@@ -23,15 +23,6 @@ void Bitmap::SetPixel(int x, int y, uint32_t pixel) {
     }
 }
 
-BitmapView Bitmap::TopDown() { return {Pixels(), ptrdiff_t(image.width), image.width, image.height}; }
-
-BitmapView Bitmap::BottomUp() {
-    if (IsEmpty()) {
-        return {};
-    }
-    return {Row(image.height - 1), -ptrdiff_t(image.width), image.width, image.height};
-}
-
 void Bitmap::Resize(int width, int height, uint32_t fill) {
     image = Image(std::max(width, 0), std::max(height, 0), fill);
 }

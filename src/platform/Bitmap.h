@@ -20,17 +20,6 @@ constexpr int GreenOf(uint32_t colour) { return int(colour >> 8) & 0xFF; }
 constexpr int BlueOf(uint32_t colour) { return int(colour) & 0xFF; }
 constexpr uint32_t RgbMask = 0x00FFFFFF;
 
-// Rows of a bitmap in a chosen order; row 0 is the top row of a top-down view and the bottom row of a
-// bottom-up one. The view borrows the pixels and is valid while the bitmap keeps its size.
-struct BitmapView {
-    uint32_t* first = nullptr;
-    ptrdiff_t stride = 0; // pixels from one row of the view to the next, negative for bottom-up
-    int width = 0;
-    int height = 0;
-
-    uint32_t* Row(int row) const { return first + ptrdiff_t(row) * stride; }
-};
-
 class Bitmap {
 public:
     Bitmap() = default;
@@ -50,9 +39,6 @@ public:
     // The pixel at (x, y), or 0 outside the bitmap.
     uint32_t GetPixel(int x, int y) const;
     void SetPixel(int x, int y, uint32_t pixel);
-
-    BitmapView TopDown();
-    BitmapView BottomUp();
 
     // Changes the size; the pixels become the fill value.
     void Resize(int width, int height, uint32_t fill = 0);

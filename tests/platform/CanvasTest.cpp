@@ -192,12 +192,3 @@ TEST(Canvas, PolygonAndEllipseFillInsideTheirOutline) {
     oval.Ellipse({0, 0, 5, 5});
     EXPECT_EQ(".RRR.\nRBBBR\nRBBBR\nRBBBR\n.RRR.\n", Picture(round, 0));
 }
-
-TEST(Bitmap, BottomUpViewWalksRowsFromTheBottom) {
-    Bitmap bitmap(2, 3);
-    bitmap.SetPixel(1, 2, Red);
-    BitmapView view = bitmap.BottomUp();
-    EXPECT_EQ(Red, view.Row(0)[1]);
-    view.Row(2)[0] = Blue;
-    EXPECT_EQ(Blue, bitmap.GetPixel(0, 0));
-}
