@@ -1,6 +1,7 @@
 // Skin bitmaps: loading, the pixel buffer and its operations, and drawing onto canvases.
 #include "ui/SkinBitmap.h"
 
+#include "platform/BitmapFile.h"
 #include "platform/Canvas.h"
 #include "ui/InterfaceText.h"
 #include "ui/SkinResources.h"
@@ -171,7 +172,7 @@ void SkinBitmap::StretchDraw(Platform::Canvas& canvas, const Rect& destination, 
 
 void SkinBitmap::DrawTransparent(Platform::Canvas& canvas, Point point, std::optional<Rect> source) const {
     Rect from = source.value_or(GetBounds());
-    canvas.TransparentCopy(Rect::FromSize(point, from.GetSize()), *this, from, SkinKeyColour);
+    Platform::TransparentBlt(canvas, *this, point.x, point.y, from, SkinKeyColour);
     if (!caption.empty()) {
         Platform::BackMode previous = canvas.GetBackMode();
         canvas.SetBackMode(Platform::BackMode::Transparent);
