@@ -50,6 +50,7 @@
 #include "ui/TerrainSettings.h"
 #include "ui/WizardDlg.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -361,15 +362,34 @@ void AppWin::ShowWelcome() {
 void AppWin::OpenRecentFile(int32_t id) {
     // A copy: the opened document moves to the top of the list it is taken from.
     const std::string path = recentFiles->GetEntries()[static_cast<size_t>(id - CommandIds::FirstRecentFile)];
-    OpenDocumentFile(path);
+    Scene* scene = SceneToReplace();
+    if (scene == nullptr || scene->Open(path) || Platform::FileExists(path)) {
+        return;
+    }
+    // The garden is gone: its item could only fail again. A damaged file keeps its place.
+    const std::vector<std::string>& entries = recentFiles->GetEntries();
+    const auto at = std::find(entries.begin(), entries.end(), path);
+    if (at == entries.end()) {
+        return;
+    }
+    recentFiles->Remove(static_cast<size_t>(at - entries.begin()));
+    recentFiles->Save();
+    if (mainMenu != nullptr) {
+        recentFiles->UpdateMenu(*mainMenu, CommandIds::FirstRecentFile);
+    }
+}
+
+Scene* AppWin::SceneToReplace() {
+    Scene* scene = Scene::Get();
+    if (scene == nullptr || scene->IsRealtime() || !scene->QuerySaveModified(StringId::SaveChanges)) {
+        return nullptr;
+    }
+    return scene;
 }
 
 bool AppWin::OpenDocumentFile(const std::string& path) {
-    Scene* scene = Scene::Get();
-    if (scene == nullptr || scene->IsRealtime() || !scene->QuerySaveModified(StringId::SaveChanges)) {
-        return false;
-    }
-    return scene->Open(path);
+    Scene* scene = SceneToReplace();
+    return scene != nullptr && scene->Open(path);
 }
 
 void AppWin::OnEditCommand(int32_t id) {

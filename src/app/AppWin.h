@@ -102,6 +102,8 @@ public:
     // document, a second start, a drop on the view): only while the walkthrough is not running, and
     // only after the user had the chance to save the garden that is open. False when it did not open.
     bool OpenDocumentFile(const std::string& path);
+    // The scene a document from outside may replace now (as OpenDocumentFile asks); null when none may.
+    Scene* SceneToReplace();
     // The recent documents, newest first; a document that is opened or saved goes to the top.
     void AddRecentFile(const std::string& path);
     const Platform::RecentFileList& GetRecentFiles() const { return *recentFiles; }
@@ -171,6 +173,7 @@ private:
     void OnSettingsCommand(int32_t id);
     void OnViewCommand(int32_t id);
     void OnHelpCommand(int32_t id);
+    // Opens a recent document; one that is gone leaves the list.
     void OpenRecentFile(int32_t id);
     // Prints a screen shot that a walkthrough saved, chosen in an open dialog.
     void PrintSavedScreenShot();

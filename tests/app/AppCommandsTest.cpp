@@ -51,6 +51,7 @@
 #include "objects/landscape/Text.h"
 #include "objects/landscape/Tree.h"
 #include "platform/BitmapFile.h"
+#include "platform/FileSystem.h"
 #include "platform/Font.h"
 #include "platform/Help.h"
 #include "platform/ImageFile.h"
@@ -309,6 +310,40 @@ TEST_F(MainWindowTest, FileCommandsRoundTripADocumentThroughTheDialogs) {
     EXPECT_FALSE(MainItem(CommandIds::FirstRecentFile).disabled);
     window->ExecuteCommand(CommandIds::FirstRecentFile);
     EXPECT_EQ(scene->GetPath(), path);
+}
+
+// A recent garden that is gone is told and leaves the list and the menu; one the user only declined to
+// open stays.
+TEST_F(MainWindowTest, ARecentGardenThatIsGoneLeavesTheList) {
+    AddRegion(false);
+    const std::string kept = scratch + "/kept.qmd";
+    const std::string gone = scratch + "/gone.qmd";
+    for (const std::string& path : {kept, gone}) {
+        AnswerFileDialog(path);
+        ASSERT_TRUE(window->ExecuteCommand(CommandIds::SaveAs));
+    }
+    const std::vector<std::string> before = window->GetRecentFiles().GetEntries();
+    ASSERT_GE(before.size(), 2u);
+    ASSERT_EQ(before[0], gone);
+    ASSERT_EQ(before[1], kept);
+    ASSERT_TRUE(Platform::DeleteFile(gone));
+
+    // Declined at the save-changes question: the missing garden was never tried, and stays.
+    scene->SetModified(true);
+    prompter.answer = PromptResult::Cancel;
+    window->ExecuteCommand(CommandIds::FirstRecentFile);
+    EXPECT_EQ(window->GetRecentFiles().GetEntries(), before);
+
+    prompter.texts.clear();
+    prompter.answer = PromptResult::No;
+    window->ExecuteCommand(CommandIds::FirstRecentFile);
+    ASSERT_EQ(prompter.texts.size(), 2u) << "the save-changes question and what went wrong";
+    EXPECT_NE(prompter.texts[1].find("The file does not exist."), std::string::npos) << prompter.texts[1];
+    const std::vector<std::string> after(before.begin() + 1, before.end());
+    EXPECT_EQ(window->GetRecentFiles().GetEntries(), after);
+    EXPECT_NE(MainItem(CommandIds::FirstRecentFile).text.find("kept.qmd"), std::string::npos);
+    EXPECT_EQ(window->GetMainMenu()->FindCommand(CommandIds::FirstRecentFile + int32_t(after.size())), nullptr)
+        << "no item for the garden that is gone";
 }
 
 // The website command leaves the program as it is; while the address is the built-in placeholder it
