@@ -143,28 +143,9 @@ void Canvas::IntersectClip(const Rect& rect) { state.clip.Intersect(ToPhysical(r
 
 void Canvas::ExcludeClip(const Rect& rect) { state.clip.Subtract(ToPhysical(rect)); }
 
-void Canvas::SetClip(const Region& region) {
-    Region clip = region;
-    clip.Offset(state.origin + device);
-    clip.Intersect(baseClip);
-    state.clip = std::move(clip);
-}
-
-void Canvas::ResetClip() { state.clip = baseClip; }
-
 Rect Canvas::GetClipBox() const {
     Point shift = state.origin + device;
     return state.clip.GetBounds().Offset(-shift.x, -shift.y);
-}
-
-bool Canvas::IsVisible(const Rect& rect) const { return state.clip.Intersects(ToPhysical(rect)); }
-
-uint32_t Canvas::GetPixel(Point p) const {
-    Point q = ToPhysical(p);
-    if (!target || !area.Contains(q)) {
-        return 0;
-    }
-    return target->GetPixel(q.x, q.y);
 }
 
 void Canvas::SetPixel(Point p, uint32_t colour) {
@@ -527,15 +508,6 @@ bool Canvas::CopyPhysicalRows(const Rect& dst, const Source& source, const Rect&
     return wrote;
 }
 
-bool Canvas::CopyRows(Point to, const Bitmap& source, const Rect& from, int firstRow, int endRow) const {
-    if (!target || source.Pixels() == nullptr || source.Pixels() == target->Pixels() || from.IsEmpty()) {
-        return false;
-    }
-    const Rect dst = ToPhysical(Rect::FromSize(to, from.GetSize()));
-    const int shift = state.origin.y + device.y;
-    return CopyPhysicalRows(dst, SourceOf(source), from, firstRow + shift, endRow + shift, RowWrites::Streamed);
-}
-
 bool Canvas::CopyBlock(Point to, const uint32_t* pixels, int pitch, Size size) const {
     if (!target || pixels == nullptr || size.width <= 0 || size.height <= 0 || pitch < size.width) {
         return false;
@@ -554,16 +526,8 @@ void Canvas::Copy(Point to, const Bitmap& source, const Rect& from) {
     Blit(Rect::FromSize(to, from.GetSize()), SourceOf(source), from, {});
 }
 
-void Canvas::StretchCopy(const Rect& to, const Canvas& source, const Rect& from) {
-    Blit(to, SourceOf(source), from, {});
-}
-
 void Canvas::StretchCopy(const Rect& to, const Bitmap& source, const Rect& from) {
     Blit(to, SourceOf(source), from, {});
-}
-
-void Canvas::TransparentCopy(const Rect& to, const Canvas& source, const Rect& from, uint32_t key) {
-    Blit(to, SourceOf(source), from, {BlitOp::Kind::Transparent, key & RgbMask});
 }
 
 void Canvas::TransparentCopy(const Rect& to, const Bitmap& source, const Rect& from, uint32_t key) {

@@ -88,12 +88,8 @@ public:
     Point GetOrigin() const { return state.origin; }
     void IntersectClip(const Rect& rect);
     void ExcludeClip(const Rect& rect);
-    // Limits drawing to the region (logical coordinates) within what the canvas may draw on at all.
-    void SetClip(const Region& region);
-    void ResetClip();
     // The bounds of the clip in logical coordinates.
     Rect GetClipBox() const;
-    bool IsVisible(const Rect& rect) const;
     // The size of the bitmap, client area or window the canvas draws on.
     Size GetAreaSize() const { return area.GetSize(); }
 
@@ -112,8 +108,6 @@ public:
     void SetFont(Font* font) { state.font = font; }
     Font* GetFont() const { return state.font; }
 
-    // Pixels; GetPixel reads outside the clip too (anywhere on the area) and gives 0 beyond it.
-    uint32_t GetPixel(Point p) const;
     void SetPixel(Point p, uint32_t colour);
 
     void FillRect(const Rect& rect, const Brush& brush);
@@ -136,23 +130,19 @@ public:
     // wherever they are, not only inside its clip); parts outside the source leave the target untouched.
     void Copy(Point to, const Canvas& source, const Rect& from);
     void Copy(Point to, const Bitmap& source, const Rect& from);
-    // The target rows from firstRow to endRow (logical, as to) of Copy(to, source, from), for copying one
-    // large picture on several threads at once: the call only reads the canvas's state and writes only
-    // those rows of from's columns, so threads may copy disjoint parts of one canvas together (row
-    // ranges, or other columns of the same rows). The source must not be
-    // the canvas's own bitmap. Returns whether it wrote a pixel; the rows do not count as drawn on the
-    // canvas until MarkDrawn, called once on the canvas's own thread when they are all done.
-    bool CopyRows(Point to, const Bitmap& source, const Rect& from, int firstRow, int endRow) const;
-    // CopyRows of a block of pixels held elsewhere: size.width x size.height pixels from `pixels` on, rows
-    // `pitch` pixels apart, to the block at `to`. CopyRows and CopyBlock write the target's rows past the
-    // caches (see StreamStore.h): they are for whole frames, which nothing reads again soon.
+    // Copies a block of pixels held elsewhere: size.width x size.height pixels from `pixels` on, rows
+    // `pitch` pixels apart, to the block at `to` (logical), for copying one large picture on several
+    // threads at once: the call only reads the canvas's state and writes only the target's pixels of the
+    // block, so threads may copy disjoint blocks of one canvas together. The pixels must not be the
+    // canvas's own. Returns whether it wrote a pixel; the block does not count as drawn on the canvas
+    // until MarkDrawn, called once on the canvas's own thread when every block is done. It writes the
+    // target's rows past the caches (see StreamStore.h): it is for whole frames, which nothing reads
+    // again soon.
     bool CopyBlock(Point to, const uint32_t* pixels, int pitch, Size size) const;
     void MarkDrawn() { drew = true; }
     // Nearest-pixel stretch of a source rectangle onto a target rectangle.
-    void StretchCopy(const Rect& to, const Canvas& source, const Rect& from);
     void StretchCopy(const Rect& to, const Bitmap& source, const Rect& from);
     // Stretch copy that leaves out source pixels of the key colour (the alpha byte is ignored).
-    void TransparentCopy(const Rect& to, const Canvas& source, const Rect& from, uint32_t key);
     void TransparentCopy(const Rect& to, const Bitmap& source, const Rect& from, uint32_t key);
     // Blends with a constant alpha (0 to 255) and, with sourceAlpha, the source's own alpha byte as well;
     // the source colours are then taken as already multiplied by their alpha.

@@ -123,7 +123,6 @@ bool PostMessage(const Message& message);
 bool PostMessage(WindowId window, MessageKind kind, int64_t param1 = 0, int64_t param2 = 0, WindowId source = 0);
 // Sending delivers at once, on this thread, and returns the answer; 0 when the window does not exist.
 int64_t SendMessage(const Message& message);
-int64_t SendMessage(WindowId window, MessageKind kind, int64_t param1 = 0, int64_t param2 = 0, WindowId source = 0);
 // Asks every loop to end: GetMessage and PumpMessage see a Quit message once the queue is empty.
 void PostQuit(int exitCode);
 

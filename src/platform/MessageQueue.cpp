@@ -120,13 +120,6 @@ int64_t SendMessage(const Message& message) {
     return window ? window->Dispatch(message) : 0;
 }
 
-int64_t SendMessage(WindowId window, MessageKind kind, int64_t param1, int64_t param2, WindowId source) {
-    Message message{window, kind, param1, param2};
-    message.source = source;
-    message.time = TickCountMs();
-    return SendMessage(message);
-}
-
 void PostQuit(int exitCode) {
     s_quitPending = true;
     s_quitCode = exitCode;

@@ -67,17 +67,6 @@ uint32_t NextCodePoint(std::string_view text, size_t& at) {
     return codePoint;
 }
 
-bool IsValid(std::string_view text) {
-    for (size_t at = 0; at < text.size();) {
-        const size_t length = SequenceLength(text, at);
-        if (length == 0) {
-            return false;
-        }
-        at += length;
-    }
-    return true;
-}
-
 size_t CutLength(std::string_view text, size_t budget) {
     if (budget >= text.size()) {
         return text.size();

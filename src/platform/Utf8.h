@@ -24,9 +24,6 @@ size_t SequenceLength(std::string_view text, size_t at);
 // past the end: U+FFFD and at stays.
 uint32_t NextCodePoint(std::string_view text, size_t& at);
 
-// Whether every byte belongs to a well-formed sequence.
-bool IsValid(std::string_view text);
-
 // The longest prefix of at most budget bytes that ends between code points: a cut never splits a
 // well-formed sequence (a bad byte is a code point of its own).
 size_t CutLength(std::string_view text, size_t budget);

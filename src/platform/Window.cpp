@@ -494,18 +494,6 @@ void Window::InvalidateRegion(const Region& region, bool erase) {
     eraseBackground = eraseBackground || erase;
 }
 
-void Window::Validate() {
-    updateRegion.Clear();
-    eraseBackground = false;
-}
-
-void Window::ValidateRect(const Rect& rect) {
-    updateRegion.Subtract(rect);
-    if (updateRegion.IsEmpty()) {
-        eraseBackground = false;
-    }
-}
-
 bool Window::GetUpdateRect(Rect& rect) const {
     rect = updateRegion.GetBounds();
     return !updateRegion.IsEmpty();

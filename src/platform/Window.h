@@ -149,8 +149,6 @@ public:
     void Invalidate(bool erase = true);
     void InvalidateRect(const Rect& rect, bool erase = true);
     void InvalidateRegion(const Region& region, bool erase = true);
-    void Validate();
-    void ValidateRect(const Rect& rect);
     const Region& GetUpdateRegion() const { return updateRegion; }
     // The bounds of the update region; false when nothing waits to be painted.
     bool GetUpdateRect(Rect& rect) const;

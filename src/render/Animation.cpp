@@ -232,13 +232,6 @@ void Animation::Unload() {
     MarkUnloaded();
 }
 
-void Animation::SetClip(AnimationClip clip) {
-    length = clip.length;
-    channels = std::move(clip.channels);
-    fromOwnFile = true;
-    MarkLoaded();
-}
-
 Animation* GetAnimation(const std::string& path) {
     ResourceLibrary* library = App::Get().GetLibrary(App::ResourceKind::Animation);
     if (library == nullptr) {

@@ -100,9 +100,6 @@ public:
     void Load() override;
     void Unload() override;
 
-    // A clip made in memory, for the tests and the generators; it counts as loaded.
-    void SetClip(AnimationClip clip);
-
     float GetLength() const { return length; }
     const std::vector<AnimationChannel>& GetChannels() const { return channels; }
     bool IsFromOwnFile() const { return fromOwnFile; }

@@ -26,10 +26,6 @@ void PreviewCache::SetView(PreviewView* previewView) {
     view = previewView != nullptr ? previewView : &GetScenePreviewView();
 }
 
-void PreviewCache::SetStore(PreviewStore previewStore) {
-    store = previewStore ? std::move(previewStore) : StoreUserPreview;
-}
-
 PreviewCache::Entry* PreviewCache::At(int32_t position) const {
     return position >= 0 && size_t(position) < entries.size() ? entries[size_t(position)].get() : nullptr;
 }

@@ -52,13 +52,12 @@ public:
     std::unique_ptr<Platform::Bitmap> LoadModelPreview(const std::string& path, PartOverrides* overrides, uint32_t key);
 
     // What the cache works with, replaceable for tests and for the build's preview step: the render device
-    // (the current one by default), the view that gives the field of view and clip range, and the store of
-    // new previews (the per-user data folder by default).
+    // (the current one by default) and the view that gives the field of view and clip range. New previews
+    // are stored in the per-user data folder.
     using DeviceSource = std::function<Device*()>;
     using PreviewStore = std::function<bool(const std::string& artPath, const Platform::Bitmap& bitmap)>;
     void SetDeviceSource(DeviceSource source);
     void SetView(PreviewView* view);
-    void SetStore(PreviewStore store);
 
     // The fixed instance text of the model copy every preview of one model file renders: one copy serves
     // them all.

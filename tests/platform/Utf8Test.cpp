@@ -68,15 +68,11 @@ TEST(Utf8, EveryByteStringGivesItsCodePointsBoundariesAndCuts) {
         }
         EXPECT_EQ(decoded, c.codePoints);
 
-        bool bad = false;
         for (size_t i = 0; i + 1 < c.boundaries.size(); ++i) {
             const size_t at = c.boundaries[i];
-            const size_t length = Utf8::SequenceLength(text, at);
-            bad = bad || length == 0;
             EXPECT_EQ(Utf8::NextBoundary(text, at), c.boundaries[i + 1]) << at;
             EXPECT_EQ(Utf8::PreviousBoundary(text, c.boundaries[i + 1]), at) << at;
         }
-        EXPECT_EQ(Utf8::IsValid(text), !bad);
 
         size_t last = 0;
         for (size_t budget = 0; budget <= text.size() + 1; ++budget) {

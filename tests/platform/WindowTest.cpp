@@ -180,17 +180,11 @@ TEST_F(WindowTest, OnlyInvalidatedAreasArePainted) {
     Rect pending;
     ASSERT_TRUE(child.GetUpdateRect(pending));
     EXPECT_EQ((Rect{5, 5, 35, 35}), pending);
-    child.ValidateRect({30, 30, 35, 35});
     TestDriver::Pump();
     EXPECT_EQ(2, child.paints);
-    EXPECT_EQ((Rect{5, 5, 15, 20}), child.lastPaintClip);
+    EXPECT_EQ((Rect{5, 5, 35, 35}), child.lastPaintClip);
     EXPECT_EQ(topPaints, top.paints); // the parent's pixels around the child stay as they are
     EXPECT_FALSE(child.GetUpdateRect(pending));
-
-    child.Invalidate();
-    child.Validate();
-    TestDriver::Pump();
-    EXPECT_EQ(2, child.paints);
 
     // Moving the child repaints what it uncovered in the parent, and the child at its new place.
     child.Move({100, 10, 150, 60});
@@ -594,7 +588,10 @@ TEST_F(WindowTest, RowsCopiedOnSeveralThreadsShowTheWholePictureAndMarkTheSurfac
             std::vector<int> wrote(size_t(threads), 0);
             for (int i = 0; i < threads; ++i) {
                 workers.emplace_back([&, i] {
-                    wrote[size_t(i)] = canvas.CopyRows({0, 5}, frame, frame.GetBounds(), i * rows, (i + 1) * rows);
+                    const int first = i * rows;
+                    const int count = std::min(rows, frame.Height() - first);
+                    wrote[size_t(i)] =
+                        canvas.CopyBlock({0, 5 + first}, frame.Row(first), frame.Width(), {frame.Width(), count});
                 });
             }
             for (std::thread& worker : workers) {
@@ -616,11 +613,10 @@ TEST_F(WindowTest, RowsCopiedOnSeveralThreadsShowTheWholePictureAndMarkTheSurfac
             }
         }
     }
-    // Rows outside the area, and a source that is the canvas's own bitmap, copy nothing.
+    // A block below the area, and an empty one, copy nothing.
     Canvas canvas(top);
-    EXPECT_FALSE(canvas.CopyRows({0, 0}, frame, frame.GetBounds(), 150, 300));
-    Canvas onFrame(frame);
-    EXPECT_FALSE(onFrame.CopyRows({0, 1}, frame, frame.GetBounds(), 0, 150));
+    EXPECT_FALSE(canvas.CopyBlock({0, 150}, frame.Row(0), frame.Width(), {frame.Width(), 10}));
+    EXPECT_FALSE(canvas.CopyBlock({0, 0}, frame.Row(0), frame.Width(), {frame.Width(), 0}));
 }
 
 TEST(Window, MoveWindowToRectMovesOnlyWhenTheChildIsElsewhere) {

@@ -860,9 +860,6 @@ void DrawRandomScene(SoftTarget& target, unsigned seed) {
         }
         target.raster.SelectFiller(static_cast<int>(i % 2 == 0 ? SoftRow::ModelVlit : SoftRow::Model));
         target.raster.DrawStoredTriangles(stored, first, strip, Batch);
-        if (i % 7 == 3 && i > 0) {
-            target.raster.DrawStoredTriangle(first - 1, first, first + 1);
-        }
     }
 }
 

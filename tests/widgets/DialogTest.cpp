@@ -45,8 +45,11 @@ protected:
     void DoDataExchange(DataExchange& dx) override {
         ExchangeText(dx, 101, name);
         ExchangeInt(dx, 103, count, 1, 99);
-        ExchangeCheck(dx, 104, remember);
-        ExchangeRadio(dx, 105, size);
+        if (!dx.IsSaving()) {
+            GetItem(104)->Send(MessageKind::SetCheck, remember ? Checked : Unchecked);
+            GetItem(105)->Send(MessageKind::SetCheck, size == 0 ? Checked : Unchecked);
+            GetItem(106)->Send(MessageKind::SetCheck, size == 1 ? Checked : Unchecked);
+        }
     }
 };
 

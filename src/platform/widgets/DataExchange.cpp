@@ -149,39 +149,6 @@ void ExchangeInt(DataExchange& dx, int32_t id, int& value, int minimum, int maxi
     }
 }
 
-void ExchangeCheck(DataExchange& dx, int32_t id, bool& value) {
-    Window* item = dx.Failed() ? nullptr : dx.Item(id);
-    if (!item) {
-        return;
-    }
-    if (dx.IsSaving()) {
-        value = item->Send(MessageKind::GetCheck) == Checked;
-    } else {
-        item->Send(MessageKind::SetCheck, value ? Checked : Unchecked);
-    }
-}
-
-void ExchangeRadio(DataExchange& dx, int32_t firstId, int& index) {
-    Window* first = dx.Failed() ? nullptr : dx.Item(firstId);
-    if (!first) {
-        return;
-    }
-    std::vector<Window*> group = GetRadioGroup(*first);
-    if (dx.IsSaving()) {
-        index = -1;
-        for (size_t i = 0; i < group.size(); ++i) {
-            if (group[i]->Send(MessageKind::GetCheck) == Checked) {
-                index = int(i);
-                break;
-            }
-        }
-        return;
-    }
-    for (size_t i = 0; i < group.size(); ++i) {
-        group[i]->Send(MessageKind::SetCheck, int(i) == index ? Checked : Unchecked);
-    }
-}
-
 void ExchangeSelection(DataExchange& dx, int32_t id, int& index) {
     Window* item = dx.Failed() ? nullptr : dx.Item(id);
     if (!item) {

@@ -166,9 +166,6 @@ void ExchangeText(DataExchange& dx, int32_t id, std::string& value);
 // Whole numbers within limits; a text that is not a whole number, or lies outside the limits, is refused
 // with a message that says what is wanted.
 void ExchangeInt(DataExchange& dx, int32_t id, int& value, int minimum = INT_MIN, int maximum = INT_MAX);
-void ExchangeCheck(DataExchange& dx, int32_t id, bool& value);
-// The index of the checked button in the radio group starting at firstId (-1 when none is checked).
-void ExchangeRadio(DataExchange& dx, int32_t firstId, int& index);
 // The selected entry of a list box, combo box or list view (-1 for none).
 void ExchangeSelection(DataExchange& dx, int32_t id, int& index);
 

@@ -15,11 +15,6 @@ void Static::SetImage(const Bitmap& picture) {
     Invalidate();
 }
 
-void Static::SetTextColour(std::optional<uint32_t> textColour) {
-    colour = textColour;
-    Invalidate();
-}
-
 void Static::PaintText(Canvas& canvas, uint32_t ink, bool underline) {
     Rect r = GetClientRect();
     canvas.SetFont(Theme::FontOf(*this));
@@ -66,7 +61,7 @@ void Static::OnPaint(Canvas& canvas) {
                          image);
         return;
     }
-    PaintText(canvas, IsEnabled() ? colour.value_or(Theme::Text) : Theme::DisabledText, false);
+    PaintText(canvas, IsEnabled() ? Theme::Text : Theme::DisabledText, false);
 }
 
 void Static::OnLButtonDown(const MouseEvent&) {

@@ -15,8 +15,6 @@ public:
     // copy, premultiplied.
     void SetImage(const Bitmap& image);
     const Bitmap& GetImage() const { return image; }
-    // The text colour; the theme's when none is set.
-    void SetTextColour(std::optional<uint32_t> colour);
 
 protected:
     void OnPaint(Canvas& canvas) override;
@@ -27,7 +25,6 @@ protected:
 
 private:
     Bitmap image;
-    std::optional<uint32_t> colour;
 };
 
 class HyperLink : public Static {

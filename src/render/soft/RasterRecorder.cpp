@@ -297,11 +297,6 @@ void RasterRecorder::DrawTriangle(const ClipVertex* a, const ClipVertex* b, cons
     }
 }
 
-void RasterRecorder::DrawStoredTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    const VertexBlocks& vertices = Segment().vertices;
-    Record(vertices.At(a), vertices.At(b), vertices.At(c), a, b, c);
-}
-
 bool RasterRecorder::Record(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, std::uint32_t ia,
                             std::uint32_t ib, std::uint32_t ic) {
     if (!CanRecordTriangles()) {

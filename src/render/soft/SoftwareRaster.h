@@ -63,8 +63,6 @@ public:
     ClipVertex* ReserveVertices(int count, std::uint32_t& first);
     // Gives back the room of the latest reservation when no triangle names its vertices.
     void ReleaseVertices(int count);
-    // A triangle of vertices given by ReserveVertices, by their indices.
-    void DrawStoredTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
     // Triangles of the vertices ReserveVertices gave at first, three indices each from there, in order.
     void DrawStoredTriangles(const ClipVertex* vertices, std::uint32_t first, const std::uint16_t (*triangles)[3],
                              int count);
