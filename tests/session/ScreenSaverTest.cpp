@@ -5,7 +5,6 @@
 #include "core/App.h"
 #include "core/SettingsBackend.h"
 #include "document/Scene.h"
-#include "platform/Clock.h"
 #include "platform/DesktopSession.h"
 #include "platform/SettingsStore.h"
 #include "platform/TestDriver.h"
@@ -29,20 +28,6 @@ bool SaverOn(Display* display) {
     return info.state == ScreenSaverOn;
 }
 
-// Frames of the program for a while, as its message loop runs them; true as soon as stop says so.
-template <typename Stop> bool RunFor(uint32_t ms, Stop stop) {
-    const uint32_t start = Platform::TickCountMs();
-    while (Platform::TickCountMs() - start < ms) {
-        Platform::TestDriver::Pump();
-        App::Get().Frame();
-        if (stop()) {
-            return true;
-        }
-        Platform::SleepMs(50);
-    }
-    return false;
-}
-
 TEST(ScreenSaverChild, DISABLED_Run) {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
@@ -64,13 +49,15 @@ TEST(ScreenSaverChild, DISABLED_Run) {
     XSync(display, False);
     ASSERT_TRUE(scene->StartRealtime());
     EXPECT_EQ(Platform::GetScreenSaverHold(), Platform::ScreenSaverHold::Display);
-    bool cameOn = RunFor(3 * TimeoutSeconds * 1000, [display] { return SaverOn(display); });
+    bool cameOn = RunFor(
+        3 * TimeoutSeconds * 1000, [display] { return SaverOn(display); }, 50);
     EXPECT_FALSE(cameOn) << "the screen saver came on during the walkthrough";
     scene->StopRealtime();
     EXPECT_EQ(Platform::GetScreenSaverHold(), Platform::ScreenSaverHold::None);
 
     // Once the walk is over, the user's screen saver comes as it always does.
-    cameOn = RunFor(3 * TimeoutSeconds * 1000, [display] { return SaverOn(display); });
+    cameOn = RunFor(
+        3 * TimeoutSeconds * 1000, [display] { return SaverOn(display); }, 50);
     EXPECT_TRUE(cameOn) << "the screen saver stayed away after the walkthrough";
     app.ExitInstance();
     XCloseDisplay(display);

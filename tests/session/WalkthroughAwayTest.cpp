@@ -8,7 +8,6 @@
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
 #include "document/Scene.h"
-#include "platform/Clock.h"
 #include "platform/SettingsStore.h"
 #include "platform/TestDriver.h"
 #include "platform/Window.h"
@@ -101,20 +100,6 @@ long WmState(Display* display, ::Window client) {
         XFree(data);
     }
     return state;
-}
-
-// The program's frames for at most a while, as its message loop runs them; true as soon as stop says so.
-template <typename Stop> bool RunFor(uint32_t ms, Stop stop) {
-    const uint32_t start = Platform::TickCountMs();
-    while (Platform::TickCountMs() - start < ms) {
-        Platform::TestDriver::Pump();
-        App::Get().Frame();
-        if (stop()) {
-            return true;
-        }
-        Platform::SleepMs(20);
-    }
-    return false;
 }
 
 TEST(WalkthroughAwayChild, DISABLED_Run) {

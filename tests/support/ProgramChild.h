@@ -7,17 +7,35 @@
 
 #include "app/AppStartup.h"
 #include "core/App.h"
+#include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "platform/TestDriver.h"
 #include "support/CrashChild.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+// The program's frames for at most ms, as its message loop runs them, pausing pauseMs between them; true
+// as soon as stop says so.
+template <typename Stop> bool RunFor(uint32_t ms, Stop stop, uint32_t pauseMs = 20) {
+    const uint32_t start = Platform::TickCountMs();
+    while (Platform::TickCountMs() - start < ms) {
+        Platform::TestDriver::Pump();
+        App::Get().Frame();
+        if (stop()) {
+            return true;
+        }
+        Platform::SleepMs(pauseMs);
+    }
+    return false;
+}
 
 inline void RunProgramChild(const std::string& displayName, const std::string& gtestFilter) {
     ScratchFolder scratch;
