@@ -296,23 +296,37 @@ TEST(SoftwarePipeline, RegionsDrawWhereTheirMaskIsSet) {
 // The ground's vertices are transformed four at a time, and one by one where fewer than four remain: both
 // ways must give the same vertices and codes to the bit, for every row of the ground, inside the view,
 // outside it, across the near plane and at the edges of the target.
-TEST(SoftwarePipeline, GroundVerticesTransformAsOneByOneInFours) {
+TEST(SoftwarePipeline, VerticesTransformAsOneByOneInFours) {
     struct Case {
         SoftRow row;
+        bool mesh; // lit mesh vertices, else the ground's
         const char* name;
     };
-    const Case cases[] = {{SoftRow::Terrain, "terrain"},
-                          {SoftRow::TerrainLmap0, "lightmapped terrain"},
-                          {SoftRow::TerrainLmap1, "terrain's lightmap pass"},
-                          {SoftRow::Region, "region"}};
+    const Case cases[] = {{SoftRow::Terrain, false, "terrain"},
+                          {SoftRow::TerrainLmap0, false, "lightmapped terrain"},
+                          {SoftRow::TerrainLmap1, false, "terrain's lightmap pass"},
+                          {SoftRow::Region, false, "region"},
+                          {SoftRow::Model, true, "lit model"},
+                          {SoftRow::Text, true, "text"}};
     std::mt19937 random(11);
     auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
     std::vector<ColorVertex> ground;
+    std::vector<MeshVertex> mesh;
     for (int i = 0; i < 4 * 40 + 3; ++i) {
         ground.push_back({uniform(-30, 30), uniform(-2, 8), uniform(-30, 30),
                           std::uniform_int_distribution<std::uint32_t>()(random)});
+        mesh.push_back({uniform(-30, 30), uniform(-2, 8), uniform(-30, 30), uniform(-2, 2), uniform(-2, 2),
+                        uniform(-2, 2), uniform(-3, 3), uniform(-3, 3)});
     }
     ground.push_back({0, 0, 0, White}); // on the eye, w = 0
+    // Normals too short to scale, of no length, not a number and facing the light head-on (lit past 255),
+    // each in a lane of its own.
+    mesh[8].nx = 1e-7f;
+    mesh[8].ny = mesh[8].nz = 0.0f;
+    mesh[13].nx = mesh[13].ny = mesh[13].nz = 0.0f;
+    mesh[18].ny = std::nanf("");
+    mesh[23] = Mesh(1, 2, 3, {0, 0, 1});
+    mesh.push_back(Mesh(0, 0, 0)); // on the eye, w = 0
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SoftTarget target(64, 48);
@@ -323,20 +337,34 @@ TEST(SoftwarePipeline, GroundVerticesTransformAsOneByOneInFours) {
         // A view down onto the ground from above, w growing with the distance.
         target.state.worldViewProj = Matrix(0.05f, 0.001f, 0.002f, 0.003f, 0.01f, 0.02f, 0.5f, 0.6f, 0.003f, 0.07f,
                                             -0.01f, 0.02f, 0.1f, -0.2f, 0.3f, 1.0f);
+        target.state.worldView =
+            Matrix(0.8f, 0.1f, -0.6f, 0, 0.05f, 0.99f, 0.1f, 0, 0.6f, -0.1f, 0.8f, 0, 3, -2, 40, 1);
+        target.state.lightDir = Vec3(0.3f, 0.5f, 0.8f);
+        target.state.ambient = {20, 35, 50};
+        target.state.diffuse = {1.5f, 0.7f, 0.6f};
+        target.state.materialColour[0] = 250.0f;
+        target.state.materialColour[1] = 200.0f;
+        target.state.materialColour[2] = 230.0f;
+        target.state.materialColour[3] = 128.0f;
         target.state.worldToDetailUV = Matrix(0.25f, 0, 0, 0, 0, 0, 0.1f, 0, 0, 0.25f, 0, 0, 0.5f, 0.5f, 0, 1);
         target.state.worldToLMapUV = Matrix(0.01f, 0, 0, 0, 0, 0.02f, 0, 0, 0, 0.01f, 0, 0, 0.5f, 0.5f, 0, 1);
         target.state.worldToUV = Matrix(0.125f, 0.5f, 0, 0, 0, 0, 0, 0, 0.5f, 0.125f, 0, 0, 0.25f, 0, 0, 1);
         target.state.worldToMaskUV = Matrix(0.03f, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0.03f, 0, 0, 0.5f, 0.5f, 0, 1);
-        target.state.sources.vertices16 = ground.data();
-        target.state.sources.vertex16Count = static_cast<int>(ground.size());
+        const std::size_t count = c.mesh ? mesh.size() : ground.size();
+        auto setSources = [&](std::size_t from, std::size_t n) {
+            target.state.sources.vertices16 = c.mesh ? nullptr : &ground[from];
+            target.state.sources.vertex16Count = c.mesh ? 0 : static_cast<int>(n);
+            target.state.sources.meshVertices = c.mesh ? &mesh[from] : nullptr;
+            target.state.sources.meshVertexCount = c.mesh ? static_cast<int>(n) : 0;
+        };
+        setSources(0, count);
         // A triangle of the first and the last vertex: the draw transforms every vertex between them.
-        const std::uint16_t indices[] = {0, 1, static_cast<std::uint16_t>(ground.size() - 1)};
-        target.pipeline.DrawTriangleList(static_cast<int>(ground.size()), indices, 3);
-        const std::vector<ClipVertex> together(target.state.vertexCache, target.state.vertexCache + ground.size());
-        const std::vector<std::uint8_t> codes(target.codes.begin(), target.codes.begin() + ground.size());
-        for (std::size_t i = 0; i < ground.size(); ++i) {
-            target.state.sources.vertices16 = &ground[i];
-            target.state.sources.vertex16Count = 1;
+        const std::uint16_t indices[] = {0, 1, static_cast<std::uint16_t>(count - 1)};
+        target.pipeline.DrawTriangleList(static_cast<int>(count), indices, 3);
+        const std::vector<ClipVertex> together(target.state.vertexCache, target.state.vertexCache + count);
+        const std::vector<std::uint8_t> codes(target.codes.begin(), target.codes.begin() + count);
+        for (std::size_t i = 0; i < count; ++i) {
+            setSources(i, 1);
             const std::uint16_t alone[] = {0, 0, 0};
             target.pipeline.DrawTriangleList(1, alone, 3);
             EXPECT_EQ(std::memcmp(target.state.vertexCache, &together[i], sizeof(ClipVertex)), 0) << "vertex " << i;
@@ -344,6 +372,16 @@ TEST(SoftwarePipeline, GroundVerticesTransformAsOneByOneInFours) {
         }
         EXPECT_NE(std::count(codes.begin(), codes.end(), 0), 0);
         EXPECT_NE(std::count_if(codes.begin(), codes.end(), [](std::uint8_t code) { return code & ClipBitNear; }), 0);
+        if (c.mesh) {
+            // The lanes met every way of lighting: facing away, lit and lit past the most.
+            EXPECT_NE(
+                std::count_if(together.begin(), together.end(), [&](const ClipVertex& v) { return v.c1 == 35.0f; }), 0);
+            EXPECT_NE(
+                std::count_if(together.begin(), together.end(), [](const ClipVertex& v) { return v.c0 == 255.0f; }), 0);
+            EXPECT_NE(std::count_if(together.begin(), together.end(),
+                                    [](const ClipVertex& v) { return v.c1 > 35.0f && v.c1 < 255.0f; }),
+                      0);
+        }
     }
 }
 

@@ -311,10 +311,93 @@ inline void Store4(ClipVertex* to, __m128 x, __m128 y, __m128 z, __m128 w, __m12
     _mm_storeh_pi(reinterpret_cast<__m64*>(&to[3].c2), last23);
 }
 
-// The ground's 16-byte vertices first ... first + count - 1 four at a time, a vertex in each lane, for as
-// long as four remain; gives how many were done, the rest left to do one by one. Every lane goes through the operations
-// of FetchAs, CodeOf and Project in their order, so the vertices and codes are those of the one-by-one loop, to the
-// bit; a test holds the two to that.
+// Four vertices in lanes, as one of the fetches gives them: the clip-space position and the attributes,
+// each 0 until the fetch sets it, as in a ClipVertex.
+struct Lanes4 {
+    __m128 x, y, z, w;
+    __m128 u0 = _mm_setzero_ps(), v0 = _mm_setzero_ps(), u1 = _mm_setzero_ps(), v1 = _mm_setzero_ps();
+    __m128 u2 = _mm_setzero_ps(), v2 = _mm_setzero_ps();
+    __m128 c0 = _mm_setzero_ps(), c1 = _mm_setzero_ps(), c2 = _mm_setzero_ps(), c3 = _mm_setzero_ps();
+
+    // The clip-space position of the world positions in x, y and z.
+    void Place(const Broadcast<4>& worldViewProj, __m128 px, __m128 py, __m128 pz) {
+        x = worldViewProj.Column(px, py, pz, 0);
+        y = worldViewProj.Column(px, py, pz, 1);
+        z = worldViewProj.Column(px, py, pz, 2);
+        w = worldViewProj.Column(px, py, pz, 3);
+    }
+};
+
+// Vertices first ... first + count - 1 four at a time, a vertex in each lane, for as long as four remain;
+// gives how many were done, the rest left to do one by one. fetch(i, lanes) gives vertices first + i ...
+// first + i + 3 as FetchAs gives them one by one; each lane then goes through the operations of CodeOf and
+// Project in their order, so the vertices and codes are those of the one-by-one loop, to the bit; a test
+// holds the two to that.
+template <typename Fetch4>
+int TransformFours(const RasterState& state, int attributes, int count, std::uint8_t& orCodes, std::uint8_t& andCodes,
+                   Fetch4&& fetch) {
+    const bool uv1 = (attributes & AttrUV1) != 0;
+    const bool uv2 = (attributes & AttrUV2) != 0;
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 sign = _mm_castsi128_ps(_mm_set1_epi32(int(0x80000000u)));
+    const __m128 halfWidth = _mm_set1_ps(state.halfWidth), halfHeight = _mm_set1_ps(state.halfHeight);
+    const __m128 width = _mm_set1_ps(state.widthF), height = _mm_set1_ps(state.heightF);
+    const __m128 stage1Width = _mm_set1_ps(state.stage1.width), stage1Height = _mm_set1_ps(state.stage1.height);
+    const __m128 stage2Width = _mm_set1_ps(state.stage2.width), stage2Height = _mm_set1_ps(state.stage2.height);
+    __m128i orAll = _mm_setzero_si128();
+    __m128i andAll = _mm_set1_epi32(0xFF);
+    ClipVertex* cache = state.vertexCache;
+    std::uint8_t* codes = state.clipCodes;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Lanes4 l;
+        fetch(i, l);
+        const __m128 negW = _mm_xor_ps(l.w, sign);
+        const __m128i code = _mm_castps_si128(_mm_or_ps(
+            _mm_or_ps(_mm_or_ps(_mm_and_ps(_mm_cmplt_ps(l.x, negW), _mm_castsi128_ps(_mm_set1_epi32(ClipBitLeft))),
+                                _mm_and_ps(_mm_cmpgt_ps(l.x, l.w), _mm_castsi128_ps(_mm_set1_epi32(ClipBitRight)))),
+                      _mm_or_ps(_mm_and_ps(_mm_cmpgt_ps(l.y, l.w), _mm_castsi128_ps(_mm_set1_epi32(ClipBitTop))),
+                                _mm_and_ps(_mm_cmplt_ps(l.y, negW), _mm_castsi128_ps(_mm_set1_epi32(ClipBitBottom))))),
+            _mm_or_ps(_mm_and_ps(_mm_cmplt_ps(l.z, zero), _mm_castsi128_ps(_mm_set1_epi32(ClipBitNear))),
+                      _mm_and_ps(_mm_cmpgt_ps(l.z, l.w), _mm_castsi128_ps(_mm_set1_epi32(ClipBitFar))))));
+        orAll = _mm_or_si128(orAll, code);
+        andAll = _mm_and_si128(andAll, code);
+        const __m128i codeBytes = _mm_packus_epi16(_mm_packs_epi32(code, code), _mm_setzero_si128());
+        const int fourCodes = _mm_cvtsi128_si32(codeBytes);
+        std::memcpy(codes + i, &fourCodes, 4);
+
+        const __m128 inside = _mm_castsi128_ps(_mm_cmpeq_epi32(code, _mm_setzero_si128()));
+        if (_mm_movemask_ps(inside) != 0) {
+            const __m128 r = _mm_div_ps(one, l.w);
+            const __m128 sx = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(l.x, r), one), halfWidth);
+            const __m128 sy = _mm_mul_ps(_mm_sub_ps(one, _mm_mul_ps(l.y, r)), halfHeight);
+            l.x = Select(inside, _mm_and_ps(_mm_cmpgt_ps(sx, zero), _mm_min_ps(sx, width)), l.x);
+            l.y = Select(inside, _mm_and_ps(_mm_cmpgt_ps(sy, zero), _mm_min_ps(sy, height)), l.y);
+            l.z = Select(inside, _mm_mul_ps(l.z, r), l.z);
+            l.w = Select(inside, r, l.w);
+            if (uv1) {
+                l.u1 = Select(inside, _mm_mul_ps(l.u1, _mm_mul_ps(r, stage1Width)), l.u1);
+                l.v1 = Select(inside, _mm_mul_ps(l.v1, _mm_mul_ps(r, stage1Height)), l.v1);
+            }
+            if (uv2) {
+                l.u2 = Select(inside, _mm_mul_ps(l.u2, _mm_mul_ps(r, stage2Width)), l.u2);
+                l.v2 = Select(inside, _mm_mul_ps(l.v2, _mm_mul_ps(r, stage2Height)), l.v2);
+            }
+        }
+        Store4(cache + i, l.x, l.y, l.z, l.w, l.u0, l.v0, l.u1, l.v1, l.u2, l.v2, l.c0, l.c1, l.c2, l.c3);
+    }
+    // The codes of the lanes, gathered.
+    alignas(16) std::uint32_t ors[4];
+    alignas(16) std::uint32_t ands[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(ors), orAll);
+    _mm_store_si128(reinterpret_cast<__m128i*>(ands), andAll);
+    orCodes = std::uint8_t(ors[0] | ors[1] | ors[2] | ors[3]);
+    andCodes = std::uint8_t(ands[0] & ands[1] & ands[2] & ands[3]);
+    return i;
+}
+
+// The ground's 16-byte vertices first ... first + count - 1, four at a time (TransformFours).
 template <VertexFetch F>
 int TransformVertices16(const RasterState& state, int attributes, int first, int count, std::uint8_t& orCodes,
                         std::uint8_t& andCodes) {
@@ -325,90 +408,93 @@ int TransformVertices16(const RasterState& state, int attributes, int first, int
     const Broadcast<2> mask(state.worldToMaskUV);
     constexpr bool region = F == VertexFetch::Vertex16Region;
     const bool colour = (attributes & AttrColour) != 0;
-    const bool uv1 = (attributes & AttrUV1) != 0;
-    const bool uv2 = (attributes & AttrUV2) != 0;
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 sign = _mm_castsi128_ps(_mm_set1_epi32(int(0x80000000u)));
-    const __m128 halfWidth = _mm_set1_ps(state.halfWidth), halfHeight = _mm_set1_ps(state.halfHeight);
-    const __m128 width = _mm_set1_ps(state.widthF), height = _mm_set1_ps(state.heightF);
-    const __m128 stage1Width = _mm_set1_ps(state.stage1.width), stage1Height = _mm_set1_ps(state.stage1.height);
-    const __m128 stage2Width = _mm_set1_ps(state.stage2.width), stage2Height = _mm_set1_ps(state.stage2.height);
     const __m128i byteMask = _mm_set1_epi32(0xFF);
-    __m128i orAll = _mm_setzero_si128();
-    __m128i andAll = _mm_set1_epi32(0xFF);
-    ClipVertex* cache = state.vertexCache;
-    std::uint8_t* codes = state.clipCodes;
     const ColorVertex* source = state.sources.vertices16 + first;
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
+    return TransformFours(state, attributes, count, orCodes, andCodes, [&](int i, Lanes4& l) {
         __m128 x = _mm_loadu_ps(&source[i].x);
         __m128 y = _mm_loadu_ps(&source[i + 1].x);
         __m128 z = _mm_loadu_ps(&source[i + 2].x);
         __m128 packed = _mm_loadu_ps(&source[i + 3].x);
         _MM_TRANSPOSE4_PS(x, y, z, packed);
-        __m128 px = wvp.Column(x, y, z, 0);
-        __m128 py = wvp.Column(x, y, z, 1);
-        __m128 pz = wvp.Column(x, y, z, 2);
-        __m128 pw = wvp.Column(x, y, z, 3);
-        const __m128 u0 = uvMatrix.Column(x, y, z, 0);
-        const __m128 v0 = uvMatrix.Column(x, y, z, 1);
-        __m128 u1 = zero, v1 = zero, u2 = zero, v2 = zero;
+        l.Place(wvp, x, y, z);
+        l.u0 = uvMatrix.Column(x, y, z, 0);
+        l.v0 = uvMatrix.Column(x, y, z, 1);
         if constexpr (region) {
-            u2 = mask.Column(x, y, z, 0);
-            v2 = mask.Column(x, y, z, 1);
+            l.u2 = mask.Column(x, y, z, 0);
+            l.v2 = mask.Column(x, y, z, 1);
         }
-        __m128 c0 = zero, c1 = zero, c2 = zero, c3 = zero;
         if (colour) {
             const __m128i bits = _mm_castps_si128(packed);
-            c0 = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(bits, 16), byteMask));
-            c1 = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(bits, 8), byteMask));
-            c2 = _mm_cvtepi32_ps(_mm_and_si128(bits, byteMask));
-            c3 = _mm_cvtepi32_ps(_mm_srli_epi32(bits, 24));
+            l.c0 = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(bits, 16), byteMask));
+            l.c1 = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(bits, 8), byteMask));
+            l.c2 = _mm_cvtepi32_ps(_mm_and_si128(bits, byteMask));
+            l.c3 = _mm_cvtepi32_ps(_mm_srli_epi32(bits, 24));
         }
+    });
+}
 
-        const __m128 negW = _mm_xor_ps(pw, sign);
-        const __m128i code = _mm_castps_si128(_mm_or_ps(
-            _mm_or_ps(_mm_or_ps(_mm_and_ps(_mm_cmplt_ps(px, negW), _mm_castsi128_ps(_mm_set1_epi32(ClipBitLeft))),
-                                _mm_and_ps(_mm_cmpgt_ps(px, pw), _mm_castsi128_ps(_mm_set1_epi32(ClipBitRight)))),
-                      _mm_or_ps(_mm_and_ps(_mm_cmpgt_ps(py, pw), _mm_castsi128_ps(_mm_set1_epi32(ClipBitTop))),
-                                _mm_and_ps(_mm_cmplt_ps(py, negW), _mm_castsi128_ps(_mm_set1_epi32(ClipBitBottom))))),
-            _mm_or_ps(_mm_and_ps(_mm_cmplt_ps(pz, zero), _mm_castsi128_ps(_mm_set1_epi32(ClipBitNear))),
-                      _mm_and_ps(_mm_cmpgt_ps(pz, pw), _mm_castsi128_ps(_mm_set1_epi32(ClipBitFar))))));
-        orAll = _mm_or_si128(orAll, code);
-        andAll = _mm_and_si128(andAll, code);
-        const __m128i codeBytes = _mm_packus_epi16(_mm_packs_epi32(code, code), _mm_setzero_si128());
-        const int fourCodes = _mm_cvtsi128_si32(codeBytes);
-        std::memcpy(codes + i, &fourCodes, 4);
-
-        const __m128 inside = _mm_castsi128_ps(_mm_cmpeq_epi32(code, _mm_setzero_si128()));
-        if (_mm_movemask_ps(inside) != 0) {
-            const __m128 r = _mm_div_ps(one, pw);
-            const __m128 sx = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(px, r), one), halfWidth);
-            const __m128 sy = _mm_mul_ps(_mm_sub_ps(one, _mm_mul_ps(py, r)), halfHeight);
-            px = Select(inside, _mm_and_ps(_mm_cmpgt_ps(sx, zero), _mm_min_ps(sx, width)), px);
-            py = Select(inside, _mm_and_ps(_mm_cmpgt_ps(sy, zero), _mm_min_ps(sy, height)), py);
-            pz = Select(inside, _mm_mul_ps(pz, r), pz);
-            pw = Select(inside, r, pw);
-            if (uv1) {
-                u1 = Select(inside, _mm_mul_ps(u1, _mm_mul_ps(r, stage1Width)), u1);
-                v1 = Select(inside, _mm_mul_ps(v1, _mm_mul_ps(r, stage1Height)), v1);
-            }
-            if (uv2) {
-                u2 = Select(inside, _mm_mul_ps(u2, _mm_mul_ps(r, stage2Width)), u2);
-                v2 = Select(inside, _mm_mul_ps(v2, _mm_mul_ps(r, stage2Height)), v2);
-            }
+// Lit mesh vertices first ... first + count - 1, four at a time (TransformFours): each lane does the
+// operations of FetchAs for the lit mesh in their order, the normal's length and its reciprocal included.
+int TransformMeshLit(const RasterState& state, int attributes, int first, int count, std::uint8_t& orCodes,
+                     std::uint8_t& andCodes) {
+    const Broadcast<4> wvp(state.worldViewProj);
+    const Broadcast<3> wv(state.worldView);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 shortest = _mm_set1_ps(Vec3::ShortestNormalized);
+    const __m128 most = _mm_set1_ps(255.0f);
+    const __m128 lightX = _mm_set1_ps(state.lightDir.x), lightY = _mm_set1_ps(state.lightDir.y),
+                 lightZ = _mm_set1_ps(state.lightDir.z);
+    const __m128 ambientX = _mm_set1_ps(state.ambient.x), ambientY = _mm_set1_ps(state.ambient.y),
+                 ambientZ = _mm_set1_ps(state.ambient.z);
+    const __m128 diffuseX = _mm_set1_ps(state.diffuse.x), diffuseY = _mm_set1_ps(state.diffuse.y),
+                 diffuseZ = _mm_set1_ps(state.diffuse.z);
+    const float* material = state.materialColour;
+    const __m128 material0 = _mm_set1_ps(material[0]), material1 = _mm_set1_ps(material[1]),
+                 material2 = _mm_set1_ps(material[2]), material3 = _mm_set1_ps(material[3]);
+    const MeshVertex* source = state.sources.meshVertices + first;
+    return TransformFours(state, attributes, count, orCodes, andCodes, [&](int i, Lanes4& l) {
+        // (x, y, z, nx) and (ny, nz, u, v) of each vertex, turned into lanes.
+        __m128 x = _mm_loadu_ps(&source[i].x);
+        __m128 y = _mm_loadu_ps(&source[i + 1].x);
+        __m128 z = _mm_loadu_ps(&source[i + 2].x);
+        __m128 nx = _mm_loadu_ps(&source[i + 3].x);
+        __m128 ny = _mm_loadu_ps(&source[i].ny);
+        __m128 nz = _mm_loadu_ps(&source[i + 1].ny);
+        __m128 u = _mm_loadu_ps(&source[i + 2].ny);
+        __m128 v = _mm_loadu_ps(&source[i + 3].ny);
+        _MM_TRANSPOSE4_PS(x, y, z, nx);
+        _MM_TRANSPOSE4_PS(ny, nz, u, v);
+        l.Place(wvp, x, y, z);
+        l.u0 = u;
+        l.v0 = v;
+        // The normal by the world-view's rotation, then scaled to unit length unless it is too short.
+        __m128 n[3];
+        for (int j = 0; j < 3; ++j) {
+            n[j] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, wv.m[0][j]), _mm_mul_ps(ny, wv.m[1][j])),
+                              _mm_mul_ps(nz, wv.m[2][j]));
         }
-        Store4(cache + i, px, py, pz, pw, u0, v0, u1, v1, u2, v2, c0, c1, c2, c3);
-    }
-    // The codes of the lanes, gathered.
-    alignas(16) std::uint32_t ors[4];
-    alignas(16) std::uint32_t ands[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(ors), orAll);
-    _mm_store_si128(reinterpret_cast<__m128i*>(ands), andAll);
-    orCodes = std::uint8_t(ors[0] | ors[1] | ors[2] | ors[3]);
-    andCodes = std::uint8_t(ands[0] & ands[1] & ands[2] & ands[3]);
-    return i;
+        const __m128 length =
+            _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(n[0], n[0]), _mm_mul_ps(n[1], n[1])), _mm_mul_ps(n[2], n[2])));
+        const __m128 scaled = _mm_cmpgt_ps(length, shortest);
+        const __m128 inverse = _mm_div_ps(one, length);
+        for (__m128& component : n) {
+            component = Select(scaled, _mm_mul_ps(component, inverse), component);
+        }
+        const __m128 d =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(n[0], lightX), _mm_mul_ps(n[1], lightY)), _mm_mul_ps(n[2], lightZ));
+        // Facing away (d <= 0): the ambient colour; otherwise the diffuse light added, at most 255. The
+        // minimum takes 255 only where it is less, as std::min(lit, 255) does.
+        const __m128 away = _mm_cmple_ps(d, zero);
+        auto lit = [&](__m128 diffuse, __m128 materialChannel, __m128 ambient) {
+            const __m128 sum = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(d, diffuse), materialChannel), ambient);
+            return Select(away, ambient, _mm_min_ps(most, sum));
+        };
+        l.c0 = lit(diffuseX, material0, ambientX);
+        l.c1 = lit(diffuseY, material1, ambientY);
+        l.c2 = lit(diffuseZ, material2, ambientZ);
+        l.c3 = material3;
+    });
 }
 #endif
 
@@ -424,6 +510,8 @@ void TransformAs(const RasterState& state, int attributes, int first, int count,
     if constexpr (F == VertexFetch::Vertex16Detail || F == VertexFetch::Vertex16LMap ||
                   F == VertexFetch::Vertex16Region) {
         i = TransformVertices16<F>(state, attributes, first, count, orAll, andAll);
+    } else if constexpr (F == VertexFetch::MeshLit) {
+        i = TransformMeshLit(state, attributes, first, count, orAll, andAll);
     }
 #endif
     ClipVertex* cache = state.vertexCache;
