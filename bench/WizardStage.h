@@ -8,8 +8,8 @@
 
 #include "core/App.h"
 #include "core/Prompter.h"
-#include "platform/Font.h"
-#include "platform/Window.h"
+#include "platform/font/Font.h"
+#include "platform/window/Window.h"
 #include "ui/InterfaceText.h"
 #include "ui/UIHost.h"
 #include "ui/UISkin.h"

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchRun.h"
-#include "platform/Crash.h"
+#include "platform/crash/Crash.h"
 
 #include <cstdio>
 #include <cstdlib>

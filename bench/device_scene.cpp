@@ -10,7 +10,7 @@
 
 #include "core/LogFile.h"
 #include "core/WorkerPool.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 #include "render/gl/GlStateManager.h"
 #include "render/gl/HwDevice.h"
 #include "render/soft/SoftwareDevice.h"

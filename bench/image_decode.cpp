@@ -2,10 +2,10 @@
 // 32-bit pixels. The PNG is written with stored deflate blocks, so it measures libpng's row work and
 // our expansion rather than inflation.
 #include "../tests/platform/TestFileWriter.h"
-#include "platform/Diagnostics.h"
-#include "platform/ImageBmp.h"
-#include "platform/ImageDds.h"
-#include "platform/ImageFile.h"
+#include "platform/decode/ImageBmp.h"
+#include "platform/decode/ImageDds.h"
+#include "platform/decode/ImageFile.h"
+#include "platform/system/Diagnostics.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -8,7 +8,7 @@
 #include "objects/landscape/Plant.h"
 #include "objects/landscape/RockBorder.h"
 #include "objects/landscape/Text.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 #include "render/RenderContext.h"
 #include "render/soft/SoftwareDevice.h"
 

@@ -3,7 +3,7 @@
 // screen and copied to the control), which must stay under 4 ms, far inside a mouse step.
 #include "WizardStage.h"
 
-#include "platform/TestDriver.h"
+#include "platform/window/TestDriver.h"
 #include "ui/LotPlacementMap.h"
 #include "ui/StyleWizardPages.h"
 

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/DataFileSystem.h"
-#include "platform/Canvas.h"
+#include "platform/window/Canvas.h"
 #include "ui/UISkin.h"
 
 #include <memory>

@@ -15,7 +15,7 @@
 #include "BenchDevices.h"
 #include "core/LogFile.h"
 #include "core/WorkerPool.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 #include <benchmark/benchmark.h>
 

@@ -19,8 +19,8 @@
 #include "BenchRun.h"
 #include "core/App.h"
 #include "core/SettingsBackend.h"
-#include "platform/FileSystem.h"
-#include "platform/TestDriver.h"
+#include "platform/system/FileSystem.h"
+#include "platform/window/TestDriver.h"
 #include "render/Device.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 
 #include "document/Prop.h"
 #include "objects/landscape/TreeEditor.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 #include "render/RenderContext.h"
 #include "render/soft/SoftwareDevice.h"
 

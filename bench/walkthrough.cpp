@@ -13,7 +13,7 @@
 #include "objects/ambient/RealtimeCamera.h"
 #include "objects/ambient/WildlifeCreator.h"
 #include "objects/water/Pond.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 #include "render/MovieCapture.h"
 #include "render/soft/SoftwareDevice.h"
 

@@ -15,7 +15,7 @@
 #include "objects/water/RippleSurface.h"
 #include "objects/water/Stream.h"
 #include "objects/water/Waterfall.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 #include "render/BufferLock.h"
 #include "render/soft/SoftwareDevice.h"
 

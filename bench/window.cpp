@@ -1,9 +1,9 @@
 // Speed of the window layer for a 60 Hz interface: composing and presenting a whole 1280 x 1024 window
 // (a patterned background, a grid of child panels with frames and captions), and drawing text.
-#include "platform/Window.h"
-#include "platform/Canvas.h"
-#include "platform/Font.h"
-#include "platform/Message.h"
+#include "platform/window/Window.h"
+#include "platform/font/Font.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/Message.h"
 
 #include <benchmark/benchmark.h>
 

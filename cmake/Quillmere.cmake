@@ -26,8 +26,9 @@ add_compile_options(-Wall -Wextra -Wshadow)
 if(QM_WERROR)
     add_compile_options(-Werror)
 endif()
-# The one version of the programs: platform/Version.h, made from the project version.
-configure_file(${CMAKE_SOURCE_DIR}/src/platform/Version.h.in ${CMAKE_BINARY_DIR}/generated/platform/Version.h @ONLY)
+# The one version of the programs: platform/system/Version.h, made from the project version.
+configure_file(${CMAKE_SOURCE_DIR}/src/platform/system/Version.h.in
+    ${CMAKE_BINARY_DIR}/generated/platform/system/Version.h @ONLY)
 # The names of the program's resources: platform/ResourceIds.h, made from the resource texts, where each
 # resource the code names takes its name beside its number. A changed text configures the build again,
 # and the header is rewritten only when a name or number changed.

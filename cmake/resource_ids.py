@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes platform/ResourceIds.h, the names of the program's resources, from the resource texts that the
-program loads (content/data/resources/*.txt, read as platform/ResourceStore.cpp reads them). A resource
+program loads (content/data/resources/*.txt, read as platform/resource/ResourceStore.cpp reads them). A resource
 takes its name in its text, right after its number:
 
     string 1100 ErrorOpening "Error opening %s"

@@ -23,7 +23,7 @@
 #include "objects/landscape/LandscapeClasses.h"
 #include "objects/landscape/Terrain.h"
 #include "objects/water/WaterClasses.h"
-#include "platform/Diagnostics.h"
+#include "platform/system/Diagnostics.h"
 #include "render/backends/DeviceBackEnds.h"
 #include "render/Device.h"
 #include "render/DeviceHooks.h"

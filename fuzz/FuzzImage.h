@@ -2,8 +2,8 @@
 // thousand) and check what a reader hands out when it accepts its input.
 #pragma once
 
-#include "platform/Diagnostics.h"
-#include "platform/Image.h"
+#include "platform/decode/Image.h"
+#include "platform/system/Diagnostics.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // small white square, so that the objects build without the bundled pictures.
 #pragma once
 
-#include "platform/Image.h"
+#include "platform/decode/Image.h"
 #include "render/Texture.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 // Fuzz target for the settings store reader: the machine's store is written by the installer, outside
 // this program, so its reader must take any bytes without harm.
-#include "platform/SettingsStore.h"
-#include "platform/Diagnostics.h"
+#include "platform/system/SettingsStore.h"
+#include "platform/system/Diagnostics.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include "document/SceneObjectList.h"
 #include "FuzzDocument.h"
 #include "FuzzScratch.h"
-#include "platform/SafeFile.h"
+#include "platform/system/SafeFile.h"
 
 #include <cstdint>
 #include <string>

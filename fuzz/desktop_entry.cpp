@@ -1,5 +1,5 @@
 // Fuzz target: the desktop-entry reader on arbitrary text, and the command it builds to open a file.
-#include "platform/DesktopEntry.h"
+#include "platform/desktop/DesktopEntry.h"
 
 #include <algorithm>
 #include <string_view>

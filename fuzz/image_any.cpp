@@ -1,7 +1,7 @@
 // Fuzz target: choosing the reader by signature or name. The first byte picks the name's extension,
 // the rest is the file.
 #include "FuzzImage.h"
-#include "platform/ImageFile.h"
+#include "platform/decode/ImageFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {

@@ -1,6 +1,6 @@
 // Fuzz target: the BMP reader on arbitrary bytes.
 #include "FuzzImage.h"
-#include "platform/ImageFile.h"
+#include "platform/decode/ImageFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Platform::Image image;

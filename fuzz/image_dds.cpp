@@ -1,6 +1,6 @@
 // Fuzz target: the DDS reader on arbitrary bytes, and the expansion of every surface it accepts.
 #include "FuzzImage.h"
-#include "platform/ImageDds.h"
+#include "platform/decode/ImageDds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Platform::DdsImage dds;

@@ -1,7 +1,7 @@
 // Fuzz target: the program's resource texts (strings, menus, accelerators, dialogs, images by name)
 // over arbitrary text, with image names looked up in a folder of the fuzz program's own.
-#include "platform/Diagnostics.h"
-#include "platform/ResourceStore.h"
+#include "platform/resource/ResourceStore.h"
+#include "platform/system/Diagnostics.h"
 
 #include <cstdint>
 #include <string_view>

@@ -5,7 +5,7 @@
 // (fuzz/make_seeds.py).
 #include "FuzzDocument.h"
 #include "FuzzScratch.h"
-#include "platform/SafeFile.h"
+#include "platform/system/SafeFile.h"
 
 #include <cstdint>
 #include <string>

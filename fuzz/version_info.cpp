@@ -1,6 +1,6 @@
 // Fuzz target: the version-note and build-ID reader on arbitrary bytes, laid out as a file and as a mapped
 // image.
-#include "platform/VersionInfo.h"
+#include "platform/system/VersionInfo.h"
 
 #include <cstring>
 

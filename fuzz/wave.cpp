@@ -1,5 +1,5 @@
 // Fuzz target: the WAV reader on arbitrary bytes.
-#include "platform/Wave.h"
+#include "platform/decode/Wave.h"
 #include "FuzzImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,7 +4,7 @@
 
 #include <cstddef> // before the image header, which uses size_t
 
-#include "platform/Image.h"
+#include "platform/decode/Image.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,9 +5,9 @@
 #include "common/ImageFiles.h"
 #include "common/Output.h"
 
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Font.h"
+#include "platform/font/Font.h"
+#include "platform/window/Bitmap.h"
+#include "platform/window/Canvas.h"
 
 #include <algorithm>
 #include <cstdio>

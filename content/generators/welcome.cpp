@@ -6,9 +6,9 @@
 #include "common/ImageFiles.h"
 #include "common/Noise.h"
 #include "common/Output.h"
-#include "platform/Canvas.h"
-#include "platform/Font.h"
+#include "platform/font/Font.h"
 #include "platform/ResourceIds.h"
+#include "platform/window/Canvas.h"
 
 #include <algorithm>
 #include <cmath>

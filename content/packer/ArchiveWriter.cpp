@@ -5,7 +5,7 @@
 #include <iterator>
 #include <map>
 
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "core/App.h"
 #include "document/Scene.h"
-#include "platform/Image.h"
+#include "platform/decode/Image.h"
 
 #include <memory>
 #include <string>

@@ -12,8 +12,8 @@
 #include "Styles.h"
 
 #include "document/SceneObjectList.h"
-#include "platform/ImageBmp.h"
-#include "platform/SafeFile.h"
+#include "platform/decode/ImageBmp.h"
+#include "platform/system/SafeFile.h"
 #include "ui/ArtPreviews.h"
 
 #include <algorithm>

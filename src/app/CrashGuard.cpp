@@ -2,8 +2,8 @@
 #include "app/CrashGuard.h"
 
 #include "core/LogFile.h"
-#include "platform/Crash.h"
-#include "platform/FileSystem.h"
+#include "platform/crash/Crash.h"
+#include "platform/system/FileSystem.h"
 
 bool ArmCrashGuard(const std::string& installFolder) {
     Platform::CrashCaptureSettings settings;

@@ -1,10 +1,10 @@
 #include "app/InstanceHandoff.h"
 
 #include "core/App.h"
-#include "platform/FileSystem.h"
-#include "platform/Process.h"
-#include "platform/SafeFile.h"
-#include "platform/TextCase.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/Process.h"
+#include "platform/system/SafeFile.h"
+#include "platform/system/TextCase.h"
 
 #include <algorithm>
 #include <charconv>

@@ -4,7 +4,7 @@
 #include "app/CrashGuard.h"
 #include "core/App.h"
 #include "platform/ResourceIds.h"
-#include "platform/VersionInfo.h"
+#include "platform/system/VersionInfo.h"
 #include "render/backends/DeviceBackEnds.h"
 
 QM_VERSION_NOTE("Quillmere", IconId::Program);

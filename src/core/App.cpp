@@ -3,7 +3,7 @@
 #include "core/AppServices.h"
 #include "core/Settings.h"
 #include "core/SettingsBackend.h"
-#include "platform/Cursor.h"
+#include "platform/window/Cursor.h"
 
 App& App::Get() {
     static App s_app;

@@ -1,8 +1,8 @@
 // The App's cursor table: two cursors of the system and the tools' own cursors from the resource store.
 #include "core/App.h"
 
-#include "platform/Cursor.h"
-#include "platform/ResourceStore.h"
+#include "platform/resource/ResourceStore.h"
+#include "platform/window/Cursor.h"
 
 #include <array>
 

@@ -7,12 +7,12 @@
 #include "core/StringTable.h"
 #include "core/Timing.h"
 #include "core/WorkerPool.h"
-#include "platform/Clock.h"
-#include "platform/Diagnostics.h"
-#include "platform/FileSystem.h"
-#include "platform/Message.h"
-#include "platform/TextCase.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Diagnostics.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/TextCase.h"
 #include "platform/widgets/Accelerators.h"
+#include "platform/window/Message.h"
 
 #include <string_view>
 

@@ -9,10 +9,10 @@
 #include "core/Prompter.h"
 #include "core/StringTable.h"
 #include "core/TextFormat.h"
-#include "platform/Diagnostics.h"
-#include "platform/FileSystem.h"
-#include "platform/MessageBox.h"
-#include "platform/Window.h"
+#include "platform/system/Diagnostics.h"
+#include "platform/system/FileSystem.h"
+#include "platform/window/MessageBox.h"
+#include "platform/window/Window.h"
 
 namespace {
 

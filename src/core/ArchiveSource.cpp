@@ -6,7 +6,7 @@
 #include "core/App.h"
 #include "core/MemoryStream.h"
 #include "core/TextFormat.h"
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 
 namespace {
 

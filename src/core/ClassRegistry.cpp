@@ -4,7 +4,7 @@
 
 #include "core/App.h"
 #include "core/ClassInfo.h"
-#include "platform/TextCase.h"
+#include "platform/system/TextCase.h"
 
 #include <cstring>
 

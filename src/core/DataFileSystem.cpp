@@ -4,8 +4,8 @@
 #include "core/ArchiveSource.h"
 #include "core/DirectorySource.h"
 #include "core/SettingsBackend.h"
-#include "platform/FileSystem.h"
-#include "platform/System.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/System.h"
 
 namespace {
 

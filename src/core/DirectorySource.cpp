@@ -2,7 +2,7 @@
 
 #include "core/FileStream.h"
 #include "core/TextFormat.h"
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 
 FileStream::~FileStream() { Close(); }
 

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Clock.h"
-#include "platform/Crash.h"
-#include "platform/CrashFormat.h"
-#include "platform/FileSystem.h"
-#include "platform/System.h"
-#include "platform/Utf8.h"
+#include "platform/crash/Crash.h"
+#include "platform/system/Clock.h"
+#include "platform/system/CrashFormat.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/System.h"
+#include "platform/system/Utf8.h"
 
 namespace {
 

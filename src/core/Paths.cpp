@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/TextFormat.h"
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/App.h"
 #include "core/DataStream.h"
 #include "core/TextFormat.h"
-#include "platform/Utf8.h"
+#include "platform/system/Utf8.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/ResourceLibrary.h"
-#include "platform/Bitmap.h"
+#include "platform/window/Bitmap.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 // Progress windows and the message pump of long computations.
 #include "core/Progress.h"
 
-#include "platform/Message.h"
 #include "platform/widgets/Accelerators.h"
+#include "platform/window/Message.h"
 
 namespace {
 

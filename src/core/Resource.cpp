@@ -4,7 +4,7 @@
 #include "core/App.h"
 #include "core/Paths.h"
 #include "core/ResourceLibrary.h"
-#include "platform/TextCase.h"
+#include "platform/system/TextCase.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // values under keys. The program uses the desktop's settings store; tests may keep values in memory.
 #pragma once
 
-#include "platform/SettingsStore.h"
+#include "platform/system/SettingsStore.h"
 
 #include <cstdint>
 #include <map>

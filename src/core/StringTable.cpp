@@ -1,6 +1,6 @@
 #include "core/StringTable.h"
 
-#include "platform/ResourceStore.h"
+#include "platform/resource/ResourceStore.h"
 
 #include <iterator>
 

@@ -2,7 +2,7 @@
 // user's locale, string-table texts with their one argument, and case-insensitive comparisons.
 #pragma once
 
-#include "platform/TextCase.h"
+#include "platform/system/TextCase.h"
 
 #include <cstdint>
 #include <string>

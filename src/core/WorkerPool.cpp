@@ -2,7 +2,7 @@
 // items one at a time from a shared counter; the run is over when its last item has returned.
 #include "core/WorkerPool.h"
 
-#include "platform/System.h"
+#include "platform/system/System.h"
 
 #include <algorithm>
 #include <chrono>

@@ -13,7 +13,7 @@
 #include "geometry/PointList.h"
 #include "geometry/ScalarMath.h"
 #include "geometry/ScreenProjection.h"
-#include "platform/Diagnostics.h"
+#include "platform/system/Diagnostics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,10 +6,10 @@
 #include "core/StringTable.h"
 #include "document/DocumentStrings.h"
 #include "document/Scene.h"
-#include "platform/FileSystem.h"
-#include "platform/SafeFile.h"
-#include "platform/System.h"
-#include "platform/TextCase.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/SafeFile.h"
+#include "platform/system/System.h"
+#include "platform/system/TextCase.h"
 
 #include <cerrno>
 #include <cmath>

@@ -7,9 +7,9 @@
 #include "core/Persist.h"
 #include "document/Scene.h"
 #include "document/SceneObjectList.h"
-#include "platform/Clipboard.h"
-#include "platform/FileSystem.h"
-#include "platform/SafeFile.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/SafeFile.h"
+#include "platform/window/Clipboard.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,9 +5,9 @@
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "document/DocumentStrings.h"
-#include "platform/FileSystem.h"
-#include "platform/System.h"
-#include "platform/Window.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/System.h"
+#include "platform/window/Window.h"
 
 namespace {
 

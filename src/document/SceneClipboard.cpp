@@ -10,9 +10,9 @@
 #include "document/DocumentStrings.h"
 #include "document/DocumentTextSink.h"
 #include "document/ObjectCommands.h"
-#include "platform/Clipboard.h"
-#include "platform/FileSystem.h"
-#include "platform/SafeFile.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/SafeFile.h"
+#include "platform/window/Clipboard.h"
 
 #include <memory>
 

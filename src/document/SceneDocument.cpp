@@ -16,7 +16,7 @@
 #include "document/DocumentTextSink.h"
 #include "document/Tool.h"
 #include "document/View.h"
-#include "platform/SafeFile.h"
+#include "platform/system/SafeFile.h"
 #include "render/DebugLines.h"
 
 #include <algorithm>

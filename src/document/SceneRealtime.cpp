@@ -8,7 +8,7 @@
 #include "document/ClassIds.h"
 #include "document/Effect.h"
 #include "document/Tool.h"
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 
 void Scene::AddEffect(Effect* effect, Control* owner) {
     if (effect == nullptr) {

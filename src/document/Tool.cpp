@@ -4,7 +4,7 @@
 
 #include "document/Scene.h"
 #include "document/View.h"
-#include "platform/Input.h"
+#include "platform/window/Input.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "document/ViewHost.h"
 #include "geometry/Plane.h"
 #include "geometry/ScreenProjection.h"
-#include "platform/Bitmap.h"
+#include "platform/window/Bitmap.h"
 #include "render/Transform.h"
 
 #include <memory>

@@ -2,9 +2,9 @@
 #include "document/View.h"
 
 #include "core/App.h"
-#include "platform/BitmapFile.h"
-#include "platform/FileSystem.h"
-#include "platform/PrintJob.h"
+#include "platform/desktop/PrintJob.h"
+#include "platform/system/FileSystem.h"
+#include "platform/window/BitmapFile.h"
 
 void View::Print(ViewPrinter& printer) {
     if (!PreparePrinting(printer)) {

@@ -9,7 +9,7 @@
 #include "document/Scene.h"
 #include "document/View.h"
 #include "geometry/RayCast.h"
-#include "platform/Input.h"
+#include "platform/window/Input.h"
 
 CreateTool::CreateTool(int32_t index, uint32_t magic, int32_t objectClass, int32_t command, int32_t cursor,
                        Props& defaults)

@@ -12,7 +12,7 @@
 #include "document/View.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/ScalarMath.h"
-#include "platform/Input.h"
+#include "platform/window/Input.h"
 
 #include <algorithm>
 #include <cstdlib>

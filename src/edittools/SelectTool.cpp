@@ -5,7 +5,7 @@
 #include "document/RayQuery.h"
 #include "document/Scene.h"
 #include "document/View.h"
-#include "platform/Input.h"
+#include "platform/window/Input.h"
 
 #include <algorithm>
 

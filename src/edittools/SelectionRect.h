@@ -4,7 +4,7 @@
 #pragma once
 
 #include "document/Tool.h"
-#include "platform/Bitmap.h"
+#include "platform/window/Bitmap.h"
 
 #include <climits>
 #include <cstdint>

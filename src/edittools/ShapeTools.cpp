@@ -18,7 +18,7 @@
 #include "objects/landscape/Path.h"
 #include "objects/landscape/Region.h"
 #include "objects/landscape/RockBorder.h"
-#include "platform/Input.h"
+#include "platform/window/Input.h"
 
 #include <algorithm>
 #include <cmath>

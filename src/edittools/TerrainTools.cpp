@@ -12,7 +12,7 @@
 #include "objects/landscape/HeightGrid.h"
 #include "objects/landscape/HeightMap.h"
 #include "objects/landscape/Slope.h"
-#include "platform/Input.h"
+#include "platform/window/Input.h"
 #include "render/RenderContext.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "document/View.h"
 #include "geometry/ScalarMath.h"
 #include "objects/landscape/Terrain.h"
-#include "platform/Input.h"
+#include "platform/window/Input.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "geometry/Constants.h"
 #include "geometry/Rect.h"
-#include "platform/Diagnostics.h"
+#include "platform/system/Diagnostics.h"
 
 #include <algorithm>
 #include <climits>

@@ -8,7 +8,7 @@
 #include "geometry/PointList.h"
 #include "geometry/RailWalkLocal.h"
 #include "geometry/Rect.h"
-#include "platform/Diagnostics.h"
+#include "platform/system/Diagnostics.h"
 
 #include <algorithm>
 #include <cmath>

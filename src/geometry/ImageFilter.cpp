@@ -1,7 +1,7 @@
 // Colour bleeding, alpha blurs and spreading.
 #include "geometry/ImageFilter.h"
 
-#include "platform/Diagnostics.h"
+#include "platform/system/Diagnostics.h"
 
 #include <algorithm>
 #include <cstdint>

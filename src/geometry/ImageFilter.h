@@ -3,7 +3,7 @@
 #pragma once
 
 #include "geometry/Rect.h"
-#include "platform/BitmapFile.h"
+#include "platform/window/BitmapFile.h"
 
 #include <cstddef>
 #include <cstdint>

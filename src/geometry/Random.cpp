@@ -1,7 +1,7 @@
 #include "geometry/Random.h"
 
 #include "geometry/Matrix.h"
-#include "platform/Diagnostics.h"
+#include "platform/system/Diagnostics.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "geometry/RayIntersect.h"
 
 #include "geometry/Constants.h"
-#include "platform/Diagnostics.h"
+#include "platform/system/Diagnostics.h"
 
 #include <cmath>
 

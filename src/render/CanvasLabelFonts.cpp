@@ -1,7 +1,7 @@
 #include "render/CanvasLabelFonts.h"
 
-#include "platform/Canvas.h"
-#include "platform/Font.h"
+#include "platform/font/Font.h"
+#include "platform/window/Canvas.h"
 
 CanvasLabelFonts::CanvasLabelFonts() {
     for (auto& font : fonts) {

@@ -1,7 +1,7 @@
 // Overlay text through the canvas.
 #include "render/CanvasOverlayFont.h"
 
-#include "platform/Canvas.h"
+#include "platform/window/Canvas.h"
 
 #include <algorithm>
 #include <string>

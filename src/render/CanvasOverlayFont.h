@@ -2,8 +2,8 @@
 // software device's back buffer, or the frame the hardware device has read back.
 #pragma once
 
-#include "platform/Bitmap.h"
-#include "platform/Font.h"
+#include "platform/font/Font.h"
+#include "platform/window/Bitmap.h"
 #include "render/OverlayFont.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "render/DataTextureReader.h"
 
 #include "core/DataFileSystem.h"
-#include "platform/ImageDds.h"
-#include "platform/ImageFile.h"
+#include "platform/decode/ImageDds.h"
+#include "platform/decode/ImageFile.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,8 +5,8 @@
 #include "core/App.h"
 #include "core/Settings.h"
 #include "geometry/ScalarMath.h"
-#include "platform/Clock.h"
-#include "platform/ImageBmp.h"
+#include "platform/decode/ImageBmp.h"
+#include "platform/system/Clock.h"
 #include "render/RenderContext.h"
 
 #include <algorithm>

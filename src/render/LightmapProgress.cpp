@@ -1,5 +1,5 @@
 #include "render/LightmapProgress.h"
 
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 uint32_t LightmapProgress::GetMilliseconds() const { return Platform::TickCountMs(); }

@@ -5,8 +5,8 @@
 #include "core/App.h"
 #include "core/ByteSink.h"
 #include "core/DataStream.h"
-#include "platform/FileSystem.h"
-#include "platform/SafeFile.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/SafeFile.h"
 #include "render/FileNumbersLocal.h"
 #include "render/Mesh.h"
 

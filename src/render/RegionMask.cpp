@@ -3,7 +3,7 @@
 #include "core/App.h"
 #include "geometry/ImageFilter.h"
 #include "geometry/ScalarMath.h"
-#include "platform/Diagnostics.h"
+#include "platform/system/Diagnostics.h"
 #include "render/Device.h"
 #include "render/Texture.h"
 #include "render/TextureLibrary.h"

@@ -3,9 +3,9 @@
 
 #include "geometry/MeshHelpers.h"
 #include "geometry/PointList.h"
-#include "platform/Diagnostics.h"
-#include "platform/Font.h"
-#include "platform/Utf8.h"
+#include "platform/font/Font.h"
+#include "platform/system/Diagnostics.h"
+#include "platform/system/Utf8.h"
 
 #include <algorithm>
 #include <cmath>

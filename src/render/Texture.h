@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/Resource.h"
-#include "platform/Image.h"
+#include "platform/decode/Image.h"
 #include "render/PixelFormat.h"
 #include "render/TextureStore.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "geometry/Rect.h"
-#include "platform/Image.h"
+#include "platform/decode/Image.h"
 #include "render/DeferredRead.h"
 #include "render/DeviceResult.h"
 #include "render/GpuBuffer.h"

@@ -2,8 +2,8 @@
 #include "render/WindowPresenter.h"
 
 #include "core/WorkerPool.h"
-#include "platform/Canvas.h"
-#include "platform/Window.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/Window.h"
 
 #include <algorithm>
 #include <vector>

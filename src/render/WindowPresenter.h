@@ -4,8 +4,8 @@
 // present this way: the software device its back buffer, the hardware device the frame it read back.
 #pragma once
 
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
+#include "platform/window/Bitmap.h"
+#include "platform/window/Canvas.h"
 #include "render/Device.h"
 
 class WindowPresenter {

@@ -1,12 +1,12 @@
 // The colour label.
 #include "reporter/ColorStatic.h"
 
-#include "platform/Canvas.h"
-#include "platform/ControlStyle.h"
-#include "platform/Font.h"
-#include "platform/Message.h"
+#include "platform/font/Font.h"
+#include "platform/resource/ControlStyle.h"
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/Theme.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/Message.h"
 
 ColorStatic::ColorStatic() : textColour(Platform::Theme::Text), backgroundColour(Platform::Theme::Face) {}
 

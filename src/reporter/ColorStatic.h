@@ -3,9 +3,9 @@
 // headers and the program icon of both dialogs.
 #pragma once
 
-#include "platform/Bitmap.h"
 #include "platform/Forward.h"
 #include "platform/widgets/Static.h"
+#include "platform/window/Bitmap.h"
 
 #include <cstdint>
 #include <memory>

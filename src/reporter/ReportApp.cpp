@@ -1,11 +1,11 @@
 // The crash reporter's start: the arguments, the display, the resources and the main dialog.
 #include "reporter/ReportApp.h"
 
-#include "platform/FileSystem.h"
-#include "platform/MessageBox.h"
+#include "platform/resource/ResourceStore.h"
 #include "platform/ResourceIds.h"
-#include "platform/ResourceStore.h"
-#include "platform/Window.h"
+#include "platform/system/FileSystem.h"
+#include "platform/window/MessageBox.h"
+#include "platform/window/Window.h"
 #include "reporter/ReportDlg.h"
 #include "reporter/ReportFiles.h"
 

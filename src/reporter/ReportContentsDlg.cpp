@@ -1,13 +1,13 @@
 // The report contents dialog.
 #include "reporter/ReportContentsDlg.h"
 
-#include "platform/FileSystem.h"
-#include "platform/Font.h"
+#include "platform/font/Font.h"
+#include "platform/resource/ResourceStore.h"
 #include "platform/ResourceIds.h"
-#include "platform/ResourceStore.h"
-#include "platform/WaitCursor.h"
+#include "platform/system/FileSystem.h"
 #include "platform/widgets/Theme.h"
 #include "platform/widgets/Widget.h"
+#include "platform/window/WaitCursor.h"
 #include "reporter/ReportText.h"
 
 #include <algorithm>

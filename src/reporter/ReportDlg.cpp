@@ -1,15 +1,15 @@
 // The crash reporter's main dialog.
 #include "reporter/ReportDlg.h"
 
-#include "platform/Cursor.h"
-#include "platform/Input.h"
-#include "platform/MessageBox.h"
+#include "platform/desktop/Shell.h"
+#include "platform/resource/ResourceStore.h"
 #include "platform/ResourceIds.h"
-#include "platform/ResourceStore.h"
-#include "platform/Shell.h"
-#include "platform/TextCase.h"
-#include "platform/VersionInfo.h"
+#include "platform/system/TextCase.h"
+#include "platform/system/VersionInfo.h"
 #include "platform/widgets/Widget.h"
+#include "platform/window/Cursor.h"
+#include "platform/window/Input.h"
+#include "platform/window/MessageBox.h"
 #include "reporter/ReportContentsDlg.h"
 
 namespace {

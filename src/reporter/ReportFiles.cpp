@@ -1,10 +1,10 @@
 // The report's files, their sizes, the list file and the archive.
 #include "reporter/ReportFiles.h"
 
-#include "platform/FileSystem.h"
-#include "platform/SafeFile.h"
-#include "platform/TextCase.h"
-#include "platform/Zip.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/SafeFile.h"
+#include "platform/system/TextCase.h"
+#include "platform/system/Zip.h"
 
 #include <climits>
 #include <cstdio>

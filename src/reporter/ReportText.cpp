@@ -1,7 +1,7 @@
 // Text tests and hex dumps of the contents dialog's viewer.
 #include "reporter/ReportText.h"
 
-#include "platform/Utf8.h"
+#include "platform/system/Utf8.h"
 
 #include <cstdio>
 

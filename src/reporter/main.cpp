@@ -1,6 +1,6 @@
 // The crash reporter program.
 #include "platform/ResourceIds.h"
-#include "platform/VersionInfo.h"
+#include "platform/system/VersionInfo.h"
 #include "reporter/ReportApp.h"
 
 QM_VERSION_NOTE("Snagwell", IconId::Reporter);

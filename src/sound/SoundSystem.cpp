@@ -1,7 +1,7 @@
 #include "sound/SoundSystem.h"
 
 #include "core/App.h"
-#include "platform/Sound.h"
+#include "platform/audio/Sound.h"
 
 #include <algorithm>
 #include <cmath>

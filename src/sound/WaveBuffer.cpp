@@ -3,7 +3,7 @@
 #include "core/App.h"
 #include "core/DataFileSystem.h"
 #include "core/ResourceLibrary.h"
-#include "platform/Sound.h"
+#include "platform/audio/Sound.h"
 #include "sound/SoundSystem.h"
 
 WaveBuffer::WaveBuffer(const std::string& fileName, bool isPositional) : Resource(fileName), positional(isPositional) {}

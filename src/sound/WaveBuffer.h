@@ -9,8 +9,8 @@
 #pragma once
 
 #include "core/Resource.h"
+#include "platform/decode/Wave.h"
 #include "platform/Forward.h"
-#include "platform/Wave.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,8 +5,8 @@
 #include "core/DataFileSystem.h"
 #include "core/SettingsBackend.h"
 #include "document/Scene.h"
-#include "platform/FileSystem.h"
 #include "platform/ResourceIds.h"
+#include "platform/system/FileSystem.h"
 #include "ui/ArtThumbnails.h"
 #include "ui/WindowPlacement.h"
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/Forward.h"
-#include "platform/Bitmap.h"
-#include "platform/Image.h"
+#include "platform/decode/Image.h"
+#include "platform/window/Bitmap.h"
 #include "render/Forward.h"
 #include "render/Transform.h"
 

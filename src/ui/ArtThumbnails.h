@@ -8,8 +8,8 @@
 
 #include "core/Paths.h"
 #include "core/PreviewLibrary.h"
-#include "platform/Bitmap.h"
-#include "platform/Window.h"
+#include "platform/window/Bitmap.h"
+#include "platform/window/Window.h"
 #include "ui/SkinScrollBar.h"
 
 #include <cstdint>

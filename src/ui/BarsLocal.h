@@ -2,9 +2,9 @@
 // message a click posts to the parent.
 #pragma once
 
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Window.h"
+#include "platform/window/Bitmap.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/Window.h"
 #include "ui/UISkin.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The camera picture: an off-screen render of the scene through the render device.
 #include "ui/CameraViewPicture.h"
 
-#include "platform/ControlStyle.h"
+#include "platform/resource/ControlStyle.h"
 #include "render/Device.h"
 #include "ui/SkinControlsLocal.h"
 

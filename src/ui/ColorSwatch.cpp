@@ -2,7 +2,7 @@
 #include "ui/ColorSwatch.h"
 
 #include "core/TextFormat.h"
-#include "platform/ControlStyle.h"
+#include "platform/resource/ControlStyle.h"
 #include "platform/ResourceIds.h"
 #include "ui/SkinControlsLocal.h"
 

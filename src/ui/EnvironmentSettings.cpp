@@ -7,7 +7,7 @@
 #include "document/SceneServices.h"
 #include "objects/ambient/SoundEffect.h"
 #include "platform/ResourceIds.h"
-#include "platform/TextCase.h"
+#include "platform/system/TextCase.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/Widget.h"
 #include "sound/SoundSystem.h"

@@ -11,8 +11,8 @@
 #include "geometry/RayIntersect.h"
 #include "objects/buildings/Fence.h"
 #include "platform/ResourceIds.h"
-#include "platform/WaitCursor.h"
 #include "platform/widgets/Dialog.h"
+#include "platform/window/WaitCursor.h"
 #include "ui/SkinCheckbox.h"
 #include "ui/StyleFile.h"
 

@@ -2,8 +2,8 @@
 // The application sets the font once at start-up; until then skinned drawing writes no text.
 #pragma once
 
-#include "platform/Bitmap.h"
 #include "platform/Forward.h"
+#include "platform/window/Bitmap.h"
 
 #include <cstdint>
 

@@ -6,10 +6,10 @@
 #include "core/Settings.h"
 #include "core/Website.h"
 #include "geometry/Random.h"
-#include "platform/Canvas.h"
-#include "platform/Input.h"
+#include "platform/desktop/Shell.h"
 #include "platform/ResourceIds.h"
-#include "platform/Shell.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/Input.h"
 #include "ui/UIClock.h"
 #include "ui/UIHost.h"
 

@@ -6,12 +6,12 @@
 #include "document/ClassIds.h"
 #include "document/ControlPointOutline.h"
 #include "document/Object.h"
-#include "platform/Font.h"
+#include "platform/font/Font.h"
 #include "platform/ResourceIds.h"
-#include "platform/TextCase.h"
-#include "platform/WaitCursor.h"
+#include "platform/system/TextCase.h"
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/Theme.h"
+#include "platform/window/WaitCursor.h"
 #include "ui/StyleFile.h"
 
 #include <algorithm>

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "geometry/Vector.h"
-#include "platform/Canvas.h"
 #include "platform/widgets/Static.h"
+#include "platform/window/Canvas.h"
 #include "ui/SkinBitmap.h"
 
 #include <array>

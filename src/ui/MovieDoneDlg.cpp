@@ -4,8 +4,8 @@
 #include "core/App.h"
 #include "core/Prompter.h"
 #include "core/StringTable.h"
+#include "platform/desktop/Shell.h"
 #include "platform/ResourceIds.h"
-#include "platform/Shell.h"
 #include "platform/widgets/Widget.h"
 #include "ui/UIHost.h"
 

@@ -1,8 +1,8 @@
 // The panel column: placing the panel at its scroll position, the wheel and the scroll bar.
 #include "ui/PanelColumn.h"
 
-#include "platform/Canvas.h"
-#include "platform/Input.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/Input.h"
 #include "ui/PropDlg.h"
 #include "ui/SkinControlsLocal.h"
 #include "ui/SkinScrollBar.h"

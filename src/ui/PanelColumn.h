@@ -4,7 +4,7 @@
 // in a small window.
 #pragma once
 
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 #include "ui/Forward.h"
 #include "ui/SkinScrollBar.h"
 

@@ -4,10 +4,10 @@
 #include "core/App.h"
 #include "core/Paths.h"
 #include "core/TextFormat.h"
-#include "platform/Canvas.h"
-#include "platform/ControlStyle.h"
+#include "platform/resource/ControlStyle.h"
 #include "platform/ResourceIds.h"
 #include "platform/widgets/ToolTip.h"
+#include "platform/window/Canvas.h"
 #include "ui/UISkin.h"
 
 namespace {

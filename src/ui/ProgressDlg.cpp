@@ -1,8 +1,8 @@
 // The progress dialog and its skinned bar.
 #include "ui/ProgressDlg.h"
 
-#include "platform/Canvas.h"
 #include "platform/ResourceIds.h"
+#include "platform/window/Canvas.h"
 #include "ui/SkinControlsLocal.h"
 #include "ui/UIClock.h"
 #include "ui/UIHost.h"

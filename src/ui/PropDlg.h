@@ -22,7 +22,7 @@
 #include "core/Handle.h"
 #include "document/Forward.h"
 #include "document/Props.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 #include "ui/UIControl.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "core/App.h"
 #include "document/Scene.h"
-#include "platform/Cursor.h"
-#include "platform/Input.h"
+#include "platform/window/Cursor.h"
+#include "platform/window/Input.h"
 #include "render/Device.h"
 #include "ui/Viewport.h"
 

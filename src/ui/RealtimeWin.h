@@ -6,7 +6,7 @@
 // handles, which hears this window's activation as its own.
 #pragma once
 
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 class RealtimeWin : public Platform::Window {
 public:

@@ -2,7 +2,7 @@
 #include "ui/ShadeWin.h"
 
 #include "core/App.h"
-#include "platform/Canvas.h"
+#include "platform/window/Canvas.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 // and in front of it.
 #pragma once
 
-#include "platform/Bitmap.h"
-#include "platform/Window.h"
+#include "platform/window/Bitmap.h"
+#include "platform/window/Window.h"
 
 class ShadeWin : public Platform::Window {
 public:

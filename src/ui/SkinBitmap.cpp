@@ -1,8 +1,8 @@
 // Skin bitmaps: loading, the pixel buffer and its operations, and drawing onto canvases.
 #include "ui/SkinBitmap.h"
 
-#include "platform/BitmapFile.h"
-#include "platform/Canvas.h"
+#include "platform/window/BitmapFile.h"
+#include "platform/window/Canvas.h"
 #include "ui/InterfaceText.h"
 #include "ui/SkinResources.h"
 

@@ -6,9 +6,9 @@
 // chained before the result is shown. Every pixel operation is clipped to the bitmaps it touches.
 #pragma once
 
-#include "platform/Bitmap.h"
 #include "platform/Forward.h"
 #include "platform/Rect.h"
+#include "platform/window/Bitmap.h"
 
 #include <cstdint>
 #include <optional>

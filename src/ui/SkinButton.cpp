@@ -1,9 +1,9 @@
 // Skinned push buttons and toggles: mouse tracking with the capture, and the button bar of each look.
 #include "ui/SkinButton.h"
 
-#include "platform/ControlStyle.h"
-#include "platform/Input.h"
+#include "platform/resource/ControlStyle.h"
 #include "platform/widgets/Theme.h"
+#include "platform/window/Input.h"
 #include "ui/SkinControlsLocal.h"
 
 using Platform::Canvas;

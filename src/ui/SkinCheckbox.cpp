@@ -2,11 +2,11 @@
 // drawing.
 #include "ui/SkinCheckbox.h"
 
-#include "platform/ControlStyle.h"
-#include "platform/Input.h"
+#include "platform/resource/ControlStyle.h"
 #include "platform/ResourceIds.h"
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/Widget.h"
+#include "platform/window/Input.h"
 #include "ui/SkinControlsLocal.h"
 
 using Platform::Canvas;

@@ -3,12 +3,12 @@
 // colours of the enabled and disabled looks.
 #pragma once
 
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Utf8.h"
+#include "platform/system/Utf8.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/Theme.h"
-#include "platform/Window.h"
+#include "platform/window/Bitmap.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/Window.h"
 #include "ui/InterfaceText.h"
 #include "ui/UISkin.h"
 

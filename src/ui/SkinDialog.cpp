@@ -1,8 +1,8 @@
 // The skinned dialog pattern.
 #include "ui/SkinDialog.h"
 
-#include "platform/ControlStyle.h"
-#include "platform/Input.h"
+#include "platform/resource/ControlStyle.h"
+#include "platform/window/Input.h"
 #include "ui/SkinButton.h"
 #include "ui/SkinCheckbox.h"
 #include "ui/SkinControlsLocal.h"

@@ -1,7 +1,7 @@
 // Skinned edits, value labels and plain static texts.
 #include "ui/SkinEdit.h"
 
-#include "platform/ControlStyle.h"
+#include "platform/resource/ControlStyle.h"
 #include "ui/SkinControlsLocal.h"
 
 #include <algorithm>

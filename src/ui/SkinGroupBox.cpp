@@ -1,9 +1,9 @@
 // Skinned group boxes: the frame region, the frame and the title on its top edge.
 #include "ui/SkinGroupBox.h"
 
-#include "platform/ControlStyle.h"
-#include "platform/Font.h"
-#include "platform/Region.h"
+#include "platform/font/Font.h"
+#include "platform/resource/ControlStyle.h"
+#include "platform/window/Region.h"
 #include "ui/SkinControlsLocal.h"
 
 using Platform::Canvas;

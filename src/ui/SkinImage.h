@@ -3,7 +3,7 @@
 // that they look right over any part of the background texture.
 #pragma once
 
-#include "platform/Bitmap.h"
+#include "platform/window/Bitmap.h"
 
 #include <cstdint>
 #include <vector>

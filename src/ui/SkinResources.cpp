@@ -4,7 +4,7 @@
 
 #include "core/App.h"
 #include "core/DataFileSystem.h"
-#include "platform/ImageFile.h"
+#include "platform/decode/ImageFile.h"
 
 #include <cstdio>
 #include <vector>

@@ -2,7 +2,7 @@
 // skinned controls ask only this function, so the source of the pictures can change in one place.
 #pragma once
 
-#include "platform/Bitmap.h"
+#include "platform/window/Bitmap.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The skinned scroll bar: its groove and thumb, dragging and paging.
 #include "ui/SkinScrollBar.h"
 
-#include "platform/Canvas.h"
+#include "platform/window/Canvas.h"
 #include "ui/SkinControlsLocal.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // content and sets the position that resulted.
 #pragma once
 
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,10 +2,10 @@
 // hover and repeat timers, and drawing.
 #include "ui/SkinSlider.h"
 
-#include "platform/ControlStyle.h"
-#include "platform/Input.h"
+#include "platform/resource/ControlStyle.h"
 #include "platform/ResourceIds.h"
 #include "platform/widgets/Dialog.h"
+#include "platform/window/Input.h"
 #include "ui/SkinControlsLocal.h"
 #include "ui/UIClock.h"
 

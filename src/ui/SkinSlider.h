@@ -8,9 +8,9 @@
 // the thumb is dragged and for the repeated steps of a held arrow: the change is not final yet.
 #pragma once
 
-#include "platform/Message.h"
 #include "platform/widgets/Forward.h"
 #include "platform/widgets/Static.h"
+#include "platform/window/Message.h"
 #include "ui/SkinBitmap.h"
 
 #include <cstdint>

@@ -6,9 +6,9 @@
 #include "document/DocumentStrings.h"
 #include "document/Scene.h"
 #include "document/Tool.h"
-#include "platform/Canvas.h"
-#include "platform/Font.h"
+#include "platform/font/Font.h"
 #include "platform/ResourceIds.h"
+#include "platform/window/Canvas.h"
 #include "ui/BarsLocal.h"
 #include "ui/InterfaceText.h"
 

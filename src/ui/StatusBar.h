@@ -2,7 +2,7 @@
 // tool or "Ready". Commands that reach it go on to the main window.
 #pragma once
 
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 
 #include "core/App.h"
 #include "document/DocumentStrings.h"
-#include "platform/Canvas.h"
+#include "platform/window/Canvas.h"
 #include "ui/BarsLocal.h"
 #include "ui/InterfaceText.h"
 

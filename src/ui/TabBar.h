@@ -2,7 +2,7 @@
 // click on a tab selects it and posts the tab's command to the parent, also when it was selected already.
 #pragma once
 
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 #include "ui/SkinBitmap.h"
 
 #include <cstdint>

@@ -4,10 +4,10 @@
 
 #include "core/App.h"
 #include "document/DocumentStrings.h"
-#include "platform/Canvas.h"
-#include "platform/Font.h"
-#include "platform/Input.h"
+#include "platform/font/Font.h"
 #include "platform/widgets/ToolTip.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/Input.h"
 #include "ui/BarsLocal.h"
 #include "ui/InterfaceText.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/widgets/Forward.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 #include "ui/SkinBitmap.h"
 
 #include <array>

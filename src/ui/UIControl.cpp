@@ -1,7 +1,7 @@
 // The control tree's base behaviour: values as window texts, edits passed to the owner.
 #include "ui/UIControl.h"
 
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 UIControl::~UIControl() {
     if (ownsChildren) {

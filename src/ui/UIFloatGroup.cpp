@@ -3,8 +3,8 @@
 #include "ui/UIFloatGroup.h"
 
 #include "core/TextFormat.h"
-#include "platform/Input.h"
 #include "platform/widgets/Widget.h"
+#include "platform/window/Input.h"
 #include "ui/InterfaceText.h"
 #include "ui/UIGroups.h"
 #include "ui/UIPanelLocal.h"

@@ -2,10 +2,10 @@
 #include "ui/UIGroups.h"
 
 #include "core/App.h"
-#include "platform/Canvas.h"
-#include "platform/ControlStyle.h"
-#include "platform/Font.h"
+#include "platform/font/Font.h"
+#include "platform/resource/ControlStyle.h"
 #include "platform/ResourceIds.h"
+#include "platform/window/Canvas.h"
 #include "ui/SkinControlsLocal.h"
 #include "ui/UIHost.h"
 #include "ui/UIPanelLocal.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/Forward.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 #include "ui/SkinBitmap.h"
 #include "ui/SkinButton.h"
 #include "ui/SkinEdit.h"

@@ -2,7 +2,7 @@
 #include "ui/UIPanelLocal.h"
 
 #include "core/TextFormat.h"
-#include "platform/Font.h"
+#include "platform/font/Font.h"
 #include "platform/ResourceIds.h"
 #include "ui/InterfaceText.h"
 #include "ui/SkinBitmap.h"

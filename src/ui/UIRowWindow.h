@@ -3,7 +3,7 @@
 // notifications of its controls back to them or to itself.
 #pragma once
 
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 #include <cstdint>
 #include <string_view>

@@ -3,7 +3,7 @@
 #include "ui/UISkin.h"
 
 #include "platform/ResourceIds.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 #include "ui/InterfaceText.h"
 
 #include <algorithm>

@@ -11,11 +11,11 @@
 // compose (its top-left corner), as the background there must continue the one around it.
 #pragma once
 
-#include "platform/Canvas.h"
 #include "platform/Forward.h"
-#include "platform/Message.h"
 #include "platform/Rect.h"
 #include "platform/ResourceIds.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/Message.h"
 #include "ui/SkinBitmap.h"
 #include "ui/SkinImage.h"
 

@@ -3,11 +3,11 @@
 
 #include "core/App.h"
 #include "core/TextFormat.h"
-#include "platform/ControlStyle.h"
-#include "platform/Input.h"
+#include "platform/resource/ControlStyle.h"
 #include "platform/ResourceIds.h"
 #include "platform/widgets/ColourDialog.h"
 #include "platform/widgets/Widget.h"
+#include "platform/window/Input.h"
 #include "ui/InterfaceText.h"
 #include "ui/SkinControlsLocal.h"
 #include "ui/TextDlg.h"

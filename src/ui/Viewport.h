@@ -7,7 +7,7 @@
 #include "core/Forward.h"
 #include "document/ViewHost.h"
 #include "platform/Forward.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 #include "render/Forward.h"
 
 #include <cstdint>

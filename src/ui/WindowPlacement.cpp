@@ -1,7 +1,7 @@
 // Reading, writing and applying a window's stored placement.
 #include "ui/WindowPlacement.h"
 
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 
 #include "core/App.h"
 #include "core/Prompter.h"
-#include "platform/Font.h"
+#include "platform/font/Font.h"
 #include "platform/ResourceIds.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Widget.h"

@@ -1,9 +1,9 @@
 // A page of a wizard.
 #include "ui/WizardPage.h"
 
-#include "platform/Canvas.h"
 #include "platform/ResourceIds.h"
 #include "platform/widgets/Theme.h"
+#include "platform/window/Canvas.h"
 #include "ui/UIHost.h"
 #include "ui/WizardDlg.h"
 

@@ -8,7 +8,7 @@
 #include "core/DataFileSystem.h"
 #include "core/Settings.h"
 #include "objects/ambient/Skybox.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 #include <memory>
 #include <vector>

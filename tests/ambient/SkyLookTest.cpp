@@ -5,8 +5,8 @@
 
 #include "core/App.h"
 #include "core/Settings.h"
-#include "platform/Screenshot.h"
-#include "platform/Window.h"
+#include "platform/window/Screenshot.h"
+#include "platform/window/Window.h"
 #include "render/backends/DeviceBackEnds.h"
 #include "render/DataTextureReader.h"
 #include "render/RenderContext.h"

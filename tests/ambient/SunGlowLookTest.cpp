@@ -8,8 +8,8 @@
 #include "core/App.h"
 #include "core/Settings.h"
 #include "document/View.h"
-#include "platform/Screenshot.h"
-#include "platform/Window.h"
+#include "platform/window/Screenshot.h"
+#include "platform/window/Window.h"
 #include "render/DataTextureReader.h"
 #include "render/RenderContext.h"
 

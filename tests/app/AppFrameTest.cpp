@@ -4,9 +4,9 @@
 #include "core/App.h"
 #include "core/WorkerPool.h"
 
-#include "platform/Diagnostics.h"
-#include "platform/Message.h"
-#include "platform/Window.h"
+#include "platform/system/Diagnostics.h"
+#include "platform/window/Message.h"
+#include "platform/window/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "core/SettingsBackend.h"
 #include "document/DocumentClasses.h"
 #include "document/View.h"
-#include "platform/TestDriver.h"
+#include "platform/window/TestDriver.h"
 #include "render/Device.h"
 #include "ui/WindowPlacement.h"
 

@@ -7,7 +7,7 @@
 #include "core/App.h"
 #include "core/SettingsBackend.h"
 #include "document/View.h"
-#include "platform/TestDriver.h"
+#include "platform/window/TestDriver.h"
 #include "render/Device.h"
 #include "render/Transform.h"
 #include "support/ScopedEnvironment.h"

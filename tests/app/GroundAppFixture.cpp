@@ -11,7 +11,7 @@
 #include "objects/landscape/Region.h"
 #include "objects/landscape/Slope.h"
 #include "objects/landscape/Terrain.h"
-#include "platform/ResourceStore.h"
+#include "platform/resource/ResourceStore.h"
 #include "support/TestPaths.h"
 
 void GroundAppTest::SetUp() {

@@ -3,7 +3,7 @@
 // finds its data there and writes its log beside it.
 #pragma once
 
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 

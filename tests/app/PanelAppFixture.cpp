@@ -1,7 +1,7 @@
 #include "PanelAppFixture.h"
 
 #include "document/PanelFactory.h"
-#include "platform/TestDriver.h"
+#include "platform/window/TestDriver.h"
 #include "ui/InterfaceText.h"
 #include "ui/PanelClasses.h"
 

@@ -5,7 +5,7 @@
 
 #include "GroundAppFixture.h"
 
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 #include "support/SkinnedMainWindow.h"
 #include "ui/PropDlg.h"
 #include "ui/UIHost.h"

@@ -6,8 +6,8 @@
 #include "ui/RealtimeWin.h"
 
 #include "core/App.h"
-#include "platform/Input.h"
-#include "platform/TestDriver.h"
+#include "platform/window/Input.h"
+#include "platform/window/TestDriver.h"
 #include "render/backends/DeviceBackEnds.h"
 #include "render/Device.h"
 #include "support/RenderTestSupport.h"

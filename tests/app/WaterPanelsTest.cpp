@@ -11,7 +11,7 @@
 #include "objects/water/Stream.h"
 #include "objects/water/WaterClasses.h"
 #include "objects/water/Waterfall.h"
-#include "platform/TestDriver.h"
+#include "platform/window/TestDriver.h"
 #include "support/TestPaths.h"
 #include "ui/ClassPanels.h"
 #include "ui/UIControl.h"

@@ -3,7 +3,7 @@
 // the sound track.
 #include "platform/avi/AviWriter.h"
 
-#include "platform/ImageFile.h"
+#include "platform/decode/ImageFile.h"
 #include "support/AviTestReader.h"
 #include "support/Files.h"
 #include "support/ScratchFolder.h"

@@ -15,7 +15,7 @@
 #include "objects/landscape/Region.h"
 #include "objects/landscape/Slope.h"
 #include "objects/landscape/Terrain.h"
-#include "platform/Screenshot.h"
+#include "platform/window/Screenshot.h"
 #include "render/Device.h"
 #include "render/RenderServices.h"
 #include "support/BothDevices.h"

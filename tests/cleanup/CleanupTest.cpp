@@ -1,7 +1,7 @@
 #include "tools/cleanup/Cleanup.h"
 
-#include "platform/Diagnostics.h"
-#include "platform/SettingsStore.h"
+#include "platform/system/Diagnostics.h"
+#include "platform/system/SettingsStore.h"
 #include "support/ScratchFolder.h"
 
 #include <cstdlib>

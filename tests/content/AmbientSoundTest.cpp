@@ -3,7 +3,7 @@
 #include "content/Decode.h"
 #include "support/TestPaths.h"
 
-#include "platform/Wave.h"
+#include "platform/decode/Wave.h"
 
 #include <gtest/gtest.h>
 

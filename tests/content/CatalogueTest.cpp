@@ -9,7 +9,7 @@
 #include "core/App.h"
 #include "core/DataFileSystem.h"
 #include "core/FileStream.h"
-#include "platform/ImageFile.h"
+#include "platform/decode/ImageFile.h"
 #include "render/DataTextureReader.h"
 #include "render/Material.h"
 #include "render/Mesh.h"

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "platform/Image.h"
+#include "platform/decode/Image.h"
 
 #include <cstdint>
 #include <string>

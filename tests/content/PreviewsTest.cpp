@@ -4,7 +4,7 @@
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 
-#include "platform/ImageFile.h"
+#include "platform/decode/ImageFile.h"
 
 #include <gtest/gtest.h>
 

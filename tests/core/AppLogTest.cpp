@@ -6,8 +6,8 @@
 #include "core/LogFile.h"
 #include "core/Prompter.h"
 #include "core/StringTable.h"
-#include "platform/Diagnostics.h"
-#include "platform/FileSystem.h"
+#include "platform/system/Diagnostics.h"
+#include "platform/system/FileSystem.h"
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
 

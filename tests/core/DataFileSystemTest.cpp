@@ -12,7 +12,7 @@
 #include "core/MemoryStream.h"
 #include "core/PropertyList.h"
 #include "core/SettingsBackend.h"
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"

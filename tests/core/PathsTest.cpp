@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 #include "support/ScratchFolder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/StringTable.h"
 #include "document/CommandIds.h"
-#include "platform/ResourceStore.h"
+#include "platform/resource/ResourceStore.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>

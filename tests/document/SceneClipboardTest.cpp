@@ -5,8 +5,8 @@
 #include "document/ClassIds.h"
 #include "document/DocumentClipboard.h"
 #include "document/UndoStack.h"
-#include "platform/Clipboard.h"
-#include "platform/SafeFile.h"
+#include "platform/system/SafeFile.h"
+#include "platform/window/Clipboard.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include "document/Group.h"
 #include "document/SelectionCommands.h"
 #include "document/UndoStack.h"
-#include "platform/SafeFile.h"
+#include "platform/system/SafeFile.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,7 +4,7 @@
 #include "core/App.h"
 #include "document/DocumentClasses.h"
 #include "document/UndoStack.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 #include <filesystem>
 #include <unistd.h>

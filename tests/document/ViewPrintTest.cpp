@@ -6,8 +6,8 @@
 
 #include "core/App.h"
 #include "document/DocumentClasses.h"
-#include "platform/BitmapFile.h"
-#include "platform/SafeFile.h"
+#include "platform/system/SafeFile.h"
+#include "platform/window/BitmapFile.h"
 #include "support/HeadlessViewWindow.h"
 
 #include <gtest/gtest.h>

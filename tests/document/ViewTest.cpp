@@ -13,7 +13,7 @@
 #include "document/RayQuery.h"
 #include "geometry/RayIntersect.h"
 #include "geometry/ScalarMath.h"
-#include "platform/BitmapFile.h"
+#include "platform/window/BitmapFile.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "edittools/BuildingTools.h"
 #include "objects/buildings/Building.h"
 #include "objects/buildings/Openings.h"
-#include "platform/Input.h"
+#include "platform/window/Input.h"
 
 #include <cmath>
 

@@ -43,7 +43,7 @@
 #include "objects/water/Stream.h"
 #include "objects/water/WaterClasses.h"
 #include "objects/water/Waterfall.h"
-#include "platform/ResourceStore.h"
+#include "platform/resource/ResourceStore.h"
 #include "support/TestPaths.h"
 
 namespace fixture {

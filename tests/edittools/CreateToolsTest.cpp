@@ -20,7 +20,7 @@
 #include "objects/landscape/Region.h"
 #include "objects/landscape/Tree.h"
 #include "objects/landscape/TreeEditor.h"
-#include "platform/Input.h"
+#include "platform/window/Input.h"
 #include "support/ScratchFolder.h"
 
 #include <cstring>

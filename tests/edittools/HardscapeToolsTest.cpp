@@ -11,7 +11,7 @@
 #include "objects/buildings/DeckStairs.h"
 #include "objects/buildings/Fence.h"
 #include "objects/buildings/RetWall.h"
-#include "platform/Input.h"
+#include "platform/window/Input.h"
 
 namespace fixture {
 namespace {

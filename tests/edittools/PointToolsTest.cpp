@@ -12,7 +12,7 @@
 #include "edittools/PointTools.h"
 #include "objects/landscape/HeightGrid.h"
 #include "objects/landscape/Region.h"
-#include "platform/Input.h"
+#include "platform/window/Input.h"
 
 #include <cmath>
 

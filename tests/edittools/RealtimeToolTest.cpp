@@ -13,7 +13,7 @@
 #include "geometry/Constants.h"
 #include "geometry/ScalarMath.h"
 #include "objects/ambient/AmbientClasses.h"
-#include "platform/Input.h"
+#include "platform/window/Input.h"
 #include "support/RecordingPrompter.h"
 #include "support/RenderTestSupport.h"
 #include "support/ScratchFolder.h"

@@ -6,7 +6,7 @@
 #include "ToolFixture.h"
 
 #include "document/ClassIds.h"
-#include "platform/Bitmap.h"
+#include "platform/window/Bitmap.h"
 
 namespace fixture {
 namespace {

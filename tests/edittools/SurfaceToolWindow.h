@@ -4,7 +4,7 @@
 
 #include "ToolFixture.h"
 
-#include "platform/Bitmap.h"
+#include "platform/window/Bitmap.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "document/DocumentClasses.h"
 #include "edittools/EditToolClasses.h"
 #include "objects/landscape/Terrain.h"
-#include "platform/Input.h"
+#include "platform/window/Input.h"
 
 namespace fixture {
 

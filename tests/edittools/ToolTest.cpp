@@ -3,7 +3,7 @@
 #include "ToolFixture.h"
 
 #include "document/ClassIds.h"
-#include "platform/Input.h"
+#include "platform/window/Input.h"
 #include "support/HeadlessViewWindow.h"
 
 namespace fixture {

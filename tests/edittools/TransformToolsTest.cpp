@@ -12,7 +12,7 @@
 #include "document/RayQuery.h"
 #include "document/UndoStack.h"
 #include "geometry/RayIntersect.h"
-#include "platform/Input.h"
+#include "platform/window/Input.h"
 
 #include <cmath>
 

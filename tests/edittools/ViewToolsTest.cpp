@@ -6,7 +6,7 @@
 
 #include "core/ClassRegistry.h"
 #include "document/ClassIds.h"
-#include "platform/Input.h"
+#include "platform/window/Input.h"
 
 namespace fixture {
 namespace {

@@ -2,8 +2,8 @@
 #include "render/DeviceChoice.h"
 
 #include "GlTestSupport.h"
-#include "platform/TestDriver.h"
-#include "platform/Window.h"
+#include "platform/window/TestDriver.h"
+#include "platform/window/Window.h"
 #include "render/gl/GlProbe.h"
 #include "render/gl/HwDevice.h"
 #include "render/soft/SoftwareDevice.h"

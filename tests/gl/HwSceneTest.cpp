@@ -7,7 +7,7 @@
 #include "render/gl/HwDevice.h"
 
 #include "GlTestSupport.h"
-#include "platform/ImageBmp.h"
+#include "platform/decode/ImageBmp.h"
 #include "support/ImageDifference.h"
 #include "support/TestPaths.h"
 

@@ -6,7 +6,7 @@
 #include "core/App.h"
 #include "core/DataFileSystem.h"
 #include "GlTestSupport.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 #include "render/ShaderLibrary.h"
 #include "render/soft/SoftwareDevice.h"
 #include "support/TestPaths.h"

@@ -6,7 +6,7 @@
 #include "document/RayQuery.h"
 #include "objects/landscape/Path.h"
 #include "objects/landscape/Region.h"
-#include "platform/ResourceStore.h"
+#include "platform/resource/ResourceStore.h"
 #include "support/TestPaths.h"
 
 namespace fixture {

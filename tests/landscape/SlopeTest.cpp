@@ -3,7 +3,7 @@
 #include "GroundFixture.h"
 
 #include "objects/landscape/Slope.h"
-#include "platform/Cursor.h"
+#include "platform/window/Cursor.h"
 
 #include <cmath>
 

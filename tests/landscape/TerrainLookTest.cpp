@@ -8,8 +8,8 @@
 #include "core/WorkerPool.h"
 #include "render/backends/DeviceBackEnds.h"
 
-#include "platform/Screenshot.h"
-#include "platform/Window.h"
+#include "platform/window/Screenshot.h"
+#include "platform/window/Window.h"
 #include "render/RenderContext.h"
 #include "render/TextureLibrary.h"
 

@@ -7,8 +7,8 @@
 #include "render/backends/DeviceBackEnds.h"
 
 #include "core/DataFileSystem.h"
-#include "platform/Screenshot.h"
-#include "platform/Window.h"
+#include "platform/window/Screenshot.h"
+#include "platform/window/Window.h"
 #include "render/RenderContext.h"
 #include "support/TestPaths.h"
 

@@ -5,9 +5,9 @@
 
 #include "core/TextFormat.h"
 #include "objects/landscape/Text.h"
-#include "platform/Font.h"
-#include "platform/Screenshot.h"
-#include "platform/Window.h"
+#include "platform/font/Font.h"
+#include "platform/window/Screenshot.h"
+#include "platform/window/Window.h"
 #include "render/backends/DeviceBackEnds.h"
 #include "render/Mesh.h"
 #include "render/TextMesh.h"

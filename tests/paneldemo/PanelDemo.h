@@ -6,8 +6,8 @@
 
 #include "core/DataFileSystem.h"
 #include "document/Object.h"
-#include "platform/Font.h"
-#include "platform/Window.h"
+#include "platform/font/Font.h"
+#include "platform/window/Window.h"
 #include "ui/PanelColumn.h"
 #include "ui/PropDlg.h"
 #include "ui/SkinButton.h"

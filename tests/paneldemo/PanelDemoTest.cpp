@@ -4,9 +4,9 @@
 #include "PanelDemo.h"
 
 #include "core/Prompter.h"
-#include "platform/Input.h"
-#include "platform/TestDriver.h"
 #include "platform/widgets/Dialog.h"
+#include "platform/window/Input.h"
+#include "platform/window/TestDriver.h"
 #include "support/TestPaths.h"
 #include "ui/PromptDlg.h"
 #include "ui/UIGroups.h"

@@ -1,6 +1,6 @@
-#include "platform/BitmapFile.h"
+#include "platform/window/BitmapFile.h"
 
-#include "platform/Canvas.h"
+#include "platform/window/Canvas.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 

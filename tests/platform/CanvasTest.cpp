@@ -1,6 +1,6 @@
 // Pixel-exact checks of the canvas on small bitmaps: fills and pattern origins, the line end-pixel rule,
 // blits with a transparent key and with stretching, alpha blending, frames and clipping.
-#include "platform/Canvas.h"
+#include "platform/window/Canvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The crash capture: the crash log's formatter and sections, and real crashes of every kind in children of
 // the test program, each leaving a crash log and a minidump that lldb reads.
-#include "platform/Crash.h"
-#include "platform/CrashFormat.h"
-#include "platform/CrashLog.h"
+#include "platform/crash/Crash.h"
+#include "platform/crash/CrashLog.h"
+#include "platform/system/CrashFormat.h"
 
 #include "support/CommandOutput.h"
 #include "support/CrashChild.h"

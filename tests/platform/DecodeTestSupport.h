@@ -2,8 +2,8 @@
 // patching and the fixture loader. The byte writer and the PNG writer are in TestFileWriter.h.
 #pragma once
 
-#include "platform/Diagnostics.h"
-#include "platform/Image.h"
+#include "platform/decode/Image.h"
+#include "platform/system/Diagnostics.h"
 #include "support/TestPaths.h"
 #include "TestFileWriter.h"
 

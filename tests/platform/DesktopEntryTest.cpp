@@ -1,7 +1,7 @@
 // The desktop's applications: which entries name an application the program can start, the argument
 // vector that opens a file with one (the file one whole argument whatever its name holds), and where an
 // application id's entry is found.
-#include "platform/DesktopEntry.h"
+#include "platform/desktop/DesktopEntry.h"
 
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"

@@ -1,10 +1,10 @@
 // The desktop session's services on a bus of the test's own: the screen saver held off through the
 // desktop's screen-saver service, else the portal, else the display; the wallpaper through the portal,
 // its answer heard from the message loop.
-#include "platform/DesktopSession.h"
+#include "platform/session/DesktopSession.h"
 
-#include "platform/TestDriver.h"
-#include "platform/Window.h"
+#include "platform/window/TestDriver.h"
+#include "platform/window/Window.h"
 #include "support/FakeDesktopBus.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFolder.h"

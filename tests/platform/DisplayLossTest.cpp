@@ -3,9 +3,9 @@
 // starts a private X server of its own, a child with a window on it, and ends the server under the child.
 // A request the server refuses (here: on the child's own window, destroyed behind SDL's back) is logged
 // and the child goes on to its ordinary end.
-#include "platform/Diagnostics.h"
-#include "platform/Message.h"
-#include "platform/Window.h"
+#include "platform/system/Diagnostics.h"
+#include "platform/window/Message.h"
+#include "platform/window/Window.h"
 #include "support/CrashChild.h"
 #include "support/ScratchFolder.h"
 

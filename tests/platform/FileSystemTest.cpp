@@ -1,6 +1,6 @@
 // Host file-system helpers: wildcard listing, folder and file operations, and the case-insensitive,
 // contained lookup of backslash data paths.
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 
 #include "support/ScratchFolder.h"
 

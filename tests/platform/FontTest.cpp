@@ -1,9 +1,9 @@
 // Fonts: the mapping of well-known family names to installed fonts, stable metrics of a fixed font
 // file, measuring, and text layout and drawing on a canvas.
-#include "platform/Font.h"
+#include "platform/font/Font.h"
 
-#include "platform/Canvas.h"
-#include "platform/TextCase.h"
+#include "platform/system/TextCase.h"
+#include "platform/window/Canvas.h"
 
 #include <gtest/gtest.h>
 

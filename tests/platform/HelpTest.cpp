@@ -1,6 +1,6 @@
-#include "platform/Help.h"
+#include "platform/desktop/Help.h"
 
-#include "platform/Process.h"
+#include "platform/system/Process.h"
 #include "support/FakeProgram.h"
 #include "support/Files.h"
 #include "support/ScratchFolder.h"

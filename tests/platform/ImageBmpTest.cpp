@@ -1,8 +1,8 @@
 // The BMP reader and writer: round trips, the header the writer fills in, the replacement of an
 // existing file, and damaged files.
-#include "platform/ImageBmp.h"
+#include "platform/decode/ImageBmp.h"
 #include "DecodeTestSupport.h"
-#include "platform/ImageFile.h"
+#include "platform/decode/ImageFile.h"
 #include "support/ScratchFolder.h"
 
 #include <cstring>

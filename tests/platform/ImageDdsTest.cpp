@@ -1,8 +1,8 @@
 // The DDS reader: uncompressed layouts chosen by the pixel masks, DXT1/3/5 blocks, mip chains, cube
 // maps, the surfaces kept as stored, and damaged files.
-#include "platform/ImageDds.h"
+#include "platform/decode/ImageDds.h"
 #include "DecodeTestSupport.h"
-#include "platform/ImageFile.h"
+#include "platform/decode/ImageFile.h"
 
 #include <gtest/gtest.h>
 

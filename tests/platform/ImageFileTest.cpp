@@ -1,8 +1,8 @@
 // Choosing the image reader: by signature first, by extension for TGA, and a logged refusal for
 // anything else.
-#include "platform/ImageFile.h"
+#include "platform/decode/ImageFile.h"
 #include "DecodeTestSupport.h"
-#include "platform/ImageBmp.h"
+#include "platform/decode/ImageBmp.h"
 
 #include <gtest/gtest.h>
 

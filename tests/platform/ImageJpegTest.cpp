@@ -1,7 +1,7 @@
 // JPEG decoding of grey and colour files (baseline and progressive) and the refusal of damaged ones,
 // truncated files included.
 #include "DecodeTestSupport.h"
-#include "platform/ImageFile.h"
+#include "platform/decode/ImageFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // PNG decoding: every colour type and bit depth expands to the expected 32-bit pixels, interlaced or
 // not, and damaged files are refused.
 #include "DecodeTestSupport.h"
-#include "platform/ImageFile.h"
+#include "platform/decode/ImageFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The TGA reader: every pixel layout, both origins, run-length packets, alpha, and damaged files.
 #include "DecodeTestSupport.h"
-#include "platform/ImageFile.h"
+#include "platform/decode/ImageFile.h"
 
 #include <gtest/gtest.h>
 

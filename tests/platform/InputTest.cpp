@@ -1,5 +1,5 @@
 // The mouse helpers: wrapping the cursor at the edges of a view.
-#include "platform/Input.h"
+#include "platform/window/Input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Message boxes answered through injected input while their modal loop runs.
-#include "platform/MessageBox.h"
+#include "platform/window/MessageBox.h"
 
-#include "platform/Input.h"
-#include "platform/TestDriver.h"
-#include "platform/Window.h"
+#include "platform/window/Input.h"
+#include "platform/window/TestDriver.h"
+#include "platform/window/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/NamedMutex.h"
+#include "platform/system/NamedMutex.h"
 
-#include "platform/Process.h"
+#include "platform/system/Process.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The print job: the PostScript page (its header, bounding box and image placement), the lp command and
 // the submission through an injected spawner, so that no job reaches a real printer.
-#include "platform/PrintJob.h"
+#include "platform/desktop/PrintJob.h"
 
 #include "support/FakeProgram.h"
 

@@ -1,5 +1,5 @@
 // Region arithmetic: rings, unions that overlap, and equality of differently cut regions.
-#include "platform/Region.h"
+#include "platform/window/Region.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Files replaced through a new file and rename, and the private scratch folder.
-#include "platform/SafeFile.h"
-#include "platform/SettingsStore.h"
+#include "platform/system/SafeFile.h"
+#include "platform/system/SettingsStore.h"
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
 

@@ -1,8 +1,8 @@
-#include "platform/SettingsStore.h"
+#include "platform/system/SettingsStore.h"
 
-#include "platform/Diagnostics.h"
-#include "platform/FileSystem.h"
-#include "platform/System.h"
+#include "platform/system/Diagnostics.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/System.h"
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
 

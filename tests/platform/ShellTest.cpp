@@ -1,6 +1,6 @@
-#include "platform/Shell.h"
+#include "platform/desktop/Shell.h"
 
-#include "platform/Process.h"
+#include "platform/system/Process.h"
 #include "support/FakeProgram.h"
 #include "support/ScopedEnvironment.h"
 

@@ -1,6 +1,6 @@
 // One table of byte strings and what each must give: the code points decoded, whether the text is
 // well formed, and where a cut at every budget falls.
-#include "platform/Utf8.h"
+#include "platform/system/Utf8.h"
 
 #include <gtest/gtest.h>
 

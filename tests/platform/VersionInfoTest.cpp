@@ -1,6 +1,6 @@
 // Version notes: the one this test program carries, files without one (the C library), and damaged or
 // truncated copies, which give zeros and empty texts rather than a fault.
-#include "platform/VersionInfo.h"
+#include "platform/system/VersionInfo.h"
 
 #include "support/CrashChild.h"
 #include "support/Files.h"

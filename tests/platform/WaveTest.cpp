@@ -1,5 +1,5 @@
 // The WAV reader: formats, chunk order, padding and unknown chunks, and damaged files.
-#include "platform/Wave.h"
+#include "platform/decode/Wave.h"
 #include "DecodeTestSupport.h"
 
 #include <gtest/gtest.h>

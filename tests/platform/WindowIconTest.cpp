@@ -1,9 +1,9 @@
 // The program's icon on its windows as an X window manager reads it (the _NET_WM_ICON property): every
 // top-level window carries it, dialogs and windows made before the icon was set included; menus and tool
 // tips do not. Run in a child of the test program whose display is an Xvfb of the test's own.
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
-#include "platform/TestDriver.h"
+#include "platform/window/TestDriver.h"
 #include "support/XTopLevels.h"
 #include "support/XvfbDisplay.h"
 

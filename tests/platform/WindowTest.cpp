@@ -1,16 +1,16 @@
 // Windows and messages on the headless display: queued versus sent delivery, timers, painting of
 // invalidated areas, capture, focus, region-shaped windows, key repeat, the wheel and reading back what a
 // window shows. Input comes through the test driver, the path of real input.
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
-#include "platform/Canvas.h"
-#include "platform/Clock.h"
-#include "platform/Cursor.h"
-#include "platform/ImageFile.h"
-#include "platform/Input.h"
-#include "platform/Screenshot.h"
-#include "platform/TestDriver.h"
-#include "platform/WindowLocal.h"
+#include "platform/decode/ImageFile.h"
+#include "platform/system/Clock.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/Cursor.h"
+#include "platform/window/Input.h"
+#include "platform/window/Screenshot.h"
+#include "platform/window/TestDriver.h"
+#include "platform/window/WindowLocal.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>

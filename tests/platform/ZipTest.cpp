@@ -1,6 +1,6 @@
 // ZIP archives: deflated entries under bare names that another ZIP reader checks, and the files and paths
 // an archive refuses.
-#include "platform/Zip.h"
+#include "platform/system/Zip.h"
 
 #include "support/CommandOutput.h"
 #include "support/Files.h"

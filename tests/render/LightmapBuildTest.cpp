@@ -3,7 +3,7 @@
 #include "support/LightmapTestSupport.h"
 
 #include "core/WorkerPool.h"
-#include "platform/ResourceStore.h"
+#include "platform/resource/ResourceStore.h"
 #include "support/RenderTestSupport.h"
 #include "support/TestPaths.h"
 

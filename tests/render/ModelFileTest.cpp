@@ -3,7 +3,7 @@
 #include "ModelTestSupport.h"
 
 #include "core/App.h"
-#include "platform/SafeFile.h"
+#include "platform/system/SafeFile.h"
 #include "render/Mesh.h"
 #include "render/ModelLibrary.h"
 #include "render/Texture.h"

@@ -6,7 +6,7 @@
 #include "render/RenderServices.h"
 
 #include "core/DataFileSystem.h"
-#include "platform/ImageFile.h"
+#include "platform/decode/ImageFile.h"
 #include "render/Material.h"
 #include "render/RenderContext.h"
 #include "render/TextureLibrary.h"

@@ -3,8 +3,8 @@
 #include "reporter/ReportFiles.h"
 #include "reporter/ReportText.h"
 
-#include "platform/Version.h"
-#include "platform/VersionInfo.h"
+#include "platform/system/Version.h"
+#include "platform/system/VersionInfo.h"
 #include "support/CommandOutput.h"
 #include "support/Files.h"
 #include "support/ScratchFolder.h"

@@ -21,8 +21,8 @@
 #include "objects/ambient/Fish.h"
 #include "objects/ambient/RealtimeCamera.h"
 #include "objects/water/Pond.h"
-#include "platform/Bitmap.h"
-#include "platform/Screenshot.h"
+#include "platform/window/Bitmap.h"
+#include "platform/window/Screenshot.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "core/App.h"
 #include "document/ClassIds.h"
 #include "document/Scene.h"
-#include "platform/ImageFile.h"
+#include "platform/decode/ImageFile.h"
 #include "ui/ArtPreviews.h"
 #include "ui/StyleFile.h"
 #include "ui/StyleWizardPages.h"

@@ -5,9 +5,9 @@
 #include "core/App.h"
 #include "core/SettingsBackend.h"
 #include "document/Scene.h"
-#include "platform/DesktopSession.h"
-#include "platform/SettingsStore.h"
-#include "platform/TestDriver.h"
+#include "platform/session/DesktopSession.h"
+#include "platform/system/SettingsStore.h"
+#include "platform/window/TestDriver.h"
 #include "support/ProgramChild.h"
 #include "support/XvfbDisplay.h"
 

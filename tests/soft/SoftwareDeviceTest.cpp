@@ -5,10 +5,10 @@
 // (soft_scene001.bmp), which stays for a look with QM_KEEP_SCRATCH set.
 #include "render/soft/SoftwareDevice.h"
 
-#include "platform/Canvas.h"
-#include "platform/ImageBmp.h"
-#include "platform/TestDriver.h"
-#include "platform/Window.h"
+#include "platform/decode/ImageBmp.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/TestDriver.h"
+#include "platform/window/Window.h"
 #include "soft/SoftScene.h"
 #include "soft/SoftTestUtil.h"
 #include "support/RenderTestSupport.h"

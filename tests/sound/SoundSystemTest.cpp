@@ -12,7 +12,7 @@
 #include "objects/ambient/AmbientClasses.h"
 #include "objects/ambient/EffectLibrary.h"
 #include "objects/ambient/SoundEffect.h"
-#include "platform/Sound.h"
+#include "platform/audio/Sound.h"
 #include "sound/WaveBuffer.h"
 #include "support/Files.h"
 #include "support/RenderTestSupport.h"

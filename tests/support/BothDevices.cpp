@@ -1,7 +1,7 @@
 #include "support/BothDevices.h"
 
 #include "document/Scene.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 #include "render/backends/DeviceBackEnds.h"
 #include "render/DeviceHooks.h"
 #include "render/RenderContext.h"

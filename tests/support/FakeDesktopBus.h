@@ -4,7 +4,7 @@
 // after (ReconnectDesktopSession), so it finds this bus and forgets it again.
 #pragma once
 
-#include "platform/DesktopSession.h"
+#include "platform/session/DesktopSession.h"
 #include "support/ScopedEnvironment.h"
 
 #include <dbus/dbus.h>

@@ -3,7 +3,7 @@
 // average. The look tests hold the two devices' pictures of one scene to these.
 #pragma once
 
-#include "platform/Image.h"
+#include "platform/decode/Image.h"
 
 #include <algorithm>
 #include <cmath>

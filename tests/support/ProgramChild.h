@@ -7,9 +7,9 @@
 
 #include "app/AppStartup.h"
 #include "core/App.h"
-#include "platform/Clock.h"
-#include "platform/FileSystem.h"
-#include "platform/TestDriver.h"
+#include "platform/system/Clock.h"
+#include "platform/system/FileSystem.h"
+#include "platform/window/TestDriver.h"
 #include "support/CrashChild.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"

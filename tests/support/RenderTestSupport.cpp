@@ -3,7 +3,7 @@
 #include "core/App.h"
 #include "core/LogFile.h"
 #include "core/TextFormat.h"
-#include "platform/ImageFile.h"
+#include "platform/decode/ImageFile.h"
 #include "render/Material.h"
 #include "support/Files.h"
 

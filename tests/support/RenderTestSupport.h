@@ -3,7 +3,7 @@
 // memory, and a fixture that sets up the libraries, the reader and an initialised device.
 #pragma once
 
-#include "platform/Image.h"
+#include "platform/decode/Image.h"
 #include "render/Device.h"
 #include "render/Texture.h"
 #include "support/ScratchFolder.h"

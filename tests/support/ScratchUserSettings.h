@@ -5,7 +5,7 @@
 // in the list of every later test of the program. The store goes back to its usual place afterwards.
 #pragma once
 
-#include "platform/SettingsStore.h"
+#include "platform/system/SettingsStore.h"
 #include "support/ScratchFolder.h"
 
 #include <string>

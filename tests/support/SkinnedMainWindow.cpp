@@ -1,7 +1,7 @@
 // The skinned main window of the interface tests.
 #include "SkinnedMainWindow.h"
 
-#include "platform/TestDriver.h"
+#include "platform/window/TestDriver.h"
 #include "ui/InterfaceText.h"
 
 #include <cstdlib>

@@ -4,8 +4,8 @@
 // SetUp and closes it in TearDown, before it clears the resources the skin was read from.
 #pragma once
 
-#include "platform/Font.h"
-#include "platform/Window.h"
+#include "platform/font/Font.h"
+#include "platform/window/Window.h"
 #include "ui/UISkin.h"
 
 #include <memory>

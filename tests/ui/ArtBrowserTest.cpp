@@ -5,8 +5,8 @@
 #include "PanelTestSupport.h"
 
 #include "core/SettingsBackend.h"
-#include "platform/Input.h"
-#include "platform/ResourceStore.h"
+#include "platform/resource/ResourceStore.h"
+#include "platform/window/Input.h"
 #include "support/TestPaths.h"
 #include "ui/ArtBrowser.h"
 #include "ui/ArtThumbnails.h"

@@ -7,7 +7,7 @@
 #include "core/DataFileSystem.h"
 #include "core/PreviewLibrary.h"
 #include "geometry/BoundingBox.h"
-#include "platform/Image.h"
+#include "platform/decode/Image.h"
 #include "support/RenderTestSupport.h"
 #include "ui/ArtPreviews.h"
 

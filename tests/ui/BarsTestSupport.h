@@ -2,12 +2,12 @@
 // messages it gets, the skin and the interface font, and command strings of the tests' own.
 #pragma once
 
-#include "platform/Canvas.h"
-#include "platform/Font.h"
-#include "platform/Message.h"
-#include "platform/ResourceStore.h"
-#include "platform/TestDriver.h"
-#include "platform/Window.h"
+#include "platform/font/Font.h"
+#include "platform/resource/ResourceStore.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/Message.h"
+#include "platform/window/TestDriver.h"
+#include "platform/window/Window.h"
 #include "SkinTestSupport.h"
 #include "support/SkinnedMainWindow.h"
 #include "ui/InterfaceText.h"

@@ -5,7 +5,7 @@
 
 #include "core/Prompter.h"
 #include "core/Settings.h"
-#include "platform/ResourceStore.h"
+#include "platform/resource/ResourceStore.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestPaths.h"
 #include "ui/GardenWizardPages.h"

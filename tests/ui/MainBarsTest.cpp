@@ -1,7 +1,7 @@
 // The bars together as the main window arranges them, written out as bars_sample.png in the ui tests'
 // work folder of the build, for a person to look at.
 #include "BarsTestSupport.h"
-#include "platform/Screenshot.h"
+#include "platform/window/Screenshot.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
 #include "ui/StatusBar.h"

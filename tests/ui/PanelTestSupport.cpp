@@ -3,7 +3,7 @@
 
 #include "core/DataFileSystem.h"
 #include "core/Paths.h"
-#include "platform/ResourceStore.h"
+#include "platform/resource/ResourceStore.h"
 #include "support/TestPaths.h"
 #include "ui/InterfaceText.h"
 

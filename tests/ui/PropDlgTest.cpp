@@ -4,7 +4,7 @@
 #include "PanelTestSupport.h"
 
 #include "core/TextFormat.h"
-#include "platform/Input.h"
+#include "platform/window/Input.h"
 #include "ui/PropertyChangeCommand.h"
 
 using Platform::TestDriver::KeyDown;

@@ -4,7 +4,7 @@
 
 #include "core/App.h"
 #include "core/LogFile.h"
-#include "platform/Canvas.h"
+#include "platform/window/Canvas.h"
 #include "SkinTestSupport.h"
 #include "support/Files.h"
 #include "support/ScratchFolder.h"

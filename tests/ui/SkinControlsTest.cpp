@@ -9,7 +9,7 @@
 #include "ui/SkinGroupBox.h"
 
 #include "BarsTestSupport.h"
-#include "platform/ControlStyle.h"
+#include "platform/resource/ControlStyle.h"
 #include "platform/widgets/Dialog.h"
 
 using Platform::Point;

@@ -3,7 +3,7 @@
 #include "ui/SkinSlider.h"
 
 #include "BarsTestSupport.h"
-#include "platform/Input.h"
+#include "platform/window/Input.h"
 #include "ui/UIClock.h"
 
 using Platform::Point;

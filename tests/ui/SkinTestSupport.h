@@ -4,7 +4,7 @@
 
 #include "core/DataFileSystem.h"
 #include "core/Paths.h"
-#include "platform/Bitmap.h"
+#include "platform/window/Bitmap.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>

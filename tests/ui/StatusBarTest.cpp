@@ -7,7 +7,7 @@
 #include "document/DocumentClasses.h"
 #include "document/Scene.h"
 #include "document/Tool.h"
-#include "platform/Font.h"
+#include "platform/font/Font.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "ui/ToolButtonBar.h"
 
 #include "BarsTestSupport.h"
-#include "platform/Clock.h"
-#include "platform/Font.h"
-#include "platform/Input.h"
+#include "platform/font/Font.h"
+#include "platform/system/Clock.h"
 #include "platform/widgets/ToolTip.h"
+#include "platform/window/Input.h"
 
 using Platform::Point;
 using Platform::Rect;

@@ -2,12 +2,12 @@
 // the frame pieces in their places, the caption bar over its background and the slider track.
 #include "ui/UISkin.h"
 
-#include "platform/Canvas.h"
-#include "platform/Font.h"
-#include "platform/ImageBmp.h"
+#include "platform/decode/ImageBmp.h"
+#include "platform/font/Font.h"
 #include "platform/ResourceIds.h"
-#include "platform/TestDriver.h"
-#include "platform/Window.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/TestDriver.h"
+#include "platform/window/Window.h"
 #include "SkinTestSupport.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"

@@ -1,8 +1,8 @@
 // The stored placement of the main window: what a record must be to be applied.
 #include "ui/WindowPlacement.h"
 
-#include "platform/TestDriver.h"
-#include "platform/Window.h"
+#include "platform/window/TestDriver.h"
+#include "platform/window/Window.h"
 
 #include <gtest/gtest.h>
 

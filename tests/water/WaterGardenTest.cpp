@@ -19,7 +19,7 @@
 #include "objects/water/Pond.h"
 #include "objects/water/Stream.h"
 #include "objects/water/Waterfall.h"
-#include "platform/Screenshot.h"
+#include "platform/window/Screenshot.h"
 #include "render/BufferLock.h"
 #include "render/TextureLibrary.h"
 #include "support/BothDevices.h"

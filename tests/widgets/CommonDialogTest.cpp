@@ -3,16 +3,16 @@
 // the colour chooser, and the recent-file list in the settings store and the File menu.
 #include "platform/widgets/FileDialog.h"
 
-#include "platform/FileSystem.h"
-#include "platform/Input.h"
-#include "platform/MessageBox.h"
 #include "platform/ResourceIds.h"
+#include "platform/system/FileSystem.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/ColourDialog.h"
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/Menu.h"
 #include "platform/widgets/PrintSetupDialog.h"
 #include "platform/widgets/RecentFileList.h"
+#include "platform/window/Input.h"
+#include "platform/window/MessageBox.h"
 #include "support/ScratchFolder.h"
 #include "WidgetTestSupport.h"
 

@@ -2,11 +2,11 @@
 // exchange with refused values. Modal dialogs are answered by input queued from the dialog observer.
 #include "platform/widgets/Dialog.h"
 
-#include "platform/ControlStyle.h"
-#include "platform/Font.h"
-#include "platform/Input.h"
+#include "platform/font/Font.h"
+#include "platform/resource/ControlStyle.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Edit.h"
+#include "platform/window/Input.h"
 #include "support/TestPaths.h"
 #include "WidgetTestSupport.h"
 

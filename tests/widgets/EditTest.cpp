@@ -2,11 +2,11 @@
 // the clipboard, undo, read-only mode, the limit, auto-scroll and the multi-line behaviour.
 #include "platform/widgets/Edit.h"
 
-#include "platform/Clipboard.h"
-#include "platform/ControlStyle.h"
-#include "platform/Input.h"
-#include "platform/Screenshot.h"
+#include "platform/resource/ControlStyle.h"
 #include "platform/widgets/Widget.h"
+#include "platform/window/Clipboard.h"
+#include "platform/window/Input.h"
+#include "platform/window/Screenshot.h"
 #include "support/ScratchFolder.h"
 #include "WidgetTestSupport.h"
 

@@ -1,10 +1,10 @@
 // A fatal error ends the program at once with its message, whatever is still up. An ordinary exit would
 // run the static destructors first and then the windows' shutdown at exit, whose handlers use what those
 // destructors freed.
-#include "platform/Diagnostics.h"
-#include "platform/Message.h"
+#include "platform/system/Diagnostics.h"
 #include "platform/widgets/Accelerators.h"
-#include "platform/Window.h"
+#include "platform/window/Message.h"
+#include "platform/window/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The list view's rows, selection and check boxes, by mouse and keys.
 #include "platform/widgets/ListView.h"
 
-#include "platform/ControlStyle.h"
-#include "platform/Input.h"
+#include "platform/resource/ControlStyle.h"
 #include "platform/widgets/Widget.h"
+#include "platform/window/Input.h"
 #include "WidgetTestSupport.h"
 
 using namespace Platform;

@@ -2,9 +2,9 @@
 // enabling before a pop-up shows; menu-select notifications; accelerators behind their gate.
 #include "platform/widgets/Menu.h"
 
-#include "platform/Input.h"
 #include "platform/widgets/Accelerators.h"
 #include "platform/widgets/Edit.h"
+#include "platform/window/Input.h"
 #include "WidgetTestSupport.h"
 
 using namespace Platform;

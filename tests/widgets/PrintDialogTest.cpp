@@ -2,10 +2,10 @@
 // confirmed while there is no printer.
 #include "platform/widgets/PrintDialog.h"
 
-#include "platform/Input.h"
 #include "platform/ResourceIds.h"
-#include "platform/TestDriver.h"
 #include "platform/widgets/Widget.h"
+#include "platform/window/Input.h"
+#include "platform/window/TestDriver.h"
 #include "WidgetTestSupport.h"
 
 using namespace Platform;

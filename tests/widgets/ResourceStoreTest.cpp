@@ -1,10 +1,10 @@
 // Resource texts: every kind of entry, numbers shared across types, the parts of a text, and the lines
 // that cannot be read.
-#include "platform/ResourceStore.h"
+#include "platform/resource/ResourceStore.h"
 
-#include "platform/ControlStyle.h"
-#include "platform/Input.h"
-#include "platform/Window.h"
+#include "platform/resource/ControlStyle.h"
+#include "platform/window/Input.h"
+#include "platform/window/Window.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // the trackbar, driven through the test driver.
 #include "platform/widgets/ToolTip.h"
 
-#include "platform/Clock.h"
-#include "platform/Input.h"
+#include "platform/system/Clock.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/Trackbar.h"
 #include "platform/widgets/Widget.h"
+#include "platform/window/Input.h"
 #include "WidgetTestSupport.h"
 
 using namespace Platform;

@@ -1,6 +1,6 @@
 #include "WidgetTestSupport.h"
 
-#include "platform/Canvas.h"
+#include "platform/window/Canvas.h"
 
 namespace WidgetTest {
 

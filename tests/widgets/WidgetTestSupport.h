@@ -2,11 +2,11 @@
 // window for controls, and a recorder of the command messages controls send to their parent.
 #pragma once
 
-#include "platform/Input.h"
-#include "platform/ResourceStore.h"
-#include "platform/TestDriver.h"
+#include "platform/resource/ResourceStore.h"
 #include "platform/widgets/Theme.h"
-#include "platform/Window.h"
+#include "platform/window/Input.h"
+#include "platform/window/TestDriver.h"
+#include "platform/window/Window.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>

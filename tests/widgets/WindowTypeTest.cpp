@@ -3,12 +3,12 @@
 // tool tips keep their own type and the walkthrough's window says that it covers the screen. A shade over
 // the main window takes no focus, and a dialog made while it shows is transient for it. Run in a child of
 // the test program whose display is an Xvfb of the test's own.
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
-#include "platform/Input.h"
-#include "platform/MessageBox.h"
-#include "platform/TestDriver.h"
 #include "platform/widgets/Dialog.h"
+#include "platform/window/Input.h"
+#include "platform/window/MessageBox.h"
+#include "platform/window/TestDriver.h"
 #include "support/XTopLevels.h"
 #include "support/XvfbDisplay.h"
 

@@ -5,8 +5,8 @@
 #include "water/WaterFixture.h"
 
 #include "objects/ambient/PondWildlife.h"
-#include "platform/Screenshot.h"
-#include "platform/Window.h"
+#include "platform/window/Screenshot.h"
+#include "platform/window/Window.h"
 #include "render/Animation.h"
 #include "render/backends/DeviceBackEnds.h"
 #include "render/ModelLibrary.h"

@@ -1,7 +1,7 @@
 // The demonstration windows: everything they show is drawn here with the canvas.
 #include "Demo.h"
 
-#include "platform/Message.h"
+#include "platform/window/Message.h"
 
 using namespace Platform;
 

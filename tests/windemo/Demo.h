@@ -2,10 +2,10 @@
 // drawing panel and a button that counts its clicks.
 #pragma once
 
-#include "platform/ButtonPress.h"
-#include "platform/Canvas.h"
-#include "platform/Font.h"
-#include "platform/Window.h"
+#include "platform/font/Font.h"
+#include "platform/window/ButtonPress.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/Window.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 // driver, a press dragged off the button counts nothing, and the window shows what its children drew.
 #include "Demo.h"
 
-#include "platform/TestDriver.h"
+#include "platform/window/TestDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "objects/ambient/LightEffect.h"
 #include "objects/ambient/ParticleEmitter.h"
 #include "objects/ambient/SoundEffect.h"
-#include "platform/TextCase.h"
+#include "platform/system/TextCase.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "core/PropertyList.h"
 #include "core/Settings.h"
 #include "document/Object.h"
-#include "platform/TextCase.h"
+#include "platform/system/TextCase.h"
 #include "render/RenderContext.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "document/Forward.h"
 #include "document/MovieRecording.h"
 #include "platform/avi/AviWriter.h"
-#include "platform/Wave.h"
+#include "platform/decode/Wave.h"
 #include "render/Forward.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "core/App.h"
 #include "core/PropertyList.h"
-#include "platform/Sound.h"
+#include "platform/audio/Sound.h"
 #include "sound/SoundSystem.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "objects/buildings/HardscapeLocal.h"
 #include "objects/buildings/WallAttachment.h"
 #include "platform/ResourceIds.h"
-#include "platform/WaitCursor.h"
+#include "platform/window/WaitCursor.h"
 #include "render/ModelLibrary.h"
 #include "render/RenderContext.h"
 #include "render/TextureLibrary.h"

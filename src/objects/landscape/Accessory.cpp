@@ -13,7 +13,7 @@
 #include "geometry/Plane.h"
 #include "geometry/ScalarMath.h"
 #include "objects/landscape/LandscapeLocal.h"
-#include "platform/TextCase.h"
+#include "platform/system/TextCase.h"
 #include "render/ModelLibrary.h"
 #include "render/RenderContext.h"
 

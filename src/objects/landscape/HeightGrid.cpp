@@ -10,8 +10,8 @@
 #include "objects/landscape/GroundLocal.h"
 #include "objects/landscape/LandscapeLocal.h"
 #include "objects/landscape/Terrain.h"
-#include "platform/Diagnostics.h"
 #include "platform/ResourceIds.h"
+#include "platform/system/Diagnostics.h"
 #include "render/PolylineDraw.h"
 #include "render/RenderContext.h"
 

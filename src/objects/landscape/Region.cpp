@@ -13,8 +13,8 @@
 #include "objects/landscape/GroundLocal.h"
 #include "objects/landscape/LandscapeLocal.h"
 #include "objects/landscape/Terrain.h"
-#include "platform/Diagnostics.h"
 #include "platform/ResourceIds.h"
+#include "platform/system/Diagnostics.h"
 #include "render/TextureLibrary.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "geometry/Clip.h"
 #include "geometry/GridRaster.h"
 #include "objects/landscape/TerrainLightmapBuilder.h"
-#include "platform/Diagnostics.h"
+#include "platform/system/Diagnostics.h"
 #include "render/Material.h"
 #include "render/TextureLibrary.h"
 

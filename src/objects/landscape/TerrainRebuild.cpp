@@ -9,7 +9,7 @@
 #include "document/SceneObjectList.h"
 #include "geometry/Color.h"
 #include "geometry/Plane.h"
-#include "platform/Diagnostics.h"
+#include "platform/system/Diagnostics.h"
 
 #include <algorithm>
 #include <cmath>

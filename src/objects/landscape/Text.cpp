@@ -7,7 +7,7 @@
 #include "document/RayQuery.h"
 #include "geometry/ScalarMath.h"
 #include "objects/landscape/LandscapeLocal.h"
-#include "platform/Font.h"
+#include "platform/font/Font.h"
 #include "render/BufferLock.h"
 #include "render/Material.h"
 #include "render/Mesh.h"

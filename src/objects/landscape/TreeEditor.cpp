@@ -15,7 +15,7 @@
 #include "objects/landscape/Accessory.h"
 #include "objects/landscape/LandscapeLocal.h"
 #include "platform/ResourceIds.h"
-#include "platform/TextCase.h"
+#include "platform/system/TextCase.h"
 #include "render/Device.h"
 #include "render/Mesh.h"
 #include "render/ModelLibrary.h"

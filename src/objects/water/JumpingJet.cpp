@@ -12,7 +12,7 @@
 #include "objects/ambient/SoundEffect.h"
 #include "objects/water/WaterLocal.h"
 #include "objects/water/WaterRippleEmitter.h"
-#include "platform/TextCase.h"
+#include "platform/system/TextCase.h"
 #include "render/BufferLock.h"
 #include "render/Device.h"
 #include "render/Mesh.h"

@@ -12,7 +12,7 @@
 #include "geometry/Spline.h"
 #include "objects/water/WaterLocal.h"
 #include "objects/water/WaterRippleEmitter.h"
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 #include "render/BufferLock.h"
 #include "render/Mesh.h"
 #include "render/Model.h"

@@ -11,7 +11,7 @@
 #include "objects/water/WaterFlow.h"
 #include "objects/water/WaterLocal.h"
 #include "objects/water/WaterRippleEmitter.h"
-#include "platform/TextCase.h"
+#include "platform/system/TextCase.h"
 #include "render/BufferLock.h"
 #include "render/Device.h"
 #include "render/Mesh.h"

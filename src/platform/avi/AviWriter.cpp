@@ -1,6 +1,6 @@
 #include "platform/avi/AviWriter.h"
 
-#include "platform/ImageFile.h"
+#include "platform/decode/ImageFile.h"
 
 #include <algorithm>
 #include <cerrno>

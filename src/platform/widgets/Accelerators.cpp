@@ -1,9 +1,9 @@
 // Accelerator tables and message filters.
 #include "platform/widgets/Accelerators.h"
 
-#include "platform/Diagnostics.h"
-#include "platform/Input.h"
-#include "platform/Window.h"
+#include "platform/system/Diagnostics.h"
+#include "platform/window/Input.h"
+#include "platform/window/Window.h"
 
 #include <utility>
 #include <vector>

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "platform/Forward.h"
-#include "platform/Message.h"
-#include "platform/ResourceStore.h"
+#include "platform/resource/ResourceStore.h"
+#include "platform/window/Message.h"
 
 #include <functional>
 #include <memory>

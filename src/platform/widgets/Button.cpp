@@ -1,10 +1,10 @@
 // Push buttons, check boxes, radio buttons and group boxes.
 #include "platform/widgets/Button.h"
 
-#include "platform/Canvas.h"
-#include "platform/ControlStyle.h"
-#include "platform/Input.h"
+#include "platform/resource/ControlStyle.h"
 #include "platform/widgets/Theme.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/Input.h"
 
 namespace Platform {
 

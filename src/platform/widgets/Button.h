@@ -3,8 +3,8 @@
 // their painting to the owner's draw-item handler, or to a subclass's OnDrawItem.
 #pragma once
 
-#include "platform/ButtonPress.h"
 #include "platform/widgets/Widget.h"
+#include "platform/window/ButtonPress.h"
 
 namespace Platform {
 

@@ -1,11 +1,11 @@
 // The colour chooser.
 #include "platform/widgets/ColourDialog.h"
 
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Input.h"
 #include "platform/ResourceIds.h"
 #include "platform/widgets/Theme.h"
+#include "platform/window/Bitmap.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/Input.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,13 +1,13 @@
 // Data exchange between dialog controls and values, with the checks of numbers.
 #include "platform/widgets/Dialog.h"
 
-#include "platform/Diagnostics.h"
-#include "platform/MessageBox.h"
 #include "platform/ResourceIds.h"
+#include "platform/system/Diagnostics.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/ListView.h"
+#include "platform/window/MessageBox.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,17 +1,17 @@
 // Dialogs: creation from templates, the modal loop and keyboard navigation.
 #include "platform/widgets/Dialog.h"
 
-#include "platform/Canvas.h"
-#include "platform/ControlStyle.h"
-#include "platform/Diagnostics.h"
-#include "platform/Font.h"
-#include "platform/Input.h"
-#include "platform/TextFit.h"
+#include "platform/font/Font.h"
+#include "platform/resource/ControlStyle.h"
+#include "platform/system/Diagnostics.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/Static.h"
 #include "platform/widgets/Theme.h"
 #include "platform/widgets/Widget.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/Input.h"
+#include "platform/window/TextFit.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "platform/Forward.h"
-#include "platform/ResourceStore.h"
+#include "platform/resource/ResourceStore.h"
 #include "platform/widgets/Forward.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 #include <climits>
 #include <functional>

@@ -1,14 +1,14 @@
 // Edit control: text layout into lines, caret and selection, keys, mouse, clipboard and undo.
 #include "platform/widgets/Edit.h"
 
-#include "platform/Canvas.h"
-#include "platform/Clipboard.h"
-#include "platform/ControlStyle.h"
-#include "platform/Cursor.h"
-#include "platform/Font.h"
-#include "platform/Input.h"
-#include "platform/Utf8.h"
+#include "platform/font/Font.h"
+#include "platform/resource/ControlStyle.h"
+#include "platform/system/Utf8.h"
 #include "platform/widgets/Theme.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/Clipboard.h"
+#include "platform/window/Cursor.h"
+#include "platform/window/Input.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,13 +1,13 @@
 // File dialogs.
 #include "platform/widgets/FileDialog.h"
 
-#include "platform/Diagnostics.h"
-#include "platform/FileSystem.h"
-#include "platform/MessageBox.h"
 #include "platform/ResourceIds.h"
+#include "platform/system/Diagnostics.h"
+#include "platform/system/FileSystem.h"
 #include "platform/widgets/Edit.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/ListView.h"
+#include "platform/window/MessageBox.h"
 
 #include <algorithm>
 #include <cctype>

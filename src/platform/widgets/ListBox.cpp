@@ -1,11 +1,11 @@
 // List boxes and drop-list combo boxes.
 #include "platform/widgets/ListBox.h"
 
-#include "platform/Canvas.h"
-#include "platform/ControlStyle.h"
-#include "platform/Font.h"
-#include "platform/Input.h"
+#include "platform/font/Font.h"
+#include "platform/resource/ControlStyle.h"
 #include "platform/widgets/Theme.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/Input.h"
 
 #include <algorithm>
 #include <cctype>

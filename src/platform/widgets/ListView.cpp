@@ -1,11 +1,11 @@
 // The report-mode list view with its header and check boxes.
 #include "platform/widgets/ListView.h"
 
-#include "platform/Canvas.h"
-#include "platform/ControlStyle.h"
-#include "platform/Font.h"
-#include "platform/Input.h"
+#include "platform/font/Font.h"
+#include "platform/resource/ControlStyle.h"
 #include "platform/widgets/Theme.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/Input.h"
 
 #include <algorithm>
 

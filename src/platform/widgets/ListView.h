@@ -5,8 +5,8 @@
 // which).
 #pragma once
 
-#include "platform/Bitmap.h"
 #include "platform/widgets/Widget.h"
+#include "platform/window/Bitmap.h"
 
 #include <string>
 #include <vector>

@@ -1,11 +1,11 @@
 // Menus: the model, pop-up windows and the session that tracks them, and the menu bar.
 #include "platform/widgets/Menu.h"
 
-#include "platform/Canvas.h"
-#include "platform/Diagnostics.h"
-#include "platform/Font.h"
-#include "platform/Input.h"
+#include "platform/font/Font.h"
+#include "platform/system/Diagnostics.h"
 #include "platform/widgets/Theme.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/Input.h"
 
 #include <algorithm>
 

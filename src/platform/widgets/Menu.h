@@ -3,7 +3,7 @@
 // window, drawn by us, with keyboard access through Alt and the mnemonics.
 #pragma once
 
-#include "platform/ResourceStore.h"
+#include "platform/resource/ResourceStore.h"
 #include "platform/widgets/Forward.h"
 #include "platform/widgets/Widget.h"
 

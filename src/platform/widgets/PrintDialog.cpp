@@ -1,8 +1,8 @@
 // The print dialog.
 #include "platform/widgets/PrintDialog.h"
 
+#include "platform/resource/ResourceStore.h"
 #include "platform/ResourceIds.h"
-#include "platform/ResourceStore.h"
 
 #include <algorithm>
 

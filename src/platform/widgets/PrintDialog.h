@@ -2,7 +2,7 @@
 // copies. Where no print service is installed, or it knows no printer, it says so and cannot be confirmed.
 #pragma once
 
-#include "platform/PrintJob.h"
+#include "platform/desktop/PrintJob.h"
 #include "platform/widgets/PrintSetupDialog.h"
 
 namespace Platform {

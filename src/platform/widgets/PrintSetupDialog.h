@@ -2,7 +2,7 @@
 // print service is installed it says that printing is not set up.
 #pragma once
 
-#include "platform/Printers.h"
+#include "platform/desktop/Printers.h"
 #include "platform/widgets/Dialog.h"
 
 namespace Platform {

@@ -1,8 +1,8 @@
 // Progress bar.
 #include "platform/widgets/ProgressBar.h"
 
-#include "platform/Canvas.h"
 #include "platform/widgets/Theme.h"
+#include "platform/window/Canvas.h"
 
 #include <algorithm>
 

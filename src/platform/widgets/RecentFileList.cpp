@@ -1,7 +1,7 @@
 // The recent-file list.
 #include "platform/widgets/RecentFileList.h"
 
-#include "platform/SettingsStore.h"
+#include "platform/system/SettingsStore.h"
 #include "platform/widgets/Menu.h"
 
 #include <filesystem>

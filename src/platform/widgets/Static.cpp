@@ -1,12 +1,12 @@
 // Static texts, images and hyperlink labels.
 #include "platform/widgets/Static.h"
 
-#include "platform/Canvas.h"
-#include "platform/ControlStyle.h"
-#include "platform/Cursor.h"
-#include "platform/Input.h"
-#include "platform/Shell.h"
+#include "platform/desktop/Shell.h"
+#include "platform/resource/ControlStyle.h"
 #include "platform/widgets/Theme.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/Cursor.h"
+#include "platform/window/Input.h"
 
 namespace Platform {
 

@@ -2,8 +2,8 @@
 // optionally reporting clicks; and the hyperlink-style label, a static that looks and acts like a link.
 #pragma once
 
-#include "platform/Bitmap.h"
 #include "platform/widgets/Widget.h"
+#include "platform/window/Bitmap.h"
 
 #include <optional>
 

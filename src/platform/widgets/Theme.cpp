@@ -1,10 +1,10 @@
 // Drawing helpers of the standard controls.
 #include "platform/widgets/Theme.h"
 
-#include "platform/Font.h"
-#include "platform/Message.h"
-#include "platform/Utf8.h"
-#include "platform/Window.h"
+#include "platform/font/Font.h"
+#include "platform/system/Utf8.h"
+#include "platform/window/Message.h"
+#include "platform/window/Window.h"
 
 #include <cctype>
 #include <memory>

@@ -2,9 +2,9 @@
 // drawing helpers that every control shares.
 #pragma once
 
-#include "platform/Canvas.h"
 #include "platform/Forward.h"
 #include "platform/Rect.h"
+#include "platform/window/Canvas.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,9 +1,9 @@
 // Tool tips.
 #include "platform/widgets/ToolTip.h"
 
-#include "platform/Canvas.h"
-#include "platform/Font.h"
+#include "platform/font/Font.h"
 #include "platform/widgets/Theme.h"
+#include "platform/window/Canvas.h"
 
 namespace Platform {
 

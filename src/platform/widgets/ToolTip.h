@@ -3,8 +3,8 @@
 // have tools relay their mouse messages with RelayEvent.
 #pragma once
 
-#include "platform/Message.h"
-#include "platform/Window.h"
+#include "platform/window/Message.h"
+#include "platform/window/Window.h"
 
 #include <string>
 #include <vector>

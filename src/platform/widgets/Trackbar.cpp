@@ -1,10 +1,10 @@
 // Trackbar.
 #include "platform/widgets/Trackbar.h"
 
-#include "platform/Canvas.h"
-#include "platform/ControlStyle.h"
-#include "platform/Input.h"
+#include "platform/resource/ControlStyle.h"
 #include "platform/widgets/Theme.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/Input.h"
 
 #include <algorithm>
 

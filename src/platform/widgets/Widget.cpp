@@ -1,8 +1,8 @@
 // The widget base of the standard controls: parent notifications and the hand-over of dialog keys.
 #include "platform/widgets/Widget.h"
 
-#include "platform/Input.h"
 #include "platform/widgets/Dialog.h"
+#include "platform/window/Input.h"
 
 namespace Platform {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/widgets/Forward.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "render/backends/DeviceBackEnds.h"
 
-#include "platform/Process.h"
-#include "platform/System.h"
+#include "platform/system/Process.h"
+#include "platform/system/System.h"
 #include "render/gl/GlProbe.h"
 #include "render/gl/HwDevice.h"
 #include "render/soft/SoftwareDevice.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/Resource.h"
-#include "platform/Bitmap.h"
+#include "platform/window/Bitmap.h"
 #include "render/Device.h"
 #include "render/DeviceHooks.h"
 #include "render/Shader.h"

@@ -1,7 +1,7 @@
 // Resetting the software renderer's state and describing locked texture levels for the span fillers.
 #include "render/soft/RasterState.h"
 
-#include "platform/Diagnostics.h"
+#include "platform/system/Diagnostics.h"
 
 #include <bit>
 

@@ -2,7 +2,7 @@
 // state of one span and the span fillers that consume it.
 #pragma once
 
-#include "platform/PageMemory.h"
+#include "platform/system/PageMemory.h"
 #include "render/soft/RasterState.h"
 
 #include <algorithm>

@@ -18,7 +18,7 @@
 #include "render/WindowPresenter.h"
 
 #include "core/Resource.h"
-#include "platform/Bitmap.h"
+#include "platform/window/Bitmap.h"
 #include "render/Forward.h"
 
 #include <array>

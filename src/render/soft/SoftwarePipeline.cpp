@@ -3,7 +3,7 @@
 #include "render/soft/SoftwarePipeline.h"
 
 #include "geometry/Constants.h"
-#include "platform/Diagnostics.h"
+#include "platform/system/Diagnostics.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -3,7 +3,7 @@
 #include "render/soft/SoftwareRaster.h"
 
 #include "core/WorkerPool.h"
-#include "platform/StreamStore.h"
+#include "platform/window/StreamStore.h"
 #include "render/soft/SoftRasterLocal.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "tools/cleanup/Cleanup.h"
 
-#include "platform/Diagnostics.h"
-#include "platform/SettingsStore.h"
-#include "platform/System.h"
+#include "platform/system/Diagnostics.h"
+#include "platform/system/SettingsStore.h"
+#include "platform/system/System.h"
 
 #include <cstdlib>
 #include <dirent.h>

@@ -1,5 +1,5 @@
 // The uninstall clean-up program.
-#include "platform/VersionInfo.h"
+#include "platform/system/VersionInfo.h"
 #include "tools/cleanup/Cleanup.h"
 
 QM_VERSION_NOTE("Quillmere clean-up", 0);

@@ -13,7 +13,7 @@
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/Widget.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 #include "ui/MovieDlg.h"
 #include "ui/MovieDoneDlg.h"
 

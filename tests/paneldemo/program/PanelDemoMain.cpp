@@ -2,9 +2,9 @@
 // "--open NAME" opens one of its dialogs (see DemoWindow::Open) over it first, for a look at the dialog.
 #include "PanelDemo.h"
 
-#include "platform/Clock.h"
-#include "platform/Message.h"
-#include "platform/TestDriver.h"
+#include "platform/system/Clock.h"
+#include "platform/window/Message.h"
+#include "platform/window/TestDriver.h"
 
 #include <cstdio>
 #include <cstring>

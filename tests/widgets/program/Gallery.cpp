@@ -3,8 +3,7 @@
 //   widgets_gallery menu       the menu bar with its Edit menu open
 //   widgets_gallery file       the open file dialog on the data folder
 //   widgets_gallery print      the print dialog with two stand-in printers
-#include "platform/Canvas.h"
-#include "platform/ResourceStore.h"
+#include "platform/resource/ResourceStore.h"
 #include "platform/widgets/Accelerators.h"
 #include "platform/widgets/Dialog.h"
 #include "platform/widgets/Edit.h"
@@ -16,7 +15,8 @@
 #include "platform/widgets/ProgressBar.h"
 #include "platform/widgets/Theme.h"
 #include "platform/widgets/Trackbar.h"
-#include "platform/Window.h"
+#include "platform/window/Canvas.h"
+#include "platform/window/Window.h"
 
 #include <cstdio>
 #include <cstring>

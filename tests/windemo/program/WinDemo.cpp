@@ -3,9 +3,9 @@
 // first, so the picture shows the program after some use; "--box" opens a message box over the window.
 #include "Demo.h"
 
-#include "platform/Message.h"
-#include "platform/MessageBox.h"
-#include "platform/TestDriver.h"
+#include "platform/window/Message.h"
+#include "platform/window/MessageBox.h"
+#include "platform/window/TestDriver.h"
 
 #include <cstdio>
 #include <cstdlib>
