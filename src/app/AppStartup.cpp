@@ -394,7 +394,8 @@ void OpenDataAndLog(AppStartup::Parts& made) {
 bool StartWindowing(AppStartup::Parts& made) {
     App& app = App::Get();
     if (!Platform::InitWindowing()) {
-        std::fprintf(stderr, "Quillmere needs a display and none could be opened.\n");
+        std::fprintf(stderr, "Quillmere needs a display and none could be opened: %s.\n",
+                     Platform::WindowingFailure().c_str());
         app.Log("No display could be opened");
         return false;
     }

@@ -5,6 +5,7 @@
 #include "core/App.h"
 #include "platform/ResourceIds.h"
 #include "platform/system/VersionInfo.h"
+#include "platform/window/Window.h"
 #include "render/backends/DeviceBackEnds.h"
 
 QM_VERSION_NOTE("Quillmere", IconId::Program);
@@ -19,8 +20,10 @@ int main(int argc, char** argv) {
     AppStartup::Install();
     App& app = App::Get();
     if (!app.InitInstance(argc, argv)) {
+        // A second start that handed its files to the first ends well; one that found no display did not.
+        const bool noDisplay = !Platform::WindowingFailure().empty();
         app.ExitInstance();
-        return 0;
+        return noDisplay ? 1 : 0;
     }
     if (!armed) {
         app.Log("main: the crash capture could not be set up");

@@ -25,14 +25,17 @@
 #include "render/Device.h"
 #include "support/CrashChild.h"
 #include "support/Files.h"
+#include "support/ProgramChild.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchUserSettings.h"
+#include "support/XvfbDisplay.h"
 #include "ui/PromptDlg.h"
 #include "ui/TabBar.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <unistd.h>
@@ -477,6 +480,38 @@ TEST_F(AppStartupTest, AGardenDroppedOnTheMainWindowOpens) {
     Platform::SetDialogObserver({});
     app.ExitInstance();
     app.SetSettingsBackend(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The child: the program started on a display that cannot be opened; what it says on stderr goes to a
+// file in its install folder.
+TEST(NoDisplayChild, DISABLED_Start) {
+    const char* install = std::getenv(CrashChild::InstallVariable);
+    ASSERT_NE(install, nullptr);
+    ASSERT_NE(std::freopen((std::string(install) + "/stderr.txt").c_str(), "w", stderr), nullptr);
+    EXPECT_FALSE(StartProgramInChild({"-software"}));
+}
+
+// With no driver named and a display that cannot be opened, the program does not start where nobody
+// sees it: it ends saying which display it could not open, on stderr and in its log.
+TEST(AppStart, WithoutADisplayEndsSayingWhichOne) {
+    const std::string display = UnusedDisplayName();
+    ASSERT_FALSE(display.empty());
+    ScratchFolder scratch;
+    CrashChild::Options options = ProgramChildOptions(scratch, display, "NoDisplayChild.DISABLED_Start", "");
+    options.environment.emplace_back("WAYLAND_DISPLAY", "");
+    const CrashChild::Outcome outcome = CrashChild::Run(options);
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 0) << "the child's test failed; its output is above";
+    const std::string said = "cannot open the display \"" + display + "\" (";
+    const std::string stderrText = ReadWholeFile(options.install + "/stderr.txt");
+    EXPECT_NE(stderrText.find("Quillmere needs a display and none could be opened: " + said), std::string::npos)
+        << stderrText;
+    const std::string log = ReadWholeFile(options.install + "/log.txt");
+    EXPECT_NE(log.find(said), std::string::npos) << log;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "support/Files.h"
 #include "support/ScratchFolder.h"
 #include "support/TestPaths.h"
+#include "support/XvfbDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -287,6 +288,41 @@ TEST(ReportProgram, EndsWithoutANameAndSaysWhereTheFilesLieWithoutADisplay) {
     const auto [refused, refusedCode] = RunReporter("Quillmere '" + scratch.File("none") + "'");
     EXPECT_EQ(refusedCode, 1);
     EXPECT_NE(refused.find("There is no folder " + scratch.File("none") + " with a crash report."), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// Without a display it can open, the reporter says which one and where the files lie, instead of showing
+// its dialog where nobody sees it; a driver the user names is the one it tries.
+TEST(ReportProgram, SaysWhichDisplayItCannotOpen) {
+    const std::string display = UnusedDisplayName();
+    ASSERT_FALSE(display.empty());
+    ScratchFolder scratch;
+    WriteWholeFile(scratch.File("ERRORLOG.TXT"), "log");
+    const struct {
+        std::string environment;
+        std::string said;
+    } cases[] = {
+        {"-u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=" + display, "cannot open the display \"" + display + "\" ("},
+        {"SDL_VIDEODRIVER= WAYLAND_DISPLAY= DISPLAY=" + display, "cannot open the display \"" + display + "\" ("},
+        {"-u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u DISPLAY",
+         "cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY names one\n"},
+        {"SDL_VIDEODRIVER=no-such-display",
+         "cannot open the display with the driver \"no-such-display\" that SDL_VIDEODRIVER names ("},
+    };
+    for (const auto& c : cases) {
+        int code = -1;
+        const std::string output = CommandOutput("timeout 120 env " + c.environment + " '" + BuildPath("Snagwell") +
+                                                     "' Quillmere '" + scratch.Path() + "' 2>&1",
+                                                 &code);
+        EXPECT_EQ(code, 0) << c.environment;
+        EXPECT_NE(output.find(c.said), std::string::npos) << c.environment << "\n" << output;
+        EXPECT_NE(output.find("The error report's files lie in " + scratch.Path()), std::string::npos)
+            << c.environment << "\n"
+            << output;
+    }
 }
 
 } // namespace

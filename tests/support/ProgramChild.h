@@ -37,8 +37,10 @@ template <typename Stop> bool RunFor(uint32_t ms, Stop stop, uint32_t pauseMs = 
     return false;
 }
 
-inline void RunProgramChild(const std::string& displayName, const std::string& gtestFilter) {
-    ScratchFolder scratch;
+// The child's options: its install folder (scratch's "install", with the built data) and its state and
+// settings folders in scratch, and SDL_VIDEODRIVER set to videoDriver (empty: the user names none).
+inline CrashChild::Options ProgramChildOptions(const ScratchFolder& scratch, const std::string& displayName,
+                                               const std::string& gtestFilter, const std::string& videoDriver) {
     const std::string install = scratch.File("install");
     std::filesystem::create_directories(install);
     std::filesystem::copy(BuiltDataPath(), install + "/data", std::filesystem::copy_options::recursive);
@@ -47,11 +49,16 @@ inline void RunProgramChild(const std::string& displayName, const std::string& g
     options.gtestFilter = gtestFilter;
     options.install = install;
     options.state = scratch.File("state");
-    options.environment = {{"SDL_VIDEODRIVER", "x11"},
+    options.environment = {{"SDL_VIDEODRIVER", videoDriver},
                            {"DISPLAY", displayName},
                            {"DBUS_SESSION_BUS_ADDRESS", ""},
                            {"XDG_CONFIG_HOME", scratch.File("config")}};
-    const CrashChild::Outcome outcome = CrashChild::Run(options);
+    return options;
+}
+
+inline void RunProgramChild(const std::string& displayName, const std::string& gtestFilter) {
+    ScratchFolder scratch;
+    const CrashChild::Outcome outcome = CrashChild::Run(ProgramChildOptions(scratch, displayName, gtestFilter, "x11"));
     EXPECT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.exitCode, 0) << "the child's test failed; its output is above";
 }

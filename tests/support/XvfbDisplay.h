@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +58,18 @@ private:
     pid_t server = -1;
     std::string name;
 };
+
+// ":N" of a display that no X server on this machine holds (no socket, no lock file), for the tests of
+// a display that cannot be opened; empty when none is free.
+inline std::string UnusedDisplayName() {
+    for (int number = 987; number < 1987; ++number) {
+        const std::string n = std::to_string(number);
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + n) && !std::filesystem::exists("/tmp/.X" + n + "-lock")) {
+            return ":" + n;
+        }
+    }
+    return "";
+}
 
 // Runs one (disabled) test of this program in a child whose SDL draws on an Xvfb of its own, with a scratch
 // folder as its install and state folder; the child's test must pass.

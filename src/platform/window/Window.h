@@ -277,6 +277,9 @@ bool MoveWindowToRect(Window& parent, Window& child, const Rect& rect);
 bool InitWindowing();
 void ShutdownWindowing();
 bool IsWindowingReady();
+// Why the last InitWindowing opened no display ("cannot open the display \":1\" (...)"), for the user;
+// empty once one is open.
+const std::string& WindowingFailure();
 // A service of the platform layer that reads a connection of its own when the message loop polls (the
 // desktop session's bus hears its signals there) installs its poll here; null takes it out.
 using SystemEventPoll = void (*)();

@@ -481,6 +481,24 @@ void MaybeWriteScreenshot() {
     }
 }
 
+// Why InitWindowing found no display, for the user: the display the environment names, or the driver
+// the user asked for, with SDL's own reason.
+std::string s_windowingFailure;
+
+std::string DisplayFailure(const char* namedDriver, const char* reason) {
+    if (namedDriver != nullptr) {
+        return std::string("cannot open the display with the driver \"") + namedDriver +
+               "\" that SDL_VIDEODRIVER names (" + reason + ")";
+    }
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) {
+        return "cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY names one";
+    }
+    const char* name = x11 != nullptr && *x11 != '\0' ? x11 : wayland;
+    return std::string("cannot open the display \"") + name + "\" (" + reason + ")";
+}
+
 } // namespace
 
 bool InitWindowing() {
@@ -498,11 +516,23 @@ bool InitWindowing() {
     // Window surfaces are plain memory that the video driver shows; the 3D devices present into them
     // themselves. A GL renderer behind every window surface would only cost start-up time and memory.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Unless the user names a driver, only a real display will do: SDL would otherwise fall back on its
+    // offscreen driver when the display cannot be opened, and every window would then be shown where
+    // nobody sees it. The override is needed for an empty SDL_VIDEODRIVER, which SDL reads before a hint.
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    const bool driverNamed = named != nullptr && *named != '\0';
+    if (driverNamed) {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER); // the named one, even after a start that named none
+    } else {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_OVERRIDE);
+    }
     WatchDisplayConnection();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Logf("InitWindowing: no display: %s", SDL_GetError());
+        s_windowingFailure = DisplayFailure(driverNamed ? named : nullptr, SDL_GetError());
+        Logf("%s", s_windowingFailure.c_str());
         return false;
     }
+    s_windowingFailure.clear();
     const char* driver = SDL_GetCurrentVideoDriver();
     s_headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     s_ready = true;
@@ -542,6 +572,8 @@ void ShutdownWindowing() {
 }
 
 bool IsWindowingReady() { return s_ready; }
+
+const std::string& WindowingFailure() { return s_windowingFailure; }
 
 namespace {
 Rect s_textInputArea;
