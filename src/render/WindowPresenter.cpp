@@ -131,6 +131,7 @@ void WindowPresenter::Present(Platform::Window& target, const Platform::Bitmap& 
     PrepareBands(frame);
     {
         Platform::Canvas canvas(target);
+        const void* screen = canvas.CopyBlocksToScreen();
         const int height = frame.Height();
         WorkerPool& pool = WorkerPool::Get();
         const int bandCount = std::max(1, std::min(pool.GetThreadCount(), height / MinPresentRows));
@@ -140,19 +141,24 @@ void WindowPresenter::Present(Platform::Window& target, const Platform::Bitmap& 
             wrote[size_t(band)] = CopyBand(canvas, frame, band * bandRows, (band + 1) * bandRows) ? 1 : 0;
         });
         if (std::find(wrote.begin(), wrote.end(), 1) != wrote.end()) {
-            canvas.MarkDrawn();
+            canvas.MarkDrawnOnScreen(screen);
         }
     }
     ShowOnScreen(target);
 }
 
 void WindowPresenter::PresentRows(Platform::Window& target, const Platform::Bitmap& frame, int top, int bottom,
-                                  bool bandsWrote) {
+                                  bool bandsWrote, const void* bandsScreen) {
     PrepareBands(frame);
     {
         Platform::Canvas canvas(target);
-        if (CopyBand(canvas, frame, top, bottom) || bandsWrote) {
+        const void* screen = canvas.CopyBlocksToScreen();
+        const bool wrote = CopyBand(canvas, frame, top, bottom);
+        // Bands that did not go to the screen this canvas writes make the window copy its surface again.
+        if (bandsWrote && bandsScreen != screen) {
             canvas.MarkDrawn();
+        } else if (wrote || bandsWrote) {
+            canvas.MarkDrawnOnScreen(screen);
         }
     }
     ShowOnScreen(target);

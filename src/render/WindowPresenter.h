@@ -39,8 +39,10 @@ public:
     bool CopyBand(const Platform::Canvas& canvas, const Platform::Bitmap& frame, int top, int bottom) {
         return CopyPart(canvas, frame, {0, top, frame.Width(), bottom});
     }
-    // Rows top to bottom of the frame; bandsWrote says the bands wrote pixels that are still to be shown.
-    void PresentRows(Platform::Window& target, const Platform::Bitmap& frame, int top, int bottom, bool bandsWrote);
+    // Rows top to bottom of the frame; bandsWrote says the bands wrote pixels that are still to be shown,
+    // bandsScreen the screen pixels they went to as well (Canvas::CopyBlocksToScreen of their canvas).
+    void PresentRows(Platform::Window& target, const Platform::Bitmap& frame, int top, int bottom, bool bandsWrote,
+                     const void* bandsScreen);
 
 private:
     Platform::Bitmap corrected;

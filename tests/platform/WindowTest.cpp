@@ -619,6 +619,60 @@ TEST_F(WindowTest, RowsCopiedOnSeveralThreadsShowTheWholePictureAndMarkTheSurfac
     EXPECT_FALSE(canvas.CopyBlock({0, 0}, frame.Row(0), frame.Width(), {frame.Width(), 0}));
 }
 
+TEST_F(WindowTest, BlocksCopiedToTheScreenShowWithWhateverElseTheWindowDrew) {
+    // A frame's blocks go to the screen's pixels as well as the surface, so that the present need not copy
+    // the surface. Whatever else was drawn on the window before the present, before or after the blocks,
+    // must show with them.
+    Bitmap frame(200, 150);
+    for (int y = 0; y < frame.Height(); ++y) {
+        for (int x = 0; x < frame.Width(); ++x) {
+            frame.SetPixel(x, y, 0xFF000000u | uint32_t(x * 4099 + y * 6151));
+        }
+    }
+    const Rect filled{20, 30, 70, 60};
+    struct Case {
+        const char* name;
+        bool fillBefore; // a fill drawn before the blocks
+        bool fillAfter;  // a fill drawn after them
+    };
+    const Case cases[] = {{"the blocks alone", false, false},
+                          {"a fill before the blocks", true, false},
+                          {"a fill after the blocks", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas(top).FillSolid({0, 0, 200, 150}, MakeRgb(200, 200, 200));
+        top.Present();
+        if (c.fillBefore) {
+            Canvas(top).FillSolid(filled, MakeRgb(0, 90, 0));
+        }
+        {
+            Canvas canvas(top);
+            const void* screen = canvas.CopyBlocksToScreen();
+            ASSERT_NE(nullptr, screen);
+            // The bands skip the filled rectangle, as a child over the view would.
+            ASSERT_TRUE(canvas.CopyBlock({0, 0}, frame.Row(0), frame.Width(), {200, filled.top}));
+            ASSERT_TRUE(canvas.CopyBlock({0, filled.bottom}, frame.Row(filled.bottom), frame.Width(),
+                                         {200, 150 - filled.bottom}));
+            canvas.MarkDrawnOnScreen(screen);
+        }
+        if (c.fillAfter) {
+            Canvas(top).FillSolid(filled, MakeRgb(0, 90, 0));
+        }
+        top.Present();
+        const Bitmap shown = TestDriver::ReadScreen(top);
+        ASSERT_EQ(shown.GetSize(), (Size{200, 150}));
+        for (int y = 0; y < 150; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const bool inFill = filled.Contains(Point{x, y}) && (c.fillBefore || c.fillAfter);
+                const uint32_t expected = inFill                                 ? MakeRgb(0, 90, 0)
+                                          : y >= filled.top && y < filled.bottom ? MakeRgb(200, 200, 200)
+                                                                                 : frame.GetPixel(x, y) & RgbMask;
+                ASSERT_EQ(expected, shown.GetPixel(x, y) & RgbMask) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(Window, MoveWindowToRectMovesOnlyWhenTheChildIsElsewhere) {
     ASSERT_TRUE(Platform::InitWindowing());
     Platform::Window parent;

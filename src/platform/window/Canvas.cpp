@@ -120,8 +120,28 @@ void Canvas::InitWindow(Window& window, CanvasArea part, const Region* clientCli
 }
 
 Canvas::~Canvas() {
-    if (drew && surfaceOwner) {
+    if (!surfaceOwner) {
+        return;
+    }
+    if (drew) {
         MarkSurfaceDirty(surfaceOwner);
+    } else if (drewOnScreen != nullptr) {
+        WindowInternals::MarkScreenWritten(*surfaceOwner, drewOnScreen);
+    }
+}
+
+const void* Canvas::CopyBlocksToScreen() {
+    screen = target != nullptr && surfaceOwner != nullptr
+                 ? GetNativePixels(WindowInternals::Native(*surfaceOwner), target->GetSize(), screenPitch)
+                 : nullptr;
+    return screen;
+}
+
+void Canvas::MarkDrawnOnScreen(const void* shown) {
+    if (shown != nullptr && shown == screen) {
+        drewOnScreen = shown;
+    } else {
+        drew = true;
     }
 }
 
@@ -496,6 +516,10 @@ bool Canvas::CopyPhysicalRows(const Rect& dst, const Source& source, const Rect&
             const uint32_t* from = source.pixels + ptrdiff_t(sy) * source.stride + sx0;
             if (writes == RowWrites::Streamed) {
                 StreamPixels(to, from, size_t(sx1 - sx0));
+                // A block of a frame goes to the screen's pixels too, while it is in the cache.
+                if (screen != nullptr) {
+                    StreamPixels(screen + ptrdiff_t(y) * screenPitch + dx0, from, size_t(sx1 - sx0));
+                }
             } else {
                 std::memcpy(to, from, size_t(sx1 - sx0) * sizeof(uint32_t));
             }

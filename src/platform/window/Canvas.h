@@ -140,6 +140,14 @@ public:
     // again soon.
     bool CopyBlock(Point to, const uint32_t* pixels, int pitch, Size size) const;
     void MarkDrawn() { drew = true; }
+    // From here on CopyBlock writes its blocks into the window's pixels on the screen as well, where those
+    // are 32-bit pixels of the surface's layout and size, so that the next present shows the frame without
+    // copying the whole surface again. Called on the canvas's own thread before the blocks. Gives the
+    // screen's pixels written to, or null when the blocks go to the surface only.
+    const void* CopyBlocksToScreen();
+    // As MarkDrawn, for blocks that went to the screen pixels `screen` (as CopyBlocksToScreen gave them, on
+    // this canvas or one before it): unless anything else is drawn, the next present only shows them.
+    void MarkDrawnOnScreen(const void* screen);
     // Nearest-pixel stretch of a source rectangle onto a target rectangle.
     void StretchCopy(const Rect& to, const Bitmap& source, const Rect& from);
     // Stretch copy that leaves out source pixels of the key colour (the alpha byte is ignored).
@@ -191,11 +199,14 @@ private:
     void DrawGlyphs(Point p, std::string_view text);
 
     Bitmap* target = nullptr;
-    Rect area;                      // physical rectangle of the bitmap, client area or window
-    Point device;                   // physical position of device (0, 0)
-    Region baseClip;                // what the canvas may draw on at all (physical)
-    Window* surfaceOwner = nullptr; // the top-level window whose surface this draws on
-    bool drew = false;              // something was drawn: the surface's owner must present it again
+    Rect area;                          // physical rectangle of the bitmap, client area or window
+    Point device;                       // physical position of device (0, 0)
+    Region baseClip;                    // what the canvas may draw on at all (physical)
+    Window* surfaceOwner = nullptr;     // the top-level window whose surface this draws on
+    bool drew = false;                  // something was drawn: the surface's owner must present it again
+    uint32_t* screen = nullptr;         // the screen's pixels CopyBlock writes as well, or null
+    int screenPitch = 0;                // their row length in pixels
+    const void* drewOnScreen = nullptr; // blocks went to these screen pixels and the surface alike
     State state;
     std::vector<State> saved;
 };

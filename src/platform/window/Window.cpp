@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Platform {
@@ -608,7 +609,13 @@ Bitmap Window::ReadPixels() {
 
 void Window::Present() {
     Window* top = GetTopLevel();
-    if (top && top->IsVisible() && WindowInternals::TakeDirty(*top)) {
+    if (!top || !top->IsVisible()) {
+        return;
+    }
+    // A frame that went to the screen's pixels as it was drawn needs only showing, unless anything else
+    // changed the surface since.
+    const void* written = std::exchange(top->topLevel->screenWritten, nullptr);
+    if (WindowInternals::TakeDirty(*top) || (written != nullptr && !ShowNativePixels(top->topLevel->native, written))) {
         PresentNativeWindow(top->topLevel->native, top->topLevel->surface);
     }
 }

@@ -24,6 +24,9 @@ struct Window::TopLevel {
     uint32_t nativeId = 0;
     Bitmap surface;
     bool dirty = true;
+    // Frames went straight into these pixels of the native window as well as into the surface (see
+    // Canvas::CopyBlocksToScreen): unless the surface is dirty, a present only shows them.
+    const void* screenWritten = nullptr;
     // The frame a test's stand-in window manager put around the window, in place of the desktop's.
     std::optional<Rect> testFrame;
     // The smallest frame the user can drag the window to, and the smallest window size given to the
@@ -96,6 +99,8 @@ struct WindowInternals {
     static Bitmap* Surface(Window& window);
     static void* Native(const Window& window);
     static bool TakeDirty(Window& window); // true once after the surface changed
+    // Blocks were written into the native window's pixels `screen` as well as into the surface.
+    static void MarkScreenWritten(Window& topLevel, const void* screen);
     static uint32_t NativeId(const Window& window);
     static void SetTestFrame(Window& window, const Rect& extents);
     // Gives the desktop the smallest window size that keeps the frame at its minimum, once more when
@@ -122,6 +127,13 @@ Rect GetNativeFrameExtents(void* native);
 void SetNativeTitle(void* native, const std::string& title);
 void SetNativeMinimumSize(void* native, Size size);
 void PresentNativeWindow(void* native, const Bitmap& surface);
+// The native window's own pixels where a present copies a surface of that size into them as they are
+// (32-bit red, green and blue in the surface's bytes, the whole window), with their row length in pixels;
+// null otherwise.
+uint32_t* GetNativePixels(void* native, Size size, int& pitch);
+// Shows what was written into the native window's pixels `screen`; false, showing nothing, when the
+// window's pixels are no longer those.
+bool ShowNativePixels(void* native, const void* screen);
 Window* FindTopLevelByNativeId(uint32_t nativeId);
 // Moves system events into the queue as messages (WindowSystem.cpp).
 void TranslateSystemEvents();

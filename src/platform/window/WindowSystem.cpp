@@ -794,19 +794,46 @@ void SetNativeMinimumSize(void* native, Size size) {
     SDL_SetWindowMinimumSize(NativeOf(native), std::max(size.width, 1), std::max(size.height, 1));
 }
 
+namespace {
+
+// The alpha byte of a surface means nothing on screen: where the window's own pixels are 32-bit red, green
+// and blue in the same bytes, with or without alpha, a surface's pixels are theirs as they are.
+bool TakesSurfacePixels(const SDL_Surface& shown) {
+    const uint32_t format = shown.format->format;
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+} // namespace
+
+uint32_t* GetNativePixels(void* native, Size size, int& pitch) {
+    SDL_Surface* shown = native != nullptr ? SDL_GetWindowSurface(NativeOf(native)) : nullptr;
+    if (shown == nullptr || shown->pixels == nullptr || SDL_MUSTLOCK(shown) || !TakesSurfacePixels(*shown) ||
+        shown->w != size.width || shown->h != size.height || shown->pitch % 4 != 0) {
+        return nullptr;
+    }
+    pitch = shown->pitch / 4;
+    return static_cast<uint32_t*>(shown->pixels);
+}
+
+bool ShowNativePixels(void* native, const void* screen) {
+    SDL_Window* w = NativeOf(native);
+    SDL_Surface* shown = SDL_GetWindowSurface(w);
+    if (shown == nullptr || shown->pixels != screen) {
+        return false;
+    }
+    SDL_UpdateWindowSurface(w);
+    return true;
+}
+
 void PresentNativeWindow(void* native, const Bitmap& surface) {
     SDL_Window* w = NativeOf(native);
     SDL_Surface* target = SDL_GetWindowSurface(w);
     if (!target) {
         return;
     }
-    // The alpha byte of the surface means nothing on screen. Where the window's own pixels are 32-bit
-    // red, green and blue in the same bytes, with or without alpha, the surface is taken as of their format,
-    // so that the rows are copied as they are instead of converted pixel by pixel.
-    const uint32_t windowFormat = target->format->format;
-    const uint32_t format = windowFormat == SDL_PIXELFORMAT_RGB888 || windowFormat == SDL_PIXELFORMAT_ARGB8888
-                                ? windowFormat
-                                : uint32_t(SDL_PIXELFORMAT_ARGB8888);
+    // Where the window takes the surface's pixels as they are, the rows are copied instead of converted
+    // pixel by pixel.
+    const uint32_t format = TakesSurfacePixels(*target) ? target->format->format : uint32_t(SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(surface.Pixels()), surface.Width(),
                                                              surface.Height(), 32, surface.Width() * 4, format);
     if (!source) {

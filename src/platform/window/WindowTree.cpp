@@ -338,6 +338,12 @@ void MarkSurfaceDirty(Window* topLevel) {
     }
 }
 
+void WindowInternals::MarkScreenWritten(Window& window, const void* screen) {
+    if (window.topLevel) {
+        window.topLevel->screenWritten = screen;
+    }
+}
+
 uint32_t WindowInternals::NativeId(const Window& window) { return window.topLevel ? window.topLevel->nativeId : 0; }
 
 bool GetSurfaceTarget(Window& window, CanvasArea area, SurfaceTarget& target) {

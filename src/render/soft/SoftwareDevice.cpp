@@ -260,7 +260,7 @@ DeviceResult SoftwareDevice::PresentOnDevice() {
     }
     // The bands handed the frame over as they finished it: only the overlay drawn since is left.
     if (done.ready && done.target == target && done.size == backBuffer.GetSize()) {
-        presenter.PresentRows(*target, backBuffer, overlayRows.top, overlayRows.bottom, done.wrote);
+        presenter.PresentRows(*target, backBuffer, overlayRows.top, overlayRows.bottom, done.wrote, done.screen);
     } else {
         presenter.Present(*target, backBuffer);
     }
@@ -481,7 +481,8 @@ void SoftwareDevice::FinishAndHandOver(RenderContext* context, const FrameRateLi
     presenter.PrepareBands(backBuffer);
     std::atomic<bool> wrote{false};
     {
-        const Platform::Canvas canvas(*target);
+        Platform::Canvas canvas(*target);
+        handOver.screen = canvas.CopyBlocksToScreen();
         // Nothing reads this frame's depth any more: the next frame starts from cleared or captured depth.
         const Platform::Size frameSize = backBuffer.GetSize();
         const SoftwareRaster::TileDrawn tileDrawn = [&](const Platform::Rect& tile, const uint32_t* pixels, int pitch) {

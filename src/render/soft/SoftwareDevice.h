@@ -232,6 +232,7 @@ private:
     struct HandOver {
         bool ready = false;
         bool wrote = false;
+        const void* screen = nullptr; // the screen's pixels the frame went to as well, or null
         Platform::Window* target = nullptr;
         Platform::Size size;
     };
