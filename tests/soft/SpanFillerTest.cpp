@@ -67,12 +67,15 @@ TEST_P(FillerAgreement, VectorMatchesPlain) {
         SpanState plain = start;
         plain.colour = plainColour.data();
         plain.depth = plainDepth.data();
-        RunReferenceFiller(filler, plain, Pixels, samplers);
+        // Spans of every length parity, short ones and one of a whole chunk among them.
+        constexpr int Lengths[] = {Pixels, 1, 2, 3, 32};
+        const int length = Lengths[(round / 5) % 5];
+        RunReferenceFiller(filler, plain, length, samplers);
 
         SpanState fast = start;
         fast.colour = colour.data();
         fast.depth = depth.data();
-        RunSpanFiller(filler, fast, Pixels, samplers);
+        RunSpanFiller(filler, fast, length, samplers);
 
         ASSERT_EQ(colour, plainColour) << "round " << round;
         ASSERT_EQ(depth, plainDepth) << "round " << round;
@@ -80,7 +83,9 @@ TEST_P(FillerAgreement, VectorMatchesPlain) {
             ASSERT_EQ(fast.lanes[c], plain.lanes[c]) << "round " << round;
         }
         ASSERT_EQ(fast.u0, plain.u0);
+        ASSERT_EQ(fast.v0, plain.v0);
         ASSERT_EQ(fast.z, plain.z);
+        ASSERT_EQ(fast.colour - colour.data(), plain.colour - plainColour.data());
     }
 }
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -194,6 +195,56 @@ struct Sse2Math {
         return Pack(_mm_add_epi16(dw, _mm_srai_epi16(byColour, 6)));
     }
 };
+
+// The lit fillers' loop two pixels at a time: both texels are modulated by their colour lanes in one
+// register, the same lane arithmetic as one pixel at a time, and both pixels stored together where both
+// pass the depth test. Steps the span's locals over the pairs; gives the pixels done, n rounded down to
+// even.
+template <int Shift>
+__attribute__((always_inline)) inline int
+LitPairs(int n, const std::uint32_t* texels, std::uint32_t widthMask, std::uint32_t heightMask, int pitchShift,
+         std::uint32_t*& colour, std::uint32_t*& depth, std::uint32_t& z, std::uint32_t dz, std::uint32_t& u0,
+         std::uint32_t& v0, std::uint32_t du0, std::uint32_t dv0, __m128i& lanes, __m128i laneSteps) {
+    const __m128i zero = _mm_setzero_si128();
+    // The lanes of a pixel and of the one after it; each half steps twice a pair, as it would pixel by pixel.
+    const __m128i steps = _mm_unpacklo_epi64(laneSteps, laneSteps);
+    __m128i pair = _mm_unpacklo_epi64(lanes, _mm_adds_epi16(lanes, laneSteps));
+    auto texel = [&](std::uint32_t u, std::uint32_t v) {
+        return texels[((u >> 12) & widthMask) + (((v >> 12) & heightMask) << pitchShift)];
+    };
+    const int pairs = n & ~1;
+    for (int i = 0; i < pairs; i += 2) {
+        const std::uint32_t z1 = z + dz;
+        const __m128i both = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(texel(u0, v0))),
+                                                _mm_cvtsi32_si128(static_cast<int>(texel(u0 + du0, v0 + dv0))));
+        const __m128i words = _mm_slli_epi16(_mm_unpacklo_epi8(both, zero), 6);
+        const __m128i out = _mm_packus_epi16(_mm_srai_epi16(_mm_mulhi_epi16(words, pair), Shift), zero);
+        const bool first = z <= depth[0];
+        const bool second = z1 <= depth[1];
+        if (first && second) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(colour), out);
+            depth[0] = z;
+            depth[1] = z1;
+        } else {
+            if (first) {
+                colour[0] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(out));
+                depth[0] = z;
+            }
+            if (second) {
+                colour[1] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+                depth[1] = z1;
+            }
+        }
+        colour += 2;
+        depth += 2;
+        z = z1 + dz;
+        u0 += 2 * du0;
+        v0 += 2 * dv0;
+        pair = _mm_adds_epi16(_mm_adds_epi16(pair, steps), steps);
+    }
+    lanes = pair;
+    return pairs;
+}
 #endif
 
 template <SpanFiller F, typename Math> inline void Fill(SpanState& s, int n, const FillerSamplers& samplers) {
@@ -222,7 +273,15 @@ template <SpanFiller F, typename Math> inline void Fill(SpanState& s, int n, con
     typename Math::Lanes lanes = Math::Load(s.lanes);
     const typename Math::Lanes laneSteps = Math::Load(s.laneSteps);
 
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if QM_SOFT_SSE2
+    if constexpr (std::is_same_v<Math, Sse2Math> && (F == SpanFiller::Lit || F == SpanFiller::VertexLit)) {
+        i = LitPairs < F == SpanFiller::Lit ? 4
+                                            : 3 > (n, texels, widthMask, heightMask, pitchShift, colour, depth, z, dz,
+                                                   u0, v0, du0, dv0, lanes, laneSteps);
+    }
+#endif
+    for (; i < n; ++i) {
         const std::uint32_t t = texels[((u0 >> 12) & widthMask) + (((v0 >> 12) & heightMask) << pitchShift)];
         bool draw = true;
         if constexpr (traits.depthTest) {
