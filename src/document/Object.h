@@ -92,6 +92,13 @@ public:
         return PickReach::Anywhere;
     }
     void NotifyPickReachChanged();
+    // Whether what is draped over the objects on the ground (a stream's water) settles on the object's
+    // surface, that is, whether its RayPick answers the ground queries. The scene then tells the others
+    // of the box wherever the object comes to stand in the editor, and of where it was when it goes.
+    virtual bool OffersGround() const { return false; }
+    // Such an object came to stand in the box, or left it: an object draped over the surfaces there
+    // settles on what stands there now, as it does when the garden is opened.
+    virtual void OnGroundChanged(const BoundingBox& box) { (void)box; }
 
     // Called for every object after all objects have been updated in a frame.
     virtual void ClearFrameChanges() { flags &= ~ObjectFlags::Dirty; }
@@ -209,11 +216,14 @@ protected:
 
 private:
     friend class SceneRayIndex;
+    friend class Scene;
 
     uint64_t listStamp = 0;
     // The ray index that holds the object, and its place there.
     SceneRayIndex* rayIndex = nullptr;
     int32_t rayIndexSlot = -1;
+    // The box under which the scene last had the ground built for the object; empty while none was.
+    BoundingBox groundOffered;
 };
 
 // One control point of an object's outline, as point tools and point commands keep them.

@@ -236,6 +236,13 @@ private:
     bool ForwardInput(bool (Control::*handler)(const CursorPoint*), const CursorPoint* point);
     bool ForwardKey(bool (Control::*handler)(int32_t), int32_t value);
     void DestroyTool();
+    // Where the object's box is not the one last offered, tells every other object of the old box and the
+    // new one, so that water draped there settles on what stands there now, as it does in the same garden
+    // opened again. Quietly only takes the box, telling nobody.
+    void OfferGround(Object& object, const BoundingBox& box, bool quietly);
+    // Each frame in the editor: every object that counts as ground and is not being dragged offers the
+    // ground under its box where it now stands.
+    void OfferGroundOfAll();
 
     // The view's questions, answered by the scene.
     class SceneViewDocument final : public ViewDocument {
@@ -279,6 +286,9 @@ private:
     bool pointMode = false;
     bool realtime = false;
     int32_t realtimeStartFrame = 0;
+    // Set when a garden has been read: its objects' boxes are taken as they stand, since the ground was
+    // built with them all there.
+    bool groundOffersQuiet = false;
     EffectList effects;
     bool modified = false;
     uint32_t changeCount = 0;

@@ -283,6 +283,7 @@ bool Scene::ReadDocument(Persist& reader, DataStream& stream, std::vector<int32_
         object->OnAdded();
         Broadcast(EventAdded, &object, sizeof object);
     }
+    groundOffersQuiet = true;
     return true;
 }
 

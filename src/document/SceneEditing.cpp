@@ -15,6 +15,7 @@
 #include "geometry/Constants.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -90,6 +91,9 @@ void Scene::FlushQueues(ListenerEvents events) {
             sky = nullptr;
         }
         object->OnRemoved();
+        if (!realtime) {
+            OfferGround(*object, BoundingBox(), false);
+        }
         if (events == ListenerEvents::Send) {
             Broadcast(EventRemoved, &object, sizeof object);
         }
@@ -118,6 +122,40 @@ void Scene::FlushQueues(ListenerEvents events) {
     if (queued) {
         services->SetViewRedraw();
     }
+}
+
+void Scene::OfferGround(Object& object, const BoundingBox& box, bool quietly) {
+    BoundingBox& offered = object.groundOffered;
+    const bool same =
+        box.IsValid() == offered.IsValid() && (!box.IsValid() || (box.min == offered.min && box.max == offered.max));
+    if (same) {
+        return;
+    }
+    const BoundingBox old = offered;
+    offered = box;
+    if (quietly) {
+        return;
+    }
+    for (Object* other : std::vector<Object*>(objects.GetObjects())) {
+        if (other == &object) {
+            continue;
+        }
+        if (old.IsValid()) {
+            other->OnGroundChanged(old);
+        }
+        if (box.IsValid()) {
+            other->OnGroundChanged(box);
+        }
+    }
+}
+
+void Scene::OfferGroundOfAll() {
+    for (Object* object : objects.GetObjects()) {
+        if (object->OffersGround() && !object->IsEditing()) {
+            OfferGround(*object, object->GetBounds(), groundOffersQuiet);
+        }
+    }
+    groundOffersQuiet = false;
 }
 
 void Scene::GetSelection(std::vector<Object*>& out, bool includeAll) {

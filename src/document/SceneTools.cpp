@@ -171,6 +171,8 @@ void Scene::Update() {
     objects.UpdateAll();
     if (realtime) {
         effects.UpdateAll();
+    } else {
+        OfferGroundOfAll();
     }
     objects.ClearFrameChanges();
     if (const Settings* settings = App::Get().GetSettings()) {

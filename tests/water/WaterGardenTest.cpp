@@ -14,6 +14,7 @@
 #include "objects/landscape/Region.h"
 #include "objects/landscape/Rock.h"
 #include "objects/landscape/Terrain.h"
+#include "objects/landscape/TreeEditor.h"
 #include "objects/water/Fountain.h"
 #include "objects/water/JumpingJet.h"
 #include "objects/water/Pond.h"
@@ -550,10 +551,32 @@ void AddPondAndStream() {
 }
 
 // A garden looks the same after it is saved and opened again: a stream from a mound down to a pond, and
-// then a waterfall whose basin's rocks stand over the stream's head, added as the Add tools add them, and
-// the same garden opened from its saved file, seen from straight above as the plan shows them on the
-// software device, give the same pixels. The stream's water settles on the rocks in both.
+// then an object whose surface stands over the stream, added (and for some rows deleted again) as the
+// tools do it, and the same garden opened from its saved file, seen from straight above as the plan shows
+// them on the software device, give the same pixels. The stream's water settles on what stands there in both.
 TEST_F(WaterGardenTest, AGardenLooksTheSameSavedAndOpenedAgain) {
+    struct Case {
+        const char* what;
+        std::function<Object*()> add;
+        bool deleted;
+    };
+    const auto waterfall = [] {
+        return AddAsToolsDo<Waterfall>(
+            [](Waterfall& fall) { fall.Create("data\\waterfall\\waterfall1.qvm", Vec3(1344, 0, 1720), 0.0f); });
+    };
+    const auto rock = [] {
+        return AddAsToolsDo<Rock>([](Rock& stone) { stone.Create(Rock::DefaultModel, Vec3(1336, 0, 1560), 0.0f, ""); });
+    };
+    const auto tree = [] {
+        return AddAsToolsDo<TreeEditor>([](TreeEditor& designed) { designed.PlaceAt(Vec3(1336, 0, 1560)); });
+    };
+    const Case cases[] = {
+        {"a waterfall's basin over the stream's head", waterfall, false},
+        {"a waterfall deleted again", waterfall, true},
+        {"a rock on the stream", rock, false},
+        {"a rock deleted again", rock, true},
+        {"a designed tree on the stream", tree, false},
+    };
     device.reset();
     Transform plan;
     plan.SetLookAt(Vec3(1344, 700, 1620), Vec3(1344, 0, 1620), Vec3(0, 0, 1));
@@ -564,36 +587,43 @@ TEST_F(WaterGardenTest, AGardenLooksTheSameSavedAndOpenedAgain) {
         }
         std::unique_ptr<Device> drawing = make();
         ASSERT_NE(drawing, nullptr) << name;
-        scene->New();
-        AddAsToolsDo<Region>([](Region& mound) {
-            mound.Create(Outline(Vec3(1344, 0, 1700), 200, 150, 10, 0.08f), std::vector<float>(10, 0.0f));
-            mound.SetProp(Region::RowMaterial, "data\\region\\bark_mulch.jpg", nullptr);
-            mound.SetProp(Region::RowHeight, "30", nullptr);
-        });
-        Settle();
-        AddPondAndStream();
-        Settle();
-        AddAsToolsDo<Waterfall>([](Waterfall& waterfall) {
-            waterfall.Create("data\\waterfall\\waterfall1.qvm", Vec3(1344, 0, 1720), 0.0f);
-        });
-        Settle();
-        scene->DeselectAll();
-        const Platform::Image built = drawing->RenderToBitmap(plan, nullptr, 320, 320, 0xFF000000u);
-        ASSERT_TRUE(scene->Save(saved, false));
-        App::Get().ClearUndo();
-        scene->New();
-        ASSERT_TRUE(scene->Open(saved)) << Log();
-        Settle();
-        const Platform::Image opened = drawing->RenderToBitmap(plan, nullptr, 320, 320, 0xFF000000u);
-        Platform::WritePng(Platform::Bitmap(built), scratch + "/built_" + name + ".png");
-        Platform::WritePng(Platform::Bitmap(opened), scratch + "/opened_" + name + ".png");
-        ASSERT_EQ(built.width, 320) << name;
-        ASSERT_EQ(opened.width, 320) << name;
-        int differ = 0;
-        for (size_t i = 0; i < built.pixels.size(); ++i) {
-            differ += built.pixels[i] != opened.pixels[i] ? 1 : 0;
+        int row = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            scene->New();
+            AddAsToolsDo<Region>([](Region& mound) {
+                mound.Create(Outline(Vec3(1344, 0, 1700), 200, 150, 10, 0.08f), std::vector<float>(10, 0.0f));
+                mound.SetProp(Region::RowMaterial, "data\\region\\bark_mulch.jpg", nullptr);
+                mound.SetProp(Region::RowHeight, "30", nullptr);
+            });
+            Settle();
+            AddPondAndStream();
+            Settle();
+            Object* standing = c.add();
+            Settle();
+            if (c.deleted) {
+                App::Get().PushCommand(std::make_unique<RemoveObjectsCommand>(std::vector<Object*>{standing}, 0));
+                Settle();
+            }
+            scene->DeselectAll();
+            const Platform::Image built = drawing->RenderToBitmap(plan, nullptr, 320, 320, 0xFF000000u);
+            ASSERT_TRUE(scene->Save(saved, false));
+            App::Get().ClearUndo();
+            scene->New();
+            ASSERT_TRUE(scene->Open(saved)) << Log();
+            Settle();
+            const Platform::Image opened = drawing->RenderToBitmap(plan, nullptr, 320, 320, 0xFF000000u);
+            const std::string suffix = std::to_string(row++) + "_" + name + ".png";
+            Platform::WritePng(Platform::Bitmap(built), scratch + "/built_" + suffix);
+            Platform::WritePng(Platform::Bitmap(opened), scratch + "/opened_" + suffix);
+            ASSERT_EQ(built.width, 320) << name;
+            ASSERT_EQ(opened.width, 320) << name;
+            int differ = 0;
+            for (size_t i = 0; i < built.pixels.size(); ++i) {
+                differ += built.pixels[i] != opened.pixels[i] ? 1 : 0;
+            }
+            EXPECT_EQ(differ, 0) << name << ": pixels that differ after the garden was saved and opened";
         }
-        EXPECT_EQ(differ, 0) << name << ": pixels that differ after the garden was saved and opened";
     });
 }
 

@@ -81,6 +81,8 @@ public:
     void Render(RenderContext* context) override;
     void Update() override;
     void RayPick(RayQuery& query) override;
+    // What is draped on the ground settles on it.
+    bool OffersGround() const override { return true; }
     bool GetScreenRect(Rect& rect) override { return outline.GetCurveBounds(rect); }
     uint32_t GetListOrder() const override { return 5; }
     uint32_t GetRenderPriority() const override { return 0x6000000; }

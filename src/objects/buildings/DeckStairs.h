@@ -110,6 +110,8 @@ public:
     void Render(RenderContext* context) override;
     void Update() override;
     void RayPick(RayQuery& query) override;
+    // What is draped on the ground settles on it.
+    bool OffersGround() const override { return true; }
     bool GetScreenRect(Rect& rect) override;
     BoundingBox GetBounds() override;
     void OnAdded() override;

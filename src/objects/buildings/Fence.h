@@ -158,6 +158,8 @@ public:
     void Render(RenderContext* context) override;
     void Update() override;
     void RayPick(RayQuery& query) override;
+    // What is draped on the ground settles on it.
+    bool OffersGround() const override { return true; }
     bool GetScreenRect(Rect& rect) override { return outline.GetCurveBounds(rect); }
     BoundingBox GetBounds() override;
     void Light(LightmapContext* context) override;

@@ -73,6 +73,8 @@ public:
     void Render(RenderContext* context) override;
     void Update() override;
     void RayPick(RayQuery& query) override;
+    // What is draped on the ground settles on the model.
+    bool OffersGround() const override { return true; }
     // Rays other than selection picks hit the model's triangles, within its bounds.
     PickReach GetPickReach(BoundingBox& box) override;
     bool GetScreenRect(Rect& rect) override;

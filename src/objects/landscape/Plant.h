@@ -29,6 +29,7 @@ public:
     float GetGroundHeight(bool withWater) override;
     // Only the selection tools' rays; everything else passes through plants.
     void RayPick(RayQuery& query) override;
+    bool OffersGround() const override { return false; }
     // A plant is hit only by the selection picks: rays pass through it.
     PickReach GetPickReach(BoundingBox& box) override {
         (void)box;

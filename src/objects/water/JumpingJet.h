@@ -78,6 +78,8 @@ public:
     void Update() override;
     // Only the editing tools' picks meet the jet: the water's own probes pass through it.
     void RayPick(RayQuery& query) override;
+    // Only the selection picks meet the jet: nothing draped settles on it.
+    bool OffersGround() const override { return false; }
     uint32_t GetListOrder() const override { return 21; }
     // A scaling drag moves the jet with the selection and keeps its size.
     void Scale(const Matrix& start, const Vec3& centre, const Vec3& startPos, const Vec3& startScale,

@@ -370,6 +370,15 @@ void Stream::ReleaseBuild() {
     bankB = {};
 }
 
+void Stream::OnGroundChanged(const BoundingBox& box) {
+    const bool across = bounds.IsValid() && box.min.x <= bounds.max.x && box.max.x >= bounds.min.x &&
+                        box.min.z <= bounds.max.z && box.max.z >= bounds.min.z;
+    if (across) {
+        // As after a change of the terrain: the banks drape again and the strip is built anew.
+        Rebuild(0);
+    }
+}
+
 void Stream::MarkForRebuild() {
     if (water != nullptr) {
         water->Clear();

@@ -93,6 +93,8 @@ public:
     // ---- Object ----
     void RayPick(RayQuery& query) override;
     void RebuildNow() override { Rebuild(3); }
+    // Over the box, the strip settles again on the surfaces under it.
+    void OnGroundChanged(const BoundingBox& box) override;
     void RefreshModel() override { LinkWaterEnds(); }
     void MarkForRebuild() override;
     // The water surface and the banks go too.

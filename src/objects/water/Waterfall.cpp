@@ -99,9 +99,6 @@ void Waterfall::BuildFromModel() {
     Water::WithdrawPerchesOf(this);
     SetModel(Water::StoredModelPath(*this));
     const bool realtime = Water::InWalkthrough();
-    if (!realtime && !IsEditing()) {
-        OfferGroundAt(model ? model->GetBounds() : BoundingBox());
-    }
     if (IsEditing() || !realtime || !model) {
         needsBuild = false;
         return;
@@ -244,27 +241,6 @@ WaterRippleEmitter* Waterfall::SpawnRipple(const Vec3& position, float strength,
 }
 
 // ---- Accessory and Object ----
-
-void Waterfall::OnRemoved() {
-    ModelWaterFeature::OnRemoved();
-    OfferGroundAt(BoundingBox());
-}
-
-void Waterfall::OfferGroundAt(const BoundingBox& box) {
-    const bool same = box.IsValid() == offeredBox.IsValid() &&
-                      (!box.IsValid() || (box.min == offeredBox.min && box.max == offeredBox.max));
-    Terrain* terrain = Water::SceneTerrain();
-    if (same || terrain == nullptr) {
-        return;
-    }
-    if (offeredBox.IsValid()) {
-        terrain->InvalidateBox(offeredBox);
-    }
-    if (box.IsValid()) {
-        terrain->InvalidateBox(box);
-    }
-    offeredBox = box;
-}
 
 void Waterfall::Render(RenderContext* context) {
     if (context == nullptr || !model) {

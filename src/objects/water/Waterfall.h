@@ -67,8 +67,6 @@ public:
         return PickReach::Anywhere;
     }
     uint32_t GetListOrder() const override { return 20; }
-    // Gone, it offers the ground where it stood again.
-    void OnRemoved() override;
 
     static const PropertyTable<Accessory>& GetPropertyTable();
     static PanelTitle GetTitle() { return {RowTitle, Label}; }
@@ -80,16 +78,9 @@ protected:
 
 private:
     void BuildPool(WaterfallPool& pool);
-    // Water draped where the waterfall stands settles on the highest surface there, its rocks included:
-    // when the model comes to stand elsewhere, or goes, the terrain under the old and the new box rebuilds,
-    // and what lies on it (a stream's water) settles again, as it does when the garden is opened.
-    void OfferGroundAt(const BoundingBox& box);
-
     ResourceRef<Texture> bumpTexture;
     DeformerWave waveA{1.0f, 0.5f, 0.6f, 4.0f};
     DeformerWave waveB{2.5f, 4.5f, 2.0f, 1.0f};
     std::vector<std::unique_ptr<WaterfallPool>> pools;
     std::vector<std::unique_ptr<MeshDeformer>> sheetAnimators;
-    // The box of the model as the ground under it was last offered; empty while none was.
-    BoundingBox offeredBox;
 };
