@@ -96,9 +96,9 @@ public:
     // surface, that is, whether its RayPick answers the ground queries. The scene then tells the others
     // of the box wherever the object comes to stand in the editor, and of where it was when it goes.
     virtual bool OffersGround() const { return false; }
-    // Such an object came to stand in the box, or left it: an object draped over the surfaces there
+    // Such objects came to stand in the boxes, or left them: an object draped over the surfaces there
     // settles on what stands there now, as it does when the garden is opened.
-    virtual void OnGroundChanged(const BoundingBox& box) { (void)box; }
+    virtual void OnGroundChanged(const std::vector<BoundingBox>& boxes) { (void)boxes; }
 
     // Called for every object after all objects have been updated in a frame.
     virtual void ClearFrameChanges() { flags &= ~ObjectFlags::Dirty; }

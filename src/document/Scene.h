@@ -236,10 +236,13 @@ private:
     bool ForwardInput(bool (Control::*handler)(const CursorPoint*), const CursorPoint* point);
     bool ForwardKey(bool (Control::*handler)(int32_t), int32_t value);
     void DestroyTool();
-    // Where the object's box is not the one last offered, tells every other object of the old box and the
-    // new one, so that water draped there settles on what stands there now, as it does in the same garden
-    // opened again. Quietly only takes the box, telling nobody.
+    // Where the object's box is not the one last offered, keeps the old box and the new one for
+    // TellGroundChanged, so that water draped there settles on what stands there now, as it does in the
+    // same garden opened again. Quietly only takes the box, telling nobody.
     void OfferGround(Object& object, const BoundingBox& box, bool quietly);
+    // Tells every object, once, of all the boxes kept since the last time: one pass over the objects
+    // however many of them moved or went (a paste or a delete of thousands stays one pass).
+    void TellGroundChanged();
     // Each frame in the editor: every object that counts as ground and is not being dragged offers the
     // ground under its box where it now stands.
     void OfferGroundOfAll();
@@ -289,6 +292,8 @@ private:
     // Set when a garden has been read: its objects' boxes are taken as they stand, since the ground was
     // built with them all there.
     bool groundOffersQuiet = false;
+    // The boxes where ground came or went since the objects were last told.
+    std::vector<BoundingBox> groundChanged;
     EffectList effects;
     bool modified = false;
     uint32_t changeCount = 0;

@@ -110,6 +110,7 @@ void Scene::FlushQueues(ListenerEvents events) {
         Drop(deleteQueue, object);
         App::Get().DeleteControl(object);
     }
+    TellGroundChanged();
     while (!addQueue.empty()) {
         Object* object = addQueue.front();
         addQueue.erase(addQueue.begin());
@@ -136,16 +137,22 @@ void Scene::OfferGround(Object& object, const BoundingBox& box, bool quietly) {
     if (quietly) {
         return;
     }
+    if (old.IsValid()) {
+        groundChanged.push_back(old);
+    }
+    if (box.IsValid()) {
+        groundChanged.push_back(box);
+    }
+}
+
+void Scene::TellGroundChanged() {
+    if (groundChanged.empty()) {
+        return;
+    }
+    std::vector<BoundingBox> boxes;
+    boxes.swap(groundChanged);
     for (Object* other : std::vector<Object*>(objects.GetObjects())) {
-        if (other == &object) {
-            continue;
-        }
-        if (old.IsValid()) {
-            other->OnGroundChanged(old);
-        }
-        if (box.IsValid()) {
-            other->OnGroundChanged(box);
-        }
+        other->OnGroundChanged(boxes);
     }
 }
 
@@ -156,6 +163,7 @@ void Scene::OfferGroundOfAll() {
         }
     }
     groundOffersQuiet = false;
+    TellGroundChanged();
 }
 
 void Scene::GetSelection(std::vector<Object*>& out, bool includeAll) {

@@ -370,10 +370,12 @@ void Stream::ReleaseBuild() {
     bankB = {};
 }
 
-void Stream::OnGroundChanged(const BoundingBox& box) {
-    const bool across = bounds.IsValid() && box.min.x <= bounds.max.x && box.max.x >= bounds.min.x &&
-                        box.min.z <= bounds.max.z && box.max.z >= bounds.min.z;
-    if (across) {
+void Stream::OnGroundChanged(const std::vector<BoundingBox>& boxes) {
+    const auto across = [this](const BoundingBox& box) {
+        return box.min.x <= bounds.max.x && box.max.x >= bounds.min.x && box.min.z <= bounds.max.z &&
+               box.max.z >= bounds.min.z;
+    };
+    if (bounds.IsValid() && std::any_of(boxes.begin(), boxes.end(), across)) {
         // As after a change of the terrain: the banks drape again and the strip is built anew.
         Rebuild(0);
     }

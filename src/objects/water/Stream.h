@@ -93,8 +93,8 @@ public:
     // ---- Object ----
     void RayPick(RayQuery& query) override;
     void RebuildNow() override { Rebuild(3); }
-    // Over the box, the strip settles again on the surfaces under it.
-    void OnGroundChanged(const BoundingBox& box) override;
+    // Over any of the boxes, the strip settles again on the surfaces under it.
+    void OnGroundChanged(const std::vector<BoundingBox>& boxes) override;
     void RefreshModel() override { LinkWaterEnds(); }
     void MarkForRebuild() override;
     // The water surface and the banks go too.
