@@ -276,9 +276,11 @@ template <SpanFiller F, typename Math> inline void Fill(SpanState& s, int n, con
     int i = 0;
 #if QM_SOFT_SSE2
     if constexpr (std::is_same_v<Math, Sse2Math> && (F == SpanFiller::Lit || F == SpanFiller::VertexLit)) {
-        i = LitPairs < F == SpanFiller::Lit ? 4
-                                            : 3 > (n, texels, widthMask, heightMask, pitchShift, colour, depth, z, dz,
-                                                   u0, v0, du0, dv0, lanes, laneSteps);
+        // The pairs test and write the depth and step the colour lanes, and know no alpha test.
+        static_assert(traits.depthTest && traits.depthWrite && !traits.alphaTest && traits.colour);
+        constexpr int shift = F == SpanFiller::Lit ? 4 : 3;
+        i = LitPairs<shift>(n, texels, widthMask, heightMask, pitchShift, colour, depth, z, dz, u0, v0, du0, dv0, lanes,
+                            laneSteps);
     }
 #endif
     for (; i < n; ++i) {
