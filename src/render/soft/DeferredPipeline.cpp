@@ -6,6 +6,10 @@
 #include "render/soft/SoftRows.h"
 #include "render/soft/SoftwarePipeline.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -32,7 +36,27 @@ constexpr std::size_t CacheLine = 64;
 void WriteChanged(void* to, const void* from, std::size_t bytes) {
     auto* into = static_cast<unsigned char*>(to);
     const auto* source = static_cast<const unsigned char*>(from);
-    for (std::size_t at = 0; at < bytes; at += CacheLine) {
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    // A line at a time in four lanes of 16 bytes, without a call for each: a frame keeps a state for
+    // every object it draws.
+    static_assert(CacheLine == 64);
+    for (; at + CacheLine <= bytes; at += CacheLine) {
+        __m128i lanes[4];
+        __m128i same = _mm_set1_epi8(-1);
+        for (int lane = 0; lane < 4; ++lane) {
+            lanes[lane] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at + 16 * lane));
+            const __m128i kept = _mm_loadu_si128(reinterpret_cast<const __m128i*>(into + at + 16 * lane));
+            same = _mm_and_si128(same, _mm_cmpeq_epi8(lanes[lane], kept));
+        }
+        if (_mm_movemask_epi8(same) != 0xFFFF) {
+            for (int lane = 0; lane < 4; ++lane) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(into + at + 16 * lane), lanes[lane]);
+            }
+        }
+    }
+#endif
+    for (; at < bytes; at += CacheLine) {
         const std::size_t length = std::min(CacheLine, bytes - at);
         if (std::memcmp(into + at, source + at, length) != 0) {
             std::memcpy(into + at, source + at, length);

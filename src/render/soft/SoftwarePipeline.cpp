@@ -694,6 +694,41 @@ bool SoftwarePipeline::SourcesHold(const VertexSources& src, int vertexCount, Ve
     return true;
 }
 
+namespace {
+
+// The lowest and highest of count indices, folded into lowest and highest, eight at a time where the
+// processor has the lanes for it: every draw's indices are checked on the thread that makes the frame.
+void LowestAndHighest(const std::uint16_t* indices, int count, std::uint16_t& lowest, std::uint16_t& highest) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (count >= 16) {
+        // SSE2 compares 16-bit lanes as signed: with the top bit flipped the order is that of unsigned.
+        const __m128i flip = _mm_set1_epi16(std::int16_t(0x8000));
+        __m128i low = _mm_set1_epi16(0x7FFF);
+        __m128i high = _mm_set1_epi16(std::int16_t(0x8000));
+        for (; i + 8 <= count; i += 8) {
+            const __m128i lanes = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i)), flip);
+            low = _mm_min_epi16(low, lanes);
+            high = _mm_max_epi16(high, lanes);
+        }
+        alignas(16) std::uint16_t lows[8];
+        alignas(16) std::uint16_t highs[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lows), _mm_xor_si128(low, flip));
+        _mm_store_si128(reinterpret_cast<__m128i*>(highs), _mm_xor_si128(high, flip));
+        for (int lane = 0; lane < 8; ++lane) {
+            lowest = std::min(lowest, lows[lane]);
+            highest = std::max(highest, highs[lane]);
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        lowest = std::min(lowest, indices[i]);
+        highest = std::max(highest, indices[i]);
+    }
+}
+
+} // namespace
+
 bool SoftwarePipeline::AcceptsTriangles(const RasterState& state, int vertexCount, const std::uint16_t* indices,
                                         int indexCount, bool strip) {
     IndexRange named;
@@ -711,14 +746,11 @@ bool SoftwarePipeline::CheckTriangles(const RasterState& state, int vertexCount,
         !SourcesHold(state.sources, vertexCount, info->fetch)) {
         return false;
     }
-    // The lowest and highest index in one pass that the compiler can do many at a time.
+    // The lowest and highest index in one pass.
     const int used = strip ? indexCount : triangles * 3;
     std::uint16_t lowest = 0xFFFF;
     std::uint16_t highest = 0;
-    for (int i = 0; i < used; ++i) {
-        lowest = std::min(lowest, indices[i]);
-        highest = std::max(highest, indices[i]);
-    }
+    LowestAndHighest(indices, used, lowest, highest);
     if (highest >= vertexCount) {
         const std::uint16_t* outside =
             std::find_if(indices, indices + used, [&](std::uint16_t index) { return index >= vertexCount; });
