@@ -160,6 +160,49 @@ TEST_F(SoftwareDeviceTest, TexturesAreLockedForTheEffectOrTheDraw) {
     EXPECT_EQ(blue->GetRefCount(), held - 1) << "the end of the scene drops the stage textures";
 }
 
+// Draws of one texture in a frame each see its texels as they are then: whether they changed in place, or
+// the texture took a new image of another size, the draw after the change shows the new texels and the
+// one before the old.
+TEST_F(SoftwareDeviceTest, EachDrawOfATextureSeesItsTexelsAsTheyAreThen) {
+    ASSERT_TRUE(device->Init(&window, nullptr));
+    auto fill = [](Texture* texture, uint32_t colour) {
+        for (int32_t level = 0; level < texture->LevelCount(); ++level) {
+            TextureLock lock(texture, LockWrite, level);
+            ASSERT_NE(lock.GetBits(), nullptr);
+            const Surface* surface = texture->GetImage()->GetLevel(level);
+            for (int32_t y = 0; y < surface->height; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(lock.GetBits() + size_t(y) * lock.GetPitch());
+                std::fill_n(row, surface->width, colour);
+            }
+        }
+    };
+    struct Change {
+        const char* what;
+        bool newImage;
+    };
+    const Change changes[] = {{"texels written in place", false}, {"a new image of another size", true}};
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        Texture* texture =
+            SolidTexture(std::string("test\\changing-") + (change.newImage ? "image" : "texels") + ".png", 0xFFFF0000u);
+        ASSERT_TRUE(device->BeginScene());
+        // Two draws before the change, so that the second finds the texture as the first left it.
+        DrawQuad(texture, 0, 0, Width / 4.0f, Height);
+        DrawQuad(texture, Width / 4.0f, 0, Width / 2.0f, Height);
+        if (change.newImage) {
+            const TextureImage* before = texture->GetImage();
+            texture->Convert(16, 16, texture->GetFormat(), true, false);
+            ASSERT_NE(texture->GetImage(), before);
+        }
+        fill(texture, 0xFF0000FFu);
+        DrawQuad(texture, Width / 2.0f, 0, float(Width), Height);
+        EndFrame();
+        EXPECT_EQ(Shown(Width / 8, Height / 2), 0xFF0000u);
+        EXPECT_EQ(Shown(3 * Width / 8, Height / 2), 0xFF0000u);
+        EXPECT_EQ(Shown(3 * Width / 4, Height / 2), 0x0000FFu) << "the draw after the change";
+    }
+}
+
 TEST_F(SoftwareDeviceTest, ASolidMaterialIsDrawnWithItsColourOnce) {
     ASSERT_TRUE(device->Init(&window, nullptr));
     std::vector<MeshVertex> quad = {{-1, -1, 0.5f, 0, 0, -1, 0, 0},

@@ -390,14 +390,40 @@ void SoftwareDevice::LockStage(int32_t stage) {
     if (stage == 0) {
         state.stage0.hasAlpha = texture->HasAlpha();
     }
+    lockedImages[size_t(stage)] = image;
+    lockedRevisions[size_t(stage)] = image->GetRevision();
+}
+
+size_t SoftwareDevice::StageMemoSlot(const Texture* texture, int32_t stage) {
+    const auto address = reinterpret_cast<std::uintptr_t>(texture);
+    return size_t((address >> 4) ^ (address >> 12) ^ std::uintptr_t(stage) * 17) % StageMemoCount;
 }
 
 void SoftwareDevice::UnlockStage(int32_t stage) {
     Texture* texture = stageTextures[size_t(stage)].Get();
-    for (int32_t level = 0; texture != nullptr && level < lockedLevels[size_t(stage)]; ++level) {
+    const size_t at = size_t(stage);
+    // The levels stay described for the next draw of the texture when its image is the one locked and
+    // nothing changed it while it was locked.
+    const TextureImage* image = texture != nullptr ? texture->GetImage() : nullptr;
+    const bool remember = lockedLevels[at] > 0 && image != nullptr && image == lockedImages[at] &&
+                          image->GetRevision() == lockedRevisions[at];
+    for (int32_t level = 0; texture != nullptr && level < lockedLevels[at]; ++level) {
         texture->UnlockLevel(level);
     }
-    lockedLevels[size_t(stage)] = 0;
+    if (remember) {
+        StageMemo& memo = stageMemos[StageMemoSlot(texture, stage)];
+        memo.texture = texture;
+        memo.image = image;
+        memo.revision = image->GetRevision();
+        memo.stage = stage;
+        if (stage == 0) {
+            memo.levels = state.stage0;
+        } else {
+            memo.levels.levels[0] = stage == 1 ? state.stage1 : state.stage2;
+        }
+    }
+    lockedLevels[at] = 0;
+    lockedImages[at] = nullptr;
     if (stage == 0) {
         state.stage0 = {};
     } else if (stage == 1) {
@@ -416,6 +442,43 @@ void SoftwareDevice::LockStages() {
 void SoftwareDevice::UnlockStages() {
     for (int32_t stage = 0; stage < StageCount; ++stage) {
         UnlockStage(stage);
+    }
+}
+
+bool SoftwareDevice::RecallStage(int32_t stage) {
+    Texture* texture = stageTextures[size_t(stage)].Get();
+    if (texture == nullptr) {
+        return false;
+    }
+    texture->Touch();
+    const TextureImage* image = texture->GetImage();
+    if (image == nullptr) {
+        return false;
+    }
+    const StageMemo& memo = stageMemos[StageMemoSlot(texture, stage)];
+    if (memo.texture != texture || memo.image != image || memo.stage != stage ||
+        memo.revision != image->GetRevision()) {
+        return false;
+    }
+    // Triangles recorded with it read its texels when the frame is drawn.
+    image->MarkDeferredRead();
+    if (stage == 0) {
+        state.stage0 = memo.levels;
+        state.stage0.hasAlpha = texture->HasAlpha();
+    } else if (stage == 1) {
+        state.stage1 = memo.levels.levels[0];
+    } else {
+        state.stage2 = memo.levels.levels[0];
+    }
+    return true;
+}
+
+void SoftwareDevice::ReadStages() {
+    for (int32_t stage = 0; stage < StageCount; ++stage) {
+        UnlockStage(stage);
+        if (!RecallStage(stage)) {
+            LockStage(stage);
+        }
     }
 }
 
@@ -678,7 +741,7 @@ void SoftwareDevice::DrawStreams(int32_t vertexCount, int32_t indexCount, bool s
     sources.lightmapUVCount = lightmapUVs.Count<LightmapUV>();
     const bool bindHere = !inEffect;
     if (bindHere) {
-        LockStages();
+        ReadStages();
     }
     if (deferDraws) {
         // The buffers' bytes are read when the frame is drawn; a change before lets it draw first.
@@ -720,7 +783,7 @@ void SoftwareDevice::DrawFan(int32_t count) {
     KeepFrameWithinBudget();
     const bool bindHere = !inEffect;
     if (bindHere) {
-        LockStages();
+        ReadStages();
     }
     if (deferDraws) {
         deferred.DrawFan(count);

@@ -168,6 +168,10 @@ private:
     void UnlockStage(int32_t stage);
     void LockStages();
     void UnlockStages();
+    // For a draw outside an effect: each stage as a draw before found it, where its texture still has
+    // the image of then, unchanged since (see StageMemo), else locked as LockStage does.
+    void ReadStages();
+    bool RecallStage(int32_t stage);
 
     bool CanDraw() const { return state.colour != nullptr && state.depth != nullptr; }
     // Locks the streams for one indexed draw and hands their contents to the pipeline; unlocks after.
@@ -202,6 +206,25 @@ private:
     PixelFormat displayFormat = PixelFormat::Unknown;
     std::array<ResourceRef<Texture>, StageCount> stageTextures;
     std::array<int32_t, StageCount> lockedLevels{}; // levels locked on each stage
+    // The image each stage's levels were locked in and its revision then: the levels described are
+    // remembered as they are unlocked only where nothing changed the image meanwhile.
+    std::array<const TextureImage*, StageCount> lockedImages{};
+    std::array<uint32_t, StageCount> lockedRevisions{};
+    // What a stage's levels were described as when a draw last locked its texture. Every unlock and mip
+    // refill gives an image a new revision, unique among all images, so while the texture has that image
+    // at that revision the same locks would give the same levels. A frame of many objects binds the same
+    // few textures draw after draw, and their locks and descriptions took a fifth of the calling thread's
+    // time; with the levels remembered a draw only looks them up.
+    struct StageMemo {
+        const Texture* texture = nullptr;
+        const TextureImage* image = nullptr;
+        uint32_t revision = 0;
+        int32_t stage = -1;
+        BaseSampler levels; // stage 0's; the lightmap's and the mask's level is the first
+    };
+    static constexpr size_t StageMemoCount = 64;
+    static size_t StageMemoSlot(const Texture* texture, int32_t stage);
+    std::vector<StageMemo> stageMemos = std::vector<StageMemo>(StageMemoCount);
     VertexBuffer* vertexStream = nullptr;
     VertexBuffer* vertexStream16 = nullptr;
     VertexBuffer* colourStream = nullptr;
