@@ -1069,6 +1069,53 @@ TEST_P(TileThreads, LotsDrawnBehindTheRecordingDrawAsOnOneThread) {
     }
 }
 
+// A part that records many small triangles in one spot, or a few.
+struct HeavyPart final : SoftwareRaster::Part {
+    RasterState state;
+    int triangles = 0;
+
+    void Record(RasterSegment& into) override {
+        RasterRecorder recorder(state, into);
+        recorder.SelectFiller(static_cast<int>(SoftRow::Model));
+        for (int i = 0; i < triangles; ++i) {
+            const float x = float(10 + i % 40), y = float(10 + (i / 40) % 20);
+            ClipVertex a = Projected(x, y, 0.5f), b = Projected(x + 3, y, 0.5f), c = Projected(x, y + 3, 0.5f);
+            recorder.DrawTriangle(&a, &b, &c);
+        }
+    }
+};
+
+// The room the recorded work holds follows what the lots record, not which of their parts did: frames of
+// lots of a few parts, one of which is heavy, a different one in each lot. Room kept for one part of a lot
+// for its heaviest work would hold the heavy part's room for every part.
+TEST_P(TileThreads, RoomOfTheLotsFollowsTheirWork) {
+    PoolThreads threads(GetParam());
+    SoftTarget target(300, 64);
+    target.AddBaseLevel(1, 1, 0xFF808080u);
+    constexpr int PartsPerLot = 8;
+    constexpr int Heavy = 3000;
+    std::vector<HeavyPart> parts(PartsPerLot * PartsPerLot);
+    for (int frame = 0; frame < 3; ++frame) {
+        target.Clear();
+        for (int lot = 0; lot < PartsPerLot; ++lot) {
+            for (int i = 0; i < PartsPerLot; ++i) {
+                HeavyPart& part = parts[size_t(lot * PartsPerLot + i)];
+                part.state = target.state;
+                part.triangles = i == lot ? Heavy : 2;
+                target.raster.AddPart(part);
+            }
+            target.raster.DrawBehind();
+        }
+        target.raster.Finish();
+    }
+    // A heavy part's vertices and entries, the tiles' own pixels, and the lots it takes them for: the lot
+    // drawing and the one recorded meanwhile.
+    const std::size_t heavyBytes = std::size_t(Heavy) * (3 * sizeof(ClipVertex) + RasterSegment::EntryBytes);
+    const std::size_t tilesBytes =
+        4 * 2 * sizeof(std::uint32_t) * SoftwareRaster::TileWidth * SoftwareRaster::TileHeight;
+    EXPECT_LE(target.raster.GiveBackRoom(), 4 * heavyBytes + tilesBytes);
+}
+
 // Upright quads whose tiles start inside them at odd offsets, over a frame drawn before: textures whose
 // every texel differs, stretched and shrunk to a smaller level, turned half way round, with holes all
 // over and, over the whole target, in one corner only, so that only the tiles there must keep the frame's

@@ -7,28 +7,136 @@
 
 namespace {
 
-// Vertex blocks start with room for this many vertices and double up to MaxDrawVertices.
+// Vertex blocks start with room for this many vertices and double up to MaxDrawVertices. Those of a
+// raster's room are of two sizes, each as large as a draw needs where it needs more: a small first one, since
+// many segments hold a few vertices only, and then all of one size, so that a segment holds at most the
+// rest of its last block beyond its vertices, and any segment's blocks fit any other's.
 constexpr std::uint32_t FirstBlockSize = 2048;
+constexpr std::uint32_t FirstSharedBlockSize = (std::uint32_t(16) << 10) / sizeof(ClipVertex);
+constexpr std::uint32_t SharedBlockSize = (std::uint32_t(64) << 10) / sizeof(ClipVertex);
 
 std::atomic<std::uint64_t> s_segmentNumbers{0};
 
 } // namespace
+
+// ---- The shared room ----
+
+RecordingRoom::~RecordingRoom() { Release(); }
+
+int RecordingRoom::SizeOf(std::size_t bytes) {
+    int shift = FirstShift;
+    while ((std::size_t(1) << shift) < bytes) {
+        ++shift;
+    }
+    return shift - FirstShift;
+}
+
+void* RecordingRoom::Take(std::size_t bytes, std::size_t& granted) {
+    const int size = SizeOf(std::max(bytes, LeastBytes));
+    if (size >= Sizes) {
+        return nullptr;
+    }
+    granted = std::size_t(1) << (size + FirstShift);
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        Size& of = sizes[size];
+        ++of.taken;
+        of.mostTaken = std::max(of.mostTaken, of.taken);
+        if (!of.kept.empty()) {
+            void* room = of.kept.back();
+            of.kept.pop_back();
+            return room;
+        }
+    }
+    void* room = Platform::AllocatePages(granted);
+    if (room == nullptr) {
+        const std::lock_guard<std::mutex> held(lock);
+        --sizes[size].taken;
+    }
+    return room;
+}
+
+void RecordingRoom::GiveBack(void* room, std::size_t bytes) {
+    if (room == nullptr) {
+        return;
+    }
+    const int size = SizeOf(std::max(bytes, LeastBytes));
+    const std::lock_guard<std::mutex> held(lock);
+    Size& of = sizes[size];
+    --of.taken;
+    of.kept.push_back(room);
+}
+
+void RecordingRoom::EndFrame() {
+    std::vector<std::pair<void*, std::size_t>> going;
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        for (int size = 0; size < Sizes; ++size) {
+            Size& of = sizes[size];
+            const std::size_t wanted = of.recent.Note(of.mostTaken);
+            of.mostTaken = of.taken;
+            while (!of.kept.empty() && of.taken + of.kept.size() > wanted) {
+                going.emplace_back(of.kept.back(), std::size_t(1) << (size + FirstShift));
+                of.kept.pop_back();
+            }
+        }
+    }
+    for (const auto& [room, bytes] : going) {
+        Platform::FreePages(room, bytes);
+    }
+}
+
+std::size_t RecordingRoom::Release() {
+    std::size_t released = 0;
+    const std::lock_guard<std::mutex> held(lock);
+    for (int size = 0; size < Sizes; ++size) {
+        const std::size_t bytes = std::size_t(1) << (size + FirstShift);
+        for (void* room : sizes[size].kept) {
+            Platform::FreePages(room, bytes);
+            released += bytes;
+        }
+        sizes[size].kept.clear();
+        sizes[size].kept.shrink_to_fit();
+    }
+    return released;
+}
+
+// ---- Vertex blocks ----
+
+VertexBlocks::Block VertexBlocks::Make(std::uint32_t count) {
+    Block made;
+    std::size_t bytes = std::size_t(count) * sizeof(ClipVertex);
+    if (room != nullptr) {
+        made.vertices = static_cast<ClipVertex*>(room->Take(bytes, bytes));
+    } else {
+        made.vertices = static_cast<ClipVertex*>(Platform::AllocatePages(bytes));
+    }
+    if (made.vertices == nullptr) {
+        throw std::bad_alloc();
+    }
+    made.bytes = bytes;
+    made.capacity = std::uint32_t(std::min<std::size_t>(BlockSize, bytes / sizeof(ClipVertex)));
+    return made;
+}
+
+void VertexBlocks::FreeFrom(std::size_t first) {
+    for (std::size_t i = first; i < blocks.size(); ++i) {
+        if (room != nullptr) {
+            room->GiveBack(blocks[i].vertices, blocks[i].bytes);
+        } else {
+            Platform::FreePages(blocks[i].vertices, blocks[i].bytes);
+        }
+    }
+    blocks.resize(std::min(first, blocks.size()));
+}
 
 ClipVertex* VertexBlocks::Reserve(int count, std::uint32_t& first) {
     if (count <= 0 || count > int(BlockSize)) {
         first = 0;
         return nullptr;
     }
-    auto make = [](std::uint32_t size) {
-        const std::size_t bytes = std::size_t(size) * sizeof(ClipVertex);
-        auto* room = static_cast<ClipVertex*>(Platform::AllocatePages(bytes));
-        if (room == nullptr) {
-            throw std::bad_alloc();
-        }
-        return Block{{room, FreeVertices{bytes}}, size};
-    };
     if (blocks.empty()) {
-        blocks.push_back(make(std::max(FirstBlockSize, std::uint32_t(count))));
+        blocks.push_back(Make(std::max(room != nullptr ? FirstSharedBlockSize : FirstBlockSize, std::uint32_t(count))));
         block = 0;
         used = 0;
         filled = 0;
@@ -40,10 +148,11 @@ ClipVertex* VertexBlocks::Reserve(int count, std::uint32_t& first) {
         used = 0;
         // A block too small for the draw, kept from an earlier frame, makes way for one that fits.
         if (block < blocks.size() && blocks[block].capacity < std::uint32_t(count)) {
-            blocks.erase(blocks.begin() + block, blocks.end());
+            FreeFrom(block);
         }
         if (block == blocks.size()) {
-            blocks.push_back(make(std::min(BlockSize, std::max(std::uint32_t(count), 2 * previous))));
+            const std::uint32_t grown = room != nullptr ? SharedBlockSize : 2 * previous;
+            blocks.push_back(Make(std::min(BlockSize, std::max(std::uint32_t(count), grown))));
         }
     }
     first = (block << BlockShift) | used;
@@ -55,22 +164,22 @@ ClipVertex* VertexBlocks::Reserve(int count, std::uint32_t& first) {
 void VertexBlocks::CopyAddresses(std::vector<const ClipVertex*>& to) const {
     to.resize(blocks.size());
     for (size_t i = 0; i < blocks.size(); ++i) {
-        to[i] = blocks[i].vertices.get();
+        to[i] = blocks[i].vertices;
     }
 }
 
 std::size_t VertexBlocks::HeldBytes() const {
     std::size_t bytes = 0;
     for (const Block& kept : blocks) {
-        bytes += std::size_t(kept.capacity) * sizeof(ClipVertex);
+        bytes += kept.bytes;
     }
     return bytes;
 }
 
 void VertexBlocks::Clear() {
-    const std::size_t kept = blocksTaken.Note(Count() > 0 ? block + 1 : 0);
+    const std::size_t kept = room != nullptr ? 0 : blocksTaken.Note(Count() > 0 ? block + 1 : 0);
     if (blocks.size() > kept) {
-        blocks.erase(blocks.begin() + std::ptrdiff_t(kept), blocks.end());
+        FreeFrom(kept);
     }
     block = 0;
     used = 0;
@@ -111,9 +220,14 @@ void RasterSegment::Start(const Tiling& frameTiling) {
     lines.clear();
     setups.clear();
     quads.clear();
-    EmptyKeeping(binned, binnedTaken);
-    EmptyKeeping(tileEntries, entriesTaken);
+    if (binned.get_allocator().room != nullptr) {
+        GiveBackRoom();
+    } else {
+        EmptyKeeping(binned, binnedTaken);
+        EmptyKeeping(tileEntries, entriesTaken);
+    }
     oneTile = tiling.Count() == 1;
+    sealed = false;
     tileEnds.assign(std::size_t(std::max(tiling.Count(), 1)), 0);
     setupChanged = true;
     number = ++s_segmentNumbers;
@@ -125,12 +239,22 @@ void RasterSegment::ForgetDrawn() {
     binned.clear();
     tileEntries.clear();
     std::fill(tileEnds.begin(), tileEnds.end(), 0);
+    sealed = false;
+}
+
+void RasterSegment::GiveBackRoom() {
+    vertices.Clear();
+    PagedList<Binned>(binned.get_allocator()).swap(binned);
+    PagedList<TriangleRecord>(tileEntries.get_allocator()).swap(tileEntries);
 }
 
 void RasterSegment::Seal() {
     vertices.CopyAddresses(blocks);
     if (oneTile) {
         tileEnds[0] = std::uint32_t(tileEntries.size());
+        return;
+    }
+    if (sealed) {
         return;
     }
     // A counting sort, which keeps each tile's entries in the order they came: the tiles' counts, where
@@ -148,6 +272,11 @@ void RasterSegment::Seal() {
     tileEntries.resize(binned.size());
     for (const Binned& put : binned) {
         tileEntries[tileEnds[put.tile]++] = put.entry;
+    }
+    sealed = true;
+    // The entries as they came are not read again: their room serves the segments recorded next.
+    if (binned.get_allocator().room != nullptr) {
+        PagedList<Binned>(binned.get_allocator()).swap(binned);
     }
 }
 

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -109,35 +111,6 @@ struct QuadLayout {
     double V(int at) const { return (v + (at + 0.5 - y) * dv) * scaleV; }
 };
 
-// The allocator of the recorded work's large lists: room of PagedBytes or more comes in whole pages of the
-// system's, which go back to it as soon as the list lets them go (see Platform::AllocatePages); less comes
-// from the heap.
-template <typename T> struct PageAllocator {
-    using value_type = T;
-    static constexpr std::size_t PagedBytes = std::size_t(64) << 10;
-
-    PageAllocator() = default;
-    template <typename U> PageAllocator(const PageAllocator<U>&) {}
-    T* allocate(std::size_t count) {
-        const std::size_t bytes = count * sizeof(T);
-        void* room = bytes < PagedBytes ? ::operator new(bytes) : Platform::AllocatePages(bytes);
-        if (room == nullptr) {
-            throw std::bad_alloc();
-        }
-        return static_cast<T*>(room);
-    }
-    void deallocate(T* room, std::size_t count) {
-        const std::size_t bytes = count * sizeof(T);
-        if (bytes < PagedBytes) {
-            ::operator delete(room);
-        } else {
-            Platform::FreePages(room, bytes);
-        }
-    }
-    template <typename U> bool operator==(const PageAllocator<U>&) const { return true; }
-};
-template <typename T> using PagedList = std::vector<T, PageAllocator<T>>;
-
 // The most of some room the last few recordings took: what is kept for the next ones, so that room made
 // for a busy view goes back once the views are quieter again.
 class RecentPeak {
@@ -155,17 +128,102 @@ private:
     std::size_t next = 0;
 };
 
+// The room of a raster's recorded work, shared by all its segments: room is taken as a segment records and
+// given back once its work is drawn, so that it goes where the work of the next lot is, whichever segment
+// that is. Room comes in whole pages of the system's, in sizes of a power of two; what is given back stays
+// for the room taken next, up to what the last few frames took at most of each size, and the rest goes
+// back to the system as each frame ends. Any thread may take and give back at once.
+class RecordingRoom {
+public:
+    // Room of less than this comes from the heap, not from here.
+    static constexpr std::size_t LeastBytes = std::size_t(4) << 10;
+
+    RecordingRoom() = default;
+    ~RecordingRoom();
+    RecordingRoom(const RecordingRoom&) = delete;
+    RecordingRoom& operator=(const RecordingRoom&) = delete;
+
+    // Room of at least bytes (LeastBytes or more); granted tells how much it is.
+    void* Take(std::size_t bytes, std::size_t& granted);
+    // Room Take gave, of the bytes it asked for or was granted.
+    void GiveBack(void* room, std::size_t bytes);
+    // A frame ended: room none of the last few frames needed goes back to the system.
+    void EndFrame();
+    // Everything given back goes to the system; the bytes it held.
+    std::size_t Release();
+
+private:
+    static constexpr int FirstShift = 12; // LeastBytes
+    static constexpr int Sizes = 48 - FirstShift;
+    static int SizeOf(std::size_t bytes);
+    struct Size {
+        std::vector<void*> kept;
+        std::size_t taken = 0;     // pieces out now
+        std::size_t mostTaken = 0; // the most out at once since the frame began
+        RecentPeak recent;
+    };
+    std::mutex lock;
+    Size sizes[Sizes];
+};
+
+// The allocator of the recorded work's large lists: room of PagedBytes or more comes in whole pages of the
+// system's, which go back to it as soon as the list lets them go (see Platform::AllocatePages); less comes
+// from the heap. A list of a raster's segment takes its room of LeastBytes or more from the raster's
+// RecordingRoom instead.
+template <typename T> struct PageAllocator {
+    using value_type = T;
+    using propagate_on_container_copy_assignment = std::true_type;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+    static constexpr std::size_t PagedBytes = std::size_t(64) << 10;
+
+    PageAllocator() = default;
+    explicit PageAllocator(RecordingRoom* shared) : room(shared) {}
+    template <typename U> PageAllocator(const PageAllocator<U>& other) : room(other.room) {}
+    T* allocate(std::size_t count) {
+        const std::size_t bytes = count * sizeof(T);
+        std::size_t granted = 0;
+        void* taken = room != nullptr && bytes >= RecordingRoom::LeastBytes ? room->Take(bytes, granted)
+                      : bytes < PagedBytes                                  ? ::operator new(bytes)
+                                                                            : Platform::AllocatePages(bytes);
+        if (taken == nullptr) {
+            throw std::bad_alloc();
+        }
+        return static_cast<T*>(taken);
+    }
+    void deallocate(T* taken, std::size_t count) {
+        const std::size_t bytes = count * sizeof(T);
+        if (room != nullptr && bytes >= RecordingRoom::LeastBytes) {
+            room->GiveBack(taken, bytes);
+        } else if (bytes < PagedBytes) {
+            ::operator delete(taken);
+        } else {
+            Platform::FreePages(taken, bytes);
+        }
+    }
+    template <typename U> bool operator==(const PageAllocator<U>& other) const { return room == other.room; }
+
+    RecordingRoom* room = nullptr;
+};
+template <typename T> using PagedList = std::vector<T, PageAllocator<T>>;
+
 // Transformed vertices kept for the frame, in blocks that never move, so that a draw's vertices stay where
 // the pipeline wrote them while later draws add more. A block holds at most MaxDrawVertices, so that an
 // index names its block in the bits above and its place in the bits below; blocks start small and grow,
 // since a part of a frame may hold a few vertices only. A block is whole pages of the system's, not
 // cleared when it is made: the pipeline writes every vertex it reserves, and pages of room never used are
-// never touched.
+// never touched. The blocks of a raster's segment come from the raster's RecordingRoom and go back to it
+// when the vertices are forgotten.
 class VertexBlocks {
 public:
     static constexpr int BlockShift = 15;
     static constexpr std::uint32_t BlockSize = 1u << BlockShift;
     static_assert(BlockSize == MaxDrawVertices);
+
+    explicit VertexBlocks(RecordingRoom* shared = nullptr) : room(shared) {}
+    ~VertexBlocks() { FreeFrom(0); }
+    VertexBlocks(const VertexBlocks&) = delete;
+    VertexBlocks& operator=(const VertexBlocks&) = delete;
 
     // count vertices in one block; first is the index of the first.
     ClipVertex* Reserve(int count, std::uint32_t& first);
@@ -176,8 +234,8 @@ public:
     }
     // The blocks' addresses, block by block.
     void CopyAddresses(std::vector<const ClipVertex*>& to) const;
-    // Forgets the vertices. The blocks stay for the next frame, but those none of the last few frames
-    // needed go back.
+    // Forgets the vertices. Blocks of the raster's room go back to it; otherwise the blocks stay for the
+    // next frame, but those none of the last few frames needed go back.
     void Clear();
     // The vertices held since the last Clear.
     std::size_t Count() const { return filled + used; }
@@ -185,14 +243,17 @@ public:
     std::size_t HeldBytes() const;
 
 private:
-    struct FreeVertices {
-        std::size_t bytes = 0;
-        void operator()(ClipVertex* vertices) const { Platform::FreePages(vertices, bytes); }
-    };
     struct Block {
-        std::unique_ptr<ClipVertex[], FreeVertices> vertices;
+        ClipVertex* vertices = nullptr;
         std::uint32_t capacity = 0;
+        std::size_t bytes = 0;
     };
+    // Room for at least count vertices, at most BlockSize.
+    Block Make(std::uint32_t count);
+    // The blocks from first on go.
+    void FreeFrom(std::size_t first);
+
+    RecordingRoom* room = nullptr;
     std::vector<Block> blocks;
     std::uint32_t block = 0; // the block being filled
     std::uint32_t used = 0;  // vertices used in it
@@ -255,6 +316,10 @@ struct TileTarget {
 // Recorded work in the order it came, sorted into the tiles it may touch: what the raster records itself,
 // or a part of the frame recorded on the pool.
 struct RasterSegment {
+    // Room of size LeastBytes or more comes from the shared room when there is one.
+    explicit RasterSegment(RecordingRoom* shared = nullptr)
+        : vertices(shared), binned(PageAllocator<Binned>(shared)), tileEntries(PageAllocator<TriangleRecord>(shared)) {}
+
     VertexBlocks vertices;
     std::vector<LineRecord> lines;
     std::vector<DrawSetup> setups;
@@ -271,6 +336,9 @@ struct RasterSegment {
     void Start(const Tiling& frameTiling);
     // The work goes; the vertices, set-ups and numbering stay for what is recorded next.
     void ForgetDrawn();
+    // Its work is drawn: the room of its vertices and entries goes back to the shared room, where there
+    // is one.
+    void GiveBackRoom();
     // An entry as it came, with its tile.
     struct Binned {
         TriangleRecord entry;
@@ -290,9 +358,10 @@ struct RasterSegment {
     // With one tile, the tile's entries, which the binning may fill itself.
     PagedList<TriangleRecord>& OneTileEntries() { return tileEntries; }
     // The entries so far.
-    std::size_t EntryCount() const { return oneTile ? tileEntries.size() : binned.size(); }
+    std::size_t EntryCount() const { return oneTile || sealed ? tileEntries.size() : binned.size(); }
     // The work so far is whole: its entries go to their tiles and the vertex blocks' addresses are taken,
-    // so that the tiles may be drawn.
+    // so that the tiles may be drawn. Sealing it again changes nothing; nothing is put into it after it is
+    // sealed but after ForgetDrawn or Start. The entries as they came go back to the shared room.
     void Seal();
 
     // Once sealed: draws its work in the tile, in the order it came.
@@ -318,6 +387,7 @@ private:
     // sweep; with one tile they go straight to the tile. The room held is what recent recordings took, not
     // the most any tile once had.
     bool oneTile = true;
+    bool sealed = false; // with several tiles: the entries are in their tiles
     PagedList<Binned> binned;
     PagedList<TriangleRecord> tileEntries;
     std::vector<std::uint32_t> tileEnds; // where each tile's entries end in tileEntries

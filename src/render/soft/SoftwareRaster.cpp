@@ -128,6 +128,8 @@ struct SoftwareRaster::Batch {
 };
 
 struct SoftwareRaster::Frame {
+    // The room of both lots' segments, which outlives them.
+    RecordingRoom room;
     // The lot being recorded, and the one before it, which may still be drawing.
     Batch batches[2];
     int current = 0;
@@ -296,7 +298,7 @@ RasterSegment& SoftwareRaster::OpenSegment(bool forPart) {
     Frame& f = *work;
     Batch& batch = f.Now();
     if (batch.store.size() <= batch.pieces.size()) {
-        batch.store.push_back(std::make_unique<RasterSegment>());
+        batch.store.push_back(std::make_unique<RasterSegment>(&f.room));
     }
     RasterSegment& opened = *batch.store[batch.pieces.size()];
     if (forPart) {
@@ -435,6 +437,10 @@ std::size_t SoftwareRaster::KeptBytes() const {
 std::uint64_t SoftwareRaster::GetFrameNumber() const { return work->number; }
 
 void SoftwareRaster::Recycle(Batch& batch) {
+    // The room of the lot's work serves the next lot, whichever segments record it.
+    for (Batch::Piece& piece : batch.pieces) {
+        piece.segment->GiveBackRoom();
+    }
     // The segments none of the last few lots needed go back.
     const std::size_t kept = batch.piecesTaken.Note(batch.pieces.size());
     if (batch.store.size() > kept) {
@@ -469,6 +475,7 @@ void SoftwareRaster::Discard() {
     f.started = false;
     f.wholeTaken = false;
     segment = nullptr;
+    f.room.EndFrame();
 }
 
 std::size_t SoftwareRaster::GiveBackRoom() {
@@ -483,7 +490,7 @@ std::size_t SoftwareRaster::GiveBackRoom() {
         }
         batch.store.clear();
     }
-    return bytes;
+    return bytes + f.room.Release();
 }
 
 void SoftwareRaster::DrawBehind() {
