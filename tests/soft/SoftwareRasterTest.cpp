@@ -1069,6 +1069,43 @@ TEST_P(TileThreads, LotsDrawnBehindTheRecordingDrawAsOnOneThread) {
     }
 }
 
+// Lots drawn behind the recording are in the targets they were drawn for once the targets change in the
+// middle of the frame, or the frame is dropped: as one thread, which draws each lot at once, leaves them.
+TEST_P(TileThreads, LotsDrawnBehindAreInTheirTargetsWhenTheFrameGoesOn) {
+    enum class Then { NewTargets, Dropped };
+    for (const Then then : {Then::NewTargets, Then::Dropped}) {
+        std::vector<std::uint32_t> colour[2][2], depth[2][2];
+        for (int run = 0; run < 2; ++run) {
+            PoolThreads threads(run == 0 ? 1 : GetParam());
+            SoftTarget target(300, 200);
+            std::vector<std::uint32_t> otherColour(target.colour.size(), 0xFF102030u);
+            std::vector<std::uint32_t> otherDepth(target.colour.size(), 0x00800000u);
+            std::vector<TrianglesPart> parts(60);
+            DrawParts(target, parts, 30, 91, 10);
+            target.raster.DrawBehind();
+            if (then == Then::NewTargets) {
+                target.state.colour = otherColour.data();
+                target.state.depth = otherDepth.data();
+                std::vector<TrianglesPart> more(30);
+                DrawParts(target, more, 30, 92, 10);
+                target.raster.Finish();
+            } else {
+                target.raster.Discard();
+            }
+            colour[run][0] = target.colour;
+            depth[run][0] = target.depth;
+            colour[run][1] = otherColour;
+            depth[run][1] = otherDepth;
+        }
+        for (int targets = 0; targets < 2; ++targets) {
+            EXPECT_EQ(colour[0][targets], colour[1][targets])
+                << "targets " << targets << (then == Then::Dropped ? " dropped" : "");
+            EXPECT_EQ(depth[0][targets], depth[1][targets])
+                << "targets " << targets << (then == Then::Dropped ? " dropped" : "");
+        }
+    }
+}
+
 // A part that records many small triangles in one spot, or a few.
 struct HeavyPart final : SoftwareRaster::Part {
     RasterState state;

@@ -90,6 +90,78 @@ void TileDone(const SoftwareRaster::TileDrawn* tileDrawn, const TileTarget& targ
 // The tile's pixels in the colour target.
 const std::uint32_t* TileColour(const TileTarget& target) { return target.ColourAt(target.left, target.top); }
 
+// Colour and depth of one tile, which stay in a core's cache while it draws.
+struct OwnTile {
+    alignas(64) std::uint32_t colour[SoftwareRaster::TileWidth * SoftwareRaster::TileHeight];
+    alignas(64) std::uint32_t depth[SoftwareRaster::TileWidth * SoftwareRaster::TileHeight];
+};
+
+// The tile of own pixels, seen from the frame's rows and columns: the drawing addresses pixels by those and
+// stays inside the tile.
+TileTarget OwnTarget(const TileTarget& target, OwnTile& own) {
+    TileTarget ownTarget = target;
+    ownTarget.colour = own.colour;
+    ownTarget.colourPitch = SoftwareRaster::TileWidth;
+    ownTarget.depth = own.depth;
+    ownTarget.depthPitch = SoftwareRaster::TileWidth;
+    ownTarget.originLeft = target.left;
+    ownTarget.originTop = target.top;
+    return ownTarget;
+}
+
+// Writes the tile's own colour, and its depth unless nothing reads it after, into the frame's targets in
+// whole lines past the caches.
+void PutTile(const TileTarget& target, const OwnTile& own, bool depth) {
+    const int width = target.right - target.left;
+    for (int y = target.top; y < target.bottom; ++y) {
+        Platform::StreamPixels(target.ColourAt(target.left, y),
+                               own.colour + (y - target.top) * SoftwareRaster::TileWidth, std::size_t(width));
+    }
+    if (depth) {
+        for (int y = target.top; y < target.bottom; ++y) {
+            Platform::StreamPixels(target.DepthAt(target.left, y),
+                                   own.depth + (y - target.top) * SoftwareRaster::TileWidth, std::size_t(width));
+        }
+    }
+    Platform::EndStreaming();
+}
+
+// Room for a tile's own pixels for each tile of a frame, in whole pages of the system's: tiles a frame never
+// keeps are never touched.
+class KeptTiles {
+public:
+    KeptTiles() = default;
+    ~KeptTiles() { Free(); }
+    KeptTiles(const KeptTiles&) = delete;
+    KeptTiles& operator=(const KeptTiles&) = delete;
+
+    // Room for count tiles; none of them may hold pixels kept so far.
+    void Make(std::size_t count) {
+        if (count <= room) {
+            return;
+        }
+        Free();
+        tiles = static_cast<OwnTile*>(Platform::AllocatePages(count * sizeof(OwnTile)));
+        if (tiles == nullptr) {
+            throw std::bad_alloc();
+        }
+        room = count;
+    }
+    OwnTile& operator[](std::size_t tile) const { return tiles[tile]; }
+    // The bytes it held.
+    std::size_t Free() {
+        const std::size_t bytes = room * sizeof(OwnTile);
+        Platform::FreePages(tiles, bytes);
+        tiles = nullptr;
+        room = 0;
+        return bytes;
+    }
+
+private:
+    OwnTile* tiles = nullptr;
+    std::size_t room = 0;
+};
+
 } // namespace
 
 // ---- The frame ----
@@ -114,7 +186,9 @@ struct SoftwareRaster::Batch {
     // The start of the frame, which its first lot draws first.
     FrameStart start;
     bool startPending = false;
-    // How its tiles are drawn.
+    // How its tiles are drawn: a lot that more lots follow keeps each tile's pixels in the tile's own
+    // buffer, where the next lot takes them up, and only the last puts them into the targets.
+    bool keepTiles = false;
     const TileDrawn* tileDrawn = nullptr;
     DepthAfter depthAfter = DepthAfter::Kept;
     // The tiles at rowsFirstFrom ... rowsFirstEnd - 1 of its order are those the work that waits for rows
@@ -151,6 +225,10 @@ struct SoftwareRaster::Frame {
     // The targets the tiles draw into, taken when the first of them go.
     TileTarget whole;
     bool wholeTaken = false;
+    // Each tile's own pixels between the lots of a frame, and for each tile whether they are there and not
+    // in the targets yet. A lot's tile changes its own only, after the lots before have drawn it.
+    KeptTiles keptTiles;
+    std::vector<std::uint8_t> tileKept;
     // The tiles were ordered for this tiling: a frame like the one before has its busiest tiles in the
     // same places.
     Tiling orderedFor;
@@ -290,6 +368,7 @@ void SoftwareRaster::StartTiles() {
     for (std::size_t t = 0; t < tiles; ++t) {
         f.tileLots[t].store(0, std::memory_order_relaxed);
     }
+    f.tileKept.assign(tiles, 0);
     f.started = true;
 }
 
@@ -449,6 +528,7 @@ void SoftwareRaster::Recycle(Batch& batch) {
     batch.pieces.clear();
     batch.handOverFrom = 0;
     batch.startPending = false;
+    batch.keepTiles = false;
     batch.tileDrawn = nullptr;
     batch.depthAfter = DepthAfter::Kept;
     batch.rowsFirstFrom = 0;
@@ -458,8 +538,10 @@ void SoftwareRaster::Recycle(Batch& batch) {
 
 void SoftwareRaster::Discard() {
     Frame& f = *work;
-    // The workers may still be recording parts into the segments, or drawing lots handed over.
+    // The workers may still be recording parts into the segments, or drawing lots handed over; what those
+    // drew goes into the targets.
     JoinRecording();
+    PutKeptTiles();
     for (Batch& batch : f.batches) {
         if (f.started) {
             Recycle(batch);
@@ -490,7 +572,7 @@ std::size_t SoftwareRaster::GiveBackRoom() {
         }
         batch.store.clear();
     }
-    return bytes + f.room.Release();
+    return bytes + f.room.Release() + f.keptTiles.Free();
 }
 
 void SoftwareRaster::DrawBehind() {
@@ -511,6 +593,8 @@ void SoftwareRaster::DrawBehind() {
         OrderTiles();
     }
     PrepareTiles(batch, nullptr, DepthAfter::Kept);
+    f.keptTiles.Make(std::size_t(f.tiling.Count()));
+    batch.keepTiles = true;
     if (!HandOverTiles(batch)) {
         // The pool recorded nothing for the frame, or has no room: the tiles draw now.
         Finish();
@@ -586,6 +670,7 @@ void SoftwareRaster::PrepareTiles(Batch& batch, const TileDrawn* tileDrawn, Dept
         }
     }
     TakeWholeTarget();
+    batch.keepTiles = false;
     batch.tileDrawn = tileDrawn;
     batch.depthAfter = depthAfter;
 }
@@ -600,6 +685,7 @@ void SoftwareRaster::TakeWholeTarget() {
     // The lots handed over draw into the targets they were recorded for before the new ones are taken.
     if (f.wholeTaken) {
         JoinRecording();
+        PutKeptTiles();
     }
     f.whole = now;
     f.wholeTaken = true;
@@ -740,16 +826,8 @@ void SoftwareRaster::DrawTile(const Batch& batch, int tile) const {
     if (lotsDrawn.load(std::memory_order_acquire) < batch.index) {
         WorkerPool::Await([&] { return lotsDrawn.load(std::memory_order_acquire) >= batch.index; });
     }
-    const Tiling& tiling = f.tiling;
-    const TileTarget& whole = f.whole;
-    const int tileRow = tile / tiling.columns;
-    const int tileColumn = tile % tiling.columns;
-    TileTarget target = whole;
-    target.top = std::min(tiling.TopOf(tileRow), whole.height);
-    target.bottom = std::min(tiling.TopOf(tileRow + 1), whole.height);
-    target.left = std::clamp(tiling.LeftOf(tileColumn), 0, whole.width);
-    target.right = std::min(tiling.LeftOf(tileColumn + 1), whole.width);
-    if (tiling.columnShift == TileColumnShift) {
+    const TileTarget target = TileOf(tile);
+    if (f.tiling.columnShift == TileColumnShift) {
         DrawOwnTile(batch, target, tile);
     } else {
         if (batch.startPending) {
@@ -765,10 +843,36 @@ void SoftwareRaster::DrawTile(const Batch& batch, int tile) const {
     lotsDrawn.store(batch.index + 1, std::memory_order_release);
 }
 
+TileTarget SoftwareRaster::TileOf(int tile) const {
+    const Frame& f = *work;
+    const Tiling& tiling = f.tiling;
+    const TileTarget& whole = f.whole;
+    const int tileRow = tile / tiling.columns;
+    const int tileColumn = tile % tiling.columns;
+    TileTarget target = whole;
+    target.top = std::min(tiling.TopOf(tileRow), whole.height);
+    target.bottom = std::min(tiling.TopOf(tileRow + 1), whole.height);
+    target.left = std::clamp(tiling.LeftOf(tileColumn), 0, whole.width);
+    target.right = std::min(tiling.LeftOf(tileColumn + 1), whole.width);
+    return target;
+}
+
+void SoftwareRaster::PutKeptTiles() {
+    Frame& f = *work;
+    for (std::size_t tile = 0; tile < f.tileKept.size(); ++tile) {
+        if (f.tileKept[tile] != 0) {
+            PutTile(TileOf(int(tile)), f.keptTiles[tile], true);
+            f.tileKept[tile] = 0;
+        }
+    }
+}
+
 void SoftwareRaster::DrawOwnTile(const Batch& batch, const TileTarget& target, int tile) const {
     const Frame& f = *work;
     const FrameStart* start = batch.startPending ? &batch.start : nullptr;
     const TileDrawn* tileDrawn = batch.tileDrawn;
+    // The lots before left the tile's pixels in its own buffer, not in the targets.
+    std::uint8_t& kept = work->tileKept[size_t(tile)];
     const RasterSegment* firstWork = nullptr;
     for (const Batch::Piece& piece : batch.pieces) {
         const RasterSegment& recorded = f.Recorded(piece);
@@ -782,50 +886,51 @@ void SoftwareRaster::DrawOwnTile(const Batch& batch, const TileTarget& target, i
         work->tileWork[size_t(tile)] = 0;
     }
     if (firstWork == nullptr && start == nullptr) {
-        TileDone(tileDrawn, target, TileColour(target), target.colourPitch);
+        if (kept == 0) {
+            TileDone(tileDrawn, target, TileColour(target), target.colourPitch);
+        } else if (!batch.keepTiles) {
+            const OwnTile& own = f.keptTiles[size_t(tile)];
+            PutTile(target, own, batch.depthAfter == DepthAfter::Kept);
+            kept = 0;
+            TileDone(tileDrawn, target, own.colour, TileWidth);
+        }
         return;
     }
     // The thread's own colour and depth of one tile, which stay in its cache while it draws: the frame's
     // targets are read at most once and written once, whole lines past the caches, and the depth not at
-    // all where nothing reads it after.
-    struct OwnTile {
-        alignas(64) std::uint32_t colour[TileWidth * TileHeight];
-        alignas(64) std::uint32_t depth[TileWidth * TileHeight];
-    };
+    // all where nothing reads it after. Where more lots follow, the tile's own buffer of the frame holds
+    // them until the next lot, which the caches shared by the cores keep nearer than the targets.
     thread_local std::unique_ptr<OwnTile> s_own;
-    if (s_own == nullptr) {
-        s_own = std::make_unique<OwnTile>();
-    }
-    OwnTile& own = *s_own;
-    const int width = target.right - target.left;
-    const int height = target.bottom - target.top;
-    const std::size_t rowBytes = std::size_t(width) * sizeof(std::uint32_t);
-    auto frameColour = [&](int y) { return target.ColourAt(target.left, target.top + y); };
-    auto frameDepth = [&](int y) { return target.DepthAt(target.left, target.top + y); };
-    // The same own target, seen from the frame's rows and columns: the drawing addresses pixels by those
-    // and stays inside the tile.
-    TileTarget ownTarget = target;
-    ownTarget.colour = own.colour;
-    ownTarget.colourPitch = TileWidth;
-    ownTarget.depth = own.depth;
-    ownTarget.depthPitch = TileWidth;
-    ownTarget.originLeft = target.left;
-    ownTarget.originTop = target.top;
-    // What the start of the frame does not set comes from the frame: its depth, and its colour unless the
-    // tile's first work covers all of it anyway (the sky over the whole view).
-    if (start == nullptr || (start->depthFrom == nullptr && !start->clearDepth)) {
-        for (int y = 0; y < height; ++y) {
-            std::memcpy(own.depth + y * TileWidth, frameDepth(y), rowBytes);
+    OwnTile* ownTile = nullptr;
+    if (batch.keepTiles || kept != 0) {
+        ownTile = &f.keptTiles[size_t(tile)];
+    } else {
+        if (s_own == nullptr) {
+            s_own = std::make_unique<OwnTile>();
         }
+        ownTile = s_own.get();
     }
-    if ((start == nullptr || start->colourFrom == nullptr) &&
-        (firstWork == nullptr || !firstWork->StartsByCovering(ownTarget, tile))) {
-        for (int y = 0; y < height; ++y) {
-            std::memcpy(own.colour + y * TileWidth, frameColour(y), rowBytes);
+    OwnTile& own = *ownTile;
+    const TileTarget ownTarget = OwnTarget(target, own);
+    if (kept == 0) {
+        const int height = target.bottom - target.top;
+        const std::size_t rowBytes = std::size_t(target.right - target.left) * sizeof(std::uint32_t);
+        // What the start of the frame does not set comes from the frame: its depth, and its colour unless
+        // the tile's first work covers all of it anyway (the sky over the whole view).
+        if (start == nullptr || (start->depthFrom == nullptr && !start->clearDepth)) {
+            for (int y = 0; y < height; ++y) {
+                std::memcpy(own.depth + y * TileWidth, target.DepthAt(target.left, target.top + y), rowBytes);
+            }
         }
-    }
-    if (start != nullptr) {
-        StartPixels(ownTarget, *start);
+        if ((start == nullptr || start->colourFrom == nullptr) &&
+            (firstWork == nullptr || !firstWork->StartsByCovering(ownTarget, tile))) {
+            for (int y = 0; y < height; ++y) {
+                std::memcpy(own.colour + y * TileWidth, target.ColourAt(target.left, target.top + y), rowBytes);
+            }
+        }
+        if (start != nullptr) {
+            StartPixels(ownTarget, *start);
+        }
     }
     std::size_t tileWork = 0;
     for (const Batch::Piece& piece : batch.pieces) {
@@ -836,14 +941,11 @@ void SoftwareRaster::DrawOwnTile(const Batch& batch, const TileTarget& target, i
     // For the order of the next frame's tiles: the work of all its lots.
     std::size_t& frameWork = work->tileWork[size_t(tile)];
     frameWork = batch.index == 0 ? tileWork : frameWork + tileWork;
-    for (int y = 0; y < height; ++y) {
-        Platform::StreamPixels(frameColour(y), own.colour + y * TileWidth, std::size_t(width));
+    if (batch.keepTiles) {
+        kept = 1;
+        return;
     }
-    if (batch.depthAfter == DepthAfter::Kept) {
-        for (int y = 0; y < height; ++y) {
-            Platform::StreamPixels(frameDepth(y), own.depth + y * TileWidth, std::size_t(width));
-        }
-    }
-    Platform::EndStreaming();
+    kept = 0;
+    PutTile(target, own, batch.depthAfter == DepthAfter::Kept);
     TileDone(tileDrawn, target, own.colour, TileWidth);
 }

@@ -232,6 +232,10 @@ private:
     void DrawSoFar();
     // The targets of the raster state, all of them.
     TileTarget WholeTarget() const;
+    // The part of the frame's targets one tile of several draws.
+    TileTarget TileOf(int tile) const;
+    // The pixels the tiles keep between lots go into the frame's targets (once the lots are drawn).
+    void PutKeptTiles();
 
     std::unique_ptr<Frame> work;
 };
