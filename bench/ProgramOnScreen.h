@@ -150,9 +150,9 @@ public:
         for (char** entry = environ; *entry != nullptr; ++entry) {
             environment.emplace_back(*entry);
         }
-        made->server =
-            Spawn({"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                  environment, ChildSetup{ends[0], true});
+        made->server = Spawn({"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", "1280x1024x24",
+                              "-nolisten", "tcp", "-noreset"},
+                             environment, ChildSetup{ends[0], true});
         close(ends[1]);
         std::string number;
         pollfd ready{ends[0], POLLIN, 0};

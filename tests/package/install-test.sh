@@ -116,10 +116,12 @@ fi
 installed_before=$(cd "$folder" && find . | sort)
 listing_before=$(cd "$folder" && find . -type f -exec md5sum {} + | sort)
 
-# A private X display, and the program on it as the user would start it from the menu.
+# A private X display, and the program on it as the user would start it from the menu. The server must not
+# start again when its last client leaves: the crashed program is the last, and the crash reporter it started
+# connects while it goes, which fails while the server restarts.
 fifo=$scratch/display
 mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$scratch/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >"$scratch/xvfb.log" 2>&1 &
 xvfb_pid=$!
 read -r display_number <"$fifo" || fail "Xvfb did not start"
 export DISPLAY=:$display_number

@@ -1,6 +1,7 @@
 // An X display of a test's own: Xvfb on a display number it picks itself, ended with the object. For the
 // tests that need a real X server (its screen saver, the properties a window manager reads), run in a
-// child of the test program whose SDL uses it.
+// child of the test program whose SDL uses it. The server does not start again when its last client
+// leaves: a client connecting while it restarted would be refused.
 #pragma once
 
 #include "support/CrashChild.h"
@@ -27,7 +28,7 @@ public:
             close(ends[0]);
             const std::string fd = std::to_string(ends[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+                   "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(ends[1]);
