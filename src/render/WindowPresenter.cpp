@@ -130,7 +130,7 @@ void WindowPresenter::Present(Platform::Window& target, const Platform::Bitmap& 
     // megabytes at the speed of memory.
     PrepareBands(frame);
     {
-        Platform::Canvas canvas(target);
+        Platform::Canvas canvas(target, Platform::FrameBlocksOnly{});
         const void* screen = canvas.CopyBlocksToScreen();
         const int height = frame.Height();
         WorkerPool& pool = WorkerPool::Get();
@@ -151,7 +151,7 @@ void WindowPresenter::PresentRows(Platform::Window& target, const Platform::Bitm
                                   bool bandsWrote, const void* bandsScreen) {
     PrepareBands(frame);
     {
-        Platform::Canvas canvas(target);
+        Platform::Canvas canvas(target, Platform::FrameBlocksOnly{});
         const void* screen = canvas.CopyBlocksToScreen();
         const bool wrote = CopyBand(canvas, frame, top, bottom);
         // Bands that did not go to the screen this canvas writes make the window copy its surface again.

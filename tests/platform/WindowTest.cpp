@@ -673,6 +673,120 @@ TEST_F(WindowTest, BlocksCopiedToTheScreenShowWithWhateverElseTheWindowDrew) {
     }
 }
 
+TEST_F(WindowTest, FramesThatWentToTheScreenAloneAreWhatEveryReaderOfTheWindowSees) {
+    // Once the window shows all of its surface, a frame's blocks go to the screen's pixels alone and the
+    // surface takes them from there later. Whatever reads the window, draws on it or presents it whole
+    // afterwards must see that frame, never the surface's older pixels; and what was drawn on the surface
+    // and not yet shown must not give way to the screen's pixels.
+    auto pattern = [](int seed) {
+        Bitmap frame(200, 150);
+        for (int y = 0; y < frame.Height(); ++y) {
+            for (int x = 0; x < frame.Width(); ++x) {
+                frame.SetPixel(x, y, 0xFF000000u | uint32_t(x * 4099 + y * 6151 + seed * 977));
+            }
+        }
+        return frame;
+    };
+    const Bitmap first = pattern(1);
+    const Bitmap second = pattern(2);
+    const Rect filled{20, 30, 70, 60};
+    const uint32_t grey = MakeRgb(200, 200, 200);
+    const uint32_t green = MakeRgb(0, 90, 0);
+    // Copies rows of a frame as a presenter does (but those of the filled rectangle, where asked: a child
+    // over the view), and shows them.
+    auto present = [&](const Bitmap& frame, int bottomRow, bool aroundFill) {
+        {
+            Canvas canvas(top, FrameBlocksOnly{});
+            ASSERT_NE(nullptr, canvas.CopyBlocksToScreen());
+            const int topRows = aroundFill ? filled.top : bottomRow;
+            ASSERT_TRUE(canvas.CopyBlock({0, 0}, frame.Row(0), frame.Width(), {200, topRows}));
+            if (aroundFill) {
+                ASSERT_TRUE(canvas.CopyBlock({0, filled.bottom}, frame.Row(filled.bottom), frame.Width(),
+                                             {200, bottomRow - filled.bottom}));
+            }
+        }
+        top.Present();
+    };
+    enum class Reader {
+        OwnPixels,
+        FillThenPresent,
+        BlitFromTheWindow,
+        SecondFrameOverHalf,
+        PaintThenPresent,
+        FillFirst
+    };
+    struct Case {
+        const char* name;
+        Reader reader;
+    };
+    const Case cases[] = {{"the window's pixels read back", Reader::OwnPixels},
+                          {"a fill over part, then the whole surface presented", Reader::FillThenPresent},
+                          {"a blit that reads the window", Reader::BlitFromTheWindow},
+                          {"a second frame over the top half", Reader::SecondFrameOverHalf},
+                          {"a paint of part of the window, then presented", Reader::PaintThenPresent},
+                          {"a fill not yet shown, then a frame around it", Reader::FillFirst}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas(top).FillSolid({0, 0, 200, 150}, grey);
+        top.Present();
+        if (c.reader == Reader::FillFirst) {
+            Canvas(top).FillSolid(filled, green);
+            present(first, 150, true);
+        } else {
+            present(first, 150, false);
+            ASSERT_EQ(grey, WindowInternals::Surface(top)->GetPixel(5, 5) & RgbMask) << "the frame went to the surface";
+        }
+        uint32_t fill = green; // what the filled rectangle shows, over the frame
+        bool withFill = true;
+        Bitmap read;
+        switch (c.reader) {
+        case Reader::OwnPixels:
+            withFill = false;
+            read = top.ReadPixels();
+            break;
+        case Reader::FillThenPresent:
+            Canvas(top).FillSolid(filled, green);
+            top.Present();
+            read = TestDriver::ReadScreen(top);
+            break;
+        case Reader::BlitFromTheWindow: {
+            withFill = false;
+            read = Bitmap(200, 150);
+            Canvas window(top);
+            Canvas(read).Copy({0, 0}, window, {0, 0, 200, 150});
+            break;
+        }
+        case Reader::SecondFrameOverHalf:
+            withFill = false;
+            present(second, 75, false);
+            read = top.ReadPixels();
+            break;
+        case Reader::PaintThenPresent:
+            // The window paints the part with its own colour.
+            fill = grey;
+            top.InvalidateRect(filled);
+            TestDriver::Pump();
+            top.Present();
+            read = TestDriver::ReadScreen(top);
+            break;
+        case Reader::FillFirst:
+            read = top.ReadPixels();
+            break;
+        }
+        ASSERT_EQ(read.GetSize(), (Size{200, 150}));
+        for (int y = 0; y < 150; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const Bitmap& frame = c.reader == Reader::SecondFrameOverHalf && y < 75 ? second : first;
+                const bool unframed = c.reader == Reader::FillFirst && y >= filled.top && y < filled.bottom;
+                const uint32_t expected = withFill && filled.Contains(Point{x, y}) ? fill
+                                          : unframed                               ? grey
+                                                                                   : frame.GetPixel(x, y) & RgbMask;
+                ASSERT_EQ(expected, read.GetPixel(x, y) & RgbMask) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(Window, MoveWindowToRectMovesOnlyWhenTheChildIsElsewhere) {
     ASSERT_TRUE(Platform::InitWindowing());
     Platform::Window parent;

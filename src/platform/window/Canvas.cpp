@@ -101,10 +101,18 @@ Canvas::Canvas(Window& window, CanvasArea part) { InitWindow(window, part, nullp
 
 Canvas::Canvas(Window& window, const Region& clientClip) { InitWindow(window, CanvasArea::Client, &clientClip); }
 
-void Canvas::InitWindow(Window& window, CanvasArea part, const Region* clientClip) {
+Canvas::Canvas(Window& window, FrameBlocksOnly) { InitWindow(window, CanvasArea::Client, nullptr, true); }
+
+void Canvas::InitWindow(Window& window, CanvasArea part, const Region* clientClip, bool blocksOnly) {
     SurfaceTarget found;
     if (!GetSurfaceTarget(window, part, found)) {
         return; // a canvas with nothing to draw on: every operation does nothing
+    }
+    // Whatever draws on the surface, or reads it as a blit's source, sees the frames that went to the
+    // screen alone; frames' blocks replace them instead.
+    frameBlocksOnly = blocksOnly;
+    if (!frameBlocksOnly) {
+        WindowInternals::TakeOwedPixels(*found.topLevel);
     }
     target = found.surface;
     surfaceOwner = found.topLevel;
@@ -123,6 +131,10 @@ Canvas::~Canvas() {
     if (!surfaceOwner) {
         return;
     }
+    if (!drew && drewOnScreen == nullptr && blocksWrote.load(std::memory_order_relaxed)) {
+        // Blocks left unmarked are drawn where they went all the same.
+        MarkDrawnOnScreen(screen);
+    }
     if (drew) {
         MarkSurfaceDirty(surfaceOwner);
     } else if (drewOnScreen != nullptr) {
@@ -134,6 +146,8 @@ const void* Canvas::CopyBlocksToScreen() {
     screen = target != nullptr && surfaceOwner != nullptr
                  ? GetNativePixels(WindowInternals::Native(*surfaceOwner), target->GetSize(), screenPitch)
                  : nullptr;
+    screenOnly = frameBlocksOnly && screen != nullptr &&
+                 WindowInternals::OweToScreen(*surfaceOwner, state.clip, screen, screenPitch);
     return screen;
 }
 
@@ -515,7 +529,9 @@ bool Canvas::CopyPhysicalRows(const Rect& dst, const Source& source, const Rect&
             uint32_t* to = target->Row(y) + dx0;
             const uint32_t* from = source.pixels + ptrdiff_t(sy) * source.stride + sx0;
             if (writes == RowWrites::Streamed) {
-                StreamPixels(to, from, size_t(sx1 - sx0));
+                if (!screenOnly) {
+                    StreamPixels(to, from, size_t(sx1 - sx0));
+                }
                 // A block of a frame goes to the screen's pixels too, while it is in the cache.
                 if (screen != nullptr) {
                     StreamPixels(screen + ptrdiff_t(y) * screenPitch + dx0, from, size_t(sx1 - sx0));
@@ -539,7 +555,11 @@ bool Canvas::CopyBlock(Point to, const uint32_t* pixels, int pitch, Size size) c
     const Rect from{0, 0, size.width, size.height};
     const Source source{pixels, pitch, from, {0, 0}};
     const Rect dst = ToPhysical(Rect::FromSize(to, size));
-    return CopyPhysicalRows(dst, source, from, dst.top, dst.bottom, RowWrites::Streamed);
+    const bool wrote = CopyPhysicalRows(dst, source, from, dst.top, dst.bottom, RowWrites::Streamed);
+    if (wrote) {
+        blocksWrote.store(true, std::memory_order_relaxed);
+    }
+    return wrote;
 }
 
 void Canvas::Copy(Point to, const Canvas& source, const Rect& from) {

@@ -15,6 +15,7 @@
 #include "platform/window/Bitmap.h"
 #include "platform/window/Region.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -51,6 +52,9 @@ private:
 
 enum class BackMode { Transparent, Opaque };
 enum class CanvasArea { Client, Window };
+// Makes a window canvas that only copies finished frames into the client area in blocks (CopyBlock,
+// CopyBlocksToScreen, MarkDrawn, MarkDrawnOnScreen) and draws nothing else.
+struct FrameBlocksOnly {};
 
 // Flags of Canvas::DrawText.
 namespace TextFormat {
@@ -76,6 +80,10 @@ public:
     explicit Canvas(Window& window, CanvasArea area = CanvasArea::Client);
     // The same, limited further to a region in client coordinates (the paint step uses the update region).
     Canvas(Window& window, const Region& clientClip);
+    // A canvas over the visible client area for frames' blocks only: where the window's surface is to
+    // take earlier frames' pixels from the screen (see CopyBlocksToScreen), it leaves them there, as the
+    // blocks are about to replace them.
+    Canvas(Window& window, FrameBlocksOnly);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
@@ -144,9 +152,15 @@ public:
     // are 32-bit pixels of the surface's layout and size, so that the next present shows the frame without
     // copying the whole surface again. Called on the canvas's own thread before the blocks. Gives the
     // screen's pixels written to, or null when the blocks go to the surface only.
+    //
+    // On a FrameBlocksOnly canvas whose window shows all of its surface already (nothing drawn on it since
+    // the last present), the blocks go to the screen's pixels only: the surface takes what of them lies in
+    // this canvas's clip from the screen later, before anything draws on it, reads it or presents it
+    // whole, and before it is resized. A frame is then written once on its way instead of twice.
     const void* CopyBlocksToScreen();
     // As MarkDrawn, for blocks that went to the screen pixels `screen` (as CopyBlocksToScreen gave them, on
     // this canvas or one before it): unless anything else is drawn, the next present only shows them.
+    // Blocks that wrote pixels and were not marked count as drawn where they went when the canvas ends.
     void MarkDrawnOnScreen(const void* screen);
     // Nearest-pixel stretch of a source rectangle onto a target rectangle.
     void StretchCopy(const Rect& to, const Bitmap& source, const Rect& from);
@@ -181,7 +195,7 @@ private:
         Point penPos;
     };
 
-    void InitWindow(Window& window, CanvasArea area, const Region* clientClip);
+    void InitWindow(Window& window, CanvasArea area, const Region* clientClip, bool frameBlocksOnly = false);
     Rect ToPhysical(const Rect& logical) const { return logical.Offset(state.origin + device); }
     Point ToPhysical(Point logical) const { return logical + state.origin + device; }
     Source SourceOf(const Canvas& canvas) const;
@@ -199,14 +213,17 @@ private:
     void DrawGlyphs(Point p, std::string_view text);
 
     Bitmap* target = nullptr;
-    Rect area;                          // physical rectangle of the bitmap, client area or window
-    Point device;                       // physical position of device (0, 0)
-    Region baseClip;                    // what the canvas may draw on at all (physical)
-    Window* surfaceOwner = nullptr;     // the top-level window whose surface this draws on
-    bool drew = false;                  // something was drawn: the surface's owner must present it again
-    uint32_t* screen = nullptr;         // the screen's pixels CopyBlock writes as well, or null
-    int screenPitch = 0;                // their row length in pixels
-    const void* drewOnScreen = nullptr; // blocks went to these screen pixels and the surface alike
+    Rect area;                                    // physical rectangle of the bitmap, client area or window
+    Point device;                                 // physical position of device (0, 0)
+    Region baseClip;                              // what the canvas may draw on at all (physical)
+    Window* surfaceOwner = nullptr;               // the top-level window whose surface this draws on
+    bool drew = false;                            // something was drawn: the surface's owner must present it again
+    uint32_t* screen = nullptr;                   // the screen's pixels CopyBlock writes as well, or null
+    int screenPitch = 0;                          // their row length in pixels
+    const void* drewOnScreen = nullptr;           // blocks went to these screen pixels and the surface alike
+    bool frameBlocksOnly = false;                 // made for frames' blocks only
+    bool screenOnly = false;                      // CopyBlock writes the screen's pixels and not the surface
+    mutable std::atomic<bool> blocksWrote{false}; // CopyBlock wrote a pixel
     State state;
     std::vector<State> saved;
 };

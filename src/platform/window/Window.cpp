@@ -327,6 +327,7 @@ void Window::Move(const Rect& rectIn) {
         windowRect = rect;
         MoveNativeWindow(topLevel->native, rect);
         if (sized) {
+            topLevel->owed.Clear();
             topLevel->surface.Resize(rect.Width(), rect.Height(), SurfaceFill);
             WindowInternals::InvalidateSurfaceArea(*this, Region(topLevel->surface.GetBounds()));
         }
@@ -601,6 +602,7 @@ Bitmap Window::ReadPixels() {
     if (!GetSurfaceTarget(*this, CanvasArea::Client, target)) {
         return {};
     }
+    WindowInternals::TakeOwedPixels(*target.topLevel);
     Bitmap pixels(target.area.Width(), target.area.Height());
     Canvas canvas(pixels);
     canvas.Copy({0, 0}, *target.surface, target.area);
@@ -616,6 +618,9 @@ void Window::Present() {
     // changed the surface since.
     const void* written = std::exchange(top->topLevel->screenWritten, nullptr);
     if (WindowInternals::TakeDirty(*top) || (written != nullptr && !ShowNativePixels(top->topLevel->native, written))) {
+        WindowInternals::TakeOwedPixels(*top);
+        // It all goes now; windows whose pixels the screen lost meanwhile paint them again.
+        WindowInternals::TakeDirty(*top);
         PresentNativeWindow(top->topLevel->native, top->topLevel->surface);
     }
 }

@@ -27,6 +27,11 @@ struct Window::TopLevel {
     // Frames went straight into these pixels of the native window as well as into the surface (see
     // Canvas::CopyBlocksToScreen): unless the surface is dirty, a present only shows them.
     const void* screenWritten = nullptr;
+    // Where frames' blocks went to the native window's pixels owedFrom (rows owedPitch pixels apart) and
+    // not to the surface: the surface's pixels there are stale until it takes them from the screen.
+    Region owed;
+    const uint32_t* owedFrom = nullptr;
+    int owedPitch = 0;
     // The frame a test's stand-in window manager put around the window, in place of the desktop's.
     std::optional<Rect> testFrame;
     // The smallest frame the user can drag the window to, and the smallest window size given to the
@@ -101,6 +106,14 @@ struct WindowInternals {
     static bool TakeDirty(Window& window); // true once after the surface changed
     // Blocks were written into the native window's pixels `screen` as well as into the surface.
     static void MarkScreenWritten(Window& topLevel, const void* screen);
+    // The area (surface pixels) is about to go to the native window's pixels `screen` alone, which the
+    // surface takes it from later; false, with nothing owed, where the surface has changes of its own
+    // that the screen does not show, or owes pixels of other screen pixels than these.
+    static bool OweToScreen(Window& topLevel, const Region& area, const uint32_t* screen, int pitch);
+    // The surface takes what it owes from the screen's pixels, before anything draws on it, reads it, shows
+    // it whole or resizes it. Where those pixels are gone (the native window made new ones), the windows
+    // there paint again.
+    static void TakeOwedPixels(Window& topLevel);
     static uint32_t NativeId(const Window& window);
     static void SetTestFrame(Window& window, const Rect& extents);
     // Gives the desktop the smallest window size that keeps the frame at its minimum, once more when

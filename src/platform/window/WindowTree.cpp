@@ -5,6 +5,9 @@
 #include "platform/window/WindowLocal.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <utility>
 
 namespace Platform {
 
@@ -285,6 +288,8 @@ void WindowInternals::OnNativeResized(Window& window, Size size) {
     }
     window.windowRect = Rect::FromSize(window.windowRect.TopLeft(), size);
     ApplyMinimumSize(window);
+    // The surface starts again, owing nothing, and everything on it paints again.
+    window.topLevel->owed.Clear();
     window.topLevel->surface.Resize(size.width, size.height, SurfaceFill);
     InvalidateSurfaceArea(window, Region(window.topLevel->surface.GetBounds()));
     Rect client = window.GetClientRect();
@@ -341,6 +346,47 @@ void MarkSurfaceDirty(Window* topLevel) {
 void WindowInternals::MarkScreenWritten(Window& window, const void* screen) {
     if (window.topLevel) {
         window.topLevel->screenWritten = screen;
+    }
+}
+
+bool WindowInternals::OweToScreen(Window& window, const Region& area, const uint32_t* screen, int pitch) {
+    Window::TopLevel* top = window.topLevel.get();
+    if (top == nullptr || screen == nullptr || top->dirty) {
+        return false;
+    }
+    if (!top->owed.IsEmpty() && (top->owedFrom != screen || top->owedPitch != pitch)) {
+        TakeOwedPixels(window);
+        if (top->dirty) {
+            return false;
+        }
+    }
+    top->owed.Add(area);
+    top->owedFrom = screen;
+    top->owedPitch = pitch;
+    return true;
+}
+
+void WindowInternals::TakeOwedPixels(Window& window) {
+    Window::TopLevel* top = window.topLevel.get();
+    if (top == nullptr || top->owed.IsEmpty()) {
+        return;
+    }
+    Region owed = std::exchange(top->owed, Region());
+    Bitmap& surface = top->surface;
+    int pitch = 0;
+    const uint32_t* screen = GetNativePixels(top->native, surface.GetSize(), pitch);
+    if (screen == nullptr || screen != top->owedFrom || pitch != top->owedPitch) {
+        // The native window's pixels were made anew: what they held is gone.
+        MarkSurfaceDirty(&window);
+        InvalidateSurfaceArea(window, owed);
+        return;
+    }
+    owed.Intersect(surface.GetBounds());
+    for (const Rect& r : owed.GetRects()) {
+        for (int y = r.top; y < r.bottom; ++y) {
+            std::memcpy(surface.Row(y) + r.left, screen + std::ptrdiff_t(y) * pitch + r.left,
+                        size_t(r.Width()) * sizeof(uint32_t));
+        }
     }
 }
 

@@ -544,7 +544,7 @@ void SoftwareDevice::FinishAndHandOver(RenderContext* context, const FrameRateLi
     presenter.PrepareBands(backBuffer);
     std::atomic<bool> wrote{false};
     {
-        Platform::Canvas canvas(*target);
+        Platform::Canvas canvas(*target, Platform::FrameBlocksOnly{});
         handOver.screen = canvas.CopyBlocksToScreen();
         // Nothing reads this frame's depth any more: the next frame starts from cleared or captured depth.
         const Platform::Size frameSize = backBuffer.GetSize();
@@ -571,7 +571,7 @@ void SoftwareDevice::FinishAndHandOver(RenderContext* context, const FrameRateLi
         }
         handOver.ready =
             raster.Finish(tileDrawn, SoftwareRaster::DepthAfter::Dropped, rows.IsEmpty() ? nullptr : &overlayFirst);
-        // Nothing is marked drawn on the window until Present.
+        // The blocks count as drawn where they went once the canvas ends; Present shows them.
     }
     DeferredReadMark::ReadsFinished();
     handOver.wrote = wrote.load();
