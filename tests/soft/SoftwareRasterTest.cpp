@@ -1418,4 +1418,77 @@ TEST(SoftwareRaster, SmallTrianglesChooseTheFullSetUpsMipLevelAtItsBounds) {
     }
 }
 
+// A span whose pixels are all behind what the target holds draws nothing and is passed over; one pixel of
+// it at the held depth, at either end of the span's part in a tile, must still draw. The target is split
+// into two tiles at a column the triangles cross, so that spans start left of their tile.
+TEST(SoftwareRaster, SpansWithOnePixelInFrontDraw) {
+    constexpr int Size = 32;
+    constexpr int Split = 13;
+    std::vector<std::uint32_t> texels(16, 0xFF808080u);
+    struct Case {
+        const char* name;
+        SpanFiller filler;
+        TriangleSetup how;
+        float width, height; // of a right triangle from (5, 3)
+        float zLeft, zRight; // its depth grows or falls along x
+    };
+    const Case cases[] = {
+        {"AlphaTestedFarRight", SpanFiller::LitAlphaTest, TriangleSetup::Full, 24, 20, 0.2f, 0.8f},
+        {"AlphaTestedFarLeft", SpanFiller::LitAlphaTest, TriangleSetup::Full, 24, 20, 0.8f, 0.2f},
+        {"AlphaTestedSmallFarRight", SpanFiller::LitAlphaTest, TriangleSetup::Fitting, 15, 3.5f, 0.2f, 0.8f},
+        {"AlphaTestedSmallFarLeft", SpanFiller::LitAlphaTest, TriangleSetup::Fitting, 15, 3.5f, 0.8f, 0.2f},
+        {"LitFarRight", SpanFiller::Lit, TriangleSetup::Full, 24, 20, 0.2f, 0.8f},
+        {"LitSmallFarLeft", SpanFiller::Lit, TriangleSetup::Fitting, 15, 3.5f, 0.8f, 0.2f},
+    };
+    for (const Case& c : cases) {
+        for (bool keepFirst : {true, false}) {
+            DrawSetup setup;
+            setup.filler = c.filler;
+            setup.stage0.levels[0] = DescribeLevel(texels.data(), 4, 4, 16, 4);
+            setup.stage0.levelCount = 1;
+            std::vector<std::uint32_t> colour(Size * Size, 0), depth(Size * Size, 0xFFFFFFFFu);
+            const TileTarget tiles[2] = {{colour.data(), Size, depth.data(), Size, Size, Size, 0, Size, 0, Split},
+                                         {colour.data(), Size, depth.data(), Size, Size, Size, 0, Size, Split, Size}};
+            auto draw = [&](float grey) {
+                ClipVertex v[3] = {Projected(5, 3, c.zLeft), Projected(5 + c.width, 3, c.zRight),
+                                   Projected(5, 3 + c.height, c.zLeft)};
+                for (ClipVertex& p : v) {
+                    SetColour(p, grey, grey, grey, 255);
+                }
+                FaceTheViewer(v);
+                for (const TileTarget& tile : tiles) {
+                    DrawTriangleInTile(tile, setup, v[0], v[1], v[2], c.how);
+                }
+            };
+            draw(255);
+            const std::vector<std::uint32_t> first = colour;
+            // In each row of each tile, every drawn pixel but one gets something a step nearer in front.
+            std::vector<bool> kept(colour.size(), false);
+            for (int y = 0; y < Size; ++y) {
+                for (const TileTarget& tile : tiles) {
+                    int chosen = -1;
+                    for (int x = tile.left; x < tile.right; ++x) {
+                        if (first[size_t(y * Size + x)] != 0 && (chosen < 0 || !keepFirst)) {
+                            chosen = x;
+                        }
+                    }
+                    for (int x = tile.left; x < tile.right; ++x) {
+                        const size_t p = size_t(y * Size + x);
+                        if (first[p] != 0 && x != chosen) {
+                            --depth[p];
+                        }
+                        kept[p] = x == chosen;
+                    }
+                }
+            }
+            draw(100);
+            for (size_t p = 0; p < colour.size(); ++p) {
+                ASSERT_EQ(colour[p] != first[p], kept[p])
+                    << c.name << (keepFirst ? ", first" : ", last") << " pixel of the tile kept, pixel " << p % Size
+                    << "," << p / Size;
+            }
+        }
+    }
+}
+
 } // namespace

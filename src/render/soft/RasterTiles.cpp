@@ -284,7 +284,11 @@ private:
     static constexpr Planes P = PlanesOf(F);
 
     bool ChooseMipLevel(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    // The depth and 1 / w plane alone, and then the others.
+    void SetUpDepth(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
     void SetUpPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    // The depth of the pixel at column x of the row, as the span starting at first steps to it.
+    std::uint32_t DepthOnSpan(int first, int row, int x) const;
     // Pixels from ... to of the span first ... last of the row, inside the target.
     void DrawSpan(int first, int last, int row, int from, int to);
 
@@ -386,13 +390,54 @@ bool FullTriangle<F>::ChooseMipLevel(const ClipVertex& a, const ClipVertex& b, c
     return samplers.base.IsBound();
 }
 
+// The doubled area of the triangle and its edges from the first vertex, which every plane divides by.
+struct PlaneBasis {
+    Pair area, x1, y1, x2, y2;
+
+    PlaneBasis(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+        const double ex1 = double(b.x) - a.x;
+        const double ey1 = double(b.y) - a.y;
+        const double ex2 = double(c.x) - a.x;
+        const double ey2 = double(c.y) - a.y;
+        area = Pair::Splat(ex1 * ey2 - ex2 * ey1);
+        x1 = Pair::Splat(ex1);
+        y1 = Pair::Splat(ey1);
+        x2 = Pair::Splat(ex2);
+        y2 = Pair::Splat(ey2);
+    }
+    void Plane(PlaneSet& planes, int i, Pair va, Pair vb, Pair vc) const {
+        const Pair d1 = vb - va;
+        const Pair d2 = vc - va;
+        planes.at[i] = va;
+        planes.dx[i] = (y2 * d1 - y1 * d2) / area;
+        planes.dy[i] = (x1 * d2 - x2 * d1) / area;
+    }
+};
+
+template <SpanFiller F>
+void FullTriangle<F>::SetUpDepth(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    originX = a.x;
+    originY = a.y;
+    PlaneBasis(a, b, c).Plane(planes, DepthAndQ, Pair::Of(a.z, a.w), Pair::Of(b.z, b.w), Pair::Of(c.z, c.w));
+    depthStep = Fixed(planes.dx[DepthAndQ].Low(), DepthScale);
+    linear = planes.dx[DepthAndQ].High() == 0.0 && planes.dy[DepthAndQ].High() == 0.0;
+    constantW = linear ? 1.0 / planes.at[DepthAndQ].High() : 0.0;
+}
+
+template <SpanFiller F> std::uint32_t FullTriangle<F>::DepthOnSpan(int first, int row, int x) const {
+    const Pair ox = Pair::Splat(first + 0.5 - originX);
+    const Pair oy = Pair::Splat(row + 0.5 - originY);
+    const Pair depthAndQ = planes.at[DepthAndQ] + planes.dx[DepthAndQ] * ox + planes.dy[DepthAndQ] * oy;
+    return Fixed(depthAndQ.Low(), DepthScale) + std::uint32_t(x - first) * depthStep;
+}
+
 template <SpanFiller F>
 void FullTriangle<F>::SetUpPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
-    // uv0 becomes perspective numerators in texels of the chosen level; w already holds 1 / w.
+    // uv0 becomes perspective numerators in texels of the chosen level; w already holds 1 / w. The depth
+    // plane is there already.
     const Pair texels = Pair::Of(samplers.base.width, samplers.base.height);
     Pair va[PairCount], vb[PairCount], vc[PairCount];
     auto gather = [&](Pair* v, const ClipVertex& p) {
-        v[DepthAndQ] = Pair::Of(p.z, p.w);
         v[Texture0] = Pair::Of(p.u0, p.v0) * (Pair::Splat(p.w) * texels);
         if constexpr (P.colour) {
             v[BlueGreen] = Pair::Of(p.c2, p.c1);
@@ -408,22 +453,8 @@ void FullTriangle<F>::SetUpPlanes(const ClipVertex& a, const ClipVertex& b, cons
     gather(vb, b);
     gather(vc, c);
 
-    const double ex1 = double(b.x) - a.x;
-    const double ey1 = double(b.y) - a.y;
-    const double ex2 = double(c.x) - a.x;
-    const double ey2 = double(c.y) - a.y;
-    const Pair area = Pair::Splat(ex1 * ey2 - ex2 * ey1);
-    const Pair x1 = Pair::Splat(ex1), y1 = Pair::Splat(ey1), x2 = Pair::Splat(ex2), y2 = Pair::Splat(ey2);
-    originX = a.x;
-    originY = a.y;
-    auto plane = [&](int i) {
-        const Pair d1 = vb[i] - va[i];
-        const Pair d2 = vc[i] - va[i];
-        planes.at[i] = va[i];
-        planes.dx[i] = (y2 * d1 - y1 * d2) / area;
-        planes.dy[i] = (x1 * d2 - x2 * d1) / area;
-    };
-    plane(DepthAndQ);
+    const PlaneBasis basis(a, b, c);
+    auto plane = [&](int i) { basis.Plane(planes, i, va[i], vb[i], vc[i]); };
     plane(Texture0);
     if constexpr (P.colour) {
         plane(BlueGreen);
@@ -434,9 +465,6 @@ void FullTriangle<F>::SetUpPlanes(const ClipVertex& a, const ClipVertex& b, cons
     if constexpr (P.lightmap || P.mask) {
         plane(Texture12);
     }
-    depthStep = Fixed(planes.dx[DepthAndQ].Low(), DepthScale);
-    linear = planes.dx[DepthAndQ].High() == 0.0 && planes.dy[DepthAndQ].High() == 0.0;
-    constantW = linear ? 1.0 / planes.at[DepthAndQ].High() : 0.0;
 }
 
 template <SpanFiller F> void FullTriangle<F>::Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
@@ -447,10 +475,25 @@ template <SpanFiller F> void FullTriangle<F>::Draw(const ClipVertex& a, const Cl
         samplers.mask = setup.stage2;
     }
     // A tile holds every triangle whose bounds reach into it, and many of those have no pixel there: the
-    // set-up waits for the first span.
-    enum class SetUp { NotYet, Done, NoLevel } setUp = SetUp::NotYet;
+    // set-up waits for the first span. Where the filler tests depth, a span of which every pixel is hidden
+    // draws nothing, and the rest of the set-up waits for the first span with a pixel in front.
+    enum class SetUp { NotYet, Depth, Done, NoLevel } setUp = SetUp::NotYet;
     auto span = [&](int first, int last, int row, int from, int to) {
-        if (setUp == SetUp::NotYet) {
+        if constexpr (SoftSpans::Traits(F).depthTest) {
+            if (setUp == SetUp::NotYet) {
+                SetUpDepth(a, b, c);
+                setUp = SetUp::Depth;
+            }
+            if (setUp == SetUp::NoLevel ||
+                !SoftSpans::AnyNearer(target.DepthAt(from, row), DepthOnSpan(first, row, from), depthStep,
+                                      to - from + 1)) {
+                return;
+            }
+        }
+        if (setUp == SetUp::NotYet || setUp == SetUp::Depth) {
+            if (setUp == SetUp::NotYet) {
+                SetUpDepth(a, b, c);
+            }
             setUp = ChooseMipLevel(a, b, c) ? SetUp::Done : SetUp::NoLevel;
             if (setUp == SetUp::Done) {
                 SetUpPlanes(a, b, c);
@@ -711,6 +754,13 @@ template <SpanFiller F> void SmallTriangle<F>::DrawSpan(int first, int last, int
     const __m128 start = value(0);
     span.z = static_cast<std::uint32_t>(_mm_cvtss_si64(_mm_mul_ss(start, _mm_set_ss(16777216.0f))));
     span.dz = depthStep;
+    if constexpr (SoftSpans::Traits(F).depthTest) {
+        // A span of which every pixel is hidden draws nothing: its texture coordinates are not worked out.
+        if (!SoftSpans::AnyNearer(target.DepthAt(from, row), span.z + std::uint32_t(from - first) * depthStep,
+                                  depthStep, to - from + 1)) {
+            return;
+        }
+    }
     if constexpr (P.colour) {
         LanesFromQuad(value(1), span.lanes);
         for (int i = 0; i < 4; ++i) {

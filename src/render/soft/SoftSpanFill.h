@@ -247,6 +247,34 @@ LitPairs(int n, const std::uint32_t* texels, std::uint32_t widthMask, std::uint3
 }
 #endif
 
+// Whether any of the n pixels from depth on passes the depth test for the depths z, z + dz, z + 2 dz ...
+// (added modulo 2^32): where none does, the span draws nothing.
+inline bool AnyNearer(const std::uint32_t* depth, std::uint32_t z, std::uint32_t dz, int n) {
+    int i = 0;
+#if QM_SOFT_SSE2
+    const __m128i bias = _mm_set1_epi32(static_cast<int>(0x80000000u));
+    __m128i zs =
+        _mm_setr_epi32(static_cast<int>(z ^ 0x80000000u), static_cast<int>((z + dz) ^ 0x80000000u),
+                       static_cast<int>((z + 2 * dz) ^ 0x80000000u), static_cast<int>((z + 3 * dz) ^ 0x80000000u));
+    const __m128i zStep = _mm_set1_epi32(static_cast<int>(4 * dz));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i held = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(depth + i)), bias);
+        // z > held in all four lanes: all of them hidden.
+        if (_mm_movemask_epi8(_mm_cmpgt_epi32(zs, held)) != 0xFFFF) {
+            return true;
+        }
+        zs = _mm_add_epi32(zs, zStep);
+    }
+    z += std::uint32_t(i) * dz;
+#endif
+    for (; i < n; ++i, z += dz) {
+        if (z <= depth[i]) {
+            return true;
+        }
+    }
+    return false;
+}
+
 template <SpanFiller F, typename Math> inline void Fill(SpanState& s, int n, const FillerSamplers& samplers) {
     constexpr FillerTraits traits = Traits(F);
     constexpr bool lightmap = F == SpanFiller::Lightmapped || F == SpanFiller::LightmappedAlphaTest;
