@@ -97,4 +97,60 @@ INSTANTIATE_TEST_SUITE_P(EveryFiller, FillerAgreement,
                                          SpanFiller::VertexLitAlphaTest, SpanFiller::Region, SpanFiller::ScreenSprite),
                          FillerName);
 
+// The alpha-tested lit fillers test depth and alpha on groups of pixels: at the bounds of both tests, and
+// with values on both sides of the unsigned numbers' halfway point, they must keep and drop the pixels the
+// plain fillers keep and drop.
+TEST(FillerAgreement, AlphaTestedFillersAgreeAtTheBounds) {
+    // Co-prime counts, so that the span meets every texel beside every depth, at every place of a group.
+    constexpr std::uint32_t Texels[] = {0x7FFFFFFFu, 0x7FFFFFFEu, 0x80000000u, 0xFFFFFFFFu,
+                                        0x00000000u, 0x80FEDCBAu, 0x7F123456u};
+    constexpr int TexelCount = static_cast<int>(std::size(Texels));
+    constexpr int DepthCases = 6;
+    constexpr int Pixels = TexelCount * DepthCases;
+    auto heldDepth = [](std::uint32_t z, int i) {
+        const std::uint32_t held[DepthCases] = {z, z - 1u, z + 1u, 0u, 0xFFFFFFFFu, z ^ 0x80000000u};
+        return held[i % DepthCases];
+    };
+    SoftTarget target(Pixels, 1);
+    target.AddBaseLevel(64, 1, [&](int x, int) { return Texels[x % TexelCount]; });
+    const FillerSamplers samplers{target.state.stage0.levels[0], {}, {}};
+    for (SpanFiller filler : {SpanFiller::LitAlphaTest, SpanFiller::VertexLitAlphaTest}) {
+        for (std::uint32_t z : {0x00800000u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu}) {
+            for (int length : {Pixels, 4, 5, 7}) {
+                SpanState start;
+                start.z = z;
+                start.du0 = 1u << 12; // one texel a pixel
+                const std::int16_t lanes[4] = {16320, 8000, -300, 16320};
+                const std::int16_t steps[4] = {-200, 150, 400, -7};
+                std::copy(std::begin(lanes), std::end(lanes), start.lanes);
+                std::copy(std::begin(steps), std::end(steps), start.laneSteps);
+                std::vector<std::uint32_t> colour(Pixels, 0x12345678u), depth(Pixels);
+                for (int i = 0; i < Pixels; ++i) {
+                    depth[i] = heldDepth(z, i);
+                }
+                std::vector<std::uint32_t> plainColour = colour, plainDepth = depth;
+                SpanState plain = start;
+                plain.colour = plainColour.data();
+                plain.depth = plainDepth.data();
+                RunReferenceFiller(filler, plain, length, samplers);
+                SpanState fast = start;
+                fast.colour = colour.data();
+                fast.depth = depth.data();
+                RunSpanFiller(filler, fast, length, samplers);
+                const std::string what = "filler " + std::to_string(static_cast<int>(filler)) + ", z " +
+                                         std::to_string(z) + ", " + std::to_string(length) + " pixels";
+                EXPECT_EQ(colour, plainColour) << what;
+                EXPECT_EQ(depth, plainDepth) << what;
+                EXPECT_EQ(fast.z, plain.z) << what;
+                EXPECT_EQ(fast.u0, plain.u0) << what;
+                for (int c = 0; c < 4; ++c) {
+                    EXPECT_EQ(fast.lanes[c], plain.lanes[c]) << what;
+                }
+                // The texels at the bound and above it draw where the depth is equal.
+                EXPECT_NE(plainColour[0], 0x12345678u) << what;
+            }
+        }
+    }
+}
+
 } // namespace

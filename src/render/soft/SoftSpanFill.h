@@ -245,6 +245,69 @@ LitPairs(int n, const std::uint32_t* texels, std::uint32_t widthMask, std::uint3
     lanes = pair;
     return pairs;
 }
+
+// The alpha-tested lit fillers' loop four pixels at a time. The depths of the four are tested first, and
+// a group that is hidden costs no texel: it is only stepped over. Otherwise the four texels are fetched,
+// tested for alpha and modulated by their colour lanes two pixels to a register, and the pixels and
+// depths that pass both tests are written; the others keep what they held. The lanes step pixel by pixel
+// as they would one pixel at a time. Steps the span's locals over the groups; gives the pixels done, n
+// rounded down to a multiple of four.
+template <int Shift>
+__attribute__((always_inline)) inline int
+LitAlphaQuads(int n, const std::uint32_t* texels, std::uint32_t widthMask, std::uint32_t heightMask, int pitchShift,
+              std::uint32_t*& colour, std::uint32_t*& depth, std::uint32_t& z, std::uint32_t dz, std::uint32_t& u0,
+              std::uint32_t& v0, std::uint32_t du0, std::uint32_t dv0, __m128i& lanes, __m128i laneSteps) {
+    const int quads = n & ~3;
+    if (quads == 0) {
+        return 0;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    // Unsigned comparisons as signed ones of values with their top bit flipped.
+    const __m128i bias = _mm_set1_epi32(static_cast<int>(0x80000000u));
+    const __m128i alphaBound = _mm_set1_epi32(static_cast<int>((AlphaTestThreshold - 1u) ^ 0x80000000u));
+    const __m128i steps = _mm_unpacklo_epi64(laneSteps, laneSteps);
+    __m128i pair = _mm_unpacklo_epi64(lanes, _mm_adds_epi16(lanes, laneSteps));
+    __m128i zs = _mm_setr_epi32(static_cast<int>(z), static_cast<int>(z + dz), static_cast<int>(z + 2 * dz),
+                                static_cast<int>(z + 3 * dz));
+    const __m128i zStep = _mm_set1_epi32(static_cast<int>(4 * dz));
+    auto texel = [&](std::uint32_t u, std::uint32_t v) {
+        return texels[((u >> 12) & widthMask) + (((v >> 12) & heightMask) << pitchShift)];
+    };
+    for (int i = 0; i < quads; i += 4) {
+        const __m128i next = _mm_adds_epi16(_mm_adds_epi16(pair, steps), steps);
+        const __m128i held = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth));
+        // All ones where z is at most the depth held.
+        const __m128i nearer =
+            _mm_xor_si128(_mm_cmpgt_epi32(_mm_xor_si128(zs, bias), _mm_xor_si128(held, bias)), _mm_set1_epi32(-1));
+        if (_mm_movemask_epi8(nearer) != 0) {
+            const __m128i four =
+                _mm_setr_epi32(static_cast<int>(texel(u0, v0)), static_cast<int>(texel(u0 + du0, v0 + dv0)),
+                               static_cast<int>(texel(u0 + 2 * du0, v0 + 2 * dv0)),
+                               static_cast<int>(texel(u0 + 3 * du0, v0 + 3 * dv0)));
+            const __m128i pass = _mm_and_si128(nearer, _mm_cmpgt_epi32(_mm_xor_si128(four, bias), alphaBound));
+            if (_mm_movemask_epi8(pass) != 0) {
+                const __m128i low = _mm_slli_epi16(_mm_unpacklo_epi8(four, zero), 6);
+                const __m128i high = _mm_slli_epi16(_mm_unpackhi_epi8(four, zero), 6);
+                const __m128i out = _mm_packus_epi16(_mm_srai_epi16(_mm_mulhi_epi16(low, pair), Shift),
+                                                     _mm_srai_epi16(_mm_mulhi_epi16(high, next), Shift));
+                const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(colour),
+                                 _mm_or_si128(_mm_and_si128(pass, out), _mm_andnot_si128(pass, old)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(depth),
+                                 _mm_or_si128(_mm_and_si128(pass, zs), _mm_andnot_si128(pass, held)));
+            }
+        }
+        colour += 4;
+        depth += 4;
+        zs = _mm_add_epi32(zs, zStep);
+        u0 += 4 * du0;
+        v0 += 4 * dv0;
+        pair = _mm_adds_epi16(_mm_adds_epi16(next, steps), steps);
+    }
+    z = static_cast<std::uint32_t>(_mm_cvtsi128_si32(zs));
+    lanes = pair;
+    return quads;
+}
 #endif
 
 // Whether any of the n pixels from depth on passes the depth test for the depths z, z + dz, z + 2 dz ...
@@ -309,6 +372,13 @@ template <SpanFiller F, typename Math> inline void Fill(SpanState& s, int n, con
         constexpr int shift = F == SpanFiller::Lit ? 4 : 3;
         i = LitPairs<shift>(n, texels, widthMask, heightMask, pitchShift, colour, depth, z, dz, u0, v0, du0, dv0, lanes,
                             laneSteps);
+    }
+    if constexpr (std::is_same_v<Math, Sse2Math> &&
+                  (F == SpanFiller::LitAlphaTest || F == SpanFiller::VertexLitAlphaTest)) {
+        static_assert(traits.depthTest && traits.depthWrite && traits.alphaTest && traits.colour);
+        constexpr int shift = F == SpanFiller::LitAlphaTest ? 4 : 3;
+        i = LitAlphaQuads<shift>(n, texels, widthMask, heightMask, pitchShift, colour, depth, z, dz, u0, v0, du0, dv0,
+                                 lanes, laneSteps);
     }
 #endif
     for (; i < n; ++i) {
