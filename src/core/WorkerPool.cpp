@@ -23,6 +23,11 @@ constexpr auto AwakeWait = std::chrono::microseconds(200);
 constexpr auto BusyYield = std::chrono::microseconds(20);
 // How long a thread that waits for other items of its run sleeps between looks once it has waited awake.
 constexpr auto AwaitNap = std::chrono::microseconds(50);
+// The most workers that wait awake for a growing run to grow; the others sleep at once. A frame's parts
+// come one at a time, which a few awake workers take up as they come, and every worker more that waits
+// awake for them only burns processor time. When more items come than those awake can take, sleepers
+// are woken, and each worker that takes an item while more are left wakes one more.
+constexpr int32_t MostAwakeForMore = 2;
 
 inline void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -168,13 +173,25 @@ void WorkerPool::Grow(int32_t count) {
     if (asleep == 0) {
         return;
     }
-    const int32_t wakes = std::min(asleep, count - before - idle.load());
+    // The caller wakes two at most and goes back to its own work: each worker woken wakes one more while
+    // items are left (TakeItems), so that the wake-ups spread over the workers.
+    const int32_t wakes = std::min({asleep, count - before - idle.load(), int32_t(2)});
     if (wakes > 0) {
         { std::lock_guard<std::mutex> lock(mutex); }
         for (int32_t i = 0; i < wakes; ++i) {
             more.notify_one();
         }
     }
+}
+
+void WorkerPool::WakeOneMore(int32_t left) {
+    // The store of the count came before the look at the sleepers (Grow), and a sleeper counts itself
+    // before its last look at the count: a worker woken here either finds an item or sleeps again.
+    if (sleepers.load() == 0 || idle.load() >= left) {
+        return;
+    }
+    { std::lock_guard<std::mutex> lock(mutex); }
+    more.notify_one();
 }
 
 void WorkerPool::Join() { EndRun(nullptr, nullptr, 0); }
@@ -261,6 +278,10 @@ void WorkerPool::TakeItems(ReadyFunction until, void* untilContext) {
             }
         } else {
             item = TakeGrownItem();
+            if (const int32_t left = itemCount.load(std::memory_order_relaxed) - item - 1; item >= 0 && left > 0) {
+                // More items are there than this thread takes now: a sleeper wakes for them.
+                WakeOneMore(left);
+            }
             if (item < 0 && until != nullptr) {
                 break;
             }
@@ -312,11 +333,15 @@ int32_t WorkerPool::TakeGrownItem() {
 
 void WorkerPool::WaitForMore() {
     auto ready = [this] { return nextItem.load(std::memory_order_relaxed) < itemCount.load() || joining.load(); };
-    idle.fetch_add(1);
-    const bool came = WaitAwake(ready);
-    idle.fetch_sub(1);
-    if (came) {
-        return;
+    // Only the first few wait awake; the rest sleep at once.
+    if (idle.fetch_add(1) < MostAwakeForMore) {
+        const bool came = WaitAwake(ready);
+        idle.fetch_sub(1);
+        if (came) {
+            return;
+        }
+    } else {
+        idle.fetch_sub(1);
     }
     sleepers.fetch_add(1);
     {

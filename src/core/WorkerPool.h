@@ -64,9 +64,9 @@ public:
             count, [](void* workContext, int32_t item) { (*static_cast<Work*>(workContext))(item); }, &work);
     }
     // As Launch, for a run that the caller lengthens while it goes on (Grow), as the items come to be: a
-    // worker that finds no item left waits a moment for more and then sleeps until more come or the
-    // caller joins, instead of leaving the run. count may be 0. False as for Launch: the count items ran
-    // on the caller's thread, and the pool has no run that Grow could lengthen.
+    // worker that finds no item left sleeps until more come or the caller joins, instead of leaving the
+    // run; the first few of them wait a moment awake before they sleep. count may be 0. False as for Launch: the count
+    // items ran on the caller's thread, and the pool has no run that Grow could lengthen.
     template <typename Work> bool LaunchGrowing(int32_t count, Work& work) {
         return LaunchItems(
             count, [](void* workContext, int32_t item) { (*static_cast<Work*>(workContext))(item); }, &work, true);
@@ -132,6 +132,9 @@ private:
     int32_t TakeGrownItem();
     // Waits for a growing run to have an item nobody took, or to be joined.
     void WaitForMore();
+    // Wakes a worker asleep for more items of a growing run when those awake are fewer than the items
+    // left untaken.
+    void WakeOneMore(int32_t left);
     // Wakes the workers asleep for a run: all of them, or one that wakes the others.
     void WakeWorkers(bool all);
 

@@ -1,7 +1,7 @@
 // The worker pool: every item of a run is done exactly once whatever the number of threads, runs really
 // spread over several threads, a run asked for from inside an item or beside another run stays on its
 // thread, many short runs in a row (the way frames use the pool) neither lose nor repeat an item, and a
-// growing run hands each item over as it comes and does every one once.
+// growing run hands each item over as it comes, wakes every worker for a burst of them and does every one once.
 #include "core/WorkerPool.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +224,39 @@ TEST(WorkerPool, AGrowingRunHandsEachItemOverAsItComes) {
     std::vector<int32_t> after(20, 0);
     pool.Run(20, [&](int32_t item) { after[size_t(item)] += 1; });
     EXPECT_EQ(after, std::vector<int32_t>(20, 1));
+}
+
+TEST(WorkerPool, AGrowingRunWakesEveryWorkerForABurstOfItems) {
+    WorkerPool pool(5);
+    // The workers fall asleep before the run grows by one item for each of them at once, and every item
+    // waits for all of them to have started: the caller does not join before, so a grow that left some
+    // workers asleep would time out.
+    constexpr int32_t Items = 4;
+    std::atomic<int32_t> arrived{0};
+    std::atomic<bool> met{true};
+    auto work = [&](int32_t) {
+        arrived.fetch_add(1);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (arrived.load() < Items) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                met = false;
+                return;
+            }
+            std::this_thread::yield();
+        }
+    };
+    for (const int32_t round : {0, 1}) {
+        arrived = 0;
+        ASSERT_TRUE(pool.LaunchGrowing(0, work)) << "round " << round;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        pool.Grow(Items);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (arrived.load() < Items && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        pool.Join();
+        EXPECT_TRUE(met.load()) << "round " << round;
+    }
 }
 
 TEST(WorkerPool, TheCallerHelpingAGrowingRunTakesItsItemsUntilItsWaitIsOver) {
