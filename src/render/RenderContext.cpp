@@ -69,8 +69,9 @@ ColorVertex MakeColorVertex(const Vec3& p, uint32_t color) { return {p.x, p.y, p
 void ReverseVec3Vector(std::vector<Vec3>& points) { std::reverse(points.begin(), points.end()); }
 
 RenderContext::RenderContext(const Transform& viewTransform, const Matrix& projectionMatrix)
-    : Transform(viewTransform), view(viewTransform.matrix), projection(projectionMatrix), matrixStack(1) {
+    : Transform(viewTransform), view(viewTransform.matrix), projection(projectionMatrix) {
     BeginFrame();
+    matrixStack.push_back({world, worldView, worldViewProj});
 }
 
 RenderContext::~RenderContext() = default;
@@ -134,9 +135,8 @@ void RenderContext::SetWorld(const Matrix& objectToWorld) {
 }
 
 void RenderContext::PushMatrix(const Matrix& local, bool load) {
-    Matrix top = load ? local : local * matrixStack.back();
-    matrixStack.push_back(top);
-    SetWorld(top);
+    SetWorld(load ? local : local * matrixStack.back().world);
+    matrixStack.push_back({world, worldView, worldViewProj});
 }
 
 void RenderContext::PopMatrix() {
@@ -146,7 +146,13 @@ void RenderContext::PopMatrix() {
     } else {
         App::Get().Log("RenderContext::PopMatrix: the matrix stack is empty");
     }
-    SetWorld(matrixStack.back());
+    const Pushed& top = matrixStack.back();
+    world = top.world;
+    worldView = top.worldView;
+    worldViewProj = top.worldViewProj;
+    if (Device* device = GetDevice()) {
+        device->SetTransforms(world, view, projection, worldView, worldViewProj);
+    }
 }
 
 bool RenderContext::BoxInView(const BoundingBox& box) const {

@@ -124,7 +124,14 @@ private:
     Matrix worldView;
     Matrix worldViewProj;
     Matrix projection;
-    std::vector<Matrix> matrixStack;
+    // Each pushed matrix with its products with the view and the projection, which stay for the pass: a
+    // pop takes them back as they were instead of multiplying again for every node drawn.
+    struct Pushed {
+        Matrix world;
+        Matrix worldView;
+        Matrix worldViewProj;
+    };
+    std::vector<Pushed> matrixStack;
     std::vector<Matrix> bonePalette;
     Vec3 cameraPos;
 };
