@@ -424,6 +424,7 @@ void SoftwareDevice::UnlockStage(int32_t stage) {
     }
     lockedLevels[at] = 0;
     lockedImages[at] = nullptr;
+    keptStages[at] = {};
     if (stage == 0) {
         state.stage0 = {};
     } else if (stage == 1) {
@@ -470,14 +471,52 @@ bool SoftwareDevice::RecallStage(int32_t stage) {
     } else {
         state.stage2 = memo.levels.levels[0];
     }
+    keptStages[size_t(stage)] = {texture, image, memo.revision};
+    return true;
+}
+
+bool SoftwareDevice::StageStillRecalled(int32_t stage) {
+    const KeptStage& kept = keptStages[size_t(stage)];
+    Texture* texture = stageTextures[size_t(stage)].Get();
+    if (kept.texture == nullptr || texture != kept.texture) {
+        return false;
+    }
+    texture->Touch();
+    const TextureImage* image = texture->GetImage();
+    if (image == nullptr || image != kept.image || image->GetRevision() != kept.revision) {
+        return false;
+    }
+    image->MarkDeferredRead();
+    if (stage == 0) {
+        state.stage0.hasAlpha = texture->HasAlpha();
+    }
     return true;
 }
 
 void SoftwareDevice::ReadStages() {
     for (int32_t stage = 0; stage < StageCount; ++stage) {
+        if (StageStillRecalled(stage)) {
+            continue;
+        }
         UnlockStage(stage);
         if (!RecallStage(stage)) {
             LockStage(stage);
+        }
+    }
+}
+
+void SoftwareDevice::LetStagesGo() {
+    for (int32_t stage = 0; stage < StageCount; ++stage) {
+        if (keptStages[size_t(stage)].texture == nullptr) {
+            UnlockStage(stage);
+        }
+    }
+}
+
+void SoftwareDevice::DropRecalledStages() {
+    for (int32_t stage = 0; stage < StageCount; ++stage) {
+        if (keptStages[size_t(stage)].texture != nullptr) {
+            UnlockStage(stage);
         }
     }
 }
@@ -762,7 +801,7 @@ void SoftwareDevice::DrawStreams(int32_t vertexCount, int32_t indexCount, bool s
         pipeline.DrawTriangleList(vertexCount, indexList, indexCount);
     }
     if (bindHere) {
-        UnlockStages();
+        LetStagesGo();
     }
     sources = {};
 }
@@ -791,7 +830,7 @@ void SoftwareDevice::DrawFan(int32_t count) {
         pipeline.DrawFan(count);
     }
     if (bindHere) {
-        UnlockStages();
+        LetStagesGo();
     }
     state.sources = {};
 }
@@ -817,6 +856,9 @@ void SoftwareDevice::DrawScreenFan(const ScreenVertex* vertices, int32_t count) 
 void SoftwareDevice::DrawLineList(const ColorVertex* vertices, int32_t count) {
     if (CanDraw()) {
         KeepFrameWithinBudget();
+        if (!inEffect) {
+            DropRecalledStages();
+        }
         deferDraws ? deferred.DrawLineList(vertices, count) : pipeline.DrawLineList(vertices, count);
     }
 }
@@ -824,6 +866,9 @@ void SoftwareDevice::DrawLineList(const ColorVertex* vertices, int32_t count) {
 void SoftwareDevice::DrawLineStrip(const ColorVertex* vertices, int32_t count) {
     if (CanDraw()) {
         KeepFrameWithinBudget();
+        if (!inEffect) {
+            DropRecalledStages();
+        }
         deferDraws ? deferred.DrawLineStrip(vertices, count) : pipeline.DrawLineStrip(vertices, count);
     }
 }

@@ -173,6 +173,13 @@ private:
     // the image of then, unchanged since (see StageMemo), else locked as LockStage does.
     void ReadStages();
     bool RecallStage(int32_t stage);
+    // A stage recalled for the draw before that still holds for this one: the same texture, image and
+    // revision (see KeptStage).
+    bool StageStillRecalled(int32_t stage);
+    // After a draw outside an effect: the locked stages are unlocked; recalled ones stay for the next draw.
+    void LetStagesGo();
+    // Every stage kept from a recall is dropped, as after an unlock, for a draw that does not read stages.
+    void DropRecalledStages();
 
     bool CanDraw() const { return state.colour != nullptr && state.depth != nullptr; }
     // Locks the streams for one indexed draw and hands their contents to the pipeline; unlocks after.
@@ -226,6 +233,16 @@ private:
     static constexpr size_t StageMemoCount = 64;
     static size_t StageMemoSlot(const Texture* texture, int32_t stage);
     std::vector<StageMemo> stageMemos = std::vector<StageMemo>(StageMemoCount);
+    // What each stage's levels in the raster state were recalled from; they stay in the state after the
+    // draw. Draw after draw binds the same textures, and clearing their levels after each draw only to
+    // copy them back for the next was a cost on the thread making the frame. Null texture: nothing
+    // recalled (every unlock of the stage clears it).
+    struct KeptStage {
+        const Texture* texture = nullptr;
+        const TextureImage* image = nullptr;
+        uint32_t revision = 0;
+    };
+    std::array<KeptStage, StageCount> keptStages{};
     VertexBuffer* vertexStream = nullptr;
     VertexBuffer* vertexStream16 = nullptr;
     VertexBuffer* colourStream = nullptr;
