@@ -64,6 +64,14 @@ void WriteChanged(void* to, const void* from, std::size_t bytes) {
     }
 }
 
+// Asks for the cache lines of the bytes ahead of their use.
+void Prefetch(const void* bytes, std::size_t length) {
+    const auto* at = static_cast<const unsigned char*>(bytes);
+    for (std::size_t offset = 0; offset < length; offset += CacheLine) {
+        __builtin_prefetch(at + offset);
+    }
+}
+
 // The most vertices a fan draws.
 constexpr int MaxFanVertices = 10;
 
@@ -106,6 +114,9 @@ struct DeferredPipeline::Part final : SoftwareRaster::Part {
             draws[drawCount] = draw;
         }
         ++drawCount;
+        if (drawCount < draws.size()) {
+            Prefetch(&draws[drawCount], sizeof(Draw));
+        }
     }
 
     // Where the copy of the bytes starts in copies.
@@ -265,6 +276,11 @@ const RasterState* DeferredPipeline::KeepState() {
         states.push_back(std::make_unique<RasterState>());
     }
     WriteChanged(states[statesUsed].get(), &state, sizeof(RasterState));
+    // The next draw compares its state with the copy after this one, last read in an earlier frame and
+    // most often no longer in this thread's cache: it is fetched while the draw is being made.
+    if (statesUsed + 1 < states.size()) {
+        Prefetch(states[statesUsed + 1].get(), sizeof(RasterState));
+    }
     return states[statesUsed++].get();
 }
 
