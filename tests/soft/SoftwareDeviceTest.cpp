@@ -305,6 +305,68 @@ TEST_F(SoftwareDeviceTest, DrawsOfOneVertexBufferSeeEveryChangeToIt) {
     device->EndScene(shifted);
 }
 
+// A mesh drawn again and again reads its indices once while they stay as they were; indices written
+// between two draws are read again by the second, which draws the triangles they name now, or nothing
+// when one of them lies outside the vertices.
+TEST_F(SoftwareDeviceTest, IndicesWrittenBetweenDrawsAreReadAgain) {
+    // The left half of the view in vertices 0-3, the right half in 4-7.
+    const MeshVertex halves[8] = {{-1, -1, 0.5f, 0, 0, -1, 0, 0}, {-1, 1, 0.5f, 0, 0, -1, 0, 0},
+                                  {0, 1, 0.5f, 0, 0, -1, 0, 0},   {0, -1, 0.5f, 0, 0, -1, 0, 0},
+                                  {0, -1, 0.5f, 0, 0, -1, 0, 0},  {0, 1, 0.5f, 0, 0, -1, 0, 0},
+                                  {1, 1, 0.5f, 0, 0, -1, 0, 0},   {1, -1, 0.5f, 0, 0, -1, 0, 0}};
+    void* bits = nullptr;
+    const uint16_t left[6] = {0, 1, 2, 0, 2, 3};
+    const uint16_t right[6] = {4, 5, 6, 4, 6, 7};
+    const uint16_t outside[6] = {4, 5, 6, 4, 6, 9};
+    auto drawn = [&](double x) {
+        return (device->GetColourBuffer()->GetPixel(int(x * Width), Height / 2) & 0xFFFFFF) != 0;
+    };
+    struct Case {
+        const char* what;
+        int threads;
+        const uint16_t* after;
+        bool rightDrawn;
+    };
+    const Case cases[] = {
+        {"other vertices, one thread", 1, right, true},
+        {"other vertices, the draws kept for the workers", 4, right, true},
+        {"an index outside the vertices, one thread", 1, outside, false},
+        {"an index outside the vertices, the draws kept for the workers", 4, outside, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        PoolThreads threads(test.threads);
+        // A device of its own for each case, whose frame starts black.
+        device.reset();
+        device = std::make_unique<SoftwareDevice>();
+        ASSERT_TRUE(device->Init(&window, nullptr));
+        std::unique_ptr<VertexBuffer> vertices;
+        device->CreateVertexBuffer(sizeof halves, 0, VertexFormatMesh, MemoryPool::Default, vertices);
+        ASSERT_TRUE(Succeeded(vertices->Lock(0, 0, &bits)));
+        std::memcpy(bits, halves, sizeof halves);
+        vertices->Unlock();
+        Material grey(Color(0.5f, 0.5f, 0.5f, 1.0f), nullptr, ShaderRow::Model, true);
+        std::unique_ptr<IndexBuffer> indices;
+        device->CreateIndexBuffer(sizeof left, 0, IndexFormat::Index16, MemoryPool::Default, indices);
+        ASSERT_TRUE(Succeeded(indices->Lock(0, 0, &bits)));
+        std::memcpy(bits, left, sizeof left);
+        indices->Unlock();
+        ASSERT_TRUE(device->BeginScene());
+        RenderContext context{Transform(), Matrix()};
+        device->SetLightDir({0, 0, 1});
+        // Twice as it was, so that the draw after the change follows draws of the same indices.
+        context.DrawMesh(grey, vertices.get(), indices.get(), 8, 2, nullptr, nullptr);
+        context.DrawMesh(grey, vertices.get(), indices.get(), 8, 2, nullptr, nullptr);
+        ASSERT_TRUE(Succeeded(indices->Lock(0, 0, &bits)));
+        std::memcpy(bits, test.after, sizeof left);
+        indices->Unlock();
+        context.DrawMesh(grey, vertices.get(), indices.get(), 8, 2, nullptr, nullptr);
+        EXPECT_TRUE(drawn(0.25));
+        EXPECT_EQ(drawn(0.75), test.rightDrawn);
+        device->EndScene(context);
+    }
+}
+
 TEST_F(SoftwareDeviceTest, ABufferFreedInTheFrameIsDrawnBeforeItGoes) {
     ASSERT_TRUE(device->Init(&window, nullptr));
     std::unique_ptr<VertexBuffer> vertices;

@@ -308,8 +308,9 @@ std::size_t DeferredPipeline::WorkOf(int vertexCount, int indexCount) {
     return std::size_t(vertexCount) + std::size_t(std::max(indexCount, 0));
 }
 
-void DeferredPipeline::DrawTriangleList(int vertexCount, const std::uint16_t* indices, int indexCount) {
-    if (!SoftwarePipeline::AcceptsTriangles(state, vertexCount, indices, indexCount, false)) {
+void DeferredPipeline::DrawTriangleList(int vertexCount, const std::uint16_t* indices, int indexCount,
+                                        const SoftwarePipeline::IndexRange* known) {
+    if (!SoftwarePipeline::AcceptsTriangles(state, vertexCount, indices, indexCount, false, known)) {
         return;
     }
     // A draw of more work than a part takes is cut into pieces of whole triangles, each a draw of its own
@@ -343,8 +344,9 @@ void DeferredPipeline::DrawTriangleList(int vertexCount, const std::uint16_t* in
     open = false;
 }
 
-void DeferredPipeline::DrawTriangleStrip(int vertexCount, const std::uint16_t* indices, int indexCount) {
-    if (SoftwarePipeline::AcceptsTriangles(state, vertexCount, indices, indexCount, true)) {
+void DeferredPipeline::DrawTriangleStrip(int vertexCount, const std::uint16_t* indices, int indexCount,
+                                         const SoftwarePipeline::IndexRange* known) {
+    if (SoftwarePipeline::AcceptsTriangles(state, vertexCount, indices, indexCount, true, known)) {
         Keep(Kind::Strip, vertexCount, indices, indexCount, nullptr, 0, WorkOf(vertexCount, indexCount));
     }
 }

@@ -9,6 +9,7 @@
 
 #include "render/soft/RasterState.h"
 #include "render/soft/SoftRasterLocal.h"
+#include "render/soft/SoftwarePipeline.h"
 #include "render/soft/SoftwareRaster.h"
 
 #include <array>
@@ -26,8 +27,10 @@ public:
     // The draws of SoftwarePipeline, checked (and refusals logged) now and run when the raster draws the
     // frame. The vertex and index buffers the state names must stay as they are until then (the device's
     // buffers let the raster finish before they change); the memory vertices of fans and lines are copied.
-    void DrawTriangleList(int vertexCount, const std::uint16_t* indices, int indexCount);
-    void DrawTriangleStrip(int vertexCount, const std::uint16_t* indices, int indexCount);
+    void DrawTriangleList(int vertexCount, const std::uint16_t* indices, int indexCount,
+                          const SoftwarePipeline::IndexRange* known = nullptr);
+    void DrawTriangleStrip(int vertexCount, const std::uint16_t* indices, int indexCount,
+                           const SoftwarePipeline::IndexRange* known = nullptr);
     void DrawFan(int vertexCount);
     void DrawLineList(const ColorVertex* vertices, int count);
     void DrawLineStrip(const ColorVertex* vertices, int count);

@@ -394,9 +394,13 @@ void SoftwareDevice::LockStage(int32_t stage) {
     lockedRevisions[size_t(stage)] = image->GetRevision();
 }
 
+size_t SoftwareDevice::MemoSlot(const void* object, size_t salt, size_t slots) {
+    const auto address = reinterpret_cast<std::uintptr_t>(object);
+    return size_t((address >> 4) ^ (address >> 12) ^ salt * 17) % slots;
+}
+
 size_t SoftwareDevice::StageMemoSlot(const Texture* texture, int32_t stage) {
-    const auto address = reinterpret_cast<std::uintptr_t>(texture);
-    return size_t((address >> 4) ^ (address >> 12) ^ std::uintptr_t(stage) * 17) % StageMemoCount;
+    return MemoSlot(texture, size_t(stage), StageMemoCount);
 }
 
 void SoftwareDevice::UnlockStage(int32_t stage) {
@@ -750,7 +754,8 @@ void SoftwareDevice::DrawIndexedPrimitive(int32_t vertexCount, int32_t indexCoun
         same = same && streams[i] == lastStreams[i] &&
                (streams[i] == nullptr || streams[i]->GetRevision() == lastRevisions[i]);
     }
-    DrawStreams(vertexCount, indexCount, strip, indices.As<uint16_t>(), same);
+    DrawStreams(vertexCount, indexCount, strip, indices.As<uint16_t>(), same,
+                RangeOfIndices(*indexBuffer, indices.As<uint16_t>(), indexCount));
     // Letting a stream go after reading it counts as a change; the next draw compares with what it is now.
     lastStreams = streams;
     for (size_t i = 0; i < streams.size(); ++i) {
@@ -758,8 +763,20 @@ void SoftwareDevice::DrawIndexedPrimitive(int32_t vertexCount, int32_t indexCoun
     }
 }
 
+SoftwarePipeline::IndexRange SoftwareDevice::RangeOfIndices(const IndexBuffer& buffer, const uint16_t* indices,
+                                                            int32_t count) {
+    IndexMemo& memo = indexMemos[MemoSlot(&buffer, 0, IndexMemoCount)];
+    if (memo.buffer != &buffer || memo.contentRevision != buffer.GetContentRevision() || memo.count != count) {
+        memo.buffer = &buffer;
+        memo.contentRevision = buffer.GetContentRevision();
+        memo.count = count;
+        memo.range = SoftwarePipeline::RangeOf(indices, count);
+    }
+    return memo.range;
+}
+
 void SoftwareDevice::DrawStreams(int32_t vertexCount, int32_t indexCount, bool strip, const uint16_t* indexList,
-                                 bool sameStreams) {
+                                 bool sameStreams, const SoftwarePipeline::IndexRange& range) {
     StreamLock meshVertices(vertexStream);
     StreamLock vertices16(vertexStream16);
     StreamLock colours(colourStream);
@@ -791,14 +808,14 @@ void SoftwareDevice::DrawStreams(int32_t vertexCount, int32_t indexCount, bool s
             }
         }
         if (strip) {
-            deferred.DrawTriangleStrip(vertexCount, indexList, indexCount);
+            deferred.DrawTriangleStrip(vertexCount, indexList, indexCount, &range);
         } else {
-            deferred.DrawTriangleList(vertexCount, indexList, indexCount);
+            deferred.DrawTriangleList(vertexCount, indexList, indexCount, &range);
         }
     } else if (strip) {
-        pipeline.DrawTriangleStrip(vertexCount, indexList, indexCount);
+        pipeline.DrawTriangleStrip(vertexCount, indexList, indexCount, &range);
     } else {
-        pipeline.DrawTriangleList(vertexCount, indexList, indexCount);
+        pipeline.DrawTriangleList(vertexCount, indexList, indexCount, &range);
     }
     if (bindHere) {
         LetStagesGo();

@@ -186,7 +186,10 @@ private:
     void DrawIndexedPrimitive(int32_t vertexCount, int32_t indexCount, bool strip);
     // The draw with its vertex streams locked; sameStreams when they are those of the previous draw,
     // unchanged.
-    void DrawStreams(int32_t vertexCount, int32_t indexCount, bool strip, const uint16_t* indexList, bool sameStreams);
+    void DrawStreams(int32_t vertexCount, int32_t indexCount, bool strip, const uint16_t* indexList, bool sameStreams,
+                     const SoftwarePipeline::IndexRange& range);
+    // The range of the first count indices of the buffer, remembered while its contents stay (see IndexMemo).
+    SoftwarePipeline::IndexRange RangeOfIndices(const IndexBuffer& buffer, const uint16_t* indices, int32_t count);
     void DrawFan(int32_t count);
     // The queued overlay text, and the frame rate when there is one, over the finished frame.
     void DrawOverlay(RenderContext& context, const FrameRateLine* frameRate);
@@ -231,6 +234,8 @@ private:
         BaseSampler levels; // stage 0's; the lightmap's and the mask's level is the first
     };
     static constexpr size_t StageMemoCount = 64;
+    // The slot of an object's memo among slots, by its address and a salt.
+    static size_t MemoSlot(const void* object, size_t salt, size_t slots);
     static size_t StageMemoSlot(const Texture* texture, int32_t stage);
     std::vector<StageMemo> stageMemos = std::vector<StageMemo>(StageMemoCount);
     // What each stage's levels in the raster state were recalled from; they stay in the state after the
@@ -243,6 +248,18 @@ private:
         uint32_t revision = 0;
     };
     std::array<KeptStage, StageCount> keptStages{};
+    // The lowest and highest index a buffer's first indices name, while its contents have the revision
+    // then (content revisions are unique among all buffers): a frame draws the same meshes' indices
+    // object after object, and reading them all again for each draw took a twentieth of the calling
+    // thread's time.
+    struct IndexMemo {
+        const IndexBuffer* buffer = nullptr;
+        uint32_t contentRevision = 0;
+        int32_t count = 0;
+        SoftwarePipeline::IndexRange range;
+    };
+    static constexpr size_t IndexMemoCount = 256;
+    std::vector<IndexMemo> indexMemos = std::vector<IndexMemo>(IndexMemoCount);
     VertexBuffer* vertexStream = nullptr;
     VertexBuffer* vertexStream16 = nullptr;
     VertexBuffer* colourStream = nullptr;

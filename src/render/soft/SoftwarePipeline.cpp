@@ -729,14 +729,27 @@ void LowestAndHighest(const std::uint16_t* indices, int count, std::uint16_t& lo
 
 } // namespace
 
+SoftwarePipeline::IndexRange SoftwarePipeline::RangeOf(const std::uint16_t* indices, int count) {
+    IndexRange range;
+    if (indices == nullptr || count <= 0) {
+        return range;
+    }
+    std::uint16_t lowest = 0xFFFF;
+    std::uint16_t highest = 0;
+    LowestAndHighest(indices, count, lowest, highest);
+    range.lowest = lowest;
+    range.highest = highest;
+    return range;
+}
+
 bool SoftwarePipeline::AcceptsTriangles(const RasterState& state, int vertexCount, const std::uint16_t* indices,
-                                        int indexCount, bool strip) {
+                                        int indexCount, bool strip, const IndexRange* known) {
     IndexRange named;
-    return CheckTriangles(state, vertexCount, indices, indexCount, strip, named);
+    return CheckTriangles(state, vertexCount, indices, indexCount, strip, named, known);
 }
 
 bool SoftwarePipeline::CheckTriangles(const RasterState& state, int vertexCount, const std::uint16_t* indices,
-                                      int indexCount, bool strip, IndexRange& named) {
+                                      int indexCount, bool strip, IndexRange& named, const IndexRange* known) {
     if (RasterRecorder::ChooseFiller(state, state.row) == SpanFiller::None) {
         return false;
     }
@@ -750,7 +763,12 @@ bool SoftwarePipeline::CheckTriangles(const RasterState& state, int vertexCount,
     const int used = strip ? indexCount : triangles * 3;
     std::uint16_t lowest = 0xFFFF;
     std::uint16_t highest = 0;
-    LowestAndHighest(indices, used, lowest, highest);
+    if (known != nullptr && used == indexCount && known->highest >= known->lowest) {
+        lowest = std::uint16_t(known->lowest);
+        highest = std::uint16_t(known->highest);
+    } else {
+        LowestAndHighest(indices, used, lowest, highest);
+    }
     if (highest >= vertexCount) {
         const std::uint16_t* outside =
             std::find_if(indices, indices + used, [&](std::uint16_t index) { return index >= vertexCount; });
@@ -793,12 +811,14 @@ SoftwarePipeline::TransformInputs SoftwarePipeline::GatherTransformInputs() cons
     return inputs;
 }
 
-void SoftwarePipeline::DrawTriangleList(int vertexCount, const std::uint16_t* indices, int indexCount) {
-    DrawTriangles(Primitive::List, vertexCount, indices, indexCount);
+void SoftwarePipeline::DrawTriangleList(int vertexCount, const std::uint16_t* indices, int indexCount,
+                                        const IndexRange* known) {
+    DrawTriangles(Primitive::List, vertexCount, indices, indexCount, known);
 }
 
-void SoftwarePipeline::DrawTriangleStrip(int vertexCount, const std::uint16_t* indices, int indexCount) {
-    DrawTriangles(Primitive::Strip, vertexCount, indices, indexCount);
+void SoftwarePipeline::DrawTriangleStrip(int vertexCount, const std::uint16_t* indices, int indexCount,
+                                         const IndexRange* known) {
+    DrawTriangles(Primitive::Strip, vertexCount, indices, indexCount, known);
 }
 
 void SoftwarePipeline::DrawFan(int vertexCount) {
@@ -834,11 +854,11 @@ Corners CornersOf(bool strip, const std::uint16_t* indices, int t) {
 
 } // namespace
 
-void SoftwarePipeline::DrawTriangles(Primitive primitive, int vertexCount, const std::uint16_t* indices,
-                                     int indexCount) {
+void SoftwarePipeline::DrawTriangles(Primitive primitive, int vertexCount, const std::uint16_t* indices, int indexCount,
+                                     const IndexRange* known) {
     IndexRange named;
     if (state.clipCodes == nullptr ||
-        !CheckTriangles(state, vertexCount, indices, indexCount, primitive == Primitive::Strip, named)) {
+        !CheckTriangles(state, vertexCount, indices, indexCount, primitive == Primitive::Strip, named, known)) {
         return;
     }
     raster.SelectFiller(state.row);

@@ -19,8 +19,20 @@ public:
     // lowest index to the highest are transformed. Where those pass the cache (MaxDrawVertices), the
     // triangles are drawn in pieces of whole triangles in their order, each piece's vertices fitting it. A
     // call with an index outside its vertices, or a source shorter than vertexCount, draws nothing.
-    void DrawTriangleList(int vertexCount, const std::uint16_t* indices, int indexCount);
-    void DrawTriangleStrip(int vertexCount, const std::uint16_t* indices, int indexCount);
+    // The lowest and the highest index of a draw.
+    struct IndexRange {
+        int lowest = 0;
+        int highest = -1;
+    };
+    // The range of the first count indices (empty for none).
+    static IndexRange RangeOf(const std::uint16_t* indices, int count);
+
+    // known, when given, is the RangeOf the draw's indexCount indices, as a caller that saw them before
+    // unchanged remembers it; the indices are not read again to find it.
+    void DrawTriangleList(int vertexCount, const std::uint16_t* indices, int indexCount,
+                          const IndexRange* known = nullptr);
+    void DrawTriangleStrip(int vertexCount, const std::uint16_t* indices, int indexCount,
+                           const IndexRange* known = nullptr);
     // A fan of the memory vertices (sprite or screen vertices): triangles (0, i, i + 1). Its index list has
     // room for 24 indices, so a fan of more than 10 vertices draws nothing.
     void DrawFan(int vertexCount);
@@ -37,7 +49,7 @@ public:
     // filler for the bound textures, and its counts and indices fit its vertex sources. What is refused
     // is logged the first time, as the draw logs it.
     static bool AcceptsTriangles(const RasterState& state, int vertexCount, const std::uint16_t* indices,
-                                 int indexCount, bool strip);
+                                 int indexCount, bool strip, const IndexRange* known = nullptr);
     static bool AcceptsLines(const ColorVertex* vertices, int count);
 
 private:
@@ -45,14 +57,9 @@ private:
 
     static constexpr int MaxClipVertices = 16;
 
-    // The lowest and the highest index of a draw.
-    struct IndexRange {
-        int lowest = 0;
-        int highest = -1;
-    };
     // AcceptsTriangles, giving the indices' range of a draw that goes ahead.
     static bool CheckTriangles(const RasterState& state, int vertexCount, const std::uint16_t* indices, int indexCount,
-                               bool strip, IndexRange& named);
+                               bool strip, IndexRange& named, const IndexRange* known);
 
     // The steps of a draw, for the row (fetch and attributes) the draw has set up.
     // Fills the vertex cache and the clip codes from their starts with vertices first ... first + count - 1
@@ -71,7 +78,8 @@ private:
     // The sources hold vertexCount vertices of the fetch.
     static bool SourcesHold(const VertexSources& sources, int vertexCount, VertexFetch fetch);
     void Fetch(ClipVertex& out, int index) const;
-    void DrawTriangles(Primitive primitive, int vertexCount, const std::uint16_t* indices, int indexCount);
+    void DrawTriangles(Primitive primitive, int vertexCount, const std::uint16_t* indices, int indexCount,
+                       const IndexRange* known);
     // Triangles first ... end - 1 of a checked draw, whose indices lie in named (at most MaxDrawVertices
     // of them): their vertices transformed into the cache, or taken over from the draw before.
     void DrawPiece(Primitive primitive, int vertexCount, const std::uint16_t* indices, int first, int end,
