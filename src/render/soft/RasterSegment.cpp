@@ -222,6 +222,11 @@ void RasterSegment::Start(const Tiling& frameTiling) {
     quads.clear();
     if (binned.get_allocator().room != nullptr) {
         GiveBackRoom();
+        // The entries as they came take their room once, as much as this segment's last few recordings
+        // took, rather than growing into it a copy at a time; it goes back when the segment is sealed.
+        if (tiling.Count() > 1) {
+            binned.reserve(binnedTaken.Most());
+        }
     } else {
         EmptyKeeping(binned, binnedTaken);
         EmptyKeeping(tileEntries, entriesTaken);
@@ -276,6 +281,7 @@ void RasterSegment::Seal() {
     sealed = true;
     // The entries as they came are not read again: their room serves the segments recorded next.
     if (binned.get_allocator().room != nullptr) {
+        binnedTaken.Note(binned.size());
         PagedList<Binned>(binned.get_allocator()).swap(binned);
     }
 }

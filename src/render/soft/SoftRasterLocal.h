@@ -119,8 +119,10 @@ public:
     std::size_t Note(std::size_t taken) {
         recent[next] = taken;
         next = (next + 1) % Recordings;
-        return *std::max_element(std::begin(recent), std::end(recent));
+        return Most();
     }
+    // The most any of the last few recordings took.
+    std::size_t Most() const { return *std::max_element(std::begin(recent), std::end(recent)); }
 
 private:
     static constexpr std::size_t Recordings = 8;
