@@ -15,10 +15,6 @@ public:
     // The state's vertex cache and clip codes must hold MaxDrawVertices entries.
     SoftwarePipeline(RasterState& rasterState, RasterRecorder& rasteriser) : state(rasterState), raster(rasteriser) {}
 
-    // Indexed triangles over vertices 0 ... vertexCount - 1 of the current sources, of which those from the
-    // lowest index to the highest are transformed. Where those pass the cache (MaxDrawVertices), the
-    // triangles are drawn in pieces of whole triangles in their order, each piece's vertices fitting it. A
-    // call with an index outside its vertices, or a source shorter than vertexCount, draws nothing.
     // The lowest and the highest index of a draw.
     struct IndexRange {
         int lowest = 0;
@@ -27,8 +23,12 @@ public:
     // The range of the first count indices (empty for none).
     static IndexRange RangeOf(const std::uint16_t* indices, int count);
 
-    // known, when given, is the RangeOf the draw's indexCount indices, as a caller that saw them before
-    // unchanged remembers it; the indices are not read again to find it.
+    // Indexed triangles over vertices 0 ... vertexCount - 1 of the current sources, of which those from the
+    // lowest index to the highest are transformed. Where those pass the cache (MaxDrawVertices), the
+    // triangles are drawn in pieces of whole triangles in their order, each piece's vertices fitting it. A
+    // call with an index outside its vertices, or a source shorter than vertexCount, draws nothing. known,
+    // when given, is the RangeOf the draw's indexCount indices, as a caller that saw them before unchanged
+    // remembers it; the indices are not read again to find it.
     void DrawTriangleList(int vertexCount, const std::uint16_t* indices, int indexCount,
                           const IndexRange* known = nullptr);
     void DrawTriangleStrip(int vertexCount, const std::uint16_t* indices, int indexCount,
