@@ -1418,6 +1418,75 @@ TEST(SoftwareRaster, SmallTrianglesChooseTheFullSetUpsMipLevelAtItsBounds) {
     }
 }
 
+// A small triangle's rows are each drawn or passed over by their own depths: rows hidden behind the depths
+// held, above, between or below the rows left open, neither stop the triangle nor shift what the open ones
+// draw. The target is split into two tiles, so that a row can be open in one tile and hidden in the other.
+TEST(SoftwareRaster, SmallTrianglesDrawTheRowsLeftOpen) {
+    constexpr int Size = 32;
+    constexpr int Split = 9;
+    std::vector<std::uint32_t> texels(16, 0xFF808080u);
+    struct Case {
+        const char* name;
+        SpanFiller filler;
+        // Which of the triangle's rows (from the top, as bits) stay open, left of the split and right of it.
+        unsigned openLeft, openRight;
+    };
+    const Case cases[] = {
+        {"LastRowOpen", SpanFiller::Lit, 0b1000, 0b1000},
+        {"MiddleRowOpen", SpanFiller::Lit, 0b0100, 0b0100},
+        {"FirstAndLastOpen", SpanFiller::Lit, 0b1001, 0b1001},
+        {"OpenOnOneSideOnly", SpanFiller::Lit, 0b0000, 0b0110},
+        {"NoneOpen", SpanFiller::Lit, 0b0000, 0b0000},
+        {"AlphaTestedLastRowOpen", SpanFiller::LitAlphaTest, 0b1000, 0b1000},
+        {"AlphaTestedOpenOnOneSideOnly", SpanFiller::LitAlphaTest, 0b0010, 0b0000},
+        {"RegionLastRowOpen", SpanFiller::Region, 0b1000, 0b0001},
+    };
+    std::vector<std::uint16_t> mask(16, 0xFFFFu);
+    for (const Case& c : cases) {
+        DrawSetup setup;
+        setup.filler = c.filler;
+        setup.stage0.levels[0] = DescribeLevel(texels.data(), 4, 4, 16, 4);
+        setup.stage0.levelCount = 1;
+        setup.stage2 = DescribeLevel(mask.data(), 4, 4, 8, 2);
+        std::vector<std::uint32_t> colour(Size * Size, 0), depth(Size * Size, 0xFFFFFFFFu);
+        const TileTarget tiles[2] = {{colour.data(), Size, depth.data(), Size, Size, Size, 0, Size, 0, Split},
+                                     {colour.data(), Size, depth.data(), Size, Size, Size, 0, Size, Split, Size}};
+        // Rows 3 ... 6 of both tiles.
+        auto draw = [&](float grey) {
+            ClipVertex v[3] = {Projected(2, 3, 0.4f), Projected(17, 3, 0.6f), Projected(9, 7, 0.5f)};
+            for (ClipVertex& p : v) {
+                SetColour(p, grey, grey, grey, 255);
+            }
+            FaceTheViewer(v);
+            for (const TileTarget& tile : tiles) {
+                DrawTriangleInTile(tile, setup, v[0], v[1], v[2]);
+            }
+        };
+        draw(255);
+        const std::vector<std::uint32_t> first = colour;
+        // The rows not left open get the nearest depth in front.
+        std::vector<bool> open(colour.size(), false);
+        for (int row = 0; row < 4; ++row) {
+            int drawn[2] = {0, 0};
+            for (int x = 0; x < Size; ++x) {
+                const size_t p = size_t((3 + row) * Size + x);
+                if (first[p] == 0) {
+                    continue;
+                }
+                const int side = x < Split ? 0 : 1;
+                ++drawn[side];
+                open[p] = ((side == 0 ? c.openLeft : c.openRight) >> row & 1) != 0;
+                depth[p] = open[p] ? depth[p] : 0;
+            }
+            ASSERT_TRUE(drawn[0] > 0 && drawn[1] > 0) << c.name << ": row " << row << " lies on both sides";
+        }
+        draw(100);
+        for (size_t p = 0; p < colour.size(); ++p) {
+            ASSERT_EQ(colour[p] != first[p], open[p]) << c.name << ", pixel " << p % Size << "," << p / Size;
+        }
+    }
+}
+
 // A span whose pixels are all behind what the target holds draws nothing and is passed over; one pixel of
 // it at the held depth, at either end of the span's part in a tile, must still draw. The target is split
 // into two tiles at a column the triangles cross, so that spans start left of their tile.

@@ -317,10 +317,15 @@ public:
 private:
     static constexpr Planes P = PlanesOf(F);
 
-    // The planes with uv0 in repeats of the texture, and the level; ScaleTexels then brings uv0 to texels of
-    // the level.
+    // The plane of (depth, 1 / w, u0, v0) with uv0 in repeats of the texture, and the depth's step; then the
+    // level and the other planes; ScaleTexels then brings uv0 to texels of the level.
+    [[gnu::always_inline]] inline void SetUpDepth(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
     [[gnu::always_inline]] inline void SetUpPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    // Plane i from its values at the three vertices.
+    [[gnu::always_inline]] inline void Plane(int i, __m128 va, __m128 vb, __m128 vc);
     [[gnu::always_inline]] inline void ScaleTexels();
+    // Whether a pixel from ... to of the span first ... last of the row lies in front of the depths held.
+    [[gnu::always_inline]] inline bool InFront(int first, int row, int from, int to) const;
     [[gnu::always_inline]] inline void DrawSpan(int first, int last, int row, int from, int to);
 
     const TileTarget& target;
@@ -335,6 +340,12 @@ private:
     __m128 dy[3];
     float originX;
     float originY;
+    // (z, w, u0, v0) of the vertices as they stand, and the edges from the first vertex and the doubled area
+    // on the screen, with its reciprocal.
+    __m128 raw[3];
+    float ex1, ey1, ex2, ey2;
+    float area;
+    float inverse;
     // Where 1 / w is the same at every vertex, its reciprocal in every lane, worked out once: each span
     // would divide by the very same value.
     bool linear;
@@ -514,17 +525,42 @@ template <SpanFiller F> void SmallTriangle<F>::Draw(const ClipVertex& a, const C
     if constexpr (P.mask) {
         samplers.mask = setup.stage2;
     }
-    // The planes do not wait for the level.
+    // Most small triangles in a tile draw nothing there: they cover no pixel's centre, or every pixel they
+    // cover is hidden. Their spans are known first, then the depth plane tells whether any of them shows;
+    // the level and the other planes are worked out only for a triangle that does.
+    struct Span {
+        int first, last, row, from, to;
+    };
+    // A small triangle has at most SmallHeight + 1 rows.
+    Span spans[8];
+    int count = 0;
+    auto keep = [&spans, &count ](int first, int last, int row, int from, int to) __attribute__((always_inline)) {
+        if (count < int(std::size(spans))) {
+            spans[count++] = {first, last, row, from, to};
+        }
+    };
+    WalkEdges(target, a, b, c, keep);
+    if (count == 0) {
+        return;
+    }
+    SetUpDepth(a, b, c);
+    int shown = 0;
+    if constexpr (SoftSpans::Traits(F).depthTest) {
+        while (shown < count && !InFront(spans[shown].first, spans[shown].row, spans[shown].from, spans[shown].to)) {
+            ++shown;
+        }
+        if (shown == count) {
+            return;
+        }
+    }
     SetUpPlanes(a, b, c);
     if (!samplers.base.IsBound()) {
         return;
     }
     ScaleTexels();
-    // Each of the edge walk's four calls gets its own copy of the span, set-up and filler together.
-    auto span = [this](int first, int last, int row, int from, int to) __attribute__((always_inline)) {
-        DrawSpan(first, last, row, from, to);
-    };
-    WalkEdges(target, a, b, c, span);
+    for (int i = shown; i < count; ++i) {
+        DrawSpan(spans[i].first, spans[i].last, spans[i].row, spans[i].from, spans[i].to);
+    }
 }
 #endif
 
@@ -661,7 +697,7 @@ template <SpanFiller F> void FullTriangle<F>::DrawSpan(int first, int last, int 
 #if QM_SOFT_SSE2
 
 template <SpanFiller F>
-void SmallTriangle<F>::SetUpPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+void SmallTriangle<F>::SetUpDepth(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
     // Whole repeats of the texture at the first vertex come off every vertex's uv0: the texels sampled are
     // the same, and the numbers stay small.
     const float repeatsU = float(FloorToInt(a.u0));
@@ -673,32 +709,38 @@ void SmallTriangle<F>::SetUpPlanes(const ClipVertex& a, const ClipVertex& b, con
     const __m128 repeats = _mm_setr_ps(0.0f, 0.0f, repeatsU, repeatsV);
     const __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0));
     const __m128 one = _mm_setr_ps(1.0f, 1.0f, 0.0f, 0.0f);
-    __m128 raw[3]; // (z, w, u0, v0) as they stand
-    auto gather = [&](const ClipVertex& p, __m128* v, __m128& as) {
+    auto gather = [&](const ClipVertex& p, __m128& as) {
         const __m128 scale = _mm_or_ps(_mm_and_ps(keep, one), _mm_andnot_ps(keep, _mm_set1_ps(p.w)));
         as = _mm_loadu_ps(&p.z);
-        v[0] = _mm_mul_ps(_mm_sub_ps(as, repeats), scale);
-        if constexpr (P.colour) {
-            v[1] = _mm_shuffle_ps(_mm_loadu_ps(&p.c0), _mm_loadu_ps(&p.c0), _MM_SHUFFLE(3, 0, 1, 2));
-        }
-        if constexpr (P.lightmap) {
-            v[2] = _mm_loadu_ps(&p.u1);
-        } else if constexpr (P.mask) {
-            const __m128 both = _mm_loadu_ps(&p.u1);
-            v[2] = _mm_movehl_ps(both, both);
-        }
+        return _mm_mul_ps(_mm_sub_ps(as, repeats), scale);
     };
-    __m128 va[3], vb[3], vc[3];
-    gather(a, va, raw[0]);
-    gather(b, vb, raw[1]);
-    gather(c, vc, raw[2]);
-    const float ex1 = b.x - a.x;
-    const float ey1 = b.y - a.y;
-    const float ex2 = c.x - a.x;
-    const float ey2 = c.y - a.y;
-    const float area = ex1 * ey2 - ex2 * ey1;
-    const float inverse = 1.0f / area;
+    const __m128 va = gather(a, raw[0]);
+    const __m128 vb = gather(b, raw[1]);
+    const __m128 vc = gather(c, raw[2]);
+    ex1 = b.x - a.x;
+    ey1 = b.y - a.y;
+    ex2 = c.x - a.x;
+    ey2 = c.y - a.y;
+    area = ex1 * ey2 - ex2 * ey1;
+    inverse = 1.0f / area;
+    originX = a.x;
+    originY = a.y;
+    Plane(0, va, vb, vc);
+    depthStep = static_cast<std::uint32_t>(_mm_cvtss_si64(_mm_mul_ss(dx[0], _mm_set_ss(16777216.0f))));
+}
+
+template <SpanFiller F> void SmallTriangle<F>::Plane(int i, __m128 va, __m128 vb, __m128 vc) {
     const __m128 inverseArea = _mm_set1_ps(inverse);
+    const __m128 x1 = _mm_set1_ps(ex1), y1 = _mm_set1_ps(ey1), x2 = _mm_set1_ps(ex2), y2 = _mm_set1_ps(ey2);
+    const __m128 d1 = _mm_sub_ps(vb, va);
+    const __m128 d2 = _mm_sub_ps(vc, va);
+    at[i] = va;
+    dx[i] = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(y2, d1), _mm_mul_ps(y1, d2)), inverseArea);
+    dy[i] = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(x1, d2), _mm_mul_ps(x2, d1)), inverseArea);
+}
+
+template <SpanFiller F>
+void SmallTriangle<F>::SetUpPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
     // The doubled area in texels of the top level, (u1 v2 - v1 u2) w h: a level's sides are powers of two,
     // so scaling after the products rounds as scaling the differences before them would.
     const __m128 r1 = _mm_sub_ps(raw[1], raw[0]);
@@ -708,29 +750,35 @@ void SmallTriangle<F>::SetUpPlanes(const ClipVertex& a, const ClipVertex& b, con
                              _mm_cvtss_f32(_mm_shuffle_ps(products, products, _MM_SHUFFLE(3, 3, 3, 3)))) *
                             (setup.stage0.levels[0].width * setup.stage0.levels[0].height);
     samplers.base = setup.stage0.levels[SmallLevel(setup.stage0.levelCount, area, texelArea)];
-    const __m128 x1 = _mm_set1_ps(ex1), y1 = _mm_set1_ps(ey1), x2 = _mm_set1_ps(ex2), y2 = _mm_set1_ps(ey2);
-    originX = a.x;
-    originY = a.y;
     linear = a.w == b.w && a.w == c.w;
     if (linear) {
         constantW = _mm_div_ps(_mm_set1_ps(1.0f), _mm_set1_ps(a.w));
     }
-    auto plane = [&](int i) {
-        const __m128 d1 = _mm_sub_ps(vb[i], va[i]);
-        const __m128 d2 = _mm_sub_ps(vc[i], va[i]);
-        at[i] = va[i];
-        dx[i] = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(y2, d1), _mm_mul_ps(y1, d2)), inverseArea);
-        dy[i] = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(x1, d2), _mm_mul_ps(x2, d1)), inverseArea);
-    };
-    plane(0);
     if constexpr (P.colour) {
-        plane(1);
+        auto colour = [](const ClipVertex& p) {
+            return _mm_shuffle_ps(_mm_loadu_ps(&p.c0), _mm_loadu_ps(&p.c0), _MM_SHUFFLE(3, 0, 1, 2));
+        };
+        Plane(1, colour(a), colour(b), colour(c));
         LanesFromQuad(dx[1], laneSteps);
     }
-    if constexpr (P.lightmap || P.mask) {
-        plane(2);
+    if constexpr (P.lightmap) {
+        Plane(2, _mm_loadu_ps(&a.u1), _mm_loadu_ps(&b.u1), _mm_loadu_ps(&c.u1));
+    } else if constexpr (P.mask) {
+        auto mask = [](const ClipVertex& p) {
+            const __m128 both = _mm_loadu_ps(&p.u1);
+            return _mm_movehl_ps(both, both);
+        };
+        Plane(2, mask(a), mask(b), mask(c));
     }
-    depthStep = static_cast<std::uint32_t>(_mm_cvtss_si64(_mm_mul_ss(dx[0], _mm_set_ss(16777216.0f))));
+}
+
+template <SpanFiller F> bool SmallTriangle<F>::InFront(int first, int row, int from, int to) const {
+    const __m128 ox = _mm_set1_ps(float(first) + 0.5f - originX);
+    const __m128 oy = _mm_set1_ps(float(row) + 0.5f - originY);
+    const __m128 start = _mm_add_ps(_mm_add_ps(at[0], _mm_mul_ps(dx[0], ox)), _mm_mul_ps(dy[0], oy));
+    const auto z = static_cast<std::uint32_t>(_mm_cvtss_si64(_mm_mul_ss(start, _mm_set_ss(16777216.0f))));
+    return SoftSpans::AnyNearer(target.DepthAt(from, row), z + std::uint32_t(from - first) * depthStep, depthStep,
+                                to - from + 1);
 }
 
 template <SpanFiller F> void SmallTriangle<F>::ScaleTexels() {
