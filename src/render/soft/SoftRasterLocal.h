@@ -12,6 +12,7 @@
 #include <mutex>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -202,6 +203,14 @@ template <typename T> struct PageAllocator {
         } else {
             Platform::FreePages(taken, bytes);
         }
+    }
+    // An entry made without a value is left as it is: every list that grows by resize writes each entry it
+    // grew by straight after, so a cleared one would only be written twice.
+    template <typename U> void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Args> void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
     }
     template <typename U> bool operator==(const PageAllocator<U>& other) const { return room == other.room; }
 
