@@ -101,41 +101,48 @@ inline TriangleBounds BoundsOf(const ClipVertex& a, const ClipVertex& b, const C
 
 namespace {
 
-// Puts the entry into every tile of the rectangle of columns and rows (ends exclusive, inside the target).
-inline void Bin(RasterSegment& segment, const TriangleRecord& entry, int firstColumn, int endColumn, int firstRow,
-                int endRow) {
-    const Tiling& tiling = segment.tiling;
+// Puts the entry into every tile of the rectangle of columns and rows (ends exclusive, inside the target),
+// each by put(entry, tile).
+template <typename PutInto>
+inline void Bin(const Tiling& tiling, const TriangleRecord& entry, int firstColumn, int endColumn, int firstRow,
+                int endRow, PutInto put) {
     const int tileColumn = tiling.ColumnOf(firstColumn);
     const int tileRow = tiling.RowOf(firstRow);
     const int lastColumn = tiling.ColumnOf(endColumn - 1);
     const int lastRow = tiling.RowOf(endRow - 1);
     // Most triangles lie in one tile.
     if (tileColumn == lastColumn && tileRow == lastRow) {
-        segment.Put(entry, tileRow * tiling.columns + tileColumn);
+        put(entry, tileRow * tiling.columns + tileColumn);
         return;
     }
     for (int row = tileRow; row <= lastRow; ++row) {
         for (int column = tileColumn; column <= lastColumn; ++column) {
-            segment.Put(entry, row * tiling.columns + column);
+            put(entry, row * tiling.columns + column);
         }
     }
 }
 
-// Puts the triangle into every tile of its bounds that it may have a pixel in. Where the bounds reach over
-// several tiles, a tile is left out when the whole of it, widened by a pixel on every side, lies outside
-// one of the triangle's edges: the corner of the tile furthest inside that edge is outside it too. The
-// pixel's width is far beyond any rounding of the edges' walk, so no tile where the walk would draw a pixel
-// is left out, and the pixels stay the same.
-inline void BinTriangle(RasterSegment& segment, const TriangleRecord& entry, const TriangleBounds& bounds,
-                        const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
-    const Tiling& tiling = segment.tiling;
+inline void Bin(RasterSegment& segment, const TriangleRecord& entry, int firstColumn, int endColumn, int firstRow,
+                int endRow) {
+    Bin(segment.tiling, entry, firstColumn, endColumn, firstRow, endRow,
+        [&segment](const TriangleRecord& binned, int tile) { segment.Put(binned, tile); });
+}
+
+// Puts the triangle by put(entry, tile) into every tile of its bounds that it may have a pixel in. Where the
+// bounds reach over several tiles, a tile is left out when the whole of it, widened by a pixel on every
+// side, lies outside one of the triangle's edges: the corner of the tile furthest inside that edge is
+// outside it too. The pixel's width is far beyond any rounding of the edges' walk, so no tile where the walk
+// would draw a pixel is left out, and the pixels stay the same.
+template <typename PutInto>
+inline void BinTriangle(const Tiling& tiling, const TriangleRecord& entry, const TriangleBounds& bounds,
+                        const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, PutInto put) {
     const int tileColumn = tiling.ColumnOf(bounds.firstColumn);
     const int tileRow = tiling.RowOf(bounds.firstRow);
     const int lastColumn = tiling.ColumnOf(bounds.endColumn - 1);
     const int lastRow = tiling.RowOf(bounds.endRow - 1);
     if (tileColumn == lastColumn || tileRow == lastRow) {
         // A row or a column of tiles: the bounds are as near as the edges.
-        Bin(segment, entry, bounds.firstColumn, bounds.endColumn, bounds.firstRow, bounds.endRow);
+        Bin(tiling, entry, bounds.firstColumn, bounds.endColumn, bounds.firstRow, bounds.endRow, put);
         return;
     }
     // Each edge as e(x, y) = dx * x + dy * y + e0, not negative inside: the triangle is front-facing, so its
@@ -164,7 +171,7 @@ inline void BinTriangle(RasterSegment& segment, const TriangleRecord& entry, con
                 outside = outside || e.dx * x + e.dy * y + e.e0 < 0.0;
             }
             if (!outside) {
-                segment.Put(entry, row * tiling.columns + column);
+                put(entry, row * tiling.columns + column);
             }
         }
     }
@@ -310,7 +317,8 @@ bool RasterRecorder::Record(const ClipVertex& a, const ClipVertex& b, const Clip
         return false;
     }
     RasterSegment& into = Segment();
-    BinTriangle(into, {{ia, ib, ic}, CurrentSetup(into)}, bounds, a, b, c);
+    BinTriangle(into.tiling, {{ia, ib, ic}, CurrentSetup(into)}, bounds, a, b, c,
+                [&into](const TriangleRecord& binned, int tile) { into.Put(binned, tile); });
     Recorded();
     return true;
 }
@@ -348,13 +356,47 @@ void RasterRecorder::DrawStoredTriangles(const ClipVertex* stored, std::uint32_t
         }
         bin.resize(binned);
     } else {
+        // Most triangles lie in one tile: each is written after the entries so far with its tile, and kept
+        // and counted in its tile only where it is kept and lies in one tile, which costs no branch. One over
+        // several tiles has room made for as many entries as its rectangle of tiles holds.
+        const Tiling& tiling = into.tiling;
+        PagedList<RasterSegment::Binned>& bin = into.SeveralTileEntries();
+        std::uint32_t* const counts = into.TileCounts();
+        std::size_t binned = bin.size();
+        GrowBy(bin, count);
+        RasterSegment::Binned* entries = bin.data();
+        auto put = [&](const TriangleRecord& entry, int tile) {
+            entries[binned++] = {entry, std::uint32_t(tile)};
+            ++counts[tile];
+        };
         for (int i = 0; i < count; ++i) {
             const TriangleBounds bounds = boundsOf(i);
-            if (kept(bounds)) {
-                BinTriangle(into, recordOf(i), bounds, stored[triangles[i][0]], stored[triangles[i][1]],
-                            stored[triangles[i][2]]);
+            const int column = tiling.ColumnOf(bounds.firstColumn);
+            const int row = tiling.RowOf(bounds.firstRow);
+            const int lastColumn = tiling.ColumnOf(bounds.endColumn - 1);
+            const int lastRow = tiling.RowOf(bounds.endRow - 1);
+            const bool keep = kept(bounds);
+            const bool oneTile = (column == lastColumn) & (row == lastRow);
+            // A dropped triangle's bounds may lie outside the target: it is written, but counted nowhere.
+            const int tile = keep ? row * tiling.columns + column : 0;
+            entries[binned] = {recordOf(i), std::uint32_t(tile)};
+            const std::uint32_t one = std::uint32_t(keep) & std::uint32_t(oneTile);
+            counts[tile] += one;
+            binned += one;
+            if (keep && !oneTile) {
+                // Room for its tiles and one entry for each triangle after it.
+                const std::size_t most =
+                    std::size_t(lastRow - row + 1) * std::size_t(lastColumn - column + 1) + std::size_t(count - i - 1);
+                if (binned + most > bin.size()) {
+                    bin.resize(binned);
+                    GrowBy(bin, int(most));
+                    entries = bin.data();
+                }
+                BinTriangle(tiling, recordOf(i), bounds, stored[triangles[i][0]], stored[triangles[i][1]],
+                            stored[triangles[i][2]], put);
             }
         }
+        bin.resize(binned);
     }
     Recorded();
 }

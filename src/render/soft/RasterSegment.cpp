@@ -234,6 +234,8 @@ void RasterSegment::Start(const Tiling& frameTiling) {
     oneTile = tiling.Count() == 1;
     sealed = false;
     tileEnds.assign(std::size_t(std::max(tiling.Count(), 1)), 0);
+    workFrom = 0;
+    workEnd = 0;
     setupChanged = true;
     number = ++s_segmentNumbers;
 }
@@ -244,6 +246,8 @@ void RasterSegment::ForgetDrawn() {
     binned.clear();
     tileEntries.clear();
     std::fill(tileEnds.begin(), tileEnds.end(), 0);
+    workFrom = 0;
+    workEnd = 0;
     sealed = false;
 }
 
@@ -257,26 +261,40 @@ void RasterSegment::Seal() {
     vertices.CopyAddresses(blocks);
     if (oneTile) {
         tileEnds[0] = std::uint32_t(tileEntries.size());
+        workFrom = 0;
+        workEnd = tileEntries.empty() ? 0 : 1;
         return;
     }
     if (sealed) {
         return;
     }
-    // A counting sort, which keeps each tile's entries in the order they came: the tiles' counts, where
-    // each tile starts, then every entry to its tile's next place, which leaves each place at the tile's end.
-    std::fill(tileEnds.begin(), tileEnds.end(), 0);
-    for (const Binned& put : binned) {
-        ++tileEnds[put.tile];
+    // A counting sort, which keeps each tile's entries in the order they came: from the tiles' counts,
+    // kept as the entries came, where each tile starts, then every entry to its tile's next place, which
+    // leaves each place at the tile's end.
+    const int tiles = int(tileEnds.size());
+    workFrom = 0;
+    while (workFrom < tiles && tileEnds[std::size_t(workFrom)] == 0) {
+        ++workFrom;
+    }
+    workEnd = tiles;
+    while (workEnd > workFrom && tileEnds[std::size_t(workEnd - 1)] == 0) {
+        --workEnd;
     }
     std::uint32_t at = 0;
-    for (std::uint32_t& end : tileEnds) {
+    for (int tile = workFrom; tile < workEnd; ++tile) {
+        std::uint32_t& end = tileEnds[std::size_t(tile)];
         const std::uint32_t count = end;
         end = at;
         at += count;
     }
+    if (workEnd < tiles) {
+        std::fill(tileEnds.begin() + workEnd, tileEnds.end(), at);
+    }
     tileEntries.resize(binned.size());
+    TriangleRecord* const into = tileEntries.data();
+    std::uint32_t* const places = tileEnds.data();
     for (const Binned& put : binned) {
-        tileEntries[tileEnds[put.tile]++] = put.entry;
+        into[places[put.tile]++] = put.entry;
     }
     sealed = true;
     // The entries as they came are not read again: their room serves the segments recorded next.
@@ -287,6 +305,9 @@ void RasterSegment::Seal() {
 }
 
 void RasterSegment::DrawTile(const TileTarget& target, int tile) const {
+    if (!MayHaveWorkIn(tile)) {
+        return;
+    }
     const ClipVertex* const* const table = blocks.data();
     auto Vertex = [table](std::uint32_t index) -> const ClipVertex& {
         return table[index >> VertexBlocks::BlockShift][index & (VertexBlocks::BlockSize - 1)];

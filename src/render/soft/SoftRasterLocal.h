@@ -364,10 +364,15 @@ struct RasterSegment {
             tileEntries.push_back(entry);
         } else {
             binned.push_back({entry, std::uint32_t(tile)});
+            ++tileEnds[std::size_t(tile)];
         }
     }
     // With one tile, the tile's entries, which the binning may fill itself.
     PagedList<TriangleRecord>& OneTileEntries() { return tileEntries; }
+    // With several tiles, the entries as they came and how many of them each tile has, which the binning
+    // may fill itself: every entry it adds counts in its tile.
+    PagedList<Binned>& SeveralTileEntries() { return binned; }
+    std::uint32_t* TileCounts() { return tileEnds.data(); }
     // The entries so far.
     std::size_t EntryCount() const { return oneTile || sealed ? tileEntries.size() : binned.size(); }
     // The work so far is whole: its entries go to their tiles and the vertex blocks' addresses are taken,
@@ -380,7 +385,7 @@ struct RasterSegment {
     // Whether its first work in the tile is a quad that covers the tile whole (QuadCoversTile); false when
     // it has none there.
     bool StartsByCovering(const TileTarget& target, int tile) const;
-    std::size_t EntriesIn(int tile) const { return TileEnd(tile) - TileBegin(tile); }
+    std::size_t EntriesIn(int tile) const { return MayHaveWorkIn(tile) ? TileEnd(tile) - TileBegin(tile) : 0; }
     bool HasWorkIn(int tile) const { return EntriesIn(tile) > 0; }
     // The memory its recorded work holds: vertices, entries, lines, quads and set-ups.
     std::size_t KeptBytes() const;
@@ -388,6 +393,9 @@ struct RasterSegment {
     std::size_t HeldBytes() const;
 
 private:
+    // Whether the tile lies between the first and the last tile with entries, which tells most tiles it
+    // has nothing for from the segment alone, without reading where the tile's entries are.
+    bool MayHaveWorkIn(int tile) const { return unsigned(tile - workFrom) < unsigned(workEnd - workFrom); }
     const TriangleRecord* TileBegin(int tile) const {
         return tileEntries.data() + (tile > 0 ? tileEnds[size_t(tile - 1)] : 0);
     }
@@ -401,7 +409,11 @@ private:
     bool sealed = false; // with several tiles: the entries are in their tiles
     PagedList<Binned> binned;
     PagedList<TriangleRecord> tileEntries;
-    std::vector<std::uint32_t> tileEnds; // where each tile's entries end in tileEntries
+    // Until sealed, how many entries each tile has; then where each tile's entries end in tileEntries.
+    std::vector<std::uint32_t> tileEnds;
+    // Once sealed: the tiles workFrom ... workEnd - 1 hold all its entries; none before.
+    int workFrom = 0;
+    int workEnd = 0;
     RecentPeak binnedTaken;
     RecentPeak entriesTaken;
 };
