@@ -1106,6 +1106,56 @@ TEST_P(TileThreads, LotsDrawnBehindAreInTheirTargetsWhenTheFrameGoesOn) {
     }
 }
 
+// Whoever makes the parts takes them again, for other work, once the frame number has changed after the
+// change that followed them, as the draws kept for the pool do: here each lot's parts are made anew, into
+// other triangles, as soon as the lot after them has been handed over. Every part must have been recorded
+// by then, though its lot may still be drawing: the pixels and depths are one thread's.
+TEST_P(TileThreads, PartsOfALotAreRecordedOnceTheLotAfterItIsHandedOver) {
+    constexpr int Lots = 9;
+    constexpr int PartsPerLot = 24;
+    std::vector<std::uint32_t> colour[2], depth[2];
+    for (int run = 0; run < 2; ++run) {
+        PoolThreads threads(run == 0 ? 1 : GetParam());
+        SoftTarget target(300, 200);
+        target.AddBaseLevel(1, 1, 0xFF808080u);
+        std::vector<TrianglesPart> parts(size_t(Lots * PartsPerLot));
+        std::mt19937 random(77);
+        auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+        auto makeLot = [&](int lot, float spread) {
+            for (int i = 0; i < PartsPerLot; ++i) {
+                TrianglesPart& part = parts[size_t(lot * PartsPerLot + i)];
+                part.state = target.state;
+                part.row = i % 2 == 0 ? SoftRow::Water : SoftRow::Model;
+                part.corners.clear();
+                for (int k = 0; k < 3 * 40; ++k) {
+                    ClipVertex p = Projected(uniform(0, spread), uniform(0, spread * 0.6f), uniform(0.0f, 1.0f));
+                    SetColour(p, uniform(0, 255), uniform(0, 255), uniform(0, 255), uniform(0, 255));
+                    part.corners.push_back(p);
+                }
+            }
+        };
+        for (int frame = 0; frame < 3; ++frame) {
+            target.Clear();
+            for (int lot = 0; lot < Lots; ++lot) {
+                makeLot(lot, 300.0f);
+                for (int i = 0; i < PartsPerLot; ++i) {
+                    target.raster.AddPart(parts[size_t(lot * PartsPerLot + i)]);
+                }
+                target.raster.DrawBehind();
+                if (lot > 0) {
+                    // The lot before is taken again: what it records now would land in the top left corner.
+                    makeLot(lot - 1, 40.0f);
+                }
+            }
+            target.raster.Finish();
+        }
+        colour[run] = target.Pixels();
+        depth[run] = target.depth;
+    }
+    EXPECT_EQ(colour[0], colour[1]);
+    EXPECT_EQ(depth[0], depth[1]);
+}
+
 // A part that records many small triangles in one spot, or a few.
 struct HeavyPart final : SoftwareRaster::Part {
     RasterState state;
@@ -1145,12 +1195,12 @@ TEST_P(TileThreads, RoomOfTheLotsFollowsTheirWork) {
         }
         target.raster.Finish();
     }
-    // A heavy part's vertices and entries, the tiles' own pixels, and the lots it takes them for: the lot
-    // drawing and the one recorded meanwhile.
+    // A heavy part's vertices and entries, the tiles' own pixels, and the lots it takes them for: those
+    // drawing and the one recorded meanwhile, twice over.
     const std::size_t heavyBytes = std::size_t(Heavy) * (3 * sizeof(ClipVertex) + RasterSegment::EntryBytes);
     const std::size_t tilesBytes =
         4 * 2 * sizeof(std::uint32_t) * SoftwareRaster::TileWidth * SoftwareRaster::TileHeight;
-    EXPECT_LE(target.raster.GiveBackRoom(), 4 * heavyBytes + tilesBytes);
+    EXPECT_LE(target.raster.GiveBackRoom(), 2 * SoftwareRaster::LotsHeld * heavyBytes + tilesBytes);
 }
 
 // Upright quads whose tiles start inside them at odd offsets, over a frame drawn before: textures whose

@@ -181,7 +181,7 @@ DeferredPipeline::~DeferredPipeline() {
 void DeferredPipeline::StartIfNew() {
     if (raster.GetFrameNumber() != frame) {
         // The raster took over, finished or dropped the lot the parts were in. The other set's lot, two
-        // lots back, is drawn: the raster waits for a lot before it takes the second one after it.
+        // lots back, is recorded: the raster waits for a lot's parts before it takes the second one after it.
         lastFrameWork = std::max(frameWork, LeastPart);
         recentWork[recentAt] = frameWork;
         recentAt = (recentAt + 1) % recentWork.size();

@@ -717,9 +717,9 @@ void SoftwareDevice::KeepFrameWithinBudget() {
         }
         return;
     }
-    // On several threads the work so far draws on the pool while the frame goes on, and the lot before it
-    // is still held until it has drawn: each lot takes half of what a frame may keep.
-    if (raster.KeptBytes() + deferred.KeptBytes() > frameBudget / 2) {
+    // On several threads the work so far draws on the pool while the frame goes on, and the lots before it
+    // are still held until they have drawn: each lot takes its share of what a frame may keep.
+    if (raster.KeptBytes() + deferred.KeptBytes() > frameBudget / SoftwareRaster::LotsHeld) {
         raster.DrawBehind();
     }
 }

@@ -40,9 +40,10 @@ public:
     // A frame keeps the transformed vertices and the binned triangles of its draws until its tiles are
     // drawn. Once they take this much, the tiles draw what came so far and the room is taken again, so that
     // a garden of any size is drawn in the memory of a part of it; the pixels are those of drawing it all
-    // at once. On several threads the tiles draw a lot of half of it while the next half is recorded; each
-    // lot costs every tile a start and an end, so fewer, larger lots draw a large garden faster, while the
-    // room the two lots hold grows with them.
+    // at once. On several threads it is split into lots (SoftwareRaster::LotsHeld): the tiles draw the
+    // lots before while the next is recorded, and the recording does not stop for the lot just handed
+    // over, only for the oldest. Each lot costs every tile a start and an end, so fewer, larger lots draw
+    // a large garden faster, while the room the lots hold grows with them.
     static constexpr size_t FrameBudget = size_t(24) << 20;
 
     SoftwareDevice();

@@ -169,8 +169,8 @@ private:
 // The work recorded between two hand-overs, drawn as one lot: its segments in order, each with the part
 // that records it later (null for the raster's own, and once the part is recorded) and its place in the
 // stream while the workers have it (else -1). The segments come from a store of the lot's own, kept from
-// frame to frame so that their room is made once, and how many of them the last few lots took; while one
-// lot draws, the other is recorded.
+// frame to frame so that their room is made once, and how many of them the last few lots took; while the
+// lots before draw, the next is recorded.
 struct SoftwareRaster::Batch {
     struct Piece {
         RasterSegment* segment;
@@ -202,14 +202,15 @@ struct SoftwareRaster::Batch {
 };
 
 struct SoftwareRaster::Frame {
-    // The room of both lots' segments, which outlives them.
+    // The room of the lots' segments, which outlives them.
     RecordingRoom room;
-    // The lot being recorded, and the one before it, which may still be drawing.
-    Batch batches[2];
+    // The lot being recorded, and those before it, which may still be drawing.
+    Batch batches[LotsHeld];
     int current = 0;
     Batch& Now() { return batches[current]; }
     const Batch& Now() const { return batches[current]; }
-    Batch& Before() { return batches[1 - current]; }
+    // The oldest lot, which the next one takes the place of.
+    Batch& Oldest() { return batches[(current + 1) % LotsHeld]; }
 
     bool started = false; // the tiles are chosen
     Tiling tiling;
@@ -562,7 +563,8 @@ void SoftwareRaster::Discard() {
 
 std::size_t SoftwareRaster::GiveBackRoom() {
     Frame& f = *work;
-    if (f.started || !f.batches[0].pieces.empty() || !f.batches[1].pieces.empty()) {
+    if (f.started || std::any_of(std::begin(f.batches), std::end(f.batches),
+                                 [](const Batch& batch) { return !batch.pieces.empty(); })) {
         return 0;
     }
     std::size_t bytes = 0;
@@ -600,15 +602,31 @@ void SoftwareRaster::DrawBehind() {
         Finish();
         return;
     }
-    // The lot before draws its tiles before its room is taken again, and this thread works beside the
-    // workers meanwhile, on that lot or this one.
-    Batch& before = f.Before();
-    if (before.handedOver) {
-        WorkerPool::Get().HelpUntil([&before] { return before.tilesLeft.load(std::memory_order_acquire) == 0; });
+    // The oldest lot draws its tiles before its room is taken again, and this thread works beside the
+    // workers meanwhile, on that lot or a later one.
+    Batch& before = f.Oldest();
+    // And the parts of the lot before this one are recorded by then, though its tiles may still draw: who
+    // made them may change them from the next frame number on (GetFrameNumber).
+    const Batch& previous = f.batches[(f.current + LotsHeld - 1) % LotsHeld];
+    std::size_t looked = 0;
+    auto ready = [&f, &before, &previous, &looked] {
+        if (before.handedOver && before.tilesLeft.load(std::memory_order_acquire) != 0) {
+            return false;
+        }
+        for (; looked < previous.pieces.size(); ++looked) {
+            const Batch::Piece& piece = previous.pieces[looked];
+            if (piece.streamed >= 0 && !f.stream.At(piece.streamed).recorded.load(std::memory_order_acquire)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!ready()) {
+        WorkerPool::Get().HelpUntil(ready);
     }
     Recycle(before);
     before.index = batch.index + 1;
-    f.current = 1 - f.current;
+    f.current = (f.current + 1) % LotsHeld;
     segment = nullptr;
     ++f.number;
 }

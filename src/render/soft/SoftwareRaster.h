@@ -19,7 +19,8 @@
 //
 // A frame too large to keep whole is drawn in lots (DrawBehind): the tiles of the work so far go to the
 // pool behind its parts, and the parts of the next lot are recorded while they draw. Each tile draws its
-// lots in their order; at most two lots are held at a time.
+// lots in their order; at most LotsHeld lots are held at a time, so that the recording goes on while the
+// lot just handed over still waits for its last parts and the one before it still draws.
 #pragma once
 
 #include "platform/Rect.h"
@@ -102,6 +103,10 @@ public:
     // On more than one thread the frame is drawn in tiles of this many pixels, each by one thread.
     static constexpr int TileWidth = 256;
     static constexpr int TileHeight = 32;
+    // The lots of recorded work a frame holds at most: one being recorded while those before it draw. A
+    // lot's tiles wait for its last parts to be recorded; with two lots the recording would stop there
+    // for the lot before as well, and the workers would run out of parts to record.
+    static constexpr int LotsHeld = 3;
 
     // What every tile does to its pixels before the work recorded after it: the start of a frame. Copies
     // come from buffers of the target's size that stay put until the work is finished.
@@ -138,9 +143,10 @@ public:
     bool EndsWith(const Part& part) const;
 
     // Hands everything recorded so far over to be drawn into the targets on the pool while the frame goes
-    // on: what comes after it draws after it in every tile. Before it returns, the work handed over by the
-    // DrawBehind before has been drawn and its room is free again, so that the frame holds at most two
-    // lots of recorded work; meanwhile this thread takes a share of the pool's work. Where the pool
+    // on: what comes after it draws after it in every tile. Before it returns, the oldest lot of work
+    // handed over (that of LotsHeld - 1 DrawBehinds before) has been drawn and its room is free again, so
+    // that the frame holds at most LotsHeld lots of recorded work; meanwhile this thread takes a share of
+    // the pool's work. Where the pool
     // cannot take the tiles (one thread, one tile, the pool busy elsewhere) it draws them at once, as
     // Finish does. The targets must stay as they are until the frame is finished.
     void DrawBehind();
