@@ -7,7 +7,9 @@
 #include <cstdint>
 
 // One vertex of a draw call. Before projection x, y, z, w are clip-space; after it x and y are pixels
-// (y down), z is z / w (depth 0 ... 1) and w holds 1 / w. Colours are 0 ... 255 per channel.
+// (y down), z is z / w (depth 0 ... 1) and w holds 1 / w. Colours are 0 ... 255 per channel. The
+// position, uv0 and the colour come first: the lit fillers, which draw most of a garden, read only those,
+// and a tile reading a vertex recorded on another thread then fetches its first 40 bytes, not all 56.
 struct ClipVertex {
     float x = 0.0f;
     float y = 0.0f;
@@ -15,14 +17,14 @@ struct ClipVertex {
     float w = 0.0f;
     float u0 = 0.0f;
     float v0 = 0.0f;
-    float u1 = 0.0f;
-    float v1 = 0.0f;
-    float u2 = 0.0f;
-    float v2 = 0.0f;
     float c0 = 0.0f; // red
     float c1 = 0.0f; // green
     float c2 = 0.0f; // blue
     float c3 = 0.0f; // alpha
+    float u1 = 0.0f;
+    float v1 = 0.0f;
+    float u2 = 0.0f;
+    float v2 = 0.0f;
 };
 static_assert(sizeof(ClipVertex) == 56);
 

@@ -295,20 +295,20 @@ inline __m128 Select(__m128 mask, __m128 ifSet, __m128 otherwise) {
 inline void Store4(ClipVertex* to, __m128 x, __m128 y, __m128 z, __m128 w, __m128 u0, __m128 v0, __m128 u1, __m128 v1,
                    __m128 u2, __m128 v2, __m128 c0, __m128 c1, __m128 c2, __m128 c3) {
     _MM_TRANSPOSE4_PS(x, y, z, w);
-    _MM_TRANSPOSE4_PS(u0, v0, u1, v1);
-    _MM_TRANSPOSE4_PS(u2, v2, c0, c1);
-    const __m128 last01 = _mm_unpacklo_ps(c2, c3);
-    const __m128 last23 = _mm_unpackhi_ps(c2, c3);
-    const __m128 rows[4][3] = {{x, u0, u2}, {y, v0, v2}, {z, u1, c0}, {w, v1, c1}};
+    _MM_TRANSPOSE4_PS(u0, v0, c0, c1);
+    _MM_TRANSPOSE4_PS(c2, c3, u1, v1);
+    const __m128 last01 = _mm_unpacklo_ps(u2, v2);
+    const __m128 last23 = _mm_unpackhi_ps(u2, v2);
+    const __m128 rows[4][3] = {{x, u0, c2}, {y, v0, c3}, {z, c0, u1}, {w, c1, v1}};
     for (int i = 0; i < 4; ++i) {
         _mm_storeu_ps(&to[i].x, rows[i][0]);
         _mm_storeu_ps(&to[i].u0, rows[i][1]);
-        _mm_storeu_ps(&to[i].u2, rows[i][2]);
+        _mm_storeu_ps(&to[i].c2, rows[i][2]);
     }
-    _mm_storel_pi(reinterpret_cast<__m64*>(&to[0].c2), last01);
-    _mm_storeh_pi(reinterpret_cast<__m64*>(&to[1].c2), last01);
-    _mm_storel_pi(reinterpret_cast<__m64*>(&to[2].c2), last23);
-    _mm_storeh_pi(reinterpret_cast<__m64*>(&to[3].c2), last23);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&to[0].u2), last01);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&to[1].u2), last01);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&to[2].u2), last23);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&to[3].u2), last23);
 }
 
 // Four vertices in lanes, as one of the fetches gives them: the clip-space position and the attributes,
