@@ -146,9 +146,9 @@ public:
     // on: what comes after it draws after it in every tile. Before it returns, the oldest lot of work
     // handed over (that of LotsHeld - 1 DrawBehinds before) has been drawn and its room is free again, so
     // that the frame holds at most LotsHeld lots of recorded work; meanwhile this thread takes a share of
-    // the pool's work. Where the pool
-    // cannot take the tiles (one thread, one tile, the pool busy elsewhere) it draws them at once, as
-    // Finish does. The targets must stay as they are until the frame is finished.
+    // the pool's work. Where the pool cannot take the tiles (one thread, one tile, the pool busy
+    // elsewhere) it draws them at once, as Finish does. The targets must stay as they are until the frame
+    // is finished.
     void DrawBehind();
 
     // Draws everything recorded into the targets of the raster state and forgets it. The targets, the
