@@ -21,13 +21,16 @@ constexpr auto AwakeWait = std::chrono::microseconds(200);
 // A yield that keeps the thread off its processor this long gave the processor to another thread that was
 // waiting for one; with none waiting it comes back in about a microsecond.
 constexpr auto BusyYield = std::chrono::microseconds(20);
-// How long a thread that waits for other items of its run sleeps between looks once it has waited awake.
-constexpr auto AwaitNap = std::chrono::microseconds(50);
 // The most workers that wait awake for a growing run to grow; the others sleep at once. A frame's parts
 // come one at a time, which a few awake workers take up as they come, and every worker more that waits
 // awake for them only burns processor time. When more items come than those awake can take, sleepers
 // are woken, and each worker that takes an item while more are left wakes one more.
 constexpr int32_t MostAwakeForMore = 2;
+// How many looks, a pause apart, a waiting thread takes at what it waits for before it looks at the clock.
+constexpr int SpinLooks = 256;
+// How long an item waits awake for a value another item stores (AwaitValue) before it sleeps until the
+// value changes: long enough for a tile that waits for the tile before it, short against a part.
+constexpr auto SpinWait = std::chrono::microseconds(30);
 
 inline void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -42,7 +45,7 @@ inline void Pause() {
 // that, the machine has more threads to run than processors: waiting awake would only take processor time
 // from them, and the wait ends there, so that the caller sleeps instead.
 template <typename Ready> bool WaitAwake(Ready&& ready) {
-    for (int i = 0; i < 256; ++i) {
+    for (int i = 0; i < SpinLooks; ++i) {
         if (ready()) {
             return true;
         }
@@ -64,27 +67,28 @@ template <typename Ready> bool WaitAwake(Ready&& ready) {
 
 } // namespace
 
-void WorkerPool::AwaitReady(ReadyFunction ready, void* readyContext) {
-    auto holds = [&] { return ready(readyContext); };
-    if (WaitAwake(holds)) {
-        return;
-    }
-    // The thread on it may have lost its processor, or its item is a long one: the looks go on a little
-    // apart, asleep between them.
-    while (!holds()) {
-        std::this_thread::sleep_for(AwaitNap);
+bool WorkerPool::Spin(ReadyFunction ready, void* readyContext) {
+    const auto until = std::chrono::steady_clock::now() + SpinWait;
+    for (;;) {
+        for (int i = 0; i < SpinLooks; ++i) {
+            if (ready(readyContext)) {
+                return true;
+            }
+            Pause();
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            return ready(readyContext);
+        }
     }
 }
 
-void WorkerPool::AwaitItem(const std::atomic<bool>& done) {
-    Await([&done] { return done.load(std::memory_order_acquire); });
-}
-
-void WorkerPool::HelpItems(ReadyFunction ready, void* readyContext) {
+void WorkerPool::HelpItems(ReadyFunction ready, void* readyContext, AwaitFunction await, void* awaitContext) {
     if (growing && running.load(std::memory_order_relaxed) && !t_inItem) {
         TakeItems(ready, readyContext);
     }
-    AwaitReady(ready, readyContext);
+    if (!ready(readyContext)) {
+        await(awaitContext);
+    }
 }
 
 WorkerPool& WorkerPool::Get() {

@@ -82,31 +82,51 @@ public:
     // returns when every item is done. The run is over then, and a growing one takes no more.
     void Join();
     // For the thread whose LaunchGrowing gave true, until it joins: takes items of the run as a worker
-    // does until ready() holds, and once none is left to take waits for it as Await does. Any item of the
-    // run may come to this thread meanwhile. ready() must come to hold through the items given so far.
-    template <typename Ready> void HelpUntil(Ready&& ready) {
+    // does until ready() holds; once none is left to take and ready() does not hold yet, await() waits for
+    // it to, with AwaitValue on what the items store. Any item of the run may come to this thread
+    // meanwhile. ready() must come to hold through the items given so far.
+    template <typename Ready, typename Await> void HelpUntil(Ready&& ready, Await&& await) {
         HelpItems([](void* readyContext) { return (*static_cast<std::remove_reference_t<Ready>*>(readyContext))(); },
-                  &ready);
+                  &ready, [](void* awaitContext) { (*static_cast<std::remove_reference_t<Await>*>(awaitContext))(); },
+                  &await);
     }
 
-    // For an item that needs what other items of the same run give: waits until ready() holds (through
-    // their releasing stores), spinning a moment, then offering the processor to other threads between
-    // looks, and on a busy machine or after a while sleeping a little between them. The items it waits
-    // for must come earlier in the run, so that threads have taken them already.
-    template <typename Ready> static void Await(Ready&& ready) {
-        AwaitReady([](void* readyContext) { return (*static_cast<std::remove_reference_t<Ready>*>(readyContext))(); },
-                   &ready);
+    // For an item that needs a value that another item of the same run stores: waits until holds(value)
+    // is true, spinning a moment and then asleep until the value changes. The other item stores the value
+    // with memory_order_seq_cst, so that its wake-up cannot pass a thread that is just falling asleep, and
+    // then wakes the waiters with Changed. The items it waits for must come earlier in the run, so that
+    // threads have taken them already.
+    template <typename T, typename Holds> static void AwaitValue(const std::atomic<T>& value, Holds&& holds) {
+        T seen = value.load(std::memory_order_acquire);
+        if (holds(seen)) {
+            return;
+        }
+        auto looks = [&value, &holds, &seen] {
+            seen = value.load(std::memory_order_acquire);
+            return holds(seen);
+        };
+        if (Spin([](void* looksContext) { return (*static_cast<decltype(looks)*>(looksContext))(); }, &looks)) {
+            return;
+        }
+        // A wait that outlasts the spin is one for a part or tile still being made, which takes far longer
+        // than a thread takes to wake: asleep, it leaves the processor to the threads doing that work.
+        do {
+            value.wait(seen, std::memory_order_acquire);
+            seen = value.load(std::memory_order_acquire);
+        } while (!holds(seen));
     }
-    // Await until the other item sets done (with a releasing store).
-    static void AwaitItem(const std::atomic<bool>& done);
+    // Wakes the threads in AwaitValue on the value, after its store.
+    template <typename T> static void Changed(std::atomic<T>& value) { value.notify_all(); }
 
 private:
     using ItemFunction = void (*)(void* context, int32_t item);
     using WaitFunction = void (*)(void* context);
     using ReadyFunction = bool (*)(void* context);
 
-    void HelpItems(ReadyFunction ready, void* readyContext);
-    static void AwaitReady(ReadyFunction ready, void* readyContext);
+    using AwaitFunction = void (*)(void* context);
+    void HelpItems(ReadyFunction ready, void* readyContext, AwaitFunction await, void* awaitContext);
+    // Looks at ready() for a few tens of microseconds, pausing between looks; whether it came to hold.
+    static bool Spin(ReadyFunction ready, void* readyContext);
 
     void RunItems(int32_t count, ItemFunction function, void* context, WaitFunction waitFunction, void* waitContext,
                   uint32_t intervalMs);

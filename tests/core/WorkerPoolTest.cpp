@@ -1,7 +1,8 @@
 // The worker pool: every item of a run is done exactly once whatever the number of threads, runs really
 // spread over several threads, a run asked for from inside an item or beside another run stays on its
 // thread, many short runs in a row (the way frames use the pool) neither lose nor repeat an item, and a
-// growing run hands each item over as it comes, wakes every worker for a burst of them and does every one once.
+// growing run hands each item over as it comes, wakes every worker for a burst of them and does every one once;
+// an item waiting for an earlier one's value wakes when it is stored.
 #include "core/WorkerPool.h"
 
 #include <gtest/gtest.h>
@@ -284,7 +285,12 @@ TEST(WorkerPool, TheCallerHelpingAGrowingRunTakesItsItemsUntilItsWaitIsOver) {
         std::this_thread::yield();
     }
     pool.Grow(3);
-    pool.HelpUntil([&] { return counts[1].load() == 1 && counts[2].load() == 1; });
+    auto ready = [&] { return counts[1].load() == 1 && counts[2].load() == 1; };
+    pool.HelpUntil(ready, [&] {
+        while (!ready()) {
+            std::this_thread::yield();
+        }
+    });
     EXPECT_EQ(counts[1].load(), 1);
     EXPECT_EQ(counts[2].load(), 1);
     pool.Grow(Items);
@@ -292,6 +298,37 @@ TEST(WorkerPool, TheCallerHelpingAGrowingRunTakesItsItemsUntilItsWaitIsOver) {
     EXPECT_FALSE(gaveUp.load()) << "the caller did not take the items it waited for";
     for (int32_t item = 0; item < Items; ++item) {
         EXPECT_EQ(counts[size_t(item)].load(), 1) << "item " << item;
+    }
+}
+
+TEST(WorkerPool, AnItemAwaitingAnEarlierOnesValueWakesWhenItIsStored) {
+    WorkerPool pool(4);
+    // Each odd item waits for the value of the even one before it, which stores it at once, after a
+    // moment (the waiter is still spinning) or after long enough for the waiter to be asleep. A wake-up
+    // lost between a waiter's last look and its sleep would hang the run.
+    constexpr int32_t Items = 60;
+    std::vector<std::atomic<int32_t>> values(Items);
+    std::vector<int32_t> seen(Items, -1);
+    for (int32_t round = 0; round < 20; ++round) {
+        for (std::atomic<int32_t>& value : values) {
+            value.store(0);
+        }
+        pool.Run(Items, [&](int32_t item) {
+            if (item % 2 == 0) {
+                const int32_t delay = (item / 2 + round) % 3;
+                if (delay > 0) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(delay == 1 ? 5 : 2000));
+                }
+                values[size_t(item)].store(item + 1, std::memory_order_seq_cst);
+                WorkerPool::Changed(values[size_t(item)]);
+            } else {
+                WorkerPool::AwaitValue(values[size_t(item - 1)], [](int32_t value) { return value != 0; });
+                seen[size_t(item)] = values[size_t(item - 1)].load();
+            }
+        });
+        for (int32_t item = 1; item < Items; item += 2) {
+            ASSERT_EQ(seen[size_t(item)], item) << "round " << round << " item " << item;
+        }
     }
 }
 

@@ -291,7 +291,8 @@ struct SoftwareRaster::Frame {
             if (entry.part != nullptr) {
                 entry.part->Record(*entry.segment);
                 entry.segment->Seal();
-                entry.recorded.store(true, std::memory_order_release);
+                entry.recorded.store(true, std::memory_order_seq_cst);
+                WorkerPool::Changed(entry.recorded);
             } else {
                 Batch& batch = *entry.batch;
                 raster->DrawTile(batch, entry.tile);
@@ -300,7 +301,9 @@ struct SoftwareRaster::Frame {
                 if (entry.position >= batch.rowsFirstFrom && entry.position < batch.rowsFirstEnd) {
                     f.rowsFirstDrawn.fetch_add(1, std::memory_order_release);
                 }
-                batch.tilesLeft.fetch_sub(1, std::memory_order_release);
+                if (batch.tilesLeft.fetch_sub(1, std::memory_order_seq_cst) == 1) {
+                    WorkerPool::Changed(batch.tilesLeft);
+                }
             }
             if (t_finishing) {
                 f.RowsFirstIfDrawn();
@@ -314,7 +317,7 @@ struct SoftwareRaster::Frame {
     const RasterSegment& Recorded(const Batch::Piece& piece) const {
         if (piece.streamed >= 0) {
             // A thread records it: every part of a lot comes before its tiles in the stream.
-            WorkerPool::AwaitItem(stream.At(piece.streamed).recorded);
+            WorkerPool::AwaitValue(stream.At(piece.streamed).recorded, [](bool recorded) { return recorded; });
         }
         return *piece.segment;
     }
@@ -622,7 +625,16 @@ void SoftwareRaster::DrawBehind() {
         return true;
     };
     if (!ready()) {
-        WorkerPool::Get().HelpUntil(ready);
+        // Once no item is left to take, the threads that have them finish them.
+        auto await = [&f, &before, &previous] {
+            if (before.handedOver) {
+                WorkerPool::AwaitValue(before.tilesLeft, [](std::int32_t left) { return left == 0; });
+            }
+            for (const Batch::Piece& piece : previous.pieces) {
+                f.Recorded(piece);
+            }
+        };
+        WorkerPool::Get().HelpUntil(ready, await);
     }
     Recycle(before);
     before.index = batch.index + 1;
@@ -841,9 +853,7 @@ void SoftwareRaster::DrawTile(const Batch& batch, int tile) const {
     std::atomic<std::int32_t>& lotsDrawn = f.tileLots[size_t(tile)];
     // The lots before draw the tile first; their tiles come earlier in the pool's run, so threads have
     // them already.
-    if (lotsDrawn.load(std::memory_order_acquire) < batch.index) {
-        WorkerPool::Await([&] { return lotsDrawn.load(std::memory_order_acquire) >= batch.index; });
-    }
+    WorkerPool::AwaitValue(lotsDrawn, [&batch](std::int32_t drawn) { return drawn >= batch.index; });
     const TileTarget target = TileOf(tile);
     if (f.tiling.columnShift == TileColumnShift) {
         DrawOwnTile(batch, target, tile);
@@ -858,7 +868,8 @@ void SoftwareRaster::DrawTile(const Batch& batch, int tile) const {
         TileDone(batch.tileDrawn, target, TileColour(target), target.colourPitch);
     }
     // With one tile a lot may be drawn in several goes (DrawSoFar): the count only rises.
-    lotsDrawn.store(batch.index + 1, std::memory_order_release);
+    lotsDrawn.store(batch.index + 1, std::memory_order_seq_cst);
+    WorkerPool::Changed(lotsDrawn);
 }
 
 TileTarget SoftwareRaster::TileOf(int tile) const {
