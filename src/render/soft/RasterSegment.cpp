@@ -14,6 +14,8 @@ namespace {
 constexpr std::uint32_t FirstBlockSize = 2048;
 constexpr std::uint32_t FirstSharedBlockSize = (std::uint32_t(16) << 10) / sizeof(ClipVertex);
 constexpr std::uint32_t SharedBlockSize = (std::uint32_t(64) << 10) / sizeof(ClipVertex);
+// How many entries of a tile ahead of the one being drawn its triangle's vertices are fetched.
+constexpr std::ptrdiff_t PrefetchAhead = 6;
 
 std::atomic<std::uint64_t> s_segmentNumbers{0};
 
@@ -312,7 +314,20 @@ void RasterSegment::DrawTile(const TileTarget& target, int tile) const {
     auto Vertex = [table](std::uint32_t index) -> const ClipVertex& {
         return table[index >> VertexBlocks::BlockShift][index & (VertexBlocks::BlockSize - 1)];
     };
-    for (const TriangleRecord* entry = TileBegin(tile); entry != TileEnd(tile); ++entry) {
+    const TriangleRecord* const end = TileEnd(tile);
+    // The vertices of a triangle a few entries on are asked for now: where the target has several tiles, a
+    // part recorded on another thread left them in memory, not in this thread's cache, and a small triangle
+    // is drawn in less time than they take to come. A vertex's first 40 bytes are what most fillers read.
+    // With one tile they were transformed just before and are in the cache.
+    const std::ptrdiff_t ahead = tiling.Count() > 1 ? PrefetchAhead : 0;
+    for (const TriangleRecord* entry = TileBegin(tile); entry != end; ++entry) {
+        if (ahead > 0 && end - entry > ahead && (entry[ahead].setup & (LineEntry | QuadEntry)) == 0) {
+            for (const std::uint32_t index : entry[ahead].vertices) {
+                const char* vertex = reinterpret_cast<const char*>(&Vertex(index));
+                __builtin_prefetch(vertex);
+                __builtin_prefetch(vertex + 39);
+            }
+        }
         if ((entry->setup & (LineEntry | QuadEntry)) == 0) {
             DrawTriangleInTile(target, setups[entry->setup], Vertex(entry->vertices[0]), Vertex(entry->vertices[1]),
                                Vertex(entry->vertices[2]));
