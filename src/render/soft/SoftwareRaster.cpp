@@ -199,6 +199,14 @@ struct SoftwareRaster::Batch {
     // the last thing a thread does with the lot, so that once none is left its room may be taken again.
     bool handedOver = false;
     std::atomic<std::int32_t> tilesLeft{0};
+    // Its tiles in the order they are handed out, which of them a thread has taken to draw, and where in
+    // that order the first one not taken may lie (see Frame::TakeTile); and its number among the lots the
+    // raster handed over.
+    std::vector<int> order;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> taken;
+    std::size_t takenRoom = 0;
+    std::atomic<std::int32_t> untaken{0};
+    std::uint64_t sequence = 0;
 };
 
 struct SoftwareRaster::Frame {
@@ -222,6 +230,7 @@ struct SoftwareRaster::Frame {
     // For each tile, how many lots of the frame have drawn it: a lot's tile waits for those before it.
     std::unique_ptr<std::atomic<std::int32_t>[]> tileLots;
     std::size_t tileLotsRoom = 0;
+    std::uint64_t lotsHandedOver = 0;
 
     // The targets the tiles draw into, taken when the first of them go.
     TileTarget whole;
@@ -295,7 +304,8 @@ struct SoftwareRaster::Frame {
                 WorkerPool::Changed(entry.recorded);
             } else {
                 Batch& batch = *entry.batch;
-                raster->DrawTile(batch, entry.tile);
+                // Where some work waits for certain tiles, they go in their places in the order.
+                raster->DrawTile(batch, batch.rowsFirstEnd > batch.rowsFirstFrom ? entry.tile : f.TakeTile(batch));
                 // The tile's pixels are in the targets and through tileDrawn: the work waiting for the tile may read
                 // and change them.
                 if (entry.position >= batch.rowsFirstFrom && entry.position < batch.rowsFirstEnd) {
@@ -310,6 +320,59 @@ struct SoftwareRaster::Frame {
             }
         }
     };
+    // The tile of the lot a thread draws for an item of its tiles: one that the thread drew in the lot
+    // before, while no other thread has taken it, and otherwise the first in the lot's order that none has
+    // taken. A tile's pixels and the textures of its triangles are still in the cache of the thread that
+    // drew it last, and it waits for no other thread's drawing of the lot before; across the many lots
+    // of a large frame, each thread keeps to much the same tiles. A lot has as many items as tiles, so one
+    // is left for every item.
+    int TakeTile(Batch& batch) const {
+        struct Drawn {
+            const Frame* frame = nullptr;
+            std::uint64_t sequence = 0; // of the lot whose tiles these are
+            std::vector<int> tiles;
+            std::vector<int> before; // of the lot before it
+        };
+        thread_local Drawn t_drawn;
+        Drawn& drawn = t_drawn;
+        if (drawn.frame != this || drawn.sequence != batch.sequence) {
+            drawn.before.clear();
+            if (drawn.frame == this && drawn.sequence + 1 == batch.sequence) {
+                drawn.before.swap(drawn.tiles);
+            }
+            drawn.tiles.clear();
+            drawn.frame = this;
+            drawn.sequence = batch.sequence;
+        }
+        const std::int32_t count = std::int32_t(batch.order.size());
+        auto take = [&batch, &drawn, count](int tile) {
+            if (tile < 0 || tile >= count) {
+                return false; // of other tiles, before the target changed
+            }
+            std::atomic<std::uint8_t>& flag = batch.taken[size_t(tile)];
+            if (flag.load(std::memory_order_relaxed) != 0 || flag.exchange(1, std::memory_order_relaxed) != 0) {
+                return false;
+            }
+            drawn.tiles.push_back(tile);
+            return true;
+        };
+        for (const int tile : drawn.before) {
+            if (take(tile)) {
+                return tile;
+            }
+        }
+        for (std::int32_t at = batch.untaken.load(std::memory_order_relaxed); at < count; ++at) {
+            const int tile = batch.order[size_t(at)];
+            if (take(tile)) {
+                std::int32_t seen = batch.untaken.load(std::memory_order_relaxed);
+                while (seen <= at && !batch.untaken.compare_exchange_weak(seen, at + 1, std::memory_order_relaxed)) {
+                }
+                return tile;
+            }
+        }
+        return batch.order.front(); // not reached
+    }
+
     Stream stream;
     bool streaming = false; // the stream is on the pool and not joined yet
 
@@ -466,6 +529,17 @@ bool SoftwareRaster::HandOverTiles(Batch& batch) {
         entry.position = at;
     }
     batch.tilesLeft.store(tiles, std::memory_order_relaxed);
+    // The order is the lot's own: the frame's may change while the lot draws (PutRowsFirst).
+    batch.order.assign(f.tileOrder.begin(), f.tileOrder.end());
+    if (batch.takenRoom < std::size_t(tiles)) {
+        batch.taken = std::make_unique<std::atomic<std::uint8_t>[]>(std::size_t(tiles));
+        batch.takenRoom = std::size_t(tiles);
+    }
+    for (std::int32_t t = 0; t < tiles; ++t) {
+        batch.taken[size_t(t)].store(0, std::memory_order_relaxed);
+    }
+    batch.untaken.store(0, std::memory_order_relaxed);
+    batch.sequence = ++f.lotsHandedOver;
     batch.handedOver = true;
     stream.count += tiles;
     WorkerPool::Get().Grow(stream.count);

@@ -20,7 +20,8 @@
 // A frame too large to keep whole is drawn in lots (DrawBehind): the tiles of the work so far go to the
 // pool behind its parts, and the parts of the next lot are recorded while they draw. Each tile draws its
 // lots in their order; at most LotsHeld lots are held at a time, so that the recording goes on while the
-// lot just handed over still waits for its last parts and the one before it still draws.
+// lot just handed over still waits for its last parts and the one before it still draws. A thread takes
+// first the tiles it drew of the lot before, whose pixels are still in its cache.
 #pragma once
 
 #include "platform/Rect.h"
