@@ -1069,6 +1069,38 @@ TEST_P(TileThreads, LotsDrawnBehindTheRecordingDrawAsOnOneThread) {
     }
 }
 
+// Frames in lots on a target whose size changes between frames, so that the tiles are fewer or more than
+// the frame before had: a thread taking up the tiles it drew last must take only those the frame has, and
+// every tile must still be drawn once in each lot.
+TEST_P(TileThreads, LotsOnATargetOfAnotherSizeDrawAsOnOneThread) {
+    struct Size {
+        int width;
+        int height;
+    };
+    const Size sizes[] = {{600, 300}, {300, 100}, {700, 90}, {600, 300}};
+    std::vector<std::uint32_t> colour[2][std::size(sizes)];
+    for (int run = 0; run < 2; ++run) {
+        PoolThreads threads(run == 0 ? 1 : GetParam());
+        SoftTarget target(sizes[0].width, sizes[0].height);
+        std::vector<TrianglesPart> parts(120);
+        for (std::size_t frame = 0; frame < std::size(sizes); ++frame) {
+            target.raster.Finish();
+            target.state.SetViewportSize(sizes[frame].width, sizes[frame].height);
+            target.colour.assign(std::size_t(sizes[frame].width) * std::size_t(sizes[frame].height),
+                                 SoftTarget::Background);
+            target.depth.assign(target.colour.size(), SoftTarget::ClearDepth);
+            target.state.colour = target.colour.data();
+            target.state.colourPitch = sizes[frame].width;
+            target.state.depth = target.depth.data();
+            DrawParts(target, parts, 120, 30 + unsigned(frame), 8);
+            colour[run][frame] = target.Pixels();
+        }
+    }
+    for (std::size_t frame = 0; frame < std::size(sizes); ++frame) {
+        EXPECT_EQ(colour[0][frame], colour[1][frame]) << "frame " << frame;
+    }
+}
+
 // Lots drawn behind the recording are in the targets they were drawn for once the targets change in the
 // middle of the frame, or the frame is dropped: as one thread, which draws each lot at once, leaves them.
 TEST_P(TileThreads, LotsDrawnBehindAreInTheirTargetsWhenTheFrameGoesOn) {
