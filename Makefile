@@ -83,7 +83,7 @@ tsan: setup
 	@cmake --build build-tsan -j $(JOBS) --target soft_tests core_tests render_tests platform_tests
 	@cd build-tsan && $(HEADLESS) TSAN_OPTIONS=halt_on_error=1 $(CTEST) -R '^soft$$' --output-on-failure
 	@TSAN_OPTIONS=halt_on_error=1 $(HEADLESS) tests/support/run-test.sh $(CURDIR)/build-tsan/tests/work/pool \
-	    $(CURDIR)/build-tsan/tests/core_tests --gtest_filter='*WorkerPool*'
+	    $(CURDIR)/build-tsan/tests/core_tests --gtest_filter='*WorkerPool*:*SpinLock*'
 	@TSAN_OPTIONS=halt_on_error=1 $(HEADLESS) tests/support/run-test.sh $(CURDIR)/build-tsan/tests/work/lightmap \
 	    $(CURDIR)/build-tsan/tests/render_tests --gtest_filter='*Lightmap*'
 	@TSAN_OPTIONS=halt_on_error=1 $(HEADLESS) tests/support/run-test.sh $(CURDIR)/build-tsan/tests/work/shadows \

@@ -2,6 +2,8 @@
 // items one at a time from a shared counter; the run is over when its last item has returned.
 #include "core/WorkerPool.h"
 
+#include "core/SpinLock.h"
+
 #include "platform/system/System.h"
 
 #include <algorithm>
@@ -32,14 +34,6 @@ constexpr int SpinLooks = 256;
 // value changes: long enough for a tile that waits for the tile before it, short against a part.
 constexpr auto SpinWait = std::chrono::microseconds(30);
 
-inline void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
-
 // Waits awake for ready() to hold, at most AwakeWait; whether it holds. It spins a moment, then offers its
 // processor to any other thread that waits for one between looks. Once another thread has taken it up on
 // that, the machine has more threads to run than processors: waiting awake would only take processor time
@@ -49,7 +43,7 @@ template <typename Ready> bool WaitAwake(Ready&& ready) {
         if (ready()) {
             return true;
         }
-        Pause();
+        PauseToLookAgain();
     }
     const auto until = std::chrono::steady_clock::now() + AwakeWait;
     for (;;) {
@@ -74,7 +68,7 @@ bool WorkerPool::Spin(ReadyFunction ready, void* readyContext) {
             if (ready(readyContext)) {
                 return true;
             }
-            Pause();
+            PauseToLookAgain();
         }
         if (std::chrono::steady_clock::now() >= until) {
             return ready(readyContext);

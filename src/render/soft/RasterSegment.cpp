@@ -40,7 +40,7 @@ void* RecordingRoom::Take(std::size_t bytes, std::size_t& granted) {
     }
     granted = std::size_t(1) << (size + FirstShift);
     {
-        const std::lock_guard<std::mutex> held(lock);
+        const std::lock_guard<SpinLock> held(lock);
         Size& of = sizes[size];
         ++of.taken;
         of.mostTaken = std::max(of.mostTaken, of.taken);
@@ -52,7 +52,7 @@ void* RecordingRoom::Take(std::size_t bytes, std::size_t& granted) {
     }
     void* room = Platform::AllocatePages(granted);
     if (room == nullptr) {
-        const std::lock_guard<std::mutex> held(lock);
+        const std::lock_guard<SpinLock> held(lock);
         --sizes[size].taken;
     }
     return room;
@@ -63,7 +63,7 @@ void RecordingRoom::GiveBack(void* room, std::size_t bytes) {
         return;
     }
     const int size = SizeOf(std::max(bytes, LeastBytes));
-    const std::lock_guard<std::mutex> held(lock);
+    const std::lock_guard<SpinLock> held(lock);
     Size& of = sizes[size];
     --of.taken;
     of.kept.push_back(room);
@@ -72,7 +72,7 @@ void RecordingRoom::GiveBack(void* room, std::size_t bytes) {
 void RecordingRoom::EndFrame() {
     std::vector<std::pair<void*, std::size_t>> going;
     {
-        const std::lock_guard<std::mutex> held(lock);
+        const std::lock_guard<SpinLock> held(lock);
         for (int size = 0; size < Sizes; ++size) {
             Size& of = sizes[size];
             const std::size_t wanted = of.recent.Note(of.mostTaken);
@@ -89,16 +89,21 @@ void RecordingRoom::EndFrame() {
 }
 
 std::size_t RecordingRoom::Release() {
+    // The pages go back to the system once the lock is given up, as in EndFrame.
+    std::vector<void*> going[Sizes];
+    {
+        const std::lock_guard<SpinLock> held(lock);
+        for (int size = 0; size < Sizes; ++size) {
+            going[size].swap(sizes[size].kept);
+        }
+    }
     std::size_t released = 0;
-    const std::lock_guard<std::mutex> held(lock);
     for (int size = 0; size < Sizes; ++size) {
         const std::size_t bytes = std::size_t(1) << (size + FirstShift);
-        for (void* room : sizes[size].kept) {
+        for (void* room : going[size]) {
             Platform::FreePages(room, bytes);
             released += bytes;
         }
-        sizes[size].kept.clear();
-        sizes[size].kept.shrink_to_fit();
     }
     return released;
 }

@@ -2,6 +2,7 @@
 // state of one span and the span fillers that consume it.
 #pragma once
 
+#include "core/SpinLock.h"
 #include "platform/system/PageMemory.h"
 #include "render/soft/RasterState.h"
 
@@ -165,7 +166,9 @@ private:
         std::size_t mostTaken = 0; // the most out at once since the frame began
         RecentPeak recent;
     };
-    std::mutex lock;
+    // Every thread that records takes it for each block or list it gets or gives back, for a few list
+    // operations at a time.
+    SpinLock lock;
     Size sizes[Sizes];
 };
 
