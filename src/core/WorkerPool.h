@@ -110,15 +110,28 @@ public:
         }
         // A wait that outlasts the spin is one for a part or tile still being made, which takes far longer
         // than a thread takes to wake: asleep, it leaves the processor to the threads doing that work.
-        do {
+        // Counted among the sleepers before it looks once more, so that a store it does not see is one
+        // whose Changed sees it counted and wakes it.
+        valueSleepers.fetch_add(1, std::memory_order_seq_cst);
+        seen = value.load(std::memory_order_seq_cst);
+        while (!holds(seen)) {
             value.wait(seen, std::memory_order_acquire);
             seen = value.load(std::memory_order_acquire);
-        } while (!holds(seen));
+        }
+        valueSleepers.fetch_sub(1, std::memory_order_relaxed);
     }
-    // Wakes the threads in AwaitValue on the value, after its store.
-    template <typename T> static void Changed(std::atomic<T>& value) { value.notify_all(); }
+    // Wakes the threads in AwaitValue on the value, after its store. Most stores come while no thread
+    // sleeps on any value, and then no system call is made.
+    template <typename T> static void Changed(std::atomic<T>& value) {
+        if (valueSleepers.load(std::memory_order_seq_cst) > 0) {
+            value.notify_all();
+        }
+    }
 
 private:
+    // The threads asleep in AwaitValue, or about to be.
+    static inline std::atomic<int> valueSleepers{0};
+
     using ItemFunction = void (*)(void* context, int32_t item);
     using WaitFunction = void (*)(void* context);
     using ReadyFunction = bool (*)(void* context);
