@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,20 @@ inline ClipVertex Projected(float x, float y, float z = 0.5f, float q = 1.0f, fl
     c.u0 = u;
     c.v0 = v;
     return c;
+}
+
+// Room for count whole vertices kept by the raster, as ReserveVertices gives it.
+inline ClipVertex* ReserveWhole(RasterRecorder& raster, int count, std::uint32_t& first) {
+    return reinterpret_cast<ClipVertex*>(raster.ReserveVertices(count, int(sizeof(ClipVertex)), first));
+}
+
+// Vertex i of the draw just transformed, as the pipeline keeps it for the tiles; what it does not keep
+// of a vertex (see VertexBytes) reads 0.
+inline ClipVertex Cached(const RasterState& state, int i) {
+    ClipVertex v;
+    std::memcpy(static_cast<void*>(&v), state.vertexCache + std::size_t(i) * std::size_t(state.vertexBytes),
+                std::size_t(state.vertexBytes));
+    return v;
 }
 
 inline void SetColour(ClipVertex& v, float r, float g, float b, float a) {

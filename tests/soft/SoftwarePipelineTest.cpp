@@ -122,7 +122,7 @@ TEST(SoftwarePipeline, LightsMeshVerticesWithinRange) {
     target.state.worldView = Matrix::RotationY(-HalfPi);
     target.SetMesh({Mesh(-1, 1, 0.5f, {-1, 0, 0}), Mesh(1, 1, 0.5f, {3, 0, 0}), Mesh(-1, -1, 0.5f, {0, 1, 0})});
     target.DrawList({0, 1, 2});
-    const ClipVertex* cache = target.state.vertexCache;
+    const ClipVertex cache[3] = {Cached(target.state, 0), Cached(target.state, 1), Cached(target.state, 2)};
     // Away: exactly the ambient colour.
     EXPECT_EQ(cache[0].c0, 20.0f);
     EXPECT_EQ(cache[0].c1, 30.0f);
@@ -140,7 +140,7 @@ TEST(SoftwarePipeline, FetchesColourStreamsAndWaterMapping) {
     target.SetMesh({Mesh(-1, 1, 0.5f), Mesh(1, 1, 0.5f), Mesh(-1, -1, 0.5f)});
     target.SetColours({0xFF0000FF, 0x80FF8040, 0x00000000});
     target.DrawList({0, 1, 2});
-    const ClipVertex* cache = target.state.vertexCache;
+    ClipVertex cache[3] = {Cached(target.state, 0), Cached(target.state, 1), Cached(target.state, 2)};
     EXPECT_EQ((std::array{cache[0].c0, cache[0].c1, cache[0].c2, cache[0].c3}), (std::array{0.f, 0.f, 255.f, 255.f}));
     EXPECT_EQ((std::array{cache[1].c0, cache[1].c1, cache[1].c2, cache[1].c3}),
               (std::array{255.f, 128.f, 64.f, 128.f}));
@@ -151,7 +151,9 @@ TEST(SoftwarePipeline, FetchesColourStreamsAndWaterMapping) {
     target.state.eyePos = {-10, 10, 0};
     target.SetMesh({Mesh(0, 0, 0, {0, 2, 0}), Mesh(1, 1, 0.5f, {0, 1, 0}), Mesh(-1, -1, 0.5f, {0, 1, 0})});
     target.DrawList({0, 1, 2});
-    cache = target.state.vertexCache;
+    for (int i = 0; i < 3; ++i) {
+        cache[i] = Cached(target.state, i);
+    }
     EXPECT_EQ(cache[1].c3, 64.0f);
     // From (-10, 10, 0) towards the origin the view reflects off the up normal to (0.707, 0.707, 0).
     EXPECT_NEAR(cache[0].u0, (0.70710678f + 1.0f) * 0.5f, 1e-5f);
@@ -271,6 +273,44 @@ TEST(SoftwarePipeline, LightmapCoordinatesSpanTheLightmap) {
     }
 }
 
+TEST(SoftwarePipeline, DrawsKeepingWholeAndPlainVerticesShareAFrame) {
+    // Lit draws keep their vertices without uv1, lightmapped ones keep them whole, one after another in
+    // the same room: drawn in one frame they give the pixels they give each in a frame of its own.
+    const std::vector<LightmapUV> lightmapUVs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    auto draw = [&](PipelineTarget& target, int which) {
+        const bool lightmapped = which == 1;
+        target.state.row = static_cast<int>(lightmapped ? SoftRow::ModelLmap : SoftRow::Model);
+        const float z = 0.8f - 0.3f * float(which);
+        const float right = which == 2 ? 0.0f : 1.0f;
+        target.SetMesh({Mesh(-1, 1, z), Mesh(right, 1, z), Mesh(right, -1, z), Mesh(-1, -1, z)});
+        target.DrawList({0, 1, 2, 0, 2, 3});
+    };
+    auto prepare = [&](PipelineTarget& target) {
+        target.state.stage0 = {};
+        target.AddBaseLevel(4, 4, 0x80808080u);
+        target.textures.push_back({0x80808080u, 0xFFFFFFFFu});
+        target.state.stage1 = DescribeLevel(target.textures.back().data(), 2, 1, 8, 4);
+        target.state.sources.lightmapUVs = lightmapUVs.data();
+        target.state.sources.lightmapUVCount = 4;
+        target.state.ambient = {40, 80, 120};
+    };
+    PipelineTarget together(8, 8, SoftRow::Model);
+    prepare(together);
+    for (int which = 0; which < 3; ++which) {
+        draw(together, which);
+    }
+    PipelineTarget apart(8, 8, SoftRow::Model);
+    prepare(apart);
+    for (int which = 0; which < 3; ++which) {
+        draw(apart, which);
+        apart.Pixels();
+    }
+    EXPECT_EQ(together.Pixels(), apart.Pixels());
+    // The lightmapped quad shows right of the lit one in front of it.
+    EXPECT_EQ(together.Pixel(4, 3), 0xFFFFFFFFu);
+    EXPECT_NE(together.Pixel(3, 3), 0xFFFFFFFFu);
+}
+
 TEST(SoftwarePipeline, RegionsDrawWhereTheirMaskIsSet) {
     // The mask matrix maps clip x -1 ... 1 onto the 4-texel mask; its left two columns are set.
     SoftTarget target(8, 8);
@@ -361,13 +401,17 @@ TEST(SoftwarePipeline, VerticesTransformAsOneByOneInFours) {
         // A triangle of the first and the last vertex: the draw transforms every vertex between them.
         const std::uint16_t indices[] = {0, 1, static_cast<std::uint16_t>(count - 1)};
         target.pipeline.DrawTriangleList(static_cast<int>(count), indices, 3);
-        const std::vector<ClipVertex> together(target.state.vertexCache, target.state.vertexCache + count);
+        std::vector<ClipVertex> together;
+        for (std::size_t i = 0; i < count; ++i) {
+            together.push_back(Cached(target.state, int(i)));
+        }
         const std::vector<std::uint8_t> codes(target.codes.begin(), target.codes.begin() + count);
         for (std::size_t i = 0; i < count; ++i) {
             setSources(i, 1);
             const std::uint16_t alone[] = {0, 0, 0};
             target.pipeline.DrawTriangleList(1, alone, 3);
-            EXPECT_EQ(std::memcmp(target.state.vertexCache, &together[i], sizeof(ClipVertex)), 0) << "vertex " << i;
+            const ClipVertex alone0 = Cached(target.state, 0);
+            EXPECT_EQ(std::memcmp(&alone0, &together[i], sizeof(ClipVertex)), 0) << "vertex " << i;
             EXPECT_EQ(target.codes[0], codes[i]) << "vertex " << i;
         }
         EXPECT_NE(std::count(codes.begin(), codes.end(), 0), 0);

@@ -181,7 +181,7 @@ TEST(SoftwareRaster, StoredTrianglesKeepWhatSingleOnesKeep) {
             };
             constexpr int Triangles = 600;
             std::uint32_t first = 0;
-            ClipVertex* stored = target.raster.ReserveVertices(3 * Triangles, first);
+            ClipVertex* stored = ReserveWhole(target.raster, 3 * Triangles, first);
             for (int i = 0; i < Triangles; ++i) {
                 ClipVertex* v = stored + 3 * i;
                 const float x = uniform(0, Width - 10);
@@ -220,7 +220,8 @@ TEST(SoftwareRaster, StoredTrianglesKeepWhatSingleOnesKeep) {
                     }
                 }
                 for (int i = 0; i < Triangles; i += 100) {
-                    target.raster.DrawStoredTriangles(stored, first, triangles + i, 100);
+                    target.raster.DrawStoredTriangles(reinterpret_cast<const std::byte*>(stored),
+                                                      int(sizeof(ClipVertex)), first, triangles + i, 100);
                 }
             }
             colour[way] = target.Pixels();
@@ -839,7 +840,7 @@ void DrawRandomScene(SoftTarget& target, unsigned seed) {
         // batch before: enough of them that one thread draws earlier ones while later ones are recorded.
         constexpr int Batch = 40;
         std::uint32_t first = 0;
-        ClipVertex* stored = target.raster.ReserveVertices(Batch + 2, first);
+        ClipVertex* stored = ReserveWhole(target.raster, Batch + 2, first);
         for (int k = 0; k < Batch + 2; ++k) {
             stored[k] =
                 Projected(uniform(0.0f, float(target.Width())), uniform(0.0f, float(target.Height())),
@@ -859,7 +860,8 @@ void DrawRandomScene(SoftTarget& target, unsigned seed) {
             strip[k][2] = std::uint16_t(even ? k + 2 : k + 1);
         }
         target.raster.SelectFiller(static_cast<int>(i % 2 == 0 ? SoftRow::ModelVlit : SoftRow::Model));
-        target.raster.DrawStoredTriangles(stored, first, strip, Batch);
+        target.raster.DrawStoredTriangles(reinterpret_cast<const std::byte*>(stored), int(sizeof(ClipVertex)), first,
+                                          strip, Batch);
     }
 }
 
@@ -911,13 +913,13 @@ void DrawAcrossTiles(SoftTarget& target) {
                             [&](int x, int y) { return holes != 0 && (x + y) % 2 == 0 ? 0x00FFFFFFu : 0xFF8040C0u; });
         target.raster.SelectFiller(static_cast<int>(SoftRow::Sprite2d));
         std::uint32_t first = 0;
-        ClipVertex* corners4 = target.raster.ReserveVertices(4, first);
+        ClipVertex* corners4 = ReserveWhole(target.raster, 4, first);
         const float left = tw * float(1 + holes) - 14.0f, top = th - 24.0f;
         corners4[0] = Projected(left, top, 0.5f, 1, 0, 0);
         corners4[1] = Projected(left + 37.5f, top, 0.5f, 1, 1, 0);
         corners4[2] = Projected(left + 37.5f, top + 51.25f, 0.5f, 1, 1, 1);
         corners4[3] = Projected(left, top + 51.25f, 0.5f, 1, 0, 1);
-        target.raster.DrawStoredQuad(first);
+        target.raster.DrawStoredQuad(first, int(sizeof(ClipVertex)));
     }
 }
 
@@ -1275,12 +1277,12 @@ TEST_P(TileThreads, QuadsDrawInEachTileAsOneTileDoes) {
             }
             target.raster.SelectFiller(static_cast<int>(SoftRow::Sprite2d));
             std::uint32_t first = 0;
-            ClipVertex* corners = target.raster.ReserveVertices(4, first);
+            ClipVertex* corners = ReserveWhole(target.raster, 4, first);
             corners[0] = Projected(quad.left, quad.top, 0.5f, 1, quad.u0, quad.v0);
             corners[1] = Projected(quad.right, quad.top, 0.5f, 1, quad.u1, quad.v0);
             corners[2] = Projected(quad.right, quad.bottom, 0.5f, 1, quad.u1, quad.v1);
             corners[3] = Projected(quad.left, quad.bottom, 0.5f, 1, quad.u0, quad.v1);
-            target.raster.DrawStoredQuad(first);
+            target.raster.DrawStoredQuad(first, int(sizeof(ClipVertex)));
         }
         colour[run] = target.Pixels();
     }

@@ -105,8 +105,8 @@ bool PartIsOpaque(const QuadLayout& quad, const QuadPart& part) {
 
 } // namespace
 
-bool LayQuad(const BaseSampler& stage, const ClipVertex& topLeft, const ClipVertex& topRight,
-             const ClipVertex& bottomRight, int width, int height, QuadLayout& quad) {
+bool LayQuad(const BaseSampler& stage, const PlainVertex& topLeft, const PlainVertex& topRight,
+             const PlainVertex& bottomRight, int width, int height, QuadLayout& quad) {
     quad.level = ChooseLevel(stage, topLeft, topRight, bottomRight);
     const SamplerLevel& level = quad.level;
     if (!level.IsBound()) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -64,11 +65,11 @@ struct TriangleBounds {
     int endColumn;
 };
 
-inline TriangleBounds BoundsOf(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, double width,
+inline TriangleBounds BoundsOf(const PlainVertex& a, const PlainVertex& b, const PlainVertex& c, double width,
                                double height) {
 #if defined(__SSE2__)
     // x and y in the two lanes of one register each.
-    auto corner = [](const ClipVertex& v) {
+    auto corner = [](const PlainVertex& v) {
         return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.x))));
     };
     const __m128d pa = corner(a), pb = corner(b), pc = corner(c);
@@ -135,7 +136,7 @@ inline void Bin(RasterSegment& segment, const TriangleRecord& entry, int firstCo
 // would draw a pixel is left out, and the pixels stay the same.
 template <typename PutInto>
 inline void BinTriangle(const Tiling& tiling, const TriangleRecord& entry, const TriangleBounds& bounds,
-                        const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, PutInto put) {
+                        const PlainVertex& a, const PlainVertex& b, const PlainVertex& c, PutInto put) {
     const int tileColumn = tiling.ColumnOf(bounds.firstColumn);
     const int tileRow = tiling.RowOf(bounds.firstRow);
     const int lastColumn = tiling.ColumnOf(bounds.endColumn - 1);
@@ -150,7 +151,7 @@ inline void BinTriangle(const Tiling& tiling, const TriangleRecord& entry, const
     struct EdgeFunction {
         double dx, dy, e0;
     };
-    auto edge = [](const ClipVertex& from, const ClipVertex& to) {
+    auto edge = [](const PlainVertex& from, const PlainVertex& to) {
         const double dx = -(double(to.y) - from.y);
         const double dy = double(to.x) - from.x;
         return EdgeFunction{dx, dy, -(dx * from.x + dy * from.y)};
@@ -280,11 +281,11 @@ SpanFiller RasterRecorder::SelectFiller(int row) {
     return state.filler;
 }
 
-ClipVertex* RasterRecorder::ReserveVertices(int count, std::uint32_t& first) {
-    return Segment().vertices.Reserve(count, first);
+std::byte* RasterRecorder::ReserveVertices(int count, int bytes, std::uint32_t& first) {
+    return Segment().vertices.Reserve(count, bytes, first);
 }
 
-void RasterRecorder::ReleaseVertices(int count) { Segment().vertices.Release(count); }
+void RasterRecorder::ReleaseVertices(int count, int bytes) { Segment().vertices.Release(count, bytes); }
 
 std::uint64_t RasterRecorder::GetRecordingNumber() const { return segment != nullptr ? segment->number : 0; }
 
@@ -295,16 +296,18 @@ bool RasterRecorder::CanRecordTriangles() const {
 void RasterRecorder::DrawTriangle(const ClipVertex* a, const ClipVertex* b, const ClipVertex* c) {
     std::uint32_t first = 0;
     RasterSegment& into = Segment();
-    ClipVertex* kept = into.vertices.Reserve(3, first);
-    kept[0] = *a;
-    kept[1] = *b;
-    kept[2] = *c;
-    if (!Record(kept[0], kept[1], kept[2], first, first + 1, first + 2)) {
-        into.vertices.Release(3);
+    const int bytes = VertexBytes(state.filler);
+    std::byte* kept = into.vertices.Reserve(3, bytes, first);
+    std::memcpy(kept, a, std::size_t(bytes));
+    std::memcpy(kept + bytes, b, std::size_t(bytes));
+    std::memcpy(kept + 2 * bytes, c, std::size_t(bytes));
+    const std::uint32_t units = std::uint32_t(bytes) / VertexBlocks::UnitBytes;
+    if (!Record(*a, *b, *c, first, first + units, first + 2 * units)) {
+        into.vertices.Release(3, bytes);
     }
 }
 
-bool RasterRecorder::Record(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, std::uint32_t ia,
+bool RasterRecorder::Record(const PlainVertex& a, const PlainVertex& b, const PlainVertex& c, std::uint32_t ia,
                             std::uint32_t ib, std::uint32_t ic) {
     if (!CanRecordTriangles()) {
         return false;
@@ -323,7 +326,7 @@ bool RasterRecorder::Record(const ClipVertex& a, const ClipVertex& b, const Clip
     return true;
 }
 
-void RasterRecorder::DrawStoredTriangles(const ClipVertex* stored, std::uint32_t first,
+void RasterRecorder::DrawStoredTriangles(const std::byte* stored, int bytes, std::uint32_t first,
                                          const std::uint16_t (*triangles)[3], int count) {
     if (count <= 0 || !CanRecordTriangles()) {
         return;
@@ -332,15 +335,20 @@ void RasterRecorder::DrawStoredTriangles(const ClipVertex* stored, std::uint32_t
     const std::uint32_t setup = CurrentSetup(into);
     const double width = double(state.width);
     const double height = double(state.height);
+    const std::uint32_t units = std::uint32_t(bytes) / VertexBlocks::UnitBytes;
+    auto vertex = [stored, bytes](std::uint16_t index) -> const PlainVertex& {
+        return *reinterpret_cast<const PlainVertex*>(stored + std::size_t(index) * std::size_t(bytes));
+    };
     auto boundsOf = [&](int i) {
-        return BoundsOf(stored[triangles[i][0]], stored[triangles[i][1]], stored[triangles[i][2]], width, height);
+        return BoundsOf(vertex(triangles[i][0]), vertex(triangles[i][1]), vertex(triangles[i][2]), width, height);
     };
     auto kept = [](const TriangleBounds& bounds) {
         return (bounds.area >= MinDoubledArea) & (bounds.firstRow < bounds.endRow) &
                (bounds.firstColumn < bounds.endColumn);
     };
     auto recordOf = [&](int i) -> TriangleRecord {
-        return {{first + triangles[i][0], first + triangles[i][1], first + triangles[i][2]}, setup};
+        return {{first + triangles[i][0] * units, first + triangles[i][1] * units, first + triangles[i][2] * units},
+                setup};
     };
     if (into.tiling.Count() == 1) {
         // Every triangle is written into the bin and counted only when it is kept, so that the decision costs
@@ -392,8 +400,8 @@ void RasterRecorder::DrawStoredTriangles(const ClipVertex* stored, std::uint32_t
                     GrowBy(bin, int(most));
                     entries = bin.data();
                 }
-                BinTriangle(tiling, recordOf(i), bounds, stored[triangles[i][0]], stored[triangles[i][1]],
-                            stored[triangles[i][2]], put);
+                BinTriangle(tiling, recordOf(i), bounds, vertex(triangles[i][0]), vertex(triangles[i][1]),
+                            vertex(triangles[i][2]), put);
             }
         }
         bin.resize(binned);
@@ -417,13 +425,14 @@ std::uint32_t RasterRecorder::CurrentSetup(RasterSegment& into) {
     return std::uint32_t(into.setups.size() - 1);
 }
 
-void RasterRecorder::DrawStoredQuad(std::uint32_t first) {
+void RasterRecorder::DrawStoredQuad(std::uint32_t first, int bytes) {
     if (!CanRecordTriangles()) {
         return;
     }
     RasterSegment& into = Segment();
-    const ClipVertex& a = into.vertices.At(first);
-    const ClipVertex& c = into.vertices.At(first + 2);
+    const std::uint32_t units = std::uint32_t(bytes) / VertexBlocks::UnitBytes;
+    const PlainVertex& a = into.vertices.At(first);
+    const PlainVertex& c = into.vertices.At(first + 2 * units);
     // Both triangles have the rectangle's doubled area; a mirrored rectangle faces away.
     const double area = (double(c.x) - a.x) * (double(c.y) - a.y);
     if (!(area >= MinDoubledArea)) {
@@ -431,7 +440,7 @@ void RasterRecorder::DrawStoredQuad(std::uint32_t first) {
     }
     // Laid out once here, for every tile it reaches.
     QuadLayout quad;
-    if (!LayQuad(state.stage0, a, into.vertices.At(first + 1), c, state.width, state.height, quad)) {
+    if (!LayQuad(state.stage0, a, into.vertices.At(first + units), c, state.width, state.height, quad)) {
         return;
     }
     Bin(into, {{std::uint32_t(into.quads.size()), 0, 0}, QuadEntry}, quad.first, quad.last + 1, quad.firstRow,

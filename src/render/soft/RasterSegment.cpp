@@ -7,13 +7,13 @@
 
 namespace {
 
-// Vertex blocks start with room for this many vertices and double up to MaxDrawVertices. Those of a
+// Vertex blocks start with room for this many units of 8 bytes and double up to a block's most. Those of a
 // raster's room are of two sizes, each as large as a draw needs where it needs more: a small first one, since
 // many segments hold a few vertices only, and then all of one size, so that a segment holds at most the
 // rest of its last block beyond its vertices, and any segment's blocks fit any other's.
-constexpr std::uint32_t FirstBlockSize = 2048;
-constexpr std::uint32_t FirstSharedBlockSize = (std::uint32_t(16) << 10) / sizeof(ClipVertex);
-constexpr std::uint32_t SharedBlockSize = (std::uint32_t(64) << 10) / sizeof(ClipVertex);
+constexpr std::uint32_t FirstBlockUnits = (std::uint32_t(112) << 10) / VertexBlocks::UnitBytes;
+constexpr std::uint32_t FirstSharedBlockUnits = (std::uint32_t(16) << 10) / VertexBlocks::UnitBytes;
+constexpr std::uint32_t SharedBlockUnits = (std::uint32_t(64) << 10) / VertexBlocks::UnitBytes;
 // How many entries of a tile ahead of the one being drawn its triangle's vertices are fetched.
 constexpr std::ptrdiff_t PrefetchAhead = 6;
 
@@ -110,68 +110,69 @@ std::size_t RecordingRoom::Release() {
 
 // ---- Vertex blocks ----
 
-VertexBlocks::Block VertexBlocks::Make(std::uint32_t count) {
+VertexBlocks::Block VertexBlocks::Make(std::uint32_t units) {
     Block made;
-    std::size_t bytes = std::size_t(count) * sizeof(ClipVertex);
+    std::size_t bytes = std::size_t(units) * UnitBytes;
     if (room != nullptr) {
-        made.vertices = static_cast<ClipVertex*>(room->Take(bytes, bytes));
+        made.room = static_cast<std::byte*>(room->Take(bytes, bytes));
     } else {
-        made.vertices = static_cast<ClipVertex*>(Platform::AllocatePages(bytes));
+        made.room = static_cast<std::byte*>(Platform::AllocatePages(bytes));
     }
-    if (made.vertices == nullptr) {
+    if (made.room == nullptr) {
         throw std::bad_alloc();
     }
     made.bytes = bytes;
-    made.capacity = std::uint32_t(std::min<std::size_t>(BlockSize, bytes / sizeof(ClipVertex)));
+    made.units = std::uint32_t(std::min<std::size_t>(BlockUnits, bytes / UnitBytes));
     return made;
 }
 
 void VertexBlocks::FreeFrom(std::size_t first) {
     for (std::size_t i = first; i < blocks.size(); ++i) {
         if (room != nullptr) {
-            room->GiveBack(blocks[i].vertices, blocks[i].bytes);
+            room->GiveBack(blocks[i].room, blocks[i].bytes);
         } else {
-            Platform::FreePages(blocks[i].vertices, blocks[i].bytes);
+            Platform::FreePages(blocks[i].room, blocks[i].bytes);
         }
     }
     blocks.resize(std::min(first, blocks.size()));
 }
 
-ClipVertex* VertexBlocks::Reserve(int count, std::uint32_t& first) {
-    if (count <= 0 || count > int(BlockSize)) {
+std::byte* VertexBlocks::Reserve(int count, int bytes, std::uint32_t& first) {
+    if (count <= 0 || count > MaxDrawVertices || bytes <= 0 || bytes > int(sizeof(ClipVertex))) {
         first = 0;
         return nullptr;
     }
+    const std::uint32_t units = std::uint32_t(count) * (std::uint32_t(bytes) / UnitBytes);
     if (blocks.empty()) {
-        blocks.push_back(Make(std::max(room != nullptr ? FirstSharedBlockSize : FirstBlockSize, std::uint32_t(count))));
+        blocks.push_back(Make(std::max(room != nullptr ? FirstSharedBlockUnits : FirstBlockUnits, units)));
         block = 0;
         used = 0;
         filled = 0;
     }
-    if (used + std::uint32_t(count) > blocks[block].capacity) {
-        const std::uint32_t previous = blocks[block].capacity;
+    if (used + units > blocks[block].units) {
+        const std::uint32_t previous = blocks[block].units;
         filled += used;
         ++block;
         used = 0;
         // A block too small for the draw, kept from an earlier frame, makes way for one that fits.
-        if (block < blocks.size() && blocks[block].capacity < std::uint32_t(count)) {
+        if (block < blocks.size() && blocks[block].units < units) {
             FreeFrom(block);
         }
         if (block == blocks.size()) {
-            const std::uint32_t grown = room != nullptr ? SharedBlockSize : 2 * previous;
-            blocks.push_back(Make(std::min(BlockSize, std::max(std::uint32_t(count), grown))));
+            const std::uint32_t grown = room != nullptr ? SharedBlockUnits : 2 * previous;
+            blocks.push_back(Make(std::min(BlockUnits, std::max(units, grown))));
         }
     }
     first = (block << BlockShift) | used;
-    ClipVertex* at = &blocks[block].vertices[used];
-    used += std::uint32_t(count);
+    std::byte* at = blocks[block].room + std::size_t(used) * UnitBytes;
+    used += units;
     return at;
 }
 
-void VertexBlocks::CopyAddresses(std::vector<const ClipVertex*>& to) const {
+void VertexBlocks::CopyAddresses(std::vector<const std::byte*>& to) const {
     to.resize(blocks.size());
     for (size_t i = 0; i < blocks.size(); ++i) {
-        to[i] = blocks[i].vertices;
+        to[i] = blocks[i].room;
     }
 }
 
@@ -184,7 +185,7 @@ std::size_t VertexBlocks::HeldBytes() const {
 }
 
 void VertexBlocks::Clear() {
-    const std::size_t kept = room != nullptr ? 0 : blocksTaken.Note(Count() > 0 ? block + 1 : 0);
+    const std::size_t kept = room != nullptr ? 0 : blocksTaken.Note(Bytes() > 0 ? block + 1 : 0);
     if (blocks.size() > kept) {
         FreeFrom(kept);
     }
@@ -315,14 +316,16 @@ void RasterSegment::DrawTile(const TileTarget& target, int tile) const {
     if (!MayHaveWorkIn(tile)) {
         return;
     }
-    const ClipVertex* const* const table = blocks.data();
-    auto Vertex = [table](std::uint32_t index) -> const ClipVertex& {
-        return table[index >> VertexBlocks::BlockShift][index & (VertexBlocks::BlockSize - 1)];
+    const std::byte* const* const table = blocks.data();
+    auto Vertex = [table](std::uint32_t index) -> const PlainVertex& {
+        return *reinterpret_cast<const PlainVertex*>(table[index >> VertexBlocks::BlockShift] +
+                                                     std::size_t(index & (VertexBlocks::BlockUnits - 1)) *
+                                                         VertexBlocks::UnitBytes);
     };
     const TriangleRecord* const end = TileEnd(tile);
     // The vertices of a triangle a few entries on are asked for now: where the target has several tiles, a
     // part recorded on another thread left them in memory, not in this thread's cache, and a small triangle
-    // is drawn in less time than they take to come. A vertex's first 40 bytes are what most fillers read.
+    // is drawn in less time than they take to come. Most fillers read a vertex's plain part only.
     // With one tile they were transformed just before and are in the cache.
     const std::ptrdiff_t ahead = tiling.Count() > 1 ? PrefetchAhead : 0;
     for (const TriangleRecord* entry = TileBegin(tile); entry != end; ++entry) {
@@ -352,14 +355,13 @@ bool RasterSegment::StartsByCovering(const TileTarget& target, int tile) const {
 }
 
 std::size_t RasterSegment::KeptBytes() const {
-    return vertices.Count() * sizeof(ClipVertex) + binned.size() * sizeof(Binned) +
-           tileEntries.size() * sizeof(TriangleRecord) + lines.size() * sizeof(LineRecord) +
-           quads.size() * sizeof(QuadLayout) + setups.size() * sizeof(DrawSetup);
+    return vertices.Bytes() + binned.size() * sizeof(Binned) + tileEntries.size() * sizeof(TriangleRecord) +
+           lines.size() * sizeof(LineRecord) + quads.size() * sizeof(QuadLayout) + setups.size() * sizeof(DrawSetup);
 }
 
 std::size_t RasterSegment::HeldBytes() const {
     return vertices.HeldBytes() + binned.capacity() * sizeof(Binned) + tileEntries.capacity() * sizeof(TriangleRecord) +
            lines.capacity() * sizeof(LineRecord) + quads.capacity() * sizeof(QuadLayout) +
            setups.capacity() * sizeof(DrawSetup) + tileEnds.capacity() * sizeof(std::uint32_t) +
-           blocks.capacity() * sizeof(const ClipVertex*);
+           blocks.capacity() * sizeof(const std::byte*);
 }

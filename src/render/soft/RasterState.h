@@ -5,6 +5,7 @@
 #include "geometry/Matrix.h"
 #include "render/soft/SoftTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // One texture level as the span fillers sample it. Sizes and the row pitch in texels are powers of two,
@@ -95,10 +96,11 @@ struct RasterState {
 
     VertexSources sources;
 
-    // The transformed vertices of the current draw call from the lowest index it names on, kept by the
-    // rasteriser until the frame is drawn, and the clip codes of its vertices by their index (room for
-    // MaxDrawVertices, the caller's).
-    ClipVertex* vertexCache = nullptr;
+    // The transformed vertices of the current draw call from the lowest index it names on, vertexBytes
+    // apart (a whole ClipVertex or its plain part, see VertexBytes), kept by the rasteriser until the frame
+    // is drawn, and the clip codes of its vertices by their index (room for MaxDrawVertices, the caller's).
+    std::byte* vertexCache = nullptr;
+    int vertexBytes = int(sizeof(ClipVertex));
     std::uint8_t* clipCodes = nullptr;
 
     // Back to the state of a new frame: no row, identity matrices (the detail matrix zero), white material,

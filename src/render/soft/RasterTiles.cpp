@@ -26,6 +26,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__) && defined(__x86_64__)
@@ -130,6 +131,11 @@ constexpr Planes PlanesOf(SpanFiller filler) {
             filler == SpanFiller::Region};
 }
 
+// The vertex a filler's triangles read: whole where it has a plane of uv1 or uv2, the plain part
+// otherwise, as the draw kept them (VertexBytes).
+template <SpanFiller F>
+using VertexOf = std::conditional_t<PlanesOf(F).lightmap || PlanesOf(F).mask, ClipVertex, PlainVertex>;
+
 // The value of every plane at the first vertex and its steps along x and y.
 struct PlaneSet {
     Pair at[PairCount];
@@ -143,7 +149,7 @@ struct Edge {
     double y = 0.0;
     double slope = 0.0; // dx / dy
 
-    void Set(const ClipVertex& upper, const ClipVertex& lower) {
+    void Set(const PlainVertex& upper, const PlainVertex& lower) {
         x = upper.x;
         y = upper.y;
         slope = (double(lower.x) - upper.x) / (double(lower.y) - upper.y);
@@ -160,7 +166,7 @@ struct Edge {
 constexpr float SmallWidth = 16.0f;
 constexpr float SmallHeight = 4.0f;
 
-inline bool IsSmall(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+inline bool IsSmall(const PlainVertex& a, const PlainVertex& b, const PlainVertex& c) {
     const float width = std::max(std::max(a.x, b.x), c.x) - std::min(std::min(a.x, b.x), c.x);
     const float height = std::max(std::max(a.y, b.y), c.y) - std::min(std::min(a.y, b.y), c.y);
     // Texture coordinates that far out would lose their fraction in single precision.
@@ -222,10 +228,10 @@ template <typename Span>
 
 // The triangle's spans in the tile, from its top vertex down.
 template <typename Span>
-[[gnu::always_inline]] inline void WalkEdges(const TileTarget& target, const ClipVertex& a, const ClipVertex& b,
-                                             const ClipVertex& c, Span& span) {
+[[gnu::always_inline]] inline void WalkEdges(const TileTarget& target, const PlainVertex& a, const PlainVertex& b,
+                                             const PlainVertex& c, Span& span) {
     // Rotate, keeping the cyclic order, so that the top vertex comes first.
-    const ClipVertex* ring[3] = {&a, &b, &c};
+    const PlainVertex* ring[3] = {&a, &b, &c};
     int top = 0;
     if (b.y < ring[top]->y) {
         top = 1;
@@ -233,9 +239,9 @@ template <typename Span>
     if (c.y < ring[top]->y) {
         top = 2;
     }
-    const ClipVertex& vt = *ring[top];
-    const ClipVertex& vr = *ring[(top + 1) % 3];
-    const ClipVertex& vl = *ring[(top + 2) % 3];
+    const PlainVertex& vt = *ring[top];
+    const PlainVertex& vr = *ring[(top + 1) % 3];
+    const PlainVertex& vl = *ring[(top + 2) % 3];
     const int rt = FloorToInt(double(vt.y) + 0.5);
     const int rr = FloorToInt(double(vr.y) + 0.5);
     const int rl = FloorToInt(double(vl.y) + 0.5);
@@ -276,17 +282,18 @@ template <typename Span>
 // One triangle drawn into one tile with the filler F, set up in double precision.
 template <SpanFiller F> class FullTriangle {
 public:
+    using Vertex = VertexOf<F>;
     FullTriangle(const TileTarget& tileTarget, const DrawSetup& drawSetup) : target(tileTarget), setup(drawSetup) {}
 
-    void Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    void Draw(const Vertex& a, const Vertex& b, const Vertex& c);
 
 private:
     static constexpr Planes P = PlanesOf(F);
 
-    bool ChooseMipLevel(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    bool ChooseMipLevel(const PlainVertex& a, const PlainVertex& b, const PlainVertex& c);
     // The depth and 1 / w plane alone, and then the others.
-    void SetUpDepth(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
-    void SetUpPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    void SetUpDepth(const PlainVertex& a, const PlainVertex& b, const PlainVertex& c);
+    void SetUpPlanes(const Vertex& a, const Vertex& b, const Vertex& c);
     // The depth of the pixel at column x of the row, as the span starting at first steps to it.
     std::uint32_t DepthOnSpan(int first, int row, int x) const;
     // Pixels from ... to of the span first ... last of the row, inside the target.
@@ -310,17 +317,18 @@ private:
 // drawing is one function, so that its planes stay in registers from the set-up to the last span.
 template <SpanFiller F> class SmallTriangle {
 public:
+    using Vertex = VertexOf<F>;
     SmallTriangle(const TileTarget& tileTarget, const DrawSetup& drawSetup) : target(tileTarget), setup(drawSetup) {}
 
-    [[gnu::always_inline]] inline void Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    [[gnu::always_inline]] inline void Draw(const Vertex& a, const Vertex& b, const Vertex& c);
 
 private:
     static constexpr Planes P = PlanesOf(F);
 
     // The plane of (depth, 1 / w, u0, v0) with uv0 in repeats of the texture, and the depth's step; then the
     // level and the other planes; ScaleTexels then brings uv0 to texels of the level.
-    [[gnu::always_inline]] inline void SetUpDepth(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
-    [[gnu::always_inline]] inline void SetUpPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    [[gnu::always_inline]] inline void SetUpDepth(const PlainVertex& a, const PlainVertex& b, const PlainVertex& c);
+    [[gnu::always_inline]] inline void SetUpPlanes(const Vertex& a, const Vertex& b, const Vertex& c);
     // Plane i from its values at the three vertices.
     [[gnu::always_inline]] inline void Plane(int i, __m128 va, __m128 vb, __m128 vc);
     [[gnu::always_inline]] inline void ScaleTexels();
@@ -396,7 +404,7 @@ inline int SmallLevel(int levelCount, float s, float t) {
 #endif
 
 template <SpanFiller F>
-bool FullTriangle<F>::ChooseMipLevel(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+bool FullTriangle<F>::ChooseMipLevel(const PlainVertex& a, const PlainVertex& b, const PlainVertex& c) {
     samplers.base = ChooseLevel(setup.stage0, a, b, c);
     return samplers.base.IsBound();
 }
@@ -405,7 +413,7 @@ bool FullTriangle<F>::ChooseMipLevel(const ClipVertex& a, const ClipVertex& b, c
 struct PlaneBasis {
     Pair area, x1, y1, x2, y2;
 
-    PlaneBasis(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    PlaneBasis(const PlainVertex& a, const PlainVertex& b, const PlainVertex& c) {
         const double ex1 = double(b.x) - a.x;
         const double ey1 = double(b.y) - a.y;
         const double ex2 = double(c.x) - a.x;
@@ -426,7 +434,7 @@ struct PlaneBasis {
 };
 
 template <SpanFiller F>
-void FullTriangle<F>::SetUpDepth(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+void FullTriangle<F>::SetUpDepth(const PlainVertex& a, const PlainVertex& b, const PlainVertex& c) {
     originX = a.x;
     originY = a.y;
     PlaneBasis(a, b, c).Plane(planes, DepthAndQ, Pair::Of(a.z, a.w), Pair::Of(b.z, b.w), Pair::Of(c.z, c.w));
@@ -442,13 +450,12 @@ template <SpanFiller F> std::uint32_t FullTriangle<F>::DepthOnSpan(int first, in
     return Fixed(depthAndQ.Low(), DepthScale) + std::uint32_t(x - first) * depthStep;
 }
 
-template <SpanFiller F>
-void FullTriangle<F>::SetUpPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+template <SpanFiller F> void FullTriangle<F>::SetUpPlanes(const Vertex& a, const Vertex& b, const Vertex& c) {
     // uv0 becomes perspective numerators in texels of the chosen level; w already holds 1 / w. The depth
     // plane is there already.
     const Pair texels = Pair::Of(samplers.base.width, samplers.base.height);
     Pair va[PairCount], vb[PairCount], vc[PairCount];
-    auto gather = [&](Pair* v, const ClipVertex& p) {
+    auto gather = [&](Pair* v, const Vertex& p) {
         v[Texture0] = Pair::Of(p.u0, p.v0) * (Pair::Splat(p.w) * texels);
         if constexpr (P.colour) {
             v[BlueGreen] = Pair::Of(p.c2, p.c1);
@@ -478,7 +485,7 @@ void FullTriangle<F>::SetUpPlanes(const ClipVertex& a, const ClipVertex& b, cons
     }
 }
 
-template <SpanFiller F> void FullTriangle<F>::Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+template <SpanFiller F> void FullTriangle<F>::Draw(const Vertex& a, const Vertex& b, const Vertex& c) {
     if constexpr (P.lightmap) {
         samplers.lightmap = setup.stage1;
     }
@@ -518,7 +525,7 @@ template <SpanFiller F> void FullTriangle<F>::Draw(const ClipVertex& a, const Cl
 }
 
 #if QM_SOFT_SSE2
-template <SpanFiller F> void SmallTriangle<F>::Draw(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+template <SpanFiller F> void SmallTriangle<F>::Draw(const Vertex& a, const Vertex& b, const Vertex& c) {
     if constexpr (P.lightmap) {
         samplers.lightmap = setup.stage1;
     }
@@ -697,7 +704,7 @@ template <SpanFiller F> void FullTriangle<F>::DrawSpan(int first, int last, int 
 #if QM_SOFT_SSE2
 
 template <SpanFiller F>
-void SmallTriangle<F>::SetUpDepth(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+void SmallTriangle<F>::SetUpDepth(const PlainVertex& a, const PlainVertex& b, const PlainVertex& c) {
     // Whole repeats of the texture at the first vertex come off every vertex's uv0: the texels sampled are
     // the same, and the numbers stay small.
     const float repeatsU = float(FloorToInt(a.u0));
@@ -709,7 +716,7 @@ void SmallTriangle<F>::SetUpDepth(const ClipVertex& a, const ClipVertex& b, cons
     const __m128 repeats = _mm_setr_ps(0.0f, 0.0f, repeatsU, repeatsV);
     const __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0));
     const __m128 one = _mm_setr_ps(1.0f, 1.0f, 0.0f, 0.0f);
-    auto gather = [&](const ClipVertex& p, __m128& as) {
+    auto gather = [&](const PlainVertex& p, __m128& as) {
         const __m128 scale = _mm_or_ps(_mm_and_ps(keep, one), _mm_andnot_ps(keep, _mm_set1_ps(p.w)));
         as = _mm_loadu_ps(&p.z);
         return _mm_mul_ps(_mm_sub_ps(as, repeats), scale);
@@ -739,8 +746,7 @@ template <SpanFiller F> void SmallTriangle<F>::Plane(int i, __m128 va, __m128 vb
     dy[i] = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(x1, d2), _mm_mul_ps(x2, d1)), inverseArea);
 }
 
-template <SpanFiller F>
-void SmallTriangle<F>::SetUpPlanes(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+template <SpanFiller F> void SmallTriangle<F>::SetUpPlanes(const Vertex& a, const Vertex& b, const Vertex& c) {
     // The doubled area in texels of the top level, (u1 v2 - v1 u2) w h: a level's sides are powers of two,
     // so scaling after the products rounds as scaling the differences before them would.
     const __m128 r1 = _mm_sub_ps(raw[1], raw[0]);
@@ -755,7 +761,7 @@ void SmallTriangle<F>::SetUpPlanes(const ClipVertex& a, const ClipVertex& b, con
         constantW = _mm_div_ps(_mm_set1_ps(1.0f), _mm_set1_ps(a.w));
     }
     if constexpr (P.colour) {
-        auto colour = [](const ClipVertex& p) {
+        auto colour = [](const PlainVertex& p) {
             return _mm_shuffle_ps(_mm_loadu_ps(&p.c0), _mm_loadu_ps(&p.c0), _MM_SHUFFLE(3, 0, 1, 2));
         };
         Plane(1, colour(a), colour(b), colour(c));
@@ -764,7 +770,7 @@ void SmallTriangle<F>::SetUpPlanes(const ClipVertex& a, const ClipVertex& b, con
     if constexpr (P.lightmap) {
         Plane(2, _mm_loadu_ps(&a.u1), _mm_loadu_ps(&b.u1), _mm_loadu_ps(&c.u1));
     } else if constexpr (P.mask) {
-        auto mask = [](const ClipVertex& p) {
+        auto mask = [](const Vertex& p) {
             const __m128 both = _mm_loadu_ps(&p.u1);
             return _mm_movehl_ps(both, both);
         };
@@ -890,20 +896,26 @@ template <SpanFiller F> void SmallTriangle<F>::DrawSpan(int first, int last, int
 
 // The triangle with the filler F, small ones set up in single precision unless the full set-up is asked for.
 template <SpanFiller F>
-void DrawWithFiller(const TileTarget& target, const DrawSetup& setup, const ClipVertex& a, const ClipVertex& b,
-                    const ClipVertex& c, TriangleSetup how) {
+void DrawWithFiller(const TileTarget& target, const DrawSetup& setup, const PlainVertex& a, const PlainVertex& b,
+                    const PlainVertex& c, TriangleSetup how) {
+    // A filler that reads uv1 or uv2 is drawn only from vertices kept whole.
+    using Vertex = VertexOf<F>;
+    static_assert(std::is_same_v<Vertex, ClipVertex> == ReadsUV12(F));
+    const Vertex& va = static_cast<const Vertex&>(a);
+    const Vertex& vb = static_cast<const Vertex&>(b);
+    const Vertex& vc = static_cast<const Vertex&>(c);
 #if QM_SOFT_SSE2
     if (how == TriangleSetup::Fitting && IsSmall(a, b, c)) {
-        SmallTriangle<F>(target, setup).Draw(a, b, c);
+        SmallTriangle<F>(target, setup).Draw(va, vb, vc);
         return;
     }
 #endif
-    FullTriangle<F>(target, setup).Draw(a, b, c);
+    FullTriangle<F>(target, setup).Draw(va, vb, vc);
 }
 
 } // namespace
 
-SamplerLevel ChooseLevel(const BaseSampler& stage, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+SamplerLevel ChooseLevel(const BaseSampler& stage, const PlainVertex& a, const PlainVertex& b, const PlainVertex& c) {
     // The doubled areas on the screen (s) and in texels (t) side by side, each lane with the arithmetic it
     // would have alone.
     const Pair scale = Pair::Of(1.0, stage.levels[0].width);
@@ -915,8 +927,8 @@ SamplerLevel ChooseLevel(const BaseSampler& stage, const ClipVertex& a, const Cl
     return LevelOfAreas(stage, areas.Low(), areas.High());
 }
 
-void DrawTriangleInTile(const TileTarget& target, const DrawSetup& setup, const ClipVertex& a, const ClipVertex& b,
-                        const ClipVertex& c, TriangleSetup how) {
+void DrawTriangleInTile(const TileTarget& target, const DrawSetup& setup, const PlainVertex& a, const PlainVertex& b,
+                        const PlainVertex& c, TriangleSetup how) {
     switch (setup.filler) {
 #define QM_TILE_FILLER(name)                                                                                           \
     case SpanFiller::name:                                                                                             \

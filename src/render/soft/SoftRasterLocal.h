@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -222,56 +223,64 @@ template <typename T> struct PageAllocator {
 template <typename T> using PagedList = std::vector<T, PageAllocator<T>>;
 
 // Transformed vertices kept for the frame, in blocks that never move, so that a draw's vertices stay where
-// the pipeline wrote them while later draws add more. A block holds at most MaxDrawVertices, so that an
-// index names its block in the bits above and its place in the bits below; blocks start small and grow,
-// since a part of a frame may hold a few vertices only. A block is whole pages of the system's, not
-// cleared when it is made: the pipeline writes every vertex it reserves, and pages of room never used are
-// never touched. The blocks of a raster's segment come from the raster's RecordingRoom and go back to it
-// when the vertices are forgotten.
+// the pipeline wrote them while later draws add more. A draw keeps each vertex whole (a ClipVertex) or its
+// plain part only (see VertexBytes), so the blocks are counted in units of 8 bytes: an index names a
+// vertex's block in the bits above BlockShift and its first unit in the bits below. A block holds at
+// most MaxDrawVertices whole vertices; blocks start small and grow, since a part of a frame may hold a few
+// vertices only. A block is whole pages of the system's, not cleared when it is made: the pipeline writes
+// every vertex it reserves, and pages of room never used are never touched. The blocks of a raster's
+// segment come from the raster's RecordingRoom and go back to it when the vertices are forgotten.
 class VertexBlocks {
 public:
-    static constexpr int BlockShift = 15;
-    static constexpr std::uint32_t BlockSize = 1u << BlockShift;
-    static_assert(BlockSize == MaxDrawVertices);
+    static constexpr std::size_t UnitBytes = 8;
+    static constexpr int BlockShift = 18;
+    static constexpr std::uint32_t BlockUnits = 1u << BlockShift;
+    static_assert(sizeof(PlainVertex) % UnitBytes == 0 && sizeof(ClipVertex) % UnitBytes == 0);
+    static_assert(std::size_t(MaxDrawVertices) * sizeof(ClipVertex) <= BlockUnits * UnitBytes);
 
     explicit VertexBlocks(RecordingRoom* shared = nullptr) : room(shared) {}
     ~VertexBlocks() { FreeFrom(0); }
     VertexBlocks(const VertexBlocks&) = delete;
     VertexBlocks& operator=(const VertexBlocks&) = delete;
 
-    // count vertices in one block; first is the index of the first.
-    ClipVertex* Reserve(int count, std::uint32_t& first);
-    // Gives back the last count vertices of the latest reservation, when nothing refers to them.
-    void Release(int count) { used -= std::min(used, std::uint32_t(std::max(count, 0))); }
-    const ClipVertex& At(std::uint32_t index) const {
-        return blocks[index >> BlockShift].vertices[index & (BlockSize - 1)];
+    // count vertices of bytes each (a multiple of UnitBytes, at most a ClipVertex) in one block; first is
+    // the index of the first, and the next one's is first + bytes / UnitBytes.
+    std::byte* Reserve(int count, int bytes, std::uint32_t& first);
+    // Gives back the last count vertices of bytes each of the latest reservation, when nothing refers to
+    // them.
+    void Release(int count, int bytes) {
+        used -= std::min(used, std::uint32_t(std::max(count, 0)) * std::uint32_t(std::size_t(bytes) / UnitBytes));
+    }
+    const PlainVertex& At(std::uint32_t index) const {
+        return *reinterpret_cast<const PlainVertex*>(blocks[index >> BlockShift].room +
+                                                     std::size_t(index & (BlockUnits - 1)) * UnitBytes);
     }
     // The blocks' addresses, block by block.
-    void CopyAddresses(std::vector<const ClipVertex*>& to) const;
+    void CopyAddresses(std::vector<const std::byte*>& to) const;
     // Forgets the vertices. Blocks of the raster's room go back to it; otherwise the blocks stay for the
     // next frame, but those none of the last few frames needed go back.
     void Clear();
-    // The vertices held since the last Clear.
-    std::size_t Count() const { return filled + used; }
+    // The bytes of the vertices held since the last Clear.
+    std::size_t Bytes() const { return (filled + used) * UnitBytes; }
     // The room of the blocks, held or not.
     std::size_t HeldBytes() const;
 
 private:
     struct Block {
-        ClipVertex* vertices = nullptr;
-        std::uint32_t capacity = 0;
+        std::byte* room = nullptr;
+        std::uint32_t units = 0;
         std::size_t bytes = 0;
     };
-    // Room for at least count vertices, at most BlockSize.
-    Block Make(std::uint32_t count);
+    // Room for at least units units, at most BlockUnits.
+    Block Make(std::uint32_t units);
     // The blocks from first on go.
     void FreeFrom(std::size_t first);
 
     RecordingRoom* room = nullptr;
     std::vector<Block> blocks;
     std::uint32_t block = 0; // the block being filled
-    std::uint32_t used = 0;  // vertices used in it
-    std::size_t filled = 0;  // vertices in the blocks before it
+    std::uint32_t used = 0;  // units used in it
+    std::size_t filled = 0;  // units in the blocks before it
     RecentPeak blocksTaken;
 };
 
@@ -344,7 +353,7 @@ struct RasterSegment {
     // Changes whenever the vertices are forgotten, so that no draw takes over vertices that went.
     std::uint64_t number = 0;
     // The vertex blocks' addresses, taken just before the tiles draw.
-    std::vector<const ClipVertex*> blocks;
+    std::vector<const std::byte*> blocks;
 
     // Ready for work in tiles of the tiling; forgets everything recorded.
     void Start(const Tiling& frameTiling);
@@ -425,16 +434,16 @@ private:
 enum class TriangleSetup { Fitting, Full };
 
 // Draws what of the triangle or line lies in the tile, exactly as drawing it whole would there.
-void DrawTriangleInTile(const TileTarget& target, const DrawSetup& setup, const ClipVertex& a, const ClipVertex& b,
-                        const ClipVertex& c, TriangleSetup how = TriangleSetup::Fitting);
+void DrawTriangleInTile(const TileTarget& target, const DrawSetup& setup, const PlainVertex& a, const PlainVertex& b,
+                        const PlainVertex& c, TriangleSetup how = TriangleSetup::Fitting);
 void DrawLineInTile(const TileTarget& target, const LineRecord& line);
 // The level of the base texture a triangle (or a quad, by three of its corners) is drawn with: from the
 // ratio of its area in texels of the top level to its area in pixels.
-SamplerLevel ChooseLevel(const BaseSampler& stage, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+SamplerLevel ChooseLevel(const BaseSampler& stage, const PlainVertex& a, const PlainVertex& b, const PlainVertex& c);
 // Lays out the rectangle from three of its corners, top left, top right and bottom right, in a target of
 // width x height pixels. False when it has no pixel there.
-bool LayQuad(const BaseSampler& stage, const ClipVertex& topLeft, const ClipVertex& topRight,
-             const ClipVertex& bottomRight, int width, int height, QuadLayout& quad);
+bool LayQuad(const BaseSampler& stage, const PlainVertex& topLeft, const PlainVertex& topRight,
+             const PlainVertex& bottomRight, int width, int height, QuadLayout& quad);
 void DrawQuadInTile(const TileTarget& target, const QuadLayout& quad);
 // Whether drawing the quad would write every pixel of the tile, each with a texel that passes the alpha
 // test, so that nothing of the tile's colour before it shows afterwards.

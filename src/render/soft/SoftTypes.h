@@ -8,9 +8,9 @@
 
 // One vertex of a draw call. Before projection x, y, z, w are clip-space; after it x and y are pixels
 // (y down), z is z / w (depth 0 ... 1) and w holds 1 / w. Colours are 0 ... 255 per channel. The
-// position, uv0 and the colour come first: the lit fillers, which draw most of a garden, read only those,
-// and a tile reading a vertex recorded on another thread then fetches its first 40 bytes, not all 56.
-struct ClipVertex {
+// position, uv0 and the colour are a PlainVertex: most span fillers read nothing else, and a draw for
+// one of them keeps only that much of each vertex for its tiles (VertexBytes).
+struct PlainVertex {
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
@@ -21,6 +21,11 @@ struct ClipVertex {
     float c1 = 0.0f; // green
     float c2 = 0.0f; // blue
     float c3 = 0.0f; // alpha
+};
+static_assert(sizeof(PlainVertex) == 40);
+
+// A vertex with uv1 (the lightmap's) and uv2 (the mask's) after the plain part.
+struct ClipVertex : PlainVertex {
     float u1 = 0.0f;
     float v1 = 0.0f;
     float u2 = 0.0f;
@@ -84,6 +89,18 @@ enum class SpanFiller : int {
     ScreenSprite,
     Count
 };
+
+// Whether the filler reads uv1 or uv2 of its vertices: the lightmapped ones and the region's mask.
+constexpr bool ReadsUV12(SpanFiller filler) {
+    return filler == SpanFiller::Lightmapped || filler == SpanFiller::LightmappedAlphaTest ||
+           filler == SpanFiller::Region;
+}
+
+// The bytes of a vertex that a draw with the filler keeps for its tiles: a vertex is kept whole only for a
+// filler that reads uv1 or uv2.
+constexpr int VertexBytes(SpanFiller filler) {
+    return ReadsUV12(filler) ? int(sizeof(ClipVertex)) : int(sizeof(PlainVertex));
+}
 
 // The most vertices one draw call may transform: the size of the device's vertex cache.
 constexpr int MaxDrawVertices = 32768;

@@ -291,6 +291,25 @@ inline __m128 Select(__m128 mask, __m128 ifSet, __m128 otherwise) {
     return _mm_or_ps(_mm_and_ps(mask, ifSet), _mm_andnot_ps(mask, otherwise));
 }
 
+// Four vertices of a lane each, stored as four plain vertices from to on.
+inline void Store4Plain(std::byte* to, __m128 x, __m128 y, __m128 z, __m128 w, __m128 u0, __m128 v0, __m128 c0,
+                        __m128 c1, __m128 c2, __m128 c3) {
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    _MM_TRANSPOSE4_PS(u0, v0, c0, c1);
+    const __m128 last01 = _mm_unpacklo_ps(c2, c3);
+    const __m128 last23 = _mm_unpackhi_ps(c2, c3);
+    const __m128 rows[4][2] = {{x, u0}, {y, v0}, {z, c0}, {w, c1}};
+    constexpr std::size_t Bytes = sizeof(PlainVertex);
+    for (int i = 0; i < 4; ++i) {
+        _mm_storeu_ps(reinterpret_cast<float*>(to + i * Bytes), rows[i][0]);
+        _mm_storeu_ps(reinterpret_cast<float*>(to + i * Bytes + 16), rows[i][1]);
+    }
+    _mm_storel_pi(reinterpret_cast<__m64*>(to + 32), last01);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(to + Bytes + 32), last01);
+    _mm_storel_pi(reinterpret_cast<__m64*>(to + 2 * Bytes + 32), last23);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(to + 3 * Bytes + 32), last23);
+}
+
 // Four vertices of a lane each, stored as four ClipVertex from to on.
 inline void Store4(ClipVertex* to, __m128 x, __m128 y, __m128 z, __m128 w, __m128 u0, __m128 v0, __m128 u1, __m128 v1,
                    __m128 u2, __m128 v2, __m128 c0, __m128 c1, __m128 c2, __m128 c3) {
@@ -347,7 +366,8 @@ int TransformFours(const RasterState& state, int attributes, int count, std::uin
     const __m128 stage2Width = _mm_set1_ps(state.stage2.width), stage2Height = _mm_set1_ps(state.stage2.height);
     __m128i orAll = _mm_setzero_si128();
     __m128i andAll = _mm_set1_epi32(0xFF);
-    ClipVertex* cache = state.vertexCache;
+    std::byte* cache = state.vertexCache;
+    const bool plain = state.vertexBytes == int(sizeof(PlainVertex));
     std::uint8_t* codes = state.clipCodes;
     int i = 0;
     for (; i + 4 <= count; i += 4) {
@@ -385,7 +405,13 @@ int TransformFours(const RasterState& state, int attributes, int count, std::uin
                 l.v2 = Select(inside, _mm_mul_ps(l.v2, _mm_mul_ps(r, stage2Height)), l.v2);
             }
         }
-        Store4(cache + i, l.x, l.y, l.z, l.w, l.u0, l.v0, l.u1, l.v1, l.u2, l.v2, l.c0, l.c1, l.c2, l.c3);
+        if (plain) {
+            Store4Plain(cache + std::size_t(i) * sizeof(PlainVertex), l.x, l.y, l.z, l.w, l.u0, l.v0, l.c0, l.c1, l.c2,
+                        l.c3);
+        } else {
+            Store4(reinterpret_cast<ClipVertex*>(cache) + i, l.x, l.y, l.z, l.w, l.u0, l.v0, l.u1, l.v1, l.u2, l.v2,
+                   l.c0, l.c1, l.c2, l.c3);
+        }
     }
     // The codes of the lanes, gathered.
     alignas(16) std::uint32_t ors[4];
@@ -514,10 +540,11 @@ void TransformAs(const RasterState& state, int attributes, int first, int count,
         i = TransformMeshLit(state, attributes, first, count, orAll, andAll);
     }
 #endif
-    ClipVertex* cache = state.vertexCache;
+    std::byte* cache = state.vertexCache;
+    const std::size_t bytes = std::size_t(state.vertexBytes);
     std::uint8_t* codes = state.clipCodes;
     for (; i < count; ++i) {
-        ClipVertex& v = cache[i];
+        ClipVertex v;
         FetchAs<F>(state, attributes, v, first + i);
         const std::uint8_t code = CodeOf(v);
         orAll |= code;
@@ -526,6 +553,7 @@ void TransformAs(const RasterState& state, int attributes, int first, int count,
         if (code == 0) {
             Project(state, attributes, v);
         }
+        std::memcpy(cache + std::size_t(i) * bytes, &v, bytes);
     }
     orCodes = orAll;
     andCodes = count > 0 ? andAll : 0;
@@ -563,7 +591,16 @@ template <typename Call> void WithFetch(VertexFetch fetch, Call&& call) {
 
 // The four vertices of a fan run round a rectangle with sides along the screen's axes, from its top left
 // corner to the right, and the texture lies on it the same way, each corner at one 1 / w.
-bool IsUprightQuad(const ClipVertex* v) {
+// The plain part of vertex i of vertices bytes apart.
+inline PlainVertex Plain(const std::byte* vertices, int bytes, int i) {
+    PlainVertex v;
+    std::memcpy(&v, vertices + std::size_t(i) * std::size_t(bytes), sizeof v);
+    return v;
+}
+
+bool IsUprightQuad(const std::byte* vertices, int bytes) {
+    const PlainVertex v[4] = {Plain(vertices, bytes, 0), Plain(vertices, bytes, 1), Plain(vertices, bytes, 2),
+                              Plain(vertices, bytes, 3)};
     return v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[3].x && v[1].x == v[2].x && v[0].u0 == v[3].u0 &&
            v[1].u0 == v[2].u0 && v[0].v0 == v[1].v0 && v[2].v0 == v[3].v0 && v[0].w == v[1].w && v[0].w == v[2].w &&
            v[0].w == v[3].w;
@@ -920,7 +957,9 @@ void SoftwarePipeline::DrawPiece(Primitive primitive, int vertexCount, const std
     const void* streams[4] = {src.meshVertices, src.vertices16, src.colours, src.lightmapUVs};
     const TransformInputs inputs = GatherTransformInputs();
     const bool memorySources = info->fetch == VertexFetch::Sprite || info->fetch == VertexFetch::Screen;
-    const bool reuse = last.valid && src.sameStreams && !memorySources &&
+    // The filler's tiles read each vertex whole or its plain part only, and the draw keeps what they read.
+    const int bytes = VertexBytes(state.filler);
+    const bool reuse = last.valid && src.sameStreams && !memorySources && last.vertexBytes == bytes &&
                        last.recording == raster.GetRecordingNumber() && last.fetch == info->fetch &&
                        last.attributes == attributes && last.vertexCount == vertexCount &&
                        last.named.lowest <= named.lowest && named.highest <= last.named.highest &&
@@ -933,15 +972,17 @@ void SoftwarePipeline::DrawPiece(Primitive primitive, int vertexCount, const std
         named = last.named;
         base = last.base;
         state.vertexCache = last.vertices;
+        state.vertexBytes = bytes;
         orCodes = last.orCodes;
         andCodes = last.andCodes;
     } else {
         const int count = named.highest - named.lowest + 1;
-        state.vertexCache = raster.ReserveVertices(count, base);
+        state.vertexCache = raster.ReserveVertices(count, bytes, base);
+        state.vertexBytes = bytes;
         TransformVertices(named.lowest, count, orCodes, andCodes);
         last.valid = andCodes == 0 && !memorySources;
         if (andCodes != 0) {
-            raster.ReleaseVertices(count);
+            raster.ReleaseVertices(count, bytes);
             return;
         }
         last.recording = raster.GetRecordingNumber();
@@ -952,6 +993,7 @@ void SoftwarePipeline::DrawPiece(Primitive primitive, int vertexCount, const std
         std::copy(std::begin(streams), std::end(streams), std::begin(last.streams));
         last.inputs = inputs;
         last.vertices = state.vertexCache;
+        last.vertexBytes = bytes;
         last.base = base;
         last.orCodes = orCodes;
         last.andCodes = andCodes;
@@ -960,8 +1002,8 @@ void SoftwarePipeline::DrawPiece(Primitive primitive, int vertexCount, const std
     // picture, is copied onto the target row by row instead of being drawn as two triangles.
     if (info->fetch == VertexFetch::Screen && state.filler == SpanFiller::ScreenSprite && orCodes == 0 &&
         primitive == Primitive::List && vertexCount == 4 && first == 0 && end == 2 && named.lowest == 0 &&
-        named.highest == 3 && IsUprightQuad(state.vertexCache)) {
-        raster.DrawStoredQuad(base);
+        named.highest == 3 && IsUprightQuad(state.vertexCache, bytes)) {
+        raster.DrawStoredQuad(base, bytes);
         return;
     }
     const int lowest = named.lowest;
@@ -972,7 +1014,7 @@ void SoftwarePipeline::DrawPiece(Primitive primitive, int vertexCount, const std
     std::uint16_t batch[BatchSize][3];
     int batched = 0;
     auto send = [&] {
-        raster.DrawStoredTriangles(state.vertexCache, base, batch, batched);
+        raster.DrawStoredTriangles(state.vertexCache, bytes, base, batch, batched);
         batched = 0;
     };
     const bool strip = primitive == Primitive::Strip;
@@ -1059,11 +1101,12 @@ void SoftwarePipeline::DrawLines(const ColorVertex* vertices, int count, int str
     // overwrite the clip codes, so no later draw takes over the vertices of the draw before.
     last.valid = false;
     std::uint32_t base = 0;
-    state.vertexCache = raster.ReserveVertices(count, base);
+    state.vertexCache = raster.ReserveVertices(count, int(sizeof(ClipVertex)), base);
+    state.vertexBytes = int(sizeof(ClipVertex));
     struct Room {
         RasterRecorder& raster;
         int count;
-        ~Room() { raster.ReleaseVertices(count); }
+        ~Room() { raster.ReleaseVertices(count, int(sizeof(ClipVertex))); }
     } room{raster, count};
     std::uint8_t orCodes = 0;
     std::uint8_t andCodes = 0;
@@ -1071,7 +1114,7 @@ void SoftwarePipeline::DrawLines(const ColorVertex* vertices, int count, int str
     if (andCodes != 0) {
         return;
     }
-    const ClipVertex* cache = state.vertexCache;
+    const ClipVertex* cache = reinterpret_cast<const ClipVertex*>(state.vertexCache);
     const std::uint8_t* codes = state.clipCodes;
     for (int i = 0; i + 1 < count; i += stride) {
         const std::uint8_t ca = codes[i], cb = codes[i + 1];

@@ -108,7 +108,8 @@ private:
         IndexRange named; // the vertices transformed
         const void* streams[4] = {};
         TransformInputs inputs{};
-        ClipVertex* vertices = nullptr;
+        std::byte* vertices = nullptr;
+        int vertexBytes = 0;
         std::uint32_t base = 0;
         std::uint8_t orCodes = 0;
         std::uint8_t andCodes = 0;

@@ -60,18 +60,21 @@ public:
     // Projected end points; the colour is the first vertex's. No depth test or write.
     void DrawLine(const ClipVertex* a, const ClipVertex* b);
 
-    // Room for count (at most MaxDrawVertices) transformed vertices that stay put until the recorded work
-    // is finished, so that triangles of a draw can name them by index; first is the index of the first.
-    ClipVertex* ReserveVertices(int count, std::uint32_t& first);
+    // Room for count (at most MaxDrawVertices) transformed vertices of bytes each (a PlainVertex or a whole
+    // ClipVertex, see VertexBytes) that stay put until the recorded work is finished, so that triangles of
+    // a draw can name them by index; first is the index of the first.
+    std::byte* ReserveVertices(int count, int bytes, std::uint32_t& first);
     // Gives back the room of the latest reservation when no triangle names its vertices.
-    void ReleaseVertices(int count);
-    // Triangles of the vertices ReserveVertices gave at first, three indices each from there, in order.
-    void DrawStoredTriangles(const ClipVertex* vertices, std::uint32_t first, const std::uint16_t (*triangles)[3],
-                             int count);
-    // The rectangle of four stored vertices from first on, its sides along the axes, the first at its top
-    // left and the others clockwise, its texture upright on it: the pixels of the triangles (0, 1, 2) and
-    // (0, 2, 3), copied from the texture without depth. Texels that fail the alpha test are left out.
-    void DrawStoredQuad(std::uint32_t first);
+    void ReleaseVertices(int count, int bytes);
+    // Triangles of the vertices ReserveVertices gave at first, of bytes each, three indices each from
+    // there, in order.
+    void DrawStoredTriangles(const std::byte* vertices, int bytes, std::uint32_t first,
+                             const std::uint16_t (*triangles)[3], int count);
+    // The rectangle of four stored vertices of bytes each from first on, its sides along the axes, the
+    // first at its top left and the others clockwise, its texture upright on it: the pixels of the
+    // triangles (0, 1, 2) and (0, 2, 3), copied from the texture without depth. Texels that fail the alpha
+    // test are left out.
+    void DrawStoredQuad(std::uint32_t first, int bytes);
 
     // Changes whenever the stored vertices go or stop being those that later triangles may name.
     std::uint64_t GetRecordingNumber() const;
@@ -85,7 +88,7 @@ protected:
     // The state's target is there and of the size the frame's tiles were chosen for.
     bool FitsFrame() const;
     bool CanRecordTriangles() const;
-    bool Record(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, std::uint32_t ia, std::uint32_t ib,
+    bool Record(const PlainVertex& a, const PlainVertex& b, const PlainVertex& c, std::uint32_t ia, std::uint32_t ib,
                 std::uint32_t ic);
     // The index of the set-up (filler and textures) of what is recorded now.
     std::uint32_t CurrentSetup(RasterSegment& into);
