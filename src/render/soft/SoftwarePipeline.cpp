@@ -589,8 +589,6 @@ template <typename Call> void WithFetch(VertexFetch fetch, Call&& call) {
     }
 }
 
-// The four vertices of a fan run round a rectangle with sides along the screen's axes, from its top left
-// corner to the right, and the texture lies on it the same way, each corner at one 1 / w.
 // The plain part of vertex i of vertices bytes apart.
 inline PlainVertex Plain(const std::byte* vertices, int bytes, int i) {
     PlainVertex v;
@@ -598,6 +596,8 @@ inline PlainVertex Plain(const std::byte* vertices, int bytes, int i) {
     return v;
 }
 
+// The four vertices of a fan run round a rectangle with sides along the screen's axes, from its top left
+// corner to the right, and the texture lies on it the same way, each corner at one 1 / w.
 bool IsUprightQuad(const std::byte* vertices, int bytes) {
     const PlainVertex v[4] = {Plain(vertices, bytes, 0), Plain(vertices, bytes, 1), Plain(vertices, bytes, 2),
                               Plain(vertices, bytes, 3)};
