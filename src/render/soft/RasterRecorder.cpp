@@ -301,7 +301,7 @@ void RasterRecorder::DrawTriangle(const ClipVertex* a, const ClipVertex* b, cons
     std::memcpy(kept, a, std::size_t(bytes));
     std::memcpy(kept + bytes, b, std::size_t(bytes));
     std::memcpy(kept + 2 * bytes, c, std::size_t(bytes));
-    const std::uint32_t units = std::uint32_t(bytes) / VertexBlocks::UnitBytes;
+    const std::uint32_t units = VertexBlocks::UnitsOf(bytes);
     if (!Record(*a, *b, *c, first, first + units, first + 2 * units)) {
         into.vertices.Release(3, bytes);
     }
@@ -335,7 +335,7 @@ void RasterRecorder::DrawStoredTriangles(const std::byte* stored, int bytes, std
     const std::uint32_t setup = CurrentSetup(into);
     const double width = double(state.width);
     const double height = double(state.height);
-    const std::uint32_t units = std::uint32_t(bytes) / VertexBlocks::UnitBytes;
+    const std::uint32_t units = VertexBlocks::UnitsOf(bytes);
     auto vertex = [stored, bytes](std::uint16_t index) -> const PlainVertex& {
         return *reinterpret_cast<const PlainVertex*>(stored + std::size_t(index) * std::size_t(bytes));
     };
@@ -430,7 +430,7 @@ void RasterRecorder::DrawStoredQuad(std::uint32_t first, int bytes) {
         return;
     }
     RasterSegment& into = Segment();
-    const std::uint32_t units = std::uint32_t(bytes) / VertexBlocks::UnitBytes;
+    const std::uint32_t units = VertexBlocks::UnitsOf(bytes);
     const PlainVertex& a = into.vertices.At(first);
     const PlainVertex& c = into.vertices.At(first + 2 * units);
     // Both triangles have the rectangle's doubled area; a mirrored rectangle faces away.

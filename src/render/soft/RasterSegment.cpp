@@ -142,7 +142,7 @@ std::byte* VertexBlocks::Reserve(int count, int bytes, std::uint32_t& first) {
         first = 0;
         return nullptr;
     }
-    const std::uint32_t units = std::uint32_t(count) * (std::uint32_t(bytes) / UnitBytes);
+    const std::uint32_t units = std::uint32_t(count) * UnitsOf(bytes);
     if (blocks.empty()) {
         blocks.push_back(Make(std::max(room != nullptr ? FirstSharedBlockUnits : FirstBlockUnits, units)));
         block = 0;
@@ -318,9 +318,7 @@ void RasterSegment::DrawTile(const TileTarget& target, int tile) const {
     }
     const std::byte* const* const table = blocks.data();
     auto Vertex = [table](std::uint32_t index) -> const PlainVertex& {
-        return *reinterpret_cast<const PlainVertex*>(table[index >> VertexBlocks::BlockShift] +
-                                                     std::size_t(index & (VertexBlocks::BlockUnits - 1)) *
-                                                         VertexBlocks::UnitBytes);
+        return VertexBlocks::In(table[index >> VertexBlocks::BlockShift], index);
     };
     const TriangleRecord* const end = TileEnd(tile);
     // The vertices of a triangle a few entries on are asked for now: where the target has several tiles, a

@@ -243,18 +243,20 @@ public:
     VertexBlocks(const VertexBlocks&) = delete;
     VertexBlocks& operator=(const VertexBlocks&) = delete;
 
+    // The units a vertex of bytes takes: the step from its index to the next vertex's.
+    static constexpr std::uint32_t UnitsOf(int bytes) { return std::uint32_t(std::size_t(bytes) / UnitBytes); }
+    // The vertex of the index in its block, whose room starts at block.
+    static const PlainVertex& In(const std::byte* block, std::uint32_t index) {
+        return *reinterpret_cast<const PlainVertex*>(block + std::size_t(index & (BlockUnits - 1)) * UnitBytes);
+    }
+
     // count vertices of bytes each (a multiple of UnitBytes, at most a ClipVertex) in one block; first is
-    // the index of the first, and the next one's is first + bytes / UnitBytes.
+    // the index of the first, and the next one's is first + UnitsOf(bytes).
     std::byte* Reserve(int count, int bytes, std::uint32_t& first);
     // Gives back the last count vertices of bytes each of the latest reservation, when nothing refers to
     // them.
-    void Release(int count, int bytes) {
-        used -= std::min(used, std::uint32_t(std::max(count, 0)) * std::uint32_t(std::size_t(bytes) / UnitBytes));
-    }
-    const PlainVertex& At(std::uint32_t index) const {
-        return *reinterpret_cast<const PlainVertex*>(blocks[index >> BlockShift].room +
-                                                     std::size_t(index & (BlockUnits - 1)) * UnitBytes);
-    }
+    void Release(int count, int bytes) { used -= std::min(used, std::uint32_t(std::max(count, 0)) * UnitsOf(bytes)); }
+    const PlainVertex& At(std::uint32_t index) const { return In(blocks[index >> BlockShift].room, index); }
     // The blocks' addresses, block by block.
     void CopyAddresses(std::vector<const std::byte*>& to) const;
     // Forgets the vertices. Blocks of the raster's room go back to it; otherwise the blocks stay for the
