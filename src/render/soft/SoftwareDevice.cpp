@@ -903,15 +903,15 @@ Platform::Image SoftwareDevice::RenderToBitmap(const Transform& view, Model* mod
     CancelCapture();
     const DeviceViewport kept = viewport;
     std::vector<uint32_t> keptDepth = std::move(frameDepth);
-    Platform::Bitmap target(width, height, 0xFF000000u);
+    // The picture starts as the background: the frame's start clears only the depth, on the pool with
+    // each tile's first work.
+    Platform::Bitmap target(width, height, background);
     std::swap(backBuffer, target);
     SetViewportSize(width, height);
 
     Platform::Image image;
     MakeFrameBuffers();
     if (BeginScene()) {
-        FinishDrawing();
-        backBuffer.Fill(background);
         const ViewProjection projection = hooks.viewProjection ? hooks.viewProjection() : ViewProjection{};
         RenderContext context(view, OffscreenProjection(projection, 1.0f));
         if (hooks.drawOffscreen) {
@@ -921,7 +921,8 @@ Platform::Image SoftwareDevice::RenderToBitmap(const Transform& view, Model* mod
         showFrameRate = false;
         EndScene(context);
         showFrameRate = true;
-        image = backBuffer.GetImage();
+        // The picture's bitmap goes with this call: its pixels are taken, not copied.
+        image = std::move(backBuffer.GetImage());
         for (uint32_t& pixel : image.pixels) {
             pixel |= 0xFF000000u;
         }
