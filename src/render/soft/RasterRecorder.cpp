@@ -386,7 +386,8 @@ void RasterRecorder::DrawStoredTriangles(const std::byte* stored, int bytes, std
             const bool keep = kept(bounds);
             const bool oneTile = (column == lastColumn) & (row == lastRow);
             // A dropped triangle's bounds may lie outside the target: it is written, but counted nowhere.
-            const int tile = keep ? row * tiling.columns + column : 0;
+            // The tile is masked rather than chosen, so that the compiler makes no branch of it.
+            const int tile = (row * tiling.columns + column) & -int(keep);
             entries[binned] = {recordOf(i), std::uint32_t(tile)};
             const std::uint32_t one = std::uint32_t(keep) & std::uint32_t(oneTile);
             counts[tile] += one;
