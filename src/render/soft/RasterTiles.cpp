@@ -663,16 +663,22 @@ template <SpanFiller F> void FullTriangle<F>::DrawSpan(int first, int last, int 
     const Pair texelScale = Pair::Splat(TexelScale);
     for (;;) {
         const int next = done + n;
-        const Pair chunk = Pair::Splat(double(n));
+        // The steps divide by the chunk's pixel count. A whole chunk's is a power of two, which divides
+        // exactly as its reciprocal multiplies (both round the same quotient), without the division's wait;
+        // only a span's shorter last chunk divides.
+        static_assert((ChunkPixels & (ChunkPixels - 1)) == 0);
+        auto perPixel = [n](Pair difference) {
+            return n == ChunkPixels ? difference * Pair::Splat(1.0 / ChunkPixels) : difference / Pair::Splat(double(n));
+        };
         const Pair end = Pair::Splat(wEnd) * (n0 + Pair::Splat(double(next)) * dn);
         FixedPair(start * texelScale, span.u0, span.v0);
-        FixedPair((end - start) * texelScale / chunk, span.du0, span.dv0);
+        FixedPair(perPixel((end - start) * texelScale), span.du0, span.dv0);
         start = end;
         if constexpr (P.lightmap || P.mask) {
             const Pair end2 = Pair::Splat(wEnd) * (m0 + Pair::Splat(double(next)) * dm);
             std::uint32_t u = 0, v = 0, du = 0, dv = 0;
             FixedPair(start2 * texelScale, u, v);
-            FixedPair((end2 - start2) * texelScale / chunk, du, dv);
+            FixedPair(perPixel((end2 - start2) * texelScale), du, dv);
             start2 = end2;
             if constexpr (P.lightmap) {
                 span.u1 = u;
