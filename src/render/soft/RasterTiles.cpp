@@ -697,16 +697,18 @@ template <SpanFiller F> void FullTriangle<F>::DrawSpan(int first, int last, int 
             SkipTexture(span, begin - done);
         }
         const int stop = std::min(next, count);
-        if (stop >= count) {
-            SoftSpans::Fill<F, SoftSpans::FastMath>(span, stop - begin, samplers);
-            break;
-        }
+        const bool lastChunk = stop >= count;
         // The next chunk's 1 / w is divided out before this chunk's pixels are filled, which the division
         // then does not hold up.
-        done = next;
-        n = std::min(ChunkPixels, total - done);
-        wEnd = linear ? constantW : 1.0 / (q0 + (done + n) * dq);
+        if (!lastChunk) {
+            done = next;
+            n = std::min(ChunkPixels, total - done);
+            wEnd = linear ? constantW : 1.0 / (q0 + (done + n) * dq);
+        }
         SoftSpans::Fill<F, SoftSpans::FastMath>(span, stop - begin, samplers);
+        if (lastChunk) {
+            break;
+        }
     }
 }
 
