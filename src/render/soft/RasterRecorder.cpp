@@ -178,6 +178,33 @@ inline void BinTriangle(const Tiling& tiling, const TriangleRecord& entry, const
     }
 }
 
+// Bins a kept triangle that lies over several tiles after the entries so far, and makes room for as many
+// entries as its rectangle of tiles holds and one for each of the `after` triangles that follow it. Out of
+// the loop of the others, whose values it would crowd out of the registers; it returns the entries' count.
+[[gnu::noinline]] std::size_t BinSeveral(PagedList<RasterSegment::Binned>& bin, std::size_t binned,
+                                         std::uint32_t* counts, const Tiling& tiling, const TriangleRecord& entry,
+                                         const PlainVertex& a, const PlainVertex& b, const PlainVertex& c, double width,
+                                         double height, int after) {
+    // Worked out again rather than handed over, so that the loop need not keep them in memory for the few
+    // triangles that come here.
+    const TriangleBounds bounds = BoundsOf(a, b, c, width, height);
+    const int column = tiling.ColumnOf(bounds.firstColumn);
+    const int row = tiling.RowOf(bounds.firstRow);
+    const int lastColumn = tiling.ColumnOf(bounds.endColumn - 1);
+    const int lastRow = tiling.RowOf(bounds.endRow - 1);
+    const std::size_t most = std::size_t(lastRow - row + 1) * std::size_t(lastColumn - column + 1) + std::size_t(after);
+    if (binned + most > bin.size()) {
+        bin.resize(binned);
+        GrowBy(bin, int(most));
+    }
+    RasterSegment::Binned* entries = bin.data();
+    BinTriangle(tiling, entry, bounds, a, b, c, [&](const TriangleRecord& binnedEntry, int tile) {
+        entries[binned++] = {binnedEntry, std::uint32_t(tile)};
+        ++counts[tile];
+    });
+    return binned;
+}
+
 } // namespace
 
 RasterRecorder::RasterRecorder(RasterState& rasterState, RasterSegment& into) : state(rasterState), segment(&into) {
@@ -366,17 +393,14 @@ void RasterRecorder::DrawStoredTriangles(const std::byte* stored, int bytes, std
     } else {
         // Most triangles lie in one tile: each is written after the entries so far with its tile, and kept
         // and counted in its tile only where it is kept and lies in one tile, which costs no branch. One over
-        // several tiles has room made for as many entries as its rectangle of tiles holds.
-        const Tiling& tiling = into.tiling;
+        // several tiles goes to BinSeveral. The tiling is a copy, which the entries' stores cannot change, so
+        // that it stays in registers.
+        const Tiling tiling = into.tiling;
         PagedList<RasterSegment::Binned>& bin = into.SeveralTileEntries();
         std::uint32_t* const counts = into.TileCounts();
         std::size_t binned = bin.size();
         GrowBy(bin, count);
         RasterSegment::Binned* entries = bin.data();
-        auto put = [&](const TriangleRecord& entry, int tile) {
-            entries[binned++] = {entry, std::uint32_t(tile)};
-            ++counts[tile];
-        };
         for (int i = 0; i < count; ++i) {
             const TriangleBounds bounds = boundsOf(i);
             const int column = tiling.ColumnOf(bounds.firstColumn);
@@ -393,16 +417,9 @@ void RasterRecorder::DrawStoredTriangles(const std::byte* stored, int bytes, std
             counts[tile] += one;
             binned += one;
             if (keep && !oneTile) {
-                // Room for its tiles and one entry for each triangle after it.
-                const std::size_t most =
-                    std::size_t(lastRow - row + 1) * std::size_t(lastColumn - column + 1) + std::size_t(count - i - 1);
-                if (binned + most > bin.size()) {
-                    bin.resize(binned);
-                    GrowBy(bin, int(most));
-                    entries = bin.data();
-                }
-                BinTriangle(tiling, recordOf(i), bounds, vertex(triangles[i][0]), vertex(triangles[i][1]),
-                            vertex(triangles[i][2]), put);
+                binned = BinSeveral(bin, binned, counts, tiling, recordOf(i), vertex(triangles[i][0]),
+                                    vertex(triangles[i][1]), vertex(triangles[i][2]), width, height, count - i - 1);
+                entries = bin.data();
             }
         }
         bin.resize(binned);
