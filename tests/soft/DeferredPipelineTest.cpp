@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <random>
 #include <vector>
 
 namespace {
@@ -36,6 +37,30 @@ std::vector<MeshVertex> LitGrid(int cells, int nearColumns, int cellsPerRepeat) 
         }
     }
     return grid;
+}
+
+// The triangle list of a grid of cells x cells, its vertices row by row: two triangles a cell.
+std::vector<std::uint16_t> GridCells(int cells) {
+    std::vector<std::uint16_t> list;
+    for (int row = 0; row < cells; ++row) {
+        for (int column = 0; column < cells; ++column) {
+            const auto a = std::uint16_t(row * (cells + 1) + column);
+            const auto b = std::uint16_t(a + 1), c = std::uint16_t(a + cells + 1), d = std::uint16_t(c + 1);
+            for (std::uint16_t index : {a, b, d, a, d, c}) {
+                list.push_back(index);
+            }
+        }
+    }
+    return list;
+}
+
+// Models drawn lit from one side, with an 8 x 8 texture of blends of red and green.
+void LightModels(SoftTarget& target) {
+    target.state.row = static_cast<int>(SoftRow::Model);
+    target.state.ambient = {40, 40, 40};
+    target.state.diffuse = {0.8f, 0.7f, 0.6f};
+    target.state.lightDir = {0.3f, 0.5f, 0.81f};
+    target.AddBaseLevel(8, 8, [](int x, int y) { return 0xFF000000u | std::uint32_t(x * 0x1F0000 + y * 0x1F00); });
 }
 
 // A target whose draws are screen sprites: textured quads copied without depth, so that what is drawn last
@@ -167,26 +192,13 @@ TEST_P(DeferredThreads, ManyPartsLandInTheirOrderAsWithOneThread) {
 TEST_P(DeferredThreads, ALargeDrawCutIntoPiecesLandsAsOneDraw) {
     constexpr int Cells = 24;
     const std::vector<MeshVertex> grid = LitGrid(Cells, 6, 6);
-    std::vector<std::uint16_t> cells;
-    for (int row = 0; row < Cells; ++row) {
-        for (int column = 0; column < Cells; ++column) {
-            const auto a = std::uint16_t(row * (Cells + 1) + column);
-            const auto b = std::uint16_t(a + 1), c = std::uint16_t(a + Cells + 1), d = std::uint16_t(c + 1);
-            for (std::uint16_t i : {a, b, d, a, d, c}) {
-                cells.push_back(i);
-            }
-        }
-    }
+    const std::vector<std::uint16_t> cells = GridCells(Cells);
     const int vertexCount = int(grid.size());
     const int rowIndices = Cells * 6;
     auto draw = [&](int threads, bool deferred) {
         PoolThreads pool(threads);
         SoftTarget target(200, 150);
-        target.state.row = static_cast<int>(SoftRow::Model);
-        target.state.ambient = {40, 40, 40};
-        target.state.diffuse = {0.8f, 0.7f, 0.6f};
-        target.state.lightDir = {0.3f, 0.5f, 0.81f};
-        target.AddBaseLevel(8, 8, [](int x, int y) { return 0xFF000000u | std::uint32_t(x * 0x1F0000 + y * 0x1F00); });
+        LightModels(target);
         VertexSources& sources = target.state.sources;
         sources.meshVertices = grid.data();
         sources.meshVertexCount = vertexCount;
@@ -208,6 +220,76 @@ TEST_P(DeferredThreads, ALargeDrawCutIntoPiecesLandsAsOneDraw) {
     const std::vector<std::uint32_t> alone = draw(1, false);
     EXPECT_GT(std::count(alone.begin(), alone.end(), SoftTarget::Background), 0) << "the near plane cuts the grid";
     EXPECT_EQ(draw(GetParam(), true), alone);
+}
+
+// Small draws of lit, textured cells, each of its own vertices, a few pixels to a few tens across: in one
+// tile, over two side by side or one above the other, over four, and some partly off the screen. A draw
+// in one tile or two is kept as a whole, each of its triangles drawn in the tiles it reaches. Every thread
+// count draws what one thread draws, through the pool's parts and through the raster's own recording,
+// wherever the target's rows start in a cache line (which moves the columns of tiles).
+TEST_P(DeferredThreads, SmallDrawsOverOneTileOrTwoLandAsWithOneThread) {
+    constexpr int Width = 2 * SoftwareRaster::TileWidth + 64; // rows of whole lines of 64 bytes
+    constexpr int Height = 4 * SoftwareRaster::TileHeight + 20;
+    constexpr std::uintptr_t Line = 64;
+    std::mt19937 random(29);
+    auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+    std::vector<std::vector<MeshVertex>> meshes;
+    std::vector<std::vector<std::uint16_t>> cells;
+    for (int i = 0; i < 160; ++i) {
+        // Centred on a boundary between columns of tiles, between rows, on both, anywhere, or off an edge.
+        float x = uniform(0, Width), y = uniform(0, Height);
+        if (i % 5 == 0 || i % 5 == 2) {
+            x = float(SoftwareRaster::TileWidth * (1 + i % 2)) + uniform(-8, 8);
+        }
+        if (i % 5 == 1 || i % 5 == 2) {
+            y = float(SoftwareRaster::TileHeight * (1 + i % 4)) + uniform(-5, 5);
+        }
+        if (i % 5 == 4 && i % 3 == 0) {
+            x = i % 2 == 0 ? -3.0f : Width + 3.0f;
+        }
+        const float size = uniform(2, 30);
+        const int count = 1 + i % 3;
+        const float depth = uniform(0.1f, 0.9f);
+        std::vector<MeshVertex> grid;
+        for (int row = 0; row <= count; ++row) {
+            for (int column = 0; column <= count; ++column) {
+                const float px = x + size * (float(column) / float(count) - 0.5f);
+                const float py = y + size * (float(row) / float(count) - 0.5f);
+                grid.push_back({2.0f * px / Width - 1.0f, 1.0f - 2.0f * py / Height,
+                                depth + 0.05f * std::sin(float(row + column + i)), std::sin(float(i + row)),
+                                std::cos(float(i + column)), 1.0f, float(column) * 0.4f, float(row) * 0.4f});
+            }
+        }
+        meshes.push_back(std::move(grid));
+        cells.push_back(GridCells(count));
+    }
+    auto draw = [&](int threads, bool deferred, int into) {
+        PoolThreads pool(threads);
+        SoftTarget target(Width, Height);
+        std::vector<std::uint32_t> placed(std::size_t(Width) * Height + Line, SoftTarget::Background);
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(placed.data());
+        target.state.colour = placed.data() + ((Line - at % Line) % Line + std::size_t(into) * 4) / 4;
+        LightModels(target);
+        VertexSources& sources = target.state.sources;
+        for (std::size_t i = 0; i < meshes.size(); ++i) {
+            sources.meshVertices = meshes[i].data();
+            sources.meshVertexCount = int(meshes[i].size());
+            if (deferred) {
+                target.deferred.DrawTriangleList(int(meshes[i].size()), cells[i].data(), int(cells[i].size()));
+            } else {
+                target.pipeline.DrawTriangleList(int(meshes[i].size()), cells[i].data(), int(cells[i].size()));
+            }
+        }
+        target.raster.Finish();
+        return std::vector<std::uint32_t>(target.state.colour, target.state.colour + std::size_t(Width) * Height);
+    };
+    for (int into : {0, 4}) {
+        SCOPED_TRACE(into);
+        const std::vector<std::uint32_t> alone = draw(1, false, into);
+        EXPECT_LT(std::count(alone.begin(), alone.end(), SoftTarget::Background), Width * Height * 9 / 10);
+        EXPECT_EQ(draw(GetParam(), true, into), alone);
+        EXPECT_EQ(draw(GetParam(), false, into), alone);
+    }
 }
 
 // A draw whose vertices pass the vertex cache is drawn in pieces, as the hardware draws it whole: the same
@@ -274,11 +356,7 @@ TEST_P(DeferredThreads, ADrawPastTheVertexCacheMatchesTheMeshInSmallDraws) {
     auto draw = [](int threads, bool deferred, const std::function<void(SoftTarget&, bool)>& drawing) {
         PoolThreads pool(threads);
         SoftTarget target(200, 150);
-        target.state.row = static_cast<int>(SoftRow::Model);
-        target.state.ambient = {40, 40, 40};
-        target.state.diffuse = {0.8f, 0.7f, 0.6f};
-        target.state.lightDir = {0.3f, 0.5f, 0.81f};
-        target.AddBaseLevel(8, 8, [](int x, int y) { return 0xFF000000u | std::uint32_t(x * 0x1F0000 + y * 0x1F00); });
+        LightModels(target);
         drawing(target, deferred);
         return target.Pixels();
     };

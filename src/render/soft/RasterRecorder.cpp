@@ -6,6 +6,7 @@
 #include "render/soft/SoftRows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -205,6 +206,161 @@ inline void BinTriangle(const Tiling& tiling, const TriangleRecord& entry, const
     return binned;
 }
 
+// The shifts of the tiles of a frame drawn on several threads, known to the binning ahead.
+constexpr int FrameColumnShift = std::countr_zero(unsigned(SoftwareRaster::TileWidth));
+constexpr int FrameRowShift = std::countr_zero(unsigned(SoftwareRaster::TileHeight));
+
+// Bins count stored triangles into the segment's tiles, with the tiles' shifts ColumnShift and RowShift
+// where they are not 0, so that the compiler shifts by constants, and otherwise those of the tiling. Most
+// triangles lie in one tile: each is written after the entries so far with its tile, and kept and counted
+// in its tile only where it is kept and lies in one tile, which costs no branch. One over two tiles side by
+// side or one above the other is written twice in the loop; one over more goes to BinSeveral.
+template <int ColumnShift, int RowShift>
+void BinStored(RasterSegment& into, const std::byte* stored, int bytes, std::uint32_t first, std::uint32_t setup,
+               const std::uint16_t (*triangles)[3], int count, double width, double height) {
+    // A copy, which the entries' stores cannot change, so that it stays in registers.
+    const Tiling tiling = into.tiling;
+    const int columnShift = ColumnShift > 0 ? ColumnShift : tiling.columnShift;
+    const int rowShift = RowShift > 0 ? RowShift : tiling.rowShift;
+    const std::uint32_t units = VertexBlocks::UnitsOf(bytes);
+    auto vertex = [stored, bytes](std::uint16_t index) -> const PlainVertex& {
+        return *reinterpret_cast<const PlainVertex*>(stored + std::size_t(index) * std::size_t(bytes));
+    };
+    auto recordOf = [&](int i) -> TriangleRecord {
+        return {{first + triangles[i][0] * units, first + triangles[i][1] * units, first + triangles[i][2] * units},
+                setup};
+    };
+    PagedList<RasterSegment::Binned>& bin = into.SeveralTileEntries();
+    std::uint32_t* const counts = into.TileCounts();
+    std::size_t binned = bin.size();
+    GrowBy(bin, count);
+    RasterSegment::Binned* entries = bin.data();
+    for (int i = 0; i < count; ++i) {
+        const TriangleBounds bounds =
+            BoundsOf(vertex(triangles[i][0]), vertex(triangles[i][1]), vertex(triangles[i][2]), width, height);
+        const int left = bounds.firstColumn + tiling.offset;
+        const int right = bounds.endColumn - 1 + tiling.offset;
+        const int top = bounds.firstRow;
+        const int bottom = bounds.endRow - 1;
+        const bool keep = (bounds.area >= MinDoubledArea) & (top <= bottom) & (left <= right);
+        // The first and the last column (and row) share a tile where they differ in no bit above the shift.
+        const bool oneTile = (((left ^ right) >> columnShift) | ((top ^ bottom) >> rowShift)) == 0;
+        // A dropped triangle's bounds may lie outside the target: it is written, but counted nowhere. The
+        // tile is masked rather than chosen, so that the compiler makes no branch of it.
+        const int tile = ((top >> rowShift) * tiling.columns + (left >> columnShift)) & -int(keep);
+        entries[binned] = {recordOf(i), std::uint32_t(tile)};
+        const std::uint32_t one = std::uint32_t(keep) & std::uint32_t(oneTile);
+        counts[tile] += one;
+        binned += one;
+        if (keep && !oneTile) {
+            // A row or a column of two tiles holds the triangle in both, the bounds being as near as its
+            // edges there, where the room made for the batch has one more entry to spare.
+            const int lastRow = bottom >> rowShift;
+            const int last = lastRow * tiling.columns + (right >> columnShift);
+            const bool two = last - tile == 1 ? (top >> rowShift) == lastRow : last - tile == tiling.columns;
+            if (two && binned + std::size_t(count - i) < bin.size()) {
+                entries[binned + 1] = {recordOf(i), std::uint32_t(last)};
+                ++counts[tile];
+                ++counts[last];
+                binned += 2;
+                continue;
+            }
+            binned = BinSeveral(bin, binned, counts, tiling, recordOf(i), vertex(triangles[i][0]),
+                                vertex(triangles[i][1]), vertex(triangles[i][2]), width, height, count - i - 1);
+            entries = bin.data();
+        }
+    }
+    bin.resize(binned);
+}
+
+// The tiles count stored vertices of bytes each lie in, by the bounds BoundsOf gives a triangle of them: one
+// tile, or two side by side or one above the other. None where they reach over more, or lie between two
+// rows' centres, or one of the first vertex's coordinates is not a number or is infinite. A later
+// coordinate that is not a number is passed over: a triangle with it has no area and is dropped. The
+// vertices are looked at a chunk at a time, so that a draw over many tiles is seen to be one within its
+// first chunks.
+StoredTiles TilesOfVertices(const Tiling& tiling, const std::byte* stored, int bytes, int count, double width,
+                            double height) {
+    constexpr int Chunk = 32;
+    auto tilesOf = [&](float lowX, float lowY, float highX, float highY) {
+        StoredTiles tiles;
+        if (!std::isfinite(lowX) || !std::isfinite(lowY) || !std::isfinite(highX) || !std::isfinite(highY)) {
+            return tiles;
+        }
+        PlainVertex low, high, corner;
+        low.x = lowX;
+        low.y = lowY;
+        high.x = highX;
+        high.y = highY;
+        corner.x = lowX;
+        corner.y = highY;
+        const TriangleBounds bounds = BoundsOf(low, high, corner, width, height);
+        if (bounds.firstRow >= bounds.endRow || bounds.firstColumn >= bounds.endColumn) {
+            return tiles;
+        }
+        const int column = tiling.ColumnOf(bounds.firstColumn);
+        const int row = tiling.RowOf(bounds.firstRow);
+        const int lastColumn = tiling.ColumnOf(bounds.endColumn - 1);
+        const int lastRow = tiling.RowOf(bounds.endRow - 1);
+        if (row == lastRow && lastColumn - column <= 1) {
+            tiles.first = row * tiling.columns + column;
+            tiles.second = lastColumn > column ? tiles.first + 1 : -1;
+            tiles.boundary = tiling.LeftOf(lastColumn);
+        } else if (column == lastColumn && lastRow - row == 1) {
+            tiles.first = row * tiling.columns + column;
+            tiles.second = tiles.first + tiling.columns;
+            tiles.rows = true;
+            tiles.boundary = tiling.TopOf(lastRow);
+        }
+        return tiles;
+    };
+    auto at = [stored, bytes](int i) {
+        return reinterpret_cast<const PlainVertex*>(stored + std::size_t(i) * std::size_t(bytes));
+    };
+#if defined(__SSE2__)
+    // (x, y) in the low lanes. The minimum and maximum keep their second operand's lane where either is
+    // not a number, which is the bound so far.
+    auto position = [&at](int i) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at(i)))); };
+    __m128 low = position(0);
+    __m128 high = low;
+    auto tiles = [&] {
+        alignas(16) float lows[4];
+        alignas(16) float highs[4];
+        _mm_store_ps(lows, low);
+        _mm_store_ps(highs, high);
+        return tilesOf(lows[0], lows[1], highs[0], highs[1]);
+    };
+    for (int from = 1; from < count; from += Chunk) {
+        const int to = std::min(count, from + Chunk);
+        for (int i = from; i < to; ++i) {
+            const __m128 p = position(i);
+            low = _mm_min_ps(p, low);
+            high = _mm_max_ps(p, high);
+        }
+        if (to < count && tiles().first < 0) {
+            return {};
+        }
+    }
+    return tiles();
+#else
+    // std::min and std::max keep their first operand where the other is not a number.
+    float lowX = at(0)->x, lowY = at(0)->y, highX = lowX, highY = lowY;
+    for (int from = 1; from < count; from += Chunk) {
+        const int to = std::min(count, from + Chunk);
+        for (int i = from; i < to; ++i) {
+            lowX = std::min(lowX, at(i)->x);
+            lowY = std::min(lowY, at(i)->y);
+            highX = std::max(highX, at(i)->x);
+            highY = std::max(highY, at(i)->y);
+        }
+        if (to < count && tilesOf(lowX, lowY, highX, highY).first < 0) {
+            return {};
+        }
+    }
+    return tilesOf(lowX, lowY, highX, highY);
+#endif
+}
+
 } // namespace
 
 RasterRecorder::RasterRecorder(RasterState& rasterState, RasterSegment& into) : state(rasterState), segment(&into) {
@@ -354,7 +510,7 @@ bool RasterRecorder::Record(const PlainVertex& a, const PlainVertex& b, const Pl
 }
 
 void RasterRecorder::DrawStoredTriangles(const std::byte* stored, int bytes, std::uint32_t first,
-                                         const std::uint16_t (*triangles)[3], int count) {
+                                         const std::uint16_t (*triangles)[3], int count, int storedCount) {
     if (count <= 0 || !CanRecordTriangles()) {
         return;
     }
@@ -377,54 +533,76 @@ void RasterRecorder::DrawStoredTriangles(const std::byte* stored, int bytes, std
         return {{first + triangles[i][0] * units, first + triangles[i][1] * units, first + triangles[i][2] * units},
                 setup};
     };
-    if (into.tiling.Count() == 1) {
-        // Every triangle is written into the bin and counted only when it is kept, so that the decision costs
-        // no branch: the terrain's strips keep and drop in patterns the processor does not learn.
-        PagedList<TriangleRecord>& bin = into.OneTileEntries();
-        std::size_t binned = bin.size();
+    // Every triangle is written after the list's entries, with the flags flagsOf(bounds) gives it, and counted
+    // only when it is kept, so that the decision costs no branch: the terrain's strips keep and drop in
+    // patterns the processor does not learn. Returns where the list's entries were.
+    auto keepIn = [&](PagedList<TriangleRecord>& bin, auto flagsOf) {
+        const std::size_t before = bin.size();
+        std::size_t binned = before;
         GrowBy(bin, count);
         TriangleRecord* entries = bin.data();
         for (int i = 0; i < count; ++i) {
-            const bool keep = kept(boundsOf(i));
-            entries[binned] = recordOf(i);
-            binned += keep ? 1 : 0;
+            const TriangleBounds bounds = boundsOf(i);
+            TriangleRecord record = recordOf(i);
+            record.setup |= flagsOf(bounds);
+            entries[binned] = record;
+            binned += kept(bounds) ? 1 : 0;
         }
         bin.resize(binned);
-    } else {
-        // Most triangles lie in one tile: each is written after the entries so far with its tile, and kept
-        // and counted in its tile only where it is kept and lies in one tile, which costs no branch. One over
-        // several tiles goes to BinSeveral. The tiling is a copy, which the entries' stores cannot change, so
-        // that it stays in registers.
-        const Tiling tiling = into.tiling;
-        PagedList<RasterSegment::Binned>& bin = into.SeveralTileEntries();
-        std::uint32_t* const counts = into.TileCounts();
-        std::size_t binned = bin.size();
-        GrowBy(bin, count);
-        RasterSegment::Binned* entries = bin.data();
-        for (int i = 0; i < count; ++i) {
-            const TriangleBounds bounds = boundsOf(i);
-            const int column = tiling.ColumnOf(bounds.firstColumn);
-            const int row = tiling.RowOf(bounds.firstRow);
-            const int lastColumn = tiling.ColumnOf(bounds.endColumn - 1);
-            const int lastRow = tiling.RowOf(bounds.endRow - 1);
-            const bool keep = kept(bounds);
-            const bool oneTile = (column == lastColumn) & (row == lastRow);
-            // A dropped triangle's bounds may lie outside the target: it is written, but counted nowhere.
-            // The tile is masked rather than chosen, so that the compiler makes no branch of it.
-            const int tile = (row * tiling.columns + column) & -int(keep);
-            entries[binned] = {recordOf(i), std::uint32_t(tile)};
-            const std::uint32_t one = std::uint32_t(keep) & std::uint32_t(oneTile);
-            counts[tile] += one;
-            binned += one;
-            if (keep && !oneTile) {
-                binned = BinSeveral(bin, binned, counts, tiling, recordOf(i), vertex(triangles[i][0]),
-                                    vertex(triangles[i][1]), vertex(triangles[i][2]), width, height, count - i - 1);
-                entries = bin.data();
+        return before;
+    };
+    // A run's triangles hold their tiles' flags beside the set-up's index.
+    const StoredTiles drawn = into.tiling.Count() > 1 && storedCount > 0 && setup <= SetupIndex
+                                  ? TilesOfStored(into, stored, bytes, first, storedCount)
+                                  : StoredTiles{};
+    if (into.tiling.Count() == 1) {
+        keepIn(into.OneTileEntries(), [](const TriangleBounds&) { return 0u; });
+    } else if (drawn.first >= 0) {
+        // The draw lies in one tile or two: its triangles are kept as they would be with one tile, each
+        // with the tiles it reaches into, and each tile's bin names them by one entry.
+        PagedList<TriangleRecord>& runs = into.Runs();
+        std::size_t start = 0;
+        if (drawn.second < 0) {
+            start = keepIn(runs, [](const TriangleBounds&) { return RunInFirst; });
+        } else if (drawn.rows) {
+            // Rows (or columns) from the boundary on are the second tile's.
+            start = keepIn(runs, [boundary = drawn.boundary](const TriangleBounds& bounds) {
+                return (bounds.firstRow < boundary ? RunInFirst : 0u) | (bounds.endRow > boundary ? RunInSecond : 0u);
+            });
+        } else {
+            start = keepIn(runs, [boundary = drawn.boundary](const TriangleBounds& bounds) {
+                return (bounds.firstColumn < boundary ? RunInFirst : 0u) |
+                       (bounds.endColumn > boundary ? RunInSecond : 0u);
+            });
+        }
+        const std::uint32_t inRun = std::uint32_t(runs.size() - start);
+        if (inRun > 0) {
+            into.Put({{std::uint32_t(start), inRun, RunInFirst}, RunEntry}, drawn.first);
+            if (drawn.second >= 0) {
+                into.Put({{std::uint32_t(start), inRun, RunInSecond}, RunEntry}, drawn.second);
             }
         }
-        bin.resize(binned);
+    } else if (into.tiling.columnShift == FrameColumnShift && into.tiling.rowShift == FrameRowShift) {
+        BinStored<FrameColumnShift, FrameRowShift>(into, stored, bytes, first, setup, triangles, count, width, height);
+    } else {
+        BinStored<0, 0>(into, stored, bytes, first, setup, triangles, count, width, height);
     }
     Recorded();
+}
+
+StoredTiles RasterRecorder::TilesOfStored(RasterSegment& into, const std::byte* stored, int bytes, std::uint32_t first,
+                                          int storedCount) {
+    // The batches of one draw name the same vertices.
+    if (lastStored.recording != into.number || lastStored.vertices != stored || lastStored.first != first ||
+        lastStored.count != storedCount) {
+        lastStored.recording = into.number;
+        lastStored.vertices = stored;
+        lastStored.first = first;
+        lastStored.count = storedCount;
+        lastStored.tiles =
+            TilesOfVertices(into.tiling, stored, bytes, storedCount, double(state.width), double(state.height));
+    }
+    return lastStored.tiles;
 }
 
 std::uint32_t RasterRecorder::CurrentSetup(RasterSegment& into) {

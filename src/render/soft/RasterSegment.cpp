@@ -238,6 +238,7 @@ void RasterSegment::Start(const Tiling& frameTiling) {
     } else {
         EmptyKeeping(binned, binnedTaken);
         EmptyKeeping(tileEntries, entriesTaken);
+        EmptyKeeping(runs, runsTaken);
     }
     oneTile = tiling.Count() == 1;
     sealed = false;
@@ -253,6 +254,7 @@ void RasterSegment::ForgetDrawn() {
     quads.clear();
     binned.clear();
     tileEntries.clear();
+    runs.clear();
     std::fill(tileEnds.begin(), tileEnds.end(), 0);
     workFrom = 0;
     workEnd = 0;
@@ -263,6 +265,7 @@ void RasterSegment::GiveBackRoom() {
     vertices.Clear();
     PagedList<Binned>(binned.get_allocator()).swap(binned);
     PagedList<TriangleRecord>(tileEntries.get_allocator()).swap(tileEntries);
+    PagedList<TriangleRecord>(runs.get_allocator()).swap(runs);
 }
 
 void RasterSegment::Seal() {
@@ -312,37 +315,63 @@ void RasterSegment::Seal() {
     }
 }
 
-void RasterSegment::DrawTile(const TileTarget& target, int tile) const {
+std::size_t RasterSegment::DrawTile(const TileTarget& target, int tile) const {
     if (!MayHaveWorkIn(tile)) {
-        return;
+        return 0;
     }
     const std::byte* const* const table = blocks.data();
     auto Vertex = [table](std::uint32_t index) -> const PlainVertex& {
         return VertexBlocks::In(table[index >> VertexBlocks::BlockShift], index);
     };
-    const TriangleRecord* const end = TileEnd(tile);
     // The vertices of a triangle a few entries on are asked for now: where the target has several tiles, a
     // part recorded on another thread left them in memory, not in this thread's cache, and a small triangle
     // is drawn in less time than they take to come. Most fillers read a vertex's plain part only.
     // With one tile they were transformed just before and are in the cache.
     const std::ptrdiff_t ahead = tiling.Count() > 1 ? PrefetchAhead : 0;
-    for (const TriangleRecord* entry = TileBegin(tile); entry != end; ++entry) {
-        if (ahead > 0 && end - entry > ahead && (entry[ahead].setup & (LineEntry | QuadEntry)) == 0) {
-            for (const std::uint32_t index : entry[ahead].vertices) {
-                const char* vertex = reinterpret_cast<const char*>(&Vertex(index));
-                __builtin_prefetch(vertex);
-                __builtin_prefetch(vertex + 39);
-            }
+    auto prefetch = [&Vertex](const TriangleRecord& entry) {
+        for (const std::uint32_t index : entry.vertices) {
+            const char* vertex = reinterpret_cast<const char*>(&Vertex(index));
+            __builtin_prefetch(vertex);
+            __builtin_prefetch(vertex + 39);
         }
-        if ((entry->setup & (LineEntry | QuadEntry)) == 0) {
-            DrawTriangleInTile(target, setups[entry->setup], Vertex(entry->vertices[0]), Vertex(entry->vertices[1]),
-                               Vertex(entry->vertices[2]));
+    };
+    auto triangle = [&](const TriangleRecord& entry) {
+        DrawTriangleInTile(target, setups[entry.setup], Vertex(entry.vertices[0]), Vertex(entry.vertices[1]),
+                           Vertex(entry.vertices[2]));
+    };
+    std::size_t work = 0;
+    const TriangleRecord* const end = TileEnd(tile);
+    for (const TriangleRecord* entry = TileBegin(tile); entry != end; ++entry) {
+        if (ahead > 0 && end - entry > ahead && (entry[ahead].setup & EntryKinds) == 0) {
+            prefetch(entry[ahead]);
+        }
+        if ((entry->setup & EntryKinds) == 0) {
+            triangle(*entry);
+            ++work;
+        } else if ((entry->setup & RunEntry) != 0) {
+            // A draw's triangles, each drawn where it reaches into this tile.
+            const TriangleRecord* const first = runs.data() + entry->vertices[0];
+            const TriangleRecord* const last = first + entry->vertices[1];
+            const std::uint32_t here = entry->vertices[2];
+            for (const TriangleRecord* in = first; in != last; ++in) {
+                if (last - in > PrefetchAhead && (in[PrefetchAhead].setup & here) != 0) {
+                    prefetch(in[PrefetchAhead]);
+                }
+                if ((in->setup & here) != 0) {
+                    DrawTriangleInTile(target, setups[in->setup & SetupIndex], Vertex(in->vertices[0]),
+                                       Vertex(in->vertices[1]), Vertex(in->vertices[2]));
+                    ++work;
+                }
+            }
         } else if ((entry->setup & LineEntry) != 0) {
             DrawLineInTile(target, lines[entry->vertices[0]]);
+            ++work;
         } else {
             DrawQuadInTile(target, quads[entry->vertices[0]]);
+            ++work;
         }
     }
+    return work;
 }
 
 bool RasterSegment::StartsByCovering(const TileTarget& target, int tile) const {
@@ -353,13 +382,14 @@ bool RasterSegment::StartsByCovering(const TileTarget& target, int tile) const {
 }
 
 std::size_t RasterSegment::KeptBytes() const {
-    return vertices.Bytes() + binned.size() * sizeof(Binned) + tileEntries.size() * sizeof(TriangleRecord) +
-           lines.size() * sizeof(LineRecord) + quads.size() * sizeof(QuadLayout) + setups.size() * sizeof(DrawSetup);
+    return vertices.Bytes() + binned.size() * sizeof(Binned) +
+           (tileEntries.size() + runs.size()) * sizeof(TriangleRecord) + lines.size() * sizeof(LineRecord) +
+           quads.size() * sizeof(QuadLayout) + setups.size() * sizeof(DrawSetup);
 }
 
 std::size_t RasterSegment::HeldBytes() const {
-    return vertices.HeldBytes() + binned.capacity() * sizeof(Binned) + tileEntries.capacity() * sizeof(TriangleRecord) +
-           lines.capacity() * sizeof(LineRecord) + quads.capacity() * sizeof(QuadLayout) +
-           setups.capacity() * sizeof(DrawSetup) + tileEnds.capacity() * sizeof(std::uint32_t) +
-           blocks.capacity() * sizeof(const std::byte*);
+    return vertices.HeldBytes() + binned.capacity() * sizeof(Binned) +
+           (tileEntries.capacity() + runs.capacity()) * sizeof(TriangleRecord) + lines.capacity() * sizeof(LineRecord) +
+           quads.capacity() * sizeof(QuadLayout) + setups.capacity() * sizeof(DrawSetup) +
+           tileEnds.capacity() * sizeof(std::uint32_t) + blocks.capacity() * sizeof(const std::byte*);
 }

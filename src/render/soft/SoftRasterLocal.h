@@ -82,13 +82,22 @@ struct DrawSetup {
 };
 
 // An entry of a tile's bin: a triangle, by its vertices in the vertex blocks and its draw set-up; or, with a
-// kind's bit in the set-up's place, an upright quad or a line, by its index.
+// kind's bit in the set-up's place, an upright quad or a line, by its index, or a run of a draw's triangles,
+// by the first of them among the segment's runs, their count and the flag of those that reach into the tile.
 struct TriangleRecord {
     std::uint32_t vertices[3];
     std::uint32_t setup;
 };
 constexpr std::uint32_t QuadEntry = 0x80000000u;
 constexpr std::uint32_t LineEntry = 0x40000000u;
+constexpr std::uint32_t RunEntry = 0x20000000u;
+constexpr std::uint32_t EntryKinds = QuadEntry | LineEntry | RunEntry;
+// A triangle of a run, of a draw over one tile or two, holds beside its set-up which of them it reaches
+// into; the run's entry in a tile's bin holds the one to look for in its last place. A segment's set-ups
+// are far fewer than the bits below.
+constexpr std::uint32_t RunInFirst = 0x10000000u;
+constexpr std::uint32_t RunInSecond = 0x08000000u;
+constexpr std::uint32_t SetupIndex = RunInSecond - 1;
 
 // A line as Bresenham's algorithm walks it: integer end points inside the target and the colour.
 struct LineRecord {
@@ -343,7 +352,8 @@ struct TileTarget {
 struct RasterSegment {
     // Room of size LeastBytes or more comes from the shared room when there is one.
     explicit RasterSegment(RecordingRoom* shared = nullptr)
-        : vertices(shared), binned(PageAllocator<Binned>(shared)), tileEntries(PageAllocator<TriangleRecord>(shared)) {}
+        : vertices(shared), binned(PageAllocator<Binned>(shared)), tileEntries(PageAllocator<TriangleRecord>(shared)),
+          runs(PageAllocator<TriangleRecord>(shared)) {}
 
     VertexBlocks vertices;
     std::vector<LineRecord> lines;
@@ -387,6 +397,9 @@ struct RasterSegment {
     // may fill itself: every entry it adds counts in its tile.
     PagedList<Binned>& SeveralTileEntries() { return binned; }
     std::uint32_t* TileCounts() { return tileEnds.data(); }
+    // With several tiles, the triangles of draws that lie in one tile or two, in the order they came, which
+    // the binning may fill itself: each tile's bin names a draw's by one entry (RunEntry).
+    PagedList<TriangleRecord>& Runs() { return runs; }
     // The entries so far.
     std::size_t EntryCount() const { return oneTile || sealed ? tileEntries.size() : binned.size(); }
     // The work so far is whole: its entries go to their tiles and the vertex blocks' addresses are taken,
@@ -394,8 +407,9 @@ struct RasterSegment {
     // sealed but after ForgetDrawn or Start. The entries as they came go back to the shared room.
     void Seal();
 
-    // Once sealed: draws its work in the tile, in the order it came.
-    void DrawTile(const TileTarget& target, int tile) const;
+    // Once sealed: draws its work in the tile, in the order it came. Returns how many triangles, lines and
+    // quads that was, the tile's share of the work.
+    std::size_t DrawTile(const TileTarget& target, int tile) const;
     // Whether its first work in the tile is a quad that covers the tile whole (QuadCoversTile); false when
     // it has none there.
     bool StartsByCovering(const TileTarget& target, int tile) const;
@@ -423,6 +437,7 @@ private:
     bool sealed = false; // with several tiles: the entries are in their tiles
     PagedList<Binned> binned;
     PagedList<TriangleRecord> tileEntries;
+    PagedList<TriangleRecord> runs;
     // Until sealed, how many entries each tile has; then where each tile's entries end in tileEntries.
     std::vector<std::uint32_t> tileEnds;
     // Once sealed: the tiles workFrom ... workEnd - 1 hold all its entries; none before.
@@ -430,6 +445,7 @@ private:
     int workEnd = 0;
     RecentPeak binnedTaken;
     RecentPeak entriesTaken;
+    RecentPeak runsTaken;
 };
 
 // How a triangle is set up: small ones in single precision unless the full set-up is asked for.

@@ -1013,8 +1013,10 @@ void SoftwarePipeline::DrawPiece(Primitive primitive, int vertexCount, const std
     constexpr int BatchSize = 256;
     std::uint16_t batch[BatchSize][3];
     int batched = 0;
+    // With every vertex inside the view, the raster may look at where they all lie.
+    const int storedCount = orCodes == 0 ? named.highest - named.lowest + 1 : 0;
     auto send = [&] {
-        raster.DrawStoredTriangles(state.vertexCache, bytes, base, batch, batched);
+        raster.DrawStoredTriangles(state.vertexCache, bytes, base, batch, batched, storedCount);
         batched = 0;
     };
     const bool strip = primitive == Primitive::Strip;

@@ -1038,8 +1038,7 @@ void SoftwareRaster::DrawOwnTile(const Batch& batch, const TileTarget& target, i
     std::size_t tileWork = 0;
     for (const Batch::Piece& piece : batch.pieces) {
         const RasterSegment& recorded = f.Recorded(piece);
-        recorded.DrawTile(ownTarget, tile);
-        tileWork += recorded.EntriesIn(tile);
+        tileWork += recorded.DrawTile(ownTarget, tile);
     }
     // For the order of the next frame's tiles: the work of all its lots.
     std::size_t& frameWork = work->tileWork[size_t(tile)];

@@ -36,6 +36,15 @@ struct RasterSegment;
 struct TileTarget;
 class SoftwareRaster;
 
+// The tiles a draw's vertices lie in: one (second -1) or two side by side or one above the other, the
+// second from the pixel column or row boundary on (rows tells which); none where first is -1.
+struct StoredTiles {
+    int first = -1;
+    int second = -1;
+    bool rows = false;
+    int boundary = 0;
+};
+
 // Records triangles and lines, with the filler and textures of the raster state, into a store of work.
 class RasterRecorder {
 public:
@@ -67,9 +76,11 @@ public:
     // Gives back the room of the latest reservation when no triangle names its vertices.
     void ReleaseVertices(int count, int bytes);
     // Triangles of the vertices ReserveVertices gave at first, of bytes each, three indices each from
-    // there, in order.
+    // there, in order. storedCount, where it is not 0, is how many vertices from there the triangles may
+    // name, all of them inside the view: the triangles of a draw whose vertices lie in one tile, or in two
+    // side by side or one above the other, are binned there together.
     void DrawStoredTriangles(const std::byte* vertices, int bytes, std::uint32_t first,
-                             const std::uint16_t (*triangles)[3], int count);
+                             const std::uint16_t (*triangles)[3], int count, int storedCount = 0);
     // The rectangle of four stored vertices of bytes each from first on, its sides along the axes, the
     // first at its top left and the others clockwise, its texture upright on it: the pixels of the
     // triangles (0, 1, 2) and (0, 2, 3), copied from the texture without depth. Texels that fail the alpha
@@ -93,10 +104,23 @@ protected:
     // The index of the set-up (filler and textures) of what is recorded now.
     std::uint32_t CurrentSetup(RasterSegment& into);
     void Recorded();
+    // The tiles storedCount stored vertices from first on lie in, worked out once for the batches of a draw.
+    StoredTiles TilesOfStored(RasterSegment& into, const std::byte* stored, int bytes, std::uint32_t first,
+                              int storedCount);
 
     RasterState& state;
     RasterSegment* segment = nullptr;
     SoftwareRaster* frame = nullptr; // null for a part
+    // The latest draw's vertices (by the recording, where they are, the first and the count) and the tiles
+    // they lie in.
+    struct StoredDraw {
+        std::uint64_t recording = 0;
+        const std::byte* vertices = nullptr;
+        std::uint32_t first = 0;
+        int count = 0;
+        StoredTiles tiles;
+    };
+    StoredDraw lastStored;
 };
 
 class SoftwareRaster : public RasterRecorder {
