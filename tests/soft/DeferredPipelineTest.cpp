@@ -223,10 +223,11 @@ TEST_P(DeferredThreads, ALargeDrawCutIntoPiecesLandsAsOneDraw) {
 }
 
 // Small draws of lit, textured cells, each of its own vertices, a few pixels to a few tens across: in one
-// tile, over two side by side or one above the other, over four, and some partly off the screen. A draw
-// in one tile or two is kept as a whole, each of its triangles drawn in the tiles it reaches. Every thread
-// count draws what one thread draws, through the pool's parts and through the raster's own recording,
-// wherever the target's rows start in a cache line (which moves the columns of tiles).
+// tile, over two side by side or one above the other, over four, some partly off the screen and some with
+// a position that is not a number. A draw in one tile or two is kept as a whole, each of its triangles
+// drawn in the tiles it reaches. Every thread count draws what one thread draws, through the pool's parts
+// and through the raster's own recording, wherever the target's rows start in a cache line (which moves
+// the columns of tiles).
 TEST_P(DeferredThreads, SmallDrawsOverOneTileOrTwoLandAsWithOneThread) {
     constexpr int Width = 2 * SoftwareRaster::TileWidth + 64; // rows of whole lines of 64 bytes
     constexpr int Height = 4 * SoftwareRaster::TileHeight + 20;
@@ -247,8 +248,17 @@ TEST_P(DeferredThreads, SmallDrawsOverOneTileOrTwoLandAsWithOneThread) {
         if (i % 5 == 4 && i % 3 == 0) {
             x = i % 2 == 0 ? -3.0f : Width + 3.0f;
         }
-        const float size = uniform(2, 30);
-        const int count = 1 + i % 3;
+        float size = uniform(2, 30);
+        int count = 1 + i % 3;
+        if (i % 37 == 11) {
+            // Three rows of cells over two tiles one above the other, the boundary below the second row, and
+            // (below) a position that is not a number at the start of the third row: the rows before it
+            // still count in where the draw lies.
+            x = 100;
+            y = float(SoftwareRaster::TileHeight * 2);
+            size = 20;
+            count = 3;
+        }
         const float depth = uniform(0.1f, 0.9f);
         std::vector<MeshVertex> grid;
         for (int row = 0; row <= count; ++row) {
@@ -259,6 +269,12 @@ TEST_P(DeferredThreads, SmallDrawsOverOneTileOrTwoLandAsWithOneThread) {
                                 depth + 0.05f * std::sin(float(row + column + i)), std::sin(float(i + row)),
                                 std::cos(float(i + column)), 1.0f, float(column) * 0.4f, float(row) * 0.4f});
             }
+        }
+        // A position that is not a number, at the first vertex or among the others, drops its triangles.
+        if (i % 37 == 5) {
+            grid.front().x = std::nanf("");
+        } else if (i % 37 == 11) {
+            grid[2 * (count + 1)].y = std::nanf("");
         }
         meshes.push_back(std::move(grid));
         cells.push_back(GridCells(count));
