@@ -2,14 +2,16 @@
 // targets of the raster state through one of the span fillers, and draws plain lines.
 //
 // Triangles and lines are not drawn when they arrive. They are recorded, with the filler and textures they
-// are drawn with, and sorted into square tiles of the target by the pixels they may touch. Finish draws the
-// tiles on the worker pool, each taken by the first thread that is free, the busiest first; every tile runs
-// its own triangles and lines in the order they came. A pixel lies in one tile only, and a tile draws its
-// pixels of a triangle exactly as a walk of the whole triangle would, so the pixels are the same, bit for
-// bit, for any number of tiles or threads. With one thread the whole target is one tile, drawn every few
-// thousand triangles while their vertices are still in the cache. With several, a thread draws a tile in
-// colour and depth buffers of its own, which stay in its cache, and then writes the tile's colour to the
-// target in whole lines past the caches; its depth goes back only where something reads it later.
+// are drawn with, and sorted into tiles of the target by the pixels they may touch; a draw that lies in one
+// tile, or in two, goes into them whole, and each tile draws those of its triangles that reach into it.
+// Finish draws the tiles on the worker pool, each taken by the first thread that is free, the busiest
+// first; every tile runs its own triangles and lines in the order they came. A pixel lies in one tile only,
+// and a tile draws its pixels of a triangle exactly as a walk of the whole triangle would, so the pixels are
+// the same, bit for bit, for any number of tiles or threads. With one thread the whole target is one tile,
+// drawn every few thousand triangles while their vertices are still in the cache. With several, a thread
+// draws a tile in colour and depth buffers of its own, which stay in its cache, and then writes the tile's
+// colour to the target in whole lines past the caches; its depth goes back only where something reads it
+// later.
 //
 // A frame may hold parts whose work is recorded later, on the pool, several parts at once, each into a
 // store of its own, and its work takes the part's place in the frame's order. Each part that nothing more
