@@ -6,7 +6,6 @@
 #include "render/soft/SoftRows.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -206,30 +205,18 @@ inline void BinTriangle(const Tiling& tiling, const TriangleRecord& entry, const
     return binned;
 }
 
-// The shifts of the tiles of a frame drawn on several threads, known to the binning ahead.
-constexpr int FrameColumnShift = std::countr_zero(unsigned(SoftwareRaster::TileWidth));
-constexpr int FrameRowShift = std::countr_zero(unsigned(SoftwareRaster::TileHeight));
-
-// Bins count stored triangles into the segment's tiles, with the tiles' shifts ColumnShift and RowShift
-// where they are not 0, so that the compiler shifts by constants, and otherwise those of the tiling. Most
-// triangles lie in one tile: each is written after the entries so far with its tile, and kept and counted
-// in its tile only where it is kept and lies in one tile, which costs no branch. One over two tiles side by
-// side or one above the other is written twice in the loop; one over more goes to BinSeveral.
-template <int ColumnShift, int RowShift>
-void BinStored(RasterSegment& into, const std::byte* stored, int bytes, std::uint32_t first, std::uint32_t setup,
-               const std::uint16_t (*triangles)[3], int count, double width, double height) {
+// Bins count stored triangles into the segment's tiles, vertex(index) giving a stored vertex and
+// recordOf(i) triangle i's entry. Most triangles lie in one tile: each is written after the entries so far
+// with its tile, and kept and counted in its tile only where it is kept and lies in one tile, which costs no
+// branch. One over two tiles side by side or one above the other is written twice in the loop; one over
+// more goes to BinSeveral.
+template <typename VertexOf, typename RecordOf>
+void BinStored(RasterSegment& into, VertexOf vertex, RecordOf recordOf, const std::uint16_t (*triangles)[3], int count,
+               double width, double height) {
     // A copy, which the entries' stores cannot change, so that it stays in registers.
     const Tiling tiling = into.tiling;
-    const int columnShift = ColumnShift > 0 ? ColumnShift : tiling.columnShift;
-    const int rowShift = RowShift > 0 ? RowShift : tiling.rowShift;
-    const std::uint32_t units = VertexBlocks::UnitsOf(bytes);
-    auto vertex = [stored, bytes](std::uint16_t index) -> const PlainVertex& {
-        return *reinterpret_cast<const PlainVertex*>(stored + std::size_t(index) * std::size_t(bytes));
-    };
-    auto recordOf = [&](int i) -> TriangleRecord {
-        return {{first + triangles[i][0] * units, first + triangles[i][1] * units, first + triangles[i][2] * units},
-                setup};
-    };
+    const int columnShift = tiling.columnShift;
+    const int rowShift = tiling.rowShift;
     PagedList<RasterSegment::Binned>& bin = into.SeveralTileEntries();
     std::uint32_t* const counts = into.TileCounts();
     std::size_t binned = bin.size();
@@ -582,10 +569,8 @@ void RasterRecorder::DrawStoredTriangles(const std::byte* stored, int bytes, std
                 into.Put({{std::uint32_t(start), inRun, RunInSecond}, RunEntry}, drawn.second);
             }
         }
-    } else if (into.tiling.columnShift == FrameColumnShift && into.tiling.rowShift == FrameRowShift) {
-        BinStored<FrameColumnShift, FrameRowShift>(into, stored, bytes, first, setup, triangles, count, width, height);
     } else {
-        BinStored<0, 0>(into, stored, bytes, first, setup, triangles, count, width, height);
+        BinStored(into, vertex, recordOf, triangles, count, width, height);
     }
     Recorded();
 }

@@ -335,9 +335,10 @@ std::size_t RasterSegment::DrawTile(const TileTarget& target, int tile) const {
             __builtin_prefetch(vertex + 39);
         }
     };
+    // A run's triangles hold their tiles' flags beside the set-up's index; others hold none.
     auto triangle = [&](const TriangleRecord& entry) {
-        DrawTriangleInTile(target, setups[entry.setup], Vertex(entry.vertices[0]), Vertex(entry.vertices[1]),
-                           Vertex(entry.vertices[2]));
+        DrawTriangleInTile(target, setups[entry.setup & SetupIndex], Vertex(entry.vertices[0]),
+                           Vertex(entry.vertices[1]), Vertex(entry.vertices[2]));
     };
     std::size_t work = 0;
     const TriangleRecord* const end = TileEnd(tile);
@@ -358,8 +359,7 @@ std::size_t RasterSegment::DrawTile(const TileTarget& target, int tile) const {
                     prefetch(in[PrefetchAhead]);
                 }
                 if ((in->setup & here) != 0) {
-                    DrawTriangleInTile(target, setups[in->setup & SetupIndex], Vertex(in->vertices[0]),
-                                       Vertex(in->vertices[1]), Vertex(in->vertices[2]));
+                    triangle(*in);
                     ++work;
                 }
             }
